@@ -1,0 +1,30 @@
+# Compiler launcher, warnings and sanitizers shared by every target.
+
+find_program(ORV_CCACHE ccache)
+if(ORV_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${ORV_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${ORV_CCACHE})
+endif()
+
+# Linking with gold/lld is much faster than bfd for the large test binaries.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -fuse-ld=gold -Wl,--version
+                OUTPUT_VARIABLE _orv_gold ERROR_QUIET)
+if(_orv_gold MATCHES "GNU gold")
+  add_link_options(-fuse-ld=gold)
+endif()
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+
+if(ORV_SANITIZE)
+  set(_orv_san_flags "")
+  foreach(s IN LISTS ORV_SANITIZE)
+    list(APPEND _orv_san_flags "-fsanitize=${s}")
+  endforeach()
+  list(JOIN _orv_san_flags " " _orv_san)
+  message(STATUS "Sanitizers: ${_orv_san}")
+  add_compile_options(${_orv_san_flags} -fno-omit-frame-pointer)
+  add_link_options(${_orv_san_flags})
+endif()
+
+# Every target reports as the same product.
+add_compile_definitions(ORV_VERSION_STRING="${PROJECT_VERSION}")

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the program need.
+# Idempotent: returns quickly when everything is already there.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config git
+  # Qt 6
+  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
+  qt6-multimedia-dev qt6-svg-dev qt6-webchannel-dev qt6-5compat-dev
+  qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+  libqt6opengl6-dev libqt6sql6-sqlite libqt6svg6
+  qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
+  qml6-module-qtquick-layouts qml6-module-qtquick-templates qml6-module-qtqml-workerscript
+  qml6-module-qtquick-shapes qml6-module-qtquick-dialogs qml6-module-qt-labs-settings
+  qml6-module-qtmultimedia qml6-module-qtwebchannel qml6-module-qt5compat-graphicaleffects
+  # GL: Mesa's software renderer and a virtual X server for tests
+  libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 mesa-utils xvfb xauth
+  # record schemas
+  libprotobuf-dev protobuf-compiler python3-protobuf
+  # compression, colour, media
+  libzstd-dev liblz4-dev liblcms2-dev icc-profiles-free
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+  # archives, network, xml, logging, crash traces, QR codes, crypto
+  libquazip1-qt6-dev zlib1g-dev zip unzip
+  libcurl4-openssl-dev libtinyxml2-dev libspdlog-dev libfmt-dev
+  libbackward-cpp-dev libdw-dev libqrencode-dev libssl-dev
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev python3
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "install-deps: missing packages (run as root): ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "install-deps: installing ${#missing[@]} packages" >&2
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

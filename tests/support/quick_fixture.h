@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QImage>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace orv::test {
+
+// A real QQuickWindow on the test display, rendered by the threaded render
+// loop with OpenGL, on which a test puts items and waits for frames.
+class QuickTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QQuickWindow* window() const { return m_window.get(); }
+    QQmlEngine* engine() const { return m_engine.get(); }
+
+    // Creates an item from QML text and puts it into the window.
+    QQuickItem* addQmlItem(const QByteArray& qml);
+    // Shows the window and waits until it has been exposed and rendered.
+    bool showAndWaitForFrame(int timeoutMs = 10000);
+    // Waits for the next rendered frame after an update request.
+    bool waitForFrame(int timeoutMs = 10000);
+    // The last rendered frame, read back by the render thread.
+    QImage grab();
+
+private:
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::vector<std::unique_ptr<QObject>> m_items;
+};
+
+} // namespace orv::test

@@ -1,0 +1,79 @@
+// Test main shared by every test binary: pins locale, time zone, DPI and
+// the per-user folders, so results do not depend on the machine.
+#include "test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <clocale>
+#include <ctime>
+#include <cstdlib>
+#include <memory>
+
+#ifdef ORV_TEST_GUI
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+using OrvTestApp = QGuiApplication;
+#else
+#include <QCoreApplication>
+using OrvTestApp = QCoreApplication;
+#endif
+
+namespace {
+QString g_workDir;
+
+void pinEnvironment(const QString& home)
+{
+    qputenv("TZ", "UTC");
+    qputenv("LC_ALL", "C");
+    qputenv("HOME", home.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home + "/.config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home + "/.local/share").toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (home + "/.cache").toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", (home + "/.runtime").toLocal8Bit());
+    QDir().mkpath(home + "/.runtime");
+    QFile::setPermissions(home + "/.runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner);
+#ifdef ORV_TEST_GUI
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qputenv("QT_SCALE_FACTOR", "1");
+    qputenv("QT_FONT_DPI", "96");
+    qputenv("QSG_RENDER_LOOP", "threaded");
+    qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
+#endif
+    std::setlocale(LC_ALL, "C");
+    tzset();
+}
+} // namespace
+
+namespace orv::test {
+QString workDir() { return g_workDir; }
+
+QString sourceDir() { return qEnvironmentVariable("ORV_TEST_SOURCE_DIR", QStringLiteral(ORV_TEST_SOURCE_DIR)); }
+} // namespace orv::test
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+
+    // Everything a test writes lands below one temporary folder.
+    QTemporaryDir home(QDir::tempPath() + "/orvtest-XXXXXX");
+    if (!home.isValid())
+        return 2;
+    g_workDir = home.path();
+    pinEnvironment(g_workDir);
+
+#ifdef ORV_TEST_GUI
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+#endif
+    OrvTestApp app(argc, argv);
+    QLocale::setDefault(QLocale::c());
+    QDir::setCurrent(g_workDir);
+
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,1 @@
+#include "thumbnail_provider_global.h"

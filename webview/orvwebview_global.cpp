@@ -1,0 +1,1 @@
+#include "orvwebview_global.h"
