@@ -28,3 +28,14 @@ endif()
 
 # Every target reports as the same product.
 add_compile_definitions(ORV_VERSION_STRING="${PROJECT_VERSION}")
+
+# Adds every immediate subfolder of the current folder that has a CMakeLists.txt.
+function(orv_add_subdirectories)
+  file(GLOB _entries LIST_DIRECTORIES true "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  list(SORT _entries)
+  foreach(e IN LISTS _entries)
+    if(IS_DIRECTORY "${e}" AND EXISTS "${e}/CMakeLists.txt")
+      add_subdirectory("${e}")
+    endif()
+  endforeach()
+endfunction()
