@@ -1,0 +1,196 @@
+#include "OrvBrushKeys.h"
+
+#include <QHash>
+
+namespace {
+constexpr BrushKey kBrushKeys[] = {
+    // Boolean, read from JSON, get and set.
+    {u"allBrushRect", BrushKeyType::Bool, true, true},
+    {u"assistBrush", BrushKeyType::Bool, true, true},
+    {u"border", BrushKeyType::Bool, true, true},
+    {u"brushFlowSmooth", BrushKeyType::Bool, true, true},
+    {u"fingerPressureFade", BrushKeyType::Bool, true, true},
+    {u"holAlpInd", BrushKeyType::Bool, true, true},
+    {u"mixColOpen", BrushKeyType::Bool, true, true},
+    {u"newSpaceCalType", BrushKeyType::Bool, true, true},
+    {u"noAA", BrushKeyType::Bool, true, true},
+    {u"noUseStroke", BrushKeyType::Bool, true, true},
+    {u"opacitySmooth", BrushKeyType::Bool, true, true},
+    {u"openColorPres", BrushKeyType::Bool, true, true},
+    {u"openColorRand", BrushKeyType::Bool, true, true},
+    {u"openTaper", BrushKeyType::Bool, true, true},
+    {u"pressReverse", BrushKeyType::Bool, true, true},
+    {u"pressUsePercent", BrushKeyType::Bool, true, true},
+    {u"pressureCurveIndependent", BrushKeyType::Bool, true, true},
+    {u"reverseShape", BrushKeyType::Bool, true, true},
+    {u"reverseTex", BrushKeyType::Bool, true, true},
+    {u"rgbAssiColScal", BrushKeyType::Bool, true, true},
+    {u"rgbToAlpha", BrushKeyType::Bool, true, true},
+    {u"ribbon", BrushKeyType::Bool, true, true},
+    {u"rotFlowFinger", BrushKeyType::Bool, true, true},
+    {u"roundnessHori", BrushKeyType::Bool, true, true},
+    {u"shapeColor", BrushKeyType::Bool, true, true},
+    {u"shapeDynFlipX", BrushKeyType::Bool, true, true},
+    {u"shapeDynFlipY", BrushKeyType::Bool, true, true},
+    {u"speedPress", BrushKeyType::Bool, true, true},
+    {u"spread", BrushKeyType::Bool, true, true},
+    {u"spreadXY", BrushKeyType::Bool, true, true},
+    {u"square", BrushKeyType::Bool, true, true},
+    {u"strokeBru", BrushKeyType::Bool, true, true},
+    {u"strokeColorInd", BrushKeyType::Bool, true, true},
+    {u"supportPressure", BrushKeyType::Bool, true, true},
+    {u"taperEffect", BrushKeyType::Bool, true, true},
+    {u"texOffsetLineRand", BrushKeyType::Bool, true, true},
+    {u"texOffsetType", BrushKeyType::Bool, true, true},
+    {u"texPingpu", BrushKeyType::Bool, true, true},
+    {u"texSampCenter", BrushKeyType::Bool, true, true},
+    {u"tiltOpened", BrushKeyType::Bool, true, true},
+    {u"transmit", BrushKeyType::Bool, true, true},
+    {u"useDualBrush", BrushKeyType::Bool, true, true},
+    {u"useShape", BrushKeyType::Bool, true, true},
+    {u"useTex", BrushKeyType::Bool, true, true},
+    {u"useTexColor", BrushKeyType::Bool, true, true},
+    {u"useTexOffset", BrushKeyType::Bool, true, true},
+    {u"waterBorder", BrushKeyType::Bool, true, true},
+    // Boolean, read from JSON, get only.
+    {u"buildin", BrushKeyType::Bool, true, false},
+    {u"eraser", BrushKeyType::Bool, true, false},
+    {u"pixelPen", BrushKeyType::Bool, true, false},
+    {u"visible", BrushKeyType::Bool, true, false},
+    // Integer, read from JSON, get and set.
+    {u"blendType", BrushKeyType::Int, true, true},
+    {u"blurSize", BrushKeyType::Int, true, true},
+    {u"blurStep", BrushKeyType::Int, true, true},
+    {u"borderBlendType", BrushKeyType::Int, true, true},
+    {u"color", BrushKeyType::Int, true, true},
+    {u"comeFrom", BrushKeyType::Int, true, true},
+    {u"contrast", BrushKeyType::Int, true, true},
+    {u"depth", BrushKeyType::Int, true, true},
+    {u"dualBlendMode", BrushKeyType::Int, true, true},
+    {u"engineVer", BrushKeyType::Int, true, true},
+    {u"hollowCol", BrushKeyType::Int, true, true},
+    {u"hoverCursorStyle", BrushKeyType::Int, true, true},
+    {u"paintCursorStyle", BrushKeyType::Int, true, true},
+    {u"renderCount", BrushKeyType::Int, true, true},
+    {u"shapeFilterType", BrushKeyType::Int, true, true},
+    {u"shapeRotType", BrushKeyType::Int, true, true},
+    {u"spreadPoints", BrushKeyType::Int, true, true},
+    {u"stronglyMix", BrushKeyType::Int, true, true},
+    {u"texBlendType", BrushKeyType::Int, true, true},
+    // Integer, read from JSON, get only.
+    {u"ownerId", BrushKeyType::Int, true, false},
+    {u"sellerId", BrushKeyType::Int, true, false},
+    {u"ver", BrushKeyType::Int, true, false},
+    // Float, read from JSON, get and set.
+    {u"alpha", BrushKeyType::Float, true, true},
+    {u"borderStren", BrushKeyType::Float, true, true},
+    {u"borderWidth", BrushKeyType::Float, true, true},
+    {u"bruBlendStren", BrushKeyType::Float, true, true},
+    {u"bruWMaxScale", BrushKeyType::Float, true, true},
+    {u"bruWScale", BrushKeyType::Float, true, true},
+    {u"brushFlow", BrushKeyType::Float, true, true},
+    {u"colPreMinP", BrushKeyType::Float, true, true},
+    {u"colorPresC", BrushKeyType::Float, true, true},
+    {u"colorPresH", BrushKeyType::Float, true, true},
+    {u"colorPresS", BrushKeyType::Float, true, true},
+    {u"colorPresV", BrushKeyType::Float, true, true},
+    {u"colorRandC", BrushKeyType::Float, true, true},
+    {u"colorRandH", BrushKeyType::Float, true, true},
+    {u"colorRandS", BrushKeyType::Float, true, true},
+    {u"colorRandV", BrushKeyType::Float, true, true},
+    {u"depth2", BrushKeyType::Float, true, true},
+    {u"dynamicAlpha", BrushKeyType::Float, true, true},
+    {u"dynamicBrushFlow", BrushKeyType::Float, true, true},
+    {u"dynamicDepth2", BrushKeyType::Float, true, true},
+    {u"dynamicRot", BrushKeyType::Float, true, true},
+    {u"dynamicSpa", BrushKeyType::Float, true, true},
+    {u"dynamicSpreadPoints", BrushKeyType::Float, true, true},
+    {u"dynamicWidth", BrushKeyType::Float, true, true},
+    {u"fillAlpha", BrushKeyType::Float, true, true},
+    {u"fingerPress", BrushKeyType::Float, true, true},
+    {u"flowPressFun", BrushKeyType::Float, true, true},
+    {u"hardness", BrushKeyType::Float, true, true},
+    {u"hollowAlp", BrushKeyType::Float, true, true},
+    {u"hollowVal", BrushKeyType::Float, true, true},
+    {u"maxWidth", BrushKeyType::Float, true, true},
+    {u"minWidth", BrushKeyType::Float, true, true},
+    {u"mixColLen", BrushKeyType::Float, true, true},
+    {u"mixColLight", BrushKeyType::Float, true, true},
+    {u"mixColStren", BrushKeyType::Float, true, true},
+    {u"mixColTaper", BrushKeyType::Float, true, true},
+    {u"mixColWatStren", BrushKeyType::Float, true, true},
+    {u"rotation", BrushKeyType::Float, true, true},
+    {u"roundness", BrushKeyType::Float, true, true},
+    {u"roundnessDynamic", BrushKeyType::Float, true, true},
+    {u"roundnessMin", BrushKeyType::Float, true, true},
+    {u"smallAlpha", BrushKeyType::Float, true, true},
+    {u"smallBrushFlow", BrushKeyType::Float, true, true},
+    {u"smallBrushFlowPercent", BrushKeyType::Float, true, true},
+    {u"smallWidth", BrushKeyType::Float, true, true},
+    {u"smallWidthPercent", BrushKeyType::Float, true, true},
+    {u"smearBlur", BrushKeyType::Float, true, true},
+    {u"smearLen", BrushKeyType::Float, true, true},
+    {u"smearLight", BrushKeyType::Float, true, true},
+    {u"smearStrength", BrushKeyType::Float, true, true},
+    {u"smearTaper", BrushKeyType::Float, true, true},
+    {u"smoothStrength", BrushKeyType::Float, true, true},
+    {u"spacing", BrushKeyType::Float, true, true},
+    {u"spreadVal", BrushKeyType::Float, true, true},
+    {u"strokeWidth", BrushKeyType::Float, true, true},
+    {u"taperHeadLength", BrushKeyType::Float, true, true},
+    {u"taperOpacity", BrushKeyType::Float, true, true},
+    {u"taperSize", BrushKeyType::Float, true, true},
+    {u"taperTailLength", BrushKeyType::Float, true, true},
+    {u"texDragOffset", BrushKeyType::Float, true, true},
+    {u"texOffsetVal", BrushKeyType::Float, true, true},
+    {u"texRotAngle", BrushKeyType::Float, true, true},
+    {u"texScale", BrushKeyType::Float, true, true},
+    {u"tiltActiveAngle", BrushKeyType::Float, true, true},
+    {u"tiltFlow", BrushKeyType::Float, true, true},
+    {u"tiltGradient", BrushKeyType::Float, true, true},
+    {u"tiltSpread", BrushKeyType::Float, true, true},
+    {u"tiltW", BrushKeyType::Float, true, true},
+    {u"waterBorderBleStren", BrushKeyType::Float, true, true},
+    {u"waterBorderDepth", BrushKeyType::Float, true, true},
+    {u"waterBorderStren", BrushKeyType::Float, true, true},
+    {u"width", BrushKeyType::Float, true, true},
+    {u"widthPressFun", BrushKeyType::Float, true, true},
+    // String, read from JSON, get and set.
+    {u"dualBrushId", BrushKeyType::String, true, true},
+    {u"maskTexPath", BrushKeyType::String, true, true},
+    {u"name", BrushKeyType::String, true, true},
+    {u"pressureCurvePoints", BrushKeyType::String, true, true},
+    {u"strokeBrushId", BrushKeyType::String, true, true},
+    {u"texPath", BrushKeyType::String, true, true},
+    // String, read from JSON, get only.
+    {u"iconPath", BrushKeyType::String, true, false},
+    {u"id", BrushKeyType::String, true, false},
+    {u"pkgId", BrushKeyType::String, true, false},
+    {u"sellerNick", BrushKeyType::String, true, false},
+    // String, not in the JSON form, get and set.
+    {u"creator", BrushKeyType::String, false, true},
+    // String, not in the JSON form, get only.
+    {u"userId", BrushKeyType::String, false, false},
+};
+} // namespace
+
+const BrushKey* BrushKeyTable::begin() const
+{
+    return std::begin(kBrushKeys);
+}
+
+const BrushKey* BrushKeyTable::end() const
+{
+    return std::end(kBrushKeys);
+}
+
+const BrushKey* findBrushKey(QStringView name)
+{
+    static const QHash<QStringView, const BrushKey*> byName = [] {
+        QHash<QStringView, const BrushKey*> map;
+        for (const BrushKey& key : kBrushKeys)
+            map.insert(key.name, &key);
+        return map;
+    }();
+    return byName.value(name, nullptr);
+}
