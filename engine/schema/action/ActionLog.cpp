@@ -1,0 +1,3 @@
+#include "ActionLog.h"
+
+Q_LOGGING_CATEGORY(lcOrvAction, "orv.action")

@@ -1,0 +1,3 @@
+#include "SchemaLog.h"
+
+Q_LOGGING_CATEGORY(lcOrvRecords, "orv.records")
