@@ -1,0 +1,17 @@
+#include "EngineServices.h"
+
+#include "EngineLogging.h"
+
+Q_LOGGING_CATEGORY(lcOrvEngine, "orv.engine")
+
+EngineServices& engineServices()
+{
+    static EngineServices services;
+    return services;
+}
+
+BrushLibrary* brushLibrary()
+{
+    const auto& provider = engineServices().brushLibrary;
+    return provider ? provider() : nullptr;
+}

@@ -1,0 +1,172 @@
+#include "PaintContext.h"
+
+#include "BrushModel.pb.h"
+#include "common/CommonHelpers.h"
+#include "common/TaskQueueThread.h"
+#include "common/TaskThread.h"
+
+#include <QLoggingCategory>
+#include <QSemaphore>
+
+#include <algorithm>
+#include <future>
+
+Q_LOGGING_CATEGORY(lcOrvPaintContext, "orv.paintcontext")
+
+namespace {
+// Gives the waiting IO thread its permit once, when the render-thread job
+// ran or, if the view dropped it, when the job is destroyed unrun.
+class GLJobDone {
+public:
+    explicit GLJobDone(std::shared_ptr<QSemaphore> done) : m_done(std::move(done)) {}
+    ~GLJobDone() { release(); }
+    void release()
+    {
+        if (!m_released.exchange(true))
+            m_done->release();
+    }
+
+private:
+    std::shared_ptr<QSemaphore> m_done;
+    std::atomic<bool> m_released{false};
+};
+
+constexpr int kGLWaitSliceMs = 1000;
+} // namespace
+
+struct PaintContext::Progress {
+    mutable std::mutex mutex;
+    int32_t kind = 0;
+    int32_t percent = 0;
+    QString title;
+};
+
+PaintContext::PaintContext()
+    : m_progress(std::make_shared<Progress>())
+{
+    ioThread = new TaskQueueThread("OrvPaint-IO-Thread");
+    ioThread->post([] { qCInfo(lcOrvPaintContext) << "OrvPaint-IO-Thread" << currentThreadId(); });
+    asyncThread = new TaskThread("OrvPaint-AsyncCall-Thread");
+    asyncThread->post(0, [] { qCInfo(lcOrvPaintContext) << "OrvPaint-AsyncCall-Thread" << currentThreadId(); }, {});
+}
+
+PaintContext::~PaintContext()
+{
+    ioThread->stop();
+    ioThread = nullptr;
+    asyncThread->stop();
+    asyncThread = nullptr;
+    qDeleteAll(ownedBrushes);
+    ownedBrushes.clear();
+}
+
+bool PaintContext::isGLThread() const
+{
+    return view && view->renderThreadId() == currentThreadId();
+}
+
+LayerOrGroupItem* PaintContext::getActiveItem()
+{
+    return view ? view->activeItem() : nullptr;
+}
+
+void PaintContext::activateAncestor(LayerOrGroupItem* item)
+{
+    if (view)
+        view->activateAncestor(item);
+}
+
+void PaintContext::runOnGLThreadAndWait(const std::function<void()>& fn, const QString& name, bool logJob)
+{
+    if (isGLThread()) {
+        fn();
+        return;
+    }
+    if (!ioThread || !ioThread->isCurrentThread() || !view)
+        return;
+    auto done = std::make_shared<QSemaphore>(0);
+    auto signal = std::make_shared<GLJobDone>(done);
+    view->queueEvent([fn, signal] {
+        fn();
+        signal->release();
+    }, name, logJob);
+    signal.reset(); // from here only the queued job keeps it
+    for (int waited = 0; !done->tryAcquire(1, kGLWaitSliceMs); waited += kGLWaitSliceMs)
+        qCInfo(lcOrvPaintContext) << "PaintContext::runOnGLThreadAndWait" << name << waited;
+}
+
+bool PaintContext::runOnIOThreadAndWait(const std::function<void()>& fn)
+{
+    if (!ioThread)
+        return false;
+    if (ioThread->isCurrentThread()) {
+        fn();
+        return true;
+    }
+    if (isGLThread())
+        return false;
+    auto ran = std::make_shared<std::promise<void>>();
+    std::future<void> result = ran->get_future();
+    // The job is the promise's only owner: dropped unrun, it breaks the promise.
+    ioThread->post([fn, ran = std::move(ran)] {
+        fn();
+        ran->set_value();
+    });
+    try {
+        result.get();
+        return true;
+    } catch (const std::future_error&) {
+        return false; // the IO thread dropped the job
+    }
+}
+
+void PaintContext::beginProgress(int32_t kind, const QString& title)
+{
+    std::lock_guard<std::mutex> lock(m_progress->mutex);
+    m_progress->kind = kind;
+    m_progress->percent = 0;
+    m_progress->title = title;
+}
+
+void PaintContext::showProgress(int32_t percent)
+{
+    const int32_t kind = progressKind();
+    if ((kind == kProgressLoad && cancelLoad) || (kind == kProgressExport && cancelExport))
+        return;
+    if (!callback)
+        return;
+    PaintHostLink* host = callback;
+    std::weak_ptr<Progress> weak = m_progress;
+    host->postEvent([weak, host, percent] {
+        const std::shared_ptr<Progress> progress = weak.lock();
+        if (!progress)
+            return; // the context is gone
+        QString text;
+        int32_t shown = 0;
+        {
+            std::lock_guard<std::mutex> lock(progress->mutex);
+            shown = std::max(std::clamp(percent, 0, 100), progress->percent);
+            progress->percent = shown;
+            text = QStringLiteral("%1(%2%)").arg(progress->title, QString::number(shown));
+        }
+        host->onDraftProgress(text, shown);
+    });
+}
+
+int32_t PaintContext::progressKind() const
+{
+    std::lock_guard<std::mutex> lock(m_progress->mutex);
+    return m_progress->kind;
+}
+
+int32_t PaintContext::progressPercent() const
+{
+    std::lock_guard<std::mutex> lock(m_progress->mutex);
+    return m_progress->percent;
+}
+
+QString PaintContext::progressTitle() const
+{
+    std::lock_guard<std::mutex> lock(m_progress->mutex);
+    return m_progress->title;
+}

@@ -1,0 +1,3 @@
+#include "CommonLogging.h"
+
+Q_LOGGING_CATEGORY(lcOrvCommon, "orv.common")

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "OrvMemBlocks.h"
+
+#include <cstdint>
+
+// A buffer borrowed from the block pool for one operation; it goes back to
+// the pool on every path out of the scope.
+class PooledBuffer {
+public:
+    explicit PooledBuffer(int64_t size)
+        : m_data(static_cast<char*>(OrvMemBlocks::getOne(size)))
+    {
+    }
+    ~PooledBuffer() { OrvMemBlocks::putBack(m_data); }
+    PooledBuffer(const PooledBuffer&) = delete;
+    PooledBuffer& operator=(const PooledBuffer&) = delete;
+
+    char* data() const { return m_data; }
+    explicit operator bool() const { return m_data != nullptr; }
+
+private:
+    char* m_data;
+};

@@ -1,0 +1,4 @@
+target_link_libraries(orv_engine_common
+  PUBLIC orv_engine_base orv_engine_platform protobuf::libprotobuf Qt6::Gui
+  PRIVATE QuaZip::QuaZip Qt6::Svg)
+

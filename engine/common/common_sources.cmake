@@ -1,0 +1,15 @@
+# orv_engine_common: worker threads, engine log, file, common, GPU and image helpers.
+list(APPEND ORV_COMMON_SOURCES
+  CommonLogging.h CommonLogging.cpp
+  thread_facts.h thread_facts_linux.cpp
+  DetachedThread.h
+  TaskQueueThread.h TaskQueueThread.cpp
+  TaskThread.h TaskThread.cpp
+  OrvLog.h OrvLog.cpp LoggerManager.h LoggerManager.cpp
+  file_move.h file_move_linux.cpp
+  PooledBuffer.h
+  FileHelper.h FileHelper.cpp FileHelperWrite.cpp FileHelperZip.cpp
+  CommonHelpers.h CommonHelpers.cpp
+  GpuHelper.h GpuHelper.cpp
+  ImageHelpers.h ImageHelpers.cpp
+)

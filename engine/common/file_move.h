@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// Replacing one file by another, shaped after the Windows call the engine was
+// designed around; each platform has its own implementation file.
+namespace orv::platform {
+
+constexpr uint32_t MOVEFILE_REPLACE_EXISTING = 0x1;
+constexpr uint32_t MOVEFILE_WRITE_THROUGH = 0x8;
+constexpr uint32_t ERROR_SUCCESS = 0;
+constexpr uint32_t ERROR_NOT_SAME_DEVICE = 17;
+
+struct MoveFileResult {
+    bool ok = false;
+    // ERROR_NOT_SAME_DEVICE when source and target lie on different volumes,
+    // else the platform's own error number.
+    uint32_t error = ERROR_SUCCESS;
+};
+
+// Moves a file within one volume in a single step. With
+// MOVEFILE_WRITE_THROUGH the move has reached the disk when the call returns.
+MoveFileResult MoveFileExW(const QString& source, const QString& target, uint32_t flags);
+
+} // namespace orv::platform

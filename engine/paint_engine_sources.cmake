@@ -1,0 +1,26 @@
+# The process-wide paint engine, the GL capability probe, the resource reader,
+# the engine texts and the static engine API.
+list(APPEND ORV_CORE_SOURCES
+  Single.h
+  EngineLogging.h
+  EngineServices.h EngineServices.cpp
+  EnginePaths.h EnginePaths.cpp
+  EngineInfo.h
+  PendingBrushShader.h
+  PaintEngine.h PaintEngine.cpp PaintEngineBrushes.cpp PaintEngineColor.cpp
+  GLCapabilities.h GLCapabilities.cpp
+  EngineTexts.h EngineTexts.def EngineTexts.cpp
+  AssertsManager.h AssertsManager.cpp
+  BackgroundPaper.h BackgroundPaper.cpp
+  api/BackGroundParams.h
+  api/OrvEngine.h
+  api/OrvSurfaceProfile.h
+  api/OrvEngineSettings.cpp
+  api/OrvEnginePaths.cpp
+  api/OrvEngineDevice.cpp
+  api/OrvEngineHooks.cpp
+)
+list(APPEND ORV_CORE_LINKS
+  orv_engine_platform orv_engine_resources orv_engine_common orv_engine_base orv_engine_records
+  PkgConfig::ORV_LCMS2 Qt6::Core Qt6::Gui Qt6::OpenGL
+)

@@ -1,0 +1,267 @@
+#include "PaintContext.h"
+
+#include "BrushModel.pb.h"
+#include "common/CommonHelpers.h"
+#include "common/TaskQueueThread.h"
+#include "common/TaskThread.h"
+#include "common/thread_facts.h"
+#include "gl_fixture.h"
+
+#include <QElapsedTimer>
+
+#include <future>
+#include <mutex>
+#include <thread>
+
+using orv::test::GLTest;
+
+namespace {
+// The canvas view: the test thread is its render thread; queued jobs wait
+// until the test runs or drops them.
+class FakeView : public PaintViewLink {
+public:
+    uint32_t renderThreadId() const override { return m_renderThread; }
+    void queueEvent(const std::function<void()>& job, const QString& name, bool trace) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobs.push_back(job);
+        m_names.append(name);
+    }
+    LayerOrGroupItem* activeItem() override { return nullptr; }
+    void activateAncestor(LayerOrGroupItem*) override {}
+
+    // Pumps jobs as the render thread does until `until` is ready.
+    void runJobsUntil(std::future<void>& until, bool drop = false)
+    {
+        while (until.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+            std::vector<std::function<void()>> jobs;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                jobs.swap(m_jobs);
+            }
+            if (!drop) {
+                for (auto& job : jobs)
+                    job();
+            }
+        }
+    }
+    QStringList names() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_names;
+    }
+    size_t queued() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_jobs.size();
+    }
+
+private:
+    uint32_t m_renderThread = orv::platform::GetCurrentThreadId();
+    mutable std::mutex m_mutex;
+    std::vector<std::function<void()>> m_jobs;
+    QStringList m_names;
+};
+
+// The host: GUI-thread jobs wait until the test runs them.
+class FakeHost : public PaintHostLink {
+public:
+    void postEvent(const std::function<void()>& fn) override { m_posted.push_back(fn); }
+    void onDraftProgress(const QString& text, int percent) override { reports.push_back({text, percent}); }
+    void runPosted()
+    {
+        auto posted = std::move(m_posted);
+        m_posted.clear();
+        for (auto& fn : posted)
+            fn();
+    }
+    std::vector<std::pair<QString, int>> reports;
+
+private:
+    std::vector<std::function<void()>> m_posted;
+};
+
+class PaintContextTest : public GLTest {
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        context = std::make_unique<PaintContext>();
+        context->view = &view;
+        context->callback = &host;
+    }
+    void TearDown() override { context.reset(); }
+
+    // Runs fn on the context's IO thread and hands back its future.
+    std::future<void> onIOThread(std::function<void()> fn)
+    {
+        auto done = std::make_shared<std::promise<void>>();
+        std::future<void> f = done->get_future();
+        context->ioThread->post([fn, done] {
+            fn();
+            done->set_value();
+        });
+        return f;
+    }
+
+    FakeView view;
+    FakeHost host;
+    std::unique_ptr<PaintContext> context;
+};
+} // namespace
+
+TEST_F(PaintContextTest, OnTheRenderThreadGLWorkRunsInlineAndIOWaitIsRefused)
+{
+    bool ran = false;
+    context->runOnGLThreadAndWait([&ran] { ran = true; }, "inline", false);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(view.queued(), 0u);
+
+    bool ioRan = false;
+    EXPECT_FALSE(context->runOnIOThreadAndWait([&ioRan] { ioRan = true; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(ioRan);
+}
+
+TEST_F(PaintContextTest, TheIOThreadWaitsForItsJobOnTheRenderThread)
+{
+    std::atomic<uint32_t> ranOn{0};
+    std::future<void> done = onIOThread([this, &ranOn] {
+        context->runOnGLThreadAndWait([&ranOn] { ranOn = orv::platform::GetCurrentThreadId(); }, "upload", true);
+    });
+    view.runJobsUntil(done);
+    EXPECT_EQ(ranOn, orv::platform::GetCurrentThreadId());
+    EXPECT_EQ(view.names(), QStringList{"upload"});
+}
+
+TEST_F(PaintContextTest, AJobTheViewDropsStillReleasesTheIOThread)
+{
+    std::atomic<bool> ran{false};
+    std::future<void> done = onIOThread([this, &ran] {
+        context->runOnGLThreadAndWait([&ran] { ran = true; }, "dropped", false);
+    });
+    view.runJobsUntil(done, /*drop=*/true);
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(PaintContextTest, OtherThreadsCannotRunGLWork)
+{
+    bool ran = false;
+    std::thread([&] { context->runOnGLThreadAndWait([&ran] { ran = true; }, "stray", false); }).join();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(view.queued(), 0u);
+}
+
+TEST_F(PaintContextTest, IOWorkRunsOnTheIOThreadUntilItIsClosed)
+{
+    std::atomic<uint32_t> ranOn{0};
+    bool result = false;
+    std::thread([&] {
+        result = context->runOnIOThreadAndWait([&ranOn] { ranOn = orv::platform::GetCurrentThreadId(); });
+    }).join();
+    EXPECT_TRUE(result);
+    EXPECT_EQ(ranOn, context->ioThread->threadId());
+
+    bool inline_ = false;
+    onIOThread([&] { inline_ = context->runOnIOThreadAndWait([] {}); }).wait();
+    EXPECT_TRUE(inline_);
+
+    context->ioThread->stopAcceptNewAndClear();
+    bool ran = false;
+    std::thread([&] { result = context->runOnIOThreadAndWait([&ran] { ran = true; }); }).join();
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(PaintContextTest, WorkerThreadsCarryTheirNames)
+{
+    std::wstring io;
+    onIOThread([&io] { io = orv::platform::GetThreadDescription(); }).wait();
+    EXPECT_EQ(io, L"OrvPaint-IO-Thread");
+    std::promise<std::wstring> async;
+    context->asyncThread->post(0, [&async] { async.set_value(orv::platform::GetThreadDescription()); }, "probe");
+    EXPECT_EQ(async.get_future().get(), L"OrvPaint-AsyncCall-Thread");
+}
+
+TEST_F(PaintContextTest, ProgressNeverGoesBackwardsAndStopsWhenCancelled)
+{
+    context->beginProgress(PaintContext::kProgressExport, QStringLiteral("导出"));
+    for (int p : {10, 5, 120})
+        context->showProgress(p);
+    host.runPosted();
+    context->cancelExport = true;
+    context->showProgress(100);
+    host.runPosted();
+
+    const std::vector<std::pair<QString, int>> expected = {
+        {QStringLiteral("导出(10%)"), 10}, {QStringLiteral("导出(10%)"), 10}, {QStringLiteral("导出(100%)"), 100}};
+    EXPECT_EQ(host.reports, expected);
+    EXPECT_EQ(context->progressPercent(), 100);
+
+    host.reports.clear();
+    context->beginProgress(PaintContext::kProgressLoad, QStringLiteral("load"));
+    context->showProgress(-4); // export's cancel flag does not stop loading
+    host.runPosted();
+    context->cancelLoad = true;
+    context->showProgress(50);
+    host.runPosted();
+    EXPECT_EQ(host.reports, (std::vector<std::pair<QString, int>>{{QStringLiteral("load(0%)"), 0}}));
+}
+
+TEST_F(PaintContextTest, AProgressReportThatArrivesAfterTheContextIsIgnored)
+{
+    context->beginProgress(PaintContext::kProgressLoad, QStringLiteral("load"));
+    context->showProgress(30);
+    context.reset();
+    host.runPosted();
+    EXPECT_TRUE(host.reports.empty());
+}
+
+TEST_F(PaintContextTest, FramebuffersRenderIntoTexturesOnlyOnTheRenderThread)
+{
+    auto* f = gl();
+    GLuint texture = 0;
+    f->glGenTextures(1, &texture);
+    f->glBindTexture(GL_TEXTURE_2D, texture);
+    f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 3, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+
+    for (bool useB : {false, true}) {
+        context->useFboB = useB;
+        ASSERT_TRUE(context->bindTextureFbo(texture, 4, 3));
+        GLint bound = 0;
+        f->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        EXPECT_EQ(GLuint(bound), useB ? context->fboB : context->fboA);
+        f->glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        f->glClear(GL_COLOR_BUFFER_BIT);
+        const QImage pixels = orv::test::GLTest::readFramebuffer(4, 3);
+        EXPECT_EQ(pixels.pixel(2, 1), qRgba(255, 0, 0, 255));
+    }
+    f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    int32_t a = 0, b = 0;
+    context->getFbos(a, b);
+    EXPECT_NE(a, 0);
+    EXPECT_NE(b, 0);
+    EXPECT_NE(a, b);
+    EXPECT_FALSE(context->attachTextureToFbo(0, texture, 4, 3));
+    EXPECT_FALSE(context->attachTextureToFbo(context->fboA, 0, 4, 3)); // nothing attached: incomplete
+    f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    bool boundOffThread = true;
+    onIOThread([&] {
+        context->getFbos(a, b);
+        boundOffThread = context->bindTextureFbo(texture, 4, 3);
+    }).wait();
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 0);
+    EXPECT_FALSE(boundOffThread);
+    f->glDeleteTextures(1, &texture);
+}
+
+TEST_F(PaintContextTest, OwnedBrushesGoWithTheContext)
+{
+    context->ownedBrushes.append(new Brush());
+    context->ownedBrushes.append(new Brush());
+    context.reset(); // leak checks of the sanitizer builds watch this
+    SUCCEED();
+}
