@@ -1,0 +1,199 @@
+#include "ColorWord.h"
+#include "GLTexture.h"
+#include "OrvGeometry.h"
+#include "shader_test_support.h"
+
+#include <cmath>
+
+namespace orv {
+namespace {
+
+TEST(ColorWordTest, PackingAndPremultiplying)
+{
+    EXPECT_EQ(makeArgb(0x12, 0x34, 0x56, 0x78), 0x12345678u);
+    EXPECT_EQ(packColorFloats(1, 1, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(packColorFloats(1, 0.5f, 0.5f, 0.5f), 0xFF808080u);
+    EXPECT_EQ(premultiplyArgb(makeArgb(128, 255, 128, 0)), makeArgb(128, 128, 64, 0));
+    uint8_t bytes[4];
+    argbToRgbaBytes(0x80112233u, bytes);
+    EXPECT_EQ(bytes[0], 0x11);
+    EXPECT_EQ(bytes[3], 0x80);
+    // Lies in memory as R, G, B, A with alpha capped at 255.
+    const uint32_t abgr = argbToAbgrWithAlpha(makeArgb(0, 17, 34, 51), 2.0f);
+    EXPECT_EQ(abgr & 0xFF, 17u);
+    EXPECT_EQ((abgr >> 8) & 0xFF, 34u);
+    EXPECT_EQ((abgr >> 16) & 0xFF, 51u);
+    EXPECT_EQ(abgr >> 24, 255u);
+    EXPECT_EQ(argbWithAlpha(0x00ABCDEFu, 0.5f), 0x7FABCDEFu);
+}
+
+TEST(ColorWordTest, UnpackingToFloats)
+{
+    float c[4];
+    argbToPremultipliedRgba(makeArgb(255, 255, 0, 0), 0.5f, c);
+    EXPECT_FLOAT_EQ(c[0], 0.5f);
+    EXPECT_FLOAT_EQ(c[3], 0.5f);
+    argbToRgba(makeArgb(255, 255, 0, 0), 0.5f, c);
+    EXPECT_FLOAT_EQ(c[0], 1.0f);
+    EXPECT_FLOAT_EQ(c[3], 0.5f);
+    unpremultiplyArgb(makeArgb(0, 51, 102, 0), c);
+    EXPECT_FLOAT_EQ(c[0], 0.2f);
+    EXPECT_FLOAT_EQ(c[1], 0.4f);
+    unpremultiplyArgb(makeArgb(128, 64, 0, 0), c);
+    EXPECT_NEAR(c[0], 0.5f, 0.002f);
+}
+
+TEST(ColorWordTest, LabOfReferenceColours)
+{
+    struct Case {
+        float r, g, b, l, a, bb;
+    };
+    // Reference values of the standard sRGB (D65) conversion.
+    for (const Case c : {Case{1, 1, 1, 100, 0, 0}, Case{0, 0, 0, 0, 0, 0}, Case{1, 0, 0, 53.24f, 80.09f, 67.20f},
+                         Case{0, 0, 1, 32.30f, 79.19f, -107.86f}}) {
+        const Lab lab = rgbToLab(c.r, c.g, c.b);
+        EXPECT_NEAR(lab.l, c.l, 0.05);
+        EXPECT_NEAR(lab.a, c.a, 0.05);
+        EXPECT_NEAR(lab.b, c.bb, 0.05);
+    }
+}
+
+TEST(TextureFormatTest, FormatTable)
+{
+    EXPECT_EQ(textureFormatInfo(RGBA8)->bytesPerPixel, 4);
+    EXPECT_EQ(textureFormatInfo(RGBA16F)->pixelType, GLenum(GL_HALF_FLOAT));
+    EXPECT_EQ(textureFormatInfo(R8)->bytesPerPixel, 1);
+    EXPECT_EQ(textureFormatInfo(RG32F)->bytesPerPixel, 8);
+    EXPECT_EQ(textureFormatInfo(4), nullptr);
+    EXPECT_EQ(textureFormatInfo(-1), nullptr);
+}
+
+class GLTextureTest : public test::ShaderGLTest {
+protected:
+    test::TestPaintContext target;
+};
+
+TEST_F(GLTextureTest, EveryFormatCreatesClearedAndBindable)
+{
+    for (int format : {RGBA8, RGBA16F, R8, RG32F}) {
+        GLTexture t(&target);
+        EXPECT_TRUE(t.create(4, 3, format)) << format;
+        EXPECT_TRUE(t.isValid());
+        EXPECT_EQ(t.filter(), GLenum(GL_LINEAR));
+        EXPECT_TRUE(t.bindFbo());
+        float pixel[4] = {1, 1, 1, 1};
+        gl()->glReadPixels(1, 1, 1, 1, GL_RGBA, GL_FLOAT, pixel);
+        EXPECT_EQ(pixel[0], 0.0f) << format;
+    }
+    GLTexture bad(&target);
+    EXPECT_FALSE(bad.create(4, 4, 7));
+}
+
+TEST_F(GLTextureTest, RecreatingWithTheSameShapeKeepsPixels)
+{
+    GLTexture t(&target);
+    ASSERT_TRUE(t.create(4, 4, RGBA8));
+    const GLuint name = t.name();
+    t.clear(nullptr, true);
+    ASSERT_TRUE(t.create(4, 4, RGBA8));
+    EXPECT_EQ(t.name(), name);
+    EXPECT_EQ(test::bytesAt(test::readTextureRows(t), 2, 2), (std::array<int, 4>{255, 0, 0, 255}));
+    ASSERT_TRUE(t.create(4, 4, R8));
+    EXPECT_EQ(test::bytesAt(test::readTextureRows(t), 2, 2)[0], 0);
+    EXPECT_FALSE(t.create(0, 4, R8));
+    EXPECT_FALSE(t.isValid());
+}
+
+TEST_F(GLTextureTest, MasksClearToSetAndRectanglesCountFromTheTop)
+{
+    GLTexture mask(&target);
+    ASSERT_TRUE(mask.create(30, 100, R8));
+    EXPECT_EQ(test::bytesAt(test::readTextureRows(mask), 0, 0)[0], 0);
+    const OrvRect rect(10, 0, 20, 5);
+    mask.clear(&rect, true);
+    const QImage rows = test::readTextureRows(mask);
+    EXPECT_EQ(test::bytesAt(rows, 10, 95)[0], 255);
+    EXPECT_EQ(test::bytesAt(rows, 19, 99)[0], 255);
+    EXPECT_EQ(test::bytesAt(rows, 10, 94)[0], 0);
+    EXPECT_EQ(test::bytesAt(rows, 20, 99)[0], 0);
+    EXPECT_EQ(test::bytesAt(rows, 10, 0)[0], 0);
+    mask.clear(nullptr, true);
+    EXPECT_EQ(test::bytesAt(test::readTextureRows(mask), 0, 0)[0], 255);
+}
+
+TEST_F(GLTextureTest, ImagesUploadPremultipliedTopLineFirst)
+{
+    QImage image(2, 2, QImage::Format_ARGB32);
+    image.setPixelColor(0, 0, QColor(255, 0, 0, 128));
+    image.setPixelColor(1, 0, QColor(10, 20, 30, 0));
+    image.setPixelColor(0, 1, QColor(0, 0, 255, 255));
+    image.setPixelColor(1, 1, QColor(0, 255, 0, 255));
+    GLTexture t(&target);
+    ASSERT_TRUE(t.loadImage(image, true));
+    EXPECT_EQ(t.format(), RGBA8);
+    const QImage rows = test::readTextureRows(t);
+    // The image's top line is texture row 0.
+    EXPECT_EQ(test::bytesAt(rows, 0, 0), (std::array<int, 4>{128, 0, 0, 128}));
+    EXPECT_EQ(test::bytesAt(rows, 1, 0), (std::array<int, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(test::bytesAt(rows, 0, 1), (std::array<int, 4>{0, 0, 255, 255}));
+}
+
+// A context whose render thread is another thread offers no framebuffer.
+class OffThreadPaintContext : public test::TestPaintContext {
+public:
+    bool isGLThread() const override { return false; }
+};
+
+TEST_F(GLTextureTest, OffTheRenderThreadNothingBindsOrClears)
+{
+    OffThreadPaintContext offThread;
+    GLTexture t(&offThread);
+    EXPECT_FALSE(t.create(4, 4, RGBA8));
+    EXPECT_FALSE(t.bindFbo());
+    t.clear(nullptr, true);
+    GLint bound = -1;
+    gl()->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, 0);
+}
+
+TEST_F(GLTextureTest, LoadingAgainReplacesTheEarlierTexture)
+{
+    GLTexture t(&target);
+    ASSERT_TRUE(t.loadImage(QImage(2, 2, QImage::Format_RGBA8888), false));
+    const GLuint first = t.name();
+    ASSERT_TRUE(t.loadImage(QImage(3, 3, QImage::Format_RGBA8888), false));
+    EXPECT_EQ(t.width(), 3);
+    if (t.name() != first) {
+        EXPECT_FALSE(gl()->glIsTexture(first));
+    }
+}
+
+TEST_F(GLTextureTest, ImagesTheDriverRefusesReportFailure)
+{
+    GLint maxSize = 0;
+    gl()->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    QImage tooWide(maxSize + 1, 1, QImage::Format_RGBA8888);
+    tooWide.fill(Qt::red);
+    test::MessageCapture capture;
+    GLTexture t(&target);
+    EXPECT_FALSE(t.loadImage(tooWide, false));
+    EXPECT_FALSE(t.isValid());
+    EXPECT_EQ(capture.count("init image glerror"), 1);
+    EXPECT_FALSE(t.loadImage(QImage(), false));
+}
+
+TEST_F(GLTextureTest, FilterCanChangeForAPassWithoutForgettingItsOwn)
+{
+    GLTexture t(&target);
+    ASSERT_TRUE(t.create(2, 2, RGBA8));
+    t.setFilter(GL_NEAREST);
+    gl()->glBindTexture(GL_TEXTURE_2D, t.name());
+    GLint min = 0;
+    gl()->glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min);
+    EXPECT_EQ(min, GL_NEAREST);
+    EXPECT_EQ(t.filter(), GLenum(GL_LINEAR));
+    gl()->glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+} // namespace
+} // namespace orv

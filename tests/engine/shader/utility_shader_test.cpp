@@ -1,0 +1,299 @@
+#include "SelectionShaders.h"
+#include "UtilityShaders.h"
+#include "ViewTransform.h"
+#include "shader_test_support.h"
+
+namespace orv {
+namespace {
+
+constexpr int kSize = 8;
+
+QImage solidRows(QColor premultiplied)
+{
+    QImage rows(kSize, kSize, QImage::Format_RGBA8888_Premultiplied);
+    rows.fill(premultiplied);
+    return rows;
+}
+
+// Left half opaque white, right half transparent.
+QImage leftHalfRows()
+{
+    QImage rows = solidRows(QColor(0, 0, 0, 0));
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize / 2; ++x)
+            rows.setPixelColor(x, y, Qt::white);
+    return rows;
+}
+
+class UtilityShaderTest : public test::ShaderGLTest {
+protected:
+    void SetUp() override
+    {
+        ShaderGLTest::SetUp();
+        out = std::make_unique<GLTexture>(&target);
+        ASSERT_TRUE(out->create(kSize, kSize, RGBA8));
+        ASSERT_TRUE(out->bindFbo());
+        gl()->glDisable(GL_BLEND);
+    }
+    void TearDown() override
+    {
+        gl()->glDisable(GL_BLEND);
+        ShaderGLTest::TearDown();
+    }
+
+    std::unique_ptr<GLTexture> texture(const QImage& rows)
+    {
+        auto t = std::make_unique<GLTexture>(&target);
+        test::uploadRows(*t, rows);
+        t->setFilter(GL_NEAREST);
+        return t;
+    }
+
+    // A full-target quad through a textured program; the caller has bound
+    // the program and set its uniforms.
+    void drawQuad(QuadShader& shader)
+    {
+        EXPECT_TRUE(out->bindFbo());
+        const test::FullQuad quad(kSize, kSize);
+        shader.setUniformMatrix4(shader.mvpLocation(), quad.mvp);
+        shader.bindPositions(quad.vertices, 18);
+        shader.setInTexcoord(quad.texcoords, 12);
+        if (shader.canDraw())
+            gl()->glDrawArrays(GL_TRIANGLES, 0, 6);
+        shader.release();
+    }
+
+    test::TestPaintContext target;
+    std::unique_ptr<GLTexture> out;
+};
+
+TEST_F(UtilityShaderTest, SelectionCutKeepsInsideOrOutsideWithinTheBound)
+{
+    SelectionShader shader;
+    ASSERT_TRUE(shader.isBuilt()) << shader.logText().toStdString();
+    auto source = texture(solidRows(QColor(0, 0, 255, 255)));
+    auto mask = texture(leftHalfRows());
+    for (bool inside : {true, false}) {
+        out->clear();
+        ASSERT_TRUE(shader.bind());
+        shader.setTex(source->name());
+        shader.setTexMask(mask->name());
+        shader.setIsSel(inside);
+        const auto bound = SelectionShader::selBoundFor(nullptr, kSize, kSize);
+        shader.setSelBound(bound[0], bound[1], bound[2], bound[3]);
+        drawQuad(shader);
+        const QImage got = test::readTextureRows(*out);
+        EXPECT_EQ(got.pixelColor(1, 2).alpha(), inside ? 255 : 0);
+        EXPECT_EQ(got.pixelColor(6, 2).alpha(), inside ? 0 : 255);
+    }
+    // Canvas rows 0..3 (top) are GL rows 4..7.
+    const OrvRect top(0, 0, kSize, 4);
+    const auto bound = SelectionShader::selBoundFor(&top, kSize, kSize);
+    EXPECT_EQ(bound, (std::array<float, 4>{0, 4, kSize, kSize}));
+    out->clear();
+    ASSERT_TRUE(shader.bind());
+    shader.setTex(source->name());
+    shader.setTexMask(mask->name());
+    shader.setIsSel(true);
+    shader.setSelBound(bound[0], bound[1], bound[2], bound[3]);
+    drawQuad(shader);
+    const QImage got = test::readTextureRows(*out);
+    EXPECT_EQ(got.pixelColor(1, 6).alpha(), 255);
+    EXPECT_EQ(got.pixelColor(1, 1).alpha(), 0);
+}
+
+TEST_F(UtilityShaderTest, ColourToleranceSelectsMatchingPixels)
+{
+    EXPECT_FLOAT_EQ(ColorDiffShader::toleranceUniform(0), 0.1f);
+    EXPECT_FLOAT_EQ(ColorDiffShader::toleranceUniform(255), 100.0f);
+    ColorDiffShader shader;
+    ASSERT_TRUE(shader.isBuilt()) << shader.logText().toStdString();
+    QImage rows = solidRows(QColor(100, 100, 100, 255));
+    rows.setPixelColor(2, 2, QColor(110, 100, 100, 255));
+    auto source = texture(rows);
+    for (float tolerance : {0.0f, 20.0f}) {
+        out->clear();
+        ASSERT_TRUE(shader.bind());
+        shader.setSampTex(source->name());
+        shader.setOriCol(100 / 255.0f, 100 / 255.0f, 100 / 255.0f, 1);
+        shader.setTolerance(ColorDiffShader::toleranceUniform(tolerance));
+        shader.setVer(1);
+        drawQuad(shader);
+        const QImage got = test::readTextureRows(*out);
+        EXPECT_EQ(got.pixelColor(0, 0).alpha(), 255);
+        EXPECT_EQ(got.pixelColor(2, 2).alpha(), tolerance > 0 ? 255 : 0) << tolerance;
+    }
+}
+
+TEST_F(UtilityShaderTest, AlphaCopyInvertsOnRequest)
+{
+    BlitAlpShader shader;
+    ASSERT_TRUE(shader.isBuilt()) << shader.logText().toStdString();
+    auto source = texture(leftHalfRows());
+    ASSERT_TRUE(shader.bind());
+    shader.setSrcImg(source->name());
+    shader.setSingR(false);
+    shader.setRevCol(true);
+    drawQuad(shader);
+    const QImage got = test::readTextureRows(*out);
+    EXPECT_EQ(test::bytesAt(got, 1, 1), (std::array<int, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(test::bytesAt(got, 6, 1), (std::array<int, 4>{255, 255, 255, 255}));
+}
+
+TEST_F(UtilityShaderTest, CanvasMultiplyScalesByTheOtherCanvasAlpha)
+{
+    BlitWithoutMaskShader shader;
+    ASSERT_TRUE(shader.isBuilt()) << shader.logText().toStdString();
+    test::uploadRows(*out, solidRows(QColor(200, 100, 50, 255)));
+    auto other = texture(leftHalfRows());
+    ASSERT_TRUE(shader.bind());
+    shader.setSrcImg(other->name());
+    shader.setSingR(true);
+    shader.setMSingR(false);
+    gl()->glEnable(GL_BLEND);
+    gl()->glBlendFunc(GL_ONE, GL_SRC_ALPHA);
+    drawQuad(shader);
+    const QImage got = test::readTextureRows(*out);
+    EXPECT_EQ(test::bytesAt(got, 1, 1), (std::array<int, 4>{200, 100, 50, 255}));
+    EXPECT_EQ(test::bytesAt(got, 6, 1)[3], 0);
+}
+
+TEST_F(UtilityShaderTest, LayerCoverageIsTakenOutOfTheSelection)
+{
+    LayerToSelAreaShader shader;
+    ASSERT_TRUE(shader.isBuilt()) << shader.logText().toStdString();
+    test::uploadRows(*out, solidRows(QColor(255, 255, 255, 255)));
+    auto layer = texture(leftHalfRows());
+    ASSERT_TRUE(shader.bind());
+    shader.setMask(layer->name());
+    gl()->glEnable(GL_BLEND);
+    gl()->glBlendFuncSeparate(GL_ZERO, GL_ONE, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+    drawQuad(shader);
+    const QImage got = test::readTextureRows(*out);
+    EXPECT_EQ(test::bytesAt(got, 1, 1)[3], 0);
+    EXPECT_EQ(test::bytesAt(got, 1, 1)[0], 255);
+    EXPECT_EQ(test::bytesAt(got, 6, 1)[3], 255);
+}
+
+TEST_F(UtilityShaderTest, FilteredCopyKeepsSizeAndSpreadsDetail)
+{
+    FilterTexShader shader;
+    ASSERT_TRUE(shader.isBuilt()) << shader.logText().toStdString();
+    QImage rows = solidRows(QColor(0, 0, 0, 0));
+    rows.setPixelColor(4, 4, Qt::white);
+    auto source = texture(rows);
+    ASSERT_TRUE(shader.bind());
+    shader.setSrcImage(source->name());
+    shader.setFilterSize(1);
+    shader.setFilterStep(1);
+    drawQuad(shader);
+    const QImage got = test::readTextureRows(*out);
+    EXPECT_NEAR(test::bytesAt(got, 4, 4)[3], 255 / 9, 1);
+    EXPECT_NEAR(test::bytesAt(got, 3, 5)[3], 255 / 9, 1);
+    EXPECT_EQ(test::bytesAt(got, 1, 1)[3], 0);
+}
+
+TEST_F(UtilityShaderTest, PolygonFillAccumulatesCoverageThenColours)
+{
+    StencilShader stencil;
+    ColorShader color;
+    ASSERT_TRUE(stencil.isBuilt()) << stencil.logText().toStdString();
+    ASSERT_TRUE(color.isBuilt()) << color.logText().toStdString();
+    out->clear();
+    ASSERT_TRUE(out->bindFbo());
+    // Two overlapping triangles over the left half.
+    const float strip[] = {0, 0, 0, 0, 8, 0, 4, 0, 0, 4, 8, 0};
+    const QMatrix4x4 mvp = ViewTransform::pixelOrtho(kSize, kSize);
+    ASSERT_TRUE(stencil.bind());
+    stencil.setUniformMatrix4(stencil.mvpLocation(), mvp);
+    stencil.setMType(1);
+    stencil.setMirror(false);
+    stencil.bindPositions(strip, 12);
+    gl()->glEnable(GL_BLEND);
+    gl()->glBlendFunc(GL_ONE, GL_ONE);
+    if (stencil.canDraw())
+        gl()->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    stencil.release();
+    const float whole[] = {0, 0, 0, 0, 8, 0, 8, 0, 0, 8, 8, 0};
+    ASSERT_TRUE(color.bind());
+    color.setUniformMatrix4(color.mvpLocation(), mvp);
+    color.setVColor(0.2f, 0.4f, 0.6f, 1);
+    color.bindPositions(whole, 12);
+    gl()->glBlendFunc(GL_DST_ALPHA, GL_ZERO);
+    if (color.canDraw())
+        gl()->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    color.release();
+    const QImage got = test::readTextureRows(*out);
+    EXPECT_EQ(test::bytesAt(got, 1, 3), (std::array<int, 4>{51, 102, 153, 255}));
+    EXPECT_EQ(test::bytesAt(got, 6, 3)[3], 0);
+}
+
+TEST_F(UtilityShaderTest, DashedLinesTakePositionsThroughTheirOwnAttribute)
+{
+    DotLineShader shader;
+    ASSERT_TRUE(shader.isBuilt()) << shader.logText().toStdString();
+    EXPECT_GE(shader.positionLocation(), 0);
+    out->clear();
+    ASSERT_TRUE(out->bindFbo());
+    const float line[] = {0, 4.5f, 0, 8, 4.5f, 0};
+    ASSERT_TRUE(shader.bind());
+    shader.setUniformMatrix4(shader.mvpLocation(), ViewTransform::pixelOrtho(kSize, kSize));
+    shader.setVColor(1, 1, 1, 1);
+    shader.setVColor2(0, 0, 0, 1);
+    shader.setDist(2);
+    shader.setLineK(1);
+    shader.bindPositions(line, 6);
+    if (shader.canDraw())
+        gl()->glDrawArrays(GL_LINES, 0, 2);
+    shader.release();
+    const QImage got = test::readTextureRows(*out);
+    int white = 0, black = 0;
+    for (int x = 0; x < kSize; ++x) {
+        const auto b = test::bytesAt(got, x, 3);
+        if (b[3] == 255)
+            (b[0] == 255 ? white : black)++;
+    }
+    EXPECT_GT(white, 0);
+    EXPECT_GT(black, 0);
+    EXPECT_EQ(white + black, kSize);
+}
+
+TEST_F(UtilityShaderTest, PerspectiveGuidesDrawFillAndMainLine)
+{
+    PerspColorShader fill;
+    PerspMainLineShader lines;
+    ASSERT_TRUE(fill.isBuilt()) << fill.logText().toStdString();
+    ASSERT_TRUE(lines.isBuilt()) << lines.logText().toStdString();
+    const QMatrix4x4 mvp = ViewTransform::pixelOrtho(kSize, kSize);
+    out->clear();
+    ASSERT_TRUE(out->bindFbo());
+    const float triangle[] = {0, 0, 8, 0, 0, 8};
+    ASSERT_TRUE(fill.bind());
+    fill.setUniformMatrix4(fill.mvpLocation(), mvp);
+    fill.bindPositions(triangle, 6);
+    if (fill.canDraw())
+        gl()->glDrawArrays(GL_TRIANGLES, 0, 3);
+    fill.release();
+    QImage got = test::readTextureRows(*out);
+    EXPECT_GT(test::bytesAt(got, 1, 6)[3], 0); // canvas (1, 1)
+    EXPECT_EQ(test::bytesAt(got, 6, 1)[3], 0);
+
+    out->clear();
+    ASSERT_TRUE(out->bindFbo());
+    float quad[18];
+    ViewTransform::rectToVertices(0, 0, kSize, kSize, quad);
+    ASSERT_TRUE(lines.bind());
+    lines.setUniformMatrix4(lines.mvpLocation(), mvp);
+    lines.setCtrlPt1(0, 0, false, 0);
+    lines.setCtrlPt2(8, 8, false, 0);
+    lines.bindPositions(quad, 18);
+    if (lines.canDraw())
+        gl()->glDrawArrays(GL_TRIANGLES, 0, 6);
+    lines.release();
+    got = test::readTextureRows(*out);
+    EXPECT_EQ(test::bytesAt(got, 3, 4)[3], 255); // on the diagonal (3.5, 3.5)
+    EXPECT_EQ(test::bytesAt(got, 0, 0)[3], 0);   // canvas (0, 7), far off it
+}
+
+} // namespace
+} // namespace orv
