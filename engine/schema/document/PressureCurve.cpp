@@ -106,6 +106,18 @@ public:
         return evaluateSpline(m_entries.front().spline, x);
     }
 
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_entries.clear();
+    }
+
+    std::size_t size()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_entries.size();
+    }
+
 private:
     struct Entry {
         std::string key;
@@ -200,5 +212,9 @@ const Brush& dualCurveSource(const Brush& main, const Brush& dual)
 {
     return dual.pressurecurveindependent() ? dual : main;
 }
+
+void clearPressureCurveCache() { splineCache().clear(); }
+
+std::size_t pressureCurveCacheSize() { return splineCache().size(); }
 
 } // namespace orv::schema

@@ -36,6 +36,9 @@ CurvePoints curveFromJson(QStringView json);
 // finite, p is returned; a finite result is clamped to 0-100. Splines are
 // kept in a process-wide cache of 16; any thread may call this.
 float evaluateCurve(const CurvePoints& points, float pressure);
+// Empties the spline cache; a canvas view does this when it goes away.
+void clearPressureCurveCache();
+std::size_t pressureCurveCacheSize();
 
 // The brush whose curve drives `dual`, the dual brush of `main`.
 const Brush& dualCurveSource(const Brush& main, const Brush& dual);

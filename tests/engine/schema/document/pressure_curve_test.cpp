@@ -121,6 +121,19 @@ TEST(PressureCurveEval, CacheEvictionGivesTheSameAnswers)
     EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
+TEST(PressureCurveEval, ClearingTheCacheKeepsAnswersAndHoldsAtMostSixteen)
+{
+    auto curveFor = [](int i) { return CurvePoints{{0, 0}, {40, 20.0f + float(i)}, {100, 100}}; };
+    const float before = evaluateCurve(curveFor(1), 35.0f);
+    for (int i = 0; i < 20; ++i)
+        evaluateCurve(curveFor(i), 35.0f);
+    EXPECT_EQ(pressureCurveCacheSize(), 16u);
+    clearPressureCurveCache();
+    EXPECT_EQ(pressureCurveCacheSize(), 0u);
+    EXPECT_EQ(evaluateCurve(curveFor(1), 35.0f), before);
+    EXPECT_EQ(pressureCurveCacheSize(), 1u);
+}
+
 TEST(PressureCurveBrush, StoresOnlyUsableCurvesAndPicksTheDualSource)
 {
     Brush brush;
