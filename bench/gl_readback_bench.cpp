@@ -1,9 +1,9 @@
 // Read-back of a full framebuffer into host memory. Needs a display
 // (run under xvfb-run on machines without one).
+#include "gl_bench_main.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
@@ -27,21 +27,4 @@ static void BM_ReadFramebuffer(benchmark::State& state)
 }
 BENCHMARK(BM_ReadFramebuffer)->Arg(512)->Arg(2048)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    QSurfaceFormat format;
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setVersion(4, 1);
-    QOffscreenSurface surface;
-    surface.setFormat(format);
-    surface.create();
-    QOpenGLContext context;
-    context.setFormat(format);
-    if (!context.create() || !context.makeCurrent(&surface))
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return orv::bench::runWithGLContext(argc, argv); }

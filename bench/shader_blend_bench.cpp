@@ -6,12 +6,11 @@
 #include "GLTexture.h"
 #include "ViewTransform.h"
 
+#include "gl_bench_main.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-#include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QOpenGLVertexArrayObject>
 #include <memory>
 
 namespace {
@@ -92,24 +91,6 @@ BENCHMARK(BM_CompositeLayer)->DenseRange(0, kBlendModeCount - 1)->Unit(benchmark
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
-    QSurfaceFormat format;
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setVersion(4, 1);
-    QOffscreenSurface surface;
-    surface.setFormat(format);
-    surface.create();
-    QOpenGLContext context;
-    context.setFormat(format);
-    if (!context.create() || !context.makeCurrent(&surface))
-        return 1;
-    QOpenGLVertexArrayObject vao;
-    vao.create();
-    vao.bind();
-    g_surfaces = std::make_unique<Surfaces>();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_surfaces.reset();
-    return 0;
+    return orv::bench::runWithGLContext(
+        argc, argv, [] { g_surfaces = std::make_unique<Surfaces>(); }, [] { g_surfaces.reset(); });
 }
