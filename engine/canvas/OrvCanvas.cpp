@@ -1,0 +1,149 @@
+#include "OrvCanvas.h"
+
+#include "CanvasLog.h"
+#include "CorePaintContext.h"
+#include "GLTexture.h"
+
+#include <QOpenGLContext>
+
+#include <chrono>
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcOrvCanvas, "orv.canvas")
+
+namespace {
+int64_t steadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Intersects in place; a rectangle left with nothing becomes zero.
+bool clipOrZero(OrvRect& rect, float right, float bottom)
+{
+    if (rect.intersect(0, 0, right, bottom))
+        return true;
+    rect.set(0, 0, 0, 0);
+    return false;
+}
+} // namespace
+
+OrvCanvas::OrvCanvas(CorePaintContext* owner) : m_owner(owner)
+{
+    Q_ASSERT(QOpenGLContext::currentContext());
+    initializeOpenGLFunctions();
+}
+
+OrvCanvas::~OrvCanvas()
+{
+    delete texture;
+    texture = nullptr;
+}
+
+void OrvCanvas::assertRenderThread() const
+{
+    Q_ASSERT(!m_owner || m_owner->isGLThread());
+}
+
+void OrvCanvas::init(GLTexture* lent, int kindValue, bool reduced)
+{
+    texture = lent;
+    kind = kindValue;
+    m_creationTime = steadyNanoseconds();
+    reducedTextures = reduced || kindValue == 1;
+}
+
+bool OrvCanvas::resize(int width, int height, int requestedFormat)
+{
+    assertRenderThread();
+    if (!texture)
+        texture = new GLTexture(m_owner);
+    const int format = isMask ? R8 : requestedFormat;
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    const bool refused = !textureFormatInfo(format) || width > maxSide || height > maxSide;
+    if (refused) {
+        qCInfo(lcOrvCanvas) << "resize refused" << width << height << format << "max" << maxSide;
+        // Same outcome as any other failed allocation: no GL texture is left.
+        texture->create(0, 0, format);
+        return false;
+    }
+    return texture->create(width, height, format);
+}
+
+void OrvCanvas::setContentRect(const OrvRect& rect, bool markModified)
+{
+    contentRect = rect;
+    if (markModified)
+        setModified(true);
+}
+
+void OrvCanvas::setContentRect(int left, int top, int right, int bottom)
+{
+    contentRect.set(float(left), float(top), float(right), float(bottom));
+    setModified(true);
+}
+
+void OrvCanvas::unionContentRect(const OrvRect& rect)
+{
+    if (!rect.isEmpty())
+        unionContentRect(int(rect.left), int(rect.top), int(rect.right), int(rect.bottom), false);
+    setModified(true);
+}
+
+void OrvCanvas::unionContentRect(int left, int top, int right, int bottom, bool markModified)
+{
+    contentRect.unite(float(left), float(top), float(right), float(bottom));
+    if (markModified)
+        setModified(true);
+}
+
+void OrvCanvas::setModified(bool value)
+{
+    m_modified = value;
+    if (value) {
+        ++m_modificationCount;
+        m_thumbnailStale = true;
+    }
+}
+
+bool OrvCanvas::mapRectToGrid(OrvRect& rect) const
+{
+    const float gx = m_grid.x, gy = m_grid.y, m = m_grid.pressure;
+    rect.set(std::floor((rect.left - 2 * m) / gx), std::floor((rect.top - 2 * m) / gy), std::ceil(rect.right / gx),
+             std::ceil(rect.bottom / gy));
+    return clipOrZero(rect, std::round(float(width()) / gx), std::round(float(height()) / gy));
+}
+
+bool OrvCanvas::mapRectFromGrid(OrvRect& rect) const
+{
+    const float gx = m_grid.x, gy = m_grid.y, m = m_grid.pressure;
+    rect.set(std::trunc(rect.left * gx), std::trunc(rect.top * gy), std::ceil(2 * m + gx * rect.right),
+             std::ceil(2 * m + gy * rect.bottom));
+    return clipOrZero(rect, float(width()), float(height()));
+}
+
+bool OrvCanvas::hasTexture() const { return texture && texture->isValid(); }
+
+int OrvCanvas::width() const { return hasTexture() ? texture->width() : 0; }
+
+int OrvCanvas::height() const { return hasTexture() ? texture->height() : 0; }
+
+int OrvCanvas::format() const { return texture ? texture->format() : RGBA8; }
+
+bool OrvCanvas::isR8() const { return texture && texture->format() == R8; }
+
+bool OrvCanvas::bind(int viewportWidth, int viewportHeight) const
+{
+    assertRenderThread();
+    return hasTexture() && texture->bindFbo(viewportWidth, viewportHeight);
+}
+
+void OrvCanvas::glRectOf(const OrvRect& rect, int& x, int& y, int& w, int& h) const
+{
+    x = int(rect.left);
+    y = int(float(height()) - rect.bottom);
+    w = int(rect.right - rect.left);
+    h = int(std::fabs(rect.bottom - rect.top));
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "CanvasParams.h"
+#include "OrvGeometry.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QMatrix4x4>
+#include <QOpenGLExtraFunctions>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+class ColSpaPara;
+class CorePaintContext;
+class GLTexture;
+class DrawPoint;
+
+// The engine's GPU drawing surface: one texture of its paint context plus
+// the bookkeeping around it (content rectangle, modified and thumbnail-stale
+// state). Layers, masks, stroke buffers, selections and scratch surfaces are
+// all canvases. Render thread only, with the owner's GL context current; the
+// constructor resolves the GL functions, so it needs that context too.
+//
+// Canvas rectangles are in canvas pixels with y down; GL rectangles and
+// transfers have y up (y = H - bottom). Colours are premultiplied.
+class OrvCanvas : public QOpenGLExtraFunctions {
+public:
+    explicit OrvCanvas(CorePaintContext* owner);
+    ~OrvCanvas();
+    OrvCanvas(const OrvCanvas&) = delete;
+    OrvCanvas& operator=(const OrvCanvas&) = delete;
+
+    // --- Surface (OrvCanvas.cpp) ---
+
+    // Replaces the texture pointer without deleting the previous one, so a
+    // caller can lend a texture and take it back with null.
+    void init(GLTexture* lent, int kind, bool reduced);
+    // Allocates the texture lazily; a mask is always R8. An existing texture
+    // of the same size and format keeps its pixels. Sizes of 0 or less,
+    // beyond the device's texture limit, or an unknown format fail and leave
+    // no GL texture.
+    bool resize(int width, int height, int format);
+
+    void setContentRect(const OrvRect& rect, bool markModified);
+    void setContentRect(int left, int top, int right, int bottom);
+    // Truncates toward zero, then unites; marks modified even when empty.
+    void unionContentRect(const OrvRect& rect);
+    void unionContentRect(int left, int top, int right, int bottom, bool markModified);
+
+    void setModified(bool value);
+    bool isModified() const { return m_modified; }
+    bool isThumbnailStale() const { return m_thumbnailStale; }
+    void setThumbnailStale(bool stale) { m_thumbnailStale = stale; }
+    uint64_t modificationCount() const { return m_modificationCount; }
+    int64_t creationTime() const { return m_creationTime; }
+    const OrvPoint& grid() const { return m_grid; }
+
+    // In place; false and a zero rectangle when nothing is left on the canvas.
+    bool mapRectToGrid(OrvRect& rect) const;
+    bool mapRectFromGrid(OrvRect& rect) const;
+
+    bool hasTexture() const;
+    int width() const;
+    int height() const;
+    int format() const;
+    bool isR8() const;
+    CorePaintContext* owner() const { return m_owner; }
+
+    // --- Drawing (OrvCanvasDraw.cpp, OrvCanvasMask.cpp) ---
+
+    // Scissored to the rect when one is given; a whole-canvas clear also
+    // empties the content rect. The flag has no effect.
+    void clear(const OrvRect* rect = nullptr, bool unused = false);
+    void fillColor(uint32_t argb);
+    // GL integer rectangles (x0, y0, x1, y1 in left, top, right, bottom).
+    void blitFrom(const OrvCanvas& source, const OrvIntRect& from, const OrvIntRect& to, GLenum filter);
+    // Clipped to this canvas; GL coordinates.
+    void copyRectFrom(const OrvCanvas& source, int x, int y, int width, int height);
+
+    void drawTexturePlaced(const PlacedDraw& draw);
+    void drawTextureArrays(const ArrayDraw& draw);
+    void drawTextureQuad(const QuadDraw& draw);
+    void drawTextureInRect(const RectDraw& draw);
+    // With flip, the caller's destination has its top and bottom swapped.
+    void drawTextureRegion(const GLTexture& texture, bool sourceR8, const OrvRect& source, OrvRect& destination,
+                           bool flip, const ColorTransformList* transforms);
+
+    void multiplyByCanvas(const OrvCanvas& other);
+    // A mask's value, a colour canvas's alpha.
+    void invert();
+    static void layerToSelectArea(OrvCanvas& target, const OrvCanvas& layer, bool skip);
+    static void drawColorDifference(const OrvCanvas& source, OrvCanvas& target, int tolerance, uint32_t argb,
+                                    float version);
+    void drawSelected(const OrvCanvas& source, const OrvCanvas& selectionMask, bool selectionOn,
+                      const OrvRect* rect);
+    // Does not mark modified: the selection is a preview until committed.
+    // Remembers the two points as the selection-shape rect.
+    void drawEllipseSelection(OrvRect& out, const DrawPoint& first, const DrawPoint& second);
+    void drawRectSelection(OrvRect& out, const DrawPoint& first, const DrawPoint& second, float alpha);
+    // Leaves blending on with premultiplied over.
+    static void drawAlphaTexture(const AlphaTextureDraw& draw);
+    // Mirrors through the scratch canvas, which is cleared afterwards.
+    void flip(OrvCanvas& scratch, bool vertical, int blitType);
+    void applyColorTransform(const ColorTransformList* transforms, ColSpaPara& parameters);
+
+    // --- Read-back and upload (OrvCanvasPixels.cpp) ---
+
+    // GL coordinates; false (and an info log line) when the texture cannot be
+    // bound, the buffer is too small or the format is unknown.
+    bool getTextureData(void* buffer, int64_t bufferSize, int x, int y, int width, int height);
+    bool getRectData(void* buffer, int64_t bufferSize, const OrvRect* rect);
+    int64_t getDataSize(const OrvRect* rect) const;
+    // Reads in chunks of rows; empty when cancelled (checked before every
+    // chunk), when the texture cannot be bound or the area is invalid.
+    QByteArray readPixelsChunked(int x, int y, int width, int height, const std::atomic<int>* cancel);
+    QByteArray readPixelsChunked(int x, int y, int width, int height, const std::function<bool()>& cancelled);
+    static int chunkRows(int width, int height);
+    // Uploads when the length covers the area (never RG32F); marks modified
+    // once past the argument check, also when it refused.
+    bool setTextureData(const void* pixels, int64_t length, int x, int y, int width, int height);
+    bool setRectData(const void* pixels, int64_t length, const OrvRect* rect);
+    // Canvas pixel (x, y down) as 0xAARRGGBB; 0 outside the canvas.
+    uint32_t pixelAt(int x, int y, bool alphaOnly);
+    bool getContentBounds(const OrvRect& rect, OrvRect& out, uint8_t* buffer, int64_t bufferLength);
+    QImage toImage(OrvCanvas& scratch, const OrvRect& rect, const ColorTransformList* transforms);
+
+    // --- Fields the layer code and the renderers use directly ---
+    bool cleared = false;
+    GLTexture* texture = nullptr;
+    OrvRect contentRect;
+    bool isMask = false;
+    OrvRect selectionShapeRect;
+    OrvRect strokeRect;
+    int blendMode = 0;
+    int kind = 0;
+    bool reducedTextures = false;
+    QMatrix4x4 mirrorMatrices[3];
+
+private:
+    // Attaches this canvas's texture to the owner's framebuffer; viewport of
+    // the given size, or of the whole texture.
+    bool bind(int viewportWidth = 0, int viewportHeight = 0) const;
+    void assertRenderThread() const;
+    // Rect (y down) to the GL rect (x, y, w, h), each truncated.
+    void glRectOf(const OrvRect& rect, int& x, int& y, int& w, int& h) const;
+    bool checkReadArea(int64_t bufferSize, int width, int height);
+
+    CorePaintContext* m_owner;
+    bool m_modified = false;
+    bool m_thumbnailStale = true;
+    uint64_t m_modificationCount = 0;
+    int64_t m_creationTime = 0;
+    OrvPoint m_grid{1.0f, 1.0f, 0.0f};
+};
