@@ -1,0 +1,30 @@
+#version 300 es
+precision highp float;
+// Preview of an eraser stroke: the stroke's coverage, shaped by the dual
+// brush and the brush texture, removes the layer's alpha (the caller's
+// blending applies it); the brush preview shows it as a grey mask instead.
+#define MERGE_ERASER_ONLY 1
+#define MERGE_TEXTURE 1
+#define MERGE_DUAL 1
+#define MERGE_LAYER_MASK 1
+uniform vec3 brushOpacity;
+uniform int isColorMask;
+uniform int useAaTex;
+uniform int useBrushOpa;
+uniform ivec2 blendType;
+uniform vec2 blendStren;
+
+#include "brush/stroke_merge.glsl"
+
+void main()
+{
+    vec2 uv = vTexcoord;
+    float bo = useBrushOpa == 1 ? brushOpacity.x : 1.0;
+    float dual = texture(aaTex, uv).a * brushOpacity.y;
+    vec4 src = mergeSource(uv, false, bo, useAaTex == 1 && dualBru == 0, dual, blendType.x, blendType.y == 1);
+    if (isColorMask == 1) {
+        fragColor = vec4(vec3(0.5) * src.a, src.a) * opacity;
+        return;
+    }
+    mergeWrite(src, 0, true);
+}

@@ -1,0 +1,4 @@
+#version 300 es
+precision highp float;
+// Shape tool handles.
+#include "common/icon_quad.glsl"

@@ -1,0 +1,23 @@
+#pragma once
+
+namespace orv::test {
+
+// One dab of a round or square tip, in canvas pixels.
+struct DabCase {
+    const char* name;
+    float hardness = 1;
+    float roundness = 1;
+    float angle = 0;
+    float radius = 10;
+    float opacity = 1;
+    bool square = false;
+    float cx = 16;
+    float cy = 16;
+};
+
+// The dab's coverage at a pixel centre: a round (or square) tip, flattened
+// by roundness, rotated with the dab, solid to the hardness and falling off
+// smoothly to the rim, with a one-pixel anti-aliased edge on round tips.
+float cpuCoverage(const DabCase& dab, float px, float py);
+
+} // namespace orv::test

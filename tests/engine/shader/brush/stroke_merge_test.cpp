@@ -1,0 +1,276 @@
+#include "BrushModel.pb.h"
+#include "ShaderManager.h"
+#include "blend_reference.h"
+#include "shader_test_support.h"
+
+#include <cmath>
+#include <functional>
+
+namespace orv {
+namespace {
+using test::Rgba;
+
+constexpr int kSize = 8;
+constexpr float kTolerance = 1.5f / 255;
+const Rgba kColor{0.85f, 0.3f, 0.15f, 1};
+// Straight destination colours, one a row.
+const Rgba kDests[kSize] = {{0.2f, 0.3f, 0.4f, 1.0f},  {0.85f, 0.65f, 0.1f, 1.0f}, {0.5f, 0.12f, 0.7f, 0.7f},
+                            {0.1f, 0.1f, 0.1f, 1.0f},  {0.7f, 0.9f, 0.3f, 0.5f},   {0.35f, 0.55f, 0.95f, 1.0f},
+                            {0.0f, 0.0f, 0.0f, 0.0f},  {0.9f, 0.45f, 0.6f, 0.25f}};
+
+float strokeCover(int x) { return float(x) / (kSize - 1); }
+
+// Stroke surface: coverage x / 7 across; layer: row colours.
+QImage strokeRows()
+{
+    QImage rows(kSize, kSize, QImage::Format_RGBA8888_Premultiplied);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const int a = int(std::lround(strokeCover(x) * 255));
+            uchar* p = rows.scanLine(y) + x * 4;
+            p[0] = p[1] = p[2] = uchar(a / 2);
+            p[3] = uchar(a);
+        }
+    return rows;
+}
+
+QImage layerRows()
+{
+    QImage rows(kSize, kSize, QImage::Format_RGBA8888_Premultiplied);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const Rgba& c = kDests[y];
+            uchar* p = rows.scanLine(y) + x * 4;
+            for (int i = 0; i < 3; ++i)
+                p[i] = uchar(std::lround(c[size_t(i)] * c[3] * 255));
+            p[3] = uchar(std::lround(c[3] * 255));
+        }
+    return rows;
+}
+
+Rgba layerPixel(int y)
+{
+    const QImage rows = layerRows();
+    const uchar* p = rows.constScanLine(y);
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+class StrokeMergeTest : public test::ShaderGLTest {
+protected:
+    void SetUp() override
+    {
+        ShaderGLTest::SetUp();
+        stroke = std::make_unique<GLTexture>(&context);
+        layer = std::make_unique<GLTexture>(&context);
+        white = std::make_unique<GLTexture>(&context);
+        test::uploadRows(*stroke, strokeRows());
+        QImage opaque(kSize, kSize, QImage::Format_RGBA8888_Premultiplied);
+        opaque.fill(Qt::white);
+        test::uploadRows(*white, opaque);
+        stroke->setFilter(GL_NEAREST);
+    }
+
+    // Draws the stroke onto a fresh copy of the layer, blending off.
+    QImage commit(StrokeMergeShader& shader, const std::function<void()>& uniforms)
+    {
+        test::uploadRows(*layer, layerRows());
+        EXPECT_TRUE(layer->bindFbo());
+        gl()->glDisable(GL_BLEND);
+        const test::FullQuad quad(kSize, kSize);
+        EXPECT_TRUE(shader.bindWithDefaults());
+        shader.setUniformMatrix4(shader.mvpLocation(), quad.mvp);
+        shader.setSampler(StrokeMergeShader::MTex, stroke->name());
+        shader.setSampler(StrokeMergeShader::AaTex, white->name());
+        shader.setVec4(StrokeMergeShader::Color, kColor[0], kColor[1], kColor[2], 1);
+        shader.setInt(StrokeMergeShader::UseSelMask, 0);
+        uniforms();
+        shader.bindPositions(quad.vertices, 18);
+        shader.setInTexcoord(quad.texcoords, 12);
+        if (shader.canDraw())
+            gl()->glDrawArrays(GL_TRIANGLES, 0, 6);
+        shader.release();
+        return test::readTextureRows(*layer);
+    }
+
+    template <class Want>
+    void expectPixels(const QImage& got, const QString& name, Want want)
+    {
+        int failures = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const Rgba w = want(x, y);
+                const auto b = test::bytesAt(got, x, y);
+                for (size_t i = 0; i < 4; ++i)
+                    if (std::fabs(b[i] / 255.0f - w[i]) > kTolerance && failures++ < 4)
+                        ADD_FAILURE() << name.toStdString() << " pixel (" << x << "," << y << ") channel " << i
+                                      << ": got " << b[i] << " want " << w[i] * 255;
+            }
+        if (failures)
+            test::saveImageForFailure(got, name);
+    }
+
+    test::TestPaintContext context;
+    std::unique_ptr<GLTexture> stroke, layer, white;
+};
+
+TEST_F(StrokeMergeTest, EveryProgramBuilds)
+{
+    ShaderManager& m = *ShaderManager::getInstance();
+    std::vector<StrokeMergeShader*> programs = {m.getBlitWithCanvasShader(), m.getBlitWithCanvasShader2(),
+                                                m.getBlitWithEraserCanvasShader(), m.getMergeCanvasShader(),
+                                                m.getMergeEraserCanvasShader()};
+    for (int mode : {1, 2, 3})
+        for (bool eraser : {false, true})
+            programs.push_back(m.getBlitWithCanvasShaderSL(mode, eraser));
+    for (StrokeMergeShader* p : programs)
+        EXPECT_TRUE(p->isBuilt()) << p->fragmentName().toStdString() << "\n" << p->logText().toStdString();
+    EXPECT_EQ(m.getBlitWithCanvasShader2(), programs[1]);
+    EXPECT_NE(m.getBlitWithCanvasShaderSL(1, true), m.getBlitWithCanvasShaderSL(1, false));
+    EXPECT_EQ(m.getBlitWithCanvasShaderSL(1, true), programs[6]);
+}
+
+// The commit composites the stroke with the brush blend type where the
+// layer can be read through the framebuffer.
+TEST_F(StrokeMergeTest, CommitMatchesCpuBlendFormula)
+{
+    if (!Shader::framebufferFetchAvailable())
+        GTEST_SKIP() << "needs framebuffer fetch";
+    MergeCanvasShader& shader = *ShaderManager::getInstance()->getMergeCanvasShader();
+    ASSERT_TRUE(shader.isBuilt()) << shader.logText().toStdString();
+    for (int mode = 0; mode < 28; ++mode)
+        for (bool lock : {false, true}) {
+            const QImage got = commit(shader, [&] {
+                shader.setInt(StrokeMergeShader::BruBlendType, mode);
+                shader.setInt(StrokeMergeShader::IsLockAlpha, lock ? 1 : 0);
+                shader.setFloat(StrokeMergeShader::BrushOpacity, 0.8f);
+                shader.setInt(StrokeMergeShader::UseBrushOpa, 1);
+                shader.setInt(StrokeMergeShader::UseAaTex, 0);
+                shader.setInt(StrokeMergeShader::IsHollow, 0);
+                shader.setInt(StrokeMergeShader::UseShapeColor, 0);
+            });
+            expectPixels(got, QStringLiteral("merge_mode%1_lock%2").arg(mode).arg(lock), [&](int x, int y) {
+                const float a = float(std::lround(strokeCover(x) * 255)) / 255 * 0.8f;
+                const Rgba src{kColor[0] * a, kColor[1] * a, kColor[2] * a, a};
+                return test::compositeReference(mode, src, layerPixel(y), lock, x, y);
+            });
+        }
+}
+
+TEST_F(StrokeMergeTest, EraserCommitRemovesByCoverage)
+{
+    if (!Shader::framebufferFetchAvailable())
+        GTEST_SKIP() << "needs framebuffer fetch";
+    MergeEraserCanvasShader& shader = *ShaderManager::getInstance()->getMergeEraserCanvasShader();
+    const QImage got = commit(shader, [&] {
+        shader.setVec3(StrokeMergeShader::BrushOpacity, 1, 1, 1);
+        shader.setInt(StrokeMergeShader::UseBrushOpa, 1);
+        shader.setInt(StrokeMergeShader::UseAaTex, 0);
+        shader.setInt(StrokeMergeShader::DualBru, 0);
+        shader.setInt(StrokeMergeShader::UseTex, 0);
+    });
+    expectPixels(got, QStringLiteral("merge_eraser"), [&](int x, int y) {
+        const float keep = 1 - float(std::lround(strokeCover(x) * 255)) / 255;
+        const Rgba d = layerPixel(y);
+        return Rgba{d[0] * keep, d[1] * keep, d[2] * keep, d[3] * keep};
+    });
+}
+
+// Without a readable destination the preview writes the tinted stroke for
+// the caller's blending; on a mask layer it writes coverage.
+TEST_F(StrokeMergeTest, PreviewWritesPremultipliedStroke)
+{
+    BlitWithCanvasShader2& shader = *ShaderManager::getInstance()->getBlitWithCanvasShader2();
+    for (bool maskLayer : {false, true}) {
+        const QImage got = commit(shader, [&] {
+            shader.setFloat(StrokeMergeShader::Opacity, 0.5f);
+            shader.setVec2(StrokeMergeShader::BrushOpacity, 1, 1);
+            shader.setInt(StrokeMergeShader::UseBrushOpa, 0);
+            shader.setInt(StrokeMergeShader::RenderCount, 1);
+            shader.setInt(StrokeMergeShader::DualBru, 0);
+            shader.setInt(StrokeMergeShader::UseTex, 0);
+            shader.setFloat(StrokeMergeShader::LMaskLayer, maskLayer ? 1.0f : 0.0f);
+        });
+        expectPixels(got, QStringLiteral("preview_mask%1").arg(maskLayer), [&](int x, int) {
+            const float a = float(std::lround(strokeCover(x) * 255)) / 255 * 0.5f;
+            return maskLayer ? Rgba{a, a, a, a} : Rgba{kColor[0] * a, kColor[1] * a, kColor[2] * a, a};
+        });
+    }
+}
+
+TEST_F(StrokeMergeTest, BindResetsOptInSwitches)
+{
+    BlitWithCanvasShader2& shader = *ShaderManager::getInstance()->getBlitWithCanvasShader2();
+    ASSERT_TRUE(shader.bind());
+    shader.setColTransType(1, 2);
+    shader.setInt(StrokeMergeShader::UseLayerMask, 1);
+    shader.setFloat(StrokeMergeShader::LMaskLayer, 1);
+    ASSERT_TRUE(shader.bindWithDefaults());
+    GLint type[2] = {9, 9}, useMask = 9;
+    GLfloat maskLayer = 9;
+    gl()->glGetUniformiv(shader.programId(), shader.location(StrokeMergeShader::ColTransType), type);
+    gl()->glGetUniformiv(shader.programId(), shader.location(StrokeMergeShader::UseLayerMask), &useMask);
+    gl()->glGetUniformfv(shader.programId(), shader.location(StrokeMergeShader::LMaskLayer), &maskLayer);
+    shader.release();
+    EXPECT_EQ(type[0], 0);
+    EXPECT_EQ(type[1], 0);
+    EXPECT_EQ(useMask, 0);
+    EXPECT_EQ(maskLayer, 0.0f);
+}
+
+TEST(StrokeMergeRulesTest, ProgramChoice)
+{
+    using P = StrokeMergeProgram;
+    struct Case {
+        bool eraser;
+        int blitType, version;
+        bool commit;
+        P want;
+    } cases[] = {
+        {false, 1, 13, false, P::BlitWithCanvas}, {false, 1, 13, true, P::MergeCanvas},
+        {false, 1, 14, false, P::BlitWithCanvas2}, {false, 1, 14, true, P::BlitWithCanvas2},
+        {false, 4, 24, true, P::SL},               {false, 5, 23, false, P::BlitWithCanvas2},
+        {true, 4, 24, false, P::SL},               {true, 1, 40, false, P::BlitWithEraserCanvas},
+        {true, 5, 20, true, P::MergeEraserCanvas},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(chooseStrokeMergeProgram(c.eraser, c.blitType, c.version, c.commit), c.want)
+            << c.eraser << " " << c.blitType << " " << c.version << " " << c.commit;
+}
+
+TEST(StrokeMergeRulesTest, DualModeSwitches)
+{
+    const int modes[] = {0, 1, 10, 11, 12, 13, 14, 15};
+    const int current[] = {0, 1, 1, 1, 1, 0, 0, 1};
+    const int eraser[] = {0, 1, 1, 0, 0, 1, 1, 1};
+    for (size_t i = 0; i < std::size(modes); ++i) {
+        Brush b;
+        b.set_dualblendmode(DualBruBlendMode(modes[i]));
+        EXPECT_EQ(mergeBlendType(b).z, current[i]) << modes[i];
+        EXPECT_EQ(eraserMergeBlendType(b).y, eraser[i]) << modes[i];
+    }
+}
+
+TEST(StrokeMergeRulesTest, TextureOffsetAndSlMode)
+{
+    Brush b;
+    b.set_ver(30);
+    b.set_enginever(1);
+    b.set_texoffsetv2(2);
+    b.set_texdragoffset(1);
+    EXPECT_EQ(mergeTexOffset(b, true, 3, 4).x, 0.0f);
+    b.set_ver(31);
+    EXPECT_EQ(mergeTexOffset(b, true, 3, 4).x, 7.0f);
+    EXPECT_EQ(mergeTexOffset(b, true, 3, 4).y, 9.0f);
+    EXPECT_EQ(mergeTexOffset(b, false, 3, 4).y, 0.0f);
+    b.set_enginever(0);
+    EXPECT_EQ(mergeTexOffset(b, true, 3, 4).x, 0.0f);
+    b.set_usetexoffset(true);
+    EXPECT_EQ(mergeTexOffset(b, true, 3, 4).x, 3.0f);
+    EXPECT_EQ(strokeMergeSlMode(b), 1);
+    b.set_blursize(1);
+    b.set_blurstep(1);
+    EXPECT_EQ(strokeMergeSlMode(b), 2);
+}
+
+} // namespace
+} // namespace orv
