@@ -4,11 +4,11 @@
 // Needs a display (run under xvfb-run on machines without one).
 #include "BrushDabBatch.h"
 #include "BrushModel.pb.h"
-#include "CorePaintContext.h"
 #include "GLCapabilities.h"
 #include "GLTexture.h"
 #include "ShaderManager.h"
 
+#include "bench_paint_context.h"
 #include "gl_bench_main.h"
 
 #include <benchmark/benchmark.h>
@@ -21,12 +21,7 @@ namespace {
 constexpr int kSize = 4096;
 constexpr int kDabs = 10000;
 
-class BenchPaintContext : public CorePaintContext {
-public:
-    bool isGLThread() const override { return true; }
-    LayerOrGroupItem* getActiveItem() override { return nullptr; }
-    void activateAncestor(LayerOrGroupItem*) override {}
-};
+using orv::bench::BenchPaintContext;
 
 struct Canvas {
     BenchPaintContext context;

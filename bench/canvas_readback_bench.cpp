@@ -1,10 +1,10 @@
 // Read-back of a 4096 x 4096 canvas: in one read, and in the cancellable
 // chunks the draft saver uses. Needs a display (xvfb-run on machines
 // without one).
-#include "CorePaintContext.h"
 #include "GLTexture.h"
 #include "OrvCanvas.h"
 
+#include "bench_paint_context.h"
 #include "gl_bench_main.h"
 
 #include <benchmark/benchmark.h>
@@ -17,12 +17,7 @@ namespace {
 constexpr int kSide = 4096;
 
 // The benchmark thread stands in for the render thread.
-class BenchPaintContext : public CorePaintContext {
-public:
-    bool isGLThread() const override { return true; }
-    LayerOrGroupItem* getActiveItem() override { return nullptr; }
-    void activateAncestor(LayerOrGroupItem*) override {}
-};
+using orv::bench::BenchPaintContext;
 
 // Made once the context is current, released before it goes.
 std::unique_ptr<BenchPaintContext> g_context;

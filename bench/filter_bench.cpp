@@ -1,10 +1,10 @@
 // Each image filter over a whole 4096 x 4096 RGBA8 layer, presented into
 // the preview. Needs a display (run under xvfb-run on machines without one).
-#include "CorePaintContext.h"
 #include "FilterPasses.h"
 #include "GLTexture.h"
 #include "ViewTransform.h"
 
+#include "bench_paint_context.h"
 #include "gl_bench_main.h"
 
 #include <benchmark/benchmark.h>
@@ -17,12 +17,7 @@
 namespace {
 constexpr int kSize = 4096;
 
-class BenchPaintContext : public CorePaintContext {
-public:
-    bool isGLThread() const override { return true; }
-    LayerOrGroupItem* getActiveItem() override { return nullptr; }
-    void activateAncestor(LayerOrGroupItem*) override {}
-};
+using orv::bench::BenchPaintContext;
 
 struct Canvas {
     BenchPaintContext context;

@@ -2,10 +2,10 @@
 // through the general layer program. Needs a display (run under xvfb-run on
 // machines without one).
 #include "BlendShaders.h"
-#include "CorePaintContext.h"
 #include "GLTexture.h"
 #include "ViewTransform.h"
 
+#include "bench_paint_context.h"
 #include "gl_bench_main.h"
 
 #include <benchmark/benchmark.h>
@@ -16,12 +16,7 @@
 namespace {
 constexpr int kSize = 4096;
 
-class BenchPaintContext : public CorePaintContext {
-public:
-    bool isGLThread() const override { return true; }
-    LayerOrGroupItem* getActiveItem() override { return nullptr; }
-    void activateAncestor(LayerOrGroupItem*) override {}
-};
+using orv::bench::BenchPaintContext;
 
 // Source, destination and target surfaces, made once for all modes.
 struct Surfaces {
