@@ -4,11 +4,14 @@
 
 #include <QImage>
 #include <QList>
+#include <QMatrix4x4>
 #include <QOpenGLFunctions>
 #include <QString>
 
 class GLTexture;
+class MirrorInfo;
 class OrvCanvas;
+class OrvPath;
 
 // One step of a colour-space transform: a named lookup image, or (without
 // name or image) the parameters' own defaults.
@@ -86,4 +89,94 @@ struct AlphaTextureDraw {
     bool reverseColor = false;
     const float* vertices = nullptr; // 18 floats; null: the canvas quad
     bool flipped = false;
+};
+
+// One draw of a canvas into the bound framebuffer through the caller's
+// matrix, six vertices (18 floats) and texture coordinates (12 floats).
+struct WarpedDraw {
+    const OrvCanvas* layerMask = nullptr;
+    const OrvCanvas* editCanvas = nullptr;
+    int editType = 0;
+    float opacity = 1.0f;
+    bool premultiplied = false; // premultiplied over, whatever the blend source
+    int blitType = 0;
+    QMatrix4x4 matrix;
+    const float* vertices = nullptr;
+    bool nearest = false; // nearest filtering, opacity times the light-table factor
+    const float* texcoords = nullptr;
+    int blendSource = 1; // 1 canvas blend mode, 2 the same with lock, else off at opacity 1
+    bool lock = false;
+    bool useBottomColor = false;
+    uint32_t bottomColor = 0;
+    float lightTableFactor = 1.0f;
+    bool highQuality = false;
+    const OrvCanvas* selection = nullptr;
+    bool useSelection = false;
+    bool reverseMask = false;
+    bool grey = false;
+    const ColorTransformList* transforms = nullptr;
+    const OrvCanvas* lockAlpha = nullptr;
+    // Drawn through a liquify displacement map (version 2 and later).
+    const OrvCanvas* liquifyMap = nullptr;
+    float liquifyPercent = 1.0f;
+    int liquifyVersion = 4;
+    float sharpening = 0.0f;
+};
+
+// The source and modes of OrvCanvas::blendOnto.
+struct BlendOntoParams {
+    const OrvCanvas* source = nullptr;
+    OrvCanvas* scratch = nullptr; // receives the result where the destination cannot be read in place
+    float sourceOpacity = 1.0f;
+    float destinationOpacity = 1.0f;
+    bool lockAlpha = false;
+    int blendMode = 0;
+    int creationVersion = 0;
+    bool forceSecondGeneration = false;
+};
+
+// The arguments of OrvCanvas::drawLiquifyStroke; the receiving canvas is the
+// target grid canvas.
+struct LiquifyStrokeParams {
+    OrvCanvas* source = nullptr; // the grid canvas the dabs read
+    bool useSelMask = false;
+    const OrvCanvas* selectionMask = nullptr;
+    OrvPath* path = nullptr;
+    int brushType = 2;
+    float radius = 1.0f;
+    float strength = 1.0f;
+    bool liquifyFlag = false;
+    int liquifyVersion = 4;
+    bool render = true;
+    const MirrorInfo* mirror = nullptr;
+    int copyCount = 1;
+    int lineVersion = 38;
+};
+
+// Where the compositor draws one region: its matrix and vertices (18
+// floats) and the size they were made for.
+struct BlendGeometry {
+    QMatrix4x4 matrix;
+    const float* vertices = nullptr;
+    float width = 0.0f;
+    float height = 0.0f;
+};
+
+// The layer-blend operation of the compositor.
+struct BlendLayerParams {
+    const OrvCanvas* mask = nullptr;
+    const OrvCanvas* editCanvas = nullptr;
+    int editType = 0;
+    const OrvCanvas* source = nullptr;
+    OrvCanvas* backdrop = nullptr; // receives the result where the destination cannot be read in place
+    float sourceOpacity = 1.0f;
+    BlendGeometry geometry;
+    const float* texcoords = nullptr; // 12 floats
+    float destinationOpacity = 1.0f;
+    bool lockAlpha = false;
+    int blendMode = 0;
+    bool clipped = false;
+    int creationVersion = 0;
+    bool forceSecondGeneration = false;
+    const OrvCanvas* lockAlphaCanvas = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "CanvasParams.h"
 #include "OrvGeometry.h"
+#include "StrokeRenderState.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -16,6 +17,7 @@ class ColSpaPara;
 class CorePaintContext;
 class GLTexture;
 class DrawPoint;
+struct DabVertexStreams;
 
 // The engine's GPU drawing surface: one texture of its paint context plus
 // the bookkeeping around it (content rectangle, modified and thumbnail-stale
@@ -105,6 +107,47 @@ public:
     void flip(OrvCanvas& scratch, bool vertical, int blitType);
     void applyColorTransform(const ColorTransformList* transforms, ColSpaPara& parameters);
 
+    // --- Compositing (OrvCanvasComposite.cpp) ---
+
+    // Draws into whatever framebuffer the caller bound; nothing (and no GL
+    // state change) without a texture. Leaves blending off.
+    void drawCanvasWarped(const WarpedDraw& draw);
+    // Composites the source onto this canvas in a layer blend mode.
+    void blendOnto(const BlendOntoParams& params);
+    // Blend modes above 10 and creation versions outside 1..32 need the
+    // general layer program.
+    // The compositor's layer blend over the geometry's region.
+    void blendLayer(const BlendLayerParams& params);
+    static bool usesSecondGenerationBlend(int blendMode, int creationVersion, bool force);
+    // The rect (y down) as RGBA8 rows from its top row down, drawn through
+    // the scratch canvas; zeroed when the scratch cannot be bound.
+    QByteArray readRectAsRgba8(const OrvRect& rect, OrvCanvas& scratch);
+
+    // --- Strokes (OrvCanvasStroke.cpp, OrvCanvasDabs.cpp) ---
+
+    // Renders the path's pending points as dabs and returns the dirty rect of
+    // the call (the dabs themselves; mirror copies are left to the caller).
+    // The callbacks are destroyed before it returns.
+    OrvRect drawStroke(const StrokeArgs& args, StrokeCallbacks callbacks);
+    OrvRect drawStrokeCurrent(const StrokeArgs& args, const StrokeCallbacks& callbacks);
+    void beginStrokeState(const StrokeArgs& args);
+    void setupStrokeMirror(bool liquify);
+    // Draws the dabs laid out in the streams with the brush program.
+    void drawDabBatch(const StrokeRenderState& state, const DabVertexStreams& streams);
+    const StrokeRenderState& strokeState() const { return m_stroke; }
+
+    // --- Liquify strokes (OrvCanvasLiquify.cpp) ---
+
+    // Displaces this grid canvas along the path's pending segments, reading
+    // the source grid canvas; returns the dirty rect in canvas pixels.
+    OrvRect drawLiquifyStroke(const LiquifyStrokeParams& params);
+    // Rewrites this map to rest, keeping `fade` of the old map; not marked
+    // modified.
+    void resetLiquifyMap(int version, float fade);
+    // Scales every displacement by percent through the scratch, which is
+    // cleared afterwards.
+    void relaxLiquifyMap(float percent, OrvCanvas& scratch, int version);
+
     // --- Read-back and upload (OrvCanvasPixels.cpp) ---
 
     // GL coordinates; false (and an info log line) when the texture cannot be
@@ -146,6 +189,14 @@ private:
     // Rect (y down) to the GL rect (x, y, w, h), each truncated.
     void glRectOf(const OrvRect& rect, int& x, int& y, int& w, int& h) const;
     bool checkReadArea(int64_t bufferSize, int width, int height);
+    // The projection dabs are drawn with, by canvas kind.
+    QMatrix4x4 dabMatrix() const;
+    double strokeEndAngle() const;
+    OrvRect drawLiquify(const StrokeArgs& args);
+    void copyBackdrop(const OrvCanvas& backdrop, const QMatrix4x4& mvp, const float* vertices, const float* texcoords);
+    struct LiquifyQuads;
+    void liquifyPass(const LiquifyStrokeParams& params, const LiquifyQuads& quads, bool grid);
+    void drawThroughLiquifyMap(const WarpedDraw& draw);
 
     CorePaintContext* m_owner;
     bool m_modified = false;
@@ -153,4 +204,5 @@ private:
     uint64_t m_modificationCount = 0;
     int64_t m_creationTime = 0;
     OrvPoint m_grid{1.0f, 1.0f, 0.0f};
+    StrokeRenderState m_stroke;
 };

@@ -4,6 +4,7 @@
 #include "AnimFrameLink.h"
 #include "GLTexture.h"
 #include "Layer.h"
+#include "LayerCompositor.h"
 #include "LayerGroup.h"
 #include "LayerItemRegistry.h"
 #include "LayerOrGroupItem.h"
@@ -12,6 +13,7 @@
 
 LayerManager::LayerManager(PaintContext* owner)
     : context(owner)
+    , compositor(std::make_unique<LayerCompositor>(*this))
 {
 }
 

@@ -10,8 +10,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class AnimFrameLink;
+class LayerCompositor;
 class Layer;
 class LayerGroup;
 class LayerInfo;
@@ -146,7 +148,26 @@ public:
     void flipLayer(int key, Layer* layer, OrvCanvas& scratch, bool vertical);
     void clear(bool destroyDirectly);
 
+    // --- Clipping stacks (LayerManagerClip.cpp) ---
+    // Repairs the stacks among the children of each group; with
+    // groupsAsLayers group children take part like layers, otherwise a
+    // group child ends any stack.
+    void fixClipMasks(const ItemList& groups, bool groupsAsLayers);
+    // First pass of fixClipMasks: gives open stacks consecutive group ids.
+    void renumberClipGroups(LayerOrGroupItem* group);
+    // True when the selection cuts no clipping stack.
+    bool isClipSelectionClosed(const ItemList& nodes, bool groupsAsLayers, bool alreadyExpanded);
+
+    // --- Canvas copies (LayerManagerCopy.cpp); need the view transform ---
+    // Replaces the target's pixels and content rect with the source's;
+    // nothing without a source.
+    void copyCanvas(OrvCanvas* source, OrvCanvas* target);
+    void copyLayerContent(Layer* source, Layer* target, bool mask);
+    // The same GL rectangle from the source into the target, unfiltered.
+    void copyCanvasRect(OrvCanvas* target, OrvCanvas* source, int x0, int y0, int x1, int y1);
+
     PaintContext* const context;
+    const std::unique_ptr<LayerCompositor> compositor;
     std::function<void()> activeChangedCallback;
     // Set by the canvas view: its paint parameters and its layer-list
     // notification to the host.
@@ -187,4 +208,8 @@ private:
     void applyGroupClipRule(LayerOrGroupItem* item, bool groupNormal, bool breakOnly);
     void applyLayerClipRule(LayerOrGroupItem* item, bool joinGroups);
     void flipItem(LayerOrGroupItem* item, OrvCanvas& scratch, bool vertical);
+    void fixClipStacksOf(LayerOrGroupItem* group, bool groupsAsLayers);
+    // Each listed node without a listed ancestor, with its subtree; firstTop
+    // receives the first such subtree.
+    ItemList expandSelection(const ItemList& nodes, ItemList* firstTop);
 };

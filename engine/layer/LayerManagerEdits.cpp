@@ -1,6 +1,8 @@
 // Adding, creating, deleting, detaching and moving nodes.
 #include "LayerManager.h"
 
+#include "DrawModel.pb.h"
+
 #include "AnimFrameLink.h"
 #include "GLTexture.h"
 #include "Layer.h"
@@ -19,11 +21,8 @@
 Q_LOGGING_CATEGORY(lcOrvLayers, "orv.layers")
 
 namespace {
-constexpr int kClipTop = 1;
-constexpr int kClipMiddle = 2;
-constexpr int kClipBase = 3;
 
-bool isStackMember(int clipType) { return clipType == kClipBase || clipType == kClipMiddle; }
+bool isStackMember(int clipType) { return clipType == LayerInfo::MASK_BOTTOM || clipType == LayerInfo::MASK_MIDDLE; }
 } // namespace
 
 LayerCanvasState LayerManager::currentState() const
@@ -220,15 +219,15 @@ void LayerManager::applyGroupClipRule(LayerOrGroupItem* item, bool groupNormal, 
         return;
     const int stack = below->getClipMaskGroupId();
     if (groupNormal && !breakOnly) {
-        item->setClipMaskType(kClipMiddle);
+        item->setClipMaskType(LayerInfo::MASK_MIDDLE);
         item->setClipMaskGroupId(stack);
         return;
     }
-    if (below->getClipMask() == kClipBase) {
+    if (below->getClipMask() == LayerInfo::MASK_BOTTOM) {
         below->setClipMaskType(0);
         below->setClipMaskGroupId(0);
     } else {
-        below->setClipMaskType(kClipTop);
+        below->setClipMaskType(LayerInfo::MASK_TOP);
     }
     for (LayerOrGroupItem* above = getItemAbove(item); above && above->isLayer()
          && above->getClipMaskGroupId() == stack; above = getItemAbove(above)) {
@@ -242,7 +241,7 @@ void LayerManager::applyLayerClipRule(LayerOrGroupItem* item, bool joinGroups)
     LayerOrGroupItem* below = getItemBelow(item);
     if (!below || !(below->isLayer() || joinGroups) || !isStackMember(below->getClipMask()))
         return;
-    item->setClipMaskType(kClipMiddle);
+    item->setClipMaskType(LayerInfo::MASK_MIDDLE);
     item->setClipMaskGroupId(below->getClipMaskGroupId());
 }
 

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "CanvasParams.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVector4D>
+
+#include <cstdint>
+#include <functional>
+
+class GifFrameData;
+class Layer;
+class LayerManager;
+class LayerOrGroupItem;
+class OrvCanvas;
+class QMatrix4x4;
+class ViewTransform;
+
+// Clip-group id -> flags (x: base present, y: top present, 1.0 when set);
+// exists only while layers are merged.
+using MergeClipGroups = QMap<int, QVector4D>;
+
+// A small canvas standing on an anchor point over the canvas.
+struct PlacedCanvas {
+    OrvCanvas* canvas = nullptr;
+    float anchorX = 0.0f; // canvas pixels
+    float anchorY = 0.0f;
+    bool shown = false;
+    QString ownerId;
+    int canvasKey = 0;
+};
+
+// What presenting the composite reads of the render parameters and the
+// host's settings.
+struct PresentParams {
+    int viewport[4] = {0, 0, 0, 0}; // x, y, width, height in device pixels
+    unsigned framebuffer = 0;       // the window's default framebuffer
+    uint32_t surroundColor = 0xff030303u;
+    uint32_t surroundColor2 = 0xff0c0c0cu;
+    bool surroundPatternOn = true;
+    int surroundUnitDp = 24;
+    uint32_t bgColor = 0xffffffffu;
+    bool bgVisible = true;
+    bool renderingFrame = false;
+    bool pixelCanvas = false;
+    QString paperPath;
+    int mergeAllCount = 0; // items of a merge-all under way
+    bool replayMode = false;
+    const ColorTransformList* transforms = nullptr;
+    QList<PlacedCanvas> placedCanvases;
+    int canvasWidth = 0;
+    int canvasHeight = 0;
+    bool upInterpolation = true;
+    bool upShowGrid = false;
+    QString engineId;
+    // Whether the key's render state has a visible compose target.
+    std::function<bool(int key)> composeTargetVisible;
+};
+
+// The layer manager's composition object. Render thread only, with the
+// canvas view's GL context current.
+class LayerCompositor {
+public:
+    explicit LayerCompositor(LayerManager& manager);
+
+    // With nearest, GL_NEAREST on the nodes' pixel and mask textures and on
+    // the two extra canvases; otherwise each texture's own filter again.
+    // Callers pair the two calls around one drawing pass.
+    void setNearestFiltering(const QList<LayerOrGroupItem*>& nodes, OrvCanvas* extraA, OrvCanvas* extraB,
+                             bool nearest);
+    // Reallocates at the draft canvas size, RGBA8.
+    bool resizeToCanvasSize(OrvCanvas* canvas);
+
+    bool isClipGroupComplete(LayerOrGroupItem* node, const MergeClipGroups* table);
+    bool isCompleteClippedGroup(LayerOrGroupItem* node, const MergeClipGroups* table);
+    bool isIsolatedGroup(LayerOrGroupItem* node, const MergeClipGroups* table);
+
+    // --- Per-item predicates (LayerCompositorPredicates.cpp); a legacy
+    // frame, when given, overrides visibility and opacity by item id ---
+    bool layerVisible(const Layer* layer, const GifFrameData* frame);
+    bool itemVisible(LayerOrGroupItem* item, const GifFrameData* frame);
+    float layerOpacity(const Layer* layer, const GifFrameData* frame);
+    // Opacity of the enclosing non-isolated groups, up to the first item
+    // that blends on its own; 1 for an isolated group or none.
+    float chainOpacity(LayerOrGroupItem* group, const GifFrameData* frame, const MergeClipGroups* table);
+    bool chainVisible(LayerOrGroupItem* group, const GifFrameData* frame, const MergeClipGroups* table);
+    int effectiveClipType(LayerOrGroupItem* item, const MergeClipGroups* table);
+    // The first visible layer after the index whose parent chain is visible.
+    LayerOrGroupItem* nextVisibleLayer(int index, const QList<LayerOrGroupItem*>& items, const GifFrameData* frame,
+                                       const MergeClipGroups* table);
+
+    // --- Presenting (LayerCompositorPresent.cpp), into params.framebuffer ---
+    void presentCanvas(const PresentParams& params, OrvCanvas& composite);
+    // The canvas-resize preview: the caller's quad (18 floats, view pixels),
+    // no placed canvases.
+    void presentCanvasInto(const PresentParams& params, OrvCanvas& composite, const float* quad);
+    void drawPixelGrid(int canvasWidth, int canvasHeight, const QMatrix4x4& matrix, const float* quad,
+                       const float* texcoords, float zoom, float fade);
+    void drawSubCanvases(const PresentParams& params);
+
+private:
+    struct CanvasPlacement;
+    void presentWith(const PresentParams& params, OrvCanvas& composite, const CanvasPlacement& placement);
+    ViewTransform* view() const;
+
+    LayerManager& m_manager;
+};
