@@ -143,29 +143,7 @@ TEST_F(CanvasCompositeTest, ReadRectAsRgba8IsZeroWhenTheScratchCannotBind)
 
 TEST_F(CanvasCompositeTest, BlendLayerCompositesOnlyTheGeometrysRegion)
 {
-    for (int version : {20, 40}) {
-        SCOPED_TRACE(version);
-        auto target = makeCanvas();
-        target->fillColor(0xFF0000FFu);
-        auto backdrop = makeCanvas();
-        auto source = makeCanvas();
-        source->fillColor(0x80FF0000u);
-        float vertices[18], texcoords[12];
-        // The left half of the canvas.
-        ViewTransform::rectToVertices(0, 0, kW / 2, kH, vertices);
-        ViewTransform::rectToTexcoords(OrvRect(0, 0, kW / 2, kH), kW, kH, texcoords);
-        BlendLayerParams p;
-        p.source = source.get();
-        p.backdrop = backdrop.get();
-        p.geometry.vertices = vertices;
-        p.geometry.width = kW;
-        p.geometry.height = kH;
-        p.texcoords = texcoords;
-        p.creationVersion = version;
-        target->blendLayer(p);
-        EXPECT_TRUE(test::nearBytes(at(*target, 1, 3), {128, 0, 127, 255}, 3));
-        EXPECT_TRUE(test::nearBytes(at(*target, 6, 3), {0, 0, 255, 255}, 0));
-    }
+    checkBlendLayerCompositesOnlyTheGeometrysRegion();
 }
 
 } // namespace

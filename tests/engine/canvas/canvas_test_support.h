@@ -31,6 +31,10 @@ protected:
     // canvas's own read-back.
     static std::array<int, 4> at(OrvCanvas& canvas, int x, int y);
 
+    // Half-transparent red blended as a layer over blue through a quad that
+    // covers the left half: only that half changes, in both generations.
+    void checkBlendLayerCompositesOnlyTheGeometrysRegion();
+
     TestPaintContext context;
     std::unique_ptr<ViewTransform> view;
 };
