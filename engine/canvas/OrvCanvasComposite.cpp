@@ -179,6 +179,25 @@ void drawBlendPass(const BlendPass& b)
 }
 
 GLuint nameOf(const OrvCanvas* c) { return hasTex(c) ? c->texture->name() : 0; }
+// What blending onto a canvas and blending a layer fill alike.
+template <class Params>
+BlendPass passFor(const OrvCanvas& target, const Params& p)
+{
+    BlendPass b;
+    b.source = p.source->texture->name();
+    b.destination = target.texture->name();
+    b.sourceWidth = float(p.source->width());
+    b.sourceHeight = float(p.source->height());
+    b.sourceOpacity = p.sourceOpacity;
+    b.destinationOpacity = p.destinationOpacity;
+    b.lockAlpha = p.lockAlpha;
+    b.mode = p.blendMode;
+    b.secondGeneration =
+        OrvCanvas::usesSecondGenerationBlend(p.blendMode, p.creationVersion, p.forceSecondGeneration);
+    b.toMask = target.isR8();
+    return b;
+}
+
 } // namespace
 
 void OrvCanvas::blendOnto(const BlendOntoParams& p)
@@ -193,17 +212,7 @@ void OrvCanvas::blendOnto(const BlendOntoParams& p)
     float vertices[18], texcoords[12];
     ViewTransform::rectToVertices(0, 0, w, h, vertices);
     ViewTransform::rectToTexcoords(OrvRect(0, 0, w, h), w, h, texcoords);
-    BlendPass b;
-    b.source = p.source->texture->name();
-    b.destination = texture->name();
-    b.sourceWidth = float(p.source->width());
-    b.sourceHeight = float(p.source->height());
-    b.sourceOpacity = p.sourceOpacity;
-    b.destinationOpacity = p.destinationOpacity;
-    b.lockAlpha = p.lockAlpha;
-    b.mode = p.blendMode;
-    b.secondGeneration = usesSecondGenerationBlend(p.blendMode, p.creationVersion, p.forceSecondGeneration);
-    b.toMask = isR8();
+    BlendPass b = passFor(*this, p);
     b.mvp = ViewTransform::pixelOrtho(w, h);
     b.vertices = vertices;
     b.texcoords = texcoords;
@@ -231,17 +240,7 @@ void OrvCanvas::blendLayer(const BlendLayerParams& p)
         !target->bind())
         return;
     const bool sameSize = float(width()) == p.geometry.width && float(height()) == p.geometry.height;
-    BlendPass b;
-    b.source = p.source->texture->name();
-    b.destination = texture->name();
-    b.sourceWidth = float(p.source->width());
-    b.sourceHeight = float(p.source->height());
-    b.sourceOpacity = p.sourceOpacity;
-    b.destinationOpacity = p.destinationOpacity;
-    b.lockAlpha = p.lockAlpha;
-    b.mode = p.blendMode;
-    b.secondGeneration = usesSecondGenerationBlend(p.blendMode, p.creationVersion, p.forceSecondGeneration);
-    b.toMask = isR8();
+    BlendPass b = passFor(*this, p);
     b.mask = nameOf(p.mask);
     b.edit = nameOf(p.editCanvas);
     b.editType = p.editType;

@@ -17,8 +17,8 @@ public:
     virtual void setColTransType(int first, int later) = 0;
 };
 
-// The switches of one blit variant; the registry keeps one, reused.
-struct BlitRequest {
+// The switches that choose one blit variant.
+struct BlitSwitches {
     bool colorSpaceTransform = false;
     bool antiAliasing = false;
     bool highQuality = false;
@@ -27,6 +27,10 @@ struct BlitRequest {
     bool greyColor = false;
     int sampleType = 0;
     bool nearest = false;
+};
+
+// The switches with the define texts made for them; the registry keeps one, reused.
+struct BlitRequest : BlitSwitches {
     QString fragmentDefines;
     QString vertexDefines;
 };

@@ -3,14 +3,7 @@
 BlitShader* ShaderManager::getBlitShader(const BlitSwitches& s)
 {
     Q_ASSERT(QOpenGLContext::currentContext());
-    m_blitRequest.colorSpaceTransform = s.colorSpaceTransform;
-    m_blitRequest.antiAliasing = s.antiAliasing;
-    m_blitRequest.highQuality = s.highQuality;
-    m_blitRequest.selectionMask = s.selectionMask;
-    m_blitRequest.renderRadius = s.renderRadius;
-    m_blitRequest.greyColor = s.greyColor;
-    m_blitRequest.sampleType = s.sampleType;
-    m_blitRequest.nearest = s.nearest;
+    static_cast<BlitSwitches&>(m_blitRequest) = s;
     const ShaderVariant variant = blitVariant(m_blitRequest);
     auto& slot = m_blit[variant.key];
     if (!slot) {

@@ -21,17 +21,7 @@
 // the request records are reused, so there is no lock.
 class ShaderManager : public Single<ShaderManager> {
 public:
-    // Blit switches, one per variant bit.
-    struct BlitSwitches {
-        bool colorSpaceTransform = false;
-        bool antiAliasing = false;
-        bool highQuality = false;
-        bool selectionMask = false;
-        bool renderRadius = false;
-        bool greyColor = false;
-        int sampleType = 0;
-        bool nearest = false;
-    };
+    using BlitSwitches = ::BlitSwitches;
 
     BlitShader* getBlitShader(const BlitSwitches& switches);
     BlendShader* getBlendShader(int mode);

@@ -13,16 +13,6 @@ Bytes gradient(int x, int y) { return {x * 30, y * 30, 0, 255}; }
 
 class CanvasCompositeTest : public test::CanvasGLTest {
 protected:
-    std::unique_ptr<OrvCanvas> canvasOf(Bytes (*colour)(int, int))
-    {
-        auto texture = makeTexture(kW, kH, colour);
-        auto canvas = makeCanvas();
-        view->setImageFit(kW, kH, false);
-        PlacedDraw d;
-        d.texture = texture.get();
-        canvas->drawTexturePlaced(d);
-        return canvas;
-    }
     std::unique_ptr<OrvCanvas> solid(uint32_t argb)
     {
         auto canvas = makeCanvas();

@@ -13,17 +13,6 @@ Bytes leftHalfOpaque(int x, int) { return x < 4 ? Bytes{255, 255, 255, 255} : By
 
 class CanvasMaskTest : public test::CanvasGLTest {
 protected:
-    // A canvas holding the texture's pixels.
-    std::unique_ptr<OrvCanvas> canvasOf(Bytes (*colour)(int, int), int format = RGBA8, bool mask = false)
-    {
-        auto texture = makeTexture(kW, kH, colour);
-        auto canvas = makeCanvas(kW, kH, format, mask);
-        view->setImageFit(kW, kH, false);
-        PlacedDraw d;
-        d.texture = texture.get();
-        canvas->drawTexturePlaced(d);
-        return canvas;
-    }
 
     DrawPoint point(float x, float y)
     {

@@ -15,16 +15,6 @@ Bytes pattern(int x, int y) { return {x * 30, y * 30, 0, 255}; }
 
 class CanvasPixelsTest : public test::CanvasGLTest {
 protected:
-    std::unique_ptr<OrvCanvas> canvasOf(Bytes (*colour)(int, int))
-    {
-        auto texture = makeTexture(kW, kH, colour);
-        auto canvas = makeCanvas();
-        view->setImageFit(kW, kH, false);
-        PlacedDraw d;
-        d.texture = texture.get();
-        canvas->drawTexturePlaced(d);
-        return canvas;
-    }
 };
 
 struct FormatCase {

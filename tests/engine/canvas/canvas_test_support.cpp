@@ -69,6 +69,17 @@ std::array<int, 4> CanvasGLTest::at(OrvCanvas& canvas, int x, int y)
     return ::testing::AssertionSuccess();
 }
 
+std::unique_ptr<OrvCanvas> CanvasGLTest::canvasOf(std::array<int, 4> (*colour)(int x, int y), int format, bool mask)
+{
+    auto texture = makeTexture(kW, kH, colour);
+    auto canvas = makeCanvas(kW, kH, format, mask);
+    view->setImageFit(kW, kH, false);
+    PlacedDraw d;
+    d.texture = texture.get();
+    canvas->drawTexturePlaced(d);
+    return canvas;
+}
+
 void CanvasGLTest::checkBlendLayerCompositesOnlyTheGeometrysRegion()
 {
     for (int version : {20, 40}) {

@@ -26,6 +26,9 @@ protected:
     // bytes R, G, B, A.
     std::unique_ptr<GLTexture> makeTexture(int w, int h, std::array<int, 4> (*colour)(int x, int y));
     std::unique_ptr<GLTexture> solidTexture(int w, int h, std::array<int, 4> rgba);
+    // A kW x kH canvas holding the pixels colour(x, y), drawn in through the view.
+    std::unique_ptr<OrvCanvas> canvasOf(std::array<int, 4> (*colour)(int x, int y), int format = RGBA8,
+                                        bool mask = false);
 
     // Stored bytes of canvas pixel (x, y down), read independently of the
     // canvas's own read-back.

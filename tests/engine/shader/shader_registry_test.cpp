@@ -23,14 +23,7 @@ ShaderManager::BlitSwitches blitSwitchesOf(int bits, int sampleType)
 BlitRequest requestOf(const ShaderManager::BlitSwitches& s)
 {
     BlitRequest r;
-    r.colorSpaceTransform = s.colorSpaceTransform;
-    r.antiAliasing = s.antiAliasing;
-    r.highQuality = s.highQuality;
-    r.selectionMask = s.selectionMask;
-    r.renderRadius = s.renderRadius;
-    r.greyColor = s.greyColor;
-    r.sampleType = s.sampleType;
-    r.nearest = s.nearest;
+    static_cast<BlitSwitches&>(r) = s;
     return r;
 }
 
