@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include "test_case_name.h"
 
 using namespace orv::test;
 
@@ -180,13 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileHelperRename,
                                            RenameCase{"file onto file", false, true, true},
                                            RenameCase{"folder onto nothing", true, false, true},
                                            RenameCase{"folder onto folder", true, true, false}),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (ch == ' ')
-                                     ch = '_';
-                             return n;
-                         });
+                         orv::test::CaseName());
 
 TEST(FileHelperRenameEdges, SelfMissingFolderTargetAndLinks)
 {

@@ -3,6 +3,7 @@
 #include "StrokeMirror.h"
 
 #include <gtest/gtest.h>
+#include "test_case_name.h"
 
 namespace {
 
@@ -60,13 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {90, 40},
                                   {113.66025f, 46.33975f},
                                   {96.33975f, 63.66025f}}}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (ch == ' ')
-                ch = '_';
-        return name;
-    });
+    orv::test::CaseName());
 
 TEST(StrokeMirror, WithoutSettingsThePointsStayOneCopy)
 {

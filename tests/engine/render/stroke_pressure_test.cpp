@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "test_case_name.h"
 
 namespace {
 
@@ -94,13 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Drawn on a 0-1 scale: pressures far beyond the last
                       // point run up the end cubic and clamp to the top.
                       CurveCase{"unit scale overshoot", {{0, 0}, {0.5f, 1.5f}, {1, 1}}, Order::Flat}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (ch == ' ')
-                ch = '_';
-        return name;
-    });
+    orv::test::CaseName());
 
 TEST(PressureCurve, KnownValues)
 {

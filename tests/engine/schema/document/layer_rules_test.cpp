@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include "test_case_name.h"
 
 namespace {
 
@@ -110,12 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipCase{"release a middle", "B1 M1 M1 T1", 1, true, "N N N N", 4},
                       ClipCase{"release the base", "N B3 T3", 1, true, "N N N", 2},
                       ClipCase{"release a free item", "N N", 1, true, "N N", 0}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        return n;
-    });
+    orv::test::CaseName());
 
 TEST(ClipRules, LowestItemCannotBeClipped)
 {

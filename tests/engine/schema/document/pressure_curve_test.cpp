@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+#include "test_case_name.h"
 
 namespace {
 
@@ -41,12 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         CurveCase{"decreasing x", {{50, 0}, {20, 50}, {100, 100}}, false},
         CurveCase{"two points too close", {{10, 0}, {10.004f, 50}}, false},
         CurveCase{"NaN", {{0, kNaN}, {100, 50}}, false}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& c : n)
-            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return n;
-    });
+    orv::test::CaseName());
 
 TEST(PressureCurveJson, ReadsOnlyUsableArrays)
 {
