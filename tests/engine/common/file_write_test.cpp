@@ -1,5 +1,6 @@
 #include "FileHelper.h"
 #include "file_test_util.h"
+#include "test_case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include "test_case_name.h"
 
 using namespace orv::test;
 

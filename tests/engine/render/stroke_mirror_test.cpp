@@ -1,9 +1,9 @@
 #include "DrawModel.pb.h"
 #include "OrvPath.h"
 #include "StrokeMirror.h"
+#include "test_case_name.h"
 
 #include <gtest/gtest.h>
-#include "test_case_name.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "StrokePressure.h"
+#include "test_case_name.h"
 
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include "test_case_name.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "LayerRules.h"
+#include "test_case_name.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
-#include "test_case_name.h"
 
 namespace {
 

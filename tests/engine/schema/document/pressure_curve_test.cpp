@@ -1,11 +1,11 @@
 #include "PressureCurve.h"
+#include "test_case_name.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <thread>
-#include "test_case_name.h"
 
 namespace {
 
