@@ -55,17 +55,6 @@ void applyExtensions(GLCapabilities& caps, const QStringList& extensions)
     }
 }
 
-bool decideGlFinish(const GLCapabilities& caps)
-{
-    if (caps.extFetch || caps.armFetch)
-        return false;
-    if (!caps.loadStore)
-        return true;
-    if (caps.can_use_interlock_ext)
-        return false;
-    return caps.isAMD ? !caps.supportMemoryBarrierByRegion : !caps.supportMemoryBarrier;
-}
-
 // Applies the extension count, logging it; false when it could not be read.
 bool applyExtensionCount(GLCapabilities& caps, const GLFacts& facts)
 {
@@ -80,6 +69,30 @@ bool applyExtensionCount(GLCapabilities& caps, const GLFacts& facts)
 }
 
 } // namespace
+
+bool decideDrawCallUseGlFinish(const DrawSyncFacts& facts)
+{
+    if (facts.extFetch || facts.armFetch)
+        return false;
+    if (!facts.loadStore)
+        return true;
+    if (facts.interlock)
+        return false;
+    return facts.preferRegionBarrier ? !facts.memoryBarrierByRegion : !facts.memoryBarrier;
+}
+
+DrawSyncFacts drawSyncFactsOf(const GLCapabilities& caps)
+{
+    DrawSyncFacts facts;
+    facts.extFetch = caps.extFetch;
+    facts.armFetch = caps.armFetch;
+    facts.loadStore = caps.loadStore;
+    facts.interlock = caps.can_use_interlock_ext;
+    facts.preferRegionBarrier = caps.isAMD;
+    facts.memoryBarrier = caps.supportMemoryBarrier;
+    facts.memoryBarrierByRegion = caps.supportMemoryBarrierByRegion;
+    return facts;
+}
 
 GLCapabilities& glCapabilities()
 {
@@ -111,7 +124,7 @@ void applyGLFacts(GLCapabilities& caps, const GLFacts& facts)
         caps.loadStore && (caps.arbLock || caps.nvLock) && 10 * caps.major + caps.minor >= 46;
     caps.supportMemoryBarrier = facts.hasMemoryBarrier;
     caps.supportMemoryBarrierByRegion = facts.hasMemoryBarrierByRegion;
-    caps.drawCallUseGlFinish = decideGlFinish(caps);
+    caps.drawCallUseGlFinish = decideDrawCallUseGlFinish(drawSyncFactsOf(caps));
     caps.NORMAL_CANVAS_MAX_SIZE = std::min(facts.maxTextureSize, kCanvasSideCap);
     caps.maxVertexTextureUnits = facts.maxVertexTextureUnits;
     qCInfo(lcOrvEngine) << "GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS" << caps.maxVertexTextureUnits;

@@ -61,6 +61,25 @@ struct GLFacts {
 // Whether a renderer and vendor name an AMD device, by whole words.
 bool isAmdDevice(const QString& renderer, const QString& vendor);
 
+// What the dab stamping must do after each draw on this device.
+struct DrawSyncFacts {
+    bool extFetch = false;
+    bool armFetch = false;
+    bool loadStore = false;
+    bool interlock = false;
+    bool preferRegionBarrier = true;
+    bool memoryBarrier = false;
+    bool memoryBarrierByRegion = false;
+};
+
+// True when no framebuffer fetch, interlock or preferred barrier can order
+// overlapping dabs, so each draw has to be finished before the next.
+bool decideDrawCallUseGlFinish(const DrawSyncFacts& facts);
+
+// The facts above as the probed record holds them; region barriers are
+// preferred on AMD devices.
+DrawSyncFacts drawSyncFactsOf(const GLCapabilities& caps);
+
 // Fills the probe's fields of caps from facts, with the probe's log lines.
 void applyGLFacts(GLCapabilities& caps, const GLFacts& facts);
 

@@ -29,25 +29,9 @@ bool supportMemoryBarrierByRegion(QOpenGLExtraFunctions* functions)
     return table && table->f.MemoryBarrierByRegion != nullptr;
 }
 
-bool decideDrawCallUseGlFinish(const DrawSyncFacts& facts)
-{
-    if (facts.extFetch || facts.armFetch)
-        return false;
-    if (!facts.loadStore)
-        return true;
-    if (facts.interlock)
-        return false;
-    return facts.preferRegionBarrier ? !facts.memoryBarrierByRegion : !facts.memoryBarrier;
-}
-
 bool probeDrawCallUseGlFinish(QOpenGLExtraFunctions* functions)
 {
-    const GLCapabilities& caps = glCapabilities();
-    DrawSyncFacts facts;
-    facts.extFetch = caps.extFetch;
-    facts.armFetch = caps.armFetch;
-    facts.loadStore = caps.loadStore;
-    facts.interlock = caps.can_use_interlock_ext;
+    DrawSyncFacts facts = drawSyncFactsOf(glCapabilities());
     facts.memoryBarrier = supportMemoryBarrier(functions);
     facts.memoryBarrierByRegion = supportMemoryBarrierByRegion(functions);
     return decideDrawCallUseGlFinish(facts);

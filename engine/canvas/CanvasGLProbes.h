@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GLCapabilities.h"
+
 class QOpenGLExtraFunctions;
 
 // Whether the Qt function table of a functions object has resolved the
@@ -7,20 +9,6 @@ class QOpenGLExtraFunctions;
 bool supportMemoryBarrier(QOpenGLExtraFunctions* functions);
 bool supportMemoryBarrierByRegion(QOpenGLExtraFunctions* functions);
 
-// What the dab stamping must do after each draw on this device.
-struct DrawSyncFacts {
-    bool extFetch = false;
-    bool armFetch = false;
-    bool loadStore = false;
-    bool interlock = false;
-    bool preferRegionBarrier = true;
-    bool memoryBarrier = false;
-    bool memoryBarrierByRegion = false;
-};
-
-// True when no framebuffer fetch, interlock or preferred barrier can order
-// overlapping dabs, so each draw has to be finished before the next.
-bool decideDrawCallUseGlFinish(const DrawSyncFacts& facts);
-
-// The rule above over the probed driver flags and the functions' barriers.
+// The engine's draw-sync rule over the probed driver flags and the
+// barriers this functions object resolved.
 bool probeDrawCallUseGlFinish(QOpenGLExtraFunctions* functions);
