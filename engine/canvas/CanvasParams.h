@@ -116,11 +116,15 @@ struct WarpedDraw {
     bool grey = false;
     const ColorTransformList* transforms = nullptr;
     const OrvCanvas* lockAlpha = nullptr;
-    // Drawn through a liquify displacement map (version 2 and later).
+    // Drawn through a liquify displacement map: a deformed grid below
+    // version 2, one lookup a pixel from version 2.
     const OrvCanvas* liquifyMap = nullptr;
     float liquifyPercent = 1.0f;
     int liquifyVersion = 4;
     float sharpening = 0.0f;
+    bool liquifyCells = false; // grid cells grow with the canvas size
+    bool liquifyOnlyLayerMask = false;
+    bool singleLiquify = false; // grid maps: one lookup a pixel instead of the deformed grid
 };
 
 // The source and modes of OrvCanvas::blendOnto.

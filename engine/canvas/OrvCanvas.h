@@ -18,6 +18,29 @@ class CorePaintContext;
 class GLTexture;
 class DrawPoint;
 struct DabVertexStreams;
+struct BrushStampDecision;
+struct SalixLeafParams;
+struct BlendLayerWithStrokeParams;
+struct SalixLeafStrips;
+
+// A stroke buffer laid over the bound framebuffer with its brush's look
+// (pen preview, brush thumbnails).
+struct StrokeBufferDraw {
+    const OrvCanvas* dualCanvas = nullptr; // the dual brush's stroke, or none
+    const Brush* brush = nullptr;
+    uint32_t color = 0xFF000000u; // 0xAARRGGBB
+    float opacity = 1.0f;
+    int lineVersion = 38;
+    bool eraser = false; // shown as a grey mask
+    bool leafLine = false;
+    bool pixelCanvas = false;
+    const OrvCanvas* selection = nullptr;
+    bool useSelection = false;
+    const OrvPath* path = nullptr; // texture offsets and colour jitter of the stroke
+    QMatrix4x4 matrix;
+    const float* vertices = nullptr;  // 18 floats
+    const float* texcoords = nullptr; // 12 floats
+};
 
 // The engine's GPU drawing surface: one texture of its paint context plus
 // the bookkeeping around it (content rectangle, modified and thumbnail-stale
@@ -119,6 +142,9 @@ public:
     // The compositor's layer blend over the geometry's region.
     void blendLayer(const BlendLayerParams& params);
     static bool usesSecondGenerationBlend(int blendMode, int creationVersion, bool force);
+    // The layer blend with a live stroke laid over the layer first, for
+    // blend modes GL blending cannot express.
+    void blendLayerWithStroke(const BlendLayerWithStrokeParams& params);
     // The rect (y down) as RGBA8 rows from its top row down, drawn through
     // the scratch canvas; zeroed when the scratch cannot be bound.
     QByteArray readRectAsRgba8(const OrvRect& rect, OrvCanvas& scratch);
@@ -132,9 +158,25 @@ public:
     OrvRect drawStrokeCurrent(const StrokeArgs& args, const StrokeCallbacks& callbacks);
     void beginStrokeState(const StrokeArgs& args);
     void setupStrokeMirror(bool liquify);
-    // Draws the dabs laid out in the streams with the brush program.
+    // Draws the dabs laid out in the streams with the brush program;
+    // smudge and colour-mixing batches read and update the source canvas.
     void drawDabBatch(const StrokeRenderState& state, const DabVertexStreams& streams);
+    // Strokes of line versions below 8, with the oldest brush program.
+    OrvRect drawStrokeLegacy(const StrokeArgs& args, const StrokeCallbacks& callbacks);
+    void drawDabBatchLegacy(const StrokeRenderState& state, const DabVertexStreams& streams);
+    // Lays this stroke buffer over the bound framebuffer, premultiplied
+    // over; leaves blending off.
+    void drawStrokeBuffer(const StrokeBufferDraw& draw);
     const StrokeRenderState& strokeState() const { return m_stroke; }
+
+    // --- Salix-leaf strokes (OrvCanvasSalix.cpp) ---
+
+    // Fills the leaf outlined by the path's pending points on this canvas,
+    // once per mirror copy, and strokes the outline on the outline canvas;
+    // returns the dirty rect of the call.
+    OrvRect drawMirroredStroke(const SalixLeafParams& params, StrokeCallbacks callbacks);
+    OrvRect drawSalixLeafCopy(const SalixLeafParams& params, const SalixLeafStrips& strips,
+                              StrokeCallbacks callbacks, OrvRect result);
 
     // --- Liquify strokes (OrvCanvasLiquify.cpp) ---
 
@@ -192,11 +234,18 @@ private:
     // The projection dabs are drawn with, by canvas kind.
     QMatrix4x4 dabMatrix() const;
     double strokeEndAngle() const;
+    void drawPlainDabs(const StrokeRenderState& state, const DabVertexStreams& streams);
+    void drawMixingDabsInShader(const StrokeRenderState& state, const DabVertexStreams& streams,
+                                const BrushStampDecision& decision);
+    void drawMixingDabsPingPong(const StrokeRenderState& state, const DabVertexStreams& streams);
     OrvRect drawLiquify(const StrokeArgs& args);
     void copyBackdrop(const OrvCanvas& backdrop, const QMatrix4x4& mvp, const float* vertices, const float* texcoords);
     struct LiquifyQuads;
     void liquifyPass(const LiquifyStrokeParams& params, const LiquifyQuads& quads, bool grid);
     void drawThroughLiquifyMap(const WarpedDraw& draw);
+    void drawThroughLiquifyGrid(const WarpedDraw& draw);
+    void fillSalixLeaf(const SalixLeafParams& params, const SalixLeafStrips& strips);
+    OrvRect drawSalixClosingSegment(const SalixLeafParams& params, const StrokeCallbacks& callbacks);
 
     CorePaintContext* m_owner;
     bool m_modified = false;
@@ -206,3 +255,9 @@ private:
     OrvPoint m_grid{1.0f, 1.0f, 0.0f};
     StrokeRenderState m_stroke;
 };
+
+// Builds ahead, on the render thread, the brush program variant a stroke
+// with this brush and these switches will ask for. Ribbons need no variant
+// of their own.
+void prepareBrushShader(const Brush* brush, bool mixing, int brushType, int lineVersion, bool pixelCanvas,
+                        bool ribbon, int imageKind);

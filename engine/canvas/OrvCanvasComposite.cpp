@@ -1,9 +1,13 @@
 #include "CanvasDrawing.h"
+#include "CanvasLiveStroke.h"
 #include "CanvasLog.h"
 #include "ColorWord.h"
 #include "GLTexture.h"
+#include "LiquifyShaders.h"
 #include "OrvCanvas.h"
 
+#include <QPointF>
+#include <cmath>
 #include <cstring>
 
 using namespace canvas_drawing;
@@ -57,10 +61,12 @@ void OrvCanvas::drawCanvasWarped(const WarpedDraw& d)
         return;
     setBlendState(*this, view, d, blendMode);
     if (d.liquifyMap) {
-        if (d.liquifyMap->hasTexture() && d.liquifyVersion >= 2)
+        if (!d.liquifyMap->hasTexture())
+            qCWarning(lcOrvCanvas) << "drawCanvasWarped: liquify map without texture";
+        else if (d.liquifyVersion >= 2)
             drawThroughLiquifyMap(d);
         else
-            qCWarning(lcOrvCanvas) << "drawCanvasWarped: no grid pass for liquify version" << d.liquifyVersion;
+            drawThroughLiquifyGrid(d);
         glDisable(GL_BLEND);
         return;
     }
@@ -94,6 +100,75 @@ void OrvCanvas::drawCanvasWarped(const WarpedDraw& d)
             view->setTextureFilter(texture->name(), GL_LINEAR);
     }
     glDisable(GL_BLEND);
+}
+
+namespace {
+// Clip-space x (or y) of texture coordinate 0 and 1 along one axis, from
+// two quad corners: the grid programs spread their cells over the whole
+// texture between these.
+void clipSpan(float clipA, float clipB, float texA, float texB, float& at0, float& at1)
+{
+    if (texA == texB) {
+        at0 = clipA;
+        at1 = clipB;
+        return;
+    }
+    const float perUnit = (clipB - clipA) / (texB - texA);
+    at0 = clipA - texA * perUnit;
+    at1 = clipA + (1.0f - texA) * perUnit;
+}
+} // namespace
+
+void OrvCanvas::drawThroughLiquifyGrid(const WarpedDraw& d)
+{
+    const OrvCanvas& map = *d.liquifyMap;
+    LiquifyShaderBase* shader = d.singleLiquify
+        ? static_cast<LiquifyShaderBase*>(ShaderManager::getInstance()->getLiquidBlitSingleShader())
+        : static_cast<LiquifyShaderBase*>(ShaderManager::getInstance()->getLiquidBlitShader());
+    if (!shader->bind())
+        return;
+    // Vertex 0 and vertex 5 are opposite corners of the quad.
+    const float* v = d.vertices;
+    const float* t = d.texcoords;
+    const QPointF a = d.matrix.map(QPointF(v[0], v[1]));
+    const QPointF b = d.matrix.map(QPointF(v[15], v[16]));
+    float x0, x1, y0, y1;
+    clipSpan(float(a.x()), float(b.x()), t[0], t[10], x0, x1);
+    clipSpan(float(a.y()), float(b.y()), t[1], t[11], y0, y1);
+    const LiquifyGrid grid =
+        liquifyGrid(width(), height(), d.liquifyCells, std::fabs(v[15] - v[0]), std::fabs(v[16] - v[1]));
+    const bool mask = d.layerMask && d.layerMask->hasTexture();
+    const bool selection = d.useSelection && d.selection && d.selection->hasTexture();
+    shader->setTexture("srcImage", texture->name());
+    shader->setFloat(LiquifyShaderBase::Opacity, drawOpacity(d));
+    shader->setInt(LiquifyShaderBase::UseBotColor, d.useBottomColor ? 1 : 0);
+    shader->setInt(LiquifyShaderBase::UseSelMask, selection ? 1 : 0);
+    shader->setFloat(LiquifyShaderBase::ReverseMask, d.reverseMask ? 1.0f : 0.0f);
+    shader->setVec2(LiquifyShaderBase::SrcImgSize, float(width()), float(height()));
+    shader->setFloat(LiquifyShaderBase::Percent, d.liquifyPercent);
+    shader->setInt(LiquifyShaderBase::SmSize, grid.smSize);
+    shader->setFloat(LiquifyShaderBase::OnlyLayerMask, d.liquifyOnlyLayerMask ? 1.0f : 0.0f);
+    shader->setFloat(LiquifyShaderBase::Sharping, d.sharpening);
+    shader->setFloat(LiquifyShaderBase::Ccc, map.format() == RGBA16F ? 1023.0f : 255.0f);
+    if (d.useBottomColor) {
+        float rgba[4];
+        argbToPremultipliedRgba(d.bottomColor, 1.0f, rgba);
+        shader->setVec4(LiquifyShaderBase::BotColor, rgba[0], rgba[1], rgba[2], rgba[3]);
+    }
+    if (selection)
+        shader->setTexture("selMask", d.selection->texture->name());
+    shader->setInt(LiquifyShaderBase::UseLayerMask, mask ? 1 : 0);
+    if (mask)
+        shader->setTexture("layerMask", d.layerMask->texture->name());
+    shader->setIvec2(LiquifyShaderBase::GridCount, grid.columns, grid.rows);
+    shader->setTexture("liqUvTex", map.texture->name());
+    shader->setTexture("coordTex", map.texture->name());
+    shader->setVec4(LiquifyShaderBase::RenderRt, x0, y0, x1, y1);
+    // The programs make their cells from the vertex index alone.
+    if (shader->canDraw() && grid.vertexCount() > 0)
+        glDrawArrays(GL_TRIANGLES, 0, grid.vertexCount());
+    glFlush();
+    shader->release();
 }
 
 bool OrvCanvas::usesSecondGenerationBlend(int mode, int creationVersion, bool force)
@@ -262,6 +337,36 @@ void OrvCanvas::blendLayer(const BlendLayerParams& p)
         view->setTextureFilter(b.destination, GL_LINEAR);
     }
     setModified(true);
+}
+
+void OrvCanvas::blendLayerWithStroke(const BlendLayerWithStrokeParams& p)
+{
+    const OrvCanvas* layer = p.layer.source;
+    OrvCanvas* scratch = p.scratch;
+    if (!hasTexture() || !hasTex(layer) || !hasTex(scratch) || !hasTex(p.stroke.stroke))
+        return;
+    const float w = float(layer->width()), h = float(layer->height());
+    if (!scratch->bind(layer->width(), layer->height()))
+        return;
+    float vertices[18], texcoords[12];
+    ViewTransform::rectToVertices(0, 0, w, h, vertices);
+    ViewTransform::rectToTexcoords(OrvRect(0, 0, w, h), w, h, texcoords);
+    BrushCanvasDraw draw = p.stroke;
+    draw.layerTexture = layer->texture->name();
+    draw.commit = false;
+    draw.opacity = 1.0f;
+    // The layer blend below applies the layer mask once.
+    draw.maskEnabled = false;
+    draw.maskEditing = false;
+    draw.matrix = ViewTransform::pixelOrtho(w, h);
+    draw.vertices = vertices;
+    draw.texcoords = texcoords;
+    glDisable(GL_BLEND);
+    if (!drawBrushCanvas(draw))
+        return;
+    BlendLayerParams blend = p.layer;
+    blend.source = scratch;
+    blendLayer(blend);
 }
 
 void OrvCanvas::copyBackdrop(const OrvCanvas& backdrop, const QMatrix4x4& mvp, const float* vertices,

@@ -54,6 +54,13 @@ OrvRect OrvCanvas::drawLiquifyStroke(const LiquifyStrokeParams& p)
     quads.radius = p.radius * std::min(g.x, g.y);
     const int type = p.mirror ? int(p.mirror->mirrortype()) : 0;
     const OrvPoint centre = p.mirror ? toGrid(OrvPoint(p.mirror->centerx(), p.mirror->centery())) : OrvPoint();
+    // Datura copies: the first half turns the segment, the second half turns
+    // its reflection.
+    const QMatrix4x4 reflection = type == 5 ? strokeMirrorSetup(p.mirror, h, &m_grid).matrices[2] : QMatrix4x4();
+    auto reflected = [&](const OrvPoint& pt) {
+        const QPointF q = reflection.map(QPointF(pt.x, pt.y));
+        return OrvPoint(float(q.x()), float(q.y()));
+    };
     const bool skipTiny = p.liquifyVersion >= 4 && p.brushType == kPinch;
     const float kind = programKind(p.brushType, p.lineVersion);
     // A path's first point only starts the first segment.
@@ -63,10 +70,13 @@ OrvRect OrvCanvas::drawLiquifyStroke(const LiquifyStrokeParams& p)
         const OrvPoint a = toGrid(path.point(k - 1)), b = toGrid(path.point(k));
         if (skipTiny && std::hypot(b.x - a.x, b.y - a.y) < 5e-4f)
             continue;
-        const int copies = type == 4 ? std::max(1, p.copyCount) : 1;
+        const int copies = type == 4 || type == 5 ? std::max(1, p.copyCount) : 1;
+        const int half = type == 5 ? std::max(1, copies / 2) : copies;
         for (int c = 0; c < copies; ++c) {
-            const double turn = 2 * kPi * c / copies;
-            const OrvPoint from = rotated(a, centre, turn), to = rotated(b, centre, turn);
+            const bool mirrored = type == 5 && c >= half;
+            const double turn = 2 * kPi * (mirrored ? c - half : c) / half;
+            const OrvPoint from = rotated(mirrored ? reflected(a) : a, centre, turn);
+            const OrvPoint to = rotated(mirrored ? reflected(b) : b, centre, turn);
             const float r = quads.radius;
             quads.rect.unite(std::min(from.x, to.x) - r, std::min(from.y, to.y) - r,
                              std::max(from.x, to.x) + r + 0.5f, std::max(from.y, to.y) + r + 0.5f);

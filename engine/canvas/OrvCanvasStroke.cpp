@@ -1,35 +1,97 @@
 #include "BrushModel.pb.h"
-#include "CanvasLog.h"
+#include "CorePaintContext.h"
 #include "DabVertexStreams.h"
+#include "EngineServices.h"
 #include "OrvCanvas.h"
 #include "OrvPath.h"
+#include "OrvTextureManager.h"
 #include "StrokeDabLayout.h"
 
 #include <cmath>
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
+
+// Smudge strokes and colour-mixing brushes read the canvas under them.
+bool needsMixRender(const StrokeArgs& args)
+{
+    if (!args.sourceCanvas)
+        return false;
+    if (BrushLibrary* library = brushLibrary())
+        return library->needSmearRender(args.brushType, args.brush, args.fixedPressure,
+                                        args.path->mainStateSelected());
+    return args.brushType == kBruSmear;
 }
+
+QString texturePath(bool shape, const Brush* brush)
+{
+    BrushLibrary* library = brushLibrary();
+    if (!library)
+        return {};
+    return QString::fromStdString(shape ? library->brushMaskTexturePath(brush) : library->brushTexturePath(brush));
+}
+
+// The brush's shape and grain textures; a brush whose files are missing
+// paints without them.
+void loadStrokeTextures(StrokeRenderState& s, OrvTextureManager* manager, bool reduced)
+{
+    const Brush& b = *s.args.brush;
+    if (!manager)
+        return;
+    if (s.useShape) {
+        // The first-generation renderer takes its shapes without mipmaps.
+        const bool mipmaps = s.args.lineVersion >= 8;
+        const QString path = texturePath(true, &b);
+        TextureData* shape =
+            path.isEmpty() ? nullptr : manager->loadTexture(path, mipmaps, mipmaps, s.textureFilter, reduced);
+        if (shape && shape->texture && shape->texture->isValid()) {
+            const bool filtered = s.textureFilter > 0 && s.textureFilter != 3 && shape->processed &&
+                                  shape->processed->isValid();
+            s.shapeTextureId = int(filtered ? shape->processed->name() : shape->texture->name());
+            s.shapeTexture = shape;
+            setStrokeShapeRect(s, shape->width, shape->height, shape->alphaBounds);
+        }
+    }
+    if (s.useTexture) {
+        const QString path = texturePath(false, &b);
+        TextureData* grain = path.isEmpty() ? nullptr : manager->loadTexture(path, false, false, 0, reduced);
+        if (grain && grain->texture && grain->texture->isValid()) {
+            s.textureId = int(grain->texture->name());
+            s.textureWidth = grain->width;
+            s.textureHeight = grain->height;
+        }
+    }
+}
+
+// Points a mixing batch may hold, so each batch reads what the last painted.
+int mixBatchLimit(const StrokeRenderState& s, int canvasKind)
+{
+    if (canvasKind == 1 || canvasKind == 2)
+        return 150;
+    if (s.colourMixing)
+        return std::max(2, int(0.1 * s.dabSize));
+    return 50;
+}
+} // namespace
 
 OrvRect OrvCanvas::drawStroke(const StrokeArgs& args, StrokeCallbacks callbacks)
 {
     assertRenderThread();
     if (!args.path || !args.brush)
         return {};
-    if (args.lineVersion < 8) {
-        qCWarning(lcOrvCanvas) << "drawStroke: no renderer for line version" << args.lineVersion;
-        return {};
-    }
+    if (args.lineVersion < 8)
+        return drawStrokeLegacy(args, callbacks);
     return drawStrokeCurrent(args, callbacks);
 }
 
 void OrvCanvas::beginStrokeState(const StrokeArgs& args)
 {
-    // Smudge strokes read the canvas under them while they paint.
-    const bool mixRender = args.sourceCanvas && args.brushType == kBruSmear;
-    beginStrokeRenderState(m_stroke, args, mixRender);
+    beginStrokeRenderState(m_stroke, args, needsMixRender(args));
     if (isLiquifyBrushType(args.brushType))
         return;
+    if (kind == 1)
+        m_stroke.textureFilter = 0;
+    loadStrokeTextures(m_stroke, m_owner ? m_owner->textureManager : nullptr, reducedTextures);
     m_stroke.firstIndex = args.path->firstUnrendered(args.path->mainStateSelected());
     m_stroke.pointCount = args.path->publishedCount();
     m_stroke.step = args.path->step();
@@ -92,25 +154,26 @@ OrvRect OrvCanvas::drawStrokeCurrent(const StrokeArgs& args, const StrokeCallbac
     OrvRect dirty;
     DabVertexStreams& streams = dabVertexStreams();
     const int count = m_stroke.pointCount;
+    const bool limited = m_stroke.mixRender && (m_stroke.colourMixing || kind == 1 || kind == 2);
     do {
         streams.clear();
-        const DabBatchResult batch = layoutStrokeBatch(m_stroke, count, width(), height(), streams);
+        const int first = path.firstUnrendered(main);
+        const int end = limited ? std::min(count, first + mixBatchLimit(m_stroke, kind)) : count;
+        const DabBatchResult batch = layoutStrokeBatch(m_stroke, end, width(), height(), streams);
+        strokeRect = batch.rect;
         dirty.unite(batch.rect);
         if (callbacks.onDabsRendered)
             callbacks.onDabsRendered(dirty, args.brush, args.fixedPressure, args.listenerFlag, main,
                                      args.sourceCanvas, this);
-        if (batch.dabsPlaced > 0 && args.renderDabs) {
-            if (m_stroke.mixRender)
-                qCWarning(lcOrvCanvas) << "drawStroke: smudge dabs are not drawn";
-            else
-                drawDabBatch(m_stroke, streams);
-        }
+        const bool onCanvas = batch.rect.intersects(0, 0, float(width()), float(height()));
+        if (batch.dabsPlaced > 0 && args.renderDabs && (!m_stroke.mixRender || onCanvas))
+            drawDabBatch(m_stroke, streams);
         if (path.firstUnrendered(main) >= count)
             path.brushState().bytes.rendered = true;
     } while (args.endCount == -1 && path.firstUnrendered(main) < count);
     if (count > 0 && main && callbacks.onStrokeEnd) {
         const OrvPoint& last = path.point(count - 1);
-        callbacks.onStrokeEnd(last.x, last.y, nullptr, strokeEndAngle());
+        callbacks.onStrokeEnd(last.x, last.y, m_stroke.shapeTexture, strokeEndAngle());
     }
     if (callbacks.onStrokeSize && main && m_stroke.lastSize > 0)
         callbacks.onStrokeSize(m_stroke.lastSize);

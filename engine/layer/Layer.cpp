@@ -6,6 +6,8 @@
 #include "LayerRules.h"
 #include "OrvCanvas.h"
 #include "PaintContext.h"
+#include "ShaderManager.h"
+#include "ViewTransform.h"
 
 Layer::Layer(PaintContext* owner)
     : context(owner)
@@ -259,4 +261,56 @@ void Layer::flip(OrvCanvas& scratch, bool vertical)
         canvas->flip(scratch, vertical, 0);
     if (maskCanvas)
         maskCanvas->flip(scratch, vertical, 0);
+}
+
+void Layer::blendOnto(OrvCanvas* target, OrvCanvas* scratch, float destinationOpacity, int mode,
+                      int creationVersion, bool forceSecondGeneration, bool useMask) const
+{
+    const OrvCanvas* source = useMask ? maskCanvas : canvas;
+    if (!source || !target)
+        return;
+    BlendOntoParams p;
+    p.source = source;
+    p.scratch = scratch;
+    p.sourceOpacity = useMask ? 1.0f : info.opacity();
+    p.destinationOpacity = destinationOpacity;
+    p.lockAlpha = mode <= 0 && info.islockalpha();
+    p.blendMode = mode > 0 ? mode : int(info.blendmodel());
+    p.creationVersion = creationVersion;
+    p.forceSecondGeneration = forceSecondGeneration;
+    target->blendOnto(p);
+}
+
+void Layer::fillInverseAlphaOf(const Layer& other, bool skip)
+{
+    if (skip || !canvas || !canvas->hasTexture() || !other.canvas || !other.canvas->hasTexture())
+        return;
+    canvas->fillColor(0xFF000000u);
+    if (!canvas->texture->bindFbo(canvas->width(), canvas->height()))
+        return;
+    const float w = float(canvas->width()), h = float(canvas->height());
+    float vertices[18], texcoords[12];
+    ViewTransform::rectToVertices(0, 0, w, h, vertices);
+    ViewTransform::rectToTexcoords(OrvRect(0, 0, w, h), w, h, texcoords);
+    BlitShader* shader = ShaderManager::getInstance()->getBlitShader({});
+    if (shader->bindWithDefaults()) {
+        // Colour stays black; alpha becomes one minus the other's alpha.
+        shader->glEnable(GL_BLEND);
+        shader->glBlendFuncSeparate(GL_ZERO, GL_ONE, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+        shader->setSrcImage(other.canvas->texture->name());
+        shader->setSrcImgSize(float(other.canvas->width()), float(other.canvas->height()));
+        shader->setUseBotColor(false);
+        shader->setOneZero(0);
+        shader->setOpacity(1.0f);
+        shader->setBlitType(0);
+        shader->setInTexcoord(texcoords, 12);
+        shader->setUniformMatrix4(shader->mvpLocation(), ViewTransform::pixelOrtho(w, h));
+        shader->bindPositions(vertices, 18);
+        if (shader->canDraw())
+            shader->glDrawArrays(GL_TRIANGLES, 0, 6);
+        shader->release();
+        shader->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        shader->glDisable(GL_BLEND);
+    }
+    canvas->setModified(true);
 }

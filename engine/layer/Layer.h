@@ -79,6 +79,14 @@ public:
     // Pixel value as 0xAARRGGBB, scaled by the mask while the mask is on.
     uint32_t pixelAt(int x, int y) const;
     void flip(OrvCanvas& scratch, bool vertical);
+    // Composites the pixel canvas (or, with useMask, the mask at opacity 1)
+    // onto the target. A positive mode replaces the layer's blend mode and
+    // drops its lock alpha. Nothing without a source canvas or target.
+    void blendOnto(OrvCanvas* target, OrvCanvas* scratch, float destinationOpacity, int mode, int creationVersion,
+                   bool forceSecondGeneration, bool useMask) const;
+    // Fills the pixel canvas with opaque black whose alpha is one minus the
+    // other layer's alpha; nothing when skip is set.
+    void fillInverseAlphaOf(const Layer& other, bool skip);
 
     PaintContext* context = nullptr;
     LayerInfo info;

@@ -7,15 +7,22 @@
 #include <QString>
 #include <QVector4D>
 
+#include <array>
+
 #include <cstdint>
 #include <functional>
 
+class Brush;
 class GifFrameData;
+struct LiveStrokeParams;
+struct StrokeMergeParams;
+struct LiquifyPreviewParams;
 class Layer;
 class LayerManager;
 class LayerOrGroupItem;
 class OrvCanvas;
 class QMatrix4x4;
+struct OrvRect;
 class ViewTransform;
 
 // Clip-group id -> flags (x: base present, y: top present, 1.0 when set);
@@ -91,6 +98,23 @@ public:
     LayerOrGroupItem* nextVisibleLayer(int index, const QList<LayerOrGroupItem*>& items, const GifFrameData* frame,
                                        const MergeClipGroups* table);
 
+    // --- Composition (LayerCompositorCompose*.cpp) ---
+    // Composites the item lists of every key into their targets, region by
+    // region, and sets contentBounds to the union of what it composed.
+    void composeKeys(QMap<int, LayerOrGroupItem*>& activeItems, const QMap<int, QList<LayerOrGroupItem*>>& lists,
+                     std::array<float, 4>& contentBounds);
+    // Recolours the region of the canvas with the tint (0xAARRGGBB).
+    void tintOnion(OrvCanvas* canvas, const OrvRect& region, const QMatrix4x4& matrix, const float* vertices,
+                   uint32_t color);
+    // Lays the background paper over the region of the canvas.
+    void applyPaper(OrvCanvas* canvas, const OrvRect& region, const QMatrix4x4& matrix, const float* vertices);
+    // Set by the canvas view: presents the composite when the pass has no
+    // explicit target.
+    std::function<void(OrvCanvas& composite)> presentComposite;
+    // The brush of a canvas key for the stroke in progress; unset, the
+    // paint engine's. Previews and tests put their own.
+    std::function<const Brush*(int key)> brushOfKey;
+
     // --- Presenting (LayerCompositorPresent.cpp), into params.framebuffer ---
     void presentCanvas(const PresentParams& params, OrvCanvas& composite);
     // The canvas-resize preview: the caller's quad (18 floats, view pixels),
@@ -100,7 +124,39 @@ public:
                        const float* texcoords, float zoom, float fade);
     void drawSubCanvases(const PresentParams& params);
 
+    // --- Live stroke and stroke merge (LayerCompositorLive.cpp) ---
+    // Draws the layer with the stroke over it into the bound framebuffer.
+    void drawLiveStroke(const LiveStrokeParams& params);
+    // Writes the stroke into the layer canvas within the rectangle; the
+    // caller grows the layer's content rect by it.
+    void mergeStroke(const StrokeMergeParams& params);
+    // The liquify displacement mesh into the bound framebuffer.
+    void drawLiquifyPreview(const LiquifyPreviewParams& params);
+
 private:
+    struct ComposePass;
+    struct ComposeLevel;
+    struct ComposeDraw;
+    // One level of the tree into the level's target; returns the index of
+    // the last item it consumed.
+    int composeGroup(int start, bool nested, QList<LayerOrGroupItem*>& stack, ComposeLevel& level,
+                     const ComposePass& pass);
+    void composeRegion(const ComposePass& pass);
+    int skipHiddenGroup(int index, ComposeLevel& level, const ComposePass& pass);
+    int composeNested(int index, LayerOrGroupItem* q, QList<LayerOrGroupItem*>& stack, ComposeLevel& level,
+                      const ComposePass& pass, ComposeDraw& draw);
+    void composeItem(const ComposeDraw& draw, ComposeLevel& level, const ComposePass& pass);
+    void drawInto(OrvCanvas* dest, const ComposeDraw& draw, int role, float opacity, const ComposePass& pass);
+    void completeChain(ComposeLevel& level, const ComposePass& pass);
+    void finishLevel(LayerOrGroupItem* group, ComposeLevel& level, const ComposePass& pass);
+    void copyBackdropInto(Layer* scratch, const ComposePass& pass);
+    // The layer being painted (LayerCompositorComposeLive.cpp).
+    enum class LiveKind { None, Stroke, Smear };
+    LiveKind liveKind(ComposeDraw& draw, const ComposePass& pass);
+    void drawLiveStrokeItem(OrvCanvas* dest, const ComposeDraw& draw, int role, float opacity,
+                            const ComposePass& pass);
+    void drawSelectionOverlay(OrvCanvas* target, const ComposePass& pass);
+    const Brush* keyBrush(int key);
     struct CanvasPlacement;
     void presentWith(const PresentParams& params, OrvCanvas& composite, const CanvasPlacement& placement);
     ViewTransform* view() const;

@@ -158,6 +158,11 @@ public:
     // True when the selection cuts no clipping stack.
     bool isClipSelectionClosed(const ItemList& nodes, bool groupsAsLayers, bool alreadyExpanded);
 
+    // --- Composition (LayerManagerCompose.cpp); render thread ---
+    // Composes the item lists by key (all keys' items when none are given;
+    // in frame mode the frame items) and sets contentBounds.
+    void composeTrees(const QMap<int, ItemList>& lists = {});
+
     // --- Canvas copies (LayerManagerCopy.cpp); need the view transform ---
     // Replaces the target's pixels and content rect with the source's;
     // nothing without a source.

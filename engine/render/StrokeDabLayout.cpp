@@ -1,4 +1,5 @@
 #include "StrokeDabLayout.h"
+#include "StrokeDabParts.h"
 
 #include "BrushModel.pb.h"
 #include "OrvPath.h"
@@ -7,36 +8,7 @@
 #include <array>
 #include <cmath>
 
-namespace {
-constexpr double kPi = 3.14159265358979323846;
-
-struct Corner {
-    float x, y, u, v;
-};
-using Quad = std::array<Corner, 4>; // top left, top right, bottom right, bottom left
-
-// What the point step hands each dab step.
-struct PointInput {
-    float x = 0, y = 0;
-    float p = 1;      // pressure 0..1
-    float w = 1;      // width response
-    float f = 1;      // flow response
-    float taper = 0;  // 1 - taper factor
-    double angle = 0; // direction
-};
-
-// One placed dab before its quad is laid out.
-struct Dab {
-    float x = 0, y = 0;
-    double size = 0;
-    float flow = 1, opacity = 1, roundness = 1, depth = 1;
-    double angle = 0;
-    std::array<float, 4> colour{};
-    float textureAngle = 0;
-    int flip = 0; // 0 none, 1 x, 2 y, 3 both
-    bool snapped = false;
-};
-
+namespace dab_layout {
 float mirror01(float v)
 {
     if (v < 0)
@@ -84,6 +56,8 @@ double dabSize(StrokeRenderState& s, OrvPath& path, const PointInput& in, float 
         size = b.minwidth();
     if (size > b.maxwidth() && s.brushVersion <= 3)
         size = b.maxwidth();
+    if (s.tiltOn)
+        size = tiltWidth(s, size);
     s.lastSize = size;
     return (1.0 - in.taper * s.taperSize) * size * s.args.sizeScale;
 }
@@ -115,7 +89,7 @@ float dabFlow(StrokeRenderState& s, OrvPath& path, const PointInput& in)
         flow = mirror01((2 * r - 1) * s.flowJitter * range + range * in.f + s.minFlow);
     else
         flow = std::clamp(range * in.f + s.minFlow - s.flowJitter + 2 * r * s.flowJitter, 0.0f, 1.0f);
-    return flow * (1 - in.taper * s.taperOpacity);
+    return tiltMix(s, flow, s.minFlow) * (1 - in.taper * s.taperOpacity);
 }
 
 float dabOpacity(StrokeRenderState& s, OrvPath& path, const PointInput& in)
@@ -123,9 +97,10 @@ float dabOpacity(StrokeRenderState& s, OrvPath& path, const PointInput& in)
     const float r = path.drawJitter();
     if (s.newEngine) {
         const float a = (2 * r - 1) * 0 + (1 - s.minOpacity) * in.p + s.minOpacity;
-        return s.transmit ? mirror01(a) : 1.0f;
+        return tiltMix(s, s.transmit ? mirror01(a) : 1.0f, s.minOpacity);
     }
-    return std::clamp((2 * r - 1) * 0 + (s.maxOpacity - s.minOpacity) * in.p + s.minOpacity, 0.0f, 1.0f);
+    const float a = std::clamp((2 * r - 1) * 0 + (s.maxOpacity - s.minOpacity) * in.p + s.minOpacity, 0.0f, 1.0f);
+    return tiltMix(s, a, s.minOpacity);
 }
 
 float dabRoundness(StrokeRenderState& s, OrvPath& path)
@@ -194,15 +169,36 @@ Quad dabQuad(const StrokeRenderState& s, Dab& d, double& extent)
     const bool pixel = s.pixelMode || b.noaa();
     const float size = float(d.size);
     float w = size, h = size;
+    // Shape texture coordinates of the quad's left, top, right, bottom.
+    float s0 = 0, t0 = 0, s1 = 1, t1 = 1;
     if (s.args.lineVersion > 10) {
         const bool squareOld = b.square() && !s.newEngine;
         float ax = 1, ay = 1;
         if (!squareOld)
             (b.roundnesshori() ? ax : ay) = d.roundness;
+        if (s.shapeRectPresent) {
+            const float tw = float(s.shapeTextureWidth), th = float(s.shapeTextureHeight);
+            const float larger = float(shapeLargerSide(s));
+            s0 = float(s.shapeRect[0]) / tw;
+            t0 = float(s.shapeRect[1]) / th;
+            s1 = float(s.shapeRect[2]) / tw;
+            t1 = float(s.shapeRect[3]) / th;
+            w = size * float(s.shapeRect[2] - s.shapeRect[0]) / larger;
+            h = size * float(s.shapeRect[3] - s.shapeRect[1]) / larger;
+        }
         const float minHalf = (pixel || s.args.lineVersion < 24) ? 0.5f : 0.75f;
         extent = !s.newSpacingRule ? size : (s.newEngine ? std::min(w, h) : w);
         w = 2 * std::max(minHalf, w * ax / 2);
         h = 2 * std::max(minHalf, h * ay / 2);
+        if (!s.newEngine) {
+            // The old engine narrows the shape about its centre instead.
+            const float cs = (s0 + s1) / 2, ct = (t0 + t1) / 2;
+            const float hs = (s1 - s0) / 2 * ax, ht = (t1 - t0) / 2 * ay;
+            s0 = cs - hs;
+            s1 = cs + hs;
+            t0 = ct - ht;
+            t1 = ct + ht;
+        }
     } else {
         extent = size;
     }
@@ -212,7 +208,8 @@ Quad dabQuad(const StrokeRenderState& s, Dab& d, double& extent)
         d.y = cellY + size / 2;
     }
     const float l = d.x - w / 2, t = d.y - h / 2, r = d.x + w / 2, btm = d.y + h / 2;
-    return {Corner{l, t, 0, 0}, Corner{r, t, 1, 0}, Corner{r, btm, 1, 1}, Corner{l, btm, 0, 1}};
+    return {Corner{l, t, 0, 0, s0, t0}, Corner{r, t, 1, 0, s1, t0}, Corner{r, btm, 1, 1, s1, t1},
+            Corner{l, btm, 0, 1, s0, t1}};
 }
 
 void rotateQuad(Quad& q, float cx, float cy, double angle)
@@ -227,11 +224,16 @@ void rotateQuad(Quad& q, float cx, float cy, double angle)
 
 void flipQuad(Quad& q, int flip)
 {
+    const float su = q[0].su + q[2].su, sv = q[0].sv + q[2].sv;
     for (Corner& k : q) {
-        if (flip & 1)
+        if (flip & 1) {
             k.u = 1 - k.u;
-        if (flip & 2)
+            k.su = su - k.su;
+        }
+        if (flip & 2) {
             k.v = 1 - k.v;
+            k.sv = sv - k.sv;
+        }
     }
 }
 
@@ -270,8 +272,15 @@ OrvPoint mapCopy(const StrokeMirrorSetup& m, int copy, float x, float y)
     }
 }
 
-void appendQuad(const StrokeRenderState& s, const Quad& q, const Dab& d, float cx, float cy, int width, int height,
-                DabVertexStreams& out)
+// Per copy of a dab: where it lies and what the mixing and tilt streams get.
+struct CopyAttributes {
+    float cx = 0, cy = 0;   // centre
+    float px = 0, py = 0;   // second centre: where a smudge dab picks colour up
+    float ramp = 0;
+};
+
+void appendQuad(const StrokeRenderState& s, const Quad& q, const Dab& d, const CopyAttributes& a, int width,
+                int height, DabVertexStreams& out)
 {
     static const int kOrder[6] = {0, 1, 2, 0, 2, 3};
     const float half = float(d.size) / 2;
@@ -279,19 +288,20 @@ void appendQuad(const StrokeRenderState& s, const Quad& q, const Dab& d, float c
         const Corner& k = q[size_t(i)];
         out.positions.insert(out.positions.end(), {k.x, k.y, d.flow});
         out.corners.insert(out.corners.end(), {k.u, k.v});
-        out.corners2.insert(out.corners2.end(), {k.u, k.v});
+        out.corners2.insert(out.corners2.end(), {k.su, k.sv});
         out.textureAngle.push_back(d.textureAngle);
         out.halfSize.push_back(half);
-        out.centres.insert(out.centres.end(), {cx, cy});
-        out.centres2.insert(out.centres2.end(), {cx, cy});
-        out.normCentres.insert(out.normCentres.end(), {cx / float(width), 1 - cy / float(height)});
-        out.mixRamp.push_back(0);
-        out.opacity.push_back(d.opacity);
+        out.centres.insert(out.centres.end(), {a.cx, a.cy});
+        out.centres2.insert(out.centres2.end(), {a.px, a.py});
+        out.normCentres.insert(out.normCentres.end(), {a.cx / float(width), 1 - a.cy / float(height)});
+        out.mixRamp.push_back(a.ramp);
+        // The programs read the dab's strength from one value.
+        out.opacity.push_back(d.opacity * d.flow);
         out.colourJitter.insert(out.colourJitter.end(), d.colour.begin(), d.colour.end());
-        out.pressureDepth.insert(out.pressureDepth.end(), {s.args.fixedPressure ? 1.0f : 0.0f, d.depth});
+        out.pressureDepth.insert(out.pressureDepth.end(), {d.pressure, d.depth});
         // The quad carries the dab's aspect; the program draws the tip inscribed.
         out.roundness.push_back(1.0f);
-        out.tilt.insert(out.tilt.end(), {0.0f, 1.0f});
+        out.tilt.insert(out.tilt.end(), {s.tiltOn ? s.tilt.tilt : 0.0f, s.tiltOn ? s.tilt.gradient : 0.0f});
     }
 }
 
@@ -307,14 +317,74 @@ void uniteBounds(OrvRect& rect, const Quad& q)
     rect.unite(std::floor(l), std::floor(t), std::ceil(r), std::ceil(b));
 }
 
-// Lays the dab and its mirror copies into the streams.
-void emitCopies(StrokeRenderState& s, const Quad& quad, const Dab& d, int width, int height, DabBatchResult& out,
-                DabVertexStreams& streams)
+double edgeDistance(const Corner& a, double x, double y) { return std::hypot(a.x - x, a.y - y); }
+
+// Joins a ribbon dab to the one before it: the trailing side of this quad
+// (the side facing back along the travel direction) takes the previous
+// dab's leading side, and this dab's leading side is kept for the next.
+void joinRibbon(Quad& q, double direction, StrokeEdge& previous, bool first)
 {
+    static const int kSides[4][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
+    const double dx = std::cos(direction), dy = std::sin(direction);
+    int lead = 0, trail = 0;
+    double best = -1e30, worst = 1e30;
+    for (int i = 0; i < 4; ++i) {
+        const Corner& a = q[size_t(kSides[i][0])];
+        const Corner& b = q[size_t(kSides[i][1])];
+        const double along = (a.x + b.x) * dx + (a.y + b.y) * dy;
+        if (along > best) {
+            best = along;
+            lead = i;
+        }
+        if (along < worst) {
+            worst = along;
+            trail = i;
+        }
+    }
+    const int t0 = kSides[trail][0], t1 = kSides[trail][1];
+    if (!first && lead != trail) {
+        // Pair the corners so the joined quad does not twist.
+        Corner& a = q[size_t(t0)];
+        Corner& b = q[size_t(t1)];
+        const bool straight = edgeDistance(a, previous.x1, previous.y1) + edgeDistance(b, previous.x2, previous.y2) <=
+                              edgeDistance(a, previous.x2, previous.y2) + edgeDistance(b, previous.x1, previous.y1);
+        a.x = float(straight ? previous.x1 : previous.x2);
+        a.y = float(straight ? previous.y1 : previous.y2);
+        b.x = float(straight ? previous.x2 : previous.x1);
+        b.y = float(straight ? previous.y2 : previous.y1);
+    }
+    const Corner& l0 = q[size_t(kSides[lead][0])];
+    const Corner& l1 = q[size_t(kSides[lead][1])];
+    previous.set(l0.x, l0.y, l1.x, l1.y, direction);
+}
+
+float mixRamp(const StrokeRenderState& s, const OrvPath& path, int k)
+{
+    if (!s.mixRender)
+        return 0.0f;
+    if (s.colourMixing || s.smallMix) {
+        const int from = path.brushState(path.mainStateSelected()).numbers.mixIndex;
+        return std::clamp(0.04f * float(k - from), 0.04f, 1.0f);
+    }
+    const int span = s.pointCount - s.batchStart;
+    return span > 0 ? 1.0f - float(k - s.batchStart) / float(span) : 1.0f;
+}
+
+// Lays the dab and its mirror copies into the streams.
+void emitCopies(StrokeRenderState& s, const Quad& quad, const Dab& d, double direction, bool firstDab, int width,
+                int height, DabBatchResult& out, DabVertexStreams& streams)
+{
+    OrvPath& path = *s.args.path;
+    PathBrushState& st = path.brushState();
     const StrokeMirrorSetup& m = s.mirror;
+    // Older strokes smudged from the point rather than the dab centre.
+    const OrvPoint mixCentre = s.args.lineVersion < 20 ? OrvPoint(d.pointX, d.pointY) : OrvPoint(d.x, d.y);
+    const float ramp = mixRamp(s, path, d.index);
     for (int c = 0; c < m.copyCount; ++c) {
         Quad q = quad;
         OrvPoint centre(d.x, d.y);
+        OrvPoint mixAt = mixCentre;
+        double copyDirection = direction;
         if (c > 0) {
             for (Corner& k : q) {
                 const OrvPoint p = mapCopy(m, c, k.x, k.y);
@@ -322,6 +392,9 @@ void emitCopies(StrokeRenderState& s, const Quad& quad, const Dab& d, int width,
                 k.y = p.y;
             }
             centre = mapCopy(m, c, d.x, d.y);
+            mixAt = mapCopy(m, c, mixCentre.x, mixCentre.y);
+            const OrvPoint ahead = mapCopy(m, c, d.x + float(std::cos(direction)), d.y + float(std::sin(direction)));
+            copyDirection = std::atan2(double(ahead.y - centre.y), double(ahead.x - centre.x));
             if (s.args.lineVersion > 29 && d.size < 2) {
                 const float dx = std::floor(centre.x) + 0.5f - centre.x, dy = std::floor(centre.y) + 0.5f - centre.y;
                 for (Corner& k : q) {
@@ -331,12 +404,57 @@ void emitCopies(StrokeRenderState& s, const Quad& quad, const Dab& d, int width,
                 centre.x += dx;
                 centre.y += dy;
             }
-        } else {
-            uniteBounds(out.rect, q);
         }
-        appendQuad(s, q, d, centre.x, centre.y, width, height, streams);
+        const size_t slot = size_t(c);
+        if (s.ribbon && slot < st.ribbonEdges.size())
+            joinRibbon(q, copyDirection, st.ribbonEdges[slot], firstDab);
+        if (c == 0)
+            uniteBounds(out.rect, q);
+        CopyAttributes a;
+        a.cx = centre.x;
+        a.cy = centre.y;
+        a.px = mixAt.x;
+        a.py = mixAt.y;
+        a.ramp = ramp;
+        if (s.mixRender && slot < st.mixSamples.size()) {
+            // The previous dab of this copy is where the smudge picks up.
+            StrokeEdge& sample = st.mixSamples[slot];
+            if (!firstDab) {
+                a.px = float(sample.x1);
+                a.py = float(sample.y1);
+            }
+            sample.set(mixAt.x, mixAt.y, mixAt.x, mixAt.y, 1.0);
+        }
+        appendQuad(s, q, d, a, width, height, streams);
         ++out.dabsPlaced;
     }
+}
+
+// The wiggly-line offset is redrawn at the first point and every `limit`
+// points after; it is drawn at every point, dab or not, so that the random
+// sequence does not depend on the spacing.
+void advanceWiggle(OrvPath& path, int k)
+{
+    PathWiggle& w = path.brushState().wiggle;
+    if (k == 0 || w.counter >= w.limit) {
+        w.offsetX = path.drawJitter() - 0.5f;
+        w.offsetY = path.drawJitter() - 0.5f;
+        w.phase = path.drawJitter() * 10.0f;
+        w.limit = int(path.drawJitter() * 11.0f + 10.0f);
+        w.counter = 0;
+    } else {
+        ++w.counter;
+    }
+}
+
+// Moves the dab by the wiggle, at most a pixel or a fifth of the dab, and
+// swinging through the wiggle's phase so the line trembles between redraws.
+void applyWiggle(const PathWiggle& w, Dab& d)
+{
+    const double reach = std::max(1.0, d.size * 0.2);
+    const double swing = 0.75 + 0.25 * std::sin(w.phase + 2 * kPi * w.counter / std::max(1, w.limit));
+    d.x += float(w.offsetX * 2 * reach * swing);
+    d.y += float(w.offsetY * 2 * reach * swing);
 }
 
 // One spread copy of the dab at the point; returns the spacing extent.
@@ -346,6 +464,10 @@ double dabStep(StrokeRenderState& s, OrvPath& path, const PointInput& in, float 
     Dab d;
     d.x = in.x;
     d.y = in.y;
+    d.pointX = in.pointX;
+    d.pointY = in.pointY;
+    d.index = in.index;
+    d.pressure = in.p;
     double angle = in.angle;
     d.size = dabSize(s, path, in, minSize, maxSize);
     finishSize(s, d);
@@ -358,7 +480,15 @@ double dabStep(StrokeRenderState& s, OrvPath& path, const PointInput& in, float 
     const float r = path.drawJitter();
     path.brushState().numbers.lastRotationRandom = r;
     d.angle = 2 * r * s.rotationJitter - s.rotationJitter + s.rotation + (s.rotationMode == kRotFixed ? 0 : angle);
+    if (s.newEngine && s.shapeRectPresent) {
+        // Shapes whose visible part is off-centre stay centred on the point.
+        const float scale = float(d.size) / float(shapeLargerSide(s));
+        d.x += scale * ((s.shapeRect[0] + s.shapeRect[2]) * 0.5f - s.shapeTextureWidth * 0.5f);
+        d.y += scale * ((s.shapeRect[1] + s.shapeRect[3]) * 0.5f - s.shapeTextureHeight * 0.5f);
+    }
     applySpread(s, path, in, d);
+    if (s.args.wigglyMode && !s.args.brush->eraser())
+        applyWiggle(path.brushState().wiggle, d);
     d.depth = s.useTexture && s.newEngine
                   ? std::clamp((2 * path.drawJitter() - 1) * s.depthJitter * s.depthFactor + s.depthFactor, 0.0f, 1.0f)
                   : s.depthFactor;
@@ -368,12 +498,14 @@ double dabStep(StrokeRenderState& s, OrvPath& path, const PointInput& in, float 
     rotateQuad(quad, d.x, d.y, d.angle);
     flipQuad(quad, drawFlip(s, path));
     d.textureAngle = drawTextureAngle(s, path);
-    emitCopies(s, quad, d, width, height, out, streams);
+    emitCopies(s, quad, d, in.angle, in.firstDab, width, height, out, streams);
     return extent;
 }
 
 double nextSpacing(StrokeRenderState& s, OrvPath& path, double extent)
 {
+    if (s.ribbon)
+        return 1.0;
     float sp = s.spacing - s.spacingJitter + 2 * path.drawJitter() * s.spacingJitter;
     if (sp < 0)
         sp = 0;
@@ -413,6 +545,10 @@ PointInput pointInput(StrokeRenderState& s, int k)
     in.p = pressure / 100.0f;
     in.x = pt.x;
     in.y = pt.y;
+    in.pointX = pt.x;
+    in.pointY = pt.y;
+    in.index = k;
+    in.firstDab = !path.brushState().bytes.dabPlaced;
     PathStateNumbers& n = path.brushState().numbers;
     if (s.args.lineVersion > 20 && k > 0) {
         const float f = std::clamp(float(n.walkedDistance - n.nextSpacing), 0.0f, 1.0f);
@@ -431,12 +567,16 @@ void pointStep(StrokeRenderState& s, int k, int width, int height, DabBatchResul
 {
     OrvPath& path = *s.args.path;
     PathBrushState& st = path.brushState();
+    if (s.args.wigglyMode)
+        advanceWiggle(path, k);
     const bool place = (k == 0 && !st.bytes.dabPlaced) || st.numbers.walkedDistance >= st.numbers.nextSpacing;
     if (!place)
         return;
     const PointInput in = pointInput(s, k);
     const int copies = spreadCopies(s, path);
     const float minSize = raisedSize(s, s.minSize), maxSize = raisedSize(s, s.maxSize);
+    if (s.tiltOn)
+        updateTiltState(s, path.point(k).tiltAngle);
     double extent = 0;
     for (int i = 0; i < copies; ++i) {
         const double e = dabStep(s, path, in, minSize, maxSize, width, height, out, streams);
@@ -448,8 +588,12 @@ void pointStep(StrokeRenderState& s, int k, int width, int height, DabBatchResul
     if (st.numbers.nextSpacing <= st.numbers.walkedDistance)
         st.numbers.walkedDistance -= st.numbers.nextSpacing;
     st.numbers.nextSpacing = nextSpacing(s, path, extent);
+    if (s.mixRender && s.colourMixing)
+        st.lastMixPoint = path.point(k);
 }
-} // namespace
+} // namespace dab_layout
+
+using namespace dab_layout;
 
 double strokeDirectionAngle(StrokeRenderState& s, int k, float p)
 {
@@ -482,6 +626,7 @@ DabBatchResult layoutStrokeBatch(StrokeRenderState& s, int batchEnd, int width, 
     DabBatchResult out;
     OrvPath& path = *s.args.path;
     int k = path.firstUnrendered(path.mainStateSelected());
+    s.batchStart = k;
     int placedPoints = 0;
     for (; k < batchEnd; ++k) {
         const int before = out.dabsPlaced;

@@ -24,3 +24,12 @@ DabBatchResult layoutStrokeBatch(StrokeRenderState& state, int batchEnd, int can
 // The direction angle of point k of the path as the stroke's rotation mode
 // gives it (radians); stores the start angle the way dab placement does.
 double strokeDirectionAngle(StrokeRenderState& state, int k, float pressure01);
+
+// The first-generation renderer (line versions below 8): the values it reads
+// of the brush, over what beginStrokeRenderState filled.
+void beginLegacyStrokeState(StrokeRenderState& state);
+
+// Its dab placement: linear pressure, square dabs, no taper, tilt, flips,
+// ribbons or shape aspect. largestExtent grows to the largest dab size.
+DabBatchResult layoutLegacyStrokeBatch(StrokeRenderState& state, int batchEnd, int canvasWidth, int canvasHeight,
+                                       DabVertexStreams& streams, double& largestExtent);

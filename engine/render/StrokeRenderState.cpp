@@ -2,6 +2,7 @@
 
 #include "BrushModel.pb.h"
 #include "DrawModel.pb.h"
+#include "OrvPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,6 +77,17 @@ void fillShapeAndJitter(StrokeRenderState& s, const Brush& b)
     s.rotationMode = s.args.lineVersion > 15 ? int(b.shaperottype()) : (b.rotflowfinger() ? kRotPath : kRotFixed);
 }
 
+void fillTilt(StrokeRenderState& s, const Brush& b)
+{
+    s.tiltOn = b.tiltopened() && !s.args.fixedPressure;
+    const float scale = s.args.path ? s.args.path->pathScale() : 1.0f;
+    TiltState& t = s.tilt;
+    t.activeAngle = std::clamp(b.tiltactiveangle(), 0.0f, 90.0f);
+    t.sizeCap = std::min(10.0f, std::sqrt(std::max(s.spacing, 0.0f) / 0.01f)) * 500.0f * scale;
+    t.wideningBase = 300.0f * scale;
+    t.wideningFactor = std::sqrt(1.0f - t.activeAngle / 90.0f);
+}
+
 // Rotation about the centre (in GL rows) by degrees about the given axis.
 QMatrix4x4 mirrorMatrix(float cx, float cy, float h, float angle, float sx, float sy)
 {
@@ -113,6 +125,57 @@ void beginStrokeRenderState(StrokeRenderState& s, const StrokeArgs& args, bool m
     fillFlowAndOpacity(s, b);
     fillShapeAndJitter(s, b);
     s.pixelRoundingOffset = args.lineVersion > 27 ? 0.5f : 0.0f;
+    s.textureFilter = int(b.shapefiltertype());
+    fillTilt(s, b);
+}
+
+void setStrokeShapeRect(StrokeRenderState& s, int textureWidth, int textureHeight, const std::array<int, 4>& rect)
+{
+    s.shapeTextureWidth = textureWidth;
+    s.shapeTextureHeight = textureHeight;
+    s.shapeRectPresent = textureWidth > 0 && textureHeight > 0 && rect[2] > rect[0] && rect[3] > rect[1];
+    s.shapeRect = s.shapeRectPresent ? rect : std::array<int, 4>{};
+    s.ribbon = s.args.brush && s.args.brush->ribbon() && s.shapeRectPresent;
+    if (!s.ribbon)
+        return;
+    // A ribbon follows the path; its fixed rotation keeps only the quarter turn.
+    s.rotationMode = kRotPath;
+    s.rotationJitter = 0.0f;
+    float r = std::fmod(s.rotation, 2 * kPi);
+    if (r < 0)
+        r += 2 * kPi;
+    s.ribbonQuadrant = r >= kPi / 4 && r < 3 * kPi / 4   ? 1
+                       : r >= 3 * kPi / 4 && r < 5 * kPi / 4 ? 2
+                       : r >= 5 * kPi / 4 && r < 7 * kPi / 4 ? 3
+                                                            : 0;
+    s.rotation = float(s.ribbonQuadrant) * kPi / 2;
+}
+
+void updateTiltState(StrokeRenderState& s, float tiltDegrees)
+{
+    TiltState& t = s.tilt;
+    const Brush& b = *s.args.brush;
+    const float span = 90.0f - t.activeAngle;
+    const float lean = span > 0 ? clamp01((tiltDegrees - t.activeAngle) / span) : 0.0f;
+    t.width = lean;
+    t.flow = lean * clamp01(b.tiltflow());
+    t.gradient = lean * clamp01(b.tiltgradient());
+    t.tilt = lean * kPi / 2;
+}
+
+double tiltWidth(const StrokeRenderState& s, double size)
+{
+    const TiltState& t = s.tilt;
+    const double widening = t.width * clamp01(s.args.brush->tiltwidth()) * t.wideningFactor *
+                            std::min(double(t.wideningBase), 3.0 * size);
+    return std::max(size, std::min(size + widening, double(t.sizeCap)));
+}
+
+float tiltMix(const StrokeRenderState& s, float value, float minimum)
+{
+    if (!s.tiltOn)
+        return value;
+    return minimum + (value - minimum) * (1.0f - s.tilt.flow);
 }
 
 StrokeMirrorSetup strokeMirrorSetup(const MirrorInfo* mirror, float h, const OrvPoint* grid)

@@ -7,6 +7,7 @@
 #include "OrvGeometry.h"
 
 #include <QMatrix4x4>
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -66,6 +67,19 @@ struct StrokeMirrorSetup {
 struct CurveEnds {
     float low = 0.0f;
     float high = 1.0f;
+};
+
+// Pen tilt of the current point and what it does to the dabs. The first four
+// values are fixed per call; the per-dab factors follow the point.
+struct TiltState {
+    float activeAngle = 0.0f;   // degrees, 0..90
+    float sizeCap = 0.0f;       // pixels
+    float wideningBase = 0.0f;  // pixels
+    float wideningFactor = 1.0f;
+    float width = 0.0f;    // how far the pen leans past the active angle, 0..1
+    float flow = 0.0f;     // share of flow and opacity taken away
+    float gradient = 0.0f; // tilt gradient of the shader
+    float tilt = 0.0f;     // lean angle past the active angle, radians
 };
 
 struct StrokeRenderState {
@@ -129,7 +143,36 @@ struct StrokeRenderState {
     StrokeMirrorSetup mirror;
     double dabSize = 0.0;
     int dabCount = 0;
+    // Shape texture size and the texels with alpha (left, top, right, bottom).
+    int shapeTextureWidth = 0;
+    int shapeTextureHeight = 0;
+    bool shapeRectPresent = false;
+    std::array<int, 4> shapeRect{};
+    int textureFilter = 0;
+    bool ribbon = false;
+    int ribbonQuadrant = 0;
+    bool tiltOn = false;
+    TiltState tilt;
+    int batchStart = 0; // first point index of the current batch
+    const void* shapeTexture = nullptr; // the loaded shape texture record, for onStrokeEnd
 };
+
+// The larger side of the shape texture, -1 without a shape rect.
+inline int shapeLargerSide(const StrokeRenderState& s)
+{
+    return s.shapeRectPresent ? std::max(s.shapeTextureWidth, s.shapeTextureHeight) : -1;
+}
+
+// Sets the shape texture's size and content rect; an empty rect means none.
+// Ribbon brushes need the rect and take their rotation from it.
+void setStrokeShapeRect(StrokeRenderState& state, int textureWidth, int textureHeight, const std::array<int, 4>& rect);
+
+// The tilt factors of a point whose pen leans tiltDegrees from upright.
+void updateTiltState(StrokeRenderState& state, float tiltDegrees);
+// A dab size widened by the pen's lean, within the tilt size cap.
+double tiltWidth(const StrokeRenderState& state, double size);
+// A flow or opacity moved toward its minimum by the pen's lean.
+float tiltMix(const StrokeRenderState& state, float value, float minimum);
 
 // Rotation modes of shapeRotType.
 enum StrokeRotationMode {

@@ -23,5 +23,5 @@ void main()
         src = hollowSource(src, uv, hollowCol);
     if (isColorMask == 1)
         src = vec4(vec3(0.5) * src.a, src.a);
-    mergeWrite(src, bruBlendType, false);
+    mergeWrite(src, bruBlendType, false, false);
 }

@@ -24,7 +24,8 @@ void main()
 {
     vec2 uv = vTexcoord;
 #ifdef ONLY_BLEND
-    vec4 src = texture(mTex, uv);
+    // The blurred, tinted stroke.
+    vec4 src = texture(mask, uv);
 #else
     // slParams: the stroke keeps its own colours; the fill's transparency.
     vec4 src = mergeSource(uv, slParams.x > 0.5, brushOpacity.x * (1.0 - slParams.y), false, 1.0, 0, false);
@@ -36,16 +37,20 @@ void main()
     fragColor = src;
 #else
     if (lMaskLayer > 0.5) {
-        fragColor = vec4(src.a * opacity);
+#ifdef ERASER_BRU
+        mergeWriteMask(src, true);
+#else
+        mergeWriteMask(src, false);
+#endif
         return;
     }
 #ifdef COL_SPA_TRANS
     src = orvColorTransform(src);
 #endif
 #ifdef ERASER_BRU
-    mergeWrite(src, 0, true);
+    mergeWrite(src, 0, true, blitType == 2);
 #else
-    mergeWrite(src, blendType.x, false);
+    mergeWrite(src, blendType.x, false, blitType == 2);
 #endif
 #endif
 }

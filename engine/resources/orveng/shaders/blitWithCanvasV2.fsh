@@ -50,12 +50,11 @@ void main()
     if (calBorderF > 0.5 && wcBorder == 1)
         src = waterEdgeSource(src, wcHard);
     if (lMaskLayer > 0.5) {
-        // A mask layer keeps coverage in red: painting adds, erasing removes.
-        fragColor = vec4(src.a * opacity);
+        mergeWriteMask(src, false);
         return;
     }
 #ifdef COL_SPA_TRANS
     src = orvColorTransform(src);
 #endif
-    mergeWrite(src, blendType.x, false);
+    mergeWrite(src, blendType.x, false, blitType == 2);
 }

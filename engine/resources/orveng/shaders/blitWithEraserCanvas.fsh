@@ -1,8 +1,8 @@
 #version 300 es
 precision highp float;
-// Preview of an eraser stroke: the stroke's coverage, shaped by the dual
-// brush and the brush texture, removes the layer's alpha (the caller's
-// blending applies it); the brush preview shows it as a grey mask instead.
+// Live display of an eraser stroke: the stroke's coverage, shaped by the
+// dual brush and the brush texture, removes the layer's colour and alpha;
+// the brush preview shows it as a grey mask instead.
 #define MERGE_ERASER_ONLY 1
 #define MERGE_TEXTURE 1
 #define MERGE_DUAL 1
@@ -26,5 +26,5 @@ void main()
         fragColor = vec4(vec3(0.5) * src.a, src.a) * opacity;
         return;
     }
-    mergeWrite(src, 0, true);
+    mergeWrite(src, 0, true, false);
 }

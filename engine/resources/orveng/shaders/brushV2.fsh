@@ -7,7 +7,7 @@ precision highp float;
 // (framebuffer fetch or an image binding) the dab is blended here,
 // otherwise it is written premultiplied for fixed-function blending.
 in vec2 vStamp;
-in float vShapeScale;
+in vec2 vShapeUv;
 in float vRadius;
 in float vOpacity;
 in vec4 vColorRand;
@@ -15,6 +15,7 @@ in vec2 vPressure;
 in float vRoundness;
 in vec2 vCent;
 in vec2 vOriCent;
+in vec2 vSmudgeShift;
 in vec2 vTilt;
 in float vTexOffset;
 in vec2 vTexcoord1;
@@ -138,11 +139,10 @@ float tipFalloff(float d)
 
 vec4 shapeSample(vec2 q)
 {
-    vec2 uv = q * 0.5 * vShapeScale + 0.5;
 #ifdef USE_MIP_MAP_LOD0
-    return textureLod(shapeTex, uv, 0.0);
+    return textureLod(shapeTex, vShapeUv, 0.0);
 #else
-    return texture(shapeTex, uv);
+    return texture(shapeTex, vShapeUv);
 #endif
 }
 
@@ -150,10 +150,11 @@ float shapeCoverage(vec4 shape)
 {
 #ifdef RGB_TO_ALPHA
     // Dark parts of a shape paint, light parts stay clear.
-    return shape.a * (1.0 - orvLum(shape.a > 0.0 ? shape.rgb / shape.a : vec3(0.0)));
+    float a = shape.a * (1.0 - orvLum(shape.a > 0.0 ? shape.rgb / shape.a : vec3(0.0)));
 #else
-    return shape.a;
+    float a = shape.a;
 #endif
+    return tramRevShaTex.y > 0.5 ? 1.0 - a : a;
 }
 
 float antiAliasing(float d)
@@ -175,7 +176,8 @@ void main()
     float d = tipDistance(q);
 #ifdef USE_SHAPE
     vec4 shape = shapeSample(q);
-    float cover = d > 1.0 ? 0.0 : shapeCoverage(shape);
+    // The quad is the shape's rect: only its outside is clear.
+    float cover = max(abs(q.x), abs(q.y)) > 1.0 ? 0.0 : shapeCoverage(shape);
 #else
     vec4 shape = vec4(1.0);
     float cover = tipFalloff(d) * antiAliasing(d);

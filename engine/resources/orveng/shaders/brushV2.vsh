@@ -24,7 +24,7 @@ uniform vec2 texWidth;
 uniform float texScale;
 
 out vec2 vStamp;       // -1..1 across the dab
-out float vShapeScale;
+out vec2 vShapeUv;     // shape texture coordinates
 out float vRadius;
 out float vOpacity;
 out vec4 vColorRand;
@@ -32,6 +32,7 @@ out vec2 vPressure;
 out float vRoundness;
 out vec2 vCent;
 out vec2 vOriCent;
+out vec2 vSmudgeShift; // texture-space step from the pickup point to the dab
 out vec2 vTilt;
 out float vTexOffset;
 out vec2 vTexcoord1;
@@ -42,12 +43,9 @@ out float vDither;
 void main()
 {
     vStamp = inTexcoord * 2.0 - 1.0;
-#ifdef USE_SHAPE
-    // Shapes are drawn at their own scale inside the dab.
-    vShapeScale = shapeSize > 0.0 ? 1.0 / shapeSize : 1.0;
-#else
-    vShapeScale = 1.0;
-#endif
+    // With a shape of known size the corners carry its content rect;
+    // otherwise the shape spans the dab.
+    vShapeUv = shapeSize > 1.0 ? inTexcoord1 : inTexcoord;
     vRadius = halfLineWidth;
 #ifdef TMB_BRU
     vOpacity = 1.0;
@@ -81,4 +79,9 @@ void main()
     vDither = 0.0;
 #endif
     gl_Position = mvpMatrix * vec4(inPosition, 1.0);
+    // Clip-space difference halved is the step in texture coordinates,
+    // whatever way the projection turns the rows.
+    vec4 here = mvpMatrix * vec4(inOriCent, 0.0, 1.0);
+    vec4 pickup = mvpMatrix * vec4(inOriCent2, 0.0, 1.0);
+    vSmudgeShift = (here.xy / here.w - pickup.xy / pickup.w) * 0.5;
 }

@@ -20,5 +20,5 @@ void main()
                            false);
     if (isHollow == 1)
         src = hollowSource(src, uv, hollowCol);
-    mergeWrite(src, bruBlendType, false);
+    mergeWrite(src, bruBlendType, false, true);
 }

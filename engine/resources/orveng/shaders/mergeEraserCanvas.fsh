@@ -20,5 +20,5 @@ void main()
     float bo = useBrushOpa == 1 ? brushOpacity.x : 1.0;
     float dual = texture(aaTex, uv).a * brushOpacity.y;
     vec4 src = mergeSource(uv, false, bo, useAaTex == 1 && dualBru == 0, dual, blendType.x, blendType.y == 1);
-    mergeWrite(src, 0, true);
+    mergeWrite(src, 0, true, true);
 }

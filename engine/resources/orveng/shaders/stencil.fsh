@@ -1,8 +1,10 @@
 #version 300 es
 precision highp float;
-// Coverage of a polygon fill, accumulated additively by the caller. mType 1:
-// full coverage; any other value: the coverage of "tex" at this pixel,
-// mirrored horizontally when mirror is 1.
+// Coverage of a polygon fill. mType 1: full coverage, accumulated additively
+// by the caller; mType 3: full coverage written straight into the target;
+// any other value: the coverage of "tex" at this pixel. The polygons of
+// mirror copies arrive already mirrored, so "mirror" does not move the
+// sampling point.
 out vec4 fragColor;
 
 uniform sampler2D tex;
@@ -11,13 +13,10 @@ uniform int mirror;
 
 void main()
 {
-    if (mType == 1) {
+    if (mType == 1 || mType == 3) {
         fragColor = vec4(1.0);
         return;
     }
-    vec2 size = vec2(textureSize(tex, 0));
-    vec2 uv = gl_FragCoord.xy / size;
-    if (mirror == 1)
-        uv.x = 1.0 - uv.x;
+    vec2 uv = gl_FragCoord.xy / vec2(textureSize(tex, 0));
     fragColor = vec4(texture(tex, uv).a);
 }

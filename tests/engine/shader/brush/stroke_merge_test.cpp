@@ -70,16 +70,19 @@ protected:
         stroke->setFilter(GL_NEAREST);
     }
 
-    // Draws the stroke onto a fresh copy of the layer, blending off.
-    QImage commit(StrokeMergeShader& shader, const std::function<void()>& uniforms)
+    // Draws the stroke ("mask") over a fresh copy of the layer ("mTex"),
+    // blending off, into the layer itself or into a separate target.
+    QImage commit(StrokeMergeShader& shader, const std::function<void()>& uniforms, GLTexture* target = nullptr)
     {
         test::uploadRows(*layer, layerRows());
-        EXPECT_TRUE(layer->bindFbo());
+        GLTexture& out = target ? *target : *layer;
+        EXPECT_TRUE(out.bindFbo());
         gl()->glDisable(GL_BLEND);
         const test::FullQuad quad(kSize, kSize);
         EXPECT_TRUE(shader.bindWithDefaults());
         shader.setUniformMatrix4(shader.mvpLocation(), quad.mvp);
-        shader.setSampler(StrokeMergeShader::MTex, stroke->name());
+        shader.setSampler(StrokeMergeShader::MTex, layer->name());
+        shader.setSampler(StrokeMergeShader::Mask, stroke->name());
         shader.setSampler(StrokeMergeShader::AaTex, white->name());
         shader.setVec4(StrokeMergeShader::Color, kColor[0], kColor[1], kColor[2], 1);
         shader.setInt(StrokeMergeShader::UseSelMask, 0);
@@ -89,7 +92,7 @@ protected:
         if (shader.canDraw())
             gl()->glDrawArrays(GL_TRIANGLES, 0, 6);
         shader.release();
-        return test::readTextureRows(*layer);
+        return test::readTextureRows(out);
     }
 
     template <class Want>
@@ -175,26 +178,36 @@ TEST_F(StrokeMergeTest, EraserCommitRemovesByCoverage)
     });
 }
 
-// Without a readable destination the preview writes the tinted stroke for
-// the caller's blending; on a mask layer it writes coverage.
-TEST_F(StrokeMergeTest, PreviewWritesPremultipliedStroke)
+// The live display writes the layer with the stroke over it, times the
+// layer opacity, for the caller's layer blending.
+TEST_F(StrokeMergeTest, PreviewWritesLayerWithStroke)
 {
     BlitWithCanvasShader2& shader = *ShaderManager::getInstance()->getBlitWithCanvasShader2();
-    for (bool maskLayer : {false, true}) {
-        const QImage got = commit(shader, [&] {
+    GLTexture target(&context);
+    ASSERT_TRUE(target.create(kSize, kSize, RGBA8));
+    const QImage got = commit(
+        shader,
+        [&] {
             shader.setFloat(StrokeMergeShader::Opacity, 0.5f);
+            shader.setInt(StrokeMergeShader::BlitType, 1);
             shader.setVec2(StrokeMergeShader::BrushOpacity, 1, 1);
             shader.setInt(StrokeMergeShader::UseBrushOpa, 0);
+            shader.setIvec3(StrokeMergeShader::BlendType, 0, 0, 0);
+            shader.setInt(StrokeMergeShader::IsLockAlpha, 0);
             shader.setInt(StrokeMergeShader::RenderCount, 1);
             shader.setInt(StrokeMergeShader::DualBru, 0);
             shader.setInt(StrokeMergeShader::UseTex, 0);
-            shader.setFloat(StrokeMergeShader::LMaskLayer, maskLayer ? 1.0f : 0.0f);
-        });
-        expectPixels(got, QStringLiteral("preview_mask%1").arg(maskLayer), [&](int x, int) {
-            const float a = float(std::lround(strokeCover(x) * 255)) / 255 * 0.5f;
-            return maskLayer ? Rgba{a, a, a, a} : Rgba{kColor[0] * a, kColor[1] * a, kColor[2] * a, a};
-        });
-    }
+        },
+        &target);
+    expectPixels(got, QStringLiteral("preview"), [&](int x, int y) {
+        const float a = float(std::lround(strokeCover(x) * 255)) / 255;
+        const Rgba d = layerPixel(y);
+        Rgba out;
+        for (size_t i = 0; i < 3; ++i)
+            out[i] = (kColor[i] * a + d[i] * (1 - a)) * 0.5f;
+        out[3] = (a + d[3] * (1 - a)) * 0.5f;
+        return out;
+    });
 }
 
 TEST_F(StrokeMergeTest, BindResetsOptInSwitches)

@@ -8,8 +8,8 @@
 // with the brush colour by the brush's mixing strength.
 vec4 smudgeSource()
 {
-    vec2 from = gl_FragCoord.xy - (vCent - vOriCent);
-    vec4 picked = texture(uvTex, from / max(texSiz, vec2(1.0)));
+    vec2 from = gl_FragCoord.xy / max(texSiz, vec2(1.0)) - vSmudgeShift;
+    vec4 picked = texture(uvTex, from);
     if (mixCol == 1)
         picked = mix(picked, vec4(brushColor.rgb, 1.0) * max(picked.a, mixColStren.y),
                      clamp(mixColStren.x, 0.0, 1.0));

@@ -26,7 +26,7 @@ vec4 brushTextureSample()
 float textureValue(vec4 tex)
 {
     float t = tex.a > 0.0 ? orvLum(tex.rgb / tex.a) : 0.0;
-    if (tramRevShaTex.y > 0.5)
+    if (tramRevShaTex.z > 0.5)
         t = 1.0 - t;
     return clamp((t - 0.5) * (1.0 + contrast / 100.0) + 0.5, 0.0, 1.0);
 }

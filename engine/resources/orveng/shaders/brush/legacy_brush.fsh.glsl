@@ -8,6 +8,7 @@ in float vOpacity;
 in vec3 vColorRand;
 in vec2 vCent;
 in vec2 vOriCent;
+in vec2 vSmudgeShift;
 in float vTexOffset;
 in float vSSS;
 
@@ -162,7 +163,7 @@ vec3 legacyColor(vec4 shape, float d)
 vec4 legacySmudge(float alpha)
 {
     vec2 size = canvasSize();
-    vec2 delta = vCent - vOriCent;
+    vec2 delta = vSmudgeShift;
     float strength = clamp(tmbStrenth, 0.0, 1.0);
 #ifdef BRUSH_V1
     delta *= tmbLen > 0.0 ? tmbLen : 1.0;
@@ -171,7 +172,7 @@ vec4 legacySmudge(float alpha)
 #else
     vec2 b = vec2(0.0);
 #endif
-    vec2 from = (gl_FragCoord.xy - delta) / size;
+    vec2 from = gl_FragCoord.xy / size - delta;
     vec4 picked = (texture(uvTex, from + b) + texture(uvTex, from - b) + texture(uvTex, from + vec2(b.x, -b.y)) +
                    texture(uvTex, from + vec2(-b.x, b.y))) * 0.25;
     return mix(LEGACY_CANVAS_HERE, picked, alpha * strength);

@@ -20,6 +20,7 @@ out float vOpacity;
 out vec3 vColorRand;
 out vec2 vCent;
 out vec2 vOriCent;
+out vec2 vSmudgeShift; // texture-space step from the pickup point to the dab
 out float vTexOffset;
 out float vSSS;
 
@@ -38,4 +39,9 @@ void main()
     vSSS = 0.0;
 #endif
     gl_Position = mvpMatrix * vec4(inPosition, 1.0);
+    // Clip-space difference halved is the step in texture coordinates,
+    // whatever way the projection turns the rows.
+    vec4 here = mvpMatrix * vec4(inCent, 0.0, 1.0);
+    vec4 pickup = mvpMatrix * vec4(inOriCent, 0.0, 1.0);
+    vSmudgeShift = (here.xy / here.w - pickup.xy / pickup.w) * 0.5;
 }

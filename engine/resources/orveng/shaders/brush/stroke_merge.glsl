@@ -1,8 +1,11 @@
-// Shared part of the stroke merge programs: a finished stroke surface
-// ("mTex", premultiplied dab colours) is tinted with the brush colour,
-// shaped by the dual brush ("aaTex") and the brush texture, limited by the
-// selection and layer masks and composited onto the layer with the brush
-// blend type. The program's switches pick the inputs it has:
+// Shared part of the stroke merge programs: the stroke surface ("mask",
+// premultiplied dab colours) is tinted with the brush colour, shaped by the
+// stroke-mask surface ("aaTex": dual brush or leaf fill) and the brush
+// texture, limited by the selection and composited onto the layer ("mTex")
+// with the brush blend type. The live display writes layer and stroke
+// together for the caller's layer blending, limited by the layer mask; the
+// commit writes the new layer pixels. The program's switches pick the
+// inputs it has:
 //   MERGE_TEXTURE   the brush texture group ("texTex" and its uniforms)
 //   MERGE_DUAL      dual brush and the ivec blend type
 //   MERGE_LAYER_MASK, MERGE_COL_SPACE (colour-space transform)
@@ -103,7 +106,7 @@ uniform int drawMaskLayer;
 vec4 mergeSource(vec2 uv, bool shapeColor, float brushOpacity, bool useAa, float dual, int dualMode,
                  bool dualBlended)
 {
-    vec4 stroke = texture(mTex, uv);
+    vec4 stroke = texture(mask, uv);
     float cover = stroke.a;
     vec3 rgb = shapeColor && stroke.a > 0.0 ? stroke.rgb / stroke.a : color.rgb;
 #ifdef MERGE_DUAL
@@ -123,15 +126,11 @@ vec4 mergeSource(vec2 uv, bool shapeColor, float brushOpacity, bool useAa, float
     float a = clamp(cover * brushOpacity, 0.0, 1.0);
     if (useSelMask == 1)
         a *= texture(selMask, uv).r;
-#ifdef MERGE_LAYER_MASK
-    if (useLayerMask == 1 && drawMaskLayer == 0)
-        a *= texture(layerMask, uv).r;
-#endif
     return vec4(rgb * a, a);
 }
 
-// Destination of the commit: read from the framebuffer where the driver
-// allows it; otherwise the program returns the source and the caller blends.
+// The layer under the stroke. A commit into the layer itself reads it from
+// the framebuffer where the driver allows it; otherwise "mTex" holds it.
 #if defined(EXT_SHADER_FRAMEBUFFER_FETCH)
 inout vec4 fragColor;
 #define MERGE_HAS_DST 1
@@ -144,6 +143,15 @@ out vec4 fragColor;
 out vec4 fragColor;
 #endif
 
+vec4 mergeLayer(vec2 uv, bool commit)
+{
+#ifdef MERGE_HAS_DST
+    if (commit)
+        return MERGE_DST;
+#endif
+    return texture(mTex, uv);
+}
+
 vec4 mergeComposite(int mode, vec4 src, vec4 dst, bool lockAlpha, bool eraser)
 {
     if (eraser)
@@ -151,14 +159,24 @@ vec4 mergeComposite(int mode, vec4 src, vec4 dst, bool lockAlpha, bool eraser)
     return orvComposite(clamp(mode, 0, 27), src, dst, lockAlpha, gl_FragCoord.xy);
 }
 
-// With a readable destination the program writes the composite; otherwise
-// it writes the source and the caller's GL blending composites it.
-void mergeWrite(vec4 src, int mode, bool eraser)
+// Writes the layer with the stroke composited in: the new layer pixels for
+// a commit, or the layer as shown (times opacity, limited by the layer
+// mask) for the live display.
+void mergeWrite(vec4 src, int mode, bool eraser, bool commit)
 {
-    src *= opacity;
-#ifdef MERGE_HAS_DST
-    fragColor = mergeComposite(mode, src, MERGE_DST, isLockAlpha == 1, eraser);
-#else
-    fragColor = eraser ? vec4(0.0, 0.0, 0.0, src.a) : src;
+    vec4 result = mergeComposite(mode, src, mergeLayer(vTexcoord, commit), isLockAlpha == 1, eraser);
+#ifdef MERGE_LAYER_MASK
+    if (!commit && useLayerMask == 1 && drawMaskLayer == 0)
+        result *= texture(layerMask, vTexcoord).r;
 #endif
+    fragColor = result * opacity;
+}
+
+// A commit into a mask layer: the stroke moves the mask value toward the
+// brush colour's brightness (white reveals, black hides).
+void mergeWriteMask(vec4 src, bool eraser)
+{
+    float m = mergeLayer(vTexcoord, true).r;
+    float a = clamp(src.a * opacity, 0.0, 1.0);
+    fragColor = vec4(eraser ? m * (1.0 - a) : mix(m, orvLum(color.rgb), a));
 }

@@ -1,0 +1,80 @@
+#pragma once
+
+// The state of one composition pass and of one group level, shared by the
+// compositor's composition files only.
+
+#include "LayerCompositor.h"
+#include "OrvGeometry.h"
+
+#include <QList>
+#include <QMatrix4x4>
+
+class Brush;
+class PaintParams;
+class RenderAssist;
+
+// What stays the same over one region of one key.
+struct LayerCompositor::ComposePass {
+    PaintParams* params = nullptr;
+    const GifFrameData* frame = nullptr;
+    const MergeClipGroups* clipGroups = nullptr;
+    int key = 0;
+    RenderAssist* assist = nullptr;
+    const QList<LayerOrGroupItem*>* items = nullptr;
+    OrvRect region;   // clipped to the canvas
+    OrvRect quadRect; // what the draws cover: the region grown by a pixel
+    int canvasWidth = 0;
+    int canvasHeight = 0;
+    // Geometry of the level-0 target and of canvas-size targets; the same
+    // unless an explicit target has a size of its own.
+    BlendGeometry targetGeometry;
+    BlendGeometry canvasGeometry;
+    float targetVertices[18] = {};
+    float canvasVertices[18] = {};
+    float texcoords[12] = {};
+    Layer* target = nullptr; // the level-0 target layer
+    OrvCanvas* backdrop = nullptr;
+    LayerOrGroupItem* activeItem = nullptr;
+    Layer* activeLayer = nullptr;
+    bool explicitTarget = false;
+    bool nearest = false;
+    bool sameSizeTarget = false;
+    bool lightTable = false; // dimming applies to this pass at all
+    float lightTableOpacity = 1.0f;
+    bool mergeMode = false;
+    int createVer = 0;
+    bool pixelCanvas = false;
+};
+
+// One group level: its target, clip canvas and the clipping chain waiting
+// for its end.
+struct LayerCompositor::ComposeLevel {
+    int index = -1;
+    LayerOrGroupItem* group = nullptr; // none at the top
+    bool isolated = false;             // the target is the group's scratch layer
+    Layer* target = nullptr;
+    OrvCanvas* clip = nullptr;
+    bool basePending = false;
+    bool baseVisible = false;
+    float baseOpacity = 1.0f; // a · c · light-table factor of the base
+    int baseGroupId = 0;
+    LayerOrGroupItem* baseParent = nullptr;
+    int baseBlend = 0;
+    Layer* baseScratch = nullptr; // a group's scratch layer acting as the base
+};
+
+// One thing drawn by a level: a layer, or a group's scratch composite.
+struct LayerCompositor::ComposeDraw {
+    LayerOrGroupItem* item = nullptr; // the layer, or the group
+    Layer* layer = nullptr;           // its record and canvas
+    OrvCanvas* canvas = nullptr;      // what is drawn
+    OrvCanvas* mask = nullptr;        // in effect, or null
+    int blendMode = 0;
+    bool scratch = false;
+    bool withBackdrop = false;
+    // Set when the item shows the stroke in progress.
+    LayerCompositor::LiveKind live = LayerCompositor::LiveKind::None;
+    const Brush* brush = nullptr;
+    const OrvCanvas* stroke = nullptr;
+    const OrvCanvas* strokeMask = nullptr;
+};

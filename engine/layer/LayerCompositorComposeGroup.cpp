@@ -1,0 +1,375 @@
+// One group level of the composition: isolated groups in scratch layers,
+// clipping chains in the clip canvas, masks, light table and pass-through.
+#include "LayerCompositorCompose.h"
+
+#include "DrawModel.pb.h"
+#include "GLTexture.h"
+#include "Layer.h"
+#include "LayerGroup.h"
+#include "LayerManager.h"
+#include "LayerOrGroupItem.h"
+#include "OrvCanvas.h"
+#include "PaintContext.h"
+#include "PaintParams.h"
+
+#include <QOpenGLContext>
+
+namespace {
+constexpr int kBlendNormal = 0;
+constexpr int kBlendPassThrough = 28;
+constexpr int kBlendGroupNormal = 29;
+constexpr int kClipNone = 0;
+constexpr int kClipTop = 1;
+constexpr int kClipBase = 3;
+
+using ItemList = QList<LayerOrGroupItem*>;
+
+bool isDescendant(LayerOrGroupItem* item, LayerOrGroupItem* group)
+{
+    for (LayerOrGroupItem* p = item ? item->parent : nullptr; p; p = p->parent) {
+        if (p == group)
+            return true;
+    }
+    return false;
+}
+
+// The index just past the item's descendants in the pre-order list.
+int subtreeEnd(const ItemList& items, int index)
+{
+    int end = index + 1;
+    while (end < items.size() && isDescendant(items[end], items[index]))
+        ++end;
+    return end;
+}
+
+OrvCanvas* maskInEffect(LayerOrGroupItem* item)
+{
+    if (item->isGroup()) {
+        LayerGroup* group = item->group;
+        return group && group->maskCanvas && !group->isMaskStopped() ? group->maskCanvas : nullptr;
+    }
+    Layer* layer = item->layer;
+    return layer && layer->maskCanvas && !layer->isMaskStopped() ? layer->maskCanvas : nullptr;
+}
+
+bool contentHits(const OrvCanvas& canvas, const OrvRect& region)
+{
+    return !canvas.contentRect.isEmpty() && canvas.contentRect.intersects(region);
+}
+
+void bindTarget(OrvCanvas* canvas)
+{
+    if (canvas && canvas->texture)
+        canvas->texture->bindFbo();
+}
+} // namespace
+
+int LayerCompositor::composeGroup(int start, bool nested, ItemList& stack, ComposeLevel& level,
+                                  const ComposePass& pass)
+{
+    const ItemList& items = *pass.items;
+    LayerOrGroupItem* g = level.group;
+    int i = start;
+    while (i < items.size()) {
+        LayerOrGroupItem* x = items[i];
+        if (nested && !isDescendant(x, g))
+            break;
+        if (!x->isValid()) {
+            ++i;
+            continue;
+        }
+        if (x->isGroup()) {
+            // A shown group's children are handled as they come.
+            if (itemVisible(x, pass.frame) && !x->children.isEmpty())
+                ++i;
+            else
+                i = skipHiddenGroup(i, level, pass);
+            continue;
+        }
+        if (!x->isLayer() || !x->layer || !x->layer->canvas) {
+            ++i;
+            continue;
+        }
+        // Groups between the level's group and the layer; a root counts as
+        // a group only for the frame roots of frame mode.
+        ItemList between;
+        for (LayerOrGroupItem* a = x->parent; a && a != g; a = a->parent) {
+            if (a->isRoot() && !(m_manager.frameMode && a->group))
+                break;
+            between.prepend(a);
+        }
+        stack = stack.mid(0, level.index + 1) + between;
+
+        LayerOrGroupItem* drawn = between.isEmpty() ? x : between.first();
+        // A chain ends where an unclipped item or a new base follows it.
+        const int role = effectiveClipType(drawn, pass.clipGroups);
+        if (level.basePending && (role == kClipNone || role == kClipBase))
+            completeChain(level, pass);
+
+        ComposeDraw draw;
+        if (between.isEmpty()) {
+            draw.item = x;
+            draw.layer = x->layer;
+            draw.mask = maskInEffect(x);
+            ++i;
+        } else {
+            i = composeNested(i, between.first(), stack, level, pass, draw) + 1;
+            if (!draw.layer)
+                continue;
+        }
+        draw.canvas = draw.layer->canvas;
+        draw.blendMode = draw.layer->info.blendmodel();
+        composeItem(draw, level, pass);
+    }
+
+    completeChain(level, pass);
+    if (nested)
+        finishLevel(g, level, pass);
+    PaintParams* p = pass.params;
+    if (g && p->onionTintOn) {
+        const auto tint = p->onionTints.constFind(g->getId());
+        Layer* target = level.target;
+        if (tint != p->onionTints.cend() && target && target->canvas) {
+            OrvCanvas* canvas = target->maskEditing && target->maskCanvas ? target->maskCanvas : target->canvas;
+            const BlendGeometry& geometry = target == pass.target ? pass.targetGeometry : pass.canvasGeometry;
+            tintOnion(canvas, pass.quadRect, geometry.matrix, geometry.vertices, *tint);
+        }
+    }
+    if (nested)
+        stack = stack.mid(0, level.index);
+    return i - 1;
+}
+
+int LayerCompositor::skipHiddenGroup(int index, ComposeLevel& level, const ComposePass& pass)
+{
+    const ItemList& items = *pass.items;
+    LayerOrGroupItem* x = items[index];
+    const int role = effectiveClipType(x, pass.clipGroups);
+    const int groupId = x->getClipMaskGroupId();
+    int end = subtreeEnd(items, index);
+    if (role == kClipBase) {
+        // A hidden base takes its whole chain with it.
+        while (end < items.size() && items[end]->parent == x->parent && items[end]->getClipMaskGroupId() == groupId
+               && effectiveClipType(items[end], pass.clipGroups) != kClipNone)
+            end = subtreeEnd(items, end);
+    } else if (role == kClipTop && level.basePending && level.baseGroupId == groupId
+               && level.baseParent == x->parent) {
+        completeChain(level, pass);
+    }
+    return end;
+}
+
+int LayerCompositor::composeNested(int index, LayerOrGroupItem* q, ItemList& stack, ComposeLevel& level,
+                                   const ComposePass& pass, ComposeDraw& draw)
+{
+    PaintParams* p = pass.params;
+    ComposeLevel inner;
+    inner.index = level.index + 1;
+    inner.group = q;
+    inner.target = level.target;
+    inner.clip = level.clip;
+    Layer* scratch = nullptr;
+    if (isIsolatedGroup(q, pass.clipGroups)) {
+        scratch = p->acquireTempLayer();
+        if (!scratch || !scratch->canvas || !scratch->canvas->hasTexture()) {
+            p->releaseTempLayer();
+            stack = stack.mid(0, level.index + 1);
+            return subtreeEnd(*pass.items, pass.items->indexOf(q)) - 1;
+        }
+        inner.target = scratch;
+        inner.isolated = true;
+        if (q->getBlendType() == kBlendPassThrough && effectiveClipType(q, pass.clipGroups) == kClipNone) {
+            copyBackdropInto(scratch, pass);
+            draw.withBackdrop = true;
+        }
+    }
+    OrvCanvas* ownClip = nullptr;
+    if (isCompleteClippedGroup(q, pass.clipGroups)) {
+        ownClip = p->acquireTempFramebuffer();
+        inner.clip = ownClip;
+    }
+    bindTarget(inner.target->canvas);
+    QOpenGLContext::currentContext()->functions()->glDisable(GL_BLEND);
+    const int last = composeGroup(index, true, stack, inner, pass);
+    if (ownClip)
+        p->releaseTempFramebuffer();
+    if (scratch) {
+        draw.item = q;
+        draw.layer = scratch;
+        draw.mask = maskInEffect(q);
+        draw.scratch = true;
+    }
+    return last;
+}
+
+void LayerCompositor::composeItem(const ComposeDraw& item, ComposeLevel& level, const ComposePass& pass)
+{
+    PaintParams* p = pass.params;
+    ComposeDraw draw = item;
+    Layer* t = draw.layer;
+    const bool visible = layerVisible(t, pass.frame) && chainVisible(level.group, pass.frame, pass.clipGroups);
+    const float a = visible ? layerOpacity(t, pass.frame) : 1.0f;
+    const float c = visible ? chainOpacity(level.group, pass.frame, pass.clipGroups) : 1.0f;
+    float f = 1.0f;
+    if (pass.lightTable && !draw.scratch && t != pass.activeLayer
+        && !(pass.activeItem && pass.activeItem->isGroup() && draw.item->parent == pass.activeItem))
+        f = pass.lightTableOpacity;
+    const int role = effectiveClipType(draw.item, pass.clipGroups);
+    if (visible)
+        draw.live = liveKind(draw, pass);
+    // A stroke on an empty layer shows although the layer has no content yet.
+    const bool hits = draw.live != LiveKind::None || contentHits(*t->canvas, pass.region);
+
+    if (role == kClipBase) {
+        level.clip->resize(pass.canvasWidth, pass.canvasHeight, 0);
+        p->addClearTarget(level.clip);
+        level.basePending = true;
+        level.baseVisible = visible;
+        level.baseOpacity = a * c * f;
+        level.baseGroupId = draw.item->getClipMaskGroupId();
+        level.baseParent = draw.item->parent;
+        level.baseBlend = t->info.blendmodel();
+        level.baseScratch = draw.scratch ? t : nullptr;
+        if (visible)
+            drawInto(level.clip, draw, role, 1.0f, pass);
+        return;
+    }
+    const bool member = role != kClipNone;
+    if (member) {
+        if (visible && level.basePending && level.baseVisible && hits)
+            drawInto(level.clip, draw, role, a * f, pass);
+    } else if (visible && hits) {
+        drawInto(level.target->canvas, draw, role, a * c * f, pass);
+    }
+    if (draw.scratch) {
+        if (!t->canvas->contentRect.isEmpty())
+            t->canvas->clear();
+        p->releaseTempLayer();
+    }
+    if (role == kClipTop)
+        completeChain(level, pass);
+}
+
+void LayerCompositor::drawInto(OrvCanvas* dest, const ComposeDraw& draw, int role, float opacity,
+                               const ComposePass& pass)
+{
+    if (!dest || !dest->hasTexture())
+        return;
+    if (draw.live == LiveKind::Stroke) {
+        drawLiveStrokeItem(dest, draw, role, opacity, pass);
+        dest->unionContentRect(pass.region);
+        return;
+    }
+    const BlendGeometry& geometry = pass.target && dest == pass.target->canvas ? pass.targetGeometry
+                                                                               : pass.canvasGeometry;
+    // A smudging stroke holds the layer's edited pixels: drawn in its place.
+    OrvCanvas* source = draw.live == LiveKind::Smear ? const_cast<OrvCanvas*>(draw.strokeMask) : draw.canvas;
+    const int mode = draw.blendMode;
+    const bool member = role != kClipNone && role != kClipBase;
+    const bool base = role == kClipBase;
+    // The plain draw places a layer mask by window position, not by the
+    // canvas, so masked items go through the layer blend, which samples the
+    // mask with the source. A masked base replaces the clip canvas by being
+    // blended onto a cleared region.
+    if (base && draw.mask)
+        dest->clear(&pass.quadRect);
+    if ((!base && (mode != kBlendNormal || draw.withBackdrop)) || draw.mask) {
+        BlendLayerParams b;
+        b.mask = draw.mask;
+        b.source = source;
+        b.backdrop = pass.backdrop;
+        b.sourceOpacity = base ? 1.0f : opacity;
+        b.geometry = geometry;
+        b.texcoords = pass.texcoords;
+        b.destinationOpacity = 1.0f;
+        // Members keep the clip canvas's alpha: they show only inside the base.
+        b.lockAlpha = member;
+        b.clipped = member;
+        b.blendMode = base ? kBlendNormal : mode;
+        b.creationVersion = pass.createVer;
+        b.forceSecondGeneration = draw.withBackdrop;
+        dest->blendLayer(b);
+    } else {
+        bindTarget(dest);
+        WarpedDraw d;
+        d.layerMask = draw.mask;
+        d.opacity = opacity;
+        d.matrix = geometry.matrix;
+        d.vertices = geometry.vertices;
+        d.texcoords = pass.texcoords;
+        d.nearest = pass.sameSizeTarget;
+        if (base) {
+            // The base replaces the clip canvas: drawn with blending that copies.
+            QOpenGLContext::currentContext()->functions()->glBlendFunc(GL_ONE, GL_ZERO);
+            d.blendSource = 0;
+        } else {
+            d.blendSource = member ? 2 : 1;
+            d.lock = member;
+        }
+        source->drawCanvasWarped(d);
+    }
+    dest->unionContentRect(pass.region);
+}
+
+void LayerCompositor::completeChain(ComposeLevel& level, const ComposePass& pass)
+{
+    if (!level.basePending)
+        return;
+    if (level.baseVisible && level.clip && level.clip->hasTexture()) {
+        ComposeDraw draw;
+        draw.canvas = level.clip;
+        draw.blendMode = level.baseBlend;
+        drawInto(level.target->canvas, draw, kClipNone, level.baseOpacity, pass);
+    }
+    if (Layer* scratch = level.baseScratch) {
+        if (!scratch->canvas->contentRect.isEmpty())
+            scratch->canvas->clear();
+        pass.params->releaseTempLayer();
+    }
+    level.basePending = false;
+    level.baseVisible = false;
+    level.baseScratch = nullptr;
+    level.baseParent = nullptr;
+    level.baseGroupId = 0;
+}
+
+void LayerCompositor::finishLevel(LayerOrGroupItem* group, ComposeLevel& level, const ComposePass& pass)
+{
+    if (!level.isolated || !group || !group->isValid())
+        return;
+    Layer* scratch = level.target;
+    int mode = group->getBlendType();
+    if (mode == kBlendPassThrough || mode == kBlendGroupNormal)
+        mode = kBlendNormal;
+    float opacity = group->layer ? layerOpacity(group->layer, pass.frame) : group->getAlpha();
+    PaintParams* p = pass.params;
+    if (pass.mergeMode && p->mergeItemCount > 2 && !p->mergedItems.contains(group))
+        opacity = 1.0f;
+    LayerInfo& info = scratch->info;
+    info.set_id(group->getId().toStdString());
+    info.set_clipmasktype(LayerInfo_ClipMaskType(group->getClipMask()));
+    info.set_clipmaskgroupid(group->getClipMaskGroupId());
+    info.set_blendmodel(LayerInfo_BlendMode(mode));
+    info.set_opacity(opacity);
+    info.set_visible(itemVisible(group, pass.frame));
+    scratch->canvas->blendMode = mode;
+}
+
+void LayerCompositor::copyBackdropInto(Layer* scratch, const ComposePass& pass)
+{
+    Layer* below = pass.params->peekTempLayer();
+    OrvCanvas* source = below ? below->canvas : pass.target->canvas;
+    OrvCanvas* into = scratch->canvas;
+    if (!source || !source->hasTexture())
+        return;
+    if (source->width() == into->width() && source->height() == into->height()) {
+        const OrvRect& r = pass.quadRect;
+        into->copyRectFrom(*source, int(r.left), into->height() - int(r.bottom), int(r.right - r.left),
+                           int(r.bottom - r.top));
+        into->unionContentRect(pass.region);
+    } else {
+        into->blitFrom(*source, OrvIntRect{0, 0, source->width(), source->height()},
+                       OrvIntRect{0, 0, into->width(), into->height()}, GL_NEAREST);
+        into->setContentRect(OrvRect(0, 0, float(into->width()), float(into->height())), true);
+    }
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "ActionKind.h"
+#include "ComposeAction.pb.h"
+#include "KeyActionLists.h"
+#include "OrvGeometry.h"
+
+#include <google/protobuf/any.pb.h>
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
+class ActionFragment;
+class AutoSaveManager;
+class PaintContext;
+
+namespace google::protobuf {
+class Message;
+}
+
+// Packs an edit record for filing; with wrap inside a PaintMsg envelope.
+using orv::action::packActionToAny;
+
+// One entry of an open delay group.
+struct DelayedAction {
+    int32_t key = 0;
+    ActionFragment* fragment = nullptr;
+    bool undoable = true;
+    bool countTransfer = false;
+};
+using DelayGroup = std::vector<DelayedAction>;
+
+// The undo history of one paint context: per canvas key the undo, redo,
+// not-undoable and all lists, plus the liquefy and filter-draw stacks. It
+// numbers fragments, groups them into composed steps, holds them back in
+// delay groups and has the undo data files of discarded steps deleted on
+// the IO thread. Render thread only, except where a member says otherwise.
+// It never frees a fragment.
+class ActionManager {
+public:
+    explicit ActionManager(PaintContext* context);
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
+    // --- Recording ---
+    void addActionFragment(int32_t key, ActionFragment* fragment, bool undoable, bool countTransfer);
+    ActionFragment* addAction(int32_t key, const google::protobuf::Any* packed, const OrvRect* rect,
+                              bool countTransfer);
+    ActionFragment* addPackedAction(int32_t key, int32_t userId, int32_t frameId,
+                                    const google::protobuf::Message& message, const OrvRect* rect,
+                                    bool countTransfer);
+    ActionFragment* addLiquefyAction(const google::protobuf::Message& message, const OrvRect* rect);
+    void pushLiquefyFragment(ActionFragment* fragment, bool undoable);
+    ActionFragment* addFilterDrawAction(const google::protobuf::Message& message, const OrvRect* rect);
+    void ensureCanvasKey(int32_t key);
+    // The next action number. The first number of a session empties the
+    // draft's undo data folder first (on the IO thread, ahead of any write),
+    // so that files of an earlier session can never pass for new steps.
+    int32_t nextActionNumber();
+
+    // --- Composed steps ---
+    void beginCompose(int32_t key);
+    ActionFragment* endCompose(int32_t key, int32_t userId, ComposeActionType type, int32_t extraCount,
+                               bool undoable);
+
+    // --- Delay groups ---
+    void setDelayGroupOpen(bool open);
+    // The innermost open group; null when none is open.
+    DelayGroup* topDelayGroup() const;
+    // Files every entry as undoable, renumbered when asked, then frees the group.
+    void commitDelayGroup(DelayGroup* group, bool renumber);
+
+    // --- Popping; each returns the moved fragment or null ---
+    ActionFragment* popUndo(int32_t key);
+    ActionFragment* popRedo(int32_t key);
+    ActionFragment* popLiquefyUndo();
+    ActionFragment* popLiquefyRedo();
+    ActionFragment* popFilterDrawUndo();
+    ActionFragment* popFilterDrawRedo();
+    ActionFragment* takeLastComposed(int32_t key);
+
+    // --- Queries ---
+    bool canUndo(int32_t key) const;
+    bool canRedo(int32_t key) const;
+    bool canLiquefyUndo() const;
+    bool canLiquefyRedo() const;
+    bool canFilterDrawUndo() const;
+    bool canFilterDrawRedo() const;
+    int32_t getLastActionNumber() const;
+    KeyActionLists* listsOf(int32_t key);
+    const KeyActionLists* listsOf(int32_t key) const;
+
+    // --- Clearing ---
+    // Empties the list and has its fragments' data files deleted by one IO
+    // job (dropped, files kept, when the auto-save manager has stopped).
+    void clearCacheFiles(std::vector<ActionFragment*>& fragments);
+    void clearLiquefy();
+    void clearFilterDraw();
+    void clearAllWithFiles();
+    // Empties every list; deletes no file. IO jobs still pending keep
+    // their count in unSavedActionCount and lower it when they end.
+    void reset();
+
+    // Jobs posted through the auto-save manager and not ended yet; undo and
+    // redo refuse while it is above 0. Shared with the jobs themselves.
+    const std::shared_ptr<std::atomic<int32_t>> unSavedActionCount;
+    PaintContext* const paintContext;
+    bool suspendUndo = false;
+    bool modified = false;
+    int32_t composeBeginUndoSize = -1;
+    bool hideNewFragments = false;
+    bool skipHidePredecessors = false;
+    std::map<int32_t, KeyActionLists> keys;
+    std::list<DelayGroup*> delayGroups;
+    std::vector<ActionFragment*> liquefyRecords;
+    std::vector<ActionFragment*> liquefyUndo;
+    std::vector<ActionFragment*> liquefyRedo;
+    std::vector<ActionFragment*> filterDrawRecords;
+    std::vector<ActionFragment*> filterDrawUndo;
+    std::vector<ActionFragment*> filterDrawRedo;
+    std::function<void()> onLiquefyChanged;
+    std::function<void()> onFilterDrawChanged;
+    // Seams to the canvas view and the draft, installed by them: the view's
+    // undo/redo state notice, and taking the draft's replay marker (drops
+    // the first otherReplayActions entry once after a replay set it).
+    std::function<void()> onUndoRedoChanged;
+    std::function<void()> takeReplayMarker;
+    std::atomic<int32_t> actionNumber{0};
+    ActionFragment* lastClosedOpacityFragment = nullptr;
+
+private:
+    AutoSaveManager* autoSave() const;
+    void notifyUndoRedoChanged();
+    void hidePredecessors(KeyActionLists& lists, ActionFragment* head);
+    ActionFragment* popTool(std::vector<ActionFragment*>& from, std::vector<ActionFragment*>& to,
+                            const std::function<void()>& changed);
+    void emptyUndoFolderForNewSession();
+};

@@ -1,0 +1,212 @@
+#include "OrvGLView.h"
+
+#include "GLCapabilities.h"
+#include "LayerItemRegistry.h"
+#include "LayerManager.h"
+#include "OrvCanvas.h"
+#include "OrvEngine.h"
+#include "OrvPaintCallback.h"
+#include "OrvViewLog.h"
+#include "PaintContext.h"
+#include "PaintEngine.h"
+#include "PaintParams.h"
+#include "RenderAssist.h"
+#include "Layer.h"
+#include "ViewTransform.h"
+#include "common/CommonHelpers.h"
+#include "common/OrvMemBlocks.h"
+#include "common/TaskThread.h"
+#include "shader/OrvTextureManager.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QOpenGLContext>
+#include <QSemaphore>
+
+Q_LOGGING_CATEGORY(lcOrvView, "orv.view")
+
+std::atomic<OrvGLView*> global_paint_view{nullptr};
+
+namespace {
+constexpr int kAsyncBarrierTries = 3;
+constexpr int kAsyncBarrierSliceMs = 1000;
+
+// One line of the teardown trace with the thread and context it ran on.
+void closeTrace(const char* step, const OrvGLView* view, const QElapsedTimer& timer)
+{
+    QOpenGLContext* current = QOpenGLContext::currentContext();
+    qCInfo(lcOrvView).noquote() << "[DrawCloseTrace]" << step << "engine=" << static_cast<const void*>(view)
+                                << "context=" << static_cast<const void*>(view->context)
+                                << "thread=" << currentThreadId() << "glThread=" << view->glThread
+                                << "currentGL=" << static_cast<const void*>(current)
+                                << "createdGL=" << static_cast<const void*>(view->createdGL)
+                                << "sameGL=" << (current == view->createdGL) << "shareGroup="
+                                << static_cast<const void*>(current ? current->shareGroup() : nullptr)
+                                << "elapsedMs=" << timer.elapsed();
+}
+} // namespace
+
+bool isCurrentPaintContext(const PaintContext* context)
+{
+    OrvGLView* view = global_paint_view.load();
+    return context && view && view->context == context;
+}
+
+OrvGLView::OrvGLView(OrvPaintCallback* callback)
+    : aliveToken(std::make_shared<std::atomic<bool>>(true))
+    , m_callback(callback)
+{
+    PaintEngine* engine = PaintEngine::existingInstance();
+    qCInfo(lcOrvView).noquote() << "\r\nuser=" << (engine ? engine->uid : 0);
+    qCInfo(lcOrvView).noquote() << "OrvGLView-begin-----------------------------------------------";
+
+    OrvEngine::recordRenderTime(false);
+    initializeOpenGLFunctions();
+    createdAtMs = QDateTime::currentMSecsSinceEpoch();
+    glThread = currentThreadId();
+    createdGL = QOpenGLContext::currentContext();
+
+    probeGLCapabilities(this);
+    PaintEngine::recordOpenglDeviceInfo(this);
+    OrvMemBlocks::freeAll();
+
+    context = new PaintContext();
+    context->view = this;
+    context->callback = callback;
+    context->params = new PaintParams(context);
+    context->viewTransform = new ViewTransform(context);
+    context->layerManager = new LayerManager(context);
+    context->layerManager->canvasState = [this] { return LayerCanvasState{canvasWidth, canvasHeight, 0}; };
+
+    if (engine) {
+        if (!engine->textureManager)
+            engine->textureManager = new OrvTextureManager();
+        engine->textureManager->setContext(context);
+        context->textureManager = engine->textureManager;
+    }
+
+    if (callback) {
+        canUndoRedoWhenReopen = callback->canUndoRedoWhenReopen();
+        canDiscardWhenExit = callback->canDiscardWhenExit();
+    }
+    if (glCapabilities().maxVertexTextureUnits >= 1)
+        liquidVer = 1;
+    qCInfo(lcOrvView).noquote() << "OrvGLView-end----------------------------------------------\r\n";
+}
+
+OrvGLView::~OrvGLView()
+{
+    qCInfo(lcOrvView) << "OrvGLView::~OrvGLView begin";
+    QElapsedTimer timer;
+    timer.start();
+    closeTrace("engine.destroy.begin", this, timer);
+
+    aliveToken->store(false);
+    closeTrace("jobs.clear.begin", this, timer);
+    {
+        QList<ViewJob> dropped;
+        {
+            QMutexLocker lock(&jobsMutex);
+            qCInfo(lcOrvView) << "[DrawCloseTrace] queuedJobs=" << jobs.size() << "brushThumbJobs=" << 0;
+            dropped.swap(jobs);
+        }
+    }
+    closeTrace("jobs.clear.end", this, timer);
+
+    const bool glCurrent = QOpenGLContext::currentContext() != nullptr;
+    closeTrace("glFinish.beforeRelease.begin", this, timer);
+    if (glCurrent)
+        glFinish();
+    closeTrace("glFinish.beforeRelease.end", this, timer);
+
+    closeTrace("async.barrier.begin", this, timer);
+    bool drained = false;
+    if (context && context->asyncThread) {
+        auto barrier = std::make_shared<QSemaphore>(0);
+        context->asyncThread->post(0, [barrier] { barrier->release(); }, {});
+        for (int attempt = 0; attempt < kAsyncBarrierTries && !drained; ++attempt) {
+            drained = barrier->tryAcquire(1, kAsyncBarrierSliceMs);
+            if (!drained)
+                qCInfo(lcOrvView) << "asyncCallThread stop wait" << attempt * kAsyncBarrierSliceMs << "ms";
+        }
+        if (drained)
+            qCInfo(lcOrvView) << "asyncCallThread stop" << timer.elapsed() << "ms";
+    }
+    closeTrace(drained ? "async.barrier.end" : "async.barrier.TIMEOUT", this, timer);
+
+    closeTrace("layerManager.destroy", this, timer);
+    if (context) {
+        delete context->layerManager;
+        context->layerManager = nullptr;
+    }
+    PaintParams* params = context ? context->params : nullptr;
+    closeTrace("paintCanvases.destroy", this, timer);
+    if (params) {
+        delete params->workFramebuffer1;
+        delete params->workFramebuffer2;
+        delete params->workFramebuffer3;
+        delete params->mainLayer;
+        params->workFramebuffer1 = params->workFramebuffer2 = params->workFramebuffer3 = nullptr;
+        params->mainLayer = nullptr;
+    }
+    closeTrace("paintCollections.destroy", this, timer);
+    if (params) {
+        qDeleteAll(params->assists);
+        params->assists.clear();
+    }
+    closeTrace("paintParamsAndGLTool.destroy", this, timer);
+    if (context) {
+        delete context->params;
+        context->params = nullptr;
+        delete context->viewTransform;
+        context->viewTransform = nullptr;
+    }
+    closeTrace("thumbnailCanvases.destroy", this, timer);
+    delete compositeCanvas;
+    compositeCanvas = nullptr;
+
+    closeTrace("remainingLayers.destroy", this, timer);
+    if (context)
+        LayerItemRegistry::clearLayerItemRegistry(context);
+
+    closeTrace("paintContext.destroy", this, timer);
+    if (PaintEngine* engine = PaintEngine::existingInstance()) {
+        if (engine->textureManager && context && engine->textureManager->context() == context)
+            engine->textureManager->setContext(nullptr);
+    }
+    delete context;
+    context = nullptr;
+
+    closeTrace("glFinish.afterRelease.begin", this, timer);
+    if (glCurrent)
+        glFinish();
+    closeTrace("glFinish.afterRelease.end", this, timer);
+    closeTrace("engine.destroy.bodyEnd", this, timer);
+    qCInfo(lcOrvView) << "OrvGLView::~OrvGLView end";
+}
+
+void OrvGLView::becomeCurrentView() { global_paint_view.store(this); }
+
+void OrvGLView::releaseCurrentView()
+{
+    OrvGLView* expected = this;
+    global_paint_view.compare_exchange_strong(expected, nullptr);
+}
+
+bool OrvGLView::isCurrentView() const { return global_paint_view.load() == this; }
+
+uint32_t OrvGLView::renderThreadId() const { return glThread; }
+
+LayerOrGroupItem* OrvGLView::activeItem()
+{
+    if (!context || !context->layerManager)
+        return nullptr;
+    return context->layerManager->getActiveItem(0);
+}
+
+void OrvGLView::activateAncestor(LayerOrGroupItem* item)
+{
+    if (!context || !context->layerManager || !item)
+        return;
+    context->layerManager->onGroupCollapsed(item);
+}

@@ -1,0 +1,181 @@
+#include "OrvGLView.h"
+
+#include "LayerCompositor.h"
+#include "LayerManager.h"
+#include "OrvCanvas.h"
+#include "OrvEngine.h"
+#include "OrvPaintCallback.h"
+#include "OrvViewLog.h"
+#include "PaintContext.h"
+#include "PaintParams.h"
+#include "RenderAssist.h"
+#include "Layer.h"
+#include "common/TaskThread.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QOpenGLContext>
+#include <QPointer>
+#include <QQuickWindow>
+
+namespace {
+constexpr int64_t kSlowFrameMs = 500;
+
+float channel(uint32_t argb, int shift) { return float((argb >> shift) & 0xffu) / 255.0f; }
+} // namespace
+
+void OrvGLView::render(const RenderState*)
+{
+    QOpenGLContext* gl = QOpenGLContext::currentContext();
+    if (!gl || !gl->isValid()) {
+        qCInfo(lcOrvView).noquote()
+            << "----------------------------------------render opengl context invalid"
+               "----------------------------------------";
+        qCInfo(lcOrvView).noquote() << "ms from last event"
+                                    << QDateTime::currentMSecsSinceEpoch() - lastEventMs.load();
+        // Without this reset no later updateView would ever ask for a frame.
+        renderRequests = 0;
+        return;
+    }
+    if (gl != lastGLContext) {
+        lastGLContext = gl;
+        qCInfo(lcOrvView).noquote()
+            << "----------------------------------------render opengl context changed"
+               "----------------------------------------";
+        renderRequests = 0;
+        updateView(); // the next frame draws normally
+        return;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const bool undoRedo = afterUndoRedo.exchange(false);
+    bool logged = false;
+    const int64_t touchDraw = lastTouchDrawMs.load();
+    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    if (touchDraw != 0 && touchDraw + OrvEngine::getDrawEventLogTime() < now) {
+        qCInfo(lcOrvView).noquote() << "[touchDraw]"
+                                    << "from-touchDraw-to-render" << now - touchDraw;
+        logged = true;
+    } else {
+        logged = undoRedo || (OrvEngine::getRecordRenderTime() && draftReady);
+    }
+
+    rendering = true;
+    const uint32_t workspaceColor = context->params ? context->params->workspaceColor : 0xff030303u;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewportX, viewportY, viewportWidth, viewportHeight);
+    if (!draftLoaded) {
+        glClearColor(channel(workspaceColor, 16), channel(workspaceColor, 8), channel(workspaceColor, 0), 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    if (canvasWidth > 0 && canvasHeight > 0 && viewportWidth > 0 && viewportHeight > 0)
+        renderFrame(nullptr, nullptr);
+    renderRequests = 0;
+    rendering = false;
+
+    lastTouchDrawMs = 0;
+    lastRenderNs = TaskThread::steadyNowNs();
+    const int64_t elapsed = timer.elapsed();
+    if (logged || elapsed > kSlowFrameMs)
+        qCInfo(lcOrvView).noquote() << "[render]"
+                                    << "elapsed=" << elapsed << "refreshCS=" << 0 << "af-undoRedo=" << undoRedo;
+}
+
+void OrvGLView::renderFrame(Layer* target, const QMap<int, QList<LayerOrGroupItem*>>* itemTable)
+{
+    PaintParams* params = context ? context->params : nullptr;
+    if (!draftLoaded || closing || !params || !context->layerManager)
+        return;
+    if (QQuickWindow* target = window.load())
+        params->devicePixelRatio = float(target->effectiveDevicePixelRatio());
+    lastFrameMs = QDateTime::currentMSecsSinceEpoch();
+    if (pendingPreFrame) {
+        std::function<void()> once = std::move(pendingPreFrame);
+        pendingPreFrame = nullptr;
+        once();
+    }
+    getRenderAssist(params->canvasKey);
+    params->canvasWidth = canvasWidth;
+    params->canvasHeight = canvasHeight;
+    params->targetLayer = target;
+    context->layerManager->composeTrees(itemTable ? *itemTable : QMap<int, QList<LayerOrGroupItem*>>());
+    params->targetLayer = nullptr;
+    if (target)
+        return;
+    presentCanvas();
+}
+
+RenderAssist* OrvGLView::getRenderAssist(int id)
+{
+    RenderAssist*& assist = context->params->assists[id];
+    if (!assist)
+        assist = new RenderAssist();
+    return assist;
+}
+
+void OrvGLView::setRenderAssistRect(const OrvRect* rect, int id)
+{
+    PaintParams* params = context ? context->params : nullptr;
+    if (!params)
+        return;
+    const OrvRect area = rect ? *rect : OrvRect(0, 0, float(canvasWidth), float(canvasHeight));
+    if (id != -1) {
+        if (RenderAssist* assist = params->assists.value(id))
+            assist->updateRect = area;
+        return;
+    }
+    for (RenderAssist* assist : std::as_const(params->assists)) {
+        if (assist)
+            assist->updateRect = area;
+    }
+}
+
+void OrvGLView::presentCanvas()
+{
+    PaintParams* params = context->params;
+    OrvCanvas* composite = params->mainLayer ? params->mainLayer->getCanvas(false) : nullptr;
+    if (!composite)
+        return;
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    PresentParams present;
+    present.viewport[0] = viewportX;
+    present.viewport[1] = viewportY;
+    present.viewport[2] = viewportWidth;
+    present.viewport[3] = viewportHeight;
+    present.framebuffer = GLuint(framebuffer);
+    present.surroundColor = params->workspaceColor;
+    present.surroundColor2 = params->workspaceColor2;
+    present.bgColor = params->bgColor;
+    present.bgVisible = params->bgVisible;
+    present.canvasWidth = canvasWidth;
+    present.canvasHeight = canvasHeight;
+    context->layerManager->compositor->presentCanvas(present, *composite);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
+}
+
+void OrvGLView::updateView()
+{
+    if (rendering)
+        return;
+    if (renderRequests.fetch_add(1) != 0 || !window)
+        return;
+    QPointer<QQuickWindow> target = window.load();
+    postEvent([target] {
+        if (target)
+            target->requestUpdate();
+    });
+}
+
+void OrvGLView::forceUpdateView()
+{
+    if (!window || forceUpdate.exchange(true))
+        return;
+    QPointer<QQuickWindow> target = window.load();
+    postEvent([this, target] {
+        if (target)
+            target->requestUpdate();
+        forceUpdate = false;
+    });
+}

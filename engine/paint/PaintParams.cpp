@@ -1,0 +1,184 @@
+#include "PaintParams.h"
+
+#include "AssertsManager.h"
+#include "DrawModel.pb.h"
+#include "GLTexture.h"
+#include "Layer.h"
+#include "OrvCanvas.h"
+#include "PaintContext.h"
+#include "RenderAssist.h"
+
+#include <algorithm>
+
+namespace {
+constexpr uint32_t kNoTexture = 0xffffffffu;
+
+float nonNegative(float value) { return value < 0.0f ? 0.0f : value; }
+} // namespace
+
+CorePaintParams::~CorePaintParams() = default;
+
+PaintParams::PaintParams(PaintContext* owner)
+    : context(owner)
+{
+    initializeOpenGLFunctions();
+}
+
+PaintParams::~PaintParams()
+{
+    delete frameData;
+    dropPaperTextures();
+    qDeleteAll(tempFramebuffers);
+    qDeleteAll(tempLayers);
+}
+
+RenderAssist* PaintParams::getAssist(int id)
+{
+    return assists[id];
+}
+
+OrvCanvas* PaintParams::acquireTempFramebuffer()
+{
+    OrvCanvas* canvas = tempFramebufferIndex < tempFramebuffers.size() ? tempFramebuffers[tempFramebufferIndex]
+                                                                       : nullptr;
+    if (!canvas) {
+        canvas = new OrvCanvas(context);
+        tempFramebuffers.append(canvas);
+    }
+    ++tempFramebufferIndex;
+    return canvas;
+}
+
+void PaintParams::releaseTempFramebuffer()
+{
+    tempFramebufferIndex = std::max(0, tempFramebufferIndex - 1);
+}
+
+void PaintParams::trimTempFramebuffers(int count)
+{
+    while (tempFramebuffers.size() > std::max(0, count))
+        delete tempFramebuffers.takeLast();
+    tempFramebufferIndex = 0;
+}
+
+Layer* PaintParams::acquireTempLayer()
+{
+    Layer* layer = nullptr;
+    if (tempLayerIndex < tempLayers.size()) {
+        layer = tempLayers[tempLayerIndex];
+    } else {
+        layer = Layer::create(context, false);
+        layer->info.set_mpkey(canvasKey);
+        tempLayers.append(layer);
+    }
+    ++tempLayerIndex;
+    if (canvasWidth > 0 && canvasHeight > 0)
+        layer->resize(canvasWidth, canvasHeight, 0);
+    return layer;
+}
+
+Layer* PaintParams::peekTempLayer() const
+{
+    const int index = tempLayerIndex - 2;
+    return index >= 0 && index < tempLayers.size() ? tempLayers[index] : nullptr;
+}
+
+void PaintParams::releaseTempLayer()
+{
+    tempLayerIndex = std::max(0, tempLayerIndex - 1);
+}
+
+void PaintParams::trimTempLayers(int count)
+{
+    while (tempLayers.size() > std::max(0, count))
+        delete tempLayers.takeLast();
+    tempLayerIndex = 0;
+}
+
+void PaintParams::addClearTarget(OrvCanvas* canvas)
+{
+    if (canvas && !canvasesToClear.contains(canvas))
+        canvasesToClear.append(canvas);
+}
+
+void PaintParams::clearTargets()
+{
+    for (OrvCanvas* canvas : std::as_const(canvasesToClear))
+        canvas->clear();
+    canvasesToClear.clear();
+}
+
+void PaintParams::setPaperTextures(const QString& path1, const QString& path2)
+{
+    if (path1 == paperPath1)
+        return;
+    paperPath1 = path1;
+    paperPath2 = path2;
+    dropPaperTextures();
+}
+
+uint32_t PaintParams::paperTexture1()
+{
+    return paperTexture(paperPath1, paperTexture1Object, paperTexture1Failed);
+}
+
+uint32_t PaintParams::paperTexture2()
+{
+    return paperTexture(paperPath2, paperTexture2Object, paperTexture2Failed);
+}
+
+uint32_t PaintParams::paperTexture(const QString& path, GLTexture*& texture, bool& failed)
+{
+    if (path.isEmpty())
+        return kNoTexture;
+    if (texture)
+        return texture->name();
+    // A missing image is not read again every frame.
+    if (failed)
+        return kNoTexture;
+    const QImage image = AssertsManager::getInstance()->readImage(path, 0, 0);
+    auto* made = new GLTexture(context);
+    if (image.isNull() || !made->loadImage(image, false)) {
+        delete made;
+        failed = true;
+        return kNoTexture;
+    }
+    glBindTexture(GL_TEXTURE_2D, made->name());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    texture = made;
+    return texture->name();
+}
+
+void PaintParams::dropPaperTextures()
+{
+    delete paperTexture1Object;
+    delete paperTexture2Object;
+    paperTexture1Object = nullptr;
+    paperTexture2Object = nullptr;
+    paperTexture1Failed = false;
+    paperTexture2Failed = false;
+}
+
+void PaintParams::setPaperValues(float alpha, float light, float shadow, float deposition)
+{
+    paperAlpha = nonNegative(alpha);
+    paperLight = nonNegative(light);
+    paperShadow = nonNegative(shadow);
+    paperDeposition = nonNegative(deposition);
+}
+
+void PaintParams::setPaperSettings(float scale, bool depositionOn, int type, int kind)
+{
+    paperScale = nonNegative(scale);
+    paperDepositionOn = depositionOn;
+    paperType = type;
+    paperKind = kind;
+}
+
+void PaintParams::setFrameData(const GifFrameData* data)
+{
+    delete frameData;
+    frameData = data ? new GifFrameData(*data) : nullptr;
+}

@@ -1,0 +1,80 @@
+#include "view_test_support.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+namespace orv::test {
+
+void RecordingCallback::postEvent(const std::function<void()>& fn)
+{
+    ++m_posted;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::QueuedConnection);
+}
+
+void RecordingCallback::onDraftProgress(const QString& text, int percent)
+{
+    record(QStringLiteral("onDraftProgress:%1 %2").arg(text).arg(percent));
+}
+
+void RecordingCallback::showRenderError(bool ok, const QString& text)
+{
+    record(QStringLiteral("showRenderError:%1 %2").arg(ok ? "true" : "false", text));
+}
+
+void RecordingCallback::showInfo(const QString& text) { record("showInfo:" + text); }
+void RecordingCallback::showAlert(const QString& text) { record("showAlert:" + text); }
+void RecordingCallback::showWaiting(const QString& text) { record("showWaiting:" + text); }
+
+QStringList RecordingCallback::calls() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_calls;
+}
+
+void RecordingCallback::record(const QString& line)
+{
+    QMutexLocker lock(&m_mutex);
+    m_calls << line;
+}
+
+TestView::TestView(OrvPaintCallback* callback) : OrvGLView(callback) { becomeCurrentView(); }
+
+TestView::~TestView() { releaseCurrentView(); }
+
+ViewHostItem::ViewHostItem(RecordingCallback* callback) : callback(*callback) { setFlag(ItemHasContents, true); }
+
+QSGNode* ViewHostItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
+{
+    auto* view = static_cast<TestView*>(old);
+    if (!view) {
+        view = new TestView(&callback);
+        m_view = view;
+    }
+    view->setQuickItem(this);
+    const qreal r = window()->effectiveDevicePixelRatio();
+    view->resizeGL(int(width() * r), int(height() * r));
+    view->markDirty(QSGNode::DirtyMaterial);
+    return view;
+}
+
+void ViewHostItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    update();
+}
+
+bool runOnRenderThread(OrvGLView* view, const std::function<void()>& fn, int timeoutMs)
+{
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    view->queueEvent([fn, done] {
+        fn();
+        *done = true;
+    }, QStringLiteral("test-job"), true);
+    return QTest::qWaitFor([&] { return done->load(); }, timeoutMs);
+}
+
+} // namespace orv::test

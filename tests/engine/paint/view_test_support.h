@@ -1,0 +1,72 @@
+#pragma once
+
+#include "OrvGLView.h"
+#include "OrvPaintCallback.h"
+
+#include <QMutex>
+#include <QQuickItem>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+
+namespace orv::test {
+
+// The host's callback recording what the view tells it; posted functions
+// run on the GUI thread, as the main program's proxy runs them.
+class RecordingCallback : public OrvPaintCallback {
+public:
+    void postEvent(const std::function<void()>& fn) override;
+    void onDraftProgress(const QString& text, int percent) override;
+    void showRenderError(bool ok, const QString& text) override;
+    void showInfo(const QString& text) override;
+    void showAlert(const QString& text) override;
+    void showWaiting(const QString& text) override;
+    bool canUndoRedoWhenReopen() override { return true; }
+    bool canDiscardWhenExit() override { return false; }
+
+    // "name:text" per call, oldest first.
+    QStringList calls() const;
+    int postedCount() const { return m_posted.load(); }
+
+private:
+    void record(const QString& line);
+    mutable QMutex m_mutex;
+    QStringList m_calls;
+    std::atomic<int> m_posted{0};
+};
+
+// The canvas view as the engine view interface will derive it: current from
+// construction to destruction.
+class TestView : public OrvGLView {
+public:
+    explicit TestView(OrvPaintCallback* callback);
+    ~TestView() override;
+    void resetToolId(int) override {}
+    void backwardToolId(int, int) override {}
+    void makeCurrent() { becomeCurrentView(); }
+    void resign() { releaseCurrentView(); }
+};
+
+// The host's canvas item: creates the view as its scene-graph node on the
+// render thread and hands it the item and its size in device pixels.
+class ViewHostItem : public QQuickItem {
+public:
+    // The callback must outlive the view, which the scene graph deletes
+    // after the item.
+    explicit ViewHostItem(RecordingCallback* callback);
+    TestView* view() const { return m_view.load(); }
+    RecordingCallback& callback;
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
+private:
+    std::atomic<TestView*> m_view{nullptr};
+};
+
+// Queues fn on the view and waits, serving the GUI thread, until it ran.
+bool runOnRenderThread(OrvGLView* view, const std::function<void()>& fn, int timeoutMs = 5000);
+
+} // namespace orv::test
