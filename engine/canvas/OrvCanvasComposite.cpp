@@ -15,11 +15,15 @@ using namespace canvas_drawing;
 namespace {
 void setBlendState(QOpenGLExtraFunctions& gl, ViewTransform* view, const WarpedDraw& d, int blendMode)
 {
-    gl.glEnable(GL_BLEND);
-    if (d.premultiplied)
-        gl.glBlendFunc(kOverSrc, kOverDst);
-    else if (d.blendSource == 1 || d.blendSource == 2)
+    if (d.premultiplied) {
+        enableBlend(gl, kOverSrc, kOverDst);
+    } else if (d.blendSource == 1 || d.blendSource == 2) {
+        gl.glEnable(GL_BLEND);
         view->setBlendFunc(blendMode, d.blendSource == 2 && d.lock);
+    } else {
+        // A plain copy: whatever blend function was left set must not apply.
+        gl.glDisable(GL_BLEND);
+    }
 }
 
 float drawOpacity(const WarpedDraw& d)
@@ -40,6 +44,9 @@ void bindOptionalTextures(BlitShader& shader, const WarpedDraw& d, float w, floa
     }
     if (d.useSelection && hasTex(d.selection))
         shader.setSelMask(d.selection->texture->name());
+    // Selection and lock-alpha masks are canvas-sized and sampled in target
+    // pixels; the layer mask belongs to the source and follows its texture.
+    shader.setMaskImgSize(w, h);
     shader.setUseLayerMask(hasTex(d.layerMask));
     if (hasTex(d.layerMask))
         shader.setLayerMask(d.layerMask->texture->name());
@@ -49,7 +56,6 @@ void bindOptionalTextures(BlitShader& shader, const WarpedDraw& d, float w, floa
     shader.setLockAlpha(hasTex(d.lockAlpha));
     if (hasTex(d.lockAlpha)) {
         shader.setLockAlphaTex(d.lockAlpha->texture->name());
-        shader.setMaskImgSize(w, h);
     }
 }
 } // namespace

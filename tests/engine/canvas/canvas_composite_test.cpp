@@ -74,6 +74,44 @@ TEST_F(CanvasCompositeTest, MultiplyModeBlendsByTheCanvasMode)
     EXPECT_TRUE(nearBytes(at(*target, 1, 1), {128, 64, 0, 255}));
 }
 
+TEST_F(CanvasCompositeTest, BlendOffCopiesWhateverBlendFunctionWasLeftSet)
+{
+    auto source = solid(0x80FF0000u); // half-transparent red
+    auto target = solid(0xFF0000FFu);
+    QOpenGLContext::currentContext()->functions()->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    WarpedDraw d;
+    d.blendSource = 0;
+    warp(*source, *target, d);
+    EXPECT_TRUE(nearBytes(at(*target, 4, 4), at(*source, 4, 4), 1));
+}
+
+// Left half of an 8-pixel-wide mask kept.
+Bytes leftHalfOpaque(int x, int) { return x < 4 ? Bytes{255, 255, 255, 255} : Bytes{0, 0, 0, 0}; }
+
+TEST_F(CanvasCompositeTest, LayerMaskFollowsTheSourceWhereverItIsDrawn)
+{
+    // The source lands in the lower right quarter of a target twice its size;
+    // its mask keeps only its own left half.
+    auto source = solid(0xFFFF0000u);
+    auto mask = canvasOf(leftHalfOpaque, RGBA8, true);
+    auto target = makeCanvas(2 * kW, 2 * kH);
+    float vertices[18];
+    float texcoords[12];
+    ViewTransform::rectToVertices(kW, kH, 2 * kW, 2 * kH, vertices);
+    ViewTransform::normRectToTexcoords(OrvRect(0, 0, 1, 1), texcoords);
+    WarpedDraw d;
+    d.layerMask = mask.get();
+    d.matrix = ViewTransform::pixelOrtho(2 * kW, 2 * kH);
+    d.vertices = vertices;
+    d.texcoords = texcoords;
+    ASSERT_TRUE(target->texture->bindFbo(0, 0));
+    glViewport(0, 0, 2 * kW, 2 * kH);
+    source->drawCanvasWarped(d);
+    EXPECT_TRUE(nearBytes(at(*target, kW + 1, kH + 3), {255, 0, 0, 255}));
+    EXPECT_TRUE(nearBytes(at(*target, 2 * kW - 2, kH + 3), {0, 0, 0, 0}));
+    EXPECT_TRUE(nearBytes(at(*target, 1, 1), {0, 0, 0, 0}));
+}
+
 struct GenerationCase {
     int mode;
     int creationVersion;

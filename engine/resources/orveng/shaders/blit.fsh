@@ -3,8 +3,9 @@ precision highp float;
 // General texture copy. Switches: COL_SPA_TRANS, NEED_AA, HIGH_QUALITY,
 // USE_SEL_MASK, USE_RENDER_RADIUS, GRAY_COL, SAPTYPE_BELOW2 (sample types 0
 // and 1; without it the source is sampled bicubically), SAM_NEAREST.
-// Masks are sampled in target pixels (gl_FragCoord / maskImgSize), or at the
-// source's own coordinates when imgPosFixed is 1.
+// Selection and lock-alpha masks are sampled in target pixels (gl_FragCoord /
+// maskImgSize), or at the source's own coordinates when imgPosFixed is 1; the
+// layer mask always at the source's coordinates.
 in vec2 vTexcoord;
 out vec4 fragColor;
 
@@ -130,7 +131,7 @@ void main()
     keep *= reverseMask == 1 ? 1.0 - sel : sel;
 #endif
     if (useLayerMask == 1)
-        keep *= texture(layerMask, maskUv).r;
+        keep *= texture(layerMask, vTexcoord).r;
 #ifdef USE_RENDER_RADIUS
     keep *= clamp(renderRadius - distance(vTexcoord * srcImgSize, centerPt) + 0.5, 0.0, 1.0);
 #endif
