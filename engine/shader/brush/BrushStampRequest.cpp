@@ -189,7 +189,8 @@ BrushStampDecision decideBrushStamp(const Brush& b, const BrushStampContext& c, 
     if (d.shaderBlend && caps.loadStore && !fetch)
         d.imageFormat = c.canvasHalfFloat ? 1 : 2;
     const bool tintedTexture = b.usetex() && b.usetexcolor() && !b.brutexpingpu();
-    const bool colourEffects = (b.useshape() && b.shapecolor()) || b.opencolorrand();
+    const bool colourEffects =
+        (b.useshape() && b.shapecolor()) || b.opencolorrand() || b.opencolorpres() || b.rgbassicolscal();
     const bool plainTransmit = !c.pixelCanvas && b.transmit() && !(b.stronglymix() > 0 && b.blendtype() != 0) &&
                                !tintedTexture && !colourEffects;
     d.needReturn = b.eraser() || (!c.smear && (!d.shaderBlend || plainTransmit));

@@ -269,6 +269,10 @@ TEST(BrushStampDecisionTest, CallerRules)
     eraser.set_eraser(true);
     Brush transmit;
     transmit.set_transmit(true);
+    Brush pressureColour = transmit;
+    pressureColour.set_opencolorpres(true);
+    Brush assistColour = transmit;
+    assistColour.set_rgbassicolscal(true);
     struct Case {
         const char* name;
         const Brush& brush;
@@ -283,6 +287,8 @@ TEST(BrushStampDecisionTest, CallerRules)
          {true, 1, false}},
         {"eraser returns", eraser, {}, mesa, {true, 0, true}},
         {"plain transmit returns", transmit, {}, mesa, {true, 0, true}},
+        {"transmit with pressure colour blends", pressureColour, {}, mesa, {true, 0, false}},
+        {"transmit with assisted colour blends", assistColour, {}, mesa, {true, 0, false}},
         {"transmit on pixel canvas", transmit, {false, 0, true, false}, mesa, {true, 0, false}},
         {"no capability", mixing, {}, none, {false, 0, true}},
         {"smear with interlock", plain, {true, 1, false, false}, interlock, {true, 2, false}},
