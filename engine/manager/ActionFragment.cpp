@@ -16,31 +16,6 @@ namespace {
 
 std::atomic<ActionFragment::OwnerSource> g_ownerSource{nullptr};
 
-// Truncation toward zero that saturates instead of overflowing.
-int32_t truncToInt32(float v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= float(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (v <= float(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return int32_t(v);
-}
-
-void rectToProto(const OrvRect& r, AFRect* out)
-{
-    out->set_left(truncToInt32(r.left));
-    out->set_top(truncToInt32(r.top));
-    out->set_right(truncToInt32(r.right));
-    out->set_bottom(truncToInt32(r.bottom));
-}
-
-OrvRect rectFromProto(const AFRect& r)
-{
-    return OrvRect(float(r.left()), float(r.top()), float(r.right()), float(r.bottom()));
-}
-
 void overwriteOrAppend(std::vector<OrvRect>& target, const std::vector<OrvRect>& rects)
 {
     for (size_t i = 0; i < rects.size(); ++i) {
@@ -51,29 +26,86 @@ void overwriteOrAppend(std::vector<OrvRect>& target, const std::vector<OrvRect>&
     }
 }
 
-bool checkStoredValues(const ActionFragmentProto& record, QString* error)
+OrvRect rectOf(const orv::action::EntryRect& r) { return OrvRect(r.left, r.top, r.right, r.bottom); }
+
+orv::action::EntryRect entryRectOf(const OrvRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+std::vector<orv::action::EntryRect> entryRectsOf(const std::vector<OrvRect>& rects)
 {
-    const auto countOk = [](int32_t n) { return n >= 0 && n <= orv::action::kMaxDataFilesPerEntry; };
-    if (!countOk(record.predatacount()) || !countOk(record.afterdatacount())) {
-        *error = QStringLiteral("fragment %1 names %2 and %3 data files")
-                     .arg(record.number()).arg(record.predatacount()).arg(record.afterdatacount());
-        return false;
+    std::vector<orv::action::EntryRect> out;
+    out.reserve(rects.size());
+    for (const OrvRect& r : rects)
+        out.push_back(entryRectOf(r));
+    return out;
+}
+
+std::vector<OrvRect> rectsOf(const std::vector<orv::action::EntryRect>& rects)
+{
+    std::vector<OrvRect> out;
+    out.reserve(rects.size());
+    for (const orv::action::EntryRect& r : rects)
+        out.push_back(rectOf(r));
+    return out;
+}
+
+// The stored form goes through the history entry, which owns the record's
+// layout and its checks of stored values.
+orv::action::HistoryEntry entryOf(const ActionFragment& f)
+{
+    orv::action::HistoryEntry e;
+    // fromProto gives an empty Any for a stored fragment without action;
+    // storing it back as absent keeps the record as it was.
+    if (f.action)
+        e.action = *f.action;
+    for (const ActionFragment* sub : f.subActionFragments)
+        e.subEntries.push_back(entryOf(*sub));
+    e.isDelayAction = f.isDelayAction;
+    e.rect = entryRectOf(f.rect);
+    e.preBoundRect = entryRectOf(f.preBoundRect);
+    e.afterBoundRect = entryRectOf(f.afterBoundRect);
+    e.preBoundRectList = entryRectsOf(f.preBoundRectList);
+    e.afterBoundRectList = entryRectsOf(f.afterBoundRectList);
+    e.number = f.number;
+    e.photoFileName = f.photoFileName;
+    e.preDataCount = f.preDataCount;
+    e.afterDataCount = f.afterDataCount;
+    e.hasDelete = f.hasDelete;
+    e.redoUndoType = f.redoUndoType;
+    e.transferNumber = f.transferNumber;
+    e.cacheSize = f.cacheSize.load();
+    e.oldNumber = f.oldNumber;
+    return e;
+}
+
+void assignEntry(ActionFragment& f, const orv::action::HistoryEntry& e)
+{
+    f.action = std::make_unique<google::protobuf::Any>(e.action);
+    for (const orv::action::HistoryEntry& stored : e.subEntries) {
+        auto* sub = new ActionFragment(nullptr, 0, nullptr);
+        assignEntry(*sub, stored);
+        f.subActionFragments.push_back(sub);
     }
-    if (record.cachesize() < 0) {
-        *error = QStringLiteral("fragment %1 has cache size %2").arg(record.number()).arg(record.cachesize());
-        return false;
-    }
-    const QString photo = QString::fromStdString(record.photofilename());
-    if (!photo.isEmpty() && !orv::action::isContainedRelativePath(photo)) {
-        *error = QStringLiteral("fragment %1 names photo file \"%2\" outside its folder")
-                     .arg(record.number()).arg(photo);
-        return false;
-    }
-    for (const ActionFragmentProto& sub : record.subactionfragments()) {
-        if (!checkStoredValues(sub, error))
-            return false;
-    }
-    return true;
+    f.isDelayAction = e.isDelayAction;
+    if (!e.rect.isEmpty())
+        f.rect = rectOf(e.rect);
+    if (!e.preBoundRect.isEmpty())
+        f.preBoundRect = rectOf(e.preBoundRect);
+    if (!e.afterBoundRect.isEmpty())
+        f.afterBoundRect = rectOf(e.afterBoundRect);
+    const std::vector<OrvRect> pre = rectsOf(e.preBoundRectList);
+    const std::vector<OrvRect> after = rectsOf(e.afterBoundRectList);
+    f.preBoundRectList.insert(f.preBoundRectList.end(), pre.begin(), pre.end());
+    f.afterBoundRectList.insert(f.afterBoundRectList.end(), after.begin(), after.end());
+    f.number = e.number;
+    f.oldNumber = e.oldNumber;
+    if (!e.photoFileName.isEmpty())
+        f.photoFileName = e.photoFileName;
+    f.preDataCount = e.preDataCount;
+    f.afterDataCount = e.afterDataCount;
+    f.hasDelete = e.hasDelete;
+    f.redoUndoType = e.redoUndoType;
+    f.transferNumber = e.transferNumber;
+    f.cacheSize.store(e.cacheSize);
 }
 
 } // namespace
@@ -211,67 +243,16 @@ int32_t ActionFragment::getRealActionCount() const
 
 void ActionFragment::toProto(ActionFragmentProto* out) const
 {
-    // fromProto gives an empty Any for a stored fragment without action;
-    // storing it back as absent keeps the record as it was.
-    if (action && (!action->type_url().empty() || !action->value().empty()))
-        *out->mutable_action() = *action;
-    for (const ActionFragment* sub : subActionFragments)
-        sub->toProto(out->add_subactionfragments());
-    out->set_isdelayaction(isDelayAction);
-    if (!rect.isEmpty())
-        rectToProto(rect, out->mutable_rect());
-    if (!preBoundRect.isEmpty())
-        rectToProto(preBoundRect, out->mutable_preboundrect());
-    if (!afterBoundRect.isEmpty())
-        rectToProto(afterBoundRect, out->mutable_afterboundrect());
-    for (const OrvRect& r : preBoundRectList)
-        rectToProto(r, out->add_preboundrectlist());
-    for (const OrvRect& r : afterBoundRectList)
-        rectToProto(r, out->add_afterboundrectlist());
-    out->set_number(number);
-    if (!photoFileName.isEmpty())
-        out->set_photofilename(photoFileName.toStdString());
-    out->set_predatacount(preDataCount);
-    out->set_afterdatacount(afterDataCount);
-    out->set_hasdelete(hasDelete);
-    out->set_redoundotype(redoUndoType);
-    out->set_transfernumber(transferNumber);
-    out->set_cachesize(cacheSize.load());
-    out->set_oldnumber(oldNumber);
+    orv::action::toProto(entryOf(*this), out);
 }
 
 bool ActionFragment::fromProto(const ActionFragmentProto& record, QString* error)
 {
     QString ignored;
-    if (!checkStoredValues(record, error ? error : &ignored))
+    orv::action::HistoryEntry entry;
+    if (!orv::action::fromProto(record, &entry, error ? error : &ignored))
         return false;
-    action = std::make_unique<google::protobuf::Any>(record.action());
-    for (const ActionFragmentProto& stored : record.subactionfragments()) {
-        auto* sub = new ActionFragment(nullptr, 0, nullptr);
-        sub->fromProto(stored, nullptr); // checked above with its parent
-        subActionFragments.push_back(sub);
-    }
-    isDelayAction = record.isdelayaction();
-    if (record.has_rect())
-        rect = rectFromProto(record.rect());
-    if (record.has_preboundrect())
-        preBoundRect = rectFromProto(record.preboundrect());
-    if (record.has_afterboundrect())
-        afterBoundRect = rectFromProto(record.afterboundrect());
-    for (const AFRect& r : record.preboundrectlist())
-        preBoundRectList.push_back(rectFromProto(r));
-    for (const AFRect& r : record.afterboundrectlist())
-        afterBoundRectList.push_back(rectFromProto(r));
-    number = record.number();
-    oldNumber = record.oldnumber();
-    if (!record.photofilename().empty())
-        photoFileName = QString::fromStdString(record.photofilename());
-    preDataCount = record.predatacount();
-    afterDataCount = record.afterdatacount();
-    hasDelete = record.hasdelete();
-    redoUndoType = record.redoundotype();
-    transferNumber = record.transfernumber();
-    cacheSize.store(record.cachesize());
+    assignEntry(*this, entry);
     return true;
 }
 
