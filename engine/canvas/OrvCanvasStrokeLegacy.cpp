@@ -18,23 +18,8 @@ OrvRect OrvCanvas::drawStrokeLegacy(const StrokeArgs& legacyArgs, const StrokeCa
     args.listenerFlag = false;
     args.wigglyMode = false;
     beginStrokeState(args);
-    if (isLiquifyBrushType(args.brushType)) {
-        LiquifyStrokeParams p;
-        p.source = args.sourceCanvas;
-        p.useSelMask = args.useSelMask;
-        p.selectionMask = args.selectionMask;
-        p.path = args.path;
-        p.brushType = args.brushType;
-        p.radius = args.brush->width() * 0.5f;
-        p.strength = args.brush->smearstrength();
-        p.liquifyFlag = args.liquifyFlag;
-        p.liquifyVersion = args.liquifyVersion;
-        p.render = args.renderDabs;
-        p.mirror = args.mirror;
-        p.copyCount = 1;
-        p.lineVersion = args.lineVersion;
-        return drawLiquifyStroke(p);
-    }
+    if (isLiquifyBrushType(args.brushType))
+        return drawLiquify(args); // one copy below line version 26
     beginLegacyStrokeState(m_stroke);
     // Smudge strokes are drawn from one canvas, without copies; datura
     // mirrors did not exist yet.
