@@ -128,6 +128,9 @@ public:
     // Answers of the start-up checks; measured when not set.
     std::function<DeviceFacts()> deviceFactsProvider;
 
+    // --- Input events, gestures and paint time (OrvGLView_Event*.cpp) ---
+    // (input helper's declarations go here)
+
     // --- Fields (the view's data) ---
     ViewJob currentJob;
     QList<ViewJob> jobs;
@@ -179,6 +182,9 @@ public:
     int64_t lastFrameMs = 0;
     int64_t lastRenderNs = 0;
     std::function<void()> pendingPreFrame;
+
+    // Input, gesture and paint-time state.
+    // (input helper's fields go here)
 
     bool canUndoRedoWhenReopen = false;
     bool canDiscardWhenExit = false;
