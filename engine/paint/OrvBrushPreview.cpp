@@ -70,7 +70,7 @@ OrvBrushPreview::~OrvBrushPreview()
 {
     qCInfo(lcOrvView).noquote() << "[DrawCloseTrace] brushPreview.destroy.begin"
                                 << "node=" << static_cast<const void*>(this)
-                                << "context=" << static_cast<const void*>(context)
+                                << "context=" << static_cast<const void*>(context.load())
                                 << "canvas=" << static_cast<const void*>(strokeCanvas)
                                 << "canvas2=" << static_cast<const void*>(secondCanvas)
                                 << "thread=" << currentThreadId()
@@ -107,6 +107,8 @@ void OrvBrushPreview::setViewport(float windowHeightPx, const QRectF&, const QRe
 
 void OrvBrushPreview::initializeGL()
 {
+    if (!QOpenGLContext::currentContext())
+        return; // a later call, with the render context current, succeeds
     gl.initializeOpenGLFunctions();
     glReady = true;
 }
@@ -176,7 +178,8 @@ void OrvBrushPreview::fillPath(OrvPath& p, int w, int h, bool leaf)
 
 void OrvBrushPreview::setPixelSpace()
 {
-    ViewTransform* v = context ? context->viewTransform : nullptr;
+    PaintContext* owner = context.load();
+    ViewTransform* v = owner ? owner->viewTransform : nullptr;
     if (!v)
         return;
     v->previewMatrix = ViewTransform::pixelOrtho(float(previewSize.width()), float(previewSize.height()));
@@ -213,7 +216,7 @@ void OrvBrushPreview::requestUpdate()
 {
     OrvBrushPreview* node = current();
     OrvGLView* view = usableView();
-    if (!node || !view || !isCurrentPaintContext(node->context))
+    if (!node || !view || !isCurrentPaintContext(node->context.load()))
         return;
     if (currentThreadId() == view->renderThreadId()) {
         node->updateOnRenderThread();
@@ -222,7 +225,7 @@ void OrvBrushPreview::requestUpdate()
     view->queueEventUnique([] {
         // The node may be gone by the time the job runs.
         OrvBrushPreview* target = current();
-        if (target && usableView() && isCurrentPaintContext(target->context))
+        if (target && usableView() && isCurrentPaintContext(target->context.load()))
             target->updateOnRenderThread();
     }, QStringLiteral("OrvBrushPreview::requestUpdate"), false);
 }
@@ -252,7 +255,7 @@ bool OrvBrushPreview::prepareCanvases()
     }
     for (OrvCanvas** canvas : {&strokeCanvas, &secondCanvas}) {
         if (!*canvas) {
-            *canvas = new OrvCanvas(context);
+            *canvas = new OrvCanvas(context.load());
             (*canvas)->init(nullptr, 2, false);
             if (!(*canvas)->resize(w, h, RGBA8))
                 return false;
@@ -268,21 +271,23 @@ bool OrvBrushPreview::redrawThumb()
     OrvGLView* view = current() == this ? usableView() : nullptr;
     if (!view || !view->context || previewSize.width() <= 0 || previewSize.height() <= 0)
         return false;
-    context = view->context;
+    PaintContext* owner = view->context;
+    context = owner;
     ElapsedLine elapsed;
     setPixelSpace();
-    const PreviewBrush source = links().lastSetBrush ? links().lastSetBrush() : engineBrush(context);
+    const PreviewBrush source = links().lastSetBrush ? links().lastSetBrush() : engineBrush(owner);
     if (!source.brush) {
         qCInfo(lcOrvView).noquote() << "OrvBrushPreview::redrawThumb lastsetBrush is null";
         return false;
     }
     const Brush& brush = *source.brush;
     const uint32_t color = uint32_t(brush.color());
-    // A resized preview redraws even with the same brush: its canvases no
-    // longer fit.
-    const bool sized = strokeCanvas && strokeCanvas->width() == previewSize.width()
-        && strokeCanvas->height() == previewSize.height();
-    if (sized && lastBrush == &brush && lastBrushChangeMs == source.changedMs && lastColor == color) {
+    // A resized preview or a switch to or from the leaf layout redraws even
+    // with the same brush: the canvases no longer fit the path.
+    const bool leaf = view->currentToolId == kToolLeaf;
+    const bool fits = strokeCanvas && strokeCanvas->width() == previewSize.width()
+        && strokeCanvas->height() == previewSize.height() && m_drawnLeaf == leaf;
+    if (fits && lastBrush == &brush && lastBrushChangeMs == source.changedMs && lastColor == color) {
         qCInfo(lcOrvView).noquote() << "OrvBrushPreview::redrawThumb not changed";
         return false;
     }
@@ -296,7 +301,8 @@ bool OrvBrushPreview::redrawThumb()
     path.seed(randomInt(), brush.usetexoffset(), brush.ver());
     path.applyPreviewTaper({brush.opentaper(), brush.taperheadlength() / 24.0f, brush.tapertaillength() / 24.0f,
                             1.0f / 3.0f, 1.0f / 3.0f});
-    drawStrokes(brush, view->currentToolId == kToolLeaf, context->params && context->params->pixelCanvas);
+    drawStrokes(brush, leaf, owner->params && owner->params->pixelCanvas);
+    m_drawnLeaf = leaf;
     return true;
 }
 
@@ -358,9 +364,12 @@ void OrvBrushPreview::render(const RenderState*)
     if (!glReady || current() != this || !usableView() || !strokeCanvas)
         return;
     buildPath();
-    ViewTransform* v = context ? context->viewTransform : nullptr;
+    PaintContext* owner = context.load();
+    ViewTransform* v = owner ? owner->viewTransform : nullptr;
     if (!v)
         return;
+    // Other small canvases of the view share the pixel-space slot.
+    setPixelSpace();
     const int w = previewSize.width();
     const int h = previewSize.height();
     gl.glViewport(int(rect.left()), int(windowHeight - rect.bottom()), w, h);
@@ -375,7 +384,7 @@ void OrvBrushPreview::render(const RenderState*)
     }
 
     OrvGLView* view = usableView();
-    const PreviewBrush source = links().lastSetBrush ? links().lastSetBrush() : engineBrush(context);
+    const PreviewBrush source = links().lastSetBrush ? links().lastSetBrush() : engineBrush(owner);
     if (!view || !source.brush || !strokeCanvas)
         return;
     const Brush& brush = *source.brush;
@@ -389,7 +398,7 @@ void OrvBrushPreview::render(const RenderState*)
     draw.lineVersion = brush.ver();
     draw.eraser = brush.eraser();
     draw.leafLine = tool == kToolLeaf;
-    draw.pixelCanvas = context->params && context->params->pixelCanvas;
+    draw.pixelCanvas = owner->params && owner->params->pixelCanvas;
     draw.path = &path;
     draw.matrix = v->previewMatrix;
     draw.vertices = v->previewVertices;

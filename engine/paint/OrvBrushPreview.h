@@ -81,7 +81,8 @@ public:
     // --- Fields ---
     QOpenGLExtraFunctions gl;
     bool glReady = false;
-    PaintContext* context = nullptr; // borrowed from the current view
+    // Borrowed from the current view; requestUpdate reads it on any thread.
+    std::atomic<PaintContext*> context{nullptr};
     QSize requestedSize;
     QSize previewSize;
     QQuickItem* item = nullptr;
@@ -92,7 +93,7 @@ public:
     OrvCanvas* strokeCanvas = nullptr; // main brush
     OrvCanvas* secondCanvas = nullptr; // dual brush or leaf outline
     const Brush* lastBrush = nullptr;
-    int64_t lastBrushChangeMs = 0;
+    std::atomic<int64_t> lastBrushChangeMs{0};
     uint32_t lastColor = 0;
     std::atomic<int64_t> lastRedrawMs{0};
 
@@ -105,4 +106,5 @@ private:
     void drawStrokes(const Brush& brush, bool leaf, bool pixelCanvas);
 
     static std::atomic<OrvBrushPreview*> s_current;
+    bool m_drawnLeaf = false; // the layout the canvases hold
 };

@@ -4,6 +4,7 @@
 #include "Layer.h"
 #include "OrvCanvas.h"
 #include "OrvGLView.h"
+#include "OrvInputEvents.h"
 #include "OrvViewLog.h"
 #include "PaintContext.h"
 #include "PaintParams.h"
@@ -12,6 +13,7 @@
 
 #include <QOpenGLContext>
 
+#include <algorithm>
 #include <cmath>
 
 std::atomic<OrvCanvasThumb*> OrvCanvasThumb::s_current{nullptr};
@@ -153,7 +155,28 @@ void OrvCanvasThumb::setRotate(int degrees)
     repaint();
 }
 
-void OrvCanvasThumb::handleEvent(const OrvThumbInput& event)
+void OrvCanvasThumb::handleEvent(OrvEvent* event)
+{
+    if (!event)
+        return;
+    OrvThumbInput in;
+    in.action = event->action;
+    if (const auto* hover = dynamic_cast<const OrvHoverEvent*>(event)) {
+        in.pointCount = 1;
+        in.points[0] = QPointF(hover->x, hover->y);
+    } else if (const auto* wheel = dynamic_cast<const OrvWheelEvent*>(event)) {
+        in.wheelDelta = wheel->delta;
+    } else if (const auto* touch = dynamic_cast<const OrvTouchEvent*>(event)) {
+        in.pointCount = std::clamp(touch->pointCount, 0, int(OrvTouchEvent::kMaxPoints));
+        for (int i = 0; i < std::min(in.pointCount, 2); ++i)
+            in.points[i] = QPointF(touch->points[i].x, touch->points[i].y);
+    } else {
+        return;
+    }
+    handleInput(in);
+}
+
+void OrvCanvasThumb::handleInput(const OrvThumbInput& event)
 {
     if (!viewUsable())
         return;

@@ -57,7 +57,9 @@ public:
     void setNoColor(bool noColor) override;
     bool horiFlip() override;
     void setBgColor(uint32_t argb) override;
-    void handleEvent(const OrvThumbInput& event) override;
+    void handleEvent(OrvEvent* event) override;
+    // handleEvent's work on the values of the record.
+    void handleInput(const OrvThumbInput& event);
     float getScale() override { return m_transform.scale(); }
     void setScale(float scale) override;
     float getRotate() override { return m_transform.rotationDegrees(); }

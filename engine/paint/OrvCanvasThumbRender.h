@@ -6,7 +6,10 @@
 
 #include <cstdint>
 
-// One pointer, hover or wheel input of the canvas thumbnail, in node pixels.
+class OrvEvent;
+
+// One pointer, hover or wheel input of the canvas thumbnail, in node pixels,
+// as the node reads it from the host's event records.
 // Actions: 0 press, 1 release, 2 move, 3 cancel, 7 hover enter, 8 hover
 // move, 9 hover leave, 10 wheel.
 struct OrvThumbInput {
@@ -23,7 +26,8 @@ public:
     virtual void setNoColor(bool noColor) = 0;
     virtual bool horiFlip() = 0;
     virtual void setBgColor(uint32_t argb) = 0;
-    virtual void handleEvent(const OrvThumbInput& event) = 0;
+    // The host keeps the record.
+    virtual void handleEvent(OrvEvent* event) = 0;
     virtual float getScale() = 0;
     virtual void setScale(float scale) = 0;
     virtual float getRotate() = 0;

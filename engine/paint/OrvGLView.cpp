@@ -164,6 +164,10 @@ OrvGLView::~OrvGLView()
     closeTrace("thumbnailCanvases.destroy", this, timer);
     delete compositeCanvas;
     compositeCanvas = nullptr;
+    for (OrvCanvas** owned : {&viewCanvas, &viewCanvas2, &viewCanvas3, &viewCanvas4, &viewCanvas5}) {
+        delete *owned;
+        *owned = nullptr;
+    }
 
     closeTrace("remainingLayers.destroy", this, timer);
     if (context)

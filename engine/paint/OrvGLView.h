@@ -109,6 +109,23 @@ public:
     RenderAssist* getRenderAssist(int id);
     // Null rect: the whole canvas; id -1: every assist.
     void setRenderAssistRect(const OrvRect* rect, int id);
+    // setRenderAssistRect, then a frame request; true when one was made now.
+    bool renderCanvas(const OrvRect* rect, int id);
+    bool renderCanvas();
+    // Every assist redraws the whole canvas on the next frame.
+    void refreshWholeCanvas();
+    // Files the mirror copies of a stroke's bounds: one copy becomes the
+    // key's update rect, a full set of 16 its copy rects; each copy is also
+    // united into out when given.
+    void prepareRenderAssist(int id, const QList<OrvRect>& copies, OrvRect* out);
+    // Gives the canvas key its scratch canvases and layers at the canvas
+    // size and binds the current key's to the view; name names the key's
+    // content layer. Render thread only.
+    void addRenderAssist(int canvasKey, const QString& name, int unused);
+    // The canvas size of the view and the paint parameters, with the
+    // canvas-size work framebuffers and the main layer made or resized.
+    // False when a target could not be allocated. Render thread only.
+    bool setCanvasTargetsSize(int width, int height);
 
     // --- Content bounds, clamping, deferred runs (OrvGLView_state.cpp) ---
     // Bounds of the non-empty pixels of the canvas inside area, GL order.
@@ -128,8 +145,82 @@ public:
     // Answers of the start-up checks; measured when not set.
     std::function<DeviceFacts()> deviceFactsProvider;
 
+    // The brush preload manager's half of the shader pre-build, installed
+    // by it at start-up. prepare selects and reads the brushes used before
+    // and returns how many it prepared; compile uploads their textures and
+    // builds their brush programs on the render thread.
+    struct ShaderPreload {
+        std::function<int()> prepare;
+        std::function<void(int lineVersion, bool pixelCanvas, int imageFormat)> compile;
+    };
+    static ShaderPreload shaderPreload;
+    // Builds ahead the brush programs of the brushes used before; the first
+    // call of the process decides, later calls do nothing. Needs an open
+    // draft; the building runs as the job "preInitShader-gl".
+    void preInitShader();
+
     // --- Input events, gestures and paint time (OrvGLView_Event*.cpp) ---
-    // (input helper's declarations go here)
+    // Host entry of every input record; takes ownership until the record goes
+    // back through the host's releaseEvents. Any thread.
+    void handleAllocatedEvent(class OrvEvent* event);
+    // The events of one input job; render thread only.
+    void handleEventInGLThread(QList<OrvEvent*>& events);
+    // The current tool's handling of one single-pointer event of a list.
+    virtual void handleOneTouchEventInGLThread(QList<OrvEvent*>& events, int index);
+    // Pressure 0..100 of point index for the current brush, or -1.
+    float getPress(class OrvTouchEvent& event, int index, float value, float* secondary);
+    struct PressInput {
+        const class Brush* brush = nullptr;
+        const float* pressTable = nullptr; // 256 entries or null
+        float zoom = 1;
+        float speedLimit = 5120;  // twice the primary screen's width
+    };
+    struct PressResult {
+        float main = -1;
+        float secondary = -1;
+        float baseMain = -1; // before the speed factor
+        float baseSecondary = -1;
+        bool speedApplies = false;
+        float speedFactor = 100;
+    };
+    static PressResult computePress(const struct OrvTouchPoint& point, const PressInput& in);
+
+    // Gestures; render thread. Pan, rotate and zoom drag act on the first
+    // point of the event.
+    void handlePan(const OrvTouchEvent& event);
+    void handleRotate(const OrvTouchEvent& event);
+    void handleZoomDrag(const OrvTouchEvent& event);
+    void handleWheel(const class OrvWheelEvent& event);
+    void handleTwoFingers(const OrvTouchEvent& event);
+    // Zooms by factor about the canvas point nearest to the view point.
+    void zoomAnchored(float viewX, float viewY, float factor);
+    void handleScaleTimer(long long id, bool zoomIn);
+    void notifyScrollValueChanged(bool post, int wrap);
+    void refreshLastTouchEndPos();
+    void updateUIModuleEnable();
+    void notifyUIModuleEnableChanged(bool brushEnable, bool brushSizeEnable, bool brushOpacityEnable,
+                                     bool brushFlowEnable, bool layerEnable, bool animEnable);
+    // A single-pointer stroke given up for a two-finger gesture.
+    void abandonStrokeForGesture();
+    // Input job steps and host reports.
+    void runPendingInputJob(bool hover);
+    void releaseEventsToHost(const QList<OrvEvent*>& events);
+    void hoverEnter(const class OrvHoverEvent& event);
+    void hoverMove(const OrvHoverEvent& last);
+    void postForbiddenCursor();
+    void scaleTimerStep(long long id, bool zoomIn);
+
+    // Adds the worked time to the open draft every 30 s while input is recent.
+    void handleCheckPaintTime(long long lastCheck, long long since);
+
+    // --- Strokes: begin, move, end, submission (OrvGLView_stroke*.cpp) ---
+    // (stroke helper's declarations go here)
+
+    // --- Undo and redo commands (OrvGLView_undo*.cpp) ---
+    // (undo helper's declarations go here)
+
+    // --- Thumbnails, frame bitmaps, brush cursor (OrvGLView_thumb*.cpp) ---
+    // (thumbnail helper's declarations go here)
 
     // --- Fields (the view's data) ---
     ViewJob currentJob;
@@ -179,12 +270,94 @@ public:
     std::atomic<bool> afterUndoRedo{false};
     std::atomic<int64_t> lastTouchDrawMs{0};
     std::atomic<int64_t> lastEventMs{0};
-    int64_t lastFrameMs = 0;
+    std::atomic<int64_t> lastFrameMs{0};
     int64_t lastRenderNs = 0;
     std::function<void()> pendingPreFrame;
+    bool fullOpacity = false;          // on while the paint-pot fill animates its result
+    int32_t selectionTransformState = 0; // 3 layer or deform selection active, 2 none
+
+    // Scratch canvases and layers of the current canvas key, bound by
+    // addRenderAssist; the assists own all but the view canvases.
+    OrvCanvas* strokeCanvas = nullptr;
+    OrvCanvas* strokeMaskCanvas = nullptr;
+    OrvCanvas* strokeCanvas2 = nullptr; // wiggly drafts only, like the third pair
+    OrvCanvas* strokeMaskCanvas2 = nullptr;
+    OrvCanvas* strokeCanvas3 = nullptr;
+    OrvCanvas* strokeMaskCanvas3 = nullptr;
+    OrvCanvas* viewCanvas = nullptr;    // owned
+    OrvCanvas* viewCanvas2 = nullptr;   // owned, wiggly drafts only, like 3 to 5
+    OrvCanvas* viewCanvas3 = nullptr;
+    OrvCanvas* viewCanvas4 = nullptr;
+    OrvCanvas* viewCanvas5 = nullptr;
+    Layer* workLayerA = nullptr;
+    Layer* workLayerB = nullptr;
+    Layer* liquefyMeshLayer = nullptr;
+    Layer* liquefyWorkLayerA = nullptr;
+    Layer* liquefyWorkLayerB = nullptr;
+    Layer* selectionLayer = nullptr;
 
     // Input, gesture and paint-time state.
-    // (input helper's fields go here)
+    QRecursiveMutex viewMutex; // guards the pending input lists and the last stroke end
+    // Moves and hover moves waiting for their job, with their arrival number;
+    // a job takes only those that arrived before the oldest waiting other event.
+    struct PendingInput {
+        int64_t seq;
+        OrvEvent* event;
+    };
+    QList<PendingInput> pendingMoves;
+    QList<PendingInput> pendingHovers;
+    QList<int64_t> waitingOtherSeqs;
+    int64_t inputSeq = 0;
+    // Hover filter, caller's thread.
+    bool hoverFilterSet = false;
+    int64_t hoverFilterMs = 0;
+    float hoverFilterPos[2] = {0, 0};
+    std::shared_ptr<class VelocityTracker> velocityTracker; // caller's thread
+    std::atomic<int64_t> lastSystemInputMs{0};
+    std::atomic<bool> previewBrushCursor{false};
+    int32_t gestureState = 0; // 0 none, 1 one pointer, 2 two fingers, else the pointer count
+    float cursorPos[2] = {-1, -1}; // view pixels; -1: outside the view
+    float twoFingerPoints[4] = {0, 0, 0, 0}; // two points, view-centred
+    bool noTarget = false;
+    bool leafDrawingMode = false;
+    float previousMainPress = -1;
+    float previousSecondaryPress = -1;
+    int32_t touchMode = 0;
+    int32_t shortcutTool = 0;
+    bool pointerDown = false;
+    float pressPos[2] = {0, 0};
+    float lastPos[2] = {0, 0};
+    float dragPos[2] = {0, 0};
+    float rotationVector[2] = {0, 0}; // view-centred
+    bool zoomDragMoved = false;
+    bool zoomClickIn = false; // the zoom tool's click direction
+    std::atomic<long long> scaleTimerId{0};
+    bool scaleZoomIn = false;
+    bool transformChanged = false;
+    std::atomic<bool> layersUsable{true};
+    std::atomic<bool> liquefyClosing{false};
+    std::atomic<bool> replayPlaying{false}; // the replay manager plays
+    // Last stroke end, under viewMutex.
+    float lastTouchEndView[2] = {0, 0};
+    float lastTouchEndCanvas[2] = {0, 0};
+    bool lastTouchEndSet = false;
+    // Paint time of the open draft: add runs on the render thread, store on
+    // the IO thread; without add there is no open draft record.
+    struct DraftPaintTime {
+        std::function<void(int64_t ms)> add;
+        std::function<void()> store;
+    };
+    DraftPaintTime draftPaintTime;
+    std::function<int64_t()> clockMs; // input and paint-time clock, ms since the epoch; null: the system's
+
+    // Stroke state.
+    // (stroke helper's fields go here)
+
+    // Undo state.
+    // (undo helper's fields go here)
+
+    // Thumbnail and cursor state.
+    // (thumbnail helper's fields go here)
 
     bool canUndoRedoWhenReopen = false;
     bool canDiscardWhenExit = false;
@@ -209,6 +382,9 @@ private:
     DeviceFacts measureDeviceFacts() const;
     void reportRenderError(const QString& message);
     void presentCanvas();
+    void fillFrameInputs(RenderAssist& assist, Layer* target);
+    // False without a current brush, when the frame stops.
+    bool chooseStrokeOpacity(RenderAssist& assist);
 
     OrvPaintCallback* m_callback = nullptr;
     QSize m_itemSize;

@@ -5,6 +5,7 @@
 #include "OrvPaintCallback.h"
 #include "OrvViewLog.h"
 #include "PaintContext.h"
+#include "PaintParams.h"
 #include "ViewTransform.h"
 #include "common/CommonHelpers.h"
 
@@ -13,6 +14,7 @@
 #include <QOpenGLContext>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QStorageInfo>
 
 namespace {
@@ -72,11 +74,20 @@ void OrvGLView::setQuickItem(QQuickItem* item)
     if (!itemWindow)
         return;
     const qreal r = itemWindow->effectiveDevicePixelRatio();
+    PaintParams* params = context ? context->params : nullptr;
+    if (params) {
+        const QScreen* screen = itemWindow->screen();
+        const QSize screenSize = screen ? screen->size() : QSize();
+        params->screenWidth = screenSize.width();
+        params->screenHeight = screenSize.height();
+    }
     const QRectF scene = item->mapRectToScene(item->boundingRect());
     viewportX = int(scene.left() * r);
     viewportY = int((itemWindow->height() - scene.bottom()) * r);
     viewportWidth = int(scene.width() * r);
     viewportHeight = int(scene.height() * r);
+    if (params)
+        params->devicePixelRatio = float(r);
 }
 
 DeviceFacts OrvGLView::measureDeviceFacts() const
@@ -167,6 +178,10 @@ void OrvGLView::resizeGL(int width, int height)
         return;
     glWidth = width;
     glHeight = height;
+    if (context && context->params) {
+        context->params->viewportWidth = viewportWidth;
+        context->params->viewportHeight = viewportHeight;
+    }
     if (context && context->viewTransform)
         context->viewTransform->setViewSize(float(width), float(height));
     if (draftLoaded) {

@@ -10,6 +10,10 @@
 #include "PaintParams.h"
 #include "RenderAssist.h"
 #include "Layer.h"
+#include "LayerOrGroupItem.h"
+#include "PaintEngine.h"
+#include "EngineTexts.h"
+#include "BrushModel.pb.h"
 #include "common/TaskThread.h"
 
 #include <QDateTime>
@@ -87,23 +91,76 @@ void OrvGLView::renderFrame(Layer* target, const QMap<int, QList<LayerOrGroupIte
     PaintParams* params = context ? context->params : nullptr;
     if (!draftLoaded || closing || !params || !context->layerManager)
         return;
-    if (QQuickWindow* target = window.load())
-        params->devicePixelRatio = float(target->effectiveDevicePixelRatio());
+    if (QQuickWindow* host = window.load())
+        params->devicePixelRatio = float(host->effectiveDevicePixelRatio());
     lastFrameMs = QDateTime::currentMSecsSinceEpoch();
     if (pendingPreFrame) {
         std::function<void()> once = std::move(pendingPreFrame);
         pendingPreFrame = nullptr;
         once();
     }
-    getRenderAssist(params->canvasKey);
-    params->canvasWidth = canvasWidth;
-    params->canvasHeight = canvasHeight;
+    RenderAssist* assist = getRenderAssist(params->canvasKey);
+    fillFrameInputs(*assist, target);
+    if (!chooseStrokeOpacity(*assist))
+        return;
     params->targetLayer = target;
     context->layerManager->composeTrees(itemTable ? *itemTable : QMap<int, QList<LayerOrGroupItem*>>());
     params->targetLayer = nullptr;
     if (target)
         return;
     presentCanvas();
+}
+
+void OrvGLView::fillFrameInputs(RenderAssist& assist, Layer* target)
+{
+    PaintParams* params = context->params;
+    params->touchMode = touchMode;
+    assist.touchMode = touchMode;
+    if (QQuickWindow* host = window.load()) {
+        params->windowWidth = int(host->width() * params->devicePixelRatio);
+        params->windowHeight = int(host->height() * params->devicePixelRatio);
+    }
+    params->canvasWidth = canvasWidth;
+    params->canvasHeight = canvasHeight;
+    if (!params->keepWorkspaceColors) {
+        const __R__::__color__set__& theme = __R__::__color__();
+        params->workspaceColor = theme.color0();
+        params->workspaceColor2 = theme.color1();
+    }
+    params->wholeCanvas = !target || params->pixelCanvas
+        || (target->getWidth() == canvasWidth && target->getHeight() == canvasHeight);
+    params->fullOpacity = fullOpacity;
+}
+
+bool OrvGLView::chooseStrokeOpacity(RenderAssist& assist)
+{
+    PaintParams* params = context->params;
+    LayerOrGroupItem* active = context->layerManager->getActiveItem(params->canvasKey);
+    const bool hasActive = active && active->isValid();
+    float opacity = params->strokeOpacity;
+    if (touchMode == 5) {
+        if (selectionTransformState != 0 && selectionTransformState != 1 && !params->keepOpacity && hasActive)
+            opacity = active->getLayerInfo().opacity();
+        assist.opaque = selectionTransformState != 2;
+    } else if (assist.mode == RenderAssist::ModeLayerFilter || assist.mode == RenderAssist::ModeBrushFilter
+               || assist.ownOpacity) {
+        if (hasActive)
+            opacity = active->getLayerInfo().opacity();
+        assist.opaque = params->opaqueSetting;
+    } else if (assist.mode == RenderAssist::ModeGradientEditing) {
+        opacity = hasActive ? active->getLayerInfo().opacity() : 1.0f;
+        assist.opaque = true;
+    } else {
+        PaintEngine* engine = PaintEngine::existingInstance();
+        const Brush* brush = engine ? engine->getCurrentBrush(params->canvasKey) : nullptr;
+        if (!brush)
+            return false;
+        opacity = fullOpacity ? 1.0f : brush->alpha();
+        assist.opaque = true;
+    }
+    params->strokeOpacity = opacity;
+    params->liveStrokeOpacity = opacity;
+    return true;
 }
 
 RenderAssist* OrvGLView::getRenderAssist(int id)
@@ -129,6 +186,24 @@ void OrvGLView::setRenderAssistRect(const OrvRect* rect, int id)
         if (assist)
             assist->updateRect = area;
     }
+}
+
+bool OrvGLView::renderCanvas(const OrvRect* rect, int id)
+{
+    setRenderAssistRect(rect, id);
+    return renderCanvas();
+}
+
+bool OrvGLView::renderCanvas()
+{
+    updateView();
+    return true;
+}
+
+void OrvGLView::refreshWholeCanvas()
+{
+    setRenderAssistRect(nullptr, -1);
+    updateView();
 }
 
 void OrvGLView::presentCanvas()

@@ -152,6 +152,10 @@ public:
     int touchMode = 0;
     int windowWidth = 0; // device pixels
     int windowHeight = 0;
+    int screenWidth = 0; // the window's screen, 0 without one; by setQuickItem
+    int screenHeight = 0;
+    int viewportWidth = 0; // the item in device pixels; by resizeGL
+    int viewportHeight = 0;
     float lightTableOpacity = 1.0f; // 0.1 to 1
     bool wholeCanvas = false;
     bool replayMode = false;

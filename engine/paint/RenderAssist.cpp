@@ -24,6 +24,7 @@ RenderAssist::~RenderAssist()
     delete selectionLayer;
     delete filterLayer;
     delete filterWorkLayer;
+    delete ownContentLayer;
 }
 
 OrvCanvas* RenderAssist::getLiquefyCanvas() const

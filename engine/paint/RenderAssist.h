@@ -63,7 +63,9 @@ public:
     Layer* liquefyGridLayer1 = nullptr;  // owned
     Layer* liquefyBackup2 = nullptr;     // grid layer 2, else the filter work layer
     Layer* liquefyGridLayer2 = nullptr;  // owned
-    Layer* mainLayer = nullptr;          // the paint parameters' main layer
+    Layer* mainLayer = nullptr;          // the key's content layer: the paint parameters' main layer
+                                         // for the current key, else ownContentLayer
+    Layer* ownContentLayer = nullptr;    // owned; content layer of a key added while not current
     Layer* selectionLayer = nullptr;     // owned
     OrvCanvas* selectionCanvas = nullptr; // the selection layer's pixels
     Layer* filterLayer = nullptr;        // owned

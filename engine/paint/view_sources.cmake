@@ -7,8 +7,10 @@ list(APPEND ORV_PAINT_SOURCES
   OrvGLView_init.cpp
   OrvGLView_render.cpp
   OrvGLView_state.cpp
+  OrvGLView_assist.cpp
+  OrvGLView_shader.cpp
 )
 list(APPEND ORV_PAINT_LINKS
-  orv_engine_layer orv_engine_shader orv_engine_canvas orv_engine_core orv_engine_common
+  orv_engine_manager orv_engine_layer orv_engine_shader orv_engine_canvas orv_engine_core orv_engine_common
   Qt6::Quick Qt6::OpenGL
 )

@@ -4,6 +4,7 @@
 #include "Layer.h"
 #include "OrvCanvas.h"
 #include "OrvCanvasThumb.h"
+#include "OrvInputEvents.h"
 #include "PaintContext.h"
 #include "PaintParams.h"
 #include "ViewTransform.h"
@@ -202,20 +203,20 @@ TEST_F(CanvasThumbNodeTest, ZoomRotateAndPanMoveThePictureAsExpected)
         {"setScale", [](OrvCanvasThumb& t) { t.setScale(1.5f); }, 1.5, 0, {}},
         {"setRotate", [](OrvCanvasThumb& t) { t.setRotate(90); }, kFitZoom, 90, {}},
         {"drag", [](OrvCanvasThumb& t) {
-             t.handleEvent(input(0, {{50, 30}}));
-             t.handleEvent(input(2, {{56, 33}}));
-             t.handleEvent(input(2, {{60, 35}}));
+             t.handleInput(input(0, {{50, 30}}));
+             t.handleInput(input(2, {{56, 33}}));
+             t.handleInput(input(2, {{60, 35}}));
          }, kFitZoom, 0, {10, 5}},
         // The canvas point under the hover point stays there.
         {"wheel", [hover](OrvCanvasThumb& t) {
-             t.handleEvent(input(8, {hover}));
-             t.handleEvent(input(10, {}, 120));
+             t.handleInput(input(8, {hover}));
+             t.handleInput(input(10, {}, 120));
          }, kFitZoom * 1.2, 0, (QPointF(kNodeW / 2.0, kNodeH / 2.0) - hover) * 0.2},
         // Fingers 20 apart, then 30 apart about a midpoint moved by (4, 2):
         // the move is made first and zoomed with the rest.
         {"pinch", [](OrvCanvasThumb& t) {
-             t.handleEvent(input(0, {{40, 30}, {60, 30}}));
-             t.handleEvent(input(2, {{39, 32}, {69, 32}}));
+             t.handleInput(input(0, {{40, 30}, {60, 30}}));
+             t.handleInput(input(2, {{39, 32}, {69, 32}}));
          }, kFitZoom * 1.5, 0, QPointF(4, 2) * 1.5 + (QPointF(kNodeW / 2.0, kNodeH / 2.0) - QPointF(54, 32)) * 0.5},
     };
     for (const Case& c : cases) {
@@ -230,21 +231,53 @@ TEST_F(CanvasThumbNodeTest, ZoomRotateAndPanMoveThePictureAsExpected)
     }
 }
 
+TEST_F(CanvasThumbNodeTest, HostEventRecordsDriveTheInput)
+{
+    onRenderThread([&] {
+        const QPointF centre = thumb->transform().canvasToNode({kW / 2.0, kH / 2.0});
+        OrvTouchEvent touch;
+        touch.pointCount = 1;
+        touch.points[0].x = 50;
+        touch.points[0].y = 30;
+        touch.action = 0;
+        thumb->handleEvent(&touch);
+        touch.action = 2;
+        touch.points[0].x = 60;
+        touch.points[0].y = 35;
+        thumb->handleEvent(&touch);
+        const QPointF moved = thumb->transform().canvasToNode({kW / 2.0, kH / 2.0});
+        EXPECT_NEAR(moved.x() - centre.x(), 10, 1e-3);
+        EXPECT_NEAR(moved.y() - centre.y(), 5, 1e-3);
+
+        OrvHoverEvent hover;
+        hover.action = 8;
+        hover.x = 40;
+        hover.y = 30;
+        thumb->handleEvent(&hover);
+        OrvWheelEvent wheel;
+        wheel.action = 10;
+        wheel.delta = -120;
+        thumb->handleEvent(&wheel);
+        EXPECT_NEAR(thumb->getScale(), kFitZoom * 0.9, 1e-5);
+        thumb->handleEvent(nullptr);
+    });
+}
+
 TEST_F(CanvasThumbNodeTest, WheelWithoutHoverAndBeyondTheZoomLimitIsIgnored)
 {
     onRenderThread([&] {
-        thumb->handleEvent(input(10, {}, 120)); // no hover point yet
+        thumb->handleInput(input(10, {}, 120)); // no hover point yet
         EXPECT_NEAR(thumb->getScale(), kFitZoom, 1e-5);
-        thumb->handleEvent(input(7, {{50, 30}}));
-        thumb->handleEvent(input(10, {}, -240));
+        thumb->handleInput(input(7, {{50, 30}}));
+        thumb->handleInput(input(10, {}, -240));
         EXPECT_NEAR(thumb->getScale(), kFitZoom * 0.81, 1e-5);
-        thumb->handleEvent(input(10, {}, 60)); // less than a notch is one
+        thumb->handleInput(input(10, {}, 60)); // less than a notch is one
         EXPECT_NEAR(thumb->getScale(), kFitZoom * 0.81 * 1.2, 1e-5);
         thumb->setScale(95);
-        thumb->handleEvent(input(10, {}, 120));
+        thumb->handleInput(input(10, {}, 120));
         EXPECT_NEAR(thumb->getScale(), 95, 1e-3);
-        thumb->handleEvent(input(9, {}));
-        thumb->handleEvent(input(10, {}, -120));
+        thumb->handleInput(input(9, {}));
+        thumb->handleInput(input(10, {}, -120));
         EXPECT_NEAR(thumb->getScale(), 95, 1e-3);
     });
 }
@@ -260,8 +293,8 @@ TEST_F(CanvasThumbNodeTest, MirroredPictureAndPickingFollowTheFlip)
     onRenderThread([&] {
         thumb->setScale(2.0f);
         const QPointF leftEdge = thumb->transform().canvasToNode({0, 40});
-        thumb->handleEvent(input(0, {{0, 30}}));
-        thumb->handleEvent(input(2, {{-leftEdge.x() - 0.25, 30}}));
+        thumb->handleInput(input(0, {{0, 30}}));
+        thumb->handleInput(input(2, {{-leftEdge.x() - 0.25, 30}}));
         float x = 0, y = 30;
         ASSERT_TRUE(thumb->mapToCanvasPixel(x, y));
         EXPECT_EQ(x, kW - 1);
@@ -311,8 +344,8 @@ TEST_F(CanvasThumbNodeTest, NothingWithoutAReadyView)
     onRenderThread([&] {
         view->draftReady = false;
         EXPECT_FALSE(thumb->horiFlip());
-        thumb->handleEvent(input(0, {{50, 30}}));
-        thumb->handleEvent(input(2, {{70, 30}}));
+        thumb->handleInput(input(0, {{50, 30}}));
+        thumb->handleInput(input(2, {{70, 30}}));
         thumb->fitView(1);
         thumb->setScale(2.0f); // changes, only without a repaint
         view->draftReady = true;

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 using orv::test::NodeHostItem;
@@ -37,6 +38,7 @@ protected:
         ViewTest::SetUp();
         brush = orv::test::roundBrush(6);
         brush.set_color(int32_t(kBrushColour));
+        brush.set_fillalpha(1); // leaves are filled opaque
         changedMs = 1;
         OrvBrushPreview::links().lastSetBrush = [this] { return PreviewBrush{&brush, changedMs.load(), 0}; };
         ASSERT_TRUE(runOnRenderThread(view, [this] {
@@ -112,6 +114,94 @@ TEST_F(PenPreviewNodeTest, HardRoundBrushShowsAStrokeOfItsColourInsideTheBand)
     // The canvas view around the strip is untouched.
     EXPECT_FALSE(isReddish(frame.pixel(kLeft + 50, kTop - 3)));
     EXPECT_FALSE(isReddish(frame.pixel(kLeft + 50, kTop + 44)));
+}
+
+// Brush-coloured pixels of the strip, and whether any lies in its outer
+// columns, where no layout reaches.
+struct StripCoverage {
+    int coloured = 0;
+    bool inMargins = false;
+};
+
+StripCoverage coverageOf(const QImage& frame)
+{
+    StripCoverage c;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            if (!isReddish(frame.pixel(kLeft + x, kTop + y)))
+                continue;
+            ++c.coloured;
+            c.inMargins = c.inMargins || x < 4 || x > 96;
+        }
+    }
+    return c;
+}
+
+TEST_F(PenPreviewNodeTest, DualBrushAndLeafLayoutsDrawInsideTheStrip)
+{
+    const int plain = coverageOf(settledFrame()).coloured;
+    ASSERT_GT(plain, 200);
+    struct Case {
+        const char* name;
+        int tool;
+        std::function<void(Brush&)> setUp;
+    };
+    const Case cases[] = {
+        {"dual brush", 2, [](Brush& b) {
+             b.set_usedualbrush(true);
+             *b.mutable_dualbrush() = orv::test::roundBrush(12);
+         }},
+        {"leaf", 13, [](Brush& b) {
+             *b.mutable_strokebrush() = orv::test::roundBrush(2);
+             b.set_strokewidth(2);
+         }},
+    };
+    int64_t stamp = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        brush = orv::test::roundBrush(6);
+        brush.set_color(int32_t(kBrushColour));
+        brush.set_fillalpha(1);
+        c.setUp(brush);
+        ASSERT_TRUE(runOnRenderThread(view, [&] {
+            QThread::msleep(60);
+            view->currentToolId = c.tool;
+            changedMs = ++stamp;
+            OrvBrushPreview::requestUpdate();
+        }));
+        EXPECT_EQ(preview->lastBrushChangeMs, stamp);
+        const StripCoverage covered = coverageOf(settledFrame());
+        EXPECT_GT(covered.coloured, 100);
+        EXPECT_FALSE(covered.inMargins);
+    }
+    // The brush manager's stroke brush is not needed for a leaf brush
+    // without its own outline brush either.
+    brush = orv::test::roundBrush(6);
+    brush.set_color(int32_t(kBrushColour));
+    brush.set_fillalpha(1);
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        QThread::msleep(60);
+        changedMs = ++stamp;
+        OrvBrushPreview::requestUpdate();
+    }));
+    EXPECT_GT(coverageOf(settledFrame()).coloured, 100);
+}
+
+TEST_F(PenPreviewNodeTest, SwitchingToTheLeafToolRedrawsWithTheSameBrush)
+{
+    settledFrame();
+    bool leafLayout = false;
+    int64_t redrawn = 0;
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        QThread::msleep(60);
+        view->currentToolId = 13;
+        OrvBrushPreview::requestUpdate();
+        leafLayout = preview->leafLayout;
+        redrawn = preview->lastRedrawMs;
+    }));
+    EXPECT_TRUE(leafLayout);
+    EXPECT_NE(redrawn, 0);
+    EXPECT_GT(coverageOf(settledFrame()).coloured, 100);
 }
 
 TEST_F(PenPreviewNodeTest, ColourChangeRedrawsInTheNewColour)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PaintEngine.h"
+#include "fake_services.h"
 #include "quick_fixture.h"
 #include "view_test_support.h"
 
@@ -18,6 +20,13 @@ class ViewTest : public QuickTest {
 protected:
     void SetUp() override
     {
+        // The render pass draws with the current brush of the engine.
+        PaintEngine::getInstance()->brushByKey.clear();
+        savedLibrary = engineServices().brushLibrary;
+        engineServices().brushLibrary = [this] { return &brushes; };
+        brush.set_alpha(0.5f);
+        pen.brush = &brush;
+        brushes.firstOfType[1] = &pen;
         QuickTest::SetUp();
         host = std::make_unique<ViewHostItem>(&callback);
         host->setParentItem(window()->contentItem());
@@ -33,6 +42,8 @@ protected:
         releaseGate();
         host.reset();
         QuickTest::TearDown();
+        engineServices().brushLibrary = savedLibrary;
+        PaintEngine::getInstance()->brushByKey.clear();
     }
 
     // A job that holds the render thread until releaseGate(), so that the
@@ -69,6 +80,10 @@ protected:
         gateOpen.reset();
     }
 
+    Brush brush;
+    BrushWraper pen;
+    FakeBrushLibrary brushes;
+    std::function<BrushLibrary*()> savedLibrary;
     RecordingCallback callback; // outlives the window and so the view
     std::unique_ptr<ViewHostItem> host;
     TestView* view = nullptr;

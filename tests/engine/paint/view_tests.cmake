@@ -1,10 +1,12 @@
 add_library(orv_view_test_support STATIC view_test_support.h view_test_support.cpp)
 target_link_libraries(orv_view_test_support PUBLIC orv_engine_paint orv_test_quick)
-target_include_directories(orv_view_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+# The brush library and key-value stand-ins of the engine tests.
+target_include_directories(orv_view_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
+  ${CMAKE_CURRENT_SOURCE_DIR}/../paint_engine)
 
 # The view hosted in a real window: job queue, start-up, render pass, state.
 orv_add_test(paint_view_test
-  SOURCES view_queue_test.cpp view_render_test.cpp view_state_test.cpp
+  SOURCES view_queue_test.cpp view_render_test.cpp view_state_test.cpp view_assist_test.cpp view_shader_test.cpp
   LIBS orv_view_test_support LABELS qml)
 
 # Layer-tree path helpers of the render pass.

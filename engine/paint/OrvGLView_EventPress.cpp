@@ -1,0 +1,117 @@
+// Pen pressure with the brush's curves and the pointer speed factor, and the
+// pointer velocity the entry fills in.
+#include "OrvGLView.h"
+
+#include "BrushModel.pb.h"
+#include "OrvInputEvents.h"
+#include "OrvPaintCallback.h"
+#include "PaintContext.h"
+#include "PaintEngine.h"
+#include "PaintParams.h"
+#include "StrokePressure.h"
+#include "ViewTransform.h"
+#include "common/DisplayUnits.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+void VelocityTracker::reset(int capacity)
+{
+    m_capacity = std::max(1, capacity);
+    m_samples.clear();
+}
+
+void VelocityTracker::addPoint(float x, float y, int64_t timeMs)
+{
+    float length = 0;
+    if (!m_samples.empty()) {
+        length = std::hypot(x - m_samples.back().x, y - m_samples.back().y);
+        if (length == 0)
+            return;
+    }
+    m_samples.push_back(Sample{x, y, length, timeMs});
+    while (int(m_samples.size()) > m_capacity)
+        m_samples.pop_front();
+}
+
+float VelocityTracker::velocity(float unit) const
+{
+    if (m_samples.size() < 2)
+        return 0;
+    float path = 0;
+    for (size_t i = 1; i < m_samples.size(); ++i)
+        path += m_samples[i].length;
+    const int64_t span = m_samples.back().timeMs - m_samples.front().timeMs;
+    return unit * path / float(std::max<int64_t>(16, span));
+}
+
+OrvGLView::PressResult OrvGLView::computePress(const OrvTouchPoint& point, const PressInput& in)
+{
+    PressResult r;
+    if (!(point.pressure >= 0 && point.pressure <= 1) || !in.brush)
+        return r;
+    const Brush& brush = *in.brush;
+    float main = 100;
+    float secondary = 100;
+    if (brush.supportpressure() && point.toolType == 2) {
+        float p = point.pressure * 100;
+        if (in.pressTable)
+            p = in.pressTable[int(std::lround(std::clamp(point.pressure, 0.0f, 1.0f) * 255))] * 100;
+        p = std::clamp(p, 0.0f, 100.0f);
+        main = applyPressureCurve(brush, p);
+        secondary = main;
+        if (brush.usedualbrush() && &brush != &Brush::default_instance() && brush.has_dualbrush())
+            secondary = applyDualPressureCurve(brush, brush.dualbrush(), p);
+        r.speedApplies = brush.speedpress();
+    } else if (!brush.speedpress()) {
+        return r;
+    } else {
+        r.speedApplies = true;
+    }
+    if (r.speedApplies) {
+        float v = px2dp(int(point.speed));
+        const float z = in.zoom;
+        v /= z <= 1 ? 1 - (1 - z) / 5 : 1 + (z - 1) / 5;
+        const float limit = in.speedLimit;
+        if (v > limit)
+            r.speedFactor = 0;
+        else if (v < 0)
+            r.speedFactor = 100;
+        else
+            r.speedFactor = std::clamp((1 - v / limit) * 100, 0.0f, 100.0f);
+    }
+    r.baseMain = main;
+    r.baseSecondary = secondary;
+    r.main = main * r.speedFactor / 100;
+    r.secondary = secondary * r.speedFactor / 100;
+    return r;
+}
+
+float OrvGLView::getPress(OrvTouchEvent& event, int index, float value, float* secondary)
+{
+    (void)value;
+    if (secondary)
+        *secondary = -1;
+    if (index < 0 || index >= event.pointCount || index >= OrvTouchEvent::kMaxPoints)
+        return -1;
+    PressInput in;
+    if (PaintEngine* engine = PaintEngine::existingInstance())
+        in.brush = engine->getCurrentBrush(context->params->canvasKey);
+    in.pressTable = m_callback ? m_callback->pressValues() : nullptr;
+    in.zoom = context->viewTransform->getScale();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        in.speedLimit = 2.0f * float(screen->geometry().width());
+    const PressResult r = computePress(event.points[index], in);
+    if (r.main < 0)
+        return -1;
+    if (r.speedApplies) {
+        previousMainPress = r.baseMain;
+        previousSecondaryPress = r.baseSecondary;
+    }
+    if (secondary)
+        *secondary = r.secondary;
+    return r.main;
+}

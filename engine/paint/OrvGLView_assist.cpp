@@ -1,0 +1,146 @@
+// Canvas-size targets of the view and the per-key render assists.
+#include "OrvGLView.h"
+
+#include "ActionManager.h"
+#include "GLCapabilities.h"
+#include "Layer.h"
+#include "LayerManager.h"
+#include "OrvCanvas.h"
+#include "OrvViewLog.h"
+#include "PaintContext.h"
+#include "PaintParams.h"
+#include "RenderAssist.h"
+#include "common/OrvConstants.h"
+
+namespace {
+constexpr int kRGBA8 = 0;
+constexpr int kRGBA16F = 1;
+
+// Creates the canvas when missing, then (re)allocates it; false when the
+// texture could not be allocated.
+bool ensureCanvas(OrvCanvas*& canvas, PaintContext* context, int width, int height, int format)
+{
+    if (!canvas)
+        canvas = new OrvCanvas(context);
+    return canvas->resize(width, height, format);
+}
+
+bool ensureLayer(Layer*& layer, PaintContext* context, int width, int height, int format)
+{
+    if (!layer)
+        layer = Layer::create(context, false);
+    return layer->resize(width, height, format);
+}
+} // namespace
+
+bool OrvGLView::setCanvasTargetsSize(int width, int height)
+{
+    PaintParams* params = context ? context->params : nullptr;
+    if (!params || width <= 0 || height <= 0)
+        return false;
+    canvasWidth = width;
+    canvasHeight = height;
+    params->canvasWidth = width;
+    params->canvasHeight = height;
+    bool ok = ensureCanvas(params->workFramebuffer1, context, width, height, kRGBA8);
+    ok = ensureCanvas(params->workFramebuffer2, context, width, height, kRGBA8) && ok;
+    ok = ensureCanvas(params->workFramebuffer3, context, width, height, kRGBA16F) && ok;
+    ok = ensureLayer(params->mainLayer, context, width, height, kRGBA8) && ok;
+    if (context->layerManager)
+        context->layerManager->resetSize(width, height);
+    if (!ok)
+        qCWarning(lcOrvView) << "setCanvasTargetsSize allocation failed" << width << height;
+    return ok;
+}
+
+void OrvGLView::addRenderAssist(int canvasKey, const QString& name, int)
+{
+    PaintParams* params = context ? context->params : nullptr;
+    if (!params || canvasWidth <= 0 || canvasHeight <= 0)
+        return;
+    const int w = canvasWidth;
+    const int h = canvasHeight;
+    const bool wiggly = params->wigglyDraft;
+    const bool oldDraft = params->createVer >= 1 && params->createVer <= 31;
+    const int format = oldDraft || wiggly ? kRGBA8 : kRGBA16F;
+    RenderAssist* assist = getRenderAssist(canvasKey);
+
+    // The two full-size work layers.
+    ensureLayer(assist->filterLayer, context, w, h, kRGBA8);
+    ensureLayer(assist->filterWorkLayer, context, w, h, kRGBA8);
+
+    ensureCanvas(assist->strokeTexture0, context, w, h, format);
+    ensureCanvas(assist->layerSnapshot0, context, w, h, format);
+    if (wiggly) {
+        ensureCanvas(assist->strokeTexture1, context, w, h, format);
+        ensureCanvas(assist->layerSnapshot1, context, w, h, format);
+        ensureCanvas(assist->strokeTexture2, context, w, h, format);
+        ensureCanvas(assist->layerSnapshot2, context, w, h, format);
+    }
+
+    // Full-size liquefy layers: the work layers double as its two backups.
+    // Canvases keep their 1 x 1 grid without margin here.
+    ensureLayer(assist->liquefyLayer, context, w, h, kRGBA8);
+    assist->liquefyBackup1 = assist->filterLayer;
+    assist->liquefyBackup2 = assist->filterWorkLayer;
+    liquidVer = glCapabilities().maxVertexTextureUnits >= 1 ? 1 : 3;
+    qCInfo(lcOrvView) << "addRenderAssist"
+                      << "liquidVer=" << liquidVer;
+
+    if (!assist->selectionLayer) {
+        assist->selectionLayer = Layer::create(context, false);
+        assist->selectionLayer->setId(OrvConst::SelectionLayerId);
+    }
+    ensureLayer(assist->selectionLayer, context, w, h, kRGBA8);
+    if (OrvCanvas* selection = assist->selectionLayer->getCanvas(false))
+        selection->fillColor(0xff000000u);
+    assist->selectionBounds = OrvRect();
+    assist->selectionCanvas = assist->selectionLayer->getCanvas(false);
+
+    Layer* content = nullptr;
+    if (canvasKey == params->canvasKey) {
+        strokeCanvas = assist->strokeTexture0;
+        strokeMaskCanvas = assist->layerSnapshot0;
+        strokeCanvas2 = wiggly ? assist->strokeTexture1 : nullptr;
+        strokeMaskCanvas2 = wiggly ? assist->layerSnapshot1 : nullptr;
+        strokeCanvas3 = wiggly ? assist->strokeTexture2 : nullptr;
+        strokeMaskCanvas3 = wiggly ? assist->layerSnapshot2 : nullptr;
+        liquefyMeshLayer = assist->liquefyLayer;
+        liquefyWorkLayerA = assist->liquefyBackup1;
+        liquefyWorkLayerB = assist->liquefyBackup2;
+        workLayerA = assist->filterLayer;
+        workLayerB = assist->filterWorkLayer;
+        selectionLayer = assist->selectionLayer;
+        content = params->mainLayer;
+        ensureCanvas(viewCanvas, context, w, h, format);
+        if (wiggly) {
+            for (OrvCanvas** extra : {&viewCanvas2, &viewCanvas3, &viewCanvas4, &viewCanvas5})
+                ensureCanvas(*extra, context, w, h, format);
+        }
+    } else {
+        ensureLayer(assist->ownContentLayer, context, w, h, kRGBA8);
+        content = assist->ownContentLayer;
+    }
+    assist->mainLayer = content;
+    if (content) {
+        content->setId(QStringLiteral("10000%1").arg(canvasKey));
+        content->info.set_name(name.toStdString());
+    }
+    if (context->actionManager)
+        context->actionManager->ensureCanvasKey(canvasKey);
+}
+
+void OrvGLView::prepareRenderAssist(int id, const QList<OrvRect>& copies, OrvRect* out)
+{
+    if (copies.isEmpty())
+        return;
+    RenderAssist* assist = getRenderAssist(id);
+    if (copies.size() == 1)
+        assist->updateRect = copies.first();
+    else if (copies.size() == assist->copyRects.size())
+        assist->copyRects = copies;
+    if (!out)
+        return;
+    for (const OrvRect& copy : copies)
+        out->unite(copy);
+}

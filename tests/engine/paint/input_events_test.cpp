@@ -1,0 +1,211 @@
+#include "input_fixture.h"
+
+#include <thread>
+
+using namespace orv::test;
+
+namespace {
+
+class InputEventsTest : public InputViewTest {
+protected:
+    // Posts the events from another thread while the render thread is held,
+    // then lets the jobs run and waits for every record to come back.
+    void postHeldFromThread(const std::vector<OrvEvent*>& events)
+    {
+        queueGate();
+        std::thread poster([&] {
+            for (OrvEvent* e : events)
+                view->handleAllocatedEvent(e);
+        });
+        poster.join();
+        releaseGate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return callback.releasedCount() == events.size(); }, 5000));
+    }
+};
+
+TEST_F(InputEventsTest, MovesMergeIntoOneJobAndEveryRecordGoesBackInOrder)
+{
+    const std::vector<OrvEvent*> events{
+        touchEvent(ORV_ACTION_PRESS, 10, 10), touchEvent(ORV_ACTION_MOVE, 11, 10), touchEvent(ORV_ACTION_MOVE, 12, 10),
+        touchEvent(ORV_ACTION_MOVE, 13, 10), touchEvent(ORV_ACTION_RELEASE, 13, 10)};
+    const std::vector<const OrvEvent*> order(events.begin(), events.end());
+    postHeldFromThread(events);
+
+    const std::vector<Dispatched> seen = view->dispatchedCopy();
+    ASSERT_EQ(seen.size(), order.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].event, order[i]) << i;
+        EXPECT_TRUE(seen[i].onRenderThread) << i;
+    }
+    // The three moves reach the tool as one list, indexed in order.
+    EXPECT_EQ(seen[1].listSize, 3);
+    EXPECT_EQ(seen[3].index, 2);
+    EXPECT_EQ(seen[4].listSize, 1);
+
+    const std::vector<std::vector<const OrvEvent*>> expectedLists{
+        {order[0]}, {order[1], order[2], order[3]}, {order[4]}};
+    QMutexLocker lock(&callback.mutex);
+    EXPECT_EQ(callback.released, expectedLists);
+}
+
+// A move that arrives after a release must not join a move job queued
+// before that release.
+TEST_F(InputEventsTest, MovesNeverOvertakeAPressOrReleaseQueuedBeforeThem)
+{
+    const std::vector<OrvEvent*> events{touchEvent(ORV_ACTION_PRESS, 1, 1),   touchEvent(ORV_ACTION_MOVE, 2, 1),
+                                        touchEvent(ORV_ACTION_RELEASE, 2, 1), touchEvent(ORV_ACTION_PRESS, 5, 5),
+                                        touchEvent(ORV_ACTION_MOVE, 6, 5),    touchEvent(ORV_ACTION_MOVE, 7, 5),
+                                        touchEvent(ORV_ACTION_RELEASE, 7, 5)};
+    const std::vector<const OrvEvent*> order(events.begin(), events.end());
+    postHeldFromThread(events);
+
+    const std::vector<Dispatched> seen = view->dispatchedCopy();
+    ASSERT_EQ(seen.size(), order.size());
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i].event, order[i]) << i;
+    EXPECT_EQ(seen[4].listSize, 2); // the later moves still merge with each other
+}
+
+TEST_F(InputEventsTest, SyntheticAndTwoFingerMovesAreNotMerged)
+{
+    OrvTouchEvent* synthetic1 = touchEvent(ORV_ACTION_MOVE, 3, 3, EVENT_SOURCE_ENGINE);
+    OrvTouchEvent* synthetic2 = touchEvent(ORV_ACTION_MOVE, 4, 3, EVENT_SOURCE_ENGINE);
+    OrvTouchEvent* fingers = twoFingerEvent(ORV_ACTION_MOVE, 10, 10, 50, 50);
+    const std::vector<const OrvEvent*> order{synthetic1, synthetic2, fingers};
+    postHeldFromThread({synthetic1, synthetic2, fingers});
+
+    QMutexLocker lock(&callback.mutex);
+    const std::vector<std::vector<const OrvEvent*>> expectedLists{{order[0]}, {order[1]}, {order[2]}};
+    EXPECT_EQ(callback.released, expectedLists);
+}
+
+TEST_F(InputEventsTest, SystemMovesCarryTheirSpeedAndSyntheticOnesDoNot)
+{
+    int64_t now = 1000000;
+    view->clockMs = [&now] { return now; };
+    view->handleAllocatedEvent(touchEvent(ORV_ACTION_PRESS, 0, 0));
+    now += 100;
+    view->handleAllocatedEvent(touchEvent(ORV_ACTION_MOVE, 100, 0));
+    now += 100;
+    view->handleAllocatedEvent(touchEvent(ORV_ACTION_MOVE, 120, 0, EVENT_SOURCE_ENGINE));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.releasedCount() == 3; }, 5000));
+    view->clockMs = nullptr;
+
+    const std::vector<Dispatched> seen = view->dispatchedCopy();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_FLOAT_EQ(seen[1].speed, 1000.0f); // 100 px in 100 ms
+    EXPECT_FLOAT_EQ(seen[2].speed, 0.0f);
+    EXPECT_EQ(view->lastSystemInputMs.load(), 1000100);
+}
+
+TEST_F(InputEventsTest, HoverMovesTooSoonOrTooCloseGoStraightBack)
+{
+    int64_t now = 5000;
+    view->clockMs = [&now] { return now; };
+    struct Step {
+        int64_t at;
+        float x, y;
+        bool kept;
+    };
+    const Step steps[] = {
+        {0, 10, 10, true},    // first after the enter
+        {10, 30, 30, false},  // 10 ms later
+        {30, 10.5f, 10, false}, // 30 ms later but half a pixel away
+        {50, 40, 40, true},
+    };
+    view->handleAllocatedEvent(hoverEvent(ORV_ACTION_HOVER_ENTER, 10, 10));
+    size_t direct = 0;
+    for (const Step& step : steps) {
+        now = 5000 + step.at;
+        const size_t before = callback.releasedCount();
+        OrvHoverEvent* e = hoverEvent(ORV_ACTION_HOVER_MOVE, step.x, step.y);
+        view->handleAllocatedEvent(e);
+        if (!step.kept) {
+            ++direct;
+            // Handed back inside the call, never queued.
+            EXPECT_GE(callback.releasedCount(), before + 1) << step.at;
+        }
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.releasedCount() == 5; }, 5000));
+    view->clockMs = nullptr;
+    float cursor[2] = {0, 0};
+    ASSERT_TRUE(onRender([&] {
+        cursor[0] = view->cursorPos[0];
+        cursor[1] = view->cursorPos[1];
+    }));
+    EXPECT_FLOAT_EQ(cursor[0], 40);
+    EXPECT_FLOAT_EQ(cursor[1], 40);
+    EXPECT_EQ(direct, 2u);
+}
+
+TEST_F(InputEventsTest, EventsForAViewThatIsNotReadyGoStraightBack)
+{
+    view->draftReady = false;
+    OrvTouchEvent* e = touchEvent(ORV_ACTION_PRESS, 1, 1);
+    view->handleAllocatedEvent(e);
+    EXPECT_EQ(callback.releasedCount(), 1u);
+    view->draftReady = true;
+    EXPECT_TRUE(view->dispatchedCopy().empty());
+}
+
+TEST_F(InputEventsTest, ARecordOfTheWrongTypeForItsActionIsRefused)
+{
+    auto* e = new OrvHoverEvent();
+    e->action = ORV_ACTION_PRESS; // a press must be a touch record
+    view->handleAllocatedEvent(e);
+    EXPECT_EQ(callback.releasedCount(), 1u);
+    ASSERT_TRUE(onRender([] {}));
+    EXPECT_TRUE(view->dispatchedCopy().empty());
+}
+
+// Gesture state steps, driven on the render thread.
+TEST_F(InputEventsTest, SecondFingerStartsAGestureAndAbandonsTheStroke)
+{
+    std::unique_ptr<OrvTouchEvent> press(touchEvent(ORV_ACTION_PRESS, 10, 10, EVENT_SOURCE_LEFT, 1));
+    std::unique_ptr<OrvTouchEvent> two(twoFingerEvent(ORV_ACTION_PRESS, 10, 10, 60, 60));
+    std::unique_ptr<OrvTouchEvent> twoUp(twoFingerEvent(ORV_ACTION_RELEASE, 10, 10, 60, 60));
+    std::unique_ptr<OrvTouchEvent> three(twoFingerEvent(ORV_ACTION_MOVE, 10, 10, 60, 60));
+    three->pointCount = 3;
+    int states[4] = {};
+    int touchModeAfter = -1;
+    ASSERT_TRUE(onRender([&] {
+        QList<OrvEvent*> list{press.get()};
+        view->handleEventInGLThread(list);
+        states[0] = view->gestureState;
+        view->touchMode = 1; // a stroke under way
+        list = {two.get()};
+        view->handleEventInGLThread(list);
+        states[1] = view->gestureState;
+        touchModeAfter = view->touchMode;
+        list = {three.get()};
+        view->handleEventInGLThread(list);
+        states[2] = view->gestureState;
+        view->gestureState = 0;
+        list = {twoUp.get()}; // no gesture under way: ignored
+        view->handleEventInGLThread(list);
+        states[3] = view->gestureState;
+    }));
+    EXPECT_EQ(states[0], 1);
+    EXPECT_EQ(states[1], 2);
+    EXPECT_EQ(touchModeAfter, 0);
+    EXPECT_EQ(states[2], 3);
+    EXPECT_EQ(states[3], 0);
+    EXPECT_EQ(view->dispatchedCopy().size(), 1u); // only the single-pointer press reached the tool
+}
+
+TEST_F(InputEventsTest, TextToolAndUnreadyCanvasIgnoreInput)
+{
+    std::unique_ptr<OrvTouchEvent> press(touchEvent(ORV_ACTION_PRESS, 10, 10));
+    ASSERT_TRUE(onRender([&] {
+        QList<OrvEvent*> list{press.get()};
+        view->currentToolId = TOOL_ID_Text;
+        view->handleEventInGLThread(list);
+        view->currentToolId = TOOL_ID_Brush;
+        view->draftReady = false;
+        view->handleEventInGLThread(list);
+        view->draftReady = true;
+    }));
+    EXPECT_TRUE(view->dispatchedCopy().empty());
+}
+
+} // namespace
