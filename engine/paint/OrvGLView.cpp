@@ -77,6 +77,7 @@ OrvGLView::OrvGLView(OrvPaintCallback* callback)
     context->viewTransform = new ViewTransform(context);
     context->layerManager = new LayerManager(context);
     context->layerManager->canvasState = [this] { return LayerCanvasState{canvasWidth, canvasHeight, 0}; };
+    context->layerManager->notifyUpdateLayerList = [this] { notifyUpdateLayerList(false, false); };
 
     if (engine) {
         if (!engine->textureManager)
@@ -106,7 +107,7 @@ OrvGLView::~OrvGLView()
     {
         QList<ViewJob> dropped;
         {
-            QMutexLocker lock(&jobsMutex);
+            std::lock_guard<std::recursive_mutex> lock(jobsMutex);
             qCInfo(lcOrvView) << "[DrawCloseTrace] queuedJobs=" << jobs.size() << "brushThumbJobs=" << 0;
             dropped.swap(jobs);
         }

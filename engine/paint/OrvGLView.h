@@ -214,18 +214,154 @@ public:
     void handleCheckPaintTime(long long lastCheck, long long since);
 
     // --- Strokes: begin, move, end, submission (OrvGLView_stroke*.cpp) ---
-    // (stroke helper's declarations go here)
+    // The current tool's handling of one single-pointer event of a list:
+    // pointer bookkeeping, pen angles, shortcut tools, then the tool.
+    void dispatchTouchToTool(QList<OrvEvent*>& events, int index);
+    // The stroke steps of the drawing tools; positions in view pixels,
+    // pressures 0..100 or negative when the device gave none.
+    void touchBegin(int count, float x, float y, float unused1, float unused2, float pressure, float pressureScale,
+                    bool unused3, float secondary);
+    // True when a segment was drawn into the stroke textures.
+    bool touchMove(float x, float y, float pressure, float pressureScale, bool render, bool addPoint,
+                   float secondary);
+    void touchEnd(int count, float x, float y, float pressure, float pressureScale, bool resetTouchMode,
+                  bool cancel, float secondary);
+    // Commits the stroke drawn into the stroke textures to its target, or
+    // with commit false only repaints its area. lineType: DrawLine_LineType.
+    void submitLine(int lineType, const class Brush* brush, bool commit);
+    // Draw-counter test of the moves between two rendered frames.
+    bool checkRenderInterval(int n);
+    bool isFilterAssistMode(int key);
+    // End of a touch sequence: touch mode, path and stroke buffers.
+    void resetStrokeScratch(bool resetTouchMode);
+    // Pen-angle filters; the state restarts at every press.
+    void resetPenAngleFilters();
+    float filterTilt(float tilt, float activeAngle);
+    int filterAzimuth(float azimuth, float tilt);
+    // Repaints the area together with what earlier stroke calls asked for
+    // since the last frame.
+    void repaintStrokeArea(const OrvRect& area);
 
     // --- Undo and redo commands (OrvGLView_undo*.cpp) ---
-    // (undo helper's declarations go here)
+    // Render thread. The commands of the host's undo and redo requests, the
+    // replay and chained steps. False when IO jobs are pending, the popped
+    // step is missing, its pixel data could not be applied (the step then
+    // goes back to its list), or for redo while input is in progress; true
+    // when nothing was there to do or the step continues after an IO load.
+    bool undo(int key, bool countTransfer, bool replaying, bool quietWhenEmpty, bool force);
+    bool redo(int key, bool countTransfer, bool replaying, bool quietWhenEmpty, bool force);
+    // Steps of the liquefy tool's own history, on the current canvas key.
+    void undoLiquefy();
+    void redoLiquefy();
+    // Applies one popped step by its edit type; the step's data files must be
+    // in the paint-data cache. False when a pixel restore failed, with the
+    // canvas as it was.
+    bool realUndo(class ActionFragment* fragment, int key, bool countTransfer, bool replaying, bool quietWhenEmpty,
+                  bool force);
+    bool realRedo(class ActionFragment* fragment, int key, bool countTransfer, bool replaying, bool quietWhenEmpty,
+                  bool force);
+    // Tells the host whether undo and redo are possible now.
+    void notifyUndoRedoChanged();
+    void showUndoRedoNotice(int key, const QString& text, bool quiet);
+    // The notice of a composed step by ComposeActionType; empty when it has none.
+    static QString composedActionNotice(int type, bool isUndo);
 
     // --- Thumbnails, frame bitmaps, brush cursor (OrvGLView_thumb*.cpp) ---
-    // (thumbnail helper's declarations go here)
+    // One waiting brush-thumbnail request; the key names the thumbnail.
+    struct BrushThumbRequest {
+        QString key;
+        int type = 1;
+        std::shared_ptr<class Brush> brush; // owned copy
+        QList<std::function<void(const class QImage&)>> callbacks;
+    };
+    // Queues a thumbnail of the wrapper's brush; requests of one key share
+    // one drawing, and the latest repeated key goes first. Any thread.
+    void asyncGenBrushThumb(class BrushWraper* wrapper, int type, const QString& key,
+                            std::function<void(const QImage&)> callback);
+    // Draws the first waiting request 50 ms from now (200 ms while the
+    // pointer is down) unless one is in progress. Render thread.
+    void handleBrushThumbJobs();
+    void runBrushThumbJob();
+    // Sample stroke of the brush (a copy with the sample settings) on a
+    // transparent 266x88 image; brush types 1 to 3, null for leaves.
+    // Render thread.
+    class QImage getBrushThumbImage(const class Brush& brush, int brushType);
+    // The sample settings: grey colours, width from maxWidth within 1..60.
+    static void applyBrushThumbSettings(Brush& brush);
+    // Thumbnail of a layer, a group or (with mask) its mask: the content
+    // rect fitted, centred, into 280x280; null without a source. Render thread.
+    class QImage getLayerThumbImage(LayerOrGroupItem* item, bool mask);
+    // The item's kept thumbnail, redrawn when its canvas is marked outdated.
+    QImage getLayerThumbnail(LayerOrGroupItem* item, bool mask);
+    // Where a content rect of w x h lands in the 280x280 thumbnail (y down).
+    static QRectF layerThumbRect(float w, float h);
+    // GL rect of the canvas as an image, mirrored to top-down rows when asked;
+    // null on a failed read. Render thread.
+    QImage getTextureDataToImage(OrvCanvas* canvas, int x, int y, int width, int height, bool mirror);
+    // The item's layers composed alone, cropped to their content. Render thread.
+    QImage genItemBitmap(LayerOrGroupItem* item);
+    // Legacy frame index of the draft's frame list composed at canvas size
+    // without the background; null outside the list. Render thread.
+    QImage genGifFrameThumbBitmap(int index);
+    // Frame min(index, last) composed as a frame bitmap, null without frames.
+    // The cover is not saved here yet; kind and the last two ints are not
+    // used. Render thread.
+    QImage genGifFrameBitmap(int index, bool saveCover, bool watermark, int kind, int, int);
+    // The canvas letter-boxed, fitted and centred on a black width x height
+    // image, with the watermark against the picture when asked. Render thread.
+    QImage genVideoFrameBitmap(OrvCanvas* canvas, int width, int height, bool watermark);
+    // Where a frame of fw x fh lands on a w x h video frame.
+    static QRectF videoFrameRect(float fw, float fh, float w, float h);
+    // Watermark rect for an image of width w with the picture at (px, py)
+    // and width pictureWidth; wmW x wmH is the watermark's own size.
+    static QRectF watermarkRect(float w, float px, float py, float pictureWidth, float wmW, float wmH);
+    void drawWatermark(QImage& image, float px, float py, float pictureWidth, float outputWidth);
+
+    // Brush cursor: drawn last onto the window's framebuffer. Render thread.
+    void renderCursor();
+    // The same into the given framebuffer.
+    void drawCursor(GLuint framebuffer);
+    // What the cursor reads of the view, the brush and the host settings.
+    struct CursorInput {
+        int toolId = 2;
+        int mouseMode = 0;
+        bool pressed = false;
+        bool secondPointer = false;
+        float pressPos[2] = {0, 0};
+        float hoverPos[2] = {-1, -1}; // a component <= 0: no hover position
+        float viewSize[2] = {0, 0};
+        bool previewBrush = false;
+        bool liquefySizePreview = false;
+        bool liquefyEnding = false;
+        bool replayPlaying = false;
+        bool filterCursor = false;
+        int selectionSubMode = 0;
+        float lastStampWidth = 0;
+        int mouseCursorType = 0;
+        int brushCursorType = 3;
+        int eraserCursorType = 3;
+        bool followPressure = false;
+    };
+    // Style (1..3) and position in view pixels, or false for no cursor.
+    static bool chooseCursor(const CursorInput& in, const class Brush& brush, int& style, float& x, float& y);
+    // Radius in canvas pixels.
+    static float cursorRadius(const CursorInput& in, const Brush& brush);
+    // Centre (canvas pixels, snapped for pixel pens) and half-extents, with
+    // each half-extent at least two screen pixels at viewScale.
+    static void cursorExtents(const Brush& brush, bool liquefy, float radius, float viewScale, float& cx, float& cy,
+                              float& halfW, float& halfH);
+
+    // Layer notifications to the host; render thread. The host is told later
+    // on its own thread; a suppressed notification is dropped.
+    void notifyUpdateLayerList(bool clearSelection, bool scrollToActiveItem);
+    void notifyUpdateLayer(LayerOrGroupItem* item, bool thumbnail, int delayMs);
+    void notifyUpdateBg();
+    bool layerNotifySuppressed() const;
 
     // --- Fields (the view's data) ---
     ViewJob currentJob;
     QList<ViewJob> jobs;
-    QRecursiveMutex jobsMutex; // guards jobs and currentJob
+    std::recursive_mutex jobsMutex; // guards jobs and currentJob
     int64_t jobBatchCount = 0;
     std::atomic<int32_t> scheduledPasses{0};
     std::atomic<bool> jobsBackingOff{false};
@@ -351,13 +487,81 @@ public:
     std::function<int64_t()> clockMs; // input and paint-time clock, ms since the epoch; null: the system's
 
     // Stroke state.
-    // (stroke helper's fields go here)
+    // Made on the render thread at the first press; shared_ptr so the
+    // view's teardown needs no complete types.
+    std::shared_ptr<class DrawLine> currentLine;      // the stroke record being built
+    std::shared_ptr<class Brush> strokeBrush;         // copy of the brush at the press
+    std::shared_ptr<class Brush> secondaryStrokeBrush;
+    std::shared_ptr<class StrokePathSet> strokePaths;
+    int32_t strokeLineType = 0;  // DrawLine.LineType of the running stroke
+    int32_t strokeBrushType = 0; // DrawLine.BrushType of the running stroke
+    OrvRect strokeRect;          // canvas pixels drawn by the whole stroke
+    OrvRect eventRect;           // canvas pixels drawn by the latest call
+    int32_t strokeDrawCount = 0; // moves asking to render since the last frame
+    int64_t strokeDrawFrameMs = 0; // the frame the counter belongs to
+    float moveDistance = 0;
+    bool moveDistanceAccumulating = false;
+    bool strokeFilterSet = false; // stroke input filter: last accepted point
+    float strokeFilterPos[2] = {0, 0};
+    int64_t strokeFilterMs = 0;
+    float lastTouchPos[2] = {0, 0};
+    OrvRect strokeRepaintRect;     // stroke area asked for since the frame below
+    int64_t strokeRepaintFrameMs = 0;
+    float strokeInputPrev[3] = {0, 0, 0}; // previous input point (canvas x, y, pressure) of the feed
+    bool strokeInputHasPrev = false;
+    bool rightButtonDown = false;
+    int64_t pressTimeMs = 0;
+    int32_t pointerToolType = 0;
+    float brushWidthCopy = 0;
+    float tiltAngle = 0;     // filtered pen tilt
+    float rotationAngle = 0; // stamp rotation from the pen
+    struct PenAngleFilter {
+        float tilts[30] = {};
+        int tiltIndex = 0;
+        int tiltCount = 0;
+        float tiltOutput = 0;
+        float weight = 0.1f;
+        bool active = false;
+        float azimuths[15] = {};
+        int azimuthIndex = 0;
+        int azimuthCount = 0;
+        double sinSum = 0;
+        double cosSum = 0;
+        float meanAzimuth = 0;
+    } penAngles;
+    QString lastPenId;
+    // Installed by the host side: told of the colour (0xAARRGGBB) and brush
+    // of every committed normal stroke.
+    std::function<void(uint32_t color)> colorUsedListener;
+    std::function<void(int kind, const class Brush& brush)> brushUsedListener;
 
     // Undo state.
-    // (undo helper's fields go here)
+    std::atomic<int32_t> mNormalUndoRedoCount{0};  // steps waiting for their data files
+    std::atomic<int32_t> mLiquefyUndoRedoCount{0};
+    std::atomic<int64_t> mLastUndoRedoNano{0};     // steady clock
+    bool inCompose = false;                        // members of a composed step run; notices stay silent
+    bool composeRuleBypass = false;                // deletions of a composed step skip their checks
+    std::function<void()> onLayerTreeChanged;      // the host's layer-change callback
 
     // Thumbnail and cursor state.
-    // (thumbnail helper's fields go here)
+    std::shared_ptr<OrvCanvas> layerThumbCanvas; // 280x280, made on first use
+    QList<BrushThumbRequest> brushThumbRequests; // render thread
+    bool brushThumbBusy = false;
+    std::shared_ptr<OrvCanvas> brushThumbCanvases[3]; // 266x88: stroke, dual stroke, picture
+    std::shared_ptr<Layer> frameCompositeLayer;  // canvas size; target of frame and item bitmaps
+    std::shared_ptr<QImage> watermarkImage;      // loaded once; null when it cannot be
+    bool watermarkLoaded = false;
+    // The legacy frame list of the open draft; null until the animation side sets it.
+    std::function<const class GifAllFrameData*()> gifFramesProvider;
+    bool draftRepairing = false;   // the open draft is rebuilt from its recorded actions
+    int32_t mouseMode = 0;         // 0 normal
+    bool secondPointer = false;
+    bool liquefySizePreview = false;
+    bool filterCursor = false;
+    int32_t selectionSubMode = 0;
+    float lastStampWidth = 0;      // reported by the stroke renderer
+    float lastStampAngle = 0;      // radians
+    bool brushCursorDrawn = false;
 
     bool canUndoRedoWhenReopen = false;
     bool canDiscardWhenExit = false;

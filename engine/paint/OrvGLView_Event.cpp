@@ -156,7 +156,7 @@ void OrvGLView::runPendingInputJob(bool hover)
     QList<OrvEvent*> list;
     {
         QMutexLocker lock(&viewMutex);
-        const int64_t limit = -1;
+        const int64_t limit = waitingOtherSeqs.isEmpty() ? -1 : waitingOtherSeqs.first();
         list = takePending(hover ? pendingHovers : pendingMoves, limit);
     }
     if (list.isEmpty())
@@ -245,11 +245,9 @@ void OrvGLView::handleEventInGLThread(QList<OrvEvent*>& events)
     }
 }
 
-// Filled by the tool dispatch.
 void OrvGLView::handleOneTouchEventInGLThread(QList<OrvEvent*>& events, int index)
 {
-    (void)events;
-    (void)index;
+    dispatchTouchToTool(events, index);
 }
 
 void OrvGLView::hoverEnter(const OrvHoverEvent& event)

@@ -69,7 +69,7 @@ void OrvGLView::queueEvent(const std::function<void()>& func, const QString& id,
     if (!acceptsJobs())
         return;
     {
-        QMutexLocker lock(&jobsMutex);
+        std::lock_guard<std::recursive_mutex> lock(jobsMutex);
         jobs.append(ViewJob{++g_jobInc, id, func, nowMs(), 0, 0, withLog});
     }
     scheduledPasses.fetch_add(1);
@@ -82,7 +82,7 @@ bool OrvGLView::queueEventUnique(const std::function<void()>& func, const QStrin
     if (!acceptsJobs())
         return false;
     {
-        QMutexLocker lock(&jobsMutex);
+        std::lock_guard<std::recursive_mutex> lock(jobsMutex);
         if (!id.isEmpty()) {
             for (const ViewJob& job : jobs) {
                 if (job.id == id)
@@ -99,7 +99,7 @@ bool OrvGLView::queueEventUnique(const std::function<void()>& func, const QStrin
 
 int OrvGLView::jobCount()
 {
-    QMutexLocker lock(&jobsMutex);
+    std::lock_guard<std::recursive_mutex> lock(jobsMutex);
     return int(jobs.size());
 }
 
@@ -107,7 +107,7 @@ void OrvGLView::dropWaitingJobs()
 {
     QList<ViewJob> dropped;
     {
-        QMutexLocker lock(&jobsMutex);
+        std::lock_guard<std::recursive_mutex> lock(jobsMutex);
         dropped.swap(jobs);
     }
     // Destroyed here, outside the lock: a waiter that holds a guard in its
@@ -135,7 +135,7 @@ void OrvGLView::handleJobs()
 
     int limit = 0;
     {
-        QMutexLocker lock(&jobsMutex);
+        std::lock_guard<std::recursive_mutex> lock(jobsMutex);
         limit = std::min(int(jobs.size()), kMaxJobsPerRun);
     }
     const bool fullLog = OrvEngine::isFullLog();
@@ -150,7 +150,7 @@ void OrvGLView::handleJobs()
         std::function<void()> func;
         int waiting = 0;
         {
-            QMutexLocker lock(&jobsMutex);
+            std::lock_guard<std::recursive_mutex> lock(jobsMutex);
             if (jobs.isEmpty())
                 break;
             waiting = int(jobs.size());
@@ -171,7 +171,7 @@ void OrvGLView::handleJobs()
             func();
         func = nullptr;
         {
-            QMutexLocker lock(&jobsMutex);
+            std::lock_guard<std::recursive_mutex> lock(jobsMutex);
             currentJob.endT = nowMs();
         }
         if (logged)
@@ -269,7 +269,7 @@ QStringList OrvGLView::testGLThread(std::function<void()> ioProbe, std::function
     OrvEngine::printMemLog();
     QStringList lines;
     {
-        QMutexLocker lock(&jobsMutex);
+        std::lock_guard<std::recursive_mutex> lock(jobsMutex);
         lines << QStringLiteral("mCurrentJob, inc=%1, id=%2, createT=%3, beginT=%4, endT=%5")
                      .arg(currentJob.inc)
                      .arg(currentJob.id)

@@ -109,6 +109,9 @@ void OrvGLView::renderFrame(Layer* target, const QMap<int, QList<LayerOrGroupIte
     if (target)
         return;
     presentCanvas();
+    // The brush outline goes over everything else in the window.
+    brushCursorDrawn = false;
+    renderCursor();
 }
 
 void OrvGLView::fillFrameInputs(RenderAssist& assist, Layer* target)

@@ -158,6 +158,49 @@ TEST_F(InputEventsTest, ARecordOfTheWrongTypeForItsActionIsRefused)
     EXPECT_TRUE(view->dispatchedCopy().empty());
 }
 
+TEST_F(InputEventsTest, HoverWithoutATargetShowsTheForbiddenCursorOnce)
+{
+    view->handleAllocatedEvent(hoverEvent(ORV_ACTION_HOVER_ENTER, 100, 100));
+    view->handleAllocatedEvent(hoverEvent(ORV_ACTION_HOVER_MOVE, 150, 120));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.releasedCount() == 2; }, 5000));
+    QTest::qWait(50);
+    {
+        QMutexLocker lock(&callback.mutex);
+        EXPECT_EQ(callback.cursors, std::vector<int>{int(Qt::ForbiddenCursor)});
+    }
+    bool noTarget = false;
+    ASSERT_TRUE(onRender([&] { noTarget = view->noTarget; }));
+    EXPECT_TRUE(noTarget);
+    view->handleAllocatedEvent(hoverEvent(ORV_ACTION_HOVER_LEAVE, 150, 120));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.releasedCount() == 3; }, 5000));
+    float cursor[2] = {0, 0};
+    ASSERT_TRUE(onRender([&] {
+        cursor[0] = view->cursorPos[0];
+        cursor[1] = view->cursorPos[1];
+    }));
+    EXPECT_FLOAT_EQ(cursor[0], -1);
+    EXPECT_FLOAT_EQ(cursor[1], -1);
+}
+
+TEST_F(InputEventsTest, WheelThroughTheEntryZoomsAboutTheHoveredPoint)
+{
+    float z0 = 0, z1 = 0;
+    ASSERT_TRUE(onRender([&] { z0 = vt()->getScale(); }));
+    view->handleAllocatedEvent(hoverEvent(ORV_ACTION_HOVER_ENTER, 420, 250));
+    auto* wheel = new OrvWheelEvent();
+    wheel->action = ORV_ACTION_WHEEL;
+    wheel->delta = 120;
+    view->handleAllocatedEvent(wheel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.releasedCount() == 2; }, 5000));
+    ASSERT_TRUE(onRender([&] { z1 = vt()->getScale(); }));
+    EXPECT_NEAR(z1 / z0, 1.2, 1e-4);
+    // The host hears of the new zoom.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        QMutexLocker lock(&callback.mutex);
+        return !callback.scrolls.empty() && std::abs(callback.scrolls.back()[0] - z1) < 1e-6;
+    }, 5000));
+}
+
 // Gesture state steps, driven on the render thread.
 TEST_F(InputEventsTest, SecondFingerStartsAGestureAndAbandonsTheStroke)
 {

@@ -10,6 +10,7 @@
 #include "ViewTransform.h"
 #include "common/CommonHelpers.h"
 
+#include <QCursor>
 #include <QMutex>
 #include <QQuickWindow>
 #include <QSemaphore>
@@ -74,6 +75,11 @@ public:
         QMutexLocker lock(&mutex);
         layouts.push_back({a, b, c, d, e, f});
     }
+    void setCursor(QCursor* cursor) override
+    {
+        QMutexLocker lock(&mutex);
+        cursors.push_back(cursor ? int(cursor->shape()) : -1);
+    }
     bool canvasCanRotate() override { return canRotate; }
     const float* pressValues() override { return nullptr; }
 
@@ -90,6 +96,7 @@ public:
     std::vector<std::vector<const OrvEvent*>> released;
     std::vector<std::vector<float>> scrolls;
     std::vector<std::vector<bool>> layouts;
+    std::vector<int> cursors; // shapes, -1 for none
     std::atomic<bool> canRotate{true};
 };
 

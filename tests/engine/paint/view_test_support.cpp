@@ -31,13 +31,13 @@ void RecordingCallback::showWaiting(const QString& text) { record("showWaiting:"
 
 QStringList RecordingCallback::calls() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_calls;
 }
 
 void RecordingCallback::record(const QString& line)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_calls << line;
 }
 

@@ -3,11 +3,11 @@
 #include "OrvGLView.h"
 #include "OrvPaintCallback.h"
 
-#include <QMutex>
 #include <QQuickItem>
 #include <QStringList>
 
 #include <atomic>
+#include <mutex>
 #include <functional>
 
 namespace orv::test {
@@ -31,7 +31,7 @@ public:
 
 private:
     void record(const QString& line);
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QStringList m_calls;
     std::atomic<int> m_posted{0};
 };

@@ -1,0 +1,326 @@
+// The stroke steps of the drawing tools: the press that starts a stroke, the
+// moves that extend it into the stroke texture, and the release that draws
+// the rest and submits it.
+#include "OrvGLView.h"
+
+#include "BrushModel.pb.h"
+#include "DrawModel.pb.h"
+#include "EngineServices.h"
+#include "LayerManager.h"
+#include "LayerOrGroupItem.h"
+#include "OrvCanvas.h"
+#include "OrvInputEvents.h"
+#include "OrvPaintCallback.h"
+#include "OrvViewLog.h"
+#include "PaintContext.h"
+#include "PaintEngine.h"
+#include "PaintParams.h"
+#include "RenderAssist.h"
+#include "StrokePathSet.h"
+#include "ViewTransform.h"
+
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+constexpr int kLineVersion = 38;
+
+// Smudge strokes read the canvas under them and draw on every move.
+bool isSmear(int brushType) { return brushType == DrawLine::BRU_SMEAR; }
+
+void clearCanvas(OrvCanvas* canvas)
+{
+    if (canvas && canvas->hasTexture())
+        canvas->clear();
+}
+
+// The input point in the stroke record, canvas pixels.
+void appendRecordPoint(DrawLine& line, float x, float y, float pressure, float rotation, float tilt, float secondary)
+{
+    DrawPoint* p = line.add_points();
+    p->set_x(x);
+    p->set_y(y);
+    p->set_pressure(pressure);
+    p->set_rotangle(uint32_t(std::max(0, int(std::lround(rotation)))));
+    p->set_tiltangle(tilt);
+    if (secondary >= 0 && secondary != pressure)
+        p->set_secondarypressure(secondary);
+}
+} // namespace
+
+bool OrvGLView::checkRenderInterval(int n)
+{
+    return strokeDrawCount <= 1 || float(strokeDrawCount) > 30.0f / std::sqrt(float(std::max(n, 1)));
+}
+
+bool OrvGLView::isFilterAssistMode(int key)
+{
+    const RenderAssist* assist = context && context->params ? context->params->assists.value(key) : nullptr;
+    return assist && (assist->mode == RenderAssist::ModeLayerFilter || assist->mode == RenderAssist::ModeBrushFilter);
+}
+
+void OrvGLView::repaintStrokeArea(const OrvRect& area)
+{
+    OrvRect r = area;
+    // The assist keeps one update rect: what an earlier call asked for and
+    // no frame has drawn yet must not be dropped.
+    if (strokeRepaintFrameMs == lastFrameMs.load())
+        r.unite(strokeRepaintRect);
+    strokeRepaintRect = r;
+    strokeRepaintFrameMs = lastFrameMs.load();
+    renderCanvas(&r, context->params->canvasKey);
+}
+
+void OrvGLView::touchBegin(int, float x, float y, float, float, float pressure, float pressureScale, bool,
+                           float secondary)
+{
+    strokeDrawCount = 0;
+    strokeDrawFrameMs = lastFrameMs.load();
+    PaintParams* params = context->params;
+    const int key = params->canvasKey;
+    RenderAssist* assist = getRenderAssist(key);
+    if (touchMode == 5 || touchMode == 6 || touchMode == 7 || assist->mode == RenderAssist::ModeLayerFilter
+        || assist->mode == RenderAssist::ModeGradientEditing) {
+        params->touchFlag1 = false;
+        params->touchFlag2 = false;
+        return;
+    }
+    LayerOrGroupItem* active = context->layerManager->getActiveItem(key);
+    if (!active)
+        return;
+    const Brush* brush = PaintEngine::getInstance()->getCurrentBrush(key);
+    if (!brush)
+        return;
+    // Only free-hand lines on layers are drawn here; leaf, shape, liquefy,
+    // selection, filter and colour-mixing strokes belong to their tools.
+    BrushLibrary* library = brushLibrary();
+    if ((library && library->needSmearRender(DrawLine::BRU_NORMAL, brush, false, true))
+        || assist->lineType != DrawLine::NORMAL || assist->mode == RenderAssist::ModeLayerSelection
+        || assist->mode == RenderAssist::ModeLiquefy || assist->mode == RenderAssist::ModeBrushFilter
+        || params->wigglyDraft) {
+        qCInfo(lcOrvView) << "touchBegin: stroke kind not drawn here"
+                          << "lineType=" << assist->lineType << "mode=" << assist->mode;
+        return;
+    }
+    if (!strokeBrush)
+        strokeBrush = std::make_shared<Brush>();
+    if (!secondaryStrokeBrush)
+        secondaryStrokeBrush = std::make_shared<Brush>();
+    if (!currentLine)
+        currentLine = std::make_shared<DrawLine>();
+    if (!strokePaths)
+        strokePaths = std::make_shared<StrokePathSet>();
+    *strokeBrush = *brush;
+    touchMode = 1;
+    strokePaths->reset();
+    if (assist->mode != RenderAssist::ModeShapeEditing) {
+        clearCanvas(assist->strokeTexture0);
+        clearCanvas(assist->layerSnapshot0);
+    }
+    strokeRepaintRect = OrvRect();
+    eventRect = OrvRect();
+    strokeRect = OrvRect();
+    moveDistance = 0;
+    moveDistanceAccumulating = false;
+    strokeLineType = assist->lineType;
+    secondaryStrokeBrush->Clear();
+    lineVersion = kLineVersion;
+
+    strokeBrushType = DrawLine::BRU_NORMAL;
+    assist->brushType = strokeBrushType;
+    assist->engineVersion = kLineVersion;
+    assist->bufferActive = true;
+    assist->bufferFrozen = false;
+
+    DrawLine& line = *currentLine;
+    line.Clear();
+    line.set_layerid(active->getId().toStdString());
+    line.set_ver(kLineVersion);
+    line.set_linetype(DrawLine::LineType(strokeLineType));
+    line.set_brushtype(DrawLine::BrushType(strokeBrushType));
+    line.set_scalelessthan100(context->viewTransform && context->viewTransform->getScale() < 1.0f);
+    const int seed = int(QRandomGenerator::global()->bounded(1 << 30));
+    line.set_randomseed(seed);
+    strokePaths->setRandomSeed({seed, seed + 1, seed + 2, strokeBrush->usetexoffset(), kLineVersion});
+
+    float first = pressure;
+    if (first < 0)
+        first = (strokeBrush->opentaper() && !isSmear(strokeBrushType)) || strokeBrush->fingerpressufade() ? 100.0f
+                                                                                                         : 20.0f;
+    first *= pressureScale;
+    const float second = secondary >= 0 ? secondary * pressureScale : first;
+    const OrvPoint c = context->viewTransform->viewToCanvas(x, y);
+    strokePaths->setStartPointEx(c.x, c.y, first, rotationAngle, tiltAngle, second);
+    appendRecordPoint(line, c.x, c.y, first, rotationAngle, tiltAngle, second);
+    strokeInputPrev[0] = c.x;
+    strokeInputPrev[1] = c.y;
+    strokeInputPrev[2] = first;
+    strokeInputHasPrev = false;
+    lastTouchPos[0] = x;
+    lastTouchPos[1] = y;
+}
+
+// Draws the points the path holds beyond what was drawn into stroke
+// texture 0, reading layer snapshot 0; grows the event rect.
+static void drawPendingSegment(OrvGLView& view, RenderAssist& assist)
+{
+    OrvCanvas* target = assist.strokeTexture0;
+    if (!target || !target->hasTexture() || !view.strokePaths || !view.strokeBrush)
+        return;
+    StrokeArgs args;
+    args.sourceCanvas = assist.layerSnapshot0;
+    args.path = &view.strokePaths->primary();
+    args.brush = view.strokeBrush.get();
+    args.pixelCanvas = view.context->params->pixelCanvas;
+    args.lineVersion = view.lineVersion;
+    args.brushType = view.strokeBrushType;
+    view.strokePaths->selectBrushState(true);
+    const OrvRect drawn = target->drawStroke(args, {});
+    view.eventRect.unite(drawn);
+}
+
+bool OrvGLView::touchMove(float x, float y, float pressure, float pressureScale, bool render, bool addPoint,
+                          float secondary)
+{
+    eventRect = OrvRect();
+    lastTouchPos[0] = x;
+    lastTouchPos[1] = y;
+    PaintParams* params = context->params;
+    const int key = params->canvasKey;
+    RenderAssist* assist = getRenderAssist(key);
+    if (touchMode != 1 || !strokePaths || !currentLine || !strokeBrush)
+        return false;
+    LayerOrGroupItem* active = context->layerManager->getActiveItem(key);
+    const bool paintable = active && (active->isLayer() || (active->isGroup() && active->isMaskActive()));
+    if (!paintable || strokeLineType != DrawLine::NORMAL) {
+        renderCanvas();
+        return false;
+    }
+    bool drew = false;
+    if (addPoint) {
+        const float p = (pressure < 0 ? 100.0f : pressure) * pressureScale;
+        const float s = secondary >= 0 ? secondary * pressureScale : p;
+        const OrvPoint c = context->viewTransform->viewToCanvas(x, y);
+        // Each input point becomes the control of a curve ending half way
+        // to the next one, so the stroke has no corners at its input points.
+        const float midX = (strokeInputPrev[0] + c.x) / 2.0f;
+        const float midY = (strokeInputPrev[1] + c.y) / 2.0f;
+        if (!strokeInputHasPrev) {
+            strokePaths->addPoint(midX, midY, rotationAngle, lineVersion, p, tiltAngle, s);
+        } else {
+            PathCurvePoint curve;
+            curve.controlX = strokeInputPrev[0];
+            curve.controlY = strokeInputPrev[1];
+            curve.endX = midX;
+            curve.endY = midY;
+            curve.pressure = (strokeInputPrev[2] + p) / 2.0f;
+            curve.rotation = rotationAngle;
+            curve.mode = lineVersion;
+            curve.tilt = tiltAngle;
+            curve.secondary = s;
+            strokePaths->addCurvePoint(curve);
+        }
+        appendRecordPoint(*currentLine, c.x, c.y, p, rotationAngle, tiltAngle, s);
+        strokeInputPrev[0] = c.x;
+        strokeInputPrev[1] = c.y;
+        strokeInputPrev[2] = p;
+        strokeInputHasPrev = true;
+        drew = strokePaths->primary().pointCount() >= 2;
+    }
+    if (drew && render) {
+        if (strokeDrawFrameMs != lastFrameMs.load()) {
+            strokeDrawCount = 0;
+            strokeDrawFrameMs = lastFrameMs.load();
+        }
+        ++strokeDrawCount;
+        drew = checkRenderInterval(1) || isSmear(strokeBrushType);
+    } else {
+        drew = false;
+    }
+    if (drew) {
+        drawPendingSegment(*this, *assist);
+        strokeRect.unite(eventRect);
+        prepareRenderAssist(key, {eventRect}, nullptr);
+    }
+    if (!drew || eventRect.isEmpty())
+        renderCanvas();
+    else
+        repaintStrokeArea(eventRect);
+    return drew;
+}
+
+void OrvGLView::touchEnd(int, float x, float y, float pressure, float pressureScale, bool resetTouchMode, bool,
+                         float secondary)
+{
+    eventRect = OrvRect();
+    PaintParams* params = context->params;
+    const int key = params->canvasKey;
+    LayerOrGroupItem* active = context->layerManager->getActiveItem(key);
+    if (!active)
+        return;
+    RenderAssist* assist = getRenderAssist(key);
+    if (touchMode != 1) {
+        if (!strokeRect.isEmpty() && assist->mode != RenderAssist::ModeShapeEditing && touchMode != 5) {
+            if (currentLine)
+                currentLine->Clear();
+            clearCanvas(assist->strokeTexture0);
+            clearCanvas(assist->layerSnapshot0);
+            assist->bufferActive = false;
+            touchMode = 0;
+            repaintStrokeArea(strokeRect);
+            strokeRect = OrvRect();
+            eventRect = OrvRect();
+        }
+        resetStrokeScratch(resetTouchMode);
+        return;
+    }
+    if (!strokeBrush || !strokePaths || !currentLine) {
+        resetStrokeScratch(resetTouchMode);
+        return;
+    }
+    const OrvPoint c = context->viewTransform->viewToCanvas(x, y);
+    const float p = (pressure < 0 ? strokeInputPrev[2] : pressure) * pressureScale;
+    const float s = secondary >= 0 ? secondary * pressureScale : p;
+    strokePaths->addPoint(c.x, c.y, rotationAngle, lineVersion, p, tiltAngle, s);
+    appendRecordPoint(*currentLine, c.x, c.y, p, rotationAngle, tiltAngle, s);
+    drawPendingSegment(*this, *assist);
+    strokeRect.unite(eventRect);
+
+    // The finishing step: show the last segment, then commit the stroke.
+    prepareRenderAssist(key, {eventRect}, nullptr);
+    if (!eventRect.isEmpty())
+        repaintStrokeArea(eventRect);
+    const Brush used = *strokeBrush;
+    submitLine(strokeLineType, &used, true);
+
+    if (currentToolId == TOOL_ID_Brush || currentToolId == TOOL_ID_Eraser) {
+        const int kind = currentToolId == TOOL_ID_Brush ? 1 : 2;
+        PaintEngine* engine = PaintEngine::getInstance();
+        const uint32_t color = engine->useForeColor ? engine->foreColor : engine->backColor;
+        auto brushCopy = std::make_shared<Brush>(used);
+        OrvPaintCallback* host = m_callback;
+        if (host)
+            postEvent([host, brushCopy, kind, color] { host->onDrawLineEnd(brushCopy.get(), kind, color); });
+    }
+    resetStrokeScratch(resetTouchMode);
+}
+
+void OrvGLView::resetStrokeScratch(bool resetTouchMode)
+{
+    RenderAssist* assist = getRenderAssist(context->params->canvasKey);
+    if (touchMode == 5 || touchMode == 6 || touchMode == 7 || assist->mode == RenderAssist::ModeLayerFilter)
+        return;
+    if (resetTouchMode)
+        touchMode = 0;
+    if (strokePaths)
+        strokePaths->reset();
+    if (assist->mode != RenderAssist::ModeShapeEditing && assist->mode != RenderAssist::ModeGradientEditing) {
+        clearCanvas(assist->strokeTexture0);
+        clearCanvas(assist->layerSnapshot0);
+    }
+    assist->bufferActive = false;
+    strokeInputHasPrev = false;
+}

@@ -1,0 +1,302 @@
+// Routing of single-pointer input to the current tool: pointer bookkeeping,
+// pen angles, shortcut tools, and for the drawing tools the stroke input
+// filter in front of the stroke steps.
+#include "OrvGLView.h"
+
+#include "BrushModel.pb.h"
+#include "DrawModel.pb.h"
+#include "LayerManager.h"
+#include "LayerOrGroupItem.h"
+#include "OrvEngine.h"
+#include "OrvInputEvents.h"
+#include "OrvPaintCallback.h"
+#include "OrvViewLog.h"
+#include "PaintContext.h"
+#include "PaintEngine.h"
+#include "PaintParams.h"
+#include "RenderAssist.h"
+#include "ViewTransform.h"
+
+#include <QDateTime>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+bool isDrawingTool(int tool) { return tool == TOOL_ID_Brush || tool == TOOL_ID_Eraser; }
+
+int64_t nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+int wrapDegrees(double degrees)
+{
+    int d = int(std::lround(degrees)) % 360;
+    return d < 0 ? d + 360 : d;
+}
+} // namespace
+
+void OrvGLView::resetPenAngleFilters() { penAngles = PenAngleFilter(); }
+
+float OrvGLView::filterTilt(float tilt, float activeAngle)
+{
+    PenAngleFilter& f = penAngles;
+    const float a = activeAngle;
+    const float d = std::clamp(tilt, 0.0f, 90.0f);
+    const float e = std::max(1.0f - std::fabs(a - 45.0f) / 60.0f, 0.25f);
+    float g = 1.0f;
+    float rate = 1.0f;
+    bool smooth = false;
+    if (!f.active && d >= a) {
+        f.active = true;
+        smooth = true;
+    } else if (f.active && d < a - 10.0f * e) {
+        f.active = false;
+    } else if (f.active) {
+        smooth = true;
+    }
+    if (smooth) {
+        const float u = std::clamp((std::fabs(d - a) - 10.0f * e) / (15.0f * e), 0.0f, 1.0f);
+        g = (3.0f - 2.0f * u) * u * u;
+        rate = 0.25f;
+    }
+    f.weight += (0.9f * g + 0.1f - f.weight) * rate;
+    const bool first = f.tiltCount == 0;
+    f.tilts[f.tiltIndex] = d;
+    f.tiltIndex = (f.tiltIndex + 1) % 30;
+    f.tiltCount = std::min(f.tiltCount + 1, 30);
+    int window = int(std::ceil(30.0f * e * (1.0f - g) + 3.0f * g));
+    if (window <= 0)
+        window = 1;
+    const int n = std::min(f.tiltCount, window);
+    float sum = 0;
+    for (int i = 1; i <= n; ++i)
+        sum += f.tilts[(f.tiltIndex - i + 30) % 30];
+    const float avg = sum / float(n);
+    f.tiltOutput = first ? avg : f.tiltOutput + (avg - f.tiltOutput) * f.weight;
+    return f.tiltOutput;
+}
+
+int OrvGLView::filterAzimuth(float azimuth, float tilt)
+{
+    PenAngleFilter& f = penAngles;
+    if (tilt < 10.0f && f.azimuthCount > 0)
+        return wrapDegrees(f.meanAzimuth);
+    if (f.azimuthCount == 15) {
+        const double old = f.azimuths[f.azimuthIndex];
+        f.sinSum -= std::sin(old);
+        f.cosSum -= std::cos(old);
+    } else {
+        ++f.azimuthCount;
+    }
+    const double b = double(azimuth) * kPi / 180.0;
+    f.azimuths[f.azimuthIndex] = float(b);
+    f.azimuthIndex = (f.azimuthIndex + 1) % 15;
+    f.sinSum += std::sin(b);
+    f.cosSum += std::cos(b);
+    f.meanAzimuth = float(std::atan2(f.sinSum, f.cosSum) * 180.0 / kPi);
+    return wrapDegrees(f.meanAzimuth);
+}
+
+void OrvGLView::dispatchTouchToTool(QList<OrvEvent*>& events, int index)
+{
+    if (index < 0 || index >= events.size() || !context || !context->params || !context->layerManager)
+        return;
+    auto* event = dynamic_cast<OrvTouchEvent*>(events[index]);
+    if (!event || event->pointCount < 1)
+        return;
+    const bool last = index + 1 == events.size();
+    const OrvTouchPoint& point = event->points[0];
+    const float x = point.x;
+    const float y = point.y;
+    const int action = event->action;
+    const bool press = action == ORV_ACTION_PRESS;
+    const bool move = action == ORV_ACTION_MOVE;
+    const bool ends = action == ORV_ACTION_RELEASE || action == ORV_ACTION_CANCEL;
+
+    if (point.toolType == 1 && m_callback && !m_callback->singleFingerPaint())
+        return;
+    if (event->source == EVENT_SOURCE_RIGHT) {
+        if (pointerDown && !rightButtonDown)
+            return;
+        lastPos[0] = x;
+        lastPos[1] = y;
+        if (press) {
+            pointerDown = rightButtonDown = true;
+            pressTimeMs = nowMs();
+            pressPos[0] = dragPos[0] = x;
+            pressPos[1] = dragPos[1] = y;
+        } else if (move) {
+            pointerDown = rightButtonDown = true;
+        } else if (ends) {
+            pointerDown = rightButtonDown = false;
+        }
+        return;
+    }
+    rightButtonDown = false;
+    if (event->isFromSystem()) {
+        lastPos[0] = x;
+        lastPos[1] = y;
+        if (press) {
+            pointerDown = true;
+            pressTimeMs = nowMs();
+            pressPos[0] = dragPos[0] = x;
+            pressPos[1] = dragPos[1] = y;
+        } else {
+            pointerDown = move;
+        }
+    }
+
+    const int key = context->params->canvasKey;
+    PaintEngine* engine = PaintEngine::getInstance();
+    if (press) {
+        pointerToolType = point.toolType;
+        if (const Brush* chosen = engine->getCurrentBrush(key))
+            brushWidthCopy = chosen->width();
+    }
+    const Brush* brush = engine->getCurrentBrush(key);
+    if (press)
+        resetPenAngleFilters();
+    if (brush) {
+        tiltAngle = filterTilt(point.tilt, brush->tiltactiveangle());
+        const bool dualFollows = brush->usedualbrush() && brush != &Brush::default_instance() && brush->has_dualbrush()
+            && brush->dualbrush().shaperottype() == 5;
+        if (brush->shaperottype() == 5 || (brush->shaperottype() != 4 && dualFollows))
+            rotationAngle = float(filterAzimuth(point.azimuth, point.tilt));
+        else if (brush->shaperottype() == 4)
+            rotationAngle = float(wrapDegrees(double(int(point.rotation))));
+        else
+            rotationAngle = 0;
+    }
+    float secondary = -1;
+    const float pressure = getPress(*event, 0, 1.0f, &secondary);
+    LayerOrGroupItem* active = context->layerManager->getActiveItem(key);
+
+    switch (shortcutTool) {
+    case 1:
+        if (last)
+            handlePan(*event);
+        return;
+    case 2:
+        if (last)
+            handleZoomDrag(*event);
+        return;
+    case 3:
+        if (last)
+            handleRotate(*event);
+        return;
+    case 4:
+        return;
+    case 5:
+        // Picking the layer under the pointer belongs to the layer picker.
+        if (active)
+            return;
+        break;
+    default:
+        break;
+    }
+    switch (currentToolId) {
+    case TOOL_ID_None:
+        if (last)
+            handlePan(*event);
+        return;
+    case TOOL_ID_Rot:
+        if (last)
+            handleRotate(*event);
+        return;
+    case TOOL_ID_Scale:
+        if (last)
+            handleZoomDrag(*event);
+        return;
+    default:
+        break;
+    }
+    // The other tools act on the active item; only the drawing tools are
+    // routed from here so far.
+    if (!active || !isDrawingTool(currentToolId))
+        return;
+
+    RenderAssist* assist = getRenderAssist(key);
+    if (press) {
+        // The press is the first accepted point; it has no time, so only
+        // distance lets the next point through.
+        strokeFilterSet = true;
+        strokeFilterPos[0] = x;
+        strokeFilterPos[1] = y;
+        strokeFilterMs = 0;
+        moveDistance = 0;
+        moveDistanceAccumulating = false;
+        touchBegin(event->pointCount, x, y, 0, 0, pressure, 1.0f, false, secondary);
+        return;
+    }
+    if (move) {
+        bool render = last || (index > 0 && index % 5 == 0);
+        const bool plain = touchMode == 1 && strokeLineType == DrawLine::NORMAL
+            && strokeBrushType == DrawLine::BRU_NORMAL && brush && !brush->eraser() && !brush->mixcolopen()
+            && !brush->usedualbrush() && !brush->opentaper() && !context->params->wigglyDraft
+            && assist->mode == RenderAssist::ModeNormal;
+        if (plain)
+            render = last;
+        const float walked = std::hypot(x - dragPos[0], y - dragPos[1]);
+        moveDistance = moveDistanceAccumulating ? moveDistance + walked : walked;
+        if (touchMode != 1)
+            return;
+        float smoothing = 0;
+        bool leaf = false;
+        if (assist->mode == RenderAssist::ModeNormal) {
+            leaf = strokeLineType == DrawLine::SALIXLEAF || strokeLineType == DrawLine::SALIXLEAF_SOLID;
+            if (leaf)
+                render = true;
+            else if (brush)
+                smoothing = brush->smoothstrength();
+        }
+        const int64_t t = event->eventTimeMs > 0 ? event->eventTimeMs : nowMs();
+        bool accepted = smoothing <= 0 || leaf;
+        if (!accepted) {
+            const float minDistance = (smoothing * 1.1f + 0.9f)
+                * OrvEngine::calcDDXZFilterDist(OrvEngine::getDDXZFilterDist());
+            accepted = int(event->source) > 100 || !strokeFilterSet
+                || std::hypot(x - strokeFilterPos[0], y - strokeFilterPos[1]) >= minDistance
+                || (strokeFilterMs > 0 && t - strokeFilterMs >= OrvEngine::getDDXZFilterMs());
+            if (accepted) {
+                strokeFilterSet = true;
+                strokeFilterPos[0] = x;
+                strokeFilterPos[1] = y;
+                strokeFilterMs = t;
+            }
+        }
+        if (!accepted)
+            return;
+        moveDistance = 0;
+        moveDistanceAccumulating = true;
+        const bool drew = touchMove(x, y, pressure, 1.0f, render, true, secondary);
+        if (drew && last) {
+            const int64_t now = nowMs();
+            for (int i = 0; i <= index; ++i) {
+                const int64_t age = now - events[i]->eventTimeMs;
+                if (events[i]->eventTimeMs > 0 && age > OrvEngine::getDrawEventLogTime())
+                    qCInfo(lcOrvView).noquote() << "[touchDraw]"
+                                                << "batch-count=" << events.size() << "index=" << i
+                                                << "interval=" << age;
+            }
+            lastTouchDrawMs = now;
+        }
+        return;
+    }
+    if (!ends)
+        return;
+    if (action == ORV_ACTION_RELEASE && event->isFromSystem() && touchMode == 1) {
+        const OrvPoint canvas = context->viewTransform->viewToCanvas(x, y);
+        QMutexLocker lock(&viewMutex);
+        lastTouchEndCanvas[0] = canvas.x;
+        lastTouchEndCanvas[1] = canvas.y;
+        lastTouchEndView[0] = x;
+        lastTouchEndView[1] = y;
+        lastTouchEndSet = true;
+    }
+    touchEnd(event->pointCount, x, y, pressure, 1.0f, true, action == ORV_ACTION_CANCEL, secondary);
+    updateView();
+    cursorPos[0] = lastPos[0];
+    cursorPos[1] = lastPos[1];
+}

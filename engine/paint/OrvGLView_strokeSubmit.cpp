@@ -1,0 +1,162 @@
+// Submission of a finished stroke: its target, the undo step with the
+// target's pixels before the stroke, and the stroke written into the target.
+#include "OrvGLView.h"
+
+#include "ActionFragment.h"
+#include "ActionManager.h"
+#include "AutoSaveManager.h"
+#include "BrushContentKey.h"
+#include "BrushModel.pb.h"
+#include "DrawModel.pb.h"
+#include "Layer.h"
+#include "LayerCompositor.h"
+#include "LayerCompositorLive.h"
+#include "LayerManager.h"
+#include "LayerOrGroupItem.h"
+#include "OrvCanvas.h"
+#include "OrvViewLog.h"
+#include "PaintContext.h"
+#include "PaintEngine.h"
+#include "PaintParams.h"
+#include "RenderAssist.h"
+#include "UndoDataPixels.h"
+#include "common/OrvLog.h"
+
+#include <cmath>
+
+namespace {
+// The target of a stroke and whether it may take paint.
+struct StrokeTarget {
+    LayerOrGroupItem* item = nullptr;
+    Layer* layer = nullptr;    // null for a group mask
+    OrvCanvas* canvas = nullptr;
+    bool visible = false;
+    bool locked = false;
+};
+
+// Whole pixels covering the rect; the saved pre-edit area must hold every
+// pixel the merge may touch, or undo would leave a seam.
+OrvRect outwardPixels(const OrvRect& r)
+{
+    return OrvRect(std::floor(r.left), std::floor(r.top), std::ceil(r.right), std::ceil(r.bottom));
+}
+} // namespace
+
+void OrvGLView::submitLine(int lineType, const Brush* brush, bool commit)
+{
+    PaintParams* params = context->params;
+    const int key = params->canvasKey;
+    const float w = float(canvasWidth);
+    const float h = float(canvasHeight);
+    if (strokeRect.isEmpty() || !(strokeRect.left < w && strokeRect.right > 0 && strokeRect.bottom > 0
+                                  && strokeRect.top < h))
+        return;
+    if (commit && params->wigglyDraft) {
+        // Strokes of wiggly drafts go to three layers at once, drawn elsewhere.
+        qCInfo(lcOrvView) << "submitLine: wiggly draft stroke not committed here";
+        commit = false;
+    }
+    const auto finish = [this] {
+        if (currentLine)
+            currentLine->Clear();
+        strokeRect = OrvRect();
+        eventRect = OrvRect();
+    };
+    if (!commit || !brush || !currentLine) {
+        repaintStrokeArea(strokeRect);
+        finish();
+        return;
+    }
+    clampToCanvas(strokeRect);
+    RenderAssist* assist = getRenderAssist(key);
+    StrokeTarget target;
+    if (assist->mode == RenderAssist::ModeLayerSelection || assist->mode == RenderAssist::ModeLiquefy
+        || assist->mode == RenderAssist::ModeBrushFilter) {
+        qCInfo(lcOrvView) << "submitLine: no target for assist mode" << assist->mode;
+    } else {
+        const QString id = QString::fromStdString(currentLine->layerid());
+        LayerOrGroupItem* item = context->layerManager->getItemById(key, id, false);
+        if (!item)
+            item = context->layerManager->findCachedItem(id);
+        if (item && item->isValid()) {
+            target.item = item;
+            target.visible = item->isVisibleInTree();
+            target.locked = item->isLockInTree();
+            if (item->isLayer() && item->layer) {
+                target.layer = item->layer;
+                target.canvas = item->layer->maskEditing && item->layer->maskCanvas ? item->layer->maskCanvas
+                                                                                      : item->layer->canvas;
+            } else if (item->isGroup() && item->isMaskActive()) {
+                target.canvas = item->getGroupMaskCanvas();
+            } else if (item->isGroup()) {
+                showToast(QStringLiteral("不能在图层组上绘画"));
+            }
+        }
+    }
+    if (!target.canvas || !target.canvas->hasTexture()) {
+        repaintStrokeArea(strokeRect);
+        finish();
+        return;
+    }
+    if (!target.visible || target.locked) {
+        showToast(!target.visible ? QStringLiteral("不能在隐藏图层上绘画") : QStringLiteral("当前图层已锁定"));
+        repaintStrokeArea(strokeRect);
+        finish();
+        return;
+    }
+
+    Brush copy = *brush;
+    const QString penId = orv::schema::brushContentKey(copy);
+    DrawLine& line = *currentLine;
+    line.set_penid(penId.toStdString());
+    line.set_drawinmask(!target.layer || target.layer->maskEditing);
+
+    OrvRect actionRect = outwardPixels(strokeRect);
+    clampToCanvas(actionRect);
+    ActionFragment* fragment = nullptr;
+    if (ActionManager* actions = context->actionManager)
+        fragment = actions->addPackedAction(key, PaintEngine::getInstance()->uid, 0, line, &actionRect, true);
+    else
+        OrvLog("OrvGLView::submitLine", __LINE__, QStringLiteral("submitLine no action manager, stroke not recorded"));
+    if (fragment) {
+        fragment->preBoundRect = target.canvas->contentRect;
+        AutoSaveManager* saver = context->autoSaveManager;
+        if (!saver || !orv::undo::saveLayerRectData(*saver, fragment, fragment->getDataFileName(), *target.canvas,
+                                                    &actionRect))
+            OrvLog("OrvGLView::submitLine", __LINE__,
+                   QStringLiteral("submitLine pre-edit pixels of %1 not saved").arg(fragment->number));
+    }
+
+    OrvCanvas* scratch = params->acquireTempFramebuffer();
+    if (scratch->resize(target.canvas->width(), target.canvas->height(), target.canvas->format())) {
+        StrokeMergeParams merge;
+        merge.brush = &copy;
+        merge.layer = target.canvas;
+        merge.lockAlpha = target.layer && target.item->isLockAlpha() && !target.layer->maskEditing;
+        merge.stroke = assist->strokeTexture0;
+        merge.strokeMask = assist->layerSnapshot0;
+        merge.scratch = scratch;
+        merge.rect = actionRect;
+        merge.lineType = lineType;
+        merge.useSelection = !assist->selectionBounds.isEmpty();
+        merge.selection = merge.useSelection ? assist->selectionCanvas : nullptr;
+        merge.engineVersion = line.ver();
+        merge.pixelCanvas = params->pixelCanvas;
+        merge.secondary = copy.usedualbrush() && copy.has_dualbrush();
+        context->layerManager->compositor->mergeStroke(merge);
+    } else {
+        OrvLog("OrvGLView::submitLine", __LINE__, QStringLiteral("submitLine scratch allocation failed"));
+    }
+    params->releaseTempFramebuffer();
+    target.canvas->unionContentRect(actionRect);
+    target.canvas->setThumbnailStale(true);
+    repaintStrokeArea(actionRect);
+    lastPenId = penId;
+
+    const bool smear = line.brushtype() == DrawLine::BRU_SMEAR;
+    if (!smear && colorUsedListener)
+        colorUsedListener(uint32_t(brush->color()));
+    if (brushUsedListener)
+        brushUsedListener(smear ? 3 : brush->eraser() ? 2 : 1, *brush);
+    finish();
+}

@@ -1,0 +1,217 @@
+// Brush thumbnails: a sample stroke of a brush read back into an image.
+#include "OrvGLView.h"
+
+#include "BrushModel.pb.h"
+#include "CanvasParams.h"
+#include "EngineServices.h"
+#include "GLTexture.h"
+#include "OrvBrushPreview.h"
+#include "OrvCanvas.h"
+#include "OrvEngine.h"
+#include "OrvMemBlocks.h"
+#include "OrvPath.h"
+#include "OrvViewLog.h"
+#include "PaintContext.h"
+#include "PaintParams.h"
+#include "StrokeRenderState.h"
+#include "ViewTransform.h"
+#include "common/OrvRandom.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <new>
+
+namespace {
+constexpr int kThumbW = 266;
+constexpr int kThumbH = 88;
+constexpr uint32_t kSampleColor = 0xffc3c3c3u;
+constexpr uint32_t kSampleHollowColor = 0xff636363u;
+
+bool hasDual(const Brush& brush) { return brush.usedualbrush() && brush.has_dualbrush(); }
+} // namespace
+
+void OrvGLView::applyBrushThumbSettings(Brush& brush)
+{
+    const float oldWidth = std::max(brush.width(), 1.0f);
+    const float width = std::clamp(brush.maxwidth(), 1.0f, 60.0f);
+    brush.set_width(width);
+    brush.set_smallwidth(1.0f);
+    brush.set_eraser(false);
+    brush.set_tiltopened(false);
+    brush.set_color(int32_t(kSampleColor));
+    brush.set_hollowcolor(int32_t(kSampleHollowColor));
+    if (hasDual(brush)) {
+        Brush* dual = brush.mutable_dualbrush();
+        dual->set_eraser(false);
+        dual->set_tiltopened(false);
+        dual->set_color(int32_t(kSampleColor));
+        dual->set_hollowcolor(int32_t(kSampleHollowColor));
+        dual->set_smallwidth(1.0f);
+        dual->set_width(std::clamp(dual->width() * width / oldWidth, 1.0f, std::max(brush.maxwidth(), 1.0f)));
+    }
+    if (brush.has_strokebrush()) {
+        Brush* stroke = brush.mutable_strokebrush();
+        stroke->set_eraser(false);
+        stroke->set_color(int32_t(kSampleColor));
+        stroke->set_hollowcolor(int32_t(kSampleHollowColor));
+    }
+}
+
+QImage OrvGLView::getBrushThumbImage(const Brush& source, int brushType)
+{
+    PaintParams* params = context ? context->params : nullptr;
+    ViewTransform* view = context ? context->viewTransform : nullptr;
+    // Leaf strokes need the brush manager's outline brush.
+    if (!params || !view || brushType < 1 || brushType > 3)
+        return {};
+    Brush brush = source;
+    if (&source != &Brush::default_instance())
+        applyBrushThumbSettings(brush);
+
+    QImage image;
+    OrvEngine::closeNewHandlerOnce();
+    try {
+        for (int i = 0; i < 3; ++i) {
+            if (!brushThumbCanvases[i]) {
+                auto canvas = std::make_shared<OrvCanvas>(context);
+                if (i < 2)
+                    canvas->init(nullptr, 2, false); // drawn in the preview's pixel space
+                if (!canvas->resize(kThumbW, kThumbH, RGBA8))
+                    throw std::bad_alloc();
+                brushThumbCanvases[i] = canvas;
+            }
+        }
+        OrvCanvas& strokeCanvas = *brushThumbCanvases[0];
+        OrvCanvas& dualCanvas = *brushThumbCanvases[1];
+        OrvCanvas& picture = *brushThumbCanvases[2];
+        strokeCanvas.clear();
+        const bool dual = hasDual(brush);
+        if (dual)
+            dualCanvas.clear();
+
+        // The pen preview shares the pixel-space slot; set it for this size.
+        view->previewMatrix = ViewTransform::pixelOrtho(float(kThumbW), float(kThumbH));
+        ViewTransform::rectToVertices(0, 0, float(kThumbW), float(kThumbH), view->previewVertices);
+        OrvPath path;
+        OrvBrushPreview::fillPath(path, kThumbW, kThumbH, false);
+        path.resetStrokeState(true);
+        path.seed(randomInt(), brush.usetexoffset(), brush.ver());
+        path.applyPreviewTaper({brush.opentaper(), brush.taperheadlength() / 24.0f,
+                                brush.tapertaillength() / 24.0f, 1.0f / 3.0f, 1.0f / 3.0f});
+
+        StrokeArgs args;
+        args.path = &path;
+        args.brush = &brush;
+        const float s = std::min(brush.width(), brush.maxwidth());
+        args.sizeScale = s > 44 ? 44 / s : 1;
+        args.pixelCanvas = params->pixelCanvas;
+        args.lineVersion = lineVersion;
+        path.selectBrushState(true);
+        Brush dualBrush;
+        if (dual) {
+            dualBrush = brush.dualbrush();
+            args.fixedPressure = true;
+            dualCanvas.drawStroke(args, {});
+            path.selectBrushState(false);
+            path.applyPreviewTaper({dualBrush.opentaper(), dualBrush.taperheadlength() / 24.0f,
+                                    dualBrush.tapertaillength() / 24.0f, 1.0f / 3.0f, 1.0f / 3.0f});
+            args.brush = &dualBrush;
+        }
+        args.fixedPressure = dual;
+        strokeCanvas.drawStroke(args, {});
+        path.selectBrushState(true);
+
+        // The stroke laid over a transparent picture, as the canvas shows it.
+        picture.clear();
+        if (!context->bindTextureFbo(picture.texture->name(), kThumbW, kThumbH))
+            throw std::bad_alloc();
+        glViewport(0, 0, kThumbW, kThumbH);
+        StrokeBufferDraw draw;
+        draw.dualCanvas = dual ? &dualCanvas : nullptr;
+        draw.brush = &brush;
+        draw.color = uint32_t(brush.color());
+        draw.opacity = brush.alpha();
+        draw.lineVersion = brush.ver();
+        draw.pixelCanvas = params->pixelCanvas;
+        draw.path = &path;
+        draw.matrix = view->previewMatrix;
+        draw.vertices = view->previewVertices;
+        draw.texcoords = view->canvasTexcoords();
+        strokeCanvas.drawStrokeBuffer(draw);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+        const int64_t size = int64_t(kThumbW) * kThumbH * 4;
+        void* block = OrvMemBlocks::getOne(size);
+        if (block && picture.getTextureData(block, size, 0, 0, kThumbW, kThumbH))
+            image = QImage(static_cast<const uchar*>(block), kThumbW, kThumbH, kThumbW * 4,
+                           QImage::Format_RGBA8888_Premultiplied)
+                        .mirrored(false, true);
+        if (block)
+            OrvMemBlocks::putBack(block);
+    } catch (const std::bad_alloc&) {
+        qCInfo(lcOrvView) << "getBrushThumbImage exception";
+        image = QImage();
+    }
+    OrvEngine::resetNewHandler();
+    return image;
+}
+
+void OrvGLView::asyncGenBrushThumb(BrushWraper* wrapper, int type, const QString& key,
+                                   std::function<void(const QImage&)> callback)
+{
+    if (!isReadyAndInited())
+        return;
+    queueEvent([this, wrapper, type, key, callback] {
+        BrushLibrary* library = brushLibrary();
+        const Brush* current = library ? library->brushOf(wrapper) : nullptr;
+        if (!current)
+            return;
+        auto copy = std::make_shared<Brush>(*current);
+        int found = -1;
+        for (int i = 0; i < brushThumbRequests.size() && found < 0; ++i) {
+            if (brushThumbRequests[i].key == key)
+                found = i;
+        }
+        if (found >= 0) {
+            BrushThumbRequest request = brushThumbRequests.takeAt(found);
+            request.callbacks.append(callback);
+            request.brush = copy;
+            request.type = type;
+            brushThumbRequests.prepend(request);
+            qCInfo(lcOrvView).noquote() << "asyncGenBrushThumb 1" << QString::fromStdString(copy->name());
+        } else {
+            brushThumbRequests.append({key, type, copy, {callback}});
+            qCInfo(lcOrvView).noquote() << "asyncGenBrushThumb 0" << QString::fromStdString(copy->name());
+        }
+        handleBrushThumbJobs();
+    }, QStringLiteral("asyncGenBrushThumb"), false);
+}
+
+void OrvGLView::handleBrushThumbJobs()
+{
+    if (!isReadyAndInited() || brushThumbBusy)
+        return;
+    brushThumbBusy = true;
+    delay(pointerDown ? 200 : 50, [this] {
+        queueEvent([this] { runBrushThumbJob(); }, QStringLiteral("handleBrushThumbJobs"), false);
+    });
+}
+
+void OrvGLView::runBrushThumbJob()
+{
+    if (brushThumbRequests.isEmpty() || !isReadyAndInited()) {
+        brushThumbBusy = false;
+        return;
+    }
+    const BrushThumbRequest request = brushThumbRequests.takeFirst();
+    qCInfo(lcOrvView).noquote() << "getBrushThumbImage" << QString::fromStdString(request.brush->name());
+    const QImage image = getBrushThumbImage(*request.brush, request.type);
+    const QList<std::function<void(const QImage&)>> callbacks = request.callbacks;
+    postEvent([callbacks, image] {
+        for (const auto& callback : callbacks)
+            callback(image);
+    });
+    brushThumbBusy = false;
+    handleBrushThumbJobs();
+}

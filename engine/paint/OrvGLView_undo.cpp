@@ -1,0 +1,256 @@
+// The undo and redo commands: guards, popping, making sure the step's data
+// files are at hand, and telling the host what can be undone.
+#include "OrvGLView.h"
+
+#include "ActionFragment.h"
+#include "ActionManager.h"
+#include "AutoSaveManager.h"
+#include "LayerManager.h"
+#include "OrvPaintCallback.h"
+#include "OrvViewLog.h"
+#include "PaintContext.h"
+#include "PaintParams.h"
+#include "RenderAssist.h"
+#include "UndoDataPixels.h"
+#include "common/OrvLog.h"
+
+
+namespace {
+
+struct Flags {
+    bool countTransfer = false;
+    bool replaying = false;
+    bool quietWhenEmpty = false;
+    bool force = false;
+};
+
+// The words that tell an undo from a redo in logs, notices and job names.
+struct Direction {
+    bool isUndo;
+    const char* name;     // "undo" / "redo"
+    const char* jobName;  // the continuation after an IO load
+    const char* emptyNotice;
+    const char* failNotice;
+};
+
+const Direction kUndo{true, "undo", "undo-inner-undo", "无法继续撤销了", "撤销失败"};
+const Direction kRedo{false, "redo", "redo-inner-undo", "无法继续恢复了", "恢复失败"};
+
+// Raises a step counter for as long as the step is on its way, so that a
+// continuation dropped unrun (the view closing) cannot leave it raised.
+struct CounterHold {
+    explicit CounterHold(std::atomic<int32_t>& c) : counter(c) { counter.fetch_add(1); }
+    ~CounterHold() { counter.fetch_sub(1); }
+    std::atomic<int32_t>& counter;
+};
+
+void logCommand(const Direction& d, const QString& text)
+{
+    OrvLog(d.isUndo ? "OrvGLView::undo" : "OrvGLView::redo", __LINE__, QString::fromUtf8(d.name) + ' ' + text);
+}
+
+bool inputBusy(int touchMode) { return touchMode != 0 && touchMode != 3 && touchMode != 4; }
+
+QStringList dataNamesOf(const ActionFragment& fragment, bool isUndo)
+{
+    QStringList names = isUndo ? fragment.getPreDataFileNames() : fragment.getAfterDataFileNames();
+    if (names.isEmpty())
+        names << (isUndo ? fragment.getDataFileName() : QStringLiteral("%1.0.dat").arg(fragment.number));
+    return names;
+}
+
+// Puts a step that could not be applied back where it came from, so that
+// the history keeps matching the pixels. Composed steps stay: some of their
+// members may have run.
+void rollBack(ActionManager& manager, ActionFragment* fragment, int key, const Direction& d)
+{
+    if (fragment->getRealActionCount() > 0)
+        return;
+    const KeyActionLists* lists = manager.listsOf(key);
+    if (!lists)
+        return;
+    const std::vector<ActionFragment*>& landed = d.isUndo ? lists->redo : lists->undo;
+    if (landed.empty() || landed.back() != fragment)
+        return;
+    if (d.isUndo)
+        manager.popRedo(key);
+    else
+        manager.popUndo(key);
+}
+
+// Step 7 of the commands: the popped step applied on the render thread.
+bool runStep(OrvGLView& view, ActionFragment* fragment, int key, const Flags& f, const Direction& d)
+{
+    PaintContext* context = view.context;
+    LayerManager* layers = context ? context->layerManager : nullptr;
+    if (layers)
+        layers->saveAnimFrameRoot(key);
+    const bool ok = d.isUndo ? view.realUndo(fragment, key, f.countTransfer, f.replaying, f.quietWhenEmpty, f.force)
+                             : view.realRedo(fragment, key, f.countTransfer, f.replaying, f.quietWhenEmpty, f.force);
+    if (layers)
+        layers->restoreAnimFrameRoot(key);
+    logCommand(d, QStringLiteral("normal over"));
+    if (!ok) {
+        logCommand(d, QStringLiteral("step %1 failed, kept on its list").arg(fragment->number));
+        if (context && context->actionManager)
+            rollBack(*context->actionManager, fragment, key, d);
+        if (!f.replaying)
+            view.showToast(QString::fromUtf8(d.failNotice));
+    }
+    view.notifyUndoRedoChanged();
+    return ok;
+}
+
+bool runCommand(OrvGLView& view, int key, const Flags& f, const Direction& d)
+{
+    PaintContext* context = view.context;
+    ActionManager* manager = context ? context->actionManager : nullptr;
+    AutoSaveManager* saver = context ? context->autoSaveManager : nullptr;
+    PaintParams* params = context ? context->params : nullptr;
+    if (!manager || !params) {
+        logCommand(d, QStringLiteral("no history"));
+        return false;
+    }
+
+    if (!f.force) {
+        if (manager->unSavedActionCount->load() > 0) {
+            logCommand(d, QStringLiteral("notReadyToRedoUndo"));
+            return false;
+        }
+        // A step still waiting for its data must run before the next one.
+        if (view.mNormalUndoRedoCount.load() > 0) {
+            logCommand(d, QStringLiteral("notReadyToRedoUndo pending=%1").arg(view.mNormalUndoRedoCount.load()));
+            return false;
+        }
+        if (key == params->canvasKey && inputBusy(view.touchMode)) {
+            logCommand(d, QStringLiteral("canUndoRedo=false"));
+            return d.isUndo;
+        }
+    }
+
+    const bool possible = d.isUndo ? manager->canUndo(key) : manager->canRedo(key);
+    if (!possible) {
+        view.showUndoRedoNotice(key, QString::fromUtf8(d.emptyNotice), f.quietWhenEmpty || f.replaying);
+        view.notifyUndoRedoChanged();
+        logCommand(d, d.isUndo ? QStringLiteral("canUndo=false") : QStringLiteral("canRedo=false"));
+        return true;
+    }
+    if (manager->unSavedActionCount->load() > 0) {
+        logCommand(d, QStringLiteral("unSavedActionCount > 0"));
+        return false;
+    }
+
+    ActionFragment* fragment = d.isUndo ? manager->popUndo(key) : manager->popRedo(key);
+    if (!fragment || !fragment->action) {
+        logCommand(d, QStringLiteral("frag=null"));
+        return false;
+    }
+
+    QStringList toLoad;
+    if (saver) {
+        for (const QString& name : dataNamesOf(*fragment, d.isUndo)) {
+            const QString path = orv::undo::undoDataPath(*saver, name);
+            // Files that do not exist are left to the step, which fails visibly
+            // when it needs them.
+            if (!saver->isPaintDataCachedOrMissing(path))
+                toLoad << path;
+        }
+    }
+    logCommand(d, QStringLiteral("normal hitCache=%1").arg(toLoad.isEmpty() ? "true" : "false"));
+    if (toLoad.isEmpty())
+        return runStep(view, fragment, key, f, d);
+
+    auto hold = std::make_shared<CounterHold>(view.mNormalUndoRedoCount);
+    std::shared_ptr<std::atomic<bool>> alive = view.aliveToken;
+    OrvGLView* self = &view;
+    const QString jobName = QString::fromUtf8(d.jobName);
+    const Direction* dir = &d;
+    const bool posted = saver->executeRunnable([self, alive, saver, toLoad, hold, fragment, key, f, dir, jobName] {
+        if (!alive->load())
+            return;
+        for (const QString& path : toLoad) {
+            if (!saver->loadPaintDataFromFileAndCacheIt(path))
+                OrvLog("OrvGLView::undo", __LINE__, QStringLiteral("loadPaintDataFromFileAndCacheIt fail %1").arg(path));
+        }
+        self->queueEvent([self, hold, fragment, key, f, dir] { runStep(*self, fragment, key, f, *dir); }, jobName,
+                         true);
+    });
+    if (!posted) {
+        logCommand(d, QStringLiteral("load not posted, step %1 kept on its list").arg(fragment->number));
+        rollBack(*manager, fragment, key, d);
+        view.notifyUndoRedoChanged();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool OrvGLView::undo(int key, bool countTransfer, bool replaying, bool quietWhenEmpty, bool force)
+{
+    return runCommand(*this, key, {countTransfer, replaying, quietWhenEmpty, force}, kUndo);
+}
+
+bool OrvGLView::redo(int key, bool countTransfer, bool replaying, bool quietWhenEmpty, bool force)
+{
+    return runCommand(*this, key, {countTransfer, replaying, quietWhenEmpty, force}, kRedo);
+}
+
+void OrvGLView::showUndoRedoNotice(int key, const QString& text, bool quiet)
+{
+    PaintParams* params = context ? context->params : nullptr;
+    if (inCompose || quiet || text.isEmpty() || !params || key != params->canvasKey || !m_callback)
+        return;
+    if (m_callback->isUndoRedoNoticeEnabled())
+        showToast(text);
+}
+
+void OrvGLView::notifyUndoRedoChanged()
+{
+    if (replayPlaying || !context || !context->actionManager || !context->params || !m_callback)
+        return;
+    const ActionManager& manager = *context->actionManager;
+    const int key = context->params->canvasKey;
+    const RenderAssist* assist = context->params->assists.value(key, nullptr);
+    const int mode = assist ? assist->mode : RenderAssist::ModeNormal;
+    bool canUndo = false;
+    bool canRedo = false;
+    if (mode == RenderAssist::ModeLiquefy) {
+        canUndo = manager.canLiquefyUndo();
+        canRedo = manager.canLiquefyRedo();
+    } else if (mode == RenderAssist::ModeBrushFilter || mode == RenderAssist::ModeLayerFilter) {
+        canUndo = manager.canFilterDrawUndo();
+        canRedo = manager.canFilterDrawRedo();
+    } else {
+        canUndo = manager.canUndo(key);
+        canRedo = manager.canRedo(key);
+    }
+    OrvPaintCallback* host = m_callback;
+    postEvent([host, canUndo, canRedo] { host->onUndoRedoStateChanged(canUndo, canRedo); });
+}
+
+QString OrvGLView::composedActionNotice(int type, bool isUndo)
+{
+    struct Row {
+        int type;
+        const char* undo;
+        const char* redo;
+    };
+    static const Row rows[] = {
+        {AddNewTrack, "撤销添加轨道", "恢复添加轨道"},
+        {DeleteTrack, "撤销删除轨道", "恢复删除轨道"},
+        {CopyAndPasteTrack, "撤销复制轨道", "恢复复制轨道"},
+        {AddNewAnimFrame, "撤销添加帧", "恢复添加帧"},
+        {DeleteLayerAnimFrames, "撤销删除帧", "恢复删除帧"},
+        {CopyAndPasteFrameContentLists, "撤销复制帧", "恢复复制帧"},
+        {PasteContent, "撤销粘贴", "恢复粘贴"},
+        {CreateAnimPosesAction, "撤销插入帧格", "恢复插入帧格"},
+        {DeleteAnimPosesAction, "撤销删除帧格", "恢复删除帧格"},
+        {FillTrackAction, "撤销填充时长", "恢复填充时长"},
+    };
+    for (const Row& row : rows) {
+        if (row.type == type)
+            return QString::fromUtf8(isUndo ? row.undo : row.redo);
+    }
+    return {};
+}

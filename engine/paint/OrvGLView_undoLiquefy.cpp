@@ -1,0 +1,178 @@
+// Undo and redo of the liquefy tool's own steps: the pixels of the step's
+// rect on the liquefy layer, restored by the command itself.
+#include "OrvGLView.h"
+
+#include "ActionFragment.h"
+#include "ActionManager.h"
+#include "AutoSaveManager.h"
+#include "DrawModel.pb.h"
+#include "Layer.h"
+#include "LayerAction.pb.h"
+#include "OrvCanvas.h"
+#include "PaintContext.h"
+#include "PaintParams.h"
+#include "RenderAssist.h"
+#include "UndoDataPixels.h"
+#include "common/OrvLog.h"
+
+#include <chrono>
+
+namespace {
+
+struct LiquefyDirection {
+    bool isUndo;
+    const char* prefix;   // "undo 液化" / "redo 液化"
+    const char* jobName;
+    const char* emptyNotice;
+    const char* failNotice;
+};
+
+const LiquefyDirection kUndo{true, "undo 液化", "undoLiquefy-inner-undo", "无法继续撤销了", "撤销失败"};
+const LiquefyDirection kRedo{false, "redo 液化", "redoLiquefy-inner-redo", "无法继续恢复了", "恢复失败"};
+
+struct CounterHold {
+    explicit CounterHold(std::atomic<int32_t>& c) : counter(c) { counter.fetch_add(1); }
+    ~CounterHold() { counter.fetch_sub(1); }
+    std::atomic<int32_t>& counter;
+};
+
+void logLiquefy(const LiquefyDirection& d, const QString& text)
+{
+    OrvLog(d.isUndo ? "OrvGLView::undoLiquefy" : "OrvGLView::redoLiquefy", __LINE__,
+           QString::fromUtf8(d.prefix) + ' ' + text);
+}
+
+bool restoresPixels(const google::protobuf::Any& edit)
+{
+    return edit.Is<DrawLine>() || edit.Is<LiquefyReset>() || edit.Is<LiquefyRecreate>();
+}
+
+// Puts a step whose pixels could not be applied back on its stack.
+void rollBack(ActionManager& manager, ActionFragment* fragment, const LiquefyDirection& d)
+{
+    std::vector<ActionFragment*>& landed = d.isUndo ? manager.liquefyRedo : manager.liquefyUndo;
+    if (landed.empty() || landed.back() != fragment)
+        return;
+    if (d.isUndo)
+        manager.popLiquefyRedo();
+    else
+        manager.popLiquefyUndo();
+}
+
+void runLiquefyStep(OrvGLView& view, ActionFragment* fragment, const LiquefyDirection& d)
+{
+    PaintContext* context = view.context;
+    if (!context || !context->params || !context->actionManager)
+        return;
+    const int key = context->params->canvasKey;
+    RenderAssist* assist = view.getRenderAssist(key);
+    Layer* liquefy = assist->liquefyLayer;
+    OrvCanvas* canvas = liquefy ? liquefy->getCanvas(false) : nullptr;
+    OrvRect rect = fragment->rect;
+    const OrvRect* area = rect.isEmpty() ? nullptr : &rect;
+
+    orv::action::UnwrappedEdit edit;
+    orv::action::unwrapEdit(*fragment->action, {0, key, 0}, &edit);
+    if (d.isUndo)
+        fragment->setAfterBoundRectIfValid(assist->editRect);
+
+    QString error;
+    if (restoresPixels(edit.edit)) {
+        AutoSaveManager* saver = context->autoSaveManager;
+        const QString afterName = QStringLiteral("%1.0.dat").arg(fragment->number);
+        if (!canvas || !saver) {
+            error = QStringLiteral("no liquefy layer or undo data store");
+        } else {
+            if (d.isUndo)
+                orv::undo::saveLayerRectData(*saver, fragment, afterName, *canvas, area);
+            const orv::undo::LoadResult r = orv::undo::loadPaintDataAndSetTextureData(
+                *saver, d.isUndo ? fragment->getDataFileName() : afterName, *canvas, area);
+            if (!r.ok)
+                error = r.error;
+        }
+    }
+    if (!error.isEmpty()) {
+        logLiquefy(d, QStringLiteral("step %1 failed, kept on its stack: %2").arg(fragment->number).arg(error));
+        rollBack(*context->actionManager, fragment, d);
+        view.showToast(QString::fromUtf8(d.failNotice));
+        view.notifyUndoRedoChanged();
+        return;
+    }
+
+    assist->editRect = d.isUndo ? fragment->preBoundRect : fragment->afterBoundRect;
+    if (canvas) {
+        for (Layer* work : {assist->liquefyBackup1, assist->liquefyBackup2}) {
+            if (OrvCanvas* target = work ? work->getCanvas(false) : nullptr)
+                target->copyRectFrom(*canvas, 0, 0, canvas->width(), canvas->height());
+        }
+    }
+    if (liquefy)
+        liquefy->mapRectToGrid(rect);
+    view.renderCanvas(&rect, key);
+    view.mLastUndoRedoNano = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
+    logLiquefy(d, QStringLiteral("over"));
+    view.notifyUndoRedoChanged();
+}
+
+void liquefyCommand(OrvGLView& view, const LiquefyDirection& d)
+{
+    PaintContext* context = view.context;
+    ActionManager* manager = context ? context->actionManager : nullptr;
+    if (!manager || !context->params)
+        return;
+    const RenderAssist* assist = context->params->assists.value(context->params->canvasKey, nullptr);
+    if (!assist || assist->mode != RenderAssist::ModeLiquefy) {
+        logLiquefy(d, QStringLiteral("isLayerLiquefy=false"));
+        return;
+    }
+    const bool possible = d.isUndo ? manager->canLiquefyUndo() : manager->canLiquefyRedo();
+    if (!possible) {
+        view.showToast(QString::fromUtf8(d.emptyNotice));
+        view.notifyUndoRedoChanged();
+        logLiquefy(d, d.isUndo ? QStringLiteral("canLiquefyUndo=false") : QStringLiteral("canLiquefyRedo=false"));
+        return;
+    }
+    if (manager->unSavedActionCount->load() > 0) {
+        logLiquefy(d, QStringLiteral("unSavedActionCount > 0"));
+        return;
+    }
+    ActionFragment* fragment = d.isUndo ? manager->popLiquefyUndo() : manager->popLiquefyRedo();
+    if (!fragment || !fragment->action) {
+        logLiquefy(d, QStringLiteral("frag null"));
+        return;
+    }
+    AutoSaveManager* saver = context->autoSaveManager;
+    const QString name = d.isUndo ? fragment->getDataFileName() : QStringLiteral("%1.0.dat").arg(fragment->number);
+    const QString path = saver ? orv::undo::undoDataPath(*saver, name) : QString();
+    const bool available = !saver || saver->isPaintDataCachedOrMissing(path);
+    logLiquefy(d, QStringLiteral("hitCache=%1").arg(available ? "true" : "false"));
+    if (available) {
+        runLiquefyStep(view, fragment, d);
+        return;
+    }
+    auto hold = std::make_shared<CounterHold>(view.mLiquefyUndoRedoCount);
+    std::shared_ptr<std::atomic<bool>> alive = view.aliveToken;
+    OrvGLView* self = &view;
+    const LiquefyDirection* dir = &d;
+    const QString jobName = QString::fromUtf8(d.jobName);
+    const bool posted = saver->executeRunnable([self, alive, saver, path, hold, fragment, dir, jobName] {
+        if (!alive->load())
+            return;
+        if (!saver->loadPaintDataFromFileAndCacheIt(path))
+            OrvLog("OrvGLView::undoLiquefy", __LINE__, QStringLiteral("loadPaintDataFromFileAndCacheIt fail %1").arg(path));
+        self->queueEvent([self, hold, fragment, dir] { runLiquefyStep(*self, fragment, *dir); }, jobName, true);
+    });
+    if (!posted) {
+        logLiquefy(d, QStringLiteral("load not posted, step %1 kept on its stack").arg(fragment->number));
+        rollBack(*manager, fragment, d);
+        view.notifyUndoRedoChanged();
+    }
+}
+
+} // namespace
+
+void OrvGLView::undoLiquefy() { liquefyCommand(*this, kUndo); }
+
+void OrvGLView::redoLiquefy() { liquefyCommand(*this, kRedo); }

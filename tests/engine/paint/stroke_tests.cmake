@@ -1,0 +1,5 @@
+# Strokes of the canvas view: tool dispatch, stroke steps and submission on
+# a view hosted in a real window.
+orv_add_test(paint_stroke_test
+  SOURCES stroke_view_test.cpp
+  LIBS orv_view_test_support LABELS qml)

@@ -1,0 +1,575 @@
+// Strokes through the tool dispatch of a view hosted in a real window: the
+// paint in the layer, the recorded undo step with its pre-edit pixels, the
+// live stroke in the frame and the host's end-of-stroke call.
+#include "ActionFragment.h"
+#include "ActionManager.h"
+#include "AutoSaveManager.h"
+#include "BrushModel.pb.h"
+#include "DrawModel.pb.h"
+#include "Layer.h"
+#include "LayerManager.h"
+#include "LayerOrGroupItem.h"
+#include "OrvCanvas.h"
+#include "OrvEngine.h"
+#include "OrvInputEvents.h"
+#include "PaintContext.h"
+#include "PaintEngine.h"
+#include "PaintParams.h"
+#include "RenderAssist.h"
+#include "ViewTransform.h"
+#include "fake_services.h"
+#include "quick_fixture.h"
+#include "view_test_support.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using orv::test::runOnRenderThread;
+
+namespace {
+
+constexpr int kW = 96;
+constexpr int kH = 64;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+
+// A round brush with every jitter off.
+Brush roundBrush(float width)
+{
+    Brush b;
+    b.set_ver(40);
+    b.set_enginever(1);
+    b.set_width(width);
+    b.set_maxwidth(500);
+    b.set_minwidth(1);
+    b.set_smallwidthpercent(0.1f);
+    b.set_supportpressure(true);
+    b.set_alpha(1);
+    b.set_smallalpha(1);
+    b.set_brushflow(1);
+    b.set_smallbrushflowpercent(1);
+    b.set_hardness(1);
+    b.set_roundness(1);
+    b.set_roundnessmin(1);
+    b.set_spacing(0.1f);
+    b.set_texscale(1);
+    b.set_color(int32_t(kGreen));
+    return b;
+}
+
+// The layer's starting pixels: every pixel tells where it is, blue fixed.
+uint8_t patternR(int x) { return uint8_t(x * 2); }
+uint8_t patternG(int y) { return uint8_t(y * 3); }
+constexpr uint8_t kPatternB = 0x40;
+
+// RGBA8 rows bottom-up (GL order), as the canvas takes and gives them.
+QByteArray patternBytes()
+{
+    QByteArray bytes(kW * kH * 4, Qt::Uninitialized);
+    for (int gy = 0; gy < kH; ++gy) {
+        const int y = kH - 1 - gy;
+        for (int x = 0; x < kW; ++x) {
+            char* p = bytes.data() + (gy * kW + x) * 4;
+            p[0] = char(patternR(x));
+            p[1] = char(patternG(y));
+            p[2] = char(kPatternB);
+            p[3] = char(0xff);
+        }
+    }
+    return bytes;
+}
+
+struct Pixel {
+    int r, g, b, a;
+};
+
+Pixel pixelOf(const QByteArray& glRows, int x, int y)
+{
+    const uchar* p = reinterpret_cast<const uchar*>(glRows.constData()) + ((kH - 1 - y) * kW + x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+std::ostream& operator<<(std::ostream& out, const Pixel& p)
+{
+    return out << "rgba(" << p.r << "," << p.g << "," << p.b << "," << p.a << ")";
+}
+
+bool isPattern(const Pixel& p, int x, int y)
+{
+    return p.r == patternR(x) && p.g == patternG(y) && p.b == kPatternB && p.a == 255;
+}
+
+bool isPaint(const Pixel& p) { return p.g > 230 && p.r < 20 && p.b < 20 && p.a == 255; }
+
+// Smudge only for smudge strokes and mixing brushes, as the brush library
+// decides it.
+class MixingBrushLibrary : public FakeBrushLibrary {
+public:
+    bool needSmearRender(int brushType, const Brush* b, bool leaf, bool flag) override
+    {
+        if (brushType == DrawLine::BRU_SMEAR)
+            return true;
+        return brushType == DrawLine::BRU_NORMAL && b && b->mixcolopen() && !b->eraser() && !b->usedualbrush()
+            && !leaf && flag;
+    }
+};
+
+class StrokeCallback : public orv::test::RecordingCallback {
+public:
+    bool singleFingerPaint() override { return fingerPaints.load(); }
+    std::atomic<bool> fingerPaints{true};
+    void onDrawLineEnd(const Brush* brush, int kind, uint32_t color) override
+    {
+        QMutexLocker lock(&mutex);
+        ends.push_back({brush ? uint32_t(brush->color()) : 0u, kind, color});
+    }
+    struct End {
+        uint32_t brushColor;
+        int kind;
+        uint32_t color;
+    };
+    std::vector<End> endsCopy()
+    {
+        QMutexLocker lock(&mutex);
+        return ends;
+    }
+    QMutex mutex;
+    std::vector<End> ends;
+};
+
+class StrokeViewTest : public orv::test::QuickTest {
+protected:
+    void SetUp() override
+    {
+        PaintEngine::getInstance()->brushByKey.clear();
+        savedLibrary = engineServices().brushLibrary;
+        engineServices().brushLibrary = [this] { return &brushes; };
+        brush = roundBrush(8);
+        pen.brush = &brush;
+        brushes.firstOfType[1] = &pen;
+        QuickTest::SetUp();
+        window()->resize(192, 128);
+        host = std::make_unique<orv::test::ViewHostItem>(&callback);
+        host->setParentItem(window()->contentItem());
+        host->setSize(window()->size());
+        ASSERT_TRUE(showAndWaitForFrame());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, 5000));
+        view = host->view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, 5000));
+        ASSERT_TRUE(undoDir.isValid());
+        ASSERT_TRUE(runOnRenderThread(view, [this] { openCanvas(); }));
+        ASSERT_NE(item, nullptr);
+    }
+    void TearDown() override
+    {
+        if (view) {
+            runOnRenderThread(view, [this] {
+                PaintContext* c = view->context;
+                if (c->autoSaveManager)
+                    c->autoSaveManager->stop();
+                delete c->autoSaveManager;
+                c->autoSaveManager = nullptr;
+                delete c->actionManager;
+                c->actionManager = nullptr;
+            });
+        }
+        host.reset();
+        QuickTest::TearDown();
+        engineServices().brushLibrary = savedLibrary;
+        PaintEngine::getInstance()->brushByKey.clear();
+    }
+
+    // Render thread: a canvas with one patterned layer, active, recording
+    // into a temporary undo folder.
+    void openCanvas()
+    {
+        PaintContext* c = view->context;
+        c->actionManager = new ActionManager(c);
+        c->autoSaveManager = new AutoSaveManager(c->ioThread, c->actionManager, undoDir.path());
+        ASSERT_TRUE(view->setCanvasTargetsSize(kW, kH));
+        NewLayerParams p;
+        p.key = 0;
+        item = c->layerManager->createLayer(p);
+        ASSERT_NE(item, nullptr);
+        OrvCanvas* canvas = item->layer->getCanvas(false);
+        ASSERT_EQ(canvas->format(), 0);
+        const QByteArray pattern = patternBytes();
+        ASSERT_TRUE(canvas->setTextureData(pattern.constData(), pattern.size(), 0, 0, kW, kH));
+        canvas->setContentRect(OrvRect(0, 0, float(kW), float(kH)), true);
+        c->layerManager->setActiveItem(0, item);
+        view->addRenderAssist(0, QStringLiteral("main"), 0);
+        c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
+        view->currentToolId = TOOL_ID_Brush;
+        view->draftLoaded = true;
+        view->draftReady = true;
+    }
+
+    // A pen event at a canvas position (mapped to the view).
+    OrvTouchEvent* penEvent(int action, float cx, float cy, float pressure)
+    {
+        auto* e = new OrvTouchEvent();
+        e->action = action;
+        e->source = EVENT_SOURCE_LEFT;
+        e->pointCount = 1;
+        const OrvPoint v = view->context->viewTransform->canvasToView(cx, cy);
+        e->points[0].x = v.x;
+        e->points[0].y = v.y;
+        e->points[0].pressure = pressure;
+        e->points[0].toolType = 2;
+        return e;
+    }
+
+    // Render thread: one event through the dispatch as a list of its own.
+    void dispatch(OrvTouchEvent* e)
+    {
+        QList<OrvEvent*> list{e};
+        view->dispatchTouchToTool(list, 0);
+        delete e;
+    }
+
+    // Render thread: press at (x0, y), moves to (x1, y) with varying
+    // pressure, and the release unless open.
+    void penStroke(float x0, float x1, float y, int moves, bool release = true)
+    {
+        dispatch(penEvent(ORV_ACTION_PRESS, x0, y, 0.3f));
+        for (int i = 1; i <= moves; ++i) {
+            const float t = float(i) / float(moves);
+            dispatch(penEvent(ORV_ACTION_MOVE, x0 + (x1 - x0) * t, y, 0.3f + 0.7f * std::sin(t * 3.14159f)));
+        }
+        if (release)
+            dispatch(penEvent(ORV_ACTION_RELEASE, x1, y, 0.5f));
+    }
+
+    QByteArray layerPixels()
+    {
+        QByteArray bytes(kW * kH * 4, 0);
+        runOnRenderThread(view, [&] {
+            item->layer->getCanvas(false)->getTextureData(bytes.data(), bytes.size(), 0, 0, kW, kH);
+        });
+        return bytes;
+    }
+
+    std::vector<ActionFragment*> undoList()
+    {
+        std::vector<ActionFragment*> list;
+        runOnRenderThread(view, [&] {
+            if (const KeyActionLists* lists = view->context->actionManager->listsOf(0))
+                list = lists->undo;
+        });
+        return list;
+    }
+
+    Brush brush;
+    BrushWraper pen;
+    MixingBrushLibrary brushes;
+    std::function<BrushLibrary*()> savedLibrary;
+    StrokeCallback callback; // outlives the window and so the view
+    std::unique_ptr<orv::test::ViewHostItem> host;
+    orv::test::TestView* view = nullptr;
+    LayerOrGroupItem* item = nullptr;
+    QTemporaryDir undoDir;
+};
+
+} // namespace
+
+TEST_F(StrokeViewTest, PenStrokePaintsAlongItsPathAndNothingFarAway)
+{
+    ASSERT_TRUE(runOnRenderThread(view, [&] { penStroke(10, 86, 32, 50); }));
+    const QByteArray after = layerPixels();
+    for (int x = 14; x <= 82; x += 4)
+        EXPECT_TRUE(isPaint(pixelOf(after, x, 32))) << "x " << x << " " << pixelOf(after, x, 32);
+    for (int x = 0; x < kW; x += 3) {
+        for (int y : {0, 10, 20, 44, 54, 63})
+            EXPECT_TRUE(isPattern(pixelOf(after, x, y), x, y)) << x << "," << y;
+    }
+    for (int x : {0, 3, 93, 95})
+        EXPECT_TRUE(isPattern(pixelOf(after, x, 32), x, 32)) << "beyond the ends, x " << x;
+    int touchMode = -1;
+    bool buffersOff = false;
+    runOnRenderThread(view, [&] {
+        touchMode = view->touchMode;
+        buffersOff = !view->getRenderAssist(0)->bufferActive;
+    });
+    EXPECT_EQ(touchMode, 0);
+    EXPECT_TRUE(buffersOff);
+}
+
+TEST_F(StrokeViewTest, FinishedStrokeIsFiledWithItsPreEditPixels)
+{
+    ASSERT_TRUE(runOnRenderThread(view, [&] { penStroke(10, 86, 32, 50); }));
+    const std::vector<ActionFragment*> undo = undoList();
+    ASSERT_EQ(undo.size(), 1u);
+    ActionFragment* fragment = undo.front();
+
+    DrawLine line;
+    bool unpacked = false;
+    QString dataName;
+    OrvRect rect;
+    runOnRenderThread(view, [&] {
+        unpacked = fragment->visitAction([&](const google::protobuf::Any& any) { return any.UnpackTo(&line); });
+        dataName = fragment->getDataFileName();
+        rect = fragment->rect;
+    });
+    ASSERT_TRUE(unpacked);
+    EXPECT_EQ(QString::fromStdString(line.layerid()), item->getId());
+    EXPECT_EQ(line.ver(), 38);
+    EXPECT_EQ(line.linetype(), DrawLine::NORMAL);
+    EXPECT_EQ(line.points_size(), 52); // press, 50 moves, release
+    EXPECT_EQ(line.penid().size(), 32u);
+    EXPECT_NEAR(line.points(0).x(), 10, 0.5);
+    EXPECT_NEAR(line.points(51).x(), 86, 0.5);
+
+    // Whole pixels inside the canvas, holding every pixel the stroke changed.
+    EXPECT_EQ(rect.left, std::floor(rect.left));
+    EXPECT_EQ(rect.bottom, std::ceil(rect.bottom));
+    EXPECT_GE(rect.top, 0);
+    EXPECT_LE(rect.right, kW);
+    const QByteArray after = layerPixels();
+    int changed = 0;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            if (isPattern(pixelOf(after, x, y), x, y))
+                continue;
+            ++changed;
+            EXPECT_TRUE(x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom) << x << "," << y;
+        }
+    }
+    EXPECT_GT(changed, 100);
+
+    const QString path = undoDir.filePath(dataName);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path); }, 5000)) << path.toStdString();
+    QFile file(path);
+    // Written by the IO thread; give it time to finish the file.
+    const int l = int(rect.left), t = int(rect.top), r = int(rect.right), b = int(rect.bottom);
+    const qint64 expectedSize = qint64(r - l) * (b - t) * 4;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(path).size() == expectedSize; }, 5000));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    QByteArray expected;
+    for (int gy = kH - b; gy < kH - t; ++gy) {
+        const int y = kH - 1 - gy;
+        for (int x = l; x < r; ++x) {
+            const char px[4] = {char(patternR(x)), char(patternG(y)), char(kPatternB), char(0xff)};
+            expected.append(px, 4);
+        }
+    }
+    ASSERT_EQ(saved.size(), expected.size());
+    EXPECT_TRUE(saved == expected) << "the undo data is not the layer as it was before the stroke";
+}
+
+TEST_F(StrokeViewTest, LiveStrokeShowsInTheFrameBeforeRelease)
+{
+    ASSERT_TRUE(runOnRenderThread(view, [&] { penStroke(10, 86, 32, 50, false); }));
+    OrvPoint middle{};
+    runOnRenderThread(view, [&] { middle = view->context->viewTransform->canvasToView(48, 32); });
+    ASSERT_TRUE(waitForFrame());
+    ASSERT_TRUE(waitForFrame());
+    const QImage frame = grab();
+    const QRgb shown = frame.pixel(int(middle.x), int(middle.y));
+    EXPECT_GT(qGreen(shown), 230) << std::hex << shown;
+    EXPECT_LT(qRed(shown), 20) << std::hex << shown;
+    // Not merged yet: the layer still holds its own pixels there.
+    EXPECT_TRUE(isPattern(pixelOf(layerPixels(), 48, 32), 48, 32));
+    EXPECT_TRUE(undoList().empty());
+
+    ASSERT_TRUE(runOnRenderThread(view, [&] { dispatch(penEvent(ORV_ACTION_RELEASE, 86, 32, 0.5f)); }));
+    EXPECT_TRUE(isPaint(pixelOf(layerPixels(), 48, 32)));
+    EXPECT_EQ(undoList().size(), 1u);
+}
+
+TEST_F(StrokeViewTest, HostHearsOfTheEndOfTheStroke)
+{
+    PaintEngine::getInstance()->useForeColor = true;
+    PaintEngine::getInstance()->foreColor = 0xFF123456u;
+    ASSERT_TRUE(runOnRenderThread(view, [&] { penStroke(10, 40, 20, 10); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !callback.endsCopy().empty(); }, 5000));
+    const auto ends = callback.endsCopy();
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].kind, 1);
+    EXPECT_EQ(ends[0].color, 0xFF123456u);
+    EXPECT_EQ(ends[0].brushColor, kGreen);
+}
+
+// Strokes that must leave the layer and the history untouched.
+TEST_F(StrokeViewTest, RefusedStrokesChangeNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(LayerOrGroupItem*)> setup;
+        float y; // canvas row of the stroke
+        const char* toast;
+    };
+    const Case cases[] = {
+        {"hidden", [](LayerOrGroupItem* i) { i->setVisible(false); }, 32, "不能在隐藏图层上绘画"},
+        {"locked", [](LayerOrGroupItem* i) { i->setLock(true); }, 32, "当前图层已锁定"},
+        {"off canvas", [](LayerOrGroupItem*) {}, -40, nullptr},
+    };
+    const QByteArray before = layerPixels();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int callsBefore = callback.calls().size();
+        ASSERT_TRUE(runOnRenderThread(view, [&] {
+            item->setVisible(true);
+            item->setLock(false);
+            c.setup(item);
+            penStroke(10, 86, c.y, 20);
+        }));
+        EXPECT_TRUE(layerPixels() == before);
+        EXPECT_TRUE(undoList().empty());
+        if (c.toast) {
+            const QString expected = QStringLiteral("showInfo:") + QString::fromUtf8(c.toast);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return callback.calls().mid(callsBefore).contains(expected); }, 3000))
+                << callback.calls().join('|').toStdString();
+        }
+        EXPECT_EQ(callback.calls().mid(callsBefore).count(QStringLiteral("showInfo:当前图层已锁定"))
+                      + callback.calls().mid(callsBefore).count(QStringLiteral("showInfo:不能在隐藏图层上绘画")),
+                  c.toast ? 1 : 0);
+    }
+}
+
+// Points closer than the filter distance to the last accepted one, and
+// younger than the filter time, do not join the stroke.
+TEST_F(StrokeViewTest, SmoothingDropsPointsCloserThanTheFilterDistance)
+{
+    ASSERT_TRUE(runOnRenderThread(view, [&] { brush.set_smoothstrength(0.5f); }));
+    const float n = (0.5f * 1.1f + 0.9f) * OrvEngine::calcDDXZFilterDist(OrvEngine::getDDXZFilterDist());
+    ASSERT_GT(n, 5.0f);
+    const int every = int(std::ceil(n / 5.0f)); // view pixels walked per accepted move
+    constexpr int kMoves = 40;
+    DrawLine recorded;
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        const int64_t t = 1000000;
+        const OrvPoint start = view->context->viewTransform->viewToCanvas(10, 60);
+        auto event = [&](int action, float vx) {
+            OrvTouchEvent* e = penEvent(action, start.x, start.y, 0.6f);
+            e->points[0].x = vx;
+            e->points[0].y = 60;
+            e->eventTimeMs = t;
+            return e;
+        };
+        dispatch(event(ORV_ACTION_PRESS, 10));
+        for (int i = 1; i <= kMoves; ++i)
+            dispatch(event(ORV_ACTION_MOVE, 10 + 5.0f * float(i)));
+        recorded = *view->currentLine;
+        dispatch(event(ORV_ACTION_RELEASE, 10 + 5.0f * kMoves));
+    }));
+    EXPECT_EQ(recorded.points_size(), 1 + kMoves / every);
+}
+
+TEST_F(StrokeViewTest, AzimuthBelowTenDegreesKeepsThePreviousMean)
+{
+    int first = -1, low = -1, tilted = -1;
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        view->resetPenAngleFilters();
+        first = view->filterAzimuth(90, 5);
+        low = view->filterAzimuth(180, 5);
+        tilted = view->filterAzimuth(180, 30);
+    }));
+    EXPECT_EQ(first, 90);
+    EXPECT_EQ(low, 90);
+    EXPECT_EQ(tilted, 135);
+}
+
+TEST_F(StrokeViewTest, FingerDoesNotPaintWhenTheHostSaysSo)
+{
+    callback.fingerPaints = false;
+    const QByteArray before = layerPixels();
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        for (int action : {ORV_ACTION_PRESS, ORV_ACTION_MOVE, ORV_ACTION_MOVE, ORV_ACTION_RELEASE}) {
+            OrvTouchEvent* e = penEvent(action, action == ORV_ACTION_PRESS ? 20.0f : 60.0f, 20, 0.5f);
+            e->points[0].toolType = 1;
+            dispatch(e);
+        }
+    }));
+    EXPECT_TRUE(layerPixels() == before);
+    EXPECT_TRUE(undoList().empty());
+    // A pen still paints with the same setting.
+    ASSERT_TRUE(runOnRenderThread(view, [&] { penStroke(20, 60, 20, 10); }));
+    EXPECT_TRUE(isPaint(pixelOf(layerPixels(), 40, 20)));
+}
+
+TEST_F(StrokeViewTest, EraserStrokeClearsAlongItsPath)
+{
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        brush.set_eraser(true);
+        view->currentToolId = TOOL_ID_Eraser;
+        penStroke(10, 86, 32, 50);
+    }));
+    const QByteArray after = layerPixels();
+    // Erased along the path (how far is the merge program's business).
+    for (int x = 14; x <= 82; x += 4)
+        EXPECT_LT(pixelOf(after, x, 32).a, 200) << "x " << x;
+    for (int x = 0; x < kW; x += 5)
+        EXPECT_TRUE(isPattern(pixelOf(after, x, 8), x, 8)) << x;
+    EXPECT_EQ(undoList().size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !callback.endsCopy().empty(); }, 5000));
+    EXPECT_EQ(callback.endsCopy().front().kind, 2);
+}
+
+TEST_F(StrokeViewTest, ReleaseStoresTheStrokeEndAndCancelDoesNot)
+{
+    bool setAfterCancel = true, setAfterRelease = false;
+    float endX = 0, endY = 0;
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        penStroke(10, 40, 20, 10, false);
+        dispatch(penEvent(ORV_ACTION_CANCEL, 40, 20, 0.5f));
+        setAfterCancel = view->lastTouchEndSet;
+        penStroke(10, 70, 44, 10);
+        setAfterRelease = view->lastTouchEndSet;
+        endX = view->lastTouchEndCanvas[0];
+        endY = view->lastTouchEndCanvas[1];
+    }));
+    EXPECT_FALSE(setAfterCancel);
+    EXPECT_TRUE(setAfterRelease);
+    EXPECT_NEAR(endX, 70, 0.5);
+    EXPECT_NEAR(endY, 44, 0.5);
+}
+
+// The host's road end to end: pen records posted from a GUI-like thread go
+// through the input jobs, the tool dispatch and the stroke into the layer;
+// undo and redo then restore each side byte for byte.
+TEST_F(StrokeViewTest, PostedPenStrokeUndoesAndRedoesByteForByte)
+{
+    const QByteArray before = layerPixels();
+    std::vector<OrvEvent*> events;
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        events.push_back(penEvent(ORV_ACTION_PRESS, 10, 32, 0.3f));
+        for (int i = 1; i <= 50; ++i) {
+            const float t = float(i) / 50.0f;
+            events.push_back(penEvent(ORV_ACTION_MOVE, 10 + 76 * t, 32, 0.3f + 0.7f * std::sin(t * 3.14159f)));
+        }
+        events.push_back(penEvent(ORV_ACTION_RELEASE, 86, 32, 0.5f));
+    }));
+    for (OrvEvent* e : events)
+        view->handleAllocatedEvent(e);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return undoList().size() == 1; }, 5000));
+    const QByteArray painted = layerPixels();
+    ASSERT_NE(painted, before);
+    EXPECT_TRUE(isPaint(pixelOf(painted, 48, 32)));
+
+    bool result = false;
+    ASSERT_TRUE(runOnRenderThread(view, [&] { result = view->undo(0, false, false, false, false); }));
+    EXPECT_TRUE(result);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layerPixels() == before; }, 5000));
+
+    ASSERT_TRUE(runOnRenderThread(view, [&] { result = view->redo(0, false, false, false, false); }));
+    EXPECT_TRUE(result);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layerPixels() == painted; }, 5000));
+
+    // Beyond the history: nothing changes and the user is told.
+    ASSERT_TRUE(runOnRenderThread(view, [&] { view->undo(0, false, false, false, false); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layerPixels() == before; }, 5000));
+    ASSERT_TRUE(runOnRenderThread(view, [&] { result = view->undo(0, false, false, false, false); }));
+    EXPECT_TRUE(result);
+    EXPECT_EQ(layerPixels(), before);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return callback.calls().join('\n').contains(QStringLiteral("无法继续撤销了")); }, 5000))
+        << callback.calls().join('\n').toStdString();
+}

@@ -1,0 +1,196 @@
+#include "undo_fixture.h"
+
+#include "EnginePaths.h"
+#include "Layer.h"
+#include "LayerManager.h"
+#include "LayerOrGroupItem.h"
+#include "OrvCanvas.h"
+#include "PaintContext.h"
+#include "UndoDataFiles.h"
+#include "common/FileHelper.h"
+#include "common/TaskQueueThread.h"
+#include "test_env.h"
+
+#include <QDir>
+#include <QTest>
+
+namespace orv::test {
+namespace {
+
+PaintContext* currentViewContext()
+{
+    OrvGLView* view = global_paint_view.load();
+    return view ? view->context : nullptr;
+}
+
+} // namespace
+
+void UndoCallback::onUndoRedoStateChanged(bool canUndo, bool canRedo)
+{
+    QMutexLocker lock(&m_mutex);
+    m_states.emplace_back(canUndo, canRedo);
+}
+
+std::vector<std::pair<bool, bool>> UndoCallback::states() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_states;
+}
+
+QStringList UndoCallback::toasts() const
+{
+    QStringList out;
+    for (const QString& call : calls()) {
+        if (call.startsWith("showInfo:"))
+            out << call.mid(9);
+    }
+    return out;
+}
+
+void UndoViewTest::SetUp()
+{
+    QuickTest::SetUp();
+    host = std::make_unique<ViewHostItem>(&callback);
+    host->setParentItem(window()->contentItem());
+    host->setSize(window()->size());
+    ASSERT_TRUE(showAndWaitForFrame());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, 5000));
+    view = host->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, 5000));
+
+    orv::paths::setWorkRoot(workDir() + "/undo-view");
+    FileHelper::deletePath(orv::paths::undoCacheDir());
+    undoDir = orv::undo::getOrCreateDraftUndoRedoDirPath("draft");
+    ActionFragment::setOwnerSource(&currentViewContext);
+    onRender([this] {
+        PaintContext* context = view->context;
+        manager = std::make_unique<ActionManager>(context);
+        saver = std::make_unique<AutoSaveManager>(context->ioThread, manager.get(), undoDir);
+        context->actionManager = manager.get();
+        context->autoSaveManager = saver.get();
+        recorders = std::make_unique<ActionRecorders>(*manager);
+        manager->onUndoRedoChanged = [v = view] { v->notifyUndoRedoChanged(); };
+        // The first number of a session empties the folder through a counted
+        // IO job; take it here so the tests start with nothing pending.
+        manager->nextActionNumber();
+        ASSERT_TRUE(view->setCanvasTargetsSize(kW, kH));
+        view->addRenderAssist(0, QStringLiteral("canvas"), 0);
+        NewLayerParams p;
+        p.id = QStringLiteral("l1");
+        layer = context->layerManager->createLayer(p);
+        ASSERT_NE(layer, nullptr);
+        // A background the steps paint over.
+        layer->layer->getCanvas(false)->fillColor(0x80402010u);
+    });
+    drainIo();
+}
+
+void UndoViewTest::TearDown()
+{
+    if (view && manager) {
+        drainIo();
+        onRender([this] {
+            PaintContext* context = view->context;
+            ActionFragment::deleteAllOfContext(context);
+            context->autoSaveManager = nullptr;
+            context->actionManager = nullptr;
+            recorders.reset();
+            saver.reset();
+            manager.reset();
+        });
+    }
+    ActionFragment::setOwnerSource(nullptr);
+    host.reset();
+    QuickTest::TearDown();
+}
+
+void UndoViewTest::onRender(const std::function<void()>& fn)
+{
+    ASSERT_TRUE(runOnRenderThread(view, fn));
+}
+
+void UndoViewTest::drainIo()
+{
+    std::promise<void> done;
+    view->context->ioThread->post([&done] { done.set_value(); });
+    done.get_future().wait();
+}
+
+std::shared_ptr<std::promise<void>> UndoViewTest::blockIo()
+{
+    auto gate = std::make_shared<std::promise<void>>();
+    std::shared_future<void> opened = gate->get_future().share();
+    view->context->ioThread->post([opened] { opened.wait(); });
+    return gate;
+}
+
+void UndoViewTest::replaceSaver()
+{
+    drainIo();
+    onRender([this] {
+        saver = std::make_unique<AutoSaveManager>(view->context->ioThread, manager.get(), undoDir);
+        view->context->autoSaveManager = saver.get();
+    });
+}
+
+QByteArray UndoViewTest::layerBytes()
+{
+    QByteArray out;
+    onRender([&] {
+        OrvCanvas* canvas = layer->layer->getCanvas(false);
+        out.resize(canvas->getDataSize(nullptr));
+        EXPECT_TRUE(canvas->getRectData(out.data(), out.size(), nullptr));
+    });
+    return out;
+}
+
+ActionFragment* UndoViewTest::recordPaint(const google::protobuf::Message& record, const OrvRect& rect, int seed)
+{
+    ActionFragment* step = nullptr;
+    onRender([&] {
+        OrvCanvas* canvas = layer->layer->getCanvas(false);
+        step = manager->addPackedAction(0, 7, 0, record, &rect, false);
+        ASSERT_NE(step, nullptr);
+        ASSERT_TRUE(recorders->savePreEditData(step, *canvas, &rect));
+        QByteArray pixels(canvas->getDataSize(&rect), Qt::Uninitialized);
+        for (int i = 0; i < pixels.size(); ++i)
+            pixels[i] = char((i * 29 + seed * 11) % 253);
+        ASSERT_TRUE(canvas->setRectData(pixels.constData(), pixels.size(), &rect));
+        layer->layer->unionContentRect(rect, false);
+    });
+    return step;
+}
+
+bool UndoViewTest::undo(bool quiet, bool force)
+{
+    bool result = false;
+    onRender([&] { result = view->undo(0, false, false, quiet, force); });
+    return result;
+}
+
+bool UndoViewTest::redo(bool quiet, bool force)
+{
+    bool result = false;
+    onRender([&] { result = view->redo(0, false, false, quiet, force); });
+    return result;
+}
+
+QString UndoViewTest::dataPath(const QString& name) const
+{
+    return QDir(undoDir).filePath(name);
+}
+
+bool UndoViewTest::waitForState(bool canUndo, bool canRedo)
+{
+    return QTest::qWaitFor([&] {
+        const auto states = callback.states();
+        return !states.empty() && states.back() == std::make_pair(canUndo, canRedo);
+    }, 5000);
+}
+
+bool UndoViewTest::waitForToast(const QString& text)
+{
+    return QTest::qWaitFor([&] { return callback.toasts().contains(text); }, 5000);
+}
+
+} // namespace orv::test

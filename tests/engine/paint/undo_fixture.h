@@ -1,0 +1,81 @@
+#pragma once
+
+#include "ActionFragment.h"
+#include "ActionManager.h"
+#include "ActionRecorders.h"
+#include "AutoSaveManager.h"
+#include "quick_fixture.h"
+#include "view_test_support.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QString>
+
+#include <future>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class LayerOrGroupItem;
+
+namespace orv::test {
+
+// The host's callback that also keeps the undo and redo states it was told.
+class UndoCallback : public RecordingCallback {
+public:
+    void onUndoRedoStateChanged(bool canUndo, bool canRedo) override;
+    bool isUndoRedoNoticeEnabled() override { return noticesOn; }
+    std::vector<std::pair<bool, bool>> states() const;
+    QStringList toasts() const; // texts of showInfo, oldest first
+    bool noticesOn = true;
+
+private:
+    mutable QMutex m_mutex;
+    std::vector<std::pair<bool, bool>> m_states;
+};
+
+// A view in a shown window with a 32 x 24 canvas, one layer "l1" on key 0,
+// an action manager and an auto-save manager on a fresh undo data folder.
+// Steps are recorded as the stroke code records them: the fragment first,
+// then its pre-edit pixels, then the new pixels on the layer.
+class UndoViewTest : public QuickTest {
+protected:
+    static constexpr int kW = 32;
+    static constexpr int kH = 24;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs fn on the render thread and waits for it, serving events.
+    void onRender(const std::function<void()>& fn);
+    // Waits until every IO job posted so far has run.
+    void drainIo();
+    // Holds the IO thread until the returned promise is set.
+    std::shared_ptr<std::promise<void>> blockIo();
+    // A fresh auto-save manager on the same folder: an empty cache, as after
+    // the data left it.
+    void replaceSaver();
+
+    // Every byte of the layer's pixel canvas.
+    QByteArray layerBytes();
+    // Records a step of the given record for the rect of l1 and paints a
+    // pattern (seeded) into the rect.
+    ActionFragment* recordPaint(const google::protobuf::Message& record, const OrvRect& rect, int seed);
+    bool undo(bool quiet = false, bool force = false);
+    bool redo(bool quiet = false, bool force = false);
+    QString dataPath(const QString& name) const;
+    // Waits, serving events, until the last state the host was told is this.
+    bool waitForState(bool canUndo, bool canRedo);
+    bool waitForToast(const QString& text);
+
+    UndoCallback callback;
+    std::unique_ptr<ViewHostItem> host;
+    TestView* view = nullptr;
+    std::unique_ptr<ActionManager> manager;
+    std::unique_ptr<AutoSaveManager> saver;
+    std::unique_ptr<ActionRecorders> recorders;
+    LayerOrGroupItem* layer = nullptr;
+    QString undoDir;
+};
+
+} // namespace orv::test
