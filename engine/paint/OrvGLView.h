@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class Layer;
 class LayerOrGroupItem;
@@ -114,6 +115,11 @@ public:
     bool renderCanvas();
     // Every assist redraws the whole canvas on the next frame.
     void refreshWholeCanvas();
+    // Light table of the open draft: store the value and redraw the whole
+    // canvas. Recording is not wired yet; record is ignored. Render thread.
+    void setTouguangtaiState(int canvasKey, bool on, bool record);
+    // Nothing when the opacity is the stored one.
+    void setTouguangtaiOpacity(int canvasKey, float opacity, bool record);
     // Files the mirror copies of a stroke's bounds: one copy becomes the
     // key's update rect, a full set of 16 its copy rects; each copy is also
     // united into out when given.
@@ -411,6 +417,26 @@ public:
     std::function<void()> pendingPreFrame;
     bool fullOpacity = false;          // on while the paint-pot fill animates its result
     int32_t selectionTransformState = 0; // 3 layer or deform selection active, 2 none
+    // The draft values the render pass copies into the paint parameters each
+    // frame; filled by the draft opener. Empty: the parameters keep theirs.
+    struct DraftSettings {
+        bool touguangtaiOn = false;
+        float touguangtaiOpacity = 0.0f; // 0 or less: not set
+        bool pixelCanvas = false;
+        int32_t createVer = 0;
+        uint32_t bgColor = 0xffffffffu; // ARGB
+        bool bgIsHide = false;
+        struct Paper {
+            float alpha = 0, light = 0, shadow = 0, deposition = 0;
+            float scale = 0;
+            bool depositionOn = false;
+            int32_t type = 0;
+            int32_t kind = 0;
+            QString texturePath1; // the paper image
+            QString texturePath2; // the deposition image
+        } bgPaper;
+    };
+    std::optional<DraftSettings> draftSettings; // render thread
 
     // Scratch canvases and layers of the current canvas key, bound by
     // addRenderAssist; the assists own all but the view canvases.

@@ -16,6 +16,8 @@
 #include "BrushModel.pb.h"
 #include "common/TaskThread.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QOpenGLContext>
@@ -26,6 +28,28 @@ namespace {
 constexpr int64_t kSlowFrameMs = 500;
 
 float channel(uint32_t argb, int shift) { return float((argb >> shift) & 0xffu) / 255.0f; }
+
+// The host's light-table setting is not wired yet: an unset draft value
+// means no dimming. Below 0.1 the other layers would vanish.
+float lightTableOpacity(float draftValue)
+{
+    const float opacity = draftValue > 0.0f ? draftValue : 1.0f;
+    return std::clamp(opacity, 0.1f, 1.0f);
+}
+
+void copyDraftSettings(PaintParams& params, const OrvGLView::DraftSettings& draft)
+{
+    params.lightTableOn = draft.touguangtaiOn;
+    params.lightTableOpacity = lightTableOpacity(draft.touguangtaiOpacity);
+    params.pixelCanvas = draft.pixelCanvas;
+    params.createVer = draft.createVer;
+    params.bgColor = draft.bgColor;
+    params.bgVisible = !draft.bgIsHide;
+    const OrvGLView::DraftSettings::Paper& paper = draft.bgPaper;
+    params.setPaperValues(paper.alpha, paper.light, paper.shadow, paper.deposition);
+    params.setPaperSettings(paper.scale, paper.depositionOn, paper.type, paper.kind);
+    params.setPaperTextures(paper.texturePath1, paper.texturePath2);
+}
 } // namespace
 
 void OrvGLView::render(const RenderState*)
@@ -123,6 +147,8 @@ void OrvGLView::fillFrameInputs(RenderAssist& assist, Layer* target)
         params->windowWidth = int(host->width() * params->devicePixelRatio);
         params->windowHeight = int(host->height() * params->devicePixelRatio);
     }
+    if (draftSettings)
+        copyDraftSettings(*params, *draftSettings);
     params->canvasWidth = canvasWidth;
     params->canvasHeight = canvasHeight;
     if (!params->keepWorkspaceColors) {
@@ -207,6 +233,22 @@ void OrvGLView::refreshWholeCanvas()
 {
     setRenderAssistRect(nullptr, -1);
     updateView();
+}
+
+void OrvGLView::setTouguangtaiState(int, bool on, bool)
+{
+    if (!draftSettings)
+        return;
+    draftSettings->touguangtaiOn = on;
+    renderCanvas(nullptr, -1);
+}
+
+void OrvGLView::setTouguangtaiOpacity(int, float opacity, bool)
+{
+    if (!draftSettings || draftSettings->touguangtaiOpacity == opacity)
+        return;
+    draftSettings->touguangtaiOpacity = opacity;
+    renderCanvas(nullptr, -1);
 }
 
 void OrvGLView::presentCanvas()

@@ -87,6 +87,38 @@ static Layer* frameTarget(OrvGLView& view)
     return target;
 }
 
+// Hides the background for one render: the render pass copies the draft's
+// own switch into the paint parameters, so both are set and put back.
+class BackgroundHidden {
+public:
+    BackgroundHidden(OrvGLView& view, bool hide)
+        : m_params(view.context->params)
+        , m_draft(view.draftSettings ? &*view.draftSettings : nullptr)
+        , m_savedVisible(m_params->bgVisible)
+        , m_savedHide(m_draft && m_draft->bgIsHide)
+    {
+        if (!hide)
+            return;
+        m_params->bgVisible = false;
+        if (m_draft)
+            m_draft->bgIsHide = true;
+    }
+    ~BackgroundHidden()
+    {
+        m_params->bgVisible = m_savedVisible;
+        if (m_draft)
+            m_draft->bgIsHide = m_savedHide;
+    }
+    BackgroundHidden(const BackgroundHidden&) = delete;
+    BackgroundHidden& operator=(const BackgroundHidden&) = delete;
+
+private:
+    PaintParams* m_params;
+    OrvGLView::DraftSettings* m_draft;
+    bool m_savedVisible;
+    bool m_savedHide;
+};
+
 // Composes the items alone into the frame composite layer; restores every
 // paint parameter it touched. Null when the view cannot render.
 static Layer* composeItemsAlone(OrvGLView& view, const QList<LayerOrGroupItem*>& items, bool hideBackground)
@@ -99,9 +131,7 @@ static Layer* composeItemsAlone(OrvGLView& view, const QList<LayerOrGroupItem*>&
     const int savedMode = assist->mode;
     if (savedMode == RenderAssist::ModeShapeEditing)
         assist->mode = RenderAssist::ModeNormal;
-    const bool savedBg = params->bgVisible;
-    if (hideBackground)
-        params->bgVisible = false;
+    const BackgroundHidden background(view, hideBackground);
     params->itemsOnly = true;
     params->itemsOnlyList = items;
     QMap<int, QList<LayerOrGroupItem*>> table;
@@ -109,7 +139,6 @@ static Layer* composeItemsAlone(OrvGLView& view, const QList<LayerOrGroupItem*>&
     view.renderFrame(target, &table);
     params->itemsOnly = false;
     params->itemsOnlyList.clear();
-    params->bgVisible = savedBg;
     assist->mode = savedMode;
     return target;
 }
@@ -121,15 +150,12 @@ static Layer* composeFrame(OrvGLView& view, const GifFrameData* frame, bool hide
     Layer* target = frameTarget(view);
     if (!target)
         return nullptr;
-    const bool savedBg = params->bgVisible;
-    if (hideBackground)
-        params->bgVisible = false;
+    const BackgroundHidden background(view, hideBackground);
     params->setFrameData(frame);
     params->animationFrame = animationFrame;
     view.renderFrame(target, nullptr);
     params->animationFrame = false;
     params->setFrameData(nullptr);
-    params->bgVisible = savedBg;
     return target;
 }
 

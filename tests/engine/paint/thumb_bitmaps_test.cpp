@@ -388,3 +388,33 @@ TEST_F(ThumbBitmapsTest, BrushThumbRequestsShareOneDrawingPerKeyAndTheLatestRepe
     QTest::qWait(120);
     EXPECT_EQ(heard.size(), 6);
 }
+
+// The draft's own background switch is copied into every frame, so a frame
+// thumbnail must hide the draft's background too, and put the switch back.
+TEST_F(ThumbBitmapsTest, FrameThumbnailHidesTheDraftsBackground)
+{
+    GifAllFrameData frames;
+    QImage bitmap;
+    bool hiddenAfter = true;
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        OrvGLView::DraftSettings draft;
+        draft.bgColor = 0xffffffffu;
+        draft.bgIsHide = false;
+        view->draftSettings = draft;
+        LayerOrGroupItem* item = addLayer();
+        fill(item, 0xffff0000u, OrvRect(0, 0, 20, kH));
+        GifFrameData* frame = frames.add_datas();
+        VisLayerInfo& vis = (*frame->mutable_allvislayersinfo())[item->layer->info.id()];
+        vis.set_visible(true);
+        vis.set_opacity(1.0f);
+        view->gifFramesProvider = [&frames] { return &frames; };
+        bitmap = view->genGifFrameThumbBitmap(0);
+        view->gifFramesProvider = nullptr;
+        hiddenAfter = view->draftSettings->bgIsHide;
+        view->draftSettings.reset();
+    }));
+    ASSERT_EQ(bitmap.size(), QSize(kW, kH));
+    EXPECT_LE(maxChannelDiff(bitmap.pixel(5, 5), qRgba(255, 0, 0, 255)), 1);
+    EXPECT_EQ(qAlpha(bitmap.pixel(30, 5)), 0);
+    EXPECT_FALSE(hiddenAfter);
+}

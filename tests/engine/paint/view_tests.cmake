@@ -7,6 +7,7 @@ target_include_directories(orv_view_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_D
 # The view hosted in a real window: job queue, start-up, render pass, state.
 orv_add_test(paint_view_test
   SOURCES view_queue_test.cpp view_render_test.cpp view_state_test.cpp view_assist_test.cpp view_shader_test.cpp
+    view_frame_inputs_test.cpp
   LIBS orv_view_test_support LABELS qml)
 
 # Layer-tree path helpers of the render pass.
