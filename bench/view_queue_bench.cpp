@@ -6,6 +6,7 @@
 #include "LayerOrGroupItem.h"
 #include "OrvCanvas.h"
 #include "OrvGLView.h"
+#include "view_bench_host.h"
 #include "OrvPaintCallback.h"
 #include "PaintContext.h"
 #include "PaintParams.h"
@@ -24,62 +25,10 @@
 
 namespace {
 
-class BenchCallback : public OrvPaintCallback {
-public:
-    void postEvent(const std::function<void()>& fn) override
-    {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::QueuedConnection);
-    }
-    void onDraftProgress(const QString&, int) override {}
-    void showRenderError(bool, const QString&) override {}
-    void showInfo(const QString&) override {}
-    void showAlert(const QString&) override {}
-    void showWaiting(const QString&) override {}
-    bool canUndoRedoWhenReopen() override { return false; }
-    bool canDiscardWhenExit() override { return false; }
-};
-
-class BenchView : public OrvGLView {
-public:
-    explicit BenchView(OrvPaintCallback* callback) : OrvGLView(callback) { becomeCurrentView(); }
-    ~BenchView() override { releaseCurrentView(); }
-    void resetToolId(int) override {}
-    void backwardToolId(int, int) override {}
-};
-
-class BenchHost : public QQuickItem {
-public:
-    BenchHost() { setFlag(ItemHasContents, true); }
-    std::atomic<BenchView*> view{nullptr};
-    BenchCallback callback;
-
-protected:
-    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
-    {
-        auto* node = static_cast<BenchView*>(old);
-        if (!node) {
-            node = new BenchView(&callback);
-            view = node;
-        }
-        node->setQuickItem(this);
-        node->resizeGL(int(width()), int(height()));
-        return node;
-    }
-};
+using namespace orv::bench;
 
 BenchHost* g_host = nullptr;
 
-bool waitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
-}
 
 void BM_ViewJobThroughput(benchmark::State& state)
 {
@@ -102,16 +51,6 @@ BENCHMARK(BM_ViewJobThroughput)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillise
 constexpr int kSide = 4096;
 constexpr int kLayers = 20;
 
-// Runs fn as a job of the view and waits for it.
-bool runJob(OrvGLView* view, const std::function<void()>& fn)
-{
-    std::atomic<bool> done{false};
-    view->queueEvent([&] {
-        fn();
-        done = true;
-    }, QStringLiteral("bench-job"), false);
-    return waitFor([&] { return done.load(); }, 60000);
-}
 
 // A canvas as an opened draft leaves it: main layer, work targets, the
 // assist of key 0 and a tree of translucent layers in a few blend modes.

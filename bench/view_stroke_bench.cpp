@@ -12,6 +12,7 @@
 #include "LayerOrGroupItem.h"
 #include "OrvCanvas.h"
 #include "OrvGLView.h"
+#include "view_bench_host.h"
 #include "OrvInputEvents.h"
 #include "OrvPaintCallback.h"
 #include "PaintContext.h"
@@ -101,49 +102,7 @@ Brush roundBrush(float width)
     return b;
 }
 
-class BenchCallback : public OrvPaintCallback {
-public:
-    void postEvent(const std::function<void()>& fn) override
-    {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::QueuedConnection);
-    }
-    void onDraftProgress(const QString&, int) override {}
-    void showRenderError(bool, const QString&) override {}
-    void showInfo(const QString&) override {}
-    void showAlert(const QString&) override {}
-    void showWaiting(const QString&) override {}
-    bool canUndoRedoWhenReopen() override { return false; }
-    bool canDiscardWhenExit() override { return false; }
-};
-
-class BenchView : public OrvGLView {
-public:
-    explicit BenchView(OrvPaintCallback* callback) : OrvGLView(callback) { becomeCurrentView(); }
-    ~BenchView() override { releaseCurrentView(); }
-    void resetToolId(int) override {}
-    void backwardToolId(int, int) override {}
-};
-
-class BenchHost : public QQuickItem {
-public:
-    BenchHost() { setFlag(ItemHasContents, true); }
-    std::atomic<BenchView*> view{nullptr};
-    BenchCallback callback;
-
-protected:
-    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
-    {
-        auto* node = static_cast<BenchView*>(old);
-        if (!node) {
-            node = new BenchView(&callback);
-            view = node;
-        }
-        node->setQuickItem(this);
-        node->resizeGL(int(width()), int(height()));
-        node->markDirty(QSGNode::DirtyMaterial);
-        return node;
-    }
-};
+using namespace orv::bench;
 
 BenchHost* g_host = nullptr;
 LayerOrGroupItem* g_item = nullptr;
@@ -151,28 +110,7 @@ std::atomic<int64_t> g_swaps{0}; // frames swapped by the render thread
 std::vector<OrvPoint> g_strokeView; // the stroke's points in view pixels
 QTemporaryDir* g_undoDir = nullptr;
 
-bool waitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
-}
 
-// Runs fn as a job of the view and waits for it.
-bool runJob(OrvGLView* view, const std::function<void()>& fn, int timeoutMs = 60000)
-{
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    view->queueEvent([fn, done] {
-        fn();
-        *done = true;
-    }, QStringLiteral("bench-job"), false);
-    return waitFor([&] { return done->load(); }, timeoutMs);
-}
 
 size_t undoSteps(OrvGLView* view)
 {

@@ -1,5 +1,7 @@
 #include "ActionRecorders.h"
 
+#include "HistoryRecord.h"
+
 #include "ActionFragment.h"
 #include "ActionManager.h"
 #include "BackgroundPaper.h"
@@ -29,17 +31,7 @@ void addIds(Repeated* out, const ActionRecorders::Items& items)
         *out->Add() = idOf(item);
 }
 
-// Truncation toward zero that saturates instead of overflowing.
-int32_t truncToInt32(float v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= float(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (v <= float(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return int32_t(v);
-}
+using orv::action::truncToInt32;
 
 // The whole pixel area of a layer; none for a node without one.
 bool wholeLayerRect(LayerOrGroupItem* item, OrvRect* out)

@@ -9,17 +9,6 @@ namespace orv::action {
 
 namespace {
 
-// Truncation toward zero that saturates instead of overflowing.
-int32_t truncToInt32(float v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= float(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (v <= float(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return int32_t(v);
-}
 
 void rectToProto(const EntryRect& r, AFRect* out)
 {
@@ -72,6 +61,17 @@ bool checkStoredValues(const ActionFragmentProto& record, QString* error)
 }
 
 } // namespace
+
+int32_t truncToInt32(float v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= float(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (v <= float(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return int32_t(v);
+}
 
 void toProto(const HistoryEntry& entry, ActionFragmentProto* out)
 {

@@ -12,6 +12,10 @@ namespace orv::action {
 // than this; a larger count comes from a damaged or forged draft.
 constexpr int32_t kMaxDataFilesPerEntry = 1 << 16;
 
+// A rectangle edge as stored: truncated toward zero, saturating at the int
+// limits instead of overflowing; NaN gives 0.
+int32_t truncToInt32(float v);
+
 // Stores an entry and its sub-entries. Rectangle edges are truncated toward
 // zero; an empty single rectangle is left out, the two lists are written
 // whatever they hold.

@@ -1,0 +1,88 @@
+#pragma once
+
+// The canvas view hosted as the main program will host it: a render node of
+// an item on a real Qt Quick window with a threaded render loop.
+
+#include "OrvGLView.h"
+#include "OrvPaintCallback.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QQuickItem>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace orv::bench {
+
+class BenchCallback : public OrvPaintCallback {
+public:
+    void postEvent(const std::function<void()>& fn) override
+    {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::QueuedConnection);
+    }
+    void onDraftProgress(const QString&, int) override {}
+    void showRenderError(bool, const QString&) override {}
+    void showInfo(const QString&) override {}
+    void showAlert(const QString&) override {}
+    void showWaiting(const QString&) override {}
+    bool canUndoRedoWhenReopen() override { return false; }
+    bool canDiscardWhenExit() override { return false; }
+};
+
+class BenchView : public OrvGLView {
+public:
+    explicit BenchView(OrvPaintCallback* callback) : OrvGLView(callback) { becomeCurrentView(); }
+    ~BenchView() override { releaseCurrentView(); }
+    void resetToolId(int) override {}
+    void backwardToolId(int, int) override {}
+};
+
+class BenchHost : public QQuickItem {
+public:
+    BenchHost() { setFlag(ItemHasContents, true); }
+    std::atomic<BenchView*> view{nullptr};
+    BenchCallback callback;
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
+    {
+        auto* node = static_cast<BenchView*>(old);
+        if (!node) {
+            node = new BenchView(&callback);
+            view = node;
+        }
+        node->setQuickItem(this);
+        node->resizeGL(int(width()), int(height()));
+        node->markDirty(QSGNode::DirtyMaterial);
+        return node;
+    }
+};
+
+// Spins the GUI thread's events until done or the timeout.
+inline bool waitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    return true;
+}
+
+// Runs fn as a job of the view and waits for it; the flag outlives a job
+// that finishes after the wait gave up.
+inline bool runJob(OrvGLView* view, const std::function<void()>& fn, int timeoutMs = 60000)
+{
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    view->queueEvent([fn, done] {
+        fn();
+        *done = true;
+    }, QStringLiteral("bench-job"), false);
+    return waitFor([&] { return done->load(); }, timeoutMs);
+}
+
+} // namespace orv::bench
