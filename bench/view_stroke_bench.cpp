@@ -13,6 +13,8 @@
 #include "OrvCanvas.h"
 #include "OrvGLView.h"
 #include "view_bench_host.h"
+#include "fake_services.h"
+#include "stroke_test_brush.h"
 #include "OrvInputEvents.h"
 #include "OrvPaintCallback.h"
 #include "PaintContext.h"
@@ -37,67 +39,21 @@
 #include <map>
 #include <vector>
 
-// Opaque to the engine; the brush library defines it.
-class BrushWraper {
-public:
-    Brush* brush = nullptr;
-    int toolType = 0;
-    BrushWraper* dual = nullptr;
-    BrushWraper* parent = nullptr;
-    BrushWraper* stroke = nullptr;
-    int flag = 0;
-};
-
 namespace {
 
 constexpr int kSide = 4096;
 constexpr int kStrokePoints = 200; // press, moves, release
 
-class BenchBrushLibrary : public BrushLibrary {
+// The tests' fake library with the plain-brush rule: no smudge pass.
+class BenchBrushLibrary : public FakeBrushLibrary {
 public:
-    std::map<int, BrushWraper*> firstOfType;
-    std::deque<BrushWraper> scratch;
-
-    BrushWraper* getFirstBrushOfType(int toolType) override
-    {
-        auto it = firstOfType.find(toolType);
-        return it == firstOfType.end() ? nullptr : it->second;
-    }
-    Brush* brushOf(BrushWraper* w) override { return w ? w->brush : nullptr; }
-    void setToolType(BrushWraper* w, int toolType) override { w->toolType = toolType; }
-    BrushWraper* newScratchWrapper() override { return &scratch.emplace_back(); }
-    void resetScratchWrapper(BrushWraper* w, int toolType, Brush* brush, BrushWraper* parent) override
-    {
-        *w = BrushWraper{brush, toolType, nullptr, parent, nullptr, 1};
-    }
-    void setDualWrapper(BrushWraper* main, BrushWraper* dual) override { main->dual = dual; }
-    void setStrokeWrapper(BrushWraper* main, BrushWraper* stroke) override { main->stroke = stroke; }
-    // A plain brush: no smudge pass.
     bool needSmearRender(int brushType, const Brush*, bool, bool) override { return brushType == DrawLine::BRU_SMEAR; }
-    std::string brushTexturePath(const Brush* b) override { return "default/" + b->texpath(); }
-    std::string brushMaskTexturePath(const Brush* b) override { return "default/" + b->masktexpath(); }
 };
 
 // Round, hard, every jitter off, so each run paints the same pixels.
 Brush roundBrush(float width)
 {
-    Brush b;
-    b.set_ver(40);
-    b.set_enginever(1);
-    b.set_width(width);
-    b.set_maxwidth(500);
-    b.set_minwidth(1);
-    b.set_smallwidthpercent(0.1f);
-    b.set_supportpressure(true);
-    b.set_alpha(1);
-    b.set_smallalpha(1);
-    b.set_brushflow(1);
-    b.set_smallbrushflowpercent(1);
-    b.set_hardness(1);
-    b.set_roundness(1);
-    b.set_roundnessmin(1);
-    b.set_spacing(0.1f);
-    b.set_texscale(1);
+    Brush b = orv::test::roundBrush(width);
     b.set_color(int32_t(0xFF00FF00u));
     return b;
 }

@@ -3,3 +3,4 @@
 orv_add_test(paint_stroke_test
   SOURCES stroke_view_test.cpp
   LIBS orv_view_test_support LABELS qml)
+target_include_directories(paint_stroke_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/../render)

@@ -19,6 +19,7 @@
 #include "ViewTransform.h"
 #include "fake_services.h"
 #include "quick_fixture.h"
+#include "stroke_test_brush.h"
 #include "view_test_support.h"
 
 #include <QFile>
@@ -40,26 +41,10 @@ constexpr int kW = 96;
 constexpr int kH = 64;
 constexpr uint32_t kGreen = 0xFF00FF00u;
 
-// A round brush with every jitter off.
+// The shared round test brush, in green.
 Brush roundBrush(float width)
 {
-    Brush b;
-    b.set_ver(40);
-    b.set_enginever(1);
-    b.set_width(width);
-    b.set_maxwidth(500);
-    b.set_minwidth(1);
-    b.set_smallwidthpercent(0.1f);
-    b.set_supportpressure(true);
-    b.set_alpha(1);
-    b.set_smallalpha(1);
-    b.set_brushflow(1);
-    b.set_smallbrushflowpercent(1);
-    b.set_hardness(1);
-    b.set_roundness(1);
-    b.set_roundnessmin(1);
-    b.set_spacing(0.1f);
-    b.set_texscale(1);
+    Brush b = orv::test::roundBrush(width);
     b.set_color(int32_t(kGreen));
     return b;
 }
