@@ -6,6 +6,8 @@
 
 #include <google/protobuf/any.pb.h>
 
+#include <QList>
+#include <QPair>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -68,6 +70,22 @@ struct CanvasSizeChange {
     int32_t oldRateType = 0;
     int32_t newRateType = 0;
     bool image = false;
+};
+
+// Clipping changes of one edit, one per item whose clipping changed.
+using ClipMaskInfos = QList<ClipMaskAction_ClipMaskLayerInfo>;
+
+// What the grouping operations record of a move: the group, its index, the
+// moved items and, per changed parent (null: the canvas key's root), its
+// child ids before and after, with the clipping changes.
+struct MoveDescription {
+    LayerOrGroupItem* group = nullptr;
+    int32_t groupIndex = 0;
+    std::vector<LayerOrGroupItem*> movedItems;
+    std::vector<LayerOrGroupItem*> changedParents;
+    std::vector<QStringList> oldSubIds;
+    std::vector<QStringList> newSubIds;
+    ClipMaskInfos clipChanges;
 };
 
 // The recorders of the undo history: one per edit type, named after the
@@ -208,6 +226,64 @@ public:
     ActionFragment* addFilterAction(int32_t key, int32_t userId, int32_t frameId, LayerOrGroupItem* item,
                                     int32_t type, const google::protobuf::Any& params, bool penMode,
                                     const OrvRect& rect, bool countTransfer, bool inLayerMask);
+
+    // --- Layer tree structure (ActionRecordersTree.cpp) ---
+    using GroupAndSubsList = QList<QPair<QString, QStringList>>; // group id, child ids
+    ActionFragment* addAddLayerAction(LayerOrGroupItem* layer, const QString& parentId, const QString& srcLayerId,
+                                      int32_t key, int32_t userId, int32_t frameId, bool countTransfer,
+                                      bool singleLayer, int32_t ver, bool allowUndo);
+    ActionFragment* addAddGroupAction(const LayerInfo& group, const QString& parentId, const QString& srcId,
+                                      const ClipMaskInfos& clip, int32_t key, int32_t userId, int32_t frameId,
+                                      bool countTransfer, int32_t ver);
+    ActionFragment* addCopyLayerAction(int32_t key, int32_t userId, int32_t frameId, LayerOrGroupItem* newLayer,
+                                       const QString& srcLayerId, const ClipMaskInfos& clip, int32_t ver,
+                                       bool countTransfer);
+    ActionFragment* addCopyGroupAction(int32_t key, int32_t userId, int32_t frameId, const QString& groupId,
+                                       const QString& srcGroupId, const QList<CopyLayerAction>& subItems,
+                                       const ClipMaskInfos& clip, bool countTransfer, int32_t ver);
+    ActionFragment* addDeleteLayerAction(int32_t key, int32_t userId, int32_t frameId, LayerOrGroupItem* layer,
+                                         const QString& parentId, const QString& srcLayerId,
+                                         const ClipMaskInfos& clip, bool countTransfer, int32_t ver);
+    // Null, recording nothing, when the group is no longer registered.
+    ActionFragment* addDeleteLayerActionOfGroup(int32_t key, int32_t userId, int32_t frameId,
+                                                LayerOrGroupItem* group, const QString& parentId,
+                                                const QString& srcLayerId, const ClipMaskInfos& clip,
+                                                bool countTransfer, int32_t ver);
+    ActionFragment* addDeleteItemsAction(int32_t key, int32_t userId, int32_t frameId, const QStringList& selectedIds,
+                                         const GroupAndSubsList& groupAndSubs, const Items& deletedItems,
+                                         const ClipMaskInfos& clip, bool countTransfer, int32_t ver);
+    ActionFragment* addMergeLayerDownAction(int32_t key, int32_t userId, int32_t frameId, LayerOrGroupItem* source,
+                                            LayerOrGroupItem* target, int32_t version, bool countTransfer,
+                                            int32_t ver, int32_t dstLayerMaskState);
+    ActionFragment* addMergeItemsAction(int32_t key, int32_t userId, int32_t frameId, const QStringList& selectedIds,
+                                        const GroupAndSubsList& groupAndSubs, const Items& deletedItems,
+                                        const QString& baseLayerId, const QString& activeLayerId,
+                                        const ClipMaskInfos& clip, bool countTransfer);
+    ActionFragment* addMergeItemsActionV2(int32_t key, int32_t userId, int32_t frameId,
+                                          const QStringList& selectedIds, const GroupAndSubsList& groupAndSubs,
+                                          const Items& deletedItems, const QString& baseLayerId,
+                                          const QString& activeLayerId, const ClipMaskInfos& clip,
+                                          bool countTransfer, int32_t ver);
+    ActionFragment* addMergeAllToNewLayerAction(LayerOrGroupItem* newLayer, const QString& srcLayerId, int32_t key,
+                                                int32_t userId, int32_t frameId, bool countTransfer, int32_t ver);
+    // changedParents, oldSubIds and newSubIds run in step; a null parent is the root.
+    ActionFragment* addMoveItemsAction(int32_t key, int32_t userId, int32_t frameId, const Items& movedItems,
+                                       const QString& targetParentId, int32_t targetIndex,
+                                       const Items& changedParents, const std::vector<QStringList>& oldSubIds,
+                                       const std::vector<QStringList>& newSubIds, const ClipMaskInfos& clip,
+                                       bool countTransfer, int32_t ver);
+    ActionFragment* addMoveItemsToNewGroupAction(int32_t key, int32_t userId, int32_t frameId,
+                                                 const MoveDescription& move, bool countTransfer, int32_t ver);
+    ActionFragment* addReleaseGroupAction(int32_t key, int32_t userId, int32_t frameId, const MoveDescription& move,
+                                          bool countTransfer, int32_t ver, const OrvRect& rect);
+    ActionFragment* addReorderLayerAction(int32_t key, int32_t userId, int32_t frameId, int32_t srcLayerIndex,
+                                          int32_t dstLayerIndex, const ClipMaskInfos& clip, bool countTransfer,
+                                          int32_t ver);
+    ActionFragment* addClipMaskAction(int32_t key, int32_t userId, int32_t frameId, const ClipMaskInfos& clip,
+                                      bool countTransfer, int32_t ver);
+    // The item's record, then for each child in order one entry of children
+    // filled the same way; an item no longer registered leaves its entry empty.
+    void collectLayerInfoTree(LayerOrGroupItem* item, LayerInfo* out);
 
     // --- Pre-edit pixels of a returned fragment (ActionRecordersData.cpp) ---
     // Saves the canvas under rect (the whole canvas when null) as the

@@ -28,6 +28,13 @@ class QOpenGLContext;
 class QQuickItem;
 class QQuickWindow;
 class RenderAssist;
+namespace google::protobuf {
+class Any;
+}
+class ClipMaskAction_ClipMaskLayerInfo;
+struct MoveDescription;
+// Clipping changes of one edit, one per item whose clipping changed.
+using ClipMaskInfos = QList<ClipMaskAction_ClipMaskLayerInfo>;
 
 // One job queued for the render thread.
 struct ViewJob {
@@ -364,6 +371,87 @@ public:
     void notifyUpdateBg();
     bool layerNotifySuppressed() const;
 
+    // --- Layer operations: shared pieces (OrvGLView_layerShared.cpp) ---
+    // The recorders of the open draft's action manager; null without one.
+    class ActionRecorders* recorders();
+    // The open draft has unsaved edits; tells the draft side.
+    void markModified();
+    // Rebuilds the visible-layer information of a legacy frame (0: none);
+    // the animation side installs the work.
+    void collectVisibleLayerInfo(int frameId);
+    // Drafts opened for replay (kinds 3 and 4) are never refused a layer.
+    bool isReplayDraft() const;
+    // The refusal toast of the layer limit, chosen by the frame-edit flags.
+    void showLayerLimitRefusal();
+
+    // --- Layer count and insertion (OrvGLView_layerInsert.cpp) ---
+    static std::atomic<int32_t> maxLayerCount; // 15000 until a draft opens
+    float getLayerCount(int key, bool withDepth);
+    void assignLayerNumber(int key, Layer* layer);
+    void assignGroupNumber(int key, LayerOrGroupItem* group);
+    LayerOrGroupItem* insertLayer(int key, int userId, int frameId, const QString& id, LayerOrGroupItem* parent,
+                                  LayerOrGroupItem* below, bool select, bool record, bool countTransfer, int version,
+                                  bool withMask, bool allowUndo);
+    LayerOrGroupItem* insertGroup(int key, int userId, int frameId, const QString& id, LayerOrGroupItem* parent,
+                                  LayerOrGroupItem* below, bool select, bool record, bool countTransfer, int version,
+                                  bool withMask);
+    LayerOrGroupItem* addLayer(int key, int userId, int frameId, const QString& id, bool countTransfer, int version,
+                               bool withMask, bool allowUndo);
+    LayerOrGroupItem* addGroup(int key, int userId, int frameId, const QString& id, bool countTransfer, bool unused,
+                               bool allowWithoutActive);
+    LayerOrGroupItem* insertLayerByIds(int key, int userId, int frameId, const QString& id, const QString& parentId,
+                                       const QString& belowId, bool select, bool record, bool countTransfer,
+                                       int version, bool withMask);
+    LayerOrGroupItem* insertGroupByIds(int key, int userId, int frameId, const QString& id, LayerOrGroupItem* parent,
+                                       const QString& belowId, bool select, bool record, bool countTransfer,
+                                       int version, bool withMask);
+    LayerOrGroupItem* insertLayerNextTo(int key, int userId, int frameId, const QString& id, LayerOrGroupItem* parent,
+                                        const QString& belowId, bool select, bool record, bool countTransfer,
+                                        int version, bool withMask);
+    LayerOrGroupItem* insertLayerAt(int key, int userId, int frameId, const QString& id, LayerOrGroupItem* parent,
+                                    int position, bool select, bool record, bool countTransfer, int version,
+                                    bool withMask, bool checkLimit);
+    LayerOrGroupItem* insertGroupAt(int key, int userId, int frameId, const QString& id, LayerOrGroupItem* parent,
+                                    int position, bool select, bool record, bool countTransfer, bool withMask);
+    // --- (insertion: further declarations) ---
+
+    // --- Clipping masks (OrvGLView_layerClip.cpp) ---
+    // Replay form with a clipping action, else the user form on item. False
+    // only when the user form is refused.
+    bool layerClipMask(int key, int userId, int frameId, const google::protobuf::Any* packed,
+                       const class ClipMaskAction* clip, bool undo, LayerOrGroupItem* item, bool set, bool record,
+                       bool countTransfer, int version);
+    // --- (clipping: further declarations) ---
+
+    // --- Copying and deleting (OrvGLView_layerCopy.cpp, OrvGLView_layerDelete.cpp) ---
+    LayerOrGroupItem* copyLayer(int key, int userId, int frameId, const QString& newId, LayerOrGroupItem* source,
+                                bool select, bool record, int version, bool countTransfer);
+    LayerOrGroupItem* copyGroup(int key, int userId, int frameId, QMap<QString, QString>& idMap,
+                                LayerOrGroupItem* source, bool select, bool record, bool countTransfer,
+                                bool deletePartialCopy, int version);
+    // restore: the restore records of the undo side, may be null.
+    ClipMaskInfos deleteLayer(int key, int userId, int frameId, QList<class LayerInfo>* restore, bool adjustClip,
+                              bool undoSide, LayerOrGroupItem* item, bool notify, bool checkRules,
+                              bool countTransfer, bool checkLock, int version);
+    bool deleteGroup(int key, int userId, int frameId, LayerOrGroupItem* group, QList<class LayerInfo>* restore,
+                     bool undoSide, bool notify, bool checkRules, bool countTransfer, bool checkLock, int version);
+    bool deleteMultiItems(int key, int userId, int frameId, const QList<LayerOrGroupItem*>& items, bool record,
+                          bool countTransfer, bool checkLock, int version);
+    // --- (copying and deleting: further declarations) ---
+
+    // --- Moving, grouping, reordering (OrvGLView_layerMove*.cpp) ---
+    void moveItems(int key, int userId, int frameId, QList<LayerOrGroupItem*> items, LayerOrGroupItem* targetParent,
+                   int targetIndex, bool record, bool countTransfer, bool notify, bool adjustClip,
+                   struct MoveDescription* description, int version, bool checkLimit);
+    // --- (moving and grouping: further declarations) ---
+
+    // --- Merging, flipping, stamping (OrvGLView_layerMerge*.cpp) ---
+    // --- (merging: further declarations) ---
+
+    // --- Attributes, renames, statistics (OrvGLView_layerAttr*.cpp) ---
+    void updateLayerStatistics();
+    // --- (attributes: further declarations) ---
+
     // --- Fields (the view's data) ---
     ViewJob currentJob;
     QList<ViewJob> jobs;
@@ -589,6 +677,13 @@ public:
     float lastStampAngle = 0;      // radians
     bool brushCursorDrawn = false;
 
+    // Layer operation state.
+    int32_t draftKind = 0;           // the open draft's kind; 3 and 4 are replays
+    bool frameEditInProgress = false; // the animation side copies a frame's content
+    bool quietFrameEdit = false;
+    std::atomic<bool> modified{false};
+    std::function<void()> onModified;                  // the draft side's dirty mark
+    std::function<void(int frameId)> visibleLayerInfoCollector; // the animation side's
     bool canUndoRedoWhenReopen = false;
     bool canDiscardWhenExit = false;
     int32_t lineVersion = 38;
@@ -617,6 +712,8 @@ private:
     bool chooseStrokeOpacity(RenderAssist& assist);
 
     OrvPaintCallback* m_callback = nullptr;
+    std::shared_ptr<class ActionRecorders> m_recorders; // shared_ptr: teardown needs no complete type
+    class ActionManager* m_recordersOf = nullptr;
     QSize m_itemSize;
     uint64_t m_delayedSerial = 0; // guarded by delayedMutex
 };

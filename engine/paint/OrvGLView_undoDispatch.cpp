@@ -1,6 +1,6 @@
 // Undo and redo of one step by its edit type: the common entry and end, the
 // pixel restore of stroke and fill edits, and composed steps.
-#include "OrvGLView.h"
+#include "OrvGLView_undoStep.h"
 
 #include "ActionFragment.h"
 #include "ActionKind.h"
@@ -24,61 +24,17 @@
 #include <chrono>
 #include <vector>
 
-namespace {
+namespace orv::undo_step {
 
-struct Flags {
-    bool countTransfer = false;
-    bool replaying = false;
-    bool quietWhenEmpty = false;
-    bool force = false;
-};
+OrvRect Plane::content() const { return layer ? layer->getCanvasContentRect(mask) : canvas->contentRect; }
 
-// What one call of realUndo or realRedo works with.
-struct Step {
-    Step(OrvGLView& v, ActionFragment& f, const Flags& fl, bool undo) : view(v), fragment(f), flags(fl), isUndo(undo) {}
-
-    OrvGLView& view;
-    ActionFragment& fragment;
-    Flags flags;
-    bool isUndo = true;
-    int key = 0;
-    int userId = 0;
-    int frameId = 0;
-    OrvRect redraw;
-    bool treeChanged = false;
-    bool failed = false;
-
-    void fail(const QString& error)
-    {
-        failed = true;
-        OrvLog(isUndo ? "OrvGLView::realUndo" : "OrvGLView::realRedo", __LINE__, error);
-    }
-    LayerManager* layers() const { return view.context->layerManager; }
-    AutoSaveManager* saver() const { return view.context->autoSaveManager; }
-    // The fragment's area; null (the whole canvas) when it has none.
-    const OrvRect* area() const { return fragment.rect.isEmpty() ? nullptr : &fragment.rect; }
-    void notice(const char* undoText, const char* redoText)
-    {
-        view.showUndoRedoNotice(key, QString::fromUtf8(isUndo ? undoText : redoText), flags.replaying);
-    }
-};
-
-// One canvas of an item: a layer's pixels or mask, or a group's mask. The
-// content rect goes through the layer when there is one.
-struct Plane {
-    OrvCanvas* canvas = nullptr;
-    Layer* layer = nullptr;
-    bool mask = false;
-
-    OrvRect content() const { return layer ? layer->getCanvasContentRect(mask) : canvas->contentRect; }
-    void setContent(const OrvRect& r) const
-    {
-        if (layer)
-            layer->setCanvasContentRect(r, mask);
-        else
-            canvas->setContentRect(r, true);
-    }
-};
+void Plane::setContent(const OrvRect& r) const
+{
+    if (layer)
+        layer->setCanvasContentRect(r, mask);
+    else
+        canvas->setContentRect(r, true);
+}
 
 Plane planeOf(LayerOrGroupItem* item, bool mask)
 {
@@ -148,6 +104,8 @@ bool dataFits(Step& s, const Plane& p, const QString& name)
     const AutoSaveManager::PaintData data = s.saver()->getPaintData(orv::undo::undoDataPath(*s.saver(), name));
     return data.ok && data.bytes.size() == p.canvas->getDataSize(s.area());
 }
+
+namespace {
 
 // The three layers of a wiggly stroke, plane i of the step each.
 void strokeOnThreeLayers(Step& s, const WigglyLineInfo& info, bool inMask)
@@ -299,36 +257,62 @@ void composed(Step& s, const Action& head)
     s.view.showUndoRedoNotice(s.key, OrvGLView::composedActionNotice(type, s.isUndo), s.flags.replaying);
 }
 
-void dispatch(Step& s, const google::protobuf::Any& edit)
+} // namespace
+
+bool dispatchPixelEdits(Step& s, const google::protobuf::Any& edit)
 {
     if (edit.Is<DrawLine>()) {
         DrawLine r;
         if (edit.UnpackTo(&r))
-            return drawLine(s, r);
+            drawLine(s, r);
+        else
+            s.fail(QStringLiteral("step %1: record does not parse").arg(s.fragment.number));
     } else if (edit.Is<PaintPotAction>()) {
         PaintPotAction r;
         if (edit.UnpackTo(&r))
-            return fillEdit(s, r.layerid(), r.inlayermask(), false, "撤销填色", "恢复填色");
+            fillEdit(s, r.layerid(), r.inlayermask(), false, "撤销填色", "恢复填色");
+        else
+            s.fail(QStringLiteral("step %1: record does not parse").arg(s.fragment.number));
     } else if (edit.Is<GradientFill>()) {
         GradientFill r;
         if (edit.UnpackTo(&r))
-            return fillEdit(s, r.layerid(), r.inlayermask(), true, "撤销渐变填充", "恢复渐变填充");
+            fillEdit(s, r.layerid(), r.inlayermask(), true, "撤销渐变填充", "恢复渐变填充");
+        else
+            s.fail(QStringLiteral("step %1: record does not parse").arg(s.fragment.number));
     } else if (edit.Is<FilterAction>()) {
         FilterAction r;
         if (edit.UnpackTo(&r))
-            return fillEdit(s, r.layerid(), r.inlayermask(), true, "撤销滤镜", "恢复滤镜");
+            fillEdit(s, r.layerid(), r.inlayermask(), true, "撤销滤镜", "恢复滤镜");
+        else
+            s.fail(QStringLiteral("step %1: record does not parse").arg(s.fragment.number));
     } else if (edit.Is<ClearLayerAction>()) {
         ClearLayerAction r;
         if (edit.UnpackTo(&r))
-            return clearLayer(s, r);
+            clearLayer(s, r);
+        else
+            s.fail(QStringLiteral("step %1: record does not parse").arg(s.fragment.number));
     } else if (edit.Is<Action>()) {
         Action r;
         if (edit.UnpackTo(&r))
-            return composed(s, r);
+            composed(s, r);
+        else
+            s.fail(QStringLiteral("step %1: record does not parse").arg(s.fragment.number));
     } else {
-        return; // a type without a handler here: only the common end runs
+        return false;
     }
-    s.fail(QStringLiteral("step %1: record does not parse").arg(s.fragment.number));
+    return true;
+}
+
+namespace {
+
+// A type without a handler runs only the common end.
+void dispatch(Step& s, const google::protobuf::Any& edit)
+{
+    for (auto handler : {dispatchPixelEdits, dispatchInsertEdits, dispatchCopyDeleteEdits, dispatchMoveEdits,
+                         dispatchMergeEdits, dispatchAttributeEdits, dispatchMaskEdits}) {
+        if (handler(s, edit))
+            return;
+    }
 }
 
 // The RedoUndoMsg step filed after an undo or redo, for replay.
@@ -394,6 +378,9 @@ bool run(OrvGLView& view, ActionFragment* fragment, int key, const Flags& flags,
 }
 
 } // namespace
+} // namespace orv::undo_step
+
+using namespace orv::undo_step;
 
 bool OrvGLView::realUndo(ActionFragment* fragment, int key, bool countTransfer, bool replaying, bool quietWhenEmpty,
                          bool force)

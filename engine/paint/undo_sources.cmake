@@ -3,4 +3,5 @@ list(APPEND ORV_PAINT_SOURCES
   OrvGLView_undo.cpp
   OrvGLView_undoDispatch.cpp
   OrvGLView_undoLiquefy.cpp
+  OrvGLView_undoStep.h
 )

@@ -1,0 +1,10 @@
+#include "OrvGLView_undoStep.h"
+
+namespace orv::undo_step {
+
+bool dispatchMaskEdits(Step&, const google::protobuf::Any&)
+{
+    return false;
+}
+
+} // namespace orv::undo_step

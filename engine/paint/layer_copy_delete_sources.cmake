@@ -1,0 +1,4 @@
+# Copying and deleting layers and groups, with their undo and redo.
+list(APPEND ORV_PAINT_SOURCES
+  OrvGLView_undoCopyDelete.cpp
+)
