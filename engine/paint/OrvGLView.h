@@ -255,6 +255,8 @@ public:
     // since the last frame.
     void repaintStrokeArea(const OrvRect& area);
 
+    // --- (strokes: further declarations) ---
+
     // --- Undo and redo commands (OrvGLView_undo*.cpp) ---
     // Render thread. The commands of the host's undo and redo requests, the
     // replay and chained steps. False when IO jobs are pending, the popped
@@ -370,6 +372,10 @@ public:
     void notifyUpdateLayer(LayerOrGroupItem* item, bool thumbnail, int delayMs);
     void notifyUpdateBg();
     bool layerNotifySuppressed() const;
+
+    // --- Legacy frame list, wiggly animation, filter mode (OrvGLView_frames*.cpp, OrvGLView_wiggly*.cpp,
+    // OrvGLView_filter*.cpp) ---
+    // --- (frames, wiggly animation, filter mode: further declarations) ---
 
     // --- Layer operations: shared pieces (OrvGLView_layerShared.cpp) ---
     // The recorders of the open draft's action manager; null without one.
