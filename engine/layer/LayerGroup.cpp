@@ -56,6 +56,8 @@ QString LayerGroup::getDisplayName() const
     return orv::schema::shownLayerName(info);
 }
 
+void LayerGroup::setName(const QString& name) { info.set_name(name.toStdString()); }
+
 void LayerGroup::applyPropertyRecord(const CanNotRedoInfos& record)
 {
     info.set_visible(record.visible());

@@ -24,6 +24,8 @@ public:
     static LayerGroup* createFromInfo(PaintContext* context, const LayerInfo& record);
 
     QString getDisplayName() const;
+    // Stored as UTF-8 in the record.
+    void setName(const QString& name);
     void applyPropertyRecord(const CanNotRedoInfos& record);
     bool toggleFlip(bool horizontal);
 

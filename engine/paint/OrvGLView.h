@@ -255,6 +255,41 @@ public:
     // since the last frame.
     void repaintStrokeArea(const OrvRect& area);
 
+    // Draws the path's pending points into the stroke buffers: the dual
+    // brush into the second buffer first when one takes part, each pass
+    // after its running taper, or the closing one at the release.
+    void drawStrokeSegment(RenderAssist& assist, bool closing);
+    void applyStrokeTaper(const class Brush& brush, bool closing);
+    // Draws the whole salix leaf again (fill into stroke texture 0, outline
+    // into layer snapshot 0); the event rect covers this and the last leaf.
+    void redrawLeafStroke(RenderAssist& assist);
+    // Smudge and mixing strokes read and rewrite a copy of their target:
+    // copies it into layer snapshot 0 and stroke texture 0.
+    void takeSmudgeStart(LayerOrGroupItem* active, RenderAssist& assist);
+    // The pointer's tool type and the tool's brush at a press.
+    void chooseBrushAtPress(int key, int toolType);
+    // dispatchTouchToTool without the brush restore at the stroke's end.
+    void dispatchTouchEvent(QList<OrvEvent*>& events, int index);
+    // The pen's eraser end draws with the host's eraser brush (or the
+    // built-in one) unless the brush already erases; restoreToolBrush puts
+    // the tool's own brush back.
+    void switchToEraserEnd(int key);
+    void restoreToolBrush(int key);
+    // The host's current brush of a tool by brush type (1 pen, 2 eraser,
+    // 3 smudge, 4 leaf), or null when the lookups are missing or fail.
+    class BrushWraper* toolBrush(int brushType);
+    struct ToolBrushLookup {
+        std::function<QString(int brushType)> currentId; // the host's brush id of that tool
+        std::function<class BrushWraper*(const QString& id, int brushType)> byId; // the brush library's
+    };
+    ToolBrushLookup toolBrushLookup; // installed by the host side; empty: the key's brush is kept
+    bool eraserSwitched = false;     // the press switched to an eraser for the pen's eraser end
+    // The host's end-of-stroke call for the drawing tools.
+    void reportStrokeEnd(const class Brush& used);
+    bool strokeSmear = false; // the running stroke reads the canvas under it
+    bool smudgeSourceTaken = false; // the stroke buffers hold a copy of its target
+    OrvRect leafRect;         // canvas pixels of the leaf drawn by the last move
+
     // --- (strokes: further declarations) ---
 
     // --- Undo and redo commands (OrvGLView_undo*.cpp) ---
@@ -375,6 +410,178 @@ public:
 
     // --- Legacy frame list, wiggly animation, filter mode (OrvGLView_frames*.cpp, OrvGLView_wiggly*.cpp,
     // OrvGLView_filter*.cpp) ---
+    // The legacy frame model of the open draft as the frame edits use it;
+    // the animation side implements it and guards its own data. Frames
+    // travel as copies, with id, visible-layer map and background flag.
+    class LegacyFrameModel {
+    public:
+        struct Added {
+            int frameId = -1;
+            int srcFrameId = -1;
+            int index = -1;        // -1: nothing inserted (the id existed)
+            uint64_t revision = 0; // the model's revision after the insert
+            uint64_t thumbRevision = 0;
+            class IOrvFrame* frame = nullptr;
+        };
+        struct Deleted {
+            std::shared_ptr<class GifFrameData> removed; // null when nothing was removed
+            int index = -1;
+            uint64_t revision = 0;
+            int selectedFrameId = 0; // the frame that became selected, 0 for none
+        };
+        struct ThumbMarks {
+            uint64_t before = 0;
+            uint64_t after = 0;
+            QList<QPair<int, uint64_t>> thumbs; // frame id, its new thumbnail revision
+        };
+        virtual ~LegacyFrameModel() = default;
+        // srcFrameId -1: after the selected frame; entry id -1: a new id.
+        virtual Added addNewFrame(int srcFrameId, const class GifFrameData& entry) = 0;
+        virtual QList<Added> addNewFramesAfter(int srcFrameId, const QList<class GifFrameData>& entries) = 0;
+        virtual Deleted deleteFrame(int frameId) = 0;
+        virtual void moveFrame(int fromIndex, int toIndex) = 0;
+        virtual ThumbMarks markFrameThumbsChanged(const QList<int>& frameIds) = 0;
+        // The new revision; unchanged without frames.
+        virtual uint64_t bumpAllThumbs() = 0;
+        virtual uint64_t revision() = 0;
+        virtual int frameCount() = 0;
+        virtual bool frameAt(int index, class GifFrameData& out) = 0;
+        virtual bool frameById(int frameId, class GifFrameData& out) = 0;
+        // Replace the map of the frame with the entry's; true when it changed.
+        virtual bool setFrameVisibleLayers(int frameId, const class GifFrameData& entry) = 0;
+        virtual bool setSelectedFrameBackground(bool visible) = 0;
+        virtual int selFrameId() = 0;
+        virtual void setSelFrameId(int frameId) = 0;
+        virtual int coverPos() = 0;
+        virtual int frameRate() = 0;
+        virtual void setPlaying(bool playing) = 0;
+        virtual void selectedFrameChanged(int frameId) { (void)frameId; }
+    };
+    // Makes the model the view's and routes collectVisibleLayerInfo to it;
+    // null removes it. Render thread.
+    void installLegacyFrameModel(std::shared_ptr<LegacyFrameModel> model);
+
+    // Frame list edits; render thread. Undo and replay pass record false.
+    // The new frame's id, or -1 when nothing was inserted.
+    int addNewFrame(int canvasKey, int srcFrameId, int frameId, const QMap<QString, class VisLayerInfo>& visible,
+                    bool bgVisible, bool record);
+    void addNewFrameFromCurrentLayers(int canvasKey, int srcFrameId, const QList<class AddFrameAction*>* actions,
+                                      bool record, bool flag);
+    void addFramesFromLayersV1(int canvasKey, int srcFrameId, const QList<AddFrameAction*>* actions, bool record);
+    void deleteFrame(int canvasKey, int frameId, int arg, bool record);
+    void moveFrame(int canvasKey, int fromIndex, int toIndex, bool alreadyMoved, bool record);
+    // A copy of the frame made current, or null when there is no such frame.
+    std::shared_ptr<GifFrameData> selectLegacyFrame(int frameId);
+    void applyFrameVisibility(const GifFrameData& frame, bool notify);
+    void setLayerVisibleInAllFrames(int canvasKey, const QString& layerId, bool visible, bool record);
+    void rebuildLegacyFrames(int canvasKey, const QString& layerId, const QList<int>& frameIds, bool visible,
+                             bool record);
+    void refreshFrameBackground();
+    bool differsFromSelectedFrame(int frameId);
+    // New thumbnails for the frames that show the item, or the listed ones.
+    void markLegacyFramesChanged(LayerOrGroupItem* item);
+    void markLegacyFramesChanged(const QList<int>& frameIds);
+    // After a regrouping every frame's thumbnail is outdated.
+    void markAllLegacyFramesChanged();
+    void notifyFrameListChanged(int frameId);
+    void notifyLegacyFrameChanges(const QList<struct OrvLegacyFrameChange>& changes, uint64_t baseRevision,
+                                  uint64_t revision);
+    // Host installs of the frame event callbacks; a copy is kept, null
+    // removes. Any thread.
+    void setLegacyFrameEventCallbackV2(const struct OrvLegacyFrameEventCallbackV2* callback);
+    void setLegacyFrameEventCallback(const struct OrvLegacyFrameEventCallback* callback);
+
+    // Wiggly drafts: the frame cycle of the three line copies.
+    void startPlayWigglyAnim();
+    // One tick on the async-call thread: queues the advance, re-arms itself.
+    void playWigglyAnimInTimer(int intervalMs, int frameId);
+    // The queued advance; render thread.
+    void advanceWigglyFrame();
+    bool checkWigglyLayers();
+    // The tick interval of a frame rate; a rate below 1 counts as 1.
+    static int wigglyIntervalMs(int frameRate);
+
+    // Filter mode; render thread. The parameters travel packed: one of
+    // FilterAction's parameter records in an Any.
+    // The begin job: null or an unregistered item filters the active item.
+    void beginFilterMode(int key, LayerOrGroupItem* item);
+    // The set job. Parameters the type cannot take leave the mode as it was.
+    void setFilterParams(int key, bool preview, bool penMode, int type, const google::protobuf::Any& params);
+    // The type's record unpacked from packed and packed again (defaults for
+    // a value of another record type); null when the type takes none.
+    static std::shared_ptr<google::protobuf::Any> makeFilterParams(int type, const google::protobuf::Any* packed);
+    static bool isBoundsChangingFilter(int type);
+    void clearFilterStrokeLayer();
+    void runFilterPreview(LayerOrGroupItem* item, int type, std::shared_ptr<google::protobuf::Any> params);
+    void refreshFilterPreview();
+    bool renderFilterToAssist(LayerOrGroupItem* item, int type, const google::protobuf::Any& params,
+                              const OrvRect* rect);
+    // False when the type has no pass or its pass could not draw.
+    bool runFilterPass(int key, OrvCanvas* target, int blendMode, OrvCanvas* source, bool wholeTarget, int type,
+                       const google::protobuf::Any& params, int penKind, bool penTool, const OrvRect* rect);
+    bool endFilterMode(int key, bool apply, bool record);
+    bool endSettingFilter(const google::protobuf::Any* action, bool inLayerMask, bool penMode, int key, bool apply,
+                          bool record);
+    void prepareFilterReplay(LayerOrGroupItem* item, bool inLayerMask, int type, const google::protobuf::Any& params,
+                             bool penMode);
+    void applyFilterAction(int key, LayerOrGroupItem* item, bool inLayerMask, int type,
+                           const google::protobuf::Any& params, int penKind, bool penTool, const OrvRect* rect);
+
+    // Centre handle input of the dispersion and perspective-blur filters;
+    // true when the event was used.
+    bool handleFilterCentre(const class OrvTouchEvent* event, bool lastOfBatch);
+    // Draws the handle onto the bound framebuffer in view pixels, with the
+    // filter tool on; the render pass calls it after the tool overlays.
+    void drawFilterCentre();
+    // The handle's icon texture; 0 when it cannot be loaded.
+    GLuint filterCentreTexture();
+    void moveFilterCentre(float viewX, float viewY);
+
+    // Steps of the filter end; render thread.
+    int filterPenKind(int key);
+    // Content bounds of the output; a mask's as the mask it becomes.
+    bool measureFilterOutput(OrvCanvas* target, bool mask, OrvRect& out);
+    // bound: the pixels saved for undo and written; content: the target's
+    // content rect after. False when the output could not be measured.
+    bool filterRects(OrvCanvas* canvas, bool penMode, bool mask, OrvRect& bound, OrvRect& content);
+    bool recordFilterStep(const google::protobuf::Any* action, int key, LayerOrGroupItem* target, OrvCanvas* canvas,
+                          bool penMode, bool inLayerMask, const OrvRect& bound);
+    // Leaves the mode: state, assist layers and (when asked) the host.
+    void finishFilterMode(int key, bool tellHost);
+    // One pass over a scratch copy of target into the assist's output.
+    bool filterFromCopy(int key, LayerOrGroupItem* item, OrvCanvas* target, int blendMode, bool wholeTarget,
+                        int type, const google::protobuf::Any& params, int penKind, bool penTool,
+                        const OrvRect* rect);
+
+    // Legacy frame state. The model's id of the selected frame lives there.
+    std::shared_ptr<LegacyFrameModel> legacyFrames; // render thread
+    std::function<void(bool)> frameListHook;        // told after adds and deletes
+    class OrvPaint* paintInterface = nullptr;      // handed to the V2 callback; set by the view interface
+    std::mutex frameEventMutex;                     // guards the four below
+    std::shared_ptr<const OrvLegacyFrameEventCallbackV2> frameEventsV2;
+    uint64_t frameEventsV2Generation = 0;
+    std::shared_ptr<const OrvLegacyFrameEventCallback> frameEvents;
+    uint64_t frameEventsToken = 0;
+
+    // Wiggly playback.
+    bool wigglyPlaying = false;
+    int32_t wigglyFrameIndex = 0;
+    std::atomic<bool> wigglyPaused{false}; // raised by the image export while it renders
+    int64_t wigglyStampMs = 0;
+    std::function<bool()> draftReplayState;  // the draft info's replay-state flag; null: off
+    std::function<void()> onWigglyDrawCleared; // the draft side clears wigglyDraw
+
+    // Filter mode.
+    LayerOrGroupItem* filterItem = nullptr;
+    int32_t filterType = 0;
+    bool filterOpen = false; // pen mode
+    std::shared_ptr<google::protobuf::Any> filterParams; // null: no parameters yet
+    float filterPoint[2] = {0, 0};
+    bool filterBrushed = false;
+    int32_t filterSteps = 0;
+    float filterDragOffset[2] = {0, 0};
+    bool filterPreview = false;
+    int32_t strokeState = 0;
     // --- (frames, wiggly animation, filter mode: further declarations) ---
 
     // --- Layer operations: shared pieces (OrvGLView_layerShared.cpp) ---
@@ -419,6 +626,13 @@ public:
                                     bool withMask, bool checkLimit);
     LayerOrGroupItem* insertGroupAt(int key, int userId, int frameId, const QString& id, LayerOrGroupItem* parent,
                                     int position, bool select, bool record, bool countTransfer, bool withMask);
+    // The animation side's onion-skin canvases counted as layers (2 on an
+    // animation draft with its controller; asking also refreshes the onion
+    // skin). Not installed until the animation side exists: counts 0.
+    std::function<float()> onionLayerUnits;
+    // The animation side drops its frame clipboard when it refers to the
+    // item of this id (undo of an added layer or group). Not installed yet.
+    std::function<void(const QString& itemId)> discardAnimPasteOf;
     // --- (insertion: further declarations) ---
 
     // --- Clipping masks (OrvGLView_layerClip.cpp) ---
@@ -427,6 +641,11 @@ public:
     bool layerClipMask(int key, int userId, int frameId, const google::protobuf::Any* packed,
                        const class ClipMaskAction* clip, bool undo, LayerOrGroupItem* item, bool set, bool record,
                        bool countTransfer, int version);
+    // The animation side's: the legacy frames holding these items changed,
+    // and the timeline's frames changed (empty track, index -1). Not
+    // installed until the animation side exists.
+    std::function<void(const QStringList& itemIds)> legacyFramesOfItemsChanged;
+    std::function<void()> timelineFramesChanged;
     // --- (clipping: further declarations) ---
 
     // --- Copying and deleting (OrvGLView_layerCopy.cpp, OrvGLView_layerDelete.cpp) ---
@@ -435,27 +654,129 @@ public:
     LayerOrGroupItem* copyGroup(int key, int userId, int frameId, QMap<QString, QString>& idMap,
                                 LayerOrGroupItem* source, bool select, bool record, bool countTransfer,
                                 bool deletePartialCopy, int version);
-    // restore: the restore records of the undo side, may be null.
-    ClipMaskInfos deleteLayer(int key, int userId, int frameId, QList<class LayerInfo>* restore, bool adjustClip,
+    // restore: the clipping records undo and redo hand in, may be null.
+    ClipMaskInfos deleteLayer(int key, int userId, int frameId, const ClipMaskInfos* restore, bool adjustClip,
                               bool undoSide, LayerOrGroupItem* item, bool notify, bool checkRules,
                               bool countTransfer, bool checkLock, int version);
-    bool deleteGroup(int key, int userId, int frameId, LayerOrGroupItem* group, QList<class LayerInfo>* restore,
+    bool deleteGroup(int key, int userId, int frameId, LayerOrGroupItem* group, const ClipMaskInfos* restore,
                      bool undoSide, bool notify, bool checkRules, bool countTransfer, bool checkLock, int version);
     bool deleteMultiItems(int key, int userId, int frameId, const QList<LayerOrGroupItem*>& items, bool record,
                           bool countTransfer, bool checkLock, int version);
+    // The recursive group copy: source copied under parent at position with
+    // clipGroupId for the copy; a partial copy comes back with success false.
+    LayerOrGroupItem* copyGroup(int key, int userId, int frameId, QMap<QString, QString>& idMap,
+                                LayerOrGroupItem* source, LayerOrGroupItem* parent, int clipGroupId, int position,
+                                bool select, bool record, bool countTransfer, bool* success, int version);
+    // Sets each listed item to the record's old clipping (undoSide) or new
+    // one; records of missing items, and of groups unless groupsToo, are skipped.
+    void applyClipRecords(int key, const ClipMaskInfos& records, bool undoSide, bool groupsToo);
+    // The part of a plane's content rect its undo data covers: grown to whole
+    // pixels and cut to the canvas; empty when there is nothing to keep.
+    static OrvRect deletedPlaneArea(const OrvRect& content, const OrvCanvas& canvas);
+    // Names one data file per plane of the items (a group's mask; a layer's
+    // pixels, then its mask) and saves each plane's content, keeping the
+    // content rects as the fragment's pre-edit rect list.
+    bool saveDeletedPlanes(class ActionFragment* fragment, const QList<LayerOrGroupItem*>& items);
     // --- (copying and deleting: further declarations) ---
 
-    // --- Moving, grouping, reordering (OrvGLView_layerMove*.cpp) ---
+    // --- Moving, grouping, reordering (OrvGLView_layerMove.cpp, OrvGLView_layerGroup.cpp,
+    // OrvGLView_layerReorder.cpp) ---
+    // Changes nothing when the target is not a group or the root, lies inside
+    // a moved item, or (with checkLimit) the layer budget is short.
     void moveItems(int key, int userId, int frameId, QList<LayerOrGroupItem*> items, LayerOrGroupItem* targetParent,
                    int targetIndex, bool record, bool countTransfer, bool notify, bool adjustClip,
                    struct MoveDescription* description, int version, bool checkLimit);
+    // Wraps the items in a new group where the selection stood; false when
+    // refused (no items, active item not listed, layer limit) or when no
+    // group could be made.
+    bool moveItemsToNewGroup(int key, int userId, int frameId, const QString& groupId,
+                             const QList<LayerOrGroupItem*>& items, bool record, bool countTransfer, int version);
+    // A new group at index of parent (null: the root) holding the items.
+    LayerOrGroupItem* newGroupWithItems(int key, int userId, int frameId, const QString& groupId,
+                                        const QList<LayerOrGroupItem*>& items, LayerOrGroupItem* parent, int index,
+                                        bool record, bool countTransfer, int version, bool checkLimit);
+    // Puts the group's children where the group stood and deletes it.
+    bool releaseGroup(int key, int userId, int frameId, LayerOrGroupItem* group, bool record, bool countTransfer,
+                      bool checkLock, int version, bool checkLimit);
+    // Moves the root's child at from to to by neighbour swaps, then applies
+    // the reorder record's clipping values (old ones when undo is set).
+    void reorderLayer(int key, int userId, int frameId, const google::protobuf::Any* packed,
+                      const class ReorderLayerAction* reorder, bool undo, int from, int to, bool recordedForm,
+                      bool record, bool countTransfer, int version);
     // --- (moving and grouping: further declarations) ---
 
     // --- Merging, flipping, stamping (OrvGLView_layerMerge*.cpp) ---
+    // Merges source into the layer below it (or into target when given).
+    // With a recorded action (redo, replay) its clipping changes are applied:
+    // old values when undo is set, else new ones.
+    bool mergeLayerDown(int key, int userId, int frameId, const class MergeLayerDownAction* recorded, bool undo,
+                        Layer* source, Layer* target, int mergeVersion, bool withoutEffect, bool record,
+                        bool countTransfer, bool checkLock, int version);
+    // Folds the items (layers and groups) into their first layer.
+    bool mergeItemsV2(int key, int userId, int frameId, const QList<LayerOrGroupItem*>& items, bool record,
+                      bool countTransfer, bool checkLock, int version);
+    // One level of the first-version merge composition; returns the index of
+    // the last item consumed. excludedClips holds (parent, clip group id) of
+    // hidden clipping bases: clip group ids are unique only among siblings.
+    int mergeComposeV1(int key, int start, bool inGroup, QList<LayerOrGroupItem*>& stack, int groupIndex,
+                       Layer* target, OrvCanvas* targetCanvas, OrvCanvas* scratch,
+                       const QList<LayerOrGroupItem*>& parents, const QList<LayerOrGroupItem*>& allItems,
+                       QList<LayerOrGroupItem*>& excludedGroups,
+                       QList<std::pair<LayerOrGroupItem*, int>>& excludedClips, int createVer, OrvRect& unionRect,
+                       bool singleSubtree, Layer* mergeTarget);
+    // flipType 0 mirrors left to right, else top to bottom; an empty layer
+    // id flips the whole canvas.
+    void flipCanvas(int key, int userId, int frameId, bool record, const QString& layerId, bool countTransfer,
+                    int flipType, bool checkLock);
+    // Stamps the composed picture into a new layer above the source item
+    // (the active item when sourceId is empty); sourceId receives its id.
+    void mergeAllToNewLayer(int key, int userId, int frameId, const QString& newId, QString& sourceId, bool record,
+                            bool countTransfer, bool showToast, int version);
+    // The first-version merge of selected items, kept for older records.
+    bool mergeItems(int key, int userId, int frameId, const QList<LayerOrGroupItem*>& items, bool record,
+                    bool countTransfer, bool checkLock, int version);
     // --- (merging: further declarations) ---
 
     // --- Attributes, renames, statistics (OrvGLView_layerAttr*.cpp) ---
     void updateLayerStatistics();
+    // Render thread. Recording on for the user, off for undo, redo and replay.
+    void changeLayerOpacity(int key, int userId, LayerOrGroupItem* item, float opacity, float opacityBefore,
+                            bool record, int frameId, bool countTransfer, bool rebuildFrameLayers, bool force);
+    void changeLayerBlendModel(int key, int userId, int frameId, LayerOrGroupItem* item, int mode, int oldMode,
+                               bool record, bool countTransfer);
+    // Showing an item also shows every hidden group above it.
+    void layerOrGroupHideShow(int key, int userId, LayerOrGroupItem* item, bool hide, bool record, int frameId,
+                              bool countTransfer, bool secondForm);
+    // First form, kept for replays of old drafts: parents stay as they are.
+    void layerHideShow(int key, int userId, Layer* layer, bool hide, bool record, int frameId, bool countTransfer);
+    // Unlocking an item also unlocks every locked group above it.
+    void lockLayerOrGroupItem(int key, int userId, int frameId, LayerOrGroupItem* item, bool lock, bool record);
+    void lockLayerAlpha(int key, int userId, int frameId, Layer* layer, bool lock, bool record, bool countTransfer,
+                        bool secondForm);
+    void clearLayer(int key, int userId, int frameId, Layer* layer, bool record, bool countTransfer, bool checkLock);
+    // Every layer of the key, as jitter drafts clear.
+    void clearLayerContent(int key, int userId, int frameId, bool record, bool countTransfer);
+    // Replay form: colour is the new ARGB colour.
+    void changeBgColor(int key, int userId, int frameId, int color, bool record, bool countTransfer);
+    // User form: a pick records once, from the colour before its first step.
+    void changeBgColor(int key, int userId, int frameId, int colorBefore, int color, bool record, bool countTransfer);
+    void changeBgVisible(int key, int userId, int frameId, bool hide, bool record, bool countTransfer,
+                         bool secondForm);
+    uint32_t backgroundColor() const;
+    bool backgroundHidden() const;
+    void renameLayer(int key, int userId, const QString& id, const QString& name, bool record, bool secondForm);
+    void renameGroup(int key, int userId, LayerOrGroupItem* group, const QString& name, bool record,
+                     bool secondForm);
+    // Unknown ids are skipped. Nothing is recorded.
+    void setItemsLock(int key, const QStringList& ids, bool locked);
+    void setItemsVisible(int key, int frameId, const QStringList& ids, bool visible);
+    // The end of an opacity drag: closes the drag's one record.
+    void recordOpacityChange(int key, int userId, int frameId, LayerOrGroupItem* item, float startOpacity,
+                             bool countTransfer);
+    // The open draft's statistics records, kept alike; set by the draft side,
+    // null while no draft is open.
+    class DrawData* openDraftData = nullptr;
+    class ExportDraftInfo* openDraftInfo = nullptr;
     // --- (attributes: further declarations) ---
 
     // --- Fields (the view's data) ---

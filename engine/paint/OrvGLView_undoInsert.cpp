@@ -1,10 +1,142 @@
+// Undo and redo of new layers, new groups and clipping changes.
 #include "OrvGLView_undoStep.h"
 
-namespace orv::undo_step {
+#include "ActionKind.h"
+#include "DrawModel.pb.h"
+#include "Layer.h"
+#include "LayerAction.pb.h"
+#include "LayerGroup.h"
+#include "LayerItemRegistry.h"
+#include "LayerOrGroupItem.h"
 
-bool dispatchInsertEdits(Step&, const google::protobuf::Any&)
+namespace orv::undo_step {
+namespace {
+
+// What re-running an add would not reproduce, read from the item's own record.
+CanNotRedoInfos propertiesOf(LayerOrGroupItem* item, bool withAlphaLock)
 {
-    return false;
+    const LayerInfo& info = item->getLayerInfo();
+    CanNotRedoInfos out;
+    out.set_islock(info.islock());
+    if (withAlphaLock)
+        out.set_islockalpha(info.islockalpha());
+    out.set_visible(info.visible());
+    out.set_name(info.name());
+    return out;
+}
+
+// A layer takes lock, alpha lock, visibility and name; a group all but the
+// alpha lock. Both records of a node get them.
+void applyProperties(OrvGLView& view, LayerOrGroupItem* item, const CanNotRedoInfos& props)
+{
+    LayerItemRegistry::Lock guard = LayerItemRegistry::lock(view.context);
+    if (!item->isValid())
+        return;
+    if (item->group) {
+        item->group->applyPropertyRecord(props);
+        if (item->layer) {
+            item->layer->info.set_islock(props.islock());
+            item->layer->info.set_visible(props.visible());
+            item->layer->info.set_name(props.name());
+        }
+    } else if (item->layer) {
+        item->layer->applyPropertyRecord(props);
+    }
+}
+
+template <class Record>
+void rewriteAction(Step& s, const Record& record)
+{
+    s.fragment.setAction(orv::action::packActionToAny(record, true, {s.userId, s.key, s.frameId}));
+}
+
+LayerOrGroupItem* parentOf(Step& s, const std::string& parentId)
+{
+    return parentId.empty() ? nullptr : findItem(s, parentId);
+}
+
+void addLayer(Step& s, AddLayerAction record)
+{
+    OrvGLView& view = s.view;
+    if (s.isUndo) {
+        if (LayerOrGroupItem* item = findItem(s, record.layerid())) {
+            *record.mutable_cannotredoinfos() = propertiesOf(item, true);
+            rewriteAction(s, record);
+            if (view.discardAnimPasteOf)
+                view.discardAnimPasteOf(item->getId());
+            view.deleteLayer(s.key, s.userId, s.frameId, nullptr, false, false, item, false, false, false, false,
+                             record.ver());
+        }
+    } else {
+        LayerOrGroupItem* item = view.insertLayerByIds(
+            s.key, s.userId, s.frameId, QString::fromStdString(record.layerid()),
+            QString::fromStdString(record.parentid()), QString::fromStdString(record.srclayerid()), true, false,
+            false, record.ver(), false);
+        if (item && item->isLayer() && record.has_cannotredoinfos())
+            applyProperties(view, item, record.cannotredoinfos());
+    }
+    view.notifyUpdateLayerList(false, false);
+    s.treeChanged = true;
+    view.collectVisibleLayerInfo(s.frameId);
+    s.notice("撤销添加图层", "恢复添加图层");
+}
+
+void addGroup(Step& s, AddGroupAction record)
+{
+    OrvGLView& view = s.view;
+    if (s.isUndo) {
+        LayerOrGroupItem* group = findItem(s, record.groupid());
+        if (group && group->isGroup()) {
+            *record.mutable_cannotredoinfos() = propertiesOf(group, false);
+            rewriteAction(s, record);
+            if (view.discardAnimPasteOf)
+                view.discardAnimPasteOf(group->getId());
+            view.deleteGroup(s.key, s.userId, s.frameId, group, nullptr, false, true, false, false, false,
+                             record.ver());
+            const ClipMaskInfos clips(record.clipmasklayerinfos().begin(), record.clipmasklayerinfos().end());
+            view.applyClipRecords(s.key, clips, true, record.ver() > 0);
+        }
+    } else {
+        LayerOrGroupItem* group = view.insertGroupByIds(
+            s.key, s.userId, s.frameId, QString::fromStdString(record.groupid()), parentOf(s, record.parentid()),
+            QString::fromStdString(record.srcid()), true, false, false, record.ver(), false);
+        if (group && group->isGroup() && record.has_cannotredoinfos())
+            applyProperties(view, group, record.cannotredoinfos());
+    }
+    view.notifyUpdateLayerList(false, false);
+    s.treeChanged = true;
+    view.collectVisibleLayerInfo(s.frameId);
+    s.notice("撤销添加图层组", "恢复添加图层组");
+}
+
+void clipMask(Step& s, const ClipMaskAction& record)
+{
+    s.view.layerClipMask(s.key, s.userId, s.frameId, nullptr, &record, s.isUndo, nullptr, false, false, false,
+                         record.ver());
+    s.view.notifyUpdateLayerList(false, false);
+    s.view.collectVisibleLayerInfo(s.frameId);
+    s.notice("撤销设置剪贴蒙版", "恢复设置剪贴蒙版");
+}
+
+template <class Record, class Handler>
+bool handle(Step& s, const google::protobuf::Any& edit, Handler handler)
+{
+    if (!edit.Is<Record>())
+        return false;
+    Record record;
+    if (edit.UnpackTo(&record))
+        handler(s, record);
+    else
+        s.fail(QStringLiteral("step %1: record does not parse").arg(s.fragment.number));
+    return true;
+}
+
+} // namespace
+
+bool dispatchInsertEdits(Step& s, const google::protobuf::Any& edit)
+{
+    return handle<AddLayerAction>(s, edit, addLayer) || handle<AddGroupAction>(s, edit, addGroup)
+        || handle<ClipMaskAction>(s, edit, clipMask);
 }
 
 } // namespace orv::undo_step

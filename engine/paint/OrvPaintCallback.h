@@ -7,10 +7,46 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class IOrvLayerOrGroup;
+class IOrvFrame;
+class OrvPaint;
 class Brush;
 class QCursor;
+
+// One change of the legacy frame list as the main program receives it;
+// field order and widths are part of the interface.
+struct OrvLegacyFrameChange {
+    uint8_t kind = 0;     // 0 added, 1 removed, 2 moved, 3 thumbnail changed
+    int32_t frameId = -1; // -1 with kind 3: every frame
+    int32_t fromIndex = -1;
+    int32_t toIndex = -1;
+    uint64_t thumbRevision = 0;  // added and thumbnail entries
+    IOrvFrame* frame = nullptr;  // added entries
+};
+
+// The changes between two revisions of the legacy frame model.
+struct OrvLegacyFrameChangeSet {
+    int32_t version = 2;
+    uint64_t baseRevision = 0;
+    uint64_t revision = 0;
+    int32_t selectedFrameId = 0;
+    int32_t coverFrameIndex = -1;
+    bool fullReset = false;
+    QList<OrvLegacyFrameChange> changes; // in the order they happened
+};
+
+// The main program's frame event callbacks: the version-2 record and the
+// older one with a list-changed and a thumbnail-changed function.
+struct OrvLegacyFrameEventCallbackV2 {
+    int32_t version = 2;
+    std::function<void(OrvPaint* view, const OrvLegacyFrameChangeSet& changes)> onFrameChanges;
+};
+struct OrvLegacyFrameEventCallback {
+    std::function<void(bool)> onFrameDataSetChanged;
+    std::function<void(int frameId)> onOneFrameDataChanged;
+};
 
 // The host's callback object for one canvas view: the main program's canvas
 // item implements it and hands it to the view, which only borrows it. The
@@ -74,4 +110,6 @@ public:
     virtual void onUndoRedoStateChanged(bool canUndo, bool canRedo) { (void)canUndo, (void)canRedo; }
     // The user's switch for the notices of undone and redone steps.
     virtual bool isUndoRedoNoticeEnabled() { return true; }
+    // The filter mode began (true) or ended (false).
+    virtual void onFilterStateChanged(bool on) { (void)on; }
 };

@@ -7,6 +7,8 @@
 #include "LayerOrGroupItem.h"
 #include "OrvCanvas.h"
 #include "PaintContext.h"
+#include "PaintEngine.h"
+#include "ViewTransform.h"
 
 #include <sstream>
 
@@ -150,6 +152,29 @@ LayerOrGroupItem* TreeEditTest::item(const QString& id)
     if (!found || !LayerItemRegistry::isLayerOrGroupValid(view->context, found))
         return nullptr;
     return found;
+}
+
+void TreeEditTest::enableComposition()
+{
+    if (!brushLibraryReplaced) {
+        savedBrushLibrary = engineServices().brushLibrary;
+        engineServices().brushLibrary = [this] { return &compositionBrushes; };
+        brushLibraryReplaced = true;
+    }
+    PaintEngine::getInstance()->brushByKey.clear();
+    compositionPen.brush = &compositionBrush;
+    compositionBrushes.firstOfType[1] = &compositionPen;
+    view->context->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
+    view->draftLoaded = true;
+}
+
+void TreeEditTest::TearDown()
+{
+    UndoViewTest::TearDown();
+    if (brushLibraryReplaced) {
+        engineServices().brushLibrary = savedBrushLibrary;
+        PaintEngine::getInstance()->brushByKey.clear();
+    }
 }
 
 TreeSnapshot TreeEditTest::snapshot(int key)

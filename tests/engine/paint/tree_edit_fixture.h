@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fake_services.h"
 #include "undo_fixture.h"
 
 #include <QByteArray>
@@ -49,6 +50,21 @@ protected:
     // over the rect; render thread.
     LayerOrGroupItem* addFilledLayer(const QString& id, LayerOrGroupItem* parent, int index, uint32_t argb,
                                      const OrvRect& rect);
+
+public:
+    // item() for the case tables, which are not members; render thread.
+    LayerOrGroupItem* caseItem(const QString& id) { return item(id); }
+
+    // Lets the view compose frames as with an open draft: a loaded draft,
+    // the canvas transform and a current brush. Render thread; the brush
+    // library goes back in TearDown.
+    void enableComposition();
+    void TearDown() override;
+    Brush compositionBrush;
+    BrushWraper compositionPen;
+    FakeBrushLibrary compositionBrushes;
+    std::function<BrushLibrary*()> savedBrushLibrary;
+    bool brushLibraryReplaced = false;
 };
 
 // One edit of the layer tree, done, undone and redone by the table test.

@@ -28,6 +28,10 @@ void RecordingCallback::showRenderError(bool ok, const QString& text)
 void RecordingCallback::showInfo(const QString& text) { record("showInfo:" + text); }
 void RecordingCallback::showAlert(const QString& text) { record("showAlert:" + text); }
 void RecordingCallback::showWaiting(const QString& text) { record("showWaiting:" + text); }
+void RecordingCallback::onFilterStateChanged(bool on)
+{
+    record(QStringLiteral("onFilterStateChanged:%1").arg(on ? "true" : "false"));
+}
 
 QStringList RecordingCallback::calls() const
 {

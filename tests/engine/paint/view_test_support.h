@@ -22,6 +22,7 @@ public:
     void showInfo(const QString& text) override;
     void showAlert(const QString& text) override;
     void showWaiting(const QString& text) override;
+    void onFilterStateChanged(bool on) override;
     bool canUndoRedoWhenReopen() override { return true; }
     bool canDiscardWhenExit() override { return false; }
 
