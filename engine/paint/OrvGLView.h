@@ -1035,8 +1035,9 @@ private:
     void reportRenderError(const QString& message);
     void presentCanvas();
     void fillFrameInputs(RenderAssist& assist, Layer* target);
-    // False without a current brush, when the frame stops.
-    bool chooseStrokeOpacity(RenderAssist& assist);
+    // False without a current brush, when the frame stops; a frame into an
+    // explicit target goes on without one.
+    bool chooseStrokeOpacity(RenderAssist& assist, bool explicitTarget);
 
     OrvPaintCallback* m_callback = nullptr;
     std::shared_ptr<class ActionRecorders> m_recorders; // shared_ptr: teardown needs no complete type

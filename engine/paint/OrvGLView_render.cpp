@@ -125,7 +125,7 @@ void OrvGLView::renderFrame(Layer* target, const QMap<int, QList<LayerOrGroupIte
     }
     RenderAssist* assist = getRenderAssist(params->canvasKey);
     fillFrameInputs(*assist, target);
-    if (!chooseStrokeOpacity(*assist))
+    if (!chooseStrokeOpacity(*assist, target != nullptr))
         return;
     params->targetLayer = target;
     context->layerManager->composeTrees(itemTable ? *itemTable : QMap<int, QList<LayerOrGroupItem*>>());
@@ -161,7 +161,7 @@ void OrvGLView::fillFrameInputs(RenderAssist& assist, Layer* target)
     params->fullOpacity = fullOpacity;
 }
 
-bool OrvGLView::chooseStrokeOpacity(RenderAssist& assist)
+bool OrvGLView::chooseStrokeOpacity(RenderAssist& assist, bool explicitTarget)
 {
     PaintParams* params = context->params;
     LayerOrGroupItem* active = context->layerManager->getActiveItem(params->canvasKey);
@@ -182,9 +182,12 @@ bool OrvGLView::chooseStrokeOpacity(RenderAssist& assist)
     } else {
         PaintEngine* engine = PaintEngine::existingInstance();
         const Brush* brush = engine ? engine->getCurrentBrush(params->canvasKey) : nullptr;
-        if (!brush)
+        // A merge or stamp composes into its own target and draws no live
+        // stroke; stopping there would leave the merged layer empty.
+        if (!brush && !explicitTarget)
             return false;
-        opacity = fullOpacity ? 1.0f : brush->alpha();
+        if (brush)
+            opacity = fullOpacity ? 1.0f : brush->alpha();
         assist.opaque = true;
     }
     params->strokeOpacity = opacity;

@@ -8,6 +8,7 @@
 #include "LayerOrGroupItem.h"
 #include "OrvCanvas.h"
 #include "PaintContext.h"
+#include "PaintEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,32 @@ TEST_F(MergeViewTest, FirstVersionMergeLeavesAHiddenLayerOut)
         EXPECT_EQ(base->getParentId(), QString());
     });
     EXPECT_LE(maxChannelDifference(before, composite()), kTolerance);
+}
+
+} // namespace
+} // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// A merge renders into its own target; without a current brush the frame
+// into the window stops, but the merge must still keep the picture.
+TEST_F(MergeViewTest, RenderedMergeKeepsThePictureWithoutACurrentBrush)
+{
+    const QByteArray before = composite();
+    onRender([&] {
+        compositionBrushes.firstOfType[1] = nullptr;
+        PaintEngine::getInstance()->brushByKey.clear();
+        view->context->layerManager->setActiveItem(0, item(QStringLiteral("l3")));
+    });
+    bool merged = false;
+    onRender([&] {
+        merged = view->mergeItemsV2(0, 0, 0, {item(QStringLiteral("l2")), item(QStringLiteral("l3"))}, true, false,
+                                    true, 3);
+    });
+    ASSERT_TRUE(merged);
+    EXPECT_LE(maxChannelDifference(before, composite()), kTolerance);
+    onRender([&] { EXPECT_FALSE(item(QStringLiteral("l2"))->layer->getCanvasContentRect(false).isEmpty()); });
 }
 
 } // namespace
