@@ -11,11 +11,25 @@
 #include "OrvCanvas.h"
 #include "PaintContext.h"
 #include "PaintParams.h"
+#include "RenderAssist.h"
 
 #include <QOpenGLContext>
 
 namespace {
 constexpr int kBlendNormal = 0;
+
+// In filter mode the filter's output stands in for the filtered layer's
+// pixels; the layer itself stays untouched until the filter is applied.
+OrvCanvas* filterStandIn(Layer* layer, const RenderAssist* assist)
+{
+    if (assist && layer == assist->filterShownLayer && assist->filterWorkLayer
+        && (assist->mode == RenderAssist::ModeLayerFilter || assist->mode == RenderAssist::ModeBrushFilter)) {
+        OrvCanvas* output = assist->filterWorkLayer->canvas;
+        if (output && output->hasTexture())
+            return output;
+    }
+    return layer->canvas;
+}
 constexpr int kBlendPassThrough = 28;
 constexpr int kBlendGroupNormal = 29;
 constexpr int kClipNone = 0;
@@ -117,7 +131,7 @@ int LayerCompositor::composeGroup(int start, bool nested, ItemList& stack, Compo
             if (!draw.layer)
                 continue;
         }
-        draw.canvas = draw.layer->canvas;
+        draw.canvas = filterStandIn(draw.layer, pass.assist);
         draw.blendMode = draw.layer->info.blendmodel();
         composeItem(draw, level, pass);
     }

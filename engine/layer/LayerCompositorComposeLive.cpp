@@ -62,7 +62,8 @@ LayerCompositor::LiveKind LayerCompositor::liveKind(ComposeDraw& draw, const Com
         return LiveKind::None;
     const bool leaf = isLeafLine(assist->lineType);
     BrushLibrary* library = brushLibrary();
-    if (library && library->needSmearRender(assist->brushType, draw.brush, leaf, false))
+    // The state flag as the stroke input takes it: colour mixing counts too.
+    if (library && library->needSmearRender(assist->brushType, draw.brush, leaf, true))
         return draw.strokeMask && draw.strokeMask->hasTexture() ? LiveKind::Smear : LiveKind::None;
     return assist->brushType == kBrushNormal ? LiveKind::Stroke : LiveKind::None;
 }

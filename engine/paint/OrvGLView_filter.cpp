@@ -178,6 +178,8 @@ bool OrvGLView::renderFilterToAssist(LayerOrGroupItem* item, int type, const goo
         penKind = strokeState == 1 ? filterPenKind(key) : 1;
     const bool penTool = strokeBrushType == 4 || strokeBrushType == 5;
     const bool drawn = filterFromCopy(key, item, source, blendMode, false, type, params, penKind, penTool, rect);
+    // The composite shows the output in place of a filtered layer's pixels.
+    getRenderAssist(key)->filterShownLayer = drawn && item->isLayer() && !editsLayerMask(item) ? item->layer : nullptr;
     renderCanvas(rect, key);
     return drawn;
 }
@@ -336,6 +338,7 @@ void OrvGLView::finishFilterMode(int key, bool tellHost)
     }
     strokeState = 0;
     assist->mode = RenderAssist::ModeNormal;
+    assist->filterShownLayer = nullptr;
     if (OrvCanvas* output = canvasOf(filterOutputLayer(assist)))
         output->blendMode = 0;
     clearLayerCanvas(filterOutputLayer(assist));

@@ -4,6 +4,7 @@
 #include "OrvGLView.h"
 
 #include "BrushModel.pb.h"
+#include "CanvasLiveStroke.h"
 #include "DrawModel.pb.h"
 #include "EngineServices.h"
 #include "LayerManager.h"
@@ -27,9 +28,6 @@
 
 namespace {
 constexpr int kLineVersion = 38;
-
-// Smudge strokes read the canvas under them and draw on every move.
-bool isSmear(int brushType) { return brushType == DrawLine::BRU_SMEAR; }
 
 void clearCanvas(OrvCanvas* canvas)
 {
@@ -94,11 +92,10 @@ void OrvGLView::touchBegin(int, float x, float y, float, float, float pressure, 
     const Brush* brush = PaintEngine::getInstance()->getCurrentBrush(key);
     if (!brush)
         return;
-    // Only free-hand lines on layers are drawn here; leaf, shape, liquefy,
-    // selection, filter and colour-mixing strokes belong to their tools.
-    BrushLibrary* library = brushLibrary();
-    if ((library && library->needSmearRender(DrawLine::BRU_NORMAL, brush, false, true))
-        || assist->lineType != DrawLine::NORMAL || assist->mode == RenderAssist::ModeLayerSelection
+    // Free-hand and salix-leaf lines of layers are drawn here; shape,
+    // liquefy, selection and filter strokes belong to their tools.
+    const bool leaf = isLeafLine(assist->lineType);
+    if ((assist->lineType != DrawLine::NORMAL && !leaf) || assist->mode == RenderAssist::ModeLayerSelection
         || assist->mode == RenderAssist::ModeLiquefy || assist->mode == RenderAssist::ModeBrushFilter
         || params->wigglyDraft) {
         qCInfo(lcOrvView) << "touchBegin: stroke kind not drawn here"
@@ -125,12 +122,21 @@ void OrvGLView::touchBegin(int, float x, float y, float, float, float pressure, 
     strokeRect = OrvRect();
     moveDistance = 0;
     moveDistanceAccumulating = false;
+    leafRect = OrvRect();
     strokeLineType = assist->lineType;
+    // The outline brush of a leaf; other strokes take none.
     secondaryStrokeBrush->Clear();
+    if (leaf) {
+        if (strokeBrush->has_strokebrush())
+            *secondaryStrokeBrush = strokeBrush->strokebrush();
+        secondaryStrokeBrush->set_width(strokeBrush->strokewidth());
+    }
     lineVersion = kLineVersion;
 
-    strokeBrushType = DrawLine::BRU_NORMAL;
+    strokeBrushType = !leaf && currentToolId == TOOL_ID_Tumo ? DrawLine::BRU_SMEAR : DrawLine::BRU_NORMAL;
     assist->brushType = strokeBrushType;
+    BrushLibrary* library = brushLibrary();
+    strokeSmear = library && library->needSmearRender(strokeBrushType, strokeBrush.get(), leaf, true);
     assist->engineVersion = kLineVersion;
     assist->bufferActive = true;
     assist->bufferFrozen = false;
@@ -142,14 +148,17 @@ void OrvGLView::touchBegin(int, float x, float y, float, float, float pressure, 
     line.set_linetype(DrawLine::LineType(strokeLineType));
     line.set_brushtype(DrawLine::BrushType(strokeBrushType));
     line.set_scalelessthan100(context->viewTransform && context->viewTransform->getScale() < 1.0f);
+    if (strokeSmear && assist->mode != RenderAssist::ModeShapeEditing)
+        takeSmudgeStart(active, *assist);
+    else if (!strokeSmear)
+        smudgeSourceTaken = false;
     const int seed = int(QRandomGenerator::global()->bounded(1 << 30));
     line.set_randomseed(seed);
     strokePaths->setRandomSeed({seed, seed + 1, seed + 2, strokeBrush->usetexoffset(), kLineVersion});
 
     float first = pressure;
     if (first < 0)
-        first = (strokeBrush->opentaper() && !isSmear(strokeBrushType)) || strokeBrush->fingerpressufade() ? 100.0f
-                                                                                                         : 20.0f;
+        first = (strokeBrush->opentaper() && !strokeSmear) || strokeBrush->fingerpressufade() ? 100.0f : 20.0f;
     first *= pressureScale;
     const float second = secondary >= 0 ? secondary * pressureScale : first;
     const OrvPoint c = context->viewTransform->viewToCanvas(x, y);
@@ -161,25 +170,6 @@ void OrvGLView::touchBegin(int, float x, float y, float, float, float pressure, 
     strokeInputHasPrev = false;
     lastTouchPos[0] = x;
     lastTouchPos[1] = y;
-}
-
-// Draws the points the path holds beyond what was drawn into stroke
-// texture 0, reading layer snapshot 0; grows the event rect.
-static void drawPendingSegment(OrvGLView& view, RenderAssist& assist)
-{
-    OrvCanvas* target = assist.strokeTexture0;
-    if (!target || !target->hasTexture() || !view.strokePaths || !view.strokeBrush)
-        return;
-    StrokeArgs args;
-    args.sourceCanvas = assist.layerSnapshot0;
-    args.path = &view.strokePaths->primary();
-    args.brush = view.strokeBrush.get();
-    args.pixelCanvas = view.context->params->pixelCanvas;
-    args.lineVersion = view.lineVersion;
-    args.brushType = view.strokeBrushType;
-    view.strokePaths->selectBrushState(true);
-    const OrvRect drawn = target->drawStroke(args, {});
-    view.eventRect.unite(drawn);
 }
 
 bool OrvGLView::touchMove(float x, float y, float pressure, float pressureScale, bool render, bool addPoint,
@@ -195,10 +185,12 @@ bool OrvGLView::touchMove(float x, float y, float pressure, float pressureScale,
         return false;
     LayerOrGroupItem* active = context->layerManager->getActiveItem(key);
     const bool paintable = active && (active->isLayer() || (active->isGroup() && active->isMaskActive()));
-    if (!paintable || strokeLineType != DrawLine::NORMAL) {
+    const bool leaf = isLeafLine(strokeLineType);
+    if (!paintable || (strokeLineType != DrawLine::NORMAL && !leaf)) {
         renderCanvas();
         return false;
     }
+    currentLine->mutable_mirror();
     bool drew = false;
     if (addPoint) {
         const float p = (pressure < 0 ? 100.0f : pressure) * pressureScale;
@@ -236,12 +228,16 @@ bool OrvGLView::touchMove(float x, float y, float pressure, float pressureScale,
             strokeDrawFrameMs = lastFrameMs.load();
         }
         ++strokeDrawCount;
-        drew = checkRenderInterval(1) || isSmear(strokeBrushType);
+        // Smudge and mixing strokes read what the last segment left.
+        drew = checkRenderInterval(1) || strokeSmear;
     } else {
         drew = false;
     }
     if (drew) {
-        drawPendingSegment(*this, *assist);
+        if (leaf)
+            redrawLeafStroke(*assist);
+        else
+            drawStrokeSegment(*assist, false);
         strokeRect.unite(eventRect);
         prepareRenderAssist(key, {eventRect}, nullptr);
     }
@@ -281,12 +277,19 @@ void OrvGLView::touchEnd(int, float x, float y, float pressure, float pressureSc
         resetStrokeScratch(resetTouchMode);
         return;
     }
+    const bool leaf = isLeafLine(strokeLineType);
     const OrvPoint c = context->viewTransform->viewToCanvas(x, y);
     const float p = (pressure < 0 ? strokeInputPrev[2] : pressure) * pressureScale;
     const float s = secondary >= 0 ? secondary * pressureScale : p;
     strokePaths->addPoint(c.x, c.y, rotationAngle, lineVersion, p, tiltAngle, s);
     appendRecordPoint(*currentLine, c.x, c.y, p, rotationAngle, tiltAngle, s);
-    drawPendingSegment(*this, *assist);
+    if (leaf) {
+        // The whole leaf once more, in one pass, replacing what the moves drew.
+        redrawLeafStroke(*assist);
+        leafRect = OrvRect();
+    } else {
+        drawStrokeSegment(*assist, true);
+    }
     strokeRect.unite(eventRect);
 
     // The finishing step: show the last segment, then commit the stroke.
@@ -295,17 +298,35 @@ void OrvGLView::touchEnd(int, float x, float y, float pressure, float pressureSc
         repaintStrokeArea(eventRect);
     const Brush used = *strokeBrush;
     submitLine(strokeLineType, &used, true);
-
-    if (currentToolId == TOOL_ID_Brush || currentToolId == TOOL_ID_Eraser) {
-        const int kind = currentToolId == TOOL_ID_Brush ? 1 : 2;
-        PaintEngine* engine = PaintEngine::getInstance();
-        const uint32_t color = engine->useForeColor ? engine->foreColor : engine->backColor;
-        auto brushCopy = std::make_shared<Brush>(used);
-        OrvPaintCallback* host = m_callback;
-        if (host)
-            postEvent([host, brushCopy, kind, color] { host->onDrawLineEnd(brushCopy.get(), kind, color); });
-    }
+    reportStrokeEnd(used);
     resetStrokeScratch(resetTouchMode);
+}
+
+void OrvGLView::reportStrokeEnd(const Brush& used)
+{
+    int kind = 0;
+    switch (currentToolId) {
+    case TOOL_ID_Brush:
+        kind = 1;
+        break;
+    case TOOL_ID_Eraser:
+        kind = 2;
+        break;
+    case TOOL_ID_Tumo:
+        kind = 3;
+        break;
+    case TOOL_ID_Leaf:
+        kind = leafDrawingMode ? 4 : 5;
+        break;
+    default:
+        return;
+    }
+    PaintEngine* engine = PaintEngine::getInstance();
+    const uint32_t color = engine->useForeColor ? engine->foreColor : engine->backColor;
+    auto brushCopy = std::make_shared<Brush>(used);
+    OrvPaintCallback* host = m_callback;
+    if (host)
+        postEvent([host, brushCopy, kind, color] { host->onDrawLineEnd(brushCopy.get(), kind, color); });
 }
 
 void OrvGLView::resetStrokeScratch(bool resetTouchMode)
@@ -323,4 +344,6 @@ void OrvGLView::resetStrokeScratch(bool resetTouchMode)
     }
     assist->bufferActive = false;
     strokeInputHasPrev = false;
+    strokeSmear = false;
+    smudgeSourceTaken = false;
 }

@@ -5,6 +5,7 @@
 
 #include "BrushModel.pb.h"
 #include "DrawModel.pb.h"
+#include "EngineServices.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
 #include "OrvEngine.h"
@@ -25,8 +26,32 @@
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
+constexpr int kEraserEnd = 4; // the pen's eraser end, as a point's tool type
+constexpr int kPenBrushType = 1;
+constexpr int kEraserBrushType = 2;
+constexpr int kLeafBrushType = 4;
 
-bool isDrawingTool(int tool) { return tool == TOOL_ID_Brush || tool == TOOL_ID_Eraser; }
+// The brush library's brush type of a tool's brushes; 0 for other tools.
+int toolBrushType(int tool)
+{
+    switch (tool) {
+    case TOOL_ID_Brush:
+        return kPenBrushType;
+    case TOOL_ID_Eraser:
+        return kEraserBrushType;
+    case TOOL_ID_Tumo:
+        return 3;
+    case TOOL_ID_Leaf:
+        return kLeafBrushType;
+    default:
+        return 0;
+    }
+}
+
+bool isDrawingTool(int tool)
+{
+    return tool == TOOL_ID_Brush || tool == TOOL_ID_Eraser || tool == TOOL_ID_Tumo || tool == TOOL_ID_Leaf;
+}
 
 int64_t nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
@@ -99,7 +124,92 @@ int OrvGLView::filterAzimuth(float azimuth, float tilt)
     return wrapDegrees(f.meanAzimuth);
 }
 
+BrushWraper* OrvGLView::toolBrush(int brushType)
+{
+    if (!toolBrushLookup.currentId || !toolBrushLookup.byId)
+        return nullptr;
+    return toolBrushLookup.byId(toolBrushLookup.currentId(brushType), brushType);
+}
+
+void OrvGLView::chooseBrushAtPress(int key, int toolType)
+{
+    RenderAssist* assist = getRenderAssist(key);
+    pointerToolType = toolType;
+    if (assist->mode == RenderAssist::ModeLayerSelection || assist->mode == RenderAssist::ModeLiquefy
+        || currentToolId == TOOL_ID_Pot)
+        return; // the selection and liquefy tools choose their own brushes
+    PaintEngine* engine = PaintEngine::getInstance();
+    if (currentToolId == TOOL_ID_Leaf) {
+        // The leaf tool fills with its brush, or cuts leaves out with it.
+        if (Brush* leafBrush = engine->getBrush(key, kLeafBrushType))
+            leafBrush->set_eraser(!(toolType != kEraserEnd && leafDrawingMode));
+        return;
+    }
+    if (toolType == kEraserEnd) {
+        switchToEraserEnd(key);
+        return;
+    }
+    const int type = toolBrushType(currentToolId);
+    if (type > 0 && toolBrushLookup.currentId) {
+        if (BrushWraper* wrapper = toolBrush(type))
+            engine->setBrushWraper(key, wrapper);
+        else
+            engine->getBrush(key, type);
+    }
+    if (const Brush* chosen = engine->getCurrentBrush(key))
+        brushWidthCopy = chosen->width();
+}
+
+void OrvGLView::switchToEraserEnd(int key)
+{
+    PaintEngine* engine = PaintEngine::getInstance();
+    const Brush* current = engine->getCurrentBrush(key);
+    if (current && QString::fromStdString(current->id()).startsWith(QStringLiteral("_runtime_inner_"))) {
+        qCInfo(lcOrvView).noquote() << "tool_eraser" << "inner brush" << QString::fromStdString(current->id());
+        return;
+    }
+    if (current && current->eraser()) {
+        qCInfo(lcOrvView).noquote() << "tool_eraser" << "brush is eraser";
+        return;
+    }
+    BrushWraper* eraser = toolBrush(kEraserBrushType);
+    BrushLibrary* library = brushLibrary();
+    if ((!eraser || !library || !library->brushOf(eraser)) && toolBrushLookup.byId)
+        eraser = toolBrushLookup.byId(QStringLiteral("GZqo0vtmSpmXsgW8vWrIiQ"), kEraserBrushType);
+    if (!eraser || !library || !library->brushOf(eraser))
+        return;
+    engine->setBrushWraper(key, eraser);
+    eraserSwitched = true;
+}
+
+void OrvGLView::restoreToolBrush(int key)
+{
+    eraserSwitched = false;
+    const int type = toolBrushType(currentToolId);
+    if (type <= 0)
+        return;
+    PaintEngine* engine = PaintEngine::getInstance();
+    if (BrushWraper* wrapper = toolBrush(type)) {
+        engine->setBrushWraper(key, wrapper);
+    } else if (currentToolId == TOOL_ID_Brush) {
+        BrushLibrary* library = brushLibrary();
+        if (BrushWraper* first = library ? library->getFirstBrushOfType(kPenBrushType) : nullptr)
+            engine->setBrushWraper(key, first);
+    }
+}
+
 void OrvGLView::dispatchTouchToTool(QList<OrvEvent*>& events, int index)
+{
+    dispatchTouchEvent(events, index);
+    // A brush switched for the pen's eraser end lasts until the stroke ends.
+    if (!eraserSwitched || index < 0 || index >= events.size() || !context || !context->params)
+        return;
+    const int action = events[index]->action;
+    if (action == ORV_ACTION_RELEASE || action == ORV_ACTION_CANCEL)
+        restoreToolBrush(context->params->canvasKey);
+}
+
+void OrvGLView::dispatchTouchEvent(QList<OrvEvent*>& events, int index)
 {
     if (index < 0 || index >= events.size() || !context || !context->params || !context->layerManager)
         return;
@@ -150,11 +260,8 @@ void OrvGLView::dispatchTouchToTool(QList<OrvEvent*>& events, int index)
 
     const int key = context->params->canvasKey;
     PaintEngine* engine = PaintEngine::getInstance();
-    if (press) {
-        pointerToolType = point.toolType;
-        if (const Brush* chosen = engine->getCurrentBrush(key))
-            brushWidthCopy = chosen->width();
-    }
+    if (press)
+        chooseBrushAtPress(key, point.toolType);
     const Brush* brush = engine->getCurrentBrush(key);
     if (press)
         resetPenAngleFilters();
@@ -286,7 +393,9 @@ void OrvGLView::dispatchTouchToTool(QList<OrvEvent*>& events, int index)
     }
     if (!ends)
         return;
-    if (action == ORV_ACTION_RELEASE && event->isFromSystem() && touchMode == 1) {
+    const bool endsTool = currentToolId == TOOL_ID_Brush || currentToolId == TOOL_ID_Eraser
+        || currentToolId == TOOL_ID_Tumo || pointerToolType == kEraserEnd;
+    if (action == ORV_ACTION_RELEASE && event->isFromSystem() && touchMode == 1 && endsTool) {
         const OrvPoint canvas = context->viewTransform->viewToCanvas(x, y);
         QMutexLocker lock(&viewMutex);
         lastTouchEndCanvas[0] = canvas.x;

@@ -7,7 +7,10 @@
 #include "AutoSaveManager.h"
 #include "BrushContentKey.h"
 #include "BrushModel.pb.h"
+#include "CanvasLiveStroke.h"
 #include "DrawModel.pb.h"
+#include "EngineServices.h"
+#include "FilterPasses.h"
 #include "Layer.h"
 #include "LayerCompositor.h"
 #include "LayerCompositorLive.h"
@@ -106,12 +109,29 @@ void OrvGLView::submitLine(int lineType, const Brush* brush, bool commit)
     }
 
     Brush copy = *brush;
-    const QString penId = orv::schema::brushContentKey(copy);
     DrawLine& line = *currentLine;
+    const bool leaf = isLeafLine(lineType);
+    BrushLibrary* library = brushLibrary();
+    const bool smear = library && library->needSmearRender(line.brushtype(), &copy, leaf, true);
+    if (smear && !smudgeSourceTaken) {
+        // Its buffers hold no copy of the target: merging would wipe it.
+        OrvLog("OrvGLView::submitLine", __LINE__, QStringLiteral("submitLine smudge without its start copy"));
+        repaintStrokeArea(strokeRect);
+        finish();
+        return;
+    }
+    const QString penId = orv::schema::brushContentKey(copy);
     line.set_penid(penId.toStdString());
     line.set_drawinmask(!target.layer || target.layer->maskEditing);
 
-    OrvRect actionRect = outwardPixels(strokeRect);
+    OrvRect actionRect = strokeRect;
+    if (leaf && copy.blurstep() >= 1 && copy.blursize() >= 1) {
+        // The merge blurs the leaf beyond its own pixels.
+        const float grow = float(gaussianBlurExtent(copy.blurstep(), copy.blursize()));
+        actionRect = OrvRect(actionRect.left - grow, actionRect.top - grow, actionRect.right + grow,
+                             actionRect.bottom + grow);
+    }
+    actionRect = outwardPixels(actionRect);
     clampToCanvas(actionRect);
     ActionFragment* fragment = nullptr;
     if (ActionManager* actions = context->actionManager)
@@ -142,7 +162,10 @@ void OrvGLView::submitLine(int lineType, const Brush* brush, bool commit)
         merge.selection = merge.useSelection ? assist->selectionCanvas : nullptr;
         merge.engineVersion = line.ver();
         merge.pixelCanvas = params->pixelCanvas;
-        merge.secondary = copy.usedualbrush() && copy.has_dualbrush();
+        // A smudge or mixing stroke left the layer's new pixels in the
+        // snapshot: they replace the layer's under the rect.
+        merge.copyMode = smear;
+        merge.secondary = !smear && copy.usedualbrush() && copy.has_dualbrush();
         context->layerManager->compositor->mergeStroke(merge);
     } else {
         OrvLog("OrvGLView::submitLine", __LINE__, QStringLiteral("submitLine scratch allocation failed"));
@@ -153,10 +176,15 @@ void OrvGLView::submitLine(int lineType, const Brush* brush, bool commit)
     repaintStrokeArea(actionRect);
     lastPenId = penId;
 
-    const bool smear = line.brushtype() == DrawLine::BRU_SMEAR;
     if (!smear && colorUsedListener)
         colorUsedListener(uint32_t(brush->color()));
-    if (brushUsedListener)
-        brushUsedListener(smear ? 3 : brush->eraser() ? 2 : 1, *brush);
+    if (brushUsedListener) {
+        int kind = brush->eraser() ? 2 : 1;
+        if (leaf)
+            kind = brush->eraser() ? 5 : 4;
+        else if (line.brushtype() == DrawLine::BRU_SMEAR)
+            kind = 3;
+        brushUsedListener(kind, *brush);
+    }
     finish();
 }

@@ -70,6 +70,7 @@ public:
     OrvCanvas* selectionCanvas = nullptr; // the selection layer's pixels
     Layer* filterLayer = nullptr;        // owned
     Layer* filterWorkLayer = nullptr;    // owned
+    Layer* filterShownLayer = nullptr;   // in filter mode: the layer the work layer stands in for
 
     OrvRect updateRect;                  // the part of the canvas to redraw
     QList<OrvRect> copyRects;            // one update rect per mirror copy; always 16

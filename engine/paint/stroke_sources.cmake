@@ -3,6 +3,7 @@
 list(APPEND ORV_PAINT_SOURCES
   OrvGLView_strokeDispatch.cpp
   OrvGLView_stroke.cpp
+  OrvGLView_strokeDraw.cpp
   OrvGLView_strokeSubmit.cpp
 )
 list(APPEND ORV_PAINT_LINKS orv_engine_document orv_engine_render)

@@ -424,3 +424,62 @@ TEST_F(FilterModeTest, TheCentreHandleIsDrawnOnlyWithTheFilterTool)
 
 } // namespace
 } // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// While a filter is open the composite shows its output in place of the
+// layer, which stays untouched until the filter is applied.
+class FilterPreviewTest : public FilterModeTest {
+protected:
+    QByteArray composite()
+    {
+        QByteArray out;
+        onRender([&] {
+            view->draftLoaded = true;
+            std::unique_ptr<Layer> target(Layer::create(view->context, false));
+            ASSERT_TRUE(target->resize(kW, kH, 0));
+            target->clear();
+            view->renderFrame(target.get(), nullptr);
+            out.resize(target->canvas->getDataSize(nullptr));
+            ASSERT_TRUE(target->canvas->getRectData(out.data(), out.size(), nullptr));
+        });
+        return out;
+    }
+    void open()
+    {
+        onRender([&] {
+            view->beginFilterMode(0, layer);
+            view->setFilterParams(0, true, false, FilterAction::OPPOSITION, packed(FilterAction::NoneParams()));
+        });
+    }
+};
+
+TEST_F(FilterPreviewTest, CompositeShowsTheOutputUntilApplied)
+{
+    const QByteArray before = composite();
+    const QByteArray pixels = layerBytes();
+    open();
+    const QByteArray preview = composite();
+    EXPECT_NE(preview, before);
+    EXPECT_EQ(layerBytes(), pixels);
+    bool ended = false;
+    onRender([&] { ended = view->endFilterMode(0, true, false); });
+    ASSERT_TRUE(ended);
+    drainIo();
+    EXPECT_NE(layerBytes(), pixels);
+    EXPECT_EQ(composite(), preview);
+}
+
+TEST_F(FilterPreviewTest, CancelShowsTheLayerAgain)
+{
+    const QByteArray before = composite();
+    open();
+    EXPECT_NE(composite(), before);
+    onRender([&] { view->endFilterMode(0, false, false); });
+    drainIo();
+    EXPECT_EQ(composite(), before);
+}
+
+} // namespace
+} // namespace orv::test

@@ -1,6 +1,6 @@
 # Strokes of the canvas view: tool dispatch, stroke steps and submission on
 # a view hosted in a real window.
 orv_add_test(paint_stroke_test
-  SOURCES stroke_view_test.cpp
+  SOURCES stroke_view_test.cpp stroke_kinds_test.cpp
   LIBS orv_view_test_support LABELS qml)
 target_include_directories(paint_stroke_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/../render)

@@ -1,0 +1,126 @@
+// Drawing a running stroke into the stroke buffers of its canvas key: the
+// free-hand segment with its dual-brush and taper passes, the salix leaf
+// drawn whole, and the start copy that smudge and mixing strokes read.
+#include "OrvGLView.h"
+
+#include "BrushModel.pb.h"
+#include "DrawModel.pb.h"
+#include "Layer.h"
+#include "LayerOrGroupItem.h"
+#include "OrvCanvas.h"
+#include "OrvCanvasSalix.h"
+#include "OrvViewLog.h"
+#include "PaintContext.h"
+#include "PaintParams.h"
+#include "RenderAssist.h"
+#include "StrokePathSet.h"
+
+namespace {
+bool usable(const OrvCanvas* canvas) { return canvas && canvas->hasTexture(); }
+
+void clearCanvas(OrvCanvas* canvas)
+{
+    if (usable(canvas))
+        canvas->clear();
+}
+} // namespace
+
+void OrvGLView::applyStrokeTaper(const Brush& brush, bool closing)
+{
+    // Without smoothing the path takes the brush's own taper lengths.
+    TaperParams taper;
+    taper.startCount = brush.opentaper() ? brush.taperheadlength() : 0.0f;
+    taper.endCount = brush.opentaper() ? brush.tapertaillength() : 0.0f;
+    taper.taperOn = brush.opentaper();
+    taper.taperEffect = brush.tapereffect();
+    // The closing taper also ends on the release point.
+    taper.includeLast = closing;
+    strokePaths->applyTaper(taper);
+}
+
+void OrvGLView::drawStrokeSegment(RenderAssist& assist, bool closing)
+{
+    OrvCanvas* target = assist.strokeTexture0;
+    OrvCanvas* second = assist.layerSnapshot0;
+    if (!usable(target) || !strokePaths || !strokeBrush)
+        return;
+    const Brush& brush = *strokeBrush;
+    // A smudge reads and rewrites the layer copy, so no dual pass and no
+    // taper rewrites of points it has already smeared.
+    const bool dual = !strokeSmear && brush.usedualbrush() && brush.has_dualbrush() && usable(second);
+    const bool taperOn = !strokeSmear && (brush.opentaper() || (dual && brush.dualbrush().opentaper()));
+    StrokeArgs args;
+    args.path = &strokePaths->primary();
+    args.pixelCanvas = context->params->pixelCanvas;
+    args.lineVersion = lineVersion;
+    args.brushType = strokeBrushType;
+    if (dual) {
+        // The dual brush's coverage goes to the second buffer in the paint
+        // colour of the stroke; the merge reads it as the stroke's mask.
+        Brush dualBrush = brush.dualbrush();
+        dualBrush.set_color(brush.color());
+        dualBrush.set_hollowcolor(brush.hollowcolor());
+        strokePaths->selectBrushState(false);
+        if (taperOn && (!closing || dualBrush.opentaper()))
+            applyStrokeTaper(dualBrush, closing);
+        args.brush = &dualBrush;
+        eventRect.unite(second->drawStroke(args, {}));
+    }
+    strokePaths->selectBrushState(true);
+    if (taperOn && (!closing || brush.opentaper()))
+        applyStrokeTaper(brush, closing);
+    args.brush = &brush;
+    args.sourceCanvas = strokeSmear ? second : nullptr;
+    if (strokeSmear && !assist.selectionBounds.isEmpty() && usable(assist.selectionCanvas)) {
+        // The smear replaces the layer's pixels under the whole rect at the
+        // merge: the selection must hold it back as it draws.
+        args.useSelMask = true;
+        args.selectionMask = assist.selectionCanvas;
+    }
+    eventRect.unite(target->drawStroke(args, {}));
+}
+
+void OrvGLView::redrawLeafStroke(RenderAssist& assist)
+{
+    OrvCanvas* target = assist.strokeTexture0;
+    if (!usable(target) || !strokePaths || !strokeBrush)
+        return;
+    clearCanvas(target);
+    clearCanvas(assist.layerSnapshot0);
+    strokePaths->primary().resetStrokeState(true);
+    SalixLeafParams leaf;
+    leaf.lineType = strokeLineType;
+    leaf.brush = strokeBrush.get();
+    leaf.path = &strokePaths->primary();
+    leaf.strokeBrush = secondaryStrokeBrush.get();
+    leaf.outlineCanvas = assist.layerSnapshot0;
+    leaf.lineVersion = lineVersion;
+    leaf.pixelCanvas = context->params->pixelCanvas;
+    const OrvRect drawn = target->drawMirroredStroke(leaf, {});
+    // The leaf may have shrunk: the area of the previous drawing is redrawn too.
+    eventRect = drawn;
+    eventRect.unite(leafRect);
+    leafRect = drawn;
+}
+
+void OrvGLView::takeSmudgeStart(LayerOrGroupItem* active, RenderAssist& assist)
+{
+    smudgeSourceTaken = false;
+    OrvCanvas* source = nullptr;
+    if (active && active->isLayer() && active->layer) {
+        Layer* layer = active->layer;
+        source = layer->maskEditing && layer->maskCanvas ? layer->maskCanvas : layer->canvas;
+    } else if (active && active->isGroup() && active->isMaskActive()) {
+        source = active->getGroupMaskCanvas();
+    }
+    OrvCanvas* snapshot = assist.layerSnapshot0;
+    OrvCanvas* target = assist.strokeTexture0;
+    if (!usable(source) || !usable(snapshot) || !usable(target)) {
+        qCInfo(lcOrvView) << "touchBegin: no pixels to smudge";
+        return;
+    }
+    const OrvIntRect whole(0, 0, source->width(), source->height());
+    snapshot->blitFrom(*source, whole, OrvIntRect(0, 0, snapshot->width(), snapshot->height()), GL_NEAREST);
+    target->copyRectFrom(*snapshot, 0, 0, target->width(), target->height());
+    smudgeSourceTaken = true;
+}
