@@ -133,8 +133,10 @@ void OrvGLView::renderFrame(Layer* target, const QMap<int, QList<LayerOrGroupIte
     if (target)
         return;
     presentCanvas();
-    // The brush outline goes over everything else in the window.
     brushCursorDrawn = false;
+    // Window overlays, on the target presentCanvas left bound: the filter's
+    // centre handle, then the brush outline over everything else.
+    drawFilterCentre();
     renderCursor();
 }
 

@@ -319,6 +319,9 @@ void OrvGLView::dispatchTouchEvent(QList<OrvEvent*>& events, int index)
     default:
         break;
     }
+    // The filter's centre handle takes the pointer first.
+    if (currentToolId == TOOL_ID_Filter && handleFilterCentre(event, last))
+        return;
     // The other tools act on the active item; only the drawing tools are
     // routed from here so far.
     if (!active || !isDrawingTool(currentToolId))

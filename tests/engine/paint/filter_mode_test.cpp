@@ -483,3 +483,49 @@ TEST_F(FilterPreviewTest, CancelShowsTheLayerAgain)
 
 } // namespace
 } // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// The handle's own icon and the filter tool's pointer route: a press on the
+// handle and a drag through the tool dispatch move the centre.
+TEST_F(FilterModeTest, TheFilterToolDragsTheBuiltInHandle)
+{
+    auto ownTextures = std::make_unique<OrvTextureManager>();
+    onRender([&] {
+        ownTextures->setContext(view->context);
+        view->context->textureManager = ownTextures.get();
+        EXPECT_NE(view->filterCentreTexture(), 0u);
+        FilterAction::DispersionParams d;
+        d.set_centerx(0.5f);
+        d.set_centery(0.5f);
+        view->beginFilterMode(0, layer);
+        view->setFilterParams(0, true, false, FilterAction::DISPERSION, packed(d));
+        view->currentToolId = TOOL_ID_Filter;
+        ViewTransform* vt = view->context->viewTransform;
+        const OrvPoint centre = vt->canvasToView(kW / 2.0f, kH / 2.0f);
+        const OrvPoint corner = vt->canvasToView(0, 0);
+        for (auto [action, at] : {std::pair{ORV_ACTION_PRESS, centre}, std::pair{ORV_ACTION_MOVE, corner},
+                                  std::pair{ORV_ACTION_RELEASE, corner}}) {
+            OrvTouchEvent e;
+            e.action = action;
+            e.pointCount = 1;
+            e.points[0].x = at.x;
+            e.points[0].y = at.y;
+            e.points[0].toolType = 3;
+            QList<OrvEvent*> events{&e};
+            view->dispatchTouchToTool(events, 0);
+        }
+        FilterAction::DispersionParams now;
+        ASSERT_TRUE(view->filterParams->UnpackTo(&now));
+        EXPECT_NEAR(now.centerx(), 0.0f, 1e-4);
+        EXPECT_NEAR(now.centery(), 1.0f, 1e-4);
+        EXPECT_EQ(layer->layer->getCanvas(false)->contentRect.left, kBlock.left); // no stroke was drawn
+        view->endFilterMode(0, false, false);
+        view->context->textureManager = nullptr;
+        ownTextures.reset();
+    });
+}
+
+} // namespace
+} // namespace orv::test
