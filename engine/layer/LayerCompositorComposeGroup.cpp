@@ -357,7 +357,9 @@ void LayerCompositor::finishLevel(LayerOrGroupItem* group, ComposeLevel& level, 
         mode = kBlendNormal;
     float opacity = group->layer ? layerOpacity(group->layer, pass.frame) : group->getAlpha();
     PaintParams* p = pass.params;
-    if (pass.mergeMode && p->mergeItemCount > 2 && !p->mergedItems.contains(group))
+    // A group the merge keeps holds the merged layer, so its opacity stays
+    // on the group; in the merged pixels it would count twice.
+    if (pass.mergeMode && p->mergeItemCount > 0 && !p->mergedItems.contains(group))
         opacity = 1.0f;
     LayerInfo& info = scratch->info;
     info.set_id(group->getId().toStdString());

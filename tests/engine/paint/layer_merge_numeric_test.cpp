@@ -154,6 +154,7 @@ TEST_P(MergeItemsNumeric, ShowsWhatTheTreeShowedBefore)
 INSTANTIATE_TEST_SUITE_P(
     Versions, MergeItemsNumeric,
     ::testing::Values(ItemsCase{"twoLayersRendered", 3, false, 29, 1.0f},
+                      ItemsCase{"twoLayersInTranslucentGroupRendered", 3, false, 29, 0.5f},
                       ItemsCase{"twoLayersFirstVersion", 1, false, 29, 0.5f},
                       ItemsCase{"multiplyGroupRendered", 3, true, 1, 0.5f},
                       ItemsCase{"multiplyGroupFirstVersion", 1, true, 1, 0.5f},
