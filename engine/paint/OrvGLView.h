@@ -290,6 +290,14 @@ public:
     bool smudgeSourceTaken = false; // the stroke buffers hold a copy of its target
     OrvRect leafRect;         // canvas pixels of the leaf drawn by the last move
 
+    // Recomputes the filter preview over what a brushed-filter stroke drew.
+    void refreshFilterPenArea(const OrvRect& area);
+    // Writes the stroke buffers into a canvas as a brushed-filter stroke:
+    // no dual brush, no selection clip. False when no scratch canvas fits.
+    bool mergeFilterStroke(const class Brush& brush, bool smear, OrvCanvas* target, const OrvRect& rect);
+    // The view placement recorded once after a view change, ahead of the
+    // next stroke's step; a brushed-filter stroke only drops the change.
+    void recordViewChangeBeforeStroke(int assistMode);
     // --- (strokes: further declarations) ---
 
     // --- Undo and redo commands (OrvGLView_undo*.cpp) ---
@@ -582,6 +590,11 @@ public:
     float filterDragOffset[2] = {0, 0};
     bool filterPreview = false;
     int32_t strokeState = 0;
+    // Undo and redo of one brushed-filter stroke on the filter stroke layer,
+    // on the current canvas key while a filter is open.
+    void undoFilterDraw();
+    void redoFilterDraw();
+    std::atomic<int32_t> mFilterUndoRedoCount{0}; // filter-draw steps waiting for their data files
     // --- (frames, wiggly animation, filter mode: further declarations) ---
 
     // --- Layer operations: shared pieces (OrvGLView_layerShared.cpp) ---

@@ -20,6 +20,7 @@
 #include <google/protobuf/any.pb.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -53,7 +54,8 @@ T unpacked(const Any& packed)
 OrvCanvas* acquireScratch(PaintParams* params, int width, int height)
 {
     OrvCanvas* canvas = params->acquireTempFramebuffer();
-    if (canvas->hasTexture() && canvas->width() == width && canvas->height() == height)
+    // Pool canvases also serve one-channel mask work: the format counts too.
+    if (canvas->hasTexture() && canvas->width() == width && canvas->height() == height && canvas->format() == 0)
         return canvas;
     if (width > 0 && height > 0 && canvas->resize(width, height, 0) && canvas->hasTexture())
         return canvas;
@@ -62,6 +64,42 @@ OrvCanvas* acquireScratch(PaintParams* params, int width, int height)
 }
 
 GLTexture* textureOf(const OrvCanvas* canvas) { return canvas && canvas->hasTexture() ? canvas->texture : nullptr; }
+
+// While a filter-pen stroke runs, what the filter stroke layer will hold
+// once it is committed: the layer with the running stroke merged over rect,
+// in a scratch canvas of the pool (release it). Null otherwise: the layer
+// itself is the coverage.
+OrvCanvas* runningPenCoverage(OrvGLView& view, PaintParams* p, bool wholeTarget, const OrvRect* rect)
+{
+    OrvCanvas* strokes = view.workLayerA ? view.workLayerA->getCanvas(false) : nullptr;
+    // A stroke given up for a gesture leaves the touch mode and counts no more.
+    if (view.strokeState != 1 || view.touchMode != 1 || wholeTarget || !rect || rect->isEmpty() || !view.strokeBrush
+        || !textureOf(strokes))
+        return nullptr;
+    OrvCanvas* coverage = p->acquireTempFramebuffer();
+    const int w = strokes->width(), h = strokes->height();
+    const bool fits = coverage->hasTexture() && coverage->width() == w && coverage->height() == h
+        && coverage->format() == strokes->format();
+    if (!fits && !(coverage->resize(w, h, strokes->format()) && coverage->hasTexture())) {
+        p->releaseTempFramebuffer();
+        return nullptr;
+    }
+    // Whole pixels around the rect, in GL rows.
+    const int x0 = std::max(0, int(std::floor(rect->left)));
+    const int x1 = std::min(w, int(std::ceil(rect->right)));
+    const int y0 = std::max(0, int(std::floor(rect->top)));
+    const int y1 = std::min(h, int(std::ceil(rect->bottom)));
+    if (x1 <= x0 || y1 <= y0) {
+        p->releaseTempFramebuffer();
+        return nullptr;
+    }
+    coverage->copyRectFrom(*strokes, x0, h - y1, x1 - x0, y1 - y0);
+    Brush brush = *view.strokeBrush;
+    brush.clear_dualbrush();
+    brush.set_usedualbrush(false);
+    view.mergeFilterStroke(brush, view.strokeSmear, coverage, OrvRect(float(x0), float(y0), float(x1), float(y1)));
+    return coverage;
+}
 
 } // namespace
 
@@ -169,8 +207,8 @@ bool dispatchPass(FilterPasses& passes, const FilterRun& run, int type, const An
 
 } // namespace
 
-bool OrvGLView::runFilterPass(int key, OrvCanvas* target, int blendMode, OrvCanvas* source, bool, int type,
-                              const Any& params, int penKind, bool penTool, const OrvRect* rect)
+bool OrvGLView::runFilterPass(int key, OrvCanvas* target, int blendMode, OrvCanvas* source, bool wholeTarget,
+                              int type, const Any& params, int penKind, bool penTool, const OrvRect* rect)
 {
     RenderAssist* assist = getRenderAssist(key);
     Layer* outputLayer = assist->filterWorkLayer;
@@ -190,9 +228,11 @@ bool OrvGLView::runFilterPass(int key, OrvCanvas* target, int blendMode, OrvCanv
     run.preview = output->texture;
     run.dirty = rect;
     run.penMode = penKind;
+    OrvCanvas* coverage = nullptr;
     if (penKind > 0) {
+        coverage = runningPenCoverage(*this, p, wholeTarget, rect);
         run.useMaskA = true;
-        run.maskA = textureOf(workLayerA ? workLayerA->getCanvas(false) : nullptr);
+        run.maskA = coverage ? coverage->texture : textureOf(workLayerA ? workLayerA->getCanvas(false) : nullptr);
         run.mask0 = textureOf(strokeMaskCanvas);
         run.mask1 = textureOf(strokeCanvas);
     }
@@ -207,6 +247,8 @@ bool OrvGLView::runFilterPass(int key, OrvCanvas* target, int blendMode, OrvCanv
     FilterPasses passes(context);
     const bool drawn = dispatchPass(passes, run, type, params, targetW, targetH, float(canvasWidth),
                                     float(canvasHeight));
+    if (coverage)
+        p->releaseTempFramebuffer();
     temp->clear();
     p->releaseTempFramebuffer();
     return drawn;

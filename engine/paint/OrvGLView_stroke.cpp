@@ -72,6 +72,15 @@ void OrvGLView::repaintStrokeArea(const OrvRect& area)
     renderCanvas(&r, context->params->canvasKey);
 }
 
+void OrvGLView::refreshFilterPenArea(const OrvRect& area)
+{
+    // The composite shows the filter output, not the stroke buffers: the
+    // preview is recomputed where the stroke drew.
+    setRenderAssistRect(&area, context->params->canvasKey);
+    refreshFilterPreview();
+    repaintStrokeArea(area);
+}
+
 void OrvGLView::touchBegin(int, float x, float y, float, float, float pressure, float pressureScale, bool,
                            float secondary)
 {
@@ -92,12 +101,11 @@ void OrvGLView::touchBegin(int, float x, float y, float, float, float pressure, 
     const Brush* brush = PaintEngine::getInstance()->getCurrentBrush(key);
     if (!brush)
         return;
-    // Free-hand and salix-leaf lines of layers are drawn here; shape,
-    // liquefy, selection and filter strokes belong to their tools.
+    // Free-hand and salix-leaf lines of layers and of the filter pen are
+    // drawn here; shape, liquefy and selection strokes belong to their tools.
     const bool leaf = isLeafLine(assist->lineType);
     if ((assist->lineType != DrawLine::NORMAL && !leaf) || assist->mode == RenderAssist::ModeLayerSelection
-        || assist->mode == RenderAssist::ModeLiquefy || assist->mode == RenderAssist::ModeBrushFilter
-        || params->wigglyDraft) {
+        || assist->mode == RenderAssist::ModeLiquefy || params->wigglyDraft) {
         qCInfo(lcOrvView) << "touchBegin: stroke kind not drawn here"
                           << "lineType=" << assist->lineType << "mode=" << assist->mode;
         return;
@@ -112,6 +120,9 @@ void OrvGLView::touchBegin(int, float x, float y, float, float, float pressure, 
         strokePaths = std::make_shared<StrokePathSet>();
     *strokeBrush = *brush;
     touchMode = 1;
+    // The filter preview reads the running stroke while this is set.
+    if (assist->mode == RenderAssist::ModeBrushFilter)
+        strokeState = 1;
     strokePaths->reset();
     if (assist->mode != RenderAssist::ModeShapeEditing) {
         clearCanvas(assist->strokeTexture0);
@@ -243,6 +254,8 @@ bool OrvGLView::touchMove(float x, float y, float pressure, float pressureScale,
     }
     if (!drew || eventRect.isEmpty())
         renderCanvas();
+    else if (assist->mode == RenderAssist::ModeBrushFilter)
+        refreshFilterPenArea(eventRect);
     else
         repaintStrokeArea(eventRect);
     return drew;
@@ -294,7 +307,9 @@ void OrvGLView::touchEnd(int, float x, float y, float pressure, float pressureSc
 
     // The finishing step: show the last segment, then commit the stroke.
     prepareRenderAssist(key, {eventRect}, nullptr);
-    if (!eventRect.isEmpty())
+    if (!eventRect.isEmpty() && assist->mode == RenderAssist::ModeBrushFilter)
+        refreshFilterPenArea(eventRect);
+    else if (!eventRect.isEmpty())
         repaintStrokeArea(eventRect);
     const Brush used = *strokeBrush;
     submitLine(strokeLineType, &used, true);
@@ -336,6 +351,7 @@ void OrvGLView::resetStrokeScratch(bool resetTouchMode)
         return;
     if (resetTouchMode)
         touchMode = 0;
+    strokeState = 0;
     if (strokePaths)
         strokePaths->reset();
     if (assist->mode != RenderAssist::ModeShapeEditing && assist->mode != RenderAssist::ModeGradientEditing) {

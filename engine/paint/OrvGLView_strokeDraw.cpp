@@ -47,7 +47,9 @@ void OrvGLView::drawStrokeSegment(RenderAssist& assist, bool closing)
     const Brush& brush = *strokeBrush;
     // A smudge reads and rewrites the layer copy, so no dual pass and no
     // taper rewrites of points it has already smeared.
-    const bool dual = !strokeSmear && brush.usedualbrush() && brush.has_dualbrush() && usable(second);
+    // The filter pen paints coverage only; its dual brush takes no part.
+    const bool dual = !strokeSmear && brush.usedualbrush() && brush.has_dualbrush() && usable(second)
+        && assist.mode != RenderAssist::ModeBrushFilter;
     const bool taperOn = !strokeSmear && (brush.opentaper() || (dual && brush.dualbrush().opentaper()));
     StrokeArgs args;
     args.path = &strokePaths->primary();
@@ -107,7 +109,10 @@ void OrvGLView::takeSmudgeStart(LayerOrGroupItem* active, RenderAssist& assist)
 {
     smudgeSourceTaken = false;
     OrvCanvas* source = nullptr;
-    if (active && active->isLayer() && active->layer) {
+    if (assist.mode == RenderAssist::ModeBrushFilter) {
+        // The filter pen smears what it painted before.
+        source = workLayerA ? workLayerA->getCanvas(false) : nullptr;
+    } else if (active && active->isLayer() && active->layer) {
         Layer* layer = active->layer;
         source = layer->maskEditing && layer->maskCanvas ? layer->maskCanvas : layer->canvas;
     } else if (active && active->isGroup() && active->isMaskActive()) {

@@ -3,5 +3,6 @@ list(APPEND ORV_PAINT_SOURCES
   OrvGLView_undo.cpp
   OrvGLView_undoDispatch.cpp
   OrvGLView_undoLiquefy.cpp
+  OrvGLView_undoFilterDraw.cpp
   OrvGLView_undoStep.h
 )

@@ -1,0 +1,176 @@
+// Undo and redo of the filter pen's strokes while a filter is open: the
+// pixels of the step's rect on the filter stroke layer, restored by the
+// command itself, and the filter preview recomputed over them.
+#include "OrvGLView.h"
+
+#include "ActionFragment.h"
+#include "ActionManager.h"
+#include "AutoSaveManager.h"
+#include "DrawModel.pb.h"
+#include "Layer.h"
+#include "LayerAction.pb.h"
+#include "OrvCanvas.h"
+#include "PaintContext.h"
+#include "PaintParams.h"
+#include "RenderAssist.h"
+#include "UndoDataPixels.h"
+#include "common/OrvLog.h"
+
+#include <chrono>
+
+namespace {
+
+struct FilterDrawDirection {
+    bool isUndo;
+    const char* prefix; // "undo 滤镜" / "redo 滤镜"
+    const char* jobName;
+    const char* emptyNotice;
+    const char* failNotice;
+    const char* doneNotice;
+};
+
+const FilterDrawDirection kUndo{true, "undo 滤镜", "undoFilterDraw-inner-undo", "无法继续撤销了", "撤销失败",
+                                "撤销滤镜描边"};
+const FilterDrawDirection kRedo{false, "redo 滤镜", "redoFilterDraw-inner-redo", "无法继续恢复了", "恢复失败",
+                                "恢复滤镜描边"};
+
+struct CounterHold {
+    explicit CounterHold(std::atomic<int32_t>& c) : counter(c) { counter.fetch_add(1); }
+    ~CounterHold() { counter.fetch_sub(1); }
+    std::atomic<int32_t>& counter;
+};
+
+void logFilterDraw(const FilterDrawDirection& d, const QString& text)
+{
+    OrvLog(d.isUndo ? "OrvGLView::undoFilterDraw" : "OrvGLView::redoFilterDraw", __LINE__,
+           QString::fromUtf8(d.prefix) + ' ' + text);
+}
+
+bool inFilterMode(const RenderAssist* assist)
+{
+    return assist && (assist->mode == RenderAssist::ModeBrushFilter || assist->mode == RenderAssist::ModeLayerFilter);
+}
+
+QString afterDataName(const ActionFragment& fragment) { return QStringLiteral("%1.0.dat").arg(fragment.number); }
+
+// Puts a step whose pixels could not be applied back on its stack.
+void rollBack(ActionManager& manager, ActionFragment* fragment, const FilterDrawDirection& d)
+{
+    std::vector<ActionFragment*>& landed = d.isUndo ? manager.filterDrawRedo : manager.filterDrawUndo;
+    if (landed.empty() || landed.back() != fragment)
+        return;
+    if (d.isUndo)
+        manager.popFilterDrawRedo();
+    else
+        manager.popFilterDrawUndo();
+}
+
+void runFilterDrawStep(OrvGLView& view, ActionFragment* fragment, const FilterDrawDirection& d)
+{
+    PaintContext* context = view.context;
+    if (!context || !context->params || !context->actionManager)
+        return;
+    const int key = context->params->canvasKey;
+    OrvCanvas* canvas = view.workLayerA ? view.workLayerA->getCanvas(false) : nullptr;
+    OrvRect rect = fragment->rect;
+    const OrvRect* area = rect.isEmpty() ? nullptr : &rect;
+
+    orv::action::UnwrappedEdit edit;
+    orv::action::unwrapEdit(*fragment->action, {0, key, 0}, &edit);
+    const bool stroke = edit.edit.Is<DrawLine>();
+    QString error;
+    if (stroke) {
+        AutoSaveManager* saver = context->autoSaveManager;
+        if (!canvas || !canvas->hasTexture() || !saver) {
+            error = QStringLiteral("no filter stroke layer or undo data store");
+        } else {
+            // The first undo keeps the stroke's pixels for its redo.
+            if (d.isUndo)
+                orv::undo::saveLayerRectData(*saver, fragment, afterDataName(*fragment), *canvas, area);
+            const orv::undo::LoadResult r = orv::undo::loadPaintDataAndSetTextureData(
+                *saver, d.isUndo ? fragment->getDataFileName() : afterDataName(*fragment), *canvas, area);
+            if (!r.ok)
+                error = r.error;
+        }
+    }
+    if (!error.isEmpty()) {
+        logFilterDraw(d, QStringLiteral("step %1 failed, kept on its stack: %2").arg(fragment->number).arg(error));
+        rollBack(*context->actionManager, fragment, d);
+        view.showToast(QString::fromUtf8(d.failNotice));
+        view.notifyUndoRedoChanged();
+        return;
+    }
+    if (stroke) {
+        view.setRenderAssistRect(area, key);
+        view.refreshFilterPreview();
+        view.showUndoRedoNotice(key, QString::fromUtf8(d.doneNotice), false);
+    }
+    view.renderCanvas(area, key);
+    view.mLastUndoRedoNano = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
+    logFilterDraw(d, QStringLiteral("over"));
+    view.notifyUndoRedoChanged();
+}
+
+void filterDrawCommand(OrvGLView& view, const FilterDrawDirection& d)
+{
+    PaintContext* context = view.context;
+    ActionManager* manager = context ? context->actionManager : nullptr;
+    if (!manager || !context->params)
+        return;
+    if (!inFilterMode(context->params->assists.value(context->params->canvasKey, nullptr))) {
+        logFilterDraw(d, QStringLiteral("isLayerFilter=false"));
+        return;
+    }
+    const bool possible = d.isUndo ? manager->canFilterDrawUndo() : manager->canFilterDrawRedo();
+    if (!possible) {
+        view.showToast(QString::fromUtf8(d.emptyNotice));
+        view.notifyUndoRedoChanged();
+        logFilterDraw(d, d.isUndo ? QStringLiteral("canFilterDrawUndo=false")
+                                  : QStringLiteral("canFilterDrawRedo=false"));
+        return;
+    }
+    if (manager->unSavedActionCount->load() > 0) {
+        logFilterDraw(d, QStringLiteral("unSavedActionCount > 0"));
+        return;
+    }
+    ActionFragment* fragment = d.isUndo ? manager->popFilterDrawUndo() : manager->popFilterDrawRedo();
+    if (!fragment || !fragment->action) {
+        logFilterDraw(d, QStringLiteral("frag=null"));
+        return;
+    }
+    AutoSaveManager* saver = context->autoSaveManager;
+    const QString name = d.isUndo ? fragment->getDataFileName() : afterDataName(*fragment);
+    const QString path = saver ? orv::undo::undoDataPath(*saver, name) : QString();
+    const bool available = !saver || saver->isPaintDataCachedOrMissing(path);
+    logFilterDraw(d, QStringLiteral("hitCache=%1").arg(available ? "true" : "false"));
+    if (available) {
+        runFilterDrawStep(view, fragment, d);
+        return;
+    }
+    auto hold = std::make_shared<CounterHold>(view.mFilterUndoRedoCount);
+    std::shared_ptr<std::atomic<bool>> alive = view.aliveToken;
+    OrvGLView* self = &view;
+    const FilterDrawDirection* dir = &d;
+    const QString jobName = QString::fromUtf8(d.jobName);
+    const bool posted = saver->executeRunnable([self, alive, saver, path, hold, fragment, dir, jobName] {
+        if (!alive->load())
+            return;
+        if (!saver->loadPaintDataFromFileAndCacheIt(path))
+            OrvLog(dir->isUndo ? "OrvGLView::undoFilterDraw" : "OrvGLView::redoFilterDraw", __LINE__,
+                   QStringLiteral("loadPaintDataFromFileAndCacheIt fail %1").arg(path));
+        self->queueEvent([self, hold, fragment, dir] { runFilterDrawStep(*self, fragment, *dir); }, jobName, true);
+    });
+    if (!posted) {
+        logFilterDraw(d, QStringLiteral("load not posted, step %1 kept on its stack").arg(fragment->number));
+        rollBack(*manager, fragment, d);
+        view.notifyUndoRedoChanged();
+    }
+}
+
+} // namespace
+
+void OrvGLView::undoFilterDraw() { filterDrawCommand(*this, kUndo); }
+
+void OrvGLView::redoFilterDraw() { filterDrawCommand(*this, kRedo); }
