@@ -203,70 +203,61 @@ void clearLayers(Step& s, const ClearLayerWigglyAction& r)
     s.notice("撤销清除图层", "恢复清除图层");
 }
 
-template <class Record>
-bool unpack(Step& s, const google::protobuf::Any& edit, Record& out)
-{
-    if (edit.UnpackTo(&out))
-        return true;
-    s.fail(QStringLiteral("step %1: record does not parse").arg(s.fragment.number));
-    return false;
-}
-
 } // namespace
 
 bool dispatchAttributeEdits(Step& s, const google::protobuf::Any& edit)
 {
     if (edit.Is<ChangeLayerBlendModelAction>()) {
         ChangeLayerBlendModelAction r;
-        if (unpack(s, edit, r))
+        if (unpackEdit(s, edit, r))
             blendMode(s, r);
     } else if (edit.Is<ChangeLayerOpacityAction>()) {
         ChangeLayerOpacityAction r;
-        if (unpack(s, edit, r))
+        if (unpackEdit(s, edit, r))
             opacity(s, r.layerid(), r.srcopacity(), r.opacity(), true);
     } else if (edit.Is<ChangeGroupOpacityAction>()) {
         ChangeGroupOpacityAction r;
-        if (unpack(s, edit, r))
+        if (unpackEdit(s, edit, r))
             opacity(s, r.groupid(), r.srcopacity(), r.opacity(), false);
     } else if (edit.Is<HideShowActionV2>()) {
         HideShowActionV2 r;
-        if (unpack(s, edit, r))
+        if (unpackEdit(s, edit, r))
             visibility(s, r.modifyitemids(), r.ishide(), false);
     } else if (edit.Is<GroupHideShowActionV2>()) {
         GroupHideShowActionV2 r;
-        if (unpack(s, edit, r))
+        if (unpackEdit(s, edit, r))
             visibility(s, r.modifyitemids(), r.ishide(), true);
     } else if (edit.Is<LockLayerAlphaActionV2>()) {
         LockLayerAlphaActionV2 r;
-        if (unpack(s, edit, r))
+        if (unpackEdit(s, edit, r))
             alphaLock(s, r);
     } else if (edit.Is<LockLayerOrGroupAction>()) {
         LockLayerOrGroupAction r;
-        if (unpack(s, edit, r))
+        if (unpackEdit(s, edit, r))
             itemLock(s, r.layerorgroupid(), {QString::fromStdString(r.layerorgroupid())}, true);
     } else if (edit.Is<UnlockLayerOrGroupAction>()) {
         UnlockLayerOrGroupAction r;
-        if (unpack(s, edit, r))
+        if (unpackEdit(s, edit, r))
             itemLock(s, r.layerorgroupid(), idsOf(r.modifyitemids()), false);
     } else if (edit.Is<ModifyLayerNameActV2>()) {
         ModifyLayerNameActV2 r;
-        if (unpack(s, edit, r))
+        if (unpackEdit(s, edit, r))
             layerName(s, r);
     } else if (edit.Is<ModifyGroupNameActV2>()) {
         ModifyGroupNameActV2 r;
-        if (unpack(s, edit, r))
+        if (unpackEdit(s, edit, r))
             groupName(s, r);
     } else if (edit.Is<ChangeBgColorAction>()) {
         ChangeBgColorAction r;
-        if (unpack(s, edit, r))
+        if (unpackEdit(s, edit, r))
             backgroundColor(s, r);
     } else if (edit.Is<ChangeBgVisibleActionV2>()) {
         ChangeBgVisibleActionV2 r;
-        if (unpack(s, edit, r))
+        if (unpackEdit(s, edit, r))
             backgroundVisible(s, r);
     } else if (edit.Is<ClearLayerWigglyAction>()) {
         ClearLayerWigglyAction r;
-        if (unpack(s, edit, r))
+        if (unpackEdit(s, edit, r))
             clearLayers(s, r);
     } else {
         return false;

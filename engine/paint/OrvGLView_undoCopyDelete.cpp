@@ -428,30 +428,21 @@ void redoDeleteItems(Step& s, DeleteItemsAction& r)
     s.notice("撤销删除选中图层", "恢复删除选中图层");
 }
 
-template <class Record>
-bool unpack(Step& s, const google::protobuf::Any& edit, Record& out)
-{
-    if (edit.UnpackTo(&out))
-        return true;
-    s.fail(QStringLiteral("step %1: record does not parse").arg(s.fragment.number));
-    return false;
-}
-
 } // namespace
 
 bool dispatchCopyDeleteEdits(Step& s, const google::protobuf::Any& edit)
 {
     if (edit.Is<CopyLayerAction>()) {
         CopyLayerAction r;
-        if (unpack(s, edit, r))
+        if (unpackEdit(s, edit, r))
             copyLayer(s, r);
     } else if (edit.Is<CopyGroupAction>()) {
         CopyGroupAction r;
-        if (unpack(s, edit, r))
+        if (unpackEdit(s, edit, r))
             s.isUndo ? undoCopyGroup(s, r) : redoCopyGroup(s, r);
     } else if (edit.Is<DeleteLayerAction>()) {
         DeleteLayerAction r;
-        if (unpack(s, edit, r)) {
+        if (unpackEdit(s, edit, r)) {
             if (!s.isUndo)
                 redoDeleteLayer(s, r);
             else if (r.layerinfo().isgroup())
@@ -461,7 +452,7 @@ bool dispatchCopyDeleteEdits(Step& s, const google::protobuf::Any& edit)
         }
     } else if (edit.Is<DeleteItemsAction>()) {
         DeleteItemsAction r;
-        if (unpack(s, edit, r))
+        if (unpackEdit(s, edit, r))
             s.isUndo ? undoDeleteItems(s, r) : redoDeleteItems(s, r);
     } else {
         return false;

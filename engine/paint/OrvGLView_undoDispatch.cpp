@@ -263,40 +263,28 @@ bool dispatchPixelEdits(Step& s, const google::protobuf::Any& edit)
 {
     if (edit.Is<DrawLine>()) {
         DrawLine r;
-        if (edit.UnpackTo(&r))
+        if (unpackEdit(s, edit, r))
             drawLine(s, r);
-        else
-            s.fail(QStringLiteral("step %1: record does not parse").arg(s.fragment.number));
     } else if (edit.Is<PaintPotAction>()) {
         PaintPotAction r;
-        if (edit.UnpackTo(&r))
+        if (unpackEdit(s, edit, r))
             fillEdit(s, r.layerid(), r.inlayermask(), false, "撤销填色", "恢复填色");
-        else
-            s.fail(QStringLiteral("step %1: record does not parse").arg(s.fragment.number));
     } else if (edit.Is<GradientFill>()) {
         GradientFill r;
-        if (edit.UnpackTo(&r))
+        if (unpackEdit(s, edit, r))
             fillEdit(s, r.layerid(), r.inlayermask(), true, "撤销渐变填充", "恢复渐变填充");
-        else
-            s.fail(QStringLiteral("step %1: record does not parse").arg(s.fragment.number));
     } else if (edit.Is<FilterAction>()) {
         FilterAction r;
-        if (edit.UnpackTo(&r))
+        if (unpackEdit(s, edit, r))
             fillEdit(s, r.layerid(), r.inlayermask(), true, "撤销滤镜", "恢复滤镜");
-        else
-            s.fail(QStringLiteral("step %1: record does not parse").arg(s.fragment.number));
     } else if (edit.Is<ClearLayerAction>()) {
         ClearLayerAction r;
-        if (edit.UnpackTo(&r))
+        if (unpackEdit(s, edit, r))
             clearLayer(s, r);
-        else
-            s.fail(QStringLiteral("step %1: record does not parse").arg(s.fragment.number));
     } else if (edit.Is<Action>()) {
         Action r;
-        if (edit.UnpackTo(&r))
+        if (unpackEdit(s, edit, r))
             composed(s, r);
-        else
-            s.fail(QStringLiteral("step %1: record does not parse").arg(s.fragment.number));
     } else {
         return false;
     }

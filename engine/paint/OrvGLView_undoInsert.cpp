@@ -118,25 +118,12 @@ void clipMask(Step& s, const ClipMaskAction& record)
     s.notice("撤销设置剪贴蒙版", "恢复设置剪贴蒙版");
 }
 
-template <class Record, class Handler>
-bool handle(Step& s, const google::protobuf::Any& edit, Handler handler)
-{
-    if (!edit.Is<Record>())
-        return false;
-    Record record;
-    if (edit.UnpackTo(&record))
-        handler(s, record);
-    else
-        s.fail(QStringLiteral("step %1: record does not parse").arg(s.fragment.number));
-    return true;
-}
-
 } // namespace
 
 bool dispatchInsertEdits(Step& s, const google::protobuf::Any& edit)
 {
-    return handle<AddLayerAction>(s, edit, addLayer) || handle<AddGroupAction>(s, edit, addGroup)
-        || handle<ClipMaskAction>(s, edit, clipMask);
+    return handleEdit<AddLayerAction>(s, edit, addLayer) || handleEdit<AddGroupAction>(s, edit, addGroup)
+        || handleEdit<ClipMaskAction>(s, edit, clipMask);
 }
 
 } // namespace orv::undo_step

@@ -127,10 +127,8 @@ bool dispatchMaskEdits(Step& s, const google::protobuf::Any& edit)
     if (!edit.Is<LiquefyAction>())
         return false;
     LiquefyAction r;
-    if (!edit.UnpackTo(&r)) {
-        s.fail(QStringLiteral("step %1: record does not parse").arg(s.fragment.number));
+    if (!unpackEdit(s, edit, r))
         return true;
-    }
     if (s.isUndo)
         undoLiquify(s, r);
     else

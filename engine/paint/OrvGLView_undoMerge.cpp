@@ -400,22 +400,13 @@ void redoStamp(Step& s, const MergeAllToNewLayerAction& r)
     s.view.mergeAllToNewLayer(s.key, s.userId, s.frameId, qs(r.layerid()), source, false, false, false, r.ver());
 }
 
-template <class Record>
-bool unpack(Step& s, const google::protobuf::Any& edit, Record& out)
-{
-    if (edit.UnpackTo(&out))
-        return true;
-    s.fail(QStringLiteral("step %1: record does not parse").arg(s.fragment.number));
-    return false;
-}
-
 } // namespace
 
 bool dispatchMergeEdits(Step& s, const google::protobuf::Any& edit)
 {
     if (edit.Is<MergeLayerDownAction>()) {
         MergeLayerDownAction r;
-        if (!unpack(s, edit, r))
+        if (!unpackEdit(s, edit, r))
             return true;
         if (s.isUndo)
             undoMergeDown(s, r);
@@ -428,7 +419,7 @@ bool dispatchMergeEdits(Step& s, const google::protobuf::Any& edit)
         s.notice("撤销合并图层", "恢复合并图层");
     } else if (edit.Is<MergeAllToNewLayerAction>()) {
         MergeAllToNewLayerAction r;
-        if (!unpack(s, edit, r))
+        if (!unpackEdit(s, edit, r))
             return true;
         if (s.isUndo)
             undoStamp(s, r);
@@ -439,7 +430,7 @@ bool dispatchMergeEdits(Step& s, const google::protobuf::Any& edit)
         s.notice("撤销画布盖印", "恢复画布盖印");
     } else if (edit.Is<MergeItemsAction>()) {
         MergeItemsAction r;
-        if (!unpack(s, edit, r))
+        if (!unpackEdit(s, edit, r))
             return true;
         if (s.isUndo) {
             undoMergeItemsV1(s, r);
@@ -459,7 +450,7 @@ bool dispatchMergeEdits(Step& s, const google::protobuf::Any& edit)
         s.notice("撤销合并选中图层", "恢复合并选中图层");
     } else if (edit.Is<MergeItemsActionV2>()) {
         MergeItemsActionV2 r;
-        if (!unpack(s, edit, r))
+        if (!unpackEdit(s, edit, r))
             return true;
         if (s.isUndo) {
             undoMergeItemsV2(s, r);
@@ -479,7 +470,7 @@ bool dispatchMergeEdits(Step& s, const google::protobuf::Any& edit)
         s.notice("撤销合并选中图层", "恢复合并选中图层");
     } else if (edit.Is<FlipAction>()) {
         FlipAction r;
-        if (!unpack(s, edit, r))
+        if (!unpackEdit(s, edit, r))
             return true;
         s.view.flipCanvas(s.key, s.userId, s.frameId, false, qs(r.layerid()), false, r.type(), false);
         s.view.collectVisibleLayerInfo(s.frameId);

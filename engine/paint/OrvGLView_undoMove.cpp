@@ -23,8 +23,6 @@ namespace {
 
 enum class ClipRule { LayersOrVersion, Any };
 
-void parseFailed(Step& s) { s.fail(QStringLiteral("step %1: record does not parse").arg(s.fragment.number)); }
-
 // Puts back each changed parent's child list. The items are looked up before
 // any list is emptied, so an item moving between two changed parents is found
 // whatever the order of the entries. A parent that no longer exists is left
@@ -224,28 +222,15 @@ void reorderLayer(Step& s, const ReorderLayerAction& r)
     s.notice("撤销图层排序", "恢复图层排序");
 }
 
-template <class Record, class Handler>
-bool handle(Step& s, const google::protobuf::Any& edit, Handler handler)
-{
-    if (!edit.Is<Record>())
-        return false;
-    Record r;
-    if (edit.UnpackTo(&r))
-        handler(s, std::move(r));
-    else
-        parseFailed(s);
-    return true;
-}
-
 } // namespace
 
 bool dispatchMoveEdits(Step& s, const google::protobuf::Any& edit)
 {
     if (!s.layers())
         return false;
-    return handle<MoveItemsAction>(s, edit, moveItems)
-        || handle<MoveItemsToNewGroupAction>(s, edit, moveItemsToNewGroup)
-        || handle<ReleaseGroupAction>(s, edit, releaseGroup) || handle<ReorderLayerAction>(s, edit, reorderLayer);
+    return handleEdit<MoveItemsAction>(s, edit, moveItems)
+        || handleEdit<MoveItemsToNewGroupAction>(s, edit, moveItemsToNewGroup)
+        || handleEdit<ReleaseGroupAction>(s, edit, releaseGroup) || handleEdit<ReorderLayerAction>(s, edit, reorderLayer);
 }
 
 } // namespace orv::undo_step

@@ -13,14 +13,13 @@
 
 #include <QString>
 
+#include <google/protobuf/any.pb.h>
+
 #include <string>
 
 class AutoSaveManager;
 class Layer;
 
-namespace google::protobuf {
-class Any;
-}
 
 namespace orv::undo_step {
 
@@ -86,6 +85,28 @@ bool reapplyOne(Step& s, const Plane& p);
 // Whether the named data can fill the plane's area; checked for every plane
 // before any is touched, so a step of several planes applies all or none.
 bool dataFits(Step& s, const Plane& p, const QString& name);
+
+// Unpacks the edit's record; a record that does not parse fails the step.
+template <class Record>
+bool unpackEdit(Step& s, const google::protobuf::Any& edit, Record& out)
+{
+    if (edit.UnpackTo(&out))
+        return true;
+    s.fail(QStringLiteral("step %1: record does not parse").arg(s.fragment.number));
+    return false;
+}
+
+// Runs handler(s, record) when the edit is a Record; false for other types.
+template <class Record, class Handler>
+bool handleEdit(Step& s, const google::protobuf::Any& edit, Handler handler)
+{
+    if (!edit.Is<Record>())
+        return false;
+    Record record;
+    if (unpackEdit(s, edit, record))
+        handler(s, record);
+    return true;
+}
 
 // The handlers of each family of edits; false when the edit is none of the
 // family's types. A handler that fails calls Step::fail.

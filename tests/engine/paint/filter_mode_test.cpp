@@ -434,17 +434,8 @@ class FilterPreviewTest : public FilterModeTest {
 protected:
     QByteArray composite()
     {
-        QByteArray out;
-        onRender([&] {
-            view->draftLoaded = true;
-            std::unique_ptr<Layer> target(Layer::create(view->context, false));
-            ASSERT_TRUE(target->resize(kW, kH, 0));
-            target->clear();
-            view->renderFrame(target.get(), nullptr);
-            out.resize(target->canvas->getDataSize(nullptr));
-            ASSERT_TRUE(target->canvas->getRectData(out.data(), out.size(), nullptr));
-        });
-        return out;
+        onRender([&] { view->draftLoaded = true; });
+        return composeFrame(view, kW, kH);
     }
     void open()
     {

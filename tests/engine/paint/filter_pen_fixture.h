@@ -29,19 +29,7 @@ protected:
         }));
     }
     // The composite of the key as a frame shows it, GL rows.
-    QByteArray composite()
-    {
-        QByteArray out;
-        runOnRenderThread(view, [&] {
-            std::unique_ptr<Layer> target(Layer::create(view->context, false));
-            ASSERT_TRUE(target->resize(kW, kH, 0));
-            target->clear();
-            view->renderFrame(target.get(), nullptr);
-            out.resize(target->canvas->getDataSize(nullptr));
-            ASSERT_TRUE(target->canvas->getRectData(out.data(), out.size(), nullptr));
-        });
-        return out;
-    }
+    QByteArray composite() { return composeFrame(view, kW, kH); }
     QByteArray bytesOf(Layer* RenderAssist::*member)
     {
         QByteArray out;

@@ -26,16 +26,7 @@ void MergeViewTest::SetUp()
 
 QByteArray MergeViewTest::composite()
 {
-    QByteArray out;
-    onRender([&] {
-        std::unique_ptr<Layer> target(Layer::create(view->context, false));
-        ASSERT_TRUE(target->resize(kW, kH, 0));
-        target->clear();
-        view->renderFrame(target.get(), nullptr);
-        out.resize(target->canvas->getDataSize(nullptr));
-        ASSERT_TRUE(target->canvas->getRectData(out.data(), out.size(), nullptr));
-    });
-    return out;
+    return composeFrame(view, kW, kH);
 }
 
 void MergeViewTest::showFixtureItems(bool shown)

@@ -1,5 +1,8 @@
 #include "view_test_support.h"
 
+#include "Layer.h"
+#include "OrvCanvas.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QQuickWindow>
@@ -79,6 +82,22 @@ bool runOnRenderThread(OrvGLView* view, const std::function<void()>& fn, int tim
         *done = true;
     }, QStringLiteral("test-job"), true);
     return QTest::qWaitFor([&] { return done->load(); }, timeoutMs);
+}
+
+QByteArray composeFrame(OrvGLView* view, int width, int height)
+{
+    QByteArray out;
+    runOnRenderThread(view, [&] {
+        std::unique_ptr<Layer> target(Layer::create(view->context, false));
+        if (!target->resize(width, height, 0))
+            return;
+        target->clear();
+        view->renderFrame(target.get(), nullptr);
+        QByteArray bytes(target->canvas->getDataSize(nullptr), Qt::Uninitialized);
+        if (target->canvas->getRectData(bytes.data(), bytes.size(), nullptr))
+            out = bytes;
+    });
+    return out;
 }
 
 } // namespace orv::test

@@ -69,5 +69,9 @@ private:
 
 // Queues fn on the view and waits, serving the GUI thread, until it ran.
 bool runOnRenderThread(OrvGLView* view, const std::function<void()>& fn, int timeoutMs = 5000);
+// The view's layer tree composed as a frame into a fresh width x height
+// layer, every byte (premultiplied RGBA, GL rows); empty when it failed.
+// Called from the test thread.
+QByteArray composeFrame(OrvGLView* view, int width, int height);
 
 } // namespace orv::test
