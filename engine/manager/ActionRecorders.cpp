@@ -1,4 +1,5 @@
 #include "ActionRecorders.h"
+#include "RecorderIds.h"
 
 #include "HistoryRecord.h"
 
@@ -14,22 +15,9 @@
 
 namespace {
 
-std::string utf8(const QString& text)
-{
-    return text.toStdString();
-}
-
-std::string idOf(LayerOrGroupItem* item)
-{
-    return item ? utf8(item->getId()) : std::string();
-}
-
-template <class Repeated>
-void addIds(Repeated* out, const ActionRecorders::Items& items)
-{
-    for (LayerOrGroupItem* item : items)
-        *out->Add() = idOf(item);
-}
+using orv::recorders::addIds;
+using orv::recorders::idOf;
+using orv::recorders::utf8;
 
 using orv::action::truncToInt32;
 

@@ -289,6 +289,9 @@ public:
     // Saves the canvas under rect (the whole canvas when null) as the
     // fragment's single data file. False when nothing could be saved.
     bool savePreEditData(ActionFragment* fragment, OrvCanvas& canvas, const OrvRect* rect);
+    // The planes of the items in data-file order: a group's mask; a layer's
+    // pixels, then its mask. Counted as ActionFragment names them.
+    static std::vector<OrvCanvas*> planesOf(const Items& items);
     // Names one data file per plane of the items (a group's mask; a layer's
     // pixels, then its mask), saves each plane under rect in that order and
     // keeps each plane's content rect in the fragment's pre-edit rect list.

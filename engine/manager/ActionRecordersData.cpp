@@ -9,30 +9,6 @@
 #include "UndoDataPixels.h"
 #include "common/OrvLog.h"
 
-namespace {
-
-// The planes of the items in data-file order: a group's mask; a layer's
-// pixels, then its mask. Counted as ActionFragment names them.
-std::vector<OrvCanvas*> planesOf(const ActionRecorders::Items& items)
-{
-    std::vector<OrvCanvas*> planes;
-    for (LayerOrGroupItem* item : items) {
-        if (!item || !item->isValid())
-            continue;
-        if (item->isLayer() && item->layer) {
-            planes.push_back(item->layer->getCanvas(false));
-            if (item->layerHasMask())
-                planes.push_back(item->layer->getCanvas(true));
-        } else if (item->isGroup()) {
-            if (OrvCanvas* mask = item->getGroupMaskCanvas())
-                planes.push_back(mask);
-        }
-    }
-    return planes;
-}
-
-} // namespace
-
 bool ActionRecorders::savePreEditData(ActionFragment* fragment, OrvCanvas& canvas, const OrvRect* rect)
 {
     AutoSaveManager* saver = m_manager.paintContext ? m_manager.paintContext->autoSaveManager : nullptr;
@@ -68,4 +44,22 @@ bool ActionRecorders::savePreEditPlanes(ActionFragment* fragment, const Items& i
     }
     fragment->setPreBoundRectList(contentRects);
     return saved;
+}
+
+std::vector<OrvCanvas*> ActionRecorders::planesOf(const Items& items)
+{
+    std::vector<OrvCanvas*> planes;
+    for (LayerOrGroupItem* item : items) {
+        if (!item || !item->isValid())
+            continue;
+        if (item->isLayer() && item->layer) {
+            planes.push_back(item->layer->getCanvas(false));
+            if (item->layerHasMask())
+                planes.push_back(item->layer->getCanvas(true));
+        } else if (item->isGroup()) {
+            if (OrvCanvas* mask = item->getGroupMaskCanvas())
+                planes.push_back(mask);
+        }
+    }
+    return planes;
 }

@@ -2,6 +2,7 @@
 // merging, moving, grouping and ungrouping items, reordering layers and
 // changing clipping masks. Each copies what its caller worked out.
 #include "ActionRecorders.h"
+#include "RecorderIds.h"
 
 #include "ActionFragment.h"
 #include "ActionManager.h"
@@ -11,22 +12,9 @@
 
 namespace {
 
-std::string utf8(const QString& text)
-{
-    return text.toStdString();
-}
-
-std::string idOf(LayerOrGroupItem* item)
-{
-    return item ? utf8(item->getId()) : std::string();
-}
-
-template <class Repeated>
-void addIds(Repeated* out, const ActionRecorders::Items& items)
-{
-    for (LayerOrGroupItem* item : items)
-        *out->Add() = idOf(item);
-}
+using orv::recorders::addIds;
+using orv::recorders::idOf;
+using orv::recorders::utf8;
 
 template <class Repeated>
 void addStrings(Repeated* out, const QStringList& ids)

@@ -123,19 +123,9 @@ bool OrvGLView::saveDeletedPlanes(ActionFragment* fragment, const QList<LayerOrG
         OrvLog("OrvGLView::saveDeletedPlanes", __LINE__, QStringLiteral("saveDeletedPlanes no undo data store"));
         return false;
     }
-    std::vector<OrvCanvas*> planes;
-    for (LayerOrGroupItem* item : items) {
-        if (!item || !item->isValid())
-            continue;
-        if (item->isLayer() && item->layer) {
-            planes.push_back(item->layer->getCanvas(false));
-            if (item->layerHasMask())
-                planes.push_back(item->layer->getCanvas(true));
-        } else if (item->isGroup() && item->getGroupMaskCanvas()) {
-            planes.push_back(item->getGroupMaskCanvas());
-        }
-    }
-    const QStringList names = fragment->genPreDataFileNamesForItems(toVector(items));
+    const std::vector<LayerOrGroupItem*> listed = toVector(items);
+    const std::vector<OrvCanvas*> planes = ActionRecorders::planesOf(listed);
+    const QStringList names = fragment->genPreDataFileNamesForItems(listed);
     if (int(planes.size()) != names.size()) {
         OrvLog("OrvGLView::saveDeletedPlanes", __LINE__,
                QStringLiteral("saveDeletedPlanes planes=%1 names=%2").arg(planes.size()).arg(names.size()));
