@@ -201,6 +201,22 @@ void appendClipChanges(ActionFragment* fragment, const ClipMaskInfos& changes, c
     fragment->setAction(orv::action::packActionToAny(record, true, edit.wrapped ? edit.envelope : env));
 }
 
+// Deletes every merged item but the base, quietly: items that left the tree
+// with a deleted group are skipped.
+void deleteMergedItems(OrvGLView& view, int key, int userId, int frameId, const QList<Item*>& items, Item* base,
+                       bool countTransfer, int version)
+{
+    for (Item* item : items) {
+        if (item == base || !registered(view.context, item))
+            continue;
+        if (item->isGroup())
+            view.deleteGroup(key, userId, frameId, item, nullptr, false, false, false, countTransfer, false, version);
+        else
+            view.deleteLayer(key, userId, frameId, nullptr, false, false, item, false, false, countTransfer, false,
+                             version);
+    }
+}
+
 } // namespace
 
 bool OrvGLView::mergeLayerDown(int key, int userId, int frameId, const MergeLayerDownAction* recorded, bool undo,
@@ -473,15 +489,7 @@ bool OrvGLView::mergeItemsV2(int key, int userId, int frameId, const QList<Layer
     }
     base->setIsSelected(false);
 
-    for (Item* item : items) {
-        if (item == base || !registered(context, item))
-            continue;
-        if (item->isGroup())
-            deleteGroup(key, userId, frameId, item, nullptr, false, false, false, countTransfer, false, version);
-        else
-            deleteLayer(key, userId, frameId, nullptr, false, false, item, false, false, countTransfer, false,
-                        version);
-    }
+    deleteMergedItems(*this, key, userId, frameId, items, base, countTransfer, version);
     layers->setActiveItemById(key, baseId);
     renderCanvas(nullptr, key);
     notifyUpdateLayerList(true, false);
@@ -567,15 +575,7 @@ bool OrvGLView::mergeItems(int key, int userId, int frameId, const QList<LayerOr
     placeAboveActive(*layers, base, active);
     resetBaseRecord(base);
 
-    for (Item* item : items) {
-        if (item == base || !registered(context, item))
-            continue;
-        if (item->isGroup())
-            deleteGroup(key, userId, frameId, item, nullptr, false, false, false, countTransfer, false, version);
-        else
-            deleteLayer(key, userId, frameId, nullptr, false, false, item, false, false, countTransfer, false,
-                        version);
-    }
+    deleteMergedItems(*this, key, userId, frameId, items, base, countTransfer, version);
     layers->setActiveItem(key, base);
     renderCanvas(nullptr, key);
     notifyUpdateLayerList(true, false);

@@ -15,6 +15,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 namespace orv::undo_step {
@@ -384,6 +385,29 @@ QList<LayerOrGroupItem*> refreshItems(Step& s, Record& r, bool existingOnly)
     return items;
 }
 
+// Undo and redo of a merge of selected items, either version: undo puts the
+// items back, redo merges the refreshed items again.
+template <class Record, class Undo, class Merge>
+void mergeItemsStep(Step& s, Record& r, Undo undo, Merge merge)
+{
+    if (s.isUndo) {
+        undo(s, r);
+        if (!s.failed)
+            finishUndoItems(s, r);
+    } else {
+        const QList<LayerOrGroupItem*> items = refreshItems(s, r, std::is_same_v<Record, MergeItemsActionV2>);
+        if (!merge(s, items, r))
+            s.fail(QStringLiteral("step %1: merge refused").arg(s.fragment.number));
+        else
+            s.view.notifyUpdateLayerList(false, false);
+    }
+    if (s.failed)
+        return;
+    s.treeChanged = true;
+    s.view.collectVisibleLayerInfo(s.frameId);
+    s.notice("撤销合并选中图层", "恢复合并选中图层");
+}
+
 // --- Stamp and flip ---
 
 void undoStamp(Step& s, const MergeAllToNewLayerAction& r)
@@ -430,44 +454,20 @@ bool dispatchMergeEdits(Step& s, const google::protobuf::Any& edit)
         s.notice("撤销画布盖印", "恢复画布盖印");
     } else if (edit.Is<MergeItemsAction>()) {
         MergeItemsAction r;
-        if (!unpackEdit(s, edit, r))
-            return true;
-        if (s.isUndo) {
-            undoMergeItemsV1(s, r);
-            if (!s.failed)
-                finishUndoItems(s, r);
-        } else {
-            const QList<LayerOrGroupItem*> items = refreshItems(s, r, false);
-            if (!s.view.mergeItems(s.key, s.userId, s.frameId, items, false, s.flags.countTransfer, false, 0))
-                s.fail(QStringLiteral("step %1: merge refused").arg(s.fragment.number));
-            else
-                s.view.notifyUpdateLayerList(false, false);
-        }
-        if (s.failed)
-            return true;
-        s.treeChanged = true;
-        s.view.collectVisibleLayerInfo(s.frameId);
-        s.notice("撤销合并选中图层", "恢复合并选中图层");
+        if (unpackEdit(s, edit, r))
+            mergeItemsStep(s, r, [](Step& st, const MergeItemsAction& rec) { undoMergeItemsV1(st, rec); },
+                           [](Step& st, const QList<LayerOrGroupItem*>& items, const MergeItemsAction&) {
+                               return st.view.mergeItems(st.key, st.userId, st.frameId, items, false,
+                                                         st.flags.countTransfer, false, 0);
+                           });
     } else if (edit.Is<MergeItemsActionV2>()) {
         MergeItemsActionV2 r;
-        if (!unpackEdit(s, edit, r))
-            return true;
-        if (s.isUndo) {
-            undoMergeItemsV2(s, r);
-            if (!s.failed)
-                finishUndoItems(s, r);
-        } else {
-            const QList<LayerOrGroupItem*> items = refreshItems(s, r, true);
-            if (!s.view.mergeItemsV2(s.key, s.userId, s.frameId, items, false, s.flags.countTransfer, false, r.ver()))
-                s.fail(QStringLiteral("step %1: merge refused").arg(s.fragment.number));
-            else
-                s.view.notifyUpdateLayerList(false, false);
-        }
-        if (s.failed)
-            return true;
-        s.treeChanged = true;
-        s.view.collectVisibleLayerInfo(s.frameId);
-        s.notice("撤销合并选中图层", "恢复合并选中图层");
+        if (unpackEdit(s, edit, r))
+            mergeItemsStep(s, r, [](Step& st, const MergeItemsActionV2& rec) { undoMergeItemsV2(st, rec); },
+                           [](Step& st, const QList<LayerOrGroupItem*>& items, const MergeItemsActionV2& rec) {
+                               return st.view.mergeItemsV2(st.key, st.userId, st.frameId, items, false,
+                                                           st.flags.countTransfer, false, rec.ver());
+                           });
     } else if (edit.Is<FlipAction>()) {
         FlipAction r;
         if (!unpackEdit(s, edit, r))

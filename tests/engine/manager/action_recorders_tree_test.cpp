@@ -19,49 +19,10 @@ namespace {
 using orv::test::numbers;
 using Items = ActionRecorders::Items;
 
-struct Unpacked {
-    bool wrapped = false;
-    PaintMsg envelope;
-    std::string type;
-    std::string text;
-};
-
-Unpacked unpack(const google::protobuf::Any& packed)
-{
-    Unpacked out;
-    google::protobuf::Any inner = packed;
-    if (packed.Is<PaintMsg>()) {
-        out.wrapped = packed.UnpackTo(&out.envelope);
-        inner = out.envelope.msg();
-    }
-    out.type = std::string(orv::action::fullNameOfTypeUrl(inner.type_url()));
-    const google::protobuf::Descriptor* d = orv::action::descriptorOfPacked(inner);
-    if (d) {
-        std::unique_ptr<google::protobuf::Message> m(
-            google::protobuf::MessageFactory::generated_factory()->GetPrototype(d)->New());
-        if (m->ParseFromString(inner.value()))
-            out.text = m->ShortDebugString();
-    }
-    return out;
-}
-
-template <class Record>
-Record recordOf(const ActionFragment* f)
-{
-    Record r;
-    EXPECT_TRUE(f && f->action);
-    if (!f || !f->action)
-        return r;
-    f->visitAction([&r](const google::protobuf::Any& a) { return a.UnpackTo(&r); });
-    return r;
-}
-
-QString rectText(const OrvRect& r)
-{
-    if (r.isEmpty())
-        return "none";
-    return QString("%1 %2 %3 %4").arg(r.left).arg(r.top).arg(r.right).arg(r.bottom);
-}
+using orv::test::rectText;
+using orv::test::Unpacked;
+using orv::test::recordOf;
+using orv::test::unpack;
 
 ClipMaskAction_ClipMaskLayerInfo clip(const char* id, int oldGroup, int oldType, int newGroup, int newType)
 {

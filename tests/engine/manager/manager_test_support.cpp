@@ -1,10 +1,14 @@
 #include "manager_test_support.h"
 
+#include "ActionKind.h"
 #include "EnginePaths.h"
 #include "UndoDataFiles.h"
 #include "common/FileHelper.h"
 #include "common/TaskQueueThread.h"
 #include "test_env.h"
+
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/dynamic_message.h>
 
 #include <QDir>
 #include <QFile>
@@ -86,6 +90,32 @@ QString numbers(const std::vector<ActionFragment*>& list)
     for (const ActionFragment* f : list)
         parts << QString::number(f->number) + (f->hidden ? "h" : "");
     return parts.join(' ');
+}
+
+Unpacked unpack(const google::protobuf::Any& packed)
+{
+    Unpacked out;
+    google::protobuf::Any inner = packed;
+    if (packed.Is<PaintMsg>()) {
+        out.wrapped = packed.UnpackTo(&out.envelope);
+        inner = out.envelope.msg();
+    }
+    out.type = std::string(orv::action::fullNameOfTypeUrl(inner.type_url()));
+    const google::protobuf::Descriptor* d = orv::action::descriptorOfPacked(inner);
+    if (d) {
+        std::unique_ptr<google::protobuf::Message> m(
+            google::protobuf::MessageFactory::generated_factory()->GetPrototype(d)->New());
+        if (m->ParseFromString(inner.value()))
+            out.text = m->ShortDebugString();
+    }
+    return out;
+}
+
+QString rectText(const OrvRect& r)
+{
+    if (r.isEmpty())
+        return "none";
+    return QString("%1 %2 %3 %4").arg(r.left).arg(r.top).arg(r.right).arg(r.bottom);
 }
 
 } // namespace orv::test

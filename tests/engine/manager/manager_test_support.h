@@ -5,11 +5,16 @@
 #include "AutoSaveManager.h"
 #include "gl_fixture.h"
 #include "layer_test_support.h"
+#include "LayerAction.pb.h"
+
+#include <gtest/gtest.h>
+#include <google/protobuf/any.pb.h>
 
 #include <QString>
 
 #include <future>
 #include <memory>
+#include <string>
 
 namespace orv::test {
 
@@ -35,6 +40,31 @@ protected:
     std::unique_ptr<AutoSaveManager> saver;
     QString undoDir;
 };
+
+// A packed fragment action taken apart: the envelope (when there is one)
+// and the record as short text.
+struct Unpacked {
+    bool wrapped = false;
+    PaintMsg envelope;
+    std::string type;
+    std::string text;
+};
+Unpacked unpack(const google::protobuf::Any& packed);
+
+// The fragment's record of the given type (default when it holds another).
+template <class Record>
+Record recordOf(const ActionFragment* f)
+{
+    Record r;
+    EXPECT_TRUE(f && f->action);
+    if (!f || !f->action)
+        return r;
+    f->visitAction([&r](const google::protobuf::Any& a) { return a.UnpackTo(&r); });
+    return r;
+}
+
+// "l t r b", or "none" for an empty rect.
+QString rectText(const OrvRect& r);
 
 // "1 2h 3": numbers in list order, h for a hidden fragment.
 QString numbers(const std::vector<ActionFragment*>& list);
