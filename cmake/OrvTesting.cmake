@@ -1,15 +1,51 @@
 # orv_add_test(<name> SOURCES <src>... [LIBS <lib>...] [LABELS unit|gl|qml|slow ...]
-#              [TIMEOUT <s>])
-# One GoogleTest binary, registered with CTest as one test. Tests labelled
-# "gl" or "qml" get a GUI application in their main and run on the shared
-# Xvfb display that the "xvfb" CTest fixture starts for the test run.
+#              [TIMEOUT <s>] [SHARDS <n>] [EXCLUDE <gtest pattern>...] [RUNS_ONLY])
+# One GoogleTest binary per test folder. CTest runs it as <n> tests, each
+# taking its share of the cases (GoogleTest sharding), so a big folder still
+# spreads over every core. Binaries labelled "gl" or "qml" get a GUI
+# application in their main and run on the shared Xvfb display that the
+# "xvfb" CTest fixture starts for the test run. Cases matching an EXCLUDE
+# pattern, and every case of a RUNS_ONLY binary, run only through the runs
+# orv_add_test_run() gives them.
+#
+# orv_add_test_run(<name> <run> FILTER <gtest filter> [ENV <var=value>...])
+# One more CTest test on binary <name>: the cases the filter names, in a
+# process of their own with the given environment.
 set(ORV_XVFB_DIR "${CMAKE_BINARY_DIR}/xvfb")
 set(ORV_XVFB_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/../tests/support/xvfb")
 
+# Test binaries and their support libraries share the tests' precompiled
+# headers; GCC takes them only where the same macros are defined, so each
+# target links what the header was built with.
+function(orv_use_test_pch target)
+  target_link_libraries(${target} PRIVATE orv_test_pch_usage)
+  target_precompile_headers(${target} REUSE_FROM orv_test_pch)
+endfunction()
+
+function(_orv_register_test test_name binary labels timeout)
+  get_target_property(_display ${binary} ORV_TEST_DISPLAY)
+  if(_display)
+    add_test(NAME ${test_name}
+      COMMAND ${ORV_XVFB_SCRIPTS}/with_display.sh ${ORV_XVFB_DIR} $<TARGET_FILE:${binary}> ${ARGN})
+    set_tests_properties(${test_name} PROPERTIES FIXTURES_REQUIRED xvfb)
+  else()
+    add_test(NAME ${test_name} COMMAND ${binary} ${ARGN})
+  endif()
+  set_tests_properties(${test_name} PROPERTIES LABELS "${labels}" TIMEOUT ${timeout})
+  set_property(TEST ${test_name} APPEND PROPERTY ENVIRONMENT
+    "ORV_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "ORV_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
 function(orv_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "RUNS_ONLY" "TIMEOUT;SHARDS" "SOURCES;LIBS;LABELS;EXCLUDE" ${ARGN})
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
   endif()
   set(_display OFF)
   if("gl" IN_LIST ARG_LABELS OR "qml" IN_LIST ARG_LABELS)
@@ -23,21 +59,40 @@ function(orv_add_test name)
     target_link_libraries(${name} PRIVATE orv_test_main)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  orv_use_test_pch(${name})
   set_target_properties(${name} PROPERTIES
-    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin
+    ORV_TEST_DISPLAY ${_display}
+    ORV_TEST_LABELS "${ARG_LABELS}"
+    ORV_TEST_TIMEOUT ${ARG_TIMEOUT})
 
-  if(_display)
-    add_test(NAME ${name}
-      COMMAND ${ORV_XVFB_SCRIPTS}/with_display.sh ${ORV_XVFB_DIR} $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED xvfb)
-  else()
-    add_test(NAME ${name} COMMAND ${name})
+  set(_filter "")
+  if(ARG_EXCLUDE)
+    list(JOIN ARG_EXCLUDE ":" _excluded)
+    set(_filter --gtest_filter=-${_excluded})
   endif()
-  if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 300)
+  if(ARG_RUNS_ONLY)
+    return()
+  elseif(ARG_SHARDS EQUAL 1)
+    _orv_register_test(${name} ${name} "${ARG_LABELS}" ${ARG_TIMEOUT} ${_filter})
+    return()
   endif()
-  set_tests_properties(${name} PROPERTIES
-    LABELS "${ARG_LABELS}"
-    TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "ORV_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};ORV_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  math(EXPR _last "${ARG_SHARDS} - 1")
+  foreach(i RANGE ${_last})
+    math(EXPR _n "${i} + 1")
+    set(_test ${name}.${_n}of${ARG_SHARDS})
+    _orv_register_test(${_test} ${name} "${ARG_LABELS}" ${ARG_TIMEOUT} ${_filter})
+    set_property(TEST ${_test} APPEND PROPERTY ENVIRONMENT
+      "GTEST_TOTAL_SHARDS=${ARG_SHARDS}" "GTEST_SHARD_INDEX=${i}")
+  endforeach()
+endfunction()
+
+function(orv_add_test_run name run)
+  cmake_parse_arguments(ARG "" "FILTER" "ENV" ${ARGN})
+  get_target_property(_labels ${name} ORV_TEST_LABELS)
+  get_target_property(_timeout ${name} ORV_TEST_TIMEOUT)
+  _orv_register_test(${name}.${run} ${name} "${_labels}" ${_timeout} --gtest_filter=${ARG_FILTER})
+  if(ARG_ENV)
+    set_property(TEST ${name}.${run} APPEND PROPERTY ENVIRONMENT ${ARG_ENV})
+  endif()
 endfunction()

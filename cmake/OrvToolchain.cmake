@@ -15,6 +15,13 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
+# The test build is a Debug build: line tables and function names are enough
+# for its backtraces and cost half the compile of full debug info. Pass
+# -DORV_DEBUG_INFO=-g for a build to step through in a debugger.
+set(ORV_DEBUG_INFO "-g1" CACHE STRING "Debug information of Debug builds")
+set(CMAKE_C_FLAGS_DEBUG "-O0 ${ORV_DEBUG_INFO}")
+set(CMAKE_CXX_FLAGS_DEBUG "-O0 ${ORV_DEBUG_INFO}")
+
 if(ORV_SANITIZE)
   set(_orv_san_flags "")
   foreach(s IN LISTS ORV_SANITIZE)

@@ -134,10 +134,10 @@ void convertOldSpacing(const BrushEdit& edit, std::optional<float> shapeWidthRat
         fillAllSlots(brush, *edit.tool);
         return;
     }
-    BrushDiffs::BrushDiff& slots = edit.tool->record;
-    slots.set_brushspacing(brush.spacing());
-    slots.set_eraserspacing(brush.spacing());
-    slots.set_smearspacing(brush.spacing());
+    BrushDiffs::BrushDiff& toolSlots = edit.tool->record;
+    toolSlots.set_brushspacing(brush.spacing());
+    toolSlots.set_eraserspacing(brush.spacing());
+    toolSlots.set_smearspacing(brush.spacing());
 }
 
 PressureMinimums pressureMinimums(const Brush& brush, int lineVersion)

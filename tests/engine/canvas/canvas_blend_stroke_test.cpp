@@ -38,11 +38,11 @@ protected:
     {
         CanvasGLTest::SetUp();
         probeGLCapabilities(QOpenGLContext::currentContext()->extraFunctions());
-#ifdef ORV_TEST_NO_FETCH
-        // Built a second time as its own process, so every program is made
-        // for a driver that cannot read the framebuffer.
-        noFetch = std::make_unique<test::DriverFlagsOverride>(false, false, true);
-#endif
+        // Run a second time as a process of its own with ORV_TEST_NO_FETCH
+        // set, so every program is made for a driver that cannot read the
+        // framebuffer.
+        if (qEnvironmentVariableIsSet("ORV_TEST_NO_FETCH"))
+            noFetch = std::make_unique<test::DriverFlagsOverride>(false, false, true);
     }
     void TearDown() override
     {

@@ -1,0 +1,1 @@
+// Carries the engine's precompiled headers.
