@@ -68,6 +68,16 @@ bool applyExtensionCount(GLCapabilities& caps, const GLFacts& facts)
     return true;
 }
 
+// The canvas side the texture limit allows; a driver that gave no limit
+// keeps the default rather than allowing no canvas at all.
+int canvasSideFor(int maxTextureSize)
+{
+    if (maxTextureSize > 0)
+        return std::min(maxTextureSize, kCanvasSideCap);
+    qCWarning(lcOrvEngine) << "GL_MAX_TEXTURE_SIZE not answered" << maxTextureSize << "keeping" << kCanvasSideCap;
+    return kCanvasSideCap;
+}
+
 } // namespace
 
 bool decideDrawCallUseGlFinish(const DrawSyncFacts& facts)
@@ -125,7 +135,7 @@ void applyGLFacts(GLCapabilities& caps, const GLFacts& facts)
     caps.supportMemoryBarrier = facts.hasMemoryBarrier;
     caps.supportMemoryBarrierByRegion = facts.hasMemoryBarrierByRegion;
     caps.drawCallUseGlFinish = decideDrawCallUseGlFinish(drawSyncFactsOf(caps));
-    caps.NORMAL_CANVAS_MAX_SIZE = std::min(facts.maxTextureSize, kCanvasSideCap);
+    caps.NORMAL_CANVAS_MAX_SIZE = canvasSideFor(facts.maxTextureSize);
     caps.maxVertexTextureUnits = facts.maxVertexTextureUnits;
     qCInfo(lcOrvEngine) << "GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS" << caps.maxVertexTextureUnits;
     caps.vertexTextureSupported = caps.maxVertexTextureUnits > 0;
@@ -158,9 +168,11 @@ GLFacts readGLFacts(QOpenGLExtraFunctions* f)
         facts.hasMemoryBarrier = ctx->getProcAddress("glMemoryBarrier") != nullptr;
         facts.hasMemoryBarrierByRegion = ctx->getProcAddress("glMemoryBarrierByRegion") != nullptr;
     }
+    f->glGetError();
     GLint maxTexture = 0;
     f->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
-    facts.maxTextureSize = maxTexture;
+    // A rejected query may leave anything in the answer: 0 means unknown.
+    facts.maxTextureSize = f->glGetError() == GL_NO_ERROR ? maxTexture : 0;
     GLint units = 0;
     f->glGetIntegerv(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS, &units);
     facts.maxVertexTextureUnits = units;

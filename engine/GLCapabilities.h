@@ -54,7 +54,7 @@ struct GLFacts {
     QStringList extensions;
     bool hasMemoryBarrier = false;
     bool hasMemoryBarrierByRegion = false;
-    int maxTextureSize = 0;
+    int maxTextureSize = 0; // 0 when the driver rejected the query
     int maxVertexTextureUnits = 0;
 };
 

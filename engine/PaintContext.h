@@ -77,11 +77,11 @@ public:
     PaintViewLink* view = nullptr;      // the owning canvas view
     PaintHostLink* callback = nullptr;  // owned by the host
     DraftEntity* draft = nullptr;       // not owned
-    ActionManager* actionManager = nullptr;
+    ActionManager* actionManager = nullptr; // made and deleted by the canvas view
     NewAnimAudioActionsManager* animAudioActions = nullptr;
     AnimDataManager* animDataManager = nullptr;
     LayerManager* layerManager = nullptr;
-    AutoSaveManager* autoSaveManager = nullptr;
+    AutoSaveManager* autoSaveManager = nullptr; // made and deleted by the canvas view
     GifMakeData* gifMakeData = nullptr;
     SaveDraftLayersDataUtil* layersDataUtil = nullptr;
     QString errorMessage;

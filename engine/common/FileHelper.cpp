@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
 constexpr QDir::Filters kListing = QDir::Dirs | QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot;
@@ -14,6 +15,24 @@ constexpr QDir::Filters kListing = QDir::Dirs | QDir::Files | QDir::NoSymLinks |
 QFileInfoList listEntries(const QString& path, QDir::Filters filters = kListing)
 {
     return QDir(path).entryInfoList(filters, QDir::Unsorted);
+}
+
+// Copies source over target whole or not at all: a disk that fills up
+// midway leaves the old target, never a short file passing for a copy.
+bool replaceWithCopy(const QString& source, const QString& target)
+{
+    QFile in(source);
+    QSaveFile out(target);
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly)) {
+        qCInfo(lcOrvCommon) << "replaceWithCopy open fail" << target << out.errorString();
+        return false;
+    }
+    if (!FileHelper::copyData(in, out)) {
+        out.cancelWriting();
+        return false;
+    }
+    return FileHelper::commitWhole(out);
 }
 } // namespace
 
@@ -154,9 +173,7 @@ bool FileHelper::copyFolder(const QString& source, const QString& target)
         if (QFile::copy(entry.absoluteFilePath(), dest))
             continue;
         qCInfo(lcOrvCommon) << "copyFolder" << "copy file fail" << name;
-        QFile in(entry.absoluteFilePath());
-        QFile out(dest);
-        if (!copyData(in, out)) {
+        if (!replaceWithCopy(entry.absoluteFilePath(), dest)) {
             qCInfo(lcOrvCommon) << "copyFolder" << "copyData fail" << name;
             return false;
         }
@@ -260,11 +277,16 @@ bool FileHelper::writeToFile(const QString& targetPath, QFile& in, int length)
 
 int64_t FileHelper::writeBytes(const QString& path, const char* data, int64_t length)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Through a save file: a full disk leaves the old file, not a short one.
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
         return 0;
     const qint64 written = file.write(data, length);
-    file.flush();
-    file.close();
-    return std::max<qint64>(written, 0);
+    if (written != length) {
+        qCInfo(lcOrvCommon) << "FileHelper::writeBytes write fail" << path << file.errorString();
+        file.cancelWriting();
+        return 0;
+    }
+    return commitWhole(file) ? written : 0;
 }

@@ -9,6 +9,7 @@
 class QFile;
 class QIODevice;
 class QImage;
+class QSaveFile;
 
 namespace google::protobuf {
 class MessageLite;
@@ -43,6 +44,7 @@ public:
     static void emptyFolder(const QString& path);
     // A symbolic link is removed itself, never what it points to.
     static void deletePath(const QString& path);
+    // Each file lands whole or the copy answers false, an older file kept.
     static bool copyFolder(const QString& source, const QString& target);
 
     // Copying and transforming.
@@ -54,12 +56,17 @@ public:
     static bool writeToFile(const QString& targetPath, QFile& in, int length);
 
     // Writing.
+    // Replaces the file whole: length, or 0 with the old file left as it was.
     static int64_t writeBytes(const QString& path, const char* data, int64_t length);
     // Replaces the file with the serialized record whole, or leaves it untouched.
     static bool writeToFile(const QString& path, const google::protobuf::MessageLite* record);
     static bool saveImage(const QString& path, const QImage& image, const char* format, int quality);
     // Moves a file or folder onto target, replacing an existing target file.
     static bool rename(const QString& source, const QString& target);
+    // Commits only when every byte reached the disk, else discards the new
+    // file: QSaveFile alone commits a short file when a buffered write or
+    // the sync fails.
+    static bool commitWhole(QSaveFile& file);
 
     // Archives. A failed zip leaves no archive behind and an older one intact.
     static bool zip(const QString& targetZipPath, const QStringList& srcFiles,

@@ -71,7 +71,7 @@ bool moveAcrossVolumes(const QString& source, const QString& target)
         return false;
     }
     in.close();
-    if (!out.commit())
+    if (!FileHelper::commitWhole(out))
         return false;
     return QFile::remove(source);
 }
@@ -99,7 +99,7 @@ bool FileHelper::writeToFile(const QString& path, const google::protobuf::Messag
     }
     const int size = static_cast<int>(longSize);
     if (size <= 0)
-        return file.commit();
+        return commitWhole(file);
 
     PooledBuffer buffer(size);
     if (!buffer) {
@@ -114,16 +114,31 @@ bool FileHelper::writeToFile(const QString& path, const google::protobuf::Messag
         qCInfo(lcOrvCommon) << "FileHelper::writeToFile allByteIs0" << local;
         return false;
     }
-    if (file.write(buffer.data(), size) != size || !file.flush())
+    if (file.write(buffer.data(), size) != size)
         return false;
+    return commitWhole(file);
+}
+
+bool FileHelper::commitWhole(QSaveFile& file)
+{
+    if (!file.flush() || !orv::platform::FlushFileBuffers(file.handle())) {
+        qCInfo(lcOrvCommon) << "FileHelper::commitWhole write fail" << file.fileName() << qt_error_string();
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
 }
 
 bool FileHelper::saveImage(const QString& path, const QImage& image, const char* format, int quality)
 {
     QTemporaryFile tmp(path + QStringLiteral(".tmp.XXXXXX"));
-    if (!tmp.open() || !image.save(&tmp, format, quality) || !tmp.flush())
+    if (!tmp.open() || !image.save(&tmp, format, quality))
         return false; // the temporary file removes itself
+    // Only bytes known to be on disk may replace the old image.
+    if (!tmp.flush() || !orv::platform::FlushFileBuffers(tmp.handle())) {
+        qCInfo(lcOrvCommon) << "FileHelper::saveImage sync fail" << path << qt_error_string();
+        return false;
+    }
     const QString tmpName = tmp.fileName();
     tmp.setAutoRemove(false);
     tmp.close();

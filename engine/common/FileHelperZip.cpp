@@ -93,7 +93,11 @@ bool FileHelper::zip(const QString& targetZipPath, const QStringList& srcFiles, 
         }
     }
     archive.close();
-    return archive.getZipError() == UNZ_OK && out.commit();
+    if (archive.getZipError() != UNZ_OK) {
+        out.cancelWriting();
+        return false;
+    }
+    return commitWhole(out);
 }
 
 bool FileHelper::unzipFile(const QString& archivePath, const QString& targetFolder)

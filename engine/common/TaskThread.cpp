@@ -29,11 +29,11 @@ TaskList::iterator earliestDue(TaskList& tasks)
     return best;
 }
 
-std::unique_ptr<TimedTask> makeTask(std::string name, int64_t delayMs, const std::function<void()>& fn)
+std::unique_ptr<TimedTask> makeTask(std::string name, int64_t now, int64_t delayMs, const std::function<void()>& fn)
 {
     auto task = std::make_unique<TimedTask>();
     task->name = std::move(name);
-    task->postedAt = TaskThread::steadyNowNs();
+    task->postedAt = now;
     task->dueAt = task->postedAt + delayMs * kNsPerMs;
     task->fn = fn;
     return task;
@@ -48,6 +48,9 @@ struct TaskThread::Core {
     std::condition_variable_any wakeup;
     std::recursive_mutex mutex;
     TaskList tasks;
+    std::function<int64_t()> clock; // unset: the steady clock
+
+    int64_t now() const { return clock ? clock() : TaskThread::steadyNowNs(); }
 };
 
 int64_t TaskThread::steadyNowNs()
@@ -57,9 +60,10 @@ int64_t TaskThread::steadyNowNs()
         .count();
 }
 
-TaskThread::TaskThread(const std::string& name)
+TaskThread::TaskThread(const std::string& name, std::function<int64_t()> nowNs)
     : d(std::make_shared<Core>())
 {
+    d->clock = std::move(nowNs);
     // The placeholder keeps the worker on timed waits instead of an endless one.
     post(kYearMs, [] {}, "task_thread_last");
     const std::wstring description = orv::platform::widenBytes(name);
@@ -73,7 +77,7 @@ void TaskThread::post(int64_t delayMs, const Job& fn, std::string name)
     const std::shared_ptr<Core> core = d;
     if (!core->running || !core->accepting)
         return;
-    auto task = makeTask(std::move(name), delayMs, fn);
+    auto task = makeTask(std::move(name), core->now(), delayMs, fn);
     {
         std::lock_guard<std::recursive_mutex> lock(core->mutex);
         if (core->running && core->accepting)
@@ -103,8 +107,8 @@ void TaskThread::stopAcceptNewAndClear(const Job& fn)
     {
         std::lock_guard<std::recursive_mutex> lock(core->mutex);
         dropped.swap(core->tasks);
-        core->tasks.push_back(makeTask({}, 0, fn));
-        core->tasks.push_back(makeTask({}, kYearMs, [] {}));
+        core->tasks.push_back(makeTask({}, core->now(), 0, fn));
+        core->tasks.push_back(makeTask({}, core->now(), kYearMs, [] {}));
     }
     core->wakeup.notify_one();
 }
@@ -129,7 +133,7 @@ void TaskThread::threadMain(std::shared_ptr<Core> core, TaskThread* self)
             continue;
         }
         const auto next = earliestDue(core->tasks);
-        const int64_t waitNs = (*next)->dueAt - steadyNowNs();
+        const int64_t waitNs = (*next)->dueAt - core->now();
         if (waitNs <= 0) {
             std::unique_ptr<TimedTask> task = std::move(*next);
             core->tasks.erase(next);

@@ -8,8 +8,8 @@
 // One job of a TaskThread: it falls due `delay` after it was posted.
 struct TimedTask {
     std::string name;
-    int64_t postedAt = 0; // steady clock, nanoseconds
-    int64_t dueAt = 0;    // steady clock, nanoseconds
+    int64_t postedAt = 0; // the worker's clock, nanoseconds
+    int64_t dueAt = 0;    // the worker's clock, nanoseconds
     std::function<void()> fn;
 };
 
@@ -22,7 +22,9 @@ class TaskThread {
 public:
     using Job = std::function<void()>;
 
-    explicit TaskThread(const std::string& name);
+    // nowNs: the clock that due times are taken from and checked against,
+    // nanoseconds; unset, the steady clock.
+    explicit TaskThread(const std::string& name, std::function<int64_t()> nowNs = {});
     TaskThread(const TaskThread&) = delete;
     TaskThread& operator=(const TaskThread&) = delete;
 

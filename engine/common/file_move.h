@@ -20,7 +20,13 @@ struct MoveFileResult {
 };
 
 // Moves a file within one volume in a single step. With
-// MOVEFILE_WRITE_THROUGH the move has reached the disk when the call returns.
+// MOVEFILE_WRITE_THROUGH the move has reached the disk when the call returns,
+// and a disk that refuses to sync fails the call: before the move the target
+// is untouched, after it (folder entries) the move is done but not durable.
 MoveFileResult MoveFileExW(const QString& source, const QString& target, uint32_t flags);
+
+// Writes the data of an open file (by its native handle) through to the
+// disk; false when the disk refused.
+bool FlushFileBuffers(int handle);
 
 } // namespace orv::platform

@@ -38,7 +38,7 @@ void LayerManager::clear(bool destroyDirectly)
         }
         // Nothing refers to a key's root once the maps are emptied.
         for (LayerOrGroupItem* root : rootItems) {
-            if (destroyDirectly || isOnRenderThread())
+            if (destroyDirectly || canDeleteNow())
                 LayerItemRegistry::deleteLayerItem(context, root);
         }
     }

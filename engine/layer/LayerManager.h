@@ -70,6 +70,7 @@ public:
     void postorderTraversal(int key, const KeyVisit& visit, bool includeRoot);
 
     // --- Roots and the active node ---
+    // Made on demand, except in frame mode: null when the key has no frame root.
     LayerOrGroupItem* getRootItem(int key);
     LayerOrGroupItem* getActiveItem(int key);
     Layer* getActiveLayer(int key);
@@ -121,6 +122,8 @@ public:
     void onGroupCollapsed(LayerOrGroupItem* group);
 
     // --- Edits (LayerManagerEdits.cpp); each returns the new node or null ---
+    // Null also when the node has no live parent: in frame mode a key may
+    // have no frame root.
     LayerOrGroupItem* addItem(int key, LayerOrGroupItem* parent, LayerGroup* group, Layer* layer, int index);
     LayerOrGroupItem* createGroup(const NewGroupParams& params);
     LayerOrGroupItem* createGroupFromInfo(int key, LayerOrGroupItem* parent, int index, const LayerInfo& info,
@@ -130,7 +133,8 @@ public:
     LayerGroup* newGroupData(LayerOrGroupItem* parent, const QString& id, bool groupNormal, bool withMask);
     Layer* newLayer(int key, LayerOrGroupItem* parent, const QString& id, bool withMask);
     Layer* makeRecordLayer(LayerOrGroupItem* item);
-    // Frees the node and its subtree; from another thread deferred by id.
+    // Frees the node and its subtree; from another thread deferred by id
+    // (at once when there is no view to defer to).
     void deleteItem(LayerOrGroupItem* item);
     // Frees the listed nodes only; from another thread deferred by id.
     void deleteItem(const ItemList& items);
@@ -207,6 +211,7 @@ private:
     bool isOnRenderThread() const;
     void deleteNow(LayerOrGroupItem* item);
     void deleteListNow(const ItemList& items);
+    bool canDeleteNow() const;
     void deferDelete(const QStringList& ids, bool asList);
     void placeAsContainer(LayerOrGroupItem* item, LayerOrGroupItem* parent);
     void insertChild(LayerOrGroupItem* parent, LayerOrGroupItem* item, int index);

@@ -70,14 +70,20 @@ LayerOrGroupItem* LayerManager::addItem(int key, LayerOrGroupItem* parent, Layer
         qCWarning(lcOrvLayers) << "addItem refused a second node with id" << id;
         return nullptr;
     }
+    const bool asContainer = isContainer || orv::layers::isFrameRootId(id);
+    if (!asContainer && !parent)
+        parent = getRootItem(key);
+    // In frame mode a key may have no frame root (or a deleted one) to hold the node.
+    if (!asContainer && !isValid(parent)) {
+        qCWarning(lcOrvLayers) << "addItem refused: no live parent for" << id << "in key" << key;
+        return nullptr;
+    }
     LayerOrGroupItem* item = layer ? LayerOrGroupItem::createForLayer(context, layer)
                                    : LayerOrGroupItem::createForGroup(context, group);
-    if (isContainer || orv::layers::isFrameRootId(id)) {
+    if (asContainer) {
         placeAsContainer(item, parent);
         container = item;
     } else {
-        if (!parent)
-            parent = getRootItem(key);
         item->setParent(parent);
         insertChild(parent, item, index);
     }
@@ -288,9 +294,16 @@ void LayerManager::deferDelete(const QStringList& ids, bool asList)
     }, QStringLiteral("LayerManager::deleteItem"), true);
 }
 
+bool LayerManager::canDeleteNow() const
+{
+    // Without a view no render thread would ever run a deferred delete, and
+    // the nodes would stay registered after the maps forget them.
+    return !context->view || isOnRenderThread();
+}
+
 void LayerManager::deleteItem(LayerOrGroupItem* item)
 {
-    if (isOnRenderThread()) {
+    if (canDeleteNow()) {
         deleteNow(item);
         return;
     }
@@ -299,7 +312,7 @@ void LayerManager::deleteItem(LayerOrGroupItem* item)
 
 void LayerManager::deleteItem(const ItemList& items)
 {
-    if (isOnRenderThread()) {
+    if (canDeleteNow()) {
         deleteListNow(items);
         return;
     }

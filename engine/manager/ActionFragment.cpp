@@ -131,6 +131,11 @@ void ActionFragment::setOwnerSource(OwnerSource source)
     g_ownerSource.store(source);
 }
 
+ActionFragment::OwnerSource ActionFragment::ownerSource()
+{
+    return g_ownerSource.load();
+}
+
 void ActionFragment::setAction(std::unique_ptr<google::protobuf::Any> newAction)
 {
     action = std::move(newAction);

@@ -35,6 +35,7 @@ public:
     // The paint context of the current view; the canvas view installs it.
     using OwnerSource = PaintContext* (*)();
     static void setOwnerSource(OwnerSource source);
+    static OwnerSource ownerSource();
 
     void setAction(std::unique_ptr<google::protobuf::Any> newAction);
     void renumber(int32_t newNumber);

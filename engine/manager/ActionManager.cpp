@@ -363,6 +363,8 @@ void ActionManager::clearCacheFiles(std::vector<ActionFragment*>& fragments)
     for (const ActionFragment* fragment : taken)
         names << orv::undo::dataFileNamesOf(*fragment);
     const QString dir = saver->undoDataDir();
+    if (dir.isEmpty())
+        return; // no draft folder yet, so no file was written
     saver->executeRunnable([dir, names] { orv::undo::deleteDataFiles(dir, names); });
 }
 

@@ -152,9 +152,16 @@ QString AutoSaveManager::undoDataDir() const
     return m_undoDataDir;
 }
 
+void AutoSaveManager::setUndoDataDir(const QString& dir)
+{
+    m_undoDataDir = dir;
+}
+
 bool AutoSaveManager::saveData_writeAsync(ActionFragment* fragment, const QString& path, const QByteArray& bytes)
 {
-    if (m_cache->stopped || !m_ioThread || bytes.isEmpty())
+    // An empty path: no draft folder yet, and a relative name would land in
+    // the working directory.
+    if (m_cache->stopped || !m_ioThread || bytes.isEmpty() || path.isEmpty())
         return false;
     const QString key = cacheKey(path);
     {

@@ -31,6 +31,10 @@ public:
     void stop();
     bool isStopped() const;
     QString undoDataDir() const;
+    // The canvas view creates the manager before any draft is open; the
+    // draft opener names the draft's undo data folder here. Until then
+    // nothing is written. Render thread.
+    void setUndoDataDir(const QString& dir);
 
     // Takes the bytes into the cache and posts their write to the IO thread.
     // The write job holds its own reference to the bytes, so readers of the

@@ -17,7 +17,8 @@ constexpr qint64 kSlowMs = 100;
 
 QString undoDataPath(const AutoSaveManager& saver, const QString& fileName)
 {
-    return QDir(saver.undoDataDir()).filePath(fileName);
+    const QString dir = saver.undoDataDir();
+    return dir.isEmpty() ? QString() : QDir(dir).filePath(fileName); // no draft folder yet
 }
 
 bool saveLayerRectData(AutoSaveManager& saver, ActionFragment* fragment, const QString& fileName,

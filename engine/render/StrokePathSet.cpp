@@ -116,6 +116,11 @@ void StrokePathSet::selectBrushState(bool main)
     forEach([&](OrvPath& p) { p.selectBrushState(main); });
 }
 
+void StrokePathSet::setLimitIndex(int limit)
+{
+    forEach([&](OrvPath& p) { p.setLimitIndex(limit); });
+}
+
 void StrokePathSet::storeRotation(double rotation)
 {
     forEach([&](OrvPath& p) { p.storeRotation(rotation); });

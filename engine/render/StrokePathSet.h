@@ -54,6 +54,8 @@ public:
     // The copies first; the primary's answer is returned.
     bool restoreBrushState();
     void selectBrushState(bool main);
+    // The most points a restored brush state may publish, on every path.
+    void setLimitIndex(int limit);
     void storeRotation(double rotation);
 
     // Each path its own seed.

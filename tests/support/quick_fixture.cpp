@@ -1,6 +1,5 @@
 #include "quick_fixture.h"
 
-#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QSignalSpy>
 #include <QTest>
@@ -13,6 +12,14 @@ void QuickTest::SetUp()
     m_window = std::make_unique<QQuickWindow>();
     m_window->resize(128, 128);
     m_window->setColor(Qt::black);
+    m_syncs = 0;
+    m_swappedAfterSync = 0;
+    // Synchronisation holds the GUI thread, so what it changed before a sync
+    // began is in that sync's frame.
+    QObject::connect(m_window.get(), &QQuickWindow::afterSynchronizing, m_window.get(), [this] { ++m_syncs; },
+                     Qt::DirectConnection);
+    QObject::connect(m_window.get(), &QQuickWindow::frameSwapped, m_window.get(),
+                     [this] { m_swappedAfterSync = m_syncs.load(); }, Qt::DirectConnection);
 }
 
 void QuickTest::TearDown()
@@ -48,9 +55,9 @@ bool QuickTest::showAndWaitForFrame(int timeoutMs)
 
 bool QuickTest::waitForFrame(int timeoutMs)
 {
-    QSignalSpy swapped(m_window.get(), &QQuickWindow::frameSwapped);
+    const int synced = m_syncs.load();
     m_window->update();
-    return swapped.wait(timeoutMs);
+    return QTest::qWaitFor([&] { return m_swappedAfterSync.load() > synced; }, timeoutMs);
 }
 
 QImage QuickTest::grab() { return m_window->grabWindow(); }

@@ -5,6 +5,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
+
+#include <atomic>
 #include <memory>
 
 namespace orv::test {
@@ -23,7 +25,9 @@ protected:
     QQuickItem* addQmlItem(const QByteArray& qml);
     // Shows the window and waits until it has been exposed and rendered.
     bool showAndWaitForFrame(int timeoutMs = 10000);
-    // Waits for the next rendered frame after an update request.
+    // Asks for a frame and waits until one synchronised after this call has
+    // been rendered, so it shows what the GUI thread changed before it. A
+    // frame already under way when the call came does not count.
     bool waitForFrame(int timeoutMs = 10000);
     // The last rendered frame, read back by the render thread.
     QImage grab();
@@ -32,6 +36,10 @@ private:
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
     std::vector<std::unique_ptr<QObject>> m_items;
+    // Counted on the render thread: synchronisations, and the count at the
+    // last frame swapped.
+    std::atomic<int> m_syncs{0};
+    std::atomic<int> m_swappedAfterSync{0};
 };
 
 } // namespace orv::test

@@ -15,6 +15,7 @@
 #include "OrvCanvas.h"
 #include "OrvPaintCallback.h"
 #include "PaintContext.h"
+#include "PaintEngine.h"
 #include "PaintParams.h"
 #include "RenderAssist.h"
 #include "common/OrvLog.h"
@@ -236,13 +237,14 @@ bool OrvGLView::filterRects(OrvCanvas* canvas, bool penMode, bool mask, OrvRect&
         }
     } else {
         OrvLog("OrvGLView::endSettingFilter", __LINE__, QStringLiteral("endSettingFilter not penMode"));
-        if (changesBounds) {
-            if (!measureFilterOutput(canvas, mask, content))
-                return false;
-            bound = united(content, canvas->contentRect);
-        } else {
-            bound = content = canvas->contentRect;
-        }
+        // Kinds outside the list may still paint beyond the old content (an
+        // outline around it): what the pass wrote is measured for every kind,
+        // or applying would cut it off and undo would leave it behind.
+        OrvRect written;
+        if (!measureFilterOutput(canvas, mask, written))
+            return false;
+        content = changesBounds ? written : united(written, canvas->contentRect);
+        bound = united(content, canvas->contentRect);
     }
     bound = pixelRect(bound, canvasWidth, canvasHeight);
     return true;
@@ -262,7 +264,7 @@ bool OrvGLView::recordFilterStep(const google::protobuf::Any* action, int key, L
         fragment = manager->addAction(key, action, &bound, true);
     } else {
         const int frameId = legacyFrames ? legacyFrames->selFrameId() : 0;
-        fragment = rec->addFilterAction(key, 0, frameId, target, filterType, *filterParams, penMode, bound, true,
+        fragment = rec->addFilterAction(key, PaintEngine::getInstance()->uid, frameId, target, filterType, *filterParams, penMode, bound, true,
                                         inLayerMask);
     }
     if (!fragment)

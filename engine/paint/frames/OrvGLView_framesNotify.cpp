@@ -4,6 +4,7 @@
 #include "OrvGLView.h"
 
 #include "DrawModel.pb.h"
+#include "LayerAction.pb.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
 #include "OrvPaintCallback.h"
@@ -64,6 +65,26 @@ void OrvGLView::markLegacyFramesChanged(const QList<int>& frameIds)
         changes.append({3, thumb.first, -1, -1, thumb.second, nullptr});
     if (!changes.isEmpty())
         notifyLegacyFrameChanges(changes, marks.before, marks.after);
+}
+
+void OrvGLView::markLegacyFramesChanged(int key, const ClipMaskInfos& records)
+{
+    LayerManager* layers = context ? context->layerManager : nullptr;
+    if (!legacyFrames || !layers)
+        return;
+    // One report per frame, however many of the items it shows.
+    QList<int> ids;
+    for (const ClipMaskAction_ClipMaskLayerInfo& record : records) {
+        LayerOrGroupItem* item = layers->getItemById(key, QString::fromStdString(record.layerid()), false);
+        if (!item || !item->isValid())
+            continue;
+        for (int i = 0, n = legacyFrames->frameCount(); i < n; ++i) {
+            GifFrameData frame;
+            if (legacyFrames->frameAt(i, frame) && frameShows(frame, item) && !ids.contains(frame.id()))
+                ids.append(frame.id());
+        }
+    }
+    markLegacyFramesChanged(ids);
 }
 
 void OrvGLView::markAllLegacyFramesChanged()

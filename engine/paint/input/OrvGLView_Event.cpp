@@ -3,6 +3,7 @@
 #include "OrvGLView.h"
 
 #include "BrushModel.pb.h"
+#include "DrawModel.pb.h"
 #include "OrvInputEvents.h"
 #include "OrvPaintCallback.h"
 #include "OrvViewLog.h"
@@ -185,6 +186,9 @@ void OrvGLView::handleEventInGLThread(QList<OrvEvent*>& events)
         return;
     if (currentToolId == TOOL_ID_Text)
         return;
+    // A draft opened for replay takes no input.
+    if (draftKind == 3 || draftKind == 4)
+        return;
 
     switch (first->action) {
     case ORV_ACTION_HOVER_ENTER:
@@ -195,6 +199,7 @@ void OrvGLView::handleEventInGLThread(QList<OrvEvent*>& events)
         return;
     case ORV_ACTION_HOVER_LEAVE:
         cursorPos[0] = cursorPos[1] = -1;
+        resetMouseCursor(true);
         updateView();
         return;
     case ORV_ACTION_WHEEL:
@@ -284,9 +289,11 @@ void OrvGLView::hoverEnter(const OrvHoverEvent& event)
         else
             brush->set_eraser(brushType == 2);
     }
-    if (activeItem())
+    if (activeItem()) {
         noTarget = false;
-    else {
+        mCursorLocked = false;
+        resetMouseCursor(false, true);
+    } else {
         noTarget = true;
         postForbiddenCursor();
     }
@@ -297,7 +304,10 @@ void OrvGLView::hoverEnter(const OrvHoverEvent& event)
 void OrvGLView::hoverMove(const OrvHoverEvent& last)
 {
     if (activeItem()) {
+        const bool wasLocked = noTarget;
         noTarget = false;
+        mCursorLocked = false;
+        resetMouseCursor(false, wasLocked);
     } else if (!noTarget) {
         noTarget = true;
         postForbiddenCursor();
@@ -309,6 +319,8 @@ void OrvGLView::hoverMove(const OrvHoverEvent& last)
 
 void OrvGLView::postForbiddenCursor()
 {
+    // The forbidden cursor stays until there is a target again.
+    mCursorLocked = true;
     OrvPaintCallback* host = m_callback;
     if (!host)
         return;
@@ -318,4 +330,22 @@ void OrvGLView::postForbiddenCursor()
     });
 }
 
-void OrvGLView::abandonStrokeForGesture() { touchMode = 0; }
+void OrvGLView::abandonStrokeForGesture()
+{
+    // Nothing of the stroke is committed; its buffers are emptied too, so
+    // it does not stay on screen after the gesture.
+    resetStrokeScratch(true);
+    touchMode = 0;
+    if (currentLine)
+        currentLine->clear_points();
+    moveDistance = 0;
+    moveDistanceAccumulating = false;
+    cursorPointShown = false;
+    if (!strokeRect.isEmpty())
+        renderCanvas(&strokeRect, context->params->canvasKey);
+    strokeRect = OrvRect();
+    eventRect = OrvRect();
+    // The release that would give the tool its brush back never comes.
+    if (eraserSwitched)
+        restoreToolBrush(context->params->canvasKey);
+}

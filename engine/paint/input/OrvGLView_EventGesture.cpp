@@ -47,6 +47,10 @@ void OrvGLView::handlePan(const OrvTouchEvent& event)
         dragPos[1] = pt.y;
         return;
     }
+    if (event.action == ORV_ACTION_RELEASE || event.action == ORV_ACTION_CANCEL) {
+        resetMouseCursor(false);
+        return;
+    }
     if (event.action != ORV_ACTION_MOVE)
         return;
     ViewTransform* vt = context->viewTransform;
@@ -135,6 +139,7 @@ void OrvGLView::handleZoomDrag(const OrvTouchEvent& event)
         if (!(next > vt->minZoom() && next < vt->maxZoom()))
             return;
         zoomAnchored(pressPos[0], pressPos[1], factor);
+        transformChanged = true;
         notifyScrollValueChanged(true, 0);
         dragPos[0] = pt.x;
         dragPos[1] = pt.y;
@@ -156,6 +161,8 @@ void OrvGLView::handleZoomDrag(const OrvTouchEvent& event)
             target = *it;
     }
     zoomAnchored(pressPos[0], pressPos[1], target / z);
+    if (target != z)
+        transformChanged = true;
     notifyScrollValueChanged(true, 0);
     updateView();
 }

@@ -3,11 +3,13 @@
 #include "OrvGLView.h"
 
 #include "BrushModel.pb.h"
+#include "DrawModel.pb.h"
 #include "OrvInputEvents.h"
 #include "OrvPaintCallback.h"
 #include "PaintContext.h"
 #include "PaintEngine.h"
 #include "PaintParams.h"
+#include "StrokePathSet.h"
 #include "StrokePressure.h"
 #include "ViewTransform.h"
 #include "common/DisplayUnits.h"
@@ -92,7 +94,6 @@ OrvGLView::PressResult OrvGLView::computePress(const OrvTouchPoint& point, const
 
 float OrvGLView::getPress(OrvTouchEvent& event, int index, float value, float* secondary)
 {
-    (void)value;
     if (secondary)
         *secondary = -1;
     if (index < 0 || index >= event.pointCount || index >= OrvTouchEvent::kMaxPoints)
@@ -105,13 +106,42 @@ float OrvGLView::getPress(OrvTouchEvent& event, int index, float value, float* s
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         in.speedLimit = 2.0f * float(screen->geometry().width());
     const PressResult r = computePress(event.points[index], in);
+    // A press starts a stroke: the pressures of the last stroke must not
+    // correct its first point.
+    if (event.action == ORV_ACTION_PRESS)
+        previousMainPress = previousSecondaryPress = -1;
     if (r.main < 0)
         return -1;
     if (r.speedApplies) {
+        const float main = previousMainPress;
+        const float second = previousSecondaryPress;
+        const float factor = r.speedFactor;
         previousMainPress = r.baseMain;
         previousSecondaryPress = r.baseSecondary;
+        queueEvent([this, main, second, factor, value] { fixFirstPointPressure(main, second, factor, value); },
+                   QStringLiteral("OrvGLView::getPress"), false);
     }
     if (secondary)
         *secondary = r.secondary;
     return r.main;
+}
+
+void OrvGLView::fixFirstPointPressure(float previousMain, float previousSecondary, float factor, float value)
+{
+    // The press point had no speed of its own; until a second point exists
+    // it takes the speed factor of the move after it. Without a pressure
+    // before this one there is nothing to correct.
+    if (!currentLine || currentLine->points_size() != 1 || previousMain < 0)
+        return;
+    const float main = previousMain * factor / 100 * value;
+    const float second = previousSecondary * factor / 100 * value;
+    DrawPoint* first = currentLine->mutable_points(0);
+    first->set_pressure(main);
+    if (second != main)
+        first->set_secondarypressure(second);
+    else
+        first->clear_secondarypressure();
+    if (strokePaths)
+        strokePaths->setTouchPoint(first->x(), first->y(), main, float(first->rotangle()), 1, first->tiltangle(),
+                                   second);
 }

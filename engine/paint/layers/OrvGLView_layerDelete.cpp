@@ -221,9 +221,12 @@ ClipMaskInfos OrvGLView::deleteLayer(int key, int userId, int frameId, const Cli
             OrvLog(where, __LINE__, QStringLiteral("deleteLayer save planes fail %1").arg(item->getId()));
         markModified();
     }
+    // Frames showing a member whose clipping changed draw it differently now.
+    markLegacyFramesChanged(key, !rules && restore && !adjustClip ? *restore : changes);
 
     renderCanvas(nullptr, key);
     collectVisibleLayerInfo(frameId);
+    markLegacyFramesChanged(item);
     if (notify)
         notifyUpdateLayerList(true, false);
     layers->deleteItem(item);
@@ -284,6 +287,8 @@ bool OrvGLView::deleteGroup(int key, int userId, int frameId, LayerOrGroupItem* 
     updateLayerStatistics();
     if (activeInside)
         layers->setActiveItem(key, activeAfterRemoval(parent, index));
+    for (LayerOrGroupItem* node : subtree)
+        markLegacyFramesChanged(node);
 
     if (!rules && restore)
         applyClipRecords(key, *restore, undoSide, true);
@@ -296,6 +301,7 @@ bool OrvGLView::deleteGroup(int key, int userId, int frameId, LayerOrGroupItem* 
             OrvLog(where, __LINE__, QStringLiteral("deleteGroup save planes fail %1").arg(group->getId()));
         markModified();
     }
+    markLegacyFramesChanged(key, !rules && restore ? *restore : changes);
 
     if (notify)
         notifyUpdateLayerList(true, false);

@@ -21,8 +21,7 @@ constexpr int kClipIdLeaving = -2;
 // The selected legacy animation frame, 0 without legacy frames.
 int currentLegacyFrameId(OrvGLView& view)
 {
-    const GifAllFrameData* frames = view.gifFramesProvider ? view.gifFramesProvider() : nullptr;
-    return frames ? frames->selframeid() : 0;
+    return view.legacyFrames ? view.legacyFrames->selFrameId() : 0;
 }
 
 } // namespace
@@ -74,6 +73,8 @@ bool OrvGLView::moveItemsToNewGroup(int key, int userId, int frameId, const QStr
     LayerOrGroupItem* group = newGroupWithItems(key, userId, frameId, groupId, items, anchor->parent,
                                                 layers->indexInParent(anchor) + 1, record, countTransfer, version,
                                                 false);
+    // Regrouping outdates every frame's thumbnail.
+    markAllLegacyFramesChanged();
     notifyUpdateLayerList(false, false);
     if (!group) {
         OrvLog(where, __LINE__, QStringLiteral("merge_items_to_new_group, failed"));

@@ -340,6 +340,7 @@ bool OrvGLView::mergeLayerDown(int key, int userId, int frameId, const MergeLaye
 
     renderCanvas(nullptr, key);
     collectVisibleLayerInfo(frameId);
+    markLegacyFramesChanged(dst);
     if (record)
         notifyUpdateLayerList(true, false);
     return true;
@@ -491,6 +492,7 @@ bool OrvGLView::mergeItemsV2(int key, int userId, int frameId, const QList<Layer
 
     deleteMergedItems(*this, key, userId, frameId, items, base, countTransfer, version);
     layers->setActiveItemById(key, baseId);
+    markLegacyFramesChanged(base);
     renderCanvas(nullptr, key);
     notifyUpdateLayerList(true, false);
     return true;

@@ -344,6 +344,19 @@ void OrvGLView::moveItems(int key, int userId, int frameId, QList<LayerOrGroupIt
     }
 
     renderCanvas(nullptr, key);
+    // The moved items and those whose clipping changed look different now.
+    QList<LayerOrGroupItem*> refreshed;
+    for (LayerOrGroupItem* item : items) {
+        if (item && item->isValid() && !refreshed.contains(item))
+            refreshed.append(item);
+    }
+    for (const ClipMaskAction_ClipMaskLayerInfo& change : clipChanges) {
+        LayerOrGroupItem* item = layers->getItemById(key, QString::fromStdString(change.layerid()), false);
+        if (item && item->isValid() && !refreshed.contains(item))
+            refreshed.append(item);
+    }
+    for (LayerOrGroupItem* item : refreshed)
+        markLegacyFramesChanged(item);
     if (notify)
         notifyUpdateLayerList(false, false);
 }

@@ -232,7 +232,7 @@ void OrvBrushPreview::requestUpdate()
 
 void OrvBrushPreview::updateOnRenderThread()
 {
-    const int64_t now = nowMs();
+    const int64_t now = links().nowMs ? links().nowMs() : nowMs();
     if (now - lastRedrawMs.load() < kRedrawIntervalMs)
         return;
     buildPath();

@@ -23,14 +23,16 @@ struct PreviewBrush {
     int brushType = 0;
 };
 
-// What the preview needs of the brush library; each part answers a default
-// until the library installs it.
+// What the preview needs of the brush library, and its clock; each part
+// answers a default until it is installed.
 struct BrushPreviewLinks {
     // Unset: the paint engine's brush of the current canvas key, change time 0.
     std::function<PreviewBrush()> lastSetBrush;
     // The brush manager's stroke brush, outlining leaves of brushes without
     // their own; unset, none.
     std::function<Brush*()> managerStrokeBrush;
+    // The clock of the redraw interval, ms; unset, the system's.
+    std::function<int64_t()> nowMs;
 };
 
 // The pen preview: a fixed wavy sample stroke of the current brush, drawn

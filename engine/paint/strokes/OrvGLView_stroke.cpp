@@ -18,6 +18,8 @@
 #include "PaintParams.h"
 #include "RenderAssist.h"
 #include "StrokePathSet.h"
+#include "StrokeRenderState.h"
+#include "StrokeSession.h"
 #include "ViewTransform.h"
 
 #include <QRandomGenerator>
@@ -95,17 +97,25 @@ void OrvGLView::touchBegin(int, float x, float y, float, float, float pressure, 
         params->touchFlag2 = false;
         return;
     }
+    if (!checkWigglyLayers()) {
+        // The check has told the user; a stroke must not begin.
+        if (currentLine)
+            currentLine->Clear();
+        touchMode = 0;
+        return;
+    }
     LayerOrGroupItem* active = context->layerManager->getActiveItem(key);
     if (!active)
         return;
+    // The pointer's tool chose the key's brush at the press; the key alone
+    // names it now.
     const Brush* brush = PaintEngine::getInstance()->getCurrentBrush(key);
     if (!brush)
         return;
-    // Free-hand and salix-leaf lines of layers and of the filter pen are
-    // drawn here; shape, liquefy and selection strokes belong to their tools.
+    // Free-hand and salix-leaf lines are drawn here; shape and selection
+    // strokes belong to their tools.
     const bool leaf = isLeafLine(assist->lineType);
-    if ((assist->lineType != DrawLine::NORMAL && !leaf) || assist->mode == RenderAssist::ModeLayerSelection
-        || assist->mode == RenderAssist::ModeLiquefy || params->wigglyDraft) {
+    if ((assist->lineType != DrawLine::NORMAL && !leaf) || assist->mode == RenderAssist::ModeLayerSelection) {
         qCInfo(lcOrvView) << "touchBegin: stroke kind not drawn here"
                           << "lineType=" << assist->lineType << "mode=" << assist->mode;
         return;
@@ -118,15 +128,22 @@ void OrvGLView::touchBegin(int, float x, float y, float, float, float pressure, 
         currentLine = std::make_shared<DrawLine>();
     if (!strokePaths)
         strokePaths = std::make_shared<StrokePathSet>();
+    StrokeSession& session = strokeSessionState();
+    session.beginStroke();
     *strokeBrush = *brush;
     touchMode = 1;
-    // The filter preview reads the running stroke while this is set.
-    if (assist->mode == RenderAssist::ModeBrushFilter)
-        strokeState = 1;
+    // Undo and redo wait while a brush stroke is drawn; the filter preview
+    // reads the running stroke while this is set.
+    strokeState = 1;
+    // The two copies of the path draw the wiggly draft's other two layers.
+    const bool wiggly = params->wigglyDraft;
+    strokePaths->setMirror(wiggly);
     strokePaths->reset();
     if (assist->mode != RenderAssist::ModeShapeEditing) {
-        clearCanvas(assist->strokeTexture0);
-        clearCanvas(assist->layerSnapshot0);
+        for (int copy = 0; copy < (wiggly ? 3 : 1); ++copy) {
+            clearCanvas(assist->strokeTexture(copy));
+            clearCanvas(assist->layerSnapshot(copy));
+        }
     }
     strokeRepaintRect = OrvRect();
     eventRect = OrvRect();
@@ -135,8 +152,12 @@ void OrvGLView::touchBegin(int, float x, float y, float, float, float pressure, 
     moveDistanceAccumulating = false;
     leafRect = OrvRect();
     strokeLineType = assist->lineType;
-    // The outline brush of a leaf; other strokes take none.
-    secondaryStrokeBrush->Clear();
+    // The brush side's third slot, or for a leaf its outline brush.
+    const Brush* slot = session.thirdBrushSlot ? session.thirdBrushSlot() : nullptr;
+    if (slot)
+        *secondaryStrokeBrush = *slot;
+    else
+        secondaryStrokeBrush->Clear();
     if (leaf) {
         if (strokeBrush->has_strokebrush())
             *secondaryStrokeBrush = strokeBrush->strokebrush();
@@ -144,7 +165,15 @@ void OrvGLView::touchBegin(int, float x, float y, float, float, float pressure, 
     }
     lineVersion = kLineVersion;
 
-    strokeBrushType = !leaf && currentToolId == TOOL_ID_Tumo ? DrawLine::BRU_SMEAR : DrawLine::BRU_NORMAL;
+    if (leaf || assist->mode == RenderAssist::ModeLayerSelection)
+        strokeBrushType = DrawLine::BRU_NORMAL;
+    else if (currentToolId == TOOL_ID_Tumo)
+        strokeBrushType = DrawLine::BRU_SMEAR;
+    else if (currentToolId == TOOL_ID_Liquefy)
+        strokeBrushType = std::clamp(session.liquefyType, int(DrawLine::BRU_LIQUID_PINCH),
+                                     int(DrawLine::BRU_LIQUID_RECREATE));
+    else
+        strokeBrushType = DrawLine::BRU_NORMAL;
     assist->brushType = strokeBrushType;
     BrushLibrary* library = brushLibrary();
     strokeSmear = library && library->needSmearRender(strokeBrushType, strokeBrush.get(), leaf, true);
@@ -163,9 +192,15 @@ void OrvGLView::touchBegin(int, float x, float y, float, float, float pressure, 
         takeSmudgeStart(active, *assist);
     else if (!strokeSmear)
         smudgeSourceTaken = false;
+    if (isLiquifyBrushType(strokeBrushType))
+        takeLiquefyBackups(*assist);
     const int seed = int(QRandomGenerator::global()->bounded(1 << 30));
     line.set_randomseed(seed);
     strokePaths->setRandomSeed({seed, seed + 1, seed + 2, strokeBrush->usetexoffset(), kLineVersion});
+    // The dual pass starts from this state: nothing drawn, generator seeded.
+    strokePaths->selectBrushState(false);
+    strokePaths->saveBrushState();
+    strokePaths->selectBrushState(true);
 
     float first = pressure;
     if (first < 0)
@@ -196,6 +231,8 @@ bool OrvGLView::touchMove(float x, float y, float pressure, float pressureScale,
         return false;
     LayerOrGroupItem* active = context->layerManager->getActiveItem(key);
     const bool paintable = active && (active->isLayer() || (active->isGroup() && active->isMaskActive()));
+    strokeAcceptsPaint = (paintable && (active->isVisibleInTree() || params->wigglyDraft) && !active->isLockInTree())
+        || assist->mode == RenderAssist::ModeLayerSelection || isLiquifyBrushType(strokeBrushType);
     const bool leaf = isLeafLine(strokeLineType);
     if (!paintable || (strokeLineType != DrawLine::NORMAL && !leaf)) {
         renderCanvas();
@@ -355,8 +392,10 @@ void OrvGLView::resetStrokeScratch(bool resetTouchMode)
     if (strokePaths)
         strokePaths->reset();
     if (assist->mode != RenderAssist::ModeShapeEditing && assist->mode != RenderAssist::ModeGradientEditing) {
-        clearCanvas(assist->strokeTexture0);
-        clearCanvas(assist->layerSnapshot0);
+        for (int copy = 0; copy < 3; ++copy) {
+            clearCanvas(assist->strokeTexture(copy));
+            clearCanvas(assist->layerSnapshot(copy));
+        }
     }
     assist->bufferActive = false;
     strokeInputHasPrev = false;

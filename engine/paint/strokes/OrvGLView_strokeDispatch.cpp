@@ -4,6 +4,7 @@
 #include "OrvGLView.h"
 
 #include "BrushModel.pb.h"
+#include "CanvasLiveStroke.h"
 #include "DrawModel.pb.h"
 #include "EngineServices.h"
 #include "LayerManager.h"
@@ -156,8 +157,22 @@ void OrvGLView::chooseBrushAtPress(int key, int toolType)
         else
             engine->getBrush(key, type);
     }
+    applyPaintColorToBrush(key);
     if (const Brush* chosen = engine->getCurrentBrush(key))
         brushWidthCopy = chosen->width();
+}
+
+void OrvGLView::applyPaintColorToBrush(int key)
+{
+    PaintEngine* engine = PaintEngine::getInstance();
+    Brush* brush = engine->getCurrentBrush(key);
+    // The tools' runtime brushes keep their own colours.
+    if (!brush || brush == &Brush::default_instance()
+        || QString::fromStdString(brush->id()).startsWith(QStringLiteral("_runtime_inner_")))
+        return;
+    const uint32_t color = engine->useForeColor ? engine->foreColor : engine->backColor;
+    brush->set_color(int32_t(color));
+    brush->set_hollowcolor(int32_t(color));
 }
 
 void OrvGLView::switchToEraserEnd(int key)
@@ -196,6 +211,37 @@ void OrvGLView::restoreToolBrush(int key)
         if (BrushWraper* first = library ? library->getFirstBrushOfType(kPenBrushType) : nullptr)
             engine->setBrushWraper(key, first);
     }
+}
+
+bool OrvGLView::isPlainNormalStroke(const Brush* brush)
+{
+    // At a press the stroke's brush type is still the tool's.
+    int brushType = strokeBrushType;
+    bool leaf = isLeafLine(strokeLineType);
+    if (touchMode != 1) {
+        brushType = currentToolId == TOOL_ID_Tumo ? DrawLine::BRU_SMEAR : DrawLine::BRU_NORMAL;
+        leaf = false;
+    }
+    if (brushType != DrawLine::BRU_NORMAL)
+        return false;
+    BrushLibrary* library = brushLibrary();
+    return !library || !library->needSmearRender(brushType, brush, leaf, true);
+}
+
+void OrvGLView::updateCursorPoint(bool press, bool plainNormal, float x, float y, float pressure,
+                                  const RenderAssist& assist)
+{
+    const bool normalStroke = touchMode == 1 && currentLine && currentLine->linetype() == DrawLine::NORMAL;
+    if ((press || normalStroke) && assist.mode == RenderAssist::ModeNormal) {
+        cursorPointShown = false;
+        if (plainNormal) {
+            const OrvPoint c = context->viewTransform->viewToCanvas(x, y);
+            cursorPoint = OrvPoint(c.x, c.y, pressure, 0, 0, -1);
+            cursorPointShown = true;
+        }
+    }
+    if (cursorPointShown)
+        cursorPoint.pressure = pressure >= 0 ? pressure : 100.0f;
 }
 
 void OrvGLView::dispatchTouchToTool(QList<OrvEvent*>& events, int index)
@@ -319,15 +365,20 @@ void OrvGLView::dispatchTouchEvent(QList<OrvEvent*>& events, int index)
     default:
         break;
     }
-    // The filter's centre handle takes the pointer first.
+    // Every other tool acts on the active item.
+    if (!active)
+        return;
+    // The filter's centre handle keeps what it grabs; the rest of the
+    // filter tool's input paints.
     if (currentToolId == TOOL_ID_Filter && handleFilterCentre(event, last))
         return;
-    // The other tools act on the active item; only the drawing tools are
-    // routed from here so far.
-    if (!active || !isDrawingTool(currentToolId))
+    // Only the drawing tools and the filter tool go on from here so far.
+    if (!isDrawingTool(currentToolId) && currentToolId != TOOL_ID_Filter)
         return;
 
     RenderAssist* assist = getRenderAssist(key);
+    const bool plainNormal = isPlainNormalStroke(brush);
+    updateCursorPoint(press, plainNormal, x, y, pressure, *assist);
     if (press) {
         // The press is the first accepted point; it has no time, so only
         // distance lets the next point through.
@@ -376,8 +427,16 @@ void OrvGLView::dispatchTouchEvent(QList<OrvEvent*>& events, int index)
                 strokeFilterMs = t;
             }
         }
-        if (!accepted)
+        if (!accepted) {
+            // The last dropped point still moves the preview of a plain stroke.
+            if (last && strokeLineType == DrawLine::NORMAL && brush && !brush->eraser()
+                && !context->params->wigglyDraft && assist->mode == RenderAssist::ModeNormal && cursorPointShown
+                && plainNormal) {
+                moveDistanceAccumulating = true;
+                touchMove(x, y, pressure, 1.0f, true, false, secondary);
+            }
             return;
+        }
         moveDistance = 0;
         moveDistanceAccumulating = true;
         const bool drew = touchMove(x, y, pressure, 1.0f, render, true, secondary);
@@ -396,6 +455,7 @@ void OrvGLView::dispatchTouchEvent(QList<OrvEvent*>& events, int index)
     }
     if (!ends)
         return;
+    cursorPointShown = false;
     const bool endsTool = currentToolId == TOOL_ID_Brush || currentToolId == TOOL_ID_Eraser
         || currentToolId == TOOL_ID_Tumo || pointerToolType == kEraserEnd;
     if (action == ORV_ACTION_RELEASE && event->isFromSystem() && touchMode == 1 && endsTool) {

@@ -13,7 +13,10 @@
 #include "PaintContext.h"
 #include "PaintParams.h"
 #include "RenderAssist.h"
+#include "LayerManager.h"
 #include "StrokePathSet.h"
+#include "StrokeRenderState.h"
+#include "StrokeSession.h"
 
 namespace {
 bool usable(const OrvCanvas* canvas) { return canvas && canvas->hasTexture(); }
@@ -36,23 +39,36 @@ void OrvGLView::applyStrokeTaper(const Brush& brush, bool closing)
     // The closing taper also ends on the release point.
     taper.includeLast = closing;
     strokePaths->applyTaper(taper);
+    // The submitted brush copy records the lengths the stroke was drawn with;
+    // a brush without its own taper keeps its lengths.
+    if (brush.opentaper()) {
+        StrokeSession& session = strokeSessionState();
+        StrokeTaperLengths& used = strokePaths->primary().mainStateSelected() ? session.mainTaper : session.dualTaper;
+        used = {taper.startCount, taper.endCount, true};
+    }
 }
 
 void OrvGLView::drawStrokeSegment(RenderAssist& assist, bool closing)
 {
-    OrvCanvas* target = assist.strokeTexture0;
-    OrvCanvas* second = assist.layerSnapshot0;
-    if (!usable(target) || !strokePaths || !strokeBrush)
+    if (!usable(assist.strokeTexture0) || !strokePaths || !strokeBrush)
+        return;
+    // Liquid strokes move the liquefy layer's pixels; nothing of them goes
+    // into the stroke buffers.
+    if (isLiquifyBrushType(strokeBrushType))
         return;
     const Brush& brush = *strokeBrush;
+    // On wiggly drafts each path copy draws its own buffer pair.
+    const int copies = strokePaths->mirror() ? 3 : 1;
+    const auto pathOf = [this](int copy) -> OrvPath& {
+        return copy == 0 ? strokePaths->primary() : strokePaths->copy(copy - 1);
+    };
     // A smudge reads and rewrites the layer copy, so no dual pass and no
     // taper rewrites of points it has already smeared.
     // The filter pen paints coverage only; its dual brush takes no part.
-    const bool dual = !strokeSmear && brush.usedualbrush() && brush.has_dualbrush() && usable(second)
+    const bool dual = !strokeSmear && brush.usedualbrush() && brush.has_dualbrush() && usable(assist.layerSnapshot0)
         && assist.mode != RenderAssist::ModeBrushFilter;
     const bool taperOn = !strokeSmear && (brush.opentaper() || (dual && brush.dualbrush().opentaper()));
     StrokeArgs args;
-    args.path = &strokePaths->primary();
     args.pixelCanvas = context->params->pixelCanvas;
     args.lineVersion = lineVersion;
     args.brushType = strokeBrushType;
@@ -63,23 +79,41 @@ void OrvGLView::drawStrokeSegment(RenderAssist& assist, bool closing)
         dualBrush.set_color(brush.color());
         dualBrush.set_hollowcolor(brush.hollowcolor());
         strokePaths->selectBrushState(false);
+        // Back to the progress the second buffer holds, over no more points
+        // than the main pass is handed.
+        strokePaths->setLimitIndex(strokePaths->primary().publishedCount());
+        strokePaths->restoreBrushState();
         if (taperOn && (!closing || dualBrush.opentaper()))
             applyStrokeTaper(dualBrush, closing);
         args.brush = &dualBrush;
-        eventRect.unite(second->drawStroke(args, {}));
+        for (int copy = 0; copy < copies; ++copy) {
+            OrvCanvas* second = assist.layerSnapshot(copy);
+            if (!usable(second))
+                continue;
+            args.path = &pathOf(copy);
+            eventRect.unite(second->drawStroke(args, {}));
+        }
+        strokePaths->saveBrushState();
+        strokePaths->selectBrushState(true);
     }
-    strokePaths->selectBrushState(true);
     if (taperOn && (!closing || brush.opentaper()))
         applyStrokeTaper(brush, closing);
     args.brush = &brush;
-    args.sourceCanvas = strokeSmear ? second : nullptr;
-    if (strokeSmear && !assist.selectionBounds.isEmpty() && usable(assist.selectionCanvas)) {
-        // The smear replaces the layer's pixels under the whole rect at the
-        // merge: the selection must hold it back as it draws.
-        args.useSelMask = true;
-        args.selectionMask = assist.selectionCanvas;
+    for (int copy = 0; copy < copies; ++copy) {
+        OrvCanvas* target = assist.strokeTexture(copy);
+        OrvCanvas* second = assist.layerSnapshot(copy);
+        if (!usable(target))
+            continue;
+        args.path = &pathOf(copy);
+        args.sourceCanvas = strokeSmear ? second : nullptr;
+        if (strokeSmear && !assist.selectionBounds.isEmpty() && usable(assist.selectionCanvas)) {
+            // The smear replaces the layer's pixels under the whole rect at the
+            // merge: the selection must hold it back as it draws.
+            args.useSelMask = true;
+            args.selectionMask = assist.selectionCanvas;
+        }
+        eventRect.unite(target->drawStroke(args, {}));
     }
-    eventRect.unite(target->drawStroke(args, {}));
 }
 
 void OrvGLView::redrawLeafStroke(RenderAssist& assist)
@@ -108,6 +142,27 @@ void OrvGLView::redrawLeafStroke(RenderAssist& assist)
 void OrvGLView::takeSmudgeStart(LayerOrGroupItem* active, RenderAssist& assist)
 {
     smudgeSourceTaken = false;
+    PaintParams* params = context->params;
+    if (params->wigglyDraft && assist.mode != RenderAssist::ModeBrushFilter) {
+        // Each of the three layers is smeared by its own path copy.
+        const QList<Layer*> layers = context->layerManager->getLayers(params->canvasKey);
+        if (layers.size() != 3)
+            return;
+        for (int i = 0; i < 3; ++i) {
+            OrvCanvas* source = layers[i] ? layers[i]->getCanvas(false) : nullptr;
+            OrvCanvas* snapshot = assist.layerSnapshot(i);
+            OrvCanvas* target = assist.strokeTexture(i);
+            if (!usable(source) || !usable(snapshot) || !usable(target)) {
+                qCInfo(lcOrvView) << "touchBegin: no pixels to smudge on wiggly layer" << i;
+                return;
+            }
+            snapshot->blitFrom(*source, OrvIntRect(0, 0, source->width(), source->height()),
+                               OrvIntRect(0, 0, snapshot->width(), snapshot->height()), GL_NEAREST);
+            target->copyRectFrom(*snapshot, 0, 0, target->width(), target->height());
+        }
+        smudgeSourceTaken = true;
+        return;
+    }
     OrvCanvas* source = nullptr;
     if (assist.mode == RenderAssist::ModeBrushFilter) {
         // The filter pen smears what it painted before.
@@ -128,4 +183,33 @@ void OrvGLView::takeSmudgeStart(LayerOrGroupItem* active, RenderAssist& assist)
     snapshot->blitFrom(*source, whole, OrvIntRect(0, 0, snapshot->width(), snapshot->height()), GL_NEAREST);
     target->copyRectFrom(*snapshot, 0, 0, target->width(), target->height());
     smudgeSourceTaken = true;
+}
+
+void OrvGLView::takeLiquefyBackups(RenderAssist& assist)
+{
+    StrokeSession& session = strokeSessionState();
+    if (session.liquefyBackupsTaken)
+        return;
+    OrvCanvas* source = assist.liquefyLayer ? assist.liquefyLayer->getCanvas(false) : nullptr;
+    if (!usable(source)) {
+        qCInfo(lcOrvView) << "touchBegin: no liquefy layer to back up";
+        return;
+    }
+    const OrvIntRect whole(0, 0, source->width(), source->height());
+    for (Layer* backup : {assist.liquefyBackup1, assist.liquefyBackup2}) {
+        OrvCanvas* target = backup ? backup->getCanvas(false) : nullptr;
+        if (!usable(target)) {
+            qCInfo(lcOrvView) << "touchBegin: a liquefy backup layer is missing";
+            return;
+        }
+        target->blitFrom(*source, whole, OrvIntRect(0, 0, target->width(), target->height()), GL_NEAREST);
+    }
+    session.liquefyBackupsTaken = true;
+}
+
+StrokeSession& OrvGLView::strokeSessionState()
+{
+    if (!strokeSession)
+        strokeSession = std::make_shared<StrokeSession>();
+    return *strokeSession;
 }

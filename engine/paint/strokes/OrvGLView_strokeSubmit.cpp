@@ -24,9 +24,13 @@
 #include "PaintParams.h"
 #include "RenderAssist.h"
 #include "UndoDataPixels.h"
+#include "StrokePathSet.h"
+#include "StrokeSession.h"
 #include "ViewTransform.h"
+#include "KeyActionLists.h"
 #include "common/OrvLog.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -175,6 +179,47 @@ void submitFilterPenLine(OrvGLView& view, RenderAssist& assist, const Brush& bru
 
 } // namespace
 
+void OrvGLView::dropUnsavedStep(int key, ActionFragment* fragment)
+{
+    ActionManager* actions = context->actionManager;
+    if (!actions || !fragment)
+        return;
+    OrvLog("OrvGLView::submitLine", __LINE__,
+           QStringLiteral("submitLine pre-edit pixels of %1 not saved, step dropped").arg(fragment->number));
+    if (KeyActionLists* lists = actions->listsOf(key)) {
+        lists->removeFromUndo(fragment);
+        removeFragment(lists->notUndoable, fragment);
+        removeFragment(lists->all, fragment);
+    }
+    // Held back in an open delay group, it would be filed later.
+    if (DelayGroup* group = actions->topDelayGroup()) {
+        group->erase(std::remove_if(group->begin(), group->end(),
+                                    [fragment](const DelayedAction& entry) { return entry.fragment == fragment; }),
+                     group->end());
+    }
+    notifyUndoRedoChanged();
+}
+
+namespace {
+
+// The brush copy a stroke is recorded with joins the draft's brush table
+// under its pen id, without the sharing mark.
+void addToDraftBrushes(BrushData* table, const QString& penId, const Brush& copy)
+{
+    if (!table)
+        return;
+    auto& map = *table->mutable_brushinfos();
+    const std::string key = penId.toStdString();
+    if (map.find(key) != map.end())
+        return;
+    BrushInfo& entry = map[key];
+    *entry.mutable_brush() = copy;
+    entry.mutable_brush()->set_mpsend(false);
+    entry.set_brushcount(1);
+}
+
+} // namespace
+
 void OrvGLView::submitLine(int lineType, const Brush* brush, bool commit)
 {
     PaintParams* params = context->params;
@@ -184,12 +229,18 @@ void OrvGLView::submitLine(int lineType, const Brush* brush, bool commit)
     if (strokeRect.isEmpty() || !(strokeRect.left < w && strokeRect.right > 0 && strokeRect.bottom > 0
                                   && strokeRect.top < h))
         return;
-    if (commit && params->wigglyDraft) {
-        // Strokes of wiggly drafts go to three layers at once, drawn elsewhere.
-        qCInfo(lcOrvView) << "submitLine: wiggly draft stroke not committed here";
+    // A wiggly canvas without its three layers cannot take the stroke; the
+    // check has told the user.
+    if (commit && !checkWigglyLayers())
         commit = false;
-    }
-    const auto finish = [this] {
+    const bool wiggly = params->wigglyDraft;
+    // Every ending tells the host of the item the stroke was meant for.
+    LayerOrGroupItem* notified = nullptr;
+    const auto finish = [this, &notified] {
+        if (notified && notified->isValid()) {
+            notifyUpdateLayer(notified, true, 0);
+            markLegacyFramesChanged(notified);
+        }
         if (currentLine)
             currentLine->Clear();
         strokeRect = OrvRect();
@@ -216,8 +267,10 @@ void OrvGLView::submitLine(int lineType, const Brush* brush, bool commit)
         if (!item)
             item = context->layerManager->findCachedItem(id);
         if (item && item->isValid()) {
+            notified = item;
             target.item = item;
-            target.visible = item->isVisibleInTree();
+            // Wiggly drafts count every layer as visible.
+            target.visible = item->isVisibleInTree() || wiggly;
             target.locked = item->isLockInTree();
             if (item->isLayer() && item->layer) {
                 target.layer = item->layer;
@@ -241,6 +294,16 @@ void OrvGLView::submitLine(int lineType, const Brush* brush, bool commit)
         finish();
         return;
     }
+    // The three layers of a wiggly draft, layer i drawn by path copy i.
+    const QList<Layer*> wigglyLayers = wiggly ? context->layerManager->getLayers(key) : QList<Layer*>();
+    if (wiggly && (wigglyLayers.size() != 3 || wigglyLayers.contains(nullptr))) {
+        OrvLog("OrvGLView::submitLine", __LINE__,
+               QStringLiteral("submitLine wiggly canvas holds %1 layers, stroke not committed")
+                   .arg(wigglyLayers.size()));
+        repaintStrokeArea(strokeRect);
+        finish();
+        return;
+    }
 
     Brush copy = *brush;
     DrawLine& line = *currentLine;
@@ -254,7 +317,9 @@ void OrvGLView::submitLine(int lineType, const Brush* brush, bool commit)
         finish();
         return;
     }
+    strokeSessionState().applyTaperLengths(copy);
     const QString penId = orv::schema::brushContentKey(copy);
+    addToDraftBrushes(strokeSessionState().draftBrushes, penId, copy);
     line.set_penid(penId.toStdString());
     recordViewChangeBeforeStroke(assist->mode);
     line.set_drawinmask(!target.layer || target.layer->maskEditing);
@@ -268,47 +333,62 @@ void OrvGLView::submitLine(int lineType, const Brush* brush, bool commit)
     }
     actionRect = outwardPixels(actionRect);
     clampToCanvas(actionRect);
+    if (wiggly) {
+        WigglyLineInfo* info = line.mutable_wigglylineinfo();
+        info->set_layerid1(wigglyLayers[0]->info.id());
+        info->set_layerid2(wigglyLayers[1]->info.id());
+        info->set_layerid3(wigglyLayers[2]->info.id());
+        info->set_randomseed1(strokePaths ? strokePaths->primary().randomSeed() : 0);
+        info->set_randomseed2(strokePaths ? strokePaths->copy(0).randomSeed() : 0);
+        info->set_randomseed3(strokePaths ? strokePaths->copy(1).randomSeed() : 0);
+    }
+    const int frameId = legacyFrames ? legacyFrames->selFrameId() : 0;
     ActionFragment* fragment = nullptr;
     if (ActionManager* actions = context->actionManager)
-        fragment = actions->addPackedAction(key, PaintEngine::getInstance()->uid, 0, line, &actionRect, true);
+        fragment = actions->addPackedAction(key, PaintEngine::getInstance()->uid, frameId, line, &actionRect, true);
     else
         OrvLog("OrvGLView::submitLine", __LINE__, QStringLiteral("submitLine no action manager, stroke not recorded"));
     if (fragment) {
-        fragment->preBoundRect = target.canvas->contentRect;
         markModified();
         AutoSaveManager* saver = context->autoSaveManager;
-        if (!saver || !orv::undo::saveLayerRectData(*saver, fragment, fragment->getDataFileName(), *target.canvas,
-                                                    &actionRect))
-            OrvLog("OrvGLView::submitLine", __LINE__,
-                   QStringLiteral("submitLine pre-edit pixels of %1 not saved").arg(fragment->number));
+        bool saved = saver != nullptr;
+        if (wiggly) {
+            std::vector<OrvRect> bounds;
+            for (Layer* layer : wigglyLayers)
+                bounds.push_back(layer->getCanvasContentRect(false));
+            fragment->setPreBoundRectList(bounds);
+            const QStringList names = fragment->genPreDataFileNames(3);
+            for (int i = 0; saved && i < 3; ++i) {
+                OrvCanvas* pixels = wigglyLayers[i]->getCanvas(false);
+                saved = pixels && i < names.size()
+                    && orv::undo::saveLayerRectData(*saver, fragment, names[i], *pixels, &actionRect);
+            }
+        } else {
+            fragment->preBoundRect = target.canvas->contentRect;
+            saved = saved
+                && orv::undo::saveLayerRectData(*saver, fragment, fragment->getDataFileName(), *target.canvas,
+                                                &actionRect);
+        }
+        if (!saved)
+            dropUnsavedStep(key, fragment);
+        else if (openDraftData)
+            openDraftData->set_drawlinecount(openDraftData->drawlinecount() + 1);
     }
 
-    OrvCanvas* scratch = params->acquireTempFramebuffer();
-    if (scratch->resize(target.canvas->width(), target.canvas->height(), target.canvas->format())) {
-        StrokeMergeParams merge;
-        merge.brush = &copy;
-        merge.layer = target.canvas;
-        merge.lockAlpha = target.layer && target.item->isLockAlpha() && !target.layer->maskEditing;
-        merge.stroke = assist->strokeTexture0;
-        merge.strokeMask = assist->layerSnapshot0;
-        merge.scratch = scratch;
-        merge.rect = actionRect;
-        merge.lineType = lineType;
-        merge.useSelection = !assist->selectionBounds.isEmpty();
-        merge.selection = merge.useSelection ? assist->selectionCanvas : nullptr;
-        merge.engineVersion = line.ver();
-        merge.pixelCanvas = params->pixelCanvas;
-        // A smudge or mixing stroke left the layer's new pixels in the
-        // snapshot: they replace the layer's under the rect.
-        merge.copyMode = smear;
-        merge.secondary = !smear && copy.usedualbrush() && copy.has_dualbrush();
-        context->layerManager->compositor->mergeStroke(merge);
+    if (wiggly) {
+        for (int i = 0; i < 3; ++i) {
+            Layer* layer = wigglyLayers[i];
+            OrvCanvas* canvas = layer->maskEditing && layer->maskCanvas ? layer->maskCanvas : layer->canvas;
+            if (!canvas || !canvas->hasTexture())
+                continue;
+            mergeStrokeInto(copy, *canvas, layer, assist->strokeTexture(i), assist->layerSnapshot(i), actionRect,
+                            lineType, smear);
+            layer->unionContentRect(strokeRect, layer->maskEditing && layer->maskCanvas);
+        }
     } else {
-        OrvLog("OrvGLView::submitLine", __LINE__, QStringLiteral("submitLine scratch allocation failed"));
+        mergeStrokeInto(copy, *target.canvas, target.layer, assist->strokeTexture0, assist->layerSnapshot0,
+                        actionRect, lineType, smear);
     }
-    params->releaseTempFramebuffer();
-    target.canvas->unionContentRect(actionRect);
-    target.canvas->setThumbnailStale(true);
     repaintStrokeArea(actionRect);
     lastPenId = penId;
 
@@ -323,4 +403,37 @@ void OrvGLView::submitLine(int lineType, const Brush* brush, bool commit)
         brushUsedListener(kind, *brush);
     }
     finish();
+}
+
+void OrvGLView::mergeStrokeInto(const Brush& brush, OrvCanvas& canvas, Layer* layer, OrvCanvas* stroke,
+                                OrvCanvas* snapshot, const OrvRect& rect, int lineType, bool smear)
+{
+    PaintParams* params = context->params;
+    RenderAssist* assist = getRenderAssist(params->canvasKey);
+    OrvCanvas* scratch = params->acquireTempFramebuffer();
+    if (scratch->resize(canvas.width(), canvas.height(), canvas.format())) {
+        StrokeMergeParams merge;
+        merge.brush = &brush;
+        merge.layer = &canvas;
+        merge.lockAlpha = layer && layer->info.islockalpha() && !layer->maskEditing;
+        merge.stroke = stroke;
+        merge.strokeMask = snapshot;
+        merge.scratch = scratch;
+        merge.rect = rect;
+        merge.lineType = lineType;
+        merge.useSelection = !assist->selectionBounds.isEmpty();
+        merge.selection = merge.useSelection ? assist->selectionCanvas : nullptr;
+        merge.engineVersion = currentLine ? currentLine->ver() : lineVersion;
+        merge.pixelCanvas = params->pixelCanvas;
+        // A smudge or mixing stroke left the layer's new pixels in the
+        // snapshot: they replace the layer's under the rect.
+        merge.copyMode = smear;
+        merge.secondary = !smear && brush.usedualbrush() && brush.has_dualbrush();
+        context->layerManager->compositor->mergeStroke(merge);
+    } else {
+        OrvLog("OrvGLView::submitLine", __LINE__, QStringLiteral("submitLine scratch allocation failed"));
+    }
+    params->releaseTempFramebuffer();
+    canvas.unionContentRect(rect);
+    canvas.setThumbnailStale(true);
 }

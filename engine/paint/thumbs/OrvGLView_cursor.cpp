@@ -55,8 +55,9 @@ GLuint cachedCursorImage(OrvGLView& view, const std::string& file, int filterTyp
         side = std::max(found->width, found->height);
         return found->texture->name();
     }
+    // Every frame asks until the load has run; one queued load is enough.
     PaintContext* context = view.context;
-    view.queueEvent([context, path, filterType] {
+    view.queueEventUnique([context, path, filterType] {
         if (context->textureManager)
             context->textureManager->loadTexture(path, false, false, filterType, false);
     }, job, true);

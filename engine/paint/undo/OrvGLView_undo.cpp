@@ -6,6 +6,7 @@
 #include "ActionManager.h"
 #include "AutoSaveManager.h"
 #include "LayerManager.h"
+#include "OrvInputEvents.h"
 #include "OrvPaintCallback.h"
 #include "OrvViewLog.h"
 #include "PaintContext.h"
@@ -49,7 +50,9 @@ void logCommand(const Direction& d, const QString& text)
     OrvLog(d.isUndo ? "OrvGLView::undo" : "OrvGLView::redo", __LINE__, QString::fromUtf8(d.name) + ' ' + text);
 }
 
-bool inputBusy(int touchMode) { return touchMode != 0 && touchMode != 3 && touchMode != 4; }
+// The stroke state, not the touch mode: an open transform or guide tool
+// keeps its touch mode but is no input in progress.
+bool inputBusy(int strokeState) { return strokeState != 0 && strokeState != 3 && strokeState != 4; }
 
 QStringList dataNamesOf(const ActionFragment& fragment, bool isUndo)
 {
@@ -122,7 +125,7 @@ bool runCommand(OrvGLView& view, int key, const Flags& f, const Direction& d)
             logCommand(d, QStringLiteral("notReadyToRedoUndo pending=%1").arg(view.mNormalUndoRedoCount.load()));
             return false;
         }
-        if (key == params->canvasKey && inputBusy(view.touchMode)) {
+        if (key == params->canvasKey && inputBusy(view.strokeState)) {
             logCommand(d, QStringLiteral("canUndoRedo=false"));
             return d.isUndo;
         }
@@ -165,15 +168,20 @@ bool runCommand(OrvGLView& view, int key, const Flags& f, const Direction& d)
     OrvGLView* self = &view;
     const QString jobName = QString::fromUtf8(d.jobName);
     const Direction* dir = &d;
-    const bool posted = saver->executeRunnable([self, alive, saver, toLoad, hold, fragment, key, f, dir, jobName] {
+    const bool posted = saver->executeRunnable([self, alive, saver, toLoad, hold, fragment, key, f, dir, jobName]() mutable {
         if (!alive->load())
             return;
         for (const QString& path : toLoad) {
             if (!saver->loadPaintDataFromFileAndCacheIt(path))
                 OrvLog("OrvGLView::undo", __LINE__, QStringLiteral("loadPaintDataFromFileAndCacheIt fail %1").arg(path));
         }
-        self->queueEvent([self, hold, fragment, key, f, dir] { runStep(*self, fragment, key, f, *dir); }, jobName,
-                         true);
+        // From here the step alone holds the count, and lets it go once it
+        // has run rather than when the last copy of a job is destroyed.
+        auto held = std::make_shared<std::shared_ptr<CounterHold>>(std::move(hold));
+        self->queueEvent([self, held, fragment, key, f, dir] {
+            runStep(*self, fragment, key, f, *dir);
+            held->reset();
+        }, jobName, true);
     });
     if (!posted) {
         logCommand(d, QStringLiteral("load not posted, step %1 kept on its list").arg(fragment->number));
@@ -207,7 +215,7 @@ void OrvGLView::showUndoRedoNotice(int key, const QString& text, bool quiet)
 
 void OrvGLView::notifyUndoRedoChanged()
 {
-    if (replayPlaying || !context || !context->actionManager || !context->params || !m_callback)
+    if (replayPlaying || !context || !context->actionManager || !context->params)
         return;
     const ActionManager& manager = *context->actionManager;
     const int key = context->params->canvasKey;
@@ -218,15 +226,25 @@ void OrvGLView::notifyUndoRedoChanged()
     if (mode == RenderAssist::ModeLiquefy) {
         canUndo = manager.canLiquefyUndo();
         canRedo = manager.canLiquefyRedo();
-    } else if (mode == RenderAssist::ModeBrushFilter || mode == RenderAssist::ModeLayerFilter) {
+    } else if (currentToolId == TOOL_ID_Filter || mode == RenderAssist::ModeBrushFilter
+               || mode == RenderAssist::ModeLayerFilter) {
         canUndo = manager.canFilterDrawUndo();
         canRedo = manager.canFilterDrawRedo();
     } else {
         canUndo = manager.canUndo(key);
         canRedo = manager.canRedo(key);
     }
-    OrvPaintCallback* host = m_callback;
-    postEvent([host, canUndo, canRedo] { host->onUndoRedoStateChanged(canUndo, canRedo); });
+    if (OrvPaintCallback* host = m_callback)
+        postEvent([host, canUndo, canRedo] { host->onUndoRedoStateChanged(canUndo, canRedo); });
+    // The timeline side decides whether the key's temporary frame becomes a
+    // normal one; without it the job has nothing to do.
+    OrvGLView* self = this;
+    queueEvent(
+        [self, key] {
+            if (self->tmpAnimFrameCheck)
+                self->tmpAnimFrameCheck(key);
+        },
+        QStringLiteral("checkTmpToNormalAnimFrame"), false);
 }
 
 QString OrvGLView::composedActionNotice(int type, bool isUndo)

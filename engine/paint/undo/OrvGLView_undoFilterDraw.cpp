@@ -154,13 +154,18 @@ void filterDrawCommand(OrvGLView& view, const FilterDrawDirection& d)
     OrvGLView* self = &view;
     const FilterDrawDirection* dir = &d;
     const QString jobName = QString::fromUtf8(d.jobName);
-    const bool posted = saver->executeRunnable([self, alive, saver, path, hold, fragment, dir, jobName] {
+    const bool posted = saver->executeRunnable([self, alive, saver, path, hold, fragment, dir, jobName]() mutable {
         if (!alive->load())
             return;
         if (!saver->loadPaintDataFromFileAndCacheIt(path))
             OrvLog(dir->isUndo ? "OrvGLView::undoFilterDraw" : "OrvGLView::redoFilterDraw", __LINE__,
                    QStringLiteral("loadPaintDataFromFileAndCacheIt fail %1").arg(path));
-        self->queueEvent([self, hold, fragment, dir] { runFilterDrawStep(*self, fragment, *dir); }, jobName, true);
+        // The step alone holds the count from here, until it has run.
+        auto held = std::make_shared<std::shared_ptr<CounterHold>>(std::move(hold));
+        self->queueEvent([self, held, fragment, dir] {
+            runFilterDrawStep(*self, fragment, *dir);
+            held->reset();
+        }, jobName, true);
     });
     if (!posted) {
         logFilterDraw(d, QStringLiteral("load not posted, step %1 kept on its stack").arg(fragment->number));

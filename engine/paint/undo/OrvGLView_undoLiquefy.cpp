@@ -157,12 +157,17 @@ void liquefyCommand(OrvGLView& view, const LiquefyDirection& d)
     OrvGLView* self = &view;
     const LiquefyDirection* dir = &d;
     const QString jobName = QString::fromUtf8(d.jobName);
-    const bool posted = saver->executeRunnable([self, alive, saver, path, hold, fragment, dir, jobName] {
+    const bool posted = saver->executeRunnable([self, alive, saver, path, hold, fragment, dir, jobName]() mutable {
         if (!alive->load())
             return;
         if (!saver->loadPaintDataFromFileAndCacheIt(path))
             OrvLog("OrvGLView::undoLiquefy", __LINE__, QStringLiteral("loadPaintDataFromFileAndCacheIt fail %1").arg(path));
-        self->queueEvent([self, hold, fragment, dir] { runLiquefyStep(*self, fragment, *dir); }, jobName, true);
+        // The step alone holds the count from here, until it has run.
+        auto held = std::make_shared<std::shared_ptr<CounterHold>>(std::move(hold));
+        self->queueEvent([self, held, fragment, dir] {
+            runLiquefyStep(*self, fragment, *dir);
+            held->reset();
+        }, jobName, true);
     });
     if (!posted) {
         logLiquefy(d, QStringLiteral("load not posted, step %1 kept on its stack").arg(fragment->number));

@@ -1,5 +1,9 @@
 #include "OrvGLView.h"
 
+#include "ActionFragment.h"
+#include "ActionManager.h"
+#include "ActionRecorders.h"
+#include "AutoSaveManager.h"
 #include "GLCapabilities.h"
 #include "LayerItemRegistry.h"
 #include "LayerManager.h"
@@ -15,6 +19,7 @@
 #include "ViewTransform.h"
 #include "common/CommonHelpers.h"
 #include "common/OrvMemBlocks.h"
+#include "common/TaskQueueThread.h"
 #include "common/TaskThread.h"
 #include "shader/OrvTextureManager.h"
 
@@ -43,6 +48,14 @@ void closeTrace(const char* step, const OrvGLView* view, const QElapsedTimer& ti
                                 << "sameGL=" << (current == view->createdGL) << "shareGroup="
                                 << static_cast<const void*>(current ? current->shareGroup() : nullptr)
                                 << "elapsedMs=" << timer.elapsed();
+}
+constexpr int kIoDrainSliceMs = 1000;
+
+// Fragments join the live set of the current view's paint context.
+PaintContext* currentViewContext()
+{
+    OrvGLView* view = global_paint_view.load();
+    return view ? view->context : nullptr;
 }
 } // namespace
 
@@ -75,6 +88,7 @@ OrvGLView::OrvGLView(OrvPaintCallback* callback)
     context->callback = callback;
     context->params = new PaintParams(context);
     context->viewTransform = new ViewTransform(context);
+    createUndoMachinery();
     context->layerManager = new LayerManager(context);
     context->layerManager->canvasState = [this] { return LayerCanvasState{canvasWidth, canvasHeight, 0}; };
     context->layerManager->notifyUpdateLayerList = [this] { notifyUpdateLayerList(false, false); };
@@ -135,10 +149,23 @@ OrvGLView::~OrvGLView()
     }
     closeTrace(drained ? "async.barrier.end" : "async.barrier.TIMEOUT", this, timer);
 
+    stopUndoMachinery(timer);
+    closeTrace("autoSave.destroy", this, timer);
+    if (context) {
+        delete context->autoSaveManager;
+        context->autoSaveManager = nullptr;
+    }
     closeTrace("layerManager.destroy", this, timer);
     if (context) {
         delete context->layerManager;
         context->layerManager = nullptr;
+    }
+    closeTrace("actionManager.destroy", this, timer);
+    m_recorders.reset();
+    m_recordersOf = nullptr;
+    if (context) {
+        delete context->actionManager;
+        context->actionManager = nullptr;
     }
     PaintParams* params = context ? context->params : nullptr;
     closeTrace("paintCanvases.destroy", this, timer);
@@ -170,6 +197,9 @@ OrvGLView::~OrvGLView()
         *owned = nullptr;
     }
 
+    closeTrace("actionFragments.destroy", this, timer);
+    ActionFragment::deleteAllOfContext(context);
+
     closeTrace("remainingLayers.destroy", this, timer);
     if (context)
         LayerItemRegistry::clearLayerItemRegistry(context);
@@ -188,6 +218,43 @@ OrvGLView::~OrvGLView()
     closeTrace("glFinish.afterRelease.end", this, timer);
     closeTrace("engine.destroy.bodyEnd", this, timer);
     qCInfo(lcOrvView) << "OrvGLView::~OrvGLView end";
+}
+
+void OrvGLView::createUndoMachinery()
+{
+    // The draft opener names the undo data folder and restores the history;
+    // until then steps are filed but their pixels are not written.
+    context->actionManager = new ActionManager(context);
+    context->autoSaveManager = new AutoSaveManager(context->ioThread, context->actionManager, QString());
+    context->actionManager->onUndoRedoChanged = [this] { notifyUndoRedoChanged(); };
+    ActionFragment::setOwnerSource(&currentViewContext);
+}
+
+void OrvGLView::stopUndoMachinery(const QElapsedTimer& timer)
+{
+    if (!context)
+        return;
+    closeTrace("autoSave.stop", this, timer);
+    if (context->autoSaveManager)
+        context->autoSaveManager->stop();
+    // IO jobs still queued or running hold fragments and this context; they
+    // must be over before either is freed.
+    closeTrace("io.drain.begin", this, timer);
+    if (context->ioThread) {
+        // Released when the job is gone, run or dropped unrun.
+        struct Barrier {
+            explicit Barrier(std::shared_ptr<QSemaphore> s) : done(std::move(s)) {}
+            ~Barrier() { done->release(); }
+            std::shared_ptr<QSemaphore> done;
+        };
+        auto drained = std::make_shared<QSemaphore>(0);
+        auto barrier = std::make_shared<Barrier>(drained);
+        context->ioThread->post([barrier] {});
+        barrier.reset();
+        for (int waited = 0; !drained->tryAcquire(1, kIoDrainSliceMs); waited += kIoDrainSliceMs)
+            qCInfo(lcOrvView) << "ioThread drain wait" << waited << "ms";
+    }
+    closeTrace("io.drain.end", this, timer);
 }
 
 void OrvGLView::becomeCurrentView() { global_paint_view.store(this); }

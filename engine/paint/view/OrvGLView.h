@@ -215,6 +215,24 @@ public:
                                      bool brushFlowEnable, bool layerEnable, bool animEnable);
     // A single-pointer stroke given up for a two-finger gesture.
     void abandonStrokeForGesture();
+    // The host's mouse cursor for the tool, the shortcut tool and the
+    // settings, sent only when the choice changes (force: always). reset
+    // gives the host its default cursor and drops the lock. Any thread.
+    void resetMouseCursor(bool reset, bool force = false);
+    void setMouseAsMove();
+    void setMouseAsRot();
+    void setMouseAsScale();
+    void setMouseAsPickColor();
+    // Job of getPress: the stroke's first point takes the speed factor of
+    // the first move. Render thread.
+    void fixFirstPointPressure(float previousMain, float previousSecondary, float factor, float value);
+    // The paint engine's current colour into the current brush of key.
+    void applyPaintColorToBrush(int key);
+    // A normal stroke that neither smears nor mixes, for the tool as it is.
+    bool isPlainNormalStroke(const class Brush* brush);
+    // The pointer's canvas point of a plain stroke, shown with its pressure.
+    void updateCursorPoint(bool press, bool plainNormal, float x, float y, float pressure,
+                           const class RenderAssist& assist);
     // Input job steps and host reports.
     void runPendingInputJob(bool hover);
     void releaseEventsToHost(const QList<OrvEvent*>& events);
@@ -298,6 +316,19 @@ public:
     // The view placement recorded once after a view change, ahead of the
     // next stroke's step; a brushed-filter stroke only drops the change.
     void recordViewChangeBeforeStroke(int assistMode);
+    // Taper lengths, liquefy start state and the brush and draft hooks of
+    // strokes; made on first use.
+    class StrokeSession& strokeSessionState();
+    std::shared_ptr<class StrokeSession> strokeSession;
+    // Takes the stroke buffers' copies of the liquefy layer once per liquefy mode.
+    void takeLiquefyBackups(RenderAssist& assist);
+    // A recorded step whose pre-edit pixels could not be saved is withdrawn:
+    // no undo step may lack its data.
+    void dropUnsavedStep(int key, class ActionFragment* fragment);
+    // Writes the stroke buffers of one stroke copy into a canvas (a layer's
+    // when layer is given: its alpha lock applies).
+    void mergeStrokeInto(const class Brush& brush, OrvCanvas& canvas, class Layer* layer, OrvCanvas* stroke,
+                         OrvCanvas* snapshot, const OrvRect& rect, int lineType, bool smear);
     // --- (strokes: further declarations) ---
 
     // --- Undo and redo commands (OrvGLView_undo*.cpp) ---
@@ -491,6 +522,8 @@ public:
     void markLegacyFramesChanged(const QList<int>& frameIds);
     // After a regrouping every frame's thumbnail is outdated.
     void markAllLegacyFramesChanged();
+    // The frames of every registered item of the key named by the records.
+    void markLegacyFramesChanged(int key, const ClipMaskInfos& records);
     void notifyFrameListChanged(int frameId);
     void notifyLegacyFrameChanges(const QList<struct OrvLegacyFrameChange>& changes, uint64_t baseRevision,
                                   uint64_t revision);
@@ -799,6 +832,8 @@ public:
     int64_t jobBatchCount = 0;
     std::atomic<int32_t> scheduledPasses{0};
     std::atomic<bool> jobsBackingOff{false};
+    // The clock of a batch's time slice, ms; null: a monotonic one. Render thread.
+    std::function<int64_t()> jobClockMs;
     std::shared_ptr<std::atomic<bool>> aliveToken;
 
     int32_t currentToolId = 2; // TOOL_ID_Brush
@@ -909,6 +944,11 @@ public:
     float cursorPos[2] = {-1, -1}; // view pixels; -1: outside the view
     float twoFingerPoints[4] = {0, 0, 0, 0}; // two points, view-centred
     bool noTarget = false;
+    // The host's mouse cursor: the kind last sent (-1 forces the next), the
+    // input's own cursor lock and the pressed state of the hand cursor.
+    std::atomic<int32_t> mCursorKind{0};
+    std::atomic<bool> mCursorLocked{false};
+    std::atomic<bool> mHandPressed{false};
     bool leafDrawingMode = false;
     float previousMainPress = -1;
     float previousSecondaryPress = -1;
@@ -955,6 +995,9 @@ public:
     int64_t strokeDrawFrameMs = 0; // the frame the counter belongs to
     float moveDistance = 0;
     bool moveDistanceAccumulating = false;
+    OrvPoint cursorPoint;          // canvas position and pressure of the pointer in a stroke
+    bool cursorPointShown = false;
+    bool strokeAcceptsPaint = false; // the stroke's target takes paint; told to the renderers
     bool strokeFilterSet = false; // stroke input filter: last accepted point
     float strokeFilterPos[2] = {0, 0};
     int64_t strokeFilterMs = 0;
@@ -996,6 +1039,9 @@ public:
     bool inCompose = false;                        // members of a composed step run; notices stay silent
     bool composeRuleBypass = false;                // deletions of a composed step skip their checks
     std::function<void()> onLayerTreeChanged;      // the host's layer-change callback
+    // Job "checkTmpToNormalAnimFrame": the timeline side turns the key's
+    // temporary animation frame into a normal one; null: nothing to do.
+    std::function<void(int key)> tmpAnimFrameCheck;
 
     // Thumbnail and cursor state.
     std::shared_ptr<OrvCanvas> layerThumbCanvas; // 280x280, made on first use
@@ -1046,6 +1092,11 @@ private:
     bool runDeviceChecks();
     DeviceFacts measureDeviceFacts() const;
     void reportRenderError(const QString& message);
+    // The action manager and auto-save manager of the paint context, with
+    // the hooks they need from the view; created with the context.
+    void createUndoMachinery();
+    // Teardown: no further IO job is accepted and those queued have ended.
+    void stopUndoMachinery(const class QElapsedTimer& timer);
     void presentCanvas();
     void fillFrameInputs(RenderAssist& assist, Layer* target);
     // False without a current brush, when the frame stops; a frame into an

@@ -6,11 +6,14 @@
 #include "Layer.h"
 #include "LayerManager.h"
 #include "OrvCanvas.h"
+#include "OrvEngine.h"
 #include "OrvViewLog.h"
 #include "PaintContext.h"
 #include "PaintParams.h"
 #include "RenderAssist.h"
 #include "common/OrvConstants.h"
+
+#include <algorithm>
 
 namespace {
 constexpr int kRGBA8 = 0;
@@ -48,6 +51,10 @@ bool OrvGLView::setCanvasTargetsSize(int width, int height)
     ok = ensureLayer(params->mainLayer, context, width, height, kRGBA8) && ok;
     if (context->layerManager)
         context->layerManager->resetSize(width, height);
+    // The layer budget of the opened canvas, from its clamped sides.
+    maxLayerCount = OrvEngine::calcMaxLayerCount(std::clamp(width, minCanvasSize, maxCanvasSize),
+                                                 std::clamp(height, minCanvasSize, maxCanvasSize));
+    qCInfo(lcOrvView) << "max_layer_count" << maxLayerCount.load();
     if (!ok)
         qCWarning(lcOrvView) << "setCanvasTargetsSize allocation failed" << width << height;
     return ok;

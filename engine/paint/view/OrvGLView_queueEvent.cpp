@@ -131,6 +131,9 @@ void OrvGLView::handleJobs()
     }
     QElapsedTimer timer;
     timer.start();
+    const std::function<int64_t()> clock = jobClockMs; // a job may replace it
+    const int64_t startedMs = clock ? clock() : 0;
+    const auto elapsedMs = [&] { return clock ? clock() - startedMs : timer.elapsed(); };
     ++jobBatchCount;
 
     int limit = 0;
@@ -184,13 +187,13 @@ void OrvGLView::handleJobs()
             movedThisRun = true;
             break;
         }
-        if (timer.elapsed() >= kRunSliceMs)
+        if (elapsedMs() >= kRunSliceMs)
             break;
         if (++count >= limit)
             break;
     }
 
-    const int64_t elapsed = timer.elapsed();
+    const int64_t elapsed = elapsedMs();
     if (elapsed > kSlowRunMs && !movedThisRun) {
         qCInfo(lcOrvView).noquote() << "handleJobs batch=" << jobBatchCount << "elapsed=" << elapsed;
         jobsBackingOff = true;

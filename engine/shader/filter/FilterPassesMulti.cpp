@@ -243,7 +243,9 @@ bool FilterPasses::gradientMap(const FilterRun& run, const FilterAction::Gradien
 {
     float table[LookupFilterShader::kSlots] = {};
     const int n = std::min(p.lookup_size(), LookupFilterShader::kSlots);
-    std::memcpy(table, p.lookup().data(), size_t(n) * sizeof(float));
+    // An empty lookup has no storage: memcpy from null is undefined even for 0 bytes.
+    if (n > 0)
+        std::memcpy(table, p.lookup().data(), size_t(n) * sizeof(float));
     GradientShader* s = ShaderManager::getInstance()->getGradientShader();
     return lookupPass(run, s, table, [&] { s->setStrength(p.strength()); });
 }

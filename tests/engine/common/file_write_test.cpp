@@ -203,14 +203,18 @@ TEST(FileHelperRenameEdges, SelfMissingFolderTargetAndLinks)
 
 TEST(FileHelperRenameEdges, MovesAcrossVolumes)
 {
-    const QString shm = "/dev/shm";
-    if (!QFileInfo(shm).isDir() || QFileInfo(shm).isSymLink())
-        GTEST_SKIP() << "no second volume";
-    const QString source = freshDir("xvol") + "/payload";
+    const QString sourceDir = freshDir("xvol");
+    const QString other = otherVolumeDir(sourceDir);
+    if (other.isEmpty())
+        GTEST_SKIP() << "no writable folder on a volume other than " << sourceDir.toStdString()
+                     << ": the move between volumes cannot be had here";
+    const QString source = sourceDir + "/payload";
     const QByteArray bytes = randomBytes(3 * FileHelper::kChunkSize + 1, 9);
     writeFile(source, bytes);
-    const QString target = shm + "/orv-xvol-" + QFileInfo(source).absolutePath().section('/', -1);
+    const QString target = other + "/orv-xvol-" + sourceDir.section('/', -1);
     writeFile(target, "old");
+    // Different devices: rename(2) must answer EXDEV, so only the copying branch can succeed.
+    ASSERT_NE(deviceOf(source), deviceOf(target));
 
     const bool ok = FileHelper::rename(source, target);
     const QByteArray landed = readFile(target);

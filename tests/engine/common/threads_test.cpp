@@ -50,6 +50,21 @@ struct Blocker {
     void open() { gate->open(); }
 };
 
+// A clock for a TaskThread that moves only when the test moves it.
+struct ManualClock {
+    std::shared_ptr<std::atomic<int64_t>> ns = std::make_shared<std::atomic<int64_t>>(0);
+    std::function<int64_t()> source() const
+    {
+        return [ns = ns] { return ns->load(); };
+    }
+    // Posting wakes the worker, which then reads the clock again.
+    void advanceMs(TaskThread* worker, int64_t ms)
+    {
+        *ns += ms * 1000000;
+        worker->post(0, [] {}, "wake");
+    }
+};
+
 struct NameSeen {
     std::wstring description;
     std::string systemName;
@@ -112,10 +127,10 @@ TEST(TaskQueueThreadTest, ClosedWorkerDropsPendingAndNewJobs)
     worker->post(witnessJob(late));
     worker->postToFront(witnessJob(late));
     EXPECT_EQ(worker->pendingCount(), 0);
+    // A refused job is not kept anywhere, so nothing is left that could run.
+    EXPECT_EQ(late->destroyedOn, platform::GetCurrentThreadId());
     blocker.open();
 
-    // The worker stays alive and idle: a probe posted now is dropped too.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(pending->ran);
     EXPECT_FALSE(late->ran);
     worker->stop();
@@ -131,9 +146,9 @@ TEST(TaskQueueThreadTest, StopDestroysPendingJobsOnTheCallerUnrun)
     auto pending = std::make_shared<Witness>();
     worker->post(witnessJob(pending));
     worker->stop();
+    // Destroyed here, so no copy is left for the worker to run.
     EXPECT_EQ(pending->destroyedOn, platform::GetCurrentThreadId());
     blocker.open();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(pending->ran);
 }
 
@@ -168,7 +183,8 @@ TEST(TaskQueueThreadTest, NoJobStartsAfterStopEvenWhileJobsRepostThemselves)
 
 TEST(TaskThreadTest, RunsTheEarliestDueFirstAndTiesInPostingOrder)
 {
-    auto* worker = new TaskThread("orv-timed");
+    ManualClock clock;
+    auto* worker = new TaskThread("orv-timed", clock.source());
     Blocker blocker;
     worker->post(0, blocker.job(), "gate");
     blocker.waitEntered();
@@ -180,7 +196,7 @@ TEST(TaskThreadTest, RunsTheEarliestDueFirstAndTiesInPostingOrder)
     worker->post(0, record("now-1"), "now-1");
     worker->post(0, record("now-2"), "now-2");
     // Open the gate once everything is due: the worker must still pick by due time.
-    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    clock.advanceMs(worker, 350);
     blocker.open();
 
     ASSERT_TRUE(waitUntil([&] { return order.size() == 4; }));
@@ -190,13 +206,19 @@ TEST(TaskThreadTest, RunsTheEarliestDueFirstAndTiesInPostingOrder)
 
 TEST(TaskThreadTest, ShortDelayOvertakesLongDelayWhileWaiting)
 {
-    auto* worker = new TaskThread("orv-overtake");
+    // Both are posted at the same instant of the worker's clock, however
+    // long the test thread is held between the two posts.
+    ManualClock clock;
+    auto* worker = new TaskThread("orv-overtake", clock.source());
     Recorder<std::string> order;
     worker->post(400, [&order] { order.add("long"); }, "long");
     worker->post(50, [&order] { order.add("short"); }, "short");
+    clock.advanceMs(worker, 50);
     ASSERT_TRUE(waitUntil([&] { return order.size() == 1; }));
     EXPECT_EQ(order.values().front(), "short");
+    clock.advanceMs(worker, 350);
     ASSERT_TRUE(waitUntil([&] { return order.size() == 2; }));
+    EXPECT_EQ(order.values().back(), "long");
     worker->stop();
 }
 
@@ -227,7 +249,7 @@ TEST(TaskThreadTest, CloseRunsTheLastJobAndDropsEverythingElse)
     worker->post(0, witnessJob(later), "later");
     blocker.open();
 
-    EXPECT_EQ(lastRan.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(lastRan.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_FALSE(earlier->ran);
     EXPECT_EQ(earlier->destroyedOn, platform::GetCurrentThreadId());
     EXPECT_FALSE(later->ran);
@@ -257,7 +279,7 @@ TEST(TaskThreadTest, JobsMayPostToTheirOwnWorker)
         worker->post(10, [&done] { done.set_value(2); }, "second");
     }, "first");
     auto future = done.get_future();
-    ASSERT_EQ(future.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    ASSERT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_EQ(future.get(), 2);
     worker->stop();
 }

@@ -7,7 +7,6 @@
 #include "common/thread_facts.h"
 #include "gl_fixture.h"
 
-#include <QElapsedTimer>
 
 #include <future>
 #include <mutex>
@@ -119,7 +118,8 @@ TEST_F(PaintContextTest, OnTheRenderThreadGLWorkRunsInlineAndIOWaitIsRefused)
 
     bool ioRan = false;
     EXPECT_FALSE(context->runOnIOThreadAndWait([&ioRan] { ioRan = true; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Had the refused job been posted, it would run before this one.
+    onIOThread([] {}).wait();
     EXPECT_FALSE(ioRan);
 }
 

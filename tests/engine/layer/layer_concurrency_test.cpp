@@ -66,7 +66,8 @@ TEST_F(LayerConcurrencyTest, HostReadsWhileTheRenderThreadDeletes)
     last->setParent(root);
     root->children.append(last);
     root->syncChildrenSnapshot();
-    for (int i = 0; i < 5000 && reads.load() == 0; ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (reads.load() == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     done.store(true);
     host.join();

@@ -1,4 +1,5 @@
 #include "Layer.h"
+#include "LayerIds.h"
 #include "LayerItemRegistry.h"
 #include "gl_fixture.h"
 #include "layer_test_support.h"
@@ -266,6 +267,69 @@ TEST_F(LayerTreeEditTest, ClearFreesTheTreesWithTheirRoots)
     h.manager->clear(false);
     EXPECT_FALSE(LayerItemRegistry::isLayerOrGroupValid(h.context.get(), a));
     EXPECT_FALSE(LayerItemRegistry::isLayerOrGroupValid(h.context.get(), root));
+}
+
+TEST_F(LayerTreeEditTest, FrameModeWithoutALiveFrameRootRefusesNewNodes)
+{
+    struct Adder {
+        const char* what;
+        std::function<LayerOrGroupItem*(LayerTreeHarness&)> add;
+    };
+    LayerInfo info;
+    info.set_id("0123456789abcdef0123456789abcdef");
+    const Adder adders[] = {
+        {"layer", [](LayerTreeHarness& t) { return t.layer(QStringLiteral("l")); }},
+        {"group", [](LayerTreeHarness& t) { return t.group(QStringLiteral("g")); }},
+        {"layer record", [&](LayerTreeHarness& t) { return t.manager->createLayerFromInfo(info, nullptr); }},
+        {"group record",
+         [&](LayerTreeHarness& t) {
+             LayerInfo group = info;
+             group.set_isgroup(true);
+             return t.manager->createGroupFromInfo(0, nullptr, -1, group, true);
+         }},
+    };
+    const auto expectRefused = [&](const char* when) {
+        const int live = int(LayerItemRegistry::getLiveLayerItems(h.context.get()).size());
+        for (const Adder& a : adders) {
+            EXPECT_EQ(a.add(h), nullptr) << a.what << " " << when;
+            EXPECT_EQ(LayerItemRegistry::getLiveLayerItems(h.context.get()).size(), live) << a.what << " " << when;
+        }
+    };
+
+    NewGroupParams frame;
+    frame.id = orv::layers::FrameRootPrefix + QStringLiteral("f");
+    LayerOrGroupItem* frameRoot = h.manager->createGroup(frame);
+    ASSERT_NE(frameRoot, nullptr);
+    LayerManager::ItemList frameRoots{frameRoot};
+    h.manager->setFrameMode(nullptr, 0, true, &frameRoots);
+    ASSERT_EQ(h.manager->getRootItem(0), nullptr);
+    expectRefused("before any frame root is set");
+
+    h.manager->setFrameRoot(0, frameRoot, true);
+    LayerItemRegistry::deleteLayerItem(h.context.get(), frameRoot);
+    expectRefused("after the frame root was deleted");
+    h.manager->setFrameMode(nullptr, 0, false, nullptr);
+}
+
+TEST_F(LayerTreeEditTest, WithoutAViewDeletesAtOnceAndLeavesNothingRegistered)
+{
+    LayerOrGroupItem* g = h.group("g");
+    h.layer("inner", g);
+    LayerOrGroupItem* a = h.layer("a");
+    LayerOrGroupItem* b = h.layer("b");
+    LayerOrGroupItem* root = h.manager->getRootItem(0);
+    h.context->view = nullptr; // no render thread that could ever run a deferred delete
+
+    h.manager->deleteItem(a);
+    h.manager->deleteItem(LayerManager::ItemList{b, nullptr});
+    EXPECT_FALSE(LayerItemRegistry::isLayerOrGroupValid(h.context.get(), a));
+    EXPECT_FALSE(LayerItemRegistry::isLayerOrGroupValid(h.context.get(), b));
+    EXPECT_EQ(dumpTree(*h.manager, 0).toStdString(), "g \"图层组0\" 29 clip=0/0\n  inner \"图层0\" 0 clip=0/0 *");
+
+    h.manager->clear(false);
+    EXPECT_TRUE(LayerItemRegistry::getLiveLayerItems(h.context.get()).isEmpty());
+    EXPECT_FALSE(LayerItemRegistry::isLayerOrGroupValid(h.context.get(), root));
+    EXPECT_TRUE(h.view.jobNames.isEmpty());
 }
 
 TEST_F(LayerTreeEditTest, CollapsingTheGroupOfTheActiveLayerActivatesTheGroup)

@@ -82,6 +82,5 @@ std::vector<TreeEditCase> copyDeleteEditCases();
 std::vector<TreeEditCase> moveEditCases();
 std::vector<TreeEditCase> mergeEditCases();
 std::vector<TreeEditCase> attributeEditCases();
-std::vector<TreeEditCase> maskEditCases();
 
 } // namespace orv::test

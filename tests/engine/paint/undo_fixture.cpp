@@ -15,16 +15,6 @@
 #include <QTest>
 
 namespace orv::test {
-namespace {
-
-PaintContext* currentViewContext()
-{
-    OrvGLView* view = global_paint_view.load();
-    return view ? view->context : nullptr;
-}
-
-} // namespace
-
 void UndoCallback::onUndoRedoStateChanged(bool canUndo, bool canRedo)
 {
     QMutexLocker lock(&m_mutex);
@@ -54,22 +44,22 @@ void UndoViewTest::SetUp()
     host->setParentItem(window()->contentItem());
     host->setSize(window()->size());
     ASSERT_TRUE(showAndWaitForFrame());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, 10000));
     view = host->view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, 10000));
 
     orv::paths::setWorkRoot(workDir() + "/undo-view");
     FileHelper::deletePath(orv::paths::undoCacheDir());
     undoDir = orv::undo::getOrCreateDraftUndoRedoDirPath("draft");
-    ActionFragment::setOwnerSource(&currentViewContext);
     onRender([this] {
         PaintContext* context = view->context;
-        manager = std::make_unique<ActionManager>(context);
-        saver = std::make_unique<AutoSaveManager>(context->ioThread, manager.get(), undoDir);
-        context->actionManager = manager.get();
-        context->autoSaveManager = saver.get();
+        // The view made both; the draft opener's part is naming the folder.
+        manager = context->actionManager;
+        saver = context->autoSaveManager;
+        ASSERT_NE(manager, nullptr);
+        ASSERT_NE(saver, nullptr);
+        saver->setUndoDataDir(undoDir);
         recorders = std::make_unique<ActionRecorders>(*manager);
-        manager->onUndoRedoChanged = [v = view] { v->notifyUndoRedoChanged(); };
         // The first number of a session empties the folder through a counted
         // IO job; take it here so the tests start with nothing pending.
         manager->nextActionNumber();
@@ -87,19 +77,10 @@ void UndoViewTest::SetUp()
 
 void UndoViewTest::TearDown()
 {
-    if (view && manager) {
-        drainIo();
-        onRender([this] {
-            PaintContext* context = view->context;
-            ActionFragment::deleteAllOfContext(context);
-            context->autoSaveManager = nullptr;
-            context->actionManager = nullptr;
-            recorders.reset();
-            saver.reset();
-            manager.reset();
-        });
-    }
-    ActionFragment::setOwnerSource(nullptr);
+    // The view's teardown frees the managers and the fragments.
+    recorders.reset();
+    manager = nullptr;
+    saver = nullptr;
     host.reset();
     QuickTest::TearDown();
 }
@@ -128,8 +109,11 @@ void UndoViewTest::replaceSaver()
 {
     drainIo();
     onRender([this] {
-        saver = std::make_unique<AutoSaveManager>(view->context->ioThread, manager.get(), undoDir);
-        view->context->autoSaveManager = saver.get();
+        PaintContext* context = view->context;
+        context->autoSaveManager->stop();
+        delete context->autoSaveManager;
+        context->autoSaveManager = new AutoSaveManager(context->ioThread, manager, undoDir);
+        saver = context->autoSaveManager;
     });
 }
 
@@ -185,12 +169,12 @@ bool UndoViewTest::waitForState(bool canUndo, bool canRedo)
     return QTest::qWaitFor([&] {
         const auto states = callback.states();
         return !states.empty() && states.back() == std::make_pair(canUndo, canRedo);
-    }, 5000);
+    }, 10000);
 }
 
 bool UndoViewTest::waitForToast(const QString& text)
 {
-    return QTest::qWaitFor([&] { return callback.toasts().contains(text); }, 5000);
+    return QTest::qWaitFor([&] { return callback.toasts().contains(text); }, 10000);
 }
 
 } // namespace orv::test

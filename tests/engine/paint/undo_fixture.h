@@ -71,8 +71,8 @@ protected:
     UndoCallback callback;
     std::unique_ptr<ViewHostItem> host;
     TestView* view = nullptr;
-    std::unique_ptr<ActionManager> manager;
-    std::unique_ptr<AutoSaveManager> saver;
+    ActionManager* manager = nullptr; // the view's own
+    AutoSaveManager* saver = nullptr; // the view's own
     std::unique_ptr<ActionRecorders> recorders;
     LayerOrGroupItem* layer = nullptr;
     QString undoDir;

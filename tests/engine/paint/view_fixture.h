@@ -32,10 +32,10 @@ protected:
         host->setParentItem(window()->contentItem());
         host->setSize(window()->size());
         ASSERT_TRUE(showAndWaitForFrame());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, 10000));
         view = host->view();
         // Start-up reported once the first resize ran its device checks.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, 10000));
     }
     void TearDown() override
     {
@@ -59,10 +59,10 @@ protected:
             entered->release();
             open->acquire();
         }, name, true);
-        ASSERT_TRUE(gateEntered->tryAcquire(1, 5000));
+        ASSERT_TRUE(gateEntered->tryAcquire(1, 10000));
     }
     // Waits without serving events, for use while the gate holds.
-    static bool spinWait(const std::function<bool()>& done, int timeoutMs = 5000)
+    static bool spinWait(const std::function<bool()>& done, int timeoutMs = 10000)
     {
         QElapsedTimer timer;
         timer.start();

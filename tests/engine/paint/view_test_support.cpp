@@ -2,10 +2,13 @@
 
 #include "Layer.h"
 #include "OrvCanvas.h"
+#include "PaintContext.h"
+#include "common/TaskThread.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QQuickWindow>
+#include <QSemaphore>
 #include <QTest>
 
 #include <memory>
@@ -82,6 +85,44 @@ bool runOnRenderThread(OrvGLView* view, const std::function<void()>& fn, int tim
         *done = true;
     }, QStringLiteral("test-job"), true);
     return QTest::qWaitFor([&] { return done->load(); }, timeoutMs);
+}
+
+AsyncThreadHold::AsyncThreadHold(OrvGLView* view, int timeoutMs) : m_open(std::make_shared<QSemaphore>(0))
+{
+    auto entered = std::make_shared<QSemaphore>(0);
+    view->context->asyncThread->post(0, [open = m_open, entered] {
+        entered->release();
+        open->acquire();
+    }, "test-hold");
+    m_held = entered->tryAcquire(1, timeoutMs);
+}
+
+AsyncThreadHold::~AsyncThreadHold() { open(); }
+
+void AsyncThreadHold::open()
+{
+    if (m_open)
+        m_open->release();
+    m_open.reset();
+}
+
+bool drainAsyncThread(OrvGLView* view, int timeoutMs)
+{
+    auto ran = std::make_shared<QSemaphore>(0);
+    view->context->asyncThread->post(0, [ran] { ran->release(); }, "test-drain");
+    return ran->tryAcquire(1, timeoutMs);
+}
+
+bool drainHostPosts(OrvGLView* view, int timeoutMs)
+{
+    // The same two hops as OrvGLView::postEvent, without its checks: the
+    // marker also drains a view that is no longer current.
+    auto arrived = std::make_shared<std::atomic<bool>>(false);
+    PaintHostLink* host = view->context->callback;
+    view->context->asyncThread->post(0, [host, arrived] {
+        host->postEvent([arrived] { *arrived = true; });
+    }, "test-drain-host");
+    return QTest::qWaitFor([&] { return arrived->load(); }, timeoutMs);
 }
 
 QByteArray composeFrame(OrvGLView* view, int width, int height)

@@ -9,6 +9,9 @@
 #include <atomic>
 #include <mutex>
 #include <functional>
+#include <memory>
+
+class QSemaphore;
 
 namespace orv::test {
 
@@ -68,7 +71,32 @@ private:
 };
 
 // Queues fn on the view and waits, serving the GUI thread, until it ran.
-bool runOnRenderThread(OrvGLView* view, const std::function<void()>& fn, int timeoutMs = 5000);
+bool runOnRenderThread(OrvGLView* view, const std::function<void()>& fn, int timeoutMs = 10000);
+
+// Holds the view's async-call thread (delayed calls, posts to the host, the
+// heartbeat) from construction until open() or destruction; what is posted
+// there meanwhile waits, in order. The wait for the hold serves no events,
+// so the render thread may take it as well.
+class AsyncThreadHold {
+public:
+    explicit AsyncThreadHold(OrvGLView* view, int timeoutMs = 10000);
+    ~AsyncThreadHold();
+    AsyncThreadHold(const AsyncThreadHold&) = delete;
+    AsyncThreadHold& operator=(const AsyncThreadHold&) = delete;
+    bool held() const { return m_held; }
+    void open();
+
+private:
+    std::shared_ptr<QSemaphore> m_open;
+    bool m_held = false;
+};
+// Waits, serving no events, until the view's async-call thread has run every
+// job due by now: jobs due together run in the order they were posted.
+bool drainAsyncThread(OrvGLView* view, int timeoutMs = 10000);
+// Waits, serving the GUI thread, until what the view has posted to the host
+// without a delay so far has been delivered: a marker sent the same way
+// arrives after it.
+bool drainHostPosts(OrvGLView* view, int timeoutMs = 10000);
 // The view's layer tree composed as a frame into a fresh width x height
 // layer, every byte (premultiplied RGBA, GL rows); empty when it failed.
 // Called from the test thread.

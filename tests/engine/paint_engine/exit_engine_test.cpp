@@ -5,10 +5,10 @@
 #include "log_capture.h"
 
 #include <QSemaphore>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 
 // The brush library stores user brushes through delayed jobs of the global
 // IO thread; exit must store what they would have stored.
@@ -29,7 +29,8 @@ TEST(ExitEngine, RunsDueJobsWritesDelayedSavesAndDropsTheRest)
     QSemaphore gate;
     engine->postGlobalIo(0, [&] { gate.acquire(); }); // holds the queue so the rest waits
     engine->postGlobalIo(0, [&] { pendingSaves << QStringLiteral("b1"); });
-    engine->postGlobalIo(3000, [&] { ++delayedRuns; }, "saveUserBrush");
+    auto delayedJob = std::make_shared<int>(0); // kept alive by the delayed job only
+    engine->postGlobalIo(3000, [&, delayedJob] { ++delayedRuns; }, "saveUserBrush");
     engine->potFillAlpha = 0.5f;
     engine->savePotFillAlpha();
     gate.release();
@@ -41,9 +42,12 @@ TEST(ExitEngine, RunsDueJobsWritesDelayedSavesAndDropsTheRest)
     EXPECT_EQ(store.getKeyValue(QStringLiteral("brush/b1")), QStringLiteral("saved"));
     EXPECT_EQ(store.getKeyValue(QStringLiteral("potFillAlpha")), QStringLiteral("0.5"));
 
-    engine->postGlobalIo(0, [&] { ++lateRuns; });
+    auto lateJob = std::make_shared<int>(0);
+    engine->postGlobalIo(0, [&, lateJob] { ++lateRuns; });
     engine->savePotFillAlpha();
-    QThread::msleep(200);
+    // No copy of either job is kept anywhere, so neither can run later.
+    EXPECT_EQ(delayedJob.use_count(), 1);
+    EXPECT_EQ(lateJob.use_count(), 1);
     EXPECT_EQ(delayedRuns, 0);
     EXPECT_EQ(lateRuns, 0);
 

@@ -109,7 +109,9 @@ TEST(GLCapabilities, GlFinishAndInterlockDecisions)
 
 TEST(GLCapabilities, CanvasSideIsCappedAt6000)
 {
-    for (auto [texture, side] : {std::pair{16384, 6000}, std::pair{6000, 6000}, std::pair{4096, 4096}}) {
+    // 0 (or less) is a driver that rejected the query: the default stays.
+    for (auto [texture, side] : {std::pair{16384, 6000}, std::pair{6000, 6000}, std::pair{4096, 4096},
+                                 std::pair{0, 6000}, std::pair{-1, 6000}}) {
         GLFacts f = mesaFacts();
         f.maxTextureSize = texture;
         EXPECT_EQ(apply(f).NORMAL_CANVAS_MAX_SIZE, side) << texture;

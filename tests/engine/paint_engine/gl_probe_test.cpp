@@ -7,8 +7,64 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
+
+#include <algorithm>
+#include <utility>
 
 using orv::test::GLTest;
+
+namespace {
+QSet<QString> driverExtensions(QOpenGLExtraFunctions* f)
+{
+    GLint count = 0;
+    f->glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    QSet<QString> names;
+    for (GLint i = 0; i < count; ++i)
+        names.insert(QString::fromLatin1(reinterpret_cast<const char*>(f->glGetStringi(GL_EXTENSIONS, GLuint(i)))));
+    return names;
+}
+
+// The context's own function table with the texture size query answered as a
+// driver that rejects it would: an error raised and `answer` left behind.
+// Every other call goes to the driver.
+class RejectedMaxTextureSize : public QOpenGLExtraFunctions {
+public:
+    explicit RejectedMaxTextureSize(GLint answer, GLenum error)
+    {
+        initializeOpenGLFunctions();
+        s_answer = answer;
+        s_error = error;
+        s_pending = GL_NO_ERROR;
+        s_getIntegerv = std::exchange(d_ptr->f.GetIntegerv, &getIntegerv);
+        s_getError = std::exchange(d_ptr->f.GetError, &getError);
+    }
+    ~RejectedMaxTextureSize()
+    {
+        d_ptr->f.GetIntegerv = s_getIntegerv;
+        d_ptr->f.GetError = s_getError;
+    }
+
+private:
+    static void QOPENGLF_APIENTRY getIntegerv(GLenum name, GLint* value)
+    {
+        if (name != GL_MAX_TEXTURE_SIZE)
+            return s_getIntegerv(name, value);
+        *value = s_answer;
+        s_pending = s_error;
+    }
+    static GLenum QOPENGLF_APIENTRY getError()
+    {
+        return s_pending != GL_NO_ERROR ? std::exchange(s_pending, GLenum(GL_NO_ERROR)) : s_getError();
+    }
+
+    static inline GLint s_answer = 0;
+    static inline GLenum s_error = GL_NO_ERROR;
+    static inline GLenum s_pending = GL_NO_ERROR;
+    static inline void(QOPENGLF_APIENTRYP s_getIntegerv)(GLenum, GLint*) = nullptr;
+    static inline GLenum(QOPENGLF_APIENTRYP s_getError)() = nullptr;
+};
+} // namespace
 
 class GLProbeTest : public GLTest {};
 
@@ -33,11 +89,23 @@ TEST_F(GLProbeTest, ProbesMesaOnceAndReportsIt)
     EXPECT_LE(caps.NORMAL_CANVAS_MAX_SIZE, 6000);
     EXPECT_EQ(OrvEngine::getMaxCanvasHeight(), caps.NORMAL_CANVAS_MAX_SIZE);
 
-    // The decisions over what this driver answered are those of the pure rules.
-    GLCapabilities again;
-    applyGLFacts(again, readGLFacts(gl()));
-    EXPECT_EQ(again.drawCallUseGlFinish, caps.drawCallUseGlFinish);
-    EXPECT_EQ(again.extFetch, caps.extFetch);
+    // Against the driver's own answers, read here without the probe.
+    QOpenGLExtraFunctions* f = gl();
+    GLint major = 0, minor = 0, maxTexture = 0;
+    f->glGetIntegerv(GL_MAJOR_VERSION, &major);
+    f->glGetIntegerv(GL_MINOR_VERSION, &minor);
+    f->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    ASSERT_GT(maxTexture, 0);
+    EXPECT_EQ(caps.major, major);
+    EXPECT_EQ(caps.minor, minor);
+    EXPECT_EQ(caps.NORMAL_CANVAS_MAX_SIZE, std::min(int(maxTexture), 6000));
+    EXPECT_EQ(caps.renderer, QString::fromLatin1(reinterpret_cast<const char*>(f->glGetString(GL_RENDERER))));
+    const QSet<QString> extensions = driverExtensions(f);
+    EXPECT_EQ(caps.loadStore, extensions.contains(QStringLiteral("GL_ARB_shader_image_load_store")));
+    EXPECT_EQ(caps.extFetch, extensions.contains(QStringLiteral("GL_EXT_shader_framebuffer_fetch")));
+    // Framebuffer fetch or, failing it, load/store with the plain barrier
+    // orders overlapping dabs here: no draw has to wait for glFinish.
+    EXPECT_FALSE(caps.drawCallUseGlFinish);
 
     PaintEngine::recordOpenglDeviceInfo(gl());
     EXPECT_EQ(caps.pc_draw_type, 3);
@@ -49,6 +117,33 @@ TEST_F(GLProbeTest, ProbesMesaOnceAndReportsIt)
     const QString runtime = OrvEngine::getRuntimeSystemInfo();
     EXPECT_TRUE(runtime.contains(QStringLiteral("\"supportMemoryBarrier\":1"))) << runtime.toStdString();
     EXPECT_TRUE(orv::info::buildGLDictionaryText().contains(caps.renderer));
+}
+
+TEST_F(GLProbeTest, RejectedTextureSizeQueryKeepsTheDefaultCanvasSide)
+{
+    struct Case {
+        const char* what;
+        GLint answer;
+        GLenum error;
+    };
+    const Case cases[] = {
+        {"zero and an error", 0, GL_INVALID_ENUM},
+        {"junk and an error", 77, GL_INVALID_ENUM},
+        {"zero without an error", 0, GL_NO_ERROR},
+    };
+    for (const Case& c : cases) {
+        GLFacts facts;
+        {
+            RejectedMaxTextureSize driver(c.answer, c.error);
+            facts = readGLFacts(&driver);
+        }
+        EXPECT_EQ(facts.maxTextureSize, 0) << c.what;
+        EXPECT_GE(facts.major * 10 + facts.minor, 41) << c.what; // the other queries still reach the driver
+        GLCapabilities caps;
+        applyGLFacts(caps, facts);
+        EXPECT_EQ(caps.NORMAL_CANVAS_MAX_SIZE, 6000) << c.what;
+    }
+    EXPECT_EQ(gl()->glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(GLProbeTest, StartupCheckAcceptsMesaAndKeepsItsVersion)

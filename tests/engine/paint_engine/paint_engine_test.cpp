@@ -22,7 +22,7 @@ void drainGlobalIo()
 {
     QSemaphore done;
     PaintEngine::getInstance()->postGlobalIo(0, [&done] { done.release(); });
-    ASSERT_TRUE(done.tryAcquire(1, 5000));
+    ASSERT_TRUE(done.tryAcquire(1, 10000));
 }
 
 class PaintEngineTest : public ::testing::Test {

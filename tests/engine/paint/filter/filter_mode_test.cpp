@@ -3,11 +3,13 @@
 // Mesa and the layer is read back.
 #include "undo_fixture.h"
 
+#include "KeyActionLists.h"
 #include "Layer.h"
 #include "LayerAction.pb.h"
 #include "LayerOrGroupItem.h"
 #include "OrvCanvas.h"
 #include "PaintContext.h"
+#include "PaintEngine.h"
 #include "PaintParams.h"
 #include "OrvInputEvents.h"
 #include "OrvTextureManager.h"
@@ -181,7 +183,7 @@ TEST_F(FilterModeTest, CancelChangesNothingAndRecordsNothing)
     EXPECT_EQ(layerBytes(), before);
     EXPECT_FALSE(canUndo());
     EXPECT_EQ(assistMode(), RenderAssist::ModeNormal);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return filterStateCalls(false) == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return filterStateCalls(false) == 1; }, 10000));
     EXPECT_EQ(filterStateCalls(true), 1);
 }
 
@@ -516,6 +518,65 @@ TEST_F(FilterModeTest, TheFilterToolDragsTheBuiltInHandle)
         view->context->textureManager = nullptr;
         ownTextures.reset();
     });
+}
+
+// Stroke outside is not a bounds-changing kind, yet its outline lies beyond
+// the layer's content: applying keeps every pixel the pass wrote, and undo
+// takes all of them away again.
+TEST_F(FilterModeTest, AnOutlineBeyondTheOldContentIsAppliedAndUndone)
+{
+    const QByteArray before = layerBytes();
+    const OrvRect beforeRect = contentRect();
+    FilterAction::StrokeOutsideParams outline;
+    outline.set_width(3);
+    outline.set_antiwidth(1);
+    outline.set_color(int32_t(0xffff0000u));
+    const int uidBefore = PaintEngine::getInstance()->uid;
+    PaintEngine::getInstance()->uid = 4321;
+    onRender([&] {
+        view->beginFilterMode(0, layer);
+        view->setFilterParams(0, true, false, FilterAction::STROKE_OUTSIDE, packed(outline));
+    });
+    QByteArray output;
+    onRender([&] {
+        OrvCanvas* canvas = view->getRenderAssist(0)->filterWorkLayer->getCanvas(false);
+        output.resize(canvas->getDataSize(nullptr));
+        ASSERT_TRUE(canvas->getRectData(output.data(), output.size(), nullptr));
+    });
+    int covered = 0;
+    for (int i = 3; i < output.size(); i += 4)
+        covered += output[i] != 0 ? 1 : 0;
+    const int blockPixels = int((kBlock.right - kBlock.left) * (kBlock.bottom - kBlock.top));
+    ASSERT_GT(covered, blockPixels) << "the pass drew no outline beyond the block";
+
+    bool ended = false;
+    onRender([&] { ended = view->endFilterMode(0, true, true); });
+    drainIo();
+    PaintEngine::getInstance()->uid = uidBefore;
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(layerBytes(), output);
+    const OrvRect afterRect = contentRect();
+    EXPECT_LT(afterRect.left, beforeRect.left);
+    EXPECT_GT(afterRect.right, beforeRect.right);
+
+    // Recorded with the user id strokes carry.
+    PaintMsg envelope;
+    onRender([&] {
+        const KeyActionLists* lists = manager->listsOf(0);
+        ASSERT_TRUE(lists && !lists->undo.empty());
+        ASSERT_TRUE(lists->undo.back()->action->UnpackTo(&envelope));
+    });
+    EXPECT_TRUE(envelope.msg().Is<FilterAction>());
+    EXPECT_EQ(envelope.userid(), 4321);
+
+    ASSERT_TRUE(undo(true));
+    drainIo();
+    EXPECT_EQ(layerBytes(), before);
+    EXPECT_EQ(contentRect().left, beforeRect.left);
+    EXPECT_EQ(contentRect().right, beforeRect.right);
+    ASSERT_TRUE(redo(true));
+    drainIo();
+    EXPECT_EQ(layerBytes(), output);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // layer: strokes paint the filter in, the composite shows the preview.
 #include "stroke_fixture.h"
 
+#include "ActionKind.h"
 #include "LayerAction.pb.h"
 #include "common/TaskQueueThread.h"
 
@@ -57,9 +58,22 @@ protected:
     }
     bool waitForToast(const QString& text)
     {
-        return QTest::qWaitFor([&] { return callback.calls().contains("showInfo:" + text); }, 5000);
+        return QTest::qWaitFor([&] { return callback.calls().contains("showInfo:" + text); }, 10000);
     }
 };
+
+// Kinds of the steps filed under key 0, oldest first.
+inline QStringList kindsOf(const std::vector<ActionFragment*>& fragments)
+{
+    QStringList out;
+    for (const ActionFragment* f : fragments) {
+        orv::action::UnwrappedEdit edit;
+        orv::action::unwrapEdit(*f->action, {0, 0, 0}, &edit);
+        const std::string url = edit.edit.type_url();
+        out << QString::fromStdString(url.substr(url.rfind('/') + 1));
+    }
+    return out;
+}
 
 inline bool isInverseOf(const Pixel& shown, const Pixel& plain)
 {

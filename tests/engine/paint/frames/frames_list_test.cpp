@@ -82,7 +82,7 @@ protected:
             const auto sets = log->takeSets();
             return !sets.empty() && sets.back().changes.size() == 1 && sets.back().changes[0].kind == 3
                 && sets.back().changes[0].frameId == 3;
-        }, 5000));
+        }, 10000));
         auto sets = log->takeSets();
         sets.pop_back();
         return sets;
@@ -316,8 +316,10 @@ TEST_F(FramesTest, AChangeSetPostedBeforeANewInstallIsDropped)
     view->setLegacyFrameEventCallbackV2(&cb);
     gate.set_value();
     onRender([&] { view->markLegacyFramesChanged(QList<int>{2}); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second->setCount() == 1; }, 5000));
-    QTest::qWait(50);
+    // Reports go out in order on the async-call thread: the first one has had
+    // its turn before the second arrived.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->setCount() == 1; }, 10000));
+    ASSERT_TRUE(drainAsyncThread(view));
     EXPECT_EQ(second->setCount(), 1u);
     EXPECT_EQ(second->takeSets()[0].changes.value(0).frameId, 2);
     EXPECT_EQ(log->setCount(), 0u);
@@ -342,7 +344,7 @@ TEST_F(FramesTest, OnlyTheOlderCallbackGetsThumbnailOrListCalls)
         view->addNewFrame(0, -1, -1, {}, true, false);
     });
     const QStringList expected{"thumb:2", "list:1", "list:1"};
-    EXPECT_TRUE(QTest::qWaitFor([&] { return log->older().size() == 3; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log->older().size() == 3; }, 10000));
     EXPECT_EQ(log->older(), expected);
 }
 

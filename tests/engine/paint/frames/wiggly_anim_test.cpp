@@ -9,6 +9,9 @@
 
 #include <QTest>
 
+#include <atomic>
+#include <memory>
+
 namespace orv::test {
 namespace {
 
@@ -83,17 +86,24 @@ TEST_F(WigglyTest, StartingTwiceRunsOneLoop)
         ++*ticks;
         return true;
     };
-    onRender([&] {
-        view->startPlayWigglyAnim();
-        view->startPlayWigglyAnim();
-    });
+    // A loop's first tick reaches the host through the async-call thread, and
+    // the tick posts the next one a second later. With that thread held until
+    // a marker is posted the same way, every loop's first tick arrives before
+    // the marker, and any loop's second tick after it.
+    auto marked = std::make_shared<std::atomic<bool>>(false);
+    {
+        AsyncThreadHold hold(view);
+        ASSERT_TRUE(hold.held());
+        onRender([&] {
+            view->startPlayWigglyAnim();
+            view->startPlayWigglyAnim();
+        });
+        view->postEvent([marked] { *marked = true; });
+    }
     EXPECT_TRUE(model->playing);
     EXPECT_TRUE(view->modified.load());
     onRender([&] { EXPECT_EQ(view->wigglyFrameIndex, 1); });
-    // At one frame per second the second tick of one loop is 1 s away; a
-    // second loop would tick right after the first.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks->load() >= 1; }, 900));
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return marked->load(); }, 10000));
     EXPECT_EQ(ticks->load(), 1);
     EXPECT_EQ(model->selFrameId(), 2);
 }
@@ -102,7 +112,7 @@ TEST_F(WigglyTest, AStoredFrameRateOfZeroStillPlays)
 {
     install(std::make_shared<FakeFrameModel>(std::initializer_list<int>{1, 2, 3}, 0));
     onRender([&] { view->startPlayWigglyAnim(); });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model->selFrameId() == 2; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->selFrameId() == 2; }, 10000));
 }
 
 TEST_F(WigglyTest, IntervalOfAFrameRate)

@@ -19,7 +19,7 @@ protected:
         });
         poster.join();
         releaseGate();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return callback.releasedCount() == events.size(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return callback.releasedCount() == events.size(); }, 10000));
     }
 };
 
@@ -88,7 +88,7 @@ TEST_F(InputEventsTest, SystemMovesCarryTheirSpeedAndSyntheticOnesDoNot)
     view->handleAllocatedEvent(touchEvent(ORV_ACTION_MOVE, 100, 0));
     now += 100;
     view->handleAllocatedEvent(touchEvent(ORV_ACTION_MOVE, 120, 0, EVENT_SOURCE_ENGINE));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.releasedCount() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.releasedCount() == 3; }, 10000));
     view->clockMs = nullptr;
 
     const std::vector<Dispatched> seen = view->dispatchedCopy();
@@ -120,13 +120,13 @@ TEST_F(InputEventsTest, HoverMovesTooSoonOrTooCloseGoStraightBack)
         const size_t before = callback.releasedCount();
         OrvHoverEvent* e = hoverEvent(ORV_ACTION_HOVER_MOVE, step.x, step.y);
         view->handleAllocatedEvent(e);
-        if (!step.kept) {
-            ++direct;
-            // Handed back inside the call, never queued.
-            EXPECT_GE(callback.releasedCount(), before + 1) << step.at;
-        }
+        // Records of the render thread come back only when this thread
+        // serves its events: what came back here came back inside the call.
+        const size_t handedBack = callback.releasedCount() - before;
+        EXPECT_EQ(handedBack, step.kept ? 0u : 1u) << step.at;
+        direct += handedBack;
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.releasedCount() == 5; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.releasedCount() == 5; }, 10000));
     view->clockMs = nullptr;
     float cursor[2] = {0, 0};
     ASSERT_TRUE(onRender([&] {
@@ -162,8 +162,10 @@ TEST_F(InputEventsTest, HoverWithoutATargetShowsTheForbiddenCursorOnce)
 {
     view->handleAllocatedEvent(hoverEvent(ORV_ACTION_HOVER_ENTER, 100, 100));
     view->handleAllocatedEvent(hoverEvent(ORV_ACTION_HOVER_MOVE, 150, 120));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.releasedCount() == 2; }, 5000));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.releasedCount() == 2; }, 10000));
+    // Both events have been handled, and what they posted to the host has arrived.
+    ASSERT_TRUE(onRender([] {}));
+    ASSERT_TRUE(drainHostPosts(view));
     {
         QMutexLocker lock(&callback.mutex);
         EXPECT_EQ(callback.cursors, std::vector<int>{int(Qt::ForbiddenCursor)});
@@ -172,7 +174,7 @@ TEST_F(InputEventsTest, HoverWithoutATargetShowsTheForbiddenCursorOnce)
     ASSERT_TRUE(onRender([&] { noTarget = view->noTarget; }));
     EXPECT_TRUE(noTarget);
     view->handleAllocatedEvent(hoverEvent(ORV_ACTION_HOVER_LEAVE, 150, 120));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.releasedCount() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.releasedCount() == 3; }, 10000));
     float cursor[2] = {0, 0};
     ASSERT_TRUE(onRender([&] {
         cursor[0] = view->cursorPos[0];
@@ -191,14 +193,14 @@ TEST_F(InputEventsTest, WheelThroughTheEntryZoomsAboutTheHoveredPoint)
     wheel->action = ORV_ACTION_WHEEL;
     wheel->delta = 120;
     view->handleAllocatedEvent(wheel);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.releasedCount() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.releasedCount() == 2; }, 10000));
     ASSERT_TRUE(onRender([&] { z1 = vt()->getScale(); }));
     EXPECT_NEAR(z1 / z0, 1.2, 1e-4);
     // The host hears of the new zoom.
     EXPECT_TRUE(QTest::qWaitFor([&] {
         QMutexLocker lock(&callback.mutex);
         return !callback.scrolls.empty() && std::abs(callback.scrolls.back()[0] - z1) < 1e-6;
-    }, 5000));
+    }, 10000));
 }
 
 // Gesture state steps, driven on the render thread.

@@ -139,9 +139,9 @@ protected:
         host->setParentItem(window()->contentItem());
         host->setSize(window()->size());
         ASSERT_TRUE(showAndWaitForFrame());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, 10000));
         view = host->view();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, 10000));
         ASSERT_TRUE(runOnRenderThread(view, [this] {
             view->canvasWidth = kCanvasW;
             view->canvasHeight = kCanvasH;
@@ -174,7 +174,7 @@ protected:
             entered->release();
             open->acquire();
         }, QStringLiteral("gate"), true);
-        ASSERT_TRUE(entered->tryAcquire(1, 5000));
+        ASSERT_TRUE(entered->tryAcquire(1, 10000));
     }
     void releaseGate()
     {

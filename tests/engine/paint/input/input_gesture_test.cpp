@@ -62,7 +62,8 @@ TEST_F(GestureTest, PinchKeepsTheCanvasPointUnderTheFingers)
         }));
         expectNear(after, before, c.name);
     }
-    EXPECT_FALSE(scrolls().empty());
+    // The host hears of the new zoom through a post.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !scrolls().empty(); }, 10000));
 }
 
 TEST_F(GestureTest, PinchScaleAndTurnFollowTheFingers)
@@ -113,6 +114,8 @@ TEST_F(GestureTest, RotateToolTurnsAboutTheCentreOnlyWhenAllowed)
     }));
     EXPECT_NEAR(degrees, 90, 0.01);
     expectNear(nowInView, OrvPoint(cx, cy - 100), "rotated point");
+    // Toasts reach the host from the async-call thread.
+    ASSERT_TRUE(drainAsyncThread(view));
     EXPECT_FALSE(callback.calls().contains(toast));
 
     callback.canRotate = false;
@@ -125,7 +128,7 @@ TEST_F(GestureTest, RotateToolTurnsAboutTheCentreOnlyWhenAllowed)
         after = vt()->getRotationDegrees();
     }));
     EXPECT_NEAR(after, 90, 0.01);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.calls().count(toast) == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.calls().count(toast) == 2; }, 10000));
 
     // Two fingers still turn the canvas.
     ASSERT_TRUE(onRender([&] {
@@ -334,7 +337,7 @@ TEST_F(GestureTest, PostedScrollValuesArriveOnTheHostThread)
 {
     const size_t before = scrolls().size();
     ASSERT_TRUE(onRender([&] { view->notifyScrollValueChanged(true, 0); }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return scrolls().size() == before + 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scrolls().size() == before + 1; }, 10000));
 }
 
 TEST_F(GestureTest, ReplayPlaybackReportsNothingAndKeepsLayersUsable)
@@ -346,7 +349,9 @@ TEST_F(GestureTest, ReplayPlaybackReportsNothingAndKeepsLayersUsable)
         view->updateUIModuleEnable();
     }));
     view->replayPlaying = false;
-    QTest::qWait(50);
+    // Reports are decided when made and reach the host in order: a marker
+    // sent the same way after them arrives last.
+    ASSERT_TRUE(drainHostPosts(view));
     EXPECT_TRUE(scrolls().empty());
     EXPECT_TRUE(view->layersUsable.load());
     QMutexLocker lock(&callback.mutex);
@@ -382,7 +387,7 @@ TEST_F(GestureTest, ToolDecidesWhichHostModulesAreEnabled)
         ASSERT_TRUE(QTest::qWaitFor([&] {
             QMutexLocker lock(&callback.mutex);
             return callback.layouts.size() == before + 1;
-        }, 5000));
+        }, 10000));
         QMutexLocker lock(&callback.mutex);
         EXPECT_EQ(callback.layouts.back(), c.flags) << c.tool;
         EXPECT_EQ(view->layersUsable.load(), c.flags[4]) << c.tool;
@@ -407,12 +412,18 @@ TEST_F(GestureTest, ZoomButtonRepeatsUntilItsChainEnds)
         float now = 0;
         onRender([&] { now = vt()->getScale(); });
         return now >= z0 * 1.1f * 1.1f * 0.999f;
-    }, 5000));
+    }, 10000));
     view->scaleTimerId = 43; // ends the chain
-    QTest::qWait(100);
+    // A call of the chain that passed its check has queued its step once the
+    // async-call thread has run what is due; the read is queued behind it.
+    ASSERT_TRUE(drainAsyncThread(view));
     float stopped = 0, later = 0;
     ASSERT_TRUE(onRender([&] { stopped = vt()->getScale(); }));
-    QTest::qWait(150);
+    // The chain's next call falls due 20 ms after its last step; a marker
+    // due later runs after it, and a step it queued would run before the read.
+    std::atomic<bool> marked{false};
+    view->delay(100, [&marked] { marked = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return marked.load(); }, 10000));
     ASSERT_TRUE(onRender([&] { later = vt()->getScale(); }));
     EXPECT_FLOAT_EQ(stopped, later);
     // Each step is one factor of 1.1.

@@ -79,7 +79,7 @@ TEST_F(PaintTimeTest, CountsTheTimeSinceTheLastCheckWhileInputIsRecent)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         QMutexLocker lock(&mutex);
         return stores == 2;
-    }, 5000));
+    }, 10000));
     QMutexLocker lock(&mutex);
     EXPECT_TRUE(storedOnIo);
 }
@@ -88,7 +88,7 @@ TEST_F(PaintTimeTest, InputThroughTheEntryKeepsTheWindowOpen)
 {
     view->lastSystemInputMs = 0;
     view->handleAllocatedEvent(touchEvent(ORV_ACTION_PRESS, 5, 5));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.releasedCount() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.releasedCount() == 1; }, 10000));
     check(kNow - 30000, kNow - 30000);
     EXPECT_EQ(addedCopy(), std::vector<int64_t>{30000});
 }

@@ -52,9 +52,9 @@ protected:
         host->setParentItem(window()->contentItem());
         host->setSize(window()->size());
         ASSERT_TRUE(showAndWaitForFrame());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, 10000));
         view = host->view();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, 10000));
         ASSERT_TRUE(runOnRenderThread(view, [this] {
             ASSERT_TRUE(view->setCanvasTargetsSize(16, 16));
             view->addRenderAssist(0, QStringLiteral("main"), 0);
@@ -93,7 +93,7 @@ protected:
             step(*view);
             view->postEvent([&ended] { ended = true; });
         }));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, 10000));
         return panel.lines;
     }
 

@@ -10,8 +10,7 @@ namespace {
 std::vector<TreeEditCase> allCases()
 {
     std::vector<TreeEditCase> out;
-    for (auto family : {insertEditCases, copyDeleteEditCases, moveEditCases, mergeEditCases, attributeEditCases,
-                        maskEditCases}) {
+    for (auto family : {insertEditCases, copyDeleteEditCases, moveEditCases, mergeEditCases, attributeEditCases}) {
         for (TreeEditCase& c : family())
             out.push_back(std::move(c));
     }

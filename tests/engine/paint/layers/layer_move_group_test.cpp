@@ -235,8 +235,15 @@ TEST_F(GroupTest, ReleaseOfAStackBaseRecordsItsRealClipping)
     const auto r = lastRecord<ReleaseGroupAction>();
     EXPECT_EQ(r.groupinfo().clipmasktype(), LayerInfo::MASK_BOTTOM);
     EXPECT_EQ(r.groupinfo().clipmaskgroupid(), 1);
-    for (const auto& change : r.moveaction().clipmasklayerinfos())
-        EXPECT_NE(change.oldgroupid(), -2) << change.layerid();
+    // The move saw the group behind its marker: no change carries the
+    // marker, and the clipped l4 left the stack its base is leaving.
+    const auto& changes = r.moveaction().clipmasklayerinfos();
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0].layerid(), "l4");
+    EXPECT_EQ(changes[0].oldtype(), LayerInfo::MASK_TOP);
+    EXPECT_EQ(changes[0].oldgroupid(), 1);
+    EXPECT_EQ(changes[0].newtype(), LayerInfo::Mask_NONE);
+    EXPECT_EQ(changes[0].newgroupid(), 0);
 }
 
 TEST_F(GroupTest, LockedGroupIsRefusedOnlyWithLockAndLimitChecks)

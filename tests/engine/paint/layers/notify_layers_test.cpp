@@ -48,9 +48,9 @@ protected:
         host->setParentItem(window()->contentItem());
         host->setSize(window()->size());
         ASSERT_TRUE(showAndWaitForFrame());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, 10000));
         view = host->view();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, 10000));
         ASSERT_TRUE(runOnRenderThread(view, [this] {
             ASSERT_TRUE(view->setCanvasTargetsSize(16, 16));
             first = addLayer();
@@ -85,7 +85,7 @@ protected:
             step();
             view->notifyUpdateBg();
         }));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return panel.lines.contains(QStringLiteral("bg")); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return panel.lines.contains(QStringLiteral("bg")); }, 10000));
         QStringList heard = panel.lines;
         heard.removeAll(QStringLiteral("bg"));
         return heard;
@@ -157,8 +157,9 @@ TEST_F(NotifyLayersTest, SuppressedNoticesAreDropped)
         view->replayPlaying = false;
         view->notifyUpdateLayer(first, false, 0);
     }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.lines.isEmpty(); }, 5000));
-    QTest::qWait(50);
+    // Both notices take the same way to the host, so a background notice
+    // sent first would arrive before the item's.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.lines.contains(QStringLiteral("item")); }, 10000));
     EXPECT_EQ(panel.lines, QStringList{"item"});
 }
 

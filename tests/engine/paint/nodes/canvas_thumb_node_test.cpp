@@ -89,7 +89,7 @@ protected:
         item->setParentItem(window()->contentItem());
         item->setPosition(kNodeAt);
         item->setSize(QSizeF(kNodeW, kNodeH));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return item->node() != nullptr; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return item->node() != nullptr; }, 10000));
         thumb = static_cast<OrvCanvasThumb*>(item->node());
     }
     void TearDown() override
@@ -102,8 +102,6 @@ protected:
     QImage settledFrame()
     {
         runOnRenderThread(view, [] {});
-        window()->update();
-        EXPECT_TRUE(waitForFrame());
         EXPECT_TRUE(waitForFrame());
         return grab();
     }

@@ -9,8 +9,6 @@
 #include "ViewTransform.h"
 #include "stroke_test_brush.h"
 
-#include <QDateTime>
-#include <QThread>
 
 #include <atomic>
 #include <cmath>
@@ -41,6 +39,8 @@ protected:
         brush.set_fillalpha(1); // leaves are filled opaque
         changedMs = 1;
         OrvBrushPreview::links().lastSetBrush = [this] { return PreviewBrush{&brush, changedMs.load(), 0}; };
+        // The redraw interval runs on this clock, which only the test moves.
+        OrvBrushPreview::links().nowMs = [this] { return clockMs.load(); };
         ASSERT_TRUE(runOnRenderThread(view, [this] {
             PaintParams* params = view->context->params;
             params->mainLayer = Layer::create(view->context, false);
@@ -56,7 +56,7 @@ protected:
         strip->setParentItem(window()->contentItem());
         strip->setPosition(QPointF(kLeft, kTop));
         strip->setSize(QSizeF(100, 40));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return strip->node() != nullptr; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return strip->node() != nullptr; }, 10000));
         preview = static_cast<OrvBrushPreview*>(strip->node());
     }
     void TearDown() override
@@ -70,14 +70,15 @@ protected:
     QImage settledFrame()
     {
         runOnRenderThread(view, [] {});
-        window()->update();
-        EXPECT_TRUE(waitForFrame());
         EXPECT_TRUE(waitForFrame());
         return grab();
     }
 
+    // The preview reads it on the render thread: changed there only, once
+    // the preview exists.
     Brush brush;
     std::atomic<int64_t> changedMs{0};
+    std::atomic<int64_t> clockMs{1000000};
     std::unique_ptr<NodeHostItem> strip;
     OrvBrushPreview* preview = nullptr;
 };
@@ -159,12 +160,12 @@ TEST_F(PenPreviewNodeTest, DualBrushAndLeafLayoutsDrawInsideTheStrip)
     int64_t stamp = 10;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        brush = orv::test::roundBrush(6);
-        brush.set_color(int32_t(kBrushColour));
-        brush.set_fillalpha(1);
-        c.setUp(brush);
         ASSERT_TRUE(runOnRenderThread(view, [&] {
-            QThread::msleep(60);
+            brush = orv::test::roundBrush(6);
+            brush.set_color(int32_t(kBrushColour));
+            brush.set_fillalpha(1);
+            c.setUp(brush);
+            clockMs += 60; // past the redraw interval
             view->currentToolId = c.tool;
             changedMs = ++stamp;
             OrvBrushPreview::requestUpdate();
@@ -176,11 +177,11 @@ TEST_F(PenPreviewNodeTest, DualBrushAndLeafLayoutsDrawInsideTheStrip)
     }
     // The brush manager's stroke brush is not needed for a leaf brush
     // without its own outline brush either.
-    brush = orv::test::roundBrush(6);
-    brush.set_color(int32_t(kBrushColour));
-    brush.set_fillalpha(1);
     ASSERT_TRUE(runOnRenderThread(view, [&] {
-        QThread::msleep(60);
+        brush = orv::test::roundBrush(6);
+        brush.set_color(int32_t(kBrushColour));
+        brush.set_fillalpha(1);
+        clockMs += 60;
         changedMs = ++stamp;
         OrvBrushPreview::requestUpdate();
     }));
@@ -193,7 +194,7 @@ TEST_F(PenPreviewNodeTest, SwitchingToTheLeafToolRedrawsWithTheSameBrush)
     bool leafLayout = false;
     int64_t redrawn = 0;
     ASSERT_TRUE(runOnRenderThread(view, [&] {
-        QThread::msleep(60);
+        clockMs += 60;
         view->currentToolId = 13;
         OrvBrushPreview::requestUpdate();
         leafLayout = preview->leafLayout;
@@ -208,9 +209,11 @@ TEST_F(PenPreviewNodeTest, ColourChangeRedrawsInTheNewColour)
 {
     settledFrame();
     const int64_t before = preview->lastRedrawMs.load();
-    brush.set_color(int32_t(0xff10c010u));
-    QThread::msleep(60);
-    ASSERT_TRUE(runOnRenderThread(view, [] { OrvBrushPreview::requestUpdate(); }));
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        brush.set_color(int32_t(0xff10c010u));
+        clockMs += 60;
+        OrvBrushPreview::requestUpdate();
+    }));
     EXPECT_NE(preview->lastRedrawMs.load(), before);
     const QImage frame = settledFrame();
     const QRgb p = frame.pixel(kLeft + int(30 / 59.0 * 80.8 + 10.1), kTop + int(20.5 + 6.56 * std::sin(2 * M_PI * 30 / 59.0)));
@@ -221,41 +224,33 @@ TEST_F(PenPreviewNodeTest, ColourChangeRedrawsInTheNewColour)
 TEST_F(PenPreviewNodeTest, RequestsWithin50MsRedrawOnceAndAChangeTimeRedraws)
 {
     settledFrame();
-    int64_t drawnFirst = 0, drawnSecond = 0, drawnThird = 0, secondAt = 0;
+    int64_t drawnFirst = 0, drawnSecond = 0, drawnThird = 0;
     ASSERT_TRUE(runOnRenderThread(view, [&] {
-        QThread::msleep(60);
-        const int64_t start = QDateTime::currentMSecsSinceEpoch();
-        const auto sleepUntil = [start](int64_t ms) {
-            while (QDateTime::currentMSecsSinceEpoch() < start + ms)
-                QThread::msleep(1);
-        };
+        clockMs += 60;
         changedMs = 2; // a parameter changed: same record, same colour
         OrvBrushPreview::requestUpdate();
         drawnFirst = preview->lastBrushChangeMs;
         changedMs = 3;
-        sleepUntil(30);
-        secondAt = QDateTime::currentMSecsSinceEpoch() - start;
+        clockMs += 30;
         OrvBrushPreview::requestUpdate();
         drawnSecond = preview->lastBrushChangeMs;
-        sleepUntil(60);
+        clockMs += 30;
         OrvBrushPreview::requestUpdate();
         drawnThird = preview->lastBrushChangeMs;
     }));
     EXPECT_EQ(drawnFirst, 2);
-    if (secondAt < OrvBrushPreview::kRedrawIntervalMs) {
-        EXPECT_EQ(drawnSecond, 2);
-    }
+    EXPECT_EQ(drawnSecond, 2); // 30 ms after the first: within the interval
     EXPECT_EQ(drawnThird, 3);
 }
 
 TEST_F(PenPreviewNodeTest, RequestFromAnotherThreadRunsAsAJob)
 {
     settledFrame();
-    QThread::msleep(60);
+    clockMs += 60;
     changedMs = 9;
     std::thread other([] { OrvBrushPreview::requestUpdate(); });
     other.join();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->lastBrushChangeMs == 9; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->lastBrushChangeMs == 9; }, 10000));
 }
 
 TEST_F(PenPreviewNodeTest, WithoutAReadyViewNothingIsDrawn)
@@ -279,7 +274,7 @@ TEST_F(PenPreviewNodeTest, OnlyTheNewestPreviewIsCurrent)
     auto second = std::make_unique<NodeHostItem>([] { return new OrvBrushPreview(); });
     second->setParentItem(window()->contentItem());
     second->setSize(QSizeF(20, 10));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second->node() != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->node() != nullptr; }, 10000));
     EXPECT_EQ(OrvBrushPreview::current(), second->node());
     strip.reset(); // the older one going does not clear the newer
     settledFrame();

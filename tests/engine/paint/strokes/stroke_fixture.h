@@ -126,8 +126,19 @@ public:
         QMutexLocker lock(&mutex);
         return ends;
     }
+    void onUpdateLayerOrGroup(IOrvLayerOrGroup* item) override
+    {
+        QMutexLocker lock(&mutex);
+        updatedItems.push_back(item);
+    }
+    std::vector<IOrvLayerOrGroup*> updatedCopy()
+    {
+        QMutexLocker lock(&mutex);
+        return updatedItems;
+    }
     QMutex mutex;
     std::vector<End> ends;
+    std::vector<IOrvLayerOrGroup*> updatedItems;
 };
 
 class StrokeViewTest : public orv::test::QuickTest {
@@ -135,6 +146,9 @@ protected:
     void SetUp() override
     {
         PaintEngine::getInstance()->brushByKey.clear();
+        // A press paints in the current colour: green, as the brush.
+        PaintEngine::getInstance()->useForeColor = true;
+        PaintEngine::getInstance()->foreColor = kGreen;
         savedLibrary = engineServices().brushLibrary;
         engineServices().brushLibrary = [this] { return &brushes; };
         brush = roundBrush(8);
@@ -146,26 +160,16 @@ protected:
         host->setParentItem(window()->contentItem());
         host->setSize(window()->size());
         ASSERT_TRUE(showAndWaitForFrame());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, 10000));
         view = host->view();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, 10000));
         ASSERT_TRUE(undoDir.isValid());
         ASSERT_TRUE(runOnRenderThread(view, [this] { openCanvas(); }));
         ASSERT_NE(item, nullptr);
     }
     void TearDown() override
     {
-        if (view) {
-            runOnRenderThread(view, [this] {
-                PaintContext* c = view->context;
-                if (c->autoSaveManager)
-                    c->autoSaveManager->stop();
-                delete c->autoSaveManager;
-                c->autoSaveManager = nullptr;
-                delete c->actionManager;
-                c->actionManager = nullptr;
-            });
-        }
+        // The view stops and frees its own undo managers as it goes.
         host.reset();
         QuickTest::TearDown();
         engineServices().brushLibrary = savedLibrary;
@@ -177,8 +181,8 @@ protected:
     void openCanvas()
     {
         PaintContext* c = view->context;
-        c->actionManager = new ActionManager(c);
-        c->autoSaveManager = new AutoSaveManager(c->ioThread, c->actionManager, undoDir.path());
+        // The view made its undo managers; the draft opener names the folder.
+        c->autoSaveManager->setUndoDataDir(undoDir.path());
         ASSERT_TRUE(view->setCanvasTargetsSize(kW, kH));
         NewLayerParams p;
         p.key = 0;

@@ -68,13 +68,13 @@ protected:
                 });
                 return done;
             },
-            5000);
+            10000);
     }
 
     void undoTo(const QByteArray& before)
     {
         ASSERT_TRUE(step(true));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return layerPixels() == before; }, 5000)) << "undo";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return layerPixels() == before; }, 10000)) << "undo";
     }
 
     // Undo gives back the layer as it was, redo the stroke, byte for byte.
@@ -82,7 +82,7 @@ protected:
     {
         undoTo(before);
         ASSERT_TRUE(step(false));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return layerPixels() == painted; }, 5000)) << "redo";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return layerPixels() == painted; }, 10000)) << "redo";
     }
 
     // Painted rows of column x within the rows of the stroke's band.
@@ -127,7 +127,7 @@ TEST_F(StrokeKindsTest, SmudgeDragsColourFromWhereItStarted)
     }
     const DrawLine line = recordedLine();
     EXPECT_EQ(line.brushtype(), DrawLine::BRU_SMEAR);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !callback.endsCopy().empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !callback.endsCopy().empty(); }, 10000));
     EXPECT_EQ(callback.endsCopy().front().kind, 3);
     expectUndoRedoExact(before, after);
 }
@@ -184,7 +184,7 @@ TEST_F(StrokeKindsTest, LeafToolCutsOutsideTheDrawingMode)
     const QByteArray after = layerPixels();
     EXPECT_LT(pixelOf(after, 48, 32).a, 20) << pixelOf(after, 48, 32);
     EXPECT_TRUE(isPattern(pixelOf(after, 5, 5), 5, 5));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !callback.endsCopy().empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !callback.endsCopy().empty(); }, 10000));
     EXPECT_EQ(callback.endsCopy().front().kind, 5);
 }
 
@@ -338,7 +338,6 @@ TEST_F(StrokeKindsTest, SmudgeAndMixingShowInTheFrameBeforeRelease)
         }));
         OrvPoint at{};
         runOnRenderThread(view, [&] { at = view->context->viewTransform->canvasToView(60, 32); });
-        ASSERT_TRUE(waitForFrame());
         ASSERT_TRUE(waitForFrame());
         const QImage frame = grab();
         const QRgb shown = frame.pixel(int(at.x), int(at.y));

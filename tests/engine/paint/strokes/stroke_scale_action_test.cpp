@@ -9,19 +9,6 @@ using namespace stroke_test;
 
 namespace {
 
-// Kinds of the steps filed under key 0, oldest first.
-QStringList kindsOf(const std::vector<ActionFragment*>& fragments)
-{
-    QStringList out;
-    for (const ActionFragment* f : fragments) {
-        orv::action::UnwrappedEdit edit;
-        orv::action::unwrapEdit(*f->action, {0, 0, 0}, &edit);
-        const std::string url = edit.edit.type_url();
-        out << QString::fromStdString(url.substr(url.rfind('/') + 1));
-    }
-    return out;
-}
-
 class StrokeScaleActionTest : public FilterPenTest {
 protected:
     // A wheel notch over the middle of the view zooms in.

@@ -71,12 +71,12 @@ TEST_F(StrokeViewTest, FinishedStrokeIsFiledWithItsPreEditPixels)
     EXPECT_GT(changed, 100);
 
     const QString path = undoDir.filePath(dataName);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path); }, 5000)) << path.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path); }, 10000)) << path.toStdString();
     QFile file(path);
     // Written by the IO thread; give it time to finish the file.
     const int l = int(rect.left), t = int(rect.top), r = int(rect.right), b = int(rect.bottom);
     const qint64 expectedSize = qint64(r - l) * (b - t) * 4;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(path).size() == expectedSize; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(path).size() == expectedSize; }, 10000));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray saved = file.readAll();
     QByteArray expected;
@@ -97,7 +97,6 @@ TEST_F(StrokeViewTest, LiveStrokeShowsInTheFrameBeforeRelease)
     OrvPoint middle{};
     runOnRenderThread(view, [&] { middle = view->context->viewTransform->canvasToView(48, 32); });
     ASSERT_TRUE(waitForFrame());
-    ASSERT_TRUE(waitForFrame());
     const QImage frame = grab();
     const QRgb shown = frame.pixel(int(middle.x), int(middle.y));
     EXPECT_GT(qGreen(shown), 230) << std::hex << shown;
@@ -116,12 +115,13 @@ TEST_F(StrokeViewTest, HostHearsOfTheEndOfTheStroke)
     PaintEngine::getInstance()->useForeColor = true;
     PaintEngine::getInstance()->foreColor = 0xFF123456u;
     ASSERT_TRUE(runOnRenderThread(view, [&] { penStroke(10, 40, 20, 10); }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !callback.endsCopy().empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !callback.endsCopy().empty(); }, 10000));
     const auto ends = callback.endsCopy();
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(ends[0].kind, 1);
     EXPECT_EQ(ends[0].color, 0xFF123456u);
-    EXPECT_EQ(ends[0].brushColor, kGreen);
+    // The press gave the brush the current colour.
+    EXPECT_EQ(ends[0].brushColor, 0xFF123456u);
 }
 
 // Strokes that must leave the layer and the history untouched.
@@ -152,9 +152,11 @@ TEST_F(StrokeViewTest, RefusedStrokesChangeNothing)
         EXPECT_TRUE(undoList().empty());
         if (c.toast) {
             const QString expected = QStringLiteral("showInfo:") + QString::fromUtf8(c.toast);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return callback.calls().mid(callsBefore).contains(expected); }, 3000))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return callback.calls().mid(callsBefore).contains(expected); }, 10000))
                 << callback.calls().join('|').toStdString();
         }
+        // Toasts come from the async-call thread: all said by now have arrived.
+        ASSERT_TRUE(orv::test::drainAsyncThread(view));
         EXPECT_EQ(callback.calls().mid(callsBefore).count(QStringLiteral("showInfo:当前图层已锁定"))
                       + callback.calls().mid(callsBefore).count(QStringLiteral("showInfo:不能在隐藏图层上绘画")),
                   c.toast ? 1 : 0);
@@ -236,7 +238,7 @@ TEST_F(StrokeViewTest, EraserStrokeClearsAlongItsPath)
     for (int x = 0; x < kW; x += 5)
         EXPECT_TRUE(isPattern(pixelOf(after, x, 8), x, 8)) << x;
     EXPECT_EQ(undoList().size(), 1u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !callback.endsCopy().empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !callback.endsCopy().empty(); }, 10000));
     EXPECT_EQ(callback.endsCopy().front().kind, 2);
 }
 
@@ -276,7 +278,7 @@ TEST_F(StrokeViewTest, PostedPenStrokeUndoesAndRedoesByteForByte)
     }));
     for (OrvEvent* e : events)
         view->handleAllocatedEvent(e);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return undoList().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return undoList().size() == 1; }, 10000));
     const QByteArray painted = layerPixels();
     ASSERT_NE(painted, before);
     EXPECT_TRUE(isPaint(pixelOf(painted, 48, 32)));
@@ -284,19 +286,19 @@ TEST_F(StrokeViewTest, PostedPenStrokeUndoesAndRedoesByteForByte)
     bool result = false;
     ASSERT_TRUE(runOnRenderThread(view, [&] { result = view->undo(0, false, false, false, false); }));
     EXPECT_TRUE(result);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return layerPixels() == before; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layerPixels() == before; }, 10000));
 
     ASSERT_TRUE(runOnRenderThread(view, [&] { result = view->redo(0, false, false, false, false); }));
     EXPECT_TRUE(result);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return layerPixels() == painted; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layerPixels() == painted; }, 10000));
 
     // Beyond the history: nothing changes and the user is told.
     ASSERT_TRUE(runOnRenderThread(view, [&] { view->undo(0, false, false, false, false); }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return layerPixels() == before; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layerPixels() == before; }, 10000));
     ASSERT_TRUE(runOnRenderThread(view, [&] { result = view->undo(0, false, false, false, false); }));
     EXPECT_TRUE(result);
     EXPECT_EQ(layerPixels(), before);
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return callback.calls().join('\n').contains(QStringLiteral("无法继续撤销了")); }, 5000))
+        [&] { return callback.calls().join('\n').contains(QStringLiteral("无法继续撤销了")); }, 10000))
         << callback.calls().join('\n').toStdString();
 }

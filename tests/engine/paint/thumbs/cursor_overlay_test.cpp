@@ -158,12 +158,13 @@ protected:
     void SetUp() override
     {
         ViewTest::SetUp();
-        brush.set_width(20);
-        brush.set_roundness(1);
-        brush.set_hardness(0.99f);
-        brush.set_alpha(0); // outline only
-        brush.set_hovercursorstyle(1);
+        // Frames read the brush on the render thread: it changes there too.
         ASSERT_TRUE(runOnRenderThread(view, [this] {
+            brush.set_width(20);
+            brush.set_roundness(1);
+            brush.set_hardness(0.99f);
+            brush.set_alpha(0); // outline only
+            brush.set_hovercursorstyle(1);
             ASSERT_TRUE(view->setCanvasTargetsSize(64, 64));
             view->context->params->mainLayer->getCanvas(false)->fillColor(0xffffffffu);
             view->addRenderAssist(0, QStringLiteral("main"), 0);
@@ -175,17 +176,21 @@ protected:
     }
 
     // The cursor alone, drawn into a cleared framebuffer of the window's size;
-    // then, still in the same job, after().
-    QImage cursorImage(const std::function<void()>& after = {})
+    // then, still in the same job, after(). Whether it was drawn is kept in
+    // drawn, as frames drawn later change the view's own flag.
+    QImage cursorImage(const std::function<void()>& after = {}, const std::function<void()>& before = {})
     {
         QImage image;
         EXPECT_TRUE(runOnRenderThread(view, [&] {
+            if (before)
+                before();
             QOpenGLFramebufferObject fbo(view->viewportX + view->viewportWidth, view->viewportY + view->viewportHeight);
             fbo.bind();
             view->glClearColor(0, 0, 0, 0);
             view->glClear(GL_COLOR_BUFFER_BIT);
             view->brushCursorDrawn = false;
             view->drawCursor(fbo.handle());
+            drawn = view->brushCursorDrawn;
             image = fbo.toImage(false);
             fbo.release();
             if (after)
@@ -201,6 +206,8 @@ protected:
                 count += qAlpha(image.pixel(x, y)) != 0 ? 1 : 0;
         return count;
     }
+
+    bool drawn = false;
 };
 
 } // namespace
@@ -219,7 +226,7 @@ TEST_F(CursorOverlayTest, OutlineSitsAtThePointerWithTheBrushSizeAtTheZoom)
             view->cursorPos[1] = float(pointer.y());
         }));
         const QImage image = cursorImage();
-        EXPECT_TRUE(view->brushCursorDrawn);
+        EXPECT_TRUE(drawn);
         const float radius = 10 * scale;
         ASSERT_GT(radius, 4);
         // The outline's box: centred on the pointer, the brush's width across.
@@ -262,7 +269,7 @@ TEST_F(CursorOverlayTest, HiddenCursorDrawsNothing)
             step();
         }));
         const QImage image = cursorImage();
-        EXPECT_FALSE(view->brushCursorDrawn);
+        EXPECT_FALSE(drawn);
         EXPECT_EQ(drawnPixels(image), 0);
     }
     ASSERT_TRUE(runOnRenderThread(view, [&] {
@@ -271,7 +278,7 @@ TEST_F(CursorOverlayTest, HiddenCursorDrawsNothing)
         brush.set_hovercursorstyle(1);
     }));
     EXPECT_GT(drawnPixels(cursorImage()), 10);
-    EXPECT_TRUE(view->brushCursorDrawn);
+    EXPECT_TRUE(drawn);
 }
 
 TEST_F(CursorOverlayTest, UncachedTextureCostsOneFrameAndQueuesOneLoad)
@@ -283,22 +290,26 @@ TEST_F(CursorOverlayTest, UncachedTextureCostsOneFrameAndQueuesOneLoad)
     grain.fill(Qt::white);
     ASSERT_TRUE(grain.save(file));
     const auto savedResolver = texPathResolver;
-    texPathResolver = [file](const Brush*) { return file.toStdString(); };
-    brush.set_usetex(true);
     int loadJobs = -1;
-    ASSERT_TRUE(runOnRenderThread(view, [&] {
-        view->cursorPos[0] = 40;
-        view->cursorPos[1] = 40;
-    }));
+    // The textured cursor starts in the job of the first drawing: a frame
+    // drawn before it would queue the load ahead of it.
     const QImage first = cursorImage([&] {
         std::lock_guard<std::recursive_mutex> lock(view->jobsMutex);
         loadJobs = 0;
         for (const ViewJob& job : view->jobs)
             loadJobs += job.id == QStringLiteral("renderCursor-tex") ? 1 : 0;
+    }, [&] {
+        texPathResolver = [file](const Brush*) { return file.toStdString(); };
+        brush.set_usetex(true);
+        view->cursorPos[0] = 40;
+        view->cursorPos[1] = 40;
     });
     EXPECT_EQ(drawnPixels(first), 0);
     EXPECT_EQ(loadJobs, 1);
     // The load ran before this job; the next frame has its cursor.
     EXPECT_GT(drawnPixels(cursorImage()), 10);
-    texPathResolver = savedResolver;
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        texPathResolver = savedResolver;
+        brush.set_usetex(false);
+    }));
 }

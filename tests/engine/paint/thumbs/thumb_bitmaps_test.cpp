@@ -373,8 +373,9 @@ TEST_F(ThumbBitmapsTest, BrushThumbRequestsShareOneDrawingPerKeyAndTheLatestRepe
     ask(&wa, "A");
     ask(&wc, "C");
     ask(&wa, "A");
+    const qint64 released = clock.elapsed();
     releaseGate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == 6; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == 6; }, 10000));
     QStringList order;
     for (const Heard& h : heard)
         order << h.key;
@@ -382,10 +383,19 @@ TEST_F(ThumbBitmapsTest, BrushThumbRequestsShareOneDrawingPerKeyAndTheLatestRepe
     EXPECT_EQ(order, (QStringList{"A", "A", "A", "B", "B", "C"}));
     EXPECT_FALSE(heard[0].image.isNull());
     EXPECT_EQ(heard[0].image, heard[2].image) << "one drawing serves every caller of a key";
-    // One thumbnail per 50 ms with the pointer up.
-    EXPECT_GE(heard[3].ms - heard[0].ms, 40);
-    EXPECT_GE(heard[5].ms - heard[3].ms, 40);
-    QTest::qWait(120);
+    // One thumbnail per 50 ms with the pointer up: each drawing, the first
+    // too, waits 50 ms after the one before it. A drawing reaches its callers
+    // later still, so these bounds hold however late the delivery comes.
+    EXPECT_GE(heard[0].ms - released, 49);
+    EXPECT_GE(heard[3].ms - released, 99);
+    EXPECT_GE(heard[5].ms - released, 149);
+    // Nothing more once the queue has run dry and what it drew has arrived.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        bool idle = false;
+        runOnRenderThread(view, [&] { idle = !view->brushThumbBusy && view->brushThumbRequests.isEmpty(); });
+        return idle;
+    }, 10000));
+    ASSERT_TRUE(orv::test::drainHostPosts(view));
     EXPECT_EQ(heard.size(), 6);
 }
 

@@ -169,7 +169,7 @@ TEST_F(UndoViewTest, UndoRightAfterTheEditWhileItsFileIsStillBeingWritten)
     const QByteArray written = file.readAll();
     replaceSaver();
     EXPECT_TRUE(undo());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return layerBytes() == before; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layerBytes() == before; }, 10000));
     EXPECT_EQ(written.size(), int((kRect.right - kRect.left) * (kRect.bottom - kRect.top) * 4));
 }
 
@@ -181,13 +181,13 @@ TEST_F(UndoViewTest, UndoAfterTheDataLeftTheCacheLoadsItOnTheIoThread)
     replaceSaver();
 
     EXPECT_TRUE(undo());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return layerBytes() == before; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layerBytes() == before; }, 10000));
     EXPECT_EQ(view->mNormalUndoRedoCount.load(), 0);
     ASSERT_TRUE(waitForState(false, true));
 
     replaceSaver();
     EXPECT_TRUE(redo());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return layerBytes() == after; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layerBytes() == after; }, 10000));
 }
 
 namespace {
@@ -258,7 +258,7 @@ TEST_F(UndoViewTest, RefusedWhileIoJobsArePending)
 
     gate->set_value();
     drainIo();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->unSavedActionCount->load() == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->unSavedActionCount->load() == 0; }, 10000));
     EXPECT_TRUE(undo());
     EXPECT_NE(layerBytes(), after);
 }
@@ -267,11 +267,11 @@ TEST_F(UndoViewTest, InputInProgressStopsUndoQuietlyAndRefusesRedo)
 {
     recordPaint(strokeOn("l1"), kRect, 1);
     const QByteArray after = layerBytes();
-    onRender([&] { view->touchMode = 1; });
+    onRender([&] { view->strokeState = 1; });
     EXPECT_TRUE(undo());
     EXPECT_EQ(layerBytes(), after);
     EXPECT_FALSE(redo());
-    onRender([&] { view->touchMode = 0; });
+    onRender([&] { view->strokeState = 0; });
     EXPECT_TRUE(undo());
     EXPECT_NE(layerBytes(), after);
 }
@@ -309,7 +309,9 @@ TEST_F(UndoViewTest, ComposedStepUndoesItsMembersTogetherWithOneNotice)
     EXPECT_TRUE(redo());
     EXPECT_EQ(layerBytes(), after);
     ASSERT_TRUE(waitForToast("恢复粘贴"));
-    // Members speak through their head only.
+    // Members speak through their head only: whatever was said has arrived
+    // once the async-call thread, which says it, has run what is due.
+    ASSERT_TRUE(orv::test::drainAsyncThread(view));
     EXPECT_FALSE(callback.toasts().contains("撤销画线"));
     EXPECT_FALSE(callback.toasts().contains("恢复画线"));
 }
@@ -381,6 +383,7 @@ TEST_F(UndoViewTest, AStepWaitingForItsDataKeepsTheNextOneBack)
     replaceSaver();
 
     bool firstResult = false;
+    bool loaded = false;
     bool secondResult = true;
     onRender([&] {
         firstResult = view->undo(0, false, false, false, false);
@@ -388,12 +391,14 @@ TEST_F(UndoViewTest, AStepWaitingForItsDataKeepsTheNextOneBack)
         // thread, so its continuation waits behind it.
         QElapsedTimer timer;
         timer.start();
-        while (manager->unSavedActionCount->load() > 0 && timer.elapsed() < 5000)
+        while (manager->unSavedActionCount->load() > 0 && timer.elapsed() < 10000)
             QThread::msleep(1);
+        loaded = manager->unSavedActionCount->load() == 0;
         secondResult = view->undo(0, false, false, false, false);
     });
     EXPECT_TRUE(firstResult);
+    ASSERT_TRUE(loaded);
     EXPECT_FALSE(secondResult);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return layerBytes() == first; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layerBytes() == first; }, 10000));
     onRender([&] { EXPECT_EQ(manager->listsOf(0)->redo.size(), 1u); });
 }

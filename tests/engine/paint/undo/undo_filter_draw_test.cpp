@@ -24,7 +24,8 @@ protected:
     }
     void command(void (OrvGLView::*fn)())
     {
-        ASSERT_TRUE(runOnRenderThread(view, [&] { (view->*fn)(); }));
+        OrvGLView* target = view;
+        ASSERT_TRUE(runOnRenderThread(target, [target, fn] { (target->*fn)(); }));
         settle();
     }
     size_t stackSize(bool undoSide)
@@ -126,13 +127,23 @@ TEST_F(UndoFilterDrawTest, AMissingDataFileFailsVisiblyAndKeepsTheStep)
 
 TEST_F(UndoFilterDrawTest, OutsideFilterModeAndWithNothingToUndo)
 {
-    ASSERT_TRUE(runOnRenderThread(view, [&] { penStroke(10, 80, 30, 6); }));
-    const QByteArray layer = layerPixels();
-    command(&OrvGLView::undoFilterDraw); // no filter open: nothing
-    EXPECT_EQ(layerPixels(), layer);
-    EXPECT_FALSE(callback.calls().contains("showInfo:无法继续撤销了"));
-
+    // A filter stroke waits on the stack while the mode is off: the command
+    // must leave it, and the strokes, alone.
     openPenFilter();
+    ASSERT_TRUE(runOnRenderThread(view, [&] { penStroke(10, 80, 30, 6); }));
+    ASSERT_EQ(stackSize(true), 1u);
+    const QByteArray strokes = strokeLayerBytes();
+    const QByteArray layer = layerPixels();
+    ASSERT_TRUE(runOnRenderThread(view, [&] { view->getRenderAssist(0)->mode = RenderAssist::ModeNormal; }));
+    command(&OrvGLView::undoFilterDraw);
+    EXPECT_EQ(stackSize(true), 1u);
+    EXPECT_EQ(stackSize(false), 0u);
+    EXPECT_EQ(strokeLayerBytes(), strokes);
+    EXPECT_EQ(layerPixels(), layer);
+
+    ASSERT_TRUE(runOnRenderThread(view, [&] { view->getRenderAssist(0)->mode = RenderAssist::ModeBrushFilter; }));
+    command(&OrvGLView::undoFilterDraw);
+    EXPECT_EQ(stackSize(true), 0u);
     command(&OrvGLView::undoFilterDraw);
     EXPECT_TRUE(waitForToast("无法继续撤销了"));
 }

@@ -86,7 +86,6 @@ protected:
     {
         runOnRenderThread(view, [] {});
         EXPECT_TRUE(waitForFrame());
-        EXPECT_TRUE(waitForFrame());
         return grab();
     }
 

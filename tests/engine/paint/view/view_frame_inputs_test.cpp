@@ -52,7 +52,6 @@ protected:
     {
         runOnRenderThread(view, [] {});
         EXPECT_TRUE(waitForFrame());
-        EXPECT_TRUE(waitForFrame());
         uint32_t pixel = 0;
         runOnRenderThread(view, [&] { pixel = params()->mainLayer->pixelAt(kW / 2, kH / 2); });
         return pixel;
@@ -106,8 +105,12 @@ TEST_F(ViewFrameInputsTest, LightTableSettersStoreAndRedrawOnlyOnChange)
     int requests[3] = {-1, -1, -1};
     bool on = false;
     float opacity = 0;
+    bool held = false;
     ASSERT_TRUE(runOnRenderThread(view, [&] {
-        // Frames run on this thread, so none resets the count meanwhile.
+        // Frames run on this thread, so none resets the count meanwhile; the
+        // heartbeat, which asks for frames too, waits on the held async-call thread.
+        orv::test::AsyncThreadHold hold(view);
+        held = hold.held();
         view->setTouguangtaiOpacity(0, 0.4f, false);
         view->renderRequests = 0;
         view->setTouguangtaiOpacity(0, 0.4f, false);
@@ -120,6 +123,7 @@ TEST_F(ViewFrameInputsTest, LightTableSettersStoreAndRedrawOnlyOnChange)
         on = view->draftSettings->touguangtaiOn;
         opacity = view->draftSettings->touguangtaiOpacity;
     }));
+    ASSERT_TRUE(held);
     EXPECT_EQ(requests[0], 0);
     EXPECT_EQ(requests[1], 1);
     EXPECT_EQ(requests[2], 1);

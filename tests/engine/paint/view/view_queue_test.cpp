@@ -5,7 +5,6 @@
 #include "common/TaskQueueThread.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QMutex>
 
 #include <map>
@@ -90,6 +89,8 @@ TEST_F(ViewTest, JobsFromSeveralThreadsRunOnTheRenderThreadInOrder)
 
 TEST_F(ViewTest, MoveJobEndsItsBatch)
 {
+    // A batch clock that stands still: only the jobs decide where a batch ends.
+    ASSERT_TRUE(orv::test::runOnRenderThread(view, [this] { view->jobClockMs = [] { return int64_t(0); }; }));
     JobLog log;
     queueGate();
     view->queueEvent(log.job(view, 0, 0), QStringLiteral("before"), true);
@@ -97,7 +98,7 @@ TEST_F(ViewTest, MoveJobEndsItsBatch)
     view->queueEvent(log.job(view, 0, 2), QStringLiteral("ACTION_HOVER_MOVE"), false);
     view->queueEvent(log.job(view, 0, 3), QStringLiteral("after"), true);
     releaseGate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.size() == 4; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.size() == 4; }, 10000));
 
     const std::vector<RunRecord> runs = log.runs();
     EXPECT_EQ(runs[0].batch, runs[1].batch);
@@ -120,7 +121,7 @@ TEST_F(ViewTest, UniqueJobsCompareWaitingNamesOnly)
     EXPECT_TRUE(view->queueEventUnique(count, QString(), true));
     EXPECT_EQ(view->jobCount(), 4);
     releaseGate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->jobCount() == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->jobCount() == 0; }, 10000));
     ASSERT_TRUE(orv::test::runOnRenderThread(view, [] {}));
     EXPECT_EQ(ran, 4);
 }
@@ -128,23 +129,25 @@ TEST_F(ViewTest, UniqueJobsCompareWaitingNamesOnly)
 TEST_F(ViewTest, JobOfAViewNoLongerCurrentNeverRuns)
 {
     std::atomic<bool> ran{false};
+    // Held by the jobs only: once no copy is left, none of them can run any more.
+    auto jobs = std::make_shared<int>(0);
     queueGate();
-    view->queueEvent([&ran] { ran = true; }, QStringLiteral("late"), true);
+    view->queueEvent([&ran, jobs] { ran = true; }, QStringLiteral("late"), true);
     view->resign();
     releaseGate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->jobCount() == 0; }, 5000));
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return jobs.use_count() == 1; }, 10000));
     EXPECT_FALSE(ran.load());
 
     // A view that is not current accepts nothing and is not ready.
-    view->queueEvent([&ran] { ran = true; }, QStringLiteral("refused"), true);
+    view->queueEvent([&ran, jobs] { ran = true; }, QStringLiteral("refused"), true);
     EXPECT_EQ(view->jobCount(), 0);
     EXPECT_FALSE(view->isReady());
-    bool probed = false;
-    const QStringList lines = view->testGLThread([&probed] { probed = true; }, [&probed] { probed = true; });
+    std::atomic<bool> probed{false};
+    const QStringList lines =
+        view->testGLThread([&probed, jobs] { probed = true; }, [&probed, jobs] { probed = true; });
     EXPECT_EQ(lines, QStringList{"testGLThread this != global_paint_view or close"});
-    QTest::qWait(100);
-    EXPECT_FALSE(probed);
+    EXPECT_EQ(jobs.use_count(), 1);
+    EXPECT_FALSE(probed.load());
     EXPECT_FALSE(ran.load());
     view->makeCurrent();
 }
@@ -175,7 +178,7 @@ TEST_F(ViewTest, DroppedJobReleasesTheWaitingThread)
                 view->markClosing();
             releaseGate();
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return returned.load(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return returned.load(); }, 10000));
         EXPECT_FALSE(ran.load());
         if (drop == Drop::Closed)
             break; // a closed view stays closed
@@ -186,13 +189,15 @@ TEST_F(ViewTest, DroppedJobReleasesTheWaitingThread)
 TEST_F(ViewTest, ClosedViewRunsNoWaitingJobAndRefusesNewOnes)
 {
     std::atomic<int> ran{0};
+    auto jobs = std::make_shared<int>(0); // held by the jobs only
     queueGate();
-    view->queueEvent([&ran] { ++ran; }, QStringLiteral("queued"), true);
+    view->queueEvent([&ran, jobs] { ++ran; }, QStringLiteral("queued"), true);
     view->markClosing();
     releaseGate();
-    view->queueEvent([&ran] { ++ran; }, QStringLiteral("refused"), true);
-    EXPECT_FALSE(view->queueEventUnique([&ran] { ++ran; }, QStringLiteral("unique"), true));
-    QTest::qWait(200);
+    view->queueEvent([&ran, jobs] { ++ran; }, QStringLiteral("refused"), true);
+    EXPECT_FALSE(view->queueEventUnique([&ran, jobs] { ++ran; }, QStringLiteral("unique"), true));
+    // Every copy is gone, so none of the three can run any more.
+    EXPECT_EQ(jobs.use_count(), 1);
     EXPECT_EQ(ran.load(), 0);
     EXPECT_EQ(view->jobCount(), 0);
 }
@@ -201,12 +206,15 @@ TEST_F(ViewTest, SlowBatchPausesTheQueue)
 {
     std::atomic<int64_t> slowEnd{0};
     std::atomic<int64_t> nextBegin{0};
+    // The batch clock moves only when a job moves it: the slow job takes 1050 ms of it.
+    auto batchMs = std::make_shared<std::atomic<int64_t>>(0);
+    ASSERT_TRUE(orv::test::runOnRenderThread(view, [&] { view->jobClockMs = [batchMs] { return batchMs->load(); }; }));
     view->queueEvent([&] {
-        QThread::msleep(1050);
+        *batchMs += 1050;
         slowEnd = QDateTime::currentMSecsSinceEpoch();
     }, QStringLiteral("slow"), true);
     view->queueEvent([&] { nextBegin = QDateTime::currentMSecsSinceEpoch(); }, QStringLiteral("next"), true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return nextBegin.load() != 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nextBegin.load() != 0; }, 10000));
     EXPECT_GE(nextBegin - slowEnd, 190);
     EXPECT_FALSE(view->jobsBackingOff.load());
 }
@@ -227,12 +235,14 @@ TEST_F(ViewTest, MessagesReachTheHost)
                 out << call;
         return out;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return messages().size() >= expected.size(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages().size() >= expected.size(); }, 10000));
     EXPECT_EQ(messages(), expected);
 
     view->resign();
     view->showToast(QStringLiteral("dropped"));
-    QTest::qWait(100);
+    // Messages go out on the async-call thread; had this one been sent, it
+    // would be there by the time the thread has run what is due.
+    ASSERT_TRUE(orv::test::drainAsyncThread(view));
     EXPECT_EQ(messages(), expected);
     view->makeCurrent();
 }
@@ -252,5 +262,5 @@ TEST_F(ViewTest, TestGLThreadListsJobsAndRunsBothProbes)
     EXPECT_TRUE(spinWait([&] { return ioRan.load(); }));
     EXPECT_FALSE(glRan.load()); // behind the gate
     releaseGate();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return glRan.load(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return glRan.load(); }, 10000));
 }

@@ -5,6 +5,7 @@
 #include "PaintParams.h"
 #include "PaintContext.h"
 #include "ViewTransform.h"
+#include "common/TaskThread.h"
 
 #include <QOpenGLContext>
 #include <QSignalSpy>
@@ -54,7 +55,6 @@ protected:
     QImage settledFrame()
     {
         runOnRenderThread(view, [] {});
-        EXPECT_TRUE(waitForFrame());
         EXPECT_TRUE(waitForFrame());
         return grab();
     }
@@ -117,27 +117,45 @@ TEST_F(ViewRenderTest, TwoUpdateRequestsBeforeAFrameAskTheHostOnce)
 {
     int posted = -1;
     int postedWhileRendering = -1;
+    bool held = false;
+    bool drained = false;
     ASSERT_TRUE(runOnRenderThread(view, [&] {
         // Jobs run on the render thread, so no frame resets the count while
-        // this one waits for the hand-over to the host. Requests already on
-        // their way to the host land first.
-        QThread::msleep(100);
-        view->renderRequests = 0;
-        const int before = host->callback.postedCount();
-        view->updateView();
-        view->updateView();
-        spinWait([&] { return host->callback.postedCount() > before; }, 2000);
-        QThread::msleep(100);
+        // this one runs. The async-call thread hands requests over to the
+        // host and runs the heartbeat, which asks for frames too: it is held
+        // while the count is reset. What it handed over before lands ahead
+        // of a counting job queued there first; the requests made here land
+        // after it.
+        const auto countOnItsTurn = [this](int& out) {
+            view->context->asyncThread->post(0, [this, &out] { out = host->callback.postedCount(); }, "test-count");
+        };
+        int before = 0;
+        {
+            orv::test::AsyncThreadHold hold(view);
+            held = hold.held();
+            countOnItsTurn(before);
+            view->renderRequests = 0;
+            view->updateView();
+            view->updateView();
+        }
+        drained = orv::test::drainAsyncThread(view);
         posted = host->callback.postedCount() - before;
 
-        view->renderRequests = 0;
-        view->rendering = true;
-        const int during = host->callback.postedCount();
-        view->updateView();
-        QThread::msleep(100);
+        int during = 0;
+        {
+            orv::test::AsyncThreadHold hold(view);
+            held = held && hold.held();
+            countOnItsTurn(during);
+            view->renderRequests = 0;
+            view->rendering = true;
+            view->updateView();
+        }
+        drained = orv::test::drainAsyncThread(view) && drained;
         postedWhileRendering = host->callback.postedCount() - during;
         view->rendering = false;
     }));
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(drained);
     EXPECT_EQ(posted, 1);
     EXPECT_EQ(postedWhileRendering, 0);
 }
@@ -152,11 +170,11 @@ TEST_F(ViewRenderTest, FramesKeepComingAfterAContextChange)
     QSignalSpy swapped(window(), &QQuickWindow::frameSwapped);
     window()->update();
     // The changed frame draws nothing and asks for the next one itself.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return swapped.size() >= 2; }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->renderRequests.load() == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return swapped.size() >= 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->renderRequests.load() == 0; }, 10000));
     swapped.clear();
     view->updateView();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return swapped.size() >= 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return swapped.size() >= 1; }, 10000));
     EXPECT_TRUE(isCanvasColor(grab().pixel(64, 64)));
 }
 

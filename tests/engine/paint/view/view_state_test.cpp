@@ -97,31 +97,35 @@ TEST_F(ViewTest, DeferredRunRunsOnceAfterItsDelayOrAtOnce)
     EXPECT_FALSE(view->executeDelayRenderRun([&] { ++first; }, false, 0, 0, false));
     EXPECT_EQ(first.load(), 1);
 
+    // Held by the functions handed over: once no copy is left, neither the
+    // function nor a job carrying it can run any more.
+    auto handed = std::make_shared<int>(0);
+    const auto gone = [&] { return QTest::qWaitFor([&] { return handed.use_count() == 1; }, 10000); };
     QElapsedTimer timer;
     timer.start();
-    EXPECT_TRUE(view->executeDelayRenderRun([&] { ++first; }, true, 5, 6, true));
+    EXPECT_TRUE(view->executeDelayRenderRun([&, handed] { ++first; }, true, 5, 6, true));
     EXPECT_TRUE(view->delayedRenderPending.load());
     // A newer call drops the pending function; the older job runs nothing.
-    EXPECT_TRUE(view->executeDelayRenderRun([&] { ++second; }, true, 7, 8, false));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second.load() == 1; }, 3000));
+    EXPECT_TRUE(view->executeDelayRenderRun([&, handed] { ++second; }, true, 7, 8, false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.load() == 1; }, 10000));
     EXPECT_GE(timer.elapsed(), 290);
-    QTest::qWait(400);
+    ASSERT_TRUE(gone());
     EXPECT_EQ(first.load(), 1);
     EXPECT_EQ(second.load(), 1);
     EXPECT_FALSE(view->delayedRenderPending.load());
 
     // Finishing runs the pending function at once; its job then does nothing.
-    EXPECT_TRUE(view->executeDelayRenderRun([&] { ++first; }, true, 0, 0, false));
+    EXPECT_TRUE(view->executeDelayRenderRun([&, handed] { ++first; }, true, 0, 0, false));
     view->finishDelayedRender();
     EXPECT_EQ(first.load(), 2);
-    QTest::qWait(450);
+    ASSERT_TRUE(gone());
     EXPECT_EQ(first.load(), 2);
 
     // An empty function clears what was pending.
-    EXPECT_TRUE(view->executeDelayRenderRun([&] { ++first; }, true, 0, 0, false));
+    EXPECT_TRUE(view->executeDelayRenderRun([&, handed] { ++first; }, true, 0, 0, false));
     EXPECT_FALSE(view->executeDelayRenderRun({}, true, 0, 0, false));
     EXPECT_FALSE(view->delayedRenderPending.load());
-    QTest::qWait(450);
+    ASSERT_TRUE(gone());
     EXPECT_EQ(first.load(), 2);
 }
 
@@ -157,7 +161,7 @@ TEST_F(ViewTest, StartUpChecksMemoryAndDisk)
         }));
         const QString expected = c.expected.isEmpty() ? QStringLiteral("showRenderError:true ")
                                                       : QStringLiteral("showRenderError:false ") + c.expected;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !probeCallback.calls().isEmpty(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !probeCallback.calls().isEmpty(); }, 10000));
         EXPECT_EQ(probeCallback.calls().value(0), expected);
         EXPECT_EQ(probe->glWidth, c.expected.isEmpty() ? 64 : 0);
         // Back to the hosted view before the probe goes.

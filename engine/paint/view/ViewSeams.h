@@ -1,0 +1,92 @@
+#pragma once
+
+// Every hook through which another subsystem reaches the canvas view or the
+// engine services it uses, with the subsystem that installs it. A hook whose
+// owner exists is installed on the production path (the view's construction
+// or its canvas set-up); the others stay empty, and the code behind them
+// answers as if that subsystem had nothing to offer, until the owner is built
+// and installs them. Clocks and probes that tests inject (jobClockMs,
+// clockMs, deviceFactsProvider, the pen preview's nowMs) have working
+// defaults and are not hooks.
+
+#include <string_view>
+
+class OrvGLView;
+
+namespace orv::seams {
+
+struct Seam {
+    std::string_view name;
+    std::string_view owner;     // the subsystem that installs it
+    std::string_view installer; // where it is installed; empty while not wired
+    bool wired;
+};
+
+inline constexpr Seam kSeams[] = {
+    // Installed now.
+    {"PaintContext::actionManager", "canvas view", "OrvGLView::createUndoMachinery", true},
+    {"PaintContext::autoSaveManager", "canvas view (the draft opener names its undo folder)",
+     "OrvGLView::createUndoMachinery", true},
+    {"ActionFragment::setOwnerSource", "canvas view", "OrvGLView::createUndoMachinery", true},
+    {"ActionManager::onUndoRedoChanged", "canvas view", "OrvGLView::createUndoMachinery", true},
+    {"LayerManager::canvasState", "canvas view", "OrvGLView::OrvGLView", true},
+    {"LayerManager::notifyUpdateLayerList", "canvas view", "OrvGLView::OrvGLView", true},
+    {"OrvGLView::maxLayerCount", "canvas set-up (OrvEngine::calcMaxLayerCount)", "OrvGLView::setCanvasTargetsSize",
+     true},
+
+    // Draft storage and its draft opener.
+    {"AutoSaveManager::setUndoDataDir", "draft storage (draft opener)", "", false},
+    {"ActionManager::takeReplayMarker", "draft storage (DrawInfo replay marker) with the replay", "", false},
+    {"OrvGLView::draftKind", "draft storage (draft opener)", "", false},
+    {"OrvGLView::onModified", "draft storage (dirty mark)", "", false},
+    {"OrvGLView::draftReplayState", "draft storage (DrawInfo)", "", false},
+    {"OrvGLView::onWigglyDrawCleared", "draft storage (ExportDraftInfo)", "", false},
+    {"OrvGLView::openDraftData", "draft storage", "", false},
+    {"OrvGLView::openDraftInfo", "draft storage", "", false},
+    {"OrvGLView::draftSettings", "draft storage (draft opener)", "", false},
+    {"OrvGLView::draftPaintTime", "draft storage", "", false},
+    {"FileHelper::setRecordPathResolver", "draft storage (\"orvrefer://\" paths)", "", false},
+    {"engineServices().keyValueStore", "draft storage (engine database)", "", false},
+    {"engineServices().readyDraftTexturesDir", "draft storage", "", false},
+
+    // Animation, audio and animation export.
+    {"OrvGLView::onionLayerUnits", "animation (AnimController)", "", false},
+    {"OrvGLView::installLegacyFrameModel", "animation (legacy frames)", "", false},
+    {"OrvGLView::gifFramesProvider", "animation (legacy frames)", "", false},
+    {"OrvGLView::frameListHook", "animation (legacy frames)", "", false},
+    {"OrvGLView::frameEditInProgress", "animation", "", false},
+    {"OrvGLView::quietFrameEdit", "animation", "", false},
+    {"OrvGLView::visibleLayerInfoCollector", "animation", "", false},
+    {"OrvGLView::discardAnimPasteOf", "animation", "", false},
+    {"OrvGLView::legacyFramesOfItemsChanged", "animation", "", false},
+    {"OrvGLView::timelineFramesChanged", "animation", "", false},
+
+    // Replay.
+    {"OrvGLView::replayPlaying", "replay manager", "", false},
+
+    // Engine view interface (the host's side of the view).
+    {"OrvGLView::paintInterface", "engine view interface", "", false},
+    {"OrvGLView::onLayerTreeChanged", "engine view interface", "", false},
+    {"OrvGLView::colorUsedListener", "engine view interface", "", false},
+    {"OrvGLView::brushUsedListener", "engine view interface", "", false},
+
+    // Brush library.
+    {"OrvGLView::toolBrushLookup", "brush library with the engine view interface", "", false},
+    {"OrvGLView::shaderPreload", "brush library (preload manager)", "", false},
+    {"OrvBrushPreview::links().lastSetBrush", "brush library", "", false},
+    {"OrvBrushPreview::links().managerStrokeBrush", "brush library (brush manager)", "", false},
+    {"engineServices().brushLibrary", "brush library", "", false},
+    {"engineServices().makeBrushPreloadManager", "brush library", "", false},
+    {"engineServices().flushDelayedWrites", "brush library", "", false},
+
+    // Colour management and image algorithms.
+    {"engineServices().updateSurfaceProfile", "colour management", "", false},
+    {"engineServices().rebuildColorTransforms", "colour management", "", false},
+    {"engineServices().extractImageColors", "image algorithms (palette extraction)", "", false},
+};
+
+// Whether a wired seam is installed on this view and in the engine; false
+// for a seam that is not wired or not known. Render thread.
+bool isInstalled(const OrvGLView& view, std::string_view name);
+
+} // namespace orv::seams

@@ -1,0 +1,359 @@
+// The view as the program builds it: the host's canvas item constructs it on
+// the render thread and nothing else installs its undo machinery. The tests
+// stand in only for what is not built yet: the draft opener (canvas, layer,
+// undo folder) and the brush library.
+#include "ActionFragment.h"
+#include "ActionManager.h"
+#include "AutoSaveManager.h"
+#include "BrushModel.pb.h"
+#include "DrawModel.pb.h"
+#include "EnginePaths.h"
+#include "Layer.h"
+#include "LayerManager.h"
+#include "LayerOrGroupItem.h"
+#include "OrvCanvas.h"
+#include "OrvInputEvents.h"
+#include "PaintContext.h"
+#include "PaintEngine.h"
+#include "UndoDataFiles.h"
+#include "ViewSeams.h"
+#include "ViewTransform.h"
+#include "common/FileHelper.h"
+#include "common/TaskQueueThread.h"
+#include "fake_services.h"
+#include "quick_fixture.h"
+#include "stroke_test_brush.h"
+#include "test_env.h"
+#include "view_test_support.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <future>
+#include <memory>
+#include <thread>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using orv::test::runOnRenderThread;
+
+constexpr int kW = 96;
+constexpr int kH = 64;
+constexpr int kWaitMs = 10000;
+
+class StateCallback : public orv::test::RecordingCallback {
+public:
+    void onUndoRedoStateChanged(bool canUndo, bool canRedo) override
+    {
+        QMutexLocker lock(&m_mutex);
+        m_last = {canUndo, canRedo};
+        m_told = true;
+    }
+    bool lastIs(bool canUndo, bool canRedo)
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_told && m_last == std::make_pair(canUndo, canRedo);
+    }
+
+private:
+    QMutex m_mutex;
+    std::pair<bool, bool> m_last{false, false};
+    bool m_told = false;
+};
+
+// Raised when the view's teardown traces its wait for the IO thread.
+std::atomic<bool> s_drainTraced{false};
+QtMessageHandler s_previousHandler = nullptr;
+void watchTeardownTrace(QtMsgType type, const QMessageLogContext& where, const QString& text)
+{
+    if (text.contains(QLatin1String("[DrawCloseTrace] io.drain.begin")))
+        s_drainTraced = true;
+    if (s_previousHandler)
+        s_previousHandler(type, where, text);
+}
+
+// Normal strokes paint rather than smudge.
+class PaintingBrushLibrary : public FakeBrushLibrary {
+public:
+    bool needSmearRender(int, const Brush*, bool, bool) override { return false; }
+};
+
+class ProductionViewTest : public orv::test::QuickTest {
+protected:
+    void SetUp() override
+    {
+        // The brush library is not built yet: strokes draw with a round brush.
+        PaintEngine::getInstance()->brushByKey.clear();
+        savedLibrary = engineServices().brushLibrary;
+        engineServices().brushLibrary = [this] { return &brushes; };
+        brush = orv::test::roundBrush(8);
+        brush.set_color(int32_t(0xFF00FF00u));
+        pen.brush = &brush;
+        brushes.firstOfType[1] = &pen;
+
+        QuickTest::SetUp();
+        window()->resize(192, 128);
+        host = std::make_unique<orv::test::ViewHostItem>(&callback);
+        host->setParentItem(window()->contentItem());
+        host->setSize(window()->size());
+        ASSERT_TRUE(showAndWaitForFrame());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, kWaitMs));
+        view = host->view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, kWaitMs));
+
+        orv::paths::setWorkRoot(orv::test::workDir() + "/production-view");
+        FileHelper::deletePath(orv::paths::undoCacheDir());
+    }
+    void TearDown() override
+    {
+        host.reset();
+        QuickTest::TearDown();
+        engineServices().brushLibrary = savedLibrary;
+        PaintEngine::getInstance()->brushByKey.clear();
+    }
+
+    // Render thread: what the draft opener will do for a new draft. With a
+    // draft id the view's auto-save manager gets that draft's undo folder.
+    void openCanvas(const QString& draftId)
+    {
+        PaintContext* c = view->context;
+        if (!draftId.isEmpty()) {
+            undoDir = orv::undo::getOrCreateDraftUndoRedoDirPath(draftId);
+            ASSERT_FALSE(undoDir.isEmpty());
+            ASSERT_NE(c->autoSaveManager, nullptr);
+            c->autoSaveManager->setUndoDataDir(undoDir);
+        }
+        ASSERT_TRUE(view->setCanvasTargetsSize(kW, kH));
+        NewLayerParams p;
+        p.key = 0;
+        item = c->layerManager->createLayer(p);
+        ASSERT_NE(item, nullptr);
+        item->layer->getCanvas(false)->fillColor(0xFF804020u);
+        item->layer->getCanvas(false)->setContentRect(OrvRect(0, 0, float(kW), float(kH)), true);
+        c->layerManager->setActiveItem(0, item);
+        view->addRenderAssist(0, QStringLiteral("main"), 0);
+        c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
+        view->currentToolId = TOOL_ID_Brush;
+        view->draftLoaded = true;
+        view->draftReady = true;
+    }
+
+    void dispatch(int action, float cx, float cy, float pressure)
+    {
+        auto* e = new OrvTouchEvent();
+        e->action = action;
+        e->source = EVENT_SOURCE_LEFT;
+        e->pointCount = 1;
+        const OrvPoint v = view->context->viewTransform->canvasToView(cx, cy);
+        e->points[0].x = v.x;
+        e->points[0].y = v.y;
+        e->points[0].pressure = pressure;
+        e->points[0].toolType = 2;
+        QList<OrvEvent*> list{e};
+        view->dispatchTouchToTool(list, 0);
+        delete e;
+    }
+
+    // Render thread: one pen stroke across the canvas.
+    void penStroke()
+    {
+        dispatch(ORV_ACTION_PRESS, 10, 30, 0.3f);
+        for (int i = 1; i <= 8; ++i) {
+            const float t = float(i) / 8.0f;
+            dispatch(ORV_ACTION_MOVE, 10 + 70 * t, 30, 0.3f + 0.7f * std::sin(t * 3.14159f));
+        }
+        dispatch(ORV_ACTION_RELEASE, 80, 30, 0.5f);
+    }
+
+    QByteArray layerPixels()
+    {
+        QByteArray bytes(kW * kH * 4, 0);
+        EXPECT_TRUE(runOnRenderThread(view, [&] {
+            item->layer->getCanvas(false)->getTextureData(bytes.data(), bytes.size(), 0, 0, kW, kH);
+        }));
+        return bytes;
+    }
+
+    std::vector<ActionFragment*> undoList()
+    {
+        std::vector<ActionFragment*> list;
+        runOnRenderThread(view, [&] {
+            ActionManager* m = view->context->actionManager;
+            if (const KeyActionLists* lists = m ? m->listsOf(0) : nullptr)
+                list = lists->undo;
+        });
+        return list;
+    }
+
+    bool ioIdle()
+    {
+        ActionManager* m = view->context->actionManager;
+        return m && m->unSavedActionCount->load() == 0;
+    }
+
+    Brush brush;
+    BrushWraper pen;
+    PaintingBrushLibrary brushes;
+    std::function<BrushLibrary*()> savedLibrary;
+    StateCallback callback; // outlives the window and so the view
+    std::unique_ptr<orv::test::ViewHostItem> host;
+    orv::test::TestView* view = nullptr;
+    LayerOrGroupItem* item = nullptr;
+    QString undoDir;
+};
+
+TEST_F(ProductionViewTest, ConstructionCreatesTheUndoMachinery)
+{
+    bool made = false;
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        PaintContext* c = view->context;
+        made = c->actionManager && c->autoSaveManager && c->actionManager->paintContext == c
+            && bool(c->actionManager->onUndoRedoChanged) && !c->autoSaveManager->isStopped();
+    }));
+    EXPECT_TRUE(made);
+}
+
+TEST_F(ProductionViewTest, EverySeamWhoseOwnerExistsIsInstalled)
+{
+    ASSERT_TRUE(runOnRenderThread(view, [&] { openCanvas(QStringLiteral("seams")); }));
+    ASSERT_NE(item, nullptr);
+    bool checked = false;
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        for (const orv::seams::Seam& seam : orv::seams::kSeams) {
+            const std::string name(seam.name);
+            EXPECT_EQ(seam.wired, !seam.installer.empty()) << name;
+            EXPECT_FALSE(seam.owner.empty()) << name;
+            if (seam.wired)
+                EXPECT_TRUE(orv::seams::isInstalled(*view, seam.name)) << name << " is wired but empty";
+        }
+        checked = true;
+    }));
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(ProductionViewTest, TheSeamListNamesEveryHookOfTheView)
+{
+    std::set<std::string> listed;
+    for (const orv::seams::Seam& seam : orv::seams::kSeams)
+        listed.insert(std::string(seam.name));
+    for (const char* name :
+         {"OrvGLView::onionLayerUnits", "OrvGLView::installLegacyFrameModel", "OrvGLView::draftReplayState",
+          "OrvGLView::onWigglyDrawCleared", "OrvBrushPreview::links().lastSetBrush",
+          "OrvBrushPreview::links().managerStrokeBrush", "OrvGLView::gifFramesProvider",
+          "FileHelper::setRecordPathResolver", "engineServices().extractImageColors", "OrvGLView::paintInterface",
+          "OrvGLView::toolBrushLookup", "OrvGLView::maxLayerCount", "OrvGLView::draftKind",
+          "OrvGLView::frameEditInProgress", "OrvGLView::quietFrameEdit", "OrvGLView::onModified",
+          "ActionManager::takeReplayMarker", "ActionManager::onUndoRedoChanged", "ActionFragment::setOwnerSource"})
+        EXPECT_EQ(listed.count(name), 1u) << name;
+}
+
+TEST_F(ProductionViewTest, AStrokeIsRecordedAndUndone)
+{
+    ASSERT_TRUE(runOnRenderThread(view, [&] { openCanvas(QStringLiteral("production")); }));
+    ASSERT_NE(item, nullptr);
+    const QByteArray before = layerPixels();
+    ASSERT_TRUE(runOnRenderThread(view, [&] { penStroke(); }));
+    const QByteArray after = layerPixels();
+    ASSERT_NE(after, before);
+
+    const std::vector<ActionFragment*> steps = undoList();
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps.front()->owner, view->context);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return callback.lastIs(true, false); }, kWaitMs));
+    // The pre-edit pixels reach their file on the IO thread.
+    const QString preEdit = QDir(undoDir).filePath(steps.front()->getDataFileName());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ioIdle() && QFileInfo(preEdit).isFile(); }, kWaitMs));
+
+    bool undone = false;
+    ASSERT_TRUE(runOnRenderThread(view, [&] { undone = view->undo(0, false, false, false, false); }));
+    EXPECT_TRUE(undone);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return layerPixels() == before; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return callback.lastIs(false, true); }, kWaitMs));
+    EXPECT_TRUE(undoList().empty());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ioIdle(); }, kWaitMs));
+    ASSERT_TRUE(runOnRenderThread(view, [&] { view->redo(0, false, false, false, false); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return layerPixels() == after; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return callback.lastIs(true, false); }, kWaitMs));
+}
+
+TEST_F(ProductionViewTest, TeardownStopsSavingAndWaitsForIoBeforeFreeingSteps)
+{
+    ASSERT_TRUE(runOnRenderThread(view, [&] { openCanvas(QStringLiteral("teardown")); }));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(runOnRenderThread(view, [&] { penStroke(); }));
+    const std::vector<ActionFragment*> steps = undoList();
+    ASSERT_EQ(steps.size(), 1u);
+    ActionFragment* step = steps.front();
+    PaintContext* context = view->context;
+
+    // An IO job held until the teardown has stopped the auto-save manager;
+    // the teardown must wait for it before it frees the steps.
+    auto gate = std::make_shared<std::promise<void>>();
+    std::shared_future<void> opened = gate->get_future().share();
+    // Shared with the job, which may outlive a failed test.
+    auto ran = std::make_shared<std::atomic<bool>>(false);
+    auto stepAlive = std::make_shared<std::atomic<bool>>(false);
+    context->ioThread->post([ran, stepAlive, opened, context, step] {
+        opened.wait();
+        std::lock_guard<std::recursive_mutex> lock(context->liveMutex);
+        *stepAlive = context->liveActionFragments.count(step) == 1;
+        *ran = true;
+    });
+    // The render thread is blocked in the teardown while the test thread
+    // may be held in a scene-graph sync: open the gate from a third thread
+    // once the teardown traces its wait for the IO thread. The saver lives
+    // until the held job has run. The deadline only ends a failing run.
+    const AutoSaveManager* saver = context->autoSaveManager;
+    s_drainTraced = false;
+    const QtMessageHandler previous = qInstallMessageHandler(&watchTeardownTrace);
+    s_previousHandler = previous;
+    std::atomic<bool> stopSeen{false};
+    std::atomic<bool> drainSeen{false};
+    std::thread opener([saver, gate, &stopSeen, &drainSeen] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!s_drainTraced.load() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        drainSeen = s_drainTraced.load();
+        stopSeen = drainSeen && saver->isStopped();
+        gate->set_value();
+    });
+    view = nullptr;
+    host.reset();
+    const bool torn = QTest::qWaitFor([&] { return ran->load(); }, 30000);
+    opener.join();
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(torn);
+    EXPECT_TRUE(drainSeen);
+    EXPECT_TRUE(stopSeen);
+    EXPECT_TRUE(stepAlive->load());
+}
+
+TEST_F(ProductionViewTest, BeforeADraftFolderIsNamedNoUndoFileIsWritten)
+{
+    ASSERT_TRUE(runOnRenderThread(view, [&] { openCanvas(QString()); }));
+    ASSERT_NE(item, nullptr);
+    const QString stray = QDir::current().filePath(QStringLiteral("1.dat"));
+    ASSERT_FALSE(QFileInfo::exists(stray));
+    int32_t recorded = 0;
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        penStroke();
+        const ActionManager* m = view->context->actionManager;
+        recorded = m ? m->actionNumber.load() : 0;
+    }));
+    EXPECT_EQ(recorded, 1); // the step was numbered, so its pixels were offered
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ioIdle(); }, kWaitMs));
+    // A relative name would have landed in the working directory.
+    EXPECT_FALSE(QFileInfo::exists(stray));
+}
+
+} // namespace
