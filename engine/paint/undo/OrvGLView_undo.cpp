@@ -12,6 +12,7 @@
 #include "PaintContext.h"
 #include "PaintParams.h"
 #include "RenderAssist.h"
+#include "UndoDataLoad.h"
 #include "UndoDataPixels.h"
 #include "common/OrvLog.h"
 
@@ -36,14 +37,6 @@ struct Direction {
 
 const Direction kUndo{true, "undo", "undo-inner-undo", "无法继续撤销了", "撤销失败"};
 const Direction kRedo{false, "redo", "redo-inner-undo", "无法继续恢复了", "恢复失败"};
-
-// Raises a step counter for as long as the step is on its way, so that a
-// continuation dropped unrun (the view closing) cannot leave it raised.
-struct CounterHold {
-    explicit CounterHold(std::atomic<int32_t>& c) : counter(c) { counter.fetch_add(1); }
-    ~CounterHold() { counter.fetch_sub(1); }
-    std::atomic<int32_t>& counter;
-};
 
 void logCommand(const Direction& d, const QString& text)
 {
@@ -163,26 +156,12 @@ bool runCommand(OrvGLView& view, int key, const Flags& f, const Direction& d)
     if (toLoad.isEmpty())
         return runStep(view, fragment, key, f, d);
 
-    auto hold = std::make_shared<CounterHold>(view.mNormalUndoRedoCount);
-    std::shared_ptr<std::atomic<bool>> alive = view.aliveToken;
     OrvGLView* self = &view;
-    const QString jobName = QString::fromUtf8(d.jobName);
     const Direction* dir = &d;
-    const bool posted = saver->executeRunnable([self, alive, saver, toLoad, hold, fragment, key, f, dir, jobName]() mutable {
-        if (!alive->load())
-            return;
-        for (const QString& path : toLoad) {
-            if (!saver->loadPaintDataFromFileAndCacheIt(path))
-                OrvLog("OrvGLView::undo", __LINE__, QStringLiteral("loadPaintDataFromFileAndCacheIt fail %1").arg(path));
-        }
-        // From here the step alone holds the count, and lets it go once it
-        // has run rather than when the last copy of a job is destroyed.
-        auto held = std::make_shared<std::shared_ptr<CounterHold>>(std::move(hold));
-        self->queueEvent([self, held, fragment, key, f, dir] {
-            runStep(*self, fragment, key, f, *dir);
-            held->reset();
-        }, jobName, true);
-    });
+    const bool posted = orv::undo::loadThenRun(view, toLoad, view.mNormalUndoRedoCount, QString::fromUtf8(d.jobName),
+                                               "OrvGLView::undo", [self, fragment, key, f, dir] {
+                                                   runStep(*self, fragment, key, f, *dir);
+                                               });
     if (!posted) {
         logCommand(d, QStringLiteral("load not posted, step %1 kept on its list").arg(fragment->number));
         rollBack(*manager, fragment, key, d);

@@ -13,6 +13,7 @@
 #include "PaintContext.h"
 #include "PaintParams.h"
 #include "RenderAssist.h"
+#include "UndoDataLoad.h"
 #include "UndoDataPixels.h"
 #include "common/OrvLog.h"
 
@@ -33,12 +34,6 @@ const FilterDrawDirection kUndo{true, "undo 滤镜", "undoFilterDraw-inner-undo"
                                 "撤销滤镜描边"};
 const FilterDrawDirection kRedo{false, "redo 滤镜", "redoFilterDraw-inner-redo", "无法继续恢复了", "恢复失败",
                                 "恢复滤镜描边"};
-
-struct CounterHold {
-    explicit CounterHold(std::atomic<int32_t>& c) : counter(c) { counter.fetch_add(1); }
-    ~CounterHold() { counter.fetch_sub(1); }
-    std::atomic<int32_t>& counter;
-};
 
 void logFilterDraw(const FilterDrawDirection& d, const QString& text)
 {
@@ -149,24 +144,11 @@ void filterDrawCommand(OrvGLView& view, const FilterDrawDirection& d)
         runFilterDrawStep(view, fragment, d);
         return;
     }
-    auto hold = std::make_shared<CounterHold>(view.mFilterUndoRedoCount);
-    std::shared_ptr<std::atomic<bool>> alive = view.aliveToken;
     OrvGLView* self = &view;
     const FilterDrawDirection* dir = &d;
-    const QString jobName = QString::fromUtf8(d.jobName);
-    const bool posted = saver->executeRunnable([self, alive, saver, path, hold, fragment, dir, jobName]() mutable {
-        if (!alive->load())
-            return;
-        if (!saver->loadPaintDataFromFileAndCacheIt(path))
-            OrvLog(dir->isUndo ? "OrvGLView::undoFilterDraw" : "OrvGLView::redoFilterDraw", __LINE__,
-                   QStringLiteral("loadPaintDataFromFileAndCacheIt fail %1").arg(path));
-        // The step alone holds the count from here, until it has run.
-        auto held = std::make_shared<std::shared_ptr<CounterHold>>(std::move(hold));
-        self->queueEvent([self, held, fragment, dir] {
-            runFilterDrawStep(*self, fragment, *dir);
-            held->reset();
-        }, jobName, true);
-    });
+    const bool posted = orv::undo::loadThenRun(view, {path}, view.mFilterUndoRedoCount, QString::fromUtf8(d.jobName),
+                                               d.isUndo ? "OrvGLView::undoFilterDraw" : "OrvGLView::redoFilterDraw",
+                                               [self, fragment, dir] { runFilterDrawStep(*self, fragment, *dir); });
     if (!posted) {
         logFilterDraw(d, QStringLiteral("load not posted, step %1 kept on its stack").arg(fragment->number));
         rollBack(*manager, fragment, d);

@@ -12,6 +12,7 @@
 #include "PaintContext.h"
 #include "PaintParams.h"
 #include "RenderAssist.h"
+#include "UndoDataLoad.h"
 #include "UndoDataPixels.h"
 #include "common/OrvLog.h"
 
@@ -29,12 +30,6 @@ struct LiquefyDirection {
 
 const LiquefyDirection kUndo{true, "undo 液化", "undoLiquefy-inner-undo", "无法继续撤销了", "撤销失败"};
 const LiquefyDirection kRedo{false, "redo 液化", "redoLiquefy-inner-redo", "无法继续恢复了", "恢复失败"};
-
-struct CounterHold {
-    explicit CounterHold(std::atomic<int32_t>& c) : counter(c) { counter.fetch_add(1); }
-    ~CounterHold() { counter.fetch_sub(1); }
-    std::atomic<int32_t>& counter;
-};
 
 void logLiquefy(const LiquefyDirection& d, const QString& text)
 {
@@ -152,23 +147,11 @@ void liquefyCommand(OrvGLView& view, const LiquefyDirection& d)
         runLiquefyStep(view, fragment, d);
         return;
     }
-    auto hold = std::make_shared<CounterHold>(view.mLiquefyUndoRedoCount);
-    std::shared_ptr<std::atomic<bool>> alive = view.aliveToken;
     OrvGLView* self = &view;
     const LiquefyDirection* dir = &d;
-    const QString jobName = QString::fromUtf8(d.jobName);
-    const bool posted = saver->executeRunnable([self, alive, saver, path, hold, fragment, dir, jobName]() mutable {
-        if (!alive->load())
-            return;
-        if (!saver->loadPaintDataFromFileAndCacheIt(path))
-            OrvLog("OrvGLView::undoLiquefy", __LINE__, QStringLiteral("loadPaintDataFromFileAndCacheIt fail %1").arg(path));
-        // The step alone holds the count from here, until it has run.
-        auto held = std::make_shared<std::shared_ptr<CounterHold>>(std::move(hold));
-        self->queueEvent([self, held, fragment, dir] {
-            runLiquefyStep(*self, fragment, *dir);
-            held->reset();
-        }, jobName, true);
-    });
+    const bool posted = orv::undo::loadThenRun(view, {path}, view.mLiquefyUndoRedoCount, QString::fromUtf8(d.jobName),
+                                               "OrvGLView::undoLiquefy",
+                                               [self, fragment, dir] { runLiquefyStep(*self, fragment, *dir); });
     if (!posted) {
         logLiquefy(d, QStringLiteral("load not posted, step %1 kept on its stack").arg(fragment->number));
         rollBack(*manager, fragment, d);
