@@ -1,12 +1,15 @@
 # orv_add_test(<name> SOURCES <src>... [LIBS <lib>...] [LABELS unit|gl|qml|slow ...]
-#              [TIMEOUT <s>] [SHARDS <n>] [EXCLUDE <gtest pattern>...] [RUNS_ONLY])
+#              [TIMEOUT <s>] [SHARDS <n>] [EXCLUDE <gtest pattern>...] [RUNS_ONLY]
+#              [PCH <header>])
 # One GoogleTest binary per test folder. CTest runs it as <n> tests, each
 # taking its share of the cases (GoogleTest sharding), so a big folder still
 # spreads over every core. Binaries labelled "gl" or "qml" get a GUI
 # application in their main and run on the shared Xvfb display that the
 # "xvfb" CTest fixture starts for the test run. Cases matching an EXCLUDE
 # pattern, and every case of a RUNS_ONLY binary, run only through the runs
-# orv_add_test_run() gives them.
+# orv_add_test_run() gives them. A binary with a PCH header of its own (one
+# that includes test_pch.h and the folder's heavy headers) precompiles it
+# instead of reusing the shared one.
 #
 # orv_add_test_run(<name> <run> FILTER <gtest filter> [ENV <var=value>...])
 # One more CTest test on binary <name>: the cases the filter names, in a
@@ -37,7 +40,7 @@ function(_orv_register_test test_name binary labels timeout)
 endfunction()
 
 function(orv_add_test name)
-  cmake_parse_arguments(ARG "RUNS_ONLY" "TIMEOUT;SHARDS" "SOURCES;LIBS;LABELS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "RUNS_ONLY" "TIMEOUT;SHARDS;PCH" "SOURCES;LIBS;LABELS;EXCLUDE" ${ARGN})
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
@@ -59,7 +62,12 @@ function(orv_add_test name)
     target_link_libraries(${name} PRIVATE orv_test_main)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  orv_use_test_pch(${name})
+  if(ARG_PCH)
+    target_link_libraries(${name} PRIVATE orv_test_pch_usage)
+    target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+  else()
+    orv_use_test_pch(${name})
+  endif()
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin
     ORV_TEST_DISPLAY ${_display}
