@@ -6,6 +6,7 @@
 #include "OrvCanvas.h"
 #include "OrvCanvasSalix.h"
 #include "OrvGLView.h"
+#include "OrvInputEvents.h"
 #include "OrvViewLog.h"
 #include "PaintContext.h"
 #include "PaintEngine.h"
@@ -26,8 +27,6 @@
 std::atomic<OrvBrushPreview*> OrvBrushPreview::s_current{nullptr};
 
 namespace {
-constexpr int kToolTumo = 4;
-constexpr int kToolLeaf = 13;
 constexpr int kLineVersion = 38;
 
 int64_t nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
@@ -193,7 +192,7 @@ void OrvBrushPreview::buildPath()
         return;
     context = view->context;
     const QSize size = previewSizeFor(rect);
-    const bool leaf = view->currentToolId == kToolLeaf;
+    const bool leaf = view->currentToolId == TOOL_ID_Leaf;
     if (size == previewSize && leaf == leafLayout)
         return;
     previewSize = size;
@@ -284,7 +283,7 @@ bool OrvBrushPreview::redrawThumb()
     const uint32_t color = uint32_t(brush.color());
     // A resized preview or a switch to or from the leaf layout redraws even
     // with the same brush: the canvases no longer fit the path.
-    const bool leaf = view->currentToolId == kToolLeaf;
+    const bool leaf = view->currentToolId == TOOL_ID_Leaf;
     const bool fits = strokeCanvas && strokeCanvas->width() == previewSize.width()
         && strokeCanvas->height() == previewSize.height() && m_drawnLeaf == leaf;
     if (fits && lastBrush == &brush && lastBrushChangeMs == source.changedMs && lastColor == color) {
@@ -389,7 +388,7 @@ void OrvBrushPreview::render(const RenderState*)
         return;
     const Brush& brush = *source.brush;
     const int tool = view->currentToolId;
-    const bool withSecond = (tool != kToolTumo && hasDualBrush(brush)) || tool == kToolLeaf;
+    const bool withSecond = (tool != TOOL_ID_Tumo && hasDualBrush(brush)) || tool == TOOL_ID_Leaf;
     StrokeBufferDraw draw;
     draw.dualCanvas = withSecond ? secondCanvas : nullptr;
     draw.brush = &brush;
@@ -397,7 +396,7 @@ void OrvBrushPreview::render(const RenderState*)
     draw.opacity = brush.alpha();
     draw.lineVersion = brush.ver();
     draw.eraser = brush.eraser();
-    draw.leafLine = tool == kToolLeaf;
+    draw.leafLine = tool == TOOL_ID_Leaf;
     draw.pixelCanvas = owner->params && owner->params->pixelCanvas;
     draw.path = &path;
     draw.matrix = v->previewMatrix;

@@ -6,6 +6,7 @@
 #include "GLTexture.h"
 #include "Layer.h"
 #include "OrvCanvas.h"
+#include "OrvInputEvents.h"
 #include "OrvTextureManager.h"
 #include "TextureData.h"
 #include "OrvPaintCallback.h"
@@ -22,15 +23,6 @@
 #include <cmath>
 
 namespace {
-constexpr int kToolBrush = 2;
-constexpr int kToolEraser = 3;
-constexpr int kToolTumo = 4;
-constexpr int kToolPot = 5;
-constexpr int kToolPickColor = 6;
-constexpr int kToolFilter = 7;
-constexpr int kToolSelect = 9;
-constexpr int kToolShape = 10;
-constexpr int kToolLiquefy = 11;
 
 int styleOrOne(int style) { return style >= 0 && style <= 3 ? style : 1; }
 bool isDrawingStyle(int style) { return style >= 1 && style <= 3; }
@@ -69,11 +61,11 @@ bool OrvGLView::chooseCursor(const CursorInput& in, const Brush& brush, int& sty
 {
     if (in.replayPlaying || in.liquefyEnding || (in.mouseMode >= 1 && in.mouseMode <= 5))
         return false;
-    if (in.toolId == kToolPickColor || in.secondPointer || in.toolId == kToolPot)
+    if (in.toolId == TOOL_ID_Pick_Color || in.secondPointer || in.toolId == TOOL_ID_Pot)
         return false;
-    const bool cursorTool = in.toolId == kToolBrush || in.toolId == kToolEraser || in.toolId == kToolTumo
-        || in.toolId == kToolLiquefy || (in.toolId == kToolFilter && in.filterCursor)
-        || (in.toolId == kToolSelect && in.selectionSubMode == 1);
+    const bool cursorTool = in.toolId == TOOL_ID_Brush || in.toolId == TOOL_ID_Eraser || in.toolId == TOOL_ID_Tumo
+        || in.toolId == TOOL_ID_Liquefy || (in.toolId == TOOL_ID_Filter && in.filterCursor)
+        || (in.toolId == TOOL_ID_Select && in.selectionSubMode == 1);
     if (!in.previewBrush && !cursorTool)
         return false;
 
@@ -100,7 +92,7 @@ bool OrvGLView::chooseCursor(const CursorInput& in, const Brush& brush, int& sty
         y = in.viewSize[1] / 2;
     }
 
-    if (in.toolId == kToolLiquefy) {
+    if (in.toolId == TOOL_ID_Liquefy) {
         style = 1;
         if (in.liquefySizePreview) {
             x = in.viewSize[0] / 2;
@@ -120,7 +112,7 @@ bool OrvGLView::chooseCursor(const CursorInput& in, const Brush& brush, int& sty
 
 float OrvGLView::cursorRadius(const CursorInput& in, const Brush& brush)
 {
-    if (in.pressed && in.toolId != kToolLiquefy && !in.previewBrush && in.followPressure && in.lastStampWidth != 0)
+    if (in.pressed && in.toolId != TOOL_ID_Liquefy && !in.previewBrush && in.followPressure && in.lastStampWidth != 0)
         return in.lastStampWidth / 2;
     return brush.width() / 2;
 }
@@ -192,7 +184,7 @@ void OrvGLView::drawCursor(GLuint framebuffer)
         return;
     brushCursorDrawn = true;
 
-    const bool liquefy = in.toolId == kToolLiquefy;
+    const bool liquefy = in.toolId == TOOL_ID_Liquefy;
     // Shape and texture come from the cache; a missing one is loaded for a
     // later frame and this frame goes without the cursor.
     GLuint shapeTexture = 0, brushTexture = 0;

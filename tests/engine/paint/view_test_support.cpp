@@ -1,8 +1,10 @@
 #include "view_test_support.h"
 
 #include "Layer.h"
+#include "LayerManager.h"
 #include "OrvCanvas.h"
 #include "PaintContext.h"
+#include "ViewTransform.h"
 #include "common/TaskThread.h"
 
 #include <QCoreApplication>
@@ -11,6 +13,7 @@
 #include <QSemaphore>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 namespace orv::test {
@@ -123,6 +126,49 @@ bool drainHostPosts(OrvGLView* view, int timeoutMs)
         host->postEvent([arrived] { *arrived = true; });
     }, "test-drain-host");
     return QTest::qWaitFor([&] { return arrived->load(); }, timeoutMs);
+}
+
+void readyDraftForBrush(OrvGLView* view, LayerOrGroupItem* item, int w, int h)
+{
+    PaintContext* c = view->context;
+    c->layerManager->setActiveItem(0, item);
+    view->addRenderAssist(0, QStringLiteral("main"), 0);
+    c->viewTransform->init(float(w), float(h), float(view->glWidth), float(view->glHeight), 0, 0);
+    view->currentToolId = TOOL_ID_Brush;
+    view->draftLoaded = true;
+    view->draftReady = true;
+}
+
+OrvTouchEvent* penEventAt(OrvGLView* view, int action, float cx, float cy, float pressure)
+{
+    auto* e = new OrvTouchEvent();
+    e->action = action;
+    e->source = EVENT_SOURCE_LEFT;
+    e->pointCount = 1;
+    const OrvPoint v = view->context->viewTransform->canvasToView(cx, cy);
+    e->points[0].x = v.x;
+    e->points[0].y = v.y;
+    e->points[0].pressure = pressure;
+    e->points[0].toolType = 2;
+    return e;
+}
+
+void dispatchOne(OrvGLView* view, OrvTouchEvent* e)
+{
+    QList<OrvEvent*> list{e};
+    view->dispatchTouchToTool(list, 0);
+    delete e;
+}
+
+void penStrokeOn(OrvGLView* view, float x0, float x1, float y, int moves, bool release)
+{
+    dispatchOne(view, penEventAt(view, ORV_ACTION_PRESS, x0, y, 0.3f));
+    for (int i = 1; i <= moves; ++i) {
+        const float t = float(i) / float(moves);
+        dispatchOne(view, penEventAt(view, ORV_ACTION_MOVE, x0 + (x1 - x0) * t, y, 0.3f + 0.7f * std::sin(t * 3.14159f)));
+    }
+    if (release)
+        dispatchOne(view, penEventAt(view, ORV_ACTION_RELEASE, x1, y, 0.5f));
 }
 
 QByteArray composeFrame(OrvGLView* view, int width, int height)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrvGLView.h"
+#include "OrvInputEvents.h"
 #include "OrvPaintCallback.h"
 
 #include <QQuickItem>
@@ -69,6 +70,19 @@ protected:
 private:
     std::atomic<TestView*> m_view{nullptr};
 };
+
+// Render thread: what a draft opener does once a w x h canvas and its layer
+// are made: the layer active on key 0, the key's render assist, the view
+// transform, the brush tool, the draft loaded and ready.
+void readyDraftForBrush(OrvGLView* view, LayerOrGroupItem* item, int w, int h);
+// A pen event at a canvas position, mapped to the view's pixels.
+OrvTouchEvent* penEventAt(OrvGLView* view, int action, float cx, float cy, float pressure);
+// Render thread: one event through the tool dispatch as a list of its own;
+// the event is deleted.
+void dispatchOne(OrvGLView* view, OrvTouchEvent* e);
+// Render thread: a pen press at (x0, y), moves to (x1, y) with varying
+// pressure, and the release unless the stroke is left open.
+void penStrokeOn(OrvGLView* view, float x0, float x1, float y, int moves, bool release = true);
 
 // Queues fn on the view and waits, serving the GUI thread, until it ran.
 bool runOnRenderThread(OrvGLView* view, const std::function<void()>& fn, int timeoutMs = 10000);

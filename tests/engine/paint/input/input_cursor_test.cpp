@@ -44,12 +44,7 @@ protected:
         return sent;
     }
     // Render thread: one single-pointer event through the tool dispatch.
-    void dispatch(OrvTouchEvent* e)
-    {
-        QList<OrvEvent*> list{e};
-        view->dispatchTouchToTool(list, 0);
-        delete e;
-    }
+    void dispatch(OrvTouchEvent* e) { orv::test::dispatchOne(view, e); }
 };
 
 TEST_F(InputCursorTest, HoverOverALayerShowsTheToolsCursorAndLeavingResetsIt)

@@ -193,48 +193,21 @@ protected:
         const QByteArray pattern = patternBytes();
         ASSERT_TRUE(canvas->setTextureData(pattern.constData(), pattern.size(), 0, 0, kW, kH));
         canvas->setContentRect(OrvRect(0, 0, float(kW), float(kH)), true);
-        c->layerManager->setActiveItem(0, item);
-        view->addRenderAssist(0, QStringLiteral("main"), 0);
-        c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
-        view->currentToolId = TOOL_ID_Brush;
-        view->draftLoaded = true;
-        view->draftReady = true;
+        orv::test::readyDraftForBrush(view, item, kW, kH);
     }
 
     // A pen event at a canvas position (mapped to the view).
     OrvTouchEvent* penEvent(int action, float cx, float cy, float pressure)
     {
-        auto* e = new OrvTouchEvent();
-        e->action = action;
-        e->source = EVENT_SOURCE_LEFT;
-        e->pointCount = 1;
-        const OrvPoint v = view->context->viewTransform->canvasToView(cx, cy);
-        e->points[0].x = v.x;
-        e->points[0].y = v.y;
-        e->points[0].pressure = pressure;
-        e->points[0].toolType = 2;
-        return e;
+        return orv::test::penEventAt(view, action, cx, cy, pressure);
     }
-
     // Render thread: one event through the dispatch as a list of its own.
-    void dispatch(OrvTouchEvent* e)
-    {
-        QList<OrvEvent*> list{e};
-        view->dispatchTouchToTool(list, 0);
-        delete e;
-    }
-
+    void dispatch(OrvTouchEvent* e) { orv::test::dispatchOne(view, e); }
     // Render thread: press at (x0, y), moves to (x1, y) with varying
     // pressure, and the release unless open.
     void penStroke(float x0, float x1, float y, int moves, bool release = true)
     {
-        dispatch(penEvent(ORV_ACTION_PRESS, x0, y, 0.3f));
-        for (int i = 1; i <= moves; ++i) {
-            const float t = float(i) / float(moves);
-            dispatch(penEvent(ORV_ACTION_MOVE, x0 + (x1 - x0) * t, y, 0.3f + 0.7f * std::sin(t * 3.14159f)));
-        }
-        if (release)
-            dispatch(penEvent(ORV_ACTION_RELEASE, x1, y, 0.5f));
+        orv::test::penStrokeOn(view, x0, x1, y, moves, release);
     }
 
     QByteArray layerPixels()

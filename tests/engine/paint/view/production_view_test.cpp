@@ -139,40 +139,11 @@ protected:
         ASSERT_NE(item, nullptr);
         item->layer->getCanvas(false)->fillColor(0xFF804020u);
         item->layer->getCanvas(false)->setContentRect(OrvRect(0, 0, float(kW), float(kH)), true);
-        c->layerManager->setActiveItem(0, item);
-        view->addRenderAssist(0, QStringLiteral("main"), 0);
-        c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
-        view->currentToolId = TOOL_ID_Brush;
-        view->draftLoaded = true;
-        view->draftReady = true;
-    }
-
-    void dispatch(int action, float cx, float cy, float pressure)
-    {
-        auto* e = new OrvTouchEvent();
-        e->action = action;
-        e->source = EVENT_SOURCE_LEFT;
-        e->pointCount = 1;
-        const OrvPoint v = view->context->viewTransform->canvasToView(cx, cy);
-        e->points[0].x = v.x;
-        e->points[0].y = v.y;
-        e->points[0].pressure = pressure;
-        e->points[0].toolType = 2;
-        QList<OrvEvent*> list{e};
-        view->dispatchTouchToTool(list, 0);
-        delete e;
+        orv::test::readyDraftForBrush(view, item, kW, kH);
     }
 
     // Render thread: one pen stroke across the canvas.
-    void penStroke()
-    {
-        dispatch(ORV_ACTION_PRESS, 10, 30, 0.3f);
-        for (int i = 1; i <= 8; ++i) {
-            const float t = float(i) / 8.0f;
-            dispatch(ORV_ACTION_MOVE, 10 + 70 * t, 30, 0.3f + 0.7f * std::sin(t * 3.14159f));
-        }
-        dispatch(ORV_ACTION_RELEASE, 80, 30, 0.5f);
-    }
+    void penStroke() { orv::test::penStrokeOn(view, 10, 80, 30, 8); }
 
     QByteArray layerPixels()
     {
