@@ -124,7 +124,7 @@ void OrvGLView::setFilterParams(int key, bool preview, bool penMode, int type, c
         OrvLog("OrvGLView::setFilterParams", __LINE__, QStringLiteral("setFilterParams type=%1 refused").arg(type));
         return;
     }
-    filterPreview = preview;
+    context->params->filterPreview = preview;
     assist->mode = penMode ? RenderAssist::ModeBrushFilter : RenderAssist::ModeLayerFilter;
     filterOpen = penMode;
     filterType = type;
@@ -349,7 +349,7 @@ void OrvGLView::finishFilterMode(int key, bool tellHost)
     filterItem = nullptr;
     filterOpen = false;
     filterBrushed = false;
-    filterPreview = false;
+    context->params->filterPreview = false;
     assist->filterRect = OrvRect();
     renderCanvas(nullptr, key);
 }

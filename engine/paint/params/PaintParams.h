@@ -199,6 +199,7 @@ public:
     bool wigglyDraft = false;       // the draft's, on opening
     bool singleItemDeform = false;  // by the transform tool
     bool previewPinned = false;     // by the shape tool
+    bool filterPreview = false;     // the host's, with each filter parameter set; cleared when the mode ends
     bool bucketReference = false;   // by the paint bucket
     bool animationPlaying = false;  // by the animation player
     bool sameSizeTarget = false;    // by callers composing into a canvas-size target

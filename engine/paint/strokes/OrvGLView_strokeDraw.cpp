@@ -68,10 +68,14 @@ void OrvGLView::drawStrokeSegment(RenderAssist& assist, bool closing)
     const bool dual = !strokeSmear && brush.usedualbrush() && brush.has_dualbrush() && usable(assist.layerSnapshot0)
         && assist.mode != RenderAssist::ModeBrushFilter;
     const bool taperOn = !strokeSmear && (brush.opentaper() || (dual && brush.dualbrush().opentaper()));
+    // What the renderers reported of the last segment goes back first.
+    for (int copy = 0; copy < copies; ++copy)
+        flushStrokeRegions(assist.layerSnapshot(copy), assist.strokeTexture(copy), copy, dual);
     StrokeArgs args;
     args.pixelCanvas = context->params->pixelCanvas;
     args.lineVersion = lineVersion;
     args.brushType = strokeBrushType;
+    args.listenerFlag = strokeAcceptsPaint;
     if (dual) {
         // The dual brush's coverage goes to the second buffer in the paint
         // colour of the stroke; the merge reads it as the stroke's mask.
@@ -91,7 +95,7 @@ void OrvGLView::drawStrokeSegment(RenderAssist& assist, bool closing)
             if (!usable(second))
                 continue;
             args.path = &pathOf(copy);
-            eventRect.unite(second->drawStroke(args, {}));
+            eventRect.unite(second->drawStroke(args, strokeCallbacks));
         }
         strokePaths->saveBrushState();
         strokePaths->selectBrushState(true);
@@ -112,7 +116,7 @@ void OrvGLView::drawStrokeSegment(RenderAssist& assist, bool closing)
             args.useSelMask = true;
             args.selectionMask = assist.selectionCanvas;
         }
-        eventRect.unite(target->drawStroke(args, {}));
+        eventRect.unite(target->drawStroke(args, strokeCallbacks));
     }
 }
 

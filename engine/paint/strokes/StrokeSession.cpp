@@ -6,6 +6,15 @@ void StrokeSession::beginStroke()
 {
     mainTaper = {};
     dualTaper = {};
+    regions.clear();
+}
+
+void StrokeRegionAreas::clear()
+{
+    for (int i = 0; i < 3; ++i)
+        restore[i] = refresh[i] = OrvRect();
+    restoreList.fill(OrvRect());
+    refreshList.fill(OrvRect());
 }
 
 void StrokeSession::applyTaperLengths(Brush& copy) const

@@ -5,6 +5,9 @@
 // and the hooks through which the brush and draft sides are reached.
 // Render thread only, like the rest of the stroke state.
 
+#include "OrvGeometry.h"
+
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -19,6 +22,18 @@ struct StrokeTaperLengths {
     bool set = false;
 };
 
+// Areas the renderers reported while drawing, copied back before the next
+// segment: one rectangle per stroke copy and one per mirror image of the
+// first copy, for the restore and the refresh side.
+struct StrokeRegionAreas {
+    static constexpr int kMirrorSlots = 16;
+    OrvRect restore[3];
+    OrvRect refresh[3];
+    QList<OrvRect> restoreList = QList<OrvRect>(kMirrorSlots);
+    QList<OrvRect> refreshList = QList<OrvRect>(kMirrorSlots);
+    void clear();
+};
+
 class StrokeSession {
 public:
     // A new stroke forgets the lengths of the previous one.
@@ -28,6 +43,7 @@ public:
     void applyTaperLengths(Brush& copy) const;
 
     StrokeTaperLengths mainTaper;
+    StrokeRegionAreas regions;
     StrokeTaperLengths dualTaper;
 
     // The liquefy tool's kind of liquid stroke (DrawLine.BrushType, from

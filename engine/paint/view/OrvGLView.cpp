@@ -106,6 +106,7 @@ OrvGLView::OrvGLView(OrvPaintCallback* callback)
     }
     if (glCapabilities().maxVertexTextureUnits >= 1)
         liquidVer = 1;
+    installStrokeCallbacks();
     qCInfo(lcOrvView).noquote() << "OrvGLView-end----------------------------------------------\r\n";
 }
 

@@ -2,6 +2,7 @@
 
 #include "OrvGeometry.h"
 #include "PaintContextLinks.h"
+#include "StrokeRenderState.h"
 
 #include <QList>
 #include <QMap>
@@ -621,7 +622,6 @@ public:
     bool filterBrushed = false;
     int32_t filterSteps = 0;
     float filterDragOffset[2] = {0, 0};
-    bool filterPreview = false;
     int32_t strokeState = 0;
     // Undo and redo of one brushed-filter stroke on the filter stroke layer,
     // on the current canvas key while a filter is open.
@@ -998,6 +998,26 @@ public:
     OrvPoint cursorPoint;          // canvas position and pressure of the pointer in a stroke
     bool cursorPointShown = false;
     bool strokeAcceptsPaint = false; // the stroke's target takes paint; told to the renderers
+
+    // What the stroke renderers report back while they draw: the last dab
+    // size and end angle, and the dirty region of each batch, which
+    // copyStrokeRegion copies between the working canvases. The first set
+    // copies only while copyStrokeRegionEnabled is raised.
+    StrokeCallbacks strokeCallbacks;
+    StrokeCallbacks directStrokeCallbacks;
+    bool copyStrokeRegionEnabled = false;
+    float lastDabSize = 0;
+    float lastStrokeEndAngle = 0;
+    void installStrokeCallbacks();
+    // Copies a stroke's dirty region and its mirror images between the
+    // working canvases and files it as a pending restore (commit false or
+    // toCopy) or refresh area. fixedPressure is carried only for the caller.
+    void copyStrokeRegion(const OrvRect* rect, const class Brush* brush, bool fixedPressure, bool commit, bool toCopy,
+                          OrvCanvas* strokeOverride, OrvCanvas* viewOverride);
+    // Before a new segment: the pending restore areas of a stroke copy go
+    // back from its source into its target, with the dual brush the refresh
+    // areas too; both are emptied.
+    void flushStrokeRegions(OrvCanvas* source, OrvCanvas* target, int copy, bool refresh);
     bool strokeFilterSet = false; // stroke input filter: last accepted point
     float strokeFilterPos[2] = {0, 0};
     int64_t strokeFilterMs = 0;

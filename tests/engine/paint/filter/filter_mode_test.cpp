@@ -251,8 +251,17 @@ TEST_F(FilterModeTest, AFailedEndKeepsTheModeAndCancelStillWorks)
     EXPECT_TRUE(waitForToast(QStringLiteral("由于内存不足，滤镜提交失败，请关闭其他程序再试！")));
     EXPECT_EQ(filterStateCalls(false), 0);
 
-    onRender([&] { ended = view->endFilterMode(0, false, false); });
+    bool previewKept = false;
+    bool previewCleared = false;
+    onRender([&] {
+        previewKept = view->context->params->filterPreview;
+        ended = view->endFilterMode(0, false, false);
+        previewCleared = !view->context->params->filterPreview;
+    });
     EXPECT_TRUE(ended);
+    // The host's preview flag lives with the paint parameters while the mode is on.
+    EXPECT_TRUE(previewKept);
+    EXPECT_TRUE(previewCleared);
     EXPECT_EQ(assistMode(), RenderAssist::ModeNormal);
     EXPECT_EQ(layerBytes(), before);
     EXPECT_TRUE(session(FilterAction::MOSAIC, {mosaic(4)}, true, true));
