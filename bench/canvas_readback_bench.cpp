@@ -61,6 +61,19 @@ static void BM_CanvasReadChunked(benchmark::State& state)
 }
 BENCHMARK(BM_CanvasReadChunked)->Arg(RGBA8)->Arg(R8)->Unit(benchmark::kMillisecond);
 
+// The chunked read into one buffer kept across saves, as the layer saver does.
+static void BM_CanvasReadChunkedReused(benchmark::State& state)
+{
+    OrvCanvas& canvas = filledCanvas(int(state.range(0)));
+    std::vector<uint8_t> buffer(size_t(canvas.getDataSize(nullptr)));
+    for (auto _ : state) {
+        canvas.readPixelsChunkedInto(buffer.data(), int64_t(buffer.size()), 0, 0, kSide, kSide, {});
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buffer.size()));
+}
+BENCHMARK(BM_CanvasReadChunkedReused)->Arg(RGBA8)->Arg(R8)->Unit(benchmark::kMillisecond);
+
 int main(int argc, char** argv)
 {
     return orv::bench::runWithGLContext(

@@ -201,6 +201,11 @@ public:
     // chunk), when the texture cannot be bound or the area is invalid.
     QByteArray readPixelsChunked(int x, int y, int width, int height, const std::atomic<int>* cancel);
     QByteArray readPixelsChunked(int x, int y, int width, int height, const std::function<bool()>& cancelled);
+    // The same into a caller's buffer, which savers reuse: a fresh buffer of
+    // a large canvas costs more in page faults than the read itself. False
+    // when cancelled, unbindable, invalid or the buffer is too small.
+    bool readPixelsChunkedInto(void* buffer, int64_t bufferSize, int x, int y, int width, int height,
+                               const std::function<bool()>& cancelled);
     static int chunkRows(int width, int height);
     // Uploads when the length covers the area (never RG32F); marks modified
     // once past the argument check, also when it refused.

@@ -106,22 +106,35 @@ QByteArray OrvCanvas::readPixelsChunked(int x, int y, int w, int h, const std::f
 {
     const TextureFormatInfo* info = textureFormatInfo(format());
     const int64_t total = info ? areaBytes(w, h, info->bytesPerPixel) : 0;
-    if (total <= 0 || w <= 0 || h <= 0 || !bind())
+    if (total <= 0 || w <= 0 || h <= 0)
         return QByteArray();
     QByteArray pixels(qsizetype(total), Qt::Uninitialized);
+    if (!readPixelsChunkedInto(pixels.data(), total, x, y, w, h, cancelled))
+        return QByteArray();
+    return pixels;
+}
+
+bool OrvCanvas::readPixelsChunkedInto(void* buffer, int64_t bufferSize, int x, int y, int w, int h,
+                                      const std::function<bool()>& cancelled)
+{
+    const TextureFormatInfo* info = textureFormatInfo(format());
+    const int64_t total = info ? areaBytes(w, h, info->bytesPerPixel) : 0;
+    if (!buffer || total <= 0 || w <= 0 || h <= 0 || bufferSize < total || !bind())
+        return false;
+    auto* out = static_cast<uint8_t*>(buffer);
     const int step = chunkRows(w, h);
     const int64_t rowBytes = areaBytes(w, 1, info->bytesPerPixel);
     RowAlignment alignment(*this, GL_PACK_ALIGNMENT, format());
     for (int done = 0; done < h; done += step) {
         if (cancelled && cancelled()) {
             qCInfo(lcOrvCanvas) << "readPixelsChunked cancelled at row" << done << "of" << h;
-            return QByteArray();
+            return false;
         }
         const int rows = std::min(step, h - done);
-        glReadPixels(x, y + done, w, rows, info->pixelFormat, info->pixelType, pixels.data() + rowBytes * done);
+        glReadPixels(x, y + done, w, rows, info->pixelFormat, info->pixelType, out + rowBytes * done);
     }
     glFinish();
-    return pixels;
+    return true;
 }
 
 bool OrvCanvas::setTextureData(const void* pixels, int64_t length, int x, int y, int w, int h)

@@ -132,6 +132,12 @@ TEST_F(CanvasPixelsTest, ChunkedReadIsSeamlessAcrossChunks)
         // From an offset row too: the first chunk starts at y.
         const QByteArray tail = canvas->readPixelsChunked(0, 10, c.w, c.h - 10, static_cast<const std::atomic<int>*>(nullptr));
         EXPECT_TRUE(tail == rows.mid(10 * c.w * bpp));
+
+        // Into a kept buffer: the same bytes; one byte short is refused.
+        QByteArray kept(rows.size(), '\x5a');
+        EXPECT_TRUE(canvas->readPixelsChunkedInto(kept.data(), kept.size(), 0, 0, c.w, c.h, {}));
+        EXPECT_TRUE(kept == rows);
+        EXPECT_FALSE(canvas->readPixelsChunkedInto(kept.data(), kept.size() - 1, 0, 0, c.w, c.h, {}));
     }
 }
 
