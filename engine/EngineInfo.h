@@ -23,4 +23,8 @@ bool acceptOpenGLDevice(const QString& renderer, const QString& vendor, int majo
 // The indented JSON text the host keeps as its GL dictionary.
 QString buildGLDictionaryText();
 
+// The user's text for a refused canvas view by its code (1 to 4); code 4
+// names the OpenGL version.
+QString createPaintErrorText(int code, int glMajor, int glMinor);
+
 } // namespace orv::info

@@ -14,6 +14,8 @@
 class Brush;
 class BrushWraper;
 class BrushPreloadManager;
+class IOrvBrushManager;
+class OrvColorSpaceManager;
 struct OrvSurfaceProfileUpdateResult;
 
 // The brush library's lookups and wrapper operations.
@@ -59,6 +61,13 @@ public:
 struct EngineServices {
     // Creates the brush library on first use; returns the same object after.
     std::function<BrushLibrary*()> brushLibrary;
+    // The brush manager, created and initialised on first use, and its
+    // initialisation state: 0 while not finished, 1 ready, -1 failed. Unset,
+    // there is no manager and no canvas view can be made (state 0).
+    std::function<IOrvBrushManager*()> brushManager;
+    std::function<int()> brushManagerInitState;
+    // The colour-space manager, built on first use; unset, none.
+    std::function<OrvColorSpaceManager*()> colorSpaceManager;
     std::function<BrushPreloadManager*(const BrushPreloadSettings&)> makeBrushPreloadManager;
     std::function<KeyValueStore*()> keyValueStore;
     // The open draft's texture folder while the current view is ready, else

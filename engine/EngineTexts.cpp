@@ -15,7 +15,7 @@ const __color__dark__ g_dark;
 const __color__white__ g_white;
 } // namespace
 
-const __color__set__& __color__()
+const __color__dark__& __color__()
 {
     if (PaintEngine::getInstance()->theme == 0)
         return g_dark;
@@ -23,3 +23,5 @@ const __color__set__& __color__()
 }
 
 } // namespace __R__
+
+const __R__::__color__dark__& themeColors() { return __R__::__color__(); }

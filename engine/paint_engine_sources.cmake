@@ -19,6 +19,7 @@ list(APPEND ORV_CORE_SOURCES
   api/OrvEnginePaths.cpp
   api/OrvEngineDevice.cpp
   api/OrvEngineHooks.cpp
+  api/OrvEngineViews.cpp api/OrvPaint.h api/IOrvBrushManager.h api/OrvColorSpaceManager.h
 )
 list(APPEND ORV_CORE_LINKS
   orv_engine_platform orv_engine_resources orv_engine_common orv_engine_base orv_engine_records

@@ -9,6 +9,7 @@
 #include <functional>
 
 class BackGroundParams;
+struct CreatePaintErrorInfo;
 class QWindow;
 
 // The engine library's static API: settings the host pushes in, paths,
@@ -80,6 +81,9 @@ public:
 
     // Device, GL and runtime information.
     static bool checkOpenGLSupport();
+    // False, with code 4 in errorInfo, when the OpenGL version read at
+    // start-up is 4.0 or older; a version never read counts as new enough.
+    static bool canCreatePaintView(CreatePaintErrorInfo* errorInfo);
     static QString getBaseDeviceInfo();
     static QString getDeviceInfo();
     static QString getRuntimeSystemInfo();

@@ -11,10 +11,6 @@
 #include "common/GpuHelper.h"
 #include "common/Math.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QUuid>
-
 #include <algorithm>
 #include <cmath>
 
@@ -26,21 +22,12 @@ constexpr int kMinLayerCount = 20;
 
 } // namespace
 
-QString OrvEngine::getWorkRootPath() { return orv::paths::workRoot(); }
-void OrvEngine::setWorkRootPath(const QString& path) { orv::paths::setWorkRoot(path); }
-QString OrvEngine::getDraftsDirPath() { return orv::paths::underWorkRoot(QStringLiteral("drafts")); }
-QString OrvEngine::getTmpDirPath() { return orv::paths::underWorkRoot(QStringLiteral("tmp")); }
+QString OrvEngine::getWorkRootPath() { return orv::paths::getWorkRootPath(); }
+void OrvEngine::setWorkRootPath(const QString& path) { orv::paths::setWorkRootPath(path); }
+QString OrvEngine::getDraftsDirPath() { return orv::paths::draftsDir(); }
+QString OrvEngine::getTmpDirPath() { return orv::paths::tmpDir(); }
 QString OrvEngine::getDmpFilesPath() { return orv::paths::underWorkRoot(QStringLiteral("dmp")); }
-
-QString OrvEngine::genNewTmpFilePath()
-{
-    const QDir tmp(getTmpDirPath());
-    for (;;) {
-        const QString candidate = tmp.filePath(QUuid::createUuid().toString(QUuid::Id128));
-        if (!QFileInfo::exists(candidate))
-            return candidate;
-    }
-}
+QString OrvEngine::genNewTmpFilePath() { return orv::paths::genNewTmpFilePath(); }
 
 qint64 OrvEngine::getOrvinaDiskBytes() { return FileHelper::pathBytes(getDraftsDirPath()); }
 qint64 OrvEngine::getUndoRedoCacheBytes() { return FileHelper::pathBytes(orv::paths::undoCacheDir()); }

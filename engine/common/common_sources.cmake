@@ -1,4 +1,5 @@
-# orv_engine_common: worker threads, engine log, file, common, GPU and image helpers.
+# orv_engine_common: worker threads, engine log, file, common, GPU and image helpers,
+# layer pixel files and the PDATA history with its journal.
 list(APPEND ORV_COMMON_SOURCES
   CommonLogging.h CommonLogging.cpp
   thread_facts.h thread_facts_linux.cpp
@@ -12,4 +13,6 @@ list(APPEND ORV_COMMON_SOURCES
   CommonHelpers.h CommonHelpers.cpp
   GpuHelper.h GpuHelper.cpp
   ImageHelpers.h ImageHelpers.cpp
+  DraftIOHelpder.h DraftIOHelpder.cpp
+  PdataFile.h PdataFile.cpp PdataJournal.h PdataJournal.cpp PdataHistory.h PdataHistory.cpp
 )

@@ -10,6 +10,7 @@
 #include "PaintContext.h"
 #include "PaintEngine.h"
 #include "PaintParams.h"
+#include "PointerSpeedTracker.h"
 #include "ViewTransform.h"
 
 #include <QCursor>
@@ -21,7 +22,7 @@
 namespace {
 constexpr int64_t kHoverFilterMs = 16;
 constexpr float kHoverFilterDist2 = 1.0f;
-constexpr int kVelocitySamples = 5;
+constexpr int kSpeedSamples = 5;
 const QString kMoveJob = QStringLiteral("ACTION_MOVE");
 const QString kHoverJob = QStringLiteral("ACTION_HOVER_MOVE");
 const QString kOtherJob = QStringLiteral("ACTION_OTHER");
@@ -48,9 +49,9 @@ bool hasRecordTypeOfAction(OrvEvent* event)
     return true;
 }
 
-int64_t steadyMs()
+int64_t steadyNs()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -106,17 +107,19 @@ void OrvGLView::handleAllocatedEvent(OrvEvent* event)
     if (fromSystem) {
         lastSystemInputMs = now;
         if (touch && touch->pointCount > 0 && (action == ORV_ACTION_PRESS || action == ORV_ACTION_MOVE)) {
-            if (!velocityTracker)
-                velocityTracker = std::make_shared<VelocityTracker>();
+            if (!speedTracker) {
+                // The injected input clock, when set, times the samples too.
+                speedTracker = std::make_shared<PointerSpeedTracker>(
+                    [this]() -> int64_t { return clockMs ? clockMs() * 1000000 : steadyNs(); });
+            }
             OrvTouchPoint& point = touch->points[0];
-            const int64_t t = clockMs ? now : steadyMs();
             if (action == ORV_ACTION_PRESS) {
                 previewBrushCursor = false;
-                velocityTracker->reset(kVelocitySamples);
-                velocityTracker->addPoint(point.x, point.y, t);
+                speedTracker->reset(kSpeedSamples);
+                speedTracker->addPoint(point.x, point.y);
             } else {
-                velocityTracker->addPoint(point.x, point.y, t);
-                point.speed = velocityTracker->velocity(1000);
+                speedTracker->addPoint(point.x, point.y);
+                point.speed = speedTracker->speed(1000);
             }
         }
     }

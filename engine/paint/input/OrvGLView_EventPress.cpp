@@ -1,5 +1,4 @@
-// Pen pressure with the brush's curves and the pointer speed factor, and the
-// pointer velocity the entry fills in.
+// Pen pressure with the brush's curves and the pointer speed factor.
 #include "OrvGLView.h"
 
 #include "BrushModel.pb.h"
@@ -19,36 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-void VelocityTracker::reset(int capacity)
-{
-    m_capacity = std::max(1, capacity);
-    m_samples.clear();
-}
-
-void VelocityTracker::addPoint(float x, float y, int64_t timeMs)
-{
-    float length = 0;
-    if (!m_samples.empty()) {
-        length = std::hypot(x - m_samples.back().x, y - m_samples.back().y);
-        if (length == 0)
-            return;
-    }
-    m_samples.push_back(Sample{x, y, length, timeMs});
-    while (int(m_samples.size()) > m_capacity)
-        m_samples.pop_front();
-}
-
-float VelocityTracker::velocity(float unit) const
-{
-    if (m_samples.size() < 2)
-        return 0;
-    float path = 0;
-    for (size_t i = 1; i < m_samples.size(); ++i)
-        path += m_samples[i].length;
-    const int64_t span = m_samples.back().timeMs - m_samples.front().timeMs;
-    return unit * path / float(std::max<int64_t>(16, span));
-}
 
 OrvGLView::PressResult OrvGLView::computePress(const OrvTouchPoint& point, const PressInput& in)
 {

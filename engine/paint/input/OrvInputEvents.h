@@ -7,7 +7,6 @@
 #include "OrvEvent.h"
 
 #include <cstdint>
-#include <deque>
 
 // Tools stored in the view as the current tool; 0 is the hand.
 enum TOOL_ID : int32_t {
@@ -76,22 +75,4 @@ public:
 class ORV_ENGINE_EXPORT OrvWheelEvent : public OrvEvent {
 public:
     float delta = 0;
-};
-
-// Pointer speed from the last few positions. Caller's thread only.
-class VelocityTracker {
-public:
-    void reset(int capacity);
-    // timeMs: a steady clock in milliseconds.
-    void addPoint(float x, float y, int64_t timeMs);
-    // unit x (path length over all samples but the first) / max(16, span in ms).
-    float velocity(float unit) const;
-
-private:
-    struct Sample {
-        float x, y, length;
-        int64_t timeMs;
-    };
-    std::deque<Sample> m_samples;
-    int m_capacity = 5;
 };

@@ -297,7 +297,8 @@ namespace {
 void dispatch(Step& s, const google::protobuf::Any& edit)
 {
     for (auto handler : {dispatchPixelEdits, dispatchInsertEdits, dispatchCopyDeleteEdits, dispatchMoveEdits,
-                         dispatchMergeEdits, dispatchAttributeEdits, dispatchMaskEdits}) {
+                         dispatchMergeEdits, dispatchAttributeEdits, dispatchMaskEdits,
+                         dispatchResizeEdits}) {
         if (handler(s, edit))
             return;
     }

@@ -124,6 +124,8 @@ void redoLiquify(Step& s, const LiquefyAction& r)
 
 bool dispatchMaskEdits(Step& s, const google::protobuf::Any& edit)
 {
+    if (dispatchLayerMaskEdits(s, edit))
+        return true;
     if (!edit.Is<LiquefyAction>())
         return false;
     LiquefyAction r;

@@ -117,5 +117,7 @@ bool dispatchMoveEdits(Step& s, const google::protobuf::Any& edit);       // Orv
 bool dispatchMergeEdits(Step& s, const google::protobuf::Any& edit);      // OrvGLView_undoMerge.cpp
 bool dispatchAttributeEdits(Step& s, const google::protobuf::Any& edit);  // OrvGLView_undoAttr.cpp
 bool dispatchMaskEdits(Step& s, const google::protobuf::Any& edit);       // OrvGLView_undoMasks.cpp
+bool dispatchLayerMaskEdits(Step& s, const google::protobuf::Any& edit);  // OrvGLView_undoLayerMask.cpp
+bool dispatchResizeEdits(Step& s, const google::protobuf::Any& edit);     // resize/OrvGLView_resizeUndo.cpp
 
 } // namespace orv::undo_step

@@ -15,6 +15,7 @@
 #include "PaintEngine.h"
 #include "PaintParams.h"
 #include "RenderAssist.h"
+#include "SaveDraftLayersDataUtil.h"
 #include "Layer.h"
 #include "ViewTransform.h"
 #include "common/CommonHelpers.h"
@@ -92,6 +93,7 @@ OrvGLView::OrvGLView(OrvPaintCallback* callback)
     context->layerManager = new LayerManager(context);
     context->layerManager->canvasState = [this] { return LayerCanvasState{canvasWidth, canvasHeight, 0}; };
     context->layerManager->notifyUpdateLayerList = [this] { notifyUpdateLayerList(false, false); };
+    context->layersDataUtil = new SaveDraftLayersDataUtil(context);
 
     if (engine) {
         if (!engine->textureManager)
@@ -155,6 +157,11 @@ OrvGLView::~OrvGLView()
     if (context) {
         delete context->autoSaveManager;
         context->autoSaveManager = nullptr;
+    }
+    closeTrace("layersDataUtil.destroy", this, timer);
+    if (context) {
+        delete context->layersDataUtil;
+        context->layersDataUtil = nullptr;
     }
     closeTrace("layerManager.destroy", this, timer);
     if (context) {

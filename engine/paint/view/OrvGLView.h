@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrvGeometry.h"
+#include "OrvPaint.h"
 #include "PaintContextLinks.h"
 #include "StrokeRenderState.h"
 
@@ -60,7 +61,7 @@ struct DeviceFacts {
 // Quick render thread. It owns the paint context with its layer manager and
 // carries every request onto the render thread through its job queue.
 // Constructed and destroyed on the render thread with its GL context current.
-class OrvGLView : public QSGRenderNode, public QOpenGLExtraFunctions, public PaintViewLink {
+class OrvGLView : public OrvPaint, public QOpenGLExtraFunctions, public PaintViewLink {
 public:
     explicit OrvGLView(OrvPaintCallback* callback);
     ~OrvGLView() override;
@@ -140,6 +141,18 @@ public:
     // canvas-size work framebuffers and the main layer made or resized.
     // False when a target could not be allocated. Render thread only.
     bool setCanvasTargetsSize(int width, int height);
+
+    // --- Colour space of the open draft (OrvGLView_colorSpace.cpp) ---
+    // Stores the name into the draft ("Display P3(兼容)" is "Display P3")
+    // and switches to it; queues itself off the render thread.
+    void setColorSpaceReal(const QString& name);
+    // Switches the manager (an empty name: sRGB, or Display P3 on a wide
+    // gamut display) and keeps the revision it was applied with.
+    void applyColorSpace(const QString& name, int64_t revision);
+    // Render pass: re-applies the draft's colour space once the manager's
+    // revision moved; true when it did.
+    bool refreshColorSpaceForFrame();
+    QString colorSpaceName; // render thread
 
     // --- Content bounds, clamping, deferred runs (OrvGLView_state.cpp) ---
     // Bounds of the non-empty pixels of the canvas inside area, GL order.
@@ -598,7 +611,7 @@ public:
     // Legacy frame state. The model's id of the selected frame lives there.
     std::shared_ptr<LegacyFrameModel> legacyFrames; // render thread
     std::function<void(bool)> frameListHook;        // told after adds and deletes
-    class OrvPaint* paintInterface = nullptr;      // handed to the V2 callback; set by the view interface
+    class OrvPaint* paintInterface = this;         // handed to the V2 callback: the view is the interface
     std::mutex frameEventMutex;                     // guards the four below
     std::shared_ptr<const OrvLegacyFrameEventCallbackV2> frameEventsV2;
     uint64_t frameEventsV2Generation = 0;
@@ -783,6 +796,22 @@ public:
                     bool countTransfer, bool checkLock, int version);
     // --- (merging: further declarations) ---
 
+    // --- Layer masks (OrvGLView_layerMask*.cpp) ---
+    // Render thread. The item is looked up by id in the key; a group's mask is
+    // the group's, else the layer's. Every call ends by telling the host and
+    // the legacy frames about the item; undo, redo and replay pass record
+    // false. push is the transfer-count flag of the recorded step.
+    void addLayerMask(int key, bool checkLimit, const QString& id, int userId, int frameId, int push, bool record,
+                      bool activate);
+    void clearLayerMask(int key, int userId, int frameId, const QString& id, int push, bool record);
+    void reverseLayerMask(int key, int userId, int frameId, const QString& id, int push, bool record);
+    void setLayerMaskOpened(int key, int userId, int frameId, const QString& id, bool stopped, int push,
+                            bool record);
+    void deleteLayerMask(int key, int userId, int frameId, const QString& id, int push, bool record);
+    // Layers only: multiplies the pixels by the mask (also a switched-off
+    // one) and removes the mask.
+    void applyLayerMaskToLayer(int key, int userId, int frameId, const QString& id, int push, bool record);
+
     // --- Attributes, renames, statistics (OrvGLView_layerAttr*.cpp) ---
     void updateLayerStatistics();
     // Render thread. Recording on for the user, off for undo, redo and replay.
@@ -824,6 +853,53 @@ public:
     class DrawData* openDraftData = nullptr;
     class ExportDraftInfo* openDraftInfo = nullptr;
     // --- (attributes: further declarations) ---
+
+    // --- Canvas resize (resize/OrvGLView_resize*.cpp) ---
+    // Render thread. Checks the change-canvas frame against the size limits
+    // and applies it for the current tool (17 crop, 18 scale); false, with a
+    // toast, when refused.
+    bool applyChangeCanvas();
+    // One resize of every layer, layer mask and group mask of the key, all or
+    // nothing: false with the tree untouched when the change is invalid or a
+    // canvas cannot be made. record files one undo step holding the
+    // pre-resize pixels.
+    bool changeCanvasSize(int key, int userId, const struct CanvasSizeChangeRet& change, bool record, bool transfer,
+                          bool replaying);
+    // Undo (isUndo) or redo of a recorded resize from the step's data files;
+    // rate types are DrawData::CanvasRateType values.
+    bool redoUndoChangeCanvasSize(int key, class ActionFragment* fragment, const CanvasSizeChangeRet& change,
+                                  bool isUndo, int redoRateType, int undoRateType, bool replaying);
+    // Pointer handling of the mode, for the last event of a merged batch.
+    void handleChangeCanvas(const class OrvTouchEvent* event);
+    // Snaps a proposed frame in place and sets the guide flags.
+    void snapChangeCanvasFrame(float& left, float& top, float& right, float& bottom);
+    // What the resize needs of its neighbours; each part is skipped unset.
+    struct ResizeLinks {
+        // The mirror centre and vanishing points: x' = sx x + dx, y' = sy y + dy.
+        std::function<void(float sx, float sy, float dx, float dy)> moveGuides;
+        // The draft's info record: the new size and rate type; unset, the
+        // open draft's own record takes them.
+        std::function<void(int width, int height, int rateType)> storeCanvasSize;
+        // Saves every layer at once after a recorded resize.
+        std::function<void()> saveCanvasSizeChange;
+        // The host's onChangeCanvas (frame width, height, keep-ratio, snap).
+        std::function<void(int width, int height, bool keepRatio, bool snap)> onChangeCanvas;
+        // dp to device pixels; unset, 1:1.
+        std::function<float(float dp)> dp2px;
+    };
+    ResizeLinks resizeLinks;
+    std::atomic<bool> resizeActive{false};
+    // Frame left, top, right, bottom in canvas pixels, then the keep-ratio
+    // and snap flags.
+    float resizeRect[4] = {0, 0, 0, 0};
+    bool resizeKeepRatio = false;
+    bool resizeSnap = false;
+    int32_t resizeAnchor = -1;
+    // Press ratio, then the press frame.
+    float resizeValues[5] = {0, 0, 0, 0, 0};
+    int32_t resizeMask = 63;
+    bool resizeDirty = false; // size changed by undo or redo, not saved yet
+    int32_t canvasRateType = 7;
 
     // --- Fields (the view's data) ---
     ViewJob currentJob;
@@ -937,7 +1013,7 @@ public:
     bool hoverFilterSet = false;
     int64_t hoverFilterMs = 0;
     float hoverFilterPos[2] = {0, 0};
-    std::shared_ptr<class VelocityTracker> velocityTracker; // caller's thread
+    std::shared_ptr<class PointerSpeedTracker> speedTracker; // caller's thread
     std::atomic<int64_t> lastSystemInputMs{0};
     std::atomic<bool> previewBrushCursor{false};
     int32_t gestureState = 0; // 0 none, 1 one pointer, 2 two fingers, else the pointer count

@@ -88,6 +88,11 @@ void OrvGLView::render(const RenderState*)
         logged = undoRedo || (OrvEngine::getRecordRenderTime() && draftReady);
     }
 
+    QElapsedTimer colorTimer;
+    colorTimer.start();
+    const bool colorRefreshed = refreshColorSpaceForFrame();
+    const int64_t colorRefreshMs = colorRefreshed ? colorTimer.elapsed() : 0;
+
     rendering = true;
     const uint32_t workspaceColor = context->params ? context->params->workspaceColor : 0xff030303u;
     glEnable(GL_SCISSOR_TEST);
@@ -107,7 +112,7 @@ void OrvGLView::render(const RenderState*)
     const int64_t elapsed = timer.elapsed();
     if (logged || elapsed > kSlowFrameMs)
         qCInfo(lcOrvView).noquote() << "[render]"
-                                    << "elapsed=" << elapsed << "refreshCS=" << 0 << "af-undoRedo=" << undoRedo;
+                                    << "elapsed=" << elapsed << "refreshCS=" << colorRefreshMs << "af-undoRedo=" << undoRedo;
 }
 
 void OrvGLView::renderFrame(Layer* target, const QMap<int, QList<LayerOrGroupItem*>>* itemTable)
@@ -154,7 +159,7 @@ void OrvGLView::fillFrameInputs(RenderAssist& assist, Layer* target)
     params->canvasWidth = canvasWidth;
     params->canvasHeight = canvasHeight;
     if (!params->keepWorkspaceColors) {
-        const __R__::__color__set__& theme = __R__::__color__();
+        const __R__::__color__dark__& theme = themeColors();
         params->workspaceColor = theme.color0();
         params->workspaceColor2 = theme.color1();
     }

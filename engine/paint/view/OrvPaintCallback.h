@@ -112,4 +112,7 @@ public:
     virtual bool isUndoRedoNoticeEnabled() { return true; }
     // The filter mode began (true) or ended (false).
     virtual void onFilterStateChanged(bool on) { (void)on; }
+    // The tool that is current after a tool request (TOOL_ID); also when the
+    // request was dropped. Called on the paint context's async-call thread.
+    virtual void onCurrentToolIdChanged(int toolId) { (void)toolId; }
 };

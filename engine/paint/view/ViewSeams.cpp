@@ -31,6 +31,8 @@ bool isInstalled(const OrvGLView& view, std::string_view name)
         return c->layerManager && bool(c->layerManager->canvasState);
     if (name == "LayerManager::notifyUpdateLayerList")
         return c->layerManager && bool(c->layerManager->notifyUpdateLayerList);
+    if (name == "OrvGLView::paintInterface")
+        return view.paintInterface == static_cast<const OrvPaint*>(&view);
     if (name == "OrvGLView::maxLayerCount") {
         // Set by the canvas set-up; before it there is no canvas to budget.
         if (view.canvasWidth <= 0 || view.canvasHeight <= 0)

@@ -22,6 +22,10 @@ struct Seam {
     bool wired;
 };
 
+// Installed by the shared engine library as it is loaded (EngineModules.cpp);
+// the library's own test checks them, since view tests link the parts alone.
+inline constexpr std::string_view kLibraryLoad = "engine library load";
+
 inline constexpr Seam kSeams[] = {
     // Installed now.
     {"PaintContext::actionManager", "canvas view", "OrvGLView::createUndoMachinery", true},
@@ -31,6 +35,7 @@ inline constexpr Seam kSeams[] = {
     {"ActionManager::onUndoRedoChanged", "canvas view", "OrvGLView::createUndoMachinery", true},
     {"LayerManager::canvasState", "canvas view", "OrvGLView::OrvGLView", true},
     {"LayerManager::notifyUpdateLayerList", "canvas view", "OrvGLView::OrvGLView", true},
+    {"OrvGLView::paintInterface", "engine view interface", "OrvGLView::OrvGLView", true},
     {"OrvGLView::maxLayerCount", "canvas set-up (OrvEngine::calcMaxLayerCount)", "OrvGLView::setCanvasTargetsSize",
      true},
 
@@ -46,7 +51,7 @@ inline constexpr Seam kSeams[] = {
     {"OrvGLView::draftSettings", "draft storage (draft opener)", "", false},
     {"OrvGLView::draftPaintTime", "draft storage", "", false},
     {"FileHelper::setRecordPathResolver", "draft storage (\"orvrefer://\" paths)", "", false},
-    {"engineServices().keyValueStore", "draft storage (engine database)", "", false},
+    {"engineServices().keyValueStore", "draft storage (engine database)", kLibraryLoad, true},
     {"engineServices().readyDraftTexturesDir", "draft storage", "", false},
 
     // Animation, audio and animation export.
@@ -65,7 +70,6 @@ inline constexpr Seam kSeams[] = {
     {"OrvGLView::replayPlaying", "replay manager", "", false},
 
     // Engine view interface (the host's side of the view).
-    {"OrvGLView::paintInterface", "engine view interface", "", false},
     {"OrvGLView::onLayerTreeChanged", "engine view interface", "", false},
     {"OrvGLView::colorUsedListener", "engine view interface", "", false},
     {"OrvGLView::brushUsedListener", "engine view interface", "", false},
@@ -80,9 +84,9 @@ inline constexpr Seam kSeams[] = {
     {"engineServices().flushDelayedWrites", "brush library", "", false},
 
     // Colour management and image algorithms.
-    {"engineServices().updateSurfaceProfile", "colour management", "", false},
-    {"engineServices().rebuildColorTransforms", "colour management", "", false},
-    {"engineServices().extractImageColors", "image algorithms (palette extraction)", "", false},
+    {"engineServices().updateSurfaceProfile", "colour management", kLibraryLoad, true},
+    {"engineServices().rebuildColorTransforms", "colour management", kLibraryLoad, true},
+    {"engineServices().extractImageColors", "image algorithms (palette extraction)", kLibraryLoad, true},
 };
 
 // Whether a wired seam is installed on this view and in the engine; false

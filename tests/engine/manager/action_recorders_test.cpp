@@ -188,8 +188,9 @@ TEST_F(ActionRecordersTest, EachRecorderFilesItsRecordAsTheTableSays)
         EXPECT_EQ(u.envelope.key(), row.envelope ? 2 : 0);
         EXPECT_EQ(u.envelope.frameid(), row.envelope ? 9 : 0);
         EXPECT_EQ(u.type, row.type);
-        if (row.text)
+        if (row.text) {
             EXPECT_EQ(u.text, row.text);
+        }
     }
 }
 

@@ -2,7 +2,9 @@
 precision highp float;
 // General texture copy. Switches: COL_SPA_TRANS, NEED_AA, HIGH_QUALITY,
 // USE_SEL_MASK, USE_RENDER_RADIUS, GRAY_COL, SAPTYPE_BELOW2 (sample types 0
-// and 1; without it the source is sampled bicubically), SAM_NEAREST.
+// and 1; without it the source is sampled bicubically: sapTyp 3 to 5 with
+// the kernel in caa / cbb, 2 averaged over the pixel's footprint, 6 texel by
+// texel, anything else with a B-spline), SAM_NEAREST.
 // Selection and lock-alpha masks are sampled in target pixels (gl_FragCoord /
 // maskImgSize), or at the source's own coordinates when imgPosFixed is 1; the
 // layer mask always at the source's coordinates.
@@ -62,6 +64,58 @@ vec4 sampleBicubic(vec2 uv)
     return g0.y * (g0.x * t00 + g1.x * t10) + g1.y * (g0.x * t01 + g1.x * t11);
 }
 
+#ifndef SAPTYPE_BELOW2
+// Weight of the cubic kernel whose coefficients (x^3, x^2, x, 1) are caa
+// for |x| < 1 and cbb for 1 <= |x| < 2.
+float cubicWeight(float x)
+{
+    x = abs(x);
+    vec4 powers = vec4(x * x * x, x * x, x, 1.0);
+    return x < 1.0 ? dot(caa, powers) : (x < 2.0 ? dot(cbb, powers) : 0.0);
+}
+
+// Sample types 3 to 5: the 4 x 4 texels around uv weighted by the kernel.
+vec4 sampleKernel(vec2 uv)
+{
+    ivec2 size = textureSize(srcImage, 0);
+    vec2 p = uv * vec2(size) - 0.5;
+    vec2 base = floor(p);
+    vec2 f = p - base;
+    vec4 sum = vec4(0.0);
+    float weights = 0.0;
+    for (int j = -1; j <= 2; ++j) {
+        float wy = cubicWeight(float(j) - f.y);
+        for (int i = -1; i <= 2; ++i) {
+            float w = cubicWeight(float(i) - f.x) * wy;
+            ivec2 texel = clamp(ivec2(base) + ivec2(i, j), ivec2(0), size - 1);
+            sum += w * texelFetch(srcImage, texel, 0);
+            weights += w;
+        }
+    }
+    return weights != 0.0 ? sum / weights : sum;
+}
+
+// Sample type 2: the mean over the source area one target pixel covers, so
+// that a strong reduction keeps every source pixel's share.
+vec4 sampleAverage(vec2 uv)
+{
+    vec2 size = vec2(textureSize(srcImage, 0));
+    vec2 dx = dFdx(uv);
+    vec2 dy = dFdy(uv);
+    vec2 footprint = max(abs(dx) + abs(dy), vec2(0.0)) * size;
+    // A footprint of one pixel, give or take rounding, is one tap.
+    ivec2 taps = ivec2(clamp(ceil(footprint - 0.01), vec2(1.0), vec2(8.0)));
+    vec4 sum = vec4(0.0);
+    for (int j = 0; j < taps.y; ++j) {
+        for (int i = 0; i < taps.x; ++i) {
+            vec2 t = (vec2(float(i), float(j)) + 0.5) / vec2(taps) - 0.5;
+            sum += texture(srcImage, uv + t.x * dx + t.y * dy);
+        }
+    }
+    return sum / float(taps.x * taps.y);
+}
+#endif
+
 vec4 sampleSource(vec2 uv)
 {
 #if defined(SAM_NEAREST)
@@ -70,6 +124,15 @@ vec4 sampleSource(vec2 uv)
 #elif defined(SAPTYPE_BELOW2)
     return texture(srcImage, uv);
 #else
+    // sapTyp 6 copies the averaged first pass of type 2 one texel a pixel.
+    if (sapTyp >= 3 && sapTyp <= 5)
+        return sampleKernel(uv);
+    if (sapTyp == 2)
+        return sampleAverage(uv);
+    if (sapTyp == 6) {
+        ivec2 size = textureSize(srcImage, 0);
+        return texelFetch(srcImage, clamp(ivec2(floor(uv * vec2(size))), ivec2(0), size - 1), 0);
+    }
     return sampleBicubic(uv);
 #endif
 }

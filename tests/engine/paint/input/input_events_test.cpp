@@ -93,7 +93,7 @@ TEST_F(InputEventsTest, SystemMovesCarryTheirSpeedAndSyntheticOnesDoNot)
 
     const std::vector<Dispatched> seen = view->dispatchedCopy();
     ASSERT_EQ(seen.size(), 3u);
-    EXPECT_FLOAT_EQ(seen[1].speed, 1000.0f); // 100 px in 100 ms
+    EXPECT_FLOAT_EQ(seen[1].speed, 6250.0f); // 1000 x 100 px over the 16 s floor
     EXPECT_FLOAT_EQ(seen[2].speed, 0.0f);
     EXPECT_EQ(view->lastSystemInputMs.load(), 1000100);
 }

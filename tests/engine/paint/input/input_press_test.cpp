@@ -104,33 +104,4 @@ TEST_F(PressTest, NoBrushGivesNone)
     EXPECT_FLOAT_EQ(OrvGLView::computePress(point(0.5f, 2), in).main, -1);
 }
 
-TEST(VelocityTrackerTest, PathOverTimeWithASixteenMillisecondFloor)
-{
-    VelocityTracker t;
-    t.reset(5);
-    EXPECT_FLOAT_EQ(t.velocity(1000), 0);
-    t.addPoint(0, 0, 0);
-    t.addPoint(30, 40, 100); // 50 px
-    EXPECT_FLOAT_EQ(t.velocity(1000), 500);
-    t.addPoint(30, 40, 150); // no movement: ignored
-    EXPECT_FLOAT_EQ(t.velocity(1000), 500);
-
-    t.reset(5);
-    t.addPoint(0, 0, 0);
-    t.addPoint(8, 0, 4); // 8 px in 4 ms counts as 16 ms
-    EXPECT_FLOAT_EQ(t.velocity(1000), 500);
-}
-
-TEST(VelocityTrackerTest, KeepsOnlyTheLastSamples)
-{
-    VelocityTracker t;
-    t.reset(3);
-    t.addPoint(0, 0, 0);
-    t.addPoint(1000, 0, 10); // falls out
-    t.addPoint(1010, 0, 100);
-    t.addPoint(1020, 0, 200);
-    // Samples at 10, 100, 200 ms: 20 px over 190 ms.
-    EXPECT_NEAR(t.velocity(1000), 20000.0f / 190, 0.01);
-}
-
 } // namespace

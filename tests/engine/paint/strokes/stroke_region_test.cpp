@@ -96,12 +96,15 @@ TEST_F(StrokeViewTest, RegionCopyWritesTheCanvasOfItsMode)
         EXPECT_TRUE(isPattern(pixelOf(layer, 40, 15), 40, 15)) << pixelOf(layer, 40, 15);
         EXPECT_EQ(pixelOf(copy, 40, 15).a, 0);
         // And only the written one changed inside.
-        if (written != "stroke")
+        if (written != "stroke") {
             EXPECT_TRUE(isColour(pixelOf(stroke, 25, 15), kRed));
-        if (written != "layer")
+        }
+        if (written != "layer") {
             EXPECT_TRUE(isPattern(pixelOf(layer, 25, 15), 25, 15));
-        if (written != "copy")
+        }
+        if (written != "copy") {
             EXPECT_EQ(pixelOf(copy, 25, 15).a, 0);
+        }
         const OrvRect& kept = c.restoreSide ? restore : refresh;
         const OrvRect& other = c.restoreSide ? refresh : restore;
         EXPECT_EQ(kept.left, 20);

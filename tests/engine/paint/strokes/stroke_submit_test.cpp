@@ -23,8 +23,9 @@ protected:
         PaintMsg msg;
         runOnRenderThread(view, [&] {
             const KeyActionLists* lists = view->context->actionManager->listsOf(0);
-            if (lists && !lists->undo.empty())
+            if (lists && !lists->undo.empty()) {
                 EXPECT_TRUE(lists->undo.back()->action->UnpackTo(&msg));
+            }
         });
         return msg;
     }

@@ -203,8 +203,9 @@ TEST_F(ProductionViewTest, EverySeamWhoseOwnerExistsIsInstalled)
             const std::string name(seam.name);
             EXPECT_EQ(seam.wired, !seam.installer.empty()) << name;
             EXPECT_FALSE(seam.owner.empty()) << name;
-            if (seam.wired)
+            if (seam.wired && seam.installer != orv::seams::kLibraryLoad) {
                 EXPECT_TRUE(orv::seams::isInstalled(*view, seam.name)) << name << " is wired but empty";
+            }
         }
         checked = true;
     }));

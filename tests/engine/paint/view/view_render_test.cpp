@@ -102,8 +102,9 @@ TEST_F(ViewRenderTest, FrameAfterResizeShowsTheCanvasWhereTheTransformPutsIt)
     const QPoint outside[] = {QPoint(1, 1), QPoint(158, 94), (placed.topLeft() - QPointF(2, 2)).toPoint(),
                               (placed.bottomRight() + QPointF(2, 2)).toPoint()};
     for (const QPoint& p : outside) {
-        if (QRect(0, 0, 160, 96).contains(p))
+        if (QRect(0, 0, 160, 96).contains(p)) {
             EXPECT_FALSE(isCanvasColor(frame.pixel(p))) << p.x() << "," << p.y();
+        }
     }
 }
 

@@ -1,0 +1,405 @@
+#include "DraftIOHelpder.h"
+
+#include "CommonLogging.h"
+#include "FileHelper.h"
+#include "OrvMemBlocks.h"
+#include "PooledBuffer.h"
+
+#include <QFileInfo>
+
+#include <lz4.h>
+#include <zstd.h>
+
+#include <exception>
+#include <limits>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+namespace {
+constexpr char kMagic[] = "orv";
+constexpr int kMagicSize = 3;
+constexpr int32_t kNoRect = -1;
+constexpr int32_t kNoRectAlt = -2;
+
+int32_t truncatedEdge(float value)
+{
+    // Casting a float outside the int range is undefined; clamp first.
+    if (value >= 2147483647.0f)
+        return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0f)
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+// One compression context per thread: a fresh context for every block
+// costs its tables each time.
+struct CompressContext {
+    ZSTD_CCtx* context = ZSTD_createCCtx();
+    ~CompressContext() { ZSTD_freeCCtx(context); }
+};
+
+ZSTD_CCtx* threadCompressContext()
+{
+    thread_local CompressContext holder;
+    return holder.context;
+}
+} // namespace
+
+DraftIOHelpder::~DraftIOHelpder()
+{
+    close();
+}
+
+bool DraftIOHelpder::openForWrite(const QString& path, int version, int width, int height, bool flag,
+                                  bool flipX, bool flipY)
+{
+    close();
+    const QFileInfo old(path);
+    if (old.exists() || old.isSymLink()) {
+        FileHelper::deletePath(path);
+        const QFileInfo after(path);
+        if (after.exists() || after.isSymLink()) {
+            qCInfo(lcOrvCommon) << "DraftIOHelpder::openForWrite old file stays" << path;
+            return false;
+        }
+    }
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::WriteOnly)) {
+        qCInfo(lcOrvCommon) << "DraftIOHelpder::openForWrite open fail" << path << m_file.errorString();
+        return false;
+    }
+    m_stream.setDevice(&m_file);
+    m_stream.setByteOrder(QDataStream::BigEndian);
+    m_stream.resetStatus();
+    m_file.seek(kHeaderSize);
+    m_magic = QString::fromLatin1(kMagic);
+    m_version = version;
+    m_width = width;
+    m_height = height;
+    m_flag = flag;
+    m_flipX = flipX;
+    m_flipY = flipY;
+    m_rect = OrvRect();
+    return true;
+}
+
+int64_t DraftIOHelpder::packBound(int version, int64_t size, int* code)
+{
+    *code = 0;
+    if (size <= 0) {
+        *code = 2;
+        return 0;
+    }
+    if (size > std::numeric_limits<int32_t>::max()) {
+        *code = 1;
+        return 0;
+    }
+    if (version < 2) {
+        const int bound = LZ4_compressBound(static_cast<int>(size));
+        if (bound <= 0)
+            *code = 2;
+        return bound > 0 ? bound : 0;
+    }
+    const size_t bound = ZSTD_compressBound(static_cast<size_t>(size));
+    if (ZSTD_isError(bound)) {
+        *code = 1;
+        return 0;
+    }
+    if (bound == 0)
+        *code = 2;
+    return static_cast<int64_t>(bound);
+}
+
+int DraftIOHelpder::packSection(int version, const char* data, int64_t size, char* out, int64_t capacity,
+                                int64_t* packedSize)
+{
+    *packedSize = 0;
+    if (!data)
+        return 2;
+    int code = 0;
+    const int64_t bound = packBound(version, size, &code);
+    if (code != 0)
+        return code;
+    if (!out || capacity < bound)
+        return 5;
+    if (version < 2) {
+        // Version 1 files hold LZ4 blocks; a writer asked for one writes one
+        // that its readers can decode.
+        const int packed = LZ4_compress_default(data, out, static_cast<int>(size), static_cast<int>(bound));
+        if (packed < 0)
+            return 3;
+        *packedSize = packed;
+        return packed == 0 ? 4 : 0;
+    }
+    ZSTD_CCtx* context = threadCompressContext();
+    if (!context)
+        return 5;
+    const size_t packed = ZSTD_compressCCtx(context, out, static_cast<size_t>(bound), data,
+                                            static_cast<size_t>(size), kZstdLevel);
+    if (ZSTD_isError(packed))
+        return 3;
+    if (packed > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        return 3;
+    *packedSize = static_cast<int64_t>(packed);
+    return packed == 0 ? 4 : 0;
+}
+
+int DraftIOHelpder::writePackedSection(const char* packed, int64_t packedSize, int64_t rawSize, int x, int y, int w,
+                                       int h)
+{
+    try {
+        if (!m_file.isOpen() || !m_file.isWritable())
+            throw std::runtime_error("file not open for writing");
+        if (!packed || packedSize <= 0 || packedSize > std::numeric_limits<int32_t>::max() || rawSize <= 0
+            || rawSize > std::numeric_limits<int32_t>::max())
+            throw std::invalid_argument("section sizes out of range");
+        m_stream << qint32(rawSize) << qint32(packedSize) << qint32(x) << qint32(y) << qint32(w) << qint32(h);
+        const int written = m_stream.writeRawData(packed, static_cast<int>(packedSize));
+        if (written != packedSize || m_stream.status() != QDataStream::Ok)
+            throw std::runtime_error(m_file.errorString().toStdString());
+        return 0;
+    } catch (const std::exception& e) {
+        qCInfo(lcOrvCommon).noquote() << "==========----------writeNextSection2" << e.what();
+        return 5;
+    }
+}
+
+int DraftIOHelpder::writeNextSection(const char* data, int64_t size, int x, int y, int w, int h)
+{
+    if (!data || size <= 0)
+        return 2;
+    if (size > std::numeric_limits<int32_t>::max())
+        return 1;
+    try {
+        if (!m_file.isOpen() || !m_file.isWritable())
+            throw std::runtime_error("file not open for writing");
+        int code = 0;
+        const int64_t bound = packBound(m_version, size, &code);
+        if (code != 0)
+            return code;
+        PooledBuffer buffer(bound);
+        if (!buffer)
+            throw std::bad_alloc();
+        int64_t packedSize = 0;
+        code = packSection(m_version, data, size, buffer.data(), bound, &packedSize);
+        if (code == 5)
+            throw std::bad_alloc();
+        if (code != 0)
+            return code;
+        return writePackedSection(buffer.data(), packedSize, size, x, y, w, h);
+    } catch (const std::exception& e) {
+        qCInfo(lcOrvCommon).noquote() << "==========----------writeNextSection2" << e.what();
+        return 5;
+    }
+}
+
+void DraftIOHelpder::setContentRect(const std::optional<OrvRect>& rect)
+{
+    m_rect = rect ? *rect : OrvRect();
+}
+
+void DraftIOHelpder::finishWrite()
+{
+    if (!m_file.isOpen())
+        return;
+    const QByteArray zeros(kHeaderSize, '\0');
+    m_file.seek(0);
+    m_file.write(zeros);
+    m_file.seek(0);
+    m_stream.writeRawData(kMagic, kMagicSize);
+    m_stream << qint32(m_version) << qint32(m_width) << qint32(m_height) << quint8(m_flag ? 1 : 0);
+    if (m_rect.isEmpty()) {
+        m_stream << kNoRect << kNoRect << kNoRect << kNoRect;
+    } else {
+        m_stream << truncatedEdge(m_rect.left) << truncatedEdge(m_rect.top) << truncatedEdge(m_rect.right)
+                 << truncatedEdge(m_rect.bottom);
+    }
+    m_stream << quint8(m_flipX ? 1 : 0) << quint8(m_flipY ? 1 : 0);
+    m_file.seek(kHeaderSize);
+    m_file.flush();
+    m_file.close();
+}
+
+void DraftIOHelpder::resetHeader()
+{
+    m_magic.clear();
+    m_version = 0;
+    m_width = 0;
+    m_height = 0;
+    m_flag = false;
+    m_flipX = false;
+    m_flipY = false;
+    m_rect = OrvRect();
+}
+
+QString DraftIOHelpder::openForRead(const QString& path)
+{
+    close();
+    resetHeader();
+    if (!FileHelper::isFileExists(path))
+        return m_magic;
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::ReadOnly))
+        return m_magic;
+    m_stream.setDevice(&m_file);
+    m_stream.setByteOrder(QDataStream::BigEndian);
+    m_stream.resetStatus();
+
+    char magic[kMagicSize + 1] = {};
+    m_file.read(magic, kMagicSize);
+    m_magic = QString::fromLatin1(magic);
+    if (m_magic == QLatin1String(kMagic) && !readHeaderFields()) {
+        // A header cut short carries no sizes to trust; callers take the
+        // file as missing.
+        qCWarning(lcOrvCommon) << "DraftIOHelpder::openForRead header cut short" << path;
+        close();
+        resetHeader();
+        return m_magic;
+    }
+    m_file.seek(kHeaderSize);
+    return m_magic;
+}
+
+bool DraftIOHelpder::readHeaderFields()
+{
+    if (m_file.size() < kHeaderSize)
+        return false;
+    quint8 flag = 0;
+    quint8 flipX = 0;
+    quint8 flipY = 0;
+    qint32 left = 0;
+    qint32 top = 0;
+    qint32 right = 0;
+    qint32 bottom = 0;
+    m_stream >> m_version >> m_width >> m_height >> flag >> left >> top >> right >> bottom >> flipX >> flipY;
+    if (m_stream.status() != QDataStream::Ok)
+        return false;
+    m_flag = flag != 0;
+    m_flipX = flipX != 0;
+    m_flipY = flipY != 0;
+    m_rect = OrvRect();
+    if (left != kNoRect && left != kNoRectAlt) {
+        OrvRect rect{float(left), float(top), float(right), float(bottom)};
+        if (!rect.isEmpty() && rect.intersect(0.0f, 0.0f, float(m_width), float(m_height)))
+            m_rect = rect;
+    }
+    return true;
+}
+
+bool DraftIOHelpder::sectionFitsTexture(int32_t rawSize, int32_t x, int32_t y, int32_t w, int32_t h) const
+{
+    if (w <= 0 || h <= 0 || x < 0 || y < 0)
+        return false;
+    if (int64_t(x) + w > m_width || int64_t(y) + h > m_height)
+        return false;
+    const int64_t pixels = int64_t(w) * h;
+    return rawSize >= pixels && rawSize <= pixels * kMaxBytesPerPixel;
+}
+
+bool DraftIOHelpder::canYield(int version, const char* packed, int32_t packedSize, int32_t rawSize)
+{
+    // An LZ4 block expands at most about 255 times.
+    if (int64_t(rawSize) <= int64_t(packedSize) * kMaxLz4Ratio)
+        return true;
+    if (version < 2)
+        return false;
+    // zstd frames state their sizes; sum them over every frame.
+    uint64_t total = 0;
+    size_t left = static_cast<size_t>(packedSize);
+    while (left > 0) {
+        const unsigned long long content = ZSTD_getFrameContentSize(packed, left);
+        if (content == ZSTD_CONTENTSIZE_UNKNOWN)
+            return true; // a streamed frame; the texture bound still holds
+        if (content == ZSTD_CONTENTSIZE_ERROR)
+            return false;
+        const size_t frameSize = ZSTD_findFrameCompressedSize(packed, left);
+        if (ZSTD_isError(frameSize) || frameSize == 0 || frameSize > left)
+            return false;
+        total += content;
+        packed += frameSize;
+        left -= frameSize;
+    }
+    return total == uint64_t(rawSize);
+}
+
+bool DraftIOHelpder::decompress(int version, const char* packed, int32_t packedSize, char* raw,
+                                int32_t rawSize) const
+{
+    if (version >= 2) {
+        const size_t n = ZSTD_decompress(raw, static_cast<size_t>(rawSize), packed, static_cast<size_t>(packedSize));
+        if (!ZSTD_isError(n))
+            return n == static_cast<size_t>(rawSize);
+    }
+    return LZ4_decompress_safe(packed, raw, packedSize, rawSize) == rawSize;
+}
+
+DraftSection DraftIOHelpder::readNextSection(int version)
+{
+    DraftSection section;
+    const qint64 remaining = m_file.isOpen() ? m_file.size() - m_file.pos() : 0;
+    if (remaining < kSectionHeaderSize + 1) {
+        section.end = true;
+        return section;
+    }
+    section.error = true;
+    qint32 rawSize = 0;
+    qint32 packedSize = 0;
+    qint32 x = 0;
+    qint32 y = 0;
+    qint32 w = 0;
+    qint32 h = 0;
+    m_stream >> rawSize >> packedSize >> x >> y >> w >> h;
+    if (m_stream.status() != QDataStream::Ok || packedSize <= 0 || packedSize > remaining - kSectionHeaderSize)
+        return section;
+    // The sizes come from the file: nothing is allocated for a block that
+    // could not lie inside the texture.
+    if (!sectionFitsTexture(rawSize, x, y, w, h)) {
+        qCWarning(lcOrvCommon) << "DraftIOHelpder::readNextSection block outside the texture" << m_file.fileName()
+                               << rawSize << x << y << w << h << m_width << m_height;
+        return section;
+    }
+    PooledBuffer packed(packedSize);
+    if (!packed || m_stream.readRawData(packed.data(), packedSize) != packedSize)
+        return section;
+    if (!canYield(version, packed.data(), packedSize, rawSize)) {
+        qCWarning(lcOrvCommon) << "DraftIOHelpder::readNextSection data cannot make the raw size"
+                               << m_file.fileName() << rawSize << packedSize;
+        return section;
+    }
+    char* raw = static_cast<char*>(OrvMemBlocks::getOne(rawSize));
+    if (!raw)
+        return section;
+    if (!decompress(version, packed.data(), packedSize, raw, rawSize)) {
+        OrvMemBlocks::putBack(raw);
+        return section;
+    }
+    section.error = false;
+    section.data = raw;
+    section.rawSize = rawSize;
+    section.x = x;
+    section.y = y;
+    section.w = w;
+    section.h = h;
+    return section;
+}
+
+void DraftIOHelpder::releaseSection(DraftSection& section)
+{
+    OrvMemBlocks::putBack(section.data);
+    section.data = nullptr;
+    section.rawSize = 0;
+}
+
+bool DraftIOHelpder::sectionHolds(const DraftSection& section, int bytesPerPixel)
+{
+    return section.data && section.w > 0 && section.h > 0
+           && int64_t(section.rawSize) >= int64_t(section.w) * section.h * bytesPerPixel;
+}
+
+void DraftIOHelpder::close()
+{
+    if (m_file.isOpen())
+        m_file.close();
+    m_stream.setDevice(nullptr);
+}

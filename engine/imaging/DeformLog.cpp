@@ -1,0 +1,3 @@
+#include "DeformLog.h"
+
+Q_LOGGING_CATEGORY(lcOrvDeform, "orv.deform")

@@ -1,0 +1,265 @@
+// The host's undo and redo steps and its tool choice.
+#include "OrvPaintView.h"
+
+#include "imaging/DeformImage.h"
+#include "OrvPaintCallback.h"
+#include "PaintContext.h"
+#include "PaintEngine.h"
+#include "PaintParams.h"
+#include "RenderAssist.h"
+#include "common/OrvLog.h"
+
+#include <QQuickWindow>
+
+#include <chrono>
+#include <mutex>
+
+namespace {
+
+int64_t steadyNanos()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+void OrvPaintView::canUndoRedo()
+{
+    if (!readyFor("canUndoRedo"))
+        return;
+    queueEventUnique([this] { notifyUndoRedoChanged(); }, QStringLiteral("OrvPaintView::canUndoRedo"), true);
+}
+
+void OrvPaintView::undo()
+{
+    if (!readyFor("undo") || liquefyClosing.load())
+        return;
+    queueEvent([this] { undoRedoStep(true); }, QStringLiteral("undo"), true);
+}
+
+void OrvPaintView::redo()
+{
+    if (!readyFor("redo") || liquefyClosing.load())
+        return;
+    queueEvent([this] { undoRedoStep(false); }, QStringLiteral("redo"), true);
+}
+
+// Render thread. Picks the history the step belongs to; a step is refused
+// while the previous one has not been rendered or its data is still loading.
+void OrvPaintView::undoRedoStep(bool isUndo)
+{
+    const QString tag = isUndo ? QStringLiteral("undo") : QStringLiteral("redo");
+    const QString fail = isUndo ? QStringLiteral("undo fail") : QStringLiteral("redo fail");
+    const int64_t lastStep = mLastUndoRedoNano.load();
+    if (lastStep != 0 && lastRenderNs != 0 && lastRenderNs < lastStep) {
+        showToast(QStringLiteral("上一次撤销或重做未完成，请稍后再试！"));
+        OrvLog("OrvPaintView::undo", __LINE__,
+               QStringLiteral("%1 mLastUndoRedoNano-mLastRenderNano %2").arg(fail).arg(lastStep - lastRenderNs));
+        return;
+    }
+    const int key = envelope().key;
+    const int mode = getRenderAssist(key)->mode;
+    if (mode == RenderAssist::ModeLiquefy) {
+        OrvLog("OrvPaintView::undo", __LINE__, QStringLiteral("%1 液化").arg(tag));
+        if (mLiquefyUndoRedoCount.load() > 0) {
+            showToast(QStringLiteral("上一次液化撤销或重做未完成，请稍后再试！"));
+            OrvLog("OrvPaintView::undo", __LINE__,
+                   QStringLiteral("mLiquefyUndoRedoCount %1").arg(mLiquefyUndoRedoCount.load()));
+            return;
+        }
+        isUndo ? undoLiquefy() : redoLiquefy();
+    } else if (currentToolId == TOOL_ID_Filter || mode == RenderAssist::ModeLayerFilter
+               || mode == RenderAssist::ModeBrushFilter) {
+        OrvLog("OrvPaintView::undo", __LINE__, QStringLiteral("%1 滤镜").arg(tag));
+        if (mFilterUndoRedoCount.load() > 0) {
+            showToast(QStringLiteral("上一次滤镜撤销或重做未完成，请稍后再试！"));
+            OrvLog("OrvPaintView::undo", __LINE__,
+                   QStringLiteral("mFilterUndoRedoCount %1").arg(mFilterUndoRedoCount.load()));
+            return;
+        }
+        isUndo ? undoFilterDraw() : redoFilterDraw();
+    } else if (ImgDeformation* deform = context->params ? context->params->imageDeformation : nullptr) {
+        OrvLog("OrvPaintView::undo", __LINE__, QStringLiteral("%1 变形").arg(tag));
+        isUndo ? deform->undo() : deform->redo();
+        renderCanvas(nullptr, key);
+    } else {
+        OrvLog("OrvPaintView::undo", __LINE__, QStringLiteral("%1 normal").arg(tag));
+        if (mNormalUndoRedoCount.load() > 0) {
+            showToast(QStringLiteral("上一次撤销或重做未完成，请稍后再试！"));
+            OrvLog("OrvPaintView::undo", __LINE__,
+                   QStringLiteral("mNormalUndoRedoCount %1").arg(mNormalUndoRedoCount.load()));
+            return;
+        }
+        if (isUndo)
+            OrvGLView::undo(key, false, false, false, false);
+        else
+            OrvGLView::redo(key, false, false, false, false);
+    }
+    mLastUndoRedoNano = steadyNanos();
+    updateView();
+}
+
+void OrvPaintView::setLineSmooth(float strength)
+{
+    if (!readyFor("setLineSmooth"))
+        return;
+    // The touch module's line smoothing is not part of this view yet; the
+    // job keeps the slot's place in the queue.
+    queueEvent([strength] {
+        OrvLog("OrvPaintView::setLineSmooth", __LINE__,
+               QStringLiteral("setLineSmooth %1 refused: no touch module").arg(strength));
+    }, QString(), false);
+}
+
+void OrvPaintView::setTheme(int theme)
+{
+    if (!readyFor("setTheme"))
+        return;
+    PaintEngine::getInstance()->theme = theme;
+    if (QQuickWindow* w = window.load())
+        w->update();
+}
+
+void OrvPaintView::setCurrentToolId(TOOL_ID toolId)
+{
+    if (!readyFor("setCurrentToolId"))
+        return;
+    setCurrentToolId(toolId, false);
+}
+
+void OrvPaintView::setCurrentToolId(TOOL_ID toolId, bool force)
+{
+    OrvLog("OrvPaintView::setCurrentToolId", __LINE__, QStringLiteral("setCurrentToolId %1 %2").arg(toolId).arg(force));
+    queueEvent([this, toolId] {
+        if (!pointerDown || shortcutTool != int(ShortcutToolId::None)) {
+            shortcutTool = int(ShortcutToolId::None);
+            setCurrentToolIdInGLThread(toolId, false);
+            return;
+        }
+        // A stroke is in progress: the tool stays, and the host is told so.
+        OrvLog("OrvPaintView::setCurrentToolId", __LINE__,
+               QStringLiteral("setCurrentToolId touchingdown-return %1").arg(toolId));
+        resetMouseCursor(false, true);
+        postToolChanged();
+        updateView();
+    }, QStringLiteral("OrvPaintView::setCurrentToolId"), true);
+}
+
+void OrvPaintView::setCurrentToolIdInGLThread(TOOL_ID toolId, bool force)
+{
+    const bool wanted = toolId != currentToolId || toolId == TOOL_ID_Brush || toolId == TOOL_ID_Eraser;
+    bool allowed = true;
+    if (!force && toolId == TOOL_ID_Text) {
+        LayerOrGroupItem* active = activeItem();
+        if (active && active->isGroup()) {
+            showToast(QStringLiteral("图层组不支持文字工具，请选择图层"));
+            allowed = false;
+        }
+    }
+    if (wanted && allowed)
+        resetToolId(toolId);
+    resetMouseCursor(false, true);
+    postToolChanged();
+    updateView();
+}
+
+void OrvPaintView::postToolChanged()
+{
+    auto* host = static_cast<OrvPaintCallback*>(context ? context->callback : nullptr);
+    const int tool = currentToolId;
+    if (host)
+        postEvent([host, tool] { host->onCurrentToolIdChanged(tool); });
+}
+
+// The tool modes a switch leaves and enters come with their own slots; the
+// switch here keeps the tools, the previous tool and the layer gate.
+void OrvPaintView::resetToolId(int toolId)
+{
+    if (toolId != currentToolId)
+        previousToolId = currentToolId;
+    currentToolId = toolId;
+    updateUIModuleEnable();
+}
+
+void OrvPaintView::backwardToolId(int toolId, int previous)
+{
+    if (currentToolId == toolId)
+        resetToolId(previous);
+}
+
+TOOL_ID OrvPaintView::getCurrentToolId() { return readyFor("getCurrentToolId") ? TOOL_ID(currentToolId) : TOOL_ID_Brush; }
+
+void OrvPaintView::backwardTool()
+{
+    if (!readyFor("backwardTool"))
+        return;
+    setCurrentToolId(TOOL_ID(previousToolId), false);
+}
+
+void OrvPaintView::setShortcutTool(ShortcutToolId toolId)
+{
+    if (!readyFor("setShortcutTool"))
+        return;
+    queueEvent([this, toolId] {
+        if (pointerDown && toolId != ShortcutToolId::None) {
+            resetMouseCursor(false);
+            return;
+        }
+        if (!pointerDown && toolId == ShortcutToolId::PickColor) {
+            switch (currentToolId) {
+            case TOOL_ID_Filter: case TOOL_ID_Mirror: case TOOL_ID_Select: case TOOL_ID_Liquefy:
+            case TOOL_ID_Persp: case TOOL_ID_GradientFill: case TOOL_ID_Deform_Layer: case TOOL_ID_Change_Canvas:
+            case TOOL_ID_Change_Image: case TOOL_ID_Text:
+                return;
+            default:
+                break;
+            }
+        }
+        if ((currentToolId == TOOL_ID_Change_Canvas || currentToolId == TOOL_ID_Change_Image)
+            && toolId != ShortcutToolId::None && toolId != ShortcutToolId::Move && toolId != ShortcutToolId::Scale)
+            return;
+        OrvLog("OrvPaintView::setShortcutTool", __LINE__, QStringLiteral("setShortcutTool %1").arg(int(toolId)));
+        shortcutTool = int(toolId);
+        resetMouseCursor(false);
+    }, QStringLiteral("OrvPaintView::setShortcutTool"), true);
+}
+
+void OrvPaintView::switchToolWithEraser()
+{
+    if (!readyFor("switchToolWithEraser"))
+        return;
+    queueEvent([this] {
+        if (currentToolId == TOOL_ID_Eraser) {
+            setCurrentToolIdInGLThread(TOOL_ID(toolBeforeEraser), false);
+        } else {
+            toolBeforeEraser = currentToolId;
+            setCurrentToolIdInGLThread(TOOL_ID_Eraser, false);
+        }
+    }, QStringLiteral("OrvPaintView::switchToolWithEraser"), true);
+}
+
+void OrvPaintView::switchBrushWithEraser()
+{
+    if (!readyFor("switchBrushWithEraser"))
+        return;
+    queueEvent([this] {
+        setCurrentToolIdInGLThread(currentToolId == TOOL_ID_Brush ? TOOL_ID_Eraser : TOOL_ID_Brush, false);
+    }, QStringLiteral("OrvPaintView::switchBrushWithEraser"), true);
+}
+
+QPointF OrvPaintView::getLastTouchEndPos()
+{
+    QMutexLocker guard(&viewMutex);
+    if (!lastTouchEndSet)
+        return {-1, -1};
+    return {lastTouchEndView[0], lastTouchEndView[1]};
+}
+
+void OrvPaintView::fillAtPosition(int x, int y, std::function<void()> done)
+{
+    (void)x, (void)y;
+    refuseSlot("fillAtPosition");
+    if (done)
+        postEvent(done);
+}

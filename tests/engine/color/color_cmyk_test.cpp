@@ -1,0 +1,266 @@
+// The CMYK model: proofing against Little CMS, the lookup images and their
+// cache files with MD5 proof records, and the preparation thread.
+#include "EnginePaths.h"
+#include "color/CMSFactory.h"
+#include "common/FileHelper.h"
+
+#include "color_test_support.h"
+#include "log_lines.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace colortest;
+
+namespace {
+
+const QString kCmyk = QStringLiteral("JapanColor2011Coated");
+
+class ColorCmykTest : public ManagerFixture {
+protected:
+    QString cmykFolder() const { return root.path() + QStringLiteral("/cms/cmyk"); }
+};
+
+QByteArray cmykIcc() { return builtInIcc(QStringLiteral("cms/cmyk/JapanColor2011Coated")); }
+QByteArray srgbIcc() { return builtInIcc(QStringLiteral("cms/rgb/sRGB_IEC61966-2-1")); }
+QByteArray p3Icc() { return builtInIcc(QStringLiteral("cms/rgb/Display P3")); }
+
+// A test chart: ramps of each primary and secondary, greys and a colour grid.
+QByteArray testChart()
+{
+    QByteArray chart;
+    const auto add = [&](int r, int g, int b, int a) { chart.append(char(r)).append(char(g)).append(char(b)).append(char(a)); };
+    for (int v = 0; v < 256; v += 15) {
+        add(v, 0, 0, 255), add(0, v, 0, 255), add(0, 0, v, 255);
+        add(v, v, 0, 200), add(0, v, v, 100), add(v, 0, v, 50), add(v, v, v, 255);
+    }
+    for (int r = 0; r < 256; r += 51)
+        for (int g = 0; g < 256; g += 51)
+            for (int b = 0; b < 256; b += 51)
+                add(r, g, b, (r + g + b) % 256);
+    return chart;
+}
+
+std::vector<uint> packed(const QByteArray& pixels)
+{
+    std::vector<uint> out;
+    for (int i = 0; i + 3 < pixels.size(); i += 4)
+        out.push_back(pack(uchar(pixels[i]), uchar(pixels[i + 1]), uchar(pixels[i + 2]), uchar(pixels[i + 3])));
+    return out;
+}
+
+QStringList filesUnder(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+TEST(ColorCmykNames, DescriptionsBecomePlainFileNameParts)
+{
+    const struct {
+        const char* description;
+        const char* part;
+    } cases[] = {{"Display P3", "Display P3"},
+                 {"../../outside/evil", ".._.._outside_evil"},
+                 {"C:\\Windows\\x", "C__Windows_x"},
+                 {"a*b?c\"d<e>f|g", "a_b_c_d_e_f_g"},
+                 {"tab\there\nnew", "tab_here_new"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ColorSpaceManager::fileNamePart(QString::fromUtf8(c.description)), QString::fromUtf8(c.part));
+    // Long descriptions stay bounded and distinct.
+    const QString a = ColorSpaceManager::fileNamePart(QString(300, QLatin1Char('a')));
+    const QString b = ColorSpaceManager::fileNamePart(QString(299, QLatin1Char('a')) + QLatin1Char('b'));
+    EXPECT_LE(a.toUtf8().size(), 80);
+    EXPECT_NE(a, b);
+    EXPECT_LE(ColorSpaceManager::fileNamePart(QString(200, QChar(0x4e2d))).toUtf8().size(), 80);
+}
+
+TEST_F(ColorCmykTest, ProofingMatchesLittleCmsAndTheSurfaceImageStaysInItsFolder)
+{
+    // A monitor whose description would leave the cache folder.
+    RgbProfileSpec monitor;
+    monitor.primaries = kAdobePrimaries;
+    monitor.description = QStringLiteral("../../outside/Evil: Monitor\\27");
+    for (Curve& c : monitor.curves)
+        c = gammaCurve(2.2);
+    const QByteArray surfaceIcc = rgbIcc(monitor);
+    ASSERT_EQ(manager->updateSurfaceProfile(writeFile(QStringLiteral("monitor.icc"), surfaceIcc), false).status, 1);
+
+    const QStringList before = filesUnder(root.path());
+    {
+        LogLines log;
+        manager->initCmykColorSpace(true);
+        EXPECT_TRUE(LogLines::contains(QStringLiteral("initCmykColorSpace elapsed="))) << LogLines::text();
+    }
+    const QString surfaceFile
+        = cmykFolder() + QStringLiteral("/JapanColor2011Coated.Display P3_.._.._outside_Evil_ Monitor_27");
+    EXPECT_TRUE(QFileInfo(surfaceFile).isFile());
+    EXPECT_EQ(QFileInfo(surfaceFile).size(), ColorLut::kBytes);
+    EXPECT_EQ(store.getKeyValue(surfaceFile + QStringLiteral("_md5")), FileHelper::fileMd5(surfaceFile));
+    QStringList added = filesUnder(root.path());
+    for (const QString& f : before)
+        added.removeAll(f);
+    EXPECT_EQ(added, QStringList{surfaceFile}) << "nothing lands outside the cache folder";
+
+    // The canvas in CMYK: each colour goes Display P3 -> CMYK -> monitor, as
+    // Little CMS converts it.
+    manager->setColorSpace(kCmyk);
+    ASSERT_TRUE(manager->isCurrentCmyk());
+    const QByteArray chart = testChart();
+    auto cmyk = openProfile(cmykIcc()), p3 = openProfile(p3Icc()), shown = openProfile(surfaceIcc);
+    const QByteArray expected = CMSFactory::roundTripFloat(true, cmyk.get(), shown.get(), p3.get(), chart);
+    LogLines log;
+    const std::vector<uint> viaManager = packed(manager->toSurfacePixels(chart));
+    EXPECT_FALSE(LogLines::contains(QStringLiteral("rebuilding"))) << "the prepared file is used";
+    const std::vector<uint> viaLcms = packed(expected);
+    ASSERT_EQ(viaManager.size(), viaLcms.size());
+    const std::vector<uint> colours = packed(chart);
+    for (size_t i = 0; i < colours.size(); ++i) {
+        EXPECT_EQ(viaManager[i], viaLcms[i]) << std::hex << colours[i];
+        EXPECT_EQ(manager->toSurfaceColor(colours[i]), viaLcms[i]);
+    }
+    const auto records = manager->surfaceGlParams();
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records.first()->lut.size(), QSize(4096, 4096));
+    EXPECT_EQ(records.first()->lutKey, QStringLiteral("cms/cmyk/JapanColor2011Coated"));
+
+    // PSD export's CMYK bytes and the sliders' percentages are Little CMS's
+    // Display P3 -> CMYK.
+    cmsHTRANSFORM toCmyk = cmsCreateTransform(p3.get(), TYPE_RGBA_8, cmyk.get(), TYPE_CMYK_8, INTENT_PERCEPTUAL, 0);
+    QByteArray direct(chart.size(), '\0');
+    cmsDoTransform(toCmyk, chart.constData(), direct.data(), cmsUInt32Number(chart.size() / 4));
+    cmsDeleteTransform(toCmyk);
+    EXPECT_EQ(manager->rgbaPixelsToCmyk(chart), direct);
+    const QByteArray white = manager->rgbaToCmykPercent(255, 255, 255, 255);
+    ASSERT_EQ(white.size(), 4);
+    for (char v : white)
+        EXPECT_LE(uchar(v), 100);
+    const QByteArray paper = manager->cmykPercentToRgba(0, 0, 0, 0);
+    ASSERT_EQ(paper.size(), 4);
+    EXPECT_GT(uchar(paper[0]), 230);
+    const QByteArray ink = manager->cmykPercentToRgba(0, 0, 0, 100);
+    EXPECT_LT(uchar(ink[0]), 80);
+}
+
+TEST_F(ColorCmykTest, GamutImagesAreProvenBeforeTheyAreTrusted)
+{
+    manager->setColorSpace(kCmyk);
+    // The colour sliders on a narrow surface prepare the sRGB side.
+    const QList<float> red = manager->rgbaToCmyk(pack(255, 0, 0, 255));
+    auto srgb = openProfile(srgbIcc()), cmyk = openProfile(cmykIcc());
+    cmsHTRANSFORM ref = cmsCreateTransform(srgb.get(), TYPE_RGBA_8, cmyk.get(), TYPE_CMYK_8, INTENT_PERCEPTUAL, 0);
+    const uchar in[4] = {255, 0, 0, 255};
+    uchar out[4] = {};
+    cmsDoTransform(ref, in, out, 1);
+    cmsDeleteTransform(ref);
+    ASSERT_EQ(red.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(red[i], out[i] * 100.0f / 255.0f);
+    const QList<float> rgba = manager->cmykToRgba({0, 0, 0, 0, 100, 100, 0, 0});
+    ASSERT_EQ(rgba.size(), 8);
+    EXPECT_GT(rgba[0], 0.9f) << "paper is white";
+    EXPECT_LT(rgba[4], 0.35f) << "cyan and magenta absorb red";
+    EXPECT_GT(rgba[6], rgba[4]) << "and leave blue";
+
+    const QString gamut = cmykFolder() + QStringLiteral("/JapanColor2011Coated.srgb");
+    ASSERT_TRUE(QFileInfo(gamut).isFile());
+    const QString md5 = FileHelper::fileMd5(gamut);
+    EXPECT_EQ(store.getKeyValue(gamut + QStringLiteral("_md5")), md5);
+    // The sRGB gamut image is also the skip test of the preparation.
+    {
+        LogLines log;
+        manager->initCmykColorSpace(true);
+        EXPECT_FALSE(LogLines::contains(QStringLiteral("initCmykColorSpace elapsed=")));
+    }
+
+    auto cmykIccProfile = CMSFactory::createProfileFromIcc(cmykIcc());
+    auto srgbIccProfile = CMSFactory::createProfileFromIcc(srgbIcc());
+    // A proven file is loaded as it is.
+    {
+        LogLines log;
+        auto image = manager->gamutLutFor(cmykIccProfile, srgbIccProfile, gamut);
+        ASSERT_TRUE(image);
+        EXPECT_FALSE(LogLines::contains(QStringLiteral("rebuilding")));
+        TransformLut lut(image, QStringLiteral("k"));
+        auto s = openProfile(srgbIcc());
+        const QByteArray one = CMSFactory::roundTripCmyk(cmyk.get(), s.get(), QByteArray("\x10\x80\xf0\x7f", 4));
+        EXPECT_EQ(lut.transformColor(pack(0x10, 0x80, 0xf0, 0x7f)),
+                  pack(uchar(one[0]), uchar(one[1]), uchar(one[2]), 0x7f));
+    }
+    // A changed byte fails the checksum: rebuilt, logged, record matches again.
+    {
+        QFile f(gamut);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(12345);
+        const char flipped = char(~f.peek(1).at(0));
+        f.write(&flipped, 1);
+    }
+    ASSERT_NE(FileHelper::fileMd5(gamut), md5);
+    {
+        LogLines log;
+        EXPECT_TRUE(manager->gamutLutFor(cmykIccProfile, srgbIccProfile, gamut));
+        EXPECT_TRUE(LogLines::contains(QStringLiteral("failed its checksum; rebuilding"))) << LogLines::text();
+    }
+    EXPECT_EQ(FileHelper::fileMd5(gamut), md5);
+    // A file without its record is not trusted either.
+    store.setKeyValue(gamut + QStringLiteral("_md5"), QString());
+    {
+        LogLines log;
+        EXPECT_TRUE(manager->gamutLutFor(cmykIccProfile, srgbIccProfile, gamut));
+        EXPECT_TRUE(LogLines::contains(QStringLiteral("rebuilding")));
+    }
+    EXPECT_EQ(store.getKeyValue(gamut + QStringLiteral("_md5")), md5);
+    // A truncated file whose record matches is not an image: deleted.
+    {
+        QFile f(gamut);
+        ASSERT_TRUE(f.resize(ColorLut::kBytes - 4));
+    }
+    store.setKeyValue(gamut + QStringLiteral("_md5"), FileHelper::fileMd5(gamut));
+    {
+        LogLines log;
+        EXPECT_FALSE(manager->gamutLutFor(cmykIccProfile, srgbIccProfile, gamut));
+        EXPECT_TRUE(LogLines::contains(QStringLiteral("wrong size; deleted")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(gamut));
+}
+
+TEST_F(ColorCmykTest, WithoutAProofStoreNothingIsTrusted)
+{
+    engineServices().keyValueStore = nullptr;
+    const QString path = writeFile(QStringLiteral("some-file"), QByteArray("abc"));
+    EXPECT_FALSE(manager->isCacheFileValid(path));
+    engineServices().keyValueStore = [this] { return &store; };
+    store.setKeyValue(path + QStringLiteral("_md5"), FileHelper::fileMd5(path));
+    EXPECT_TRUE(manager->isCacheFileValid(path));
+    EXPECT_FALSE(manager->isCacheFileValid(root.filePath(QStringLiteral("missing"))));
+    EXPECT_EQ(manager->cacheFolder(1), cmykFolder());
+    EXPECT_TRUE(QFileInfo(cmykFolder()).isDir());
+}
+
+TEST_F(ColorCmykTest, BuildsFromTheIdentityOfAnyEvenPower)
+{
+    // A small image through the same chain: every entry is Little CMS's
+    // round trip of its identity colour, and the file and record exist.
+    auto cmyk = CMSFactory::createProfileFromIcc(cmykIcc());
+    auto srgb = CMSFactory::createProfileFromIcc(srgbIcc());
+    const QString path = manager->cacheFolder(1) + QStringLiteral("/small.srgb");
+    auto image = manager->buildGamutLut(cmyk, srgb, 4, path);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSize(64, 64));
+    EXPECT_EQ(QFileInfo(path).size(), 64 * 64 * 4);
+    EXPECT_EQ(store.getKeyValue(path + QStringLiteral("_md5")), FileHelper::fileMd5(path));
+    auto c = openProfile(cmykIcc()), s = openProfile(srgbIcc());
+    const QByteArray expected = CMSFactory::roundTripCmyk(c.get(), s.get(), ColorLut::identityBytes(4));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(image->constBits()), int(image->sizeInBytes())), expected);
+    EXPECT_FALSE(manager->buildGamutLut(cmyk, srgb, 5, path)) << "odd powers make no image";
+    // A path that cannot be written gives nothing.
+    EXPECT_FALSE(manager->buildGamutLut(cmyk, srgb, 4, root.filePath(QStringLiteral("no/such/dir/x"))));
+}

@@ -1,0 +1,458 @@
+// Saving the GPU canvases of a draft into its layer pixel files, read back
+// from Mesa: round trips of every format and size, the save of a whole draft
+// with its verification, deletions and pruning, and the failures that must
+// keep a layer's existing file.
+#include "ActionFragment.h"
+#include "ActionManager.h"
+#include "DraftEntity.h"
+#include "FileHelper.h"
+#include "GLTexture.h"
+#include "Layer.h"
+#include "LayerGroup.h"
+#include "LayerItemRegistry.h"
+#include "OrvCanvas.h"
+#include "SaveDraftLayersDataUtil.h"
+#include "TaskQueueThread.h"
+#include "file_test_util.h"
+#include "layer_file_test_util.h"
+#include "layer_test_support.h"
+#include "pdata_test_util.h"
+#include "shader_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <chrono>
+#include <thread>
+#include <cmath>
+#include <future>
+#include <memory>
+
+using namespace orv::test;
+
+namespace {
+constexpr int kSide = 16;
+
+class DraftLayersSaveTest : public ShaderGLTest {
+protected:
+    void SetUp() override
+    {
+        ShaderGLTest::SetUp();
+        harness = std::make_unique<LayerTreeHarness>();
+        entity.folderPath = freshDir("gl-draft");
+        harness->context->draft = &entity;
+        util = std::make_unique<SaveDraftLayersDataUtil>(harness->context.get());
+        layers = entity.getLayersDirPath();
+    }
+    void TearDown() override
+    {
+        waitForIo();
+        util.reset();
+        delete selection;
+        selection = nullptr;
+        harness.reset();
+    }
+
+    // The IO thread has run every job posted so far.
+    void waitForIo()
+    {
+        auto done = std::make_shared<std::promise<void>>();
+        std::future<void> ran = done->get_future();
+        harness->context->ioThread->post([done] { done->set_value(); });
+        ASSERT_EQ(ran.wait_for(std::chrono::seconds(120)), std::future_status::ready);
+    }
+
+    // Noise in the canvas rect (y down); the rest left as it is.
+    static void paint(OrvCanvas* canvas, const OrvRect& rect, uint64_t seed)
+    {
+        const int w = int(rect.right - rect.left);
+        const int h = int(rect.bottom - rect.top);
+        Picture block(w, h, canvas->isR8() ? 1 : 4);
+        fillNoise(block, 0, 0, w, h, seed);
+        if (!canvas->isR8()) {
+            for (int i = 3; i < block.size(); i += 4)
+                block.bytes[size_t(i)] |= 1; // every pixel counts
+        }
+        ASSERT_TRUE(canvas->setTextureData(block.bytes.data(), block.size(), int(rect.left),
+                                           canvas->height() - int(rect.bottom), w, h));
+    }
+    LayerOrGroupItem* paintedLayer(const QString& id, const OrvRect& rect, uint64_t seed)
+    {
+        LayerOrGroupItem* item = harness->layer(id);
+        paint(item->getLayerCanvas(false), rect, seed);
+        item->layer->setContentRect(rect);
+        item->getLayerCanvas(false)->setModified(true);
+        return item;
+    }
+    QString file(const QString& name) const { return layers + '/' + name; }
+    QStringList files() const
+    {
+        QStringList names = QDir(layers).entryList(QDir::Files);
+        names.sort();
+        return names;
+    }
+    SaveLayerDataResult saveAll(bool incremental = false, const std::atomic<int>* cancel = nullptr)
+    {
+        OrvRect selectionRect;
+        const SaveLayerDataResult result =
+            util->saveDraftLayers_run_on_gl_thread(selection, selectionRect, kSide, kSide, cancel, incremental);
+        waitForIo();
+        return result;
+    }
+
+    std::unique_ptr<LayerTreeHarness> harness;
+    DraftEntity entity;
+    std::unique_ptr<SaveDraftLayersDataUtil> util;
+    QString layers;
+    Layer* selection = nullptr;
+};
+
+// Layers of both stored formats, empty, full and with a small content rect,
+// at one pixel and at the largest canvas the engine allows.
+TEST_F(DraftLayersSaveTest, EveryStoredFormatAndSizeRoundTripsByteForByte)
+{
+    enum Content { Empty, Full, Small };
+    struct Case {
+        int format;
+        int side;
+        Content content;
+    };
+    std::vector<Case> cases;
+    for (int format : {RGBA8, R8})
+        for (int side : {1, 6000})
+            for (Content content : {Empty, Full, Small})
+                cases.push_back({format, side, content});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << " side " << c.side << " content " << c.content);
+        const bool mask = c.format == R8;
+        const int bpp = mask ? 1 : 4;
+        auto canvas = std::make_unique<OrvCanvas>(harness->context.get());
+        canvas->isMask = mask;
+        ASSERT_TRUE(canvas->resize(c.side, c.side, c.format));
+
+        // The source in GL rows: masks reveal all where nothing is drawn.
+        Picture source(c.side, c.side, bpp, mask ? 255 : 0);
+        OrvRect rect(0, 0, float(c.side), float(c.side)); // y down
+        if (c.content == Full) {
+            fillNoise(source, 0, 0, c.side, c.side, 5);
+        } else if (c.content == Small) {
+            rect = c.side == 1 ? OrvRect(0, 0, 1, 1) : OrvRect(1234, 2345, 1301, 2398);
+            fillNoise(source, int(rect.left), c.side - int(rect.bottom), int(rect.right - rect.left),
+                      int(rect.bottom - rect.top), 6);
+        }
+        ASSERT_TRUE(canvas->setTextureData(source.bytes.data(), source.size(), 0, 0, c.side, c.side));
+        LayerInfo record;
+        record.set_id("layer");
+        record.set_flipx(true);
+
+        const int64_t budget = SaveDraftLayersDataUtil::stripByteBudget(c.side, c.side);
+        ASSERT_EQ(util->saveDraftLayer_run_on_gl_thread(&record, canvas.get(), file("layer"), rect, budget, !mask,
+                                                        nullptr),
+                  0);
+        EXPECT_FALSE(canvas->isModified());
+        waitForIo();
+
+        const Loaded loaded = loadLayerFile(file("layer"), bpp);
+        ASSERT_TRUE(loaded.ok) << loaded.why.toStdString();
+        const int w = int(rect.right - rect.left);
+        const int h = int(rect.bottom - rect.top);
+        const int64_t strips = (int64_t(bpp) * w * h + budget - 1) / budget;
+        EXPECT_EQ(loaded.sections, strips);
+        // The stored block, byte for byte; nothing else.
+        Picture expected(c.side, c.side, bpp);
+        const int y0 = c.side - int(rect.bottom);
+        for (int row = y0; row < y0 + h; ++row)
+            std::memcpy(expected.at(int(rect.left), row), source.at(int(rect.left), row), size_t(w) * bpp);
+        EXPECT_TRUE(loaded.picture.bytes == expected.bytes);
+
+        DraftIOHelpder io;
+        ASSERT_EQ(io.openForRead(file("layer")), "orv");
+        EXPECT_EQ(io.width(), c.side);
+        EXPECT_EQ(io.height(), c.side);
+        EXPECT_TRUE(io.flipX());
+        EXPECT_FALSE(io.flipY());
+        // Layers carry the bounds of what counts; masks carry none.
+        const std::optional<OrvRect> opaque = mask ? std::nullopt
+                                                   : computeOpaqueRect(RGBA8, source.bytes.data(), 0, 0, c.side,
+                                                                       c.side);
+        if (!opaque) {
+            EXPECT_TRUE(io.contentRect().isEmpty());
+        } else {
+            EXPECT_EQ(io.contentRect().left, opaque->left);
+            EXPECT_EQ(io.contentRect().right, opaque->right);
+            EXPECT_EQ(io.contentRect().top, c.side - opaque->top);
+            EXPECT_EQ(io.contentRect().bottom, c.side - opaque->bottom);
+        }
+    }
+}
+
+TEST_F(DraftLayersSaveTest, FormatsTheFileCannotHoldAreRefusedAndTheOldFileStays)
+{
+    writeFile(file("wide"), "old");
+    for (int format : {RGBA16F, RG32F}) {
+        SCOPED_TRACE(format);
+        auto canvas = std::make_unique<OrvCanvas>(harness->context.get());
+        ASSERT_TRUE(canvas->resize(8, 8, format));
+        canvas->setModified(true);
+        EXPECT_EQ(util->saveDraftLayer_run_on_gl_thread(nullptr, canvas.get(), file("wide"), OrvRect(0, 0, 8, 8),
+                                                        256, true, nullptr),
+                  3);
+        EXPECT_TRUE(canvas->isModified());
+    }
+    waitForIo();
+    EXPECT_EQ(readFile(file("wide")), "old");
+}
+
+TEST_F(DraftLayersSaveTest, CancelAndEmptyBlocks)
+{
+    LayerOrGroupItem* item = paintedLayer("L", OrvRect(0, 0, 8, 8), 1);
+    OrvCanvas* canvas = item->getLayerCanvas(false);
+    std::atomic<int> cancel{1};
+    EXPECT_EQ(util->saveDraftLayer_run_on_gl_thread(&item->getLayerInfo(), canvas, file("L"), OrvRect(0, 0, 8, 8),
+                                                    64, true, &cancel),
+              0);
+    EXPECT_TRUE(canvas->isModified());
+
+    // Cancelled while a strip is read back.
+    cancel = 0;
+    util->faultSeams.readBack = [&cancel](const OrvCanvas&) {
+        cancel = 1;
+        return true;
+    };
+    EXPECT_EQ(util->saveDraftLayer_run_on_gl_thread(&item->getLayerInfo(), canvas, file("L"), OrvRect(0, 0, 8, 8),
+                                                    64, true, &cancel),
+              1);
+    EXPECT_TRUE(canvas->isModified());
+    util->faultSeams.readBack = {};
+
+    for (const OrvRect& rect : {OrvRect(3, 3, 3, 9), OrvRect(2, 5, 9, 5), OrvRect(20, 20, 30, 30)})
+        EXPECT_EQ(util->saveDraftLayer_run_on_gl_thread(nullptr, canvas, file("L"), rect, 64, true, nullptr), 2);
+    waitForIo();
+    EXPECT_FALSE(QFileInfo::exists(file("L")));
+}
+
+TEST_F(DraftLayersSaveTest, SavingADraftWritesChangedCanvasesAndDeletesEmptyOnes)
+{
+    LayerOrGroupItem* drawn = paintedLayer("L1", OrvRect(2, 3, 10, 12), 1);
+    ASSERT_TRUE(drawn->layer->createMask());
+    const uint8_t hidden[4] = {0, 0, 0, 0};
+    drawn->getLayerCanvas(true)->setTextureData(hidden, 4, 1, 1, 2, 2);
+    // GL rows and columns 0..3.
+    drawn->layer->setCanvasContentRect(OrvRect(0, kSide - 4, 4, kSide), true);
+
+    // Empty rect over an existing file, nothing on the GPU: the file goes.
+    LayerOrGroupItem* cleared = harness->layer("L2");
+    cleared->getLayerCanvas(false)->setModified(true);
+    writeFile(file("L2"), "stale pixels");
+    // Empty rect over an existing file, pixels on the GPU: the rect is found
+    // again and the canvas saved.
+    LayerOrGroupItem* lost = paintedLayer("L3", OrvRect(4, 4, 6, 7), 3);
+    lost->layer->setContentRect(OrvRect());
+    writeFile(file("L3"), "old pixels");
+    harness->group("G1");
+    writeFile(file("G1_m"), "mask of a group without one");
+    writeFile(file("L2_m"), "mask of a layer without one");
+
+    const SaveLayerDataResult result = saveAll();
+    EXPECT_EQ(result.toSave, 4);
+    EXPECT_EQ(result.saved, 3);
+    EXPECT_EQ(result.failed, 0);
+    EXPECT_FALSE(result.incomplete);
+    EXPECT_GE(result.deleted, 4);
+    EXPECT_EQ(files(), QStringList({"L1", "L1_m", "L3"}));
+    for (LayerOrGroupItem* item : {drawn, cleared, lost})
+        EXPECT_FALSE(item->getLayerCanvas(false)->isModified());
+    EXPECT_FALSE(drawn->getLayerCanvas(true)->isModified());
+
+    Loaded l3 = loadLayerFile(file("L3"), 4);
+    ASSERT_TRUE(l3.ok);
+    EXPECT_EQ(l3.contentRect.left, 4);
+    EXPECT_EQ(l3.contentRect.top, 4);
+    EXPECT_EQ(l3.contentRect.right, 6);
+    EXPECT_EQ(l3.contentRect.bottom, 7);
+    Loaded mask = loadLayerFile(file("L1_m"), 1);
+    ASSERT_TRUE(mask.ok);
+    EXPECT_EQ(*mask.picture.at(0, 0), 255);
+    EXPECT_EQ(*mask.picture.at(3, 3), 255);
+    EXPECT_EQ(*mask.picture.at(1, 1), 0);
+    EXPECT_EQ(*mask.picture.at(2, 2), 0);
+}
+
+TEST_F(DraftLayersSaveTest, AFailedReadBackKeepsTheLayersFile)
+{
+    struct Case {
+        const char* name;
+        bool emptyRect; // the failure hits the verification read
+    };
+    for (const Case& c : {Case{"strip read", false}, Case{"verification read", true}}) {
+        SCOPED_TRACE(c.name);
+        util->knownLayerFiles.clear(); // as in a view that just opened the draft
+        LayerOrGroupItem* item = paintedLayer(c.emptyRect ? "V" : "S", OrvRect(1, 1, 5, 5), 2);
+        const QString id = item->getId();
+        if (c.emptyRect)
+            item->layer->setContentRect(OrvRect());
+        writeFile(file(id), "good old pixels");
+        writeFile(file("unused"), "pruned only after a complete save");
+        util->faultSeams.readBack = [](const OrvCanvas&) { return false; };
+
+        const SaveLayerDataResult result = saveAll();
+        EXPECT_EQ(result.failed, 1);
+        EXPECT_EQ(result.lastError, 3);
+        EXPECT_EQ(result.saved, 0);
+        EXPECT_EQ(readFile(file(id)), "good old pixels");
+        EXPECT_TRUE(item->getLayerCanvas(false)->isModified());
+        EXPECT_TRUE(QFileInfo::exists(file("unused")));
+
+        // The next save, with the pixels readable, writes the layer.
+        util->faultSeams.readBack = {};
+        const SaveLayerDataResult again = saveAll();
+        EXPECT_EQ(again.failed, 0);
+        EXPECT_TRUE(loadLayerFile(file(id), 4).ok);
+        EXPECT_FALSE(QFileInfo::exists(file("unused")));
+        harness->manager->deleteItem(item);
+        saveAll();
+    }
+}
+
+TEST_F(DraftLayersSaveTest, AFailedWriteKeepsTheOldFileAndMarksTheCanvasAgain)
+{
+    LayerOrGroupItem* item = paintedLayer("L1", OrvRect(0, 0, 16, 16), 4);
+    writeFile(file("L1"), "old pixels");
+    util->faultSeams.section = [](const QString&, int index) { return index == 0 ? 3 : 0; };
+    const SaveLayerDataResult result = saveAll();
+    EXPECT_EQ(result.saved, 1); // the read-back went well; the write failed later
+    EXPECT_EQ(readFile(file("L1")), "old pixels");
+    EXPECT_FALSE(item->getLayerCanvas(false)->isModified());
+    ASSERT_TRUE(harness->view.jobNames.contains("saveDraftLayer-io-fail"));
+    harness->view.runJobs();
+    EXPECT_TRUE(item->getLayerCanvas(false)->isModified());
+
+    util->faultSeams.section = {};
+    saveAll();
+    EXPECT_TRUE(loadLayerFile(file("L1"), 4).ok);
+    EXPECT_FALSE(QFileInfo::exists(file("L1_tmp")));
+}
+
+TEST_F(DraftLayersSaveTest, IncrementalSavesOneCanvasPerCall)
+{
+    LayerOrGroupItem* a = paintedLayer("A", OrvRect(0, 0, 4, 4), 1);
+    LayerOrGroupItem* b = paintedLayer("B", OrvRect(4, 4, 8, 8), 2);
+    SaveLayerDataResult result = saveAll(true);
+    EXPECT_EQ(result.toSave, 2);
+    EXPECT_EQ(result.saved, 1);
+    EXPECT_TRUE(result.incomplete);
+    EXPECT_NE(a->getLayerCanvas(false)->isModified(), b->getLayerCanvas(false)->isModified());
+    result = saveAll(true);
+    EXPECT_EQ(result.saved, 1);
+    EXPECT_FALSE(result.incomplete);
+    EXPECT_EQ(files(), QStringList({"A", "B"}));
+}
+
+TEST_F(DraftLayersSaveTest, ACancelledSaveKeepsEverythingForLater)
+{
+    LayerOrGroupItem* a = paintedLayer("A", OrvRect(0, 0, 4, 4), 1);
+    writeFile(file("stray"), "x");
+    const std::atomic<int> cancel{1};
+    const SaveLayerDataResult result = saveAll(false, &cancel);
+    EXPECT_EQ(result.saved, 0);
+    EXPECT_TRUE(result.incomplete);
+    EXPECT_TRUE(a->getLayerCanvas(false)->isModified());
+    EXPECT_TRUE(QFileInfo::exists(file("stray")));
+}
+
+TEST_F(DraftLayersSaveTest, FilesOfDeletedLayersArePrunedUnlessTheFrameClipboardHoldsThem)
+{
+    paintedLayer("A", OrvRect(0, 0, 4, 4), 1);
+    LayerOrGroupItem* b = paintedLayer("B", OrvRect(0, 0, 4, 4), 2);
+    LayerOrGroupItem* c = paintedLayer("C", OrvRect(0, 0, 4, 4), 3);
+    writeFile(file("foreign"), "present when the view opened");
+    saveAll();
+    EXPECT_EQ(files(), QStringList({"A", "B", "C"}));
+
+    util->frameClipboardHoldsLayerFile = [](const QString& name) { return name == "C"; };
+    harness->manager->deleteItem(b);
+    harness->manager->deleteItem(c);
+    saveAll();
+    EXPECT_EQ(files(), QStringList({"A", "C"}));
+}
+
+TEST_F(DraftLayersSaveTest, TheSelectionFileFollowsTheSelection)
+{
+    selection = Layer::create(harness->context.get(), false);
+    selection->setId("sellayer");
+    ASSERT_TRUE(selection->resize(kSide, kSide, RGBA8));
+    paint(selection->getCanvas(false), OrvRect(3, 3, 9, 9), 7);
+    selection->getCanvas(false)->setModified(true);
+
+    OrvRect rect(3, 3, 40, 9); // clipped in place to the canvas
+    SaveLayerDataResult result = util->saveDraftLayers_run_on_gl_thread(selection, rect, kSide, kSide, nullptr, false);
+    waitForIo();
+    EXPECT_EQ(result.saved, 1);
+    EXPECT_EQ(rect.right, kSide);
+    EXPECT_TRUE(loadLayerFile(file("sellayer"), 4).ok);
+
+    selection->getCanvas(false)->setModified(true);
+    OrvRect none;
+    result = util->saveDraftLayers_run_on_gl_thread(selection, none, kSide, kSide, nullptr, false);
+    waitForIo();
+    EXPECT_EQ(result.deleted, 1);
+    EXPECT_FALSE(selection->getCanvas(false)->isModified());
+    EXPECT_FALSE(QFileInfo::exists(file("sellayer")));
+}
+
+TEST_F(DraftLayersSaveTest, LayerIdsThatLeaveTheFolderAreRefused)
+{
+    LayerOrGroupItem* item = paintedLayer("../escape", OrvRect(0, 0, 4, 4), 1);
+    const SaveLayerDataResult result = saveAll();
+    EXPECT_EQ(result.failed, 1);
+    EXPECT_TRUE(item->getLayerCanvas(false)->isModified());
+    EXPECT_FALSE(QFileInfo::exists(entity.folderPath + "/escape"));
+}
+TEST_F(DraftLayersSaveTest, TheUndoListIsReadOnTheRenderThread)
+{
+    ActionManager actions(harness->context.get());
+    harness->context->actionManager = &actions;
+    PlacePhotoAction photo;
+    photo.set_imagepath("undo.png");
+    photo.set_type(1);
+    ActionFragment fragment(nullptr, 1, std::make_unique<google::protobuf::Any>(wrapped(packed(photo))));
+    actions.keys[3].undo.push_back(&fragment);
+    const QStringList expected{entity.folderPath + "/photos/undo.png"};
+
+    QStringList type0;
+    QStringList type1;
+    util->collectReferencedFiles(3, type0, type1);
+    EXPECT_TRUE(type0.isEmpty());
+    EXPECT_EQ(type1, expected);
+
+    // On the IO thread the list is borrowed from the render thread.
+    QStringList fromIo;
+    harness->context->ioThread->post([&] {
+        QStringList unused;
+        util->collectReferencedFiles(3, unused, fromIo);
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (harness->view.runJobs() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    waitForIo();
+    EXPECT_EQ(fromIo, expected);
+    harness->context->actionManager = nullptr;
+}
+
+TEST_F(DraftLayersSaveTest, AViewsStorageObjectPutsAParkedDraftBack)
+{
+    const QString draft = freshDir("parked-draft");
+    writeFile(draft + "/paint_as.dat", "keep me");
+    const QString copy = DraftRestorePoint::folder() + "/restore_point";
+    QDir().mkpath(copy);
+    ASSERT_FALSE(replaceFolder(copy, draft, [](FolderSwapStep step) {
+        return step == FolderSwapStep::MoveSourceIn ? FolderSwapFault::Die : FolderSwapFault::None;
+    }));
+    ASSERT_FALSE(QFileInfo::exists(draft));
+    util = std::make_unique<SaveDraftLayersDataUtil>(harness->context.get());
+    waitForIo();
+    EXPECT_EQ(readFile(draft + "/paint_as.dat"), "keep me");
+    FileHelper::deletePath(copy);
+}
+} // namespace
