@@ -90,7 +90,7 @@ void OrvGLView::resetMouseCursor(bool reset, bool force)
         break;
     }
     switch (currentToolId) {
-    case TOOL_ID_None:
+    case TOOL_ID_Move:
         setMouseAsMove();
         return;
     case TOOL_ID_Rot:

@@ -285,7 +285,7 @@ void OrvGLView::notifyScrollValueChanged(bool post, int wrap)
 void OrvGLView::updateUIModuleEnable()
 {
     switch (currentToolId) {
-    case TOOL_ID_None:
+    case TOOL_ID_Move:
     case TOOL_ID_Rot:
     case TOOL_ID_Scale:
         // No image deformation is held by the paint parameters yet.

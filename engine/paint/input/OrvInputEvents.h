@@ -10,7 +10,7 @@
 
 // Tools stored in the view as the current tool; 0 is the hand.
 enum TOOL_ID : int32_t {
-    TOOL_ID_None = 0,
+    TOOL_ID_Move = 0,
     TOOL_ID_Rot = 1,
     TOOL_ID_Brush = 2,
     TOOL_ID_Eraser = 3,
@@ -29,6 +29,7 @@ enum TOOL_ID : int32_t {
     TOOL_ID_Scale = 16,
     TOOL_ID_Change_Canvas = 17,
     TOOL_ID_Change_Image = 18,
+    TOOL_ID_Touch_Activate_Layer = 19,
     TOOL_ID_Text = 20,
 };
 

@@ -155,11 +155,10 @@ void OrvCanvasThumb::setRotate(int degrees)
     repaint();
 }
 
-void OrvCanvasThumb::handleEvent(OrvEvent* event)
+bool toThumbInput(const OrvEvent* event, OrvThumbInput& in)
 {
     if (!event)
-        return;
-    OrvThumbInput in;
+        return false;
     in.action = event->action;
     if (const auto* hover = dynamic_cast<const OrvHoverEvent*>(event)) {
         in.pointCount = 1;
@@ -171,9 +170,16 @@ void OrvCanvasThumb::handleEvent(OrvEvent* event)
         for (int i = 0; i < std::min(in.pointCount, 2); ++i)
             in.points[i] = QPointF(touch->points[i].x, touch->points[i].y);
     } else {
-        return;
+        return false;
     }
-    handleInput(in);
+    return true;
+}
+
+void OrvCanvasThumb::handleEvent(OrvEvent* event)
+{
+    OrvThumbInput in;
+    if (toThumbInput(event, in))
+        handleInput(in);
 }
 
 void OrvCanvasThumb::handleInput(const OrvThumbInput& event)

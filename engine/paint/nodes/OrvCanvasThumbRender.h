@@ -19,6 +19,11 @@ struct OrvThumbInput {
     float wheelDelta = 0.0f; // eighths of a degree, 120 a notch, positive away from the user
 };
 
+class OrvEvent;
+// The hover, wheel or touch event as the thumbnail-like nodes read it;
+// false for any other event.
+bool toThumbInput(const OrvEvent* event, OrvThumbInput& in);
+
 // What the host calls on the canvas thumbnail node, after the slots of
 // OrvRender, in this order.
 class OrvCanvasThumbRender : public OrvRender {

@@ -265,23 +265,9 @@ void OrvReferImages::zoomAbout(QPointF nodePoint, float factor)
 
 void OrvReferImages::handleEvent(OrvEvent* event)
 {
-    if (!event)
-        return;
     OrvThumbInput in;
-    in.action = event->action;
-    if (const auto* hover = dynamic_cast<const OrvHoverEvent*>(event)) {
-        in.pointCount = 1;
-        in.points[0] = QPointF(hover->x, hover->y);
-    } else if (const auto* wheel = dynamic_cast<const OrvWheelEvent*>(event)) {
-        in.wheelDelta = wheel->delta;
-    } else if (const auto* touch = dynamic_cast<const OrvTouchEvent*>(event)) {
-        in.pointCount = std::clamp(touch->pointCount, 0, int(OrvTouchEvent::kMaxPoints));
-        for (int i = 0; i < std::min(in.pointCount, 2); ++i)
-            in.points[i] = QPointF(touch->points[i].x, touch->points[i].y);
-    } else {
-        return;
-    }
-    handleInput(in);
+    if (toThumbInput(event, in))
+        handleInput(in);
 }
 
 void OrvReferImages::handleInput(const OrvThumbInput& e)

@@ -350,7 +350,7 @@ void OrvGLView::dispatchTouchEvent(QList<OrvEvent*>& events, int index)
         break;
     }
     switch (currentToolId) {
-    case TOOL_ID_None:
+    case TOOL_ID_Move:
         if (last)
             handlePan(*event);
         return;

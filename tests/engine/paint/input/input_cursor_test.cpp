@@ -51,7 +51,7 @@ TEST_F(InputCursorTest, HoverOverALayerShowsTheToolsCursorAndLeavingResetsIt)
 {
     ASSERT_TRUE(onRender([&] {
         addActiveLayer();
-        view->currentToolId = TOOL_ID_None;
+        view->currentToolId = TOOL_ID_Move;
     }));
     view->handleAllocatedEvent(hoverEvent(ORV_ACTION_HOVER_ENTER, 100, 100));
     view->handleAllocatedEvent(hoverEvent(ORV_ACTION_HOVER_LEAVE, 100, 100));
@@ -83,7 +83,7 @@ TEST_F(InputCursorTest, WithoutATargetTheForbiddenCursorStaysUntilThePointerLeav
     EXPECT_EQ(cursorsSent(), (std::vector<int>{int(Qt::ForbiddenCursor)}));
     // The reset above unlocked it.
     ASSERT_TRUE(onRender([&] {
-        view->currentToolId = TOOL_ID_None;
+        view->currentToolId = TOOL_ID_Move;
         view->resetMouseCursor(false);
     }));
     EXPECT_EQ(cursorsSent(), (std::vector<int>{int(Qt::OpenHandCursor)}));
@@ -92,7 +92,7 @@ TEST_F(InputCursorTest, WithoutATargetTheForbiddenCursorStaysUntilThePointerLeav
 TEST_F(InputCursorTest, TheEndOfAPanResetsTheCursor)
 {
     ASSERT_TRUE(onRender([&] {
-        view->currentToolId = TOOL_ID_None;
+        view->currentToolId = TOOL_ID_Move;
         dispatch(touchEvent(ORV_ACTION_PRESS, 100, 100));
         dispatch(touchEvent(ORV_ACTION_MOVE, 140, 120));
         dispatch(touchEvent(ORV_ACTION_RELEASE, 140, 120));

@@ -365,7 +365,7 @@ TEST_F(GestureTest, ToolDecidesWhichHostModulesAreEnabled)
         std::vector<bool> flags;
     };
     const std::vector<Case> cases{
-        {TOOL_ID_None, {true, true, true, true, true, true}},
+        {TOOL_ID_Move, {true, true, true, true, true, true}},
         {TOOL_ID_Pot, {false, false, true, false, true, true}},
         {TOOL_ID_Filter, {true, true, true, true, false, false}},
         {TOOL_ID_Select, {false, true, true, true, true, false}},
