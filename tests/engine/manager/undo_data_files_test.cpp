@@ -144,7 +144,9 @@ TEST_F(UndoDataFilesTest, ReadingWhileTheWriteIsPendingGetsTheBytes)
     EXPECT_EQ(FileHelper::readAll(path("4.dat")), pixels);
     EXPECT_EQ(fragment.cacheSize.load(), 4096);
     EXPECT_EQ(orv::undo::undoCacheBytes(), 4096);
-    EXPECT_EQ(saver->getPaintData(path("4.dat")).bytes, pixels); // still cached
+    EXPECT_TRUE(saver->isPaintDataCached(path("4.dat"))); // the early read left it for its write
+    EXPECT_EQ(saver->getPaintData(path("4.dat")).bytes, pixels);
+    EXPECT_FALSE(saver->isPaintDataCached(path("4.dat"))); // written: the hit took it
 }
 
 TEST_F(UndoDataFilesTest, TheFirstBufferForAPathWins)
@@ -188,13 +190,13 @@ TEST_F(UndoDataFilesTest, AFileOnDiskIsLoadedIntoTheCache)
 TEST_F(UndoDataFilesTest, UnwrittenEntriesOutliveTheCacheLimits)
 {
     auto gate = blockIo();
-    for (int i = 1; i <= AutoSaveManager::kMaxCachedEntries + 8; ++i)
+    for (int i = 1; i <= AutoSaveManager::maxCacheEntries + 8; ++i)
         ASSERT_TRUE(saver->saveData_writeAsync(nullptr, path(QString("%1.dat").arg(i)), QByteArray(4, char(i))));
     EXPECT_TRUE(saver->isPaintDataCached(path("1.dat")));
     gate->set_value();
     drain();
     EXPECT_FALSE(saver->isPaintDataCached(path("1.dat")));
-    EXPECT_TRUE(saver->isPaintDataCached(path(QString("%1.dat").arg(AutoSaveManager::kMaxCachedEntries + 8))));
+    EXPECT_TRUE(saver->isPaintDataCached(path(QString("%1.dat").arg(AutoSaveManager::maxCacheEntries + 8))));
     EXPECT_EQ(saver->getPaintData(path("1.dat")).bytes, QByteArray(4, char(1))); // from the file
 }
 
