@@ -149,14 +149,24 @@ bool UndoViewTest::undo(bool quiet, bool force)
 {
     bool result = false;
     onRender([&] { result = view->undo(0, false, false, quiet, force); });
-    return result;
+    return waitForStepsRun() && result;
 }
 
 bool UndoViewTest::redo(bool quiet, bool force)
 {
     bool result = false;
     onRender([&] { result = view->redo(0, false, false, quiet, force); });
-    return result;
+    return waitForStepsRun() && result;
+}
+
+bool UndoViewTest::waitForStepsRun()
+{
+    // A step whose data left the cache runs once the IO thread loaded it;
+    // the counts drop after it ran.
+    return QTest::qWaitFor([&] {
+        return view->mNormalUndoRedoCount.load() == 0 && view->mLiquefyUndoRedoCount.load() == 0
+            && view->mFilterUndoRedoCount.load() == 0;
+    }, 20000);
 }
 
 QString UndoViewTest::dataPath(const QString& name) const

@@ -63,6 +63,8 @@ protected:
     ActionFragment* recordPaint(const google::protobuf::Message& record, const OrvRect& rect, int seed);
     bool undo(bool quiet = false, bool force = false);
     bool redo(bool quiet = false, bool force = false);
+    // Waits until no undo or redo step waits for its data any more.
+    bool waitForStepsRun();
     QString dataPath(const QString& name) const;
     // Waits, serving events, until the last state the host was told is this.
     bool waitForState(bool canUndo, bool canRedo);
