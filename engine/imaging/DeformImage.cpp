@@ -327,6 +327,21 @@ void ImgDeformation::rotateAbout(QPointF& p, float cx, float cy, float sin, floa
     p = QPointF(float(x * cos - y * sin + cx), float(y * cos + x * sin + cy));
 }
 
+bool ImgDeformation::dragAngleAbout(const QPointF& centre, float x, float y, float& angle) const
+{
+    const QPointF c = toView(centre);
+    const float ux = x - float(c.x()), uy = y - float(c.y());
+    const float wx = lastX - float(c.x()), wy = lastY - float(c.y());
+    const float lengths = std::hypot(ux, uy) * std::hypot(wx, wy);
+    if (lengths == 0)
+        return false;
+    const float cosine = std::clamp((ux * wx + uy * wy) / lengths, -1.0f, 1.0f);
+    angle = std::acos(cosine);
+    if (!(uy * wx - ux * wy > 0))
+        angle = -angle;
+    return true;
+}
+
 void ImgDeformation::notifyRotate()
 {
     if (onRotate)

@@ -160,6 +160,10 @@ public:
     // --- Helpers ---
     void moveInView(QPointF& p, float dx, float dy);
     static void rotateAbout(QPointF& p, float cx, float cy, float sin, float cos);
+    // Signed angle in radians that a drag from the last pointer position to
+    // (x, y) turns about the canvas point centre; false when either pointer
+    // position sits on it.
+    bool dragAngleAbout(const QPointF& centre, float x, float y, float& angle) const;
     QPointF toView(const QPointF& p) const;
     QPointF toCanvas(float viewX, float viewY) const;
     void notifyRotate();

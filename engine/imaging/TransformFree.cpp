@@ -117,16 +117,9 @@ void FreeImgDeformation::moveSides(int q, float dx, float dy)
 void FreeImgDeformation::rotateBy(float x, float y)
 {
     const float cx = centerX(), cy = centerY();
-    const QPointF c = toView(QPointF(cx, cy));
-    const float ux = x - float(c.x()), uy = y - float(c.y());
-    const float wx = lastX - float(c.x()), wy = lastY - float(c.y());
-    const float lengths = std::hypot(ux, uy) * std::hypot(wx, wy);
-    if (lengths == 0)
+    float a = 0;
+    if (!dragAngleAbout(QPointF(cx, cy), x, y, a))
         return;
-    const float cosine = std::clamp((ux * wx + uy * wy) / lengths, -1.0f, 1.0f);
-    float a = std::acos(cosine);
-    if (!(uy * wx - ux * wy > 0))
-        a = -a;
     rotation += a;
     const float s = std::sin(a), co = std::cos(a);
     for (int i : {0, 2, 4, 6})

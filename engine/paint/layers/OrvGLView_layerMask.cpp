@@ -73,6 +73,18 @@ static bool savePlane(OrvGLView& view, int key, ActionFragment* step, const QStr
     return false;
 }
 
+// The pre-edit mask plane of a recorded step; false when there is no step
+// or its data could not be kept, and then the edit must not happen.
+static bool keepMaskPlane(OrvGLView& view, int key, ActionFragment* step, OrvCanvas& mask, const OrvRect& content)
+{
+    if (step)
+        step->preBoundRect = content;
+    const bool kept = step && savePlane(view, key, step, step->getDataFileName(), mask, content);
+    if (kept)
+        view.markModified();
+    return kept;
+}
+
 void OrvGLView::addLayerMask(int key, bool checkLimit, const QString& id, int userId, int frameId, int push,
                              bool record, bool activate)
 {
@@ -117,11 +129,7 @@ void OrvGLView::clearLayerMask(int key, int userId, int frameId, const QString& 
             ActionRecorders* r = recorders();
             ActionFragment* step =
                 r ? r->addClearLayerMaskAction(id, content, key, userId, frameId, push != 0) : nullptr;
-            if (step)
-                step->preBoundRect = content;
-            go = step && savePlane(*this, key, step, step->getDataFileName(), *mask, content);
-            if (go)
-                markModified();
+            go = keepMaskPlane(*this, key, step, *mask, content);
         }
         if (go) {
             mask->clear();
@@ -192,11 +200,7 @@ void OrvGLView::deleteLayerMask(int key, int userId, int frameId, const QString&
             ActionFragment* step = r ? r->addDeleteLayerMaskAction(id, maskStopped(item), content, key, userId,
                                                                    frameId, push != 0)
                                      : nullptr;
-            if (step)
-                step->preBoundRect = content;
-            go = step && savePlane(*this, key, step, step->getDataFileName(), *mask, content);
-            if (go)
-                markModified();
+            go = keepMaskPlane(*this, key, step, *mask, content);
         }
         if (go) {
             if (item->isGroup())
