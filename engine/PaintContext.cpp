@@ -76,23 +76,41 @@ void PaintContext::activateAncestor(LayerOrGroupItem* item)
         view->activateAncestor(item);
 }
 
-void PaintContext::runOnGLThreadAndWait(const std::function<void()>& fn, const QString& name, bool logJob)
+bool PaintContext::runOnGLThreadAndWait(const std::function<void()>& fn, const QString& name, bool logJob)
 {
     if (isGLThread()) {
         fn();
-        return;
+        return true;
     }
     if (!ioThread || !ioThread->isCurrentThread() || !view)
-        return;
+        return false;
+    // 0 waiting, 1 started, 2 given up by the waiter: the job then skips fn.
+    auto state = std::make_shared<std::atomic<int>>(0);
     auto done = std::make_shared<QSemaphore>(0);
     auto signal = std::make_shared<GLJobDone>(done);
-    view->queueEvent([fn, signal] {
-        fn();
+    view->queueEvent([fn, signal, state] {
+        int expected = 0;
+        if (state->compare_exchange_strong(expected, 1))
+            fn();
         signal->release();
     }, name, logJob);
     signal.reset(); // from here only the queued job keeps it
-    for (int waited = 0; !done->tryAcquire(1, kGLWaitSliceMs); waited += kGLWaitSliceMs)
+    int waited = 0;
+    for (;;) {
+        // A slice never overshoots the give-up time, so short limits hold.
+        const int left = glWaitTimeoutMs.load() - waited;
+        const int slice = left > 0 ? std::min(kGLWaitSliceMs, left) : kGLWaitSliceMs;
+        if (done->tryAcquire(1, slice))
+            break;
+        waited += slice;
         qCInfo(lcOrvPaintContext) << "PaintContext::runOnGLThreadAndWait" << name << waited;
+        int expected = 0;
+        if (waited >= glWaitTimeoutMs.load() && state->compare_exchange_strong(expected, 2)) {
+            qCWarning(lcOrvPaintContext) << "PaintContext::runOnGLThreadAndWait gave up" << name << waited;
+            return false;
+        }
+    }
+    return state->load() == 1;
 }
 
 bool PaintContext::runOnIOThreadAndWait(const std::function<void()>& fn)

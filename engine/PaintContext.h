@@ -48,10 +48,13 @@ public:
     LayerOrGroupItem* getActiveItem() override;
     void activateAncestor(LayerOrGroupItem* item) override;
 
-    // Runs fn on the render thread and returns once it ran: inline on the
-    // render thread, queued on the view and awaited from the IO thread, not
-    // at all from any other thread. Returns also when the view drops the job.
-    void runOnGLThreadAndWait(const std::function<void()>& fn, const QString& name, bool logJob);
+    // Runs fn on the render thread and returns whether it ran: inline on
+    // the render thread, queued on the view and awaited from the IO thread,
+    // not at all from any other thread. False also when the view drops the
+    // job, or when it has not started within glWaitTimeoutMs (no frames are
+    // drawn while the window is hidden); it then never runs.
+    bool runOnGLThreadAndWait(const std::function<void()>& fn, const QString& name, bool logJob);
+    std::atomic<int32_t> glWaitTimeoutMs{120000};
     // Runs fn on the IO thread and returns whether it ran. Refuses on the
     // render thread, which must never wait for the IO thread.
     bool runOnIOThreadAndWait(const std::function<void()>& fn);

@@ -9,6 +9,7 @@
 #include <functional>
 
 class BackGroundParams;
+class OrvRender;
 struct CreatePaintErrorInfo;
 class QWindow;
 
@@ -88,6 +89,9 @@ public:
     static QString getDeviceInfo();
     static QString getRuntimeSystemInfo();
     static bool getMemAvailPhys(quint64* total, quint64* avail);
+    // A node that probes and logs the device's OpenGL facts once it is set
+    // up; null without a current OpenGL context. The host owns it.
+    static OrvRender* createRenderFroDeviceInfo();
     static void printMemLog();
 
     // Shutdown and failure hooks.

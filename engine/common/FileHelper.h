@@ -79,4 +79,5 @@ public:
     // until set.
     using PathResolver = QString (*)(const QString&);
     static void setRecordPathResolver(PathResolver resolver);
+    static PathResolver recordPathResolver();
 };

@@ -82,6 +82,11 @@ void FileHelper::setRecordPathResolver(PathResolver resolver)
     g_recordPathResolver = resolver;
 }
 
+FileHelper::PathResolver FileHelper::recordPathResolver()
+{
+    return g_recordPathResolver.load();
+}
+
 bool FileHelper::writeToFile(const QString& path, const google::protobuf::MessageLite* record)
 {
     if (!record)

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <mutex>
 
 namespace {
 constexpr int64_t kOneCanvasStripPixels = 1048576;
@@ -51,9 +53,33 @@ int currentCanvasKey(PaintContext* context)
 }
 } // namespace
 
+struct SaveDraftLayersDataUtil::FileJobs {
+    std::mutex mutex;
+    std::deque<std::function<bool()>> queue;
+
+    // Runs what is queued now and what gets queued meanwhile; the failures.
+    int runAll()
+    {
+        int failed = 0;
+        for (;;) {
+            std::function<bool()> job;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (queue.empty())
+                    return failed;
+                job = std::move(queue.front());
+                queue.pop_front();
+            }
+            if (!job())
+                ++failed;
+        }
+    }
+};
+
 SaveDraftLayersDataUtil::SaveDraftLayersDataUtil(PaintContext* context)
     : m_context(context)
     , m_buffers(SaveBufferCache::create())
+    , m_fileJobs(std::make_shared<FileJobs>())
 {
     // A restore-point swap that broke off in an earlier run left the draft
     // parked; put it back before anything opens it.
@@ -83,6 +109,23 @@ void SaveDraftLayersDataUtil::postToIoThread(const std::function<void()>& job)
 {
     if (m_context && m_context->ioThread)
         m_context->ioThread->post(job);
+}
+
+void SaveDraftLayersDataUtil::postFileJob(const std::function<bool()>& job)
+{
+    if (!m_context || !m_context->ioThread)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_fileJobs->mutex);
+        m_fileJobs->queue.push_back(job);
+    }
+    // One run per job; a run finds the queue empty when a save flushed it.
+    m_context->ioThread->post([jobs = m_fileJobs] { jobs->runAll(); });
+}
+
+int SaveDraftLayersDataUtil::flushFileJobs()
+{
+    return m_fileJobs->runAll();
 }
 
 bool SaveDraftLayersDataUtil::readBack(OrvCanvas& canvas, void* buffer, int64_t size, int x, int y, int w, int h,
@@ -184,22 +227,23 @@ int SaveDraftLayersDataUtil::saveDraftLayer_run_on_gl_thread(const LayerInfo* re
     job.layerId = layerId;
     job.mask = canvas->isR8();
     PaintContext* context = m_context;
-    postToIoThread([context, job, fault = faultSeams.section] {
+    postFileJob([context, job, fault = faultSeams.section] {
         qCInfo(lcOrvCommon) << "theIOThread" << "saveDraftLayer" << context->ioThread->pendingCount() << job.width
                             << job.height << job.strips.size();
         const LayerFileWriteResult result = writeLayerFile(job, fault);
         if (result.written) {
             qCInfo(lcOrvCommon) << "theIOThread" << "saveDraftLayer" << "success";
-            return;
+            return true;
         }
         qCWarning(lcOrvCommon) << "theIOThread" << "saveDraftLayer" << "fail" << job.path << "opened"
                                << result.opened;
         if (job.layerId.isEmpty() || !context->view)
-            return;
+            return false;
         const QString id = job.layerId;
         const bool mask = job.mask;
         context->view->queueEvent([context, id, mask] { remarkAfterFailedWrite(context, id, mask); },
                                   QStringLiteral("saveDraftLayer-io-fail"), true);
+        return false;
     });
     return 0;
 }
@@ -224,13 +268,14 @@ void SaveDraftLayersDataUtil::postDeletion(const QString& path, const char* reas
     if (path.isEmpty())
         return;
     const QString why = reason ? QString::fromLatin1(reason) : QString();
-    postToIoThread([path, why] {
+    postFileJob([path, why] {
         const QFileInfo info(path);
         if (!info.isFile() || info.isSymLink())
-            return;
+            return true;
         if (!why.isEmpty())
             qCInfo(lcOrvCommon) << "saveLayerData" << why << path;
         FileHelper::deletePath(path);
+        return true;
     });
 }
 

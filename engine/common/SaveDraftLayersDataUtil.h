@@ -19,6 +19,9 @@ class LayerOrGroupItem;
 class OrvCanvas;
 class PaintContext;
 class DraftEntity;
+class GifAllFrameData;
+class MirrorInfo;
+struct SaveStorageData;
 
 // What saving every canvas of the open draft came to; all zero at first.
 struct SaveLayerDataResult {
@@ -64,8 +67,38 @@ public:
     SaveLayerDataResult saveDraftLayers_run_on_gl_thread(Layer* selectionLayer, OrvRect& selectionRect, int width,
                                                          int height, const std::atomic<int>* cancel,
                                                          bool incremental);
+    // IO thread: runs, in order, the file writes and deletions the saves
+    // have queued so far and answers how many writes failed. A full save
+    // calls it so that what it reports, and the restore point it takes
+    // next, include its own layer files; what it ran is not run again.
+    int flushFileJobs();
     // 4·W·H below 1,048,576 pixels, else 4·⌊W·H / 4⌋.
     static int64_t stripByteBudget(int width, int height);
+
+    // --- Preparing a save of the open draft (render thread) ---
+
+    // What a snapshot takes from the canvas view, installed by it; the
+    // view's library builds on this one. Unset, the view counts as not ready.
+    struct PrepareLinks {
+        std::function<bool()> isViewReady; // current paint context and ready view
+        std::function<bool()> hasAudioSlices;
+        std::function<void()> syncAudioDataToDraft;
+        std::function<bool(MirrorInfo* out)> mirrorInfo;
+        std::function<const GifAllFrameData*()> gifFrames;
+    };
+    PrepareLinks prepareLinks;
+    // Stamps the draft's exportInfo with this save's facts and copies the
+    // records, the action fragments (every key, by action number) and, with
+    // saveReopenHistory, the current key's undo history for reopening. A
+    // cover size with a side of 0 or less keeps the stored one. Null unless
+    // the view is current and ready.
+    std::unique_ptr<SaveStorageData> prepareSaveStorageData(int coverWidth, int coverHeight, bool keepUncompressed,
+                                                            bool compress, bool incremental, bool touchModifyTime,
+                                                            bool saveReopenHistory);
+    // The draft's stroke count; 0 without a draft.
+    int countDrawLines() const;
+    // Whether the draft's first recorded edit initialises the canvas.
+    bool startsWithCanvasInit() const;
 
     // --- Cleaning and listing draft files ---
 
@@ -128,6 +161,11 @@ private:
     DraftEntity* draft() const;
     QString layersFolder() const;
     void postToIoThread(const std::function<void()>& job);
+    // Queues file work of a save (true: done) and posts its run to the IO
+    // thread; see flushFileJobs.
+    void postFileJob(const std::function<bool()>& job);
+    struct FileJobs;
+    const std::shared_ptr<FileJobs> m_fileJobs;
 
     PaintContext* const m_context;
     const std::shared_ptr<SaveBufferCache> m_buffers;

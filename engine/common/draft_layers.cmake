@@ -4,6 +4,7 @@
 add_library(orv_engine_draftlayers STATIC
   SaveDraftLayersDataUtil.h SaveDraftLayersDataUtil.cpp
   SaveDraftLayersDataUtil_saveAll.cpp
+  SaveDraftLayersDataUtil_prepare.cpp
   DraftFiles.h DraftFiles.cpp
   DraftRestorePoint.h DraftRestorePoint.cpp
   LayerFileWriter.h LayerFileWriter.cpp

@@ -261,6 +261,39 @@ bool ActionFragment::fromProto(const ActionFragmentProto& record, QString* error
     return true;
 }
 
+orv::action::HistoryEntry ActionFragment::toEntry() const
+{
+    return entryOf(*this);
+}
+
+namespace {
+
+void moveToLiveSet(ActionFragment* f, PaintContext* owner)
+{
+    for (ActionFragment* sub : f->subActionFragments)
+        moveToLiveSet(sub, owner);
+    if (!owner || f->owner == owner)
+        return;
+    if (f->owner) {
+        std::lock_guard<std::recursive_mutex> lock(f->owner->liveMutex);
+        f->owner->liveActionFragments.erase(f);
+    }
+    f->owner = owner;
+    std::lock_guard<std::recursive_mutex> lock(owner->liveMutex);
+    owner->liveActionFragments.insert(f);
+}
+
+} // namespace
+
+ActionFragment* ActionFragment::fromEntry(const orv::action::HistoryEntry& entry, PaintContext* owner)
+{
+    auto* f = new ActionFragment(nullptr, 0, nullptr);
+    assignEntry(*f, entry);
+    f->hidden = entry.hidden;
+    moveToLiveSet(f, owner);
+    return f;
+}
+
 void ActionFragment::deleteAllOfContext(PaintContext* context)
 {
     if (!context)

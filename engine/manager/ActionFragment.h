@@ -15,6 +15,9 @@
 
 class ActionFragmentProto;
 class LayerOrGroupItem;
+namespace orv::action {
+struct HistoryEntry;
+}
 class PaintContext;
 struct KeyActionLists;
 
@@ -74,6 +77,13 @@ public:
     // file counts below 0 or above the per-entry limit, a negative cache
     // size, a photo name that leaves its folder.
     bool fromProto(const ActionFragmentProto& record, QString* error);
+
+    // The plain history form, which the stored form and the reopen restore
+    // share with the schema-level history.
+    orv::action::HistoryEntry toEntry() const;
+    // A new fragment with its sub-fragments, hidden flag included, all of
+    // them members of owner's live set (of the current view's when null).
+    static ActionFragment* fromEntry(const orv::action::HistoryEntry& entry, PaintContext* owner);
 
     // Takes the context's live set out and frees every fragment in it.
     static void deleteAllOfContext(PaintContext* context);

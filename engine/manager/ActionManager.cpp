@@ -8,6 +8,8 @@
 #include "UndoDataFiles.h"
 #include "common/FileHelper.h"
 
+#include <QDir>
+
 #include <algorithm>
 
 Q_LOGGING_CATEGORY(lcOrvUndo, "orv.undo")
@@ -365,6 +367,12 @@ void ActionManager::clearCacheFiles(std::vector<ActionFragment*>& fragments)
     const QString dir = saver->undoDataDir();
     if (dir.isEmpty())
         return; // no draft folder yet, so no file was written
+    // Nothing reads these steps' data again; cached entries would otherwise
+    // stay for good when their write failed.
+    QStringList paths;
+    for (const QString& name : names)
+        paths << QDir(dir).filePath(name);
+    saver->dropPaintData(paths);
     saver->executeRunnable([dir, names] { orv::undo::deleteDataFiles(dir, names); });
 }
 

@@ -19,6 +19,8 @@
 
 class ActionFragment;
 class AutoSaveManager;
+class ActionFragmentProtoUndoRedo4Reopen;
+class DrawData;
 class PaintContext;
 
 namespace google::protobuf {
@@ -97,6 +99,14 @@ public:
     int32_t getLastActionNumber() const;
     KeyActionLists* listsOf(int32_t key);
     const KeyActionLists* listsOf(int32_t key) const;
+
+    // --- Undo history kept with the draft (ActionManagerReopen.cpp) ---
+    // Writes the key's lists into record; nothing when the key has none.
+    void saveUndoRedo4Reopen(int32_t key, ActionFragmentProtoUndoRedo4Reopen* record);
+    // Rebuilds the key's lists from the record kept in data, checked against
+    // the draft's undo folder; IO thread, while the draft opens.
+    void restoreUndoRedo4Reopen(int32_t key, DrawData* data);
+    // [reopen members]
 
     // --- Clearing ---
     // Empties the list and has its fragments' data files deleted by one IO

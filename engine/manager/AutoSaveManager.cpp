@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QSet>
 
 #include <atomic>
 #include <deque>
@@ -369,6 +370,25 @@ bool AutoSaveManager::isPaintDataCached(const QString& path) const
 {
     std::lock_guard<std::recursive_mutex> lock(m_cache->mutex);
     return m_cache->find(cacheKey(path)) != nullptr;
+}
+
+void AutoSaveManager::dropPaintData(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    QSet<QString> keys;
+    for (const QString& path : paths)
+        keys.insert(cacheKey(path));
+    std::lock_guard<std::recursive_mutex> lock(m_cache->mutex);
+    auto& entries = m_cache->entries;
+    for (auto it = entries.begin(); it != entries.end();) {
+        if (keys.contains(it->key)) {
+            m_cache->bytes -= it->bytes.size();
+            it = entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 bool AutoSaveManager::loadPaintDataFromFileAndCacheIt(const QString& path)

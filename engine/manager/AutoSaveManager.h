@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <cstdint>
@@ -100,6 +101,12 @@ public:
     // Reads an existing file into the cache, written already; false when it
     // cannot. Never evicts.
     bool loadPaintDataFromFileAndCacheIt(const QString& path);
+
+    // Forgets the paths' cached bytes, written or not: their steps are gone
+    // for good (evicted or discarded), so nothing will ever read them, and an
+    // entry whose write failed would otherwise stay forever. A write job
+    // still queued for a path keeps its own bytes.
+    void dropPaintData(const QStringList& paths);
 
     // Cache limits, tested after each background write: written entries
     // leave from the oldest end while either is exceeded; entries not on

@@ -159,6 +159,19 @@ public:
     // before the records are read. False when it had to stop: "helper" is
     // not a JSON object, or a move failed (the flags stay for the next open).
     bool recoverTmpFiles();
+    // One record of a two-phase write: written to `pending` first, moved
+    // over `target` once every pending file is on disk.
+    struct PendingRecord {
+        const char* pending;
+        const char* target;
+        int failBit;
+        const google::protobuf::MessageLite* record;
+    };
+    // Writes the records in two phases, with "helper"'s auto-save flag as
+    // the commit between them, so that a save cut short leaves either the
+    // old set or the new one (recoverTmpFiles completes it at the next
+    // open). Answers the fail bits of the records not stored.
+    int writeRecordsTwoPhase(const std::vector<PendingRecord>& records);
     // Deletes the draft's reference images and log, and the folder itself
     // when it lies inside the drafts folder.
     void deleteFolder();

@@ -136,6 +136,57 @@ bool DrawInfo::recoverTmpFiles()
     return true;
 }
 
+int DrawInfo::writeRecordsTwoPhase(const std::vector<PendingRecord>& records)
+{
+    int failed = 0;
+    for (const PendingRecord& r : records) {
+        if (!FileHelper::writeToFile(getFilePath(QLatin1String(r.pending)), r.record)) {
+            qCWarning(lcOrvDrafts) << "DrawInfo::save cannot write" << getFilePath(QLatin1String(r.pending));
+            failed |= r.failBit;
+        }
+    }
+    auto dropPending = [&] {
+        for (const PendingRecord& r : records)
+            QFile::remove(getFilePath(QLatin1String(r.pending)));
+    };
+    const QString helperPath = getFilePath(QStringLiteral("helper"));
+    TmpHelperInfo helper;
+    if (!readHelper(helperPath, helper))
+        helper = TmpHelperInfo(); // not JSON: the commit below replaces it
+    if (failed != 0) {
+        dropPending();
+        return failed;
+    }
+    // tmpValid of an older save's main pair stays as it was: those files
+    // are not these.
+    helper.tmpAutoValid = true;
+    if (!writeHelper(helperPath, helper)) {
+        dropPending();
+        for (const PendingRecord& r : records)
+            failed |= r.failBit;
+        return failed;
+    }
+    // Committed: from here the new set is the draft's, whole or completed
+    // by the next open.
+    bool allMoved = true;
+    for (const PendingRecord& r : records) {
+        if (!FileHelper::rename(getFilePath(QLatin1String(r.pending)), getFilePath(QLatin1String(r.target)))) {
+            qCWarning(lcOrvDrafts) << "DrawInfo::save cannot move" << r.pending << "over" << r.target;
+            failed |= r.failBit;
+            allMoved = false;
+        }
+    }
+    if (allMoved) {
+        // A missing "helper" reads as all flags clear.
+        helper.tmpAutoValid = false;
+        const bool reset = helper.tmpValid || helper.ver != 0 ? writeHelper(helperPath, helper)
+                                                              : QFile::remove(helperPath);
+        if (!reset)
+            qCWarning(lcOrvDrafts) << "DrawInfo::save cannot reset" << helperPath;
+    }
+    return failed;
+}
+
 void DrawInfo::deleteFolder()
 {
     QString id;

@@ -86,14 +86,22 @@ int DrawInfo::save(SaveStorageData* ssd)
             result |= bit;
         }
     };
-    write("exportInfo", kInfoFailed, "info", &ssd->exportInfo);
     write("personalInfo", kPersonalFailed, "personal.dat", &ssd->personalInfo);
-    write("autoSaveDrawData", kAutoDrawFailed, "paint_as.dat", &ssd->drawData);
-    write("autoSaveBrushData", kAutoBrushFailed, "brush_as.dat", &ssd->brushData);
     if (ssd->audioData)
         write("audioData", kAudioFailed, "audio.dat", ssd->audioData.get());
+    // The info and the document records describe one state of the draft:
+    // they land together or not at all.
+    std::vector<PendingRecord> records{
+        {"paintTmp_as.dat", "paint_as.dat", kAutoDrawFailed, &ssd->drawData},
+        {"brushTmp_as.dat", "brush_as.dat", kAutoBrushFailed, &ssd->brushData},
+    };
     if (ssd->animData)
-        write("animData", kAnimFailed, "anim.dat", ssd->animData.get());
+        records.push_back({"animTmp.dat", "anim.dat", kAnimFailed, ssd->animData.get()});
+    records.push_back({"tmp_info", "info", kInfoFailed, &ssd->exportInfo});
+    timedStep("records", [&] {
+        result |= writeRecordsTwoPhase(records);
+        return true;
+    });
 
     QString errorText;
     const bool stored = timedStep("addOrUpdateDraft", [&] {

@@ -52,3 +52,29 @@ int32_t KeyActionLists::visibleIn(const std::vector<ActionFragment*>& list) cons
 {
     return int32_t(std::count_if(list.begin(), list.end(), [](const ActionFragment* f) { return !f->hidden; }));
 }
+
+ActionFragment* KeyActionLists::takeOldestStep()
+{
+    if (undo.empty())
+        return nullptr;
+    auto takeFront = [this] {
+        ActionFragment* f = undo.front();
+        undo.erase(undo.begin());
+        if (!f->hidden)
+            --visibleCount;
+        return f;
+    };
+    ActionFragment* step = takeFront();
+    std::vector<ActionFragment*> members;
+    int64_t memberBytes = 0;
+    while (step->hidden && !undo.empty()) {
+        members.push_back(step);
+        memberBytes += step->cacheSize.load();
+        step = takeFront();
+    }
+    if (!members.empty()) {
+        step->subActionFragments.insert(step->subActionFragments.end(), members.begin(), members.end());
+        step->cacheSize.fetch_add(memberBytes);
+    }
+    return step;
+}

@@ -23,6 +23,11 @@ struct KeyActionLists {
     void removeFromUndo(ActionFragment* fragment);
     void removeFromRedo(ActionFragment* fragment);
     int32_t visibleIn(const std::vector<ActionFragment*>& list) const;
+    // Takes the oldest step out of undo as one fragment: hidden members of a
+    // composed step, which sit right before their head, become the head's
+    // sub-fragments (oldest first) and add their cacheSize to it. Null when
+    // undo is empty.
+    ActionFragment* takeOldestStep();
 };
 
 // Removes one occurrence; true when there was one.

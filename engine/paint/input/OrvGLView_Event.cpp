@@ -2,6 +2,8 @@
 // moves and hover moves merged, and the render-thread dispatcher.
 #include "OrvGLView.h"
 
+#include "TouchModule.h"
+
 #include "BrushModel.pb.h"
 #include "DrawModel.pb.h"
 #include "OrvInputEvents.h"
@@ -103,6 +105,8 @@ void OrvGLView::handleAllocatedEvent(OrvEvent* event)
     }
 
     auto* touch = isTouchAction(action) ? static_cast<OrvTouchEvent*>(event) : nullptr;
+    if (touch && int(event->source) < 100)
+        handlePickColorOnUIThread(touch);
     const bool fromSystem = event->isFromSystem();
     if (fromSystem) {
         lastSystemInputMs = now;
@@ -255,6 +259,10 @@ void OrvGLView::handleEventInGLThread(QList<OrvEvent*>& events)
 
 void OrvGLView::handleOneTouchEventInGLThread(QList<OrvEvent*>& events, int index)
 {
+    // The selection tool's shapes; its brush paints through the stroke path.
+    OrvEvent* event = events.value(index);
+    if (event && isTouchAction(event->action) && handleSelectionTouch(*static_cast<OrvTouchEvent*>(event)))
+        return;
     dispatchTouchToTool(events, index);
 }
 
@@ -338,6 +346,8 @@ void OrvGLView::abandonStrokeForGesture()
     // Nothing of the stroke is committed; its buffers are emptied too, so
     // it does not stay on screen after the gesture.
     resetStrokeScratch(true);
+    if (touchModule)
+        touchModule->cancel();
     touchMode = 0;
     if (currentLine)
         currentLine->clear_points();

@@ -52,6 +52,8 @@ QCursor* imageCursor(ImageCursor which)
 }
 } // namespace
 
+QCursor* OrvGLView::pickColorCursor() { return imageCursor(ImageCursor::Picker); }
+
 void OrvGLView::resetMouseCursor(bool reset, bool force)
 {
     OrvPaintCallback* host = m_callback;

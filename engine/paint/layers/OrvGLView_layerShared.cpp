@@ -29,6 +29,12 @@ ActionRecorders* OrvGLView::recorders()
 void OrvGLView::markModified()
 {
     modified = true;
+    const int64_t now = saveNowMs();
+    // The first edit of this view starts the auto-save intervals from now.
+    if (lastModifiedAt.exchange(now) == 0) {
+        lastProtoSaveAt.exchange(now - 1);
+        lastLayerSaveAttemptAt.exchange(now - 1);
+    }
     if (onModified)
         onModified();
 }

@@ -20,9 +20,8 @@
 #include "StrokePathSet.h"
 #include "StrokeRenderState.h"
 #include "StrokeSession.h"
+#include "TouchModule.h"
 #include "ViewTransform.h"
-
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -35,19 +34,6 @@ void clearCanvas(OrvCanvas* canvas)
 {
     if (canvas && canvas->hasTexture())
         canvas->clear();
-}
-
-// The input point in the stroke record, canvas pixels.
-void appendRecordPoint(DrawLine& line, float x, float y, float pressure, float rotation, float tilt, float secondary)
-{
-    DrawPoint* p = line.add_points();
-    p->set_x(x);
-    p->set_y(y);
-    p->set_pressure(pressure);
-    p->set_rotangle(uint32_t(std::max(0, int(std::lround(rotation)))));
-    p->set_tiltangle(tilt);
-    if (secondary >= 0 && secondary != pressure)
-        p->set_secondarypressure(secondary);
 }
 } // namespace
 
@@ -194,26 +180,21 @@ void OrvGLView::touchBegin(int, float x, float y, float, float, float pressure, 
         smudgeSourceTaken = false;
     if (isLiquifyBrushType(strokeBrushType))
         takeLiquefyBackups(*assist);
-    const int seed = int(QRandomGenerator::global()->bounded(1 << 30));
-    line.set_randomseed(seed);
-    strokePaths->setRandomSeed({seed, seed + 1, seed + 2, strokeBrush->usetexoffset(), kLineVersion});
-    // The dual pass starts from this state: nothing drawn, generator seeded.
-    strokePaths->selectBrushState(false);
-    strokePaths->saveBrushState();
-    strokePaths->selectBrushState(true);
-
     float first = pressure;
     if (first < 0)
         first = (strokeBrush->opentaper() && !strokeSmear) || strokeBrush->fingerpressufade() ? 100.0f : 20.0f;
     first *= pressureScale;
     const float second = secondary >= 0 ? secondary * pressureScale : first;
-    const OrvPoint c = context->viewTransform->viewToCanvas(x, y);
-    strokePaths->setStartPointEx(c.x, c.y, first, rotationAngle, tiltAngle, second);
-    appendRecordPoint(line, c.x, c.y, first, rotationAngle, tiltAngle, second);
-    strokeInputPrev[0] = c.x;
-    strokeInputPrev[1] = c.y;
-    strokeInputPrev[2] = first;
-    strokeInputHasPrev = false;
+    // The touch module seeds the stroke, records its points and smooths them
+    // into the path.
+    TouchModule& touch = touchModuleState();
+    touch.setup(strokePaths.get(), kLineVersion, &line, nullptr, strokeLineType, isLiquifyBrushType(strokeBrushType),
+                0, strokeSmear, strokeBrush.get(), strokeBrushType, assist->mode, wiggly);
+    touch.touchBegin(x, y, first, int(rotationAngle), tiltAngle, second);
+    // The dual pass starts from this state: nothing drawn, generator seeded.
+    strokePaths->selectBrushState(false);
+    strokePaths->saveBrushState();
+    strokePaths->selectBrushState(true);
     lastTouchPos[0] = x;
     lastTouchPos[1] = y;
 }
@@ -241,33 +222,8 @@ bool OrvGLView::touchMove(float x, float y, float pressure, float pressureScale,
     currentLine->mutable_mirror();
     bool drew = false;
     if (addPoint) {
-        const float p = (pressure < 0 ? 100.0f : pressure) * pressureScale;
-        const float s = secondary >= 0 ? secondary * pressureScale : p;
-        const OrvPoint c = context->viewTransform->viewToCanvas(x, y);
-        // Each input point becomes the control of a curve ending half way
-        // to the next one, so the stroke has no corners at its input points.
-        const float midX = (strokeInputPrev[0] + c.x) / 2.0f;
-        const float midY = (strokeInputPrev[1] + c.y) / 2.0f;
-        if (!strokeInputHasPrev) {
-            strokePaths->addPoint(midX, midY, rotationAngle, lineVersion, p, tiltAngle, s);
-        } else {
-            PathCurvePoint curve;
-            curve.controlX = strokeInputPrev[0];
-            curve.controlY = strokeInputPrev[1];
-            curve.endX = midX;
-            curve.endY = midY;
-            curve.pressure = (strokeInputPrev[2] + p) / 2.0f;
-            curve.rotation = rotationAngle;
-            curve.mode = lineVersion;
-            curve.tilt = tiltAngle;
-            curve.secondary = s;
-            strokePaths->addCurvePoint(curve);
-        }
-        appendRecordPoint(*currentLine, c.x, c.y, p, rotationAngle, tiltAngle, s);
-        strokeInputPrev[0] = c.x;
-        strokeInputPrev[1] = c.y;
-        strokeInputPrev[2] = p;
-        strokeInputHasPrev = true;
+        // No preview tail is drawn: the module gets no pending point.
+        touchModuleState().touchMove(x, y, pressure, pressureScale, int(rotationAngle), nullptr, tiltAngle, secondary);
         drew = strokePaths->primary().pointCount() >= 2;
     }
     if (drew && render) {
@@ -328,11 +284,7 @@ void OrvGLView::touchEnd(int, float x, float y, float pressure, float pressureSc
         return;
     }
     const bool leaf = isLeafLine(strokeLineType);
-    const OrvPoint c = context->viewTransform->viewToCanvas(x, y);
-    const float p = (pressure < 0 ? strokeInputPrev[2] : pressure) * pressureScale;
-    const float s = secondary >= 0 ? secondary * pressureScale : p;
-    strokePaths->addPoint(c.x, c.y, rotationAngle, lineVersion, p, tiltAngle, s);
-    appendRecordPoint(*currentLine, c.x, c.y, p, rotationAngle, tiltAngle, s);
+    touchModuleState().touchEnd(x, y, pressure, int(rotationAngle), pressureScale, tiltAngle, secondary);
     if (leaf) {
         // The whole leaf once more, in one pass, replacing what the moves drew.
         redrawLeafStroke(*assist);
@@ -398,7 +350,6 @@ void OrvGLView::resetStrokeScratch(bool resetTouchMode)
         }
     }
     assist->bufferActive = false;
-    strokeInputHasPrev = false;
     strokeSmear = false;
     smudgeSourceTaken = false;
 }

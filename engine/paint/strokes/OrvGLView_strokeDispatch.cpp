@@ -372,6 +372,10 @@ void OrvGLView::dispatchTouchEvent(QList<OrvEvent*>& events, int index)
     // filter tool's input paints.
     if (currentToolId == TOOL_ID_Filter && handleFilterCentre(event, last))
         return;
+    if (currentToolId == TOOL_ID_Pot) {
+        handlePaintPot(event, false);
+        return;
+    }
     // Only the drawing tools and the filter tool go on from here so far.
     if (!isDrawingTool(currentToolId) && currentToolId != TOOL_ID_Filter)
         return;

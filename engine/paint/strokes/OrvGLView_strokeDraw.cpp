@@ -17,6 +17,7 @@
 #include "StrokePathSet.h"
 #include "StrokeRenderState.h"
 #include "StrokeSession.h"
+#include "TouchModule.h"
 
 namespace {
 bool usable(const OrvCanvas* canvas) { return canvas && canvas->hasTexture(); }
@@ -30,10 +31,13 @@ void clearCanvas(OrvCanvas* canvas)
 
 void OrvGLView::applyStrokeTaper(const Brush& brush, bool closing)
 {
-    // Without smoothing the path takes the brush's own taper lengths.
+    // The touch module stretches the lengths to its smoothing window;
+    // without smoothing they are the brush's own.
+    const TouchModule& touch = touchModuleState();
+    const bool main = strokePaths->primary().mainStateSelected();
     TaperParams taper;
-    taper.startCount = brush.opentaper() ? brush.taperheadlength() : 0.0f;
-    taper.endCount = brush.opentaper() ? brush.tapertaillength() : 0.0f;
+    taper.startCount = brush.opentaper() ? (main ? touch.taperHead : touch.dualTaperHead) : 0.0f;
+    taper.endCount = brush.opentaper() ? (main ? touch.taperTail : touch.dualTaperTail) : 0.0f;
     taper.taperOn = brush.opentaper();
     taper.taperEffect = brush.tapereffect();
     // The closing taper also ends on the release point.

@@ -180,7 +180,8 @@ void OrvGLView::drawCursor(GLuint framebuffer)
     }
     int style = 1;
     float x = 0, y = 0;
-    if (!chooseCursor(in, *brush, style, x, y))
+    // A pending colour-pick grab must see the bare canvas.
+    if (mPickGrabPending.load() || !chooseCursor(in, *brush, style, x, y))
         return;
     brushCursorDrawn = true;
 

@@ -119,5 +119,7 @@ bool dispatchAttributeEdits(Step& s, const google::protobuf::Any& edit);  // Orv
 bool dispatchMaskEdits(Step& s, const google::protobuf::Any& edit);       // OrvGLView_undoMasks.cpp
 bool dispatchLayerMaskEdits(Step& s, const google::protobuf::Any& edit);  // OrvGLView_undoLayerMask.cpp
 bool dispatchResizeEdits(Step& s, const google::protobuf::Any& edit);     // resize/OrvGLView_resizeUndo.cpp
+bool dispatchViewSettingEdits(Step& s, const google::protobuf::Any& edit); // view/OrvPaintView_background.cpp
+bool dispatchSelectionEdits(Step& s, const google::protobuf::Any& edit);  // transform/OrvGLView_selectionUndo.cpp
 
 } // namespace orv::undo_step

@@ -106,6 +106,7 @@ OrvGLView::OrvGLView(OrvPaintCallback* callback)
         canUndoRedoWhenReopen = callback->canUndoRedoWhenReopen();
         canDiscardWhenExit = callback->canDiscardWhenExit();
     }
+    installAutoSaveHooks();
     if (glCapabilities().maxVertexTextureUnits >= 1)
         liquidVer = 1;
     installStrokeCallbacks();

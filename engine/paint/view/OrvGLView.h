@@ -5,6 +5,7 @@
 #include "PaintContextLinks.h"
 #include "StrokeRenderState.h"
 
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QOpenGLExtraFunctions>
@@ -900,6 +901,361 @@ public:
     int32_t resizeMask = 63;
     bool resizeDirty = false; // size changed by undo or redo, not saved yet
     int32_t canvasRateType = 7;
+    // Render thread: the change-canvas mode drawn in place of the normal
+    // frame: the content (stretched into the frame when scaling), the frame
+    // with its thirds and handles, and the snap guides while dragging.
+    void renderChangeCanvas();
+    // The production links of the resize: the draft's info record, the
+    // host's onChangeCanvas and the display's dp scale.
+    void installResizeLinks();
+
+    // --- Background paper and reference layer (view/OrvPaintView_*.cpp) ---
+    // Makes `paper` the draft's paper when it differs from the current one
+    // (null: none) and repaints; with record, files one paper change from
+    // `before` when the two differ. Render thread.
+    void changeBgPaper(int key, int userId, int frameId, const class BackgroundPaper* before,
+                       const class BackgroundPaper* paper, bool record, bool counted);
+    // The draft's current paper; null when it has none.
+    const class BackgroundPaper* currentBgPaper() const;
+    // Toggle: the current reference layer's id (or an empty one) clears the
+    // reference, any other id becomes it. Answers whether one is set now.
+    bool changeReferLayer(int key, int userId, int frameId, const QString& id, bool record, bool counted,
+                          bool notify);
+    // Makes `id` the reference layer (empty: none) without recording.
+    void setReferLayerId(const QString& id, bool notify);
+
+    // --- Opening a draft (engine/paint/draft/OrvGLView_open*.cpp) ---
+    // IO thread: opens context->draft by its open kind; the outcome is the
+    // paint context's load-error text and draftLoaded.
+    void initDraft_called_by_iothread();
+    // IO thread: reads the records of a stored draft, sizes the canvas and
+    // restores its layers. mode 1 opens, -1 comes from a repair.
+    void openStoredDraft_called_by_iothread(int mode);
+    // IO thread: the blank canvas of a new draft; false when the opening
+    // stopped before the canvas was tried (no draft log entry then).
+    bool openBlankCanvas_called_by_iothread();
+    // IO thread: prepares a stored draft for replay; the rebuild itself is
+    // the replay's.
+    void loadDraft_called_by_iothread(bool fromReplay);
+    // IO thread: setDraftSize on the render thread; false when the job did
+    // not run or a canvas could not be made (load-error text set).
+    bool setDraftSize_partial_called_by_ioThread(int width, int height, int rateType);
+    // Render thread. workStep 0 runs all seven steps, 1 to 7 one of them;
+    // false when a canvas could not be allocated.
+    bool setDraftSize(int width, int height, int rateType, bool unused, int workStep);
+    // Render thread: the background of the current document record; with
+    // record, one undoable step.
+    void setCanvasBackground(int canvasKey, bool lightTable, float lightTableOpacity, bool hidden, uint32_t bgColor,
+                             const class BackgroundPaper* paper, bool record);
+    // The brush manager's runtime anti-aliasing brush is hidden on pixel
+    // canvases; the brush manager installs aaBrushHider.
+    void hideAaBrushForPixelCanvas();
+    std::function<void()> aaBrushHider;
+    // IO thread: rebuilds the layer trees of the open draft from its records
+    // and layer pixel files, then ends the opening.
+    void recoverDraft_called_by_iothread();
+    // IO thread. 0 restored or nothing to restore; -1 damaged section, -2
+    // empty section, -3 short mask section, -4 short pixel section, -5
+    // cancelled or unreadable legacy data, -6 stored size differs from the
+    // canvas, -7 file name refused, -8 a render-thread step did not run.
+    int restoreLayerContent(LayerOrGroupItem* item, bool mask, const QString& layersFolder, const QString& id,
+                            int zipType, bool contentRectFlag);
+    // The file work of restoreLayerContent for one canvas; legacy whole-canvas
+    // RGBA files are read only where legacyAllowed (layer pixels, selection).
+    int restoreCanvasContent(OrvCanvas* canvas, bool mask, bool legacyAllowed, const QString& layersFolder,
+                             const QString& fileName, const QString& name, bool flipX, bool flipY, int zipType,
+                             bool contentRectFlag);
+    // IO thread: active item, restore point, undo history, group states;
+    // sets draftLoaded when nothing failed.
+    void finishOpening_called_by_iothread();
+    // Render thread.
+    void restoreGroupExpandStates();
+    void calSelectionRect(int canvasKey, bool flag, const OrvRect& rect);
+    // IO thread: a render-thread step of the opening; false, with the
+    // load-error text set, when it did not run.
+    bool runOpenStep(const std::function<void()>& fn, const QString& name);
+    // Render thread: the hooks through which the view reaches the open draft.
+    void installDraftHooks();
+    // The record path mapping installDraftHooks gives FileHelper: file and
+    // resource URLs to local paths, "orvrefer://" names inside the open
+    // draft's reference folder (empty for a name that would leave it).
+    using RecordPathResolver = QString (*)(const QString&);
+    static RecordPathResolver openDraftRecordPathResolver();
+    // Reserves the blocks that a canvas of that size needs; false when the
+    // pool could not. Tests replace reserveMemory to make it fail.
+    static bool reserveCanvasMemory(int width, int height);
+    static std::function<bool(int64_t size, int count)> reserveMemory;
+    std::atomic<bool> dataCorrupted{false};
+    std::atomic<bool> loadFlag{false};
+    bool wigglyDraft = false;
+    int32_t drawLineCount = 0;      // strokes of the open draft
+    // [open members]
+
+    // --- Images and GIFs as new drafts (engine/paint/draft/OrvGLView_openImage.cpp) ---
+    void initByImage();
+    void initByGif();
+    // [image members]
+
+    // --- Saving the open draft (engine/paint/draft/OrvGLView_save*.cpp) ---
+    // IO thread: the full save of records, cover and layer pixels.
+    bool saveDraft_called_by_iothread(bool keepCompression, bool withCoverAndLayers, bool commit);
+    // Render thread, after the canvas size changed.
+    void saveCanvasSizeChange();
+    // Any thread: the composed picture of the current canvas key.
+    QImage captureBitmap(int sizeType, int width, int height, float scale, bool transparentOk, bool limitRatio);
+    // Render thread, the open job: re-saves a stored draft of paint
+    // version 50 as 49 through auto-save.
+    void saveCompatibleDraftVersion();
+    // Render thread: the synchronous full save; false when refused.
+    bool saveAllDataSync(bool touchModifyTime);
+    // Render thread, once the view has its size: the 1 s auto-save tick.
+    void startAutoSaveJob();
+    // Render thread: one auto-save tick, a record pass then a layer pass.
+    void autoSaveDraftImpl();
+    // Render thread: layerGroupState of the auto-save record from the
+    // expanded flag of every group of every canvas key.
+    void recordLayerGroupExpandState();
+    // Render thread: the audio slices of the view into the draft's audio record.
+    void syncAudioDataToDraft();
+    // Drops the undo data of the key's history beyond the undo cache limits.
+    void trimUndoCache(int canvasKey);
+    // Gates shared by the saves: a tool during which nothing is auto-saved
+    // (withPotAndSelect false: the synchronous save's smaller set).
+    bool isSaveGatedTool(bool withPotAndSelect) const;
+    // The auto-save manager's hooks into this view and its draft storage.
+    void installAutoSaveHooks();
+    // The save clocks: ms since the epoch and the steady clock in ns.
+    int64_t saveNowMs() const;
+    int64_t saveSteadyNs() const;
+
+    // Save state, ms since the epoch; written with exchange, read atomically.
+    std::atomic<int64_t> lastModifiedAt{0};
+    std::atomic<int64_t> lastProtoSaveAt{0};
+    std::atomic<int64_t> lastLayerSaveAttemptAt{0};
+    std::atomic<int64_t> lastLayerSavedAt{0};
+    std::atomic<int64_t> openedAt{0}; // set by the open job
+    int32_t shortSaveIntervalMs = 5000;
+    int32_t longSaveIntervalMs = 10000;
+    std::atomic<int32_t> layerSaveIntervalMs{5000};
+    std::atomic<int32_t> lastSavedActionNumber{0};
+    std::atomic<bool> mSaving{false}; // the save slot runs a full save
+    bool copyAfterSave = false;       // set by clone and replay export; cleared by the save
+    QString copyTitle;
+    bool keepUndoHistoryOnReopen = false; // host answers, read at construction
+    bool keepRestorePoint = false;
+    bool autoSaveStarted = false;         // render thread
+    // Injectable clocks of the saves; null: the system's.
+    std::function<int64_t()> saveClockMs;
+    std::function<int64_t()> saveSteadyClockNs;
+    // Neighbours the saves ask; each is optional.
+    struct SaveLinks {
+        // The replay manager of the view; hasReplay unset or false: none.
+        std::function<bool()> hasReplay;
+        std::function<void(bool fast)> replaySetFastMode;
+        std::function<int()> replayState; // 3: completed
+        std::function<void()> replayResetPosition;
+        // The shape tool module is editing a shape.
+        std::function<bool()> shapeEditing;
+        // The mirror tool's settings, active or not; false: none to store.
+        std::function<bool(class MirrorInfo* out)> mirrorInfo;
+        // One audio slice of the view as its stored model.
+        std::function<void(const class OrvAudioTrackSlice* slice, class AudioTrackSliceModel* out)> audioSlice;
+    };
+    SaveLinks saveLinks;
+    // [save members]
+
+    // --- Undo history bounds (engine/paint/undo/OrvGLView_undoBounds.cpp) ---
+    void freeRedoUndoCache(int canvasKey);
+    // Limits of one canvas key's undo history; tests lower them.
+    struct UndoBounds {
+        int maxVisibleSteps = 150;
+        int64_t maxBytes = int64_t(10) * 1024 * 1024 * 1024; // undo data on disk
+        int maxStepsPerPhase = 1000; // per phase and call, so one call never stalls the render thread long
+    };
+    UndoBounds undoBounds;
+    // Appends the fragment's actions, sub-fragments first, to the draft's
+    // permanent list; layer-structure records lose their undo-only parts.
+    void commitActionToDraft(class ActionFragment* fragment, class DrawData* data);
+    // The animation side's onion skin during a capture: switches it off and
+    // returns what switches it back on with the same settings, or null when
+    // it was not on. Null: there is no onion skin.
+    std::function<std::function<void()>()> pauseOnionSkin;
+    // [bounds members]
+
+    // --- Smoothing, cursors, colour picking, paint bucket (engine/paint/tools) ---
+    // Stroke smoothing of the drawing tools, made on first use. Render thread.
+    class TouchModule& touchModuleState();
+    std::shared_ptr<class TouchModule> touchModule;
+    // The host's line smoothing (0..1) for the strokes that follow. Render thread.
+    void setLineSmoothInGLThread(float amount);
+    // The colour-picker cursor; the engine's, alive until the process ends.
+    QCursor* pickColorCursor() override;
+
+    // One paint-bucket fill. Seed and region in canvas pixels, y down; the
+    // seed relative to the region's top-left corner. newColor is packed as
+    // the canvas pixels are (alpha high, red low).
+    struct PaintPotFill {
+        const google::protobuf::Any* any = nullptr; // recorded again unchanged when given
+        int canvasKey = 0;
+        int userId = 0;
+        int frameId = 0;
+        LayerOrGroupItem* item = nullptr;
+        int x = 0, y = 0;
+        int minX = 0, minY = 0, maxX = 0, maxY = 0; // used from ver 1 on; else the whole canvas
+        int32_t newColor = 0;
+        bool sampleForAll = false;
+        QString referLayerId;
+        bool record = true;
+        int ver = 11;
+        bool pushToUndo = true;
+        bool isEraser = false;
+        int expandPixelCount = 0;
+        int tolerance = 0;
+        bool antiAlias = false;
+        bool isReplay = false;
+        bool animate = false;
+        bool forSelection = false;
+        bool regionOnly = false;
+        bool inLayerMask = false;
+    };
+    // Fills the similar connected region around the seed and records the
+    // edit with its pre-edit pixels; the filled rect (canvas pixels, y down),
+    // empty when nothing was filled. Render thread.
+    OrvRect paintPotFillColor(const PaintPotFill& fill);
+    // The paint-pot tool's press and release: one fill at the release point
+    // of the active layer. Render thread.
+    void handlePaintPot(class OrvTouchEvent* event, bool fromFill);
+    static uint32_t composePotPixel(uint32_t under, uint32_t fill, bool erase);
+    static OrvCanvas* paintPotTarget(LayerOrGroupItem* item, bool inLayerMask);
+    bool recordPaintPot(const PaintPotFill& fill, OrvCanvas* target, const OrvRect& rect, bool sampleForAll);
+    void commitPaintPot(const PaintPotFill& fill, OrvCanvas* target, const uint32_t* result, int minX,
+                        int minY, int regionW, const OrvRect& rect);
+    // The host's paint-pot options.
+    struct PaintPotSettings {
+        int referMode = 0;          // 1 the draft's reference layer, 2 all layers, else the active layer
+        bool eraserEndOnly = false; // the pen's eraser end erases with the pot
+        bool antiAlias = true;
+        int expandPixelCount = 0;
+        int tolerance = 0;
+        float opacity = 1.0f;       // 0..1
+        std::function<QString()> draftReferenceLayer; // the open draft's reference layer id
+    } paintPotSettings;
+
+    // Colour picking (thumbs/OrvGLView_pickColor.cpp). The tool allows picking.
+    bool isPickColorTool() const;
+    // The picking tool, the right button or the picking shortcut still ask for it.
+    bool pickStillWanted(int source) const;
+    bool eventPicksColor(const class OrvTouchEvent& event) const;
+    // Host UI thread, for every input event before it is queued.
+    void handlePickColorOnUIThread(OrvTouchEvent* event);
+    // Host UI thread: grabs the window once a frame without the brush
+    // cursor and the loupe was drawn, or 100 ms after the press.
+    void handlePickColorUntilRenderedWithoutBrushCursorOnUIThread(int64_t stamp, int source, int mask, float x,
+                                                                  float y);
+    // One sample at view point (x, y): canvas samples go to the render thread.
+    void calcPickColor(const std::shared_ptr<QImage>& grab, int mask, float x, float y);
+    // Render thread: the active layer's or the composed canvas's pixel.
+    void samplePickColor(bool fromLayer, float cx, float cy);
+    void setPickedColor(uint32_t color, uint32_t shown);
+    // A premultiplied 0xAARRGGBB pixel as an opaque straight colour.
+    static uint32_t unpremultipliedOpaque(uint32_t pixel);
+    // Render thread: the loupe over the window picture.
+    void renderPickColorSnapshot(int width, int height);
+    void releasePickColor();
+    // The host's side of picking; an empty function: not offered.
+    struct PickColorHost {
+        std::function<void()> showSnapshot;
+        std::function<void()> hideSnapshot;
+        std::function<void(uint32_t color)> colorChanged;
+        std::function<bool()> fromCurrentLayer;
+        std::function<bool()> resetBrushOpacity;
+        // The canvas-thumbnail view's point into canvas pixels; false outside.
+        std::function<bool(float& x, float& y)> mapThumbToCanvas;
+    } pickColorHost;
+    std::atomic<int64_t> mPickColorTime{0}; // ms stamp of the open pick, 0 none
+    std::atomic<bool> mIsTouchDown{false};
+    std::atomic<bool> mIsRightDown{false};
+    std::shared_ptr<QImage> mPickColorImage;      // render thread
+    std::shared_ptr<class GLTexture> mPickColorTex; // render thread
+    std::atomic<bool> mPickHeld{false};           // both of the above exist
+    std::atomic<uint32_t> mPickColor{0};          // 0xAARRGGBB, working colour space
+    std::atomic<uint32_t> mPickColorShow{0};      // display colour space
+    std::atomic<uint32_t> mPickColorOld{0};
+    std::atomic<int32_t> mPickColorMask{0};
+    std::atomic<bool> mPickSnapshotDrawn{false};
+    std::atomic<bool> mPickGrabPending{false};
+    std::atomic<float> pickTouchPos[2] = {{0.0f}, {0.0f}}; // view pixels
+    int32_t potPressLineType = -1; // the key's line type before the pot's press; -1 none
+    // [tools members]
+
+    // --- Selections and free transform (engine/paint/transform) ---
+    // The selection of a canvas key lives in its assist: the selection
+    // layer's alpha holds the complement of the selection (255 outside,
+    // 0 fully selected) and selectionBounds its bounding rectangle. Render
+    // thread (OrvGLView_selection.cpp).
+    void calSelectionRect(int key, bool recompute, const OrvRect* dirty);
+    void clearSelectionArea(int key, int userId, bool doubleUndo, bool record, bool counted);
+    // newRect: the rectangle after the inversion when known (undo, replay).
+    void selectReverse(const OrvRect* newRect, int key, int userId, bool record, bool counted);
+    bool layerToSelectArea(const QString& layerId, int key, int userId, int frameId, bool counted, bool record,
+                           bool silent);
+    void refreshSelection(class RenderAssist* assist);
+    void antMove(int generation);
+    void notifySelectContentChanged();
+    void setSelectType(int type);
+    // Selection shapes combined with the current selection; points in
+    // canvas pixels (y down): two corners for a rectangle or an ellipse,
+    // the outline of a lasso, the seed of the magic wand, which selects the
+    // region of similar colour of the active layer. Recorded as a stroke on
+    // the selection layer. False when nothing changed.
+    enum SelectShape { SelectRect = 1, SelectEllipse = 2, SelectLasso = 3, SelectWand = 4 };
+    enum SelectCombine { SelectReplace = 0, SelectAdd = 1, SelectSubtract = 2, SelectIntersect = 3 };
+    bool applySelectionShape(int key, int userId, int frameId, int shape, int combine, const QList<QPointF>& points,
+                             int tolerance, bool record, bool counted);
+    // The selection tool's press, drag and release of a shape; true when the
+    // event was taken.
+    bool handleSelectionTouch(const class OrvTouchEvent& event);
+    int32_t mSelectType = 0;      // the selection tool's type; handed to the outline drawing
+    QMap<int, int32_t> selectDrawModes; // per canvas key: 5, 2, 3 or 0 by the select type
+    int32_t selectShape = SelectRect;   // shape the selection tool drags
+    int32_t selectCombine = SelectReplace;
+    int32_t selectWandTolerance = 16;
+    std::atomic<int32_t> mAntGeneration{0};
+    int32_t mAntPhase = 0;
+    int32_t mEditState = 0;       // 5 while a transform is open
+    bool mSelectDragHidden = true;
+    int32_t mSelectDragShape = 0; // 1 segment, 2 rectangle, 3 ellipse
+    float mSelectDragStart[2] = {0, 0};
+    float mSelectDragEnd[2] = {0, 0};
+    QList<QPointF> selectLassoPoints;
+    // The host's onSelectContentChanged, posted to its thread; not in the
+    // callback interface yet.
+    std::function<void(bool hasContent)> selectContentListener;
+
+    // Free transform of the current key (OrvGLView_deform.cpp). Content
+    // types: 0 and 1 a placed image, 2 the whole content of the selected
+    // layers, 3 their selected content.
+    struct DeformItemSource {
+        class GLTexture* first = nullptr;  // a layer's pixels
+        class GLTexture* second = nullptr; // a layer's or a group's mask
+        LayerOrGroupItem* item = nullptr;
+    };
+    // True when a transform is open afterwards.
+    bool beginDeformLayerContent();
+    // Closes the open transform, committing it into the layers with its
+    // undo record when commit is set.
+    void endPlacePhoto(bool commit, const std::function<void(QString& fileName, QString& md5)>& storedImage);
+    // Tears the transform down without touching the layers.
+    void resetDeformState();
+    QList<OrvRect> collectSnapRects(bool includeActive);
+    std::shared_ptr<class DeformController> mDeformController;
+    QMap<QString, DeformItemSource> mDeformItems;
+    LayerOrGroupItem* mDeformActiveItem = nullptr;
+    bool mDeformToNewLayer = false;
+    int32_t mDeformContentType = 2;
+    class GLTexture* mDeformSource = nullptr; // not owned for layer content
+    std::shared_ptr<OrvCanvas> deformScratch;  // canvas size: the deformed plane before it goes back
+    // [transform members]
 
     // --- Fields (the view's data) ---
     ViewJob currentJob;

@@ -171,6 +171,7 @@ void OrvGLView::resizeGL(int width, int height)
         });
         updateView();
         startHeartBeatJob();
+        startAutoSaveJob();
         resizeGL(width, height);
         return;
     }

@@ -102,8 +102,12 @@ void OrvGLView::render(const RenderState*)
         glClear(GL_COLOR_BUFFER_BIT);
     }
     glDisable(GL_SCISSOR_TEST);
-    if (canvasWidth > 0 && canvasHeight > 0 && viewportWidth > 0 && viewportHeight > 0)
-        renderFrame(nullptr, nullptr);
+    if (canvasWidth > 0 && canvasHeight > 0 && viewportWidth > 0 && viewportHeight > 0) {
+        if (resizeActive.load())
+            renderChangeCanvas();
+        else
+            renderFrame(nullptr, nullptr);
+    }
     renderRequests = 0;
     rendering = false;
 

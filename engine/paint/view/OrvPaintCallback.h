@@ -48,6 +48,13 @@ struct OrvLegacyFrameEventCallback {
     std::function<void(int frameId)> onOneFrameDataChanged;
 };
 
+// How opening a draft ended: 0 opened, 2 cancelled, 3 and 4 failed with
+// restorable auto-save data, 5 failed; the message is the load-error text.
+struct InitDraftResult {
+    int code = 0;
+    QString message;
+};
+
 // The host's callback object for one canvas view: the main program's canvas
 // item implements it and hands it to the view, which only borrows it. The
 // engine calls it from its own threads; the host runs posted functions
@@ -112,7 +119,18 @@ public:
     virtual bool isUndoRedoNoticeEnabled() { return true; }
     // The filter mode began (true) or ended (false).
     virtual void onFilterStateChanged(bool on) { (void)on; }
+    // The change-canvas frame's size in canvas pixels and its two flags.
+    virtual void onChangeCanvas(int width, int height, bool keepRatio, bool snap)
+    {
+        (void)width, (void)height, (void)keepRatio, (void)snap;
+    }
+    // Whether the draft has a reference layer after a change of it.
+    virtual void onReferLayerChanged(bool hasReferLayer) { (void)hasReferLayer; }
     // The tool that is current after a tool request (TOOL_ID); also when the
     // request was dropped. Called on the paint context's async-call thread.
     virtual void onCurrentToolIdChanged(int toolId) { (void)toolId; }
+    // The ends of opening, of a manual save and of closing the draft.
+    virtual void onInitDraft(const InitDraftResult& result) { (void)result; }
+    virtual void onDraftSaveOver(bool ok, const QString& message) { (void)ok, (void)message; }
+    virtual void onCloseOver(bool ok, const QString& message) { (void)ok, (void)message; }
 };

@@ -19,8 +19,14 @@
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 
+#include <utility>
+
 OrvPaintView::OrvPaintView(OrvPaintCallback* callback) : OrvGLView(callback)
 {
+    // A change of the tree's shape by undo or redo refreshes the host's
+    // layer list, scrolled to the active item.
+    onLayerTreeChanged = [this] { notifyUpdateLayerList(false, true); };
+    installResizeLinks();
     becomeCurrentView();
     qCInfo(lcOrvView).noquote() << "OrvPaintView构造================================================================================";
     qCInfo(lcOrvView).noquote() << "OrvPaintView::OrvPaintView";
@@ -30,6 +36,8 @@ OrvPaintView::~OrvPaintView()
 {
     qCInfo(lcOrvView).noquote() << "OrvPaintView::~OrvPaintView";
     releaseCurrentView();
+    // Playback tasks see the view is no longer current and end on their own.
+    playLock.waitIdle();
     qCInfo(lcOrvView).noquote() << "OrvPaintView析构================================================================================\n\n";
 }
 
@@ -96,6 +104,54 @@ OrvNavigatorRender* OrvPaint::createNavigator() { return new OrvNavigator(); }
 OrvReferImagesRender* OrvPaint::createReferImages() { return new OrvReferImages(); }
 
 OrvRender* OrvPaint::createWinSnapshot() { return new OrvWinSnapshot(); }
+
+// --- The play lock ---
+
+void OrvPaintView::PlayLock::enter()
+{
+    QMutexLocker lock(&mutex);
+    ++mPlayTaskCount;
+}
+
+void OrvPaintView::PlayLock::leave()
+{
+    QMutexLocker lock(&mutex);
+    Q_ASSERT(mPlayTaskCount > 0);
+    if (mPlayTaskCount > 0)
+        --mPlayTaskCount;
+    idle.wakeAll();
+}
+
+void OrvPaintView::PlayLock::waitIdle()
+{
+    QMutexLocker lock(&mutex);
+    ++mWaiters;
+    while (mPlayTaskCount > 0)
+        idle.wait(&mutex);
+    --mWaiters;
+}
+
+int OrvPaintView::PlayLock::count() const
+{
+    QMutexLocker lock(&mutex);
+    return mPlayTaskCount;
+}
+
+int OrvPaintView::PlayLock::waiters() const
+{
+    QMutexLocker lock(&mutex);
+    return mWaiters;
+}
+
+OrvPaintView::PlayTaskCount::PlayTaskCount(PlayLock& lock) : m_lock(&lock) { m_lock->enter(); }
+
+OrvPaintView::PlayTaskCount::~PlayTaskCount() { release(); }
+
+void OrvPaintView::PlayTaskCount::release()
+{
+    if (PlayLock* lock = std::exchange(m_lock, nullptr))
+        lock->leave();
+}
 
 // --- The frame every slot shares ---
 

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "BackgroundPaper.h"
 #include "OrvGLView.h"
 
+#include <QList>
+#include <QMutex>
 #include <QString>
+#include <QWaitCondition>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 
 // The canvas view that OrvPaint::create hands to the host. It is the current
@@ -21,6 +27,64 @@ public:
     ~OrvPaintView() override;
 
     void releaseResources() override; // 6
+
+    // --- Draft lifecycle and view state (OrvPaintView_draft.cpp) ---
+    bool openDraft(OrvDraft* draft) override;                                  // 10
+    void cancelCurrentProgress() override;                                     // 11
+    void cloneDraft(QString draftName) override;                               // 12
+    QList<QString> getFileListExceptPhotoForShare(bool bUseAutoSave) override; // 13
+    int needSave() override;                                                   // 15
+    void save() override;                                                      // 16
+    void discard() override;                                                   // 17
+    void close() override;                                                     // 18
+    void getReferencedFiles(QList<QString>* photoFiles, QList<QString>* otherFiles) override; // 19
+    bool isPixelCanvas() override;                                             // 24
+    void setColorSpace(QString colorSpace) override;                           // 25
+    QString getColorSpace() override;                                          // 26
+    void getCanvasTransform(float* zoom, float* rotation, float* hPage, float* hPos, float* vPage,
+                            float* vPos) override;                             // 27
+    void setScrollValue(float x, float y) override;                            // 28
+
+    // Render thread: ends an unfinished tool operation (layer selection,
+    // liquefy, shape edit, filter, gradient fill, deformation) before the
+    // draft is saved under another name, repaired or exported.
+    void endSpecialState();
+    // The tool operations endSpecialState ends whose tools live elsewhere;
+    // each is installed by its tool. Unset, that state is left as it is and
+    // logged. Render thread; key is the current canvas key.
+    struct SpecialStateEnds {
+        std::function<void(int key)> layerSelection; // state 1
+        std::function<void(int key)> liquefy;        // state 2, committing
+        std::function<void(int key)> shapeEdit;      // state 3, committing
+        std::function<void(int key)> gradientFill;   // state 6
+        std::function<void(int key)> deform;         // any other state
+    };
+    SpecialStateEnds specialStateEnds;
+
+    // What opening and closing ask of parts built elsewhere; each is
+    // installed by its owner. Unset, the step is skipped (a predicate
+    // answers false).
+    struct DraftLinks {
+        // The loader found the draft's auto-save data restorable after a
+        // failed opening, and the draft's recovery check on it.
+        std::function<bool()> autoSaveRestorable;
+        std::function<bool()> recoveryCheck;
+        // Pauses a running replay.
+        std::function<void()> pauseReplay;
+        // The brush preloader stores its usage record.
+        std::function<void()> storeBrushUsage;
+    };
+    DraftLinks draftLinks;
+
+    // Opening, saving and closing state; see the slots above.
+    std::atomic<bool> mExporting{false}; // set and cleared by the export
+    int32_t mOpenActionNumber = 0;       // the last action number right after a new draft opened
+    std::atomic<bool> mDiscardOnClose{false};
+    std::atomic<bool> mOpening{false};   // an opening was posted and has not been reported yet
+    // When this view last completed a manual save or the save of a clone,
+    // and the draft's stroke count at opening.
+    std::atomic<int64_t> fullSaveAtMs{0};
+    std::atomic<int64_t> strokeCountAtOpen{0};
 
     // --- Layer tree (OrvPaintView_layers.cpp) ---
     bool isLayerOrGroupValid(IOrvLayerOrGroup* item) override;
@@ -66,6 +130,9 @@ public:
     void applyLayerMaskToLayer(IOrvLayerOrGroup* item) override;
     void getLayerThumbImage(IOrvLayerOrGroup* item, bool mask,
                             std::function<void(IOrvLayerOrGroup*, const QImage&, bool)> callback) override;
+    void getBgPaper(std::function<void(BackGroundParams*)> callback) override;
+    void setBgPaper(BackGroundParams* paper) override;
+    void endBgPaper(bool submit) override;
 
     // --- Undo, redo, tools (OrvPaintView_tools.cpp) ---
     void canUndoRedo() override;
@@ -95,7 +162,48 @@ public:
     // current tool state does not allow them.
     bool layerOperationEnabled();
 
+    // The playback tasks running on the global thread pool; the view's end
+    // waits until none is left.
+    class PlayLock {
+    public:
+        void enter();
+        void leave(); // wakes every waiter
+        // Blocks, with no time limit, until no task is counted.
+        void waitIdle();
+        int count() const;
+        int waiters() const; // threads blocked in waitIdle
+    private:
+        mutable QMutex mutex;
+        QWaitCondition idle;
+        int mPlayTaskCount = 0;
+        int mWaiters = 0;
+    };
+    // Counts one playback task in from its construction, before the task is
+    // started, until release() or its destruction at the task's end.
+    class PlayTaskCount {
+    public:
+        explicit PlayTaskCount(PlayLock& lock);
+        ~PlayTaskCount();
+        PlayTaskCount(const PlayTaskCount&) = delete;
+        PlayTaskCount& operator=(const PlayTaskCount&) = delete;
+        void release();
+
+    private:
+        PlayLock* m_lock;
+    };
+    PlayLock playLock;
+
 private:
+    // The open task, its report step and the close task (IO thread, then
+    // the host's thread).
+    void openDraftOnIoThread(class DraftEntity* draft);
+    void reportOpened(class DraftEntity* draft);
+    void closeOnIoThread();
+    // The draft of the paint context, or null.
+    class DraftEntity* openDraftEntity() const;
+    // The host's callback object, or null.
+    OrvPaintCallback* host() const;
+
     struct Envelope {
         int key = 0;
         int userId = 0;
@@ -126,6 +234,8 @@ private:
     int blendModeStart = -1;
     bool bgColorEditing = false;
     int bgColorStart = -1;
+    bool bgPaperEditing = false;
+    BackgroundPaper bgPaperStart;
     int toolBeforeEraser = TOOL_ID_Brush;
     int previousToolId = TOOL_ID_Brush;
 };

@@ -1,8 +1,49 @@
-// The host's background, layer-mask and thumbnail slots.
+// The host's background, paper, layer-mask and thumbnail slots, and the
+// paper change with its undo.
 #include "OrvPaintView.h"
 
+#include "ActionRecorders.h"
+#include "BackgroundPaper.h"
+#include "DraftEntity.h"
+#include "DrawModel.pb.h"
+#include "LayerAction.pb.h"
 #include "LayerOrGroupItem.h"
+#include "OrvGLView_undoStep.h"
+#include "OrvViewLog.h"
 #include "PaintContext.h"
+#include "PaintParams.h"
+
+namespace {
+
+// No paper and the plain background (index 0) are one state.
+bool isPlain(const BackgroundPaper* paper) { return !paper || paper->index() <= 0; }
+
+bool samePaper(const BackgroundPaper* a, const BackgroundPaper* b)
+{
+    if (isPlain(a) || isPlain(b))
+        return isPlain(a) == isPlain(b);
+    return isSameBackgroundPaper(a, b);
+}
+
+OrvGLView::DraftSettings::Paper renderPaperOf(const BackgroundPaper* paper)
+{
+    OrvGLView::DraftSettings::Paper out;
+    if (isPlain(paper))
+        return out;
+    out.alpha = paper->alphaPercent();
+    out.light = paper->lightPercent();
+    out.shadow = paper->shadowPercent();
+    out.deposition = paper->depositionPercent();
+    out.scale = paper->scalePercent();
+    out.texturePath1 = paper->texturePath();
+    out.texturePath2 = paper->secondTexturePath();
+    out.depositionOn = !out.texturePath2.isEmpty();
+    out.type = paper->index();
+    out.kind = paper->paperType();
+    return out;
+}
+
+} // namespace
 
 bool OrvPaintView::getBgVisible() { return readyFor("getBgVisible") && !backgroundHidden(); }
 
@@ -95,3 +136,143 @@ void OrvPaintView::getLayerThumbImage(IOrvLayerOrGroup* item, bool mask,
         postEvent([callback, item, image, mask] { callback(item, image, mask); });
     }, QStringLiteral("OrvPaintView::getLayerThumbImage"), false);
 }
+
+// --- Background paper ---
+
+const BackgroundPaper* OrvGLView::currentBgPaper() const
+{
+    const DraftEntity* draft = context ? context->draft : nullptr;
+    return draft ? draft->bgPaper.get() : nullptr;
+}
+
+void OrvGLView::changeBgPaper(int key, int userId, int frameId, const BackgroundPaper* before,
+                              const BackgroundPaper* paper, bool record, bool counted)
+{
+    DraftEntity* draft = context ? context->draft : nullptr;
+    if (!draft) {
+        OrvLog("OrvGLView::changeBgPaper", __LINE__, QStringLiteral("changeBgPaper fail no draft"));
+        return;
+    }
+    if (!samePaper(currentBgPaper(), paper)) {
+        draft->setBgPaper(isPlain(paper) ? nullptr : paper);
+        if (openDraftData && openDraftData != &draft->autoDrawData) {
+            if (isPlain(paper))
+                openDraftData->clear_bgpaperdata();
+            else
+                backgroundPaperToData(paper, openDraftData->mutable_bgpaperdata());
+        }
+        const DraftSettings::Paper shown = renderPaperOf(currentBgPaper());
+        if (draftSettings) {
+            draftSettings->bgPaper = shown;
+        } else if (PaintParams* params = context->params) {
+            params->setPaperValues(shown.alpha, shown.light, shown.shadow, shown.deposition);
+            params->setPaperSettings(shown.scale, shown.depositionOn, shown.type, shown.kind);
+            params->setPaperTextures(shown.texturePath1, shown.texturePath2);
+        }
+        renderCanvas(nullptr, -1);
+    }
+    if (record && !samePaper(before, paper)) {
+        if (ActionRecorders* r = recorders())
+            r->addChangeBgPaperAction(key, userId, frameId, isPlain(before) ? nullptr : before,
+                                      isPlain(paper) ? nullptr : paper, counted);
+        markModified();
+    }
+}
+
+void OrvPaintView::getBgPaper(std::function<void(BackGroundParams*)> callback)
+{
+    if (!readyFor("getBgPaper"))
+        return;
+    queueEvent([this, callback] {
+        BackgroundPaper* paper = backgroundPaperWithValues(currentBgPaper());
+        postEvent([callback, paper] { callback(paper); });
+    }, QStringLiteral("OrvPaintView::getBgPaper"), true);
+}
+
+void OrvPaintView::setBgPaper(BackGroundParams* paper)
+{
+    if (!readyFor("setBgPaper"))
+        return;
+    queueEvent([this, paper] {
+        // The host hands one of the shared presets; it stays alive.
+        auto* chosen = static_cast<BackgroundPaper*>(paper);
+        if (!bgPaperEditing) {
+            const BackgroundPaper* current = currentBgPaper();
+            bgPaperStart = current ? *current : *backgroundPaperByIndex(0);
+            bgPaperEditing = true;
+        }
+        const Envelope e = envelope();
+        changeBgPaper(e.key, e.userId, e.frameId, &bgPaperStart, chosen, false, true);
+    }, QStringLiteral("OrvPaintView::setBgPaper"), true);
+}
+
+void OrvPaintView::endBgPaper(bool submit)
+{
+    if (!readyFor("endBgPaper"))
+        return;
+    queueEvent([this, submit] {
+        if (!bgPaperEditing)
+            return;
+        const Envelope e = envelope();
+        if (submit) {
+            const BackgroundPaper* current = currentBgPaper();
+            BackgroundPaper* chosen = backgroundPaperByIndex(current ? current->index() : 0);
+            changeBgPaper(e.key, e.userId, e.frameId, &bgPaperStart, chosen, true, true);
+        } else {
+            const BackgroundPaper* current = currentBgPaper();
+            const BackgroundPaper now = current ? *current : BackgroundPaper();
+            changeBgPaper(e.key, e.userId, e.frameId, &now, &bgPaperStart, false, true);
+        }
+        bgPaperEditing = false;
+    }, QStringLiteral("OrvPaintView::endBgPaper"), true);
+}
+
+// --- Undo and redo of the draft's paper and reference layer ---
+
+namespace orv::undo_step {
+
+namespace {
+
+BackgroundPaper* paperOfAction(const BgPaperAction& a)
+{
+    BgPaperData record;
+    record.set_index(a.index());
+    record.set_alphapercent(a.alphapercent());
+    record.set_lightpercent(a.lightpercent());
+    record.set_shadowpercent(a.shadowpercent());
+    record.set_depositionpercent(a.depositionpercent());
+    record.set_scalepercent(a.scalepercent());
+    record.set_papertype(a.papertype());
+    return backgroundPaperFromData(record);
+}
+
+const char* referNotice(const ChangeReferLayerAction& r, bool undo)
+{
+    const bool opened = r.oldreferlayerid().empty() && !r.newreferlayerid().empty();
+    const bool closed = !r.oldreferlayerid().empty() && r.newreferlayerid().empty();
+    if (opened)
+        return undo ? "撤销打开参考" : "恢复打开参考";
+    if (closed)
+        return undo ? "撤销关闭参考" : "恢复关闭参考";
+    return undo ? "撤销修改参考" : "恢复修改参考";
+}
+
+} // namespace
+
+bool dispatchViewSettingEdits(Step& s, const google::protobuf::Any& edit)
+{
+    if (handleEdit<ChangeBgPaperAction>(s, edit, [](Step& step, const ChangeBgPaperAction& r) {
+            BackgroundPaper* paper = paperOfAction(step.isUndo ? r.oldpaper() : r.newpaper());
+            step.view.changeBgPaper(step.key, step.userId, step.frameId, nullptr, paper, false, false);
+            step.notice("撤销设置背景纹理", "恢复设置背景纹理");
+        }))
+        return true;
+    return handleEdit<ChangeReferLayerAction>(s, edit, [](Step& step, const ChangeReferLayerAction& r) {
+        const std::string& id = step.isUndo ? r.oldreferlayerid() : r.newreferlayerid();
+        step.view.setReferLayerId(QString::fromStdString(id), !step.flags.replaying);
+        const char* text = referNotice(r, step.isUndo);
+        step.view.showUndoRedoNotice(step.key, QString::fromUtf8(text), step.flags.replaying);
+    });
+}
+
+} // namespace orv::undo_step

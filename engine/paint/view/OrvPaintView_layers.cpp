@@ -9,6 +9,7 @@
 #include "LayerItemRegistry.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
+#include "OrvPaintCallback.h"
 #include "PaintContext.h"
 #include "PaintParams.h"
 #include "RenderAssist.h"
@@ -473,25 +474,54 @@ void OrvPaintView::changeReferLayer(IOrvLayerOrGroup* item)
     if (!readyFor("changeReferLayer"))
         return;
     queueEvent([this, item] {
+        // A handle that is gone names no layer and so clears the reference.
         LayerOrGroupItem* live = liveItem(item);
-        const QString id = live ? live->getId() : QString();
-        if (!openDraftData) {
-            OrvLog("OrvPaintView::changeReferLayer", __LINE__, QStringLiteral("changeReferLayer fail no draft record"));
-            return;
-        }
-        const QString current = QString::fromStdString(openDraftData->referlayerid());
-        // Naming the current reference layer again, or nothing, clears it.
-        const QString next = id.isEmpty() || id == current ? QString() : id;
-        if (next == current)
-            return;
-        openDraftData->set_referlayerid(next.toStdString());
         const Envelope e = envelope();
-        if (ActionRecorders* r = recorders())
-            r->addChangeReferLayerAction(e.key, e.userId, e.frameId, current, next, false);
-        markModified();
-        if (live)
-            notifyUpdateLayer(live, false, 0);
+        OrvGLView::changeReferLayer(e.key, e.userId, e.frameId, live ? live->getId() : QString(), true, false, true);
     }, QStringLiteral("OrvPaintView::changeReferLayer"), true);
+}
+
+bool OrvGLView::changeReferLayer(int key, int userId, int frameId, const QString& id, bool record, bool counted,
+                                 bool notify)
+{
+    if (!openDraftData) {
+        OrvLog("OrvGLView::changeReferLayer", __LINE__, QStringLiteral("changeReferLayer fail no draft record"));
+        return false;
+    }
+    const QString current = QString::fromStdString(openDraftData->referlayerid());
+    // Naming the current reference layer again, or nothing, clears it.
+    const QString next = id.isEmpty() || id == current ? QString() : id;
+    if (next == current)
+        return !current.isEmpty();
+    setReferLayerId(next, notify);
+    if (record) {
+        if (ActionRecorders* r = recorders())
+            r->addChangeReferLayerAction(key, userId, frameId, current, next, counted);
+        markModified();
+    }
+    return !next.isEmpty();
+}
+
+void OrvGLView::setReferLayerId(const QString& id, bool notify)
+{
+    if (!openDraftData)
+        return;
+    const QString previous = QString::fromStdString(openDraftData->referlayerid());
+    openDraftData->set_referlayerid(id.toStdString());
+    // Both layers' rows show whether they are the reference.
+    const int key = context && context->params ? context->params->canvasKey : 0;
+    for (const QString& changed : {previous, id}) {
+        if (changed.isEmpty() || !context || !context->layerManager)
+            continue;
+        LayerOrGroupItem* item = context->layerManager->getItemById(key, changed, false);
+        if (item && LayerItemRegistry::isLayerOrGroupValid(context, item))
+            notifyUpdateLayer(item, false, 0);
+    }
+    OrvPaintCallback* host = m_callback;
+    if (notify && host) {
+        const bool set = !id.isEmpty();
+        postEvent([host, set] { host->onReferLayerChanged(set); });
+    }
 }
 
 void OrvPaintView::changeLayerTagColor(IOrvLayerOrGroup* item, int color)

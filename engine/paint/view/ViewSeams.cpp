@@ -3,10 +3,12 @@
 #include "ActionFragment.h"
 #include "ActionManager.h"
 #include "AutoSaveManager.h"
+#include "EngineServices.h"
 #include "LayerManager.h"
 #include "OrvEngine.h"
 #include "OrvGLView.h"
 #include "PaintContext.h"
+#include "common/FileHelper.h"
 
 #include <algorithm>
 
@@ -31,6 +33,14 @@ bool isInstalled(const OrvGLView& view, std::string_view name)
         return c->layerManager && bool(c->layerManager->canvasState);
     if (name == "LayerManager::notifyUpdateLayerList")
         return c->layerManager && bool(c->layerManager->notifyUpdateLayerList);
+    if (name == "OrvGLView::onLayerTreeChanged")
+        return bool(view.onLayerTreeChanged);
+    if (name == "OrvGLView::resizeLinks.storeCanvasSize")
+        return bool(view.resizeLinks.storeCanvasSize);
+    if (name == "OrvGLView::resizeLinks.onChangeCanvas")
+        return bool(view.resizeLinks.onChangeCanvas);
+    if (name == "OrvGLView::resizeLinks.dp2px")
+        return bool(view.resizeLinks.dp2px);
     if (name == "OrvGLView::paintInterface")
         return view.paintInterface == static_cast<const OrvPaint*>(&view);
     if (name == "OrvGLView::maxLayerCount") {
@@ -42,6 +52,28 @@ bool isInstalled(const OrvGLView& view, std::string_view name)
                                            std::clamp(view.canvasHeight, view.minCanvasSize, view.maxCanvasSize));
         return OrvGLView::maxLayerCount.load() == expected;
     }
+    if (name == "AutoSaveManager::setUndoDataDir")
+        return c->autoSaveManager && !c->autoSaveManager->undoDataDir().isEmpty();
+    if (name == "OrvGLView::draftKind")
+        return view.draftKind != 0;
+    if (name == "OrvGLView::onModified")
+        return bool(view.onModified);
+    if (name == "OrvGLView::draftReplayState")
+        return bool(view.draftReplayState);
+    if (name == "OrvGLView::onWigglyDrawCleared")
+        return bool(view.onWigglyDrawCleared);
+    if (name == "OrvGLView::openDraftData")
+        return view.openDraftData != nullptr;
+    if (name == "OrvGLView::openDraftInfo")
+        return view.openDraftInfo != nullptr;
+    if (name == "OrvGLView::draftSettings")
+        return view.draftSettings.has_value();
+    if (name == "OrvGLView::draftPaintTime")
+        return bool(view.draftPaintTime.add) && bool(view.draftPaintTime.store);
+    if (name == "FileHelper::setRecordPathResolver")
+        return FileHelper::recordPathResolver() == OrvGLView::openDraftRecordPathResolver();
+    if (name == "engineServices().readyDraftTexturesDir")
+        return bool(engineServices().readyDraftTexturesDir);
     return false;
 }
 

@@ -25,6 +25,9 @@ struct Seam {
 // Installed by the shared engine library as it is loaded (EngineModules.cpp);
 // the library's own test checks them, since view tests link the parts alone.
 inline constexpr std::string_view kLibraryLoad = "engine library load";
+// Installed on the render thread by every opening of a draft, before its
+// canvas is made; the seam test opens a draft to check them.
+inline constexpr std::string_view kDraftOpener = "OrvGLView::installDraftHooks";
 
 inline constexpr Seam kSeams[] = {
     // Installed now.
@@ -40,19 +43,19 @@ inline constexpr Seam kSeams[] = {
      true},
 
     // Draft storage and its draft opener.
-    {"AutoSaveManager::setUndoDataDir", "draft storage (draft opener)", "", false},
+    {"AutoSaveManager::setUndoDataDir", "draft storage (draft opener)", kDraftOpener, true},
     {"ActionManager::takeReplayMarker", "draft storage (DrawInfo replay marker) with the replay", "", false},
-    {"OrvGLView::draftKind", "draft storage (draft opener)", "", false},
-    {"OrvGLView::onModified", "draft storage (dirty mark)", "", false},
-    {"OrvGLView::draftReplayState", "draft storage (DrawInfo)", "", false},
-    {"OrvGLView::onWigglyDrawCleared", "draft storage (ExportDraftInfo)", "", false},
-    {"OrvGLView::openDraftData", "draft storage", "", false},
-    {"OrvGLView::openDraftInfo", "draft storage", "", false},
-    {"OrvGLView::draftSettings", "draft storage (draft opener)", "", false},
-    {"OrvGLView::draftPaintTime", "draft storage", "", false},
-    {"FileHelper::setRecordPathResolver", "draft storage (\"orvrefer://\" paths)", "", false},
+    {"OrvGLView::draftKind", "draft storage (draft opener)", kDraftOpener, true},
+    {"OrvGLView::onModified", "draft storage (dirty mark)", kDraftOpener, true},
+    {"OrvGLView::draftReplayState", "draft storage (DrawInfo)", kDraftOpener, true},
+    {"OrvGLView::onWigglyDrawCleared", "draft storage (ExportDraftInfo)", kDraftOpener, true},
+    {"OrvGLView::openDraftData", "draft storage", kDraftOpener, true},
+    {"OrvGLView::openDraftInfo", "draft storage", kDraftOpener, true},
+    {"OrvGLView::draftSettings", "draft storage (draft opener)", kDraftOpener, true},
+    {"OrvGLView::draftPaintTime", "draft storage", kDraftOpener, true},
+    {"FileHelper::setRecordPathResolver", "draft storage (\"orvrefer://\" paths)", kDraftOpener, true},
     {"engineServices().keyValueStore", "draft storage (engine database)", kLibraryLoad, true},
-    {"engineServices().readyDraftTexturesDir", "draft storage", "", false},
+    {"engineServices().readyDraftTexturesDir", "draft storage", kDraftOpener, true},
 
     // Animation, audio and animation export.
     {"OrvGLView::onionLayerUnits", "animation (AnimController)", "", false},
@@ -70,13 +73,22 @@ inline constexpr Seam kSeams[] = {
     {"OrvGLView::replayPlaying", "replay manager", "", false},
 
     // Engine view interface (the host's side of the view).
-    {"OrvGLView::onLayerTreeChanged", "engine view interface", "", false},
-    {"OrvGLView::colorUsedListener", "engine view interface", "", false},
-    {"OrvGLView::brushUsedListener", "engine view interface", "", false},
+    {"OrvGLView::onLayerTreeChanged", "engine view interface", "OrvPaintView::OrvPaintView", true},
+    {"OrvGLView::resizeLinks.storeCanvasSize", "engine view interface (draft info record)",
+     "OrvPaintView::OrvPaintView", true},
+    {"OrvGLView::resizeLinks.onChangeCanvas", "engine view interface", "OrvPaintView::OrvPaintView", true},
+    {"OrvGLView::resizeLinks.dp2px", "engine view interface", "OrvPaintView::OrvPaintView", true},
+    // The host hears of every stroke's brush and colour through
+    // onDrawLineEnd already; what remains is the brush-use record.
+    {"OrvGLView::colorUsedListener", "brush library (use records) with the engine view interface", "", false},
+    {"OrvGLView::brushUsedListener", "brush library (BrushPreloadManager::recordBrushUse)", "", false},
+    // Mirror and perspective guide tools.
+    {"OrvGLView::resizeLinks.moveGuides", "mirror and perspective guide tools", "", false},
 
     // Brush library.
     {"OrvGLView::toolBrushLookup", "brush library with the engine view interface", "", false},
     {"OrvGLView::shaderPreload", "brush library (preload manager)", "", false},
+    {"OrvGLView::aaBrushHider", "brush library (brush manager)", "", false},
     {"OrvBrushPreview::links().lastSetBrush", "brush library", "", false},
     {"OrvBrushPreview::links().managerStrokeBrush", "brush library (brush manager)", "", false},
     {"engineServices().brushLibrary", "brush library", "", false},

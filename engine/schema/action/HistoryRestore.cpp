@@ -42,8 +42,11 @@ QHash<int, QStringList> dataFileGroups(const QString& dir)
     const QStringList names =
         QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
-        const QString head = name.section(u'.', 0, 0);
-        groups[head.isEmpty() ? -1 : head.toInt()].append(name);
+        // A name that does not start with a number belongs to no entry; an
+        // entry's unset former number (0) must not protect it.
+        bool isNumber = false;
+        const int number = name.section(u'.', 0, 0).toInt(&isNumber);
+        groups[isNumber ? number : -1].append(name);
     }
     return groups;
 }

@@ -11,6 +11,9 @@
 #include "LayerGroup.h"
 #include "LayerItemRegistry.h"
 #include "OrvCanvas.h"
+#include "PaintContext.h"
+#include "PaintParams.h"
+#include "DrawInfo.h"
 #include "SaveDraftLayersDataUtil.h"
 #include "TaskQueueThread.h"
 #include "file_test_util.h"
@@ -456,3 +459,167 @@ TEST_F(DraftLayersSaveTest, AViewsStorageObjectPutsAParkedDraftBack)
     FileHelper::deletePath(copy);
 }
 } // namespace
+
+// --- Preparing a save snapshot and the draft's action queries ---
+
+namespace {
+class PrepareSaveTest : public DraftLayersSaveTest {
+protected:
+    void SetUp() override
+    {
+        DraftLayersSaveTest::SetUp();
+        PaintContext* c = harness->context.get();
+        params = std::make_unique<PaintParams>(c);
+        params->canvasWidth = 1000;
+        params->canvasHeight = 500;
+        c->params = params.get();
+        actions = std::make_unique<ActionManager>(c);
+        c->actionManager = actions.get();
+        entity.paintContext = c;
+        util->prepareLinks.isViewReady = [this] { return ready; };
+        harness->layer("a");
+        harness->layer("b");
+    }
+    void TearDown() override
+    {
+        PaintContext* c = harness->context.get();
+        c->actionManager = nullptr;
+        c->params = nullptr;
+        entity.paintContext = nullptr;
+        actions.reset();
+        params.reset();
+        fragments.clear();
+        DraftLayersSaveTest::TearDown();
+    }
+    std::unique_ptr<SaveStorageData> prepare(int coverW, int coverH, bool touch, bool reopen = false)
+    {
+        return util->prepareSaveStorageData(coverW, coverH, false, true, false, touch, reopen);
+    }
+    // A fragment numbered n whose action is named "n<n>".
+    ActionFragment* fragment(int n)
+    {
+        auto action = std::make_unique<google::protobuf::Any>();
+        action->set_type_url("n" + std::to_string(n));
+        fragments.push_back(std::make_unique<ActionFragment>(nullptr, n, std::move(action)));
+        return fragments.back().get();
+    }
+
+    bool ready = true;
+    std::unique_ptr<PaintParams> params;
+    std::unique_ptr<ActionManager> actions;
+    std::vector<std::unique_ptr<ActionFragment>> fragments;
+};
+} // namespace
+
+TEST_F(PrepareSaveTest, TheSnapshotCarriesThisSavesFactsAndKeepsAStoredCoverForNoSize)
+{
+    entity.exportInfo.set_coverwidth(320);
+    entity.exportInfo.set_coverheight(160);
+    entity.exportInfo.set_syncpos(9);
+    entity.exportInfo.set_isautosave(true);
+    entity.exportInfo.set_paintver(50);
+    entity.autoDrawData.set_maxlayercount(120);
+    entity.autoDrawData.set_maxmem(77);
+    entity.autoDrawData.set_finalmem(66);
+    entity.autoDrawData.set_maxcanvassize(6000);
+
+    struct Case {
+        int w, h;
+        int storedW, storedH;
+    };
+    for (const Case& c : {Case{-1, -1, 320, 160}, Case{0, 40, 320, 160}, Case{40, 0, 320, 160},
+                          Case{30, 20, 30, 20}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        std::unique_ptr<SaveStorageData> ssd = prepare(c.w, c.h, false);
+        ASSERT_NE(ssd, nullptr);
+        const ExportDraftInfo& info = ssd->exportInfo;
+        EXPECT_EQ(info.coverwidth(), c.storedW);
+        EXPECT_EQ(info.coverheight(), c.storedH);
+        EXPECT_FALSE(info.isautosave());
+        EXPECT_EQ(info.paintver(), 49);
+        EXPECT_EQ(info.canvaswidth(), 1000);
+        EXPECT_EQ(info.canvasheight(), 500);
+        EXPECT_EQ(info.layercount(), 2);
+        EXPECT_EQ(info.maxlayercount(), 120);
+        EXPECT_EQ(info.maxmem(), 77);
+        EXPECT_EQ(info.finalmem(), 66);
+        EXPECT_EQ(info.maxcanvassize(), 6000);
+        EXPECT_EQ(info.lastsavesynpos(), 9);
+        EXPECT_EQ(ssd->drawData.canvaswidth(), 1000);
+        EXPECT_EQ(ssd->drawData.canvasheight(), 500);
+        EXPECT_FALSE(ssd->drawData.has_afundoredo4reopen());
+    }
+}
+
+TEST_F(PrepareSaveTest, OnlyATouchingSaveMovesAStoredModificationTime)
+{
+    entity.exportInfo.set_modifytime(0);
+    ASSERT_NE(prepare(-1, -1, false), nullptr);
+    const int64_t first = entity.exportInfo.modifytime();
+    EXPECT_GT(first, 0);
+    entity.exportInfo.set_modifytime(first - 5000);
+    ASSERT_NE(prepare(-1, -1, false), nullptr);
+    EXPECT_EQ(entity.exportInfo.modifytime(), first - 5000);
+    ASSERT_NE(prepare(-1, -1, true), nullptr);
+    EXPECT_GE(entity.exportInfo.modifytime(), first);
+}
+
+TEST_F(PrepareSaveTest, FragmentsOfEveryKeyComeOutByActionNumber)
+{
+    actions->keys[0].undo = {fragment(1), fragment(4)};
+    actions->keys[1].undo = {fragment(3)};
+    actions->keys[1].notUndoable = {fragment(2)};
+    actions->keys[1].redo = {fragment(5)}; // redo steps are not part of the record
+    std::unique_ptr<SaveStorageData> ssd = prepare(-1, -1, false);
+    ASSERT_NE(ssd, nullptr);
+    std::vector<std::string> order;
+    for (const auto& action : ssd->drawData.redoundoactions())
+        order.push_back(action.type_url());
+    EXPECT_EQ(order, (std::vector<std::string>{"n1", "n2", "n3", "n4"}));
+}
+
+TEST_F(PrepareSaveTest, ANotReadyViewGetsNoSnapshotAndChangesNothing)
+{
+    ready = false;
+    entity.exportInfo.set_paintver(50);
+    EXPECT_EQ(prepare(30, 20, true), nullptr);
+    EXPECT_EQ(entity.exportInfo.paintver(), 50);
+    EXPECT_EQ(entity.exportInfo.coverwidth(), 0);
+    util->prepareLinks = {};
+    EXPECT_EQ(prepare(30, 20, true), nullptr);
+}
+
+TEST_F(PrepareSaveTest, AudioSlicesAreSyncedOnlyWhenThereIsAudio)
+{
+    int synced = 0;
+    bool slices = false;
+    util->prepareLinks.syncAudioDataToDraft = [&synced] { ++synced; };
+    util->prepareLinks.hasAudioSlices = [&slices] { return slices; };
+    ASSERT_NE(prepare(-1, -1, false), nullptr);
+    EXPECT_EQ(synced, 0);
+    slices = true;
+    ASSERT_NE(prepare(-1, -1, false), nullptr);
+    EXPECT_EQ(synced, 1);
+    slices = false;
+    entity.audioData = std::make_unique<AudioData>();
+    ASSERT_NE(prepare(-1, -1, false), nullptr);
+    EXPECT_EQ(synced, 2);
+}
+
+TEST_F(PrepareSaveTest, TheActionQueriesReadTheDraftsRecords)
+{
+    EXPECT_EQ(util->countDrawLines(), 0);
+    EXPECT_FALSE(util->startsWithCanvasInit());
+    *entity.drawData.add_allactions() = stroke("pen");
+    *entity.autoDrawData.add_redoundoactions() = stroke("pen");
+    EXPECT_EQ(util->countDrawLines(), 2);
+    entity.autoDrawData.set_drawlinecount(7);
+    EXPECT_EQ(util->countDrawLines(), 7);
+    *entity.autoDrawData.add_allactions() = canvasInit();
+    EXPECT_TRUE(util->startsWithCanvasInit());
+
+    harness->context->draft = nullptr;
+    EXPECT_EQ(util->countDrawLines(), 0);
+    EXPECT_FALSE(util->startsWithCanvasInit());
+    harness->context->draft = &entity;
+}

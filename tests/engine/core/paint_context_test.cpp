@@ -265,3 +265,45 @@ TEST_F(PaintContextTest, OwnedBrushesGoWithTheContext)
     context.reset(); // leak checks of the sanitizer builds watch this
     SUCCEED();
 }
+
+TEST_F(PaintContextTest, AJobNoFrameTakesIsGivenUpAndNeverRunsLater)
+{
+    context->glWaitTimeoutMs = 30;
+    std::atomic<bool> ran{false};
+    std::atomic<bool> result{true};
+    // Nobody pumps the render thread's jobs: the waiter must come back alone.
+    std::future<void> done = onIOThread([&] {
+        result = context->runOnGLThreadAndWait([&ran] { ran = true; }, "no-frames", false);
+    });
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(view.queued(), 1u);
+
+    // Frames resume: the job given up runs first in the queue but must not
+    // call into the waiter's gone state; the next job runs as usual.
+    context->glWaitTimeoutMs = 120000;
+    std::atomic<bool> nextRan{false};
+    std::future<void> next = onIOThread([&] {
+        context->runOnGLThreadAndWait([&nextRan] { nextRan = true; }, "after", false);
+    });
+    view.runJobsUntil(next);
+    EXPECT_TRUE(nextRan);
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(PaintContextTest, AJobThatStartedIsAwaitedPastTheLimit)
+{
+    context->glWaitTimeoutMs = 20;
+    std::atomic<bool> result{false};
+    std::atomic<bool> finished{false};
+    std::future<void> done = onIOThread([&] {
+        result = context->runOnGLThreadAndWait([&finished] {
+            // Longer than the limit; the waiter must not give up a running job.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            finished = true;
+        }, "slow", false);
+    });
+    view.runJobsUntil(done);
+    EXPECT_TRUE(result);
+    EXPECT_TRUE(finished);
+}

@@ -101,6 +101,8 @@ TEST_F(FilterPenTest, RunningStrokeShowsInThePreviewBeforeRelease)
     openPenFilter();
     ASSERT_TRUE(runOnRenderThread(view, [&] {
         dispatch(penEvent(ORV_ACTION_PRESS, 20, kY, 0.8f));
+        // The first move is only recorded; the second draws up to half way.
+        dispatch(penEvent(ORV_ACTION_MOVE, 30, kY, 0.8f));
         dispatch(penEvent(ORV_ACTION_MOVE, 40, kY, 0.8f));
         EXPECT_EQ(view->strokeState, 1);
     }));

@@ -3,6 +3,7 @@
 #include "ActionFragment.h"
 #include "CanvasSizeChangeRet.h"
 #include "DraftEntity.h"
+#include "DrawModel.pb.h"
 #include "Layer.h"
 #include "LayerGroup.h"
 #include "LayerManager.h"
@@ -294,6 +295,38 @@ TEST_F(CanvasResizeTest, ExtendingLeftShiftsContentAndGuides)
     EXPECT_EQ(pixel(masked, false, 13, 2), old);
     EXPECT_EQ(moves, (std::vector<float>{1, 1, 10, 0}));
     onRender([&] { view->resizeLinks = {}; });
+}
+
+TEST_F(CanvasResizeTest, TheInstalledLinksKeepTheDraftsInfoRecordThroughUndoAndRedo)
+{
+    DraftEntity draft;
+    draft.autoDrawData.set_canvasratetype(DrawData::CanvasRateType(3));
+    onRender([&] {
+        view->canvasRateType = 3;
+        view->context->draft = &draft;
+        view->installResizeLinks();
+    });
+    auto record = [&] {
+        int out[3] = {0, 0, 0};
+        onRender([&] {
+            out[0] = draft.autoDrawData.canvaswidth();
+            out[1] = draft.autoDrawData.canvasheight();
+            out[2] = int(draft.autoDrawData.canvasratetype());
+        });
+        return std::vector<int>(out, out + 3);
+    };
+    ASSERT_TRUE(applyFrame(orv::resize::kToolChangeImage, 0, 0, 20, 30));
+    EXPECT_EQ(record(), (std::vector<int>{20, 30, orv::resize::kRateSelfDefine}));
+    ASSERT_TRUE(undo());
+    drainIo();
+    EXPECT_EQ(record(), (std::vector<int>{kW, kH, 3}));
+    ASSERT_TRUE(redo());
+    drainIo();
+    EXPECT_EQ(record(), (std::vector<int>{20, 30, orv::resize::kRateSelfDefine}));
+    onRender([&] {
+        view->context->draft = nullptr;
+        view->resizeLinks = {};
+    });
 }
 
 TEST_F(CanvasResizeTest, FrameDragKeepsRatioAndSnaps)

@@ -6,6 +6,7 @@
 #include "ActionManager.h"
 #include "AutoSaveManager.h"
 #include "BrushModel.pb.h"
+#include "DraftEntity.h"
 #include "DrawModel.pb.h"
 #include "EnginePaths.h"
 #include "Layer.h"
@@ -180,6 +181,7 @@ protected:
     orv::test::TestView* view = nullptr;
     LayerOrGroupItem* item = nullptr;
     QString undoDir;
+    std::unique_ptr<DraftEntity> openedDraft; // outlives the view, which refers to it
 };
 
 TEST_F(ProductionViewTest, ConstructionCreatesTheUndoMachinery)
@@ -195,15 +197,32 @@ TEST_F(ProductionViewTest, ConstructionCreatesTheUndoMachinery)
 
 TEST_F(ProductionViewTest, EverySeamWhoseOwnerExistsIsInstalled)
 {
-    ASSERT_TRUE(runOnRenderThread(view, [&] { openCanvas(QStringLiteral("seams")); }));
-    ASSERT_NE(item, nullptr);
+    // A new blank draft through the draft opener, which installs its hooks.
+    NewDraftParams params;
+    params.width = kW;
+    params.height = kH;
+    openedDraft.reset(DraftEntity::createNew(params));
+    ASSERT_NE(openedDraft, nullptr);
+    view->context->draft = openedDraft.get();
+    openedDraft->paintContext = view->context;
+    auto opened = std::make_shared<std::atomic<bool>>(false);
+    OrvGLView* v = view;
+    view->context->ioThread->post([v, opened] {
+        v->initDraft_called_by_iothread();
+        *opened = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened->load(); }, 60000));
+    ASSERT_TRUE(view->draftLoaded) << view->context->errorMessage.toStdString();
     bool checked = false;
     ASSERT_TRUE(runOnRenderThread(view, [&] {
         for (const orv::seams::Seam& seam : orv::seams::kSeams) {
             const std::string name(seam.name);
             EXPECT_EQ(seam.wired, !seam.installer.empty()) << name;
             EXPECT_FALSE(seam.owner.empty()) << name;
-            if (seam.wired && seam.installer != orv::seams::kLibraryLoad) {
+            // The test view stands in for OrvPaintView, whose own hooks the
+            // engine interface's screen test checks on the real view.
+            if (seam.wired && seam.installer != orv::seams::kLibraryLoad
+                && seam.installer != "OrvPaintView::OrvPaintView") {
                 EXPECT_TRUE(orv::seams::isInstalled(*view, seam.name)) << name << " is wired but empty";
             }
         }

@@ -1,0 +1,114 @@
+#include "SaveDraftLayersDataUtil.h"
+
+#include "ActionFragment.h"
+#include "ActionFragment.pb.h"
+#include "ActionManager.h"
+#include "DraftEntity.h"
+#include "DrawInfo.h"
+#include "LayerManager.h"
+#include "PaintContext.h"
+#include "PaintParams.h"
+#include "PdataHistory.h"
+
+#include <QDateTime>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+constexpr int kCompressLayerType = 2;
+} // namespace
+
+std::unique_ptr<SaveStorageData> SaveDraftLayersDataUtil::prepareSaveStorageData(int coverWidth, int coverHeight,
+                                                                                 bool keepUncompressed, bool compress,
+                                                                                 bool incremental,
+                                                                                 bool touchModifyTime,
+                                                                                 bool saveReopenHistory)
+{
+    if (!prepareLinks.isViewReady || !prepareLinks.isViewReady())
+        return nullptr;
+    DraftEntity* entity = draft();
+    if (!m_context || !entity || !m_context->params)
+        return nullptr;
+    const int canvasKey = m_context->params->getCanvasKey();
+    const int width = m_context->params->canvasWidth;
+    const int height = m_context->params->canvasHeight;
+    const int layerCount = m_context->layerManager ? m_context->layerManager->getLayerCount() : 0;
+
+    {
+        // The host's getters read these under the info lock.
+        std::lock_guard<std::mutex> lock(entity->infoMutex);
+        ExportDraftInfo& info = entity->exportInfo;
+        DrawData& autoRecord = entity->autoDrawData;
+        info.set_isautosave(false);
+        if (info.modifytime() == 0 || touchModifyTime)
+            info.set_modifytime(QDateTime::currentMSecsSinceEpoch());
+        info.set_paintver(DrawInfo::kPaintVer);
+        if (!keepUncompressed && compress) {
+            info.set_compresslayerdata(true);
+            info.set_compresslayertype(kCompressLayerType);
+        }
+        info.set_canvaswidth(width);
+        info.set_canvasheight(height);
+        if (coverWidth > 0 && coverHeight > 0) {
+            info.set_coverwidth(coverWidth);
+            info.set_coverheight(coverHeight);
+        }
+        info.set_layercount(layerCount);
+        info.set_maxlayercount(autoRecord.maxlayercount());
+        info.set_maxmem(autoRecord.maxmem());
+        info.set_finalmem(autoRecord.finalmem());
+        info.set_maxcanvassize(autoRecord.maxcanvassize());
+        info.set_lastsavesynpos(info.syncpos());
+        autoRecord.set_canvaswidth(width);
+        autoRecord.set_canvasheight(height);
+    }
+
+    ActionFragmentProtoUndoRedo4Reopen reopenHistory;
+    std::vector<ActionFragment*> fragments;
+    std::vector<ActionFragment*> transferList; // the action manager keeps no transfer list yet
+    if (ActionManager* actions = m_context->actionManager) {
+        if (saveReopenHistory)
+            actions->saveUndoRedo4Reopen(canvasKey, &reopenHistory);
+        for (const auto& [key, lists] : actions->keys) {
+            fragments.insert(fragments.end(), lists.undo.begin(), lists.undo.end());
+            fragments.insert(fragments.end(), lists.notUndoable.begin(), lists.notUndoable.end());
+        }
+        fragments.erase(std::remove(fragments.begin(), fragments.end(), nullptr), fragments.end());
+        std::stable_sort(fragments.begin(), fragments.end(),
+                         [](const ActionFragment* a, const ActionFragment* b) { return a->number < b->number; });
+    }
+
+    if (!entity->animController) {
+        bool hasAudio = entity->audioData != nullptr;
+        if (!hasAudio && prepareLinks.hasAudioSlices)
+            hasAudio = prepareLinks.hasAudioSlices();
+        if (hasAudio && prepareLinks.syncAudioDataToDraft)
+            prepareLinks.syncAudioDataToDraft();
+    }
+
+    MirrorInfo mirror;
+    const bool haveMirror = prepareLinks.mirrorInfo && prepareLinks.mirrorInfo(&mirror);
+    const GifAllFrameData* frames = prepareLinks.gifFrames ? prepareLinks.gifFrames() : nullptr;
+    return entity->buildSaveStorageData(canvasKey, fragments, transferList, frames, entity->bgPaper.get(),
+                                        haveMirror ? &mirror : nullptr, &reopenHistory, incremental,
+                                        touchModifyTime);
+}
+
+int SaveDraftLayersDataUtil::countDrawLines() const
+{
+    const DraftEntity* entity = draft();
+    if (!entity)
+        return 0;
+    return ::countDrawLines(entity->drawData, entity->autoDrawData, entity->getFilePath(QStringLiteral("pdata.dat")));
+}
+
+bool SaveDraftLayersDataUtil::startsWithCanvasInit() const
+{
+    const DraftEntity* entity = draft();
+    if (!entity)
+        return false;
+    return ::startsWithCanvasInit(entity->drawData, entity->autoDrawData,
+                                  entity->getFilePath(QStringLiteral("pdata.dat")));
+}

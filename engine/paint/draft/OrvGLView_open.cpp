@@ -1,0 +1,392 @@
+// Opening a draft into the view: the entry on the IO thread, new blank and
+// PSD drafts, reading a stored draft's records and the replay opening.
+#include "OrvGLView.h"
+
+#include "BackgroundPaper.h"
+#include "DraftEntity.h"
+#include "DraftOpenTexts.h"
+#include "EnginePaths.h"
+#include "LayerManager.h"
+#include "OrvEngine.h"
+#include "OrvViewLog.h"
+#include "PaintContext.h"
+#include "PaintEngine.h"
+#include "PaintParams.h"
+#include "common/LoggerManager.h"
+#include "common/OrvLog.h"
+#include "common/OrvMemBlocks.h"
+#include "common/PdataHistory.h"
+#include "common/SaveDraftLayersDataUtil.h"
+#include "common/TaskQueueThread.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+constexpr int kReservedBlockCount = 2;
+constexpr int kRateSelfDefine = 7;
+constexpr int kPixelCanvasMaxSide = 1024;
+constexpr int kPixelCanvasMinSide = 16;
+constexpr int kTreeEditVersion = 1;
+
+std::mutex g_reserveMutex;
+int64_t g_reservedBlockSize = 0;
+
+DrawData& currentRecord(DraftEntity& d)
+{
+    return d.autoDrawData.v2data() ? d.autoDrawData : d.drawData;
+}
+
+// The pre-build is decided once per process: it waits for the brush preload
+// manager, which installs its half at start-up.
+void preInitShaderWhenReady(OrvGLView& view)
+{
+    if (OrvGLView::shaderPreload.prepare)
+        view.preInitShader();
+}
+
+} // namespace
+
+std::function<bool(int64_t size, int count)> OrvGLView::reserveMemory = &OrvMemBlocks::preallocate;
+
+bool OrvGLView::reserveCanvasMemory(int width, int height)
+{
+    const int64_t size = int64_t(width) * int64_t(height) * 4;
+    std::lock_guard<std::mutex> lock(g_reserveMutex);
+    // The free blocks an earlier opening reserved are given back first, so
+    // reopening does not grow the pool by two canvases each time.
+    if (g_reservedBlockSize > 0)
+        OrvMemBlocks::freeBlocks(g_reservedBlockSize);
+    g_reservedBlockSize = size;
+    return reserveMemory && reserveMemory(size, kReservedBlockCount);
+}
+
+bool OrvGLView::runOpenStep(const std::function<void()>& fn, const QString& name)
+{
+    if (context->runOnGLThreadAndWait(fn, name, true))
+        return true;
+    qCWarning(lcOrvView) << "opening step did not run on the render thread" << name;
+    context->errorMessage = orv::open::kStepNotRun;
+    return false;
+}
+
+void OrvGLView::initDraft_called_by_iothread()
+{
+    PaintContext* c = context;
+    DraftEntity* d = c ? c->draft : nullptr;
+    if (!d) {
+        qCWarning(lcOrvView) << "initDraft_called_by_iothread without a draft";
+        return;
+    }
+    if (!d->paintContext)
+        d->paintContext = c;
+    c->errorMessage.clear();
+
+    // A device short of memory fails here, with a message, rather than in
+    // the middle of the restore.
+    const struct {
+        int64_t size;
+        const QString& text;
+    } probes[] = {{204800, orv::open::kNoMemory1}, {1048576, orv::open::kNoMemory2},
+                  {10485760, orv::open::kNoMemory3}};
+    for (const auto& probe : probes) {
+        OrvMemBlocks::freeBlocks(probe.size);
+        if (!reserveMemory || !reserveMemory(probe.size, 1)) {
+            c->errorMessage = probe.text;
+            return;
+        }
+    }
+
+    const ExportDraftInfo info = d->infoSnapshot();
+    wigglyDraft = info.wigglydraw();
+    const QString draftId = d->getId();
+    LoggerManager::getInstance()->open(QDir(orv::paths::cacheDir()).filePath(QStringLiteral("draftLog/") + draftId));
+    OrvLog(__FUNCTION__, __LINE__, QStringLiteral("draft: %1 openMode=%2").arg(draftId).arg(d->openMode));
+
+    if (!runOpenStep([this] { installDraftHooks(); }, QStringLiteral("initDraft_called_by_iothread-hooks")))
+        return;
+
+    switch (d->openMode) {
+    case 1: {
+        preInitShaderWhenReady(*this);
+        QString word;
+        bool logEntry = true;
+        if (!d->createFromPsdPath.isEmpty()) {
+            word = QStringLiteral("psd");
+            // No PSD reader is built into the engine yet.
+            qCWarning(lcOrvView) << "PSD import is not available" << d->createFromPsdPath;
+            c->errorMessage = orv::open::kPsdUnavailable;
+        } else if (!d->createFromGifPath.isEmpty()) {
+            word = QStringLiteral("gif");
+            initByGif();
+        } else if (d->createFromImagePath.isEmpty()) {
+            word = QStringLiteral("normal");
+            logEntry = openBlankCanvas_called_by_iothread();
+        } else {
+            word = QStringLiteral("img");
+            initByImage();
+        }
+        if (word == QLatin1String("gif") || word == QLatin1String("img")) {
+            c->showProgress(95);
+            if (draftLoaded)
+                saveDraft_called_by_iothread(false, true, true);
+            c->showProgress(100);
+        }
+        if (logEntry && c->ioThread) {
+            c->ioThread->post([d, word, draftId] {
+                d->addDraftLog(QStringLiteral("NEW_DRAFT"), QStringLiteral("[type=%1][draftId=%2]").arg(word, draftId));
+                d->saveDraftLog();
+            });
+        }
+        break;
+    }
+    case 2: {
+        const int w = d->getCanvasWidth();
+        const int h = d->getCanvasHeight();
+        if (w >= 1 && h >= 1 && !reserveCanvasMemory(w, h)) {
+            c->errorMessage = orv::open::kNoMemory3;
+            return;
+        }
+        if (!d->recoverTmpFiles())
+            qCWarning(lcOrvView) << "pending part files of the draft left as they were" << d->folderPath;
+        openStoredDraft_called_by_iothread(1);
+        break;
+    }
+    case 3:
+        loadDraft_called_by_iothread(false);
+        break;
+    case 4:
+        if (!d->recoverTmpFiles())
+            qCWarning(lcOrvView) << "pending part files of the draft left as they were" << d->folderPath;
+        loadDraft_called_by_iothread(false);
+        break;
+    default:
+        break;
+    }
+}
+
+bool OrvGLView::openBlankCanvas_called_by_iothread()
+{
+    PaintContext* c = context;
+    DraftEntity* d = c->draft;
+    const int w = d->getCanvasWidth();
+    const int h = d->getCanvasHeight();
+    if (w >= 1 && h >= 1 && !reserveCanvasMemory(w, h)) {
+        c->errorMessage = orv::open::kNoMemory3;
+        return false;
+    }
+    if (!setDraftSize_partial_called_by_ioThread(w, h, kRateSelfDefine))
+        return true;
+    bool made = false;
+    const bool ran = runOpenStep([this, d, &made] {
+        const DrawData& second = d->autoDrawData;
+        if (second.pixelcanvas())
+            hideAaBrushForPixelCanvas();
+        setCanvasBackground(context->params->canvasKey, false, orv::open::kHostLightTableOpacity, false,
+                            uint32_t(second.bgcolor()), d->bgPaper.get(), true);
+        const int key = context->params->canvasKey;
+        const int user = PaintEngine::existingInstance() ? PaintEngine::existingInstance()->uid : 0;
+        made = true;
+        if (wigglyDraft) {
+            {
+                std::lock_guard<std::mutex> lock(d->infoMutex);
+                d->autoDrawData.set_wigglydraw(true);
+            }
+            for (int i = 0; i < 3; ++i) {
+                made = addLayer(key, user, 0, QString(), false, kTreeEditVersion, false, false) != nullptr && made;
+                addNewFrameFromCurrentLayers(key, 0, nullptr, false, false);
+            }
+        } else if (!d->isAnimDraft) {
+            made = addLayer(key, user, 0, QString(), false, kTreeEditVersion, false, false) != nullptr;
+        }
+        if (d->isAnimDraft)
+            d->createAnimController(canvasWidth, canvasHeight, d->animFrameRate, d->animTimeSec);
+        context->layerManager->finishRestoreLayerOrGroupItems();
+    }, QStringLiteral("NEW_DRAFT-normal-initCanvasParams"));
+    if (!ran)
+        return true;
+    if (!made) {
+        c->errorMessage = orv::open::kCanvasFailed;
+        return true;
+    }
+    draftLoaded.exchange(true);
+    saveDraft_called_by_iothread(false, true, true);
+    return true;
+}
+
+void OrvGLView::openStoredDraft_called_by_iothread(int mode)
+{
+    PaintContext* c = context;
+    DraftEntity* d = c->draft;
+    const bool repairing = d->repairing || mode == -1;
+
+    if (!d->load(d->openMode == 3)) {
+        dataCorrupted.exchange(true);
+        c->errorMessage = orv::open::kDataCorrupted;
+        return;
+    }
+    // The hooks took the records as they were before the load.
+    if (!runOpenStep([this] { installDraftHooks(); }, QStringLiteral("openStoredDraft_called_by_iothread-records")))
+        return;
+    const bool pixelCanvas = d->autoDrawData.pixelcanvas();
+    minCanvasSize = pixelCanvas ? kPixelCanvasMinSide : OrvEngine::getMinCanvasWidth();
+    maxCanvasSize = pixelCanvas ? kPixelCanvasMaxSide : OrvEngine::getMaxCanvasHeight();
+    if (c->cancelLoad)
+        return;
+    if (!repairing)
+        c->showProgress(20);
+
+    // Audio slices belong to the animation side, which prepares them itself.
+    preInitShaderWhenReady(*this);
+
+    DrawData& cur = currentRecord(*d);
+    DrawData& second = d->autoDrawData;
+
+    // Frame rate of the legacy frames.
+    {
+        std::lock_guard<std::mutex> lock(d->infoMutex);
+        GifAllFrameData* frames = cur.mutable_gifallframedata();
+        int rate = 0;
+        if (second.has_gifallframedata() && second.gifallframedata().framerate() > 0)
+            rate = second.gifallframedata().framerate();
+        else if (frames->framerate() > 0)
+            rate = frames->framerate();
+        else if (frames->frameintervaltime() > 0)
+            rate = std::clamp(int(std::lround(1.0 / double(frames->frameintervaltime()))), 1, 24);
+        if (rate > 0)
+            frames->set_framerate(rate);
+    }
+
+    if (cur.has_bgpaperdata())
+        d->setBgPaper(backgroundPaperFromData(cur.bgpaperdata()));
+
+    // Canvas size and the statistics of older drafts.
+    int width = 0;
+    int height = 0;
+    int rateType = 0;
+    {
+        std::lock_guard<std::mutex> lock(d->infoMutex);
+        ExportDraftInfo& info = d->exportInfo;
+        if (second.initcanvaswidth() != 0) {
+            width = cur.canvaswidth();
+            height = cur.canvasheight();
+            rateType = repairing ? int(cur.initratetype()) : int(cur.canvasratetype());
+        } else {
+            rateType = info.ratetype();
+            width = info.canvaswidth();
+            height = info.canvasheight();
+            if (width < 0 || height < 0) {
+                width = canvasWidth;
+                height = canvasHeight;
+                info.set_canvaswidth(width);
+                info.set_canvasheight(height);
+            }
+            second.set_canvaswidth(width);
+            second.set_canvasheight(height);
+            const int32_t layers = cur.layercount();
+            const int64_t memory = int64_t(width) * int64_t(height) * int64_t(layers) * 4;
+            const int32_t side = std::max(width, height);
+            if (info.initcanvaswidth() == 0)
+                info.set_initcanvaswidth(width);
+            if (info.initcanvasheight() == 0)
+                info.set_initcanvasheight(height);
+            if (info.ratetype() <= 0)
+                info.set_ratetype(kRateSelfDefine);
+            if (info.initratetype() <= 0)
+                info.set_initratetype(rateType);
+            info.set_maxlayercount(std::max(info.maxlayercount(), layers));
+            info.set_layercount(layers);
+            info.set_maxmem(std::max(info.maxmem(), memory));
+            info.set_finalmem(memory);
+            info.set_maxcanvassize(std::max(info.maxcanvassize(), side));
+
+            second.set_maxlayercount(std::max(second.maxlayercount(), layers));
+            second.set_maxmem(std::max(second.maxmem(), memory));
+            second.set_finalmem(memory);
+            if (second.initcanvaswidth() == 0)
+                second.set_initcanvaswidth(width);
+            if (second.initcanvasheight() == 0)
+                second.set_initcanvasheight(height);
+            if (second.canvasratetype() == DrawData::Unknown)
+                second.set_canvasratetype(DrawData::SELF_DEFINE);
+            if (second.initratetype() == DrawData::Unknown)
+                second.set_initratetype(second.canvasratetype());
+            second.set_maxcanvassize(std::max(second.maxcanvassize(), side));
+        }
+    }
+
+    if (width > maxCanvasSize || height > maxCanvasSize) {
+        showAlert(orv::open::kSizeUnsupported);
+        // The host decides from the load-error text; an empty one would
+        // report a draft that never opened as opened.
+        c->errorMessage = orv::open::kSizeUnsupported;
+        return;
+    }
+    if (width == 0 || height == 0 || repairing) {
+        const ExportDraftInfo info = d->infoSnapshot();
+        if (info.initcanvaswidth() > 0 && info.initcanvasheight() > 0) {
+            width = info.initcanvaswidth();
+            height = info.initcanvasheight();
+        } else {
+            width = second.initcanvaswidth();
+            height = second.initcanvasheight();
+        }
+    }
+    if (rateType == 0)
+        rateType = second.initratetype();
+
+    if (!second.hassetpiccount() && c->layersDataUtil) {
+        QStringList photos0;
+        QStringList photos1;
+        const int key = c->params ? c->params->canvasKey : 0;
+        c->layersDataUtil->collectReferencedFiles(key, photos0, photos1);
+        std::lock_guard<std::mutex> lock(d->infoMutex);
+        second.set_piccount(int32_t(photos0.size() + photos1.size()));
+        second.set_hassetpiccount(true);
+    }
+
+    if (pixelCanvas && !runOpenStep([this] { hideAaBrushForPixelCanvas(); }, QStringLiteral("hideAaBrushForPixelCanvas")))
+        return;
+    if (!repairing)
+        c->showProgress(25);
+
+    if (!setDraftSize_partial_called_by_ioThread(width, height, rateType))
+        return;
+    if (c->cancelLoad)
+        return;
+    if (!repairing)
+        c->showProgress(30);
+
+    // The perspective guides belong to the assist-line module, which takes
+    // them from the draft's personal record once it exists.
+    recoverDraft_called_by_iothread();
+    OrvLog(__FUNCTION__, __LINE__, QStringLiteral("loadOver"));
+}
+
+void OrvGLView::loadDraft_called_by_iothread(bool fromReplay)
+{
+    PaintContext* c = context;
+    DraftEntity* d = c->draft;
+    if (!d->load(d->openMode == 3)) {
+        loadFlag.exchange(false);
+        return;
+    }
+    if (!runOpenStep([this] { installDraftHooks(); }, QStringLiteral("loadDraft_called_by_iothread-records")))
+        return;
+    const bool pixelCanvas = d->autoDrawData.pixelcanvas();
+    minCanvasSize = pixelCanvas ? kPixelCanvasMinSide : OrvEngine::getMinCanvasWidth();
+    maxCanvasSize = pixelCanvas ? kPixelCanvasMaxSide : OrvEngine::getMaxCanvasHeight();
+    setColorSpaceReal(QString::fromStdString(d->autoDrawData.colorspace()));
+    loadFlag.exchange(true);
+    if (!fromReplay || draftLoaded) {
+        preInitShaderWhenReady(*this);
+        // Setting the canvas up for the replay is the replay's own work; the
+        // job marks where it starts.
+        queueEvent([] { qCInfo(lcOrvView) << "replay canvas set-up is left to the replay"; },
+                   QStringLiteral("OrvGLView::loadDraft_called_by_iothread"), true);
+    }
+}

@@ -1,0 +1,4 @@
+#include "OrvGLView.h"
+
+void OrvGLView::initByImage() {}
+void OrvGLView::initByGif() {}

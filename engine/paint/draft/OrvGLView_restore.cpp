@@ -1,0 +1,439 @@
+// Restoring the layer trees of a stored draft from its records and its layer
+// pixel files, and the end of an opening.
+#include "OrvGLView.h"
+
+#include "ActionManager.h"
+#include "AnimDataManager.h"
+#include "DraftEntity.h"
+#include "DraftOpenTexts.h"
+#include "EnginePaths.h"
+#include "Layer.h"
+#include "LayerGroup.h"
+#include "LayerIds.h"
+#include "LayerItemRegistry.h"
+#include "LayerManager.h"
+#include "LayerOrGroupItem.h"
+#include "OrvCanvas.h"
+#include "OrvViewLog.h"
+#include "PaintContext.h"
+#include "PaintParams.h"
+#include "RenderAssist.h"
+#include "common/DraftIOHelpder.h"
+#include "common/FileHelper.h"
+#include "common/OrvConstants.h"
+#include "common/OrvLog.h"
+#include "common/PdataHistory.h"
+#include "common/SaveDraftLayersDataUtil.h"
+
+#include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+constexpr int kGLOutOfMemory = 1285;
+
+DrawData& currentRecord(DraftEntity& d)
+{
+    return d.autoDrawData.v2data() ? d.autoDrawData : d.drawData;
+}
+
+// The zip type of the legacy pixel files: 0 none, else by the stored kind.
+int zipTypeOf(const ExportDraftInfo& info)
+{
+    if (!info.compresslayerdata())
+        return 0;
+    switch (info.compresslayertype()) {
+    case 1:
+        return 2;
+    case 2:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+// Long restores give the render thread room to draw between records.
+void throttleAfter(int processed)
+{
+    if (processed % 100 == 0)
+        QThread::msleep(1000);
+    else if (processed % 5 == 0)
+        QThread::msleep(100);
+}
+
+} // namespace
+
+int OrvGLView::restoreLayerContent(LayerOrGroupItem* item, bool mask, const QString& layersFolder, const QString& id,
+                                   int zipType, bool contentRectFlag)
+{
+    if (context->cancelLoad)
+        return -5;
+    OrvCanvas* canvas = nullptr;
+    LayerInfo record;
+    bool group = false;
+    if (!runOpenStep([&] {
+            if (!LayerItemRegistry::isLayerOrGroupValid(context, item))
+                return;
+            group = item->isGroup();
+            record = item->getLayerInfo();
+            canvas = group ? item->getGroupMaskCanvas() : item->getLayerCanvas(mask);
+        }, QStringLiteral("restoreLayerContent-0")))
+        return -8;
+    if (!canvas)
+        return 0;
+    const bool asMask = group || mask;
+    return restoreCanvasContent(canvas, asMask, !asMask, layersFolder, id + (asMask ? QStringLiteral("_m") : QString()),
+                                QString::fromStdString(record.name()), record.flipx(), record.flipy(), zipType,
+                                contentRectFlag);
+}
+
+int OrvGLView::restoreCanvasContent(OrvCanvas* canvas, bool mask, bool legacyAllowed, const QString& layersFolder,
+                                    const QString& fileName, const QString& name, bool flipX, bool flipY, int zipType,
+                                    bool contentRectFlag)
+{
+    PaintContext* c = context;
+    if (c->cancelLoad)
+        return -5;
+    // Ids come from records made elsewhere: no file outside "layers".
+    const QString path = orv::paths::pathInsideFolder(layersFolder, fileName);
+    if (path.isEmpty()) {
+        qCWarning(lcOrvView) << "restoreLayerContent refused a file name" << fileName;
+        return -7;
+    }
+    const int width = canvasWidth;
+    const int height = canvasHeight;
+    const int bytesPerPixel = mask ? 1 : 4;
+    DraftIOHelpder io;
+    const QString magic = io.openForRead(path);
+    int result = 0;
+    bool uploaded = false;
+    bool storedFlipX = false;
+    bool storedFlipY = false;
+
+    if (magic == QLatin1String("orv")) {
+        storedFlipX = io.flipX();
+        storedFlipY = io.flipY();
+        if (io.width() != width || io.height() != height) {
+            showToast(orv::open::kLayerDamaged);
+            // Counted as a failure: the layer opens empty and its file stays.
+            result = -6;
+        } else {
+            const bool collect = contentRectFlag && io.contentRect().isEmpty();
+            OrvRect collected;
+            for (;;) {
+                if (c->cancelLoad) {
+                    result = -5;
+                    break;
+                }
+                DraftSection section = io.readNextSection(io.version());
+                if (section.end)
+                    break;
+                if (section.error) {
+                    result = -1;
+                    break;
+                }
+                if (section.rawSize <= 0 || !section.data) {
+                    io.releaseSection(section);
+                    result = -2;
+                    break;
+                }
+                if (!DraftIOHelpder::sectionHolds(section, bytesPerPixel)) {
+                    io.releaseSection(section);
+                    result = mask ? -3 : -4;
+                    break;
+                }
+                const OrvRect rect(float(section.x), float(height - section.y - section.h),
+                                   float(section.x + section.w), float(height - section.y));
+                if (collect)
+                    collected.unite(rect);
+                const int64_t length = int64_t(section.w) * section.h * bytesPerPixel;
+                const bool ran = runOpenStep([&] {
+                    qCInfo(lcOrvView) << "restoreLayerContent" << name << section.rawSize << section.x;
+                    canvas->setTextureData(section.data, length, section.x, section.y, section.w, section.h);
+                    canvas->unionContentRect(int(rect.left), int(rect.top), int(rect.right), int(rect.bottom), false);
+                }, QStringLiteral("restoreLayerContent"));
+                io.releaseSection(section);
+                if (!ran) {
+                    result = -8;
+                    break;
+                }
+                uploaded = true;
+            }
+            if (result == 0 && contentRectFlag) {
+                OrvRect content = collect ? collected : io.contentRect();
+                if (!content.intersect(0.0f, 0.0f, float(width), float(height)) || content.isEmpty())
+                    content = OrvRect();
+                if (!runOpenStep([&] { canvas->setContentRect(content, false); },
+                                 QStringLiteral("restoreLayerContent-1")))
+                    result = -8;
+            }
+        }
+    } else if (legacyAllowed && QFileInfo(path).isFile() && QFileInfo(path).size() > 0) {
+        // Older drafts stored the whole canvas as raw pixels.
+        QByteArray bytes;
+        if (zipType == 0)
+            bytes = FileHelper::readAll(path);
+        else
+            qCWarning(lcOrvView) << "restoreLayerContent: zipped legacy layer file cannot be read" << path << zipType;
+        if (bytes.isEmpty()) {
+            result = -5;
+        } else if (bytes.size() != int64_t(width) * height * 4) {
+            showToast(orv::open::kLayerDamaged);
+            result = -6;
+        } else if (runOpenStep([&] {
+                       canvas->setTextureData(bytes.constData(), bytes.size(), 0, 0, width, height);
+                       canvas->setContentRect(OrvRect(0, 0, float(width), float(height)), false);
+                       qCInfo(lcOrvView) << "restoreLayerContent-old" << name;
+                   }, QStringLiteral("restoreLayerContent-2"))) {
+            uploaded = true;
+        } else {
+            result = -8;
+        }
+    }
+    OrvLog(__FUNCTION__, __LINE__, QStringLiteral("restoreLayerContent result=%1 %2").arg(result).arg(name));
+
+    // What was uploaded is the stored state, not an edit: a save must not
+    // write a partly restored canvas over its file.
+    if (result != -8 && (uploaded || result == 0)) {
+        const bool flipHorizontally = result == 0 && flipX != storedFlipX;
+        const bool flipVertically = result == 0 && flipY != storedFlipY;
+        OrvCanvas* scratch = context->params ? context->params->workFramebuffer1 : nullptr;
+        if (!runOpenStep([&] {
+                if (scratch && flipHorizontally)
+                    canvas->flip(*scratch, false, 0);
+                if (scratch && flipVertically)
+                    canvas->flip(*scratch, true, 0);
+                canvas->setModified(false);
+            }, QStringLiteral("restoreLayerContent-3")))
+            result = -8;
+    }
+    io.close();
+    return result;
+}
+
+void OrvGLView::restoreGroupExpandStates()
+{
+    DraftEntity* d = context ? context->draft : nullptr;
+    if (!d)
+        return;
+    const auto& states = d->autoDrawData.layergroupstate();
+    context->layerManager->preorderTraversal(-1, [&](int, LayerOrGroupItem* item) {
+        if (item->isGroup()) {
+            const auto it = states.find(item->getId().toStdString());
+            if (it != states.end() && it->second)
+                item->setIsExpanded(true);
+        }
+        return true;
+    }, false);
+}
+
+void OrvGLView::calSelectionRect(int canvasKey, bool, const OrvRect& rect)
+{
+    RenderAssist* assist = getRenderAssist(canvasKey);
+    if (!assist)
+        return;
+    OrvRect bounds = rect;
+    if (!bounds.intersect(0.0f, 0.0f, float(canvasWidth), float(canvasHeight)) || bounds.isEmpty())
+        bounds = OrvRect();
+    assist->selectionBounds = bounds;
+}
+
+void OrvGLView::recoverDraft_called_by_iothread()
+{
+    PaintContext* c = context;
+    DraftEntity* d = c->draft;
+    LayerManager* manager = c->layerManager;
+    const int currentKey = c->params ? c->params->canvasKey : 0;
+    const ExportDraftInfo info = d->infoSnapshot();
+    const QString layersFolder = d->getLayersDirPath();
+    const int zipType = zipTypeOf(info);
+    DrawData& cur = currentRecord(*d);
+    DrawData& second = d->autoDrawData;
+
+    const QMap<QString, QString> rootMap = d->getAnimDataLayerAndRootMap();
+    if (!runOpenStep([manager, rootMap] { manager->mergeContainerMap(rootMap); },
+                     QStringLiteral("recoverDraft_called_by_iothread-0")))
+        return;
+
+    // Older drafts keep one flat list for the current canvas key.
+    {
+        std::lock_guard<std::mutex> lock(d->infoMutex);
+        if (cur.layers_size() > 0) {
+            MpLayers& target = (*cur.mutable_mplayers())[currentKey];
+            for (const LayerInfo& record : cur.layers())
+                *target.add_layers() = record;
+            cur.clear_layers();
+        }
+    }
+
+    QList<int32_t> keys;
+    for (const auto& entry : cur.mplayers())
+        keys << entry.first;
+    std::sort(keys.begin(), keys.end());
+
+    int total = 0;
+    int processed = 0;
+    int attempts = 0;
+    int failures = 0;
+    int layerNumber = 1;
+    for (int32_t key : keys) {
+        MpLayers& entry = (*cur.mutable_mplayers())[key];
+        total += entry.layers_size();
+        for (int i = 0; i < entry.layers_size(); ++i) {
+            ++processed;
+            c->showProgress(30 + 65 * processed / std::max(total, 1));
+            if (c->cancelLoad)
+                return;
+            LayerInfo& record = *entry.mutable_layers(i);
+            {
+                std::lock_guard<std::mutex> lock(d->infoMutex);
+                const std::string& name = record.name();
+                const size_t nul = name.find('\0');
+                if (nul != std::string::npos)
+                    record.set_name(name.substr(0, nul));
+            }
+            const QString id = QString::fromStdString(record.id());
+            const QString parentId = QString::fromStdString(record.parentid());
+            const bool asGroup = record.isgroup() || orv::layers::isFrameRootId(id);
+            LayerOrGroupItem* item = nullptr;
+            if (asGroup) {
+                if (!runOpenStep([&] {
+                        LayerOrGroupItem* parent = parentId.isEmpty() ? nullptr : manager->getItemById(key, parentId, true);
+                        manager->createGroupFromInfo(key, parent, -1, record, true);
+                        item = manager->getItemById(key, id, true);
+                    }, QStringLiteral("recoverDraft_called_by_iothread-1")))
+                    return;
+            } else {
+                if (record.layerno() == 0) {
+                    std::lock_guard<std::mutex> lock(d->infoMutex);
+                    record.set_layerno(layerNumber++);
+                }
+                LayerInfo copy = record;
+                copy.set_mpkey(key);
+                if (!runOpenStep([&] {
+                        LayerOrGroupItem* parent = parentId.isEmpty() ? nullptr : manager->getItemById(key, parentId, true);
+                        manager->createLayerFromInfo(copy, parent);
+                        item = manager->getItemById(key, id, true);
+                    }, QStringLiteral("recoverDraft_called_by_iothread-2")))
+                    return;
+                if (item) {
+                    ++attempts;
+                    if (restoreLayerContent(item, false, layersFolder, id, zipType, true) != 0)
+                        ++failures;
+                }
+            }
+            if (item && record.maskcreated()) {
+                ++attempts;
+                if (restoreLayerContent(item, true, layersFolder, id, zipType, false) != 0)
+                    ++failures;
+            }
+            if (!c->errorMessage.isEmpty())
+                return;
+            if (!item)
+                qCWarning(lcOrvView) << "recoverDraft: no item made for a record" << id;
+            throttleAfter(processed);
+        }
+        if (c->glError == kGLOutOfMemory)
+            break;
+        if (c->cancelLoad)
+            return;
+    }
+    OrvLog(__FUNCTION__, __LINE__, QStringLiteral("recoverDraft totalLayerCount %1").arg(total));
+
+    const bool animDraft = d->isAnimDraft || d->hasAnimData();
+    if (!animDraft && !c->cancelLoad && c->glError != kGLOutOfMemory) {
+        if (processed == 0) {
+            const bool historyOk = startsWithCanvasInit(d->drawData, second, d->getFilePath(QStringLiteral("pdata.dat")));
+            if (second.lossprocess() || !historyOk) {
+                dataCorrupted.exchange(true);
+                c->errorMessage = orv::open::kDataCorrupted;
+                return;
+            }
+        } else if (attempts > 0 && failures == attempts) {
+            dataCorrupted.exchange(false);
+            c->errorMessage = orv::open::kLayersCorrupted;
+            return;
+        }
+    }
+
+    // The selection.
+    if (selectionLayer) {
+        OrvCanvas* selection = selectionLayer->getCanvas(false);
+        if (selection) {
+            restoreCanvasContent(selection, false, true, layersFolder, OrvConst::SelectionLayerId,
+                                 OrvConst::SelectionLayerId, false, false, zipType, true);
+            if (!c->errorMessage.isEmpty())
+                return;
+            if (!runOpenStep([this, selection, currentKey] { calSelectionRect(currentKey, false, selection->contentRect); },
+                             QStringLiteral("recoverDraft_called_by_iothread-4")))
+                return;
+        }
+    }
+
+    if (!runOpenStep([manager] { manager->finishRestoreLayerOrGroupItems(); },
+                     QStringLiteral("recoverDraft_called_by_iothread-3")))
+        return;
+
+    const QString animPath = d->getFilePath(QStringLiteral("anim.dat"));
+    AnimData anim;
+    if (QFileInfo(animPath).size() > 0 && AnimDataManager().readAnimDataLenient(animPath, &anim)) {
+        if (!runOpenStep([d, &anim] { d->restoreAnimController(anim); },
+                         QStringLiteral("recoverDraft_called_by_iothread-5")))
+            return;
+    }
+    if (failures > 0)
+        showToast(orv::open::kSomeLayersSkipped);
+
+    finishOpening_called_by_iothread();
+}
+
+void OrvGLView::finishOpening_called_by_iothread()
+{
+    PaintContext* c = context;
+    DraftEntity* d = c->draft;
+    DrawData& second = d->autoDrawData;
+    const int currentKey = c->params ? c->params->canvasKey : 0;
+    if (c->glError == kGLOutOfMemory) {
+        c->showProgress(100);
+        c->errorMessage = orv::open::kGLOutOfMemory;
+        return;
+    }
+    const QString active = QString::fromStdString(second.activelayer());
+    if (!runOpenStep([this, currentKey, active] { context->layerManager->setActiveItemById(currentKey, active); },
+                     QStringLiteral("recoverDraft_called_by_iothread-6")))
+        return;
+
+    if (canDiscardWhenExit && c->layersDataUtil && !c->layersDataUtil->createRestorePoint())
+        qCWarning(lcOrvView) << "no restore point for the draft" << d->getId();
+    drawLineCount = second.drawlinecount();
+    if (drawLineCount == 0)
+        drawLineCount = countDrawLines(d->drawData, second, d->getFilePath(QStringLiteral("pdata.dat")));
+
+    if (d->infoSnapshot().isautosave() || d->repairing || draftRepairing) {
+        // Auto-saved and repaired drafts are rebuilt by replaying their
+        // recorded actions; that rebuild is not part of this engine yet.
+        qCWarning(lcOrvView) << "draft needs the replay rebuild, which is not available" << d->getId();
+        c->errorMessage = orv::open::kReplayRebuildUnavailable;
+        return;
+    }
+
+    if (c->actionManager)
+        c->actionManager->restoreUndoRedo4Reopen(currentKey, &second);
+    bool wigglyShort = false;
+    if (!runOpenStep([this, currentKey, &wigglyShort] {
+            restoreGroupExpandStates();
+            if (wigglyDraft)
+                wigglyShort = context->layerManager->getLayers(currentKey).size() < 3;
+        }, QStringLiteral("recoverDraft_called_by_iothread-8")))
+        return;
+    if (wigglyShort)
+        showToast(orv::open::kWigglyLayersMissing);
+
+    if (!runOpenStep([this, currentKey] { freeRedoUndoCache(currentKey); }, QStringLiteral("freeRedoUndoCache")))
+        return;
+    c->showProgress(95);
+    draftLoaded.exchange(true);
+}

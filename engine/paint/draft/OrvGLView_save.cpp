@@ -1,0 +1,300 @@
+// The full saves of the open draft: the save on the IO thread, the
+// synchronous save on the render thread and the save after a canvas resize.
+#include "OrvGLView.h"
+
+#include "ActionManager.h"
+#include "AutoSaveManager.h"
+#include "DraftEntity.h"
+#include "DraftManager.h"
+#include "DrawInfo.h"
+#include "FileHelper.h"
+#include "Layer.h"
+#include "LayerManager.h"
+#include "LayerOrGroupItem.h"
+#include "OrvCanvas.h"
+#include "OrvLog.h"
+#include "OrvViewLog.h"
+#include "PaintContext.h"
+#include "PaintParams.h"
+#include "RenderAssist.h"
+#include "SaveDraftLayersDataUtil.h"
+#include "TaskQueueThread.h"
+
+#include <memory>
+
+namespace {
+constexpr int kCoverLongSide = 512;
+const char* const kCoverFailToast = "封面图保存失败！";
+// The render thread did not take the job in time (no frames, or closing).
+const char* const kRenderWaitError = "草稿保存失败：画布暂时无响应，请稍后重试！";
+// Error code of a layer file that could not be written (read-back errors
+// are 1 to 3).
+constexpr int kLayerWriteFailedCode = 4;
+
+void setCoverSaved(DraftEntity* draft, bool saved)
+{
+    std::lock_guard<std::mutex> lock(draft->infoMutex);
+    draft->autoDrawData.set_coversaved(saved);
+}
+
+bool coverSaved(DraftEntity* draft)
+{
+    std::lock_guard<std::mutex> lock(draft->infoMutex);
+    return draft->autoDrawData.coversaved();
+}
+
+// Every mask canvas of every layer and group, so that the next layer save
+// writes the masks too.
+void markAllMasksModified(LayerManager* manager)
+{
+    if (!manager)
+        return;
+    const QMap<int, LayerManager::ItemList> byKey = manager->getAllItemsByKey();
+    for (const LayerManager::ItemList& items : byKey) {
+        for (LayerOrGroupItem* item : items) {
+            if (!item)
+                continue;
+            OrvCanvas* mask = item->isGroup() ? item->getGroupMaskCanvas()
+                                              : (item->hasMask() ? item->getLayerCanvas(true) : nullptr);
+            if (mask)
+                mask->setModified(true);
+        }
+    }
+}
+} // namespace
+
+bool OrvGLView::saveDraft_called_by_iothread(bool keepCompression, bool withCoverAndLayers, bool commit)
+{
+    // The copy request holds for this save only, whatever way it ends.
+    struct CopyRequestReset {
+        OrvGLView* view;
+        ~CopyRequestReset()
+        {
+            view->copyAfterSave = false;
+            view->copyTitle.clear();
+        }
+    } copyReset{this};
+
+    PaintContext* ctx = context;
+    if (!ctx)
+        return false;
+    ctx->errorMessage.clear();
+    DraftEntity* draft = ctx->draft;
+    if (!draft || !ctx->layersDataUtil) {
+        OrvLog(__FUNCTION__, __LINE__, QStringLiteral("saveDraft_called_by_iothread no draft"));
+        return false;
+    }
+    const int width = canvasWidth;
+    const int height = canvasHeight;
+
+    QImage cover;
+    if (withCoverAndLayers) {
+        const bool pixel = isPixelCanvas();
+        cover = captureBitmap(pixel ? 1 : 0, pixel ? kCoverLongSide : width, pixel ? kCoverLongSide : height, 1.0f,
+                              false, true);
+        if (cover.isNull()) {
+            showToast(QString::fromUtf8(kCoverFailToast));
+            qCInfo(lcOrvView) << "saveDraft_called_by_iothread cover fail";
+        }
+    }
+
+    const bool hasReplay = saveLinks.hasReplay && saveLinks.hasReplay();
+    if (hasReplay) {
+        if (saveLinks.replaySetFastMode)
+            saveLinks.replaySetFastMode(true);
+        if (!saveLinks.replayState || saveLinks.replayState() != 3)
+            return false;
+    }
+
+    const bool touch = (ctx->actionManager && ctx->actionManager->modified) || !coverSaved(draft);
+    setCoverSaved(draft, true);
+    qCInfo(lcOrvView) << "saveDraft_called_by_iothread 1";
+
+    std::unique_ptr<SaveStorageData> snapshot;
+    OrvRect selection;
+    Layer* selectionOfKey = selectionLayer;
+    const bool built = ctx->runOnGLThreadAndWait([&] {
+        snapshot = ctx->layersDataUtil->prepareSaveStorageData(width, height, keepCompression, withCoverAndLayers,
+                                                               false, touch, keepUndoHistoryOnReopen);
+        const int key = ctx->params ? ctx->params->canvasKey : 0;
+        if (RenderAssist* assist = getRenderAssist(key)) {
+            selection = assist->selectionBounds;
+            if (!selectionOfKey)
+                selectionOfKey = assist->selectionLayer;
+        }
+    }, QStringLiteral("saveDraft-getDraftDrawData"), true);
+    if (!built) {
+        OrvLog(__FUNCTION__, __LINE__, QStringLiteral("saveDraft_called_by_iothread render thread did not answer"));
+        ctx->errorMessage = QString::fromUtf8(kRenderWaitError);
+        return false;
+    }
+    if (!snapshot) {
+        OrvLog(__FUNCTION__, __LINE__, QStringLiteral("saveDraft_called_by_iothread saveStorageData is null"));
+        return false;
+    }
+
+    qCInfo(lcOrvView) << "saveDraft_called_by_iothread 2";
+    int ret = draft->save(snapshot.get());
+    if (ret != 0) {
+        OrvLog(__FUNCTION__, __LINE__, QStringLiteral("saveDraft_called_by_iothread proto fail err=%1").arg(ret));
+        ret = draft->save(snapshot.get());
+    }
+    if (ret != 0) {
+        OrvLog(__FUNCTION__, __LINE__,
+               QStringLiteral("saveDraft_called_by_iothread proto fail retry err=%1").arg(ret));
+        if (ret == DrawInfo::kDatabaseFailed && hasReplay && saveLinks.replayResetPosition)
+            saveLinks.replayResetPosition();
+        qCInfo(lcOrvView) << "saveDraft_called_by_iothread"
+                          << "saveRet" << ret << snapshot->sqlIoError;
+        ctx->errorMessage = snapshot->sqlIoError
+            ? QStringLiteral("数据写入草稿文件失败! errorCode=%1 请检查磁盘是否可用后重试！").arg(ret)
+            : QStringLiteral("数据写入草稿文件失败! errorCode=%1 请立即联系官方解决!").arg(ret);
+        return false;
+    }
+    snapshot.reset();
+    if (hasReplay && saveLinks.replayResetPosition)
+        saveLinks.replayResetPosition();
+
+    ctx->layersDataUtil->clearNoUseFiles(selection);
+    qCInfo(lcOrvView) << "saveDraft_called_by_iothread 3" << withCoverAndLayers;
+
+    if (withCoverAndLayers) {
+        if (!cover.isNull() && !FileHelper::saveImage(draft->getCoverPath(), cover, "JPEG", -1)) {
+            setCoverSaved(draft, false);
+            qCInfo(lcOrvView) << "saveDraft_called_by_iothread cover save failed";
+            showToast(QString::fromUtf8(kCoverFailToast));
+        }
+        qCInfo(lcOrvView) << "saveDraft_called_by_iothread 4";
+        SaveLayerDataResult layers;
+        const bool saved = ctx->runOnGLThreadAndWait([&] {
+            OrvRect rect = selection;
+            layers = ctx->layersDataUtil->saveDraftLayers_run_on_gl_thread(selectionOfKey, rect, width, height,
+                                                                          nullptr, false);
+        }, QStringLiteral("saveDraft-saveDraftLayers"), true);
+        qCInfo(lcOrvView) << "saveDraft_called_by_iothread 5" << layers.toSave << layers.saved << layers.failed
+                          << layers.lastError;
+        if (!saved) {
+            OrvLog(__FUNCTION__, __LINE__, QStringLiteral("saveDraft_called_by_iothread layers not saved in time"));
+            ctx->errorMessage = QString::fromUtf8(kRenderWaitError);
+            return false;
+        }
+        if (layers.lastError != 0) {
+            ctx->errorMessage = QStringLiteral("图层数据保存失败，errorCode=%1").arg(layers.lastError);
+            return false;
+        }
+        // The writes were queued behind this task on this thread: run them
+        // now, so that a failed write fails the save and the restore point
+        // holds the files just written.
+        const int writeFailures = ctx->layersDataUtil->flushFileJobs();
+        if (writeFailures > 0) {
+            qCInfo(lcOrvView) << "saveDraft_called_by_iothread layer writes failed" << writeFailures;
+            ctx->errorMessage = QStringLiteral("图层数据保存失败，errorCode=%1").arg(kLayerWriteFailedCode);
+            return false;
+        }
+        if (commit) {
+            if (keepRestorePoint)
+                ctx->layersDataUtil->createRestorePoint();
+            if (ctx->actionManager)
+                ctx->actionManager->modified = false;
+        }
+        qCInfo(lcOrvView) << "saveDraft_called_by_iothread 6";
+    }
+
+    if (ctx->actionManager)
+        lastSavedActionNumber = ctx->actionManager->getLastActionNumber();
+    qCInfo(lcOrvView) << "saveDraft_called_by_iothread 7" << copyAfterSave;
+    if (copyAfterSave)
+        DraftManager::getInstance()->cloneDraft(draft, draft->getParentFolder(), copyTitle);
+    return true;
+}
+
+bool OrvGLView::saveAllDataSync(bool touchModifyTime)
+{
+    PaintContext* ctx = context;
+    if (!ctx || !draftLoaded || closing || mSaving || pointerDown || rendering || isSaveGatedTool(false)
+        || !ctx->draft || !ctx->autoSaveManager || ctx->autoSaveManager->isStopped() || !ctx->layersDataUtil)
+        return false;
+    DraftEntity* draft = ctx->draft;
+    ctx->errorMessage.clear();
+
+    const bool pixel = isPixelCanvas();
+    const QImage cover = captureBitmap(pixel ? 1 : 0, pixel ? kCoverLongSide : canvasWidth,
+                                       pixel ? kCoverLongSide : canvasHeight, 1.0f, false, true);
+    int coverWidth = -1;
+    int coverHeight = -1;
+    if (!cover.isNull()) {
+        if (FileHelper::saveImage(draft->getCoverPath(), cover, "JPEG", -1)) {
+            coverWidth = cover.width();
+            coverHeight = cover.height();
+        } else {
+            setCoverSaved(draft, false);
+            qCInfo(lcOrvView) << "saveAllDataSync cover save failed";
+        }
+    }
+
+    recordLayerGroupExpandState();
+    int ret = -1;
+    if (std::unique_ptr<SaveStorageData> snapshot = ctx->layersDataUtil->prepareSaveStorageData(
+            coverWidth, coverHeight, false, true, false, touchModifyTime, keepUndoHistoryOnReopen)) {
+        ret = draft->save(snapshot.get());
+        qCInfo(lcOrvView) << "saveAllDataSync" << ret;
+    }
+
+    const int key = ctx->params ? ctx->params->canvasKey : 0;
+    RenderAssist* assist = getRenderAssist(key);
+    OrvRect selection = assist ? assist->selectionBounds : OrvRect();
+    Layer* selectionOfKey = assist ? assist->selectionLayer : nullptr;
+    const int width = ctx->params ? ctx->params->canvasWidth : canvasWidth;
+    const int height = ctx->params ? ctx->params->canvasHeight : canvasHeight;
+    const SaveLayerDataResult layers = ctx->layersDataUtil->saveDraftLayers_run_on_gl_thread(
+        selectionOfKey, selection, width, height, nullptr, false);
+    // The caller marks a repaired draft complete on true: only when both
+    // the records and the layer pixels were stored.
+    if (ret != 0) {
+        ctx->errorMessage = QStringLiteral("数据写入草稿文件失败! errorCode=%1 请立即联系官方解决!").arg(ret);
+        return false;
+    }
+    if (layers.lastError != 0 || layers.failed > 0) {
+        ctx->errorMessage = QStringLiteral("图层数据保存失败，errorCode=%1").arg(layers.lastError);
+        return false;
+    }
+    return true;
+}
+
+void OrvGLView::saveCanvasSizeChange()
+{
+    resizeDirty = false;
+    PaintContext* ctx = context;
+    if (!isReady() || isReplayDraft() || !ctx->draft || !ctx->layersDataUtil
+        || ctx->draft->openMode == 3 || ctx->draft->openMode == 4)
+        return;
+    DraftEntity* draft = ctx->draft;
+    markAllMasksModified(ctx->layerManager);
+    recordLayerGroupExpandState();
+    setCoverSaved(draft, false);
+    std::shared_ptr<SaveStorageData> snapshot(
+        ctx->layersDataUtil->prepareSaveStorageData(-1, -1, false, true, false, true, keepUndoHistoryOnReopen));
+    if (!snapshot)
+        return;
+
+    const int key = ctx->params ? ctx->params->canvasKey : 0;
+    RenderAssist* assist = getRenderAssist(key);
+    OrvRect selection = assist ? assist->selectionBounds : OrvRect();
+    Layer* selectionOfKey = selectionLayer ? selectionLayer : (assist ? assist->selectionLayer : nullptr);
+    const SaveLayerDataResult layers = ctx->layersDataUtil->saveDraftLayers_run_on_gl_thread(
+        selectionOfKey, selection, canvasWidth, canvasHeight, nullptr, false);
+    if (layers.failed > 0 || layers.incomplete) {
+        showAlert(QStringLiteral("调整尺寸后的图层保存失败，请重试保存后再导出草稿。"));
+        return;
+    }
+    if (!ctx->ioThread)
+        return;
+    ctx->ioThread->post([this, draft, snapshot] {
+        int ret = draft->save(snapshot.get());
+        if (ret != 0)
+            ret = draft->save(snapshot.get());
+        if (ret != 0)
+            showAlert(QStringLiteral("调整尺寸后的草稿保存失败，errorCode=%1，请重试保存。").arg(ret));
+    });
+}
+

@@ -1,0 +1,351 @@
+// The paint bucket: a press and release of the pot tool fill the similar,
+// connected colour region under the release point of the active layer.
+#include "OrvGLView.h"
+
+#include "ActionFragment.h"
+#include "ActionManager.h"
+#include "ActionRecorders.h"
+#include "BrushModel.pb.h"
+#include "DrawModel.pb.h"
+#include "FloodFill.h"
+#include "KeyActionLists.h"
+#include "Layer.h"
+#include "LayerManager.h"
+#include "LayerOrGroupItem.h"
+#include "OrvCanvas.h"
+#include "OrvInputEvents.h"
+#include "OrvPaintCallback.h"
+#include "OrvViewLog.h"
+#include "PaintContext.h"
+#include "PaintEngine.h"
+#include "PaintParams.h"
+#include "RenderAssist.h"
+#include "ViewTransform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr int kEraserEnd = 4; // the pen's eraser end, as a point's tool type
+
+// 0xAARRGGBB, or the pixel packing of the fill (alpha high, red low), with
+// each colour byte scaled by alpha and truncated.
+uint32_t premultiplyPacked(uint32_t c)
+{
+    const uint32_t a = c >> 24;
+    uint32_t out = a << 24;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= (((c >> shift) & 0xffu) * a / 255u) << shift;
+    return out;
+}
+
+// Swaps the bytes of red and blue: 0xAARRGGBB <-> the pixel packing.
+uint32_t swapRedBlue(uint32_t c)
+{
+    return (c & 0xff00ff00u) | ((c >> 16) & 0xffu) | ((c & 0xffu) << 16);
+}
+
+// Canvas rows come bottom-up; the fill works top-down.
+void flipRows(std::vector<uint32_t>& pixels, int w, int h)
+{
+    for (int y = 0; y < h / 2; ++y)
+        std::swap_ranges(pixels.begin() + std::ptrdiff_t(y) * w, pixels.begin() + std::ptrdiff_t(y + 1) * w,
+                         pixels.begin() + std::ptrdiff_t(h - 1 - y) * w);
+}
+
+} // namespace
+
+uint32_t OrvGLView::composePotPixel(uint32_t under, uint32_t fill, bool erase)
+{
+    const uint32_t a = fill >> 24;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t d = (under >> shift) & 0xffu;
+        const uint32_t s = (fill >> shift) & 0xffu;
+        // Premultiplied over, or the destination scaled by what the fill covers.
+        const uint32_t v = erase ? (d * (255u - a) + 127u) / 255u : std::min(255u, s + (d * (255u - a) + 127u) / 255u);
+        out |= v << shift;
+    }
+    return out;
+}
+
+OrvCanvas* OrvGLView::paintPotTarget(LayerOrGroupItem* item, bool inLayerMask)
+{
+    if (!item || !item->isValid())
+        return nullptr;
+    if (item->isGroup())
+        return item->getGroupMaskCanvas();
+    if (!item->layer)
+        return nullptr;
+    return inLayerMask ? item->layer->maskCanvas : item->layer->canvas;
+}
+
+OrvRect OrvGLView::paintPotFillColor(const PaintPotFill& f)
+{
+    const int canvasW = canvasWidth, canvasH = canvasHeight;
+    int minX = 0, minY = 0, maxX = canvasW, maxY = canvasH;
+    if (f.ver >= 1) {
+        minX = std::max(0, f.minX);
+        minY = std::max(0, f.minY);
+        maxX = std::min(canvasW, f.maxX);
+        maxY = std::min(canvasH, f.maxY);
+    }
+    const int w = maxX - minX, h = maxY - minY;
+    if (w <= 0 || h <= 0 || !context || !context->layerManager)
+        return OrvRect();
+    // A seed outside the region fills nothing.
+    if (f.x < 0 || f.y < 0 || f.x >= w || f.y >= h)
+        return OrvRect();
+
+    OrvCanvas* target = paintPotTarget(f.item, f.inLayerMask);
+    if (!target || !target->hasTexture())
+        return OrvRect();
+    if (target->isR8()) {
+        // Masks take one channel; their fill is not built yet.
+        qCInfo(lcOrvView) << "paintPotFillColor: mask planes are not filled";
+        return OrvRect();
+    }
+    bool sampleForAll = f.sampleForAll && !f.inLayerMask;
+    OrvCanvas* sample = target;
+    if (!f.referLayerId.isEmpty() && !f.inLayerMask) {
+        LayerOrGroupItem* ref = context->layerManager->getItemById(f.canvasKey, f.referLayerId, false);
+        if (!ref || !ref->isLayer() || !ref->layer)
+            return OrvRect();
+        sampleForAll = false;
+        sample = ref->layer->canvas;
+    }
+    std::unique_ptr<Layer> composite;
+    if (sampleForAll) {
+        composite.reset(Layer::create(context, false));
+        if (!composite->resize(canvasW, canvasH, 0))
+            return OrvRect();
+        composite->clear();
+        renderFrame(composite.get(), nullptr);
+        sample = composite->canvas;
+    }
+    if (!sample || !sample->hasTexture() || sample->isR8())
+        return OrvRect();
+
+    std::vector<uint32_t> source, result;
+    std::vector<uint8_t> visited;
+    try {
+        source.resize(std::size_t(w) * std::size_t(h));
+        result.assign(std::size_t(w) * std::size_t(h), 0u);
+        visited.assign(std::size_t(w) * std::size_t(h), 0u);
+    } catch (const std::bad_alloc&) {
+        if (!f.isReplay)
+            showToast(QStringLiteral("填充范围过大, 填充失败!"));
+        return OrvRect();
+    }
+    const int64_t bytes = int64_t(source.size()) * 4;
+    if (!sample->getTextureData(source.data(), bytes, minX, canvasH - maxY, w, h))
+        return OrvRect();
+    flipRows(source, w, h);
+
+    const uint32_t color = f.regionOnly ? uint32_t(f.newColor) : premultiplyPacked(uint32_t(f.newColor));
+    FloodFill fill(source[std::size_t(f.y) * w + f.x], color, w, h, 0, 0, w, h, f.ver, f.expandPixelCount, false);
+    fill.tolerance = uint32_t(f.ver <= 5 ? 10 : std::max(0, f.tolerance));
+    const OrvRect glRect = fill.fill(source.data(), result.data(), visited.data(), int64_t(visited.size()), f.x, f.y,
+                                     sampleForAll);
+    // Back to canvas pixels, y down, whole pixels inside the canvas.
+    OrvRect rect(std::floor(glRect.left) + minX, float(h) - std::ceil(glRect.bottom) + minY,
+                 std::ceil(glRect.right) + minX, float(h) - std::floor(glRect.top) + minY);
+    rect.left = std::max(rect.left, float(minX));
+    rect.top = std::max(rect.top, float(minY));
+    rect.right = std::min(rect.right, float(maxX));
+    rect.bottom = std::min(rect.bottom, float(maxY));
+    if (rect.right <= rect.left || rect.bottom <= rect.top)
+        return OrvRect();
+    if (f.regionOnly)
+        return rect;
+
+    if (f.record && !recordPaintPot(f, target, rect, sampleForAll))
+        return OrvRect();
+    if (!f.forSelection)
+        target->unionContentRect(rect);
+    commitPaintPot(f, target, result.data(), minX, minY, w, rect);
+    notifyUpdateLayer(f.item, true, 0);
+    renderCanvas(&rect, f.canvasKey);
+    return rect;
+}
+
+bool OrvGLView::recordPaintPot(const PaintPotFill& f, OrvCanvas* target, const OrvRect& rect, bool sampleForAll)
+{
+    ActionManager* manager = context->actionManager;
+    ActionRecorders* rec = recorders();
+    if (!manager || !rec)
+        return false;
+    ActionFragment* fragment = nullptr;
+    if (f.any) {
+        fragment = manager->addAction(f.canvasKey, f.any, &rect, f.pushToUndo);
+    } else {
+        PaintPotAction action;
+        action.set_layerid(f.item->getId().toStdString());
+        action.set_minx(int(rect.left));
+        action.set_miny(int(rect.top));
+        action.set_maxx(int(rect.right));
+        action.set_maxy(int(rect.bottom));
+        // The seed relative to the recorded region, so a replay fills the
+        // same pixels from the same place.
+        const int regionX = f.ver >= 1 ? f.minX : 0, regionY = f.ver >= 1 ? f.minY : 0;
+        action.set_x(float(f.x + regionX) - rect.left);
+        action.set_y(float(f.y + regionY) - rect.top);
+        action.set_newcolor(f.newColor);
+        action.set_sampleforall(sampleForAll);
+        action.set_referlayerid(f.referLayerId.toStdString());
+        action.set_ver(f.ver);
+        action.set_iseraser(f.isEraser);
+        action.set_expandpixelcount(f.expandPixelCount);
+        action.set_antialias(f.antiAlias);
+        action.set_tolerance(f.tolerance);
+        action.set_inlayermask(f.inLayerMask);
+        fragment = rec->addPaintPotAction(f.canvasKey, f.userId, f.frameId, action, rect, f.pushToUndo);
+    }
+    if (!fragment)
+        return false;
+    fragment->preBoundRect = target->contentRect;
+    if (!rec->savePreEditData(fragment, *target, &rect)) {
+        // No undo step may lack its pixels: the step is withdrawn.
+        if (KeyActionLists* lists = manager->listsOf(f.canvasKey)) {
+            lists->removeFromUndo(fragment);
+            removeFragment(lists->all, fragment);
+        }
+        qCWarning(lcOrvView) << "paintPotFillColor: pre-edit pixels not saved; fill refused";
+        return false;
+    }
+    markModified();
+    return true;
+}
+
+void OrvGLView::commitPaintPot(const PaintPotFill& f, OrvCanvas* target, const uint32_t* result,
+                               int minX, int minY, int regionW, const OrvRect& rect)
+{
+    const int left = int(rect.left), top = int(rect.top);
+    const int w = int(rect.right) - left, h = int(rect.bottom) - top;
+    const int canvasH = canvasHeight;
+    std::vector<uint32_t> pixels(std::size_t(w) * std::size_t(h));
+    if (!target->getTextureData(pixels.data(), int64_t(pixels.size()) * 4, left, canvasH - top - h, w, h)) {
+        qCWarning(lcOrvView) << "paintPotFillColor: target pixels not readable";
+        return;
+    }
+    // pixels holds GL rows (bottom-up); result is top-down over the region.
+    for (int gy = 0; gy < h; ++gy) {
+        const int regionRow = top + (h - 1 - gy) - minY;
+        for (int x = 0; x < w; ++x) {
+            const uint32_t fill = result[std::size_t(regionRow) * std::size_t(regionW) + std::size_t(left + x - minX)];
+            if (fill == 0 && !f.isEraser)
+                continue;
+            uint32_t& under = pixels[std::size_t(gy) * w + x];
+            under = composePotPixel(under, fill, f.isEraser);
+        }
+    }
+    target->setTextureData(pixels.data(), int64_t(pixels.size()) * 4, left, canvasH - top - h, w, h);
+}
+
+void OrvGLView::handlePaintPot(OrvTouchEvent* event, bool fromFill)
+{
+    if (!event || event->pointCount < 1 || !context || !context->params || !context->layerManager)
+        return;
+    const int key = context->params->canvasKey;
+    const OrvTouchPoint& point = event->points[0];
+    RenderAssist* assist = getRenderAssist(key);
+    switch (event->action) {
+    case ORV_ACTION_PRESS:
+        touchMode = 1;
+        if (potPressLineType < 0)
+            potPressLineType = assist->lineType;
+        assist->lineType = DrawLine::PAINT_POT;
+        pressPos[0] = point.x;
+        pressPos[1] = point.y;
+        return;
+    case ORV_ACTION_RELEASE:
+    case ORV_ACTION_CANCEL:
+        break;
+    default:
+        return;
+    }
+    // The pot's line type lasts from its press to its release only: the
+    // strokes of other tools must not inherit it.
+    touchMode = 0;
+    if (potPressLineType >= 0) {
+        assist->lineType = potPressLineType;
+        potPressLineType = -1;
+    }
+    if (event->action == ORV_ACTION_CANCEL)
+        return;
+    LayerOrGroupItem* item = context->layerManager->getActiveItem(key);
+    if (!item)
+        return;
+    if (item->isGroup()) {
+        showToast(QStringLiteral("不能在图层组上绘画"));
+        return;
+    }
+    if (!item->isVisibleInTree()) {
+        showToast(QStringLiteral("不能在隐藏图层上绘画"));
+        return;
+    }
+    if (item->isLockInTree()) {
+        showToast(QStringLiteral("当前图层已锁定"));
+        return;
+    }
+    const OrvPoint c = context->viewTransform->viewToCanvas(point.x, point.y);
+    if (!(c.x >= 0 && c.y >= 0 && c.x <= float(canvasWidth) && c.y <= float(canvasHeight)))
+        return;
+    PaintEngine* engine = PaintEngine::getInstance();
+    const uint32_t chosen = engine->useForeColor ? engine->foreColor : engine->backColor;
+    const uint32_t alpha = uint32_t(std::clamp(paintPotSettings.opacity * 255.0f, 0.0f, 255.0f));
+    PaintPotFill fill;
+    fill.canvasKey = key;
+    fill.userId = engine->uid;
+    fill.frameId = legacyFrames ? legacyFrames->selFrameId() : 0;
+    fill.item = item;
+    // The edge counts as inside; the seed is the pixel the point lies on.
+    fill.x = std::clamp(int(c.x), 0, canvasWidth - 1);
+    fill.y = std::clamp(int(c.y), 0, canvasHeight - 1);
+    fill.minX = 0;
+    fill.minY = 0;
+    fill.maxX = canvasWidth;
+    fill.maxY = canvasHeight;
+    fill.newColor = int32_t((swapRedBlue(chosen) & 0x00ffffffu) | (alpha << 24));
+    fill.sampleForAll = paintPotSettings.referMode == 2;
+    if (paintPotSettings.referMode == 1 && paintPotSettings.draftReferenceLayer)
+        fill.referLayerId = paintPotSettings.draftReferenceLayer();
+    fill.record = true;
+    fill.ver = 11;
+    fill.pushToUndo = true;
+    fill.isEraser = paintPotSettings.eraserEndOnly && pointerToolType == kEraserEnd;
+    fill.expandPixelCount = paintPotSettings.expandPixelCount;
+    fill.tolerance = paintPotSettings.tolerance;
+    fill.antiAlias = paintPotSettings.antiAlias;
+    fill.animate = fromFill;
+    fill.inLayerMask = item->isLayer() && item->layer && item->layer->maskEditing && item->layer->maskCanvas;
+    paintPotFillColor(fill);
+
+    int kind = 0;
+    switch (currentToolId) {
+    case TOOL_ID_Brush:
+        kind = 1;
+        break;
+    case TOOL_ID_Eraser:
+        kind = 2;
+        break;
+    case TOOL_ID_Tumo:
+        kind = 3;
+        break;
+    case TOOL_ID_Leaf:
+        kind = leafDrawingMode ? 4 : 5;
+        break;
+    default:
+        break;
+    }
+    OrvPaintCallback* host = m_callback;
+    const Brush* current = engine->getCurrentBrush(key);
+    if (host) {
+        auto brushCopy = std::make_shared<Brush>(current ? *current : Brush());
+        postEvent([host, brushCopy, kind, chosen] { host->onDrawLineEnd(brushCopy.get(), kind, chosen); });
+    }
+}

@@ -1,0 +1,266 @@
+// The free transform of the whole content of the selected layers: opening
+// it on their covered area, committing the deformed planes back with an
+// undo record, and tearing it down.
+#include "OrvGLView.h"
+
+#include "ActionFragment.h"
+#include "ActionManager.h"
+#include "ActionRecorders.h"
+#include "DeformController.h"
+#include "GLTexture.h"
+#include "Layer.h"
+#include "LayerItemRegistry.h"
+#include "LayerManager.h"
+#include "LayerOrGroupItem.h"
+#include "OrvCanvas.h"
+#include "PaintContext.h"
+#include "PaintEngine.h"
+#include "PaintParams.h"
+#include "common/OrvLog.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kRGBA8 = 0;
+
+int currentKey(const PaintContext* context) { return context && context->params ? context->params->canvasKey : 0; }
+
+int userIdNow()
+{
+    PaintEngine* engine = PaintEngine::existingInstance();
+    return engine ? engine->uid : 0;
+}
+
+// The canvases a target's transform changes: a layer's pixels, then its
+// mask; a group's mask.
+std::vector<OrvCanvas*> planesOf(LayerOrGroupItem* item)
+{
+    std::vector<OrvCanvas*> planes;
+    if (item->isLayer() && item->layer) {
+        planes.push_back(item->layer->getCanvas(false));
+        if (item->layerHasMask())
+            planes.push_back(item->layer->getCanvas(true));
+    } else if (item->isGroup() && item->getGroupMaskCanvas()) {
+        planes.push_back(item->getGroupMaskCanvas());
+    }
+    return planes;
+}
+
+bool isIdentity(const ImgDeformation* d)
+{
+    if (!d || d->flipH != 1 || d->flipV != 1 || d->points.size() != d->initialPoints.size())
+        return false;
+    for (int i = 0; i < d->points.size(); ++i) {
+        if (*d->points[i] != d->initialPoints[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QList<OrvRect> OrvGLView::collectSnapRects(bool includeActive)
+{
+    QList<OrvRect> rects{OrvRect(0, 0, float(canvasWidth), float(canvasHeight))};
+    const int key = currentKey(context);
+    LayerManager* layers = context ? context->layerManager : nullptr;
+    if (!layers)
+        return rects;
+    LayerOrGroupItem* active = layers->getActiveItem(key);
+    for (LayerOrGroupItem* item : layers->getItems(key, true)) {
+        if (!item->isLayer() || !item->layer || !item->isVisibleInTree() || item->getEffectiveOpacity() <= 0.0f)
+            continue;
+        if (!includeActive && item == active)
+            continue;
+        rects << item->layer->getContentRect();
+    }
+    return rects;
+}
+
+bool OrvGLView::beginDeformLayerContent()
+{
+    if (mDeformController) {
+        mEditState = 5;
+        return true;
+    }
+    const int key = currentKey(context);
+    LayerManager* layers = context ? context->layerManager : nullptr;
+    const auto items = layers ? layers->getSelectedDrawableItems(key, true) : LayerManager::ItemList();
+    if (items.isEmpty()) {
+        showToast(QStringLiteral("没有选中图层"));
+        return false;
+    }
+    mDeformItems.clear();
+    mDeformActiveItem = nullptr;
+    // The covered area: the tight bound of every plane's content.
+    const OrvRect whole(0, 0, float(canvasWidth), float(canvasHeight));
+    OrvRect covered;
+    for (LayerOrGroupItem* item : items) {
+        DeformItemSource source;
+        source.item = item;
+        if (item->isLayer() && item->layer) {
+            source.first = item->layer->getCanvas(false)->texture;
+            source.second = item->layerHasMask() ? item->layer->getCanvas(true)->texture : nullptr;
+        } else if (item->isGroup() && item->getGroupMaskCanvas()) {
+            source.second = item->getGroupMaskCanvas()->texture;
+        } else {
+            continue; // a group without a mask takes no part
+        }
+        OrvCanvas* pixels = item->isLayer() && item->layer ? item->layer->getCanvas(false) : item->getGroupMaskCanvas();
+        OrvRect bound;
+        if (!getContentBoundRect(pixels, whole, bound)) {
+            showToast(QStringLiteral("发生内存错误, 请确保内存充足再操作!"));
+            mDeformItems.clear();
+            return false;
+        }
+        covered.unite(bound);
+        mDeformItems.insert(item->getId(), source);
+        mDeformActiveItem = item;
+        mDeformSource = source.first ? source.first : source.second;
+    }
+    if (covered.isEmpty() || mDeformItems.isEmpty()) {
+        mDeformItems.clear();
+        mDeformActiveItem = nullptr;
+        mDeformSource = nullptr;
+        showToast(QStringLiteral("没有选中内容"));
+        return false;
+    }
+    mDeformContentType = 2;
+    mDeformToNewLayer = false;
+    mEditState = 5;
+
+    DeformationParams params;
+    // Every edge pulled in by a hundredth of a pixel, as the stored records have it.
+    params.set_left(covered.left - 0.01f);
+    params.set_top(covered.top - 0.01f);
+    params.set_right(covered.right - 0.01f);
+    params.set_bottom(covered.bottom - 0.01f);
+    params.set_canvasw(float(canvasWidth));
+    params.set_canvash(float(canvasHeight));
+    params.set_bmw(float(mDeformSource ? mDeformSource->width() : canvasWidth));
+    params.set_bmh(float(mDeformSource ? mDeformSource->height() : canvasHeight));
+    params.set_reversev(false);
+    params.set_type(PhotoDeformationType(0));
+    params.set_bminitscale(1);
+    QList<OrvRect> snaps = collectSnapRects(false);
+    mDeformController = std::make_shared<DeformController>(context, &params, true, true, &snaps, DeformCallbacks());
+    renderCanvas(nullptr, key);
+    return true;
+}
+
+void OrvGLView::resetDeformState()
+{
+    mEditState = 0;
+    mDeformController.reset();
+    // Only a placed image owns its source texture; none is opened here yet.
+    mDeformSource = nullptr;
+    mDeformItems.clear();
+    mDeformActiveItem = nullptr;
+    mDeformContentType = 2;
+    deformScratch.reset();
+    renderCanvas(nullptr, currentKey(context));
+}
+
+void OrvGLView::endPlacePhoto(bool commit, const std::function<void(QString& fileName, QString& md5)>& storedImage)
+{
+    (void)storedImage;
+    const int key = currentKey(context);
+    LayerManager* layers = context ? context->layerManager : nullptr;
+    if (mDeformContentType == 2)
+        mDeformToNewLayer = false;
+    std::vector<LayerOrGroupItem*> targets;
+    for (auto it = mDeformItems.begin(); it != mDeformItems.end();) {
+        LayerOrGroupItem* item = layers ? layers->getItemById(key, it.key(), true) : nullptr;
+        if (!item || !LayerItemRegistry::isLayerOrGroupValid(context, item)) {
+            it = mDeformItems.erase(it);
+            continue;
+        }
+        targets.push_back(item);
+        ++it;
+    }
+    LayerOrGroupItem* active = layers ? layers->getActiveItem(key) : nullptr;
+    if (!mDeformSource || !active || targets.empty() || !mDeformController || mDeformContentType != 2) {
+        if (mDeformController && mDeformContentType != 2)
+            OrvLog("OrvGLView::endPlacePhoto", __LINE__,
+                   QStringLiteral("endPlacePhoto: content type %1 is not committed here").arg(mDeformContentType));
+        resetDeformState();
+        return;
+    }
+    DeformController& controller = *mDeformController;
+    controller.refreshMesh();
+    OrvRect changed = controller.boundingRect(true);
+    clampToCanvas(changed);
+    OrvRect placed = controller.boundingRect(false);
+    clampToCanvas(placed);
+    changed = OrvRect(std::floor(changed.left), std::floor(changed.top), std::ceil(changed.right),
+                      std::ceil(changed.bottom));
+    mEditState = 0;
+    // An untouched transform changes no pixel: nothing to draw or record.
+    if (!commit || isIdentity(controller.currentDeformation()) || changed.isEmpty()) {
+        resetDeformState();
+        return;
+    }
+    OrvLog("OrvGLView::endPlacePhoto", __LINE__,
+           QStringLiteral("endPlacePhoto newLayer=%1 type=%2 n=%3")
+               .arg(mDeformToNewLayer)
+               .arg(mDeformContentType)
+               .arg(targets.size()));
+
+    const int userId = userIdNow();
+    if (ActionRecorders* r = recorders()) {
+        DeformationArgs args;
+        args.type = 2;
+        for (const QPointF& p : controller.currentDeformation()->currentPoints())
+            args.points.push_back(p);
+        args.parameters = controller.params;
+        args.activeLayerId = active->getId();
+        args.rect = changed;
+        args.countTransfer = true;
+        args.sampleType = controller.sampleType;
+        args.nearestSampler = controller.currentDeformation()->untransformed;
+        ActionFragment* fragment = r->addDeformationMultiLayersAction(key, userId, 0, targets, args);
+        if (fragment)
+            r->savePreEditPlanes(fragment, targets, changed);
+    }
+
+    if (!deformScratch) {
+        deformScratch = std::make_shared<OrvCanvas>(context);
+    }
+    const bool scratchReady = deformScratch->resize(canvasWidth, canvasHeight, kRGBA8);
+    for (LayerOrGroupItem* item : targets) {
+        for (OrvCanvas* plane : planesOf(item)) {
+            if (!plane || !plane->texture || !scratchReady) {
+                OrvLog("OrvGLView::endPlacePhoto", __LINE__, QStringLiteral("endPlacePhoto fail 1"));
+                continue;
+            }
+            DeformDrawParams p;
+            p.width = canvasWidth;
+            p.height = canvasHeight;
+            p.target = deformScratch->texture;
+            p.source = plane->texture;
+            p.clearTarget = true;
+            p.blend = true;
+            p.opacity = 1.0f;
+            p.unbindFbo = true;
+            controller.draw(p);
+            glFinish();
+            plane->clear();
+            plane->copyRectFrom(*deformScratch, 0, 0, canvasWidth, canvasHeight);
+            plane->setModified(true);
+            OrvRect bound = placed;
+            if (targets.size() > 1 && !getContentBoundRect(plane, placed, bound))
+                OrvLog("OrvGLView::endPlacePhoto", __LINE__, QStringLiteral("endPlacePhoto fail 2"));
+            if (item->isLayer() && item->layer)
+                item->layer->setCanvasContentRect(bound, plane == item->layer->getCanvas(true));
+            else
+                plane->setContentRect(bound, true);
+        }
+    }
+    markModified();
+    clearSelectionArea(key, userId, true, true, false);
+    notifyUpdateLayerList(true, false);
+    renderCanvas(&changed, key);
+    resetDeformState();
+}

@@ -1,0 +1,461 @@
+// The engine view as the program builds it, through OrvPaint::create: the
+// background paper slots and the reference layer with their undo steps and
+// host notices, the hooks the view installs on itself, and the end of a view
+// waiting for its playback tasks.
+#include "api/OrvPaint.h"
+
+#include "ActionManager.h"
+#include "AutoSaveManager.h"
+#include "BackgroundPaper.h"
+#include "DraftEntity.h"
+#include "DrawModel.pb.h"
+#include "EnginePaths.h"
+#include "EngineServices.h"
+#include "IOrvLayerOrGroup.h"
+#include "KeyActionLists.h"
+#include "Layer.h"
+#include "LayerManager.h"
+#include "LayerOrGroupItem.h"
+#include "OrvCanvas.h"
+#include "OrvGLView.h"
+#include "OrvPaintCallback.h"
+#include "OrvPaintView.h"
+#include "PaintContext.h"
+#include "PaintParams.h"
+#include "UndoDataFiles.h"
+#include "ViewSeams.h"
+#include "ViewTransform.h"
+#include "../paint_engine/log_capture.h"
+#include "common/FileHelper.h"
+#include "common/TaskQueueThread.h"
+#include "quick_fixture.h"
+#include "test_env.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QMutex>
+#include <QQuickItem>
+#include <QSemaphore>
+#include <QTest>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+constexpr int kW = 32;
+constexpr int kH = 24;
+
+class Host : public OrvPaintCallback {
+public:
+    void postEvent(const std::function<void()>& fn) override
+    {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::QueuedConnection);
+    }
+    void onDraftProgress(const QString&, int) override {}
+    void showRenderError(bool, const QString&) override {}
+    void showInfo(const QString& text) override { record("toast:" + text); }
+    void showAlert(const QString&) override {}
+    void showWaiting(const QString&) override {}
+    bool canUndoRedoWhenReopen() override { return true; }
+    bool canDiscardWhenExit() override { return false; }
+    void onUpdateLayerList(IOrvLayerOrGroup*, IOrvLayerOrGroup*, bool, bool scroll) override
+    {
+        record(QStringLiteral("list:%1").arg(scroll));
+    }
+    void onChangeCanvas(int w, int h, bool keepRatio, bool snap) override
+    {
+        record(QStringLiteral("canvas:%1x%2:%3:%4").arg(w).arg(h).arg(keepRatio).arg(snap));
+    }
+    void onReferLayerChanged(bool set) override { record(QStringLiteral("refer:%1").arg(set)); }
+
+    void record(const QString& line)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_calls << line;
+    }
+    QStringList calls() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_calls;
+    }
+    void clear()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_calls.clear();
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QStringList m_calls;
+};
+
+class HostItem : public QQuickItem {
+public:
+    explicit HostItem(OrvPaintCallback* callback) : m_callback(callback) { setFlag(ItemHasContents, true); }
+    OrvPaint* view() const { return m_view.load(); }
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
+    {
+        auto* view = static_cast<OrvPaint*>(old);
+        if (!old) {
+            CreatePaintErrorInfo info;
+            view = OrvPaint::create(m_callback, &info);
+            m_view = view;
+            if (!view)
+                return nullptr;
+        }
+        view->setQuickItem(this);
+        const qreal r = window()->effectiveDevicePixelRatio();
+        view->resizeGL(int(width() * r), int(height() * r));
+        view->markDirty(QSGNode::DirtyMaterial);
+        return view;
+    }
+
+private:
+    OrvPaintCallback* m_callback;
+    std::atomic<OrvPaint*> m_view{nullptr};
+};
+
+class PaintViewParts : public orv::test::QuickTest {
+protected:
+    void SetUp() override
+    {
+        QuickTest::SetUp();
+        engineServices().brushManagerInitState = [] { return 1; };
+        host = std::make_unique<HostItem>(&callback);
+        host->setParentItem(window()->contentItem());
+        host->setSize(window()->size());
+        ASSERT_TRUE(showAndWaitForFrame());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, kWaitMs));
+        paint = host->view();
+        view = static_cast<OrvPaintView*>(paint);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, kWaitMs));
+    }
+    void TearDown() override
+    {
+        if (view)
+            onRender([this] {
+                view->context->draft = nullptr;
+                view->openDraftData = nullptr;
+            });
+        host.reset();
+        QuickTest::TearDown();
+        engineServices().brushManagerInitState = nullptr;
+    }
+
+    bool onRender(const std::function<void()>& fn)
+    {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        view->queueEvent([fn, done] {
+            fn();
+            *done = true;
+        }, QStringLiteral("test"), true);
+        return QTest::qWaitFor([&] { return done->load(); }, kWaitMs);
+    }
+    // Every job queued so far has run and what it posted has arrived.
+    bool settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            auto posted = std::make_shared<std::atomic<bool>>(false);
+            if (!onRender([this, posted] { view->postEvent([posted] { *posted = true; }); }))
+                return false;
+            if (!QTest::qWaitFor([&] { return posted->load(); }, kWaitMs))
+                return false;
+        }
+        return true;
+    }
+    void drainIo()
+    {
+        std::promise<void> done;
+        view->context->ioThread->post([&done] { done.set_value(); });
+        done.get_future().wait();
+    }
+
+    // A kW x kH draft with the layers "base" and "top" on key 0, its draft
+    // entity and document record in place, the undo folder named.
+    void openDraft()
+    {
+        orv::paths::setWorkRoot(orv::test::workDir() + "/paint-view-parts");
+        FileHelper::deletePath(orv::paths::undoCacheDir());
+        const QString undoDir = orv::undo::getOrCreateDraftUndoRedoDirPath("parts");
+        ASSERT_TRUE(onRender([&] {
+            PaintContext* c = view->context;
+            c->autoSaveManager->setUndoDataDir(undoDir);
+            c->actionManager->nextActionNumber();
+            ASSERT_TRUE(view->setCanvasTargetsSize(kW, kH));
+            view->addRenderAssist(0, QStringLiteral("canvas"), 0);
+            for (const char* id : {"base", "top"}) {
+                NewLayerParams p;
+                p.id = QString::fromLatin1(id);
+                LayerOrGroupItem* item = c->layerManager->createLayer(p);
+                ASSERT_NE(item, nullptr);
+                item->layer->getCanvas(false)->fillColor(0xff204060u);
+                item->layer->setCanvasContentRect(OrvRect(0, 0, kW, kH), false);
+                c->layerManager->setActiveItem(0, item);
+            }
+            c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
+            c->draft = &draft;
+            view->openDraftData = &draft.autoDrawData;
+            view->currentToolId = TOOL_ID_Brush;
+            view->draftLoaded = true;
+            view->draftReady = true;
+        }));
+        drainIo();
+    }
+
+    IOrvLayerOrGroup* item(const char* id)
+    {
+        IOrvLayerOrGroup* out = nullptr;
+        onRender([&] { out = view->context->layerManager->getItemById(0, QString::fromLatin1(id), false); });
+        return out;
+    }
+    // One undo or redo through the interface, waited for.
+    void step(bool undo)
+    {
+        const int64_t before = view->mLastUndoRedoNano.load();
+        undo ? paint->undo() : paint->redo();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->mLastUndoRedoNano.load() != before; }, kWaitMs));
+        ASSERT_TRUE(settle());
+    }
+    QString referId()
+    {
+        QString id;
+        onRender([&] { id = QString::fromStdString(draft.autoDrawData.referlayerid()); });
+        return id;
+    }
+    int paperIndex()
+    {
+        int index = -1;
+        onRender([&] { index = draft.bgPaper ? draft.bgPaper->index() : 0; });
+        return index;
+    }
+    int undoSteps()
+    {
+        int n = 0;
+        onRender([&] {
+            const KeyActionLists* lists = view->context->actionManager->listsOf(0);
+            n = lists ? int(lists->undo.size()) : 0;
+        });
+        return n;
+    }
+
+    LogCapture log;
+    Host callback;
+    DraftEntity draft;
+    std::unique_ptr<HostItem> host;
+    OrvPaint* paint = nullptr;
+    OrvPaintView* view = nullptr;
+};
+
+// --- Background paper ---
+
+TEST_F(PaintViewParts, APaperPreviewCommittedRecordsOneStepThatUndoAndRedoReplay)
+{
+    openDraft();
+    ASSERT_EQ(paperIndex(), 0);
+    BackgroundPaper* two = backgroundPaperByIndex(2);
+    BackgroundPaper* three = backgroundPaperByIndex(3);
+    ASSERT_EQ(two->index(), 2);
+    ASSERT_EQ(three->index(), 3);
+    const int before = undoSteps();
+
+    paint->setBgPaper(two);
+    paint->setBgPaper(three);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(paperIndex(), 3);
+    EXPECT_EQ(undoSteps(), before) << "a preview records nothing";
+    int shownKind = -1;
+    ASSERT_TRUE(onRender([&] { shownKind = view->context->params->paperType; }));
+    EXPECT_EQ(shownKind, 3) << "the render pass shows the previewed paper";
+
+    paint->endBgPaper(true);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(paperIndex(), 3);
+    EXPECT_EQ(undoSteps(), before + 1);
+    int stored = -1;
+    ASSERT_TRUE(onRender([&] { stored = draft.autoDrawData.bgpaperdata().index(); }));
+    EXPECT_EQ(stored, 3);
+
+    std::atomic<int> answered{-2};
+    paint->getBgPaper([&](BackGroundParams* p) { answered = p ? p->getIndex() : -1; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered.load() != -2; }, kWaitMs));
+    EXPECT_EQ(answered.load(), 3);
+
+    ASSERT_NO_FATAL_FAILURE(step(true));
+    EXPECT_EQ(paperIndex(), 0) << "undo of the first paper takes it away";
+    EXPECT_TRUE(callback.calls().contains("toast:撤销设置背景纹理"));
+    ASSERT_NO_FATAL_FAILURE(step(false));
+    EXPECT_EQ(paperIndex(), 3);
+    EXPECT_TRUE(callback.calls().contains("toast:恢复设置背景纹理"));
+}
+
+TEST_F(PaintViewParts, ACancelledOrUnchangedPaperEditLeavesNoStep)
+{
+    openDraft();
+    const int before = undoSteps();
+    // Without an open edit the end does nothing.
+    paint->endBgPaper(true);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(undoSteps(), before);
+
+    paint->setBgPaper(backgroundPaperByIndex(4));
+    paint->setBgPaper(backgroundPaperByIndex(5));
+    paint->endBgPaper(false);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(paperIndex(), 0) << "cancelling brings back the paper of the start";
+    EXPECT_EQ(undoSteps(), before);
+
+    // Choosing the starting paper again and confirming records nothing.
+    paint->setBgPaper(backgroundPaperByIndex(4));
+    paint->setBgPaper(backgroundPaperByIndex(0));
+    paint->endBgPaper(true);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(paperIndex(), 0);
+    EXPECT_EQ(undoSteps(), before);
+}
+
+// --- Reference layer ---
+
+TEST_F(PaintViewParts, TheReferenceLayerTogglesRecordsAndTellsTheHost)
+{
+    openDraft();
+    IOrvLayerOrGroup* base = item("base");
+    IOrvLayerOrGroup* top = item("top");
+    ASSERT_NE(base, nullptr);
+    ASSERT_NE(top, nullptr);
+    const int before = undoSteps();
+
+    paint->changeReferLayer(base);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(referId(), "base");
+    paint->changeReferLayer(top);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(referId(), "top");
+    paint->changeReferLayer(top); // the current one again clears it
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(referId(), "");
+    EXPECT_EQ(undoSteps(), before + 3);
+    const QStringList calls = callback.calls();
+    EXPECT_EQ(calls.filter("refer:"), QStringList({"refer:1", "refer:1", "refer:0"}));
+
+    struct Case {
+        bool undo;
+        const char* id;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {true, "top", "toast:撤销关闭参考"},   {true, "base", "toast:撤销修改参考"},
+        {true, "", "toast:撤销打开参考"},      {false, "base", "toast:恢复打开参考"},
+        {false, "top", "toast:恢复修改参考"}, {false, "", "toast:恢复关闭参考"},
+    };
+    for (const Case& c : cases) {
+        callback.clear();
+        ASSERT_NO_FATAL_FAILURE(step(c.undo));
+        EXPECT_EQ(referId(), QString::fromLatin1(c.id)) << c.notice;
+        EXPECT_TRUE(callback.calls().contains(QString::fromUtf8(c.notice))) << c.notice;
+        EXPECT_EQ(callback.calls().filter("refer:"),
+                  QStringList(QStringLiteral("refer:%1").arg(*c.id != 0)))
+            << c.notice;
+    }
+}
+
+TEST_F(PaintViewParts, ADeletedItemClearsTheReference)
+{
+    openDraft();
+    paint->changeReferLayer(item("base"));
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(referId(), "base");
+    paint->changeReferLayer(nullptr);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(referId(), "");
+}
+
+// --- Hooks the view installs on itself ---
+
+TEST_F(PaintViewParts, TheViewsOwnHooksAreInstalledAndReachTheHost)
+{
+    openDraft();
+    bool checked = false;
+    ASSERT_TRUE(onRender([&] {
+        for (const orv::seams::Seam& seam : orv::seams::kSeams) {
+            if (seam.installer == "OrvPaintView::OrvPaintView") {
+                EXPECT_TRUE(orv::seams::isInstalled(*view, seam.name)) << std::string(seam.name);
+                checked = true;
+            }
+        }
+    }));
+    EXPECT_TRUE(checked);
+
+    callback.clear();
+    ASSERT_TRUE(onRender([&] {
+        view->onLayerTreeChanged();
+        view->resizeLinks.onChangeCanvas(40, 30, true, false);
+    }));
+    ASSERT_TRUE(settle());
+    const QStringList calls = callback.calls();
+    EXPECT_TRUE(calls.contains("list:1")) << calls.join(',').toStdString();
+    EXPECT_TRUE(calls.contains("canvas:40x30:1:0")) << calls.join(',').toStdString();
+
+    // A resize stores the new size and rate type in the draft's info record.
+    int stored[3] = {0, 0, 0};
+    ASSERT_TRUE(onRender([&] {
+        view->resizeRect[0] = 0;
+        view->resizeRect[1] = 0;
+        view->resizeRect[2] = 20;
+        view->resizeRect[3] = 16;
+        view->currentToolId = TOOL_ID_Change_Canvas;
+        ASSERT_TRUE(view->applyChangeCanvas());
+        stored[0] = draft.autoDrawData.canvaswidth();
+        stored[1] = draft.autoDrawData.canvasheight();
+        stored[2] = int(draft.autoDrawData.canvasratetype());
+    }));
+    drainIo();
+    EXPECT_EQ(stored[0], 20);
+    EXPECT_EQ(stored[1], 16);
+    EXPECT_EQ(stored[2], 7);
+}
+
+// --- Playback tasks and the end of the view ---
+
+TEST_F(PaintViewParts, TheViewsEndWaitsForItsPlaybackTasks)
+{
+    // The log keeps the lines of earlier views: count this view's end.
+    static const QString kEnded = QStringLiteral("OrvPaintView析构");
+    auto ends = [] { return LogCapture::lines().filter(kEnded).size(); };
+    const int endsBefore = ends();
+    // A task counted in before it starts, as playback tasks are; it holds
+    // until the view's end is seen waiting for it.
+    auto count = std::make_shared<OrvPaintView::PlayTaskCount>(view->playLock);
+    OrvPaintView::PlayLock* lock = &view->playLock;
+    std::atomic<bool> sawWaiting{false};
+    std::atomic<bool> endLoggedWhileRunning{false};
+    std::atomic<bool> taskEnded{false};
+    QThreadPool::globalInstance()->start([=, &sawWaiting, &endLoggedWhileRunning, &taskEnded]() mutable {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (lock->waiters() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        sawWaiting = lock->waiters() == 1;
+        endLoggedWhileRunning = ends() != endsBefore;
+        taskEnded = true;
+        count->release();
+    });
+    view = nullptr;
+    host.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ends() == endsBefore + 1; }, 30000));
+    EXPECT_TRUE(taskEnded.load());
+    EXPECT_TRUE(sawWaiting.load());
+    EXPECT_FALSE(endLoggedWhileRunning.load());
+    QThreadPool::globalInstance()->waitForDone(kWaitMs);
+}
+
+} // namespace
