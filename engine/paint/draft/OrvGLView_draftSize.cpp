@@ -35,24 +35,6 @@ bool reallocate(OrvCanvas*& canvas, PaintContext* context, int width, int height
     return canvas->resize(width, height, format);
 }
 
-OrvGLView::DraftSettings::Paper paperSettingsOf(const BackgroundPaper* paper)
-{
-    OrvGLView::DraftSettings::Paper out;
-    if (!paper || paper->index() <= 0)
-        return out;
-    out.alpha = paper->alphaPercent();
-    out.light = paper->lightPercent();
-    out.shadow = paper->shadowPercent();
-    out.deposition = paper->depositionPercent();
-    out.scale = paper->scalePercent();
-    out.texturePath1 = paper->texturePath();
-    out.texturePath2 = paper->secondTexturePath();
-    out.depositionOn = !out.texturePath2.isEmpty();
-    out.type = paper->index();
-    out.kind = paper->paperType();
-    return out;
-}
-
 DrawData& currentRecord(DraftEntity& d)
 {
     return d.autoDrawData.v2data() ? d.autoDrawData : d.drawData;
@@ -137,7 +119,7 @@ void OrvGLView::installDraftHooks()
         settings.bgColor = uint32_t(cur.bgcolor());
         settings.bgIsHide = cur.bgishide();
     }
-    settings.bgPaper = paperSettingsOf(d->bgPaper.get());
+    settings.bgPaper = DraftSettings::Paper::of(d->bgPaper.get());
     draftSettings = settings;
     if (params) {
         params->pixelCanvas = settings.pixelCanvas;
@@ -261,7 +243,7 @@ void OrvGLView::setCanvasBackground(int canvasKey, bool lightTable, float lightT
     draftSettings->touguangtaiOpacity = lightTableOpacity;
     draftSettings->bgIsHide = hidden;
     draftSettings->bgColor = bgColor;
-    draftSettings->bgPaper = paperSettingsOf(d->bgPaper.get());
+    draftSettings->bgPaper = DraftSettings::Paper::of(d->bgPaper.get());
     renderCanvas(nullptr, canvasKey);
     if (!record)
         return;
@@ -281,4 +263,22 @@ void OrvGLView::hideAaBrushForPixelCanvas()
         library();
     if (aaBrushHider)
         aaBrushHider();
+}
+
+OrvGLView::DraftSettings::Paper OrvGLView::DraftSettings::Paper::of(const BackgroundPaper* paper)
+{
+    Paper out;
+    if (!paper || paper->index() <= 0)
+        return out;
+    out.alpha = paper->alphaPercent();
+    out.light = paper->lightPercent();
+    out.shadow = paper->shadowPercent();
+    out.deposition = paper->depositionPercent();
+    out.scale = paper->scalePercent();
+    out.texturePath1 = paper->texturePath();
+    out.texturePath2 = paper->secondTexturePath();
+    out.depositionOn = !out.texturePath2.isEmpty();
+    out.type = paper->index();
+    out.kind = paper->paperType();
+    return out;
 }

@@ -122,13 +122,13 @@ void OrvGLView::initDraft_called_by_iothread()
             c->errorMessage = orv::open::kPsdUnavailable;
         } else if (!d->createFromGifPath.isEmpty()) {
             word = QStringLiteral("gif");
-            initByGif();
+            initByGif(d->createFromGifPath);
         } else if (d->createFromImagePath.isEmpty()) {
             word = QStringLiteral("normal");
             logEntry = openBlankCanvas_called_by_iothread();
         } else {
             word = QStringLiteral("img");
-            initByImage();
+            initByImage(d->createFromImagePath);
         }
         if (word == QLatin1String("gif") || word == QLatin1String("img")) {
             c->showProgress(95);
@@ -196,10 +196,10 @@ bool OrvGLView::openBlankCanvas_called_by_iothread()
                 std::lock_guard<std::mutex> lock(d->infoMutex);
                 d->autoDrawData.set_wigglydraw(true);
             }
-            for (int i = 0; i < 3; ++i) {
+            for (int i = 0; i < 3; ++i)
                 made = addLayer(key, user, 0, QString(), false, kTreeEditVersion, false, false) != nullptr && made;
-                addNewFrameFromCurrentLayers(key, 0, nullptr, false, false);
-            }
+            // One legacy frame per layer: the call adds a frame for every layer there is.
+            addNewFrameFromCurrentLayers(key, 0, nullptr, false, false);
         } else if (!d->isAnimDraft) {
             made = addLayer(key, user, 0, QString(), false, kTreeEditVersion, false, false) != nullptr;
         }

@@ -123,37 +123,19 @@ void OrvGLView::renderChangeCanvas()
     const Vec2 bl = toView(*vt, resizeRect[0], resizeRect[3]);
 
     if (currentToolId == TOOL_ID_Change_Image) {
-        OrvCanvas* composite = params->mainLayer ? params->mainLayer->getCanvas(false) : nullptr;
-        if (composite) {
-            GLint framebuffer = 0;
-            glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-            PresentParams present;
-            present.viewport[0] = viewportX;
-            present.viewport[1] = viewportY;
-            present.viewport[2] = viewportWidth;
-            present.viewport[3] = viewportHeight;
-            present.framebuffer = GLuint(framebuffer);
-            present.surroundColor = params->workspaceColor;
-            present.surroundColor2 = params->workspaceColor2;
-            present.bgColor = params->bgColor;
-            present.bgVisible = params->bgVisible;
-            present.canvasWidth = canvasWidth;
-            present.canvasHeight = canvasHeight;
-            // The view's canvas quad with each vertex moved to the frame
-            // corner it stands for, so the texture corners still match.
-            float mapped[18];
-            const float* canvasQuad = vt->canvasVertices();
-            for (int i = 0; i < 6; ++i) {
-                const bool right = canvasQuad[i * 3] > float(canvasWidth) / 2;
-                const bool bottom = canvasQuad[i * 3 + 1] > float(canvasHeight) / 2;
-                const Vec2& v = right ? (bottom ? br : tr) : (bottom ? bl : tl);
-                mapped[i * 3] = v.x;
-                mapped[i * 3 + 1] = v.y;
-                mapped[i * 3 + 2] = 0;
-            }
-            context->layerManager->compositor->presentCanvasInto(present, *composite, mapped);
-            glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
+        // The view's canvas quad with each vertex moved to the frame corner
+        // it stands for, so the texture corners still match.
+        float mapped[18];
+        const float* canvasQuad = vt->canvasVertices();
+        for (int i = 0; i < 6; ++i) {
+            const bool right = canvasQuad[i * 3] > float(canvasWidth) / 2;
+            const bool bottom = canvasQuad[i * 3 + 1] > float(canvasHeight) / 2;
+            const Vec2& v = right ? (bottom ? br : tr) : (bottom ? bl : tl);
+            mapped[i * 3] = v.x;
+            mapped[i * 3 + 1] = v.y;
+            mapped[i * 3 + 2] = 0;
         }
+        presentCanvas(mapped);
     } else {
         presentCanvas();
     }

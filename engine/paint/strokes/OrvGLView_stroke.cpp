@@ -306,25 +306,27 @@ void OrvGLView::touchEnd(int, float x, float y, float pressure, float pressureSc
     resetStrokeScratch(resetTouchMode);
 }
 
-void OrvGLView::reportStrokeEnd(const Brush& used)
+int OrvGLView::strokeToolKind() const
 {
-    int kind = 0;
     switch (currentToolId) {
     case TOOL_ID_Brush:
-        kind = 1;
-        break;
+        return 1;
     case TOOL_ID_Eraser:
-        kind = 2;
-        break;
+        return 2;
     case TOOL_ID_Tumo:
-        kind = 3;
-        break;
+        return 3;
     case TOOL_ID_Leaf:
-        kind = leafDrawingMode ? 4 : 5;
-        break;
+        return leafDrawingMode ? 4 : 5;
     default:
-        return;
+        return 0;
     }
+}
+
+void OrvGLView::reportStrokeEnd(const Brush& used)
+{
+    const int kind = strokeToolKind();
+    if (kind == 0)
+        return;
     PaintEngine* engine = PaintEngine::getInstance();
     const uint32_t color = engine->useForeColor ? engine->foreColor : engine->backColor;
     auto brushCopy = std::make_shared<Brush>(used);

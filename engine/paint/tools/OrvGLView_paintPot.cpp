@@ -325,23 +325,7 @@ void OrvGLView::handlePaintPot(OrvTouchEvent* event, bool fromFill)
     fill.inLayerMask = item->isLayer() && item->layer && item->layer->maskEditing && item->layer->maskCanvas;
     paintPotFillColor(fill);
 
-    int kind = 0;
-    switch (currentToolId) {
-    case TOOL_ID_Brush:
-        kind = 1;
-        break;
-    case TOOL_ID_Eraser:
-        kind = 2;
-        break;
-    case TOOL_ID_Tumo:
-        kind = 3;
-        break;
-    case TOOL_ID_Leaf:
-        kind = leafDrawingMode ? 4 : 5;
-        break;
-    default:
-        break;
-    }
+    const int kind = strokeToolKind();
     OrvPaintCallback* host = m_callback;
     const Brush* current = engine->getCurrentBrush(key);
     if (host) {

@@ -154,8 +154,13 @@ void OrvGLView::resetDeformState()
 {
     mEditState = 0;
     mDeformController.reset();
-    // Only a placed image owns its source texture; none is opened here yet.
+    // Only a placed picture owns its source texture.
+    if (mDeformSourceOwned)
+        delete mDeformSource;
+    mDeformSourceOwned = false;
     mDeformSource = nullptr;
+    mPlaceImage.reset();
+    mPlaceJpeg = false;
     mDeformItems.clear();
     mDeformActiveItem = nullptr;
     mDeformContentType = 2;
@@ -165,7 +170,6 @@ void OrvGLView::resetDeformState()
 
 void OrvGLView::endPlacePhoto(bool commit, const std::function<void(QString& fileName, QString& md5)>& storedImage)
 {
-    (void)storedImage;
     const int key = currentKey(context);
     LayerManager* layers = context ? context->layerManager : nullptr;
     if (mDeformContentType == 2)
@@ -181,8 +185,12 @@ void OrvGLView::endPlacePhoto(bool commit, const std::function<void(QString& fil
         ++it;
     }
     LayerOrGroupItem* active = layers ? layers->getActiveItem(key) : nullptr;
-    if (!mDeformSource || !active || targets.empty() || !mDeformController || mDeformContentType != 2) {
-        if (mDeformController && mDeformContentType != 2)
+    const bool picture = mDeformContentType == 0 || mDeformContentType == 1;
+    // A picture goes into a layer's pixels or mask only.
+    const bool noPlaceTarget = picture && active && (!active->isLayer() || !active->layer);
+    if (!mDeformSource || !active || targets.empty() || !mDeformController || (!picture && mDeformContentType != 2)
+        || noPlaceTarget) {
+        if (mDeformController && !picture && mDeformContentType != 2)
             OrvLog("OrvGLView::endPlacePhoto", __LINE__,
                    QStringLiteral("endPlacePhoto: content type %1 is not committed here").arg(mDeformContentType));
         resetDeformState();
@@ -190,7 +198,8 @@ void OrvGLView::endPlacePhoto(bool commit, const std::function<void(QString& fil
     }
     DeformController& controller = *mDeformController;
     controller.refreshMesh();
-    OrvRect changed = controller.boundingRect(true);
+    // A placed picture does not leave a place behind.
+    OrvRect changed = controller.boundingRect(!picture);
     clampToCanvas(changed);
     OrvRect placed = controller.boundingRect(false);
     clampToCanvas(placed);
@@ -198,8 +207,14 @@ void OrvGLView::endPlacePhoto(bool commit, const std::function<void(QString& fil
                       std::ceil(changed.bottom));
     mEditState = 0;
     // An untouched transform changes no pixel: nothing to draw or record.
-    if (!commit || isIdentity(controller.currentDeformation()) || changed.isEmpty()) {
+    // An untouched placement still draws its picture in.
+    if (!commit || (!picture && isIdentity(controller.currentDeformation())) || changed.isEmpty()) {
         resetDeformState();
+        return;
+    }
+    if (picture) {
+        const bool toMask = !mDeformToNewLayer && active->isMaskActive();
+        commitPlacedPicture(key, active, changed, placed, toMask, storedImage);
         return;
     }
     OrvLog("OrvGLView::endPlacePhoto", __LINE__,

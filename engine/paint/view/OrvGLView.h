@@ -319,6 +319,9 @@ public:
     bool eraserSwitched = false;     // the press switched to an eraser for the pen's eraser end
     // The host's end-of-stroke call for the drawing tools.
     void reportStrokeEnd(const class Brush& used);
+    // The brush kind the host is told for the current tool: 1 brush, 2
+    // eraser, 3 smudge, 4 or 5 leaf; 0 for a tool that draws no stroke.
+    int strokeToolKind() const;
     bool strokeSmear = false; // the running stroke reads the canvas under it
     bool smudgeSourceTaken = false; // the stroke buffers hold a copy of its target
     OrvRect leafRect;         // canvas pixels of the leaf drawn by the last move
@@ -992,8 +995,13 @@ public:
     // [open members]
 
     // --- Images and GIFs as new drafts (engine/paint/draft/OrvGLView_openImage.cpp) ---
-    void initByImage();
-    void initByGif();
+    // IO thread, inside the opening of a new draft: sizes the draft from the
+    // picture (or the GIF's first frame) and places it, each GIF frame in a
+    // layer of its own; failures go to the load-error text.
+    void initByImage(const QString& path);
+    void initByGif(const QString& path);
+    bool savePhotosAsJpeg = false; // the host's save-pictures-as-JPEG setting
+    QImage placePhotoImage;        // render thread: the last placed picture
     // [image members]
 
     // --- Saving the open draft (engine/paint/draft/OrvGLView_save*.cpp) ---
@@ -1255,6 +1263,34 @@ public:
     int32_t mDeformContentType = 2;
     class GLTexture* mDeformSource = nullptr; // not owned for layer content
     std::shared_ptr<OrvCanvas> deformScratch;  // canvas size: the deformed plane before it goes back
+
+    // Placing a picture (OrvGLView_placePhoto.cpp): content type 0 fits it
+    // to the canvas, enlarged when smaller; 1 only shrinks it. The picture
+    // is copied for the upload. The commit is endPlacePhoto's.
+    void beginPlacePhoto(QImage* image, int type, bool jpeg, bool newLayer);
+    // The draft's picture count up (or down) by one; the modification time.
+    qint64 adjustPicCount(bool increase);
+    // Stores the picture as a new file of the draft's photos folder; its
+    // name and MD5, both empty when it could not be written. The name is a
+    // new UUID: 32 hex digits, or with hyphens in the opener's form.
+    bool storePlacedPicture(const QImage& image, bool jpeg, QString& fileName, QString& md5,
+                            bool hyphenated = false) const;
+    QString photosFolder() const;
+    // endPlacePhoto's commit of a placement: the stored copy, the record with
+    // the pre-edit pixels, the picture drawn in. changed and placed are
+    // canvas pixels: what may change and where the picture lands.
+    void commitPlacedPicture(int key, LayerOrGroupItem* active, const OrvRect& changed, const OrvRect& placed,
+                             bool toMask, const std::function<void(QString& fileName, QString& md5)>& storedImage);
+    std::unique_ptr<QImage> mPlaceImage; // the view interface's copy, freed by the teardown
+    bool mPlaceJpeg = false;
+    bool mDeformSourceOwned = false;     // the uploaded picture of a placement
+    bool mImageOpened = false;           // the draft was opened from a picture
+    // Posted to the host when a placement on a group is refused while the
+    // transform tool is current: back to the previous tool.
+    std::function<void()> placeRestoreTool;
+    // Posted when a placement opens on a draft opened from a picture: the
+    // transform tool becomes current.
+    std::function<void()> placeSelectTransformTool;
     // [transform members]
 
     // --- Fields (the view's data) ---
@@ -1329,6 +1365,9 @@ public:
             int32_t kind = 0;
             QString texturePath1; // the paper image
             QString texturePath2; // the deposition image
+            // What the render pass shows of a paper; no paper (or the plain
+            // background, index 0) shows none.
+            static Paper of(const class BackgroundPaper* paper);
         } bgPaper;
     };
     std::optional<DraftSettings> draftSettings; // render thread
@@ -1549,7 +1588,9 @@ private:
     void createUndoMachinery();
     // Teardown: no further IO job is accepted and those queued have ended.
     void stopUndoMachinery(const class QElapsedTimer& timer);
-    void presentCanvas();
+    // canvasQuad: the canvas drawn into these view-pixel vertices (six, xyz)
+    // instead of its place in the view.
+    void presentCanvas(const float* canvasQuad = nullptr);
     void fillFrameInputs(RenderAssist& assist, Layer* target);
     // False without a current brush, when the frame stops; a frame into an
     // explicit target goes on without one.

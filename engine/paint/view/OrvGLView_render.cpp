@@ -265,7 +265,7 @@ void OrvGLView::setTouguangtaiOpacity(int, float opacity, bool)
     renderCanvas(nullptr, -1);
 }
 
-void OrvGLView::presentCanvas()
+void OrvGLView::presentCanvas(const float* canvasQuad)
 {
     PaintParams* params = context->params;
     OrvCanvas* composite = params->mainLayer ? params->mainLayer->getCanvas(false) : nullptr;
@@ -285,7 +285,10 @@ void OrvGLView::presentCanvas()
     present.bgVisible = params->bgVisible;
     present.canvasWidth = canvasWidth;
     present.canvasHeight = canvasHeight;
-    context->layerManager->compositor->presentCanvas(present, *composite);
+    if (canvasQuad)
+        context->layerManager->compositor->presentCanvasInto(present, *composite, canvasQuad);
+    else
+        context->layerManager->compositor->presentCanvas(present, *composite);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
 }
 

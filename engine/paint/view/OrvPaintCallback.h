@@ -72,6 +72,10 @@ public:
     // Settings read once by the view's constructor.
     virtual bool canUndoRedoWhenReopen() = 0;
     virtual bool canDiscardWhenExit() = 0;
+    // Asked on the paint context's IO thread when a GIF becomes a new draft,
+    // with its length in seconds: true opens it as a track-timeline
+    // animation, false as a legacy frame list.
+    virtual bool openGifByNewAnim(double lengthSec) { return false; }
 
     // Input records come back to their allocator, which deletes them.
     virtual void releaseEvents(const QList<OrvEvent*>& events) { qDeleteAll(events); }

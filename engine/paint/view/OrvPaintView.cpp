@@ -27,6 +27,7 @@ OrvPaintView::OrvPaintView(OrvPaintCallback* callback) : OrvGLView(callback)
     // layer list, scrolled to the active item.
     onLayerTreeChanged = [this] { notifyUpdateLayerList(false, true); };
     installResizeLinks();
+    installToolModeLinks();
     becomeCurrentView();
     qCInfo(lcOrvView).noquote() << "OrvPaintView构造================================================================================";
     qCInfo(lcOrvView).noquote() << "OrvPaintView::OrvPaintView";

@@ -11,6 +11,47 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+
+// The host's filter settings for setFilter; read on the caller's thread
+// only, never kept. Curves are channel-major (256 values a channel), the
+// gradient lookup entry-major (four floats an entry).
+struct FilterParams {
+    int32_t type = 0;
+    bool isBrushMode = false;
+    bool showRaw = false;
+    float simpleStrength = 0;
+    float hsvcHue = 0, hsvcSaturation = 0, hsvcBrightness = 0, hsvcContrast = 0;
+    int32_t gaussianBlurStep = 0, gaussianBlurSize = 0;
+    bool gridGetLine = false;
+    float gridEdgeW = 0, gridDist = 0;
+    bool gridColorGrid = false;
+    float grainStrength = 0;
+    int32_t grainVer = 0;
+    bool grainColorful = false;
+    int32_t bloomSpreadten = 0;
+    float bloomLighten = 0;
+    int32_t mosaicSize = 0;
+    float sharpenSharpness = 0;
+    float dispersionStrength = 0, dispersionCenterX = 0, dispersionCenterY = 0;
+    float colorBalanceShadowR = 0, colorBalanceShadowG = 0, colorBalanceShadowB = 0;
+    float colorBalanceMidtonesR = 0, colorBalanceMidtonesG = 0, colorBalanceMidtonesB = 0;
+    float colorBalanceHighlightdR = 0, colorBalanceHighlightdG = 0, colorBalanceHighlightdB = 0;
+    bool colorBalancePreserveLuminosity = false;
+    int32_t curvesRGBA = 0;
+    uint8_t curves[4 * 256] = {};
+    float gradientStrength = 0;
+    float gradientLookup[256 * 4] = {};
+    float motionBlurAngle = 0, motionBlurDist = 0;
+    float perspBlurStrength = 0, perspBlurRadius = 0, perspBlurCenterX = 0, perspBlurCenterY = 0;
+    int32_t noiseBlurType = 0;
+    bool noiseBlurSingleColor = false, noiseBlurBlendColor = false;
+    float noiseBlurScale = 0, noiseBlurStrength = 0, noiseBlurFrequence = 0, noiseBlurTurbulence = 0;
+    float halftoneSize = 0;
+    int32_t halftoneType = 0;
+    float findEdgeWidth = 0;
+    float glitchHeight = 0, glitchStength = 0, glitchOffset = 0;
+};
 
 // The canvas view that OrvPaint::create hands to the host. It is the current
 // view from its construction on, until a newer view takes over or it is
@@ -147,9 +188,6 @@ public:
     void switchToolWithEraser() override;
     void switchBrushWithEraser() override;
     QPointF getLastTouchEndPos() override;
-    // Not built yet; refused as a view without a draft refuses it: the
-    // callback still runs on the async-call thread.
-    void fillAtPosition(int x, int y, std::function<void()> done) override;
 
     // Posts the switch without a readiness test of its own.
     void setCurrentToolId(TOOL_ID toolId, bool force);
@@ -157,6 +195,79 @@ public:
     void setCurrentToolIdInGLThread(TOOL_ID toolId, bool force);
     void resetToolId(int toolId) override;                     // 241
     void backwardToolId(int toolId, int previousToolId) override; // 242
+
+    // --- Tool modes (OrvPaintView_toolModes.cpp) ---
+    // Filters, the paint bucket, selections, the free transform, the canvas
+    // size mode and the view's zoom and rotation. The liquify, leaf fill,
+    // mirror, shape, guide and gradient slots keep the interface's refusal
+    // until their tools exist.
+    void beginFilter(IOrvLayerOrGroup* item) override;                         // 83
+    void setFilter(FilterParams* params) override;                             // 84
+    void endFilter(bool save, bool executeBackward) override;                  // 85
+    void closeFilter() override;                                               // 86
+    void setPaintPotParams(int samplerType, bool fill, bool anti, int expand, int tolerance) override; // 87
+    void fillAtPosition(int x, int y, std::function<void()> done) override;    // 88
+    void beginSelectArea() override;                                           // 107
+    void setSelectAreaParams(SelectType type, bool add) override;              // 108
+    void setSelectMagicParams(float expand, float tolerance, int samplerType, bool anti,
+                              bool pickContinue) override;                     // 109
+    void setSelectStandard(bool standard) override;                            // 110
+    void selectReverse() override;                                             // 111
+    void endSelectArea(bool selectOrClear, bool copyOrCut) override;           // 112
+    void createSelectAreaFromLayer(IOrvLayerOrGroup* item) override;           // 113
+    void beginDeform() override;                                               // 114
+    void setDeformParams(DeformType type, bool newLayer, DeformationSampleType sampleType) override; // 115
+    void deformFlip(bool hori) override;                                       // 116
+    void deformReset() override;                                               // 117
+    void endDeform(bool submit) override;                                      // 118
+    void transDeform(float dx, float dy) override;                             // 119
+    void beginChangeCanvas() override;                                         // 123
+    void setChangeCanvasParams(int w, int h, bool keepRatio, bool align) override; // 124
+    void resetChangeCanvas() override;                                         // 125
+    void endChangeCanvas(bool submit) override;                                // 126
+    void setScaleType(bool big, bool fitScreen) override;                      // 127
+    void beginScale(bool big) override;                                        // 128
+    void endScale() override;                                                  // 129
+    void rotCanvas(bool aroundViewCenter, bool aroundCanvasCenter, bool aroundMouse, float rad) override; // 130
+    void uprightCanvas(bool aroundViewCenter, bool aroundCanvasCenter, bool aroundMouse, bool fitView) override; // 131
+
+    // Render thread: closes an open free transform, committing it or not;
+    // with switchTool the tool goes back to where the transform came from.
+    void endDeformSync(bool commit, bool switchTool);
+    // Render thread: the selection tool's mode on the canvas key.
+    void beginLayerSelection(int key);
+    // What the tool modes need of parts built elsewhere; unset, the step is
+    // refused with a log line.
+    struct ToolModeLinks {
+        // Lifts the selected content into a free transform, copied or cut;
+        // true when a transform is open afterwards. Render thread.
+        std::function<bool(bool copy)> beginDeformSelection;
+    };
+    ToolModeLinks toolModeLinks;
+
+    // Where the open free transform came from: 2 none, 3 a selection or a
+    // layer's content, else the kind of a placed image (0 imported).
+    int32_t transformSource = 2;
+    // The paint bucket's fill flag and the magic wand's settings, kept for
+    // the tools that read them.
+    bool paintPotFill = true;
+    struct MagicWandSettings {
+        float expand = 0;
+        float tolerance = 0;
+        int samplerType = 0;
+        bool anti = true;
+        bool pickContinue = true;
+    } magicWandSettings;
+    bool selectAdd = false;      // render thread
+    bool selectStandard = false; // render thread
+    // Slider throttling of setFilter.
+    std::atomic<int64_t> setFilterPosted{0};
+    std::atomic<int64_t> setFilterHandled{0};
+    int64_t setFilterLastApplied = 0; // steady ns, render thread
+    // Zoom gesture: -1 idle, 0 zooming out, 1 zooming in; start in ms.
+    std::atomic<int32_t> scaleDirection{-1};
+    std::atomic<int64_t> scaleStartMs{0};
+    std::atomic<bool> zoomToolIn{true}; // the zoom tool's direction
 
     // The layer gate: layer edits are refused with a toast while the
     // current tool state does not allow them.
@@ -227,6 +338,15 @@ private:
                      std::function<void(const QString& id, const Envelope&)> fn);
     void postToolChanged();
     void undoRedoStep(bool undo);
+    // Tool modes, render thread.
+    struct FilterRequest;
+    void applyFilterRequest(const std::shared_ptr<FilterRequest>& request, bool throttled);
+    void applyPendingFilter();
+    std::shared_ptr<FilterRequest> pendingFilter; // the newest request held back by the throttle
+    bool filterShowRaw = false;
+    void changeCanvasFrameReset(bool keepFlags);
+    QPointF rotationPivot(const class ViewTransform& vt, bool canvasCentre, bool pointer) const;
+    void installToolModeLinks();
 
     // Interactive edits, render thread only.
     float layerAlphaStart = -1.0f;

@@ -25,24 +25,6 @@ bool samePaper(const BackgroundPaper* a, const BackgroundPaper* b)
     return isSameBackgroundPaper(a, b);
 }
 
-OrvGLView::DraftSettings::Paper renderPaperOf(const BackgroundPaper* paper)
-{
-    OrvGLView::DraftSettings::Paper out;
-    if (isPlain(paper))
-        return out;
-    out.alpha = paper->alphaPercent();
-    out.light = paper->lightPercent();
-    out.shadow = paper->shadowPercent();
-    out.deposition = paper->depositionPercent();
-    out.scale = paper->scalePercent();
-    out.texturePath1 = paper->texturePath();
-    out.texturePath2 = paper->secondTexturePath();
-    out.depositionOn = !out.texturePath2.isEmpty();
-    out.type = paper->index();
-    out.kind = paper->paperType();
-    return out;
-}
-
 } // namespace
 
 bool OrvPaintView::getBgVisible() { return readyFor("getBgVisible") && !backgroundHidden(); }
@@ -161,7 +143,7 @@ void OrvGLView::changeBgPaper(int key, int userId, int frameId, const Background
             else
                 backgroundPaperToData(paper, openDraftData->mutable_bgpaperdata());
         }
-        const DraftSettings::Paper shown = renderPaperOf(currentBgPaper());
+        const DraftSettings::Paper shown = DraftSettings::Paper::of(currentBgPaper());
         if (draftSettings) {
             draftSettings->bgPaper = shown;
         } else if (PaintParams* params = context->params) {

@@ -104,11 +104,11 @@ void OrvPaintView::setLineSmooth(float strength)
 {
     if (!readyFor("setLineSmooth"))
         return;
-    // The touch module's line smoothing is not part of this view yet; the
-    // job keeps the slot's place in the queue.
-    queueEvent([strength] {
-        OrvLog("OrvPaintView::setLineSmooth", __LINE__,
-               QStringLiteral("setLineSmooth %1 refused: no touch module").arg(strength));
+    PaintContext* const owner = context;
+    queueEvent([this, owner, strength] {
+        // A job left from an earlier draft's context smooths nothing.
+        if (context == owner)
+            setLineSmoothInGLThread(strength);
     }, QString(), false);
 }
 
@@ -184,8 +184,13 @@ void OrvPaintView::resetToolId(int toolId)
 
 void OrvPaintView::backwardToolId(int toolId, int previous)
 {
-    if (currentToolId == toolId)
-        resetToolId(previous);
+    // A tool mode ended: leave its tool for the brush, or enter the current
+    // tool again (read when the switch runs); the switch is a later job.
+    const int current = currentToolId;
+    if (current == toolId || current == previous)
+        delay(0, [this] { setCurrentToolId(TOOL_ID_Brush, true); });
+    else
+        delay(0, [this] { setCurrentToolId(TOOL_ID(currentToolId), true); });
 }
 
 TOOL_ID OrvPaintView::getCurrentToolId() { return readyFor("getCurrentToolId") ? TOOL_ID(currentToolId) : TOOL_ID_Brush; }
@@ -256,10 +261,3 @@ QPointF OrvPaintView::getLastTouchEndPos()
     return {lastTouchEndView[0], lastTouchEndView[1]};
 }
 
-void OrvPaintView::fillAtPosition(int x, int y, std::function<void()> done)
-{
-    (void)x, (void)y;
-    refuseSlot("fillAtPosition");
-    if (done)
-        postEvent(done);
-}

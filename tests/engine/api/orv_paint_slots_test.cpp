@@ -2,6 +2,7 @@
 // table, the refusals of a view that is not ready, closed or handed an item
 // it does not know, and the layer tree driven through the interface alone
 // from a thread of its own.
+#include "paint_host_item.h"
 #include "api/OrvPaint.h"
 
 #include "ActionManager.h"
@@ -164,41 +165,13 @@ private:
     QStringList m_calls;
 };
 
-class PaintHostItem : public QQuickItem {
-public:
-    explicit PaintHostItem(OrvPaintCallback* callback) : m_callback(callback) { setFlag(ItemHasContents, true); }
-    OrvPaint* view() const { return m_view.load(); }
-
-protected:
-    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
-    {
-        auto* view = static_cast<OrvPaint*>(old);
-        if (!old) {
-            CreatePaintErrorInfo info;
-            view = OrvPaint::create(m_callback, &info);
-            m_view = view;
-            if (!view)
-                return nullptr;
-        }
-        view->setQuickItem(this);
-        const qreal r = window()->effectiveDevicePixelRatio();
-        view->resizeGL(int(width() * r), int(height() * r));
-        view->markDirty(QSGNode::DirtyMaterial);
-        return view;
-    }
-
-private:
-    OrvPaintCallback* m_callback;
-    std::atomic<OrvPaint*> m_view{nullptr};
-};
-
 class PaintSlots : public orv::test::QuickTest {
 protected:
     void SetUp() override
     {
         QuickTest::SetUp();
         engineServices().brushManagerInitState = [] { return 1; };
-        host = std::make_unique<PaintHostItem>(&callback);
+        host = std::make_unique<orv::test::PaintHostItem>(&callback);
         host->setParentItem(window()->contentItem());
         host->setSize(window()->size());
         ASSERT_TRUE(showAndWaitForFrame());
@@ -274,7 +247,7 @@ protected:
 
     LogCapture log;
     HostCallback callback;
-    std::unique_ptr<PaintHostItem> host;
+    std::unique_ptr<orv::test::PaintHostItem> host;
     OrvPaint* paint = nullptr;
     OrvGLView* view = nullptr;
 };

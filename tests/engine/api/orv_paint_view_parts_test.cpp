@@ -2,6 +2,7 @@
 // background paper slots and the reference layer with their undo steps and
 // host notices, the hooks the view installs on itself, and the end of a view
 // waiting for its playback tasks.
+#include "paint_host_item.h"
 #include "api/OrvPaint.h"
 
 #include "ActionManager.h"
@@ -98,41 +99,13 @@ private:
     QStringList m_calls;
 };
 
-class HostItem : public QQuickItem {
-public:
-    explicit HostItem(OrvPaintCallback* callback) : m_callback(callback) { setFlag(ItemHasContents, true); }
-    OrvPaint* view() const { return m_view.load(); }
-
-protected:
-    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
-    {
-        auto* view = static_cast<OrvPaint*>(old);
-        if (!old) {
-            CreatePaintErrorInfo info;
-            view = OrvPaint::create(m_callback, &info);
-            m_view = view;
-            if (!view)
-                return nullptr;
-        }
-        view->setQuickItem(this);
-        const qreal r = window()->effectiveDevicePixelRatio();
-        view->resizeGL(int(width() * r), int(height() * r));
-        view->markDirty(QSGNode::DirtyMaterial);
-        return view;
-    }
-
-private:
-    OrvPaintCallback* m_callback;
-    std::atomic<OrvPaint*> m_view{nullptr};
-};
-
 class PaintViewParts : public orv::test::QuickTest {
 protected:
     void SetUp() override
     {
         QuickTest::SetUp();
         engineServices().brushManagerInitState = [] { return 1; };
-        host = std::make_unique<HostItem>(&callback);
+        host = std::make_unique<orv::test::PaintHostItem>(&callback);
         host->setParentItem(window()->contentItem());
         host->setSize(window()->size());
         ASSERT_TRUE(showAndWaitForFrame());
@@ -252,7 +225,7 @@ protected:
     LogCapture log;
     Host callback;
     DraftEntity draft;
-    std::unique_ptr<HostItem> host;
+    std::unique_ptr<orv::test::PaintHostItem> host;
     OrvPaint* paint = nullptr;
     OrvPaintView* view = nullptr;
 };

@@ -29,6 +29,9 @@ public:
     void onFilterStateChanged(bool on) override;
     bool canUndoRedoWhenReopen() override { return true; }
     bool canDiscardWhenExit() override { return false; }
+    bool openGifByNewAnim(double lengthSec) override { return gifAnswer ? gifAnswer(lengthSec) : false; }
+    // The host's answer to a GIF becoming a draft; unset: a legacy frame list.
+    std::function<bool(double lengthSec)> gifAnswer;
 
     // "name:text" per call, oldest first.
     QStringList calls() const;

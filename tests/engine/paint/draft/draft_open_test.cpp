@@ -17,6 +17,7 @@
 #include "common/DraftIOHelpder.h"
 #include "common/FileHelper.h"
 #include "common/TaskQueueThread.h"
+#include "frames_fake_model_test.h"
 #include "view_fixture.h"
 
 #include <google/protobuf/util/message_differencer.h>
@@ -522,6 +523,7 @@ TEST_F(DraftOpenTest, NewBlankDraftsStartWithTheirLayers)
     const Case cases[] = {{"ordinary", false, false, 1}, {"wiggly", true, false, 3}, {"animation", false, true, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        auto frames = std::make_shared<orv::test::FakeFrameModel>();
         // Each kind in a view of its own.
         host.reset();
         host = std::make_unique<orv::test::ViewHostItem>(&callback);
@@ -530,6 +532,7 @@ TEST_F(DraftOpenTest, NewBlankDraftsStartWithTheirLayers)
         ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, 10000));
         view = host->view();
         ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, 10000));
+        ASSERT_TRUE(runOnRenderThread(view, [&] { view->installLegacyFrameModel(frames); }));
 
         NewDraftParams params;
         params.width = kW;
@@ -551,6 +554,9 @@ TEST_F(DraftOpenTest, NewBlankDraftsStartWithTheirLayers)
         EXPECT_EQ(view->draftSettings->bgColor, 0xFF336699u);
         EXPECT_EQ(uint32_t(draft->autoDrawData.bgcolor()), 0xFF336699u);
         EXPECT_EQ(draft->autoDrawData.wigglydraw(), c.wiggly);
+        // A wiggly draft shows its layers as one legacy frame each.
+        EXPECT_EQ(frames->frameCount(), c.wiggly ? 3 : 0);
+        runOnRenderThread(view, [&] { view->installLegacyFrameModel(nullptr); });
     }
 }
 

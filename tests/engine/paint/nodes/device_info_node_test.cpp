@@ -8,6 +8,7 @@
 #include "../../paint_engine/log_capture.h"
 
 #include <memory>
+#include <thread>
 
 using orv::test::runOnRenderThread;
 using orv::test::ViewTest;
@@ -23,8 +24,17 @@ protected:
 
 TEST_F(DeviceInfoNodeTest, WithoutAContextNoNodeIsMade)
 {
-    ASSERT_EQ(QOpenGLContext::currentContext(), nullptr);
-    EXPECT_EQ(OrvEngine::createRenderFroDeviceInfo(), nullptr);
+    // A thread of its own has no current context, whatever earlier tests
+    // left current on this one.
+    bool hadContext = true;
+    OrvRender* made = nullptr;
+    std::thread([&] {
+        hadContext = QOpenGLContext::currentContext() != nullptr;
+        made = OrvEngine::createRenderFroDeviceInfo();
+    }).join();
+    ASSERT_FALSE(hadContext);
+    EXPECT_EQ(made, nullptr);
+    delete made;
     EXPECT_TRUE(LogCapture::contains(QStringLiteral("createRenderFroDeviceInfo context=null")));
 }
 

@@ -2,6 +2,7 @@
 // engine's factory in a real window, and the host creates a draft, opens it,
 // edits, saves, closes and reopens it through the view interface alone. The
 // tests read the view's state only to compare it.
+#include "paint_host_item.h"
 #include "ActionManager.h"
 #include "Database.h"
 #include "DraftEntity.h"
@@ -104,41 +105,6 @@ private:
     QStringList m_calls;
 };
 
-// The host's canvas item: the engine's factory makes its node.
-class PaintHostItem : public QQuickItem {
-public:
-    explicit PaintHostItem(OrvPaintCallback* callback) : m_callback(callback) { setFlag(ItemHasContents, true); }
-    OrvPaint* view() const { return m_view.load(); }
-
-protected:
-    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
-    {
-        auto* view = static_cast<OrvPaint*>(old);
-        if (!old) {
-            CreatePaintErrorInfo info;
-            view = OrvPaint::create(m_callback, &info);
-            m_view = view;
-            if (!view)
-                return nullptr;
-            // The test machine's free memory is not what is tested here.
-            static_cast<OrvGLView*>(view)->deviceFactsProvider = [] {
-                DeviceFacts facts;
-                facts.totalMemBytes = uint64_t(16) << 30;
-                return facts;
-            };
-        }
-        view->setQuickItem(this);
-        const qreal r = window()->effectiveDevicePixelRatio();
-        view->resizeGL(int(width() * r), int(height() * r));
-        view->markDirty(QSGNode::DirtyMaterial);
-        return view;
-    }
-
-private:
-    OrvPaintCallback* m_callback;
-    std::atomic<OrvPaint*> m_view{nullptr};
-};
-
 // What one item of the layer tree holds: its record and its pixels.
 struct ItemState {
     QString id;
@@ -219,7 +185,15 @@ protected:
         host.reset();
         callbacks.push_back(std::make_unique<SessionCallback>());
         callback = callbacks.back().get();
-        host = std::make_unique<PaintHostItem>(callback);
+        host = std::make_unique<orv::test::PaintHostItem>(callback);
+        // The test machine's free memory is not what is tested here.
+        host->onCreated = [](OrvPaint* made) {
+            static_cast<OrvGLView*>(made)->deviceFactsProvider = [] {
+                DeviceFacts facts;
+                facts.totalMemBytes = uint64_t(16) << 30;
+                return facts;
+            };
+        };
         host->setParentItem(window()->contentItem());
         host->setSize(window()->size());
         ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, kWaitMs));
@@ -429,7 +403,7 @@ protected:
     std::function<KeyValueStore*()> savedStore;
     std::vector<std::unique_ptr<SessionCallback>> callbacks; // outlive the views
     SessionCallback* callback = nullptr;
-    std::unique_ptr<PaintHostItem> host;
+    std::unique_ptr<orv::test::PaintHostItem> host;
     OrvPaint* paint = nullptr;
     OrvPaintView* view = nullptr;
 };

@@ -1,0 +1,334 @@
+// Placing a picture on the canvas: the upload, the fit to the canvas, the
+// covered area the transform starts from, the stored copy in the draft's
+// photos folder and the draft's picture count. The commit itself is the
+// free transform's (OrvGLView_deform.cpp).
+#include "OrvGLView.h"
+
+#include "ActionFragment.h"
+#include "ActionRecorders.h"
+#include "DeformController.h"
+#include "DraftEntity.h"
+#include "GLTexture.h"
+#include "Layer.h"
+#include "LayerManager.h"
+#include "LayerOrGroupItem.h"
+#include "OrvCanvas.h"
+#include "PaintContext.h"
+#include "PaintEngine.h"
+#include "PaintParams.h"
+#include "ViewTransform.h"
+#include "common/FileHelper.h"
+#include "common/OrvLog.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QUuid>
+
+namespace {
+
+constexpr int kRGBA8 = 0;
+
+int currentKey(const PaintContext* context) { return context && context->params ? context->params->canvasKey : 0; }
+
+int userIdNow()
+{
+    PaintEngine* engine = PaintEngine::existingInstance();
+    return engine ? engine->uid : 0;
+}
+
+constexpr int kTreeEditVersion = 1;
+
+} // namespace
+
+QString OrvGLView::photosFolder() const
+{
+    DraftEntity* draft = context ? context->draft : nullptr;
+    return draft ? draft->getPhotosDirPath() : QString();
+}
+
+bool OrvGLView::storePlacedPicture(const QImage& image, bool jpeg, QString& fileName, QString& md5,
+                                   bool hyphenated) const
+{
+    fileName.clear();
+    md5.clear();
+    const QString folder = photosFolder();
+    if (image.isNull() || folder.isEmpty()) {
+        OrvLog("OrvGLView::storePlacedPicture", __LINE__, QStringLiteral("no picture or no photos folder"));
+        return false;
+    }
+    const QString name = QUuid::createUuid().toString(hyphenated ? QUuid::WithoutBraces : QUuid::Id128);
+    const QString path = QDir(folder).filePath(name);
+    // Written whole or not at all: a half file would fail its MD5 on replay.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        OrvLog("OrvGLView::storePlacedPicture", __LINE__, QStringLiteral("cannot open %1").arg(path));
+        return false;
+    }
+    QImageWriter writer(&file, jpeg ? QByteArrayLiteral("JPEG") : QByteArrayLiteral("PNG"));
+    writer.setQuality(-1);
+    if (!writer.write(image) || !file.commit()) {
+        OrvLog("OrvGLView::storePlacedPicture", __LINE__,
+               QStringLiteral("cannot write %1: %2").arg(path, writer.errorString()));
+        file.cancelWriting();
+        return false;
+    }
+    const QString sum = FileHelper::fileMd5(path);
+    if (sum.isEmpty()) {
+        QFile::remove(path);
+        return false;
+    }
+    fileName = name;
+    md5 = sum;
+    return true;
+}
+
+qint64 OrvGLView::adjustPicCount(bool increase)
+{
+    if (openDraftData) {
+        const int32_t count = openDraftData->piccount() + (increase ? 1 : -1);
+        openDraftData->set_piccount(count);
+        if (openDraftInfo)
+            openDraftInfo->set_piccount(count);
+    }
+    markModified();
+    return lastModifiedAt.load();
+}
+
+void OrvGLView::beginPlacePhoto(QImage* image, int type, bool jpeg, bool newLayer)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (mEditState == 5 || wigglyDraft)
+        return;
+    const int key = currentKey(context);
+    LayerManager* layers = context ? context->layerManager : nullptr;
+    LayerOrGroupItem* active = layers ? layers->getActiveItem(key) : nullptr;
+    if (!active) {
+        OrvLog("OrvGLView::beginPlacePhoto", __LINE__, QStringLiteral("no active item"));
+        return;
+    }
+    if (active->isGroup()) {
+        showToast(QStringLiteral("不能在图层组上进行此操作"));
+        if (placeRestoreTool)
+            postEvent(placeRestoreTool);
+        return;
+    }
+    if (type != 0 && type != 1) {
+        // Placements on a selection are not built; nothing opens.
+        OrvLog("OrvGLView::beginPlacePhoto", __LINE__, QStringLiteral("content type %1 refused").arg(type));
+        return;
+    }
+    if (!image || image->isNull() || image->width() < 1 || image->height() < 1) {
+        OrvLog("OrvGLView::beginPlacePhoto", __LINE__, QStringLiteral("no picture to place"));
+        showToast(QStringLiteral("加载图片错误！"));
+        return;
+    }
+    if (!active->isLayer() || !active->layer || canvasWidth < 1 || canvasHeight < 1) {
+        OrvLog("OrvGLView::beginPlacePhoto", __LINE__, QStringLiteral("the active item has no layer data"));
+        return;
+    }
+    // Upload first: a picture the GPU refuses opens nothing.
+    auto* texture = new GLTexture(context);
+    if (!texture->loadImage(image->copy(), false)) {
+        delete texture;
+        OrvLog("OrvGLView::beginPlacePhoto", __LINE__,
+               QStringLiteral("upload of %1 x %2 refused").arg(image->width()).arg(image->height()));
+        showToast(QStringLiteral("加载图片错误！"));
+        return;
+    }
+
+    mEditState = 5;
+    mDeformContentType = type;
+    mPlaceJpeg = jpeg;
+    mDeformToNewLayer = newLayer;
+    mDeformItems.clear();
+    mDeformActiveItem = nullptr;
+    mDeformSource = texture;
+    mDeformSourceOwned = true;
+
+    DeformItemSource source;
+    source.item = active;
+    if (active->isMaskActive()) {
+        // Mask editing: the preview draws the picture into the mask.
+        source.first = active->layer->getCanvas(false)->texture;
+        source.second = texture;
+    } else {
+        source.first = texture;
+        source.second = active->layerHasMask() ? active->layer->getCanvas(true)->texture : nullptr;
+    }
+    mDeformItems.insert(active->getId(), source);
+    mDeformActiveItem = active;
+
+    // The largest scale at which the whole picture fits; only type 0 enlarges.
+    const float w = float(image->width()), h = float(image->height());
+    const float W = float(canvasWidth), H = float(canvasHeight);
+    float u = W / H > w / h ? H / h : W / w;
+    bool fit = true;
+    if (type != 0 && u >= 1.0f) {
+        fit = false;
+        u = 1.0f;
+    }
+    if (context->viewTransform)
+        context->viewTransform->setImageFit(w, h, fit);
+    const float bmW = float(texture->width()) * u, bmH = float(texture->height()) * u;
+
+    // The covered area: the fitted picture drawn once, its alpha scanned.
+    DeformationParams params;
+    params.set_left((W - bmW) / 2);
+    params.set_top((H - bmH) / 2);
+    params.set_right((W + bmW) / 2);
+    params.set_bottom((H + bmH) / 2);
+    params.set_canvasw(W);
+    params.set_canvash(H);
+    params.set_bmw(bmW);
+    params.set_bmh(bmH);
+    params.set_reversev(true);
+    params.set_type(PhotoDeformationType(0));
+    params.set_bminitscale(u);
+    if (!deformScratch)
+        deformScratch = std::make_shared<OrvCanvas>(context);
+    bool drawn = deformScratch->resize(canvasWidth, canvasHeight, kRGBA8);
+    if (drawn) {
+        QList<OrvRect> none;
+        DeformController coverage(context, &params, false, false, &none, DeformCallbacks());
+        coverage.refreshMesh();
+        DeformDrawParams p;
+        p.width = canvasWidth;
+        p.height = canvasHeight;
+        p.target = deformScratch->texture;
+        p.source = texture;
+        p.clearTarget = true;
+        p.blend = false;
+        p.opacity = 1.0f;
+        p.unbindFbo = true;
+        coverage.draw(p);
+        coverage.releaseDeformations();
+    }
+    if (timer.elapsed() > 2000)
+        OrvLog("OrvGLView::beginPlacePhoto", __LINE__, QStringLiteral("beginPlacePhoto elapsed1 %1").arg(timer.elapsed()));
+    timer.restart();
+
+    OrvRect box;
+    const OrvRect whole(0, 0, W, H);
+    if (!drawn || !getContentBoundRect(deformScratch.get(), whole, box)) {
+        resetDeformState();
+        showToast(QStringLiteral("发生内存错误, 请确保内存充足再操作!"));
+        return;
+    }
+    if (timer.elapsed() > 1000)
+        OrvLog("OrvGLView::beginPlacePhoto", __LINE__, QStringLiteral("beginPlacePhoto elapsed2 %1").arg(timer.elapsed()));
+    timer.restart();
+    if (box.isEmpty()) {
+        resetDeformState();
+        showToast(QStringLiteral("导入内容为空"));
+        return;
+    }
+
+    // Every edge pulled in by a hundredth of a pixel, as the stored records have it.
+    params.set_left(box.left - 0.01f);
+    params.set_top(box.top - 0.01f);
+    params.set_right(box.right - 0.01f);
+    params.set_bottom(box.bottom - 0.01f);
+    QList<OrvRect> snaps = collectSnapRects(true);
+    mDeformController = std::make_shared<DeformController>(context, &params, true, false, &snaps, DeformCallbacks());
+
+    if (mImageOpened) {
+        if (placeSelectTransformTool)
+            postEvent(placeSelectTransformTool);
+        if (context->viewTransform)
+            context->viewTransform->resetScale(3);
+        notifyScrollValueChanged(true, false);
+    }
+    renderCanvas(nullptr, key);
+    if (timer.elapsed() > 1000)
+        OrvLog("OrvGLView::beginPlacePhoto", __LINE__, QStringLiteral("beginPlacePhoto elapsed3 %1").arg(timer.elapsed()));
+}
+
+void OrvGLView::commitPlacedPicture(int key, LayerOrGroupItem* active, const OrvRect& changed, const OrvRect& placed,
+                                    bool toMask,
+                                    const std::function<void(QString& fileName, QString& md5)>& storedImage)
+{
+    DeformController& controller = *mDeformController;
+    const int userId = userIdNow();
+    OrvLog("OrvGLView::endPlacePhoto", __LINE__,
+           QStringLiteral("endPlacePhoto newLayer=%1 type=%2 n=1").arg(mDeformToNewLayer).arg(mDeformContentType));
+
+    // The copy the edit is replayed from; without one the edit is still
+    // recorded, with no picture path.
+    QString fileName, md5;
+    if (storedImage)
+        storedImage(fileName, md5);
+    else if (mPlaceImage)
+        storePlacedPicture(*mPlaceImage, mPlaceJpeg, fileName, md5);
+
+    LayerOrGroupItem* destination = active;
+    if (mDeformToNewLayer) {
+        LayerOrGroupItem* made = insertLayerNextTo(key, userId, 0, QString(), active->parent, active->getId(), true,
+                                                   false, true, kTreeEditVersion, false);
+        destination = made && made->layer ? context->layerManager->getItemById(key, made->getId(), true) : nullptr;
+        if (!destination || !destination->layer) {
+            showToast(QStringLiteral("创建新图层失败"));
+            OrvLog("OrvGLView::endPlacePhoto", __LINE__, QStringLiteral("end selection, new layer, failed"));
+            resetDeformState();
+            markLegacyFramesChanged(active);
+            return;
+        }
+        OrvLog("OrvGLView::endPlacePhoto", __LINE__,
+               QStringLiteral("end selection, new layer, id:%1").arg(destination->getId()));
+    }
+
+    if (ActionRecorders* r = recorders()) {
+        DeformationArgs args;
+        args.photoFileName = fileName;
+        args.md5 = md5;
+        args.type = mDeformContentType;
+        for (const QPointF& p : controller.currentDeformation()->currentPoints())
+            args.points.push_back(p);
+        args.parameters = controller.params;
+        args.newLayer = mDeformToNewLayer;
+        args.newLayerId = mDeformToNewLayer ? destination->getId() : QString();
+        args.nearestSampler = controller.currentDeformation()->untransformed;
+        args.sampleType = controller.sampleType;
+        args.photoToMaskCanvas = toMask;
+        args.rect = changed;
+        args.countTransfer = true;
+        ActionFragment* fragment = r->addDeformationAction(key, userId, 0, active, args);
+        // The layer's planes as the transform undo restores them: pixels,
+        // then the mask when there is one.
+        if (fragment && !mDeformToNewLayer)
+            r->savePreEditPlanes(fragment, {active}, changed);
+    }
+
+    OrvCanvas* canvas = destination->layer->getCanvas(toMask);
+    if (canvas && canvas->texture) {
+        DeformDrawParams p;
+        p.width = canvasWidth;
+        p.height = canvasHeight;
+        p.target = canvas->texture;
+        p.source = mDeformSource;
+        p.clearTarget = false;
+        p.blend = true;
+        p.opacity = 1.0f;
+        p.unbindFbo = true;
+        controller.draw(p);
+        canvas->setModified(true);
+        if (mDeformToNewLayer)
+            destination->layer->setCanvasContentRect(placed, false);
+        else
+            destination->layer->unionContentRect(placed, toMask);
+    } else {
+        OrvLog("OrvGLView::endPlacePhoto", __LINE__, QStringLiteral("endPlacePhoto fail 1"));
+    }
+    if (mDeformContentType == 0)
+        adjustPicCount(true);
+    else
+        markModified();
+    clearSelectionArea(key, userId, true, true, false);
+    notifyUpdateLayerList(true, false);
+    OrvRect dirty = changed;
+    renderCanvas(&dirty, key);
+    resetDeformState();
+    markLegacyFramesChanged(destination);
+}

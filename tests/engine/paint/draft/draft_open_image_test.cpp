@@ -1,0 +1,334 @@
+// New drafts made from a picture or a GIF in a real view: the canvas takes
+// the picture's size, the pictures land in layers with their copies in the
+// photos folder, and the failures say why.
+#include "DraftEntity.h"
+#include "EnginePaths.h"
+#include "Layer.h"
+#include "LayerManager.h"
+#include "LayerOrGroupItem.h"
+#include "OrvCanvas.h"
+#include "PaintContext.h"
+#include "common/FileHelper.h"
+#include "common/TaskQueueThread.h"
+#include "frames_fake_model_test.h"
+#include "view_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+namespace {
+
+// The four colours of the GIFs the tests write.
+const QRgb kPalette[4] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
+
+void put16(QByteArray& out, int v)
+{
+    out.append(char(v & 0xFF));
+    out.append(char((v >> 8) & 0xFF));
+}
+
+// A GIF89a of frames given as palette indices (w x h each), every frame
+// delayCs hundredths of a second. The image data is LZW with a clear code
+// before every pair of pixels, which keeps every code 3 bits wide.
+QByteArray makeGif(int w, int h, const std::vector<std::vector<int>>& frames, int delayCs)
+{
+    QByteArray out("GIF89a");
+    put16(out, w);
+    put16(out, h);
+    out.append(char(0x91)); // global table of 4 colours
+    out.append(char(0));
+    out.append(char(0));
+    for (QRgb c : kPalette) {
+        out.append(char(qRed(c)));
+        out.append(char(qGreen(c)));
+        out.append(char(qBlue(c)));
+    }
+    for (const std::vector<int>& pixels : frames) {
+        out.append("\x21\xF9\x04\x04", 4);
+        put16(out, delayCs);
+        out.append(char(0));
+        out.append(char(0));
+        out.append(char(0x2C));
+        put16(out, 0);
+        put16(out, 0);
+        put16(out, w);
+        put16(out, h);
+        out.append(char(0));
+        out.append(char(2)); // minimum code size
+        QByteArray data;
+        uint32_t bits = 0;
+        int count = 0;
+        auto code = [&](int c) {
+            bits |= uint32_t(c) << count;
+            count += 3;
+            while (count >= 8) {
+                data.append(char(bits & 0xFF));
+                bits >>= 8;
+                count -= 8;
+            }
+        };
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            if (i % 2 == 0)
+                code(4);
+            code(pixels[i]);
+        }
+        code(5);
+        if (count > 0)
+            data.append(char(bits & 0xFF));
+        for (int i = 0; i < data.size(); i += 255) {
+            const int n = std::min(255, int(data.size()) - i);
+            out.append(char(n));
+            out.append(data.mid(i, n));
+        }
+        out.append(char(0));
+    }
+    out.append(char(0x3B));
+    return out;
+}
+
+QImage patternImage(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgba(x * 23 % 256, y * 41 % 256, 90, 255));
+    }
+    return image;
+}
+
+class DraftOpenImageTest : public orv::test::ViewTest {
+protected:
+    void SetUp() override
+    {
+        ViewTest::SetUp();
+        ASSERT_TRUE(root.isValid());
+        orv::paths::setWorkRoot(root.path());
+        orv::paths::createWorkFolders();
+        savedReserve = OrvGLView::reserveMemory;
+    }
+    void TearDown() override
+    {
+        ViewTest::TearDown();
+        OrvGLView::reserveMemory = savedReserve;
+        drafts.clear();
+    }
+
+    DraftEntity* newDraft(const QString& image, const QString& gif)
+    {
+        NewDraftParams params;
+        if (!image.isEmpty())
+            params.createFromImages << image;
+        params.createFromGif = gif;
+        drafts.emplace_back(DraftEntity::createNew(params));
+        return drafts.back().get();
+    }
+
+    bool open(DraftEntity* draft)
+    {
+        PaintContext* c = view->context;
+        c->draft = draft;
+        draft->paintContext = c;
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        OrvGLView* v = view;
+        c->ioThread->post([v, done] {
+            v->initDraft_called_by_iothread();
+            *done = true;
+        });
+        return QTest::qWaitFor([&] { return done->load(); }, 120000);
+    }
+
+    QString errorText() const { return view->context->errorMessage; }
+
+    QList<LayerOrGroupItem*> layers()
+    {
+        QList<LayerOrGroupItem*> out;
+        runOnRenderThread(view, [&] {
+            for (LayerOrGroupItem* item : view->context->layerManager->getItems(0, false))
+                out << item;
+        });
+        return out;
+    }
+
+    // The largest channel difference between the layer and the picture.
+    int worstDiff(LayerOrGroupItem* item, const QImage& picture)
+    {
+        int worst = 0;
+        runOnRenderThread(view, [&] {
+            OrvCanvas* canvas = item->layer->getCanvas(false);
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    const uint32_t a = canvas->pixelAt(x, y, false);
+                    const uint32_t b = picture.pixel(x, y);
+                    for (int s = 0; s < 32; s += 8)
+                        worst = std::max(worst, std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)));
+                }
+            }
+        });
+        return worst;
+    }
+
+    QStringList photos(DraftEntity* draft) const
+    {
+        return QDir(draft->getPhotosDirPath()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = root.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+
+    QTemporaryDir root;
+    std::vector<std::unique_ptr<DraftEntity>> drafts;
+    std::function<bool(int64_t, int)> savedReserve;
+};
+
+} // namespace
+
+TEST_F(DraftOpenImageTest, APictureBecomesACanvasOfItsSizeWithThePictureInOneLayer)
+{
+    const QImage picture = patternImage(20, 12);
+    const QString path = root.filePath("picture.png");
+    ASSERT_TRUE(picture.save(path, "PNG"));
+    DraftEntity* draft = newDraft(path, QString());
+    ASSERT_NE(draft, nullptr);
+    ASSERT_TRUE(open(draft));
+    EXPECT_TRUE(view->draftLoaded) << errorText().toStdString();
+    EXPECT_EQ(view->canvasWidth, 20);
+    EXPECT_EQ(view->canvasHeight, 12);
+    EXPECT_EQ(draft->exportInfo.canvaswidth(), 20);
+    EXPECT_EQ(draft->exportInfo.coverheight(), 12);
+    EXPECT_EQ(draft->autoDrawData.initcanvaswidth(), 20);
+    EXPECT_EQ(draft->autoDrawData.canvasheight(), 12);
+
+    const QList<LayerOrGroupItem*> items = layers();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_LE(worstDiff(items[0], picture), 2);
+
+    // The copy in "photos": a hyphenated UUID without extension, the picture.
+    const QStringList files = photos(draft);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$")
+                    .match(files[0])
+                    .hasMatch())
+        << files[0].toStdString();
+    const QString copy = QDir(draft->getPhotosDirPath()).filePath(files[0]);
+    EXPECT_EQ(QImage(copy).convertToFormat(QImage::Format_ARGB32), picture);
+    EXPECT_EQ(view->placePhotoImage.size(), picture.size());
+    EXPECT_TRUE(view->mImageOpened);
+    // Saved by the opener.
+    EXPECT_TRUE(QFileInfo(draft->getFilePath("paint_as.dat")).isFile());
+}
+
+TEST_F(DraftOpenImageTest, WithTheJpegSettingTheCopyIsJpegData)
+{
+    const QString path = root.filePath("picture.png");
+    ASSERT_TRUE(patternImage(8, 8).save(path, "PNG"));
+    view->savePhotosAsJpeg = true;
+    DraftEntity* draft = newDraft(path, QString());
+    ASSERT_TRUE(open(draft));
+    EXPECT_TRUE(view->draftLoaded) << errorText().toStdString();
+    const QStringList files = photos(draft);
+    ASSERT_EQ(files.size(), 1);
+    QImageReader reader(QDir(draft->getPhotosDirPath()).filePath(files[0]));
+    EXPECT_EQ(reader.format(), QByteArray("jpeg"));
+}
+
+TEST_F(DraftOpenImageTest, ASmallGifOpensAsLegacyFramesOneLayerPerFrame)
+{
+    const int w = 4, h = 3;
+    std::vector<std::vector<int>> frames;
+    for (int f = 0; f < 3; ++f) {
+        std::vector<int> px;
+        for (int i = 0; i < w * h; ++i)
+            px.push_back((i + f) % 4);
+        frames.push_back(px);
+    }
+    const QString path = writeFile("anim.gif", makeGif(w, h, frames, 10));
+    auto model = std::make_shared<orv::test::FakeFrameModel>();
+    double askedLength = -1;
+    runOnRenderThread(view, [&] { view->installLegacyFrameModel(model); });
+    callback.gifAnswer = [&askedLength](double length) {
+        askedLength = length;
+        return false;
+    };
+    DraftEntity* draft = newDraft(QString(), path);
+    ASSERT_TRUE(open(draft));
+    EXPECT_TRUE(view->draftLoaded) << errorText().toStdString();
+    EXPECT_EQ(view->canvasWidth, w);
+    EXPECT_EQ(view->canvasHeight, h);
+    // 3 frames in 0.3 s: 10 frames a second, 0.3 s long.
+    EXPECT_NEAR(askedLength, 0.3, 1e-9);
+    EXPECT_EQ(draft->autoDrawData.gifallframedata().framerate(), 10);
+    EXPECT_TRUE(draft->autoDrawData.gifmakeopen());
+
+    const QList<LayerOrGroupItem*> items = layers();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(model->frameCount(), 3);
+    EXPECT_EQ(photos(draft).size(), 3);
+    for (int f = 0; f < 3; ++f) {
+        QImage expected(w, h, QImage::Format_ARGB32);
+        for (int i = 0; i < w * h; ++i)
+            expected.setPixel(i % w, i / w, kPalette[frames[size_t(f)][size_t(i)]]);
+        // Layers bottom to top in frame order.
+        EXPECT_LE(worstDiff(items[f], expected), 2) << "frame " << f;
+    }
+    runOnRenderThread(view, [&] { view->installLegacyFrameModel(nullptr); });
+}
+
+TEST_F(DraftOpenImageTest, FailedOpeningsSayWhy)
+{
+    std::vector<std::vector<int>> tooMany(1001, std::vector<int>{1});
+    const QString garbage = writeFile("garbage.png", QByteArray("not a picture at all"));
+    const QString picture = root.filePath("ok.png");
+    ASSERT_TRUE(patternImage(6, 6).save(picture, "PNG"));
+    const QString gif = writeFile("ok.gif", makeGif(2, 2, {{0, 1, 2, 3}}, 10));
+    const QString longGif = writeFile("long.gif", makeGif(1, 1, tooMany, 2));
+    struct Case {
+        const char* name;
+        QString image;
+        QString gif;
+        bool noMemory;
+        bool timeline;
+        QString text;
+    };
+    const Case cases[] = {
+        {"unreadable picture", garbage, {}, false, false, QStringLiteral("加载图片错误！")},
+        {"picture without memory", picture, {}, true, false, QStringLiteral("内存不足-3, 加载图片失败!")},
+        {"unreadable GIF", {}, garbage, false, false, QStringLiteral("加载图片错误！")},
+        {"GIF over the frame limit", {}, longGif, false, false,
+         QStringLiteral("GIF图片帧数超过当前系统限制, 无法创建动画画布!")},
+        {"GIF without memory", {}, gif, true, false, QStringLiteral("内存不足-3, 加载GIF失败!")},
+        {"GIF as a track timeline", {}, gif, false, true,
+         QStringLiteral("暂不支持以时间轴动画打开GIF, 加载GIF失败!")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->context->errorMessage.clear();
+        view->draftLoaded = false;
+        const bool timeline = c.timeline;
+        callback.gifAnswer = [timeline](double) { return timeline; };
+        // Only the canvas-sized reservation fails; the opening's probes pass.
+        OrvGLView::reserveMemory = [this, c](int64_t size, int count) {
+            if (c.noMemory && size < 204800)
+                return false;
+            return savedReserve(size, count);
+        };
+        DraftEntity* draft = newDraft(c.image, c.gif);
+        ASSERT_NE(draft, nullptr);
+        ASSERT_TRUE(open(draft));
+        EXPECT_EQ(errorText(), c.text);
+        EXPECT_FALSE(view->draftLoaded);
+        EXPECT_TRUE(layers().isEmpty());
+        EXPECT_TRUE(photos(draft).isEmpty());
+    }
+}
