@@ -3,13 +3,22 @@
 // The host's canvas item as the main program makes it: the engine view is
 // made by OrvPaint::create as the item's scene-graph node on the render
 // thread and gets the item and its size in device pixels.
+#include "EngineServices.h"
+#include "OrvGLView.h"
 #include "OrvPaint.h"
+#include "PaintContext.h"
+#include "TaskQueueThread.h"
+#include "quick_fixture.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <QTest>
+
 #include <atomic>
 #include <functional>
+#include <future>
+#include <memory>
 
 namespace orv::test {
 
@@ -45,6 +54,76 @@ protected:
 private:
     OrvPaintCallback* m_callback;
     std::atomic<OrvPaint*> m_view{nullptr};
+};
+
+// A test of the view the host drives through the interface: the view made
+// by the engine's factory on a shown window, with the host's waits.
+class PaintInterfaceTest : public QuickTest {
+protected:
+    static constexpr int kViewWaitMs = 10000;
+
+    // QuickTest::SetUp first. True once the view runs its async-call thread.
+    bool startView(OrvPaintCallback* callback)
+    {
+        engineServices().brushManagerInitState = [] { return 1; };
+        host = std::make_unique<PaintHostItem>(callback);
+        host->setParentItem(window()->contentItem());
+        host->setSize(window()->size());
+        if (!showAndWaitForFrame() || !QTest::qWaitFor([&] { return host->view() != nullptr; }, kViewWaitMs))
+            return false;
+        paint = host->view();
+        glView = static_cast<OrvGLView*>(paint);
+        return QTest::qWaitFor([&] { return glView->asyncThread.load() != 0; }, kViewWaitMs);
+    }
+    // Before QuickTest::TearDown: the draft the test lent the view is taken
+    // back before the view goes.
+    void stopView()
+    {
+        if (glView)
+            onRender([this] {
+                glView->context->draft = nullptr;
+                glView->openDraftData = nullptr;
+            });
+        host.reset();
+        glView = nullptr;
+        paint = nullptr;
+        engineServices().brushManagerInitState = nullptr;
+    }
+
+    // Runs fn on the render thread and waits, serving events.
+    bool onRender(const std::function<void()>& fn)
+    {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        glView->queueEvent([fn, done] {
+            fn();
+            *done = true;
+        }, QStringLiteral("test"), true);
+        return QTest::qWaitFor([&] { return done->load(); }, kViewWaitMs);
+    }
+    // Waits, serving events, until every job queued so far and what it
+    // posted to the host have run.
+    bool settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            auto posted = std::make_shared<std::atomic<bool>>(false);
+            if (!onRender([this, posted] { glView->postEvent([posted] { *posted = true; }); }))
+                return false;
+            if (!QTest::qWaitFor([&] { return posted->load(); }, kViewWaitMs))
+                return false;
+        }
+        return true;
+    }
+    // Waits until the IO thread has run what was posted to it so far.
+    void drainIo()
+    {
+        std::promise<void> done;
+        glView->context->ioThread->post([&done] { done.set_value(); });
+        done.get_future().wait();
+    }
+
+    std::unique_ptr<PaintHostItem> host;
+    OrvPaint* paint = nullptr;
+    OrvGLView* glView = nullptr;
 };
 
 } // namespace orv::test

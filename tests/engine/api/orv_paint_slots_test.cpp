@@ -165,56 +165,19 @@ private:
     QStringList m_calls;
 };
 
-class PaintSlots : public orv::test::QuickTest {
+class PaintSlots : public orv::test::PaintInterfaceTest {
 protected:
     void SetUp() override
     {
         QuickTest::SetUp();
-        engineServices().brushManagerInitState = [] { return 1; };
-        host = std::make_unique<orv::test::PaintHostItem>(&callback);
-        host->setParentItem(window()->contentItem());
-        host->setSize(window()->size());
-        ASSERT_TRUE(showAndWaitForFrame());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, kWaitMs));
-        paint = host->view();
+        ASSERT_TRUE(startView(&callback));
         view = static_cast<OrvGLView*>(paint);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, kWaitMs));
     }
     void TearDown() override
     {
-        host.reset();
+        stopView();
+        view = nullptr;
         QuickTest::TearDown();
-        engineServices().brushManagerInitState = nullptr;
-    }
-
-    // Runs fn on the render thread and waits, serving events.
-    bool onRender(const std::function<void()>& fn)
-    {
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        view->queueEvent([fn, done] {
-            fn();
-            *done = true;
-        }, QStringLiteral("test"), true);
-        return QTest::qWaitFor([&] { return done->load(); }, kWaitMs);
-    }
-    // Waits, serving events, until every job queued so far and what it
-    // posted to the host have run.
-    bool settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            auto posted = std::make_shared<std::atomic<bool>>(false);
-            if (!onRender([this, posted] { view->postEvent([posted] { *posted = true; }); }))
-                return false;
-            if (!QTest::qWaitFor([&] { return posted->load(); }, kWaitMs))
-                return false;
-        }
-        return true;
-    }
-    void drainIo()
-    {
-        std::promise<void> done;
-        view->context->ioThread->post([&done] { done.set_value(); });
-        done.get_future().wait();
     }
 
     // What a draft opener does: a kW x kH canvas with one layer on key 0,
@@ -247,8 +210,6 @@ protected:
 
     LogCapture log;
     HostCallback callback;
-    std::unique_ptr<orv::test::PaintHostItem> host;
-    OrvPaint* paint = nullptr;
     OrvGLView* view = nullptr;
 };
 

@@ -97,59 +97,19 @@ private:
     QStringList m_calls;
 };
 
-class ViewToolModesTest : public orv::test::QuickTest {
+class ViewToolModesTest : public orv::test::PaintInterfaceTest {
 protected:
     void SetUp() override
     {
         QuickTest::SetUp();
-        engineServices().brushManagerInitState = [] { return 1; };
-        host = std::make_unique<orv::test::PaintHostItem>(&callback);
-        host->setParentItem(window()->contentItem());
-        host->setSize(window()->size());
-        ASSERT_TRUE(showAndWaitForFrame());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, kWaitMs));
-        paint = host->view();
+        ASSERT_TRUE(startView(&callback));
         view = static_cast<OrvPaintView*>(paint);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, kWaitMs));
     }
     void TearDown() override
     {
-        if (view)
-            onRender([this] {
-                view->context->draft = nullptr;
-                view->openDraftData = nullptr;
-            });
-        host.reset();
+        stopView();
+        view = nullptr;
         QuickTest::TearDown();
-        engineServices().brushManagerInitState = nullptr;
-    }
-
-    bool onRender(const std::function<void()>& fn)
-    {
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        view->queueEvent([fn, done] {
-            fn();
-            *done = true;
-        }, QStringLiteral("test"), true);
-        return QTest::qWaitFor([&] { return done->load(); }, kWaitMs);
-    }
-    // Every job queued so far has run and what it posted has arrived.
-    bool settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            auto posted = std::make_shared<std::atomic<bool>>(false);
-            if (!onRender([this, posted] { view->postEvent([posted] { *posted = true; }); }))
-                return false;
-            if (!QTest::qWaitFor([&] { return posted->load(); }, kWaitMs))
-                return false;
-        }
-        return true;
-    }
-    void drainIo()
-    {
-        std::promise<void> done;
-        view->context->ioThread->post([&done] { done.set_value(); });
-        done.get_future().wait();
     }
 
     // A kW x kH draft on key 0: "base" opaque all over, "top" (active) with
@@ -282,8 +242,6 @@ protected:
     LogCapture log;
     Host callback;
     DraftEntity draft;
-    std::unique_ptr<orv::test::PaintHostItem> host;
-    OrvPaint* paint = nullptr;
     OrvPaintView* view = nullptr;
 };
 
