@@ -113,6 +113,23 @@ protected:
         }
         return true;
     }
+    // Waits until a frame was rendered after the last undo or redo: the view
+    // refuses the next step until then.
+    bool waitForFrameAfterUndoRedo()
+    {
+        return QTest::qWaitFor([&] {
+            int64_t rendered = 0, stepped = 0;
+            if (!onRender([&] {
+                    rendered = glView->lastRenderNs;
+                    stepped = glView->mLastUndoRedoNano.load();
+                }))
+                return false;
+            if (rendered >= stepped)
+                return true;
+            window()->update();
+            return false;
+        }, kViewWaitMs);
+    }
     // Waits until the IO thread has run what was posted to it so far.
     void drainIo()
     {

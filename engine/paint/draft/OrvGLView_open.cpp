@@ -133,7 +133,7 @@ void OrvGLView::initDraft_called_by_iothread()
         if (word == QLatin1String("gif") || word == QLatin1String("img")) {
             c->showProgress(95);
             if (draftLoaded)
-                saveDraft_called_by_iothread(false, true, true);
+                saveDraft_called_by_iothread(false, true, false);
             c->showProgress(100);
         }
         if (logEntry && c->ioThread) {
@@ -214,7 +214,7 @@ bool OrvGLView::openBlankCanvas_called_by_iothread()
         return true;
     }
     draftLoaded.exchange(true);
-    saveDraft_called_by_iothread(false, true, true);
+    saveDraft_called_by_iothread(false, true, false);
     return true;
 }
 

@@ -488,3 +488,13 @@ bool OrvGLView::handleSelectionTouch(const OrvTouchEvent& event)
         return false;
     }
 }
+
+void OrvGLView::endLayerSelectionState()
+{
+    const int key = context && context->params ? context->params->canvasKey : 0;
+    RenderAssist* assist = getRenderAssist(key);
+    if (!assist || assist->mode != RenderAssist::ModeLayerSelection)
+        return;
+    assist->mode = RenderAssist::ModeNormal;
+    renderCanvas(nullptr, key);
+}

@@ -327,6 +327,8 @@ bool run(OrvGLView& view, ActionFragment* fragment, int key, const Flags& flags,
                                  std::chrono::steady_clock::now().time_since_epoch())
                                  .count();
     view.afterUndoRedo = true;
+    // The draft changed: an undone or redone step is saved like any edit.
+    view.markModified();
     view.getRenderAssist(key);
 
     Step s(view, *fragment, flags, isUndo);

@@ -1210,6 +1210,9 @@ public:
     void refreshSelection(class RenderAssist* assist);
     void antMove(int generation);
     void notifySelectContentChanged();
+    // Leaves the layer-selection state of the current canvas key (each
+    // shape was committed when it was drawn); nothing when it is not open.
+    void endLayerSelectionState();
     void setSelectType(int type);
     // Selection shapes combined with the current selection; points in
     // canvas pixels (y down): two corners for a rectangle or an ellipse,

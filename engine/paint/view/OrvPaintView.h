@@ -94,11 +94,9 @@ public:
     // each is installed by its tool. Unset, that state is left as it is and
     // logged. Render thread; key is the current canvas key.
     struct SpecialStateEnds {
-        std::function<void(int key)> layerSelection; // state 1
-        std::function<void(int key)> liquefy;        // state 2, committing
-        std::function<void(int key)> shapeEdit;      // state 3, committing
-        std::function<void(int key)> gradientFill;   // state 6
-        std::function<void(int key)> deform;         // any other state
+        std::function<void(int key)> liquefy;      // state 2, committing
+        std::function<void(int key)> shapeEdit;    // state 3, committing
+        std::function<void(int key)> gradientFill; // state 6
     };
     SpecialStateEnds specialStateEnds;
 

@@ -489,19 +489,31 @@ void OrvPaintView::endSpecialState()
     const int key = context->params->canvasKey;
     RenderAssist* assist = getRenderAssist(key);
     const int state = assist ? assist->mode : RenderAssist::ModeNormal;
-    const std::function<void(int)>* end = nullptr;
+    // The liquefy and shape tools install their own endings.
+    auto endThrough = [&](const std::function<void(int)>& end) {
+        if (!end) {
+            // The tool is not there to end its state; the tool stays as well.
+            qCInfo(lcOrvView).noquote() << "endSpecialState: no ending for state" << state;
+            return false;
+        }
+        end(key);
+        return true;
+    };
     switch (state) {
     case RenderAssist::ModeLayerSelection:
-        end = &specialStateEnds.layerSelection;
+        endLayerSelectionState();
         break;
     case RenderAssist::ModeLiquefy:
-        end = &specialStateEnds.liquefy;
+        if (!endThrough(specialStateEnds.liquefy))
+            return;
         break;
     case RenderAssist::ModeShapeEditing:
-        end = &specialStateEnds.shapeEdit;
+        if (!endThrough(specialStateEnds.shapeEdit))
+            return;
         break;
     case RenderAssist::ModeLayerFilter:
     case RenderAssist::ModeBrushFilter:
+        endFilterMode(key, true, true);
         break;
     case RenderAssist::ModeGradientEditing:
         if (specialStateEnds.gradientFill)
@@ -510,19 +522,8 @@ void OrvPaintView::endSpecialState()
             qCInfo(lcOrvView).noquote() << "endSpecialState: no gradient fill to submit with";
         return;
     default:
-        if (specialStateEnds.deform)
-            specialStateEnds.deform(key);
+        endDeformSync(true, true);
         return;
-    }
-    if (end) {
-        if (!*end) {
-            // The tool is not there to end its state; the tool stays as well.
-            qCInfo(lcOrvView).noquote() << "endSpecialState: no ending for state" << state;
-            return;
-        }
-        (*end)(key);
-    } else {
-        endFilterMode(key, true, true);
     }
     resetToolId(TOOL_ID_Brush);
     postToolChanged();

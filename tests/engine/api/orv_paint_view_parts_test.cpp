@@ -158,6 +158,7 @@ protected:
         const int64_t before = view->mLastUndoRedoNano.load();
         undo ? paint->undo() : paint->redo();
         ASSERT_TRUE(QTest::qWaitFor([&] { return view->mLastUndoRedoNano.load() != before; }, kWaitMs));
+        ASSERT_TRUE(waitForFrameAfterUndoRedo());
         ASSERT_TRUE(settle());
     }
     QString referId()

@@ -111,6 +111,22 @@ TEST_F(UndoViewTest, StepsUndoInOrderAndEachIsFiledForReplay)
     });
 }
 
+TEST_F(UndoViewTest, UndoAndRedoMarkTheDraftChangedForAutoSave)
+{
+    recordPaint(strokeOn("l1"), kRect, 1);
+    for (const bool isUndo : {true, false}) {
+        int64_t before = 0;
+        onRender([&] {
+            view->lastModifiedAt = 5;
+            before = view->lastModifiedAt.load();
+        });
+        EXPECT_TRUE(isUndo ? undo() : redo());
+        int64_t after = 0;
+        onRender([&] { after = view->lastModifiedAt.load(); });
+        EXPECT_GT(after, before) << (isUndo ? "undo" : "redo");
+    }
+}
+
 TEST_F(UndoViewTest, UndoBeyondTheHistoryDoesNothingAndSaysSo)
 {
     recordPaint(strokeOn("l1"), kRect, 1);

@@ -611,12 +611,12 @@ TEST_F(ViewSessionTest, EndSpecialStateEndsEachStateItsOwnWay)
         bool brushAfter;
     };
     const Case cases[] = {
-        {RenderAssist::ModeLayerSelection, true, "layerSelection", true},
+        {RenderAssist::ModeLayerSelection, true, "", true}, // left by the view itself
         {RenderAssist::ModeLiquefy, true, "liquefy", true},
         {RenderAssist::ModeShapeEditing, true, "shapeEdit", true},
         {RenderAssist::ModeLayerFilter, true, "", true},
         {RenderAssist::ModeGradientEditing, true, "gradientFill", false},
-        {RenderAssist::ModeNormal, true, "deform", false},
+        {RenderAssist::ModeNormal, true, "", false}, // no transform open: nothing to end
         {RenderAssist::ModeLiquefy, false, "", false}, // no liquefy tool to end it: nothing changes
     };
     for (const Case& c : cases) {
@@ -635,15 +635,15 @@ TEST_F(ViewSessionTest, EndSpecialStateEndsEachStateItsOwnWay)
                         ran << QLatin1String(name);
                     };
                 };
-                ends.layerSelection = note("layerSelection");
                 ends.liquefy = note("liquefy");
                 ends.shapeEdit = note("shapeEdit");
                 ends.gradientFill = note("gradientFill");
-                ends.deform = note("deform");
             }
             view->getRenderAssist(0)->mode = c.mode;
             view->endSpecialState();
             toolAfter = view->currentToolId;
+            if (c.mode == RenderAssist::ModeLayerSelection)
+                EXPECT_EQ(view->getRenderAssist(0)->mode, RenderAssist::ModeNormal);
             view->getRenderAssist(0)->mode = RenderAssist::ModeNormal;
             ends = {};
         }));
