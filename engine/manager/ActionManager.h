@@ -106,7 +106,6 @@ public:
     // Rebuilds the key's lists from the record kept in data, checked against
     // the draft's undo folder; IO thread, while the draft opens.
     void restoreUndoRedo4Reopen(int32_t key, DrawData* data);
-    // [reopen members]
 
     // --- Clearing ---
     // Empties the list and has its fragments' data files deleted by one IO

@@ -992,7 +992,6 @@ public:
     std::atomic<bool> loadFlag{false};
     bool wigglyDraft = false;
     int32_t drawLineCount = 0;      // strokes of the open draft
-    // [open members]
 
     // --- Images and GIFs as new drafts (engine/paint/draft/OrvGLView_openImage.cpp) ---
     // IO thread, inside the opening of a new draft: sizes the draft from the
@@ -1002,7 +1001,6 @@ public:
     void initByGif(const QString& path);
     bool savePhotosAsJpeg = false; // the host's save-pictures-as-JPEG setting
     QImage placePhotoImage;        // render thread: the last placed picture
-    // [image members]
 
     // --- Saving the open draft (engine/paint/draft/OrvGLView_save*.cpp) ---
     // IO thread: the full save of records, cover and layer pixels.
@@ -1070,7 +1068,6 @@ public:
         std::function<void(const class OrvAudioTrackSlice* slice, class AudioTrackSliceModel* out)> audioSlice;
     };
     SaveLinks saveLinks;
-    // [save members]
 
     // --- Undo history bounds (engine/paint/undo/OrvGLView_undoBounds.cpp) ---
     void freeRedoUndoCache(int canvasKey);
@@ -1088,7 +1085,6 @@ public:
     // returns what switches it back on with the same settings, or null when
     // it was not on. Null: there is no onion skin.
     std::function<std::function<void()>()> pauseOnionSkin;
-    // [bounds members]
 
     // --- Smoothing, cursors, colour picking, paint bucket (engine/paint/tools) ---
     // Stroke smoothing of the drawing tools, made on first use. Render thread.
@@ -1194,7 +1190,6 @@ public:
     std::atomic<bool> mPickGrabPending{false};
     std::atomic<float> pickTouchPos[2] = {{0.0f}, {0.0f}}; // view pixels
     int32_t potPressLineType = -1; // the key's line type before the pot's press; -1 none
-    // [tools members]
 
     // --- Selections and free transform (engine/paint/transform) ---
     // The selection of a canvas key lives in its assist: the selection
@@ -1294,7 +1289,6 @@ public:
     // Posted when a placement opens on a draft opened from a picture: the
     // transform tool becomes current.
     std::function<void()> placeSelectTransformTool;
-    // [transform members]
 
     // --- Fields (the view's data) ---
     ViewJob currentJob;
