@@ -293,13 +293,15 @@ TEST_F(PaintContextTest, AJobNoFrameTakesIsGivenUpAndNeverRunsLater)
 
 TEST_F(PaintContextTest, AJobThatStartedIsAwaitedPastTheLimit)
 {
-    context->glWaitTimeoutMs = 20;
+    // The limit only drops once the job runs, however late it starts under
+    // load; the job then outlasts the limit and a wait slice of the waiter.
+    context->glWaitTimeoutMs = 120000;
     std::atomic<bool> result{false};
     std::atomic<bool> finished{false};
     std::future<void> done = onIOThread([&] {
-        result = context->runOnGLThreadAndWait([&finished] {
-            // Longer than the limit; the waiter must not give up a running job.
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        result = context->runOnGLThreadAndWait([&finished, this] {
+            context->glWaitTimeoutMs = 20;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1100)); // the job's own work
             finished = true;
         }, "slow", false);
     });
