@@ -43,24 +43,6 @@ bool coverSaved(DraftEntity* draft)
     return draft->autoDrawData.coversaved();
 }
 
-// Every mask canvas of every layer and group, so that the next layer save
-// writes the masks too.
-void markAllMasksModified(LayerManager* manager)
-{
-    if (!manager)
-        return;
-    const QMap<int, LayerManager::ItemList> byKey = manager->getAllItemsByKey();
-    for (const LayerManager::ItemList& items : byKey) {
-        for (LayerOrGroupItem* item : items) {
-            if (!item)
-                continue;
-            OrvCanvas* mask = item->isGroup() ? item->getGroupMaskCanvas()
-                                              : (item->hasMask() ? item->getLayerCanvas(true) : nullptr);
-            if (mask)
-                mask->setModified(true);
-        }
-    }
-}
 } // namespace
 
 bool OrvGLView::saveDraft_called_by_iothread(bool keepCompression, bool withCoverAndLayers, bool commit)
@@ -269,7 +251,10 @@ void OrvGLView::saveCanvasSizeChange()
         || ctx->draft->openMode == 3 || ctx->draft->openMode == 4)
         return;
     DraftEntity* draft = ctx->draft;
-    markAllMasksModified(ctx->layerManager);
+    // Every mask of every layer and group, so that the layer save below
+    // writes the masks at the new size too.
+    if (ctx->layerManager)
+        ctx->layerManager->setAllLayerNeedSave();
     recordLayerGroupExpandState();
     setCoverSaved(draft, false);
     std::shared_ptr<SaveStorageData> snapshot(
