@@ -210,6 +210,12 @@ public:
     QList<LayerOrGroupItem*> frameNodes;
     bool keepCallerLists = false;
 
+    // [seltransform params]
+
+    // [liquefy params]
+
+    // [tools params]
+
 private:
     uint32_t paperTexture(const QString& path, GLTexture*& texture, bool& failed);
     void dropPaperTextures();

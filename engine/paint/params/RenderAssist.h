@@ -101,4 +101,8 @@ public:
     int engineVersion = 14;              // stroke engine version of the live stroke
 
     bool liquefyOn() const { return liquefyValue > 0.1f; }
+
+    // [seltransform assist]
+
+    // [liquefy assist]
 };

@@ -1565,6 +1565,16 @@ public:
     int32_t minCanvasSize = 16;
     int32_t maxCanvasSize = 6000;
 
+    // [seltransform members]
+
+    // [replay members]
+
+    // [liquefy members]
+
+    // [tools members]
+
+    // [brush members]
+
 protected:
     // The subclass's constructor makes the view current and its destructor
     // gives that up again, before this class's teardown runs.

@@ -1,0 +1,3 @@
+#include "BrushLog.h"
+
+Q_LOGGING_CATEGORY(lcOrvBrush, "orv.brush")

@@ -1,0 +1,3 @@
+# Built-in brushes' resources and brush thumbnails.
+set(ORV_BRUSH_RESOURCE_SOURCES
+)

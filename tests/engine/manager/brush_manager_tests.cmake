@@ -1,0 +1,3 @@
+# Test sources of the brush library (manager part).
+set(ORV_BRUSH_MANAGER_TESTS
+)

@@ -1,0 +1,3 @@
+# Test sources of the brush library (object part).
+set(ORV_BRUSH_OBJECT_TESTS
+)
