@@ -257,7 +257,7 @@ int main(int argc, char** argv)
     g_undoDir = &undoDir;
 
     Brush brush = roundBrush(24);
-    BrushWraper pen;
+    FakeBrushWraper pen;
     pen.brush = &brush;
     BenchBrushLibrary brushes;
     brushes.firstOfType[1] = &pen;

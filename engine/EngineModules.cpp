@@ -2,8 +2,11 @@
 // EngineServices. The shared library installs them as it is loaded, before
 // the host can call into the engine; the parts themselves sit above the core
 // and cannot be named by it.
+#include "BrushLibraryService.h"
+#include "BrushPreloadManager.h"
 #include "Database.h"
 #include "EngineServices.h"
+#include "OrvGLView.h"
 #include "PaletteExtraction.h"
 
 namespace {
@@ -12,6 +15,8 @@ struct ModuleServices {
     ModuleServices()
     {
         installEngineDatabase();
+        installBrushServices();
+        installBrushPreloadServices(OrvGLView::shaderPreload.prepare, OrvGLView::shaderPreload.compile);
         engineServices().extractImageColors = [](const QString& path, int count) {
             return extractPalette(path, count);
         };

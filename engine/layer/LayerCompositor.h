@@ -151,8 +151,12 @@ private:
     void finishLevel(LayerOrGroupItem* group, ComposeLevel& level, const ComposePass& pass);
     void copyBackdropInto(Layer* scratch, const ComposePass& pass);
     // The layer being painted (LayerCompositorComposeLive.cpp).
-    enum class LiveKind { None, Stroke, Smear };
+    enum class LiveKind { None, Stroke, Smear, Liquify };
     LiveKind liveKind(ComposeDraw& draw, const ComposePass& pass);
+    // Layers of an open liquefy edit, drawn through its displacement grid
+    // (LayerCompositorLiquify.cpp).
+    bool liquified(const ComposeDraw& draw, const ComposePass& pass) const;
+    void drawLiquified(OrvCanvas* dest, const ComposeDraw& draw, int role, float opacity, const ComposePass& pass);
     void drawLiveStrokeItem(OrvCanvas* dest, const ComposeDraw& draw, int role, float opacity,
                             const ComposePass& pass);
     void drawSelectionOverlay(OrvCanvas* target, const ComposePass& pass);

@@ -2,6 +2,8 @@
 // paper and onion after-effects, pool trimming and the composed bounds.
 #include "LayerCompositorCompose.h"
 
+#include "LayerCompositorDeform.h"
+
 #include "CanvasDrawing.h"
 #include "ColorWord.h"
 #include "CompositionShaders.h"
@@ -96,6 +98,7 @@ void LayerCompositor::composeKeys(QMap<int, LayerOrGroupItem*>& activeItems,
     pass.createVer = p->createVer;
     pass.pixelCanvas = p->pixelCanvas;
     pass.backdrop = p->workFramebuffer2;
+    layer_deform::followTransformBounds(*p);
 
     QList<OrvRect> composed;
     const OrvRect canvasRect(0, 0, float(w), float(h));

@@ -2,6 +2,8 @@
 // clipping chains in the clip canvas, masks, light table and pass-through.
 #include "LayerCompositorCompose.h"
 
+#include "LayerCompositorDeform.h"
+
 #include "DrawModel.pb.h"
 #include "GLTexture.h"
 #include "Layer.h"
@@ -132,6 +134,8 @@ int LayerCompositor::composeGroup(int start, bool nested, ItemList& stack, Compo
                 continue;
         }
         draw.canvas = filterStandIn(draw.layer, pass.assist);
+        if (!draw.scratch)
+            draw.canvas = layer_deform::transformedCanvas(*pass.params, pass.key, draw.item, draw.canvas);
         draw.blendMode = draw.layer->info.blendmodel();
         composeItem(draw, level, pass);
     }
@@ -221,7 +225,8 @@ void LayerCompositor::composeItem(const ComposeDraw& item, ComposeLevel& level, 
     PaintParams* p = pass.params;
     ComposeDraw draw = item;
     Layer* t = draw.layer;
-    const bool visible = layerVisible(t, pass.frame) && chainVisible(level.group, pass.frame, pass.clipGroups);
+    const bool visible = (layerVisible(t, pass.frame) && chainVisible(level.group, pass.frame, pass.clipGroups))
+        || layer_deform::showsHiddenActive(*p, pass.key, t == pass.activeLayer);
     const float a = visible ? layerOpacity(t, pass.frame) : 1.0f;
     const float c = visible ? chainOpacity(level.group, pass.frame, pass.clipGroups) : 1.0f;
     float f = 1.0f;
@@ -232,14 +237,22 @@ void LayerCompositor::composeItem(const ComposeDraw& item, ComposeLevel& level, 
     if (visible)
         draw.live = liveKind(draw, pass);
     // A stroke on an empty layer shows although the layer has no content yet.
-    const bool hits = draw.live != LiveKind::None || contentHits(*t->canvas, pass.region);
+    const bool hits = draw.live != LiveKind::None || contentHits(*t->canvas, pass.region)
+        || (draw.canvas != t->canvas && layer_deform::transformOnKey(*p, pass.key));
 
     if (role == kClipBase) {
         level.clip->resize(pass.canvasWidth, pass.canvasHeight, 0);
         p->addClearTarget(level.clip);
+        if (layer_deform::transformOnKey(*p, pass.key)) {
+            level.clip->clear();
+            bindTarget(level.target->canvas);
+        }
         level.basePending = true;
         level.baseVisible = visible;
-        level.baseOpacity = a * c * f;
+        level.baseOpacity = layer_deform::baseTakesChainOpacityOnly(*p, pass.key, pass.assist->deformKind,
+                                                                    t == pass.activeLayer)
+            ? c
+            : a * c * f;
         level.baseGroupId = draw.item->getClipMaskGroupId();
         level.baseParent = draw.item->parent;
         level.baseBlend = t->info.blendmodel();
@@ -272,6 +285,10 @@ void LayerCompositor::drawInto(OrvCanvas* dest, const ComposeDraw& draw, int rol
     if (draw.live == LiveKind::Stroke) {
         drawLiveStrokeItem(dest, draw, role, opacity, pass);
         dest->unionContentRect(pass.region);
+        return;
+    }
+    if (draw.live == LiveKind::Liquify) {
+        drawLiquified(dest, draw, role, opacity, pass);
         return;
     }
     const BlendGeometry& geometry = pass.target && dest == pass.target->canvas ? pass.targetGeometry

@@ -49,6 +49,8 @@ LayerCompositor::LiveKind LayerCompositor::liveKind(ComposeDraw& draw, const Com
     LayerOrGroupItem* active = pass.activeItem;
     const bool activeTarget = (draw.layer == pass.activeLayer && !draw.scratch)
         || (active && active == draw.item && active->isGroup() && active->group && active->group->isMaskEditing());
+    if (liquified(draw, pass))
+        return LiveKind::Liquify;
     const bool live = (activeTarget && assist->mode != RenderAssist::ModeLayerSelection) || p->wigglyDraft;
     if (!live || !strokeShown(*assist, *p))
         return LiveKind::None;

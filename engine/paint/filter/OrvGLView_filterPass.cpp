@@ -228,6 +228,11 @@ bool OrvGLView::runFilterPass(int key, OrvCanvas* target, int blendMode, OrvCanv
     run.preview = output->texture;
     run.dirty = rect;
     run.penMode = penKind;
+    // A selection limits the filter to what it selects.
+    if (!assist->selectionBounds.isEmpty() && textureOf(assist->selectionCanvas)) {
+        run.useSelMask = true;
+        run.selection = assist->selectionCanvas->texture;
+    }
     OrvCanvas* coverage = nullptr;
     if (penKind > 0) {
         coverage = runningPenCoverage(*this, p, wholeTarget, rect);

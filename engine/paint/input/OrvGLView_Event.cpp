@@ -263,6 +263,9 @@ void OrvGLView::handleOneTouchEventInGLThread(QList<OrvEvent*>& events, int inde
     OrvEvent* event = events.value(index);
     if (event && isTouchAction(event->action) && handleSelectionTouch(*static_cast<OrvTouchEvent*>(event)))
         return;
+    // The liquefy tool paces its in-place modes with its own hold timer.
+    if (handleLiquefyTouch(events, index))
+        return;
     dispatchTouchToTool(events, index);
 }
 

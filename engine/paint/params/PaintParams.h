@@ -11,6 +11,7 @@
 #include <QVector4D>
 
 #include <cstdint>
+#include <functional>
 
 class AssistLineModule;
 class BackgroundPaper;
@@ -210,11 +211,18 @@ public:
     QList<LayerOrGroupItem*> frameNodes;
     bool keepCallerLists = false;
 
-    // [seltransform params]
+    // The open free transform's part in the composition, set by the canvas
+    // view with viewState: the ids of the items it holds, its current
+    // bounding rectangle (canvas pixels), and the canvas a held layer is
+    // drawn from instead of its own pixels (null: its own).
+    QList<QString> transformedItems;
+    std::function<OrvRect()> transformBounds;
+    std::function<OrvCanvas*(LayerOrGroupItem* item, OrvCanvas* pixels)> transformStandIn;
 
-    // [liquefy params]
-
-    // [tools params]
+    // The open liquefy edit of the current key: the ids of the items drawn
+    // through its displacement grid, and the share of the displacement shown.
+    QSet<QString> liquefyItemIds;
+    float liquefyScale = 1.0f;
 
 private:
     uint32_t paperTexture(const QString& path, GLTexture*& texture, bool& failed);

@@ -102,7 +102,5 @@ public:
 
     bool liquefyOn() const { return liquefyValue > 0.1f; }
 
-    // [seltransform assist]
-
-    // [liquefy assist]
+    bool deformCut = false;              // the open selection transform cuts its content out
 };

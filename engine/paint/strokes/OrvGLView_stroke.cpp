@@ -98,10 +98,11 @@ void OrvGLView::touchBegin(int, float x, float y, float, float, float pressure, 
     const Brush* brush = PaintEngine::getInstance()->getCurrentBrush(key);
     if (!brush)
         return;
-    // Free-hand and salix-leaf lines are drawn here; shape and selection
-    // strokes belong to their tools.
+    // Free-hand and salix-leaf lines are drawn here, also the selection
+    // brush's; shape strokes belong to their tool.
     const bool leaf = isLeafLine(assist->lineType);
-    if ((assist->lineType != DrawLine::NORMAL && !leaf) || assist->mode == RenderAssist::ModeLayerSelection) {
+    const bool selecting = assist->mode == RenderAssist::ModeLayerSelection;
+    if (assist->lineType != DrawLine::NORMAL && !leaf) {
         qCInfo(lcOrvView) << "touchBegin: stroke kind not drawn here"
                           << "lineType=" << assist->lineType << "mode=" << assist->mode;
         return;
@@ -162,7 +163,8 @@ void OrvGLView::touchBegin(int, float x, float y, float, float, float pressure, 
         strokeBrushType = DrawLine::BRU_NORMAL;
     assist->brushType = strokeBrushType;
     BrushLibrary* library = brushLibrary();
-    strokeSmear = library && library->needSmearRender(strokeBrushType, strokeBrush.get(), leaf, true);
+    // The selection mask takes no smudge: it holds coverage, not colour.
+    strokeSmear = !selecting && library && library->needSmearRender(strokeBrushType, strokeBrush.get(), leaf, true);
     assist->engineVersion = kLineVersion;
     assist->bufferActive = true;
     assist->bufferFrozen = false;
@@ -211,20 +213,34 @@ bool OrvGLView::touchMove(float x, float y, float pressure, float pressureScale,
     if (touchMode != 1 || !strokePaths || !currentLine || !strokeBrush)
         return false;
     LayerOrGroupItem* active = context->layerManager->getActiveItem(key);
-    const bool paintable = active && (active->isLayer() || (active->isGroup() && active->isMaskActive()));
-    strokeAcceptsPaint = (paintable && (active->isVisibleInTree() || params->wigglyDraft) && !active->isLockInTree())
-        || assist->mode == RenderAssist::ModeLayerSelection || isLiquifyBrushType(strokeBrushType);
+    const bool selecting = assist->mode == RenderAssist::ModeLayerSelection;
+    // The selection brush paints the mask whatever the active item is.
+    const bool paintable
+        = selecting || (active && (active->isLayer() || (active->isGroup() && active->isMaskActive())));
+    strokeAcceptsPaint = selecting || isLiquifyBrushType(strokeBrushType)
+        || (paintable && (active->isVisibleInTree() || params->wigglyDraft) && !active->isLockInTree());
     const bool leaf = isLeafLine(strokeLineType);
     if (!paintable || (strokeLineType != DrawLine::NORMAL && !leaf)) {
         renderCanvas();
         return false;
     }
     currentLine->mutable_mirror();
+    // The last move's preview of the unsettled tail goes before anything is drawn.
+    discardTailPreview(*assist);
+    TouchModule& touch = touchModuleState();
+    OrvPoint* pending = tailPreviewTarget(touch, x, y, pressure, pressureScale, secondary);
+    std::function<void()> tail;
     bool drew = false;
     if (addPoint) {
-        // No preview tail is drawn: the module gets no pending point.
-        touchModuleState().touchMove(x, y, pressure, pressureScale, int(rotationAngle), nullptr, tiltAngle, secondary);
+        tail = touch.touchMove(x, y, pressure, pressureScale, int(rotationAngle), pending, tiltAngle, secondary);
         drew = strokePaths->primary().pointCount() >= 2;
+    } else {
+        // Nothing new to settle: only the preview follows the pen.
+        tail = touch.previewMove(pressure, pressureScale, int(rotationAngle), pending, tiltAngle, secondary);
+        if (tail && render) {
+            drawTailPreview(*assist, tail);
+            return true;
+        }
     }
     if (drew && render) {
         if (strokeDrawFrameMs != lastFrameMs.load()) {
@@ -243,7 +259,13 @@ bool OrvGLView::touchMove(float x, float y, float pressure, float pressureScale,
         else
             drawStrokeSegment(*assist, false);
         strokeRect.unite(eventRect);
-        prepareRenderAssist(key, {eventRect}, nullptr);
+        // The composition also covers what a discarded preview gave back.
+        OrvRect update = eventRect;
+        update.unite(tailShownRect);
+        tailShownRect = OrvRect();
+        prepareRenderAssist(key, {update}, nullptr);
+        if (tail)
+            drawTailPreview(*assist, tail);
     }
     if (!drew || eventRect.isEmpty())
         renderCanvas();
@@ -284,6 +306,7 @@ void OrvGLView::touchEnd(int, float x, float y, float pressure, float pressureSc
         return;
     }
     const bool leaf = isLeafLine(strokeLineType);
+    discardTailPreview(*assist);
     touchModuleState().touchEnd(x, y, pressure, int(rotationAngle), pressureScale, tiltAngle, secondary);
     if (leaf) {
         // The whole leaf once more, in one pass, replacing what the moves drew.
@@ -295,7 +318,10 @@ void OrvGLView::touchEnd(int, float x, float y, float pressure, float pressureSc
     strokeRect.unite(eventRect);
 
     // The finishing step: show the last segment, then commit the stroke.
-    prepareRenderAssist(key, {eventRect}, nullptr);
+    OrvRect update = eventRect;
+    update.unite(tailShownRect);
+    tailShownRect = OrvRect();
+    prepareRenderAssist(key, {update}, nullptr);
     if (!eventRect.isEmpty() && assist->mode == RenderAssist::ModeBrushFilter)
         refreshFilterPenArea(eventRect);
     else if (!eventRect.isEmpty())
@@ -343,6 +369,7 @@ void OrvGLView::resetStrokeScratch(bool resetTouchMode)
     if (resetTouchMode)
         touchMode = 0;
     strokeState = 0;
+    tailPreview = TailPreview();
     if (strokePaths)
         strokePaths->reset();
     if (assist->mode != RenderAssist::ModeShapeEditing && assist->mode != RenderAssist::ModeGradientEditing) {

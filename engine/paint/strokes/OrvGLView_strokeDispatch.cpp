@@ -4,6 +4,7 @@
 #include "OrvGLView.h"
 
 #include "BrushModel.pb.h"
+#include "BrushWraper.h"
 #include "CanvasLiveStroke.h"
 #include "DrawModel.pb.h"
 #include "EngineServices.h"
@@ -18,6 +19,7 @@
 #include "PaintParams.h"
 #include "RenderAssist.h"
 #include "ViewTransform.h"
+#include "api/IOrvBrushManager.h"
 
 #include <QDateTime>
 #include <QMutexLocker>
@@ -125,20 +127,36 @@ int OrvGLView::filterAzimuth(float azimuth, float tilt)
     return wrapDegrees(f.meanAzimuth);
 }
 
+namespace {
+// A brush by id for a tool's brush type: the installed lookup, else the
+// engine's brush library.
+BrushWraper* brushById(const OrvGLView::ToolBrushLookup& lookup, const QString& id, int brushType)
+{
+    if (lookup.byId)
+        return lookup.byId(id, brushType);
+    const auto& manager = engineServices().brushManager;
+    IOrvBrushManager* library = manager ? manager() : nullptr;
+    return library ? static_cast<BrushWraper*>(library->getBrushById(id, brushType)) : nullptr;
+}
+} // namespace
+
 BrushWraper* OrvGLView::toolBrush(int brushType)
 {
-    if (!toolBrushLookup.currentId || !toolBrushLookup.byId)
+    if (!toolBrushLookup.currentId)
         return nullptr;
-    return toolBrushLookup.byId(toolBrushLookup.currentId(brushType), brushType);
+    return brushById(toolBrushLookup, toolBrushLookup.currentId(brushType), brushType);
 }
 
 void OrvGLView::chooseBrushAtPress(int key, int toolType)
 {
     RenderAssist* assist = getRenderAssist(key);
     pointerToolType = toolType;
-    if (assist->mode == RenderAssist::ModeLayerSelection || assist->mode == RenderAssist::ModeLiquefy
-        || currentToolId == TOOL_ID_Pot)
-        return; // the selection and liquefy tools choose their own brushes
+    if (assist->mode == RenderAssist::ModeLayerSelection) {
+        chooseSelectionBrush(key, toolType);
+        return;
+    }
+    if (assist->mode == RenderAssist::ModeLiquefy || currentToolId == TOOL_ID_Pot)
+        return; // the liquefy tool chooses its own brush
     PaintEngine* engine = PaintEngine::getInstance();
     if (currentToolId == TOOL_ID_Leaf) {
         // The leaf tool fills with its brush, or cuts leaves out with it.
@@ -160,6 +178,20 @@ void OrvGLView::chooseBrushAtPress(int key, int toolType)
     applyPaintColorToBrush(key);
     if (const Brush* chosen = engine->getCurrentBrush(key))
         brushWidthCopy = chosen->width();
+}
+
+void OrvGLView::chooseSelectionBrush(int key, int toolType)
+{
+    BrushWraper* wrapper = selectionBrushSource ? selectionBrushSource() : nullptr;
+    BrushLibrary* library = brushLibrary();
+    Brush* brush = wrapper && library ? library->brushOf(wrapper) : nullptr;
+    if (!brush)
+        return; // no selection brush yet: the key's brush draws the selection
+    // The eraser end never takes pixels out: it paints the selection as the pen does.
+    brush->set_eraser(selectionEraseMode && toolType != kEraserEnd);
+    brush->set_color(int32_t(0xFF000000u));
+    PaintEngine::getInstance()->setBrushWraper(key, wrapper);
+    qCInfo(lcOrvView).noquote() << "tool_eraser" << "select";
 }
 
 void OrvGLView::applyPaintColorToBrush(int key)
@@ -189,8 +221,8 @@ void OrvGLView::switchToEraserEnd(int key)
     }
     BrushWraper* eraser = toolBrush(kEraserBrushType);
     BrushLibrary* library = brushLibrary();
-    if ((!eraser || !library || !library->brushOf(eraser)) && toolBrushLookup.byId)
-        eraser = toolBrushLookup.byId(QStringLiteral("GZqo0vtmSpmXsgW8vWrIiQ"), kEraserBrushType);
+    if (!eraser || !library || !library->brushOf(eraser))
+        eraser = brushById(toolBrushLookup, QStringLiteral("GZqo0vtmSpmXsgW8vWrIiQ"), kEraserBrushType);
     if (!eraser || !library || !library->brushOf(eraser))
         return;
     engine->setBrushWraper(key, eraser);
@@ -365,6 +397,9 @@ void OrvGLView::dispatchTouchEvent(QList<OrvEvent*>& events, int index)
     default:
         break;
     }
+    // An open transform follows the pointer whatever tool is chosen.
+    if (handleDeformTouch(events, index))
+        return;
     // Every other tool acts on the active item.
     if (!active)
         return;
@@ -376,11 +411,13 @@ void OrvGLView::dispatchTouchEvent(QList<OrvEvent*>& events, int index)
         handlePaintPot(event, false);
         return;
     }
-    // Only the drawing tools and the filter tool go on from here so far.
-    if (!isDrawingTool(currentToolId) && currentToolId != TOOL_ID_Filter)
+    RenderAssist* assist = getRenderAssist(key);
+    // Only the drawing tools, the filter tool and the selection brush go on
+    // from here so far.
+    const bool selectionBrush = currentToolId == TOOL_ID_Select && assist->mode == RenderAssist::ModeLayerSelection;
+    if (!isDrawingTool(currentToolId) && currentToolId != TOOL_ID_Filter && !selectionBrush)
         return;
 
-    RenderAssist* assist = getRenderAssist(key);
     const bool plainNormal = isPlainNormalStroke(brush);
     updateCursorPoint(press, plainNormal, x, y, pressure, *assist);
     if (press) {

@@ -28,6 +28,7 @@
 #include "StrokeSession.h"
 #include "ViewTransform.h"
 #include "KeyActionLists.h"
+#include "common/OrvConstants.h"
 #include "common/OrvLog.h"
 
 #include <algorithm>
@@ -258,8 +259,18 @@ void OrvGLView::submitLine(int lineType, const Brush* brush, bool commit)
         finish();
         return;
     }
+    if (assist->mode == RenderAssist::ModeLiquefy) {
+        submitLiquefyLine(*assist); // "liqlayer": the liquefy history
+        finish();
+        return;
+    }
+    if (assist->mode == RenderAssist::ModeLayerSelection) {
+        submitSelectionLine(*assist, *brush, lineType);
+        finish();
+        return;
+    }
     StrokeTarget target;
-    if (assist->mode == RenderAssist::ModeLayerSelection || assist->mode == RenderAssist::ModeLiquefy) {
+    if (assist->mode == RenderAssist::ModeLiquefy) {
         qCInfo(lcOrvView) << "submitLine: no target for assist mode" << assist->mode;
     } else {
         const QString id = QString::fromStdString(currentLine->layerid());
@@ -405,6 +416,59 @@ void OrvGLView::submitLine(int lineType, const Brush* brush, bool commit)
     finish();
 }
 
+void OrvGLView::submitSelectionLine(RenderAssist& assist, const Brush& brush, int lineType)
+{
+    const int key = context->params->canvasKey;
+    OrvCanvas* mask = assist.selectionCanvas;
+    if (!mask || !mask->hasTexture() || !currentLine) {
+        repaintStrokeArea(strokeRect);
+        return;
+    }
+    Brush copy = brush;
+    DrawLine& line = *currentLine;
+    strokeSessionState().applyTaperLengths(copy);
+    const QString penId = orv::schema::brushContentKey(copy);
+    addToDraftBrushes(strokeSessionState().draftBrushes, penId, copy);
+    line.set_penid(penId.toStdString());
+    recordViewChangeBeforeStroke(assist.mode);
+    line.set_drawinmask(true);
+    OrvRect actionRect = strokeRect;
+    if (isLeafLine(lineType) && copy.blurstep() >= 1 && copy.blursize() >= 1) {
+        const float grow = float(gaussianBlurExtent(copy.blurstep(), copy.blursize()));
+        actionRect = OrvRect(actionRect.left - grow, actionRect.top - grow, actionRect.right + grow,
+                             actionRect.bottom + grow);
+    }
+    actionRect = outwardPixels(actionRect);
+    clampToCanvas(actionRect);
+    line.set_layerid(OrvConst::SelectionLayerId.toStdString());
+    const int frameId = legacyFrames ? legacyFrames->selFrameId() : 0;
+    ActionFragment* fragment = nullptr;
+    if (ActionManager* actions = context->actionManager)
+        fragment = actions->addPackedAction(key, PaintEngine::getInstance()->uid, frameId, line, &actionRect, true);
+    else
+        OrvLog("OrvGLView::submitLine", __LINE__, QStringLiteral("submitLine no action manager, stroke not recorded"));
+    if (fragment) {
+        markModified();
+        fragment->preBoundRect = mask->contentRect;
+        AutoSaveManager* saver = context->autoSaveManager;
+        if (!saver
+            || !orv::undo::saveLayerRectData(*saver, fragment, fragment->getDataFileName(), *mask, &actionRect))
+            dropUnsavedStep(key, fragment);
+        else if (openDraftData)
+            openDraftData->set_drawlinecount(openDraftData->drawlinecount() + 1);
+    }
+    // The mask's alpha is the part left out of the selection: the brush
+    // takes alpha away to select and, as an eraser, lays black back on.
+    Brush maskBrush = copy;
+    maskBrush.set_eraser(!copy.eraser());
+    maskBrush.set_color(int32_t(0xFF000000u));
+    mergeStrokeInto(maskBrush, *mask, nullptr, assist.strokeTexture0, assist.layerSnapshot0, actionRect, lineType,
+                    false);
+    calSelectionRect(key, true, &actionRect);
+    repaintStrokeArea(actionRect);
+    lastPenId = penId;
+}
+
 void OrvGLView::mergeStrokeInto(const Brush& brush, OrvCanvas& canvas, Layer* layer, OrvCanvas* stroke,
                                 OrvCanvas* snapshot, const OrvRect& rect, int lineType, bool smear)
 {
@@ -421,7 +485,8 @@ void OrvGLView::mergeStrokeInto(const Brush& brush, OrvCanvas& canvas, Layer* la
         merge.scratch = scratch;
         merge.rect = rect;
         merge.lineType = lineType;
-        merge.useSelection = !assist->selectionBounds.isEmpty();
+        // A stroke into the selection itself is not clipped by it.
+        merge.useSelection = !assist->selectionBounds.isEmpty() && &canvas != assist->selectionCanvas;
         merge.selection = merge.useSelection ? assist->selectionCanvas : nullptr;
         merge.engineVersion = currentLine ? currentLine->ver() : lineVersion;
         merge.pixelCanvas = params->pixelCanvas;

@@ -5,6 +5,7 @@
 // thread; the upload, the canvas samples and the loupe on the render thread.
 #include "OrvGLView.h"
 
+#include "BlitShader.h"
 #include "BrushModel.pb.h"
 #include "GLTexture.h"
 #include "Layer.h"
@@ -357,6 +358,7 @@ void OrvGLView::renderPickColorSnapshot(int width, int height)
     const float h = mPickColorImage->isNull() ? float(height) : float(mPickColorImage->height());
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, int(w), int(h));
+    drawFrozenPicture(w, h);
     EyeDropperShader* shader = ShaderManager::getInstance()->getEyeDropperShader();
     if (!shader || !shader->bind())
         return;
@@ -382,7 +384,40 @@ void OrvGLView::renderPickColorSnapshot(int width, int height)
     shader->setColor(picked);
     shader->bindPositions(g.vertices, 18);
     shader->setCoord(g.coord, 24);
+    // The loupe's corners are transparent: the picture shows through them.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     if (shader->canDraw())
         glDrawArrays(GL_TRIANGLES, 0, 6);
+    glDisable(GL_BLEND);
     shader->release();
+}
+
+void OrvGLView::drawFrozenPicture(float w, float h)
+{
+    // The grab fills the target as it was taken, rows top-down, texel for
+    // pixel: the user sees the window stand still under the loupe.
+    BlitShader* blit = ShaderManager::getInstance()->getBlitShader(ShaderManager::BlitSwitches{});
+    if (!blit || !mPickColorTex || !blit->bindWithDefaults())
+        return;
+    glDisable(GL_BLEND);
+    blit->setSrcImage(mPickColorTex->name());
+    blit->setSrcImgSize(float(mPickColorTex->width()), float(mPickColorTex->height()));
+    blit->setUseBotColor(false);
+    blit->setOneZero(0);
+    blit->setOpacity(1.0f);
+    blit->setBlitType(0);
+    float vertices[18];
+    ViewTransform::rectToVertices(0, 0, w, h, vertices);
+    float texcoords[12];
+    for (int i = 0; i < 6; ++i) {
+        texcoords[i * 2] = vertices[i * 3] / w;
+        texcoords[i * 2 + 1] = vertices[i * 3 + 1] / h;
+    }
+    blit->setInTexcoord(texcoords, 12);
+    blit->setUniformMatrix4(blit->mvpLocation(), ViewTransform::pixelOrtho(w, h));
+    blit->bindPositions(vertices, 18);
+    if (blit->canDraw())
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+    blit->release();
 }

@@ -1,13 +1,17 @@
 // Brush thumbnails: a sample stroke of a brush read back into an image.
 #include "OrvGLView.h"
 
+#include "BrushManager.h"
 #include "BrushModel.pb.h"
+#include "BrushThumbs.h"
+#include "BrushWraper.h"
 #include "CanvasParams.h"
 #include "EngineServices.h"
 #include "GLTexture.h"
 #include "OrvBrushPreview.h"
 #include "OrvCanvas.h"
 #include "OrvEngine.h"
+#include "OrvGLView_brushHooks.h"
 #include "OrvMemBlocks.h"
 #include "OrvPath.h"
 #include "OrvViewLog.h"
@@ -29,6 +33,27 @@ constexpr uint32_t kSampleColor = 0xffc3c3c3u;
 constexpr uint32_t kSampleHollowColor = 0xff636363u;
 
 bool hasDual(const Brush& brush) { return brush.usedualbrush() && brush.has_dualbrush(); }
+
+// The brush objects' thumbnail requests reach the current view through the
+// brush manager's view hooks: the request is handed to the view on its
+// asynchronous-call thread, where the view is still the current one.
+bool requestThumbFromCurrentView(BrushWraper* wrapper, int type, const QString& name,
+                                 std::function<void(const QImage&)> deliver)
+{
+    const BrushViewHooks& hooks = BrushManager::viewHooks();
+    if (!hooks.postToView || !hooks.isViewReady || !hooks.isViewReady())
+        return false;
+    hooks.postToView(0, [wrapper, type, name, deliver] {
+        if (OrvGLView* view = global_paint_view.load())
+            view->asyncGenBrushThumb(wrapper, type, name, deliver);
+    });
+    return true;
+}
+
+const bool thumbRendererInstalled = [] {
+    setBrushThumbRenderer(requestThumbFromCurrentView);
+    return true;
+}();
 } // namespace
 
 void OrvGLView::applyBrushThumbSettings(Brush& brush)
@@ -168,6 +193,10 @@ void OrvGLView::asyncGenBrushThumb(BrushWraper* wrapper, int type, const QString
         if (!current)
             return;
         auto copy = std::make_shared<Brush>(*current);
+        // Drawn as the type's tool draws it. Only the engine's own brush
+        // objects carry per-type values; a host's stand-in stays opaque.
+        if (orv::view::engineBrushManager())
+            wrapper->applyTypeValuesTo(*copy, type);
         int found = -1;
         for (int i = 0; i < brushThumbRequests.size() && found < 0; ++i) {
             if (brushThumbRequests[i].key == key)

@@ -8,6 +8,7 @@
 #include "BrushModel.pb.h"
 #include "DrawModel.pb.h"
 #include "FloodFill.h"
+#include "GLTexture.h"
 #include "KeyActionLists.h"
 #include "Layer.h"
 #include "LayerManager.h"
@@ -22,7 +23,11 @@
 #include "RenderAssist.h"
 #include "ViewTransform.h"
 
+#include <QDateTime>
+
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -104,9 +109,8 @@ OrvRect OrvGLView::paintPotFillColor(const PaintPotFill& f)
     OrvCanvas* target = paintPotTarget(f.item, f.inLayerMask);
     if (!target || !target->hasTexture())
         return OrvRect();
-    if (target->isR8()) {
-        // Masks take one channel; their fill is not built yet.
-        qCInfo(lcOrvView) << "paintPotFillColor: mask planes are not filled";
+    if (target->format() != RGBA8 && target->format() != R8) {
+        qCWarning(lcOrvView) << "paintPotFillColor: the target's pixel format is not filled" << target->format();
         return OrvRect();
     }
     bool sampleForAll = f.sampleForAll && !f.inLayerMask;
@@ -127,7 +131,7 @@ OrvRect OrvGLView::paintPotFillColor(const PaintPotFill& f)
         renderFrame(composite.get(), nullptr);
         sample = composite->canvas;
     }
-    if (!sample || !sample->hasTexture() || sample->isR8())
+    if (!sample || !sample->hasTexture() || (sample->format() != RGBA8 && sample->format() != R8))
         return OrvRect();
 
     std::vector<uint32_t> source, result;
@@ -141,13 +145,29 @@ OrvRect OrvGLView::paintPotFillColor(const PaintPotFill& f)
             showToast(QStringLiteral("填充范围过大, 填充失败!"));
         return OrvRect();
     }
-    const int64_t bytes = int64_t(source.size()) * 4;
-    if (!sample->getTextureData(source.data(), bytes, minX, canvasH - maxY, w, h))
+    if (!readPotPixels(*sample, source, minX, canvasH - maxY, w, h))
         return OrvRect();
-    flipRows(source, w, h);
+
+    // The selection: older fills keep their region inside it; newer ones are
+    // clipped to it as they are laid down.
+    RenderAssist* assist = getRenderAssist(f.canvasKey);
+    const bool useSelection = assist && !assist->selectionBounds.isEmpty() && assist->selectionCanvas
+        && assist->selectionCanvas->hasTexture() && !f.forSelection && !f.regionOnly;
+    const bool oldSelection = useSelection && f.ver >= 4 && f.ver <= 6;
+    if (oldSelection) {
+        if (!readPotPixels(*assist->selectionCanvas, result, minX, canvasH - maxY, w, h))
+            return OrvRect();
+        // The mask's alpha is what lies outside the selection.
+        if ((result[std::size_t(f.y) * w + f.x] >> 24) == 0xFFu) {
+            if (!f.isReplay)
+                showToast(QStringLiteral("选区外部无法填充"));
+            return OrvRect();
+        }
+    }
 
     const uint32_t color = f.regionOnly ? uint32_t(f.newColor) : premultiplyPacked(uint32_t(f.newColor));
-    FloodFill fill(source[std::size_t(f.y) * w + f.x], color, w, h, 0, 0, w, h, f.ver, f.expandPixelCount, false);
+    FloodFill fill(source[std::size_t(f.y) * w + f.x], color, w, h, 0, 0, w, h, f.ver, f.expandPixelCount,
+                   oldSelection);
     fill.tolerance = uint32_t(f.ver <= 5 ? 10 : std::max(0, f.tolerance));
     const OrvRect glRect = fill.fill(source.data(), result.data(), visited.data(), int64_t(visited.size()), f.x, f.y,
                                      sampleForAll);
@@ -163,11 +183,35 @@ OrvRect OrvGLView::paintPotFillColor(const PaintPotFill& f)
     if (f.regionOnly)
         return rect;
 
+    if (f.antiAlias) {
+        softenPotEdge(result, w, h);
+        // The soft edge reaches one pixel past the region.
+        rect = OrvRect(std::max(rect.left - 1, float(minX)), std::max(rect.top - 1, float(minY)),
+                       std::min(rect.right + 1, float(maxX)), std::min(rect.bottom + 1, float(maxY)));
+    }
+    PotComposite comp;
+    comp.rect = rect;
+    comp.erase = f.isEraser;
+    comp.seedX = float(minX + f.x) + 0.5f;
+    comp.seedY = float(minY + f.y) + 0.5f;
+    if (!cutPotFill(comp, result, minX, minY, w))
+        return OrvRect();
+    if (useSelection && !oldSelection && !clipPotFillToSelection(comp, *assist->selectionCanvas))
+        return OrvRect();
+    if (!readPotTarget(comp, *target)) {
+        qCWarning(lcOrvView) << "paintPotFillColor: target pixels not readable";
+        return OrvRect();
+    }
+
     if (f.record && !recordPaintPot(f, target, rect, sampleForAll))
         return OrvRect();
     if (!f.forSelection)
         target->unionContentRect(rect);
-    commitPaintPot(f, target, result.data(), minX, minY, w, rect);
+    if (f.animate && !f.isEraser && f.ver >= 4) {
+        startPotReveal(f, target, std::move(comp));
+        return rect;
+    }
+    writePotComposite(*target, comp, 1.0f);
     notifyUpdateLayer(f.item, true, 0);
     renderCanvas(&rect, f.canvasKey);
     return rect;
@@ -221,29 +265,197 @@ bool OrvGLView::recordPaintPot(const PaintPotFill& f, OrvCanvas* target, const O
     return true;
 }
 
-void OrvGLView::commitPaintPot(const PaintPotFill& f, OrvCanvas* target, const uint32_t* result,
-                               int minX, int minY, int regionW, const OrvRect& rect)
+bool OrvGLView::readPotPixels(OrvCanvas& canvas, std::vector<uint32_t>& out, int x, int glY, int w, int h)
 {
-    const int left = int(rect.left), top = int(rect.top);
-    const int w = int(rect.right) - left, h = int(rect.bottom) - top;
-    const int canvasH = canvasHeight;
-    std::vector<uint32_t> pixels(std::size_t(w) * std::size_t(h));
-    if (!target->getTextureData(pixels.data(), int64_t(pixels.size()) * 4, left, canvasH - top - h, w, h)) {
-        qCWarning(lcOrvView) << "paintPotFillColor: target pixels not readable";
-        return;
+    const std::size_t n = std::size_t(w) * std::size_t(h);
+    if (out.size() < n)
+        return false;
+    if (canvas.isR8()) {
+        // A mask's value stands as an opaque grey: the fill compares it as a colour.
+        std::vector<uint8_t> bytes(n);
+        if (!canvas.getTextureData(bytes.data(), int64_t(n), x, glY, w, h))
+            return false;
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = 0xFF000000u | uint32_t(bytes[i]) * 0x010101u;
+    } else if (!canvas.getTextureData(out.data(), int64_t(n) * 4, x, glY, w, h)) {
+        return false;
     }
-    // pixels holds GL rows (bottom-up); result is top-down over the region.
-    for (int gy = 0; gy < h; ++gy) {
-        const int regionRow = top + (h - 1 - gy) - minY;
+    flipRows(out, w, h);
+    return true;
+}
+
+void OrvGLView::softenPotEdge(std::vector<uint32_t>& result, int w, int h)
+{
+    // Pixels the fill left empty next to it take the mean of their 3 x 3
+    // neighbourhood: a one-pixel fringe that meets the region's outline.
+    const std::vector<uint32_t> filled = result;
+    for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const uint32_t fill = result[std::size_t(regionRow) * std::size_t(regionW) + std::size_t(left + x - minX)];
-            if (fill == 0 && !f.isEraser)
+            if (filled[std::size_t(y) * w + x] != 0)
                 continue;
-            uint32_t& under = pixels[std::size_t(gy) * w + x];
-            under = composePotPixel(under, fill, f.isEraser);
+            uint32_t sum[4] = {0, 0, 0, 0};
+            bool touches = false;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h)
+                        continue;
+                    const uint32_t p = filled[std::size_t(ny) * w + nx];
+                    touches = touches || p != 0;
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += (p >> (8 * c)) & 0xffu;
+                }
+            }
+            if (!touches)
+                continue;
+            uint32_t v = 0;
+            for (int c = 0; c < 4; ++c)
+                v |= (sum[c] / 9u) << (8 * c);
+            result[std::size_t(y) * w + x] = v;
         }
     }
-    target->setTextureData(pixels.data(), int64_t(pixels.size()) * 4, left, canvasH - top - h, w, h);
+}
+
+bool OrvGLView::cutPotFill(PotComposite& comp, const std::vector<uint32_t>& result, int minX, int minY, int regionW)
+{
+    const int left = int(comp.rect.left), top = int(comp.rect.top);
+    const int w = int(comp.rect.right) - left, h = int(comp.rect.bottom) - top;
+    if (w <= 0 || h <= 0)
+        return false;
+    comp.fill.resize(std::size_t(w) * std::size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = result.data() + std::size_t(top + y - minY) * std::size_t(regionW) + (left - minX);
+        std::copy(row, row + w, comp.fill.begin() + std::ptrdiff_t(y) * w);
+    }
+    return true;
+}
+
+bool OrvGLView::clipPotFillToSelection(PotComposite& comp, OrvCanvas& selection)
+{
+    const int left = int(comp.rect.left), top = int(comp.rect.top);
+    const int w = int(comp.rect.right) - left, h = int(comp.rect.bottom) - top;
+    std::vector<uint32_t> mask(std::size_t(w) * std::size_t(h));
+    if (!readPotPixels(selection, mask, left, canvasHeight - top - h, w, h))
+        return false;
+    for (std::size_t i = 0; i < mask.size(); ++i) {
+        const uint32_t selected = 255u - (mask[i] >> 24);
+        uint32_t& p = comp.fill[i];
+        uint32_t v = 0;
+        for (int c = 0; c < 4; ++c)
+            v |= ((((p >> (8 * c)) & 0xffu) * selected + 127u) / 255u) << (8 * c);
+        p = v;
+    }
+    return true;
+}
+
+bool OrvGLView::readPotTarget(PotComposite& comp, OrvCanvas& target)
+{
+    const int left = int(comp.rect.left), top = int(comp.rect.top);
+    const int w = int(comp.rect.right) - left, h = int(comp.rect.bottom) - top;
+    comp.r8 = target.isR8();
+    comp.before.resize(std::size_t(w) * std::size_t(h) * (comp.r8 ? 1 : 4));
+    return target.getTextureData(comp.before.data(), int64_t(comp.before.size()), left, canvasHeight - top - h, w, h);
+}
+
+void OrvGLView::writePotComposite(OrvCanvas& target, const PotComposite& comp, float progress)
+{
+    const int left = int(comp.rect.left), top = int(comp.rect.top);
+    const int w = int(comp.rect.right) - left, h = int(comp.rect.bottom) - top;
+    // The reveal grows a disc from the seed that reaches the farthest corner at the end.
+    float radius = 0;
+    for (float cx : {comp.rect.left, comp.rect.right})
+        for (float cy : {comp.rect.top, comp.rect.bottom})
+            radius = std::max(radius, std::hypot(cx - comp.seedX, cy - comp.seedY));
+    radius *= progress;
+    std::vector<uint8_t> pixels = comp.before;
+    // pixels holds GL rows (bottom-up); the fill is top-down.
+    for (int gy = 0; gy < h; ++gy) {
+        const int y = h - 1 - gy;
+        for (int x = 0; x < w; ++x) {
+            uint32_t fill = comp.fill[std::size_t(y) * w + x];
+            if (progress < 1.0f && fill != 0) {
+                const float d = std::hypot(float(left + x) + 0.5f - comp.seedX, float(top + y) + 0.5f - comp.seedY);
+                const float k = std::clamp(radius - d + 0.5f, 0.0f, 1.0f);
+                uint32_t v = 0;
+                for (int c = 0; c < 4; ++c)
+                    v |= uint32_t(float((fill >> (8 * c)) & 0xffu) * k) << (8 * c);
+                fill = v;
+            }
+            if (fill == 0 && !comp.erase)
+                continue;
+            const std::size_t i = std::size_t(gy) * w + x;
+            if (comp.r8) {
+                // A mask takes the fill's coverage, as a layer takes its alpha.
+                const uint32_t a = fill >> 24;
+                const uint32_t d = pixels[i];
+                pixels[i] = uint8_t(comp.erase ? (d * (255u - a) + 127u) / 255u
+                                               : std::min(255u, a + (d * (255u - a) + 127u) / 255u));
+            } else {
+                uint32_t under;
+                std::memcpy(&under, &pixels[i * 4], 4);
+                under = composePotPixel(under, fill, comp.erase);
+                std::memcpy(&pixels[i * 4], &under, 4);
+            }
+        }
+    }
+    target.setTextureData(pixels.data(), int64_t(pixels.size()), left, canvasHeight - top - h, w, h);
+}
+
+void OrvGLView::startPotReveal(const PaintPotFill& f, OrvCanvas* target, PotComposite comp)
+{
+    auto state = std::make_shared<PotReveal>();
+    state->comp = std::move(comp);
+    state->target = target;
+    state->item = f.item;
+    state->canvasKey = f.canvasKey;
+    state->inLayerMask = f.inLayerMask;
+    state->undoStamp = mLastUndoRedoNano.load();
+    potReveal = state;
+    runPotRevealStep(state);
+}
+
+void OrvGLView::finishPotReveal()
+{
+    std::shared_ptr<PotReveal> state = potReveal;
+    if (!state)
+        return;
+    // The next step ends it: with every step spent it writes the whole fill.
+    state->steps = PotReveal::kSteps - 1;
+    runPotRevealStep(state);
+}
+
+void OrvGLView::runPotRevealStep(const std::shared_ptr<PotReveal>& state)
+{
+    // A newer fill or the view's teardown dropped this one.
+    if (potReveal != state)
+        return;
+    const OrvRect rect = state->comp.rect;
+    if (state->steps == 0)
+        state->startMs = QDateTime::currentMSecsSinceEpoch();
+    ++state->steps;
+    const bool last = state->steps >= PotReveal::kSteps;
+    // The target may have left the tree while the reveal ran.
+    // An undo or redo since the fill put other pixels there: leave them.
+    const bool alive = state->item && state->item->isValid()
+        && paintPotTarget(state->item, state->inLayerMask) == state->target
+        && mLastUndoRedoNano.load() == state->undoStamp;
+    if (alive)
+        writePotComposite(*state->target, state->comp, last ? 1.0f : float(state->steps) / PotReveal::kSteps);
+    if (last || !alive) {
+        potReveal.reset();
+        if (alive)
+            notifyUpdateLayer(state->item, true, 0);
+        renderCanvas(&rect, state->canvasKey);
+        return;
+    }
+    renderCanvas(&rect, state->canvasKey);
+    const int64_t elapsed = QDateTime::currentMSecsSinceEpoch() - state->startMs;
+    const int wait = int(std::max<int64_t>(0, int64_t(state->steps) * PotReveal::kStepMs - elapsed));
+    std::shared_ptr<std::atomic<bool>> token = aliveToken;
+    delay(wait, [this, token, state] {
+        if (token && token->load())
+            queueEvent([this, state] { runPotRevealStep(state); }, QStringLiteral("that->run"), false);
+    });
 }
 
 void OrvGLView::handlePaintPot(OrvTouchEvent* event, bool fromFill)
@@ -255,6 +467,9 @@ void OrvGLView::handlePaintPot(OrvTouchEvent* event, bool fromFill)
     RenderAssist* assist = getRenderAssist(key);
     switch (event->action) {
     case ORV_ACTION_PRESS:
+        // The running reveal takes no second fill.
+        if (potReveal)
+            return;
         touchMode = 1;
         if (potPressLineType < 0)
             potPressLineType = assist->lineType;
@@ -275,7 +490,7 @@ void OrvGLView::handlePaintPot(OrvTouchEvent* event, bool fromFill)
         assist->lineType = potPressLineType;
         potPressLineType = -1;
     }
-    if (event->action == ORV_ACTION_CANCEL)
+    if (event->action == ORV_ACTION_CANCEL || potReveal)
         return;
     LayerOrGroupItem* item = context->layerManager->getActiveItem(key);
     if (!item)

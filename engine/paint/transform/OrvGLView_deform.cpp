@@ -16,6 +16,7 @@
 #include "PaintContext.h"
 #include "PaintEngine.h"
 #include "PaintParams.h"
+#include "RenderAssist.h"
 #include "common/OrvLog.h"
 
 #include <cmath>
@@ -129,6 +130,7 @@ bool OrvGLView::beginDeformLayerContent()
     }
     mDeformContentType = 2;
     mDeformToNewLayer = false;
+    getRenderAssist(key)->deformKind = 2;
     mEditState = 5;
 
     DeformationParams params;
@@ -146,6 +148,7 @@ bool OrvGLView::beginDeformLayerContent()
     params.set_bminitscale(1);
     QList<OrvRect> snaps = collectSnapRects(false);
     mDeformController = std::make_shared<DeformController>(context, &params, true, true, &snaps, DeformCallbacks());
+    syncTransformLink();
     renderCanvas(nullptr, key);
     return true;
 }
@@ -164,7 +167,15 @@ void OrvGLView::resetDeformState()
     mDeformItems.clear();
     mDeformActiveItem = nullptr;
     mDeformContentType = 2;
+    mDeformCopy = false;
     deformScratch.reset();
+    selectionLift.reset();
+    if (context && context->params) {
+        RenderAssist* assist = getRenderAssist(context->params->canvasKey);
+        assist->deformKind = 0;
+        assist->deformCut = false;
+    }
+    syncTransformLink();
     renderCanvas(nullptr, currentKey(context));
 }
 
@@ -188,9 +199,10 @@ void OrvGLView::endPlacePhoto(bool commit, const std::function<void(QString& fil
     const bool picture = mDeformContentType == 0 || mDeformContentType == 1;
     // A picture goes into a layer's pixels or mask only.
     const bool noPlaceTarget = picture && active && (!active->isLayer() || !active->layer);
-    if (!mDeformSource || !active || targets.empty() || !mDeformController || (!picture && mDeformContentType != 2)
-        || noPlaceTarget) {
-        if (mDeformController && !picture && mDeformContentType != 2)
+    const bool selection = mDeformContentType == 3;
+    if (!mDeformSource || !active || targets.empty() || !mDeformController
+        || (!picture && !selection && mDeformContentType != 2) || noPlaceTarget) {
+        if (mDeformController && !picture && !selection && mDeformContentType != 2)
             OrvLog("OrvGLView::endPlacePhoto", __LINE__,
                    QStringLiteral("endPlacePhoto: content type %1 is not committed here").arg(mDeformContentType));
         resetDeformState();
@@ -198,18 +210,27 @@ void OrvGLView::endPlacePhoto(bool commit, const std::function<void(QString& fil
     }
     DeformController& controller = *mDeformController;
     controller.refreshMesh();
-    // A placed picture does not leave a place behind.
-    OrvRect changed = controller.boundingRect(!picture);
+    // Content that leaves its old place changes it too; a placed picture
+    // and copied selected content do not.
+    const bool leavesPlace = mDeformContentType == 2 || (selection && !mDeformCopy);
+    OrvRect changed = controller.boundingRect(leavesPlace);
     clampToCanvas(changed);
     OrvRect placed = controller.boundingRect(false);
     clampToCanvas(placed);
     changed = OrvRect(std::floor(changed.left), std::floor(changed.top), std::ceil(changed.right),
                       std::ceil(changed.bottom));
     mEditState = 0;
-    // An untouched transform changes no pixel: nothing to draw or record.
-    // An untouched placement still draws its picture in.
-    if (!commit || (!picture && isIdentity(controller.currentDeformation())) || changed.isEmpty()) {
+    // An untouched transform in place changes no pixel: nothing to draw or
+    // record. An untouched placement still draws its picture in, and
+    // untouched selected content still goes into its new layer.
+    const bool inPlace = mDeformContentType == 2 || (selection && !mDeformToNewLayer);
+    if (!commit || (inPlace && isIdentity(controller.currentDeformation())) || changed.isEmpty()) {
         resetDeformState();
+        return;
+    }
+    if (selection) {
+        commitSelectionTransform(key, QList<LayerOrGroupItem*>(targets.begin(), targets.end()), active, changed,
+                                 placed);
         return;
     }
     if (picture) {

@@ -1,13 +1,16 @@
-// Placing a picture on the canvas: the upload, the fit to the canvas, the
-// covered area the transform starts from, the stored copy in the draft's
-// photos folder and the draft's picture count. The commit itself is the
-// free transform's (OrvGLView_deform.cpp).
+// Placing a picture on the canvas: its conversion into the canvas colour
+// space, the upload, the fit to the canvas, the covered area the transform
+// starts from, the stored copy in the draft's photos folder and the draft's
+// picture count. The commit itself is the free transform's
+// (OrvGLView_deform.cpp).
 #include "OrvGLView.h"
 
 #include "ActionFragment.h"
 #include "ActionRecorders.h"
+#include "ColorSpaceManager.h"
 #include "DeformController.h"
 #include "DraftEntity.h"
+#include "EngineServices.h"
 #include "GLTexture.h"
 #include "Layer.h"
 #include "LayerManager.h"
@@ -26,6 +29,9 @@
 #include <QSaveFile>
 #include <QUuid>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int kRGBA8 = 0;
@@ -39,6 +45,24 @@ int userIdNow()
 }
 
 constexpr int kTreeEditVersion = 1;
+// The record's picture version: a plain picture file, scaled to the canvas on replay.
+constexpr int kPlacedPictureVersion = 1;
+
+// A parametric curve as the colour management hands it out: a, b, c, d, e,
+// f, g of (a x + b)^g + e for x >= d, else c x + f; it decodes to linear.
+double decodeCurve(double x, const std::vector<float>& p)
+{
+    return x >= p[3] ? std::pow(std::max(p[0] * x + p[1], 0.0), double(p[6])) + p[4] : p[2] * x + p[5];
+}
+
+// The inverse of decodeCurve: linear back to the curve's encoding.
+double encodeCurve(double y, const std::vector<float>& p)
+{
+    const double knee = double(p[2]) * p[3] + p[5];
+    if (y >= knee)
+        return p[0] != 0.0f && p[6] != 0.0f ? (std::pow(std::max(y - p[4], 0.0), 1.0 / p[6]) - p[1]) / p[0] : 0.0;
+    return p[2] != 0.0f ? (y - p[5]) / p[2] : 0.0;
+}
 
 } // namespace
 
@@ -82,6 +106,64 @@ bool OrvGLView::storePlacedPicture(const QImage& image, bool jpeg, QString& file
     fileName = name;
     md5 = sum;
     return true;
+}
+
+std::shared_ptr<ColorSpaceTransform> OrvGLView::buildColorSteps(const QImage& image) const
+{
+    const auto& provider = engineServices().colorSpaceManager;
+    auto* manager = dynamic_cast<ColorSpaceManager*>(provider ? provider() : nullptr);
+    if (!manager || image.isNull())
+        return nullptr;
+    const ColorSpaceManager::GlParamsList steps = manager->imageGlParams(image);
+    // Only a single parametric step is kept; a lookup step is the colour
+    // management's own and the picture is then used as it is.
+    if (steps.size() != 1 || !steps.front())
+        return nullptr;
+    const OpenGlTransformParams& step = *steps.front();
+    if (step.matrix.size() != 9 || step.sourceCurve.size() != 7 || step.destinationCurve.size() != 7
+        || !step.lutKey.isEmpty() || !step.lut.isNull())
+        return nullptr;
+    auto out = std::make_shared<ColorSpaceTransform>();
+    out->connectorTransform.assign(step.matrix.begin(), step.matrix.end());
+    out->sourceGammaParams.assign(step.sourceCurve.begin(), step.sourceCurve.end());
+    out->destinationGammaParams.assign(step.destinationCurve.begin(), step.destinationCurve.end());
+    return out;
+}
+
+QImage OrvGLView::applyColorStep(const QImage& image, const ColorSpaceTransform& step)
+{
+    const std::vector<float>& m = step.connectorTransform;
+    const std::vector<float>& src = step.sourceGammaParams;
+    const std::vector<float>& dst = step.destinationGammaParams;
+    if (image.isNull() || m.size() != 9 || src.size() != 7 || dst.size() != 7)
+        return image;
+    for (const std::vector<float>* list : {&m, &src, &dst}) {
+        for (float v : *list) {
+            if (!std::isfinite(v))
+                return image;
+        }
+    }
+    // Straight colour in and out: decoded with the source curve, through the
+    // column-major matrix (linear to linear), encoded for the destination.
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    const auto channel = [](double v) {
+        return int(std::lround(std::clamp(std::isfinite(v) ? v : 0.0, 0.0, 1.0) * 255));
+    };
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb c = row[x];
+            if (qAlpha(c) == 0)
+                continue;
+            const double lin[3] = {decodeCurve(qRed(c) / 255.0, src), decodeCurve(qGreen(c) / 255.0, src),
+                                   decodeCurve(qBlue(c) / 255.0, src)};
+            int rgb[3];
+            for (size_t i = 0; i < 3; ++i)
+                rgb[i] = channel(encodeCurve(m[i] * lin[0] + m[3 + i] * lin[1] + m[6 + i] * lin[2], dst));
+            row[x] = qRgba(rgb[0], rgb[1], rgb[2], qAlpha(c));
+        }
+    }
+    return out;
 }
 
 qint64 OrvGLView::adjustPicCount(bool increase)
@@ -129,9 +211,11 @@ void OrvGLView::beginPlacePhoto(QImage* image, int type, bool jpeg, bool newLaye
         OrvLog("OrvGLView::beginPlacePhoto", __LINE__, QStringLiteral("the active item has no layer data"));
         return;
     }
+    // The picture in the canvas colour space, converted before its upload.
+    std::shared_ptr<ColorSpaceTransform> colorStep = buildColorSteps(*image);
     // Upload first: a picture the GPU refuses opens nothing.
     auto* texture = new GLTexture(context);
-    if (!texture->loadImage(image->copy(), false)) {
+    if (!texture->loadImage(colorStep ? applyColorStep(*image, *colorStep) : image->copy(), false)) {
         delete texture;
         OrvLog("OrvGLView::beginPlacePhoto", __LINE__,
                QStringLiteral("upload of %1 x %2 refused").arg(image->width()).arg(image->height()));
@@ -147,6 +231,7 @@ void OrvGLView::beginPlacePhoto(QImage* image, int type, bool jpeg, bool newLaye
     mDeformActiveItem = nullptr;
     mDeformSource = texture;
     mDeformSourceOwned = true;
+    mPlaceColorTransform = colorStep;
 
     DeformItemSource source;
     source.item = active;
@@ -241,6 +326,7 @@ void OrvGLView::beginPlacePhoto(QImage* image, int type, bool jpeg, bool newLaye
             context->viewTransform->resetScale(3);
         notifyScrollValueChanged(true, false);
     }
+    syncTransformLink();
     renderCanvas(nullptr, key);
     if (timer.elapsed() > 1000)
         OrvLog("OrvGLView::beginPlacePhoto", __LINE__, QStringLiteral("beginPlacePhoto elapsed3 %1").arg(timer.elapsed()));
@@ -292,6 +378,9 @@ void OrvGLView::commitPlacedPicture(int key, LayerOrGroupItem* active, const Orv
         args.nearestSampler = controller.currentDeformation()->untransformed;
         args.sampleType = controller.sampleType;
         args.photoToMaskCanvas = toMask;
+        args.version = kPlacedPictureVersion;
+        if (mPlaceColorTransform)
+            args.colorSpaceTrans.push_back(mPlaceColorTransform.get());
         args.rect = changed;
         args.countTransfer = true;
         ActionFragment* fragment = r->addDeformationAction(key, userId, 0, active, args);
@@ -325,6 +414,7 @@ void OrvGLView::commitPlacedPicture(int key, LayerOrGroupItem* active, const Orv
         adjustPicCount(true);
     else
         markModified();
+    mPlaceColorTransform.reset();
     clearSelectionArea(key, userId, true, true, false);
     notifyUpdateLayerList(true, false);
     OrvRect dirty = changed;

@@ -8,12 +8,14 @@
 #include "ActionRecorders.h"
 #include "DeformController.h"
 #include "DrawModel.pb.h"
+#include "EngineServices.h"
 #include "FloodFill.h"
 #include "Layer.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
 #include "OrvCanvas.h"
 #include "OrvInputEvents.h"
+#include "OrvPaintCallback.h"
 #include "PaintContext.h"
 #include "PaintEngine.h"
 #include "PaintParams.h"
@@ -133,6 +135,7 @@ void OrvGLView::clearSelectionArea(int key, int userId, bool doubleUndo, bool re
         mDeformController.reset();
         mDeformItems.clear();
         mDeformActiveItem = nullptr;
+        syncTransformLink();
         notifySelectContentChanged();
     }
     renderCanvas(nullptr, key);
@@ -230,10 +233,8 @@ void OrvGLView::notifySelectContentChanged()
     const RenderAssist* assist = context->params->assists.value(context->params->canvasKey);
     const bool flag = assist && !assist->selectionBounds.isEmpty() && currentToolId != TOOL_ID_Deform_Layer
         && shortcutTool != 4 && !mDeformController;
-    if (selectContentListener) {
-        auto listener = selectContentListener;
-        postEvent([listener, flag] { listener(flag); });
-    }
+    if (OrvPaintCallback* callback = m_callback)
+        postEvent([callback, flag] { callback->onSelectContentChanged(flag); });
 }
 
 void OrvGLView::setSelectType(int type)
@@ -241,6 +242,9 @@ void OrvGLView::setSelectType(int type)
     mSelectType = type;
     const int key = context && context->params ? context->params->canvasKey : 0;
     selectDrawModes[key] = type == 2 ? 5 : type == 4 ? 2 : type == 5 ? 3 : 0;
+    // The brush (1) and the leaf (2) are drawn by the stroke path with the
+    // selection brush; the other types are shapes dragged by the tool.
+    selectionSubMode = type == 1 || type == 2 ? 1 : 0;
 }
 
 namespace {
@@ -489,12 +493,60 @@ bool OrvGLView::handleSelectionTouch(const OrvTouchEvent& event)
     }
 }
 
+void OrvGLView::beginLayerSelection(int key, bool keepBrush)
+{
+    RenderAssist* assist = getRenderAssist(key);
+    if (assist && assist->mode != RenderAssist::ModeLayerSelection) {
+        OrvLog("OrvGLView::beginLayerSelection", __LINE__, QStringLiteral("beginLayerSelection %1").arg(keepBrush));
+        if (!keepBrush) {
+            // The key draws into the mask with the library's selection brush
+            // until the mode ends; without one the key's brush stays.
+            if (BrushWraper* selection = selectionBrushSource ? selectionBrushSource() : nullptr)
+                PaintEngine::getInstance()->setBrushWraper(key, selection);
+        }
+        assist->mode = RenderAssist::ModeLayerSelection;
+        setSelectType(2);
+        antMove(++mAntGeneration);
+        if (assist->selectionLayer) {
+            assist->selectionLayer->info.set_opacity(0.4f);
+            assist->selectionLayer->setBlendMode(0);
+        }
+        mDeformContentType = 3;
+        renderCanvas(nullptr, key);
+    }
+    notifySelectContentChanged();
+}
+
 void OrvGLView::endLayerSelectionState()
 {
-    const int key = context && context->params ? context->params->canvasKey : 0;
+    endLayerSelectionState(context && context->params ? context->params->canvasKey : 0);
+}
+
+void OrvGLView::endLayerSelectionState(int key)
+{
     RenderAssist* assist = getRenderAssist(key);
     if (!assist || assist->mode != RenderAssist::ModeLayerSelection)
         return;
+    OrvLog("OrvGLView::endLayerSelectionState", __LINE__, QStringLiteral("endLayerSelectionState"));
     assist->mode = RenderAssist::ModeNormal;
+    PaintEngine* engine = PaintEngine::getInstance();
+    BrushLibrary* library = brushLibrary();
+    if (Brush* current = engine->currentBrush && library ? library->brushOf(engine->currentBrush) : nullptr)
+        engine->setTempBrush(key, current);
     renderCanvas(nullptr, key);
+}
+
+void OrvGLView::endLayerSelection(int key, int userId, bool redraw, bool clearModeHistory, bool recordClear,
+                                  bool clearSelection, bool counted)
+{
+    endLayerSelectionState(key);
+    OrvLog("OrvGLView::endLayerSelection", __LINE__,
+           QStringLiteral("endLayerSelection %1 %2").arg(clearModeHistory).arg(clearSelection));
+    // The mode's own steps are the liquefy lists of the action manager.
+    if (clearModeHistory && context && context->actionManager)
+        context->actionManager->clearLiquefy();
+    if (clearSelection)
+        clearSelectionArea(key, userId, false, recordClear, counted);
+    if (redraw)
+        renderCanvas(nullptr, key);
 }

@@ -107,6 +107,7 @@ bool runCommand(OrvGLView& view, int key, const Flags& f, const Direction& d)
         logCommand(d, QStringLiteral("no history"));
         return false;
     }
+    view.finishPotReveal();
 
     if (!f.force) {
         if (manager->unSavedActionCount->load() > 0) {

@@ -296,9 +296,9 @@ namespace {
 // A type without a handler runs only the common end.
 void dispatch(Step& s, const google::protobuf::Any& edit)
 {
-    for (auto handler : {dispatchSelectionEdits, dispatchPixelEdits, dispatchInsertEdits, dispatchCopyDeleteEdits,
-                         dispatchMoveEdits, dispatchMergeEdits, dispatchAttributeEdits, dispatchMaskEdits,
-                         dispatchResizeEdits, dispatchViewSettingEdits}) {
+    for (auto handler : {dispatchPlaceEdits, dispatchSelectionEdits, dispatchPixelEdits, dispatchInsertEdits,
+                         dispatchCopyDeleteEdits, dispatchMoveEdits, dispatchMergeEdits, dispatchAttributeEdits,
+                         dispatchMaskEdits, dispatchResizeEdits, dispatchViewSettingEdits}) {
         if (handler(s, edit))
             return;
     }

@@ -121,5 +121,6 @@ bool dispatchLayerMaskEdits(Step& s, const google::protobuf::Any& edit);  // Orv
 bool dispatchResizeEdits(Step& s, const google::protobuf::Any& edit);     // resize/OrvGLView_resizeUndo.cpp
 bool dispatchViewSettingEdits(Step& s, const google::protobuf::Any& edit); // view/OrvPaintView_background.cpp
 bool dispatchSelectionEdits(Step& s, const google::protobuf::Any& edit);  // transform/OrvGLView_selectionUndo.cpp
+bool dispatchPlaceEdits(Step& s, const google::protobuf::Any& edit);      // OrvGLView_undoPlace.cpp
 
 } // namespace orv::undo_step

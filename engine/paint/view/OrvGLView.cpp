@@ -1,4 +1,5 @@
 #include "OrvGLView.h"
+#include "OrvGLView_brushHooks.h"
 
 #include "ActionFragment.h"
 #include "ActionManager.h"
@@ -101,6 +102,7 @@ OrvGLView::OrvGLView(OrvPaintCallback* callback)
         engine->textureManager->setContext(context);
         context->textureManager = engine->textureManager;
     }
+    orv::view::updateBrushSpaceOnViewBuild();
 
     if (callback) {
         canUndoRedoWhenReopen = callback->canUndoRedoWhenReopen();

@@ -1132,8 +1132,6 @@ public:
     static uint32_t composePotPixel(uint32_t under, uint32_t fill, bool erase);
     static OrvCanvas* paintPotTarget(LayerOrGroupItem* item, bool inLayerMask);
     bool recordPaintPot(const PaintPotFill& fill, OrvCanvas* target, const OrvRect& rect, bool sampleForAll);
-    void commitPaintPot(const PaintPotFill& fill, OrvCanvas* target, const uint32_t* result, int minX,
-                        int minY, int regionW, const OrvRect& rect);
     // The host's paint-pot options.
     struct PaintPotSettings {
         int referMode = 0;          // 1 the draft's reference layer, 2 all layers, else the active layer
@@ -1234,9 +1232,6 @@ public:
     float mSelectDragStart[2] = {0, 0};
     float mSelectDragEnd[2] = {0, 0};
     QList<QPointF> selectLassoPoints;
-    // The host's onSelectContentChanged, posted to its thread; not in the
-    // callback interface yet.
-    std::function<void(bool hasContent)> selectContentListener;
 
     // Free transform of the current key (OrvGLView_deform.cpp). Content
     // types: 0 and 1 a placed image, 2 the whole content of the selected
@@ -1428,7 +1423,8 @@ public:
     float dragPos[2] = {0, 0};
     float rotationVector[2] = {0, 0}; // view-centred
     bool zoomDragMoved = false;
-    bool zoomClickIn = false; // the zoom tool's click direction
+    // The zoom tool's click direction: set by the host's thread, read by input.
+    std::atomic<bool> zoomClickIn{false};
     std::atomic<long long> scaleTimerId{0};
     bool scaleZoomIn = false;
     bool transformChanged = false;
@@ -1565,15 +1561,187 @@ public:
     int32_t minCanvasSize = 16;
     int32_t maxCanvasSize = 6000;
 
-    // [seltransform members]
+    // Selection transforms (OrvGLView_deformSelection.cpp): the selected
+    // content of the selected layers lifted into a free transform, copied
+    // or cut out of its layers. True when a transform is open afterwards.
+    bool beginDeformSelection(bool copy);
+    // endPlacePhoto's commit of a selection transform. changed: every pixel
+    // the commit may change; placed: where the moved content lands.
+    void commitSelectionTransform(int key, const QList<LayerOrGroupItem*>& targets, LayerOrGroupItem* active,
+                                  const OrvRect& changed, const OrvRect& placed);
+    bool mDeformCopy = false;
+    // Canvas size, RGBA: the selected content of one plane, the source the
+    // controller deforms. Render thread.
+    std::shared_ptr<OrvCanvas> selectionLift;
+    // The marching ants around the selection and the outline of a shape
+    // being dragged, drawn over the presented canvas by the render pass
+    // (OrvGLView_selectionDraw.cpp). canvasSpace: into a canvas-sized
+    // target bound by the caller instead.
+    void drawSelectionOutline(bool canvasSpace);
+    void drawSelectionDragPreview();
+    // The open transform as the composition sees it (OrvGLView_deformPreview.cpp):
+    // syncTransformLink hands the paint parameters the transform's items,
+    // bounds and rendering whenever a transform opens or ends;
+    // transformPreviewOf draws a held layer as the transform shows it.
+    void syncTransformLink();
+    // The open transform's handles and outline over the presented canvas.
+    void drawTransformControls();
+    OrvCanvas* transformPreviewOf(LayerOrGroupItem* item, OrvCanvas* pixels);
+    struct TransformPreview {
+        std::shared_ptr<OrvCanvas> shown;  // what is drawn in the layer's place
+        std::shared_ptr<OrvCanvas> lifted; // selected content of the layer
+        std::shared_ptr<OrvCanvas> rest;   // the layer without it, when cut
+    };
+    QMap<QString, TransformPreview> transformPreviews;
 
-    // [replay members]
+    // Transform replay (OrvGLView_transformReplay.cpp): a recorded transform
+    // applied again to the layers of the key, drawn as the commit drew it;
+    // with record the packed action is filed anew with its undo data. False,
+    // with a log line, when nothing was applied; a failed call changes nothing.
+    bool imgDeformation(google::protobuf::Any* packed, int key, int userId, int frameId,
+                        const class DeformationAction* action, LayerOrGroupItem* target, QString imagePath,
+                        int version, bool untransformed, bool record, bool counted, int ver);
+    bool layerDeformation(int key, int userId, int frameId, google::protobuf::Any* packed,
+                          QList<const class DeformationAction*> actions, bool record, bool counted);
+    bool layerSelectionDeformation(int key, int userId, int frameId, google::protobuf::Any* packed,
+                                   QList<const class DeformationAction*> actions, bool copy, bool record,
+                                   bool counted, int ver);
+    // The stored picture of a placement as the replay draws it: a plain name
+    // inside the draft's photos folder (anything else is refused); an empty
+    // name gives a transparent 10 x 10 picture. Null, with error set, when
+    // it cannot be read.
+    QImage loadPlacedPicture(const QString& name, int version, QString* error) const;
+    // The single parametric colour step of the open placement (null: the
+    // picture is used as is), taken from the colour-space manager's
+    // conversion of the picture into the canvas colour space.
+    std::shared_ptr<struct ColorSpaceTransform> mPlaceColorTransform;
+    std::shared_ptr<struct ColorSpaceTransform> buildColorSteps(const QImage& image) const;
+    // The step applied to the picture's pixels, before its upload.
+    static QImage applyColorStep(const QImage& image, const struct ColorSpaceTransform& step);
 
-    // [liquefy members]
+    // --- Liquefy tool (OrvGLView_liquefy*.cpp), render thread ---
+    // Opens the key's liquefy edit over the items; with none, over the key's
+    // selected items and their descendants (all items on wiggly drafts).
+    void liquefyBegin(const QList<LayerOrGroupItem*>& items, int canvasKey, int version, bool replaying,
+                      float sharping);
+    // Closes the key's liquefy edit: with submit the displacement is baked
+    // into every liquefied plane (and recorded with record), without it the
+    // planes keep their pixels. The liquefy history is emptied either way.
+    void liquefyEnd(google::protobuf::Any* storedAction, int canvasKey, int userId, bool, bool record, bool submit);
+    void liquefyRebuildPreview(float factor);
+    void liquefyRebuild(bool apply, float percent, int canvasKey, int userId, int, bool record);
+    void liquefyResetPreview(float factor);
+    void liquefyReset(int canvasKey, int userId, bool replaying, bool record);
+    // Any thread: one tick of the hold timer of the press made at pressTime.
+    void liquefyTimerOnUIThread(qint64 pressTime);
+    // Draws target through the grid into the scratch framebuffer and copies
+    // the rect back.
+    void applyLiquefyToCanvas(OrvCanvas* target, const OrvRect& rect, OrvCanvas* selectionMask, bool useSelection,
+                              int version, float sharping, OrvCanvas* grid, bool);
+    // The liquefy tool's pointer input; false when another tool is current.
+    bool handleLiquefyTouch(QList<class OrvEvent*>& events, int index);
+    // Draws the stroke path's new points into the grid copy strokes go to.
+    void drawLiquefySegments(RenderAssist& assist);
+    // A finished liquefy stroke: recorded on the liquefy history and written
+    // into the grid.
+    void submitLiquefyLine(RenderAssist& assist);
+    // Job of setLiquidParams.
+    void applyLiquidParams(int type, float size, float strength, bool sharping, bool previewCursor);
+    int32_t mLiquidType = 2;          // DrawLine.BrushType, 2 to 7
+    float mLiquidSize = 0.3f;         // of the smaller canvas side
+    float mLiquidStrength = 0.5f;
+    float mLiquefyScale = 1.0f;       // preview share of the displacement
+    bool mLiquefyResetPreview = false;
+    bool mLiquefyActive = false;
+    QList<LayerOrGroupItem*> mLiquefyItems; // the open edit's items, in order
+    std::shared_ptr<class Brush> mLiquefyBrush; // used while the library has no liquefy brush
+    // The key's selection mask when a selection limits the edit, else null.
+    OrvCanvas* liquefySelectionMask(RenderAssist& assist);
 
-    // [tools members]
+    // The brush library's selection brush, made the key's brush at a press
+    // in selection mode; while the library has none (hook empty or null) the
+    // key's brush draws the selection stroke unchanged.
+    std::function<class BrushWraper*()> selectionBrushSource;
+    bool selectionEraseMode = false; // the selection brush takes pixels out of the selection
+    // Render thread: the press's brush in selection mode.
+    void chooseSelectionBrush(int key, int toolType);
+    // Submission of a stroke drawn in selection mode into the selection mask.
+    void submitSelectionLine(class RenderAssist& assist, const class Brush& brush, int lineType);
 
-    // [brush members]
+    // The paint bucket's composite: the fill over its rect (top-down,
+    // premultiplied, soft edge and selection applied) and the target's
+    // pixels under it before the fill (GL rows).
+    struct PotComposite {
+        OrvRect rect;                // canvas pixels, y down
+        std::vector<uint32_t> fill;
+        std::vector<uint8_t> before;
+        bool r8 = false;             // the target is a mask
+        bool erase = false;
+        float seedX = 0, seedY = 0;  // canvas pixels, y down
+    };
+    // The reveal animation of a fill: steps of 15 ms grow it from the seed.
+    struct PotReveal {
+        static constexpr int kSteps = 20;
+        static constexpr int kStepMs = 15;
+        PotComposite comp;
+        OrvCanvas* target = nullptr;
+        LayerOrGroupItem* item = nullptr;
+        int canvasKey = 0;
+        bool inLayerMask = false;
+        int steps = 0;
+        int64_t startMs = 0;
+        int64_t undoStamp = 0; // the last undo or redo when the fill was made
+    };
+    std::shared_ptr<PotReveal> potReveal; // while a reveal runs; taps wait for its end
+    // Writes a running reveal's whole fill at once: an undo or redo must find
+    // the fill as it was recorded. Render thread.
+    void finishPotReveal();
+    // Render thread: the canvas's rect as packed pixels, rows top-down; a
+    // mask's value as an opaque grey.
+    bool readPotPixels(OrvCanvas& canvas, std::vector<uint32_t>& out, int x, int glY, int w, int h);
+    static void softenPotEdge(std::vector<uint32_t>& result, int w, int h);
+    static bool cutPotFill(PotComposite& comp, const std::vector<uint32_t>& result, int minX, int minY,
+                           int regionW);
+    bool clipPotFillToSelection(PotComposite& comp, OrvCanvas& selection);
+    bool readPotTarget(PotComposite& comp, OrvCanvas& target);
+    // progress 1 lays the whole fill down; less reveals the disc around the seed.
+    void writePotComposite(OrvCanvas& target, const PotComposite& comp, float progress);
+    void startPotReveal(const PaintPotFill& f, OrvCanvas* target, PotComposite comp);
+    void runPotRevealStep(const std::shared_ptr<PotReveal>& state);
+
+    // The preview of a smoothed stroke's unsettled tail: drawn into the
+    // stroke buffers after each drawn move, taken out again (the saved
+    // pixels put back) before anything else is drawn.
+    struct TailPreview {
+        OrvRect rect; // canvas pixels, y down
+        std::vector<std::pair<OrvCanvas*, std::vector<uint8_t>>> saved;
+    };
+    TailPreview tailPreview;
+    OrvRect tailShownRect;       // put back by a discarded preview, not yet composed again
+    OrvPoint tailPending;        // the pen, in canvas pixels, as the tail's target
+    float tailPreviewMargin = 0; // grows when a preview reached past its saved area
+    bool smoothingPreview = true;
+    // Render thread: the pending point for the touch module, or null when
+    // this stroke shows no tail.
+    OrvPoint* tailPreviewTarget(class TouchModule& touch, float viewX, float viewY, float pressure,
+                                float pressureScale, float secondary);
+    void drawTailPreview(class RenderAssist& assist, const std::function<void()>& tail);
+    void discardTailPreview(class RenderAssist& assist);
+
+    // Render thread: the pick's window grab over the whole viewport, under the loupe.
+    void drawFrozenPicture(float w, float h);
+
+    // Render thread: an open free transform takes the pointer (press, moves,
+    // release) before any tool; false when no transform is open.
+    bool handleDeformTouch(QList<OrvEvent*>& events, int index);
+    // Render thread: selection mode of a key. Entering gives the key the
+    // selection brush unless keepBrush; leaving gives the engine's current
+    // brush back. endLayerSelection may also drop the mode's own steps and
+    // clear the selection.
+    void beginLayerSelection(int key, bool keepBrush);
+    void endLayerSelectionState(int key);
+    void endLayerSelection(int key, int userId, bool redraw, bool clearModeHistory, bool recordClear,
+                           bool clearSelection, bool counted);
 
 protected:
     // The subclass's constructor makes the view current and its destructor

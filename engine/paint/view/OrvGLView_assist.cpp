@@ -85,12 +85,30 @@ void OrvGLView::addRenderAssist(int canvasKey, const QString& name, int)
         ensureCanvas(assist->layerSnapshot2, context, w, h, format);
     }
 
-    // Full-size liquefy layers: the work layers double as its two backups.
-    // Canvases keep their 1 x 1 grid without margin here.
-    ensureLayer(assist->liquefyLayer, context, w, h, kRGBA8);
-    assist->liquefyBackup1 = assist->filterLayer;
-    assist->liquefyBackup2 = assist->filterWorkLayer;
-    liquidVer = glCapabilities().maxVertexTextureUnits >= 1 ? 1 : 3;
+    // Drafts made after version 48 keep the liquefy displacement in half
+    // floats, in a grid layer and two copies of their own. The grids are not
+    // down-scaled (canvases keep a 1 x 1 grid without margin), so canvases
+    // that would need it keep the full-size layers below.
+    const bool meshDraft = params->createVer > 48 && std::min(w / 1000, h / 1000) <= 1;
+    const bool mesh = meshDraft && ensureLayer(assist->liquefyLayer, context, w, h, kRGBA16F)
+        && assist->liquefyLayer->getCanvas(false)->format() == kRGBA16F
+        && ensureLayer(assist->liquefyGridLayer1, context, w, h, kRGBA16F)
+        && ensureLayer(assist->liquefyGridLayer2, context, w, h, kRGBA16F);
+    if (mesh) {
+        assist->liquefyBackup1 = assist->liquefyGridLayer1;
+        assist->liquefyBackup2 = assist->liquefyGridLayer2;
+        liquidVer = 5;
+    } else {
+        // Full-size liquefy layers: the work layers double as its two backups.
+        delete assist->liquefyGridLayer1;
+        delete assist->liquefyGridLayer2;
+        assist->liquefyGridLayer1 = nullptr;
+        assist->liquefyGridLayer2 = nullptr;
+        ensureLayer(assist->liquefyLayer, context, w, h, kRGBA8);
+        assist->liquefyBackup1 = assist->filterLayer;
+        assist->liquefyBackup2 = assist->filterWorkLayer;
+        liquidVer = glCapabilities().maxVertexTextureUnits >= 1 ? 1 : 3;
+    }
     qCInfo(lcOrvView) << "addRenderAssist"
                       << "liquidVer=" << liquidVer;
 

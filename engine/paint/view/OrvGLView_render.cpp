@@ -142,6 +142,9 @@ void OrvGLView::renderFrame(Layer* target, const QMap<int, QList<LayerOrGroupIte
     if (target)
         return;
     presentCanvas();
+    drawSelectionOutline(false);
+    drawSelectionDragPreview();
+    drawTransformControls();
     brushCursorDrawn = false;
     // Window overlays, on the target presentCanvas left bound: the filter's
     // centre handle, then the brush outline over everything else.

@@ -11,6 +11,7 @@
 
 class IOrvLayerOrGroup;
 class IOrvFrame;
+class IOrvBrush;
 class OrvPaint;
 class Brush;
 class QCursor;
@@ -81,6 +82,9 @@ public:
     virtual void releaseEvents(const QList<OrvEvent*>& events) { qDeleteAll(events); }
     // Null unsets the cursor.
     virtual void setCursor(QCursor* cursor) { (void)cursor; }
+    // The brush's thumbnails were dropped; the host asks for them again.
+    // Called on the engine's global IO thread while the view is ready.
+    virtual void onBrushThumbUpdated(IOrvBrush* brush) { (void)brush; }
     virtual bool canvasCanRotate() { return false; }
     // 256 pressure values 0..1, or null.
     virtual const float* pressValues() { return nullptr; }
@@ -133,6 +137,18 @@ public:
     // The tool that is current after a tool request (TOOL_ID); also when the
     // request was dropped. Called on the paint context's async-call thread.
     virtual void onCurrentToolIdChanged(int toolId) { (void)toolId; }
+    // Whether a selection with content exists that can be transformed.
+    virtual void onSelectContentChanged(bool hasContent) { (void)hasContent; }
+    // The colour picker: the picked colour (0xAARRGGBB) when the pointer
+    // is released; showing and hiding the host's window-snapshot item, whose
+    // node draws the loupe through the current view; and the user's
+    // picking settings (reset the brush's opacity, pick from the active
+    // layer instead of the composed canvas).
+    virtual void onPickColorChanged(uint32_t color) { (void)color; }
+    virtual void showSnapshot() {}
+    virtual void hideSnapshot() {}
+    virtual bool pickColorAndResetBrushOpacity() { return false; }
+    virtual bool pickColorFromCurrentLayer() { return false; }
     // The ends of opening, of a manual save and of closing the draft.
     virtual void onInitDraft(const InitDraftResult& result) { (void)result; }
     virtual void onDraftSaveOver(bool ok, const QString& message) { (void)ok, (void)message; }

@@ -6,6 +6,7 @@
 #include "EngineServices.h"
 #include "OrvBrushPreview.h"
 #include "OrvCanvasThumb.h"
+#include "OrvGLView_brushHooks.h"
 #include "OrvNavigator.h"
 #include "OrvReferImages.h"
 #include "OrvWinSnapshot.h"
@@ -29,6 +30,8 @@ OrvPaintView::OrvPaintView(OrvPaintCallback* callback) : OrvGLView(callback)
     installResizeLinks();
     installToolModeLinks();
     becomeCurrentView();
+    orv::view::installBrushViewHooks(this);
+    orv::view::installBrushLibraryLinks(*this);
     qCInfo(lcOrvView).noquote() << "OrvPaintView构造================================================================================";
     qCInfo(lcOrvView).noquote() << "OrvPaintView::OrvPaintView";
 }
@@ -37,6 +40,7 @@ OrvPaintView::~OrvPaintView()
 {
     qCInfo(lcOrvView).noquote() << "OrvPaintView::~OrvPaintView";
     releaseCurrentView();
+    orv::view::releaseBrushViewHooks(this);
     // Playback tasks see the view is no longer current and end on their own.
     playLock.waitIdle();
     qCInfo(lcOrvView).noquote() << "OrvPaintView析构================================================================================\n\n";

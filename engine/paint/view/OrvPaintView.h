@@ -195,8 +195,8 @@ public:
     void backwardToolId(int toolId, int previousToolId) override; // 242
 
     // --- Tool modes (OrvPaintView_toolModes.cpp) ---
-    // Filters, the paint bucket, selections, the free transform, the canvas
-    // size mode and the view's zoom and rotation. The liquify, leaf fill,
+    // Filters, the paint bucket, liquefy, selections, the free transform,
+    // the canvas size mode and the view's zoom and rotation. The leaf fill,
     // mirror, shape, guide and gradient slots keep the interface's refusal
     // until their tools exist.
     void beginFilter(IOrvLayerOrGroup* item) override;                         // 83
@@ -205,6 +205,13 @@ public:
     void closeFilter() override;                                               // 86
     void setPaintPotParams(int samplerType, bool fill, bool anti, int expand, int tolerance) override; // 87
     void fillAtPosition(int x, int y, std::function<void()> done) override;    // 88
+    void setLiquidParams(LiquidType type, float size, float strength, bool sharping,
+                         bool previewCursor) override;                         // 89
+    void liquidRebuild(int step, bool end) override;                           // 90
+    void liquidReset() override;                                               // 91
+    void endLiquid(bool submit) override;                                      // 92
+    // Slot 91's fade: step index of steps, delayMs apart, then the reset.
+    void liquidReset(int delayMs, int steps, int index);
     void beginSelectArea() override;                                           // 107
     void setSelectAreaParams(SelectType type, bool add) override;              // 108
     void setSelectMagicParams(float expand, float tolerance, int samplerType, bool anti,
@@ -232,8 +239,6 @@ public:
     // Render thread: closes an open free transform, committing it or not;
     // with switchTool the tool goes back to where the transform came from.
     void endDeformSync(bool commit, bool switchTool);
-    // Render thread: the selection tool's mode on the canvas key.
-    void beginLayerSelection(int key);
     // What the tool modes need of parts built elsewhere; unset, the step is
     // refused with a log line.
     struct ToolModeLinks {
@@ -265,7 +270,6 @@ public:
     // Zoom gesture: -1 idle, 0 zooming out, 1 zooming in; start in ms.
     std::atomic<int32_t> scaleDirection{-1};
     std::atomic<int64_t> scaleStartMs{0};
-    std::atomic<bool> zoomToolIn{true}; // the zoom tool's direction
 
     // The layer gate: layer edits are refused with a toast while the
     // current tool state does not allow them.
@@ -345,6 +349,17 @@ private:
     void changeCanvasFrameReset(bool keepFlags);
     QPointF rotationPivot(const class ViewTransform& vt, bool canvasCentre, bool pointer) const;
     void installToolModeLinks();
+    // The colour picker's host side: the host callback and the canvas thumbnail.
+    void installPickColorHost();
+    // The newest setLiquidParams values, read by its job (under viewMutex).
+    struct LiquidRequest {
+        int type = 2;
+        float size = 0.3f;
+        float strength = 0.5f;
+        bool sharping = false;
+        bool previewCursor = false;
+    };
+    LiquidRequest pendingLiquid;
 
     // Interactive edits, render thread only.
     float layerAlphaStart = -1.0f;

@@ -9,11 +9,14 @@
 #include "LayerAction.pb.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
+#include "OrvCanvasThumb.h"
 #include "OrvInputEvents.h"
+#include "OrvPaintCallback.h"
 #include "OrvWinSnapshot.h"
 #include "PaintContext.h"
 #include "RenderAssist.h"
 #include "ViewTransform.h"
+#include "common/Math.h"
 #include "common/OrvLog.h"
 #include "common/TaskThread.h"
 #include "imaging/DeformImage.h"
@@ -215,6 +218,44 @@ void OrvPaintView::installToolModeLinks()
         view->renderPickColorSnapshot(width, height);
     };
     snapshot.clearSnapshotShown = [](OrvGLView* view) { view->mPickSnapshotDrawn = false; };
+    // Ending the liquefy state commits it.
+    specialStateEnds.liquefy = [this](int key) {
+        liquefyEnd(nullptr, key, envelope().userId, false, true, true);
+        mLiquefyUndoRedoCount = 0;
+    };
+    toolModeLinks.beginDeformSelection = [this](bool copy) { return OrvGLView::beginDeformSelection(copy); };
+    installPickColorHost();
+}
+
+void OrvPaintView::installPickColorHost()
+{
+    // The host may be missing (a view without a main program): picking then
+    // reports nowhere and reads the settings as off.
+    pickColorHost.showSnapshot = [this] {
+        if (OrvPaintCallback* h = host())
+            h->showSnapshot();
+    };
+    pickColorHost.hideSnapshot = [this] {
+        if (OrvPaintCallback* h = host())
+            h->hideSnapshot();
+    };
+    pickColorHost.colorChanged = [this](uint32_t color) {
+        if (OrvPaintCallback* h = host())
+            h->onPickColorChanged(color);
+    };
+    pickColorHost.fromCurrentLayer = [this] {
+        OrvPaintCallback* h = host();
+        return h && h->pickColorFromCurrentLayer();
+    };
+    pickColorHost.resetBrushOpacity = [this] {
+        OrvPaintCallback* h = host();
+        return h && h->pickColorAndResetBrushOpacity();
+    };
+    // Picking over the canvas thumbnail samples the canvas pixel under it.
+    pickColorHost.mapThumbToCanvas = [](float& x, float& y) {
+        OrvCanvasThumb* thumb = OrvCanvasThumb::current();
+        return thumb && thumb->mapToCanvasPixel(x, y);
+    };
 }
 
 // --- Filters ---
@@ -372,15 +413,81 @@ void OrvPaintView::fillAtPosition(int x, int y, std::function<void()> done)
     }, QStringLiteral("fillAtPosition"), true);
 }
 
-// --- Selections ---
+// --- Liquefy ---
 
-void OrvPaintView::beginLayerSelection(int key)
+void OrvPaintView::setLiquidParams(LiquidType type, float size, float strength, bool sharping, bool previewCursor)
 {
-    RenderAssist* assist = getRenderAssist(key);
-    assist->mode = RenderAssist::ModeLayerSelection;
-    refreshSelection(assist);
-    renderCanvas(nullptr, key);
+    if (!readyFor("setLiquidParams"))
+        return;
+    {
+        // A burst collapses into one job, which takes the newest values.
+        QMutexLocker lock(&viewMutex);
+        pendingLiquid = {int(type), size, strength, sharping, previewCursor};
+    }
+    queueEventUnique([this] {
+        LiquidRequest r;
+        {
+            QMutexLocker lock(&viewMutex);
+            r = pendingLiquid;
+        }
+        applyLiquidParams(r.type, r.size, r.strength, r.sharping, r.previewCursor);
+    }, QStringLiteral("OrvPaintView::setLiquidParams"), false);
 }
+
+void OrvPaintView::liquidRebuild(int step, bool end)
+{
+    if (!readyFor("liquidRebuild"))
+        return;
+    queueEvent([this, step, end] {
+        const Envelope e = envelope();
+        if (end)
+            liquefyRebuild(true, float(step) / 100.0f, e.key, e.userId, 0, true);
+        else
+            liquefyRebuildPreview(float(step) / 100.0f);
+    }, QStringLiteral("OrvPaintView::liquidRebuild"), true);
+}
+
+void OrvPaintView::liquidReset()
+{
+    if (!readyFor("liquidReset"))
+        return;
+    liquidReset(30, 10, 0);
+}
+
+void OrvPaintView::liquidReset(int delayMs, int steps, int index)
+{
+    if (index >= steps) {
+        queueEvent([this] {
+            const Envelope e = envelope();
+            liquefyReset(e.key, e.userId, false, true);
+        }, QStringLiteral("OrvPaintView::liquidReset"), true);
+        return;
+    }
+    queueEvent([this, delayMs, steps, index] {
+        liquefyResetPreview(1.0f - Math::smoothStep(float(index + 1) / float(steps)));
+        postDelayed(delayMs, [this, delayMs, steps, index] { liquidReset(delayMs, steps, index + 1); });
+    }, QStringLiteral("OrvPaintView::liquidReset"), true);
+}
+
+void OrvPaintView::endLiquid(bool submit)
+{
+    if (!readyFor("endLiquid") || liquefyClosing.exchange(true))
+        return;
+    if (submit)
+        showWaiting(QStringLiteral("正在处理画布任务"));
+    queueEvent([this, submit] {
+        const Envelope e = envelope();
+        const int state = getRenderAssist(e.key)->mode;
+        liquefyEnd(nullptr, e.key, e.userId, false, true, submit);
+        mLiquefyUndoRedoCount = 0;
+        liquefyClosing = false;
+        showWaiting(QString());
+        if (state == RenderAssist::ModeLiquefy)
+            backwardToolId(TOOL_ID_Liquefy, -1);
+    }, QStringLiteral("endLiquid"), false);
+}
+
+// --- Selections ---
 
 void OrvPaintView::beginSelectArea()
 {
@@ -390,7 +497,7 @@ void OrvPaintView::beginSelectArea()
         if (currentToolId != TOOL_ID_Select)
             return;
         endDeformSync(false, false);
-        beginLayerSelection(envelope().key);
+        beginLayerSelection(envelope().key, false);
     }, QStringLiteral("OrvPaintView::beginSelectArea"), true);
 }
 
@@ -606,7 +713,7 @@ void OrvPaintView::endDeformSync(bool commit, bool switchTool)
     if (source == 3) {
         transformSource = 3;
         if (switchTool) {
-            beginLayerSelection(envelope().key);
+            beginLayerSelection(envelope().key, false);
             currentToolId = TOOL_ID_Select;
             updateUIModuleEnable();
             postToolChanged();
@@ -704,7 +811,7 @@ void OrvPaintView::setScaleType(bool big, bool fitScreen)
     if (!readyFor("setScaleType"))
         return;
     if (!fitScreen) {
-        zoomToolIn = big;
+        zoomClickIn = big;
         resetMouseCursor(false);
         return;
     }

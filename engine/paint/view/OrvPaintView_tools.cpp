@@ -2,6 +2,7 @@
 #include "OrvPaintView.h"
 
 #include "imaging/DeformImage.h"
+#include "DrawModel.pb.h"
 #include "OrvPaintCallback.h"
 #include "PaintContext.h"
 #include "PaintEngine.h"
@@ -173,12 +174,39 @@ void OrvPaintView::postToolChanged()
 }
 
 // The tool modes a switch leaves and enters come with their own slots; the
-// switch here keeps the tools, the previous tool and the layer gate.
+// switch here keeps the tools, the previous tool, the liquefy edit and the
+// layer gate.
 void OrvPaintView::resetToolId(int toolId)
 {
-    if (toolId != currentToolId)
-        previousToolId = currentToolId;
+    const int old = currentToolId;
+    const Envelope e = envelope();
+    RenderAssist* assist = context && context->params ? getRenderAssist(e.key) : nullptr;
+    bool undoStateReported = false;
+    // Leaving the tool commits its open edit; the end tells the host the
+    // undo state itself.
+    if (old == TOOL_ID_Liquefy && toolId != old && assist && assist->mode == RenderAssist::ModeLiquefy) {
+        liquefyEnd(nullptr, e.key, e.userId, false, true, true);
+        mLiquefyUndoRedoCount = 0;
+        undoStateReported = true;
+    }
+    // Leaving the selection tool ends selection mode, unless the selected
+    // content is about to be lifted into a free transform.
+    if (old == TOOL_ID_Select && toolId != old && assist
+        && (toolId != TOOL_ID_Deform_Layer || assist->selectionBounds.isEmpty())) {
+        endLayerSelectionState(e.key);
+        transformSource = 2;
+        mDeformContentType = 2;
+    }
+    if (toolId != old)
+        previousToolId = old;
     currentToolId = toolId;
+    if (toolId == TOOL_ID_Liquefy && old != TOOL_ID_Liquefy && assist) {
+        assist->lineType = DrawLine::NORMAL;
+        liquefyBegin({}, e.key, liquidVer, false, assist->liquefyValue);
+    }
+    // The liquefy tool has an undo history of its own.
+    if ((old == TOOL_ID_Liquefy) != (toolId == TOOL_ID_Liquefy) && !undoStateReported)
+        notifyUndoRedoChanged();
     updateUIModuleEnable();
 }
 

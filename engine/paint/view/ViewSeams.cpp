@@ -6,7 +6,9 @@
 #include "EngineServices.h"
 #include "LayerManager.h"
 #include "OrvEngine.h"
+#include "OrvBrushPreview.h"
 #include "OrvGLView.h"
+#include "OrvPaintView.h"
 #include "PaintContext.h"
 #include "common/FileHelper.h"
 
@@ -72,6 +74,22 @@ bool isInstalled(const OrvGLView& view, std::string_view name)
         return bool(view.draftPaintTime.add) && bool(view.draftPaintTime.store);
     if (name == "FileHelper::setRecordPathResolver")
         return FileHelper::recordPathResolver() == OrvGLView::openDraftRecordPathResolver();
+    if (name == "OrvGLView::brushUsedListener")
+        return bool(view.brushUsedListener);
+    if (name == "OrvPaintView::draftLinks.storeBrushUsage") {
+        const auto* paintView = dynamic_cast<const OrvPaintView*>(&view);
+        return paintView && bool(paintView->draftLinks.storeBrushUsage);
+    }
+    if (name == "OrvGLView::toolBrushLookup")
+        return bool(view.toolBrushLookup.currentId) && bool(view.toolBrushLookup.byId);
+    if (name == "OrvGLView::aaBrushHider")
+        return bool(view.aaBrushHider);
+    if (name == "OrvGLView::selectionBrushSource")
+        return bool(view.selectionBrushSource);
+    if (name == "OrvBrushPreview::links().lastSetBrush")
+        return bool(OrvBrushPreview::links().lastSetBrush);
+    if (name == "OrvBrushPreview::links().managerStrokeBrush")
+        return bool(OrvBrushPreview::links().managerStrokeBrush);
     if (name == "engineServices().readyDraftTexturesDir")
         return bool(engineServices().readyDraftTexturesDir);
     return false;

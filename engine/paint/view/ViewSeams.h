@@ -81,16 +81,23 @@ inline constexpr Seam kSeams[] = {
     // The host hears of every stroke's brush and colour through
     // onDrawLineEnd already; what remains is the brush-use record.
     {"OrvGLView::colorUsedListener", "brush library (use records) with the engine view interface", "", false},
-    {"OrvGLView::brushUsedListener", "brush library (BrushPreloadManager::recordBrushUse)", "", false},
+    {"OrvGLView::brushUsedListener", "brush library (BrushPreloadManager::recordBrushUse)",
+     "OrvPaintView::OrvPaintView", true},
+    {"OrvPaintView::draftLinks.storeBrushUsage", "brush library (BrushPreloadManager::saveUsage)",
+     "OrvPaintView::OrvPaintView", true},
     // Mirror and perspective guide tools.
     {"OrvGLView::resizeLinks.moveGuides", "mirror and perspective guide tools", "", false},
 
     // Brush library.
-    {"OrvGLView::toolBrushLookup", "brush library with the engine view interface", "", false},
+    {"OrvGLView::toolBrushLookup", "brush library with the engine view interface", "OrvPaintView::OrvPaintView",
+     true},
     {"OrvGLView::shaderPreload", "brush library (preload manager)", "", false},
-    {"OrvGLView::aaBrushHider", "brush library (brush manager)", "", false},
-    {"OrvBrushPreview::links().lastSetBrush", "brush library", "", false},
-    {"OrvBrushPreview::links().managerStrokeBrush", "brush library (brush manager)", "", false},
+    {"OrvGLView::aaBrushHider", "brush library (brush manager)", "OrvPaintView::OrvPaintView", true},
+    {"OrvGLView::selectionBrushSource", "brush library (brush manager's selection brush)",
+     "OrvPaintView::OrvPaintView", true},
+    {"OrvBrushPreview::links().lastSetBrush", "brush library", "OrvPaintView::OrvPaintView", true},
+    {"OrvBrushPreview::links().managerStrokeBrush", "brush library (brush manager)", "OrvPaintView::OrvPaintView",
+     true},
     {"engineServices().brushLibrary", "brush library", "", false},
     {"engineServices().makeBrushPreloadManager", "brush library", "", false},
     {"engineServices().flushDelayedWrites", "brush library", "", false},

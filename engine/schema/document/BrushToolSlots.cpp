@@ -97,9 +97,30 @@ void ensureRecord(const Brush& brush, BrushToolState& tool)
 
 void fillAllSlots(const Brush& brush, BrushToolState& tool)
 {
-    for (const SlotFields* slot : {&kBrushSlot, &kEraserSlot, &kSmearSlot})
-        writeSlot(brush, tool.record, *slot);
+    fillAllSlots(brush, tool.record);
     tool.hasRecord = true;
+}
+
+void fillAllSlots(const Brush& brush, BrushDiffs::BrushDiff& record)
+{
+    for (const SlotFields* slot : {&kBrushSlot, &kEraserSlot, &kSmearSlot})
+        writeSlot(brush, record, *slot);
+}
+
+bool storeToolSlot(const Brush& brush, BrushDiffs::BrushDiff& record, int toolType)
+{
+    const SlotFields* slot = slotToStore(toolType);
+    if (slot)
+        writeSlot(brush, record, *slot);
+    return slot != nullptr;
+}
+
+bool loadToolSlot(const BrushDiffs::BrushDiff& record, Brush& brush, int toolType)
+{
+    const SlotFields* slot = slotToLoad(toolType);
+    if (slot)
+        readSlot(record, brush, *slot);
+    return slot != nullptr;
 }
 
 void prepareBrushForTool(Brush& brush, BrushToolState& tool, int toolType)

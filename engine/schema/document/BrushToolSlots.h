@@ -35,6 +35,13 @@ struct BrushEdit {
 
 // Fills all three slots from the brush's current values.
 void fillAllSlots(const Brush& brush, BrushToolState& tool);
+void fillAllSlots(const Brush& brush, BrushDiffs::BrushDiff& record);
+
+// The slot of a tool type on its own record: storing writes the brush's
+// values into the slot type 1/4, 2/5 or 3 stores to; loading reads the slot
+// of type 1/4, 2 or 3 into the brush. False for a type without such a slot.
+bool storeToolSlot(const Brush& brush, BrushDiffs::BrushDiff& record, int toolType);
+bool loadToolSlot(const BrushDiffs::BrushDiff& record, Brush& brush, int toolType);
 
 // Remembers the tool type, sets `eraser` to (type == 2) and loads the slot of
 // types 1 and 4 (brush), 2 (eraser) or 3 (smear) into the brush; other types

@@ -107,8 +107,9 @@ TEST_F(CanvasBlendStrokeTest, GridLiquifyMapMovesTheCanvas)
 {
     auto source = canvasOf(columns);
     auto map = makeCanvas();
-    // Three pixels to the right in the red channel, in 8-bit steps.
-    map->fillColor(0xFF030000u);
+    // Three pixels to the right in the red channel, in signed 8-bit steps
+    // around 128 (0x80 in green: no vertical move).
+    map->fillColor(0xFF838000u);
     for (bool single : {false, true}) {
         SCOPED_TRACE(single);
         auto target = makeCanvas();

@@ -61,7 +61,7 @@ public:
     void enableComposition();
     void TearDown() override;
     Brush compositionBrush;
-    BrushWraper compositionPen;
+    FakeBrushWraper compositionPen;
     FakeBrushLibrary compositionBrushes;
     std::function<BrushLibrary*()> savedBrushLibrary;
     bool brushLibraryReplaced = false;

@@ -81,7 +81,7 @@ protected:
     }
 
     Brush brush;
-    BrushWraper pen;
+    FakeBrushWraper pen;
     FakeBrushLibrary brushes;
     std::function<BrushLibrary*()> savedLibrary;
     RecordingCallback callback; // outlives the window and so the view

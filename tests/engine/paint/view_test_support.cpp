@@ -42,6 +42,11 @@ void RecordingCallback::onFilterStateChanged(bool on)
     record(QStringLiteral("onFilterStateChanged:%1").arg(on ? "true" : "false"));
 }
 
+void RecordingCallback::onPickColorChanged(uint32_t color)
+{
+    record(QStringLiteral("onPickColorChanged:%1").arg(color, 8, 16, QLatin1Char('0')));
+}
+
 QStringList RecordingCallback::calls() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

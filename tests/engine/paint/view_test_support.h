@@ -32,6 +32,21 @@ public:
     bool openGifByNewAnim(double lengthSec) override { return gifAnswer ? gifAnswer(lengthSec) : false; }
     // The host's answer to a GIF becoming a draft; unset: a legacy frame list.
     std::function<bool(double lengthSec)> gifAnswer;
+    // The colour picker's notices, recorded; its settings answer the fields.
+    void onPickColorChanged(uint32_t color) override;
+    void showSnapshot() override { record(QStringLiteral("showSnapshot")); }
+    void hideSnapshot() override { record(QStringLiteral("hideSnapshot")); }
+    bool pickColorFromCurrentLayer() override { return pickFromLayer.load(); }
+    bool pickColorAndResetBrushOpacity() override { return pickResetsOpacity.load(); }
+    std::atomic<bool> pickFromLayer{false};
+    std::atomic<bool> pickResetsOpacity{false};
+    // Sees every cursor the view sets; unset: cursors are ignored.
+    void setCursor(QCursor* cursor) override
+    {
+        if (cursorSet)
+            cursorSet(cursor);
+    }
+    std::function<void(QCursor*)> cursorSet;
 
     // "name:text" per call, oldest first.
     QStringList calls() const;

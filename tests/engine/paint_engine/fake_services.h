@@ -13,39 +13,50 @@
 #include <deque>
 #include <memory>
 
-class BrushWraper {
+// The tests' brush object. The engine treats the library's brush objects as
+// opaque, so the stand-in library hands these out as BrushWraper pointers
+// (engineWrapper) and reads them back (fakeWrapper); only the stand-in and
+// the tests look inside.
+class FakeBrushWraper {
 public:
     Brush* brush = nullptr;
     int toolType = 0;
-    BrushWraper* dual = nullptr;
-    BrushWraper* parent = nullptr;
-    BrushWraper* stroke = nullptr;
+    FakeBrushWraper* dual = nullptr;
+    FakeBrushWraper* parent = nullptr;
+    FakeBrushWraper* stroke = nullptr;
     int flag = 0;
 };
+
+inline BrushWraper* engineWrapper(FakeBrushWraper* w) { return reinterpret_cast<BrushWraper*>(w); }
+inline const BrushWraper* engineWrapper(const FakeBrushWraper* w) { return reinterpret_cast<const BrushWraper*>(w); }
+inline FakeBrushWraper* fakeWrapper(BrushWraper* w) { return reinterpret_cast<FakeBrushWraper*>(w); }
 
 class FakeBrushLibrary : public BrushLibrary {
 public:
     // First brush per tool type; a wrapper without a record stands for an
     // empty slot.
-    std::map<int, BrushWraper*> firstOfType;
+    std::map<int, FakeBrushWraper*> firstOfType;
     std::vector<int> askedTypes;
-    std::deque<BrushWraper> scratch;
+    std::deque<FakeBrushWraper> scratch;
 
     BrushWraper* getFirstBrushOfType(int toolType) override
     {
         askedTypes.push_back(toolType);
         auto it = firstOfType.find(toolType);
-        return it == firstOfType.end() ? nullptr : it->second;
+        return it == firstOfType.end() ? nullptr : engineWrapper(it->second);
     }
-    Brush* brushOf(BrushWraper* w) override { return w ? w->brush : nullptr; }
-    void setToolType(BrushWraper* w, int toolType) override { w->toolType = toolType; }
-    BrushWraper* newScratchWrapper() override { return &scratch.emplace_back(); }
+    Brush* brushOf(BrushWraper* w) override { return w ? fakeWrapper(w)->brush : nullptr; }
+    void setToolType(BrushWraper* w, int toolType) override { fakeWrapper(w)->toolType = toolType; }
+    BrushWraper* newScratchWrapper() override { return engineWrapper(&scratch.emplace_back()); }
     void resetScratchWrapper(BrushWraper* w, int toolType, Brush* brush, BrushWraper* parent) override
     {
-        *w = BrushWraper{brush, toolType, nullptr, parent, nullptr, 1};
+        *fakeWrapper(w) = FakeBrushWraper{brush, toolType, nullptr, fakeWrapper(parent), nullptr, 1};
     }
-    void setDualWrapper(BrushWraper* main, BrushWraper* dual) override { main->dual = dual; }
-    void setStrokeWrapper(BrushWraper* main, BrushWraper* stroke) override { main->stroke = stroke; }
+    void setDualWrapper(BrushWraper* main, BrushWraper* dual) override { fakeWrapper(main)->dual = fakeWrapper(dual); }
+    void setStrokeWrapper(BrushWraper* main, BrushWraper* stroke) override
+    {
+        fakeWrapper(main)->stroke = fakeWrapper(stroke);
+    }
     bool needSmearRender(int brushType, const Brush*, bool, bool flag) override { return brushType == 1 || flag; }
     std::string brushTexturePath(const Brush* b) override { return "default/" + b->texpath(); }
     std::string brushMaskTexturePath(const Brush* b) override { return "default/" + b->masktexpath(); }

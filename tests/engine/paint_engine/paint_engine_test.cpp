@@ -91,12 +91,12 @@ TEST_F(PaintEngineTest, StartsWithItsFoldersAndDefaults)
 TEST_F(PaintEngineTest, GetBrushAsksForTheRightToolType)
 {
     Brush pen;
-    BrushWraper penWrapper{&pen};
+    FakeBrushWraper penWrapper{&pen};
     library.firstOfType[1] = &penWrapper;
 
     EXPECT_EQ(engine->getBrush(7, -1), &pen); // negative asks for type 1
     EXPECT_EQ(library.askedTypes, std::vector<int>{1});
-    EXPECT_EQ(engine->brushByKey[7], &penWrapper);
+    EXPECT_EQ(engine->brushByKey[7], engineWrapper(&penWrapper));
 
     EXPECT_EQ(engine->getBrush(8, 0), nullptr); // 0 stays 0, and nothing of type 0 exists
     EXPECT_EQ(library.askedTypes.back(), 0);
@@ -109,20 +109,20 @@ TEST_F(PaintEngineTest, GetBrushAsksForTheRightToolType)
 
 TEST_F(PaintEngineTest, WrapperWithoutBrushIsNeitherStoredNorServed)
 {
-    BrushWraper empty;
-    engine->setBrushWraper(3, &empty);
+    FakeBrushWraper empty;
+    engine->setBrushWraper(3, engineWrapper(&empty));
     EXPECT_EQ(engine->brushByKey.count(3), 0u);
     engine->setBrushWraper(3, nullptr);
     EXPECT_EQ(engine->brushByKey.count(3), 0u);
 
     library.firstOfType[1] = &empty;
-    EXPECT_EQ(engine->getBrushWraper(3), &empty); // returned, but not cached
+    EXPECT_EQ(engine->getBrushWraper(3), engineWrapper(&empty)); // returned, but not cached
     EXPECT_EQ(engine->brushByKey.count(3), 0u);
     EXPECT_EQ(engine->getCurrentBrush(3), nullptr);
 
     Brush pen;
-    BrushWraper full{&pen};
-    engine->setBrushWraper(3, &full);
+    FakeBrushWraper full{&pen};
+    engine->setBrushWraper(3, engineWrapper(&full));
     EXPECT_EQ(engine->getCurrentBrush(3), &pen);
 }
 
@@ -131,7 +131,7 @@ TEST_F(PaintEngineTest, TempBrushWiresDualAndStrokeChildren)
     Brush withDual;
     withDual.mutable_dualbrush()->set_texpath("dual");
     engine->setTempBrush(5, &withDual);
-    BrushWraper* main = engine->brushByKey[5];
+    FakeBrushWraper* main = fakeWrapper(engine->brushByKey[5]);
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->brush, &withDual);
     EXPECT_EQ(main->toolType, 1);

@@ -3,6 +3,7 @@
 #include "shader_test_support.h"
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -133,7 +134,7 @@ protected:
 
     // The one-mode program: with framebuffer fetch it composites onto a
     // copy of the destination, else into a scratch target.
-    QImage drawSimple(BlendShader& shader, const BlendCase& c)
+    QImage drawSimple(BlendShader& shader, const BlendCase& c, GLuint selection = 0)
     {
         EXPECT_TRUE(shader.isBuilt()) << shader.logText().toStdString();
         GLTexture& targetTexture = *out;
@@ -152,6 +153,9 @@ protected:
         shader.setDstLayerOpacity(c.dstOpacity);
         shader.setMergeType(1);
         shader.setDstLockAlpha(c.lockAlpha);
+        shader.setUseSelMask(selection != 0);
+        if (selection)
+            shader.setSelMask(selection);
         shader.bindPositions(quad.vertices, 18);
         shader.setInTexcoord(quad.texcoords, 12);
         if (shader.canDraw())
@@ -161,7 +165,7 @@ protected:
     }
 
     // Coverage is the source's alpha; the brush colour is set by the caller.
-    QImage drawStroke(StrokeBlendShader& shader, int mode, bool lockAlpha)
+    QImage drawStroke(StrokeBlendShader& shader, int mode, bool lockAlpha, GLuint selection = 0)
     {
         EXPECT_TRUE(shader.isBuilt()) << shader.logText().toStdString();
         test::uploadRows(*out, fixtureRows(false));
@@ -179,6 +183,9 @@ protected:
         shader.setDstLockAlpha(lockAlpha);
         shader.setBlendMode(blendIndexOfMode(mode));
         shader.setTextureGroup({});
+        shader.setUseSelMask(selection != 0);
+        if (selection)
+            shader.setSelMask(selection);
         shader.bindPositions(quad.vertices, 18);
         shader.setInTexcoord(quad.texcoords, 12);
         if (shader.canDraw())
@@ -257,6 +264,49 @@ TEST_F(BlendShaderTest, StrokeProgramsMapTheModeIndexToEveryFormula)
             blendSI.setColor(c[0], c[1], c[2], 1);
             expectComposite(drawStroke(blendSI, mode, lock), BlendCase{mode, lock}, "strokeSI", x);
         }
+    }
+}
+
+// With a selection, the left-out half keeps the destination and the
+// selected half composites as without one. The mask keeps what is left out
+// in its alpha, as the view's selection tools write it.
+TEST_F(BlendShaderTest, SelectionKeepsTheLeftOutPixels)
+{
+    QImage rows(kSize, kSize, QImage::Format_RGBA8888_Premultiplied);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            rows.setPixelColor(x, y, x < kSize / 2 ? QColor(Qt::transparent) : QColor(Qt::black));
+    GLTexture selection(&target);
+    test::uploadRows(selection, rows);
+    selection.setFilter(GL_NEAREST);
+    BlendShader simple(0);
+    BlendShader2 stroke2;
+    BlendSIShader strokeSI;
+    ASSERT_TRUE(stroke2.bind());
+    stroke2.setUseBrushOpa(true);
+    stroke2.setBrushOpacity(1, 1, 1);
+    stroke2.setColor(0.9f, 0.2f, 0.1f, 1);
+    ASSERT_TRUE(strokeSI.bind());
+    strokeSI.setBrushOpacity(1, 1);
+    strokeSI.setColor(0.9f, 0.2f, 0.1f, 1);
+    const std::vector<std::pair<const char*, std::function<QImage(GLuint)>>> programs = {
+        {"simple", [&](GLuint sel) { return drawSimple(simple, BlendCase{0}, sel); }},
+        {"stroke2", [&](GLuint sel) { return drawStroke(stroke2, 0, false, sel); }},
+        {"strokeSI", [&](GLuint sel) { return drawStroke(strokeSI, 0, false, sel); }},
+    };
+    const QImage dstRows = fixtureRows(false);
+    for (const auto& [name, draw] : programs) {
+        SCOPED_TRACE(name);
+        const QImage whole = draw(0);
+        const QImage limited = draw(selection.name());
+        int changed = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const QImage& want = x < kSize / 2 ? whole : dstRows;
+                EXPECT_EQ(test::bytesAt(limited, x, y), test::bytesAt(want, x, y)) << x << "," << y;
+                changed += x < kSize / 2 && test::bytesAt(whole, x, y) != test::bytesAt(dstRows, x, y);
+            }
+        EXPECT_GT(changed, 0) << "the fixture composites nothing";
     }
 }
 

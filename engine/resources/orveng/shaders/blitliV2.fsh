@@ -11,6 +11,7 @@ uniform vec2 texOff;
 uniform float sharping;
 
 #include "brush/liquid_blit.glsl"
+#include "brush/liquid_map.glsl"
 
 void main()
 {
@@ -21,7 +22,7 @@ void main()
 #else
     vec2 mapUv = uv + texOff.y / max(liqTexS, vec2(1.0));
 #endif
-    vec2 d = texture(liqUvTex, mapUv).rg * ccc;
+    vec2 d = liquidMapRead(texture(liqUvTex, mapUv).rg, ccc);
     vec4 color = displacedLayer(uv, d);
 #ifdef SHARPING_LIQUEFY
     vec2 px = 1.0 / max(srcImgSize, vec2(1.0));

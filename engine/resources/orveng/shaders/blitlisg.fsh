@@ -6,10 +6,11 @@ uniform sampler2D liqUvTex;
 uniform sampler2D layerMask;
 
 #include "brush/liquid_blit.glsl"
+#include "brush/liquid_map.glsl"
 
 void main()
 {
     // Old maps hold displacements in 8-bit steps.
-    vec2 d = texture(liqUvTex, vTexcoord).rg * 255.0;
+    vec2 d = liquidMapRead(texture(liqUvTex, vTexcoord).rg, 255.0);
     writeLayer(displacedLayer(vTexcoord, d), texture(layerMask, vTexcoord).r);
 }

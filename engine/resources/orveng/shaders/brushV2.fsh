@@ -200,7 +200,8 @@ void main()
     alpha = alpha * alpha * (3.0 - 2.0 * alpha);
 #endif
 #ifdef USE_SEL_MASK
-    alpha *= texture(selMask, gl_FragCoord.xy / max(texSiz, vec2(1.0))).r;
+    // The selection mask keeps what is left out in its alpha.
+    alpha *= 1.0 - texture(selMask, gl_FragCoord.xy / max(texSiz, vec2(1.0))).a;
 #endif
     vec3 rgb = dabColor(shape, tex, d);
     alpha *= hollowAlpha(d);

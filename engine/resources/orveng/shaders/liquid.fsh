@@ -1,11 +1,12 @@
 #version 300 es
 precision highp float;
 // One liquify dab. The map holds, per pixel, the displacement (in pixels,
-// divided by "ccc") from the pixel to where the picture is sampled. A dab
-// moves the sampling points under it: push (0) along the drag, bloat (1)
-// away from the centre, pinch (2) toward it, twirl (3 clockwise, 4
-// counter-clockwise) around it, restore (5) back to rest. The result at a
-// pixel reads the previous map where that pixel's content came from.
+// stored as brush/liquid_map.glsl says) from the pixel to where the picture
+// is sampled. A dab moves the sampling points under it: push (0) along the
+// drag, bloat (1) away from the centre, pinch (2) toward it, twirl (3
+// clockwise, 4 counter-clockwise) around it, restore (5) back to rest. The
+// result at a pixel reads the previous map where that pixel's content came
+// from.
 in vec2 vPixel;
 in vec2 vOriCent;
 in vec2 vCent;
@@ -21,9 +22,11 @@ uniform float ccc;
 uniform vec2 texOffs;
 out vec4 fragColor;
 
+#include "brush/liquid_map.glsl"
+
 vec2 displacementAt(vec2 pixel)
 {
-    return texture(uvTex, (pixel + texOffs.x) / canvSize).rg * ccc;
+    return liquidMapRead(texture(uvTex, (pixel + texOffs.x) / canvSize).rg, ccc);
 }
 
 float dabWeight(float d)
@@ -42,8 +45,9 @@ void main()
     vec2 p = floor(vPixel) + 0.5;
     vec2 rel = p - vCent;
     float w = dabWeight(length(rel)) * clamp(streng, 0.0, 1.0);
+    // The selection mask keeps what is left out in its alpha.
     if (useSelMask == 1)
-        w *= texture(selMask, p / canvSize).r;
+        w *= 1.0 - texture(selMask, p / canvSize).a;
     vec2 from = p;
     if (vBrushType == 0)
         from = p - w * (vCent - vOriCent);
@@ -58,5 +62,5 @@ void main()
     vec2 d = displacementAt(from) + from - p;
     if (vBrushType == 5)
         d = displacementAt(p) * (1.0 - w);
-    fragColor = vec4(d / ccc, 0.0, 1.0);
+    fragColor = liquidMapWrite(d, ccc);
 }

@@ -13,10 +13,12 @@ uniform vec2 liqTexS;
 uniform vec2 texOff;
 out vec4 fragColor;
 
+#include "brush/liquid_map.glsl"
+
 void main()
 {
+    vec2 d = vec2(0.0);
     if (type == 2)
-        fragColor = vec4(texture(uvTex, vTexcoord + texOff.x / liqTexS).rg * percent, 0.0, 1.0);
-    else
-        fragColor = vec4(0.0, 0.0, 0.0, 1.0);
+        d = liquidMapRead(texture(uvTex, vTexcoord + texOff.x / liqTexS).rg, ccc) * percent;
+    fragColor = liquidMapWrite(d, ccc);
 }

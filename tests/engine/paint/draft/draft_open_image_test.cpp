@@ -13,6 +13,7 @@
 #include "frames_fake_model_test.h"
 #include "view_fixture.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -99,6 +100,8 @@ QImage patternImage(int w, int h)
         for (int x = 0; x < w; ++x)
             image.setPixel(x, y, qRgba(x * 23 % 256, y * 41 % 256, 90, 255));
     }
+    // Tagged, so no colour conversion applies whatever an earlier test installed.
+    image.setColorSpace(QColorSpace(QColorSpace::SRgb));
     return image;
 }
 

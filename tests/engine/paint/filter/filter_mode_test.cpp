@@ -19,6 +19,8 @@
 
 #include <QTest>
 
+#include <cstring>
+
 namespace orv::test {
 namespace {
 
@@ -155,6 +157,34 @@ TEST_F(FilterModeTest, AppliedFilterUndoesToTheSameBytes)
         ASSERT_TRUE(undo(true));
         drainIo();
     }
+}
+
+// With a selection the applied filter changes only what is selected.
+TEST_F(FilterModeTest, ASelectionLimitsTheAppliedFilter)
+{
+    const QByteArray before = layerBytes();
+    bool selected = false;
+    // The left half of the block.
+    onRender([&] {
+        selected = view->applySelectionShape(0, 0, 0, OrvGLView::SelectRect, OrvGLView::SelectReplace,
+                                             {QPointF(kBlock.left, kBlock.top), QPointF(14, kBlock.bottom)}, 0,
+                                             false, false);
+    });
+    ASSERT_TRUE(selected);
+    ASSERT_TRUE(session(FilterAction::OPPOSITION, {packed(FilterAction::NoneParams())}, true, true));
+    const QByteArray after = layerBytes();
+    int insideChanged = 0, outsideChanged = 0;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            // GL rows: the first row is the canvas's bottom line.
+            const int i = ((kH - 1 - y) * kW + x) * 4;
+            const bool changed = std::memcmp(before.constData() + i, after.constData() + i, 4) != 0;
+            const bool inside = x >= kBlock.left && x < 14 && y >= kBlock.top && y < kBlock.bottom;
+            (inside ? insideChanged : outsideChanged) += changed;
+        }
+    }
+    EXPECT_GT(insideChanged, 0);
+    EXPECT_EQ(outsideChanged, 0);
 }
 
 TEST_F(FilterModeTest, EveryKindUndoesToTheSameBytes)

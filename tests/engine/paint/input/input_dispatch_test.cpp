@@ -167,14 +167,14 @@ TEST_F(InputDispatchTest, AStrokeOfTheEraserEndGivenUpForTwoFingersGivesThePenIt
 {
     Brush eraserBrush = roundBrush(12);
     eraserBrush.set_eraser(true);
-    BrushWraper eraser{&eraserBrush, 2};
+    FakeBrushWraper eraser{&eraserBrush, 2};
     const BrushWraper* during = nullptr;
     const Brush* after = nullptr;
     bool switched = true;
     ASSERT_TRUE(runOnRenderThread(view, [&] {
         view->toolBrushLookup.currentId = [](int type) { return QString::fromUtf8(type == 2 ? "eraser" : "pen"); };
         view->toolBrushLookup.byId = [&](const QString& id, int) -> BrushWraper* {
-            return id == QStringLiteral("pen") ? &pen : &eraser;
+            return id == QStringLiteral("pen") ? engineWrapper(&pen) : engineWrapper(&eraser);
         };
         auto eraserEnd = [&](int action, float x, int points) {
             OrvTouchEvent* e = penEvent(action, x, kY, 0.8f);
@@ -193,7 +193,7 @@ TEST_F(InputDispatchTest, AStrokeOfTheEraserEndGivenUpForTwoFingersGivesThePenIt
         handle(eraserEnd(ORV_ACTION_RELEASE, 30, 2));
         view->toolBrushLookup = {};
     }));
-    EXPECT_EQ(during, &eraser);
+    EXPECT_EQ(during, engineWrapper(&eraser));
     EXPECT_EQ(after, &brush);
     EXPECT_FALSE(switched);
 }

@@ -92,7 +92,7 @@ protected:
     }
 
     Brush brush;
-    BrushWraper pen;
+    FakeBrushWraper pen;
     FakeBrushLibrary brushes;
     std::function<BrushLibrary*()> savedLibrary;
     PanelCallback panel;

@@ -230,7 +230,7 @@ protected:
     }
 
     Brush brush;
-    BrushWraper pen;
+    FakeBrushWraper pen;
     MixingBrushLibrary brushes;
     std::function<BrushLibrary*()> savedLibrary;
     StrokeCallback callback; // outlives the window and so the view

@@ -268,7 +268,7 @@ TEST_F(StrokeKindsTest, EraserEndSwitchesToAnEraserForTheStroke)
     };
     Brush eraserBrush = roundBrush(12);
     eraserBrush.set_eraser(true);
-    BrushWraper eraser{&eraserBrush, 2};
+    FakeBrushWraper eraser{&eraserBrush, 2};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const BrushWraper* usedDuringStroke = nullptr;
@@ -284,10 +284,10 @@ TEST_F(StrokeKindsTest, EraserEndSwitchesToAnEraserForTheStroke)
             };
             view->toolBrushLookup.byId = [&](const QString& id, int) -> BrushWraper* {
                 if (id == QStringLiteral("pen-id"))
-                    return &pen;
+                    return engineWrapper(&pen);
                 const bool builtIn = id == QStringLiteral("GZqo0vtmSpmXsgW8vWrIiQ");
                 return id == QStringLiteral("eraser-id") || (builtIn && QByteArray(c.hostEraserId) == "missing")
-                    ? &eraser
+                    ? engineWrapper(&eraser)
                     : nullptr;
             };
             auto event = [&](int action, float x) {
@@ -304,7 +304,7 @@ TEST_F(StrokeKindsTest, EraserEndSwitchesToAnEraserForTheStroke)
             switchedAfter = view->eraserSwitched;
         }));
         const bool switched = !c.penErases && c.erases;
-        EXPECT_EQ(usedDuringStroke, switched ? &eraser : &pen);
+        EXPECT_EQ(usedDuringStroke, switched ? engineWrapper(&eraser) : engineWrapper(&pen));
         EXPECT_EQ(afterRelease, &brush) << "the pen's brush is back";
         EXPECT_FALSE(switchedAfter);
         const Pixel p = pixelOf(layerPixels(), 48, 32);
@@ -395,11 +395,12 @@ TEST_F(StrokeKindsTest, SmudgeStaysInsideTheSelection)
         view->currentToolId = TOOL_ID_Tumo;
         brush = roundBrush(12);
         brush.set_smearstrength(1);
-        // The left half of the canvas is selected.
+        // The left half of the canvas is selected. The mask keeps what is
+        // left out in its alpha, as the view's selection tools write it.
         RenderAssist* assist = view->getRenderAssist(0);
         QByteArray selected(kW * kH * 4, 0);
         for (int i = 0; i < kW * kH; ++i)
-            selected[i * 4] = selected[i * 4 + 3] = char(i % kW < kW / 2 ? 0xff : 0);
+            selected[i * 4 + 3] = char(i % kW < kW / 2 ? 0 : 0xff);
         ASSERT_TRUE(assist->selectionCanvas->setTextureData(selected.constData(), selected.size(), 0, 0, kW, kH));
         assist->selectionBounds = OrvRect(0, 0, float(kW / 2), float(kH));
     }));

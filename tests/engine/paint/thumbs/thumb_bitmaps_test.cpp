@@ -350,7 +350,7 @@ TEST_F(ThumbBitmapsTest, BrushThumbRequestsShareOneDrawingPerKeyAndTheLatestRepe
     a.set_name("A");
     b.set_name("B");
     c.set_name("C");
-    BrushWraper wa{&a}, wb{&b}, wc{&c};
+    FakeBrushWraper wa{&a}, wb{&b}, wc{&c};
     struct Heard {
         QString key;
         qint64 ms;
@@ -359,8 +359,8 @@ TEST_F(ThumbBitmapsTest, BrushThumbRequestsShareOneDrawingPerKeyAndTheLatestRepe
     QList<Heard> heard;
     QElapsedTimer clock;
     clock.start();
-    const auto ask = [&](BrushWraper* w, const QString& key) {
-        view->asyncGenBrushThumb(w, 1, key, [&heard, &clock, key](const QImage& image) {
+    const auto ask = [&](FakeBrushWraper* w, const QString& key) {
+        view->asyncGenBrushThumb(engineWrapper(w), 1, key, [&heard, &clock, key](const QImage& image) {
             heard.append({key, clock.elapsed(), image});
         });
     };

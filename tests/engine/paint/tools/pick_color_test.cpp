@@ -2,11 +2,16 @@
 // active layer, and a whole press-grab-release through the input entry.
 #include "stroke_fixture.h"
 
+#include "GLTexture.h"
+#include "common/DisplayUnits.h"
+
 #include <gtest/gtest.h>
 
 #include <QTest>
 
 #include <atomic>
+#include <cmath>
+#include <memory>
 
 namespace {
 
@@ -144,6 +149,75 @@ TEST_F(PickColorTest, PressGrabsAndReleaseReportsThePickedColour)
     EXPECT_EQ(PaintEngine::getInstance()->foreColor, expected);
     EXPECT_FALSE(view->mIsTouchDown.load());
     // The grab goes with the pick.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->mPickHeld.load(); }, 10000));
+}
+
+// While the pointer is down the snapshot shows the frozen window picture,
+// with the loupe over it: outside the loupe's circle the picture, texel for
+// pixel; on its ring the old colour above and the picked one below.
+TEST_F(PickColorTest, TheLoupeLiesOverTheFrozenPicture)
+{
+    setTool(TOOL_ID_Pick_Color, 0);
+    ASSERT_TRUE(runOnRenderThread(view, [&] { PaintEngine::getInstance()->foreColor = 0xFF2050F0u; }));
+    const uint32_t picked = 0xFF000000u | uint32_t(patternR(30)) << 16 | uint32_t(patternG(20)) << 8 | kPatternB;
+    view->handleAllocatedEvent(penEvent(ORV_ACTION_PRESS, 30.2f, 20.2f, 0.5f));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->mPickHeld.load() && !view->mPickGrabPending.load(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->mPickColorShow.load() == picked; }, 10000));
+
+    QImage grab;
+    QByteArray drawn;
+    int w = 0, h = 0;
+    float cx = 0, cy = 0, r = 0;
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        grab = view->mPickColorImage->convertToFormat(QImage::Format_ARGB32);
+        w = grab.width();
+        h = grab.height();
+        std::unique_ptr<Layer> target(Layer::create(view->context, false));
+        ASSERT_TRUE(target->resize(w, h, 0));
+        target->clear();
+        ASSERT_TRUE(target->canvas->texture->bindFbo(w, h));
+        view->renderPickColorSnapshot(w, h);
+        drawn.resize(w * h * 4);
+        ASSERT_TRUE(target->canvas->getTextureData(drawn.data(), drawn.size(), 0, 0, w, h));
+        EXPECT_TRUE(view->mPickSnapshotDrawn.load());
+        QPointF c(view->pickTouchPos[0].load(), view->pickTouchPos[1].load());
+        c = view->quickItem->mapToScene(c);
+        const qreal ratio = view->window.load()->effectiveDevicePixelRatio();
+        cx = float(c.x() * ratio);
+        cy = float(c.y() * ratio);
+        r = dp2px(120);
+    }));
+    // Target rows are bottom-up.
+    const auto at = [&](int x, int y) {
+        const uchar* p = reinterpret_cast<const uchar*>(drawn.constData()) + ((h - 1 - y) * w + x) * 4;
+        return qRgba(p[0], p[1], p[2], p[3]);
+    };
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 1 && std::abs(qGreen(a) - qGreen(b)) <= 1
+            && std::abs(qBlue(a) - qBlue(b)) <= 1 && std::abs(qAlpha(a) - qAlpha(b)) <= 1;
+    };
+    int outside = 0, mismatched = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (std::hypot(x + 0.5f - cx, y + 0.5f - cy) <= r + 1.5f)
+                continue;
+            ++outside;
+            mismatched += !near(at(x, y), grab.pixel(x, y));
+        }
+    }
+    EXPECT_GT(outside, 0);
+    EXPECT_EQ(mismatched, 0);
+    // The ring: upper half the colour before the pick, lower half the picked one.
+    const float ringMid = r - 7.5f;
+    const int ux = int(cx), uy = int(cy - ringMid), ly = int(cy + ringMid);
+    if (uy >= 0)
+        EXPECT_TRUE(near(at(ux, uy), 0xFF2050F0u)) << std::hex << at(ux, uy);
+    if (ly < h)
+        EXPECT_TRUE(near(at(ux, ly), picked)) << std::hex << at(ux, ly);
+    const int rx = int(cx + ringMid);
+    if (rx < w)
+        EXPECT_TRUE(near(at(rx, int(cy) + 1), picked)) << std::hex << at(rx, int(cy) + 1);
+    view->handleAllocatedEvent(penEvent(ORV_ACTION_RELEASE, 30.2f, 20.2f, 0.5f));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !view->mPickHeld.load(); }, 10000));
 }
 

@@ -11,10 +11,12 @@
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
 #include "OrvCanvas.h"
+#include "OrvInputEvents.h"
 #include "PaintContext.h"
 #include "ViewTransform.h"
 #include "common/FileHelper.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QImageReader>
 #include <QRegularExpression>
@@ -36,6 +38,8 @@ QImage patternImage(int w, int h)
         for (int x = 0; x < w; ++x)
             image.setPixel(x, y, qRgba(x * 29 % 256, y * 37 % 256, (x + y) * 11 % 256, 255));
     }
+    // Tagged: an untagged picture is converted when a colour-space manager is about.
+    image.setColorSpace(QColorSpace(QColorSpace::SRgb));
     return image;
 }
 
@@ -331,4 +335,50 @@ TEST_F(PlacePhotoTest, APictureForANewLayerLeavesTheActiveLayerAlone)
     });
     EXPECT_LE(worst, 2);
     EXPECT_EQ(undoCount(), 1u);
+}
+
+// A placement follows the pointer: dragged through the view's input, the
+// picture lands shifted by the drag.
+TEST_F(PlacePhotoTest, ADraggedPictureLandsWhereItWasDragged)
+{
+    constexpr int kDx = 5, kDy = 4;
+    const QImage image = patternImage(kW, kH);
+    onRender([&] {
+        const OrvPoint mid = view->context->viewTransform->canvasToView(kW / 2.0f, kH / 2.0f);
+        view->context->viewTransform->scaleAround(mid.x, mid.y, 2.0f);
+        layer->layer->getCanvas(false)->clear();
+    });
+    ASSERT_TRUE(place(image, 0));
+    onRender([&] {
+        auto send = [&](int action, float cx, float cy) {
+            const OrvPoint v = view->context->viewTransform->canvasToView(cx, cy);
+            OrvTouchEvent e;
+            e.action = action;
+            e.source = EVENT_SOURCE_LEFT;
+            e.pointCount = 1;
+            e.points[0].x = v.x;
+            e.points[0].y = v.y;
+            e.points[0].pressure = 0.5f;
+            e.points[0].toolType = 2;
+            QList<OrvEvent*> list{&e};
+            view->handleOneTouchEventInGLThread(list, 0);
+        };
+        const float cx = kW / 2.0f, cy = kH / 2.0f;
+        send(ORV_ACTION_PRESS, cx, cy);
+        for (int i = 1; i <= 4; ++i)
+            send(ORV_ACTION_MOVE, cx + kDx * i / 4.0f, cy + kDy * i / 4.0f);
+        send(ORV_ACTION_RELEASE, cx + kDx, cy + kDy);
+        view->mPlaceImage = std::make_unique<QImage>(image);
+        view->endPlacePhoto(true, {});
+    });
+    ASSERT_EQ(undoCount(), 1u);
+    int worst = 0;
+    for (int y = 0; y + kDy < kH; ++y) {
+        for (int x = 0; x + kDx < kW; ++x)
+            worst = std::max(worst, channelDiff(pixel(x + kDx, y + kDy), uint32_t(image.pixel(x, y))));
+    }
+    EXPECT_LE(worst, 2);
+    // Left of and above the moved picture nothing was placed.
+    EXPECT_EQ(pixel(kDx - 1, kH - 1) >> 24, 0u);
+    EXPECT_EQ(pixel(kW - 1, kDy - 1) >> 24, 0u);
 }

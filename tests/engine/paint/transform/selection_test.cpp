@@ -315,25 +315,95 @@ TEST_F(SelectionTest, FromAnEmptyLayerRefusesWithAToastUnlessSilent)
     EXPECT_EQ(undoCount(), 0u);
 }
 
-TEST_F(SelectionTest, HostIsToldWhetherSelectedContentExists)
+namespace {
+
+// The host's callback that keeps what it was told about selected content.
+class SelectContentCallback : public orv::test::RecordingCallback {
+public:
+    void onSelectContentChanged(bool hasContent) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_told.push_back(hasContent);
+    }
+    std::vector<bool> told() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_told;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<bool> m_told;
+};
+
+// A view of its own, with a callback that hears the selected-content slot.
+class SelectContentTest : public orv::test::QuickTest {
+protected:
+    void SetUp() override
+    {
+        orv::test::QuickTest::SetUp();
+        host = std::make_unique<orv::test::ViewHostItem>(&callback);
+        host->setParentItem(window()->contentItem());
+        host->setSize(window()->size());
+        ASSERT_TRUE(showAndWaitForFrame());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, 10000));
+        view = host->view();
+        onRender([&] {
+            ASSERT_TRUE(view->setCanvasTargetsSize(32, 24));
+            NewLayerParams p;
+            p.id = QStringLiteral("l1");
+            LayerOrGroupItem* item = view->context->layerManager->createLayer(p);
+            ASSERT_NE(item, nullptr);
+            orv::test::readyDraftForBrush(view, item, 32, 24);
+        });
+    }
+    void TearDown() override
+    {
+        host.reset();
+        orv::test::QuickTest::TearDown();
+    }
+    void onRender(const std::function<void()>& fn) { ASSERT_TRUE(orv::test::runOnRenderThread(view, fn)); }
+    // Waits until the last thing the host was told is this.
+    bool waitForLast(bool hasContent)
+    {
+        return QTest::qWaitFor([&] {
+            const std::vector<bool> told = callback.told();
+            return !told.empty() && told.back() == hasContent;
+        }, 10000);
+    }
+
+    SelectContentCallback callback;
+    std::unique_ptr<orv::test::ViewHostItem> host;
+    orv::test::TestView* view = nullptr;
+};
+
+} // namespace
+
+TEST_F(SelectContentTest, HostIsToldWhetherSelectedContentExists)
 {
-    std::vector<bool> told;
-    std::mutex m;
+    bool ok = false;
     onRender([&] {
-        view->selectContentListener = [&](bool has) {
-            std::lock_guard<std::mutex> lock(m);
-            told.push_back(has);
-        };
+        ok = view->applySelectionShape(0, 7, 0, OrvGLView::SelectRect, OrvGLView::SelectReplace,
+                                       {QPointF(4, 3), QPointF(12, 9)}, 0, false, false);
     });
-    selectRect(*this);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(waitForLast(true));
+    // An open transform of the selection leaves nothing to tell as selected.
+    onRender([&] { ASSERT_TRUE(view->beginDeformSelection(false)); });
+    EXPECT_TRUE(waitForLast(false));
+    onRender([&] {
+        view->endPlacePhoto(false, {});
+        // Still the transform tool: nothing to offer yet.
+        view->refreshSelection(view->getRenderAssist(0));
+    });
+    EXPECT_TRUE(waitForLast(false));
+    onRender([&] {
+        view->currentToolId = TOOL_ID_Select;
+        view->refreshSelection(view->getRenderAssist(0));
+    });
+    EXPECT_TRUE(waitForLast(true));
     onRender([&] { view->clearSelectionArea(0, 7, false, false, false); });
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        std::lock_guard<std::mutex> lock(m);
-        return told.size() >= 2 && !told.back();
-    }, 10000));
-    std::lock_guard<std::mutex> lock(m);
-    EXPECT_TRUE(std::find(told.begin(), told.end(), true) != told.end());
-    onRender([&] { view->selectContentListener = nullptr; });
+    EXPECT_TRUE(waitForLast(false));
 }
 
 TEST_F(SelectionTest, SelectionToolDragsAShapeThroughTheInputDispatch)

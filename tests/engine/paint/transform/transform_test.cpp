@@ -5,11 +5,13 @@
 
 #include "ActionManager.h"
 #include "DeformController.h"
+#include "GLTexture.h"
 #include "KeyActionLists.h"
 #include "Layer.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
 #include "OrvCanvas.h"
+#include "OrvInputEvents.h"
 #include "PaintContext.h"
 #include "ViewTransform.h"
 
@@ -97,6 +99,34 @@ TEST_F(TransformTest, UntouchedCommitLeavesTheLayerAsItWas)
     EXPECT_EQ(undoCount(), 0u);
 }
 
+// The open transform draws its handles and outline over the view; once it
+// is closed nothing is drawn.
+TEST_F(TransformTest, OpenTransformDrawsItsHandles)
+{
+    auto drawnPixels = [&] {
+        int drawn = -1;
+        onRender([&] {
+            auto target = std::make_unique<OrvCanvas>(view->context);
+            ASSERT_TRUE(target->resize(view->glWidth, view->glHeight, 0));
+            target->clear();
+            ASSERT_TRUE(target->texture->bindFbo());
+            view->drawTransformControls();
+            QByteArray px(target->getDataSize(nullptr), Qt::Uninitialized);
+            ASSERT_TRUE(target->getRectData(px.data(), px.size(), nullptr));
+            drawn = 0;
+            for (int i = 3; i < px.size(); i += 4)
+                drawn += px[i] != 0;
+        });
+        return drawn;
+    };
+    bool open = false;
+    onRender([&] { open = view->beginDeformLayerContent(); });
+    ASSERT_TRUE(open);
+    EXPECT_GT(drawnPixels(), 0);
+    onRender([&] { view->endPlacePhoto(false, {}); });
+    EXPECT_EQ(drawnPixels(), 0);
+}
+
 TEST_F(TransformTest, QuarterTurnLandsWhereExpectedAndUndoesByteForByte)
 {
     const QByteArray before = layerBytes();
@@ -160,4 +190,109 @@ TEST_F(TransformTest, NothingToTransformIsRefusedWithAToast)
     });
     EXPECT_FALSE(open);
     EXPECT_TRUE(waitForToast(QStringLiteral("没有选中内容")));
+}
+
+// The open transform follows the pointer: a press inside the outline, moves
+// and a release through the view's input drag the content, the commit puts
+// it there, and undo brings the old pixels back byte for byte.
+TEST_F(TransformTest, PointerDragMovesTheContentAndUndoesByteForByte)
+{
+    constexpr int kDx = 5, kDy = 4;
+    const QByteArray before = layerBytes();
+    auto sendAt = [&](int action, float cx, float cy) {
+        const OrvPoint v = view->context->viewTransform->canvasToView(cx, cy);
+        auto* e = new OrvTouchEvent();
+        e->action = action;
+        e->source = EVENT_SOURCE_LEFT;
+        e->pointCount = 1;
+        e->points[0].x = v.x;
+        e->points[0].y = v.y;
+        e->points[0].pressure = 0.5f;
+        e->points[0].toolType = 2;
+        QList<OrvEvent*> list{e};
+        view->handleOneTouchEventInGLThread(list, 0);
+        delete e;
+    };
+    onRender([&] {
+        view->currentToolId = TOOL_ID_Deform_Layer;
+        // Zoomed in so far that the handles lie well away from the middle.
+        const OrvPoint mid = view->context->viewTransform->canvasToView((kL + kR) / 2.0f, (kT + kB) / 2.0f);
+        view->context->viewTransform->scaleAround(mid.x, mid.y, 8.0f);
+        ASSERT_TRUE(view->beginDeformLayerContent());
+        ImgDeformation* d = view->mDeformController->currentDeformation();
+        ASSERT_NE(d, nullptr);
+        const float cx = (kL + kR) / 2.0f, cy = (kT + kB) / 2.0f;
+        sendAt(ORV_ACTION_PRESS, cx, cy);
+        // The middle of the outline is no handle: the whole content moves.
+        EXPECT_EQ(d->pickedIndex, -1);
+        EXPECT_EQ(view->touchMode, 5);
+        for (int i = 1; i <= 6; ++i)
+            sendAt(ORV_ACTION_MOVE, cx + kDx * i / 6.0f, cy + kDy * i / 6.0f);
+        sendAt(ORV_ACTION_RELEASE, cx + kDx, cy + kDy);
+        EXPECT_EQ(view->touchMode, 0);
+        EXPECT_TRUE(d->canUndo());
+        // Still open: the drag is part of the transform, not its commit.
+        EXPECT_EQ(view->mEditState, 5);
+    });
+    EXPECT_EQ(layerBytes(), before);
+    EXPECT_EQ(undoCount(), 0u);
+
+    onRender([&] { view->endPlacePhoto(true, {}); });
+    const QByteArray after = layerBytes();
+    ASSERT_NE(after, before);
+    ASSERT_EQ(undoCount(), 1u);
+    int worst = 0;
+    for (int y = kT; y < kB; ++y) {
+        for (int x = kL; x < kR; ++x)
+            worst = std::max(worst, channelDiff(pixel(x + kDx, y + kDy), patternAt(x, y)));
+    }
+    EXPECT_LE(worst, 4);
+    // What the content left and nothing covers now is empty.
+    EXPECT_EQ(pixel(kL, kT) >> 24, 0u);
+    EXPECT_EQ(pixel(kR - 1, kT + kDy - 1) >> 24, 0u);
+
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(undo());
+        EXPECT_EQ(layerBytes(), before);
+        ASSERT_TRUE(redo());
+        EXPECT_EQ(layerBytes(), after);
+    }
+}
+
+// Pan, zoom and rotate tools keep the pointer while a transform is open; a
+// move with no press of its own does not drag the transform.
+TEST_F(TransformTest, PointerLeavesTheTransformAloneWithoutItsPress)
+{
+    onRender([&] {
+        ASSERT_TRUE(view->beginDeformLayerContent());
+        ImgDeformation* d = view->mDeformController->currentDeformation();
+        ASSERT_NE(d, nullptr);
+        const QList<QPointF> start = d->currentPoints();
+        auto send = [&](int action, float cx, float cy) {
+            const OrvPoint v = view->context->viewTransform->canvasToView(cx, cy);
+            OrvTouchEvent e;
+            e.action = action;
+            e.source = EVENT_SOURCE_LEFT;
+            e.pointCount = 1;
+            e.points[0].x = v.x;
+            e.points[0].y = v.y;
+            e.points[0].pressure = 0.5f;
+            e.points[0].toolType = 2;
+            QList<OrvEvent*> list{&e};
+            view->handleOneTouchEventInGLThread(list, 0);
+        };
+        // A move and release whose press never came.
+        send(ORV_ACTION_MOVE, 8, 6);
+        send(ORV_ACTION_RELEASE, 10, 8);
+        EXPECT_EQ(d->currentPoints(), start);
+        EXPECT_FALSE(d->canUndo());
+        // The pan tool pans; the transform stays put.
+        view->currentToolId = TOOL_ID_Move;
+        send(ORV_ACTION_PRESS, 8, 6);
+        send(ORV_ACTION_MOVE, 12, 9);
+        send(ORV_ACTION_RELEASE, 12, 9);
+        EXPECT_EQ(d->currentPoints(), start);
+        EXPECT_EQ(view->touchMode, 0);
+        view->endPlacePhoto(false, {});
+    });
 }

@@ -104,7 +104,7 @@ protected:
     }
 
     Brush brush;
-    BrushWraper pen;
+    FakeBrushWraper pen;
     FakeBrushLibrary brushes;
     std::function<BrushLibrary*()> savedLibrary;
 };

@@ -173,7 +173,7 @@ protected:
     }
 
     Brush brush;
-    BrushWraper pen;
+    FakeBrushWraper pen;
     PaintingBrushLibrary brushes;
     std::function<BrushLibrary*()> savedLibrary;
     StateCallback callback; // outlives the window and so the view

@@ -395,7 +395,7 @@ protected:
 
     std::unique_ptr<QTemporaryDir> root;
     Brush brush;
-    BrushWraper pen;
+    FakeBrushWraper pen;
     PaintingBrushLibrary brushes;
     std::function<BrushLibrary*()> savedLibrary;
     std::function<int()> savedInitState;

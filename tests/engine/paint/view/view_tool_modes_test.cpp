@@ -278,10 +278,6 @@ TEST_F(ViewToolModesTest, SlotsOfToolsNotBuiltLogTheirRefusalAndChangeNothing)
     const int steps = undoSteps();
     int a = 7, b = 7, c = 7;
     const std::vector<std::pair<const char*, std::function<void()>>> refused = {
-        {"setLiquidParams", [&] { paint->setLiquidParams(LiquidType(2), 0.5f, 0.5f, true, true); }},
-        {"liquidRebuild", [&] { paint->liquidRebuild(50, true); }},
-        {"liquidReset", [&] { paint->liquidReset(); }},
-        {"endLiquid", [&] { paint->endLiquid(true); }},
         {"setLeafType", [&] { paint->setLeafType(true); }},
         {"getMirrorInfo", [&] { paint->getMirrorInfo(&a, &b, &c); }},
         {"beginMirror", [&] { paint->beginMirror(); }},
@@ -423,6 +419,12 @@ TEST_F(ViewToolModesTest, FillAtAPositionFillsTheRegionAndUndoesToTheSameBytes)
     paint->fillAtPosition(int(std::lround(at.x)), int(std::lround(at.y)), [&done] { done = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return done.load(); }, kWaitMs));
     ASSERT_TRUE(waitUndoSteps(steps + 1));
+    // The fill is recorded at the tap; its reveal may still be drawing.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        bool revealed = false;
+        onRender([&] { revealed = view->potReveal == nullptr; });
+        return revealed;
+    }, kWaitMs));
     const QByteArray after = pixels("top");
     const QByteArray corner = pixelAt(after, 0, 0);
     ASSERT_EQ(corner.size(), 4);

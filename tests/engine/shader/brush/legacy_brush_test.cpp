@@ -102,11 +102,13 @@ TEST_F(LegacyBrushTest, BothGenerationsDrawTheRoundTip)
 TEST_F(LegacyBrushTest, SelectionMaskAndRandomColourStream)
 {
     BrushShader1& shader = *ShaderManager::getInstance()->getBrushShader1();
+    // The left half is selected: the mask keeps what is left out in its
+    // alpha, as the view's selection tools write it.
     QImage half(kSize, kSize, QImage::Format_RGBA8888_Premultiplied);
-    half.fill(Qt::transparent);
+    half.fill(Qt::black);
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize / 2; ++x)
-            half.setPixelColor(x, y, Qt::white);
+            half.setPixelColor(x, y, Qt::transparent);
     GLTexture mask(&context);
     test::uploadRows(mask, half);
     mask.setFilter(GL_NEAREST);

@@ -136,6 +136,7 @@ TEST_F(LiquifyShaderTest, RewriteScalesOrRests)
         shader.setUniformMatrix4(shader.mvpLocation(), quad.mvp);
         shader.setInt(LiquifyShaderBase::Type, type);
         shader.setFloat(LiquifyShaderBase::Percent, 0.5f);
+        shader.setFloat(LiquifyShaderBase::Ccc, kCcc);
         shader.setVec2(LiquifyShaderBase::LiqTexS, kSize, kSize);
         shader.setTexture("uvTex", source->name());
         shader.bindPositions(quad.vertices, 18);
@@ -168,7 +169,9 @@ TEST_F(LiquifyShaderTest, LayerDrawnThroughMapMovesByDisplacement)
                     {"single", m.getLiquidBlitSingleShader(), 255}};
     for (const Program& p : programs) {
         ASSERT_TRUE(p.shader->isBuilt()) << p.name << p.shader->logText().toStdString();
-        auto displacement = map(3 / p.ccc, 0);
+        // 8-bit maps (scale 255) keep signed steps around 128.
+        const float bias = p.ccc < 256 ? 128.0f / 255.0f : 0.0f;
+        auto displacement = map(3 / p.ccc + bias, bias);
         ASSERT_TRUE(out.bindFbo());
         gl()->glClear(GL_COLOR_BUFFER_BIT);
         gl()->glDisable(GL_BLEND);

@@ -111,7 +111,8 @@ TEST_F(FilterBehaviourTest, AnEmptyDirtyRectangleMeansTheWholeCanvas)
 TEST_F(FilterBehaviourTest, SelectionAndPenModeRestrictTheFilter)
 {
     const Pixels in = test::samplePicture();
-    const auto leftHalf = makeTexture(test::fromPremul([](int x, int) { return Rgba{1, 1, 1, x < 8 ? 1.0f : 0.0f}; }));
+    // Selection masks keep what is left out in their alpha.
+    const auto leftHalf = makeTexture(test::fromPremul([](int x, int) { return Rgba{0, 0, 0, x < 8 ? 0.0f : 1.0f}; }));
     const auto square = makeTexture(test::fromPremul([](int x, int y) {
         return Rgba{0, 0, 0, (x >= 2 && x < 6 && y >= 2 && y < 6) ? 1.0f : 0.0f};
     }));
@@ -161,11 +162,14 @@ TEST_F(FilterBehaviourTest, BlurKeepsTheLayerOutsideTheSelectionAndTheStroke)
     const Pixels in = test::samplePicture();
     const auto rightHalf = makeTexture(test::fromPremul([](int x, int) { return Rgba{1, 1, 1, x >= 8 ? 1.0f : 0.0f}; }));
     const auto empty = makeTexture(test::fromPremul([](int, int) { return Rgba{0, 0, 0, 0}; }));
+    // The same half as a selection, which keeps what is left out in alpha.
+    const auto rightSelected =
+        makeTexture(test::fromPremul([](int x, int) { return Rgba{0, 0, 0, x >= 8 ? 0.0f : 1.0f}; }));
     FilterAction::GaussianBlurParams p;
     p.set_blurstep(1);
     p.set_blursize(3);
     const std::vector<std::pair<const char*, std::function<void(FilterRun&)>>> cases = {
-        {"selection", [&](FilterRun& r) { r.useSelMask = true, r.selection = rightHalf.get(); }},
+        {"selection", [&](FilterRun& r) { r.useSelMask = true, r.selection = rightSelected.get(); }},
         {"stroke mask A", [&](FilterRun& r) {
              r.penMode = 1, r.useMaskA = true, r.maskA = rightHalf.get(), r.mask0 = empty.get(), r.mask1 = empty.get();
          }},

@@ -51,8 +51,9 @@ void main()
 {
     vec2 uv = vTexcoord;
     vec4 src = sourceColor(uv);
+    // The selection mask keeps what is left out in its alpha.
     if (useSelMask == 1)
-        src *= texture(selMask, uv).r;
+        src *= 1.0 - texture(selMask, uv).a;
     if (useLayerMask == 1)
         src *= texture(layerMask, uv).r;
     vec4 dst = ORV_DST_COLOR(uv) * dstLayerOpacity;

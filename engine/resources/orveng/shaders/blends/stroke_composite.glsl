@@ -98,8 +98,9 @@ vec4 strokeSource(vec2 uv, vec3 rgb, float opacity)
     if (srcLockAlpha > 0.5)
         a *= texture(srcLayerTex, uv).a;
     vec4 src = vec4(rgb * a, a) * srcLayerOpacity;
+    // The selection mask keeps what is left out in its alpha.
     if (useSelMask == 1)
-        src *= texture(selMask, uv).r;
+        src *= 1.0 - texture(selMask, uv).a;
     if (useLayerMask == 1)
         src *= texture(layerMask, uv).r;
     return src;

@@ -190,8 +190,9 @@ void main()
     // A transmitting brush builds up more slowly within a stroke.
     float flow = transmit == 1 ? vOpacity * vOpacity : vOpacity;
     float alpha = clamp(cover * opacity * flow, 0.0, 1.0);
+    // The selection mask keeps what is left out in its alpha.
     if (useSelMask == 1)
-        alpha *= texture(selMask, gl_FragCoord.xy / canvasSize()).r;
+        alpha *= 1.0 - texture(selMask, gl_FragCoord.xy / canvasSize()).a;
     if (isTmb == 1) {
         fragColor = legacySmudge(alpha);
         return;

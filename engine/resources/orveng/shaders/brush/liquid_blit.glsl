@@ -20,7 +20,8 @@ vec4 displacedLayer(vec2 uv, vec2 displacement)
     vec2 moved = uv + displacement * percent / max(srcImgSize, vec2(1.0));
     vec4 color = texture(srcImage, moved);
     if (useSelMask == 1) {
-        float sel = texture(selMask, uv).r;
+        // The selection mask keeps what is left out in its alpha.
+        float sel = 1.0 - texture(selMask, uv).a;
         sel = reverseMask > 0.5 ? 1.0 - sel : sel;
         color = mix(texture(srcImage, uv), color, sel);
     }

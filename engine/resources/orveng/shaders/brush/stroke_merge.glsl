@@ -124,8 +124,9 @@ vec4 mergeSource(vec2 uv, bool shapeColor, float brushOpacity, bool useAa, float
     }
 #endif
     float a = clamp(cover * brushOpacity, 0.0, 1.0);
+    // The selection mask keeps what is left out in its alpha.
     if (useSelMask == 1)
-        a *= texture(selMask, uv).r;
+        a *= 1.0 - texture(selMask, uv).a;
     return vec4(rgb * a, a);
 }
 

@@ -47,8 +47,9 @@ float strokeCoverage(vec2 uv)
 vec4 restrictToPaintedArea(vec4 original, vec4 filtered, vec2 uv)
 {
     float weight = 1.0;
+    // The selection mask keeps what is left out in its alpha.
     if (useSelMask == 1)
-        weight *= texture(selMask, uv).a;
+        weight *= 1.0 - texture(selMask, uv).a;
     if (penMode > 0)
         weight *= strokeCoverage(uv);
     return mix(original, filtered, weight);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "EngineServices.h"
+
+class BrushManager;
+
+// The canvas code's view of the brush library, on top of a brush manager
+// and its brush objects.
+class BrushLibraryService final : public BrushLibrary {
+public:
+    explicit BrushLibraryService(BrushManager* manager) : m_manager(manager) {}
+
+    BrushWraper* getFirstBrushOfType(int toolType) override;
+    Brush* brushOf(BrushWraper* wrapper) override;
+    void setToolType(BrushWraper* wrapper, int toolType) override;
+    BrushWraper* newScratchWrapper() override;
+    void resetScratchWrapper(BrushWraper* wrapper, int toolType, Brush* brush, BrushWraper* parent) override;
+    void setDualWrapper(BrushWraper* main, BrushWraper* dual) override;
+    void setStrokeWrapper(BrushWraper* main, BrushWraper* stroke) override;
+    bool needSmearRender(int brushType, const Brush* brush, bool salixLeaf, bool flag) override;
+    std::string brushTexturePath(const Brush* brush) override;
+    std::string brushMaskTexturePath(const Brush* brush) override;
+
+private:
+    BrushManager* m_manager;
+};
+
+// Installs the engine's brush manager, its initialisation state, the brush
+// library on top of it and the exit flush of its delayed saves.
+void installBrushServices();

@@ -1,0 +1,320 @@
+// The read side of the brush library and its reordering: package lists,
+// lookups, moves within and between packages, package moves and the preset
+// shape and texture images.
+#include "BrushManager.h"
+
+#include "AssertsManager.h"
+#include "BrushLog.h"
+#include "BrushPackageEntity.h"
+#include "BrushWraper.h"
+#include "Database.h"
+#include "EnginePaths.h"
+#include "ImageHelpers.h"
+
+#include "BrushModel.pb.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kHiddenPackageId = QStringLiteral("71RFG_BrSeWH9uY8h9mCqQ");
+
+const QStringList& salixLeafPackageIds()
+{
+    static const QStringList ids = {QStringLiteral("ehXG5WH_QO6WHy0opJkW1w"), QStringLiteral("JNXwxm0zQjiVyiilzmVdlg"),
+                                    QStringLiteral("eMdx3OtoTNqVngXBlKeVLA")};
+    return ids;
+}
+
+QString idOf(const BrushWraper* w)
+{
+    return w && w->brush ? QString::fromStdString(w->brush->id()) : QString();
+}
+
+int32_t sortIndexOf(const BrushWraper* w)
+{
+    return w && w->brush ? w->brush->sortindex() : 0;
+}
+
+BrushWraper* firstWithId(const QList<BrushWraper*>& list, const QString& id)
+{
+    for (BrushWraper* w : list) {
+        if (idOf(w) == id)
+            return w;
+    }
+    return nullptr;
+}
+
+struct PresetTexture {
+    int number;
+    const char* name;
+};
+
+constexpr PresetTexture kPresetTextures[] = {
+    {104, "柏油面"}, {105, "草地"}, {106, "粗糙纸纹"}, {107, "打磨"}, {108, "地毯"}, {109, "鹅卵石"},
+    {110, "方块"}, {111, "干燥路面"}, {112, "干燥墨渍"}, {113, "干燥水彩"}, {114, "灰调"}, {115, "浸透水彩"},
+    {116, "颗粒1"}, {117, "拉丝"}, {118, "棉纸"}, {119, "墨渍"}, {120, "墨渍2"}, {121, "泥块"},
+    {122, "破败水泥"}, {123, "破裂橡胶"}, {124, "沙子"}, {125, "砂纸"}, {126, "石面1"}, {127, "石面2"},
+    {128, "石面3"}, {129, "石面4"}, {130, "石面5"}, {131, "树皮"}, {132, "水彩纹理1"}, {133, "水彩纹理2"},
+    {134, "水彩纸"}, {135, "水纹"}, {136, "塑料"}, {137, "椭圆"}, {138, "橡胶籽"}, {139, "星"},
+    {140, "宣纸1"}, {141, "宣纸2"}, {142, "宣纸3"}, {143, "油画布1"}, {144, "油画布2"}, {145, "油画布3"},
+    {146, "油墨污渍1"}, {147, "油墨污渍2"}, {148, "油墨污渍3"}, {149, "油墨污渍4"}, {150, "圆"}, {151, "云絮"},
+    {152, "褶皱纸"}, {154, "紊纹"}, {155, "波浪1"}, {156, "波浪2"}, {157, "海洋"}, {158, "三角"},
+    {159, "树木"},
+};
+
+} // namespace
+
+QList<IOrvBrushPackage*> BrushManager::getPackageList()
+{
+    QList<IOrvBrushPackage*> out;
+    for (BrushPackageEntity* pkg : packageEntities()) {
+        if (pkg->m_id != kHiddenPackageId)
+            out << pkg;
+    }
+    return out;
+}
+
+QList<IOrvBrushPackage*> BrushManager::getPackageListByType(int brushType)
+{
+    const bool leaf = brushType == BRUSH_TYPE_LEAF || brushType == BRUSH_TYPE_LEAF_ERASE;
+    QList<IOrvBrushPackage*> out;
+    for (BrushPackageEntity* pkg : packageEntities()) {
+        const bool builtinLeaf = salixLeafPackageIds().contains(pkg->m_id);
+        if (leaf) {
+            if (builtinLeaf || pkg->m_isSalixLeaf)
+                out << pkg;
+        } else if (!builtinLeaf && pkg->m_id != kHiddenPackageId && !pkg->m_isSalixLeaf) {
+            out << pkg;
+        }
+    }
+    return out;
+}
+
+QList<IOrvBrush*> BrushManager::getBrushes(QStringList ids, int brushType)
+{
+    QList<IOrvBrush*> out;
+    for (const QString& id : std::as_const(ids)) {
+        if (IOrvBrush* brush = getBrushById(id, brushType))
+            out << brush;
+    }
+    return out;
+}
+
+BrushWraper* BrushManager::findBrushById(const QString& id)
+{
+    for (BrushPackageEntity* pkg : packageEntities()) {
+        if (BrushWraper* w = firstWithId(pkg->userEraserBrushes, id))
+            return w;
+        if (BrushWraper* w = firstWithId(pkg->userBrushes, id))
+            return w;
+    }
+    return nullptr;
+}
+
+IOrvBrush* BrushManager::getBrushById(QString id, int brushType)
+{
+    if (brushType != 0) {
+        BrushWraper* w = findBrushById(id);
+        if (w)
+            w->prepareForType(brushType);
+        return w;
+    }
+    for (BrushPackageEntity* pkg : packageEntities()) {
+        if (BrushWraper* w = firstWithId(pkg->presetEraserBrushes, id))
+            return w;
+        if (BrushWraper* w = firstWithId(pkg->presetBrushes, id))
+            return w;
+    }
+    return nullptr;
+}
+
+IOrvBrushPackage* BrushManager::getBrushPackageById(QString id)
+{
+    return packageById(id);
+}
+
+IOrvBrushPackage* BrushManager::getBrushPackageOfBrush(QString brushId)
+{
+    BrushWraper* w = findBrushById(brushId);
+    return w ? packageById(w->getPackageId()) : nullptr;
+}
+
+bool BrushManager::moveBrush(IOrvBrush* brush, IOrvBrush* target, bool insertAfterTarget,
+                             QList<IOrvBrush*> multiSelectList)
+{
+    QList<BrushWraper*> moving;
+    for (IOrvBrush* m : std::as_const(multiSelectList)) {
+        if (m)
+            moving << static_cast<BrushWraper*>(m);
+    }
+    if (moving.isEmpty() && brush)
+        moving << static_cast<BrushWraper*>(brush);
+    if (moving.isEmpty())
+        return false;
+    BrushPackageEntity* pkg = packageById(moving.first()->getPackageId());
+    if (!pkg)
+        return false;
+    auto* anchor = static_cast<BrushWraper*>(target);
+    QList<BrushWraper*> selected;
+    for (BrushWraper* w : std::as_const(pkg->userBrushes)) {
+        if (moving.contains(w))
+            selected << w;
+    }
+    if (selected.isEmpty() || !anchor || !pkg->userBrushes.contains(anchor) || selected.contains(anchor))
+        return false;
+
+    for (BrushWraper* w : std::as_const(selected))
+        pkg->userBrushes.removeOne(w);
+    const qsizetype at = pkg->userBrushes.indexOf(anchor) + (insertAfterTarget ? 1 : 0);
+    for (qsizetype j = 0; j < selected.size(); ++j)
+        pkg->userBrushes.insert(at + j, selected.at(j));
+
+    QList<BrushWraper*> changedUsers;
+    QList<BrushWraper*> changedPresets;
+    int32_t running = sortIndexOf(pkg->userBrushes.first());
+    for (qsizetype i = 1; i < pkg->userBrushes.size(); ++i) {
+        BrushWraper* w = pkg->userBrushes.at(i);
+        if (sortIndexOf(w) > running) {
+            running = sortIndexOf(w);
+            continue;
+        }
+        ++running;
+        w->brush->set_sortindex(running);
+        changedUsers << w;
+        if (auto* preset = static_cast<BrushWraper*>(getBrushById(idOf(w), 0))) {
+            preset->brush->set_sortindex(running);
+            changedPresets << preset;
+        }
+    }
+    Database* db = Database::getInstance();
+    if (!changedUsers.isEmpty())
+        db->addOrUpdateBrushes(changedUsers, false);
+    if (!changedPresets.isEmpty())
+        db->addOrUpdateBrushes(changedPresets, true);
+    return true;
+}
+
+bool BrushManager::moveBrush(IOrvBrush* brush, IOrvBrushPackage* target)
+{
+    auto* w = static_cast<BrushWraper*>(brush);
+    auto* to = static_cast<BrushPackageEntity*>(target);
+    if (!w || !to)
+        return false;
+    BrushPackageEntity* from = packageById(w->getPackageId());
+    if (!from || from == to)
+        return false;
+    const QString id = idOf(w);
+    const std::string toId = to->m_id.toStdString();
+    // The brush leaves its old package's lists, so that it is listed once
+    // and later deletions find it where its package id says it is.
+    auto moveOut = [&](QList<BrushWraper*>& fromList, QList<BrushWraper*>& toList) -> BrushWraper* {
+        BrushWraper* found = firstWithId(fromList, id);
+        if (!found)
+            return nullptr;
+        fromList.removeOne(found);
+        found->brush->set_pkgid(toId);
+        toList << found;
+        return found;
+    };
+    BrushWraper* preset = moveOut(from->presetBrushes, to->presetBrushes);
+    if (!preset)
+        preset = moveOut(from->presetEraserBrushes, to->presetEraserBrushes);
+    BrushWraper* user = moveOut(from->userBrushes, to->userBrushes);
+    if (!user)
+        user = moveOut(from->userEraserBrushes, to->userEraserBrushes);
+    postIo(0, [preset, user] {
+        Database* db = Database::getInstance();
+        if (preset)
+            db->addOrUpdateBrush(preset, true);
+        if (user)
+            db->addOrUpdateBrush(user, false);
+    });
+    return true;
+}
+
+bool BrushManager::moveBrushPkg(IOrvBrushPackage* pkg, IOrvBrushPackage* target)
+{
+    auto* moving = static_cast<BrushPackageEntity*>(pkg);
+    if (!moving || !packages.contains(pkg))
+        return false;
+    const qsizetype k = packages.indexOf(target);
+    packages.removeOne(pkg);
+    const qsizetype i = std::clamp<qsizetype>(k, 0, packages.size());
+    packages.insert(i, pkg);
+
+    Database* db = Database::getInstance();
+    const QList<BrushPackageEntity*> list = packageEntities();
+    if (i >= 1) {
+        moving->sortIndex = list.at(i - 1)->sortIndex + 1;
+        db->addOrUpdateBrushPkg(moving);
+    } else if (list.size() > 1) {
+        moving->sortIndex = list.at(1)->sortIndex - 1;
+        db->addOrUpdateBrushPkg(moving);
+    }
+    int32_t running = list.first()->sortIndex;
+    for (qsizetype j = 1; j < list.size(); ++j) {
+        BrushPackageEntity* p = list.at(j);
+        if (p->sortIndex > running) {
+            running = p->sortIndex;
+            continue;
+        }
+        p->sortIndex = ++running;
+        db->addOrUpdateBrushPkg(p);
+    }
+    return true;
+}
+
+QList<OrvPresetImage*> BrushManager::buildPresetList(bool shapes, int w, int h)
+{
+    QList<OrvPresetImage*> out;
+    if (shapes) {
+        for (int n = 115; n <= 204; ++n) {
+            if (n == 117 || n == 124 || n == 126 || n == 154)
+                continue;
+            auto* image = new OrvPresetImage;
+            image->path = QStringLiteral(":/orveng/tex/shape/%1.png").arg(n);
+            out << image;
+        }
+    } else {
+        for (const PresetTexture& t : kPresetTextures) {
+            auto* image = new OrvPresetImage;
+            image->path = QStringLiteral(":/orveng/tex/texture/%1.jpg").arg(t.number);
+            image->name = QString::fromUtf8(t.name);
+            out << image;
+        }
+    }
+    for (OrvPresetImage* image : std::as_const(out))
+        image->image = AssertsManager::getInstance()->readImage(image->path, w, h);
+    return out;
+}
+
+QList<OrvPresetImage*> BrushManager::getPresetShape(int w, int h)
+{
+    std::lock_guard<std::mutex> lock(m_presetMutex);
+    if (presetShapes.isEmpty())
+        presetShapes = buildPresetList(true, w, h);
+    return presetShapes;
+}
+
+QList<OrvPresetImage*> BrushManager::getPresetTexture(int w, int h)
+{
+    std::lock_guard<std::mutex> lock(m_presetMutex);
+    if (presetTextures.isEmpty())
+        presetTextures = buildPresetList(false, w, h);
+    return presetTextures;
+}
+
+QImage BrushManager::readImage(QString path, int w, int h)
+{
+    const QString local = orv::paths::urlToLocalPath(path);
+    if (orv::paths::isResourcePathOrBrushKey(local)) {
+        // Short names ("ps120", "icons/x") are read as the resource they name.
+        const QString resolved = orv::paths::brushKeyToResourcePath(local);
+        if (resolved.contains(QLatin1String("/brushpkgs/pkg0/textures/")))
+            return {};
+        return AssertsManager::getInstance()->readImage(resolved, w, h);
+    }
+    // A "file:///" URL is read as the file it names.
+    return loadScaledImage(local, w, h);
+}

@@ -1,0 +1,260 @@
+// Pointer input, strokes and settings of the liquefy tool: strokes move the
+// displacement grid of the open edit, and each finished stroke is a step of
+// the edit's own history.
+#include "OrvGLView.h"
+
+#include "ActionFragment.h"
+#include "ActionManager.h"
+#include "AutoSaveManager.h"
+#include "BrushModel.pb.h"
+#include "CanvasParams.h"
+#include "DrawModel.pb.h"
+#include "EngineServices.h"
+#include "Layer.h"
+#include "LayerManager.h"
+#include "OrvCanvas.h"
+#include "OrvInputEvents.h"
+#include "OrvPath.h"
+#include "PaintContext.h"
+#include "PaintParams.h"
+#include "RenderAssist.h"
+#include "StrokePathSet.h"
+#include "StrokeSession.h"
+#include "UndoDataPixels.h"
+#include "common/OrvLog.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kLiquidFirst = 2; // BRU_LIQUID_PINCH
+constexpr int kLiquidLast = 7;  // BRU_LIQUID_RECREATE
+constexpr int kHoldDelayMs = 150;
+constexpr int kHoldRepeatMs = 41;
+constexpr const char* kLiquefyBrushId = "_runtime_inner_liquefy_brush";
+
+int64_t nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+OrvCanvas* canvasOf(Layer* layer) { return layer ? layer->getCanvas(false) : nullptr; }
+
+bool usable(const OrvCanvas* canvas) { return canvas && canvas->hasTexture(); }
+
+OrvRect outwardPixels(const OrvRect& r)
+{
+    return OrvRect(std::floor(r.left), std::floor(r.top), std::ceil(r.right), std::ceil(r.bottom));
+}
+
+// The brush liquefy strokes draw with: the library's liquefy brush when it
+// has one, else the view's stand-in record (made on first use).
+Brush* liquefyBrushOf(OrvGLView& view)
+{
+    BrushLibrary* library = brushLibrary();
+    if (view.toolBrushLookup.byId && library) {
+        if (BrushWraper* wrapper = view.toolBrushLookup.byId(QString::fromLatin1(kLiquefyBrushId), 0)) {
+            if (Brush* brush = library->brushOf(wrapper))
+                return brush;
+        }
+    }
+    if (!view.mLiquefyBrush) {
+        view.mLiquefyBrush = std::make_shared<Brush>();
+        view.mLiquefyBrush->set_id(kLiquefyBrushId);
+    }
+    return view.mLiquefyBrush.get();
+}
+
+} // namespace
+
+// --- Selection ---
+
+OrvCanvas* OrvGLView::liquefySelectionMask(RenderAssist& assist)
+{
+    OrvCanvas* selection = assist.selectionCanvas;
+    return assist.selectionBounds.isEmpty() || !usable(selection) ? nullptr : selection;
+}
+
+// --- Settings ---
+
+void OrvGLView::applyLiquidParams(int type, float size, float strength, bool sharping, bool previewCursor)
+{
+    if (!context || !context->params)
+        return;
+    mLiquidType = std::clamp(type, kLiquidFirst, kLiquidLast);
+    mLiquidSize = size;
+    mLiquidStrength = strength;
+    strokeSessionState().liquefyType = mLiquidType;
+    if (previewCursor || liquefySizePreview)
+        updateView();
+    liquefySizePreview = previewCursor;
+    const int key = context->params->canvasKey;
+    RenderAssist* assist = getRenderAssist(key);
+    const bool wasOn = assist->liquefyValue > 0.1f;
+    assist->liquefyValue = sharping ? 0.75f : 0.0f;
+    Brush* brush = liquefyBrushOf(*this);
+    brush->set_width(float(std::min({canvasWidth, canvasHeight, 3000})) * size);
+    brush->set_smearstrength(strength);
+    if (wasOn != sharping) {
+        setRenderAssistRect(nullptr, key);
+        renderCanvas(nullptr, key);
+    }
+}
+
+// --- Input ---
+
+bool OrvGLView::handleLiquefyTouch(QList<OrvEvent*>& events, int index)
+{
+    if (currentToolId != TOOL_ID_Liquefy || shortcutTool != 0 || index < 0 || index >= events.size() || !context
+        || !context->params || !context->layerManager)
+        return false;
+    auto* event = dynamic_cast<OrvTouchEvent*>(events[index]);
+    if (!event || event->pointCount < 1 || event->source == EVENT_SOURCE_RIGHT)
+        return false;
+    const OrvTouchPoint& point = event->points[0];
+    const float x = point.x;
+    const float y = point.y;
+    const int action = event->action;
+    const bool press = action == ORV_ACTION_PRESS;
+    const bool move = action == ORV_ACTION_MOVE;
+    const bool ends = action == ORV_ACTION_RELEASE || action == ORV_ACTION_CANCEL;
+    if (event->isFromSystem()) {
+        lastPos[0] = x;
+        lastPos[1] = y;
+        if (press) {
+            pointerDown = true;
+            pressTimeMs = nowMs();
+            pressPos[0] = dragPos[0] = x;
+            pressPos[1] = dragPos[1] = y;
+        } else {
+            pointerDown = move;
+        }
+    }
+    const int key = context->params->canvasKey;
+    RenderAssist* assist = getRenderAssist(key);
+    // Without an open edit there is no grid to move.
+    if (assist->mode != RenderAssist::ModeLiquefy || !context->layerManager->getActiveItem(key))
+        return true;
+    // Inflate, shrink, twirl and restore act in place while the pointer is
+    // held: the hold timer makes their moves.
+    const bool inPlace = mLiquidType > kLiquidFirst;
+    const float pressure = std::clamp(point.pressure, 0.0f, 1.0f);
+    if (press) {
+        strokeSessionState().liquefyType = mLiquidType;
+        touchBegin(event->pointCount, x, y, 0, 0, pressure, 1.0f, false, -1);
+        if (inPlace && touchMode == 1) {
+            OrvGLView* self = this;
+            const qint64 pressTime = pressTimeMs;
+            postDelayed(kHoldDelayMs, [self, pressTime] { self->liquefyTimerOnUIThread(pressTime); });
+        }
+        return true;
+    }
+    if (move) {
+        if ((inPlace && event->isFromSystem()) || touchMode != 1)
+            return true;
+        touchMove(x, y, pressure, 1.0f, true, true, -1);
+        drawLiquefySegments(*assist);
+        return true;
+    }
+    if (ends) {
+        touchEnd(event->pointCount, x, y, pressure, 1.0f, true, action == ORV_ACTION_CANCEL, -1);
+        updateView();
+    }
+    return true;
+}
+
+void OrvGLView::liquefyTimerOnUIThread(qint64 pressTime)
+{
+    OrvGLView* self = this;
+    queueEventUnique(
+        [self, pressTime] {
+            if (!self->pointerDown || self->pressTimeMs != pressTime || self->currentToolId != TOOL_ID_Liquefy
+                || self->mLiquidType <= kLiquidFirst)
+                return;
+            OrvTouchEvent held;
+            held.action = ORV_ACTION_MOVE;
+            held.source = EVENT_SOURCE_ENGINE;
+            held.eventTimeMs = nowMs();
+            held.pointCount = 1;
+            held.points[0].x = self->lastPos[0];
+            held.points[0].y = self->lastPos[1];
+            held.points[0].pressure = 0;
+            held.points[0].toolType = 3;
+            QList<OrvEvent*> list{&held};
+            self->handleOneTouchEventInGLThread(list, 0);
+            self->postDelayed(kHoldRepeatMs, [self, pressTime] { self->liquefyTimerOnUIThread(pressTime); });
+        },
+        QStringLiteral("OrvGLView::liquefyTimerOnUIThread"), true);
+}
+
+// --- Strokes ---
+
+void OrvGLView::drawLiquefySegments(RenderAssist& assist)
+{
+    if (!strokePaths || !currentLine || strokeBrushType < kLiquidFirst || strokeBrushType > kLiquidLast)
+        return;
+    OrvCanvas* target = canvasOf(assist.liquefyBackup1);
+    OrvCanvas* source = canvasOf(assist.liquefyBackup2);
+    if (!usable(target) || !usable(source))
+        return;
+    const Brush* brush = liquefyBrushOf(*this);
+    LiquifyStrokeParams p;
+    p.source = source;
+    p.selectionMask = liquefySelectionMask(assist);
+    p.useSelMask = p.selectionMask != nullptr;
+    p.path = &strokePaths->primary();
+    p.brushType = strokeBrushType;
+    p.radius = brush->width() * 0.5f;
+    p.strength = brush->smearstrength();
+    p.liquifyVersion = assist.liquefyVersion;
+    p.render = true;
+    p.mirror = currentLine->has_mirror() && currentLine->mirror().mirrortype() > 0 ? &currentLine->mirror() : nullptr;
+    p.lineVersion = lineVersion;
+    OrvRect drawn = target->drawLiquifyStroke(p);
+    clampToCanvas(drawn);
+    if (drawn.isEmpty())
+        return;
+    strokeRect.unite(drawn);
+    renderCanvas(&drawn, context->params->canvasKey);
+}
+
+void OrvGLView::submitLiquefyLine(RenderAssist& assist)
+{
+    drawLiquefySegments(assist);
+    clampToCanvas(strokeRect);
+    OrvCanvas* grid = canvasOf(assist.liquefyLayer);
+    OrvCanvas* drawn = canvasOf(assist.liquefyBackup1);
+    if (!usable(grid) || !usable(drawn) || strokeRect.isEmpty() || !currentLine) {
+        repaintStrokeArea(strokeRect);
+        return;
+    }
+    recordViewChangeBeforeStroke(RenderAssist::ModeLiquefy);
+    OrvRect area = outwardPixels(strokeRect);
+    clampToCanvas(area);
+    OrvRect gridArea = area;
+    grid->mapRectFromGrid(gridArea);
+    DrawLine& line = *currentLine;
+    line.set_layerid("liqlayer");
+    ActionManager* actions = context->actionManager;
+    ActionFragment* fragment = actions ? actions->addLiquefyAction(line, &gridArea) : nullptr;
+    if (fragment) {
+        fragment->preBoundRect = assist.editRect;
+        AutoSaveManager* saver = context->autoSaveManager;
+        if (!saver
+            || !orv::undo::saveLayerRectData(*saver, fragment, fragment->getDataFileName(), *grid, &gridArea)) {
+            // A step without the grid it replaced could never be undone.
+            OrvLog("OrvGLView::submitLine", __LINE__,
+                   QStringLiteral("submitLine liquefy grid of %1 not saved, step dropped").arg(fragment->number));
+            auto& undo = actions->liquefyUndo;
+            undo.erase(std::remove(undo.begin(), undo.end(), fragment), undo.end());
+            delete fragment;
+            notifyUndoRedoChanged();
+        }
+    } else {
+        OrvLog("OrvGLView::submitLine", __LINE__, QStringLiteral("submitLine no action manager, stroke not recorded"));
+    }
+    // The stroke drew into the grid's first copy; the grid takes it over.
+    grid->copyRectFrom(*drawn, 0, 0, drawn->width(), drawn->height());
+    assist.editRect.unite(area);
+    repaintStrokeArea(area);
+}

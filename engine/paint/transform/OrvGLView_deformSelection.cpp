@@ -1,0 +1,422 @@
+// The free transform of the selected content of the selected layers:
+// lifting it out (copied or cut) into a transform, and committing the moved
+// content into the layers or into a new layer next to the active one.
+#include "OrvGLView.h"
+
+#include "ActionFragment.h"
+#include "ActionRecorders.h"
+#include "DeformController.h"
+#include "GLTexture.h"
+#include "Layer.h"
+#include "LayerManager.h"
+#include "LayerOrGroupItem.h"
+#include "OrvCanvas.h"
+#include "OrvInputEvents.h"
+#include "OrvPaintCallback.h"
+#include "PaintContext.h"
+#include "PaintEngine.h"
+#include "PaintParams.h"
+#include "RenderAssist.h"
+#include "SelectionLift.h"
+#include "common/OrvLog.h"
+
+#include <QByteArray>
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+constexpr int kRGBA8 = 0;
+constexpr int kTreeEditVersion = 1;
+// What the selection transform records: the move's type, its record
+// version and the algorithm version the replay keeps.
+constexpr int kSelectionMoveType = 3;
+constexpr int kSelectionMoveVersion = 3;
+constexpr int kSelectionMoveVer = 2;
+
+int userIdNow()
+{
+    PaintEngine* engine = PaintEngine::existingInstance();
+    return engine ? engine->uid : 0;
+}
+
+uint8_t scale255(int value, int factor) { return uint8_t((value * factor + 127) / 255); }
+
+// Whole pixels covering r.
+OrvRect pixelCover(const OrvRect& r)
+{
+    return OrvRect(std::floor(r.left), std::floor(r.top), std::ceil(r.right), std::ceil(r.bottom));
+}
+
+int64_t areaOf(const OrvRect& r) { return int64_t(std::fabs(r.bottom - r.top) * (r.right - r.left)); }
+
+// The pixels of a canvas under rect, and how many bytes a pixel takes; only
+// one-byte masks and 8-bit RGBA take part in a selection transform.
+struct RectPixels {
+    QByteArray bytes;
+    int bpp = 0;
+};
+
+bool readRect(OrvCanvas* canvas, const OrvRect& rect, RectPixels& out)
+{
+    const int64_t pixels = areaOf(rect);
+    const int64_t size = canvas ? canvas->getDataSize(&rect) : 0;
+    if (pixels <= 0 || size <= 0 || size % pixels != 0)
+        return false;
+    out.bpp = int(size / pixels);
+    if (out.bpp != 1 && out.bpp != 4)
+        return false;
+    out.bytes.resize(size);
+    return canvas->getRectData(out.bytes.data(), size, &rect);
+}
+
+bool writeRect(OrvCanvas* canvas, const OrvRect& rect, const RectPixels& in)
+{
+    return canvas->setRectData(in.bytes.constData(), in.bytes.size(), &rect);
+}
+
+// The planes of a target in data-file order: a layer's pixels then its
+// mask; a group's mask.
+QList<OrvCanvas*> planesOf(LayerOrGroupItem* item)
+{
+    QList<OrvCanvas*> planes;
+    if (item->isLayer() && item->layer) {
+        planes << item->layer->getCanvas(false);
+        if (item->layerHasMask())
+            planes << item->layer->getCanvas(true);
+    } else if (item->isGroup() && item->getGroupMaskCanvas()) {
+        planes << item->getGroupMaskCanvas();
+    }
+    return planes;
+}
+
+void setPlaneContent(LayerOrGroupItem* owner, OrvCanvas* plane, const OrvRect& rect)
+{
+    if (owner->isLayer() && owner->layer)
+        owner->layer->setCanvasContentRect(rect, plane == owner->layer->getCanvas(true));
+    else
+        plane->setContentRect(rect, true);
+}
+
+} // namespace
+
+bool OrvGLView::beginDeformSelection(bool copy)
+{
+    const int key = context && context->params ? context->params->canvasKey : 0;
+    LayerManager* layers = context ? context->layerManager : nullptr;
+    RenderAssist* assist = getRenderAssist(key);
+    const auto items = layers ? layers->getSelectedDrawableItems(key, true) : LayerManager::ItemList();
+    if (items.isEmpty()) {
+        showToast(QStringLiteral("没有选中图层"));
+        return false;
+    }
+    const OrvRect selection = assist->selectionBounds;
+    if (selection.right <= selection.left || selection.top >= selection.bottom || !assist->selectionCanvas) {
+        mDeformItems.clear();
+        mDeformActiveItem = nullptr;
+        showToast(QStringLiteral("没有选中内容"));
+        return false;
+    }
+    for (LayerOrGroupItem* item : items) {
+        if (item->isLockInTree()) {
+            showToast(QStringLiteral("当前选择包含锁定项"));
+            return false;
+        }
+    }
+    OrvLog("OrvGLView::beginDeformSelection", __LINE__, QStringLiteral("beginDeformSelection copy=%1").arg(copy));
+    mDeformCopy = copy;
+    assist->deformCut = !copy;
+    endLayerSelectionState();
+
+    if (!selectionLift)
+        selectionLift = std::make_shared<OrvCanvas>(context);
+    if (!selectionLift->resize(canvasWidth, canvasHeight, kRGBA8) || !selectionLift->texture) {
+        showToast(QStringLiteral("发生内存错误, 请确保内存充足再操作!"));
+        return false;
+    }
+    selectionLift->clear();
+
+    mDeformContentType = 3;
+    assist->deformKind = 3;
+    mPlaceJpeg = false;
+    mEditState = 5;
+    mDeformToNewLayer = items.size() == 1;
+    mDeformSource = selectionLift->texture;
+    mDeformSourceOwned = false;
+
+    mDeformItems.clear();
+    mDeformActiveItem = nullptr;
+    for (LayerOrGroupItem* item : items) {
+        DeformItemSource source;
+        source.item = item;
+        if (item->isLayer() && item->layer) {
+            source.first = item->layer->getCanvas(false)->texture;
+            source.second = item->layerHasMask() ? item->layer->getCanvas(true)->texture : nullptr;
+        } else if (item->isGroup() && item->getGroupMaskCanvas()) {
+            source.second = item->getGroupMaskCanvas()->texture;
+        } else {
+            continue; // a group without a mask takes no part
+        }
+        mDeformItems.insert(item->getId(), source);
+        mDeformActiveItem = item;
+    }
+
+    DeformationParams params;
+    params.set_left(selection.left);
+    params.set_top(selection.top);
+    params.set_right(selection.right);
+    params.set_bottom(selection.bottom);
+    params.set_canvasw(float(canvasWidth));
+    params.set_canvash(float(canvasHeight));
+    params.set_bmw(float(mDeformSource->width()));
+    params.set_bmh(float(mDeformSource->height()));
+    params.set_reversev(false);
+    params.set_type(PhotoDeformationType(0));
+    QList<OrvRect> snaps = collectSnapRects(false);
+    mDeformController = std::make_shared<DeformController>(context, &params, true, true, &snaps, DeformCallbacks());
+    syncTransformLink();
+    renderCanvas(nullptr, key);
+    currentToolId = TOOL_ID_Deform_Layer;
+
+    notifySelectContentChanged();
+    updateUIModuleEnable();
+    if (OrvPaintCallback* callback = m_callback) {
+        postEvent([callback] { callback->onCurrentToolIdChanged(TOOL_ID_Deform_Layer); });
+    }
+    return true;
+}
+
+namespace {
+
+// One plane's part of a selection transform commit. The arithmetic runs on
+// the CPU over the selection and the landing area, so that the parts that
+// do not move keep their exact bytes; only the deformation is drawn on the
+// GPU.
+struct PlaneCommit {
+    OrvCanvas* source = nullptr;      // C
+    OrvCanvas* destination = nullptr; // D: C itself, or the new layer's plane
+    OrvCanvas* mask = nullptr;        // the selection mask: alpha 255 outside
+    OrvCanvas* lift = nullptr;        // RGBA, canvas size
+    OrvCanvas* moved = nullptr;       // RGBA, canvas size
+    OrvRect selection;                // whole pixels on the canvas
+    OrvRect landing;                  // whole pixels on the canvas
+    bool cut = false;
+};
+
+// The moved content over D, premultiplied source-over; a one-byte plane
+// takes the moved coverage.
+bool landMoved(const PlaneCommit& c)
+{
+    if (c.landing.isEmpty())
+        return true;
+    RectPixels moved, plane;
+    if (!readRect(c.moved, c.landing, moved) || moved.bpp != 4 || !readRect(c.destination, c.landing, plane))
+        return false;
+    const int64_t n = areaOf(c.landing);
+    const auto* s = reinterpret_cast<const uint8_t*>(moved.bytes.constData());
+    auto* d = reinterpret_cast<uint8_t*>(plane.bytes.data());
+    for (int64_t i = 0; i < n; ++i) {
+        const int sa = s[i * 4 + 3];
+        if (sa == 0 && s[i * 4] == 0 && s[i * 4 + 1] == 0 && s[i * 4 + 2] == 0)
+            continue;
+        if (plane.bpp == 4) {
+            for (int k = 0; k < 4; ++k)
+                d[i * 4 + k] = uint8_t(std::min(255, s[i * 4 + k] + scale255(d[i * 4 + k], 255 - sa)));
+        } else {
+            d[i] = uint8_t(std::min(255, sa + scale255(d[i], 255 - sa)));
+        }
+    }
+    return writeRect(c.destination, c.landing, plane);
+}
+
+} // namespace
+
+bool orv::selection::liftSelected(OrvCanvas& source, OrvCanvas& mask, const OrvRect& rect, OrvCanvas& lifted,
+                                  OrvCanvas* cutInto)
+{
+    RectPixels plane, selection;
+    if (!readRect(&source, rect, plane) || !readRect(&mask, rect, selection) || selection.bpp != 4)
+        return false;
+    const int64_t n = areaOf(rect);
+    RectPixels out;
+    out.bpp = 4;
+    out.bytes.resize(n * 4);
+    auto* o = reinterpret_cast<uint8_t*>(out.bytes.data());
+    auto* px = reinterpret_cast<uint8_t*>(plane.bytes.data());
+    const auto* m = reinterpret_cast<const uint8_t*>(selection.bytes.constData());
+    for (int64_t i = 0; i < n; ++i) {
+        const int outside = m[i * 4 + 3];
+        const int selected = 255 - outside;
+        if (plane.bpp == 4) {
+            for (int k = 0; k < 4; ++k) {
+                o[i * 4 + k] = scale255(px[i * 4 + k], selected);
+                if (cutInto)
+                    px[i * 4 + k] = scale255(px[i * 4 + k], outside);
+            }
+        } else {
+            const uint8_t v = scale255(px[i], selected);
+            o[i * 4] = o[i * 4 + 1] = o[i * 4 + 2] = o[i * 4 + 3] = v;
+            if (cutInto)
+                px[i] = scale255(px[i], outside);
+        }
+    }
+    lifted.clear();
+    if (!writeRect(&lifted, rect, out))
+        return false;
+    return !cutInto || writeRect(cutInto, rect, plane);
+}
+
+void OrvGLView::commitSelectionTransform(int key, const QList<LayerOrGroupItem*>& targets, LayerOrGroupItem* active,
+                                         const OrvRect& changed, const OrvRect& placed)
+{
+    DeformController& controller = *mDeformController;
+    RenderAssist* assist = getRenderAssist(key);
+    const int userId = userIdNow();
+    const bool copy = mDeformCopy;
+    OrvLog("OrvGLView::endPlacePhoto", __LINE__,
+           QStringLiteral("endPlacePhoto newLayer=%1 type=%2 n=%3")
+               .arg(mDeformToNewLayer)
+               .arg(mDeformContentType)
+               .arg(targets.size()));
+
+    // The destination of the moved content.
+    LayerOrGroupItem* made = nullptr;
+    if (mDeformToNewLayer) {
+        const bool withMask = active->layerHasMask() || (active->isGroup() && active->getGroupMaskCanvas());
+        LayerOrGroupItem* inserted = insertLayerNextTo(key, userId, 0, QString(), active->parent, active->getId(),
+                                                       true, false, true, kTreeEditVersion, withMask);
+        made = inserted && inserted->layer ? context->layerManager->getItemById(key, inserted->getId(), true)
+                                           : nullptr;
+        if (!made || !made->layer) {
+            showToast(QStringLiteral("创建新图层失败"));
+            OrvLog("OrvGLView::endPlacePhoto", __LINE__, QStringLiteral("end selection, new layer, failed"));
+            resetDeformState();
+            markLegacyFramesChanged(active);
+            return;
+        }
+        OrvLog("OrvGLView::endPlacePhoto", __LINE__,
+               QStringLiteral("end selection, new layer, id:%1").arg(made->getId()));
+    }
+
+    const std::vector<LayerOrGroupItem*> items(targets.begin(), targets.end());
+    if (ActionRecorders* r = recorders()) {
+        DeformationArgs args;
+        args.type = kSelectionMoveType;
+        args.version = kSelectionMoveVersion;
+        args.ver = kSelectionMoveVer;
+        for (const QPointF& p : controller.currentDeformation()->currentPoints())
+            args.points.push_back(p);
+        args.parameters = controller.params;
+        args.newLayer = made != nullptr;
+        args.newLayerId = made ? made->getId() : QString();
+        args.activeLayerId = active->getId();
+        args.nearestSampler = controller.currentDeformation()->untransformed;
+        args.sampleType = controller.sampleType;
+        args.rect = changed;
+        args.countTransfer = true;
+        args.copy = copy;
+        ActionFragment* fragment = items.size() == 1
+            ? r->addLayerSelectionDeformation(key, userId, 0, items.front(), args)
+            : r->addMultiLayersSelectionDeformation(key, userId, 0, items, args);
+        if (fragment) {
+            if (made && copy) {
+                // The sources stay as they are: only their content rects.
+                std::vector<OrvRect> rects;
+                for (OrvCanvas* plane : ActionRecorders::planesOf(items))
+                    rects.push_back(plane ? plane->contentRect : OrvRect());
+                fragment->setPreBoundRectList(rects);
+            } else if (!r->savePreEditPlanes(fragment, items, changed)) {
+                OrvLog("OrvGLView::endPlacePhoto", __LINE__, QStringLiteral("endPlacePhoto fail"));
+            }
+        }
+    }
+
+    if (!deformScratch)
+        deformScratch = std::make_shared<OrvCanvas>(context);
+    const bool scratchReady = deformScratch->resize(canvasWidth, canvasHeight, kRGBA8) && deformScratch->texture;
+    PlaneCommit c;
+    c.mask = assist->selectionCanvas;
+    c.lift = selectionLift.get();
+    c.moved = deformScratch.get();
+    c.selection = pixelCover(assist->selectionBounds);
+    if (!c.selection.intersect(0, 0, float(canvasWidth), float(canvasHeight)))
+        c.selection = OrvRect();
+    c.landing = pixelCover(placed);
+    c.cut = !copy;
+    for (LayerOrGroupItem* item : targets) {
+        const QList<OrvCanvas*> planes = planesOf(item);
+        for (OrvCanvas* plane : planes) {
+            c.source = plane;
+            const bool isMaskPlane = !(item->isLayer() && item->layer && plane == item->layer->getCanvas(false));
+            c.destination = made ? made->layer->getCanvas(isMaskPlane) : plane;
+            if (!plane || !plane->texture || !c.destination || !c.mask || !c.lift || !scratchReady
+                || c.selection.isEmpty()) {
+                OrvLog("OrvGLView::endPlacePhoto", __LINE__, QStringLiteral("endPlacePhoto fail 1"));
+                continue;
+            }
+            const OrvRect old = plane->contentRect;
+            if (!orv::selection::liftSelected(*plane, *c.mask, c.selection, *c.lift, c.cut ? plane : nullptr)) {
+                OrvLog("OrvGLView::endPlacePhoto", __LINE__, QStringLiteral("endPlacePhoto fail 2"));
+                continue;
+            }
+            DeformDrawParams p;
+            p.width = canvasWidth;
+            p.height = canvasHeight;
+            p.target = deformScratch->texture;
+            p.source = selectionLift->texture;
+            p.clearTarget = true;
+            p.blend = true;
+            p.opacity = 1.0f;
+            p.unbindFbo = true;
+            controller.draw(p);
+            glFinish();
+            if (!landMoved(c))
+                OrvLog("OrvGLView::endPlacePhoto", __LINE__, QStringLiteral("endPlacePhoto fail 3"));
+            plane->setModified(true);
+            c.destination->setModified(true);
+
+            // Content rects: where content can be now.
+            OrvRect bound;
+            if (made) {
+                if (!getContentBoundRect(c.destination, placed, bound))
+                    OrvLog("OrvGLView::endPlacePhoto", __LINE__, QStringLiteral("endPlacePhoto fail 4"));
+                setPlaneContent(made, c.destination, bound);
+                if (!copy) {
+                    OrvRect left;
+                    if (!getContentBoundRect(plane, old, left))
+                        OrvLog("OrvGLView::endPlacePhoto", __LINE__, QStringLiteral("endPlacePhoto fail 5"));
+                    setPlaneContent(item, plane, left);
+                }
+            } else if (copy) {
+                if (!getContentBoundRect(plane, placed, bound))
+                    OrvLog("OrvGLView::endPlacePhoto", __LINE__, QStringLiteral("endPlacePhoto fail 6"));
+                bound.unite(old);
+                setPlaneContent(item, plane, bound);
+            } else {
+                OrvRect all = old;
+                all.unite(placed);
+                const int64_t qa = areaOf(placed), oa = areaOf(old), ua = areaOf(all);
+                if (ua > 40000 && ua > 5 * (qa + oa)) {
+                    // Two small scans instead of one large one.
+                    OrvRect second;
+                    if (!getContentBoundRect(plane, placed, bound) || !getContentBoundRect(plane, old, second))
+                        OrvLog("OrvGLView::endPlacePhoto", __LINE__, QStringLiteral("endPlacePhoto fail 7"));
+                    bound.unite(second);
+                } else if (!getContentBoundRect(plane, all, bound)) {
+                    OrvLog("OrvGLView::endPlacePhoto", __LINE__, QStringLiteral("endPlacePhoto fail 8"));
+                }
+                setPlaneContent(item, plane, bound);
+            }
+        }
+    }
+    if (made)
+        context->layerManager->setActiveItem(key, made);
+    markModified();
+    clearSelectionArea(key, userId, true, true, false);
+    notifyUpdateLayerList(true, false);
+    OrvRect dirty = changed;
+    renderCanvas(&dirty, key);
+    resetDeformState();
+    markLegacyFramesChanged(made ? made : active);
+}

@@ -1,0 +1,209 @@
+// Every built-in brush draws in a real view: a stroke across a striped layer
+// changes pixels along its path and none far from it. Smudge brushes are also
+// dragged with the smudge tool. The brushes come from the engine's own
+// resources (the package setting files and the generated shapes and grains).
+#include "tools_fixture.h"
+
+#include "AssertsManager.h"
+
+#include <google/protobuf/util/json_util.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tools_test::ToolsUndoTest;
+
+const char* const kSettings[] = {"", "1", "9", "2", "3", "4", "5", "6", "7", "8", "14", "10", "11", "13", "12",
+                                 "15", "16", "17"};
+// The smudge package: its brushes are dragged with the smudge tool as well.
+constexpr const char* kSmudgePackage = "nY5JyzoKTjy3iqOiZIOwDQ=";
+
+// Brush parameter keys that name a field of another name.
+const std::pair<const char*, const char*> kRenamedKeys[] = {
+    {"visible", "isVisible"},          {"buildin", "buildIn"},
+    {"roundnessHori", "roundNessHori"}, {"texPingpu", "bruTexPingpu"},
+    {"hollowCol", "hollowColor"},      {"hollowAlp", "hollowAlpha"},
+    {"sellerId", "marketSellerId"},    {"sellerNick", "marketSellerNick"},
+    {"borderStren", "borderStrength"}, {"borderBlendType", "borderBlendMode"},
+    {"waterBorder", "waterEdge"},      {"waterBorderStren", "waterEdgeStren"},
+    {"waterBorderBleStren", "waterEdgeBleStren"}, {"waterBorderDepth", "waterColorDepth"},
+    {"shapeDynFlipX", "shapeDynamicFlipX"}, {"shapeDynFlipY", "shapeDynamicFlipY"},
+    {"texOffsetVal", "texOffsetV2"},   {"fingerPressureFade", "fingerPressuFade"},
+    {"colPreMinP", "colorPresMinP"},   {"widthPressFun", "widthPressFunc"},
+    {"flowPressFun", "flowPressFunc"}, {"assistBrush", "isAssistBrush"},
+    {"texOffsetLineRand", "texOffsetLineRnd"}, {"strokeBru", "isStrokeBru"},
+    {"tiltW", "tiltWidth"},
+};
+
+// The record a brush parameter object describes. The view tests stand in
+// for the brush library, so the record is read here with the record's own
+// JSON reader after the renamed keys are mapped.
+bool recordFromJson(const QJsonObject& json, Brush* out)
+{
+    QJsonObject fields;
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        QString key = it.key();
+        for (const auto& [from, to] : kRenamedKeys)
+            if (key == QLatin1String(from))
+                key = QLatin1String(to);
+        fields.insert(key, it.value());
+    }
+    google::protobuf::util::JsonParseOptions options;
+    options.ignore_unknown_fields = true;
+    const QByteArray text = QJsonDocument(fields).toJson(QJsonDocument::Compact);
+    return google::protobuf::util::JsonStringToMessage(text.toStdString(), out, options).ok();
+}
+
+struct BuiltinCase {
+    std::string name; // test name: package index, brush index and tool
+    std::string brushName;
+    Brush record;
+    int tool = TOOL_ID_Brush;
+};
+
+void PrintTo(const BuiltinCase& c, std::ostream* os) { *os << c.name << " (" << c.brushName << ")"; }
+
+std::vector<BuiltinCase> builtinCases()
+{
+    std::vector<BuiltinCase> cases;
+    int pkgIndex = 0;
+    for (const char* suffix : kSettings) {
+        const QJsonObject pkg = AssertsManager::getInstance()
+                                    ->readJson(QStringLiteral("brushpkgs/pkg0/setting") + QLatin1String(suffix))
+                                    .object();
+        const bool smudge = pkg.value(QStringLiteral("id")).toString() == QLatin1String(kSmudgePackage);
+        int brushIndex = 0;
+        for (const QJsonValue& v : pkg.value(QStringLiteral("brushesDefaultJson")).toArray()) {
+            BuiltinCase c;
+            if (!recordFromJson(v.toObject(), &c.record))
+                c.record.set_name("unreadable");
+            c.brushName = c.record.name();
+            c.name = "pkg" + std::to_string(pkgIndex) + "_brush" + std::to_string(brushIndex++);
+            cases.push_back(c);
+            if (smudge) {
+                c.name += "_smudge_tool";
+                c.tool = TOOL_ID_Tumo;
+                cases.push_back(c);
+            }
+        }
+        ++pkgIndex;
+    }
+    return cases;
+}
+
+// "ps<n>" and "pt<n>": the built-in shape and grain images.
+std::string builtinImagePath(const std::string& name)
+{
+    if (name.rfind("ps", 0) == 0)
+        return ":/orveng/tex/shape/" + name.substr(2) + ".png";
+    if (name.rfind("pt", 0) == 0)
+        return ":/orveng/tex/texture/" + name.substr(2) + ".jpg";
+    return {};
+}
+
+// The test library with the built-in images and the library's smear rule.
+class BuiltinImageLibrary : public FakeBrushLibrary {
+public:
+    bool needSmearRender(int brushType, const Brush* b, bool salixLeaf, bool allowMix) override
+    {
+        if (brushType == kBruSmear)
+            return true;
+        return brushType == kBruNormal && b && !b->eraser() && !salixLeaf && b->mixcolopen() && allowMix &&
+               !b->usedualbrush();
+    }
+    std::string brushTexturePath(const Brush* b) override { return builtinImagePath(b->texpath()); }
+    std::string brushMaskTexturePath(const Brush* b) override { return builtinImagePath(b->masktexpath()); }
+};
+
+constexpr int kPathY = 12;  // the stroke runs along this row
+constexpr int kFarRows = 10; // rows this far from it stay untouched
+constexpr float kTestWidth = 5.0f;
+
+class BuiltinBrushDraws : public ToolsUndoTest, public ::testing::WithParamInterface<BuiltinCase> {
+protected:
+    void SetUp() override
+    {
+        ToolsUndoTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        engineServices().brushLibrary = [this] { return &library; };
+        library.firstOfType = brushes.firstOfType;
+        // Opaque stripes two pixels wide, so paint, erasers and smudges all
+        // leave a trace.
+        onRender([this] {
+            OrvCanvas* canvas = layer->layer->getCanvas(false);
+            const OrvRect all(0, 0, kW, kH);
+            QByteArray px(canvas->getDataSize(&all), Qt::Uninitialized);
+            for (int i = 0; i < px.size(); i += 4) {
+                const bool red = ((i / 4) % kW / 2) % 2 == 0;
+                px[i] = char(red ? 220 : 30);
+                px[i + 1] = char(40);
+                px[i + 2] = char(red ? 30 : 220);
+                px[i + 3] = char(255);
+            }
+            ASSERT_TRUE(canvas->setRectData(px.constData(), px.size(), &all));
+            layer->layer->unionContentRect(all, false);
+        });
+    }
+
+    BuiltinImageLibrary library;
+};
+
+TEST_P(BuiltinBrushDraws, ChangesPixelsAlongItsPathAndNoneFarFromIt)
+{
+    const BuiltinCase& c = GetParam();
+    ASSERT_NE(c.brushName, "unreadable");
+    onRender([&] {
+        brush = c.record;
+        // The canvas is small: every brush draws at one size, its other
+        // settings as they are.
+        brush.set_width(std::min(brush.width(), kTestWidth));
+        view->currentToolId = c.tool;
+    });
+    const QByteArray before = layerBytes();
+    drag(4, kPathY, 28, kPathY, 24);
+    drainIo();
+    const QByteArray after = layerBytes();
+    ASSERT_EQ(after.size(), before.size());
+
+    auto changed = [&](int x, int y) {
+        const int i = 4 * (y * kW + x);
+        for (int k = 0; k < 4; ++k)
+            if (std::abs(int(uchar(after[i + k])) - int(uchar(before[i + k]))) > 2)
+                return true;
+        return false;
+    };
+    int firstX = kW, lastX = -1, near = 0;
+    for (int y = kPathY - 4; y <= kPathY + 4; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            if (!changed(x, y))
+                continue;
+            ++near;
+            firstX = std::min(firstX, x);
+            lastX = std::max(lastX, x);
+        }
+    }
+    EXPECT_GT(near, 0) << "nothing drawn along the path";
+    EXPECT_GE(lastX - firstX, 10) << "drawn only at " << firstX << ".." << lastX;
+    int far = 0;
+    for (int y = 0; y < kH; ++y) {
+        if (std::abs(y - kPathY) < kFarRows)
+            continue;
+        for (int x = 0; x < kW; ++x)
+            far += changed(x, y) ? 1 : 0;
+    }
+    EXPECT_EQ(far, 0) << "pixels changed far from the path";
+}
+
+INSTANTIATE_TEST_SUITE_P(Builtin, BuiltinBrushDraws, ::testing::ValuesIn(builtinCases()),
+                         [](const ::testing::TestParamInfo<BuiltinCase>& info) { return info.param.name; });
+
+} // namespace

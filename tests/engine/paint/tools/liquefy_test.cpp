@@ -1,0 +1,889 @@
+// The liquefy tool in a real view: strokes move only the displacement grid
+// while the edit is open, the composition shows the layer through it, and
+// the end bakes it into the layer as one undoable step or drops it.
+#include "undo_fixture.h"
+
+#include "ActionKind.h"
+#include "ActionManager.h"
+#include "AutoSaveManager.h"
+#include "DraftEntity.h"
+#include "EnginePaths.h"
+#include "KeyActionLists.h"
+#include "Layer.h"
+#include "LayerManager.h"
+#include "LayerOrGroupItem.h"
+#include "OrvCanvas.h"
+#include "OrvInputEvents.h"
+#include "PaintContext.h"
+#include "PaintEngine.h"
+#include "PaintParams.h"
+#include "RenderAssist.h"
+#include "ViewTransform.h"
+#include "OrvPaintCallback.h"
+#include "OrvPaintView.h"
+#include "UndoDataFiles.h"
+#include "api/OrvPaint.h"
+#include "common/FileHelper.h"
+#include "fake_services.h"
+#include "paint_host_item.h"
+#include "stroke_test_brush.h"
+#include "test_env.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QMutex>
+#include <QTest>
+
+#include <memory>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+using orv::test::UndoViewTest;
+
+namespace {
+
+constexpr int kPinch = 2;   // the push mode
+constexpr int kInflate = 3;
+constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kBlue = 0xFF0000FFu;
+constexpr int kMid = 12;    // the row strokes run along
+constexpr int kW = 32;      // the canvas of the interface tests
+constexpr int kH = 24;
+
+int red(uint32_t c) { return int((c >> 16) & 0xff); }
+int blue(uint32_t c) { return int(c & 0xff); }
+
+class LiquefyTest : public UndoViewTest {
+protected:
+    void SetUp() override
+    {
+        PaintEngine::getInstance()->brushByKey.clear();
+        savedLibrary = engineServices().brushLibrary;
+        engineServices().brushLibrary = [this] { return &brushes; };
+        brush = orv::test::roundBrush(6);
+        pen.brush = &brush;
+        brushes.firstOfType[1] = &pen;
+        UndoViewTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        orv::paths::createWorkFolders();
+        NewDraftParams params;
+        params.width = kW;
+        params.height = kH;
+        draft.reset(DraftEntity::createNew(params));
+        ASSERT_NE(draft, nullptr);
+        onRender([this] {
+            PaintContext* c = view->context;
+            // A draft of the current kind keeps its grid in half floats.
+            c->params->createVer = draftVersion;
+            view->addRenderAssist(0, QStringLiteral("canvas"), 0);
+            c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
+            c->layerManager->setActiveItem(0, layer);
+            c->draft = draft.get();
+            view->openDraftData = &draft->autoDrawData;
+            view->openDraftInfo = &draft->exportInfo;
+            view->draftLoaded = true;
+            view->draftReady = true;
+            // Red on the left half, blue on the right half.
+            OrvCanvas* canvas = layer->layer->getCanvas(false);
+            canvas->fillColor(kBlue);
+            const OrvRect left(0, 0, kW / 2, kH);
+            QByteArray px(canvas->getDataSize(&left), Qt::Uninitialized);
+            for (int i = 0; i < px.size(); i += 4) {
+                px[i] = char(255);
+                px[i + 1] = 0;
+                px[i + 2] = 0;
+                px[i + 3] = char(255);
+            }
+            ASSERT_TRUE(canvas->setRectData(px.constData(), px.size(), &left));
+            layer->layer->setCanvasContentRect(OrvRect(0, 0, kW, kH), false);
+        });
+        drainIo();
+    }
+    void TearDown() override
+    {
+        if (view) {
+            onRender([this] {
+                view->context->draft = nullptr;
+                view->openDraftData = nullptr;
+                view->openDraftInfo = nullptr;
+            });
+        }
+        UndoViewTest::TearDown();
+        draft.reset();
+        engineServices().brushLibrary = savedLibrary;
+        PaintEngine::getInstance()->brushByKey.clear();
+    }
+
+    // Opens the edit over the active layer with a brush of radius 6.
+    void begin(int type)
+    {
+        onRender([&] {
+            view->currentToolId = TOOL_ID_Liquefy;
+            view->applyLiquidParams(type, 0.5f, 1.0f, false, false);
+            view->liquefyBegin({}, 0, view->liquidVer, false, 0.0f);
+        });
+    }
+    // One pointer event through the view's input handling, canvas pixels.
+    void send(int action, float x, float y)
+    {
+        OrvTouchEvent* e = orv::test::penEventAt(view, action, x, y, 0.5f);
+        QList<OrvEvent*> list{e};
+        view->handleOneTouchEventInGLThread(list, 0);
+        delete e;
+    }
+    void dragLine(float x0, float y0, float x1, float y1, int moves)
+    {
+        onRender([&] {
+            send(ORV_ACTION_PRESS, x0, y0);
+            for (int i = 1; i <= moves; ++i) {
+                const float t = float(i) / float(moves);
+                send(ORV_ACTION_MOVE, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t);
+            }
+            send(ORV_ACTION_RELEASE, x1, y1);
+        });
+    }
+    void drag(float x0, float x1, float y, int moves)
+    {
+        onRender([&] {
+            send(ORV_ACTION_PRESS, x0, y);
+            for (int i = 1; i <= moves; ++i)
+                send(ORV_ACTION_MOVE, x0 + (x1 - x0) * float(i) / float(moves), y);
+            send(ORV_ACTION_RELEASE, x1, y);
+        });
+    }
+    void end(bool submit)
+    {
+        onRender([&] { view->liquefyEnd(nullptr, 0, 0, false, true, submit); });
+        drainIo();
+    }
+    uint32_t layerPixel(int x, int y)
+    {
+        uint32_t v = 0;
+        onRender([&] { v = layer->layer->pixelAt(x, y); });
+        return v;
+    }
+    // The key composed as the view shows it.
+    std::unique_ptr<Layer> composite()
+    {
+        std::unique_ptr<Layer> target;
+        onRender([&] {
+            target.reset(Layer::create(view->context, false));
+            ASSERT_TRUE(target->resize(kW, kH, 0));
+            target->clear();
+            view->renderFrame(target.get(), nullptr);
+        });
+        return target;
+    }
+    uint32_t compositePixel(Layer& target, int x, int y)
+    {
+        uint32_t v = 0;
+        onRender([&] { v = target.pixelAt(x, y); });
+        return v;
+    }
+    size_t undoSteps()
+    {
+        size_t n = 0;
+        onRender([&] { n = manager->listsOf(0) ? manager->listsOf(0)->undo.size() : 0; });
+        return n;
+    }
+    size_t liquefySteps()
+    {
+        size_t n = 0;
+        onRender([&] { n = manager->liquefyUndo.size(); });
+        return n;
+    }
+    int assistMode()
+    {
+        int mode = -1;
+        onRender([&] { mode = view->getRenderAssist(0)->mode; });
+        return mode;
+    }
+    // Every pixel of the listed rows, left to right.
+    std::vector<uint32_t> rows(const std::vector<int>& ys)
+    {
+        std::vector<uint32_t> out;
+        onRender([&] {
+            for (int y : ys) {
+                for (int x = 0; x < kW; ++x)
+                    out.push_back(layer->layer->pixelAt(x, y));
+            }
+        });
+        return out;
+    }
+    // The rows no stroke along kMid with radius 6 can reach.
+    std::vector<uint32_t> farRows() { return rows({0, 1, kH - 2, kH - 1}); }
+
+    Brush brush;
+    FakeBrushWraper pen;
+    FakeBrushLibrary brushes;
+    std::function<BrushLibrary*()> savedLibrary;
+    std::unique_ptr<DraftEntity> draft;
+    int draftVersion = 60;
+};
+
+TEST_F(LiquefyTest, BeginOpensTheEditOverTheSelectedLayerWithAnEmptyGrid)
+{
+    begin(kPinch);
+    onRender([&] {
+        RenderAssist* a = view->getRenderAssist(0);
+        EXPECT_EQ(a->mode, RenderAssist::ModeLiquefy);
+        EXPECT_GE(a->liquefyVersion, 4); // half-float grid
+        EXPECT_TRUE(a->editRect.isEmpty());
+        EXPECT_TRUE(view->context->params->liquefyItemIds.contains(QStringLiteral("l1")));
+        EXPECT_EQ(view->mLiquefyUndoRedoCount.load(), 0);
+        // Radius 6: half the brush the size setting gives on a 24-pixel side.
+        ASSERT_NE(view->mLiquefyBrush, nullptr);
+        EXPECT_FLOAT_EQ(view->mLiquefyBrush->width(), 12.0f);
+        EXPECT_FLOAT_EQ(view->mLiquefyBrush->smearstrength(), 1.0f);
+    });
+}
+
+TEST_F(LiquefyTest, APushMovesTheShownPixelsAlongItAndLeavesTheLayerUntilTheEnd)
+{
+    const QByteArray before = layerBytes();
+    begin(kPinch);
+    drag(6, 26, kMid, 20);
+    // Only the grid moved: one step on the liquefy history, none on the key's.
+    EXPECT_EQ(layerBytes(), before);
+    EXPECT_EQ(liquefySteps(), 1u);
+    EXPECT_EQ(undoSteps(), 0u);
+    std::unique_ptr<Layer> shown = composite();
+    ASSERT_NE(shown, nullptr);
+    for (int x : {18, 19}) {
+        const uint32_t c = compositePixel(*shown, x, kMid);
+        EXPECT_GT(red(c), blue(c)) << "x=" << x << " shows " << std::hex << c;
+    }
+    EXPECT_GT(blue(compositePixel(*shown, 19, 0)), red(compositePixel(*shown, 19, 0)));
+}
+
+TEST_F(LiquefyTest, CommitBakesThePushAsOneStepThatUndoesAndRedoesByteForByte)
+{
+    const QByteArray before = layerBytes();
+    const std::vector<uint32_t> far = farRows();
+    begin(kPinch);
+    drag(6, 26, kMid, 20);
+    end(true);
+
+    EXPECT_EQ(assistMode(), RenderAssist::ModeNormal);
+    EXPECT_EQ(liquefySteps(), 0u);
+    ASSERT_EQ(undoSteps(), 1u);
+    // Red was pushed over the border, toward the stroke's end.
+    for (int x : {18, 19}) {
+        const uint32_t c = layerPixel(x, kMid);
+        EXPECT_GT(red(c), blue(c)) << "x=" << x << " holds " << std::hex << c;
+    }
+    EXPECT_EQ(layerPixel(2, kMid), kRed);
+    EXPECT_EQ(layerPixel(kW - 2, kMid), kBlue);
+    EXPECT_EQ(farRows(), far);
+    const QByteArray after = layerBytes();
+    ASSERT_NE(after, before);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(undo());
+        EXPECT_TRUE(layerBytes() == before);
+        ASSERT_TRUE(redo());
+        EXPECT_TRUE(layerBytes() == after);
+    }
+}
+
+TEST_F(LiquefyTest, WithASelectionOnlyTheSelectedPixelsChange)
+{
+    // The upper rows are selected; the push runs across the border.
+    bool selected = false;
+    onRender([&] {
+        selected = view->applySelectionShape(0, 7, 0, OrvGLView::SelectRect, OrvGLView::SelectReplace,
+                                             {{0, 0}, {float(kW), float(kMid)}}, 16, false, false);
+    });
+    ASSERT_TRUE(selected);
+    std::vector<int> below;
+    for (int y = kMid + 1; y < kH; ++y)
+        below.push_back(y);
+    const std::vector<uint32_t> outside = rows(below);
+    begin(kPinch);
+    drag(6, 26, kMid, 20);
+    end(true);
+    ASSERT_EQ(undoSteps(), 1u);
+    EXPECT_EQ(rows(below), outside);
+    const uint32_t moved = layerPixel(18, kMid - 2);
+    EXPECT_GT(red(moved), blue(moved)) << std::hex << moved;
+}
+
+TEST_F(LiquefyTest, CancelLeavesTheLayerAndRecordsNothing)
+{
+    const QByteArray before = layerBytes();
+    begin(kPinch);
+    drag(6, 26, kMid, 20);
+    drag(26, 8, kMid + 2, 12);
+    ASSERT_EQ(liquefySteps(), 2u);
+    end(false);
+    EXPECT_EQ(layerBytes(), before);
+    EXPECT_EQ(undoSteps(), 0u);
+    EXPECT_EQ(liquefySteps(), 0u);
+    EXPECT_EQ(assistMode(), RenderAssist::ModeNormal);
+    onRender([&] { EXPECT_TRUE(view->context->params->liquefyItemIds.isEmpty()); });
+}
+
+TEST_F(LiquefyTest, EndingWithoutAnyStrokeChangesAndRecordsNothing)
+{
+    const QByteArray before = layerBytes();
+    begin(kPinch);
+    end(true);
+    EXPECT_EQ(layerBytes(), before);
+    EXPECT_EQ(undoSteps(), 0u);
+    EXPECT_EQ(assistMode(), RenderAssist::ModeNormal);
+}
+
+TEST_F(LiquefyTest, ASecondBeginKeepsTheGridOfTheOpenEdit)
+{
+    begin(kPinch);
+    drag(6, 26, kMid, 20);
+    QByteArray grid;
+    const auto readGrid = [&] {
+        QByteArray out;
+        onRender([&] {
+            OrvCanvas* g = view->getRenderAssist(0)->liquefyLayer->getCanvas(false);
+            out.resize(g->getDataSize(nullptr));
+            EXPECT_TRUE(g->getRectData(out.data(), out.size(), nullptr));
+        });
+        return out;
+    };
+    grid = readGrid();
+    begin(kPinch);
+    EXPECT_EQ(readGrid(), grid);
+    onRender([&] { EXPECT_FALSE(view->getRenderAssist(0)->editRect.isEmpty()); });
+}
+
+TEST_F(LiquefyTest, AStrokeOfTheEditUndoesAndRedoesOnItsOwnHistory)
+{
+    begin(kPinch);
+    drag(6, 26, kMid, 20);
+    std::unique_ptr<Layer> first = composite();
+    const uint32_t pushed = compositePixel(*first, 19, kMid);
+    drag(26, 4, kMid, 20); // pushes blue back over
+    ASSERT_EQ(liquefySteps(), 2u);
+    onRender([&] { view->undoLiquefy(); });
+    ASSERT_TRUE(waitForStepsRun());
+    EXPECT_EQ(liquefySteps(), 1u);
+    std::unique_ptr<Layer> again = composite();
+    EXPECT_EQ(compositePixel(*again, 19, kMid), pushed);
+    onRender([&] { view->redoLiquefy(); });
+    ASSERT_TRUE(waitForStepsRun());
+    EXPECT_EQ(liquefySteps(), 2u);
+}
+
+TEST_F(LiquefyTest, AHeldInflateKeepsActingWhileThePointerStaysDown)
+{
+    begin(kInflate);
+    onRender([&] { send(ORV_ACTION_PRESS, 16, kMid); });
+    // The hold timer draws in place; real moves of these modes are ignored.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        bool drawn = false;
+        onRender([&] { drawn = !view->strokeRect.isEmpty(); });
+        return drawn;
+    }, 10000));
+    onRender([&] { send(ORV_ACTION_RELEASE, 16, kMid); });
+    EXPECT_EQ(liquefySteps(), 1u);
+    end(true);
+    EXPECT_EQ(undoSteps(), 1u);
+}
+
+// --- Drafts of version 48 and before keep the grid in 8 bits a channel ---
+
+class LiquefyByteGridTest : public LiquefyTest {
+protected:
+    LiquefyByteGridTest() { draftVersion = 40; }
+
+    // Red above row kMid and blue below it.
+    void splitTopAndBottom()
+    {
+        onRender([&] {
+            OrvCanvas* canvas = layer->layer->getCanvas(false);
+            canvas->fillColor(kBlue);
+            const OrvRect top(0, 0, kW, kMid);
+            QByteArray px(canvas->getDataSize(&top), Qt::Uninitialized);
+            for (int i = 0; i < px.size(); i += 4) {
+                px[i] = char(255);
+                px[i + 1] = 0;
+                px[i + 2] = 0;
+                px[i + 3] = char(255);
+            }
+            ASSERT_TRUE(canvas->setRectData(px.constData(), px.size(), &top));
+        });
+    }
+};
+
+struct PushCase {
+    const char* name;
+    bool splitRows;   // red above blue instead of red left of blue
+    float x0, y0, x1, y1;
+    int px[2], py[2]; // pixels past the border the push reaches
+    bool redWins;     // the pushed colour there
+};
+
+void PrintTo(const PushCase& c, std::ostream* os) { *os << c.name; }
+
+TEST_F(LiquefyByteGridTest, TheGridIsEightBitAndAnUntouchedEditShowsTheLayerUnmoved)
+{
+    begin(kPinch);
+    onRender([&] {
+        RenderAssist* a = view->getRenderAssist(0);
+        EXPECT_EQ(a->mode, RenderAssist::ModeLiquefy);
+        EXPECT_EQ(a->liquefyLayer->getCanvas(false)->format(), 0);
+        EXPECT_EQ(a->liquefyVersion, 3);
+    });
+    // The rest state must read as no displacement at all, everywhere.
+    std::unique_ptr<Layer> shown = composite();
+    ASSERT_NE(shown, nullptr);
+    onRender([&] {
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x)
+                ASSERT_EQ(shown->pixelAt(x, y), x < kW / 2 ? kRed : kBlue) << x << "," << y;
+        }
+    });
+}
+
+TEST_F(LiquefyByteGridTest, RebuildToNothingAndResetBringTheGridBackToRest)
+{
+    const auto showsTheLayerUnmoved = [&] {
+        std::unique_ptr<Layer> shown = composite();
+        bool same = shown != nullptr;
+        onRender([&] {
+            for (int y = 0; same && y < kH; ++y) {
+                for (int x = 0; same && x < kW; ++x)
+                    same = shown->pixelAt(x, y) == (x < kW / 2 ? kRed : kBlue);
+            }
+        });
+        return same;
+    };
+    begin(kPinch);
+    dragLine(6, kMid, 26, kMid, 20);
+    dragLine(26, kMid + 2, 6, kMid + 2, 20);
+    ASSERT_FALSE(showsTheLayerUnmoved());
+    onRender([&] { view->liquefyRebuild(true, 0.0f, 0, 0, 0, true); });
+    EXPECT_TRUE(showsTheLayerUnmoved());
+
+    dragLine(26, kMid - 3, 6, kMid - 3, 20);
+    ASSERT_FALSE(showsTheLayerUnmoved());
+    onRender([&] { view->liquefyReset(0, 0, false, true); });
+    EXPECT_TRUE(showsTheLayerUnmoved());
+}
+
+const PushCase kPushCases[] = {
+    {"right", false, 6, kMid, 26, kMid, {18, 19}, {kMid, kMid}, true},
+    {"left", false, 26, kMid, 6, kMid, {13, 14}, {kMid, kMid}, false},
+    {"down", true, 16, 2, 16, 22, {16, 16}, {14, 15}, true},
+    {"up", true, 16, 22, 16, 2, {16, 16}, {9, 10}, false},
+};
+
+class LiquefyByteGridPush : public LiquefyByteGridTest, public ::testing::WithParamInterface<PushCase> {};
+
+TEST_P(LiquefyByteGridPush, MovesThePixelsAlongThePushAndUndoesByteForByte)
+{
+    const PushCase& c = GetParam();
+    if (c.splitRows)
+        splitTopAndBottom();
+    const QByteArray before = layerBytes();
+    begin(kPinch);
+    dragLine(c.x0, c.y0, c.x1, c.y1, 20);
+    end(true);
+    ASSERT_EQ(undoSteps(), 1u);
+    for (int i = 0; i < 2; ++i) {
+        const uint32_t px = layerPixel(c.px[i], c.py[i]);
+        if (c.redWins)
+            EXPECT_GT(red(px), blue(px)) << c.px[i] << "," << c.py[i] << " holds " << std::hex << px;
+        else
+            EXPECT_GT(blue(px), red(px)) << c.px[i] << "," << c.py[i] << " holds " << std::hex << px;
+    }
+    // Corners far from the push keep their colour.
+    EXPECT_EQ(layerPixel(0, 0), kRed);
+    EXPECT_EQ(layerPixel(kW - 1, kH - 1), kBlue);
+    ASSERT_TRUE(undo());
+    EXPECT_TRUE(layerBytes() == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(FourDirections, LiquefyByteGridPush, ::testing::ValuesIn(kPushCases),
+                         [](const ::testing::TestParamInfo<PushCase>& info) { return info.param.name; });
+
+// --- Through the interface, as the main program drives the tool ---
+
+class LiquefyHost : public OrvPaintCallback {
+public:
+    void postEvent(const std::function<void()>& fn) override
+    {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::QueuedConnection);
+    }
+    void onDraftProgress(const QString&, int) override {}
+    void showRenderError(bool, const QString&) override {}
+    void showInfo(const QString&) override {}
+    void showAlert(const QString&) override {}
+    void showWaiting(const QString& text) override
+    {
+        QMutexLocker lock(&mutex);
+        waits << text;
+    }
+    bool canUndoRedoWhenReopen() override { return true; }
+    bool canDiscardWhenExit() override { return false; }
+    void onUndoRedoStateChanged(bool canUndo, bool canRedo) override
+    {
+        QMutexLocker lock(&mutex);
+        undoStates.push_back({canUndo, canRedo});
+    }
+    QStringList waiting() const
+    {
+        QMutexLocker lock(&mutex);
+        return waits;
+    }
+    // (can undo, can redo) as the host was told, oldest first.
+    std::vector<std::pair<bool, bool>> undoReports() const
+    {
+        QMutexLocker lock(&mutex);
+        return undoStates;
+    }
+
+private:
+    mutable QMutex mutex;
+    QStringList waits;
+    std::vector<std::pair<bool, bool>> undoStates;
+};
+
+class LiquefySlotsTest : public orv::test::PaintInterfaceTest {
+protected:
+    static constexpr int kWaitMs = 10000;
+
+    void SetUp() override
+    {
+        PaintEngine::getInstance()->brushByKey.clear();
+        savedLibrary = engineServices().brushLibrary;
+        engineServices().brushLibrary = [this] { return &brushes; };
+        brush = orv::test::roundBrush(6);
+        pen.brush = &brush;
+        brushes.firstOfType[1] = &pen;
+        QuickTest::SetUp();
+        ASSERT_TRUE(startView(&callback));
+        view = static_cast<OrvPaintView*>(paint);
+        openDraft();
+    }
+    void TearDown() override
+    {
+        stopView();
+        view = nullptr;
+        QuickTest::TearDown();
+        engineServices().brushLibrary = savedLibrary;
+        PaintEngine::getInstance()->brushByKey.clear();
+    }
+
+    // A 32 x 24 draft of the current kind on key 0: one layer, red on the
+    // left half and blue on the right; unless told otherwise, with the
+    // liquefy edit open over it as the switch to the tool opens it.
+    void openDraft()
+    {
+        orv::paths::setWorkRoot(orv::test::workDir() + "/liquefy-slots");
+        FileHelper::deletePath(orv::paths::undoCacheDir());
+        const QString undoDir = orv::undo::getOrCreateDraftUndoRedoDirPath("liquefy");
+        ASSERT_TRUE(onRender([&] {
+            PaintContext* c = view->context;
+            c->autoSaveManager->setUndoDataDir(undoDir);
+            c->actionManager->nextActionNumber();
+            c->params->createVer = 60;
+            ASSERT_TRUE(view->setCanvasTargetsSize(kW, kH));
+            view->addRenderAssist(0, QStringLiteral("canvas"), 0);
+            NewLayerParams p;
+            p.id = QStringLiteral("top");
+            LayerOrGroupItem* item = c->layerManager->createLayer(p);
+            ASSERT_NE(item, nullptr);
+            OrvCanvas* canvas = item->layer->getCanvas(false);
+            canvas->fillColor(kBlue);
+            const OrvRect left(0, 0, kW / 2, kH);
+            QByteArray px(canvas->getDataSize(&left), Qt::Uninitialized);
+            for (int i = 0; i < px.size(); i += 4) {
+                px[i] = char(255);
+                px[i + 1] = 0;
+                px[i + 2] = 0;
+                px[i + 3] = char(255);
+            }
+            ASSERT_TRUE(canvas->setRectData(px.constData(), px.size(), &left));
+            item->layer->setCanvasContentRect(OrvRect(0, 0, kW, kH), false);
+            c->layerManager->setActiveItem(0, item);
+            c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
+            c->draft = &draft;
+            view->openDraftData = &draft.autoDrawData;
+            view->draftLoaded = true;
+            view->draftReady = true;
+            if (openEdit) {
+                view->currentToolId = TOOL_ID_Liquefy;
+                view->liquefyBegin({}, 0, view->liquidVer, false, 0.0f);
+            }
+        }));
+        drainIo();
+        ASSERT_TRUE(view->isReady());
+    }
+
+    QByteArray layerBytes()
+    {
+        QByteArray out;
+        onRender([&] {
+            LayerOrGroupItem* it = view->context->layerManager->getItemById(0, QStringLiteral("top"), false);
+            OrvCanvas* canvas = it->layer->getCanvas(false);
+            out.resize(canvas->getDataSize(nullptr));
+            if (!canvas->getRectData(out.data(), out.size(), nullptr))
+                out.clear();
+        });
+        return out;
+    }
+    void push()
+    {
+        ASSERT_TRUE(onRender([&] {
+            const auto send = [&](int action, float x) {
+                OrvTouchEvent* e = orv::test::penEventAt(view, action, x, kMid, 0.5f);
+                QList<OrvEvent*> list{e};
+                view->handleOneTouchEventInGLThread(list, 0);
+                delete e;
+            };
+            send(ORV_ACTION_PRESS, 6);
+            for (int i = 1; i <= 20; ++i)
+                send(ORV_ACTION_MOVE, 6 + float(i));
+            send(ORV_ACTION_RELEASE, 26);
+        }));
+    }
+    size_t undoSteps()
+    {
+        size_t n = 0;
+        onRender([&] {
+            const KeyActionLists* lists = view->context->actionManager->listsOf(0);
+            n = lists ? lists->undo.size() : 0;
+        });
+        return n;
+    }
+    // The record types on the liquefy history, oldest first.
+    std::vector<QString> liquefyHistory()
+    {
+        std::vector<QString> out;
+        onRender([&] {
+            for (ActionFragment* f : view->context->actionManager->liquefyUndo) {
+                orv::action::UnwrappedEdit edit;
+                orv::action::unwrapEdit(*f->action, {0, 0, 0}, &edit);
+                out.push_back(QString::fromStdString(edit.edit.type_url()).section('/', -1));
+            }
+        });
+        return out;
+    }
+    int assistMode()
+    {
+        int mode = -1;
+        onRender([&] { mode = view->getRenderAssist(0)->mode; });
+        return mode;
+    }
+
+    Brush brush;
+    FakeBrushWraper pen;
+    FakeBrushLibrary brushes;
+    std::function<BrushLibrary*()> savedLibrary;
+    LiquefyHost callback;
+    DraftEntity draft;
+    OrvPaintView* view = nullptr;
+    bool openEdit = true; // the draft opens with the edit already begun
+};
+
+TEST_F(LiquefySlotsTest, TheLastOfABurstOfParameterChangesIsTheOneApplied)
+{
+    paint->setLiquidParams(LiquidType(5), 0.2f, 0.3f, false, false);
+    paint->setLiquidParams(LiquidType(4), 0.25f, 0.6f, true, false);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(onRender([&] {
+        EXPECT_EQ(view->mLiquidType, 4);
+        EXPECT_FLOAT_EQ(view->mLiquidSize, 0.25f);
+        EXPECT_FLOAT_EQ(view->mLiquidStrength, 0.6f);
+        EXPECT_FLOAT_EQ(view->getRenderAssist(0)->liquefyValue, 0.75f);
+        ASSERT_NE(view->mLiquefyBrush, nullptr);
+        EXPECT_FLOAT_EQ(view->mLiquefyBrush->width(), 6.0f); // a quarter of the 24-pixel side
+        EXPECT_FLOAT_EQ(view->mLiquefyBrush->smearstrength(), 0.6f);
+    }));
+}
+
+TEST_F(LiquefySlotsTest, RebuildAndResetTakeTheDisplacementBackAsStepsOfTheEdit)
+{
+    const QByteArray before = layerBytes();
+    paint->setLiquidParams(LiquidType(2), 0.5f, 1.0f, false, false);
+    ASSERT_TRUE(settle());
+    push();
+    paint->liquidRebuild(40, false);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(onRender([&] { EXPECT_FLOAT_EQ(view->mLiquefyScale, 0.4f); }));
+    paint->liquidRebuild(100, true);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(onRender([&] {
+        EXPECT_FLOAT_EQ(view->mLiquefyScale, 1.0f);
+        EXPECT_FALSE(view->getRenderAssist(0)->editRect.isEmpty()); // kept at 100 percent
+    }));
+    EXPECT_EQ(liquefyHistory(), (std::vector<QString>{"DrawLine", "LiquefyRecreate"}));
+
+    // Ten fading steps and the reset itself.
+    paint->liquidReset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liquefyHistory().size() == 3; }, kWaitMs));
+    EXPECT_EQ(liquefyHistory().back(), QStringLiteral("LiquefyReset"));
+    ASSERT_TRUE(onRender([&] {
+        EXPECT_TRUE(view->getRenderAssist(0)->editRect.isEmpty());
+        EXPECT_FALSE(view->mLiquefyResetPreview);
+    }));
+
+    // Nothing is left to bake: the end changes and records nothing.
+    paint->endLiquid(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return assistMode() == RenderAssist::ModeNormal; }, kWaitMs));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(layerBytes(), before);
+    EXPECT_EQ(undoSteps(), 0u);
+    EXPECT_TRUE(liquefyHistory().empty());
+}
+
+TEST_F(LiquefySlotsTest, EndLiquidCommitsOnceAndTheHostUndoesIt)
+{
+    const QByteArray before = layerBytes();
+    paint->setLiquidParams(LiquidType(2), 0.5f, 1.0f, false, false);
+    ASSERT_TRUE(settle());
+    push();
+    paint->endLiquid(true);
+    paint->endLiquid(true); // the second call finds the first still running
+    ASSERT_TRUE(QTest::qWaitFor([&] { return undoSteps() == 1; }, kWaitMs));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(undoSteps(), 1u);
+    EXPECT_EQ(assistMode(), RenderAssist::ModeNormal);
+    EXPECT_FALSE(view->liquefyClosing.load());
+    const QStringList waits = callback.waiting();
+    EXPECT_TRUE(waits.contains(QStringLiteral("正在处理画布任务")));
+    EXPECT_EQ(waits.back(), QString());
+    const QByteArray after = layerBytes();
+    ASSERT_NE(after, before);
+
+    const int64_t stamp = view->mLastUndoRedoNano.load();
+    paint->undo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->mLastUndoRedoNano.load() != stamp; }, kWaitMs));
+    ASSERT_TRUE(waitForFrameAfterUndoRedo());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(layerBytes(), before);
+}
+
+TEST_F(LiquefySlotsTest, EndLiquidWithoutSubmitKeepsTheLayer)
+{
+    const QByteArray before = layerBytes();
+    paint->setLiquidParams(LiquidType(2), 0.5f, 1.0f, false, false);
+    ASSERT_TRUE(settle());
+    push();
+    paint->endLiquid(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return assistMode() == RenderAssist::ModeNormal; }, kWaitMs));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(layerBytes(), before);
+    EXPECT_EQ(undoSteps(), 0u);
+    EXPECT_TRUE(liquefyHistory().empty());
+}
+
+// --- The tool switch opens and closes the edit ---
+
+class LiquefyToolSwitchTest : public LiquefySlotsTest {
+protected:
+    LiquefyToolSwitchTest() { openEdit = false; }
+
+    void chooseTool(TOOL_ID tool)
+    {
+        paint->setCurrentToolId(tool);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return paint->getCurrentToolId() == tool; }, kWaitMs));
+        ASSERT_TRUE(settle());
+    }
+    std::pair<bool, bool> lastUndoReport()
+    {
+        const auto reports = callback.undoReports();
+        return reports.empty() ? std::pair<bool, bool>{false, false} : reports.back();
+    }
+};
+
+TEST_F(LiquefyToolSwitchTest, ChoosingTheToolOpensTheEditAndChoosingTheBrushCommitsIt)
+{
+    const QByteArray before = layerBytes();
+    ASSERT_EQ(assistMode(), RenderAssist::ModeNormal);
+    chooseTool(TOOL_ID_Liquefy);
+    ASSERT_EQ(assistMode(), RenderAssist::ModeLiquefy);
+    ASSERT_TRUE(onRender([&] {
+        EXPECT_TRUE(view->context->params->liquefyItemIds.contains(QStringLiteral("top")));
+        EXPECT_GE(view->getRenderAssist(0)->liquefyVersion, 4);
+    }));
+    paint->setLiquidParams(LiquidType(2), 0.5f, 1.0f, false, false);
+    ASSERT_TRUE(settle());
+    push();
+    // The edit holds the push; the layer waits for the switch.
+    EXPECT_EQ(layerBytes(), before);
+    EXPECT_EQ(liquefyHistory().size(), 1u);
+
+    const size_t reportsBefore = callback.undoReports().size();
+    chooseTool(TOOL_ID_Brush);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return undoSteps() == 1; }, kWaitMs));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(assistMode(), RenderAssist::ModeNormal);
+    EXPECT_TRUE(liquefyHistory().empty());
+    EXPECT_EQ(callback.undoReports().size(), reportsBefore + 1);
+    EXPECT_EQ(lastUndoReport(), std::make_pair(true, false));
+    const QByteArray after = layerBytes();
+    ASSERT_NE(after, before);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        int64_t stamp = view->mLastUndoRedoNano.load();
+        paint->undo();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->mLastUndoRedoNano.load() != stamp; }, kWaitMs));
+        ASSERT_TRUE(waitForFrameAfterUndoRedo());
+        ASSERT_TRUE(settle());
+        EXPECT_TRUE(layerBytes() == before);
+        stamp = view->mLastUndoRedoNano.load();
+        paint->redo();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->mLastUndoRedoNano.load() != stamp; }, kWaitMs));
+        ASSERT_TRUE(waitForFrameAfterUndoRedo());
+        ASSERT_TRUE(settle());
+        EXPECT_TRUE(layerBytes() == after);
+    }
+}
+
+TEST_F(LiquefyToolSwitchTest, TheToolShowsItsOwnHistoryAndLeavingItUntouchedRecordsNothing)
+{
+    chooseTool(TOOL_ID_Liquefy);
+    paint->setLiquidParams(LiquidType(2), 0.5f, 1.0f, false, false);
+    ASSERT_TRUE(settle());
+    push();
+    chooseTool(TOOL_ID_Brush);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return undoSteps() == 1; }, kWaitMs));
+    const QByteArray committed = layerBytes();
+
+    // Back in the tool the key's step is out of reach: the edit's history
+    // is empty.
+    chooseTool(TOOL_ID_Liquefy);
+    EXPECT_EQ(assistMode(), RenderAssist::ModeLiquefy);
+    EXPECT_EQ(lastUndoReport(), std::make_pair(false, false));
+    // Choosing it again while it is current keeps the open edit.
+    chooseTool(TOOL_ID_Liquefy);
+    EXPECT_EQ(assistMode(), RenderAssist::ModeLiquefy);
+
+    chooseTool(TOOL_ID_Eraser);
+    EXPECT_EQ(assistMode(), RenderAssist::ModeNormal);
+    EXPECT_EQ(undoSteps(), 1u);
+    EXPECT_EQ(layerBytes(), committed);
+    EXPECT_EQ(lastUndoReport(), std::make_pair(true, false));
+}
+
+TEST_F(LiquefyToolSwitchTest, EndLiquidClosesTheEditAndGoesBackToTheBrush)
+{
+    const QByteArray before = layerBytes();
+    chooseTool(TOOL_ID_Liquefy);
+    paint->setLiquidParams(LiquidType(2), 0.5f, 1.0f, false, false);
+    ASSERT_TRUE(settle());
+    push();
+    paint->endLiquid(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paint->getCurrentToolId() == TOOL_ID_Brush; }, kWaitMs));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(assistMode(), RenderAssist::ModeNormal);
+    // The switch that follows finds the edit closed and records no more.
+    EXPECT_EQ(undoSteps(), 1u);
+    EXPECT_NE(layerBytes(), before);
+    EXPECT_EQ(lastUndoReport(), std::make_pair(true, false));
+}
+
+} // namespace

@@ -1,0 +1,210 @@
+// Every drawing tool's edit, made through a real view: it changes the canvas,
+// it is recorded as one step, undo gives back every layer and the selection
+// byte for byte, and redo gives back the edit byte for byte.
+#include "tools_fixture.h"
+
+#include <QImage>
+
+#include <ostream>
+
+namespace {
+
+using tools_test::ToolsUndoTest;
+
+struct ToolRow {
+    const char* name;
+    std::function<void(ToolsUndoTest&)> setup; // not recorded
+    std::function<void(ToolsUndoTest&)> edit;  // one recorded step
+};
+
+void PrintTo(const ToolRow& r, std::ostream* os) { *os << r.name; }
+
+QImage patternImage(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgba(x * 29 % 256, y * 37 % 256, (x + y) * 11 % 256, 255));
+    }
+    return image;
+}
+
+using T = ToolsUndoTest;
+
+const ToolRow kToolRows[] = {
+    {"smoothed_brush_stroke",
+     [](T& t) { t.onRender([&] { t.view->setLineSmoothInGLThread(0.6f); }); },
+     [](T& t) { t.drag(3, 4, 27, 19, 14); }},
+    {"unsmoothed_brush_stroke",
+     [](T& t) { t.onRender([&] { t.view->setLineSmoothInGLThread(0.0f); }); },
+     [](T& t) { t.drag(4, 20, 28, 6, 10); }},
+    {"paint_bucket_on_the_picture",
+     [](T& t) { t.onRender([&] { t.view->currentToolId = TOOL_ID_Pot; t.view->paintPotSettings.tolerance = 30; }); },
+     [](T& t) { t.drag(25, 20, 25, 20, 0); }},
+    {"paint_bucket_clipped_to_a_selection",
+     [](T& t) {
+         ASSERT_TRUE(t.selectRect({{2, 2}, {12, 18}}, false));
+         t.onRender([&] { t.view->currentToolId = TOOL_ID_Pot; });
+     },
+     [](T& t) { t.drag(3, 3, 3, 3, 0); }},
+    {"selection_rectangle",
+     nullptr,
+     [](T& t) { ASSERT_TRUE(t.selectRect({{4, 3}, {14, 11}}, true)); }},
+    {"layer_content_quarter_turn",
+     nullptr,
+     [](T& t) {
+         t.onRender([&] {
+             ASSERT_TRUE(t.view->beginDeformLayerContent());
+             ImgDeformation* d = t.view->mDeformController->currentDeformation();
+             ASSERT_NE(d, nullptr);
+             const double cx = 13, cy = 10;
+             for (QPointF* p : d->points) {
+                 const double dx = p->x() - cx, dy = p->y() - cy;
+                 *p = QPointF(cx - dy, cy + dx);
+             }
+             t.view->endPlacePhoto(true, {});
+         });
+     }},
+    {"placed_image",
+     nullptr,
+     [](T& t) {
+         QImage image = patternImage(10, 8);
+         t.onRender([&] {
+             t.view->beginPlacePhoto(&image, 0, false, false);
+             ASSERT_NE(t.view->mDeformController, nullptr);
+             t.view->endPlacePhoto(true, {});
+         });
+     }},
+    {"selection_brush_stroke",
+     [](T& t) { t.enterSelectionBrush(); },
+     [](T& t) { t.drag(4, 6, 26, 16, 12); }},
+    {"selection_brush_erasing",
+     [](T& t) {
+         ASSERT_TRUE(t.selectRect({{2, 2}, {30, 22}}, false));
+         t.enterSelectionBrush();
+         t.onRender([&] { t.brush.set_eraser(true); });
+     },
+     [](T& t) { t.drag(6, 12, 24, 12, 10); }},
+    {"liquefy_push_committed",
+     [](T& t) {
+         t.onRender([&] {
+             // A draft of the current kind: the liquefy grid holds half floats.
+             t.view->context->params->createVer = 60;
+             t.view->addRenderAssist(0, QStringLiteral("canvas"), 0);
+             t.view->currentToolId = TOOL_ID_Liquefy;
+             t.view->applyLiquidParams(2, 0.4f, 1.0f, false, false);
+             t.view->liquefyBegin({}, 0, t.view->liquidVer, false, 0.0f);
+         });
+     },
+     [](T& t) {
+         t.onRender([&] {
+             const auto send = [&](int action, float x, float y) {
+                 OrvTouchEvent* e = orv::test::penEventAt(t.view, action, x, y, 0.5f);
+                 QList<OrvEvent*> list{e};
+                 t.view->handleOneTouchEventInGLThread(list, 0);
+                 delete e;
+             };
+             send(ORV_ACTION_PRESS, 3, 10);
+             for (int i = 1; i <= 16; ++i)
+                 send(ORV_ACTION_MOVE, 3 + 22.0f * float(i) / 16, 10);
+             send(ORV_ACTION_RELEASE, 25, 10);
+             t.view->liquefyEnd(nullptr, 0, 0, false, true, true);
+         });
+     }},
+    {"placed_image_into_a_new_layer",
+     nullptr,
+     [](T& t) {
+         QImage image = patternImage(12, 9);
+         t.onRender([&] {
+             t.view->beginPlacePhoto(&image, 0, false, true);
+             ASSERT_NE(t.view->mDeformController, nullptr);
+             for (QPointF* p : t.view->mDeformController->currentDeformation()->points)
+                 *p = QPointF(p->x() * 0.5 + 4, p->y() * 0.5 + 3);
+             t.view->endPlacePhoto(true, {});
+         });
+     }},
+    {"placed_image_kept_size_into_a_new_layer",
+     nullptr,
+     [](T& t) {
+         QImage image = patternImage(7, 5);
+         t.onRender([&] {
+             t.view->beginPlacePhoto(&image, 1, false, true);
+             ASSERT_NE(t.view->mDeformController, nullptr);
+             t.view->endPlacePhoto(true, {});
+         });
+     }},
+    {"paint_bucket_into_the_layer_mask",
+     [](T& t) {
+         t.onRender([&] {
+             Layer* layer = t.layer->layer;
+             ASSERT_TRUE(layer->createMask());
+             layer->setMaskEditing(true);
+             // Hidden left half, shown right half; GL rows of 32 bytes.
+             QByteArray mask(32 * 24, char(0));
+             for (int row = 0; row < 24; ++row)
+                 std::fill(mask.data() + row * 32 + 16, mask.data() + row * 32 + 32, char(255));
+             ASSERT_TRUE(layer->maskCanvas->setTextureData(mask.constData(), mask.size(), 0, 0, 32, 24));
+             t.view->currentToolId = TOOL_ID_Pot;
+             t.view->paintPotSettings.opacity = 0.5f;
+         });
+     },
+     [](T& t) { t.drag(4, 10, 4, 10, 0); }},
+    {"paint_bucket_revealed",
+     nullptr,
+     [](T& t) {
+         t.onRender([&] {
+             OrvTouchEvent press, release;
+             for (OrvTouchEvent* e : {&press, &release}) {
+                 e->pointCount = 1;
+                 const OrvPoint v = t.view->context->viewTransform->canvasToView(25.5f, 20.5f);
+                 e->points[0].x = v.x;
+                 e->points[0].y = v.y;
+                 e->points[0].pressure = 1.0f;
+             }
+             press.action = ORV_ACTION_PRESS;
+             release.action = ORV_ACTION_RELEASE;
+             t.view->handlePaintPot(&press, true);
+             t.view->handlePaintPot(&release, true);
+             EXPECT_NE(t.view->potReveal, nullptr);
+         });
+         ASSERT_TRUE(QTest::qWaitFor([&] {
+             bool done = false;
+             t.onRender([&] { done = t.view->potReveal == nullptr; });
+             return done;
+         }, 20000));
+     }},
+    // [tool rows]
+};
+
+class ToolEditsRun : public ToolsUndoTest, public ::testing::WithParamInterface<ToolRow> {};
+
+TEST_P(ToolEditsRun, RecordedAndUndoneAndRedoneByteForByte)
+{
+    const ToolRow& row = GetParam();
+    if (row.setup)
+        row.setup(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    drainIo();
+    const Snapshot before = snapshot();
+    const size_t steps = undoCount();
+
+    row.edit(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    drainIo();
+    const Snapshot after = snapshot();
+    ASSERT_NE(after, before) << "the edit changed nothing";
+    ASSERT_EQ(undoCount(), steps + 1) << "the edit was not recorded as one step";
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(undo());
+        EXPECT_TRUE(snapshot() == before);
+        ASSERT_TRUE(redo());
+        EXPECT_TRUE(snapshot() == after);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ToolEditsRun, ::testing::ValuesIn(kToolRows),
+                         [](const ::testing::TestParamInfo<ToolRow>& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,351 @@
+// Selection mode entered and left through the view interface: the selection
+// tool gives the key the library's selection brush, pointer input paints the
+// selection mask (or drags a shape, by the select type), and leaving the tool
+// gives the key the engine's current brush back.
+#include "ActionManager.h"
+#include "AutoSaveManager.h"
+#include "DraftEntity.h"
+#include "EnginePaths.h"
+#include "EngineServices.h"
+#include "KeyActionLists.h"
+#include "Layer.h"
+#include "LayerManager.h"
+#include "LayerOrGroupItem.h"
+#include "OrvCanvas.h"
+#include "OrvGLView.h"
+#include "OrvInputEvents.h"
+#include "OrvPaintCallback.h"
+#include "OrvPaintView.h"
+#include "PaintContext.h"
+#include "PaintEngine.h"
+#include "RenderAssist.h"
+#include "UndoDataFiles.h"
+#include "ViewTransform.h"
+#include "common/FileHelper.h"
+#include "fake_services.h"
+#include "paint_host_item.h"
+#include "stroke_test_brush.h"
+#include "test_env.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <atomic>
+#include <ostream>
+
+namespace {
+
+constexpr int kW = 32;
+constexpr int kH = 24;
+
+class Host : public OrvPaintCallback {
+public:
+    void postEvent(const std::function<void()>& fn) override
+    {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::QueuedConnection);
+    }
+    void onDraftProgress(const QString&, int) override {}
+    void showRenderError(bool, const QString&) override {}
+    void showInfo(const QString&) override {}
+    void showAlert(const QString&) override {}
+    void showWaiting(const QString&) override {}
+    bool canUndoRedoWhenReopen() override { return true; }
+    bool canDiscardWhenExit() override { return false; }
+    void releaseEvents(const QList<OrvEvent*>& events) override
+    {
+        released += int(events.size());
+        qDeleteAll(events);
+    }
+    void onSelectContentChanged(bool hasContent) override
+    {
+        (hasContent ? contentNotices : emptyNotices) += 1;
+    }
+    std::atomic<int> released{0};
+    std::atomic<int> contentNotices{0};
+    std::atomic<int> emptyNotices{0};
+};
+
+class SelectionModeTest : public orv::test::PaintInterfaceTest {
+protected:
+    void SetUp() override
+    {
+        PaintEngine* engine = PaintEngine::getInstance();
+        engine->brushByKey.clear();
+        savedCurrent = engine->currentBrush;
+        savedLibrary = engineServices().brushLibrary;
+        engineServices().brushLibrary = [this] { return &brushes; };
+        penBrush = orv::test::roundBrush(6);
+        penBrush.set_id("pen");
+        penBrush.set_color(int32_t(0xFF20C040u));
+        pen.brush = &penBrush;
+        brushes.firstOfType[1] = &pen;
+        selectionBrush = orv::test::roundBrush(6);
+        selectionBrush.set_id("selection");
+        selection.brush = &selectionBrush;
+        engine->currentBrush = engineWrapper(&pen);
+
+        QuickTest::SetUp();
+        ASSERT_TRUE(startView(&callback));
+        view = static_cast<OrvPaintView*>(paint);
+        orv::paths::setWorkRoot(orv::test::workDir() + "/selection-mode");
+        FileHelper::deletePath(orv::paths::undoCacheDir());
+        const QString undoDir = orv::undo::getOrCreateDraftUndoRedoDirPath("selmode");
+        ASSERT_TRUE(onRender([&] {
+            PaintContext* c = view->context;
+            c->autoSaveManager->setUndoDataDir(undoDir);
+            c->actionManager->nextActionNumber();
+            ASSERT_TRUE(view->setCanvasTargetsSize(kW, kH));
+            view->addRenderAssist(0, QStringLiteral("canvas"), 0);
+            NewLayerParams p;
+            p.id = QStringLiteral("l1");
+            layer = c->layerManager->createLayer(p);
+            ASSERT_NE(layer, nullptr);
+            layer->layer->getCanvas(false)->fillColor(0xff204060u);
+            layer->layer->setCanvasContentRect(OrvRect(0, 0, kW, kH), false);
+            c->layerManager->setActiveItem(0, layer);
+            c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
+            c->draft = &draft;
+            view->openDraftData = &draft.autoDrawData;
+            view->draftLoaded = true;
+            view->draftReady = true;
+            // The brush manager of the program stands in here.
+            view->selectionBrushSource = [this] { return engineWrapper(&selection); };
+        }));
+        ASSERT_TRUE(view->isReady());
+    }
+    void TearDown() override
+    {
+        stopView();
+        view = nullptr;
+        QuickTest::TearDown();
+        PaintEngine* engine = PaintEngine::getInstance();
+        engine->brushByKey.clear();
+        engine->currentBrush = savedCurrent;
+        engineServices().brushLibrary = savedLibrary;
+    }
+
+    // The selection tool chosen and its mode begun, as the program does it.
+    void chooseSelectionTool()
+    {
+        view->setCurrentToolId(TOOL_ID_Select);
+        view->beginSelectArea();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return selecting(); }, kViewWaitMs));
+    }
+    bool selecting()
+    {
+        bool on = false;
+        onRender([&] { on = view->getRenderAssist(0)->mode == RenderAssist::ModeLayerSelection; });
+        return on;
+    }
+    const Brush* keyBrush()
+    {
+        const Brush* b = nullptr;
+        onRender([&] { b = PaintEngine::getInstance()->getCurrentBrush(0); });
+        return b;
+    }
+    size_t undoSteps()
+    {
+        size_t n = 0;
+        onRender([&] {
+            const KeyActionLists* lists = view->context->actionManager->listsOf(0);
+            n = lists ? lists->undo.size() : 0;
+        });
+        return n;
+    }
+    int selectedAt(int x, int y)
+    {
+        int v = 0;
+        onRender([&] { v = 255 - int(view->getRenderAssist(0)->selectionCanvas->pixelAt(x, y, true) >> 24); });
+        return v;
+    }
+    QByteArray layerBytes()
+    {
+        QByteArray bytes;
+        onRender([&] {
+            OrvCanvas* canvas = layer->layer->getCanvas(false);
+            bytes.resize(canvas->getDataSize(nullptr));
+            EXPECT_TRUE(canvas->getRectData(bytes.data(), bytes.size(), nullptr));
+        });
+        return bytes;
+    }
+    // A pen drag through the host's input slot, canvas pixels; waits until
+    // every record came back to the host.
+    void penDrag(float x0, float y0, float x1, float y1, int moves)
+    {
+        QList<OrvEvent*> events;
+        onRender([&] {
+            auto at = [&](int action, float cx, float cy, float pressure) {
+                auto* e = new OrvTouchEvent();
+                e->action = action;
+                e->source = EVENT_SOURCE_LEFT;
+                e->pointCount = 1;
+                const OrvPoint v = view->context->viewTransform->canvasToView(cx, cy);
+                e->points[0].x = v.x;
+                e->points[0].y = v.y;
+                e->points[0].pressure = pressure;
+                e->points[0].toolType = 2;
+                events << e;
+            };
+            at(ORV_ACTION_PRESS, x0, y0, 0.6f);
+            for (int i = 1; i <= moves; ++i) {
+                const float t = float(i) / float(moves);
+                at(ORV_ACTION_MOVE, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, 0.6f + 0.3f * t);
+            }
+            at(ORV_ACTION_RELEASE, x1, y1, 0.9f);
+        });
+        const int expected = callback.released + int(events.size());
+        for (OrvEvent* e : events)
+            view->handleAllocatedEvent(e);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return callback.released >= expected; }, kViewWaitMs));
+        ASSERT_TRUE(settle());
+    }
+
+    Host callback;
+    DraftEntity draft;
+    OrvPaintView* view = nullptr;
+    LayerOrGroupItem* layer = nullptr;
+    Brush penBrush;
+    Brush selectionBrush;
+    FakeBrushWraper pen;
+    FakeBrushWraper selection;
+    // The engine keeps its scratch wrappers for a given brush record in the
+    // first library that made them, for the whole process.
+    static FakeBrushLibrary& sharedLibrary()
+    {
+        static FakeBrushLibrary library;
+        return library;
+    }
+    FakeBrushLibrary& brushes = sharedLibrary();
+    BrushWraper* savedCurrent = nullptr;
+    std::function<BrushLibrary*()> savedLibrary;
+};
+
+TEST_F(SelectionModeTest, EnteringGivesTheKeyTheSelectionBrushAndTheModeState)
+{
+    ASSERT_EQ(keyBrush(), &penBrush);
+    onRender([&] {
+        Layer* mask = view->getRenderAssist(0)->selectionLayer;
+        mask->info.set_opacity(1.0f);
+        mask->setBlendMode(3);
+    });
+    chooseSelectionTool();
+    int type = 0, drawMode = -1, subMode = -1, content = 0, blend = -1;
+    float opacity = 0;
+    onRender([&] {
+        RenderAssist* a = view->getRenderAssist(0);
+        type = view->mSelectType;
+        drawMode = view->selectDrawModes.value(0, -1);
+        subMode = view->selectionSubMode;
+        content = view->mDeformContentType;
+        opacity = a->selectionLayer->info.opacity();
+        blend = a->selectionLayer->getCanvas(false)->blendMode;
+    });
+    EXPECT_EQ(type, 2);
+    EXPECT_EQ(drawMode, 5);
+    EXPECT_EQ(subMode, 1);
+    EXPECT_EQ(content, 3);
+    EXPECT_FLOAT_EQ(opacity, 0.4f);
+    EXPECT_EQ(blend, 0);
+    EXPECT_EQ(keyBrush(), &selectionBrush);
+    // Nothing is selected yet: the host hears so.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return callback.emptyNotices > 0; }, kViewWaitMs));
+}
+
+TEST_F(SelectionModeTest, PointerStrokesPaintTheMaskAndLeavingGivesThePenBack)
+{
+    chooseSelectionTool();
+    const QByteArray layerBefore = layerBytes();
+    const size_t steps = undoSteps();
+
+    penDrag(6, 12, 26, 12, 10);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return undoSteps() == steps + 1; }, kViewWaitMs));
+    EXPECT_EQ(layerBytes(), layerBefore) << "the stroke went into the layer";
+    for (int x : {12, 16, 20})
+        EXPECT_GT(selectedAt(x, 12), 128) << "x " << x;
+    EXPECT_EQ(selectedAt(16, 21), 0);
+    EXPECT_EQ(selectedAt(2, 2), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return callback.contentNotices > 0; }, kViewWaitMs));
+
+    view->setCurrentToolId(TOOL_ID_Brush);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !selecting(); }, kViewWaitMs));
+    EXPECT_EQ(keyBrush(), &penBrush);
+    int content = 0;
+    onRender([&] { content = view->mDeformContentType; });
+    EXPECT_EQ(content, 2);
+    // The selection itself stays.
+    EXPECT_GT(selectedAt(16, 12), 128);
+}
+
+struct TypeCase {
+    const char* name;
+    int type;
+    int drawMode;
+    int subMode;
+    bool stroke; // a drag paints a stroke (else it selects a rectangle)
+};
+
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
+
+class SelectionTypeRun : public SelectionModeTest, public ::testing::WithParamInterface<TypeCase> {};
+
+// The brush and the leaf draw with the stroke path; a rectangle drag selects
+// the whole rectangle between its corners.
+TEST_P(SelectionTypeRun, TheSelectTypeRoutesTheDrag)
+{
+    const TypeCase& c = GetParam();
+    chooseSelectionTool();
+    view->setSelectAreaParams(SelectType(c.type), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        int t = 0;
+        onRender([&] { t = view->mSelectType; });
+        return t == c.type;
+    }, kViewWaitMs));
+    int drawMode = -1, subMode = -1;
+    onRender([&] {
+        drawMode = view->selectDrawModes.value(0, -1);
+        subMode = view->selectionSubMode;
+    });
+    EXPECT_EQ(drawMode, c.drawMode);
+    EXPECT_EQ(subMode, c.subMode);
+
+    const size_t steps = undoSteps();
+    penDrag(6, 6, 26, 18, 10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return undoSteps() == steps + 1; }, kViewWaitMs));
+    // Inside the rectangle, far from the diagonal the pen went along.
+    const int offDiagonal = selectedAt(22, 8);
+    if (c.stroke)
+        EXPECT_EQ(offDiagonal, 0);
+    else
+        EXPECT_EQ(offDiagonal, 255);
+    EXPECT_GT(selectedAt(16, 12), 128);
+}
+
+const TypeCase kTypes[] = {
+    {"brush", 1, 0, 1, true},
+    {"rectangle", 4, 2, 0, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Selection, SelectionTypeRun, ::testing::ValuesIn(kTypes),
+                         [](const ::testing::TestParamInfo<TypeCase>& info) { return std::string(info.param.name); });
+
+// Leaving with everything asked for: the selection is cleared and recorded,
+// and the mode's own steps are gone.
+TEST_F(SelectionModeTest, EndLayerSelectionClearsTheSelectionAndTheModeSteps)
+{
+    chooseSelectionTool();
+    penDrag(6, 12, 26, 12, 10);
+    ASSERT_GT(selectedAt(16, 12), 128);
+    const size_t steps = undoSteps();
+    onRender([&] {
+        view->endLayerSelection(0, 0, true, true, true, true, false);
+        EXPECT_TRUE(view->context->actionManager->liquefyUndo.empty());
+        EXPECT_TRUE(view->context->actionManager->liquefyRedo.empty());
+    });
+    EXPECT_FALSE(selecting());
+    EXPECT_EQ(keyBrush(), &penBrush);
+    EXPECT_EQ(selectedAt(16, 12), 0);
+    EXPECT_EQ(undoSteps(), steps + 1);
+}
+
+} // namespace
