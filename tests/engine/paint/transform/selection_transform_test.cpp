@@ -297,8 +297,9 @@ TEST_P(SelectionMoveTable, PixelsLandWhereExpectedAndUndoRedoByteForByte)
         ASSERT_TRUE(waitForStepsRun());
         EXPECT_EQ(itemIds(), idsAfter);
         EXPECT_EQ(bytesOf(QStringLiteral("l1")), sourceAfter);
-        if (c.newLayer)
+        if (c.newLayer) {
             EXPECT_EQ(bytesOf(made), madeAfter);
+        }
         EXPECT_TRUE(selectionBounds().isEmpty());
         EXPECT_EQ(undoList().size(), 2u);
     }
