@@ -5,11 +5,14 @@
 #include "OrvGLView_undoStep.h"
 
 #include "ActionFragment.h"
+#include "AutoSaveManager.h"
 #include "DrawModel.pb.h"
 #include "Layer.h"
 #include "LayerAction.pb.h"
 #include "LayerOrGroupItem.h"
 #include "UndoDataPixels.h"
+
+#include <QFileInfo>
 
 #include <vector>
 
@@ -42,7 +45,15 @@ bool removeNewLayer(Step& s, const DeformationAction& r)
         return false;
     }
     const QStringList after = s.fragment.genAfterDataFileNames(1);
-    if (after.isEmpty() || !orv::undo::saveLayerRectData(*s.saver(), &s.fragment, after[0], *p.canvas, s.area())) {
+    // A second undo after a redo finds the pixels an earlier undo kept still
+    // waiting in the cache (the first buffer of a name wins); they are the
+    // same pixels, since the redo restored them byte for byte.
+    auto kept = [&] {
+        const QString path = orv::undo::undoDataPath(*s.saver(), after[0]);
+        return s.saver()->isPaintDataCached(path) || QFileInfo::exists(path);
+    };
+    if (after.isEmpty()
+        || (!orv::undo::saveLayerRectData(*s.saver(), &s.fragment, after[0], *p.canvas, s.area()) && !kept())) {
         s.fail(QStringLiteral("step %1: the new layer's pixels were not saved").arg(s.fragment.number));
         return false;
     }
