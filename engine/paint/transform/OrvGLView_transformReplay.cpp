@@ -32,6 +32,23 @@
 
 namespace {
 
+// One recorded deformation drawn from source into target over the canvas.
+void drawDeformed(DeformController& controller, GLTexture* source, GLTexture* target, int width, int height,
+                  int sampleType, bool nearest, bool clearTarget)
+{
+    DeformDrawParams p;
+    p.width = width;
+    p.height = height;
+    p.target = target;
+    p.source = source;
+    p.clearTarget = clearTarget;
+    p.blend = true;
+    p.opacity = 1.0f;
+    p.unbindFbo = true;
+    p.sampleType = sampleType;
+    controller.drawWithSample(p, nearest);
+}
+
 constexpr int kRGBA8 = 0;
 
 OrvRect wholePixels(const OrvRect& r)
@@ -256,17 +273,8 @@ bool OrvGLView::imgDeformation(google::protobuf::Any* packed, int key, int userI
         }
     }
 
-    DeformDrawParams p;
-    p.width = canvasWidth;
-    p.height = canvasHeight;
-    p.target = canvas->texture;
-    p.source = &texture;
-    p.clearTarget = false;
-    p.blend = true;
-    p.opacity = 1.0f;
-    p.unbindFbo = true;
-    p.sampleType = int(action->sampletype());
-    controller->drawWithSample(p, untransformed);
+    drawDeformed(*controller, &texture, canvas->texture, canvasWidth, canvasHeight, int(action->sampletype()),
+                 untransformed, false);
     canvas->setModified(true);
     if (destination->isGroup()) {
         OrvRect content = canvas->contentRect;
@@ -342,17 +350,8 @@ bool OrvGLView::layerDeformation(int key, int userId, int frameId, google::proto
         for (OrvCanvas* plane : planesOf(k.item)) {
             if (!plane || !plane->texture)
                 continue;
-            DeformDrawParams p;
-            p.width = canvasWidth;
-            p.height = canvasHeight;
-            p.target = scratch->texture;
-            p.source = plane->texture;
-            p.clearTarget = true;
-            p.blend = true;
-            p.opacity = 1.0f;
-            p.unbindFbo = true;
-            p.sampleType = int(k.action->sampletype());
-            k.controller->drawWithSample(p, k.action->nearestsampler());
+            drawDeformed(*k.controller, plane->texture, scratch->texture, canvasWidth, canvasHeight,
+                         int(k.action->sampletype()), k.action->nearestsampler(), true);
             // The plane is read by the draw above; it is cleared only once that is done.
             glFinish();
             plane->clear();
@@ -462,17 +461,8 @@ bool OrvGLView::layerSelectionDeformation(int key, int userId, int frameId, goog
                 OrvLog(where, __LINE__, QStringLiteral("layerSelectionDeformation fail"));
                 continue;
             }
-            DeformDrawParams p;
-            p.width = canvasWidth;
-            p.height = canvasHeight;
-            p.target = moved->texture;
-            p.source = lifted->texture;
-            p.clearTarget = true;
-            p.blend = true;
-            p.opacity = 1.0f;
-            p.unbindFbo = true;
-            p.sampleType = int(k.action->sampletype());
-            k.controller->drawWithSample(p, k.action->nearestsampler());
+            drawDeformed(*k.controller, lifted->texture, moved->texture, canvasWidth, canvasHeight,
+                         int(k.action->sampletype()), k.action->nearestsampler(), true);
             glFinish();
             if (!landOver(*moved, *into, landing))
                 OrvLog(where, __LINE__, QStringLiteral("layerSelectionDeformation fail"));
