@@ -149,6 +149,14 @@ public:
     GradientModule* gradientModule = nullptr;
     TouchModule* touchModule = nullptr;
 
+    // [t27 params]
+    // [transform27 params]
+    // [liquefy27 params]
+    // [shape params]
+    // [recognition params]
+    // [mirror params]
+    // [persp params]
+    // [gradient params]
     // --- Per-frame inputs, set by the render pass ---
     int touchMode = 0;
     int windowWidth = 0; // device pixels

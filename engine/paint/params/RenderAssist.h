@@ -103,4 +103,12 @@ public:
     bool liquefyOn() const { return liquefyValue > 0.1f; }
 
     bool deformCut = false;              // the open selection transform cuts its content out
+    // [t27 assist]
+    // [transform27 assist]
+    // [liquefy27 assist]
+    // [shape assist]
+    // [recognition assist]
+    // [mirror assist]
+    // [persp assist]
+    // [gradient assist]
 };

@@ -1771,6 +1771,14 @@ private:
     // explicit target goes on without one.
     bool chooseStrokeOpacity(RenderAssist& assist, bool explicitTarget);
 
+    // [t27 members]
+    // [transform27 members]
+    // [liquefy27 members]
+    // [shape members]
+    // [recognition members]
+    // [mirror members]
+    // [persp members]
+    // [gradient members]
     OrvPaintCallback* m_callback = nullptr;
     std::shared_ptr<class ActionRecorders> m_recorders; // shared_ptr: teardown needs no complete type
     class ActionManager* m_recordersOf = nullptr;

@@ -153,4 +153,12 @@ public:
     virtual void onInitDraft(const InitDraftResult& result) { (void)result; }
     virtual void onDraftSaveOver(bool ok, const QString& message) { (void)ok, (void)message; }
     virtual void onCloseOver(bool ok, const QString& message) { (void)ok, (void)message; }
+    // [t27 callbacks]
+    // [transform27 callbacks]
+    // [liquefy27 callbacks]
+    // [shape callbacks]
+    // [recognition callbacks]
+    // [mirror callbacks]
+    // [persp callbacks]
+    // [gradient callbacks]
 };

@@ -371,4 +371,12 @@ private:
     BackgroundPaper bgPaperStart;
     int toolBeforeEraser = TOOL_ID_Brush;
     int previousToolId = TOOL_ID_Brush;
+    // [t27 view]
+    // [transform27 view]
+    // [liquefy27 view]
+    // [shape view]
+    // [recognition view]
+    // [mirror view]
+    // [persp view]
+    // [gradient view]
 };

@@ -1,0 +1,3 @@
+# The gradient fill tool.
+target_sources(orv_engine_paint PRIVATE
+)

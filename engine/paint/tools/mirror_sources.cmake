@@ -1,0 +1,3 @@
+# The mirror guide.
+target_sources(orv_engine_paint PRIVATE
+)

@@ -1,0 +1,2 @@
+target_sources(paint_test PRIVATE
+)
