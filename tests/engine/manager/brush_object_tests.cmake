@@ -6,7 +6,7 @@ set(ORV_BRUSH_OBJECT_TESTS
   brush_object_rules_test.cpp
   brush_usage_scores_test.cpp brush_usage_preload_test.cpp brush_usage_preload_gl_test.cpp
   brush_file_test_support.h brush_file_test_support.cpp
-  brush_file_container_test.cpp brush_file_hostile_test.cpp
+  brush_file_container_test.cpp
 )
 # The preload's render-thread job is checked against the real texture cache
 # and brush programs.

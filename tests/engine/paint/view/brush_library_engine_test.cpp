@@ -376,4 +376,119 @@ TEST_F(BrushLibraryEngineTest, ANewViewConvertsTheSpacingOfShapeBrushesAndStores
     orv::paths::setWorkRootPath(savedRoot);
 }
 
+// The layer's pixels, read back from its canvas.
+QByteArray layerPixels(OrvGLView* view)
+{
+    QByteArray bytes(kW * kH * 4, 0);
+    orv::test::runOnRenderThread(view, [&] {
+        LayerOrGroupItem* item = view->context->layerManager->getActiveItem(0);
+        ASSERT_NE(item, nullptr);
+        item->layer->getCanvas(false)->getTextureData(bytes.data(), bytes.size(), 0, 0, kW, kH);
+    });
+    return bytes;
+}
+
+TEST_F(BrushLibraryEngineTest, AnExportedBrushImportedOnAnotherMachineDrawsTheSamePixels)
+{
+    const QString savedRoot = orv::paths::getWorkRootPath();
+    struct RootReset {
+        QString root;
+        ~RootReset() { orv::paths::setWorkRootPath(root); }
+    } rootReset{savedRoot};
+    auto useRoot = [](const QString& path) {
+        orv::paths::setWorkRootPath(path);
+        orv::paths::createWorkFolders();
+        Database::getInstance()->onInit();
+    };
+    QTemporaryDir first(orv::test::workDir() + QStringLiteral("/brushfile-a-XXXXXX"));
+    QTemporaryDir second(orv::test::workDir() + QStringLiteral("/brushfile-b-XXXXXX"));
+    ASSERT_TRUE(first.isValid() && second.isValid());
+    useRoot(first.path());
+
+    // A shape with a hole and a grain of stripes, so both images show in
+    // every dab.
+    QImage shape(32, 32, QImage::Format_RGBA8888);
+    shape.fill(Qt::transparent);
+    for (int y = 4; y < 28; ++y)
+        for (int x = 4; x < 28; ++x)
+            if (x < 12 || x >= 20 || y < 12 || y >= 20)
+                shape.setPixelColor(x, y, Qt::black);
+    QImage grain(16, 16, QImage::Format_RGBA8888);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            grain.setPixelColor(x, y, (x / 4) % 2 ? QColor(40, 40, 40) : QColor(230, 230, 230));
+    const QString textures = first.path() + QStringLiteral("/textures");
+    ASSERT_TRUE(QDir().mkpath(textures));
+    ASSERT_TRUE(shape.save(textures + QStringLiteral("/readback-shape.png"), "PNG"));
+    ASSERT_TRUE(grain.save(textures + QStringLiteral("/readback-grain.png"), "PNG"));
+
+    BrushWraper* original = libraryBrush("readback-brush", 0.9f);
+    original->brush->set_width(14);
+    original->brush->set_useshape(true);
+    original->brush->set_masktexpath("readback-shape.png");
+    original->brush->set_usetex(true);
+    original->brush->set_texpath("readback-grain.png");
+    original->brush->set_pkgid(package.m_id.toStdString());
+    package.userBrushes << original;
+    struct BrushOwner {
+        BrushWraper* w;
+        ~BrushOwner() { delete w; }
+    } owner{original};
+
+    auto drawWith = [&](BrushWraper* w) {
+        EXPECT_TRUE(onRender([&] {
+            LayerOrGroupItem* item = view->context->layerManager->getActiveItem(0);
+            ASSERT_NE(item, nullptr);
+            item->layer->getCanvas(false)->fillColor(0);
+            // The host's brush choice for the canvas key.
+            PaintEngine::getInstance()->currentBrush = w;
+            PaintEngine::getInstance()->setBrushWraper(0, w);
+            w->brushType = BRUSH_TYPE_PEN;
+            orv::test::penStrokeOn(view, 6, 42, 16, 10);
+            EXPECT_EQ(PaintEngine::getInstance()->brushByKey[0], w);
+        }));
+        return layerPixels(view);
+    };
+    const QByteArray drawn = drawWith(original);
+    ASSERT_NE(drawn, QByteArray(kW * kH * 4, 0)) << "the brush drew nothing";
+    // The images shape what it draws: without them the pixels differ.
+    {
+        BrushOwner plain{libraryBrush("readback-plain", 0.9f)};
+        *plain.w->brush = *original->brush;
+        plain.w->brush->set_id("readback-plain");
+        plain.w->brush->set_useshape(false);
+        plain.w->brush->set_usetex(false);
+        ASSERT_NE(drawWith(plain.w), drawn);
+    }
+
+    const QString file = first.path() + QStringLiteral("/shared.bru");
+    ASSERT_TRUE(manager->exportBrushes({original}, file));
+
+    // Another machine: a fresh work root without the images.
+    useRoot(second.path());
+    QList<QPair<QString, QString>> errors;
+    QList<QString> ids;
+    const int before = int(package.userBrushes.size());
+    ASSERT_TRUE(manager->importBrushes(file, &package, errors, ids)) << errors.size();
+    ASSERT_EQ(package.userBrushes.size(), before + 1);
+    BrushWraper* imported = package.userBrushes.last();
+    ASSERT_NE(imported, original);
+    // Its images now live in the new root only.
+    const QString shapeName = QString::fromStdString(imported->brush->masktexpath());
+    const QString grainName = QString::fromStdString(imported->brush->texpath());
+    EXPECT_TRUE(QFileInfo(second.path() + QStringLiteral("/textures/") + shapeName).isFile()) << shapeName.toStdString();
+    EXPECT_TRUE(QFileInfo(second.path() + QStringLiteral("/textures/") + grainName).isFile()) << grainName.toStdString();
+    ASSERT_TRUE(QDir(textures).removeRecursively());
+
+    const QByteArray again = drawWith(imported);
+    EXPECT_EQ(again, drawn);
+
+    package.userBrushes.removeAll(original);
+    package.userBrushes.removeAll(imported);
+    for (BrushWraper* w : std::as_const(package.presetBrushes))
+        delete w;
+    package.presetBrushes.clear();
+    delete imported;
+}
+
 } // namespace
