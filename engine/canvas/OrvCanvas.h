@@ -81,6 +81,8 @@ public:
     uint64_t modificationCount() const { return m_modificationCount; }
     int64_t creationTime() const { return m_creationTime; }
     const OrvPoint& grid() const { return m_grid; }
+    // A liquefy grid canvas's cell scale and margin (x, y, pressure of the grid).
+    void setGrid(float scaleX, float scaleY, float margin) { m_grid = OrvPoint(scaleX, scaleY, margin); }
 
     // In place; false and a zero rectangle when nothing is left on the canvas.
     bool mapRectToGrid(OrvRect& rect) const;
@@ -107,6 +109,13 @@ public:
     void drawTexturePlaced(const PlacedDraw& draw);
     void drawTextureArrays(const ArrayDraw& draw);
     void drawTextureQuad(const QuadDraw& draw);
+    // The texture over the view's image placement for a width x height
+    // image, taken through matrix (canvas pixels to canvas pixels, a
+    // projective map embedded in 4 x 4); blended over the content when keep,
+    // else drawn on a cleared canvas. flipped: the texture's row 0 is its
+    // top line (an uploaded picture), not its bottom (a canvas).
+    void drawTextureMatrix(const GLTexture& texture, const QMatrix4x4& matrix, float opacity, bool keep,
+                           bool flipped, bool linear, int width, int height);
     void drawTextureInRect(const RectDraw& draw);
     // With flip, the caller's destination has its top and bottom swapped.
     void drawTextureRegion(const GLTexture& texture, bool sourceR8, const OrvRect& source, OrvRect& destination,

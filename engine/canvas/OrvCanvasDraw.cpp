@@ -198,6 +198,36 @@ void OrvCanvas::drawTextureQuad(const QuadDraw& d)
                        std::trunc(d.quad[16] + 1));
 }
 
+void OrvCanvas::drawTextureMatrix(const GLTexture& texture, const QMatrix4x4& matrix, float opacity, bool keep,
+                                  bool flipped, bool linear, int width, int height)
+{
+    ViewTransform* view = viewOf(m_owner);
+    if (!view || !texture.isValid())
+        return;
+    if (!keep)
+        clear();
+    if (!bind())
+        return;
+    ShaderManager::BlitSwitches switches;
+    switches.nearest = !linear;
+    BlitShader* shader = blitShader(switches);
+    float vertices[18];
+    view->imageVertices(float(width), float(height), vertices);
+    if (shader->bindWithDefaults()) {
+        enableBlend(*this, GL_ONE, keep ? GL_ONE_MINUS_SRC_ALPHA : GL_ZERO);
+        setSource(*shader, texture);
+        shader->setOpacity(opacity);
+        shader->setBlitType(0);
+        shader->setRender2LayerMask(isR8());
+        shader->setSrcR8(texture.format() == R8);
+        shader->setInTexcoord(flipped ? view->flippedTexcoords() : view->canvasTexcoords(), 12);
+        // The vertex stage divides by the matrix's w: a projective quad.
+        drawSix(*shader, view->getCanvasMvp() * matrix, vertices);
+        glDisable(GL_BLEND);
+    }
+    setModified(true);
+}
+
 void OrvCanvas::drawTextureInRect(const RectDraw& d)
 {
     ViewTransform* view = viewOf(m_owner);

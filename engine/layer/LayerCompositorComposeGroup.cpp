@@ -136,6 +136,7 @@ int LayerCompositor::composeGroup(int start, bool nested, ItemList& stack, Compo
         draw.canvas = filterStandIn(draw.layer, pass.assist);
         if (!draw.scratch)
             draw.canvas = layer_deform::transformedCanvas(*pass.params, pass.key, draw.item, draw.canvas);
+        draw.mask = layer_deform::transformedMask(*pass.params, pass.key, draw.item, draw.mask);
         draw.blendMode = draw.layer->info.blendmodel();
         composeItem(draw, level, pass);
     }

@@ -46,6 +46,15 @@ OrvCanvas* transformedCanvas(PaintParams& p, int key, LayerOrGroupItem* item, Or
     return shown ? shown : own;
 }
 
+OrvCanvas* transformedMask(PaintParams& p, int key, LayerOrGroupItem* item, OrvCanvas* own)
+{
+    if (!own || !item || !transformOnKey(p, key) || !p.transformMaskStandIn
+        || !p.transformedItems.contains(item->getId()))
+        return own;
+    OrvCanvas* shown = p.transformMaskStandIn(item, own);
+    return shown ? shown : own;
+}
+
 bool showsHiddenActive(const PaintParams& p, int key, bool isActiveLayer)
 {
     return isActiveLayer && p.singleItemDeform && transformOnKey(p, key);

@@ -19,6 +19,9 @@ void followTransformBounds(PaintParams& p);
 // What a layer held by the transform is drawn from: the transform's
 // rendering of it, or own when the layer is not held.
 OrvCanvas* transformedCanvas(PaintParams& p, int key, LayerOrGroupItem* item, OrvCanvas* own);
+// The mask a held item is drawn with: the transform's rendering of its own
+// mask while a layer-content transform moves it, else own.
+OrvCanvas* transformedMask(PaintParams& p, int key, LayerOrGroupItem* item, OrvCanvas* own);
 // A hidden active layer is still drawn while a transform of that single
 // item is open on its key.
 bool showsHiddenActive(const PaintParams& p, int key, bool isActiveLayer);

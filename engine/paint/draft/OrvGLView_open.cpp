@@ -263,6 +263,7 @@ void OrvGLView::openStoredDraft_called_by_iothread(int mode)
 
     if (cur.has_bgpaperdata())
         d->setBgPaper(backgroundPaperFromData(cur.bgpaperdata()));
+    restoreMirrorFromDraft(cur.has_mirrorinfo() ? cur : second);
 
     // Canvas size and the statistics of older drafts.
     int width = 0;
@@ -361,8 +362,9 @@ void OrvGLView::openStoredDraft_called_by_iothread(int mode)
     if (!repairing)
         c->showProgress(30);
 
-    // The perspective guides belong to the assist-line module, which takes
-    // them from the draft's personal record once it exists.
+    // The perspective guides come back from the draft's personal record.
+    if (!runOpenStep([this] { restoreAssistLines(); }, QStringLiteral("openStoredDraft_called_by_iothread-persp")))
+        return;
     recoverDraft_called_by_iothread();
     OrvLog(__FUNCTION__, __LINE__, QStringLiteral("loadOver"));
 }

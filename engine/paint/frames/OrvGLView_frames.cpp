@@ -9,6 +9,7 @@
 #include "LayerOrGroupItem.h"
 #include "OrvPaintCallback.h"
 #include "PaintContext.h"
+#include "PaintEngine.h"
 #include "PaintParams.h"
 
 #include <algorithm>
@@ -234,6 +235,9 @@ std::shared_ptr<GifFrameData> OrvGLView::selectLegacyFrame(int frameId)
     auto frame = std::make_shared<GifFrameData>();
     if (!legacyFrames || !legacyFrames->frameById(frameId, *frame))
         return nullptr;
+    // An open liquefy edit belongs to the frame being left: committed there.
+    if (context && context->params)
+        liquefyEnd(nullptr, context->params->canvasKey, PaintEngine::getInstance()->uid, false, true, true);
     legacyFrames->setSelFrameId(frameId);
     applyFrameVisibility(*frame, true);
     legacyFrames->selectedFrameChanged(frameId);

@@ -149,14 +149,9 @@ public:
     GradientModule* gradientModule = nullptr;
     TouchModule* touchModule = nullptr;
 
-    // [t27 params]
-    // [transform27 params]
-    // [liquefy27 params]
-    // [shape params]
-    // [recognition params]
-    // [mirror params]
-    // [persp params]
-    // [gradient params]
+    // The mask a held item is drawn with while a layer-content transform
+    // is open, set with transformStandIn (null: its own mask).
+    std::function<OrvCanvas*(LayerOrGroupItem* item, OrvCanvas* mask)> transformMaskStandIn;
     // --- Per-frame inputs, set by the render pass ---
     int touchMode = 0;
     int windowWidth = 0; // device pixels

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 class Layer;
 class OrvCanvas;
@@ -103,12 +104,22 @@ public:
     bool liquefyOn() const { return liquefyValue > 0.1f; }
 
     bool deformCut = false;              // the open selection transform cuts its content out
-    // [t27 assist]
-    // [transform27 assist]
-    // [liquefy27 assist]
-    // [shape assist]
-    // [recognition assist]
-    // [mirror assist]
-    // [persp assist]
-    // [gradient assist]
+    // The open liquefy edit's planes shown through the grid, each warped
+    // once and redrawn only when its source, the grid or the preview share
+    // changed. Keyed by item id, "/mask" for a mask. The liquefy code bumps
+    // liquefyGridGeneration whenever it rewrites the grid.
+    struct LiquefyCacheEntry {
+        std::shared_ptr<OrvCanvas> warped;
+        const OrvCanvas* source = nullptr;
+        uint64_t sourceChanges = 0;
+        const OrvCanvas* grid = nullptr;
+        uint64_t gridChanges = 0;
+        uint64_t gridGeneration = 0;
+        float percent = 1.0f;
+        float sharpening = 0.0f;
+        int version = 0;
+    };
+    QHash<QString, LiquefyCacheEntry> liquefyCache;
+    uint64_t liquefyGridGeneration = 0;
+    uint64_t liquefyCacheDraws = 0;      // warps drawn into the cache, for diagnostics
 };

@@ -205,8 +205,8 @@ void OrvGLView::renderChangeCanvas()
 
 void OrvGLView::installResizeLinks()
 {
-    // The mirror centre and the perspective guides have no tool yet; the
-    // resize leaves moveGuides unset until they exist.
+    // moveGuides belongs to the mirror and perspective tools, which chain
+    // their own moves onto it as they are made.
     resizeLinks.storeCanvasSize = [this](int width, int height, int rateType) {
         if (context && context->draft)
             context->draft->setCanvasSize(width, height, 0, 0, rateType, false, false);

@@ -176,6 +176,7 @@ void OrvGLView::touchBegin(int, float x, float y, float, float, float pressure, 
     line.set_linetype(DrawLine::LineType(strokeLineType));
     line.set_brushtype(DrawLine::BrushType(strokeBrushType));
     line.set_scalelessthan100(context->viewTransform && context->viewTransform->getScale() < 1.0f);
+    stampStrokeMirror(line);
     if (strokeSmear && assist->mode != RenderAssist::ModeShapeEditing)
         takeSmudgeStart(active, *assist);
     else if (!strokeSmear)
@@ -193,6 +194,8 @@ void OrvGLView::touchBegin(int, float x, float y, float, float, float pressure, 
     touch.setup(strokePaths.get(), kLineVersion, &line, nullptr, strokeLineType, isLiquifyBrushType(strokeBrushType),
                 0, strokeSmear, strokeBrush.get(), strokeBrushType, assist->mode, wiggly);
     touch.touchBegin(x, y, first, int(rotationAngle), tiltAngle, second);
+    // With the perspective assist on, the guide feeds the path instead.
+    assistStrokeBegin(x, y, first, second);
     // The dual pass starts from this state: nothing drawn, generator seeded.
     strokePaths->selectBrushState(false);
     strokePaths->saveBrushState();
@@ -232,11 +235,13 @@ bool OrvGLView::touchMove(float x, float y, float pressure, float pressureScale,
     std::function<void()> tail;
     bool drew = false;
     if (addPoint) {
-        tail = touch.touchMove(x, y, pressure, pressureScale, int(rotationAngle), pending, tiltAngle, secondary);
+        if (!assistStrokeMove(x, y, pressure, pressureScale, secondary))
+            tail = touch.touchMove(x, y, pressure, pressureScale, int(rotationAngle), pending, tiltAngle, secondary);
         drew = strokePaths->primary().pointCount() >= 2;
     } else {
         // Nothing new to settle: only the preview follows the pen.
-        tail = touch.previewMove(pressure, pressureScale, int(rotationAngle), pending, tiltAngle, secondary);
+        if (!assistStrokeActive)
+            tail = touch.previewMove(pressure, pressureScale, int(rotationAngle), pending, tiltAngle, secondary);
         if (tail && render) {
             drawTailPreview(*assist, tail);
             return true;
@@ -258,6 +263,7 @@ bool OrvGLView::touchMove(float x, float y, float pressure, float pressureScale,
             redrawLeafStroke(*assist);
         else
             drawStrokeSegment(*assist, false);
+        uniteMirrorCopies(eventRect);
         strokeRect.unite(eventRect);
         // The composition also covers what a discarded preview gave back.
         OrvRect update = eventRect;
@@ -307,7 +313,8 @@ void OrvGLView::touchEnd(int, float x, float y, float pressure, float pressureSc
     }
     const bool leaf = isLeafLine(strokeLineType);
     discardTailPreview(*assist);
-    touchModuleState().touchEnd(x, y, pressure, int(rotationAngle), pressureScale, tiltAngle, secondary);
+    if (!assistStrokeEnd(x, y, pressure, pressureScale, secondary))
+        touchModuleState().touchEnd(x, y, pressure, int(rotationAngle), pressureScale, tiltAngle, secondary);
     if (leaf) {
         // The whole leaf once more, in one pass, replacing what the moves drew.
         redrawLeafStroke(*assist);
@@ -315,6 +322,7 @@ void OrvGLView::touchEnd(int, float x, float y, float pressure, float pressureSc
     } else {
         drawStrokeSegment(*assist, true);
     }
+    uniteMirrorCopies(eventRect);
     strokeRect.unite(eventRect);
 
     // The finishing step: show the last segment, then commit the stroke.

@@ -315,11 +315,14 @@ void OrvGLView::dispatchTouchEvent(QList<OrvEvent*>& events, int index)
             pressTimeMs = nowMs();
             pressPos[0] = dragPos[0] = x;
             pressPos[1] = dragPos[1] = y;
+            assistLineRightPress(x, y);
         } else if (move) {
             pointerDown = rightButtonDown = true;
         } else if (ends) {
             pointerDown = rightButtonDown = false;
         }
+        if (currentToolId == TOOL_ID_GradientFill && context->layerManager->getActiveItem(context->params->canvasKey))
+            handleGradientTouch(*event, true);
         return;
     }
     rightButtonDown = false;
@@ -400,6 +403,14 @@ void OrvGLView::dispatchTouchEvent(QList<OrvEvent*>& events, int index)
     // An open transform follows the pointer whatever tool is chosen.
     if (handleDeformTouch(events, index))
         return;
+    if (currentToolId == TOOL_ID_Persp) {
+        handleAssistLineTouch(action, x, y);
+        return;
+    }
+    if (currentToolId == TOOL_ID_Mirror && handleMirrorTouch(event))
+        return;
+    if (dispatchShapeTouch(event, last))
+        return;
     // Every other tool acts on the active item.
     if (!active)
         return;
@@ -411,11 +422,18 @@ void OrvGLView::dispatchTouchEvent(QList<OrvEvent*>& events, int index)
         handlePaintPot(event, false);
         return;
     }
+    if (currentToolId == TOOL_ID_GradientFill) {
+        handleGradientTouch(*event, false);
+        return;
+    }
     RenderAssist* assist = getRenderAssist(key);
     // Only the drawing tools, the filter tool and the selection brush go on
     // from here so far.
     const bool selectionBrush = currentToolId == TOOL_ID_Select && assist->mode == RenderAssist::ModeLayerSelection;
     if (!isDrawingTool(currentToolId) && currentToolId != TOOL_ID_Filter && !selectionBrush)
+        return;
+    // The rest of a stroke that became a shape goes nowhere.
+    if (feedShapeRecognizer(action, x, y, pressure, secondary))
         return;
 
     const bool plainNormal = isPlainNormalStroke(brush);

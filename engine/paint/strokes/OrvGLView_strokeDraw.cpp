@@ -80,6 +80,7 @@ void OrvGLView::drawStrokeSegment(RenderAssist& assist, bool closing)
     args.lineVersion = lineVersion;
     args.brushType = strokeBrushType;
     args.listenerFlag = strokeAcceptsPaint;
+    args.mirror = strokeMirror();
     if (dual) {
         // The dual brush's coverage goes to the second buffer in the paint
         // colour of the stroke; the merge reads it as the stroke's mask.
@@ -140,6 +141,7 @@ void OrvGLView::redrawLeafStroke(RenderAssist& assist)
     leaf.outlineCanvas = assist.layerSnapshot0;
     leaf.lineVersion = lineVersion;
     leaf.pixelCanvas = context->params->pixelCanvas;
+    leaf.mirror = strokeMirror();
     const OrvRect drawn = target->drawMirroredStroke(leaf, {});
     // The leaf may have shrunk: the area of the previous drawing is redrawn too.
     eventRect = drawn;

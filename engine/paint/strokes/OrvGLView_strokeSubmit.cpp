@@ -334,6 +334,7 @@ void OrvGLView::submitLine(int lineType, const Brush* brush, bool commit)
     line.set_penid(penId.toStdString());
     recordViewChangeBeforeStroke(assist->mode);
     line.set_drawinmask(!target.layer || target.layer->maskEditing);
+    applyAssistLineToStroke(line);
 
     OrvRect actionRect = strokeRect;
     if (leaf && copy.blurstep() >= 1 && copy.blursize() >= 1) {

@@ -117,6 +117,49 @@ QString gridLayerId(const RenderAssist* assist)
 
 } // namespace
 
+// --- Grids ---
+
+int OrvGLView::liquefyGridDivisor(int width, int height)
+{
+    return std::max(1, std::min(width / 1000, height / 1000));
+}
+
+bool OrvGLView::buildLiquefyGrids(RenderAssist* assist, int width, int height, int divisor)
+{
+    if (!assist || !context || width <= 0 || height <= 0 || divisor < 1)
+        return false;
+    // Two cells of margin on every side keep dabs and sampling at the
+    // canvas border inside the grid.
+    constexpr int kMargin = 2;
+    const int gw = std::max(1, width / divisor) + 2 * kMargin;
+    const int gh = std::max(1, height / divisor) + 2 * kMargin;
+    const float sx = float(gw - 2 * kMargin) / float(width);
+    const float sy = float(gh - 2 * kMargin) / float(height);
+    const auto make = [&](Layer*& layer) {
+        if (!layer)
+            layer = Layer::create(context, false);
+        OrvCanvas* canvas = layer->resize(gw, gh, kRGBA16F) ? layer->getCanvas(false) : nullptr;
+        if (!canvas || canvas->format() != kRGBA16F)
+            return false;
+        canvas->setGrid(sx, sy, float(kMargin));
+        canvas->clear();
+        return true;
+    };
+    if (make(assist->liquefyLayer) && make(assist->liquefyGridLayer1) && make(assist->liquefyGridLayer2)) {
+        assist->liquefyBackup1 = assist->liquefyGridLayer1;
+        assist->liquefyBackup2 = assist->liquefyGridLayer2;
+        assist->liquefyCache.clear();
+        ++assist->liquefyGridGeneration;
+        return true;
+    }
+    // The caller falls back to full-size layers of its own.
+    delete assist->liquefyLayer;
+    assist->liquefyLayer = nullptr;
+    logLiquefy(__LINE__, "OrvGLView::buildLiquefyGrids",
+               QStringLiteral("liquefy grid %1 x %2 not available").arg(gw).arg(gh));
+    return false;
+}
+
 // --- Begin ---
 
 void OrvGLView::liquefyBegin(const QList<LayerOrGroupItem*>& items, int canvasKey, int version, bool replaying,
@@ -160,6 +203,8 @@ void OrvGLView::liquefyBegin(const QList<LayerOrGroupItem*>& items, int canvasKe
         grid->resetLiquifyMap(editVersion, 1.0f);
         for (OrvCanvas* copy : gridCopiesOf(assist))
             copyWhole(*copy, *grid);
+        assist->liquefyCache.clear();
+        ++assist->liquefyGridGeneration;
         assist->mode = RenderAssist::ModeLiquefy;
         assist->liquefyVersion = editVersion;
         assist->liquefyValue = sharping;
@@ -254,6 +299,7 @@ void OrvGLView::liquefyRebuild(bool apply, float percent, int canvasKey, int use
             for (OrvCanvas* copy : copies)
                 copyWhole(*copy, *grid);
         }
+        ++assist->liquefyGridGeneration;
     }
     mLiquefyScale = 1.0f;
     context->params->liquefyScale = 1.0f;
@@ -295,6 +341,7 @@ void OrvGLView::liquefyReset(int canvasKey, int userId, bool, bool record)
         grid->resetLiquifyMap(assist->liquefyVersion, 1.0f);
         for (OrvCanvas* copy : gridCopiesOf(assist))
             copyWhole(*copy, *grid);
+        ++assist->liquefyGridGeneration;
     }
     mLiquefyResetPreview = false;
     mLiquefyScale = 1.0f;
@@ -419,6 +466,9 @@ void OrvGLView::liquefyEnd(google::protobuf::Any* storedAction, int canvasKey, i
         grid->clear();
     for (OrvCanvas* copy : gridCopiesOf(assist))
         copy->clear();
+    // The warps of the closed edit are of no further use.
+    assist->liquefyCache.clear();
+    ++assist->liquefyGridGeneration;
     for (auto it = params->assists.begin(); it != params->assists.end(); ++it)
         renderCanvas(nullptr, it.key());
     assist->editRect = OrvRect();

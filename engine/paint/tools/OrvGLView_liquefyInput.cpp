@@ -211,6 +211,7 @@ void OrvGLView::drawLiquefySegments(RenderAssist& assist)
     p.mirror = currentLine->has_mirror() && currentLine->mirror().mirrortype() > 0 ? &currentLine->mirror() : nullptr;
     p.lineVersion = lineVersion;
     OrvRect drawn = target->drawLiquifyStroke(p);
+    ++assist.liquefyGridGeneration;
     clampToCanvas(drawn);
     if (drawn.isEmpty())
         return;
@@ -255,6 +256,7 @@ void OrvGLView::submitLiquefyLine(RenderAssist& assist)
     }
     // The stroke drew into the grid's first copy; the grid takes it over.
     grid->copyRectFrom(*drawn, 0, 0, drawn->width(), drawn->height());
+    ++assist.liquefyGridGeneration;
     assist.editRect.unite(area);
     repaintStrokeArea(area);
 }

@@ -512,7 +512,7 @@ void OrvGLView::handlePaintPot(OrvTouchEvent* event, bool fromFill)
         return;
     PaintEngine* engine = PaintEngine::getInstance();
     const uint32_t chosen = engine->useForeColor ? engine->foreColor : engine->backColor;
-    const uint32_t alpha = uint32_t(std::clamp(paintPotSettings.opacity * 255.0f, 0.0f, 255.0f));
+    const uint32_t alpha = uint32_t(std::clamp(engine->potFillAlpha.load() * 255.0f, 0.0f, 255.0f));
     PaintPotFill fill;
     fill.canvasKey = key;
     fill.userId = engine->uid;
@@ -532,7 +532,7 @@ void OrvGLView::handlePaintPot(OrvTouchEvent* event, bool fromFill)
     fill.record = true;
     fill.ver = 11;
     fill.pushToUndo = true;
-    fill.isEraser = paintPotSettings.eraserEndOnly && pointerToolType == kEraserEnd;
+    fill.isEraser = !paintPotSettings.eraserEndOnly || pointerToolType == kEraserEnd;
     fill.expandPixelCount = paintPotSettings.expandPixelCount;
     fill.tolerance = paintPotSettings.tolerance;
     fill.antiAlias = paintPotSettings.antiAlias;

@@ -153,10 +153,31 @@ bool OrvGLView::beginDeformLayerContent()
     return true;
 }
 
+void OrvGLView::clearStrokeTextures()
+{
+    for (OrvCanvas* canvas : {strokeCanvas, strokeCanvas2, strokeCanvas3}) {
+        if (canvas && canvas->hasTexture())
+            canvas->clear();
+    }
+}
+
+void OrvGLView::clearStrokeMaskTextures()
+{
+    for (OrvCanvas* canvas : {strokeMaskCanvas, strokeMaskCanvas2, strokeMaskCanvas3}) {
+        if (canvas && canvas->hasTexture())
+            canvas->clear();
+    }
+}
+
 void OrvGLView::resetDeformState()
 {
     mEditState = 0;
+    // The next stroke starts from empty stroke buffers.
+    clearStrokeTextures();
+    clearStrokeMaskTextures();
+    const bool selection = mDeformContentType == 3;
     mDeformController.reset();
+    mPlaceColorTransform.reset();
     // Only a placed picture owns its source texture.
     if (mDeformSourceOwned)
         delete mDeformSource;
@@ -175,8 +196,17 @@ void OrvGLView::resetDeformState()
         assist->deformKind = 0;
         assist->deformCut = false;
     }
+    // A selection transform's steps were the mode's own history.
+    if (selection && context && context->actionManager)
+        context->actionManager->clearLiquefy();
     syncTransformLink();
     renderCanvas(nullptr, currentKey(context));
+    // The host's frame list, the timeline and the undo buttons follow
+    // whatever the transform left behind.
+    notifyFrameListChanged(legacyFrames ? legacyFrames->selFrameId() : 0);
+    if (timelineFramesChanged)
+        timelineFramesChanged();
+    notifyUndoRedoChanged();
 }
 
 void OrvGLView::endPlacePhoto(bool commit, const std::function<void(QString& fileName, QString& md5)>& storedImage)

@@ -76,7 +76,11 @@ void OrvGLView::syncTransformLink()
     if (!p)
         return;
     transformPreviews.clear();
+    transformMaskPreviews.clear();
     const bool open = mDeformController && mEditState == 5 && !mDeformItems.isEmpty();
+    if (mDeformController && !mDeformController->host.snappingEnable)
+        mDeformController->setHostLinks(transformHostLinks());
+    holdTransformPhase();
     p->viewState = open ? 5 : 0;
     p->singleItemDeform = open && mDeformItems.size() == 1;
     p->transformBoundsDirty = open;
@@ -85,6 +89,7 @@ void OrvGLView::syncTransformLink()
     if (!open) {
         p->transformBounds = nullptr;
         p->transformStandIn = nullptr;
+        p->transformMaskStandIn = nullptr;
         return;
     }
     p->transformBounds = [this] {
@@ -92,6 +97,9 @@ void OrvGLView::syncTransformLink()
         return OrvRect(std::floor(r.left), std::floor(r.top), std::ceil(r.right), std::ceil(r.bottom));
     };
     p->transformStandIn = [this](LayerOrGroupItem* item, OrvCanvas* pixels) { return transformPreviewOf(item, pixels); };
+    p->transformMaskStandIn = [this](LayerOrGroupItem* item, OrvCanvas* mask) {
+        return transformMaskPreviewOf(item, mask);
+    };
 }
 
 OrvCanvas* OrvGLView::transformPreviewOf(LayerOrGroupItem* item, OrvCanvas* pixels)
@@ -159,4 +167,40 @@ OrvCanvas* OrvGLView::transformPreviewOf(LayerOrGroupItem* item, OrvCanvas* pixe
     mDeformController->draw(d);
     preview.shown->setContentRect(OrvRect(0, 0, float(canvasWidth), float(canvasHeight)), false);
     return preview.shown.get();
+}
+
+OrvCanvas* OrvGLView::transformMaskPreviewOf(LayerOrGroupItem* item, OrvCanvas* mask)
+{
+    // A layer-content transform moves masks with the content, as its commit
+    // does; a placed picture or lifted selected content leaves them.
+    if (!mDeformController || mDeformContentType != 2 || !item || !mask || !mask->texture)
+        return nullptr;
+    const bool own = item->isLayer() && item->layer ? mask == item->layer->getCanvas(true)
+                                                    : item->isGroup() && mask == item->getGroupMaskCanvas();
+    if (!own)
+        return nullptr;
+    QOpenGLExtraFunctions& f = *QOpenGLContext::currentContext()->extraFunctions();
+    SavedGLState saved(f);
+    std::shared_ptr<OrvCanvas>& shown = transformMaskPreviews[item->getId()];
+    if (!shown)
+        shown = std::make_shared<OrvCanvas>(context);
+    if (!shown->resize(canvasWidth, canvasHeight, mask->format()) || !shown->texture
+        || !ensureCanvas(deformScratch, context, canvasWidth, canvasHeight))
+        return nullptr;
+    // Drawn and copied back as the commit draws the mask plane, so that the
+    // preview shows the mask the commit will leave.
+    DeformDrawParams d;
+    d.width = canvasWidth;
+    d.height = canvasHeight;
+    d.target = deformScratch->texture;
+    d.source = mask->texture;
+    d.clearTarget = true;
+    d.blend = true;
+    d.opacity = 1.0f;
+    d.unbindFbo = true;
+    mDeformController->draw(d);
+    shown->clear();
+    shown->copyRectFrom(*deformScratch, 0, 0, canvasWidth, canvasHeight);
+    shown->setContentRect(OrvRect(0, 0, float(canvasWidth), float(canvasHeight)), false);
+    return shown.get();
 }

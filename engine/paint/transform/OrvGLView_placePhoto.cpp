@@ -16,6 +16,7 @@
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
 #include "OrvCanvas.h"
+#include "OrvInputEvents.h"
 #include "PaintContext.h"
 #include "PaintEngine.h"
 #include "PaintParams.h"
@@ -193,7 +194,7 @@ void OrvGLView::beginPlacePhoto(QImage* image, int type, bool jpeg, bool newLaye
     }
     if (active->isGroup()) {
         showToast(QStringLiteral("不能在图层组上进行此操作"));
-        if (placeRestoreTool)
+        if (placeRestoreTool && currentToolId == TOOL_ID_Deform_Layer)
             postEvent(placeRestoreTool);
         return;
     }

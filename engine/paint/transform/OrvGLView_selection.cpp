@@ -6,6 +6,7 @@
 #include "ActionFragment.h"
 #include "ActionManager.h"
 #include "ActionRecorders.h"
+#include "BrushWraper.h"
 #include "DeformController.h"
 #include "DrawModel.pb.h"
 #include "EngineServices.h"
@@ -241,7 +242,16 @@ void OrvGLView::setSelectType(int type)
 {
     mSelectType = type;
     const int key = context && context->params ? context->params->canvasKey : 0;
-    selectDrawModes[key] = type == 2 ? 5 : type == 4 ? 2 : type == 5 ? 3 : 0;
+    const int drawMode = type == 2 ? DrawLine::SALIXLEAF_SOLID
+        : type == 4                ? DrawLine::RECTANGLE
+        : type == 5                ? DrawLine::ELLIPSE
+                                   : DrawLine::NORMAL;
+    selectDrawModes[key] = drawMode;
+    // Selection strokes are drawn as this line type: the leaf fills the area
+    // its outline closes, the brush only where it passes.
+    RenderAssist* assist = context && context->params ? context->params->assists.value(key) : nullptr;
+    if (assist && assist->mode == RenderAssist::ModeLayerSelection)
+        assist->lineType = drawMode;
     // The brush (1) and the leaf (2) are drawn by the stroke path with the
     // selection brush; the other types are shapes dragged by the tool.
     selectionSubMode = type == 1 || type == 2 ? 1 : 0;
@@ -501,8 +511,13 @@ void OrvGLView::beginLayerSelection(int key, bool keepBrush)
         if (!keepBrush) {
             // The key draws into the mask with the library's selection brush
             // until the mode ends; without one the key's brush stays.
-            if (BrushWraper* selection = selectionBrushSource ? selectionBrushSource() : nullptr)
+            if (BrushWraper* selection = selectionBrushSource ? selectionBrushSource() : nullptr) {
                 PaintEngine::getInstance()->setBrushWraper(key, selection);
+                if (OrvPaintCallback* callback = m_callback) {
+                    IOrvBrush* brush = selection;
+                    postEvent([callback, brush] { callback->onSelectAreaBrush(brush); });
+                }
+            }
         }
         assist->mode = RenderAssist::ModeLayerSelection;
         setSelectType(2);
@@ -529,6 +544,9 @@ void OrvGLView::endLayerSelectionState(int key)
         return;
     OrvLog("OrvGLView::endLayerSelectionState", __LINE__, QStringLiteral("endLayerSelectionState"));
     assist->mode = RenderAssist::ModeNormal;
+    // The selection's line type leaves with the mode; the next tool's
+    // strokes are free-hand unless it chooses otherwise.
+    assist->lineType = DrawLine::NORMAL;
     PaintEngine* engine = PaintEngine::getInstance();
     BrushLibrary* library = brushLibrary();
     if (Brush* current = engine->currentBrush && library ? library->brushOf(engine->currentBrush) : nullptr)

@@ -176,6 +176,11 @@ bool runCommand(OrvGLView& view, int key, const Flags& f, const Direction& d)
 
 bool OrvGLView::undo(int key, bool countTransfer, bool replaying, bool quietWhenEmpty, bool force)
 {
+    // Undo while a gradient is open only drops the gradient.
+    if (cancelGradientEdit())
+        return true;
+    if (undoShapeEdit())
+        return true;
     return runCommand(*this, key, {countTransfer, replaying, quietWhenEmpty, force}, kUndo);
 }
 

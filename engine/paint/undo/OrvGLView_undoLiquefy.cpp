@@ -95,6 +95,7 @@ void runLiquefyStep(OrvGLView& view, ActionFragment* fragment, const LiquefyDire
     }
 
     assist->editRect = d.isUndo ? fragment->preBoundRect : fragment->afterBoundRect;
+    ++assist->liquefyGridGeneration;
     if (canvas) {
         for (Layer* work : {assist->liquefyBackup1, assist->liquefyBackup2}) {
             if (OrvCanvas* target = work ? work->getCanvas(false) : nullptr)

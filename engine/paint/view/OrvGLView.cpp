@@ -5,6 +5,7 @@
 #include "ActionManager.h"
 #include "ActionRecorders.h"
 #include "AutoSaveManager.h"
+#include "DrawModel.pb.h"
 #include "GLCapabilities.h"
 #include "LayerItemRegistry.h"
 #include "LayerManager.h"
@@ -112,6 +113,14 @@ OrvGLView::OrvGLView(OrvPaintCallback* callback)
     if (glCapabilities().maxVertexTextureUnits >= 1)
         liquidVer = 1;
     installStrokeCallbacks();
+    // The pot's reference mode samples the open draft's reference layer.
+    paintPotSettings.draftReferenceLayer = [this] {
+        return openDraftData ? QString::fromStdString(openDraftData->referlayerid()) : QString();
+    };
+    createMirrorModule();
+    initGradientModule();
+    initShapeModule();
+    bindShapeRecognizer();
     qCInfo(lcOrvView).noquote() << "OrvGLView-end----------------------------------------------\r\n";
 }
 
@@ -179,6 +188,8 @@ OrvGLView::~OrvGLView()
         context->actionManager = nullptr;
     }
     PaintParams* params = context ? context->params : nullptr;
+    releaseGradientModule();
+    releaseShapeModule();
     closeTrace("paintCanvases.destroy", this, timer);
     if (params) {
         delete params->workFramebuffer1;

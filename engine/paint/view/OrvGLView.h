@@ -1135,11 +1135,10 @@ public:
     // The host's paint-pot options.
     struct PaintPotSettings {
         int referMode = 0;          // 1 the draft's reference layer, 2 all layers, else the active layer
-        bool eraserEndOnly = false; // the pen's eraser end erases with the pot
+        bool eraserEndOnly = true;  // off: the pot always erases; on: only the pen's eraser end does
         bool antiAlias = true;
         int expandPixelCount = 0;
         int tolerance = 0;
-        float opacity = 1.0f;       // 0..1
         std::function<QString()> draftReferenceLayer; // the open draft's reference layer id
     } paintPotSettings;
 
@@ -1771,14 +1770,168 @@ private:
     // explicit target goes on without one.
     bool chooseStrokeOpacity(RenderAssist& assist, bool explicitTarget);
 
-    // [t27 members]
-    // [transform27 members]
-    // [liquefy27 members]
-    // [shape members]
-    // [recognition members]
-    // [mirror members]
-    // [persp members]
-    // [gradient members]
+    // Clear the first stroke texture and stroke mask texture (all three of
+    // each on a wiggly draft). Render thread.
+    void clearStrokeTextures();
+    void clearStrokeMaskTextures();
+public:
+    // The transform tool holds the input phase at 5 while a transform is
+    // open, back to 0 when either ends (OrvGLView_deformTouch.cpp).
+    void holdTransformPhase();
+    bool deformPressed = false; // the open transform's own press is down
+    // The host's snapping switches, guide colour and undo report, handed to
+    // the open transform's controller at its press.
+    struct DeformHostLinks transformHostLinks();
+    // The mask of a held item as the open layer-content transform leaves it
+    // (OrvGLView_deformPreview.cpp); null: the item's own mask is shown.
+    OrvCanvas* transformMaskPreviewOf(LayerOrGroupItem* item, OrvCanvas* mask);
+    QMap<QString, std::shared_ptr<OrvCanvas>> transformMaskPreviews;
+    // Old records whose transform is one projective matrix, in canvas pixels
+    // (OrvGLView_transformReplayMatrix.cpp), render thread. A placed picture
+    // drawn into target (its mask while the mask is edited) or into the new
+    // layer of v3; a layer's content moved by the matrix; the selected
+    // content of a layer moved (moveType 1: cut out of its place, else
+    // copied), then selection mode ends. False, with a log line, when
+    // nothing was applied; a failed call changes nothing.
+    bool replayMatrixPhoto(int key, int userId, int frameId, const class PlacePhotoActionV3* v3OrNull,
+                           LayerOrGroupItem* target, const QString& imagePath, const class SkMatrix& matrix,
+                           int version, int insertFlagA, int insertFlagB);
+    bool replayMatrixLayer(int key, int userId, int frameId, const class PlacePhotoActionV3* v3OrNull,
+                           LayerOrGroupItem* item, const class SkMatrix& matrix, int insertFlagA, int insertFlagB);
+    bool replaySelectionMove(LayerOrGroupItem* item, const class SkMatrix& matrix, int moveType);
+    bool replaySelectionMoveV3(int key, int userId, int frameId, const class PlacePhotoActionV3* v3OrNull,
+                               LayerOrGroupItem* item, const class SkMatrix& matrix, int moveType, int insertFlagA,
+                               int insertFlagB);
+
+    // Reduction of the liquefy grid for a canvas: 1 up to 2000 pixels on the
+    // smaller side, then one grid cell per that many canvas pixels.
+    static int liquefyGridDivisor(int width, int height);
+    // Makes the key's half-float liquefy grid and its two copies for the
+    // canvas, reduced by divisor, with a margin of 2 cells; false (nothing
+    // kept) when the device cannot hold such a grid.
+    bool buildLiquefyGrids(RenderAssist* assist, int width, int height, int divisor);
+    // --- Shape tool (engine/paint/tools/OrvGLView_shape.cpp), render thread ---
+    void initShapeModule();
+    void releaseShapeModule();
+    class ShapeModule* shapeModuleState() const { return shapeModule.get(); }
+    // The input handling's entry: the shape tool's events, and under other
+    // tools the touches of an open shape made from a stroke; true when taken.
+    bool dispatchShapeTouch(class OrvTouchEvent* event, bool last);
+    bool handleShapeTouch(class OrvTouchEvent* event);
+    void onNewShape(float x, float y);
+    void onShapeChanged(bool fromTouch);
+    void onSubmitShape(ShapeType type, QList<OrvPoint>& points, bool closed, bool fromOneLineShape);
+    // Draws the module's path into the stroke buffers; the area drawn.
+    OrvRect drawShapePreview();
+    void suspendMixColor(class Brush* brush);
+    class RenderAssist* enterShapeState(int canvasKey);
+    void leaveShapeState(int canvasKey, bool submit);
+    void submitOpenShape(int canvasKey);
+    void shapeToolChanged(int oldTool, int newTool);
+    // Undo while a shape is open only drops the shape.
+    bool undoShapeEdit();
+    // The render pass: the morph's frame, then the handles.
+    void drawShapeOverlay();
+    // DrawLine.LineType of a submitted ShapeType.
+    static int shapeLineType(int shapeType);
+    // The module's path copies follow the open draft's wiggly drawing.
+    void syncShapeWiggly();
+    std::shared_ptr<class ShapeModule> shapeModule; // shared_ptr: teardown needs no complete type
+    OrvRect mStrokeDrawRect; // drawn by the latest preview, with what it replaced
+    OrvRect mShapeLastRect;  // drawn by the previous preview
+    OrvRect mDualStrokeRect; // drawn by the latest dual-brush pass
+    bool shapeTouchCaptured = false; // an open shape from a stroke holds this touch
+
+    // --- Stroke to shape (engine/paint/tools/OrvGLView_line2shape.cpp) ---
+    // Made by the constructor: the recogniser that the brush tool's strokes
+    // feed, bound to onLine2Shape.
+    void bindShapeRecognizer();
+    class ShapeRecognizer& shapeRecognizerState();
+    // The recogniser's pause callback, render thread: a resting stroke that
+    // is recognised opens in the shape tool and the rest of it is dropped.
+    void onLine2Shape();
+    // Each pointer event of a drawing tool, before the stroke code: feeds
+    // the recogniser. True when the event belongs to a stroke that became a
+    // shape and goes no further.
+    bool feedShapeRecognizer(int action, float x, float y, float pressure, float secondary);
+    // The conditions under which the host may ask for a recognition at once.
+    bool canRecognizeShapeNow();
+    std::shared_ptr<class ShapeRecognizer> shapeRecognizer; // shared_ptr: teardown needs no complete type
+    bool mStrokeConverted = false;     // the running stroke became a shape
+    bool mStrokeConvertPending = false;
+    bool lineToShapeLatched = false;   // the host's setting at the stroke's press
+
+    // --- Mirror guide (engine/paint/tools/OrvGLView_mirror.cpp) ---
+    // Made by the constructor; wires the module to the view, the draft save
+    // and the canvas resize.
+    void createMirrorModule();
+    class MirrorModule* mirrorModuleState() const { return mirrorModule.get(); }
+    // TOOL_ID_Mirror's pointer events; false passes the event on.
+    bool handleMirrorTouch(const class OrvTouchEvent* event);
+    void drawMirrorGuide();
+    // At a stroke's press: the stroke carries the mirror settings in force.
+    void stampStrokeMirror(class DrawLine& line);
+    // The running stroke's mirror settings for the renderer, or null.
+    const class MirrorInfo* strokeMirror() const;
+    // Grows a dirty area of the running stroke by its mirrored copies.
+    void uniteMirrorCopies(OrvRect& area);
+    // A tool switch (or a shortcut tool; picking: the colour picker is in use).
+    void mirrorToolChanged(int oldTool, int newTool, bool picking);
+    // IO thread: the draft's stored settings go to the module on the render thread.
+    void restoreMirrorFromDraft(const class DrawData& record);
+    // The mirror slots' render-thread work.
+    void beginMirrorInGLThread();
+    void setMirrorParamsInGLThread(int type, int count);
+    void resetMirrorInGLThread();
+    void endMirrorInGLThread(bool keep);
+    std::shared_ptr<class MirrorModule> mirrorModule; // shared_ptr: teardown needs no complete type
+
+    // The perspective guides (engine/paint/tools/OrvGLView_assistLine.cpp).
+    // Creates the module with its stroke-restart and millimetre hooks.
+    void initAssistLineModule();
+    // Render thread: the perspective tool's pointer input; false passes it on.
+    bool handleAssistLineTouch(int action, float x, float y);
+    bool assistLineRightPress(float x, float y);
+    // Render thread, on every tool switch (also the shortcut tool's).
+    void assistLineToolChanged(int oldTool, int newTool);
+    void drawAssistLines();
+    // The stroke steps' calls; true when the guides took the point.
+    bool assistStrokeBegin(float x, float y, float pressure, float secondary);
+    bool assistStrokeMove(float x, float y, float pressure, float pressureScale, float secondary);
+    bool assistStrokeEnd(float x, float y, float pressure, float pressureScale, float secondary);
+    // At commit: the stroke record takes the points laid on the guide.
+    void applyAssistLineToStroke(class DrawLine& line);
+    // Render thread: the guides stored with the open draft.
+    void restoreAssistLines();
+    // Drops what the running stroke drew so far; the guide relaid it.
+    void restartAssistedStroke();
+    std::shared_ptr<class AssistLineModule> assistLineModule; // shared_ptr: teardown needs no complete type
+    bool assistStrokeActive = false; // the running stroke follows the guides
+    // The gradient fill tool (tools/OrvGLView_gradient.cpp). Render thread.
+    // Creates the module with its callbacks; the view keeps it for its life.
+    void initGradientModule();
+    class GradientModule& gradientState();
+    // The tool's press, move and release; secondary for the right button.
+    void handleGradientTouch(const class OrvTouchEvent& event, bool secondary);
+    // The open gradient's preview over the canvas, then its overlay.
+    void drawGradientTool();
+    // Undo drops an open gradient and nothing else: true when one was open.
+    bool cancelGradientEdit();
+    // Commits an open gradient: leaving the tool, frame change, export.
+    void submitOpenGradient();
+    // Replays a recorded gradient into its layer and records it again.
+    bool replayGradientFill(const class GradientFill& record, int key);
+    // The bucket region seeded as the fill says, as coverage in mask (R8,
+    // canvas size); the region's rect, empty when nothing was filled.
+    OrvRect gradientRegion(const PaintPotFill& fill, OrvCanvas& mask);
+    // Render assist state 6 while a gradient is open.
+    void syncGradientAssistMode();
+    // Teardown, with the paint context still there.
+    void releaseGradientModule();
+    std::shared_ptr<class GradientModule> gradientModule;
+    // The bucket fill that bounds the open gradient, as it is recorded.
+    std::shared_ptr<class PaintPotAction> gradientPotAction;
+private:
     OrvPaintCallback* m_callback = nullptr;
     std::shared_ptr<class ActionRecorders> m_recorders; // shared_ptr: teardown needs no complete type
     class ActionManager* m_recordersOf = nullptr;

@@ -86,17 +86,9 @@ void OrvGLView::addRenderAssist(int canvasKey, const QString& name, int)
     }
 
     // Drafts made after version 48 keep the liquefy displacement in half
-    // floats, in a grid layer and two copies of their own. The grids are not
-    // down-scaled (canvases keep a 1 x 1 grid without margin), so canvases
-    // that would need it keep the full-size layers below.
-    const bool meshDraft = params->createVer > 48 && std::min(w / 1000, h / 1000) <= 1;
-    const bool mesh = meshDraft && ensureLayer(assist->liquefyLayer, context, w, h, kRGBA16F)
-        && assist->liquefyLayer->getCanvas(false)->format() == kRGBA16F
-        && ensureLayer(assist->liquefyGridLayer1, context, w, h, kRGBA16F)
-        && ensureLayer(assist->liquefyGridLayer2, context, w, h, kRGBA16F);
-    if (mesh) {
-        assist->liquefyBackup1 = assist->liquefyGridLayer1;
-        assist->liquefyBackup2 = assist->liquefyGridLayer2;
+    // floats, in a grid layer and two copies of their own, reduced on large
+    // canvases.
+    if (params->createVer > 48 && buildLiquefyGrids(assist, w, h, liquefyGridDivisor(w, h))) {
         liquidVer = 5;
     } else {
         // Full-size liquefy layers: the work layers double as its two backups.
@@ -105,6 +97,8 @@ void OrvGLView::addRenderAssist(int canvasKey, const QString& name, int)
         assist->liquefyGridLayer1 = nullptr;
         assist->liquefyGridLayer2 = nullptr;
         ensureLayer(assist->liquefyLayer, context, w, h, kRGBA8);
+        if (OrvCanvas* grid = assist->liquefyLayer->getCanvas(false))
+            grid->setGrid(1.0f, 1.0f, 0.0f);
         assist->liquefyBackup1 = assist->filterLayer;
         assist->liquefyBackup2 = assist->filterWorkLayer;
         liquidVer = glCapabilities().maxVertexTextureUnits >= 1 ? 1 : 3;

@@ -23,6 +23,7 @@
 #include "PaintContext.h"
 #include "PaintEngine.h"
 #include "PaintParams.h"
+#include "ShapeModule.h"
 #include "shader/OrvTextureManager.h"
 
 #include "BrushModel.pb.h"
@@ -94,10 +95,12 @@ bool toolKeepsWidth(int toolId)
            || toolId == TOOL_ID_Deform_Layer;
 }
 
-// What shows the brush: the shape tool's overlay and the pen preview. The
-// shape tool is not part of the view yet, so only the preview is asked.
-void refreshBrushDisplays()
+// What shows the brush: an open shape, drawn again in the new brush, and
+// the pen preview. Any thread: the shape only posts its redraw.
+void refreshBrushDisplays(OrvGLView& view)
 {
+    if (ShapeModule* shape = view.context->params->shapeModule)
+        shape->refreshShape();
     OrvBrushPreview::requestUpdate();
 }
 
@@ -328,19 +331,19 @@ void onCurrentBrushChanged(OrvGLView& view, BrushWraper* brush)
         const Brush* record = brush && library ? library->brushOf(brush) : nullptr;
         view.brushWidthCopy = record ? record->width() : 0.0f;
     }
-    refreshBrushDisplays();
+    refreshBrushDisplays(view);
 }
 
 void onBrushColorChanged(OrvGLView& view, BrushWraper*)
 {
     if (view.isReadyAndInited())
-        refreshBrushDisplays();
+        refreshBrushDisplays(view);
 }
 
 void onBrushParamsChanged(OrvGLView& view, BrushWraper*)
 {
     if (view.isReadyAndInited())
-        refreshBrushDisplays();
+        refreshBrushDisplays(view);
 }
 
 void updateBrushSpaceOnViewBuild()

@@ -154,6 +154,7 @@ void OrvGLView::resizeGL(int width, int height)
         return;
     if (!glInited) {
         glInited = true;
+        initAssistLineModule();
         if (!runDeviceChecks())
             return;
         const GLCapabilities& caps = glCapabilities();

@@ -145,10 +145,10 @@ void OrvGLView::renderFrame(Layer* target, const QMap<int, QList<LayerOrGroupIte
     drawSelectionOutline(false);
     drawSelectionDragPreview();
     drawTransformControls();
-    // [mirror draw]
-    // [persp draw]
-    // [shape draw]
-    // [gradient draw]
+    drawMirrorGuide();
+    drawAssistLines();
+    drawShapeOverlay();
+    drawGradientTool();
     brushCursorDrawn = false;
     // Window overlays, on the target presentCanvas left bound: the filter's
     // centre handle, then the brush outline over everything else.

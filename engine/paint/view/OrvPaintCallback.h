@@ -153,12 +153,38 @@ public:
     virtual void onInitDraft(const InitDraftResult& result) { (void)result; }
     virtual void onDraftSaveOver(bool ok, const QString& message) { (void)ok, (void)message; }
     virtual void onCloseOver(bool ok, const QString& message) { (void)ok, (void)message; }
-    // [t27 callbacks]
-    // [transform27 callbacks]
-    // [liquefy27 callbacks]
-    // [shape callbacks]
-    // [recognition callbacks]
-    // [mirror callbacks]
-    // [persp callbacks]
-    // [gradient callbacks]
+    // Selection mode started with the selection-area brush as the key's
+    // brush. Posted to the main program's thread; it needs to do nothing.
+    virtual void onSelectAreaBrush(IOrvBrush* brush) { (void)brush; }
+    // Snapping while a transform is dragged: the distance in view pixels,
+    // the highest level at which guides act, the guide colour (0xAARRGGBB)
+    // and the switches of angle and of line snapping, off unless the host
+    // turns them on. Asked on the render thread.
+    virtual float alignSnapDistance() { return 10.0f; }
+    virtual float alignLevelLimit() { return 10.0f; }
+    virtual uint32_t alignGuideColor() { return 0xFF0078FFu; }
+    virtual bool magneticsEnable() { return false; }
+    virtual bool snappingEnable() { return false; }
+    // Stroke to shape: the user's setting, the rest time before a resting
+    // pen turns the stroke into a shape, and whether the shape keeps the
+    // stroke's pressures and taper (else every pressure is 100).
+    virtual bool line2Shape() { return false; }
+    virtual int line2ShapeDelayMs() { return 500; }
+    virtual bool line2ShapeSupportPress() { return true; }
+    // The mirror guide applies to strokes (on, kept and not hidden) or no
+    // longer does. Posted to the user-interface thread.
+    virtual void onMirrorLockChanged(bool locked) { (void)locked; }
+    // The perspective guides: whether they are shown and not hidden; the
+    // selected vanishing point may have changed; offer a reset of the grid
+    // rotation at that view position.
+    virtual void onAssistLineLockChanged(bool locked) { (void)locked; }
+    virtual void onAssistLineChanged() {}
+    virtual void showResetAssistLineRotationView(float x, float y) { (void)x, (void)y; }
+    // The gradient tool: a ctrl point was tapped (its colour 0xAARRGGBB, its
+    // opacity and its view position), and the offer to remove an inner one.
+    virtual void selectGradientFillCtrl(int id, unsigned int color, float alpha, float x, float y)
+    {
+        (void)id, (void)color, (void)alpha, (void)x, (void)y;
+    }
+    virtual void showRemoveGradientFillCtrlView(int id, float x, float y) { (void)id, (void)x, (void)y; }
 };

@@ -29,6 +29,7 @@ OrvPaintView::OrvPaintView(OrvPaintCallback* callback) : OrvGLView(callback)
     onLayerTreeChanged = [this] { notifyUpdateLayerList(false, true); };
     installResizeLinks();
     installToolModeLinks();
+    installGradientLinks();
     becomeCurrentView();
     orv::view::installBrushViewHooks(this);
     orv::view::installBrushLibraryLinks(*this);

@@ -251,9 +251,7 @@ public:
     // Where the open free transform came from: 2 none, 3 a selection or a
     // layer's content, else the kind of a placed image (0 imported).
     int32_t transformSource = 2;
-    // The paint bucket's fill flag and the magic wand's settings, kept for
-    // the tools that read them.
-    bool paintPotFill = true;
+    // The magic wand's settings, kept for the tools that read them.
     struct MagicWandSettings {
         float expand = 0;
         float tolerance = 0;
@@ -371,12 +369,34 @@ private:
     BackgroundPaper bgPaperStart;
     int toolBeforeEraser = TOOL_ID_Brush;
     int previousToolId = TOOL_ID_Brush;
-    // [t27 view]
-    // [transform27 view]
-    // [liquefy27 view]
-    // [shape view]
-    // [recognition view]
-    // [mirror view]
-    // [persp view]
-    // [gradient view]
+    // Posts to the host that its window snapshot (the picker's frozen
+    // picture) is to be shown or hidden.
+    void postSnapshotShown(bool shown);
+public:
+    // Shape tool settings (engine/paint/tools/OrvPaintView_shape.cpp).
+    void setShapeParams(ShapeType type, int value) override;
+    void setShapeStandard(bool standard) override;
+    // Stroke to shape at once (engine/paint/tools/OrvPaintView_line2shape.cpp).
+    void recognizeShapeNow() override;
+    // The mirror guide's slots (engine/paint/tools/OrvPaintView_mirror.cpp).
+    void getMirrorInfo(int* type, int* count, int* daturaCount) override;
+    void beginMirror() override;
+    void setMirrorParams(MirrorType type, int count) override;
+    void resetMirror() override;
+    void endMirror(bool keep) override;
+
+    // The perspective guides' slots (engine/paint/tools/OrvPaintView_assistLine.cpp).
+    void beginAssistLine(AssistLineParams* params) override;
+    void setAssistLineParams(AssistLineParams* params) override;
+    void getAssistLineParams(AssistLineParams* params) override;
+    void resetAssistLineRotation() override;
+    void endAssistLine(bool apply) override;
+    // The gradient fill tool's slots (tools/OrvPaintView_gradient.cpp).
+    void setGradientFillParams(GradientFillType type, SamplerType samplerType, float expand, float tolerance,
+                               bool anti) override;                            // 120
+    void setGradientFillCtrl(int id, unsigned int color, float alpha) override; // 121
+    void removeGradientFillCtrl(int id) override;                              // 122
+private:
+    // Installs the commit of an open gradient before a draft save, repair or export.
+    void installGradientLinks();
 };

@@ -224,6 +224,16 @@ void OrvPaintView::installToolModeLinks()
         mLiquefyUndoRedoCount = 0;
     };
     toolModeLinks.beginDeformSelection = [this](bool copy) { return OrvGLView::beginDeformSelection(copy); };
+    // A placement switches tools as the host does: through the tool switch,
+    // which tells the host. Both run on the host thread; the previous tool is
+    // read on the render thread, where it is written.
+    placeRestoreTool = [this] {
+        if (!readyFor("placeRestoreTool"))
+            return;
+        queueEvent([this] { setCurrentToolIdInGLThread(TOOL_ID(previousToolId), false); },
+                   QStringLiteral("OrvPaintView::placeRestoreTool"), true);
+    };
+    placeSelectTransformTool = [this] { setCurrentToolId(TOOL_ID_Deform_Layer); };
     installPickColorHost();
 }
 
@@ -377,7 +387,7 @@ void OrvPaintView::setPaintPotParams(int samplerType, bool fill, bool anti, int 
     if (!readyFor("setPaintPotParams"))
         return;
     paintPotSettings.referMode = samplerType;
-    paintPotFill = fill;
+    paintPotSettings.eraserEndOnly = fill;
     paintPotSettings.antiAlias = anti;
     paintPotSettings.expandPixelCount = expand;
     paintPotSettings.tolerance = tolerance;

@@ -189,17 +189,59 @@ void OrvPaintView::resetToolId(int toolId)
         mLiquefyUndoRedoCount = 0;
         undoStateReported = true;
     }
-    // Leaving the selection tool ends selection mode, unless the selected
-    // content is about to be lifted into a free transform.
-    if (old == TOOL_ID_Select && toolId != old && assist
-        && (toolId != TOOL_ID_Deform_Layer || assist->selectionBounds.isEmpty())) {
+    // Choosing the transform tool with selected content lifts that content;
+    // the lift sets the tool and tells the host itself.
+    const bool hasSelection = assist && !assist->selectionBounds.isEmpty();
+    if (toolId == TOOL_ID_Deform_Layer && toolId != old && hasSelection
+        && (old == TOOL_ID_Select || !mDeformController)) {
+        if (toolModeLinks.beginDeformSelection && toolModeLinks.beginDeformSelection(false))
+            transformSource = 3;
+        return;
+    }
+    // Leaving the selection tool ends selection mode.
+    if (old == TOOL_ID_Select && toolId != old && assist) {
         endLayerSelectionState(e.key);
         transformSource = 2;
         mDeformContentType = 2;
     }
+    // Any tool but the view tools and the transform tool itself commits an
+    // open transform, staying on the chosen tool.
+    if (mDeformController && toolId != TOOL_ID_Move && toolId != TOOL_ID_Rot && toolId != TOOL_ID_Deform_Layer
+        && toolId != TOOL_ID_Scale) {
+        endDeformSync(true, false);
+        if (toolId != TOOL_ID_Select)
+            transformSource = 2;
+    }
+    // Leaving the picker drops its frozen picture and the host's snapshot.
+    if (old == TOOL_ID_Pick_Color && toolId != old) {
+        releasePickColor();
+        postSnapshotShown(false);
+    }
+    // Leaving the gradient tool commits the open gradient.
+    if (old == TOOL_ID_GradientFill && toolId != old)
+        submitOpenGradient();
+    const int previousBefore = previousToolId;
     if (toolId != old)
         previousToolId = old;
     currentToolId = toolId;
+    // The transform tool opens a transform on the selected layers' content;
+    // when none can open (the reason is shown), the switch is undone.
+    if (toolId == TOOL_ID_Deform_Layer && toolId != old && !mDeformController) {
+        if (beginDeformLayerContent()) {
+            transformSource = 3;
+        } else {
+            currentToolId = old;
+            previousToolId = previousBefore;
+            updateUIModuleEnable();
+            return;
+        }
+    }
+    mirrorToolChanged(old, toolId, false);
+    shapeToolChanged(old, toolId);
+    if (toolId == TOOL_ID_Pick_Color)
+        postSnapshotShown(true);
+    // An open transform holds the input phase while its tool is chosen.
+    holdTransformPhase();
     if (toolId == TOOL_ID_Liquefy && old != TOOL_ID_Liquefy && assist) {
         assist->lineType = DrawLine::NORMAL;
         liquefyBegin({}, e.key, liquidVer, false, assist->liquefyValue);
@@ -207,7 +249,19 @@ void OrvPaintView::resetToolId(int toolId)
     // The liquefy tool has an undo history of its own.
     if ((old == TOOL_ID_Liquefy) != (toolId == TOOL_ID_Liquefy) && !undoStateReported)
         notifyUndoRedoChanged();
+    assistLineToolChanged(old, toolId);
     updateUIModuleEnable();
+}
+
+void OrvPaintView::postSnapshotShown(bool shown)
+{
+    OrvPaintCallback* h = host();
+    if (!h)
+        return;
+    if (shown)
+        postEvent([h] { h->showSnapshot(); });
+    else
+        postEvent([h] { h->hideSnapshot(); });
 }
 
 void OrvPaintView::backwardToolId(int toolId, int previous)
@@ -249,11 +303,15 @@ void OrvPaintView::setShortcutTool(ShortcutToolId toolId)
                 break;
             }
         }
+        // Only the picking shortcut shows the host's window snapshot.
+        postSnapshotShown(!pointerDown && toolId == ShortcutToolId::PickColor);
         if ((currentToolId == TOOL_ID_Change_Canvas || currentToolId == TOOL_ID_Change_Image)
             && toolId != ShortcutToolId::None && toolId != ShortcutToolId::Move && toolId != ShortcutToolId::Scale)
             return;
         OrvLog("OrvPaintView::setShortcutTool", __LINE__, QStringLiteral("setShortcutTool %1").arg(int(toolId)));
         shortcutTool = int(toolId);
+        mirrorToolChanged(currentToolId, currentToolId, toolId == ShortcutToolId::PickColor);
+        assistLineToolChanged(currentToolId, currentToolId);
         resetMouseCursor(false);
     }, QStringLiteral("OrvPaintView::setShortcutTool"), true);
 }

@@ -80,6 +80,8 @@ bool isInstalled(const OrvGLView& view, std::string_view name)
         const auto* paintView = dynamic_cast<const OrvPaintView*>(&view);
         return paintView && bool(paintView->draftLinks.storeBrushUsage);
     }
+    if (name == "OrvGLView::resizeLinks.moveGuides")
+        return bool(view.resizeLinks.moveGuides);
     if (name == "OrvGLView::toolBrushLookup")
         return bool(view.toolBrushLookup.currentId) && bool(view.toolBrushLookup.byId);
     if (name == "OrvGLView::aaBrushHider")

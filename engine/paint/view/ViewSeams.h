@@ -86,7 +86,7 @@ inline constexpr Seam kSeams[] = {
     {"OrvPaintView::draftLinks.storeBrushUsage", "brush library (BrushPreloadManager::saveUsage)",
      "OrvPaintView::OrvPaintView", true},
     // Mirror and perspective guide tools.
-    {"OrvGLView::resizeLinks.moveGuides", "mirror and perspective guide tools", "", false},
+    {"OrvGLView::resizeLinks.moveGuides", "mirror and perspective guide tools", "OrvGLView::createMirrorModule", true},
 
     // Brush library.
     {"OrvGLView::toolBrushLookup", "brush library with the engine view interface", "OrvPaintView::OrvPaintView",

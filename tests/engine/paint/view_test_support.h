@@ -36,10 +36,18 @@ public:
     void onPickColorChanged(uint32_t color) override;
     void showSnapshot() override { record(QStringLiteral("showSnapshot")); }
     void hideSnapshot() override { record(QStringLiteral("hideSnapshot")); }
+    // Selection mode began with this brush (its address in hex) as the key's.
+    void onSelectAreaBrush(IOrvBrush* brush) override
+    {
+        record(QStringLiteral("onSelectAreaBrush:%1").arg(quintptr(brush), 0, 16));
+    }
     bool pickColorFromCurrentLayer() override { return pickFromLayer.load(); }
     bool pickColorAndResetBrushOpacity() override { return pickResetsOpacity.load(); }
     std::atomic<bool> pickFromLayer{false};
     std::atomic<bool> pickResetsOpacity{false};
+    // Line snapping while a transform is dragged; off unless a test turns it on.
+    bool snappingEnable() override { return snapping.load(); }
+    std::atomic<bool> snapping{false};
     // Sees every cursor the view sets; unset: cursors are ignored.
     void setCursor(QCursor* cursor) override
     {

@@ -3,6 +3,8 @@
 #include "ViewTransform.h"
 #include "shader_test_support.h"
 
+#include <array>
+
 namespace orv {
 namespace {
 
@@ -278,21 +280,39 @@ TEST_F(UtilityShaderTest, PerspectiveGuidesDrawFillAndMainLine)
     EXPECT_GT(test::bytesAt(got, 1, 6)[3], 0); // canvas (1, 1)
     EXPECT_EQ(test::bytesAt(got, 6, 1)[3], 0);
 
-    out->clear();
-    ASSERT_TRUE(out->bindFbo());
+    // The main line takes window pixels (y up), as the guide converts its
+    // view points: the 8 x 8 target is the whole viewport at ratio 1.
+    const auto toWindow = [](float vx, float vy) { return std::array<float, 2>{vx, kSize - vy}; };
+    struct Case {
+        const char* name;
+        std::array<float, 2> a, b; // view pixels, y down
+        std::array<int, 2> on, off; // stored rows, bottom-up
+    };
+    const Case cases[] = {
+        // Two points: the line through both, view (3.5, 3.5) lies on it,
+        // view (0.5, 7.5) far off.
+        {"diagonal", {8, 8}, {0, 0}, {3, 4}, {0, 0}},
+        // One point: the horizontal through it and a point to its left.
+        {"horizontal", {-96, 2.5f}, {4, 2.5f}, {6, 5}, {6, 2}},
+    };
     float quad[18];
     ViewTransform::rectToVertices(0, 0, kSize, kSize, quad);
-    ASSERT_TRUE(lines.bind());
-    lines.setUniformMatrix4(lines.mvpLocation(), mvp);
-    lines.setCtrlPt1(0, 0, false, 0);
-    lines.setCtrlPt2(8, 8, false, 0);
-    lines.bindPositions(quad, 18);
-    if (lines.canDraw())
-        gl()->glDrawArrays(GL_TRIANGLES, 0, 6);
-    lines.release();
-    got = test::readTextureRows(*out);
-    EXPECT_EQ(test::bytesAt(got, 3, 4)[3], 255); // on the diagonal (3.5, 3.5)
-    EXPECT_EQ(test::bytesAt(got, 0, 0)[3], 0);   // canvas (0, 7), far off it
+    for (const Case& c : cases) {
+        out->clear();
+        ASSERT_TRUE(out->bindFbo());
+        ASSERT_TRUE(lines.bind());
+        lines.setUniformMatrix4(lines.mvpLocation(), mvp);
+        const auto a = toWindow(c.a[0], c.a[1]), b = toWindow(c.b[0], c.b[1]);
+        lines.setCtrlPt1(a[0], a[1], false, 0);
+        lines.setCtrlPt2(b[0], b[1], false, 0);
+        lines.bindPositions(quad, 18);
+        if (lines.canDraw())
+            gl()->glDrawArrays(GL_TRIANGLES, 0, 6);
+        lines.release();
+        got = test::readTextureRows(*out);
+        EXPECT_EQ(test::bytesAt(got, c.on[0], c.on[1])[3], 255) << c.name;
+        EXPECT_EQ(test::bytesAt(got, c.off[0], c.off[1])[3], 0) << c.name;
+    }
 }
 
 } // namespace

@@ -16,13 +16,12 @@ uniform float sharping;
 void main()
 {
     vec2 uv = vTexcoord;
-#ifdef OLD_LIQUEFY
-    // Old maps were written without the texel offset.
-    vec2 mapUv = uv;
-#else
-    vec2 mapUv = uv + texOff.y / max(liqTexS, vec2(1.0));
-#endif
-    vec2 d = liquidMapRead(texture(liqUvTex, mapUv).rg, ccc);
+    // The grid covers the layer with "texOff.y" cells of margin on every
+    // side ("texOff.x" in all) and may be smaller than the layer: its
+    // displacements are in grid cells and scale back to layer pixels.
+    vec2 inner = max(liqTexS - texOff.x, vec2(1.0));
+    vec2 mapUv = (uv * inner + texOff.y) / max(liqTexS, vec2(1.0));
+    vec2 d = liquidMapRead(texture(liqUvTex, mapUv).rg, ccc) * srcImgSize / inner;
     vec4 color = displacedLayer(uv, d);
 #ifdef SHARPING_LIQUEFY
     vec2 px = 1.0 / max(srcImgSize, vec2(1.0));

@@ -24,9 +24,16 @@ out vec4 fragColor;
 
 #include "brush/liquid_map.glsl"
 
+// Grid pixels already hold the margin (texOffs.x cells on each side); the
+// canvas-sized selection mask spans the grid less twice the margin.
 vec2 displacementAt(vec2 pixel)
 {
-    return liquidMapRead(texture(uvTex, (pixel + texOffs.x) / canvSize).rg, ccc);
+    return liquidMapRead(texture(uvTex, pixel / canvSize).rg, ccc);
+}
+
+vec2 canvasUv(vec2 pixel)
+{
+    return (pixel - texOffs.x) / max(canvSize - texOffs.y, vec2(1.0));
 }
 
 float dabWeight(float d)
@@ -47,7 +54,7 @@ void main()
     float w = dabWeight(length(rel)) * clamp(streng, 0.0, 1.0);
     // The selection mask keeps what is left out in its alpha.
     if (useSelMask == 1)
-        w *= 1.0 - texture(selMask, p / canvSize).a;
+        w *= 1.0 - texture(selMask, canvasUv(p)).a;
     vec2 from = p;
     if (vBrushType == 0)
         from = p - w * (vCent - vOriCent);

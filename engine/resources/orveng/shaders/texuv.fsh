@@ -2,7 +2,8 @@
 precision highp float;
 // Rewrites the whole displacement map: type 1 writes the rest state (the
 // caller's constant-alpha blending keeps a share of the old map), type 2
-// scales the displacements by "percent".
+// scales the displacements by "percent". Source and target are the same
+// grid, margin included, so texels map one to one.
 in vec2 vTexcoord;
 uniform sampler2D uvTex;
 uniform float percent;
@@ -19,6 +20,6 @@ void main()
 {
     vec2 d = vec2(0.0);
     if (type == 2)
-        d = liquidMapRead(texture(uvTex, vTexcoord + texOff.x / liqTexS).rg, ccc) * percent;
+        d = liquidMapRead(texture(uvTex, vTexcoord).rg, ccc) * percent;
     fragColor = liquidMapWrite(d, ccc);
 }

@@ -10,6 +10,7 @@
 #include "EnginePaths.h"
 #include "KeyActionLists.h"
 #include "Layer.h"
+#include "LayerGroup.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
 #include "OrvCanvas.h"
@@ -25,6 +26,7 @@
 #include "api/OrvPaint.h"
 #include "common/FileHelper.h"
 #include "fake_services.h"
+#include "frames_fake_model_test.h"
 #include "paint_host_item.h"
 #include "stroke_test_brush.h"
 #include "test_env.h"
@@ -34,6 +36,7 @@
 #include <QMutex>
 #include <QTest>
 
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <utility>
@@ -388,6 +391,305 @@ TEST_F(LiquefyTest, AHeldInflateKeepsActingWhileThePointerStaysDown)
     EXPECT_EQ(liquefySteps(), 1u);
     end(true);
     EXPECT_EQ(undoSteps(), 1u);
+}
+
+// --- What the composition shows while the edit is open ---
+
+TEST_F(LiquefyTest, AWarpIsKeptUntilTheGridChangesAndShowsWhatAFreshWarpShows)
+{
+    const auto shownBytes = [&] {
+        std::unique_ptr<Layer> shown = composite();
+        QByteArray out;
+        onRender([&] {
+            OrvCanvas* c = shown->getCanvas(false);
+            out.resize(c->getDataSize(nullptr));
+            if (!c->getRectData(out.data(), out.size(), nullptr))
+                out.clear();
+        });
+        return out;
+    };
+    const auto warps = [&] {
+        uint64_t n = 0;
+        onRender([&] { n = view->getRenderAssist(0)->liquefyCacheDraws; });
+        return n;
+    };
+    begin(kPinch);
+    drag(6, 26, kMid, 20);
+    const QByteArray first = shownBytes();
+    ASSERT_FALSE(first.isEmpty());
+    const uint64_t warped = warps();
+    ASSERT_GE(warped, 1u);
+
+    // The grid did not change: the next frame draws from the kept warp.
+    EXPECT_EQ(shownBytes(), first);
+    EXPECT_EQ(warps(), warped);
+    // Warped afresh, the frame is the same.
+    onRender([&] { view->getRenderAssist(0)->liquefyCache.clear(); });
+    EXPECT_EQ(shownBytes(), first);
+    EXPECT_EQ(warps(), warped + 1);
+
+    // A further stroke changes the grid: the warp follows it.
+    drag(26, 4, kMid, 20);
+    EXPECT_NE(shownBytes(), first);
+    EXPECT_GT(warps(), warped + 1);
+    std::unique_ptr<Layer> shown;
+
+    // So does the share a rebuild preview shows: none of it is the layer.
+    onRender([&] { view->liquefyRebuildPreview(0.0f); });
+    shown = composite();
+    onRender([&] {
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x)
+                ASSERT_EQ(shown->pixelAt(x, y), x < kW / 2 ? kRed : kBlue) << x << "," << y;
+        }
+    });
+}
+
+TEST_F(LiquefyTest, TheBakeTakesTheGridMarginAroundTheLiquefiedArea)
+{
+    begin(kPinch);
+    drag(10, 20, kMid, 10);
+    OrvRect liquefied;
+    onRender([&] {
+        OrvCanvas* grid = view->getRenderAssist(0)->liquefyLayer->getCanvas(false);
+        // A grid of the canvas size with two cells of margin.
+        EXPECT_EQ(grid->width(), kW + 4);
+        EXPECT_EQ(grid->height(), kH + 4);
+        liquefied = view->getRenderAssist(0)->editRect;
+    });
+    ASSERT_FALSE(liquefied.isEmpty());
+    end(true);
+    ASSERT_EQ(undoSteps(), 1u);
+    OrvRect expected(liquefied.left - 3, liquefied.top - 3, liquefied.right + 3, liquefied.bottom + 3);
+    expected.intersect(0, 0, kW, kH);
+    onRender([&] {
+        const OrvRect baked = manager->listsOf(0)->undo.back()->rect;
+        EXPECT_EQ(baked.left, expected.left);
+        EXPECT_EQ(baked.top, expected.top);
+        EXPECT_EQ(baked.right, expected.right);
+        EXPECT_EQ(baked.bottom, expected.bottom);
+    });
+}
+
+TEST_F(LiquefyTest, AGroupMaskIsShownWarpedAndBakedWithItsLayer)
+{
+    // A red layer in a group whose mask hides the right half; the fixture's
+    // layer is emptied so only the group shows.
+    LayerOrGroupItem* group = nullptr;
+    LayerOrGroupItem* inner = nullptr;
+    onRender([&] {
+        LayerManager* layers = view->context->layerManager;
+        layer->layer->getCanvas(false)->clear();
+        NewGroupParams g;
+        g.parent = layers->getRootItem(0);
+        g.id = QStringLiteral("g1");
+        group = layers->createGroup(g);
+        ASSERT_NE(group, nullptr);
+        NewLayerParams p;
+        p.parent = group;
+        p.id = QStringLiteral("l2");
+        inner = layers->createLayer(p);
+        ASSERT_NE(inner, nullptr);
+        inner->layer->getCanvas(false)->fillColor(kRed);
+        inner->layer->setCanvasContentRect(OrvRect(0, 0, kW, kH), false);
+        ASSERT_TRUE(group->group->createMask(view->context, kW, kH));
+        const OrvRect hidden(kW / 2, 0, kW, kH);
+        OrvCanvas* mask = group->group->maskCanvas;
+        const QByteArray none(int(mask->getDataSize(&hidden)), char(0));
+        ASSERT_TRUE(mask->setRectData(none.constData(), none.size(), &hidden));
+        group->group->maskCanvas->setContentRect(OrvRect(0, 0, kW, kH), false);
+        layers->setActiveItem(0, inner);
+        view->currentToolId = TOOL_ID_Liquefy;
+        view->applyLiquidParams(kPinch, 0.5f, 1.0f, false, false);
+        view->liquefyBegin({group, inner}, 0, view->liquidVer, false, 0.0f);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    // Where the mask hides the group the white paper shows.
+    const auto green = [](uint32_t c) { return int((c >> 8) & 0xff); };
+    std::unique_ptr<Layer> shown = composite();
+    ASSERT_GT(green(compositePixel(*shown, 19, kMid)), 200);
+
+    drag(6, 26, kMid, 20);
+    shown = composite();
+    // The mask's edge moved with the push: the red shows past it, and
+    // rows the push cannot reach keep it hidden.
+    for (int x : {18, 19}) {
+        const uint32_t c = compositePixel(*shown, x, kMid);
+        EXPECT_GT(red(c), 200) << "x=" << x << " shows " << std::hex << c;
+        EXPECT_LT(green(c), 100) << "x=" << x << " shows " << std::hex << c;
+    }
+    EXPECT_GT(green(compositePixel(*shown, 19, 0)), 200);
+
+    end(true);
+    onRender([&] {
+        OrvCanvas* mask = group->group->maskCanvas;
+        EXPECT_GT(int(mask->pixelAt(19, kMid, true) >> 24), 128);
+        EXPECT_EQ(int(mask->pixelAt(19, 0, true) >> 24), 0);
+    });
+}
+
+TEST_F(LiquefyTest, SelectingAnotherFrameCommitsTheEditToTheFrameLeft)
+{
+    auto frames = std::make_shared<orv::test::FakeFrameModel>(std::initializer_list<int>{1, 2});
+    frames->show(1, "l1", true);
+    frames->show(2, "l1", true);
+    onRender([&] { view->installLegacyFrameModel(frames); });
+    const QByteArray before = layerBytes();
+    begin(kPinch);
+    drag(6, 26, kMid, 20);
+    ASSERT_EQ(liquefySteps(), 1u);
+
+    onRender([&] { ASSERT_NE(view->selectLegacyFrame(2), nullptr); });
+    EXPECT_EQ(assistMode(), RenderAssist::ModeNormal);
+    EXPECT_EQ(liquefySteps(), 0u);
+    ASSERT_EQ(undoSteps(), 1u);
+    EXPECT_NE(layerBytes(), before);
+    const uint32_t px = layerPixel(19, kMid);
+    EXPECT_GT(red(px), blue(px));
+    // The step belongs to the frame the edit was made on.
+    onRender([&] {
+        ActionFragment* step = manager->listsOf(0)->undo.back();
+        orv::action::UnwrappedEdit edit;
+        ASSERT_TRUE(orv::action::unwrapEdit(*step->action, {0, 0, 0}, &edit));
+        EXPECT_EQ(edit.envelope.frameId, 1);
+        EXPECT_TRUE(QString::fromStdString(edit.edit.type_url()).endsWith(QStringLiteral("LiquefyAction")));
+    });
+    // Selecting a frame with no edit open records nothing more.
+    onRender([&] { ASSERT_NE(view->selectLegacyFrame(1), nullptr); });
+    EXPECT_EQ(undoSteps(), 1u);
+    onRender([&] { view->installLegacyFrameModel(nullptr); });
+}
+
+// --- Canvases above 2000 pixels a side keep a reduced grid ---
+
+TEST(LiquefyGridSize, OneCellCoversAsManyPixelsAsTheSmallerSideHasThousands)
+{
+    const struct {
+        int width, height, divisor;
+    } cases[] = {
+        {32, 24, 1}, {1999, 5000, 1}, {5000, 1999, 1}, {2000, 2000, 2},
+        {2400, 2000, 2}, {4000, 3000, 3}, {6000, 6000, 6}, {0, 0, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OrvGLView::liquefyGridDivisor(c.width, c.height), c.divisor) << c.width << " x " << c.height;
+}
+
+class LiquefyLargeCanvasTest : public LiquefyTest {
+protected:
+    static constexpr int kBigW = 2400;
+    static constexpr int kBigH = 2000;
+    static constexpr int kRow = 1000;
+
+    void SetUp() override
+    {
+        LiquefyTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        onRender([this] {
+            PaintContext* c = view->context;
+            ASSERT_TRUE(view->setCanvasTargetsSize(kBigW, kBigH));
+            view->addRenderAssist(0, QStringLiteral("canvas"), 0);
+            c->viewTransform->init(float(kBigW), float(kBigH), float(view->glWidth), float(view->glHeight), 0, 0);
+            paintHalves();
+        });
+    }
+    // Red on the left half, blue on the right half.
+    void paintHalves()
+    {
+        OrvCanvas* canvas = layer->layer->getCanvas(false);
+        ASSERT_EQ(canvas->width(), kBigW);
+        canvas->fillColor(kBlue);
+        const OrvRect left(0, 0, kBigW / 2, kBigH);
+        QByteArray px(canvas->getDataSize(&left), Qt::Uninitialized);
+        for (int i = 0; i < px.size(); i += 4) {
+            px[i] = char(255);
+            px[i + 1] = 0;
+            px[i + 2] = 0;
+            px[i + 3] = char(255);
+        }
+        ASSERT_TRUE(canvas->setRectData(px.constData(), px.size(), &left));
+        layer->layer->setCanvasContentRect(OrvRect(0, 0, kBigW, kBigH), false);
+    }
+    // A push of radius 50 across the border along row kRow, baked; the
+    // layer's pixels around it, row by row.
+    QByteArray pushAndBake()
+    {
+        onRender([&] {
+            view->currentToolId = TOOL_ID_Liquefy;
+            view->applyLiquidParams(kPinch, 0.05f, 1.0f, false, false);
+            view->liquefyBegin({}, 0, view->liquidVer, false, 0.0f);
+        });
+        drag(1150, 1250, kRow, 20);
+        end(true);
+        QByteArray out;
+        onRender([&] {
+            const OrvRect area(1050, kRow - 80, 1350, kRow + 80);
+            OrvCanvas* canvas = layer->layer->getCanvas(false);
+            out.resize(canvas->getDataSize(&area));
+            if (!canvas->getRectData(out.data(), out.size(), &area))
+                out.clear();
+        });
+        return out;
+    }
+};
+
+TEST_F(LiquefyLargeCanvasTest, TheGridIsReducedAndItsResultIsCloseToAFullSizeGrid)
+{
+    onRender([&] {
+        RenderAssist* a = view->getRenderAssist(0);
+        EXPECT_EQ(OrvGLView::liquefyGridDivisor(kBigW, kBigH), 2);
+        for (Layer* grid : {a->liquefyLayer, a->liquefyBackup1, a->liquefyBackup2}) {
+            OrvCanvas* c = grid->getCanvas(false);
+            EXPECT_EQ(c->width(), kBigW / 2 + 4);
+            EXPECT_EQ(c->height(), kBigH / 2 + 4);
+            EXPECT_EQ(c->format(), 1);
+            EXPECT_FLOAT_EQ(c->grid().x, 0.5f);
+            EXPECT_FLOAT_EQ(c->grid().y, 0.5f);
+            EXPECT_FLOAT_EQ(c->grid().pressure, 2.0f);
+        }
+        EXPECT_EQ(view->liquidVer, 5);
+    });
+    const QByteArray original = [&] {
+        QByteArray out;
+        onRender([&] {
+            const OrvRect area(1050, kRow - 80, 1350, kRow + 80);
+            OrvCanvas* canvas = layer->layer->getCanvas(false);
+            out.resize(canvas->getDataSize(&area));
+            EXPECT_TRUE(canvas->getRectData(out.data(), out.size(), &area));
+        });
+        return out;
+    }();
+    const QByteArray reduced = pushAndBake();
+    ASSERT_EQ(reduced.size(), original.size());
+    ASSERT_EQ(undoSteps(), 1u);
+
+    // The same push through a grid of the canvas's own size.
+    onRender([&] {
+        RenderAssist* a = view->getRenderAssist(0);
+        ASSERT_TRUE(view->buildLiquefyGrids(a, kBigW, kBigH, 1));
+        EXPECT_EQ(a->liquefyLayer->getCanvas(false)->width(), kBigW + 4);
+        paintHalves();
+    });
+    const QByteArray full = pushAndBake();
+    ASSERT_EQ(full.size(), original.size());
+
+    // Red channel of the GL-ordered bytes, pixel by pixel.
+    const int pixels = original.size() / 4;
+    int pushed = 0;
+    int apart = 0;
+    for (int i = 0; i < pixels; ++i) {
+        const int o = uint8_t(original[4 * i]);
+        const int r = uint8_t(reduced[4 * i]);
+        const int f = uint8_t(full[4 * i]);
+        if (std::abs(f - o) > 128)
+            ++pushed;
+        if (std::abs(r - f) > 96)
+            ++apart;
+    }
+    // The push moved the border visibly; the two grids agree but for a thin
+    // seam along the moved border.
+    EXPECT_GT(pushed, 1000);
+    EXPECT_LT(apart, pushed / 10) << "pushed " << pushed;
 }
 
 // --- Drafts of version 48 and before keep the grid in 8 bits a channel ---

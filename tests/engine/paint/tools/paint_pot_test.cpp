@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -67,6 +68,7 @@ class PaintPotTest : public StrokeViewTest {
 protected:
     void SetUp() override
     {
+        savedPotAlpha = PaintEngine::getInstance()->potFillAlpha.load();
         StrokeViewTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -180,7 +182,15 @@ protected:
         return result && QTest::qWaitFor([&] { return view->mNormalUndoRedoCount.load() == 0; }, 20000);
     }
 
+    void TearDown() override
+    {
+        StrokeViewTest::TearDown();
+        PaintEngine::getInstance()->potFillAlpha = savedPotAlpha;
+    }
+
     QByteArray source;
+    float savedPotAlpha = 1.0f;
+    DrawData draft; // outlives the view, which may point at it
 };
 
 struct FillCase {
@@ -213,7 +223,7 @@ TEST_F(PaintPotTest, FillMatchesTheReferenceFillOfTheSamePixels)
             item->layer->getCanvas(false)->setTextureData(source.constData(), source.size(), 0, 0, kW, kH);
             PaintEngine::getInstance()->useForeColor = true;
             PaintEngine::getInstance()->foreColor = c.color;
-            view->paintPotSettings.opacity = c.opacity;
+            PaintEngine::getInstance()->potFillAlpha = c.opacity;
             view->paintPotSettings.tolerance = c.tolerance;
             view->paintPotSettings.antiAlias = c.antiAlias;
         }));
@@ -261,7 +271,7 @@ TEST_F(PaintPotTest, FillIsClippedToTheSelection)
                 for (int x = 0; x < kW; ++x)
                     selected[std::size_t(y) * kW + x] = uint8_t(255 - uchar(mask[((kH - 1 - y) * kW + x) * 4 + 3]));
             PaintEngine::getInstance()->foreColor = 0xFF1040E0u;
-            view->paintPotSettings.opacity = 1.0f;
+            PaintEngine::getInstance()->potFillAlpha = 1.0f;
             view->paintPotSettings.tolerance = 20;
             view->paintPotSettings.antiAlias = c.antiAlias;
         }));
@@ -374,10 +384,10 @@ TEST_F(PaintPotTest, FillIntoTheEditedLayerMask)
             layer->setMaskEditing(true);
             ASSERT_TRUE(layer->maskCanvas->setTextureData(maskGl.constData(), maskGl.size(), 0, 0, kW, kH));
             PaintEngine::getInstance()->foreColor = 0xFF808080u;
-            view->paintPotSettings.opacity = c.opacity;
+            PaintEngine::getInstance()->potFillAlpha = c.opacity;
             view->paintPotSettings.tolerance = 10;
             view->paintPotSettings.antiAlias = c.antiAlias;
-            view->paintPotSettings.eraserEndOnly = c.eraser;
+            view->paintPotSettings.eraserEndOnly = true; // only the eraser end erases
         }));
         const QByteArray layerBefore = layerPixels();
         const std::size_t stepsBefore = undoList().size();
@@ -425,7 +435,7 @@ TEST_F(PaintPotTest, RevealGrowsFromTheSeedAndEndsAsThePlainFill)
 {
     ASSERT_TRUE(runOnRenderThread(view, [&] {
         PaintEngine::getInstance()->foreColor = 0xFFE02010u;
-        view->paintPotSettings.opacity = 1.0f;
+        PaintEngine::getInstance()->potFillAlpha = 1.0f;
         view->paintPotSettings.tolerance = 20;
         view->paintPotSettings.antiAlias = true;
     }));
@@ -476,7 +486,7 @@ TEST_F(PaintPotTest, UndoDuringTheRevealRedoesTheWholeFill)
 {
     ASSERT_TRUE(runOnRenderThread(view, [&] {
         PaintEngine::getInstance()->foreColor = 0xFFE02010u;
-        view->paintPotSettings.opacity = 1.0f;
+        PaintEngine::getInstance()->potFillAlpha = 1.0f;
         view->paintPotSettings.tolerance = 20;
         view->paintPotSettings.antiAlias = true;
     }));
@@ -619,6 +629,132 @@ TEST_F(PaintPotTest, SmoothedStrokeDrawsTheSamePixelsEveryTime)
     }
     EXPECT_NE(drawn[0], source);
     EXPECT_TRUE(drawn[0] == drawn[1]);
+}
+
+
+// Alpha of the pixel at canvas (x, y) of GL-ordered RGBA rows.
+int alphaAt(const QByteArray& glRows, int x, int y) { return uchar(glRows[((kH - 1 - y) * kW + x) * 4 + 3]); }
+
+// The erase option: off, every tap erases; on, only the pen's eraser end
+// does. Erasing clears the region and undoes to the byte.
+TEST_F(PaintPotTest, EraseOptionClearsTheRegionAndUndoes)
+{
+    struct Case {
+        const char* name;
+        bool eraserEndOnly;
+        int toolType; // 2 pen tip, 4 eraser end
+        bool erases;
+    };
+    const Case cases[] = {
+        {"option_off_pen_tip_erases", false, 2, true},
+        {"option_on_eraser_end_erases", true, 4, true},
+        {"option_on_pen_tip_fills", true, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(runOnRenderThread(view, [&] {
+            item->layer->getCanvas(false)->setTextureData(source.constData(), source.size(), 0, 0, kW, kH);
+            PaintEngine::getInstance()->foreColor = 0xFF1040E0u;
+            PaintEngine::getInstance()->potFillAlpha = 1.0f;
+            view->paintPotSettings.tolerance = 20;
+            view->paintPotSettings.antiAlias = false;
+            view->paintPotSettings.eraserEndOnly = c.eraserEndOnly;
+        }));
+        const QByteArray before = layerPixels();
+        const std::size_t stepsBefore = undoList().size();
+        ASSERT_TRUE(runOnRenderThread(view, [&] {
+            OrvTouchEvent* press = penEvent(ORV_ACTION_PRESS, 20.5f, 20.5f, 0.5f);
+            OrvTouchEvent* release = penEvent(ORV_ACTION_RELEASE, 20.5f, 20.5f, 0.5f);
+            press->points[0].toolType = release->points[0].toolType = c.toolType;
+            dispatch(press);
+            dispatch(release);
+        }));
+        const QByteArray after = layerPixels();
+        ASSERT_EQ(undoList().size(), stepsBefore + 1);
+        // The pale square is the region; the frame and the field stay.
+        EXPECT_EQ(alphaAt(after, 20, 20), c.erases ? 0 : 255);
+        EXPECT_EQ(alphaAt(after, 40, 40), c.erases ? 0 : 255);
+        EXPECT_FALSE(isSame(after, 20, 20));
+        EXPECT_TRUE(isSame(after, 10, 10));
+        EXPECT_TRUE(isSame(after, 2, 2));
+        EXPECT_TRUE(isSame(after, 70, 30));
+        ASSERT_TRUE(undoStep(true));
+        EXPECT_TRUE(layerPixels() == before);
+        ASSERT_TRUE(undoStep(false));
+        EXPECT_TRUE(layerPixels() == after);
+    }
+}
+
+// The fill's opacity is the engine's pot opacity, read at each tap.
+TEST_F(PaintPotTest, FillOpacityIsTheEnginePotOpacity)
+{
+    struct Case {
+        float potFillAlpha;
+        int alpha;
+    };
+    const Case cases[] = {{0.5f, 128}, {1.0f, 255}, {0.25f, 64}};
+    const QByteArray clear(kW * kH * 4, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.potFillAlpha);
+        ASSERT_TRUE(runOnRenderThread(view, [&] {
+            item->layer->getCanvas(false)->setTextureData(clear.constData(), clear.size(), 0, 0, kW, kH);
+            PaintEngine::getInstance()->foreColor = 0xFF1040E0u;
+            PaintEngine::getInstance()->potFillAlpha = c.potFillAlpha;
+            view->paintPotSettings.antiAlias = false;
+        }));
+        tapPot(20.5f, 20.5f);
+        const QByteArray after = layerPixels();
+        for (const auto& [x, y] : {std::pair{20, 20}, std::pair{0, 0}, std::pair{kW - 1, kH - 1}})
+            EXPECT_NEAR(alphaAt(after, x, y), c.alpha, 1) << x << "," << y;
+    }
+}
+
+// Reference mode samples the draft's reference layer: the region bounded by
+// its lines is filled on the active layer; the own layer mode fills all of
+// the empty layer.
+TEST_F(PaintPotTest, ReferenceModeFillsTheRegionBoundedByTheReferenceLayer)
+{
+    LayerOrGroupItem* reference = nullptr;
+    const QByteArray clear(kW * kH * 4, 0);
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        NewLayerParams p;
+        p.key = 0;
+        reference = view->context->layerManager->createLayer(p);
+        ASSERT_NE(reference, nullptr);
+        ASSERT_TRUE(reference->layer->getCanvas(false)->setTextureData(source.constData(), source.size(), 0, 0, kW, kH));
+        view->context->layerManager->setActiveItem(0, item);
+        draft.set_referlayerid(reference->getId().toStdString());
+        view->openDraftData = &draft;
+        PaintEngine::getInstance()->potFillAlpha = 1.0f;
+        view->paintPotSettings.tolerance = 20;
+        view->paintPotSettings.antiAlias = false;
+    }));
+    struct Case {
+        const char* name;
+        int referMode;
+        bool fillsOutside;
+    };
+    const Case cases[] = {{"reference_layer", 1, false}, {"active_layer", 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(runOnRenderThread(view, [&] {
+            item->layer->getCanvas(false)->setTextureData(clear.constData(), clear.size(), 0, 0, kW, kH);
+            view->paintPotSettings.referMode = c.referMode;
+        }));
+        tapPot(20.5f, 20.5f);
+        const QByteArray after = layerPixels();
+        EXPECT_EQ(alphaAt(after, 20, 20), 255);
+        EXPECT_EQ(alphaAt(after, 43, 43), 255);
+        EXPECT_EQ(alphaAt(after, 10, 10), c.fillsOutside ? 255 : 0); // the frame
+        EXPECT_EQ(alphaAt(after, 2, 2), c.fillsOutside ? 255 : 0);
+        EXPECT_EQ(alphaAt(after, 70, 30), c.fillsOutside ? 255 : 0);
+    }
+    QByteArray referencePixels(kW * kH * 4, 0);
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        reference->layer->getCanvas(false)->getTextureData(referencePixels.data(), referencePixels.size(), 0, 0, kW, kH);
+        view->openDraftData = nullptr;
+    }));
+    EXPECT_TRUE(referencePixels == source);
 }
 
 } // namespace

@@ -1,2 +1,5 @@
 target_sources(paint_test PRIVATE
+  shape_module_test.cpp
+  shape_view_test.cpp
+  shape_slots_test.cpp
 )

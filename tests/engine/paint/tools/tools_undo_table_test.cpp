@@ -1,6 +1,7 @@
 // Every drawing tool's edit, made through a real view: it changes the canvas,
 // it is recorded as one step, undo gives back every layer and the selection
 // byte for byte, and redo gives back the edit byte for byte.
+#include "ShapeModule.h"
 #include "tools_fixture.h"
 
 #include <QImage>
@@ -145,7 +146,7 @@ const ToolRow kToolRows[] = {
                  std::fill(mask.data() + row * 32 + 16, mask.data() + row * 32 + 32, char(255));
              ASSERT_TRUE(layer->maskCanvas->setTextureData(mask.constData(), mask.size(), 0, 0, 32, 24));
              t.view->currentToolId = TOOL_ID_Pot;
-             t.view->paintPotSettings.opacity = 0.5f;
+             PaintEngine::getInstance()->potFillAlpha = 0.5f;
          });
      },
      [](T& t) { t.drag(4, 10, 4, 10, 0); }},
@@ -173,10 +174,91 @@ const ToolRow kToolRows[] = {
              return done;
          }, 20000));
      }},
+    {"mirrored_brush_stroke",
+     [](T& t) {
+         t.onRender([&] {
+             t.view->setLineSmoothInGLThread(0.0f);
+             t.view->setMirrorParamsInGLThread(2, 0); // left-right about the canvas centre
+             t.view->endMirrorInGLThread(true);
+         });
+     },
+     [](T& t) { t.drag(4, 20, 12, 6, 10); }},
+    {"gradient_fill_confirmed",
+     [](T& t) { t.onRender([&] { t.view->currentToolId = TOOL_ID_GradientFill; }); },
+     [](T& t) {
+         t.drag(3, 20, 28, 20, 12);
+         t.onRender([&] {
+             // The confirm button, 100 view pixels beyond the line's end,
+             // pressed and released through the dispatch.
+             const ViewTransform* vt = t.view->context->viewTransform;
+             const OrvPoint s = vt->canvasToView(3, 20), e = vt->canvasToView(28, 20);
+             const float len = std::hypot(e.x - s.x, e.y - s.y);
+             const OrvPoint c = vt->viewToCanvas(e.x + (e.x - s.x) / len * 100, e.y + (e.y - s.y) / len * 100);
+             t.send(ORV_ACTION_PRESS, c.x, c.y, 0.5f);
+             t.send(ORV_ACTION_RELEASE, c.x, c.y, 0.5f);
+         });
+     }},
+    {"shape_rectangle_committed_by_a_tap_beside",
+     [](T& t) {
+         t.onRender([&] {
+             ShapeModule* module = t.view->shapeModuleState();
+             ASSERT_NE(module, nullptr);
+             t.view->currentToolId = TOOL_ID_Shape;
+             t.view->shapeToolChanged(TOOL_ID_Brush, TOOL_ID_Shape);
+             module->setShapeParams(Rectangle, 6);
+         });
+     },
+     [](T& t) {
+         t.drag(8, 6, 24, 18, 8);
+         t.drag(30.5f, 22.5f, 30.5f, 22.5f, 0);
+     }},
+    {"stroke_recognised_as_ellipse_then_submitted",
+     [](T& t) {
+         // The round test brush draws plain strokes, as the engine's rule
+         // has it; the shape's commit then needs no copy of the layer.
+         struct PlainLibrary : FakeBrushLibrary {
+             bool needSmearRender(int brushType, const Brush*, bool, bool) override
+             {
+                 return brushType == DrawLine::BRU_SMEAR;
+             }
+         };
+         static PlainLibrary plain;
+         plain.firstOfType = t.brushes.firstOfType;
+         engineServices().brushLibrary = [] { return &plain; };
+     },
+     [](T& t) {
+         t.onRender([&] {
+             // An ellipse drawn with the pen resting before the release.
+             t.send(ORV_ACTION_PRESS, 26, 12, 0.6f);
+             for (int i = 1; i <= 72; ++i) {
+                 const double a = i * 2 * 3.14159265358979 / 72;
+                 t.send(ORV_ACTION_MOVE, float(16 + 10 * std::cos(a)), float(12 + 7 * std::sin(a)), 0.6f);
+             }
+             t.view->onLine2Shape();
+             ShapeModule* module = t.view->shapeModuleState();
+             ASSERT_TRUE(module && module->fromOneLineShape);
+             t.send(ORV_ACTION_RELEASE, 26, 12, 0.6f);
+         });
+         t.drag(30.5f, 22.5f, 30.5f, 22.5f, 0);
+     }},
     // [tool rows]
 };
 
-class ToolEditsRun : public ToolsUndoTest, public ::testing::WithParamInterface<ToolRow> {};
+class ToolEditsRun : public ToolsUndoTest, public ::testing::WithParamInterface<ToolRow> {
+protected:
+    // The pot's opacity is process-wide; a row that changes it must not leak.
+    void SetUp() override
+    {
+        ToolsUndoTest::SetUp();
+        potFillAlpha = PaintEngine::getInstance()->potFillAlpha.load();
+    }
+    void TearDown() override
+    {
+        PaintEngine::getInstance()->potFillAlpha = potFillAlpha;
+        ToolsUndoTest::TearDown();
+    }
+    float potFillAlpha = 1.0f;
+};
 
 TEST_P(ToolEditsRun, RecordedAndUndoneAndRedoneByteForByte)
 {

@@ -302,6 +302,8 @@ TEST_F(PlacePhotoTest, AGroupCannotTakeAPicture)
         LayerOrGroupItem* group = view->context->layerManager->createGroup(p);
         ASSERT_NE(group, nullptr);
         view->context->layerManager->setActiveItem(0, group);
+        // The way back is taken only from the transform tool.
+        view->currentToolId = TOOL_ID_Deform_Layer;
         view->placeRestoreTool = [&restored] { restored = true; };
     });
     EXPECT_FALSE(place(patternImage(4, 4), 0));

@@ -4,6 +4,7 @@
 // gives the key the engine's current brush back.
 #include "ActionManager.h"
 #include "AutoSaveManager.h"
+#include "BrushWraper.h"
 #include "DraftEntity.h"
 #include "EnginePaths.h"
 #include "EngineServices.h"
@@ -60,7 +61,14 @@ public:
     {
         (hasContent ? contentNotices : emptyNotices) += 1;
     }
+    void onSelectAreaBrush(IOrvBrush* brush) override
+    {
+        selectAreaBrush = brush;
+        ++selectAreaBrushNotices;
+    }
     std::atomic<int> released{0};
+    std::atomic<IOrvBrush*> selectAreaBrush{nullptr};
+    std::atomic<int> selectAreaBrushNotices{0};
     std::atomic<int> contentNotices{0};
     std::atomic<int> emptyNotices{0};
 };
@@ -130,6 +138,14 @@ protected:
         view->setCurrentToolId(TOOL_ID_Select);
         view->beginSelectArea();
         ASSERT_TRUE(QTest::qWaitFor([&] { return selecting(); }, kViewWaitMs));
+    }
+    // The selection tool with its brush type, whose strokes select where
+    // they pass.
+    void chooseSelectionBrush()
+    {
+        chooseSelectionTool();
+        view->setSelectAreaParams(SelectType(1), false);
+        ASSERT_TRUE(settle());
     }
     bool selecting()
     {
@@ -253,7 +269,7 @@ TEST_F(SelectionModeTest, EnteringGivesTheKeyTheSelectionBrushAndTheModeState)
 
 TEST_F(SelectionModeTest, PointerStrokesPaintTheMaskAndLeavingGivesThePenBack)
 {
-    chooseSelectionTool();
+    chooseSelectionBrush();
     const QByteArray layerBefore = layerBytes();
     const size_t steps = undoSteps();
 
@@ -333,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(Selection, SelectionTypeRun, ::testing::ValuesIn(kTypes
 // and the mode's own steps are gone.
 TEST_F(SelectionModeTest, EndLayerSelectionClearsTheSelectionAndTheModeSteps)
 {
-    chooseSelectionTool();
+    chooseSelectionBrush();
     penDrag(6, 12, 26, 12, 10);
     ASSERT_GT(selectedAt(16, 12), 128);
     const size_t steps = undoSteps();
@@ -348,4 +364,140 @@ TEST_F(SelectionModeTest, EndLayerSelectionClearsTheSelectionAndTheModeSteps)
     EXPECT_EQ(undoSteps(), steps + 1);
 }
 
+// Entering selection mode tells the host the brush it gave the key, once,
+// and only when it gave one.
+TEST_F(SelectionModeTest, EnteringTellsTheHostTheSelectionBrush)
+{
+    chooseSelectionTool();
+    IOrvBrush* expected = engineWrapper(&selection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.selectAreaBrushNotices.load() == 1; }, kViewWaitMs));
+    EXPECT_EQ(callback.selectAreaBrush.load(), expected);
+    // Asked again while the mode is on, and entered again keeping the key's
+    // brush: no further notice.
+    view->beginSelectArea();
+    ASSERT_TRUE(settle());
+    onRender([&] {
+        view->endLayerSelectionState(0);
+        view->beginLayerSelection(0, true);
+    });
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(selecting());
+    EXPECT_EQ(callback.selectAreaBrushNotices.load(), 1);
+}
+
+struct LoopCase {
+    const char* name;
+    int type;
+    int lineType; // of the key's strokes in the mode
+    int middle;   // selection expected in the middle of the loop
+};
+
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
+
+class SelectionLoopRun : public SelectionModeTest, public ::testing::WithParamInterface<LoopCase> {};
+
+// A stroke around a rectangle: the leaf selects all it encloses, the brush
+// only the band it passes over; leaving the mode gives the next tool
+// free-hand strokes again.
+TEST_P(SelectionLoopRun, ALoopSelectsByTheLineType)
+{
+    const LoopCase& c = GetParam();
+    // The selection brush fills its leaves opaquely.
+    selectionBrush.set_fillalpha(1.0f);
+    chooseSelectionTool();
+    view->setSelectAreaParams(SelectType(c.type), false);
+    ASSERT_TRUE(settle());
+    int lineType = -1;
+    onRender([&] { lineType = view->getRenderAssist(0)->lineType; });
+    EXPECT_EQ(lineType, c.lineType);
+
+    const size_t steps = undoSteps();
+    QList<QPointF> loop;
+    for (int x = 8; x < 24; x += 2)
+        loop << QPointF(x, 5);
+    for (int y = 5; y < 19; y += 2)
+        loop << QPointF(24, y);
+    for (int x = 24; x > 8; x -= 2)
+        loop << QPointF(x, 19);
+    for (int y = 19; y >= 5; y -= 2)
+        loop << QPointF(8, y);
+    QList<OrvEvent*> events;
+    onRender([&] {
+        auto at = [&](int action, const QPointF& p) {
+            auto* e = new OrvTouchEvent();
+            e->action = action;
+            e->source = EVENT_SOURCE_LEFT;
+            e->pointCount = 1;
+            const OrvPoint v = view->context->viewTransform->canvasToView(float(p.x()), float(p.y()));
+            e->points[0].x = v.x;
+            e->points[0].y = v.y;
+            e->points[0].pressure = 0.7f;
+            e->points[0].toolType = 2;
+            events << e;
+        };
+        at(ORV_ACTION_PRESS, loop.first());
+        for (int i = 1; i < loop.size(); ++i)
+            at(ORV_ACTION_MOVE, loop[i]);
+        at(ORV_ACTION_RELEASE, loop.last());
+    });
+    const int expected = callback.released + int(events.size());
+    for (OrvEvent* e : events)
+        view->handleAllocatedEvent(e);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.released >= expected; }, kViewWaitMs));
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return undoSteps() == steps + 1; }, kViewWaitMs));
+    // Seven pixels from the path, beyond the brush's reach.
+    EXPECT_EQ(selectedAt(16, 12), c.middle);
+    EXPECT_EQ(selectedAt(2, 2), 0);
+    EXPECT_EQ(selectedAt(30, 22), 0);
+
+    view->setCurrentToolId(TOOL_ID_Brush);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !selecting(); }, kViewWaitMs));
+    onRender([&] { lineType = view->getRenderAssist(0)->lineType; });
+    EXPECT_EQ(lineType, 0);
+}
+
+const LoopCase kLoops[] = {
+    {"leaf", 2, 5, 255},
+    {"brush", 1, 0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Selection, SelectionLoopRun, ::testing::ValuesIn(kLoops),
+                         [](const ::testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
+
 } // namespace
+
+// The transform tool holds the input phase at 5 while its transform is
+// open and no pointer is down; the pan tool gives it back (the transform
+// stays open), choosing the transform tool again takes it, and the commit
+// ends it.
+TEST_F(SelectionModeTest, TheTransformToolHoldsTheInputPhase)
+{
+    auto phase = [&] {
+        int mode = -1;
+        onRender([&] { mode = view->touchMode; });
+        return mode;
+    };
+    auto transformOpen = [&] {
+        bool open = false;
+        onRender([&] { open = view->mDeformController && view->mEditState == 5; });
+        return open;
+    };
+    view->setCurrentToolId(TOOL_ID_Deform_Layer);
+    view->beginDeform();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return transformOpen(); }, kViewWaitMs));
+    bool down = true;
+    onRender([&] { down = view->pointerDown; });
+    EXPECT_FALSE(down);
+    EXPECT_EQ(phase(), 5);
+
+    view->setCurrentToolId(TOOL_ID_Move);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return phase() == 0; }, kViewWaitMs));
+    EXPECT_TRUE(transformOpen());
+    view->setCurrentToolId(TOOL_ID_Deform_Layer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return phase() == 5; }, kViewWaitMs));
+
+    view->endDeform(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !transformOpen(); }, kViewWaitMs));
+    EXPECT_EQ(phase(), 0);
+}

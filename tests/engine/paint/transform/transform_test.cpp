@@ -12,12 +12,15 @@
 #include "LayerOrGroupItem.h"
 #include "OrvCanvas.h"
 #include "OrvInputEvents.h"
+#include "OrvPaintCallback.h"
 #include "PaintContext.h"
 #include "ViewTransform.h"
 
 #include <QTest>
 
+#include <atomic>
 #include <cstdlib>
+#include <memory>
 
 using orv::test::UndoViewTest;
 
@@ -229,7 +232,8 @@ TEST_F(TransformTest, PointerDragMovesTheContentAndUndoesByteForByte)
         for (int i = 1; i <= 6; ++i)
             sendAt(ORV_ACTION_MOVE, cx + kDx * i / 6.0f, cy + kDy * i / 6.0f);
         sendAt(ORV_ACTION_RELEASE, cx + kDx, cy + kDy);
-        EXPECT_EQ(view->touchMode, 0);
+        // The transform tool still holds the open transform's phase.
+        EXPECT_EQ(view->touchMode, 5);
         EXPECT_TRUE(d->canUndo());
         // Still open: the drag is part of the transform, not its commit.
         EXPECT_EQ(view->mEditState, 5);
@@ -295,4 +299,200 @@ TEST_F(TransformTest, PointerLeavesTheTransformAloneWithoutItsPress)
         EXPECT_EQ(view->touchMode, 0);
         view->endPlacePhoto(false, {});
     });
+}
+
+// Tearing a transform down, committed or dropped, tells the host's frame
+// listener, the timeline and the undo buttons, and leaves nothing in the
+// stroke buffers for the next stroke to show.
+TEST_F(TransformTest, TeardownTellsTheHostAndClearsTheStrokeBuffers)
+{
+    auto frameLists = std::make_shared<std::atomic<int>>(0);
+    auto timeline = std::make_shared<std::atomic<int>>(0);
+    onRender([&] {
+        // The frame listener hears a view with a draft only.
+        view->draftLoaded = true;
+        OrvLegacyFrameEventCallback listener;
+        listener.onFrameDataSetChanged = [frameLists](bool) { ++*frameLists; };
+        view->setLegacyFrameEventCallback(&listener);
+        view->timelineFramesChanged = [timeline] { ++*timeline; };
+    });
+    auto bufferBytes = [&](bool mask) {
+        QByteArray bytes;
+        onRender([&] {
+            OrvCanvas* canvas = mask ? view->strokeMaskCanvas : view->strokeCanvas;
+            ASSERT_NE(canvas, nullptr);
+            bytes.resize(canvas->getDataSize(nullptr));
+            ASSERT_TRUE(canvas->getRectData(bytes.data(), bytes.size(), nullptr));
+        });
+        return bytes;
+    };
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "commit" : "cancel");
+        const int listsBefore = *frameLists, timelineBefore = *timeline;
+        const size_t statesBefore = callback.states().size();
+        onRender([&] {
+            ASSERT_TRUE(view->beginDeformLayerContent());
+            for (QPointF* p : view->mDeformController->currentDeformation()->points)
+                *p += QPointF(3, 2);
+            view->strokeCanvas->fillColor(0xff00ff00u);
+            view->strokeMaskCanvas->fillColor(0xff0000ffu);
+            view->endPlacePhoto(commit, {});
+        });
+        EXPECT_EQ(undoCount(), 1u);
+        EXPECT_EQ(*timeline, timelineBefore + 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return *frameLists > listsBefore; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return callback.states().size() > statesBefore; }, 10000));
+        // The commit is on the undo list in both rounds.
+        EXPECT_EQ(callback.states().back(), std::make_pair(true, false));
+        for (const bool mask : {false, true}) {
+            const QByteArray bytes = bufferBytes(mask);
+            EXPECT_EQ(bytes.count(char(0)), bytes.size()) << (mask ? "mask" : "stroke");
+        }
+    }
+    onRender([&] {
+        view->setLegacyFrameEventCallback(nullptr);
+        view->timelineFramesChanged = nullptr;
+        view->draftLoaded = false;
+    });
+}
+
+// The transform tool holds the input phase at 5 between gestures for as
+// long as its transform is open; the commit and the cancel give it back.
+// A transform opened under another tool leaves the phase alone.
+TEST_F(TransformTest, OpenTransformHoldsTheInputPhaseUnderItsTool)
+{
+    onRender([&] {
+        view->currentToolId = TOOL_ID_Deform_Layer;
+        ASSERT_TRUE(view->beginDeformLayerContent());
+        EXPECT_FALSE(view->pointerDown);
+        EXPECT_EQ(view->touchMode, 5);
+        view->endPlacePhoto(true, {});
+        EXPECT_EQ(view->touchMode, 0);
+        ASSERT_TRUE(view->beginDeformLayerContent());
+        EXPECT_EQ(view->touchMode, 5);
+        view->endPlacePhoto(false, {});
+        EXPECT_EQ(view->touchMode, 0);
+        view->currentToolId = TOOL_ID_Brush;
+        ASSERT_TRUE(view->beginDeformLayerContent());
+        EXPECT_EQ(view->touchMode, 0);
+        view->endPlacePhoto(false, {});
+    });
+}
+
+// Content dragged to within the host's snapping distance of the canvas's
+// left edge lands on the edge while the host's line snapping is on, and
+// where the pointer left it while it is off.
+TEST_F(TransformTest, DraggedContentSnapsToTheCanvasEdge)
+{
+    // Zoom 5: the snapping distance of 10 view pixels is 2 canvas pixels.
+    // The drag leaves the left edge 1 pixel from the canvas edge; the top
+    // edge (3 from the canvas top) stays beyond reach.
+    constexpr float kZoom = 5.0f, kDx = -(kL - 1);
+    struct Case {
+        bool snapping;
+        int left; // where the block's left column lands
+    };
+    const QByteArray before = layerBytes();
+    for (const Case c : {Case{false, 1}, Case{true, 0}}) {
+        SCOPED_TRACE(c.snapping ? "snapping on" : "snapping off");
+        callback.snapping = c.snapping;
+        onRender([&] {
+            ViewTransform* vt = view->context->viewTransform;
+            const OrvPoint mid = vt->canvasToView((kL + kR) / 2.0f, (kT + kB) / 2.0f);
+            vt->scaleAround(mid.x, mid.y, kZoom / vt->getScale());
+            ASSERT_NEAR(vt->getScale(), kZoom, 1e-3);
+            view->currentToolId = TOOL_ID_Deform_Layer;
+            ASSERT_TRUE(view->beginDeformLayerContent());
+            auto send = [&](int action, float x, float y) {
+                const OrvPoint v = vt->canvasToView(x, y);
+                OrvTouchEvent e;
+                e.action = action;
+                e.source = EVENT_SOURCE_LEFT;
+                e.pointCount = 1;
+                e.points[0].x = v.x;
+                e.points[0].y = v.y;
+                e.points[0].pressure = 0.5f;
+                e.points[0].toolType = 2;
+                QList<OrvEvent*> list{&e};
+                view->handleOneTouchEventInGLThread(list, 0);
+            };
+            const float cx = (kL + kR) / 2.0f, cy = (kT + kB) / 2.0f;
+            send(ORV_ACTION_PRESS, cx, cy);
+            for (int i = 1; i <= 6; ++i)
+                send(ORV_ACTION_MOVE, cx + kDx * i / 6.0f, cy);
+            send(ORV_ACTION_RELEASE, cx + kDx, cy);
+            view->endPlacePhoto(true, {});
+        });
+        int worst = 0;
+        for (int y = kT; y < kB; ++y) {
+            for (int x = kL; x < kR; ++x)
+                worst = std::max(worst, channelDiff(pixel(x - kL + c.left, y), patternAt(x, y)));
+        }
+        EXPECT_LE(worst, 4);
+        // Nothing right of the moved block, and the rows above stay empty.
+        EXPECT_EQ(pixel(kR - kL + c.left, kT + 1) >> 24, 0u);
+        EXPECT_EQ(pixel(c.left + 1, kT - 1) >> 24, 0u);
+        ASSERT_TRUE(undo());
+        ASSERT_EQ(layerBytes(), before);
+    }
+}
+
+// While a layer-content transform is open, the composition shows the
+// layer's mask moved with its content, as the commit leaves it.
+TEST_F(TransformTest, OpenTransformMovesTheMaskInThePreview)
+{
+    constexpr int kDx = 5, kDy = 4, kSplit = 8; // the mask hides columns kL .. kSplit - 1
+    auto compose = [&] {
+        QByteArray out;
+        onRender([&] {
+            view->draftLoaded = true;
+            PaintContext* c = view->context;
+            std::unique_ptr<Layer> target(Layer::create(c, false));
+            ASSERT_TRUE(target->resize(kW, kH, 0));
+            target->clear();
+            const bool bg = c->params->bgVisible;
+            c->params->bgVisible = false;
+            view->renderFrame(target.get(), nullptr);
+            c->params->bgVisible = bg;
+            OrvCanvas* canvas = target->getCanvas(false);
+            out.resize(canvas->getDataSize(nullptr));
+            ASSERT_TRUE(canvas->getRectData(out.data(), out.size(), nullptr));
+        });
+        return out;
+    };
+    // Alpha at a canvas pixel (y down) of a composed frame.
+    auto alphaAt = [&](const QByteArray& frame, int x, int y) {
+        return uint8_t(frame[((kH - 1 - y) * kW + x) * 4 + 3]);
+    };
+    onRender([&] {
+        Layer* l = layer->layer;
+        ASSERT_TRUE(l->createMask());
+        OrvCanvas* mask = l->getCanvas(true);
+        ASSERT_NE(mask, nullptr);
+        const OrvRect band(kL, 0, kSplit, kH);
+        QByteArray hidden(mask->getDataSize(&band), '\0');
+        ASSERT_EQ(hidden.size(), (kSplit - kL) * kH);
+        ASSERT_TRUE(mask->setRectData(hidden.constData(), hidden.size(), &band));
+        l->setCanvasContentRect(OrvRect(0, 0, kW, kH), true);
+    });
+    const QByteArray still = compose();
+    ASSERT_EQ(alphaAt(still, kL, kT), 0);
+    ASSERT_EQ(alphaAt(still, kSplit, kT), 255);
+
+    onRender([&] {
+        ASSERT_TRUE(view->beginDeformLayerContent());
+        for (QPointF* p : view->mDeformController->currentDeformation()->points)
+            *p += QPointF(kDx, kDy);
+        view->mDeformController->refreshMesh();
+    });
+    const QByteArray preview = compose();
+    for (int y = kT; y < kB; ++y) {
+        for (int x = kL; x < kR; ++x) {
+            SCOPED_TRACE(testing::Message() << "content pixel " << x << ", " << y);
+            // The hidden part stays hidden where it went; the rest shows.
+            EXPECT_EQ(alphaAt(preview, x + kDx, y + kDy), x < kSplit ? 0 : 255);
+        }
+    }
+    onRender([&] { view->endPlacePhoto(true, {}); });
+    EXPECT_EQ(compose(), preview);
 }

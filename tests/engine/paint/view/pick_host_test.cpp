@@ -19,6 +19,7 @@
 #include "PaintParams.h"
 #include "UndoDataFiles.h"
 #include "ViewTransform.h"
+#include "common/DisplayUnits.h"
 #include "common/FileHelper.h"
 #include "../../paint_engine/log_capture.h"
 #include "paint_host_item.h"
@@ -26,6 +27,9 @@
 #include "test_env.h"
 #include "view_test_support.h"
 
+#include <QCursor>
+#include <QImage>
+#include <QPixmap>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -185,6 +189,146 @@ TEST_F(PickHostTest, PickColorCursorSlotReachesTheView)
     QCursor* cursor = paint->pickColorCursor();
     EXPECT_EQ(cursor, view->OrvGLView::pickColorCursor());
     EXPECT_FALSE(LogCapture::contains(QStringLiteral("pickColorCursor refused")));
+}
+
+// Choosing the picker asks the host for its window snapshot; leaving it
+// drops the picker's frozen picture and hides the snapshot again. Other
+// tool changes leave the snapshot alone.
+TEST_F(PickHostTest, ChoosingAndLeavingThePickerShowsAndHidesTheSnapshot)
+{
+    openDraft();
+    struct Step {
+        TOOL_ID tool;
+        int shown; // showSnapshot calls this switch adds
+        int hidden;
+    };
+    const Step steps[] = {
+        {TOOL_ID_Eraser, 0, 0},
+        {TOOL_ID_Pick_Color, 1, 0},
+        {TOOL_ID_Brush, 0, 1},
+        {TOOL_ID_Rot, 0, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.tool);
+        const qsizetype shown = count(QStringLiteral("showSnapshot"));
+        const qsizetype hidden = count(QStringLiteral("hideSnapshot"));
+        if (step.tool == TOOL_ID_Brush) {
+            // A picture the picker still holds from its last pick.
+            onRender([&] {
+                view->mPickHeld = true;
+                view->mPickColorImage = std::make_shared<QImage>(4, 4, QImage::Format_ARGB32);
+            });
+        }
+        switchTool(step.tool);
+        EXPECT_EQ(count(QStringLiteral("showSnapshot")), shown + step.shown);
+        EXPECT_EQ(count(QStringLiteral("hideSnapshot")), hidden + step.hidden);
+    }
+    bool held = true, image = true;
+    onRender([&] {
+        held = view->mPickHeld.load();
+        image = view->mPickColorImage != nullptr;
+    });
+    EXPECT_FALSE(held);
+    EXPECT_FALSE(image);
+}
+
+// The picking shortcut shows the snapshot unless the tool forbids picking;
+// every other shortcut, and letting go while the pointer is down, hides it;
+// another shortcut while the pointer is down changes nothing.
+TEST_F(PickHostTest, ShortcutsShowOrHideTheSnapshotByToolAndPointer)
+{
+    openDraft();
+    struct Case {
+        const char* name;
+        TOOL_ID tool;
+        bool pressed;
+        ShortcutToolId shortcut;
+        int shown;
+        int hidden;
+    };
+    const Case cases[] = {
+        {"pick_over_brush", TOOL_ID_Brush, false, ShortcutToolId::PickColor, 1, 0},
+        {"pick_over_eraser", TOOL_ID_Eraser, false, ShortcutToolId::PickColor, 1, 0},
+        {"pick_over_selection", TOOL_ID_Select, false, ShortcutToolId::PickColor, 0, 0},
+        {"pick_over_text", TOOL_ID_Text, false, ShortcutToolId::PickColor, 0, 0},
+        {"move", TOOL_ID_Brush, false, ShortcutToolId::Move, 0, 1},
+        {"none", TOOL_ID_Brush, false, ShortcutToolId::None, 0, 1},
+        {"none_while_pressed", TOOL_ID_Brush, true, ShortcutToolId::None, 0, 1},
+        {"pick_while_pressed", TOOL_ID_Brush, true, ShortcutToolId::PickColor, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        switchTool(c.tool);
+        const qsizetype shown = count(QStringLiteral("showSnapshot"));
+        const qsizetype hidden = count(QStringLiteral("hideSnapshot"));
+        onRender([&] { view->pointerDown = c.pressed; });
+        paint->setShortcutTool(c.shortcut);
+        ASSERT_TRUE(settle());
+        onRender([&] { view->pointerDown = false; });
+        EXPECT_EQ(count(QStringLiteral("showSnapshot")), shown + c.shown);
+        EXPECT_EQ(count(QStringLiteral("hideSnapshot")), hidden + c.hidden);
+        paint->setShortcutTool(ShortcutToolId::None);
+        ASSERT_TRUE(settle());
+    }
+}
+
+// The picker, rotate and zoom cursors reach the host as their own pictures:
+// dp(50) square, hot spot in the middle, partly drawn and partly clear.
+TEST_F(PickHostTest, ImageCursorsReachTheHostAsPictures)
+{
+    openDraft();
+    struct Sent {
+        Qt::CursorShape shape;
+        QImage image;
+        QPoint hotSpot;
+    };
+    std::vector<Sent> sent; // the GUI thread's, as the callback is
+    callback.cursorSet = [&](QCursor* cursor) {
+        if (cursor)
+            sent.push_back({cursor->shape(), cursor->pixmap().toImage(), cursor->hotSpot()});
+    };
+    struct Case {
+        const char* name;
+        TOOL_ID tool;
+        int scaleType; // -1: not set
+        int kind;      // the view's cursor kind
+    };
+    const Case cases[] = {
+        {"picker", TOOL_ID_Pick_Color, -1, 103},
+        {"rotate", TOOL_ID_Rot, -1, 104},
+        {"zoom_in", TOOL_ID_Scale, 1, 101},
+        {"zoom_out", TOOL_ID_Scale, 0, 102},
+    };
+    const int side = int(dp2px(50));
+    std::vector<QImage> pictures;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sent.clear();
+        switchTool(c.tool);
+        if (c.scaleType >= 0)
+            paint->setScaleType(c.scaleType != 0, false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->mCursorKind.load() == c.kind; }, kWaitMs));
+        ASSERT_TRUE(settle());
+        ASSERT_FALSE(sent.empty());
+        const Sent& last = sent.back();
+        EXPECT_EQ(last.shape, Qt::BitmapCursor);
+        ASSERT_EQ(last.image.size(), QSize(side, side));
+        EXPECT_EQ(last.hotSpot, QPoint(side / 2, side / 2));
+        int drawn = 0, clear = 0;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const int alpha = qAlpha(last.image.pixel(x, y));
+                drawn += alpha > 200;
+                clear += alpha == 0;
+            }
+        }
+        EXPECT_GT(drawn, side * side / 20);
+        EXPECT_GT(clear, side * side / 4);
+        for (const QImage& other : pictures)
+            EXPECT_NE(last.image, other);
+        pictures.push_back(last.image);
+    }
+    callback.cursorSet = nullptr;
 }
 
 } // namespace

@@ -279,22 +279,6 @@ TEST_F(ViewToolModesTest, SlotsOfToolsNotBuiltLogTheirRefusalAndChangeNothing)
     int a = 7, b = 7, c = 7;
     const std::vector<std::pair<const char*, std::function<void()>>> refused = {
         {"setLeafType", [&] { paint->setLeafType(true); }},
-        {"getMirrorInfo", [&] { paint->getMirrorInfo(&a, &b, &c); }},
-        {"beginMirror", [&] { paint->beginMirror(); }},
-        {"setMirrorParams", [&] { paint->setMirrorParams(MirrorType(4), 6); }},
-        {"resetMirror", [&] { paint->resetMirror(); }},
-        {"endMirror", [&] { paint->endMirror(true); }},
-        {"recognizeShapeNow", [&] { paint->recognizeShapeNow(); }},
-        {"setShapeParams", [&] { paint->setShapeParams(ShapeType(4), 5); }},
-        {"setShapeStandard", [&] { paint->setShapeStandard(true); }},
-        {"beginAssistLine", [&] { paint->beginAssistLine(nullptr); }},
-        {"setAssistLineParams", [&] { paint->setAssistLineParams(nullptr); }},
-        {"getAssistLineParams", [&] { paint->getAssistLineParams(nullptr); }},
-        {"resetAssistLineRotation", [&] { paint->resetAssistLineRotation(); }},
-        {"endAssistLine", [&] { paint->endAssistLine(true); }},
-        {"setGradientFillParams", [&] { paint->setGradientFillParams(GradientFillType(1), SamplerType(0), 1, 2, true); }},
-        {"setGradientFillCtrl", [&] { paint->setGradientFillCtrl(0, 0xffff0000u, 1.0f); }},
-        {"removeGradientFillCtrl", [&] { paint->removeGradientFillCtrl(0); }},
     };
     for (const auto& [name, call] : refused) {
         call();

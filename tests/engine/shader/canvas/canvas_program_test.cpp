@@ -239,28 +239,38 @@ TEST_F(CanvasProgramTest, LinearGradientFollowsTheRampAndTheSelection)
     const float quad[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
     const float positions[2] = {0, 1};
     const float colors[8] = {0, 0, 0, 1, 1, 1, 1, 1};
-    const auto leftHalf = makeTexture(test::fromPremul([](int x, int) { return Rgba{1, 1, 1, x < 8 ? 1.0f : 0.0f}; }));
-    for (int maskType : {0, 1}) {
+    // The selection mask holds what lies outside the selection: here the
+    // left half is selected, the right half is not.
+    const auto leftHalfSelected =
+        makeTexture(test::fromPremul([](int x, int) { return Rgba{1, 1, 1, x < 8 ? 0.0f : 1.0f}; }));
+    struct Case {
+        int maskType;
+        bool dither;
+    };
+    for (const Case c : {Case{0, false}, Case{1, false}, Case{1, true}}) {
         beginDraw(fill);
-        fill.setType(0);
-        fill.setMaskType(maskType);
-        fill.setSelectionMask(leftHalf->name());
+        fill.setType(1); // linear
+        fill.setMaskType(c.maskType);
+        fill.setSelectionMask(leftHalfSelected->name());
         fill.setS(0, 8);
         fill.setE(kSide, 8);
         fill.setCtrls(positions, colors, 2);
         fill.setCanvas(kSide, kSide);
         fill.setOpacity(1);
-        fill.setNeedAA(false);
+        fill.setNeedAA(c.dither);
         fill.bindPositions(quad, 8);
         if (fill.canDraw())
             gl()->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
         fill.release();
         const QImage out = test::readTextureRows(*m_out);
         for (int x = 0; x < kSide; ++x) {
-            const bool masked = maskType == 1 && x >= 8;
+            const bool masked = c.maskType == 1 && x >= 8;
             const auto p = test::bytesAt(out, x, 5);
-            EXPECT_NEAR(p[0], masked ? 0 : std::lround((x + 0.5) / kSide * 255), 1) << x;
-            EXPECT_EQ(p[3], masked ? 0 : 255) << x;
+            // Dithering moves colour by at most half a level each way.
+            EXPECT_NEAR(p[0], masked ? 0 : std::lround((x + 0.5) / kSide * 255), c.dither ? 2 : 1)
+                << x << " mask " << c.maskType << " dither " << c.dither;
+            // Alpha is never dithered: an opaque ramp stays opaque.
+            EXPECT_EQ(p[3], masked ? 0 : 255) << x << " mask " << c.maskType << " dither " << c.dither;
         }
     }
 }
@@ -412,34 +422,80 @@ TEST_F(CanvasProgramTest, HandleIconsAreDrawnFromTheirVertexCoordinates)
     }
 }
 
+// The grid guide's fan: view-pixel corners of the target with the canvas
+// position of each corner, for a canvas of canvasSide pixels shown over it.
+QImage drawGuideGrid(test::FullQuad& quad, GLTexture& out, PerspGridShader& grid, float canvasSide)
+{
+    const float fan[16] = {0, 0, 0, 0, kSide, 0, canvasSide, 0, kSide, kSide, canvasSide, canvasSide,
+                           0, kSide, 0, canvasSide};
+    out.clear();
+    EXPECT_TRUE(out.bindFbo());
+    test::GLTest::gl()->glDisable(GL_BLEND);
+    EXPECT_TRUE(grid.isBuilt()) << grid.logText().toStdString();
+    EXPECT_TRUE(grid.bind());
+    grid.setUniformMatrix4(grid.mvpLocation(), quad.mvp);
+    grid.bindPositions(fan, 16);
+    if (grid.canDraw())
+        test::GLTest::gl()->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    grid.release();
+    return test::readTextureRows(out);
+}
+
 TEST_F(CanvasProgramTest, SquareGuideGridDrawsLinesEverySpacing)
 {
     PerspGridShader& grid = *ShaderManager::getInstance()->getPerspGridShader();
-    float quad[24];
-    for (int i = 0; i < 6; ++i) {
-        quad[i * 4] = m_quad.vertices[i * 3];
-        quad[i * 4 + 1] = m_quad.vertices[i * 3 + 1];
-        quad[i * 4 + 2] = 0;
-        quad[i * 4 + 3] = 1;
-    }
     const float white[4] = {1, 1, 1, 1};
-    beginDraw(grid);
-    grid.bindPositions(quad, 24);
-    grid.setGrid(0.5f, 0.5f, 0, true);
-    grid.setLine(4, 1, 1);
-    grid.setColor(white);
-    if (grid.canDraw())
-        gl()->glDrawArrays(GL_TRIANGLES, 0, 6);
-    grid.release();
-    const QImage out = test::readTextureRows(*m_out);
-    int crossings = 0;
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            if (x % 4 == 0)
-                EXPECT_EQ(alphaAt(out, x, y), 255) << x << "," << y;
-            crossings += x % 4 == 2 && alphaAt(out, x, y) == 255;
-        }
-    EXPECT_EQ(crossings, 16); // four horizontal lines over four columns
+    // Spacing is in canvas pixels, thickness in screen pixels: at zoom 2 a
+    // cell of 2 canvas pixels covers the same 4 screen pixels.
+    struct Case {
+        float zoom, cell;
+    };
+    for (const Case c : {Case{1, 4}, Case{2, 2}}) {
+        const float half = 0.5f / c.zoom; // a canvas pixel centre's offset at this zoom
+        ASSERT_TRUE(grid.bind());
+        grid.setGrid(half, half, 0, true);
+        grid.setLine(c.cell, 1, c.zoom);
+        grid.setColor(white);
+        const QImage out = drawGuideGrid(m_quad, *m_out, grid, kSide / c.zoom);
+        int crossings = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                if (x % 4 == 0) {
+                    EXPECT_EQ(alphaAt(out, x, y), 255) << x << "," << y << " zoom " << c.zoom;
+                }
+                if (x % 4 == 2) {
+                    // Rows are bottom-up; view rows 0, 4, 8, 12 carry the lines.
+                    const bool onLine = (kSide - 1 - y) % 4 == 0;
+                    EXPECT_EQ(alphaAt(out, x, y), onLine ? 255 : 0) << x << "," << y << " zoom " << c.zoom;
+                    crossings += alphaAt(out, x, y) == 255;
+                }
+            }
+        EXPECT_EQ(crossings, 16) << "zoom " << c.zoom; // four horizontal lines over four columns
+    }
+}
+
+TEST_F(CanvasProgramTest, IsometricGuideGridDrawsVerticalsAndThirtyDegreeLines)
+{
+    PerspGridShader& grid = *ShaderManager::getInstance()->getPerspGridShader();
+    const float white[4] = {1, 1, 1, 1};
+    // Centre on canvas pixel (0, 8); the sample points are canvas pixels.
+    const auto at = [](const QImage& out, int x, int canvasY) { return alphaAt(out, x, kSide - 1 - canvasY); };
+    for (bool square : {false, true}) {
+        ASSERT_TRUE(grid.bind());
+        grid.setGrid(0.5f, 8.5f, 0, square);
+        grid.setLine(4, 1, 1);
+        grid.setColor(white);
+        const QImage out = drawGuideGrid(m_quad, *m_out, grid, kSide);
+        for (int y = 0; y < kSide; ++y)
+            EXPECT_EQ(at(out, 4, y), 255) << y << " square " << square; // verticals either way
+        // (7, -4) and (7, 4) from the centre lie 30 degrees off the
+        // horizontal, up and down; (2, 0) lies only on a square grid's line
+        // and (1, 2) on neither.
+        EXPECT_GT(at(out, 7, 4), 240) << square;
+        EXPECT_GT(at(out, 7, 12), 240) << square;
+        EXPECT_EQ(at(out, 2, 8), square ? 255 : 0);
+        EXPECT_EQ(at(out, 1, 10), 0) << square;
+    }
 }
 
 TEST_F(CanvasProgramTest, VanishingPointRaysLeaveAtTheUnitAngle)

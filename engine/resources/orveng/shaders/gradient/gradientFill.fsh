@@ -1,9 +1,9 @@
 #version 300 es
 precision highp float;
-// Gradient fill from s to e (canvas pixels, y down). Types: 0 linear,
-// 1 radial, 2 angle, 3 reflected, 4 diamond. Colours are premultiplied
-// control-point colours at positions ctrls (0..1); masks by maskType bits
-// (1 selection alpha, 2 paint-pot red).
+// Gradient fill from s to e (canvas pixels, y down). Types: 2 radial
+// around s, anything else linear. Colours are premultiplied control-point
+// colours at positions ctrls (0..1); masks by maskType bits: 1 the
+// selection (its alpha is what lies outside), 2 the bucket region (red).
 in vec2 vTex;
 out vec4 fragColor;
 uniform int type;
@@ -24,16 +24,8 @@ float position(vec2 p)
     vec2 axis = e - s;
     float len2 = max(dot(axis, axis), 1e-6);
     vec2 d = p - s;
-    if (type == 1)
-        return length(d) / sqrt(len2);
     if (type == 2)
-        return fract((atan(d.y, d.x) - atan(axis.y, axis.x)) / 6.28318530718);
-    if (type == 3)
-        return abs(dot(d, axis) / len2);
-    if (type == 4) {
-        vec2 n = vec2(-axis.y, axis.x);
-        return (abs(dot(d, axis)) + abs(dot(d, n))) / len2;
-    }
+        return length(d) / sqrt(len2);
     return dot(d, axis) / len2;
 }
 
@@ -59,11 +51,11 @@ void main()
     if (needAA == 1) {
         // Ordered dither of half a level hides banding in long ramps.
         float dither = fract(dot(floor(gl_FragCoord.xy), vec2(0.375, 0.6875))) - 0.5;
-        c = clamp(c + dither / 255.0, 0.0, 1.0);
-        c.rgb = min(c.rgb, vec3(c.a));
+        // Colour only: an opaque gradient stays opaque.
+        c.rgb = clamp(c.rgb + dither / 255.0, vec3(0.0), vec3(c.a));
     }
     if (maskType == 1 || maskType == 3)
-        c *= texture(selectionMask, vTex).a;
+        c *= 1.0 - texture(selectionMask, vTex).a;
     if (maskType == 2 || maskType == 3)
         c *= texture(potMask, vTex).r;
     fragColor = c;

@@ -1,8 +1,11 @@
 #version 300 es
 precision highp float;
-// Rays from up to three vanishing points (framebuffer pixels) every
-// ctrlPt.w radians, fading out within ctrlBlurR of the point. While the
-// guide is edited (axis 0) the horizon through canvasLocation is drawn too.
+// Rays from up to three vanishing points (framebuffer pixels, y up), one
+// every ctrlPt.w radians in the point's colour, fading in over ctrlBlurR
+// around the point. Once the guide is kept (axis 1) the horizon is drawn
+// too: through the first two points, or for a single point across it,
+// square to the canvas's own vertical (canvasLocation: canvas centre, then
+// the middle of its top edge).
 out vec4 fragColor;
 uniform float axis;
 uniform int count;
@@ -28,6 +31,15 @@ float rays(vec4 pt, vec2 p)
     return a * smoothstep(0.0, max(ctrlBlurR, 1.0), r);
 }
 
+float lineThrough(vec2 a, vec2 dir, vec2 p)
+{
+    float len = length(dir);
+    if (len <= 0.0)
+        return 0.0;
+    float dist = abs(dir.x * (p.y - a.y) - dir.y * (p.x - a.x)) / len;
+    return 1.0 - smoothstep(0.5, 1.5, dist);
+}
+
 void main()
 {
     vec2 p = gl_FragCoord.xy;
@@ -36,14 +48,15 @@ void main()
         c = max(c, rays(ctrlPt1, p) * color1);
     if (count > 2)
         c = max(c, rays(ctrlPt2, p) * color2);
-    if (axis < 0.5) {
-        vec2 a = canvasLocation.xy, b = canvasLocation.zw;
-        vec2 dir = b - a;
-        float len = length(dir);
-        if (len > 0.0) {
-            float dist = abs(dir.x * (p.y - a.y) - dir.y * (p.x - a.x)) / len;
-            c = max(c, (1.0 - smoothstep(0.5, 1.5, dist)) * color0);
+    if (axis > 0.5) {
+        vec2 dir;
+        if (count > 1) {
+            dir = ctrlPt1.xy - ctrlPt0.xy;
+        } else {
+            vec2 up = canvasLocation.zw - canvasLocation.xy;
+            dir = vec2(up.y, -up.x);
         }
+        c = max(c, lineThrough(ctrlPt0.xy, dir, p) * color0);
     }
     fragColor = c;
 }

@@ -1,0 +1,244 @@
+// The gradient tool through the view interface of a view made by the
+// engine's factory: the host hears a tapped ctrl point and the offer to
+// remove one, answers through the slots, and leaving the tool commits the
+// open gradient.
+#include "DraftEntity.h"
+#include "GradientModule.h"
+#include "KeyActionLists.h"
+#include "LayerManager.h"
+#include "LayerOrGroupItem.h"
+#include "Layer.h"
+#include "OrvCanvas.h"
+#include "OrvGLView.h"
+#include "OrvInputEvents.h"
+#include "OrvPaintCallback.h"
+#include "OrvPaintView.h"
+#include "PaintContext.h"
+#include "PaintEngine.h"
+#include "ActionManager.h"
+#include "AutoSaveManager.h"
+#include "EnginePaths.h"
+#include "UndoDataFiles.h"
+#include "common/FileHelper.h"
+#include "test_env.h"
+#include "RenderAssist.h"
+#include "ViewTransform.h"
+#include "fake_services.h"
+#include "paint_host_item.h"
+#include "stroke_test_brush.h"
+#include "view_test_support.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QTest>
+
+#include <vector>
+
+namespace {
+
+constexpr int kW = 64;
+constexpr int kH = 48;
+
+class Host : public OrvPaintCallback {
+public:
+    struct Call {
+        int id;
+        unsigned int color;
+        float alpha;
+    };
+    void postEvent(const std::function<void()>& fn) override
+    {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::QueuedConnection);
+    }
+    void onDraftProgress(const QString&, int) override {}
+    void showRenderError(bool, const QString&) override {}
+    void showInfo(const QString&) override {}
+    void showAlert(const QString&) override {}
+    void showWaiting(const QString&) override {}
+    bool canUndoRedoWhenReopen() override { return true; }
+    bool canDiscardWhenExit() override { return false; }
+    void selectGradientFillCtrl(int id, unsigned int color, float alpha, float, float) override
+    {
+        QMutexLocker lock(&mutex);
+        selected.push_back({id, color, alpha});
+    }
+    void showRemoveGradientFillCtrlView(int id, float, float) override
+    {
+        QMutexLocker lock(&mutex);
+        removals.push_back(id);
+    }
+    std::vector<Call> selections()
+    {
+        QMutexLocker lock(&mutex);
+        return selected;
+    }
+    std::vector<int> removalOffers()
+    {
+        QMutexLocker lock(&mutex);
+        return removals;
+    }
+    QMutex mutex;
+    std::vector<Call> selected;
+    std::vector<int> removals;
+};
+
+class GradientSlotsTest : public orv::test::PaintInterfaceTest {
+protected:
+    void SetUp() override
+    {
+        PaintEngine::getInstance()->brushByKey.clear();
+        savedLibrary = engineServices().brushLibrary;
+        engineServices().brushLibrary = [this] { return &brushes; };
+        brush = orv::test::roundBrush(5);
+        pen.brush = &brush;
+        brushes.firstOfType[1] = &pen;
+        QuickTest::SetUp();
+        ASSERT_TRUE(startView(&callback));
+        view = static_cast<OrvPaintView*>(paint);
+        // Committed gradients keep their pre-edit pixels in a fresh undo folder.
+        orv::paths::setWorkRoot(orv::test::workDir() + "/gradient-slots");
+        FileHelper::deletePath(orv::paths::undoCacheDir());
+        const QString undoDir = orv::undo::getOrCreateDraftUndoRedoDirPath("draft");
+        ASSERT_TRUE(onRender([&] {
+            PaintContext* c = view->context;
+            c->autoSaveManager->setUndoDataDir(undoDir);
+            c->actionManager->nextActionNumber();
+            ASSERT_TRUE(view->setCanvasTargetsSize(kW, kH));
+            view->addRenderAssist(0, QStringLiteral("canvas"), 0);
+            NewLayerParams p;
+            p.id = QStringLiteral("l1");
+            layer = c->layerManager->createLayer(p);
+            ASSERT_NE(layer, nullptr);
+            c->layerManager->setActiveItem(0, layer);
+            c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
+            c->draft = &draft;
+            view->openDraftData = &draft.autoDrawData;
+            view->currentToolId = TOOL_ID_GradientFill;
+            view->draftLoaded = true;
+            view->draftReady = true;
+            // Taps are judged on a clock that stands still.
+            view->gradientState().clock = [] { return int64_t(1000); };
+        }));
+        drainIo();
+        ASSERT_TRUE(view->isReady());
+    }
+    void TearDown() override
+    {
+        stopView();
+        view = nullptr;
+        QuickTest::TearDown();
+        engineServices().brushLibrary = savedLibrary;
+        PaintEngine::getInstance()->brushByKey.clear();
+    }
+    void send(int action, float cx, float cy, EVENT_SOURCE source = EVENT_SOURCE_LEFT)
+    {
+        onRender([&] {
+            OrvTouchEvent* e = orv::test::penEventAt(view, action, cx, cy, 0.5f);
+            e->source = source;
+            orv::test::dispatchOne(view, e);
+        });
+    }
+    std::vector<GradientModule::CtrlPt> ctrlPts()
+    {
+        std::vector<GradientModule::CtrlPt> out;
+        onRender([&] { out = view->gradientState().ctrlPts; });
+        return out;
+    }
+    size_t undoCount()
+    {
+        size_t n = 0;
+        onRender([&] {
+            KeyActionLists* lists = view->context->actionManager->listsOf(0);
+            n = lists ? lists->undo.size() : 0;
+        });
+        return n;
+    }
+
+    Host callback;
+    OrvPaintView* view = nullptr;
+    LayerOrGroupItem* layer = nullptr;
+    DraftEntity draft;
+    Brush brush;
+    FakeBrushWraper pen;
+    FakeBrushLibrary brushes;
+    std::function<BrushLibrary*()> savedLibrary;
+};
+
+TEST_F(GradientSlotsTest, HostEditsCtrlPointsAndLeavingTheToolCommits)
+{
+    send(ORV_ACTION_PRESS, 8, 40);
+    for (int i = 1; i <= 12; ++i)
+        send(ORV_ACTION_MOVE, 8 + 4.0f * float(i), 40);
+    send(ORV_ACTION_RELEASE, 56, 40);
+    ASSERT_EQ(ctrlPts().size(), 2u);
+
+    // A tap on the line halfway adds a white point and the host hears of it.
+    send(ORV_ACTION_PRESS, 32, 40);
+    send(ORV_ACTION_RELEASE, 32, 40);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !callback.selections().empty(); }, kViewWaitMs));
+    const Host::Call tapped = callback.selections().back();
+    std::vector<GradientModule::CtrlPt> pts = ctrlPts();
+    ASSERT_EQ(pts.size(), 3u);
+    EXPECT_EQ(tapped.id, pts[1].id);
+    EXPECT_EQ(tapped.color, 0xFFFFFFFFu);
+    EXPECT_FLOAT_EQ(tapped.alpha, 1.0f);
+
+    // The host's colour editor answers.
+    paint->setGradientFillCtrl(tapped.id, 0xFF00FF00u, 0.25f);
+    ASSERT_TRUE(settle());
+    pts = ctrlPts();
+    EXPECT_EQ(pts[1].color, 0xFF00FF00u);
+    EXPECT_FLOAT_EQ(pts[1].alpha, 0.25f);
+
+    // A right press on the end offers nothing, on the inner point removal.
+    send(ORV_ACTION_PRESS, 56, 40, EVENT_SOURCE_RIGHT);
+    send(ORV_ACTION_RELEASE, 56, 40, EVENT_SOURCE_RIGHT);
+    send(ORV_ACTION_PRESS, 32, 40, EVENT_SOURCE_RIGHT);
+    send(ORV_ACTION_RELEASE, 32, 40, EVENT_SOURCE_RIGHT);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(callback.removalOffers(), std::vector<int>{tapped.id});
+    paint->removeGradientFillCtrl(tapped.id);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(ctrlPts().size(), 2u);
+
+    paint->setGradientFillParams(GradientFillType(GradientModule::Radial), SamplerType(GradientModule::SampleAll), 3.7f,
+                                 50, false);
+    ASSERT_TRUE(settle());
+    onRender([&] {
+        GradientModule& g = view->gradientState();
+        EXPECT_EQ(g.fillType, GradientModule::Radial);
+        EXPECT_EQ(g.samplerType, GradientModule::SampleAll);
+        EXPECT_FLOAT_EQ(g.expand, 3.7f);
+        EXPECT_FLOAT_EQ(g.tolerance, 50);
+        EXPECT_FALSE(g.antiAlias);
+        EXPECT_EQ(view->getRenderAssist(0)->mode, RenderAssist::ModeGradientEditing);
+    });
+
+    // Leaving the tool commits the open gradient as one step.
+    const size_t steps = undoCount();
+    paint->setCurrentToolId(TOOL_ID_Brush);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(undoCount(), steps + 1);
+    uint32_t painted = 0;
+    onRender([&] {
+        EXPECT_FALSE(view->gradientState().isOpen());
+        EXPECT_EQ(view->getRenderAssist(0)->mode, RenderAssist::ModeNormal);
+        painted = layer->layer->getCanvas(false)->pixelAt(10, 40, false);
+    });
+    EXPECT_EQ(painted >> 24, 0xFFu);
+}
+
+TEST_F(GradientSlotsTest, EndingTheSpecialStateCommitsTheGradient)
+{
+    send(ORV_ACTION_PRESS, 8, 20);
+    for (int i = 1; i <= 12; ++i)
+        send(ORV_ACTION_MOVE, 8 + 4.0f * float(i), 20);
+    send(ORV_ACTION_RELEASE, 56, 20);
+    ASSERT_EQ(ctrlPts().size(), 2u);
+    const size_t steps = undoCount();
+    onRender([&] { view->endSpecialState(); });
+    EXPECT_EQ(undoCount(), steps + 1);
+    EXPECT_TRUE(ctrlPts().empty());
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+// The shape tool's settings through the view interface of a view made by
+// the engine's factory: the type, the polygon edge count and the standard
+// constraint reach the module as render-thread jobs.
+#include "DraftEntity.h"
+#include "DrawModel.pb.h"
+#include "LayerManager.h"
+#include "LayerOrGroupItem.h"
+#include "OrvGLView.h"
+#include "OrvInputEvents.h"
+#include "OrvPaintCallback.h"
+#include "OrvPaintView.h"
+#include "PaintContext.h"
+#include "PaintEngine.h"
+#include "RenderAssist.h"
+#include "ShapeModule.h"
+#include "ViewTransform.h"
+#include "fake_services.h"
+#include "paint_host_item.h"
+#include "stroke_test_brush.h"
+#include "view_test_support.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kW = 64;
+constexpr int kH = 48;
+
+class Host : public OrvPaintCallback {
+public:
+    void postEvent(const std::function<void()>& fn) override
+    {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::QueuedConnection);
+    }
+    void onDraftProgress(const QString&, int) override {}
+    void showRenderError(bool, const QString&) override {}
+    void showInfo(const QString&) override {}
+    void showAlert(const QString&) override {}
+    void showWaiting(const QString&) override {}
+    bool canUndoRedoWhenReopen() override { return true; }
+    bool canDiscardWhenExit() override { return false; }
+};
+
+class ShapeSlotsTest : public orv::test::PaintInterfaceTest {
+protected:
+    void SetUp() override
+    {
+        PaintEngine::getInstance()->brushByKey.clear();
+        savedLibrary = engineServices().brushLibrary;
+        engineServices().brushLibrary = [this] { return &brushes; };
+        brush = orv::test::roundBrush(5);
+        pen.brush = &brush;
+        brushes.firstOfType[1] = &pen;
+        QuickTest::SetUp();
+        ASSERT_TRUE(startView(&callback));
+        view = static_cast<OrvPaintView*>(paint);
+        ASSERT_TRUE(onRender([&] {
+            PaintContext* c = view->context;
+            ASSERT_TRUE(view->setCanvasTargetsSize(kW, kH));
+            view->addRenderAssist(0, QStringLiteral("canvas"), 0);
+            NewLayerParams p;
+            p.id = QStringLiteral("l1");
+            LayerOrGroupItem* layer = c->layerManager->createLayer(p);
+            ASSERT_NE(layer, nullptr);
+            c->layerManager->setActiveItem(0, layer);
+            c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
+            c->draft = &draft;
+            view->openDraftData = &draft.autoDrawData;
+            view->currentToolId = TOOL_ID_Shape;
+            view->shapeToolChanged(TOOL_ID_Brush, TOOL_ID_Shape);
+            view->draftLoaded = true;
+            view->draftReady = true;
+        }));
+        ASSERT_TRUE(view->isReady());
+    }
+    void TearDown() override
+    {
+        stopView();
+        view = nullptr;
+        QuickTest::TearDown();
+        engineServices().brushLibrary = savedLibrary;
+        PaintEngine::getInstance()->brushByKey.clear();
+    }
+    // Waits until the render thread sees the module in the asked state.
+    bool waitFor(const std::function<bool(const ShapeModule&, const RenderAssist&)>& test)
+    {
+        return QTest::qWaitFor([&] {
+            bool ok = false;
+            onRender([&] { ok = test(*view->shapeModuleState(), *view->getRenderAssist(0)); });
+            return ok;
+        }, 10000);
+    }
+
+    Host callback;
+    OrvPaintView* view = nullptr;
+    DraftEntity draft;
+    Brush brush;
+    FakeBrushWraper pen;
+    FakeBrushLibrary brushes;
+    std::function<BrushLibrary*()> savedLibrary;
+};
+
+TEST_F(ShapeSlotsTest, ParamsAndStandardReachTheModule)
+{
+    paint->setShapeParams(ShapeType(Polygon), 5);
+    ASSERT_TRUE(waitFor([](const ShapeModule& m, const RenderAssist& a) {
+        return m.shapeType == Polygon && m.edgeCount == 5 && a.lineType == DrawLine::POLYGON;
+    }));
+
+    // Idle: the constraint is not taken.
+    paint->setShapeStandard(true);
+    paint->setShapeParams(ShapeType(Rectangle), 5);
+    ASSERT_TRUE(waitFor([](const ShapeModule& m, const RenderAssist& a) {
+        return m.shapeType == Rectangle && a.lineType == DrawLine::RECTANGLE;
+    }));
+    bool standard = true;
+    onRender([&] { standard = view->shapeModuleState()->standard; });
+    EXPECT_FALSE(standard);
+
+    // An open rectangle becomes a square at once.
+    onRender([&] {
+        for (int action : {ORV_ACTION_PRESS, ORV_ACTION_MOVE, ORV_ACTION_MOVE, ORV_ACTION_RELEASE}) {
+            const float t = action == ORV_ACTION_PRESS ? 0.0f : 1.0f;
+            orv::test::dispatchOne(view, orv::test::penEventAt(view, action, 10 + 40 * t, 8 + 20 * t, 0.5f));
+        }
+    });
+    ASSERT_TRUE(waitFor([](const ShapeModule& m, const RenderAssist&) { return m.editState == ShapeModule::kOpen; }));
+    paint->setShapeStandard(true);
+    ASSERT_TRUE(waitFor([](const ShapeModule& m, const RenderAssist&) {
+        const auto& p = m.ctrlCanvas;
+        return m.standard && p.size() == 8
+            && std::fabs(std::hypot(p[1].x - p[3].x, p[1].y - p[3].y) - std::hypot(p[3].x - p[5].x, p[3].y - p[5].y))
+            < 0.01;
+    }));
+}
+
+} // namespace
