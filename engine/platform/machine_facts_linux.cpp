@@ -23,8 +23,10 @@ quint64 meminfoKb(const QByteArray& key)
     QFile f(QStringLiteral("/proc/meminfo"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
-    while (!f.atEnd()) {
-        const QByteArray line = f.readLine();
+    // Files under /proc report a size of 0, so atEnd() is true before the
+    // first read; read to the end instead.
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    for (const QByteArray& line : lines) {
         if (line.startsWith(key + ':'))
             return line.mid(key.size() + 1).trimmed().split(' ').value(0).toULongLong();
     }
@@ -91,8 +93,9 @@ public:
         QFile f(QStringLiteral("/proc/cpuinfo"));
         if (!f.open(QIODevice::ReadOnly))
             return {};
-        while (!f.atEnd()) {
-            const QString line = QString::fromUtf8(f.readLine());
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        for (const QByteArray& raw : lines) {
+            const QString line = QString::fromUtf8(raw);
             if (line.startsWith(QLatin1String("model name")))
                 return line.section(QLatin1Char(':'), 1).trimmed();
         }

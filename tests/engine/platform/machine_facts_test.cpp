@@ -2,6 +2,8 @@
 #include "platform/monitor_profile.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace orv::platform;
@@ -43,6 +45,30 @@ TEST(MachineFacts, LinuxFactsDescribeThisMachine)
     EXPECT_LE(disk.totalFree, disk.total);
     EXPECT_FALSE(facts.diskFreeSpace(QStringLiteral("/no/such/volume/here"), &disk));
     EXPECT_EQ(facts.windowsBuildNumber(), 0);
+}
+
+// The available figure is the kernel's MemAvailable (free memory plus the
+// caches it can drop), not the much smaller free figure; the processor name
+// is the one the kernel reports.
+TEST(MachineFacts, LinuxFactsReadTheKernelsFigures)
+{
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    ASSERT_TRUE(meminfo.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(meminfo.readAll());
+    const QRegularExpressionMatch available = QRegularExpression(QStringLiteral("MemAvailable:\\s+(\\d+) kB")).match(text);
+    ASSERT_TRUE(available.hasMatch());
+    const qint64 kernelBytes = available.captured(1).toLongLong() * 1024;
+    MemoryStatus mem;
+    ASSERT_TRUE(machineFacts().globalMemoryStatus(&mem));
+    // Other processes come and go between the two reads.
+    EXPECT_NEAR(double(mem.availPhys), double(kernelBytes), 512.0 * 1024 * 1024);
+
+    QFile cpuinfo(QStringLiteral("/proc/cpuinfo"));
+    ASSERT_TRUE(cpuinfo.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch model
+        = QRegularExpression(QStringLiteral("model name\\s*:\\s*([^\\n]*)")).match(QString::fromUtf8(cpuinfo.readAll()));
+    if (model.hasMatch())
+        EXPECT_EQ(machineFacts().processorName(), model.captured(1).trimmed());
 }
 
 // Without an adapter figure the shared memory still gives the layer budget
