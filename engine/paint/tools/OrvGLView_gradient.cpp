@@ -384,25 +384,10 @@ OrvRect OrvGLView::gradientRegion(const PaintPotFill& f, OrvCanvas& mask)
     const int w = maxX - minX, h = maxY - minY;
     if (w <= 0 || h <= 0 || f.x < 0 || f.y < 0 || f.x >= w || f.y >= h || !context || !context->layerManager)
         return OrvRect();
-    OrvCanvas* sample = paintPotTarget(f.item, f.inLayerMask);
-    bool sampleForAll = f.sampleForAll && !f.inLayerMask;
-    if (!f.referLayerId.isEmpty() && !f.inLayerMask) {
-        LayerOrGroupItem* ref = context->layerManager->getItemById(f.canvasKey, f.referLayerId, false);
-        if (!ref || !ref->isLayer() || !ref->layer)
-            return OrvRect();
-        sampleForAll = false;
-        sample = ref->layer->canvas;
-    }
+    bool sampleForAll = false;
     std::unique_ptr<Layer> composite;
-    if (sampleForAll) {
-        composite.reset(Layer::create(context, false));
-        if (!composite->resize(canvasW, canvasH, 0))
-            return OrvRect();
-        composite->clear();
-        renderFrame(composite.get(), nullptr);
-        sample = composite->canvas;
-    }
-    if (!sample || !sample->hasTexture() || (sample->format() != RGBA8 && sample->format() != R8))
+    OrvCanvas* sample = potSampleCanvas(f, paintPotTarget(f.item, f.inLayerMask), composite, sampleForAll);
+    if (!sample)
         return OrvRect();
     std::vector<uint32_t> source, result;
     std::vector<uint8_t> visited;

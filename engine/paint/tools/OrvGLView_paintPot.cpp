@@ -89,6 +89,31 @@ OrvCanvas* OrvGLView::paintPotTarget(LayerOrGroupItem* item, bool inLayerMask)
     return inLayerMask ? item->layer->maskCanvas : item->layer->canvas;
 }
 
+OrvCanvas* OrvGLView::potSampleCanvas(const PaintPotFill& f, OrvCanvas* own, std::unique_ptr<Layer>& composite,
+                                      bool& sampledAll)
+{
+    sampledAll = f.sampleForAll && !f.inLayerMask;
+    OrvCanvas* sample = own;
+    if (!f.referLayerId.isEmpty() && !f.inLayerMask) {
+        LayerOrGroupItem* ref = context->layerManager->getItemById(f.canvasKey, f.referLayerId, false);
+        if (!ref || !ref->isLayer() || !ref->layer)
+            return nullptr;
+        sampledAll = false;
+        sample = ref->layer->canvas;
+    }
+    if (sampledAll) {
+        composite.reset(Layer::create(context, false));
+        if (!composite->resize(canvasWidth, canvasHeight, 0))
+            return nullptr;
+        composite->clear();
+        renderFrame(composite.get(), nullptr);
+        sample = composite->canvas;
+    }
+    if (!sample || !sample->hasTexture() || (sample->format() != RGBA8 && sample->format() != R8))
+        return nullptr;
+    return sample;
+}
+
 OrvRect OrvGLView::paintPotFillColor(const PaintPotFill& f)
 {
     const int canvasW = canvasWidth, canvasH = canvasHeight;
@@ -113,25 +138,10 @@ OrvRect OrvGLView::paintPotFillColor(const PaintPotFill& f)
         qCWarning(lcOrvView) << "paintPotFillColor: the target's pixel format is not filled" << target->format();
         return OrvRect();
     }
-    bool sampleForAll = f.sampleForAll && !f.inLayerMask;
-    OrvCanvas* sample = target;
-    if (!f.referLayerId.isEmpty() && !f.inLayerMask) {
-        LayerOrGroupItem* ref = context->layerManager->getItemById(f.canvasKey, f.referLayerId, false);
-        if (!ref || !ref->isLayer() || !ref->layer)
-            return OrvRect();
-        sampleForAll = false;
-        sample = ref->layer->canvas;
-    }
+    bool sampleForAll = false;
     std::unique_ptr<Layer> composite;
-    if (sampleForAll) {
-        composite.reset(Layer::create(context, false));
-        if (!composite->resize(canvasW, canvasH, 0))
-            return OrvRect();
-        composite->clear();
-        renderFrame(composite.get(), nullptr);
-        sample = composite->canvas;
-    }
-    if (!sample || !sample->hasTexture() || (sample->format() != RGBA8 && sample->format() != R8))
+    OrvCanvas* sample = potSampleCanvas(f, target, composite, sampleForAll);
+    if (!sample)
         return OrvRect();
 
     std::vector<uint32_t> source, result;

@@ -1131,6 +1131,11 @@ public:
     void handlePaintPot(class OrvTouchEvent* event, bool fromFill);
     static uint32_t composePotPixel(uint32_t under, uint32_t fill, bool erase);
     static OrvCanvas* paintPotTarget(LayerOrGroupItem* item, bool inLayerMask);
+    // The canvas a fill reads its colours from: the reference layer, the
+    // composed canvas (made into composite) or own; sampledAll tells which.
+    // Null when none can be read. Render thread.
+    OrvCanvas* potSampleCanvas(const PaintPotFill& fill, OrvCanvas* own, std::unique_ptr<class Layer>& composite,
+                               bool& sampledAll);
     bool recordPaintPot(const PaintPotFill& fill, OrvCanvas* target, const OrvRect& rect, bool sampleForAll);
     // The host's paint-pot options.
     struct PaintPotSettings {
