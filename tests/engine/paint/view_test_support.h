@@ -4,6 +4,7 @@
 #include "OrvInputEvents.h"
 #include "OrvPaintCallback.h"
 
+#include <QCoreApplication>
 #include <QQuickItem>
 #include <QStringList>
 
@@ -15,6 +16,23 @@
 class QSemaphore;
 
 namespace orv::test {
+
+// A host that answers the view's questions and drops its messages; posted
+// functions run on the GUI thread. Tests derive it for the notices they check.
+class QuietHost : public OrvPaintCallback {
+public:
+    void postEvent(const std::function<void()>& fn) override
+    {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::QueuedConnection);
+    }
+    void onDraftProgress(const QString&, int) override {}
+    void showRenderError(bool, const QString&) override {}
+    void showInfo(const QString&) override {}
+    void showAlert(const QString&) override {}
+    void showWaiting(const QString&) override {}
+    bool canUndoRedoWhenReopen() override { return true; }
+    bool canDiscardWhenExit() override { return false; }
+};
 
 // The host's callback recording what the view tells it; posted functions
 // run on the GUI thread, as the main program's proxy runs them.

@@ -32,19 +32,8 @@ namespace {
 constexpr int kW = 64;
 constexpr int kH = 48;
 
-class Host : public OrvPaintCallback {
+class Host : public orv::test::QuietHost {
 public:
-    void postEvent(const std::function<void()>& fn) override
-    {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::QueuedConnection);
-    }
-    void onDraftProgress(const QString&, int) override {}
-    void showRenderError(bool, const QString&) override {}
-    void showInfo(const QString&) override {}
-    void showAlert(const QString&) override {}
-    void showWaiting(const QString&) override {}
-    bool canUndoRedoWhenReopen() override { return true; }
-    bool canDiscardWhenExit() override { return false; }
     void onAssistLineLockChanged(bool locked) override
     {
         QMutexLocker lock(&mutex);

@@ -3,6 +3,7 @@
 // selection mask (or drags a shape, by the select type), and leaving the tool
 // gives the key the engine's current brush back.
 #include "ActionManager.h"
+#include "view_test_support.h"
 #include "AutoSaveManager.h"
 #include "BrushWraper.h"
 #include "DraftEntity.h"
@@ -39,19 +40,8 @@ namespace {
 constexpr int kW = 32;
 constexpr int kH = 24;
 
-class Host : public OrvPaintCallback {
+class Host : public orv::test::QuietHost {
 public:
-    void postEvent(const std::function<void()>& fn) override
-    {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::QueuedConnection);
-    }
-    void onDraftProgress(const QString&, int) override {}
-    void showRenderError(bool, const QString&) override {}
-    void showInfo(const QString&) override {}
-    void showAlert(const QString&) override {}
-    void showWaiting(const QString&) override {}
-    bool canUndoRedoWhenReopen() override { return true; }
-    bool canDiscardWhenExit() override { return false; }
     void releaseEvents(const QList<OrvEvent*>& events) override
     {
         released += int(events.size());

@@ -3,6 +3,7 @@
 // endDeform into a new layer, the selection tool current again, and one
 // undo taking it all back.
 #include "ActionManager.h"
+#include "view_test_support.h"
 #include "AutoSaveManager.h"
 #include "DraftEntity.h"
 #include "EnginePaths.h"
@@ -31,20 +32,7 @@ namespace {
 constexpr int kW = 32;
 constexpr int kH = 24;
 
-class Host : public OrvPaintCallback {
-public:
-    void postEvent(const std::function<void()>& fn) override
-    {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::QueuedConnection);
-    }
-    void onDraftProgress(const QString&, int) override {}
-    void showRenderError(bool, const QString&) override {}
-    void showInfo(const QString&) override {}
-    void showAlert(const QString&) override {}
-    void showWaiting(const QString&) override {}
-    bool canUndoRedoWhenReopen() override { return true; }
-    bool canDiscardWhenExit() override { return false; }
-};
+class Host : public orv::test::QuietHost {};
 
 class SelectionSlotsTest : public orv::test::PaintInterfaceTest {
 protected:
