@@ -3,6 +3,7 @@
 // The host's canvas item as the main program makes it: the engine view is
 // made by OrvPaint::create as the item's scene-graph node on the render
 // thread and gets the item and its size in device pixels.
+#include "ActionManager.h"
 #include "EngineServices.h"
 #include "OrvGLView.h"
 #include "OrvPaint.h"
@@ -112,6 +113,20 @@ protected:
                 return false;
         }
         return true;
+    }
+    // The view refuses an undo or redo while an edit's record is still being
+    // saved (a host tries again later); a test waits for the save first.
+    bool waitForActionsSaved()
+    {
+        return QTest::qWaitFor([&] {
+            bool saved = false;
+            if (!onRender([&] {
+                    const ActionManager* manager = glView->context ? glView->context->actionManager : nullptr;
+                    saved = !manager || manager->unSavedActionCount->load() == 0;
+                }))
+                return false;
+            return saved;
+        }, kViewWaitMs);
     }
     // Waits until a frame was rendered after the last undo or redo: the view
     // refuses the next step until then.

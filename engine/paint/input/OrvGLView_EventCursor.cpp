@@ -4,6 +4,7 @@
 
 #include "OrvInputEvents.h"
 #include "OrvPaintCallback.h"
+#include "ShapeModule.h"
 #include "common/DisplayUnits.h"
 
 #include <QCursor>
@@ -107,18 +108,30 @@ void OrvGLView::resetMouseCursor(bool reset, bool force)
     case TOOL_ID_Brush:
     case TOOL_ID_Tumo:
     case TOOL_ID_Eraser:
-        // The brush and eraser cursor types matter only for a shape made
-        // from a line, and there is no shape module here yet.
         break;
     default:
         sendDefault();
         return;
     }
-    // The host's "show the system cursor" setting, off by default, is not
-    // part of its callback yet: the brush outline alone shows the pointer.
-    const bool systemVisible = false;
+    const ShapeModule* shape = shapeModuleState();
+    // An open shape is edited with its handles under the host's own cursor.
+    // It stays there on every refresh while the shape is open, so the
+    // choice does not flip between that cursor and the brush's.
+    if (currentToolId == TOOL_ID_Brush && shape
+        && (shape->editState == ShapeModule::kOpen || shape->curveState == ShapeModule::kCurveOpen)) {
+        sendDefault();
+        return;
+    }
+    if (!host)
+        return;
+    const int outlineType = currentToolId == TOOL_ID_Eraser ? host->eraserCusorType() : host->brushCusorType();
+    const bool systemVisible = host->systemCursorVisible();
+    // A shape made from a line keeps the cursor it has while the outline
+    // shows on hover.
+    if (outlineType >= 2 && shape && shape->fromOneLineShape)
+        return;
     const int wanted = systemVisible ? kDefault : kBlank;
-    if (mCursorKind.exchange(wanted) == wanted || !host)
+    if (mCursorKind.exchange(wanted) == wanted)
         return;
     postEvent([host, systemVisible] {
         QCursor cursor(systemVisible ? Qt::ArrowCursor : Qt::BlankCursor);

@@ -122,4 +122,8 @@ public:
     QHash<QString, LiquefyCacheEntry> liquefyCache;
     uint64_t liquefyGridGeneration = 0;
     uint64_t liquefyCacheDraws = 0;      // warps drawn into the cache, for diagnostics
+    // The paint bucket's similar-colour pass: opaque where the sampled
+    // colour lies within the tolerance of the seed's. Canvas size, RGBA8,
+    // made on first use; read by the magic wand.
+    std::unique_ptr<OrvCanvas> potMaskCanvas;
 };

@@ -223,6 +223,8 @@ void addToDraftBrushes(BrushData* table, const QString& penId, const Brush& copy
 
 void OrvGLView::submitLine(int lineType, const Brush* brush, bool commit)
 {
+    // A stroke being committed can no longer turn into a shape.
+    cancelShapeRecognition();
     PaintParams* params = context->params;
     const int key = params->canvasKey;
     const float w = float(canvasWidth);

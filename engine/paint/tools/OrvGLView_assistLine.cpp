@@ -137,9 +137,12 @@ bool OrvGLView::assistStrokeBegin(float x, float y, float pressure, float second
     if (!module)
         return false;
     module->setStrokeTargets(currentLine.get(), strokePaths.get());
-    // Only free-hand brush strokes follow the guides: leaves redraw from
-    // their own smoothing, and liquid strokes move pixels, not paint.
-    const bool eligible = strokeLineType == DrawLine::NORMAL && !isLiquifyBrushType(strokeBrushType);
+    // Only free-hand strokes of plain drawing follow the guides: leaves
+    // redraw from their own smoothing, liquid strokes move pixels, not
+    // paint, and the selection and filter brushes keep their points.
+    const RenderAssist* assist = context && context->params ? getRenderAssist(context->params->canvasKey) : nullptr;
+    const bool eligible = strokeLineType == DrawLine::NORMAL && !isLiquifyBrushType(strokeBrushType) && assist
+        && assist->mode == RenderAssist::ModeNormal;
     if (!eligible) {
         std::lock_guard<std::recursive_mutex> lock(module->dataMutex);
         module->strokePhase = 0;
@@ -173,6 +176,13 @@ void OrvGLView::applyAssistLineToStroke(DrawLine& line)
 {
     AssistLineModule* module = assistLineModule.get();
     if (!assistStrokeActive || !module || module->snappedPoints.empty())
+        return;
+    // Only the free-hand stroke that was snapped: a shape committed later
+    // keeps its own points.
+    if (line.linetype() != DrawLine::NORMAL || isLiquifyBrushType(line.brushtype()))
+        return;
+    const RenderAssist* assist = context && context->params ? getRenderAssist(context->params->canvasKey) : nullptr;
+    if (!assist || assist->mode != RenderAssist::ModeNormal)
         return;
     // The record holds the points that were drawn: the ones on the guide.
     line.clear_points();

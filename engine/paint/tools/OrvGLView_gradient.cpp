@@ -127,6 +127,11 @@ void OrvGLView::initGradientModule()
         OrvCanvas* preview = gradientModule->previewCanvas();
         if (!target || !target->hasTexture() || !preview)
             return;
+        // The preview may lag the stops (a stop tapped onto the line is not
+        // rendered until its colour is set): the pixels must be the record's.
+        gradientModule->fill(nullptr);
+        if (area->isEmpty())
+            return;
         // Whole pixels inside the canvas.
         OrvRect rect(std::floor(area->left), std::floor(area->top), std::ceil(area->right), std::ceil(area->bottom));
         if (!rect.intersect(0, 0, float(canvasWidth), float(canvasHeight)))
@@ -341,6 +346,14 @@ bool OrvGLView::replayGradientFill(const GradientFill& record, int key)
 {
     if (!context || !context->layerManager || record.ctrlpts_size() == 0)
         return false;
+    // A damaged record would draw from numbers that are none.
+    bool finite = std::isfinite(record.alpha());
+    for (const GradientFill::CtrlPtInfo& info : record.ctrlpts())
+        finite = finite && std::isfinite(info.posx()) && std::isfinite(info.posy()) && std::isfinite(info.percent());
+    if (!finite) {
+        OrvLog(kWhere, __LINE__, QStringLiteral("replayGradientFill record with a value that is not a number; refused"));
+        return false;
+    }
     LayerOrGroupItem* item = context->layerManager->getItemById(key, QString::fromStdString(record.layerid()), false);
     if (!item)
         return false;

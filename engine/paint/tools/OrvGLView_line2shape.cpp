@@ -159,6 +159,9 @@ bool OrvGLView::feedShapeRecognizer(int action, float x, float y, float pressure
         return false;
     const bool hostOn = m_callback && m_callback->line2Shape();
     if (press) {
+        // A shape still open when a new stroke starts goes in first.
+        if (ShapeModule* module = context->params->shapeModule; module && module->isShapeOpen())
+            submitOpenShape(key);
         lineToShapeLatched = hostOn;
         recognizer.reset();
     }
@@ -306,6 +309,12 @@ void OrvGLView::onLine2Shape()
     renderCanvas(nullptr, key);
     OrvLog(kWhere, __LINE__, QStringLiteral("onLine2Shape-end"), false);
     postEvent([this] { resetMouseCursor(false); });
+}
+
+void OrvGLView::cancelShapeRecognition()
+{
+    if (shapeRecognizer)
+        shapeRecognizer->cancelPending();
 }
 
 bool OrvGLView::canRecognizeShapeNow()

@@ -48,6 +48,18 @@ uint32_t premultiplyPacked(uint32_t c)
     return out;
 }
 
+// A premultiplied 0xAARRGGBB as its straight colour, rounded.
+uint32_t straightArgb(uint32_t c)
+{
+    const uint32_t a = c >> 24;
+    if (a == 0)
+        return 0;
+    uint32_t out = a << 24;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= std::min(255u, (((c >> shift) & 0xffu) * 255u + a / 2) / a) << shift;
+    return out;
+}
+
 // Swaps the bytes of red and blue: 0xAARRGGBB <-> the pixel packing.
 uint32_t swapRedBlue(uint32_t c)
 {
@@ -114,7 +126,9 @@ OrvCanvas* OrvGLView::potSampleCanvas(const PaintPotFill& f, OrvCanvas* own, std
     return sample;
 }
 
-OrvRect OrvGLView::paintPotFillColor(const PaintPotFill& f)
+OrvRect OrvGLView::paintPotFillColor(const PaintPotFill& f) { return paintPotFillColor(f, true); }
+
+OrvRect OrvGLView::paintPotFillColor(const PaintPotFill& f, bool contiguous)
 {
     const int canvasW = canvasWidth, canvasH = canvasHeight;
     int minX = 0, minY = 0, maxX = canvasW, maxY = canvasH;
@@ -128,7 +142,7 @@ OrvRect OrvGLView::paintPotFillColor(const PaintPotFill& f)
     if (w <= 0 || h <= 0 || !context || !context->layerManager)
         return OrvRect();
     // A seed outside the region fills nothing.
-    if (f.x < 0 || f.y < 0 || f.x >= w || f.y >= h)
+    if (contiguous && (f.x < 0 || f.y < 0 || f.x >= w || f.y >= h))
         return OrvRect();
 
     OrvCanvas* target = paintPotTarget(f.item, f.inLayerMask);
@@ -143,6 +157,8 @@ OrvRect OrvGLView::paintPotFillColor(const PaintPotFill& f)
     OrvCanvas* sample = potSampleCanvas(f, target, composite, sampleForAll);
     if (!sample)
         return OrvRect();
+    if (!contiguous)
+        return paintPotFillSimilar(f, sample);
 
     std::vector<uint32_t> source, result;
     std::vector<uint8_t> visited;
@@ -225,6 +241,79 @@ OrvRect OrvGLView::paintPotFillColor(const PaintPotFill& f)
     notifyUpdateLayer(f.item, true, 0);
     renderCanvas(&rect, f.canvasKey);
     return rect;
+}
+
+OrvCanvas* OrvGLView::potMaskCanvas(int key)
+{
+    RenderAssist* assist = getRenderAssist(key);
+    if (!assist || !context || canvasWidth <= 0 || canvasHeight <= 0)
+        return nullptr;
+    if (!assist->potMaskCanvas)
+        assist->potMaskCanvas = std::make_unique<OrvCanvas>(context);
+    if (!assist->potMaskCanvas->resize(canvasWidth, canvasHeight, RGBA8))
+        return nullptr;
+    return assist->potMaskCanvas.get();
+}
+
+OrvRect OrvGLView::paintPotFillSimilar(const PaintPotFill& f, OrvCanvas* sample)
+{
+    OrvCanvas* mask = potMaskCanvas(f.canvasKey);
+    if (!mask)
+        return OrvRect();
+    const int minX = f.ver >= 1 ? std::max(0, f.minX) : 0, minY = f.ver >= 1 ? std::max(0, f.minY) : 0;
+    // pixelAt takes canvas rows (y down) and turns them to GL rows itself.
+    const uint32_t stored = sample->pixelAt(minX + f.x, minY + f.y, false);
+    // A mask samples as (value, 0, 0, 1); a colour canvas holds premultiplied
+    // pixels, and the pass compares straight colours.
+    const uint32_t seed = sample->isR8() ? 0xFF000000u | (stored & 0x00FF0000u) : straightArgb(stored);
+    OrvCanvas::drawColorDifference(*sample, *mask, std::clamp(f.tolerance, 0, 255), seed, float(f.ver));
+    OrvRect rect;
+    if (!getContentBoundRect(mask, OrvRect(0, 0, float(mask->width()), float(mask->height())), rect))
+        return OrvRect();
+    clampToCanvas(rect);
+    // A stored fill is replayed as a connected fill: recording this one would
+    // make a replay paint what it never did.
+    if (f.record && !f.regionOnly && !f.forSelection)
+        qCWarning(lcOrvView) << "paintPotFillColor: a fill of every similar pixel is not recorded";
+    return rect;
+}
+
+bool OrvGLView::wandSimilarCoverage(int key, LayerOrGroupItem* item, int x, int y, int tolerance,
+                                    std::vector<uint8_t>& coverage, OrvRect& bounds)
+{
+    const int cw = canvasWidth, ch = canvasHeight;
+    PaintPotFill f;
+    f.canvasKey = key;
+    f.item = item;
+    f.x = x;
+    f.y = y;
+    f.maxX = cw;
+    f.maxY = ch;
+    f.ver = 11;
+    f.record = false;
+    f.pushToUndo = false;
+    f.tolerance = tolerance;
+    f.forSelection = true;
+    f.inLayerMask = item && item->isLayer() && item->layer && item->layer->isMaskEditing();
+    const OrvRect rect = paintPotFillColor(f, false);
+    coverage.assign(size_t(int64_t(cw) * ch), 0);
+    bounds = OrvRect();
+    if (rect.isEmpty())
+        return true;
+    OrvCanvas* mask = potMaskCanvas(key);
+    const int left = int(rect.left), top = int(rect.top);
+    const int w = int(rect.right) - left, h = int(rect.bottom) - top;
+    std::vector<uint8_t> rows(size_t(w) * size_t(h) * 4);
+    if (!mask || !mask->getTextureData(rows.data(), int64_t(rows.size()), left, ch - top - h, w, h))
+        return false;
+    // rows are GL rows (bottom-up); the coverage is top-down.
+    for (int gy = 0; gy < h; ++gy) {
+        uint8_t* line = coverage.data() + size_t(int64_t(top + h - 1 - gy) * cw + left);
+        for (int i = 0; i < w; ++i)
+            line[i] = rows[(size_t(gy) * size_t(w) + size_t(i)) * 4 + 3];
+    }
+    bounds = rect;
+    return true;
 }
 
 bool OrvGLView::recordPaintPot(const PaintPotFill& f, OrvCanvas* target, const OrvRect& rect, bool sampleForAll)

@@ -482,11 +482,29 @@ void OrvGLView::shapeToolChanged(int oldTool, int newTool)
 
 bool OrvGLView::undoShapeEdit()
 {
+    if (!dropOpenShape())
+        return false;
+    OrvLog(kWhere, __LINE__, QStringLiteral("undo undoShapeEdit"));
+    return true;
+}
+
+void OrvGLView::closeToolEditsForRedo(int canvasKey)
+{
+    if (!context || !context->params || canvasKey != context->params->canvasKey)
+        return;
+    // Committing them instead would record a step and so empty the redo list.
+    if (cancelGradientEdit())
+        OrvLog(kWhere, __LINE__, QStringLiteral("redo undoGradientFillEdit"));
+    if (dropOpenShape())
+        OrvLog(kWhere, __LINE__, QStringLiteral("redo undoShapeEdit"));
+}
+
+bool OrvGLView::dropOpenShape()
+{
     ShapeModule* module = shapeModule.get();
     const bool fromStroke = module && module->fromOneLineShape;
     if (!module || !module->undoEdit())
         return false;
-    OrvLog(kWhere, __LINE__, QStringLiteral("undo undoShapeEdit"));
     if (context && context->params) {
         const int key = context->params->canvasKey;
         RenderAssist* assist = getRenderAssist(key);

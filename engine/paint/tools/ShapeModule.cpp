@@ -575,15 +575,41 @@ void ShapeModule::submit()
     if (paths.primary().pointCount() == 0)
         return;
     // The handler may reset the module; it gets its own copy of the points.
-    if (hasRecognizedOutline()) {
-        QList<OrvPoint> points = recognizedSubmitPoints();
+    const bool outline = hasRecognizedOutline();
+    QList<OrvPoint> points = outline ? recognizedSubmitPoints() : ctrlCanvas;
+    if (hasNoExtent(points)) {
+        // Dragged down to a point: there is no shape left to draw, and its
+        // preview goes with it.
+        OrvLog(Q_FUNC_INFO, __LINE__,
+               QStringLiteral("engine/paint/tools/ShapeModule shape without extent dropped, type: %1").arg(int(shapeType)));
+        paths.reset();
+        onShapeChanged(false);
+    } else if (outline) {
         onSubmitShape(LineStrip, points, false, fromOneLineShape);
     } else {
-        QList<OrvPoint> points = ctrlCanvas;
         onSubmitShape(shapeType, points, closed, fromOneLineShape);
     }
     requestRepaint();
     paths.reset();
+}
+
+bool ShapeModule::hasNoExtent(const QList<OrvPoint>& points)
+{
+    // Coinciding to a hundredth of a pixel: a tiny shape drawn at a high
+    // zoom still counts.
+    constexpr float kNoExtent = 0.01f;
+    if (points.isEmpty())
+        return true;
+    float left = points.front().x, right = left, top = points.front().y, bottom = top;
+    for (const OrvPoint& p : points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return true;
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    return right - left < kNoExtent && bottom - top < kNoExtent;
 }
 
 void ShapeModule::reset()

@@ -80,6 +80,9 @@ public:
     bool touchEnd(float x, float y);
 
     void submit();
+    // True when the points coincide (or are not numbers): such a shape is
+    // not submitted.
+    static bool hasNoExtent(const QList<OrvPoint>& points);
     void reset();
     void finish(bool submitFirst);
     void beginRecognizedShape(bool fromOneLine);

@@ -62,6 +62,16 @@ bool isIdentity(const ImgDeformation* d)
 
 } // namespace
 
+QList<LayerOrGroupItem*> OrvGLView::transformItems(int key)
+{
+    LayerManager* layers = context ? context->layerManager : nullptr;
+    if (!layers)
+        return {};
+    // A wiggly draft's drawing lives in every layer at once: its transforms
+    // take them all.
+    return wigglyDraft ? layers->getItems(key, true) : layers->getSelectedDrawableItems(key, true);
+}
+
 QList<OrvRect> OrvGLView::collectSnapRects(bool includeActive)
 {
     QList<OrvRect> rects{OrvRect(0, 0, float(canvasWidth), float(canvasHeight))};
@@ -87,8 +97,7 @@ bool OrvGLView::beginDeformLayerContent()
         return true;
     }
     const int key = currentKey(context);
-    LayerManager* layers = context ? context->layerManager : nullptr;
-    const auto items = layers ? layers->getSelectedDrawableItems(key, true) : LayerManager::ItemList();
+    const auto items = transformItems(key);
     if (items.isEmpty()) {
         showToast(QStringLiteral("没有选中图层"));
         return false;
@@ -109,14 +118,26 @@ bool OrvGLView::beginDeformLayerContent()
         } else {
             continue; // a group without a mask takes no part
         }
-        OrvCanvas* pixels = item->isLayer() && item->layer ? item->layer->getCanvas(false) : item->getGroupMaskCanvas();
-        OrvRect bound;
-        if (!getContentBoundRect(pixels, whole, bound)) {
-            showToast(QStringLiteral("发生内存错误, 请确保内存充足再操作!"));
-            mDeformItems.clear();
-            return false;
+        // A layer covers what its pixels and its mask cover.
+        QList<OrvCanvas*> planes;
+        if (item->isLayer() && item->layer) {
+            planes << item->layer->getCanvas(false);
+            // A mask not yet made holds nothing.
+            OrvCanvas* mask = item->layerHasMask() ? item->layer->getCanvas(true) : nullptr;
+            if (mask && mask->hasTexture())
+                planes << mask;
+        } else {
+            planes << item->getGroupMaskCanvas();
         }
-        covered.unite(bound);
+        for (OrvCanvas* plane : planes) {
+            OrvRect bound;
+            if (!getContentBoundRect(plane, whole, bound)) {
+                showToast(QStringLiteral("发生内存错误, 请确保内存充足再操作!"));
+                mDeformItems.clear();
+                return false;
+            }
+            covered.unite(bound);
+        }
         mDeformItems.insert(item->getId(), source);
         mDeformActiveItem = item;
         mDeformSource = source.first ? source.first : source.second;
@@ -227,8 +248,9 @@ void OrvGLView::endPlacePhoto(bool commit, const std::function<void(QString& fil
     }
     LayerOrGroupItem* active = layers ? layers->getActiveItem(key) : nullptr;
     const bool picture = mDeformContentType == 0 || mDeformContentType == 1;
+    const bool pictureInSelection = placingIntoSelection();
     // A picture goes into a layer's pixels or mask only.
-    const bool noPlaceTarget = picture && active && (!active->isLayer() || !active->layer);
+    const bool noPlaceTarget = (picture || pictureInSelection) && active && (!active->isLayer() || !active->layer);
     const bool selection = mDeformContentType == 3;
     if (!mDeformSource || !active || targets.empty() || !mDeformController
         || (!picture && !selection && mDeformContentType != 2) || noPlaceTarget) {
@@ -253,9 +275,15 @@ void OrvGLView::endPlacePhoto(bool commit, const std::function<void(QString& fil
     // An untouched transform in place changes no pixel: nothing to draw or
     // record. An untouched placement still draws its picture in, and
     // untouched selected content still goes into its new layer.
-    const bool inPlace = mDeformContentType == 2 || (selection && !mDeformToNewLayer);
+    const bool inPlace = mDeformContentType == 2 || (selection && !pictureInSelection && !mDeformToNewLayer);
     if (!commit || (inPlace && isIdentity(controller.currentDeformation())) || changed.isEmpty()) {
         resetDeformState();
+        for (LayerOrGroupItem* item : targets)
+            markLegacyFramesChanged(item);
+        return;
+    }
+    if (pictureInSelection) {
+        commitPlacementInSelection(key, active);
         return;
     }
     if (selection) {
@@ -275,6 +303,7 @@ void OrvGLView::endPlacePhoto(bool commit, const std::function<void(QString& fil
                .arg(targets.size()));
 
     const int userId = userIdNow();
+    const int frameId = transformFrameId();
     if (ActionRecorders* r = recorders()) {
         DeformationArgs args;
         args.type = 2;
@@ -286,7 +315,7 @@ void OrvGLView::endPlacePhoto(bool commit, const std::function<void(QString& fil
         args.countTransfer = true;
         args.sampleType = controller.sampleType;
         args.nearestSampler = controller.currentDeformation()->untransformed;
-        ActionFragment* fragment = r->addDeformationMultiLayersAction(key, userId, 0, targets, args);
+        ActionFragment* fragment = r->addDeformationMultiLayersAction(key, userId, frameId, targets, args);
         if (fragment)
             r->savePreEditPlanes(fragment, targets, changed);
     }
@@ -295,6 +324,9 @@ void OrvGLView::endPlacePhoto(bool commit, const std::function<void(QString& fil
         deformScratch = std::make_shared<OrvCanvas>(context);
     }
     const bool scratchReady = deformScratch->resize(canvasWidth, canvasHeight, kRGBA8);
+    // The stroke buffers (all three on a wiggly draft) hold nothing of the
+    // transform; they start empty again.
+    clearStrokeTextures();
     for (LayerOrGroupItem* item : targets) {
         for (OrvCanvas* plane : planesOf(item)) {
             if (!plane || !plane->texture || !scratchReady) {
@@ -329,4 +361,6 @@ void OrvGLView::endPlacePhoto(bool commit, const std::function<void(QString& fil
     notifyUpdateLayerList(true, false);
     renderCanvas(&changed, key);
     resetDeformState();
+    for (LayerOrGroupItem* item : targets)
+        markLegacyFramesChanged(item);
 }

@@ -119,6 +119,8 @@ OrvCanvas* OrvGLView::transformPreviewOf(LayerOrGroupItem* item, OrvCanvas* pixe
         return nullptr;
     GLTexture* source = pixels->texture;
     preview.shown->clear();
+    if (placingIntoSelection())
+        return placementInSelectionPreview(preview, pixels) ? preview.shown.get() : nullptr;
     if (mDeformContentType == 3) {
         RenderAssist* assist = getRenderAssist(context->params->canvasKey);
         OrvCanvas* mask = assist->selectionCanvas;
@@ -167,6 +169,46 @@ OrvCanvas* OrvGLView::transformPreviewOf(LayerOrGroupItem* item, OrvCanvas* pixe
     mDeformController->draw(d);
     preview.shown->setContentRect(OrvRect(0, 0, float(canvasWidth), float(canvasHeight)), false);
     return preview.shown.get();
+}
+
+bool OrvGLView::placementInSelectionPreview(TransformPreview& preview, OrvCanvas* pixels)
+{
+    RenderAssist* assist = getRenderAssist(context->params->canvasKey);
+    OrvCanvas* mask = assist->selectionCanvas;
+    OrvRect selection(std::floor(assist->selectionBounds.left), std::floor(assist->selectionBounds.top),
+                      std::ceil(assist->selectionBounds.right), std::ceil(assist->selectionBounds.bottom));
+    if (!mask || !selection.intersect(0, 0, float(canvasWidth), float(canvasHeight))
+        || !ensureCanvas(preview.lifted, context, canvasWidth, canvasHeight))
+        return false;
+    // The layer without its selected content is taken once; the picture is
+    // drawn and cut to the selection every frame, as the commit lands it.
+    if (!preview.rest) {
+        if (!ensureCanvas(preview.rest, context, canvasWidth, canvasHeight))
+            return false;
+        preview.rest->clear();
+        preview.rest->copyRectFrom(*pixels, 0, 0, canvasWidth, canvasHeight);
+        if (!orv::selection::liftSelected(*pixels, *mask, selection, *preview.lifted, preview.rest.get())) {
+            preview.rest.reset();
+            return false;
+        }
+    }
+    preview.shown->copyRectFrom(*preview.rest, 0, 0, canvasWidth, canvasHeight);
+    DeformDrawParams d;
+    d.width = canvasWidth;
+    d.height = canvasHeight;
+    d.target = preview.lifted->texture;
+    d.source = mDeformSource;
+    d.clearTarget = true;
+    d.blend = true;
+    d.opacity = 1.0f;
+    d.unbindFbo = true;
+    mDeformController->draw(d);
+    if (!orv::selection::placeInside(*preview.lifted, *mask, selection, *preview.shown)) {
+        OrvLog("OrvGLView::transformPreviewOf", __LINE__, QStringLiteral("placing into the selection failed"));
+        return false;
+    }
+    preview.shown->setContentRect(OrvRect(0, 0, float(canvasWidth), float(canvasHeight)), false);
+    return true;
 }
 
 OrvCanvas* OrvGLView::transformMaskPreviewOf(LayerOrGroupItem* item, OrvCanvas* mask)

@@ -106,7 +106,7 @@ bool OrvGLView::beginDeformSelection(bool copy)
     const int key = context && context->params ? context->params->canvasKey : 0;
     LayerManager* layers = context ? context->layerManager : nullptr;
     RenderAssist* assist = getRenderAssist(key);
-    const auto items = layers ? layers->getSelectedDrawableItems(key, true) : LayerManager::ItemList();
+    const auto items = layers ? transformItems(key) : LayerManager::ItemList();
     if (items.isEmpty()) {
         showToast(QStringLiteral("没有选中图层"));
         return false;
@@ -136,6 +136,7 @@ bool OrvGLView::beginDeformSelection(bool copy)
         return false;
     }
     selectionLift->clear();
+    clearStrokeTextures();
 
     mDeformContentType = 3;
     assist->deformKind = 3;
@@ -267,12 +268,132 @@ bool orv::selection::liftSelected(OrvCanvas& source, OrvCanvas& mask, const OrvR
     return !cutInto || writeRect(cutInto, rect, plane);
 }
 
+bool orv::selection::placeInside(OrvCanvas& picture, OrvCanvas& mask, const OrvRect& rect, OrvCanvas& destination)
+{
+    if (rect.isEmpty())
+        return true;
+    RectPixels over, selection, under;
+    if (!readRect(&picture, rect, over) || over.bpp != 4 || !readRect(&mask, rect, selection) || selection.bpp != 4
+        || !readRect(&destination, rect, under))
+        return false;
+    const int64_t n = areaOf(rect);
+    const auto* s = reinterpret_cast<const uint8_t*>(over.bytes.constData());
+    const auto* m = reinterpret_cast<const uint8_t*>(selection.bytes.constData());
+    auto* d = reinterpret_cast<uint8_t*>(under.bytes.data());
+    for (int64_t i = 0; i < n; ++i) {
+        const int selected = 255 - m[i * 4 + 3];
+        if (selected == 0)
+            continue;
+        uint8_t px[4];
+        for (int k = 0; k < 4; ++k)
+            px[k] = scale255(s[i * 4 + k], selected);
+        const int sa = px[3];
+        if (under.bpp == 4) {
+            for (int k = 0; k < 4; ++k)
+                d[i * 4 + k] = uint8_t(std::min(255, px[k] + scale255(d[i * 4 + k], 255 - sa)));
+        } else {
+            d[i] = uint8_t(std::min(255, sa + scale255(d[i], 255 - sa)));
+        }
+    }
+    return writeRect(&destination, rect, under);
+}
+
+void OrvGLView::commitPlacementInSelection(int key, LayerOrGroupItem* active)
+{
+    DeformController& controller = *mDeformController;
+    RenderAssist* assist = getRenderAssist(key);
+    const int userId = userIdNow();
+    const int frameId = transformFrameId();
+    OrvLog("OrvGLView::endPlacePhoto", __LINE__,
+           QStringLiteral("endPlacePhoto newLayer=0 type=3 n=1 (picture into the selection)"));
+    const bool toMask = active->isMaskActive();
+    OrvCanvas* plane = active->layer->getCanvas(toMask);
+    OrvCanvas* mask = assist->selectionCanvas;
+    // What changes is the selection itself: its content goes, the picture
+    // lands only inside it.
+    OrvRect selection = pixelCover(assist->selectionBounds);
+    if (!selection.intersect(0, 0, float(canvasWidth), float(canvasHeight)))
+        selection = OrvRect();
+    OrvRect placed = controller.boundingRect(false);
+    clampToCanvas(placed);
+    placed = pixelCover(placed);
+    if (!placed.intersect(selection.left, selection.top, selection.right, selection.bottom))
+        placed = OrvRect();
+    if (!deformScratch)
+        deformScratch = std::make_shared<OrvCanvas>(context);
+    if (!selectionLift)
+        selectionLift = std::make_shared<OrvCanvas>(context);
+    if (!plane || !plane->texture || !mask || selection.isEmpty()
+        || !deformScratch->resize(canvasWidth, canvasHeight, kRGBA8) || !deformScratch->texture
+        || !selectionLift->resize(canvasWidth, canvasHeight, kRGBA8) || !selectionLift->texture) {
+        OrvLog("OrvGLView::endPlacePhoto", __LINE__, QStringLiteral("endPlacePhoto fail 9"));
+        resetDeformState();
+        markLegacyFramesChanged(active);
+        return;
+    }
+
+    if (ActionRecorders* r = recorders()) {
+        DeformationArgs args;
+        args.type = kSelectionMoveType;
+        args.version = kSelectionMoveVersion;
+        args.ver = kSelectionMoveVer;
+        for (const QPointF& p : controller.currentDeformation()->currentPoints())
+            args.points.push_back(p);
+        args.parameters = controller.params;
+        args.activeLayerId = active->getId();
+        args.nearestSampler = controller.currentDeformation()->untransformed;
+        args.sampleType = controller.sampleType;
+        args.photoToMaskCanvas = toMask;
+        args.rect = selection;
+        args.countTransfer = true;
+        args.copy = false;
+        ActionFragment* fragment = r->addLayerSelectionDeformation(key, userId, frameId, active, args);
+        if (fragment && !r->savePreEditPlanes(fragment, {active}, selection))
+            OrvLog("OrvGLView::endPlacePhoto", __LINE__, QStringLiteral("endPlacePhoto fail"));
+    }
+
+    clearStrokeTextures();
+    clearStrokeMaskTextures();
+    DeformDrawParams p;
+    p.width = canvasWidth;
+    p.height = canvasHeight;
+    p.target = deformScratch->texture;
+    p.source = mDeformSource;
+    p.clearTarget = true;
+    p.blend = true;
+    p.opacity = 1.0f;
+    p.unbindFbo = true;
+    controller.draw(p);
+    glFinish();
+    const OrvRect old = plane->contentRect;
+    // The selected content goes (selectionLift only takes it in passing),
+    // then the picture lands where the selection is.
+    if (!orv::selection::liftSelected(*plane, *mask, selection, *selectionLift, plane)
+        || !orv::selection::placeInside(*deformScratch, *mask, selection, *plane))
+        OrvLog("OrvGLView::endPlacePhoto", __LINE__, QStringLiteral("endPlacePhoto fail 10"));
+    plane->setModified(true);
+    OrvRect all = old;
+    all.unite(selection);
+    OrvRect bound;
+    if (!getContentBoundRect(plane, all, bound))
+        OrvLog("OrvGLView::endPlacePhoto", __LINE__, QStringLiteral("endPlacePhoto fail 11"));
+    setPlaneContent(active, plane, bound);
+
+    markModified();
+    clearSelectionArea(key, userId, true, true, false);
+    notifyUpdateLayerList(true, false);
+    renderCanvas(&selection, key);
+    resetDeformState();
+    markLegacyFramesChanged(active);
+}
+
 void OrvGLView::commitSelectionTransform(int key, const QList<LayerOrGroupItem*>& targets, LayerOrGroupItem* active,
                                          const OrvRect& changed, const OrvRect& placed)
 {
     DeformController& controller = *mDeformController;
     RenderAssist* assist = getRenderAssist(key);
     const int userId = userIdNow();
+    const int frameId = transformFrameId();
     const bool copy = mDeformCopy;
     OrvLog("OrvGLView::endPlacePhoto", __LINE__,
            QStringLiteral("endPlacePhoto newLayer=%1 type=%2 n=%3")
@@ -284,7 +405,7 @@ void OrvGLView::commitSelectionTransform(int key, const QList<LayerOrGroupItem*>
     LayerOrGroupItem* made = nullptr;
     if (mDeformToNewLayer) {
         const bool withMask = active->layerHasMask() || (active->isGroup() && active->getGroupMaskCanvas());
-        LayerOrGroupItem* inserted = insertLayerNextTo(key, userId, 0, QString(), active->parent, active->getId(),
+        LayerOrGroupItem* inserted = insertLayerNextTo(key, userId, frameId, QString(), active->parent, active->getId(),
                                                        true, false, true, kTreeEditVersion, withMask);
         made = inserted && inserted->layer ? context->layerManager->getItemById(key, inserted->getId(), true)
                                            : nullptr;
@@ -317,8 +438,8 @@ void OrvGLView::commitSelectionTransform(int key, const QList<LayerOrGroupItem*>
         args.countTransfer = true;
         args.copy = copy;
         ActionFragment* fragment = items.size() == 1
-            ? r->addLayerSelectionDeformation(key, userId, 0, items.front(), args)
-            : r->addMultiLayersSelectionDeformation(key, userId, 0, items, args);
+            ? r->addLayerSelectionDeformation(key, userId, frameId, items.front(), args)
+            : r->addMultiLayersSelectionDeformation(key, userId, frameId, items, args);
         if (fragment) {
             if (made && copy) {
                 // The sources stay as they are: only their content rects.
@@ -344,12 +465,15 @@ void OrvGLView::commitSelectionTransform(int key, const QList<LayerOrGroupItem*>
         c.selection = OrvRect();
     c.landing = pixelCover(placed);
     c.cut = !copy;
+    clearStrokeTextures();
+    clearStrokeMaskTextures();
     for (LayerOrGroupItem* item : targets) {
         const QList<OrvCanvas*> planes = planesOf(item);
         for (OrvCanvas* plane : planes) {
             c.source = plane;
             const bool isMaskPlane = !(item->isLayer() && item->layer && plane == item->layer->getCanvas(false));
-            c.destination = made ? made->layer->getCanvas(isMaskPlane) : plane;
+            // A new layer left in mask editing takes the pixels into its mask.
+            c.destination = made ? made->layer->getCanvas(isMaskPlane || made->isMaskActive()) : plane;
             if (!plane || !plane->texture || !c.destination || !c.mask || !c.lift || !scratchReady
                 || c.selection.isEmpty()) {
                 OrvLog("OrvGLView::endPlacePhoto", __LINE__, QStringLiteral("endPlacePhoto fail 1"));

@@ -20,6 +20,7 @@
 #include "PaintContext.h"
 #include "PaintEngine.h"
 #include "PaintParams.h"
+#include "RenderAssist.h"
 #include "ViewTransform.h"
 #include "common/FileHelper.h"
 #include "common/OrvLog.h"
@@ -167,6 +168,32 @@ QImage OrvGLView::applyColorStep(const QImage& image, const ColorSpaceTransform&
     return out;
 }
 
+int OrvGLView::transformFrameId() { return legacyFrames ? legacyFrames->selFrameId() : 0; }
+
+void OrvGLView::compositePlacedPicture(Layer* layer, OrvCanvas* picture, bool toMask)
+{
+    OrvCanvas* canvas = layer ? layer->getCanvas(toMask) : nullptr;
+    PaintParams* params = context ? context->params : nullptr;
+    if (!canvas || !canvas->hasTexture() || !picture || !picture->hasTexture() || !params)
+        return;
+    // The layer's opacity goes into the pixels it keeps, so that they look
+    // as before once the opacity is 1 and the picture shows at full strength.
+    BlendOntoParams blend;
+    blend.source = picture;
+    blend.scratch = params->acquireTempFramebuffer();
+    if (blend.scratch)
+        blend.scratch->resize(canvasWidth, canvasHeight, kRGBA8);
+    blend.sourceOpacity = 1.0f;
+    blend.destinationOpacity = toMask ? 1.0f : layer->info.opacity();
+    blend.lockAlpha = false;
+    blend.blendMode = 0;
+    blend.creationVersion = params->createVer;
+    canvas->blendOnto(blend);
+    params->releaseTempFramebuffer();
+    if (!toMask)
+        layer->info.set_opacity(1.0f);
+}
+
 qint64 OrvGLView::adjustPicCount(bool increase)
 {
     if (openDraftData) {
@@ -198,8 +225,13 @@ void OrvGLView::beginPlacePhoto(QImage* image, int type, bool jpeg, bool newLaye
             postEvent(placeRestoreTool);
         return;
     }
-    if (type != 0 && type != 1) {
-        // Placements on a selection are not built; nothing opens.
+    RenderAssist* assist = getRenderAssist(key);
+    const OrvRect& selected = assist->selectionBounds;
+    const bool intoSelection = type == 2 && assist->selectionCanvas && selected.right > selected.left
+        && selected.bottom > selected.top;
+    if (type != 0 && type != 1 && !intoSelection) {
+        // Content type 2 without a selection would deform the layer by the
+        // picture's frame; nothing opens.
         OrvLog("OrvGLView::beginPlacePhoto", __LINE__, QStringLiteral("content type %1 refused").arg(type));
         return;
     }
@@ -224,8 +256,16 @@ void OrvGLView::beginPlacePhoto(QImage* image, int type, bool jpeg, bool newLaye
         return;
     }
 
+    if (intoSelection) {
+        // The picture takes the place of the selected content.
+        mDeformCopy = false;
+        assist->deformCut = true;
+        newLayer = false;
+        type = 3;
+    }
     mEditState = 5;
     mDeformContentType = type;
+    assist->deformKind = type;
     mPlaceJpeg = jpeg;
     mDeformToNewLayer = newLayer;
     mDeformItems.clear();
@@ -333,12 +373,23 @@ void OrvGLView::beginPlacePhoto(QImage* image, int type, bool jpeg, bool newLaye
         OrvLog("OrvGLView::beginPlacePhoto", __LINE__, QStringLiteral("beginPlacePhoto elapsed3 %1").arg(timer.elapsed()));
 }
 
-void OrvGLView::commitPlacedPicture(int key, LayerOrGroupItem* active, const OrvRect& changed, const OrvRect& placed,
-                                    bool toMask,
+void OrvGLView::commitPlacedPicture(int key, LayerOrGroupItem* active, const OrvRect& placedOver,
+                                    const OrvRect& placed, bool toMask,
                                     const std::function<void(QString& fileName, QString& md5)>& storedImage)
 {
     DeformController& controller = *mDeformController;
     const int userId = userIdNow();
+    const int frameId = transformFrameId();
+    // Into a layer's own pixels at an opacity below 1 the whole content
+    // changes: the opacity goes into the pixels.
+    const bool bakesOpacity = !mDeformToNewLayer && !toMask && active->layer->info.opacity() != 1.0f;
+    OrvRect changed = placedOver;
+    if (bakesOpacity) {
+        OrvRect content = active->layer->getContentRect();
+        if (content.intersect(0, 0, float(canvasWidth), float(canvasHeight)))
+            changed.unite(OrvRect(std::floor(content.left), std::floor(content.top), std::ceil(content.right),
+                                  std::ceil(content.bottom)));
+    }
     OrvLog("OrvGLView::endPlacePhoto", __LINE__,
            QStringLiteral("endPlacePhoto newLayer=%1 type=%2 n=1").arg(mDeformToNewLayer).arg(mDeformContentType));
 
@@ -352,7 +403,7 @@ void OrvGLView::commitPlacedPicture(int key, LayerOrGroupItem* active, const Orv
 
     LayerOrGroupItem* destination = active;
     if (mDeformToNewLayer) {
-        LayerOrGroupItem* made = insertLayerNextTo(key, userId, 0, QString(), active->parent, active->getId(), true,
+        LayerOrGroupItem* made = insertLayerNextTo(key, userId, frameId, QString(), active->parent, active->getId(), true,
                                                    false, true, kTreeEditVersion, false);
         destination = made && made->layer ? context->layerManager->getItemById(key, made->getId(), true) : nullptr;
         if (!destination || !destination->layer) {
@@ -384,7 +435,7 @@ void OrvGLView::commitPlacedPicture(int key, LayerOrGroupItem* active, const Orv
             args.colorSpaceTrans.push_back(mPlaceColorTransform.get());
         args.rect = changed;
         args.countTransfer = true;
-        ActionFragment* fragment = r->addDeformationAction(key, userId, 0, active, args);
+        ActionFragment* fragment = r->addDeformationAction(key, userId, frameId, active, args);
         // The layer's planes as the transform undo restores them: pixels,
         // then the mask when there is one.
         if (fragment && !mDeformToNewLayer)
@@ -392,17 +443,24 @@ void OrvGLView::commitPlacedPicture(int key, LayerOrGroupItem* active, const Orv
     }
 
     OrvCanvas* canvas = destination->layer->getCanvas(toMask);
+    if (!deformScratch)
+        deformScratch = std::make_shared<OrvCanvas>(context);
+    const bool viaScratch = bakesOpacity && deformScratch->resize(canvasWidth, canvasHeight, kRGBA8);
     if (canvas && canvas->texture) {
         DeformDrawParams p;
         p.width = canvasWidth;
         p.height = canvasHeight;
-        p.target = canvas->texture;
+        p.target = viaScratch ? deformScratch->texture : canvas->texture;
         p.source = mDeformSource;
-        p.clearTarget = false;
+        p.clearTarget = viaScratch;
         p.blend = true;
         p.opacity = 1.0f;
         p.unbindFbo = true;
         controller.draw(p);
+        if (viaScratch)
+            compositePlacedPicture(destination->layer, deformScratch.get(), false);
+        else if (bakesOpacity)
+            OrvLog("OrvGLView::endPlacePhoto", __LINE__, QStringLiteral("endPlacePhoto fail 2"));
         canvas->setModified(true);
         if (mDeformToNewLayer)
             destination->layer->setCanvasContentRect(placed, false);

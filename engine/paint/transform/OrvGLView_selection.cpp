@@ -319,32 +319,38 @@ bool OrvGLView::applySelectionShape(int key, int userId, int frameId, int shape,
         if (sx < 0 || sy < 0 || sx >= cw || sy >= ch || !source || source->isR8() || source->width() != cw
             || source->height() != ch)
             return false;
-        const int64_t n = int64_t(cw) * ch;
-        const size_t count = static_cast<size_t>(n);
-        std::vector<uint32_t> pixels(count), output(count, 0u);
-        std::vector<uint8_t> visited(count, 0);
-        if (!source->getTextureData(pixels.data(), n * 4, 0, 0, cw, ch))
-            return false;
-        // The buffer's rows are bottom-up, so the seed row flips.
-        const int gy = ch - 1 - sy;
-        FloodFill fill(pixels[size_t(int64_t(gy) * cw + sx)], 0xFFFFFFFFu, cw, ch, 0, 0, cw, ch, 6, 0, false);
-        fill.tolerance = uint32_t(std::clamp(tolerance, 0, 255));
-        fill.fill(pixels.data(), output.data(), visited.data(), n, sx, gy, false);
-        wand.assign(size_t(n), 0);
-        int minX = cw, maxX = -1, minY = ch, maxY = -1;
-        for (int y = 0; y < ch; ++y) {
-            for (int x = 0; x < cw; ++x) {
-                const uint8_t a = uint8_t(output[size_t(int64_t(y) * cw + x)] >> 24);
-                if (!a)
-                    continue;
-                const int cy = ch - 1 - y;
-                wand[size_t(int64_t(cy) * cw + x)] = a;
-                minX = std::min(minX, x), maxX = std::max(maxX, x);
-                minY = std::min(minY, cy), maxY = std::max(maxY, cy);
+        if (!selectWandContiguous.load()) {
+            // Every pixel of similar colour, joined to the seed or not.
+            if (!wandSimilarCoverage(key, item, sx, sy, tolerance, wand, shapeRect))
+                return false;
+        } else {
+            const int64_t n = int64_t(cw) * ch;
+            const size_t count = static_cast<size_t>(n);
+            std::vector<uint32_t> pixels(count), output(count, 0u);
+            std::vector<uint8_t> visited(count, 0);
+            if (!source->getTextureData(pixels.data(), n * 4, 0, 0, cw, ch))
+                return false;
+            // The buffer's rows are bottom-up, so the seed row flips.
+            const int gy = ch - 1 - sy;
+            FloodFill fill(pixels[size_t(int64_t(gy) * cw + sx)], 0xFFFFFFFFu, cw, ch, 0, 0, cw, ch, 6, 0, false);
+            fill.tolerance = uint32_t(std::clamp(tolerance, 0, 255));
+            fill.fill(pixels.data(), output.data(), visited.data(), n, sx, gy, false);
+            wand.assign(size_t(n), 0);
+            int minX = cw, maxX = -1, minY = ch, maxY = -1;
+            for (int y = 0; y < ch; ++y) {
+                for (int x = 0; x < cw; ++x) {
+                    const uint8_t a = uint8_t(output[size_t(int64_t(y) * cw + x)] >> 24);
+                    if (!a)
+                        continue;
+                    const int cy = ch - 1 - y;
+                    wand[size_t(int64_t(cy) * cw + x)] = a;
+                    minX = std::min(minX, x), maxX = std::max(maxX, x);
+                    minY = std::min(minY, cy), maxY = std::max(maxY, cy);
+                }
             }
+            if (maxX >= 0)
+                shapeRect.set(float(minX), float(minY), float(maxX + 1), float(maxY + 1));
         }
-        if (maxX >= 0)
-            shapeRect.set(float(minX), float(minY), float(maxX + 1), float(maxY + 1));
     } else {
         float l = float(points[0].x()), t = float(points[0].y()), r = l, b = t;
         for (const QPointF& p : points) {
@@ -461,23 +467,21 @@ bool OrvGLView::handleSelectionTouch(const OrvTouchEvent& event)
     const QPointF p(cp.x, cp.y);
     switch (event.action) {
     case ORV_ACTION_PRESS:
-        mSelectDragStart[0] = mSelectDragEnd[0] = float(p.x());
-        mSelectDragStart[1] = mSelectDragEnd[1] = float(p.y());
+        mSelectDragStart[0] = mSelectDragEnd[0] = mSelectDragPoint[0] = float(p.x());
+        mSelectDragStart[1] = mSelectDragEnd[1] = mSelectDragPoint[1] = float(p.y());
         selectLassoPoints = {p};
         mSelectDragShape = selectShape == SelectEllipse ? 3 : selectShape == SelectRect ? 2 : 1;
         mSelectDragHidden = selectShape == SelectWand;
         renderCanvas();
         return true;
     case ORV_ACTION_MOVE:
-        mSelectDragEnd[0] = float(p.x());
-        mSelectDragEnd[1] = float(p.y());
+        followSelectDrag(float(p.x()), float(p.y()));
         if (selectShape == SelectLasso)
             selectLassoPoints << p;
         renderCanvas();
         return true;
     case ORV_ACTION_RELEASE: {
-        mSelectDragEnd[0] = float(p.x());
-        mSelectDragEnd[1] = float(p.y());
+        followSelectDrag(float(p.x()), float(p.y()));
         mSelectDragHidden = true;
         QList<QPointF> points;
         if (selectShape == SelectLasso)
@@ -485,7 +489,8 @@ bool OrvGLView::handleSelectionTouch(const OrvTouchEvent& event)
         else if (selectShape == SelectWand)
             points = {p};
         else
-            points = {QPointF(mSelectDragStart[0], mSelectDragStart[1]), p};
+            points = {QPointF(mSelectDragStart[0], mSelectDragStart[1]),
+                      QPointF(mSelectDragEnd[0], mSelectDragEnd[1])};
         selectLassoPoints.clear();
         PaintEngine* engine = PaintEngine::existingInstance();
         applySelectionShape(key, engine ? engine->uid : 0, 0, selectShape, selectCombine, points,

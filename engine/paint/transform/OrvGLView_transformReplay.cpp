@@ -261,7 +261,16 @@ bool OrvGLView::imgDeformation(google::protobuf::Any* packed, int key, int userI
     std::unique_ptr<DeformController> controller = controllerFor(context, *action, ver > 1, snaps);
     OrvRect placed = controller->boundingRect(false);
     clampToCanvas(placed);
-    const OrvRect changed = wholePixels(placed);
+    OrvRect changed = wholePixels(placed);
+    // Into an existing layer's own pixels below full opacity the opacity
+    // goes into the pixels, as the commit did it.
+    const bool bakesOpacity = version > 0 && !action->newlayer() && !toMask && destination->isLayer()
+        && destination->layer && destination->layer->info.opacity() != 1.0f;
+    if (bakesOpacity) {
+        OrvRect content = destination->layer->getContentRect();
+        if (content.intersect(0, 0, float(canvasWidth), float(canvasHeight)))
+            changed.unite(wholePixels(content));
+    }
 
     if (record && context->actionManager) {
         ActionFragment* fragment = context->actionManager->addAction(key, packed, &changed, counted);
@@ -273,8 +282,17 @@ bool OrvGLView::imgDeformation(google::protobuf::Any* packed, int key, int userI
         }
     }
 
-    drawDeformed(*controller, &texture, canvas->texture, canvasWidth, canvasHeight, int(action->sampletype()),
-                 untransformed, false);
+    if (!deformScratch)
+        deformScratch = std::make_shared<OrvCanvas>(context);
+    if (bakesOpacity && deformScratch->resize(canvasWidth, canvasHeight, kRGBA8) && deformScratch->texture) {
+        drawDeformed(*controller, &texture, deformScratch->texture, canvasWidth, canvasHeight,
+                     int(action->sampletype()), untransformed, true);
+        compositePlacedPicture(destination->layer, deformScratch.get(), false);
+        deformScratch->clear();
+    } else {
+        drawDeformed(*controller, &texture, canvas->texture, canvasWidth, canvasHeight, int(action->sampletype()),
+                     untransformed, false);
+    }
     canvas->setModified(true);
     if (destination->isGroup()) {
         OrvRect content = canvas->contentRect;

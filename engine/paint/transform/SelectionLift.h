@@ -16,4 +16,9 @@ namespace orv::selection {
 // failed or source has a pixel size other than one or four bytes.
 bool liftSelected(OrvCanvas& source, OrvCanvas& mask, const OrvRect& rect, OrvCanvas& lifted, OrvCanvas* cutInto);
 
+// Over rect: picture (canvas size, RGBA, premultiplied), kept only where the
+// mask selects, laid over destination (source-over; a one-byte destination
+// takes its coverage). False when a read or a write failed.
+bool placeInside(OrvCanvas& picture, OrvCanvas& mask, const OrvRect& rect, OrvCanvas& destination);
+
 } // namespace orv::selection

@@ -137,6 +137,8 @@ bool runCommand(OrvGLView& view, int key, const Flags& f, const Direction& d)
         return false;
     }
 
+    if (!d.isUndo)
+        view.closeToolEditsForRedo(key);
     ActionFragment* fragment = d.isUndo ? manager->popUndo(key) : manager->popRedo(key);
     if (!fragment || !fragment->action) {
         logCommand(d, QStringLiteral("frag=null"));
@@ -176,11 +178,16 @@ bool runCommand(OrvGLView& view, int key, const Flags& f, const Direction& d)
 
 bool OrvGLView::undo(int key, bool countTransfer, bool replaying, bool quietWhenEmpty, bool force)
 {
-    // Undo while a gradient is open only drops the gradient.
-    if (cancelGradientEdit())
-        return true;
-    if (undoShapeEdit())
-        return true;
+    // Undo while a gradient or a shape is open only drops it; replay and
+    // chained steps leave the tools alone.
+    if (!force && !replaying) {
+        if (cancelGradientEdit()) {
+            OrvLog("OrvGLView::undo", __LINE__, QStringLiteral("undo undoGradientFillEdit"));
+            return true;
+        }
+        if (undoShapeEdit())
+            return true;
+    }
     return runCommand(*this, key, {countTransfer, replaying, quietWhenEmpty, force}, kUndo);
 }
 

@@ -114,7 +114,8 @@ std::vector<Plane> planesOfLayer(LayerOrGroupItem* item)
 
 bool swapLayerPlanes(Step& s, const DeformationAction& r)
 {
-    const std::vector<Plane> planes = planesOfLayer(findItem(s, r.layerid()));
+    LayerOrGroupItem* item = findItem(s, r.layerid());
+    const std::vector<Plane> planes = planesOfLayer(item);
     if (planes.empty()) {
         s.fail(QStringLiteral("step %1: the layer of the placed picture is gone").arg(s.fragment.number));
         return false;
@@ -144,6 +145,10 @@ bool swapLayerPlanes(Step& s, const DeformationAction& r)
     }
     for (int i = 0; i < n && !s.failed; ++i)
         loadInto(s, planes[size_t(i)], sources[i], s.area(), bounds[size_t(i)]);
+    // A picture laid into the layer's own pixels took the layer's opacity
+    // into them and left it at 1.
+    if (!s.failed && !r.phototomaskcanvas())
+        item->layer->info.set_opacity(s.isUndo ? r.layeropacity() : 1.0f);
     return !s.failed;
 }
 

@@ -1942,6 +1942,60 @@ private:
     class ActionManager* m_recordersOf = nullptr;
     QSize m_itemSize;
     uint64_t m_delayedSerial = 0; // guarded by delayedMutex
+public:
+    // The selection tool's square mode: a dragged rectangle stays square and
+    // an ellipse round. Render thread.
+    bool selectSquare = false;
+    // Where the pointer is in a selection drag (canvas pixels); the drawn
+    // end follows it, squared in square mode.
+    float mSelectDragPoint[2] = {0, 0};
+    void followSelectDrag(float x, float y);
+    // Draws an open rectangle or ellipse drag again after the square mode
+    // changed; false when none is open.
+    bool reshapeSelectDrag();
+public:
+    // A placement opened with content type 2 over a selection: the picture
+    // replaces the selected content, kept inside the selection.
+    bool placingIntoSelection() const { return mDeformContentType == 3 && mDeformSourceOwned; }
+    // The legacy frame the records of a transform carry; 0 without frames.
+    int transformFrameId();
+    // The commit of a placement into the selection (OrvGLView_deformSelection.cpp).
+    void commitPlacementInSelection(int key, LayerOrGroupItem* active);
+    // A placed picture composited into a layer's pixels (or mask), the
+    // layer's opacity taken into the pixels it keeps; the layer's opacity is
+    // 1 afterwards when its pixels took the picture.
+    void compositePlacedPicture(Layer* layer, OrvCanvas* picture, bool toMask);
+    // The items a transform of the key works on: the selected ones, or on a
+    // wiggly draft every item of the key in tree order.
+    QList<LayerOrGroupItem*> transformItems(int key);
+    // The preview of a placement into the selection: the layer without its
+    // selected content, the picture over it inside the selection.
+    bool placementInSelectionPreview(TransformPreview& preview, OrvCanvas* pixels);
+public:
+    // Voids a pending stroke-to-shape check: the stroke is being committed.
+    void cancelShapeRecognition();
+    // Before a redo of the current key: an open gradient and an open shape
+    // are dropped, as undo drops them, so the step lands on what it recorded.
+    void closeToolEditsForRedo(int canvasKey);
+private:
+    // The open shape discarded unrecorded, its preview cleared; false when
+    // no shape is open.
+    bool dropOpenShape();
+public:
+    // contiguous false: every pixel of similar colour over the whole
+    // canvas goes into the key's pot mask canvas (a GPU pass) and nothing
+    // is composited; the magic wand reads the mask. The rect is the mask's
+    // content bounds, zero when they cannot be read. Render thread.
+    OrvRect paintPotFillColor(const PaintPotFill& fill, bool contiguous);
+    // The key's pot mask canvas at the canvas size; null when it cannot be made.
+    OrvCanvas* potMaskCanvas(int key);
+    // The magic wand's contiguous option (the host's pickContinue).
+    std::atomic<bool> selectWandContiguous{true};
+private:
+    OrvRect paintPotFillSimilar(const PaintPotFill& fill, OrvCanvas* sample);
+    // The wand's coverage (whole canvas, rows top-down) from the similar-colour pass.
+    bool wandSimilarCoverage(int key, LayerOrGroupItem* item, int x, int y, int tolerance,
+                             std::vector<uint8_t>& coverage, OrvRect& bounds);
 };
 
 // The current paint view of the process, or null.

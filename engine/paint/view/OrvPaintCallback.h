@@ -187,4 +187,11 @@ public:
         (void)id, (void)color, (void)alpha, (void)x, (void)y;
     }
     virtual void showRemoveGradientFillCtrlView(int id, float x, float y) { (void)id, (void)x, (void)y; }
+    // The user's setting: the system cursor stays visible over the canvas
+    // with the brush and eraser outlines.
+    virtual bool systemCursorVisible() { return false; }
+    // The ids of the host's current brush and eraser in the brush library;
+    // empty when it has none. Asked on the render thread by a tool switch.
+    virtual QString currentBrushIdForBrush() { return {}; }
+    virtual QString currentBrushIdForEraser() { return {}; }
 };

@@ -260,7 +260,6 @@ public:
         bool pickContinue = true;
     } magicWandSettings;
     bool selectAdd = false;      // render thread
-    bool selectStandard = false; // render thread
     // Slider throttling of setFilter.
     std::atomic<int64_t> setFilterPosted{0};
     std::atomic<int64_t> setFilterHandled{0};
@@ -399,4 +398,21 @@ public:
 private:
     // Installs the commit of an open gradient before a draft save, repair or export.
     void installGradientLinks();
+public:
+    void setLeafType(bool fill) override; // 93
+private:
+    // The leaf-fill setting applied to the key's leaf brush: filling, or
+    // cutting leaves out; then the library's colour is set again. Render thread.
+    void applyLeafFill();
+public:
+    void importImage(QImage& image, bool isText, std::function<void(bool)> done) override; // 136
+private:
+    // Entering a tool: the key's brush (the host's for the brush and the
+    // eraser, else the kind's), its stroke line type, the leaf tool's mode
+    // and the filter tool's type. Render thread.
+    void enterToolBrush(int toolId, int key, RenderAssist* assist);
+    // The key's brush takes the kind the tool draws with; nothing for the
+    // tools that keep the key's brush as it is. Render thread.
+    void applyToolBrushKind(int toolId, int key);
+    void takeHostBrush(int key, int kind, const QString& id);
 };

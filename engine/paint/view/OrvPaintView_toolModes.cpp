@@ -4,7 +4,9 @@
 // tools themselves run on the render thread.
 #include "OrvPaintView.h"
 
+#include "BrushModel.pb.h"
 #include "DeformController.h"
+#include "EngineServices.h"
 #include "IOrvLayerOrGroup.h"
 #include "LayerAction.pb.h"
 #include "LayerManager.h"
@@ -14,8 +16,10 @@
 #include "OrvPaintCallback.h"
 #include "OrvWinSnapshot.h"
 #include "PaintContext.h"
+#include "PaintEngine.h"
 #include "RenderAssist.h"
 #include "ViewTransform.h"
+#include "api/IOrvBrushManager.h"
 #include "common/Math.h"
 #include "common/OrvLog.h"
 #include "common/TaskThread.h"
@@ -497,6 +501,42 @@ void OrvPaintView::endLiquid(bool submit)
     }, QStringLiteral("endLiquid"), false);
 }
 
+// --- Leaf ---
+
+// The setting and the brush are the render thread's: strokes read both there,
+// and a press queued after this call sees the new setting. The key's brush
+// is the leaf's only while the leaf tool is current; another tool's brush
+// is left alone, and the leaf tool takes the setting when it is chosen.
+void OrvPaintView::setLeafType(bool fill)
+{
+    if (!readyFor("setLeafType"))
+        return;
+    queueEvent([this, fill] {
+        leafDrawingMode = fill;
+        if (currentToolId == TOOL_ID_Leaf)
+            applyLeafFill();
+    }, QStringLiteral("OrvPaintView::setLeafType"), true);
+}
+
+void OrvPaintView::applyLeafFill()
+{
+    PaintEngine* engine = PaintEngine::existingInstance();
+    Brush* leaf = engine ? engine->getBrush(envelope().key, 4) : nullptr;
+    if (!leaf) {
+        OrvLog("OrvPaintView::setLeafType", __LINE__, QStringLiteral("setLeafType: the key has no leaf brush"));
+        return;
+    }
+    // A leaf that does not fill cuts its shape out of the layer.
+    leaf->set_eraser(!leafDrawingMode);
+    // Setting the library's colour again makes it refresh the brush; the
+    // library is driven from the host's thread.
+    postEvent([] {
+        const auto& provider = engineServices().brushManager;
+        if (IOrvBrushManager* library = provider ? provider() : nullptr)
+            library->setColor(true, library->getColor(true));
+    });
+}
+
 // --- Selections ---
 
 void OrvPaintView::beginSelectArea()
@@ -544,6 +584,7 @@ void OrvPaintView::setSelectMagicParams(float expand, float tolerance, int sampl
         return;
     magicWandSettings = MagicWandSettings{expand, tolerance, samplerType, anti, pickContinue};
     selectWandTolerance = int(std::lround(tolerance));
+    selectWandContiguous = pickContinue;
     updateView();
 }
 
@@ -556,10 +597,11 @@ void OrvPaintView::setSelectStandard(bool standard)
             showToast(QString::fromUtf8(kSelectStateOnly));
             return;
         }
-        // The selection tool here commits each dragged shape at its release,
-        // so there is no open outline to re-shape: the mode only applies
-        // to the next shape.
-        selectStandard = standard;
+        if (selectSquare == standard)
+            return;
+        selectSquare = standard;
+        // A rectangle or ellipse still being dragged takes the new mode at once.
+        reshapeSelectDrag();
     }, QStringLiteral("OrvPaintView::setSelectStandard"), true);
 }
 
@@ -743,6 +785,24 @@ void OrvPaintView::changeCanvasFrameReset(bool keepFlags)
     if (!keepFlags) {
         resizeKeepRatio = false;
         resizeSnap = false;
+    }
+    // The frame is edited on an upright, unpanned canvas at 1:1, shrunk to
+    // half the view when larger so the frame has room to grow.
+    if (ViewTransform* vt = context ? context->viewTransform : nullptr) {
+        const float vw = vt->viewWidth(), vh = vt->viewHeight();
+        const float cw = vt->canvasWidth(), ch = vt->canvasHeight();
+        if (vw > 0 && vh > 0 && cw > 0 && ch > 0) {
+            float target = 1.0f;
+            if (cw > vw * 0.5f || ch > vh * 0.5f)
+                target = std::min(vw * 0.5f / cw, vh * 0.5f / ch);
+            // The fit is a pure scale about the view centre; rescaled there
+            // it becomes the wanted one.
+            vt->resetScale(3);
+            const float fit = vt->getScale();
+            if (fit > 0)
+                vt->scaleAround(vw * 0.5f, vh * 0.5f, target / fit);
+            transformChanged = true;
+        }
     }
     resizeRect[0] = 0;
     resizeRect[1] = 0;

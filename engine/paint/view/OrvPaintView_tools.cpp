@@ -2,12 +2,15 @@
 #include "OrvPaintView.h"
 
 #include "imaging/DeformImage.h"
+#include "BrushWraper.h"
 #include "DrawModel.pb.h"
+#include "EngineServices.h"
 #include "OrvPaintCallback.h"
 #include "PaintContext.h"
 #include "PaintEngine.h"
 #include "PaintParams.h"
 #include "RenderAssist.h"
+#include "api/IOrvBrushManager.h"
 #include "common/OrvLog.h"
 
 #include <QQuickWindow>
@@ -21,6 +24,64 @@ int64_t steadyNanos()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// The tools backwardTool returns to: the drawing and view tools. Tool
+// modes that end by going back (filter, mirror, perspective, layer
+// transform) and the size, layer-pick and text tools are never returned to.
+bool becomesPreviousTool(int tool)
+{
+    return tool >= TOOL_ID_Move && tool <= TOOL_ID_Scale && tool != TOOL_ID_Filter && tool != TOOL_ID_Mirror
+        && tool != TOOL_ID_Persp && tool != TOOL_ID_Deform_Layer;
+}
+
+constexpr int kPenKind = 1;
+constexpr int kEraserKind = 2;
+constexpr int kSmudgeKind = 3;
+constexpr int kLeafKind = 4;
+
+// The brush kind the key's brush takes under a tool; 0 for the tools that
+// keep the key's brush as it is.
+int brushKindOfTool(int tool)
+{
+    switch (tool) {
+    case TOOL_ID_Eraser:
+        return kEraserKind;
+    case TOOL_ID_Tumo:
+        return kSmudgeKind;
+    case TOOL_ID_Leaf:
+        return kLeafKind;
+    case TOOL_ID_Filter:
+    case TOOL_ID_Select:
+    case TOOL_ID_Deform_Layer:
+        return 0;
+    default:
+        return kPenKind;
+    }
+}
+
+// The tools that make the key's brush their own on entering. The liquefy
+// tool's runtime brush is sized for the canvas then; taking a kind again
+// would load its stored pen size over that.
+bool choosesOwnBrush(int tool)
+{
+    return tool == TOOL_ID_Brush || tool == TOOL_ID_Eraser || tool == TOOL_ID_Tumo || tool == TOOL_ID_Leaf
+        || tool == TOOL_ID_Liquefy;
+}
+
+bool isFilterMode(int mode) { return mode == RenderAssist::ModeLayerFilter || mode == RenderAssist::ModeBrushFilter; }
+
+// A brush of the library by id, prepared for the kind; null for an empty id
+// or one the library does not hold.
+BrushWraper* libraryBrushById(const OrvGLView::ToolBrushLookup& lookup, const QString& id, int kind)
+{
+    if (id.isEmpty())
+        return nullptr;
+    if (lookup.byId)
+        return lookup.byId(id, kind);
+    const auto& provider = engineServices().brushManager;
+    IOrvBrushManager* manager = provider ? provider() : nullptr;
+    return manager ? static_cast<BrushWraper*>(manager->getBrushById(id, kind)) : nullptr;
 }
 
 } // namespace
@@ -132,10 +193,10 @@ void OrvPaintView::setCurrentToolId(TOOL_ID toolId)
 void OrvPaintView::setCurrentToolId(TOOL_ID toolId, bool force)
 {
     OrvLog("OrvPaintView::setCurrentToolId", __LINE__, QStringLiteral("setCurrentToolId %1 %2").arg(toolId).arg(force));
-    queueEvent([this, toolId] {
+    queueEvent([this, toolId, force] {
         if (!pointerDown || shortcutTool != int(ShortcutToolId::None)) {
             shortcutTool = int(ShortcutToolId::None);
-            setCurrentToolIdInGLThread(toolId, false);
+            setCurrentToolIdInGLThread(toolId, force);
             return;
         }
         // A stroke is in progress: the tool stays, and the host is told so.
@@ -151,7 +212,13 @@ void OrvPaintView::setCurrentToolIdInGLThread(TOOL_ID toolId, bool force)
 {
     const bool wanted = toolId != currentToolId || toolId == TOOL_ID_Brush || toolId == TOOL_ID_Eraser;
     bool allowed = true;
-    if (!force && toolId == TOOL_ID_Text) {
+    // The canvas-size mode holds its tool until the mode is ended.
+    if (!force && resizeActive.load()) {
+        OrvLog("OrvPaintView::setCurrentToolIdInGLThread", __LINE__,
+               QStringLiteral("switch refused in canvas-size mode %1").arg(int(toolId)));
+        allowed = false;
+    }
+    if (allowed && !force && toolId == TOOL_ID_Text) {
         LayerOrGroupItem* active = activeItem();
         if (active && active->isGroup()) {
             showToast(QStringLiteral("图层组不支持文字工具，请选择图层"));
@@ -220,37 +287,142 @@ void OrvPaintView::resetToolId(int toolId)
     // Leaving the gradient tool commits the open gradient.
     if (old == TOOL_ID_GradientFill && toolId != old)
         submitOpenGradient();
+    // Leaving the size tools closes their mode without applying the frame.
+    if ((old == TOOL_ID_Change_Canvas || old == TOOL_ID_Change_Image) && toolId != old)
+        endChangeCanvas(false);
     const int previousBefore = previousToolId;
-    if (toolId != old)
+    if (toolId != old && becomesPreviousTool(old))
         previousToolId = old;
+    const int modeBefore = assist ? assist->mode : RenderAssist::ModeNormal;
+    OrvLog("OrvPaintView::resetToolId", __LINE__,
+           QStringLiteral("resetToolId %1 %2 %3").arg(toolId).arg(old).arg(modeBefore));
     currentToolId = toolId;
-    // The transform tool opens a transform on the selected layers' content;
-    // when none can open (the reason is shown), the switch is undone.
+    // The tool the rest of the switch is for: the transform tool opens a
+    // transform on the selected layers' content; when none can open (the
+    // reason is shown), the switch is undone and the old tool stays.
+    int current = toolId;
     if (toolId == TOOL_ID_Deform_Layer && toolId != old && !mDeformController) {
         if (beginDeformLayerContent()) {
             transformSource = 3;
         } else {
             currentToolId = old;
             previousToolId = previousBefore;
-            updateUIModuleEnable();
-            return;
+            current = old;
         }
     }
-    mirrorToolChanged(old, toolId, false);
-    shapeToolChanged(old, toolId);
-    if (toolId == TOOL_ID_Pick_Color)
-        postSnapshotShown(true);
-    // An open transform holds the input phase while its tool is chosen.
-    holdTransformPhase();
-    if (toolId == TOOL_ID_Liquefy && old != TOOL_ID_Liquefy && assist) {
-        assist->lineType = DrawLine::NORMAL;
-        liquefyBegin({}, e.key, liquidVer, false, assist->liquefyValue);
+    // An open filter is applied and recorded, unless the filter tool or a
+    // drawing tool of a pen filter goes on with it. It ends before the tool
+    // enters: its end leaves the key's mode normal, which would drop a
+    // liquefy edit or shape begun here.
+    const bool keepsFilter = current == TOOL_ID_Filter
+        || (modeBefore == RenderAssist::ModeBrushFilter
+            && (current == TOOL_ID_Brush || current == TOOL_ID_Eraser || current == TOOL_ID_Tumo));
+    if (assist && isFilterMode(assist->mode) && !keepsFilter) {
+        // The host's last values, held back by the throttle, are what is
+        // applied; a pen filter's request would choose the brush again.
+        if (pendingFilter && assist->mode == RenderAssist::ModeLayerFilter)
+            applyPendingFilter();
+        pendingFilter.reset();
+        endFilterMode(e.key, true, true);
     }
-    // The liquefy tool has an undo history of its own.
-    if ((old == TOOL_ID_Liquefy) != (toolId == TOOL_ID_Liquefy) && !undoStateReported)
+    const bool entering = current == toolId;
+    mirrorToolChanged(old, current, false);
+    if (entering) {
+        shapeToolChanged(old, toolId);
+        enterToolBrush(toolId, e.key, assist);
+        if (toolId == TOOL_ID_Pick_Color)
+            postSnapshotShown(true);
+        // An open transform holds the input phase while its tool is chosen.
+        holdTransformPhase();
+        if (toolId == TOOL_ID_Liquefy && old != TOOL_ID_Liquefy && assist) {
+            assist->lineType = DrawLine::NORMAL;
+            liquefyBegin({}, e.key, liquidVer, false, assist->liquefyValue);
+        }
+    }
+    // The liquefy and filter tools have undo histories of their own.
+    const bool liquefyChanged = (old == TOOL_ID_Liquefy) != (current == TOOL_ID_Liquefy);
+    const bool filterChanged = (old == TOOL_ID_Filter) != (current == TOOL_ID_Filter);
+    if ((liquefyChanged && !undoStateReported) || filterChanged)
         notifyUndoRedoChanged();
-    assistLineToolChanged(old, toolId);
+    assistLineToolChanged(old, current);
+    // The drawing and liquefy tools chose their brush on entering.
+    if (!entering || !choosesOwnBrush(toolId))
+        applyToolBrushKind(current, e.key);
     updateUIModuleEnable();
+    notifySelectContentChanged();
+}
+
+void OrvPaintView::enterToolBrush(int toolId, int key, RenderAssist* assist)
+{
+    OrvPaintCallback* h = host();
+    switch (toolId) {
+    case TOOL_ID_Brush:
+        takeHostBrush(key, kPenKind, h ? h->currentBrushIdForBrush() : QString());
+        break;
+    case TOOL_ID_Eraser:
+        takeHostBrush(key, kEraserKind, h ? h->currentBrushIdForEraser() : QString());
+        break;
+    case TOOL_ID_Tumo:
+        PaintEngine::getInstance()->getBrush(key, kSmudgeKind);
+        break;
+    case TOOL_ID_Leaf:
+        // An open filter keeps its mode: the filter's own end clears it.
+        if (assist && !isFilterMode(assist->mode))
+            assist->mode = RenderAssist::ModeNormal;
+        applyLeafFill();
+        break;
+    case TOOL_ID_Filter:
+        // The type of an open filter is what its end records.
+        if (!assist || !isFilterMode(assist->mode))
+            filterType = 0;
+        break;
+    default:
+        break;
+    }
+    if (!assist)
+        return;
+    switch (toolId) {
+    case TOOL_ID_Brush:
+    case TOOL_ID_Eraser:
+    case TOOL_ID_Tumo:
+    case TOOL_ID_GradientFill:
+        assist->lineType = DrawLine::NORMAL;
+        break;
+    case TOOL_ID_Pot:
+        assist->lineType = DrawLine::PAINT_POT;
+        break;
+    case TOOL_ID_Leaf:
+        assist->lineType = DrawLine::SALIXLEAF_SOLID;
+        break;
+    default:
+        break;
+    }
+}
+
+void OrvPaintView::takeHostBrush(int key, int kind, const QString& id)
+{
+    PaintEngine* engine = PaintEngine::getInstance();
+    BrushWraper* found = libraryBrushById(toolBrushLookup, id, kind);
+    BrushLibrary* library = brushLibrary();
+    if (found && library && library->brushOf(found)) {
+        engine->setBrushWraper(key, found);
+        return;
+    }
+    if (!id.isEmpty())
+        OrvLog("OrvPaintView::resetToolId", __LINE__,
+               QStringLiteral("resetToolId brush %1 not found as kind %2").arg(id).arg(kind));
+    engine->getBrush(key, kind);
+}
+
+void OrvPaintView::applyToolBrushKind(int toolId, int key)
+{
+    if (toolId == TOOL_ID_Leaf) {
+        // Taking the kind again must keep the leaf's fill or cut.
+        applyLeafFill();
+        return;
+    }
+    if (const int kind = brushKindOfTool(toolId))
+        PaintEngine::getInstance()->getBrush(key, kind);
 }
 
 void OrvPaintView::postSnapshotShown(bool shown)
@@ -310,8 +482,12 @@ void OrvPaintView::setShortcutTool(ShortcutToolId toolId)
             return;
         OrvLog("OrvPaintView::setShortcutTool", __LINE__, QStringLiteral("setShortcutTool %1").arg(int(toolId)));
         shortcutTool = int(toolId);
-        mirrorToolChanged(currentToolId, currentToolId, toolId == ShortcutToolId::PickColor);
+        // The guides follow the current tool, not the shortcut: suspended
+        // under the colour picker, the assist lines also under liquefy.
+        mirrorToolChanged(currentToolId, currentToolId, false);
         assistLineToolChanged(currentToolId, currentToolId);
+        // The picking shortcut hides the selected content's transform offer.
+        notifySelectContentChanged();
         resetMouseCursor(false);
     }, QStringLiteral("OrvPaintView::setShortcutTool"), true);
 }

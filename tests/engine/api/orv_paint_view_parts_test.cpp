@@ -155,6 +155,7 @@ protected:
     // One undo or redo through the interface, waited for.
     void step(bool undo)
     {
+        ASSERT_TRUE(waitForActionsSaved());
         const int64_t before = view->mLastUndoRedoNano.load();
         undo ? paint->undo() : paint->redo();
         ASSERT_TRUE(QTest::qWaitFor([&] { return view->mLastUndoRedoNano.load() != before; }, kWaitMs));

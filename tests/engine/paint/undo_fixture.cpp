@@ -145,8 +145,17 @@ ActionFragment* UndoViewTest::recordPaint(const google::protobuf::Message& recor
     return step;
 }
 
+bool UndoViewTest::waitForActionsSaved()
+{
+    return QTest::qWaitFor([&] { return manager->unSavedActionCount->load() == 0; }, 20000);
+}
+
 bool UndoViewTest::undo(bool quiet, bool force)
 {
+    // The view refuses a step while an edit's record is still being saved
+    // (a host tries again later); a test waits for the save first.
+    if (!force && !waitForActionsSaved())
+        return false;
     bool result = false;
     onRender([&] { result = view->undo(0, false, false, quiet, force); });
     return waitForStepsRun() && result;
@@ -154,6 +163,8 @@ bool UndoViewTest::undo(bool quiet, bool force)
 
 bool UndoViewTest::redo(bool quiet, bool force)
 {
+    if (!force && !waitForActionsSaved())
+        return false;
     bool result = false;
     onRender([&] { result = view->redo(0, false, false, quiet, force); });
     return waitForStepsRun() && result;

@@ -61,8 +61,10 @@ protected:
     // Records a step of the given record for the rect of l1 and paints a
     // pattern (seeded) into the rect.
     ActionFragment* recordPaint(const google::protobuf::Message& record, const OrvRect& rect, int seed);
+    // Unless forced, the steps wait until every edit's record is saved.
     bool undo(bool quiet = false, bool force = false);
     bool redo(bool quiet = false, bool force = false);
+    bool waitForActionsSaved();
     // Waits until no undo or redo step waits for its data any more.
     bool waitForStepsRun();
     QString dataPath(const QString& name) const;

@@ -315,4 +315,87 @@ TEST_F(GradientViewTest, ReplayOfTheRecordDrawsTheSameGradient)
     onRender([&] { EXPECT_FALSE(view->gradientState().isOpen()); });
 }
 
+
+
+TEST_F(GradientViewTest, AStopTappedOntoTheLineIsInTheCommittedPixels)
+{
+    onRender([&] { layer->layer->getCanvas(false)->clear(); });
+    chooseGradientTool();
+    drag(2, 12, 30, 12, 14);
+    // Black to white; a tap on the middle of the line adds a white stop,
+    // which the host has not coloured yet when the user confirms.
+    onRender([&] {
+        send(ORV_ACTION_PRESS, 9, 12, 0.5f);
+        send(ORV_ACTION_RELEASE, 9, 12, 0.5f);
+        ASSERT_EQ(view->gradientState().ctrlPts.size(), 3u);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    tapConfirm();
+    drainIo();
+    // Without the stop the pixel a quarter along would be a dark grey.
+    const uint32_t quarter = layerPixel(9, 12);
+    EXPECT_GE(channel(quarter, 16), 250) << std::hex << quarter;
+    EXPECT_GE(channel(quarter, 0), 250) << std::hex << quarter;
+}
+
+TEST_F(GradientViewTest, ThePreviewShowsAtTheLayersOpacityAsTheCommitWill)
+{
+    // The gradient lands on a layer shown at half opacity; the open preview
+    // must look like what the commit gives.
+    onRender([&] {
+        layer->layer->getCanvas(false)->clear();
+        layer->layer->info.set_opacity(0.5f);
+        view->renderCanvas();
+    });
+    chooseGradientTool();
+    drag(2, 20, 30, 20, 14);
+    onRender([&] {
+        GradientModule& g = view->gradientState();
+        ASSERT_EQ(g.ctrlPts.size(), 2u);
+        g.setCtrlColor(g.ctrlPts.front().id, kRed);
+        g.setCtrlColor(g.ctrlPts.back().id, kBlue);
+        g.fill(nullptr);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitForFrame());
+    // Beside the band the overlay draws along the line.
+    const QRgb openStart = shownAt(3.5f, 6.5f), openEnd = shownAt(28.5f, 6.5f);
+    tapConfirm();
+    drainIo();
+    ASSERT_TRUE(waitForFrame());
+    const QRgb doneStart = shownAt(3.5f, 6.5f), doneEnd = shownAt(28.5f, 6.5f);
+    for (const auto& [open, done] : {std::pair{openStart, doneStart}, std::pair{openEnd, doneEnd}}) {
+        EXPECT_NEAR(qRed(open), qRed(done), 3) << std::hex << open << " " << done;
+        EXPECT_NEAR(qGreen(open), qGreen(done), 3) << std::hex << open << " " << done;
+        EXPECT_NEAR(qBlue(open), qBlue(done), 3) << std::hex << open << " " << done;
+    }
+    // Half of the red over the paper: neither full red nor none of it.
+    EXPECT_GT(qGreen(openStart), 90);
+    EXPECT_LT(qGreen(openStart), 170);
+}
+
+TEST_F(GradientViewTest, RedoDropsTheOpenGradientAndRedoesTheStep)
+{
+    chooseGradientTool();
+    drag(2, 20, 30, 20, 14);
+    tapConfirm();
+    drainIo();
+    const Snapshot committed = snapshot();
+    ASSERT_TRUE(undo());
+    const Snapshot undone = snapshot();
+    ASSERT_NE(undone, committed);
+    drag(2, 8, 30, 8, 14);
+    onRender([&] { ASSERT_TRUE(view->gradientState().isOpen()); });
+    ASSERT_FALSE(HasFatalFailure());
+
+    ASSERT_TRUE(redo());
+    onRender([&] { EXPECT_FALSE(view->gradientState().isOpen()); });
+    EXPECT_EQ(assistMode(), RenderAssist::ModeNormal);
+    EXPECT_TRUE(snapshot() == committed);
+    // The dropped gradient is not committed later by anything.
+    chooseGradientTool();
+    drainIo();
+    EXPECT_TRUE(snapshot() == committed);
+}
+
 } // namespace

@@ -1059,6 +1059,7 @@ TEST_F(LiquefySlotsTest, EndLiquidCommitsOnceAndTheHostUndoesIt)
     const QByteArray after = layerBytes();
     ASSERT_NE(after, before);
 
+    ASSERT_TRUE(waitForActionsSaved());
     const int64_t stamp = view->mLastUndoRedoNano.load();
     paint->undo();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->mLastUndoRedoNano.load() != stamp; }, kWaitMs));
@@ -1130,12 +1131,14 @@ TEST_F(LiquefyToolSwitchTest, ChoosingTheToolOpensTheEditAndChoosingTheBrushComm
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
+        ASSERT_TRUE(waitForActionsSaved());
         int64_t stamp = view->mLastUndoRedoNano.load();
         paint->undo();
         ASSERT_TRUE(QTest::qWaitFor([&] { return view->mLastUndoRedoNano.load() != stamp; }, kWaitMs));
         ASSERT_TRUE(waitForFrameAfterUndoRedo());
         ASSERT_TRUE(settle());
         EXPECT_TRUE(layerBytes() == before);
+        ASSERT_TRUE(waitForActionsSaved());
         stamp = view->mLastUndoRedoNano.load();
         paint->redo();
         ASSERT_TRUE(QTest::qWaitFor([&] { return view->mLastUndoRedoNano.load() != stamp; }, kWaitMs));

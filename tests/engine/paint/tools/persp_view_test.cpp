@@ -8,9 +8,11 @@
 #include "AssistLineParams.h"
 #include "DrawInfo.h"
 #include "DrawModel.pb.h"
+#include "ShapeModule.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
@@ -44,6 +46,46 @@ protected:
                     out.push_back(canvas->pixelAt(x, y, false));
         });
         return out;
+    }
+    // Two-point guides shown with snapping on, both points far off the canvas.
+    void showTwoPointGuides()
+    {
+        onRender([&] {
+            AssistLineParams p;
+            p.type = AssistLineModule::TwoPoint;
+            p.openAssist = true;
+            guides()->setParams(&p);
+            guides()->points[1].canvasPt = OrvPoint(-40, 12);
+            guides()->points[2].canvasPt = OrvPoint(70, 40);
+            guides()->changeState(true, true);
+        });
+    }
+    // A V drawn through the dispatch: no straight guide line holds it.
+    void drawV()
+    {
+        onRender([&] {
+            send(ORV_ACTION_PRESS, 4, 4, 0.6f);
+            for (int i = 1; i <= 12; ++i)
+                send(ORV_ACTION_MOVE, 4 + i, 4 + 1.2f * i, 0.6f);
+            for (int i = 1; i <= 12; ++i)
+                send(ORV_ACTION_MOVE, 16 + i, 18.4f - 1.2f * i, 0.6f);
+            send(ORV_ACTION_RELEASE, 28, 4, 0.6f);
+        });
+        drainIo();
+    }
+    // The greatest distance of a recorded point from the chord of the stroke.
+    static double bend(const DrawLine& line)
+    {
+        if (line.points_size() < 2)
+            return 0;
+        const DrawPoint& a = line.points(0);
+        const DrawPoint& b = line.points(line.points_size() - 1);
+        const double len = std::max(1e-6, std::hypot(double(b.x()) - a.x(), double(b.y()) - a.y()));
+        double worst = 0;
+        for (const DrawPoint& p : line.points())
+            worst = std::max(worst,
+                             std::fabs(((p.x() - a.x()) * (b.y() - a.y()) - (p.y() - a.y()) * (b.x() - a.x())) / len));
+        return worst;
     }
     // The frame's colour at a canvas position, through the view transform.
     QRgb frameAt(const QImage& frame, float cx, float cy)
@@ -224,6 +266,113 @@ TEST_F(PerspViewTest, SavedDraftBringsTheGuidesBack)
     PerspInfo again;
     onRender([&] { g->toPerspInfo(&again); });
     EXPECT_EQ(again.SerializeAsString(), saved.SerializeAsString());
+}
+
+TEST_F(PerspViewTest, OnlyPlainDrawingStrokesAreSnapped)
+{
+    ASSERT_NE(guides(), nullptr);
+    struct Row {
+        const char* name;
+        std::function<void()> setup;
+        bool snapped;
+    };
+    const Row rows[] = {
+        {"brush stroke", [] {}, true},
+        {"leaf stroke",
+         [&] {
+             onRender([&] {
+                 view->currentToolId = TOOL_ID_Leaf;
+                 view->leafDrawingMode = true;
+                 view->getRenderAssist(0)->lineType = DrawLine::SALIXLEAF_SOLID;
+                 brush.set_nousestroke(true);
+                 brush.set_fillalpha(1);
+             });
+         },
+         false},
+        {"selection brush stroke", [&] { enterSelectionBrush(); }, false},
+        {"brush stroke with snapping off",
+         [&] {
+             onRender([&] {
+                 AssistLineParams p;
+                 p.type = AssistLineModule::TwoPoint;
+                 p.openAssist = false;
+                 guides()->setParams(&p);
+             });
+         },
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        onRender([&] {
+            view->currentToolId = TOOL_ID_Brush;
+            view->getRenderAssist(0)->mode = RenderAssist::ModeNormal;
+            view->getRenderAssist(0)->lineType = DrawLine::NORMAL;
+        });
+        showTwoPointGuides();
+        row.setup();
+        const size_t steps = undoCount();
+        drawV();
+        ASSERT_EQ(undoCount(), steps + 1);
+        const DrawLine line = newestLine();
+        EXPECT_EQ(line.has_persplineinfo(), row.snapped);
+        if (row.snapped)
+            EXPECT_LT(bend(line), 0.05);
+        else
+            EXPECT_GT(bend(line), 5.0);
+    }
+}
+
+TEST_F(PerspViewTest, LiquidStrokesAreNotSnapped)
+{
+    ASSERT_NE(guides(), nullptr);
+    showTwoPointGuides();
+    onRender([&] {
+        view->context->params->createVer = 60;
+        view->addRenderAssist(0, QStringLiteral("canvas"), 0);
+        view->currentToolId = TOOL_ID_Liquefy;
+        view->applyLiquidParams(2, 0.4f, 1.0f, false, false);
+        view->liquefyBegin({}, 0, view->liquidVer, false, 0.0f);
+    });
+    int restarts = 0;
+    onRender([&] { guides()->restartHook = [&restarts] { ++restarts; }; });
+    drawV();
+    onRender([&] {
+        EXPECT_TRUE(guides()->snappedPoints.empty());
+        EXPECT_EQ(guides()->strokePhase, 0);
+        view->liquefyEnd(nullptr, 0, 0, false, false, true);
+    });
+    EXPECT_EQ(restarts, 0);
+}
+
+TEST_F(PerspViewTest, AShapeCommittedAfterASnappedStrokeKeepsItsOwnPoints)
+{
+    ASSERT_NE(guides(), nullptr);
+    showTwoPointGuides();
+    drawV();
+    ASSERT_TRUE(newestLine().has_persplineinfo());
+
+    onRender([&] {
+        ShapeModule* module = view->shapeModuleState();
+        ASSERT_NE(module, nullptr);
+        view->currentToolId = TOOL_ID_Shape;
+        view->shapeToolChanged(TOOL_ID_Brush, TOOL_ID_Shape);
+        module->setShapeParams(Line, 6);
+        view->getRenderAssist(0)->lineType = DrawLine::LINE;
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t steps = undoCount();
+    drag(5, 20, 27, 9, 8);
+    drag(30.5f, 22.5f, 30.5f, 22.5f, 0); // a tap beside commits the line
+    drainIo();
+    ASSERT_EQ(undoCount(), steps + 1);
+    const DrawLine line = newestLine();
+    EXPECT_EQ(line.linetype(), DrawLine::LINE);
+    EXPECT_FALSE(line.has_persplineinfo());
+    ASSERT_EQ(line.points_size(), 2);
+    EXPECT_NEAR(line.points(0).x(), 5, 0.1);
+    EXPECT_NEAR(line.points(0).y(), 20, 0.1);
+    EXPECT_NEAR(line.points(1).x(), 27, 0.1);
+    EXPECT_NEAR(line.points(1).y(), 9, 0.1);
 }
 
 } // namespace

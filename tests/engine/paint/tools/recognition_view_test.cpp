@@ -213,4 +213,42 @@ TEST_F(RecognitionViewTest, RequestAtOnceOnlyWhileAPlainStrokeIsDrawn)
     EXPECT_EQ(undoCount(), steps + 1);
 }
 
+TEST_F(RecognitionViewTest, ACommittedStrokeCanNoLongerTurnIntoAShape)
+{
+    drawWithoutRelease(rectangleTrace(), true);
+    const size_t steps = undoCount();
+    // The stroke is committed without its release reaching the recogniser,
+    // as when a job finishes it.
+    onRender([&] {
+        ASSERT_FALSE(view->shapeRecognizerState().stopped);
+        view->touchEnd(1, 16, 4, 60, 1.0f, true, false, -1);
+        EXPECT_TRUE(view->shapeRecognizerState().stopped);
+        // A pause check that was already waiting finds nothing to open.
+        view->onLine2Shape();
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    drainIo();
+    EXPECT_EQ(undoCount(), steps + 1);
+    EXPECT_FALSE(shapeOpenFromStroke());
+}
+
+TEST_F(RecognitionViewTest, ANewStrokeCommitsAShapeLeftOpen)
+{
+    drawWithoutRelease(rectangleTrace(), true);
+    onRender([&] { view->onLine2Shape(); });
+    ASSERT_TRUE(shapeOpenFromStroke());
+    onRender([&] { send(ORV_ACTION_RELEASE, 16, 4, 0.6f); });
+    const QByteArray before = layerPixels();
+    const size_t steps = undoCount();
+    // The line-to-shape feed of the next stroke's press.
+    onRender([&] { view->feedShapeRecognizer(ORV_ACTION_PRESS, 2, 22, 60, -1); });
+    drainIo();
+    EXPECT_FALSE(shapeOpenFromStroke());
+    EXPECT_EQ(undoCount(), steps + 1);
+    EXPECT_NE(layerPixels(), before);
+    int mode = -1;
+    onRender([&] { mode = view->getRenderAssist(0)->mode; });
+    EXPECT_EQ(mode, RenderAssist::ModeNormal);
+}
+
 } // namespace

@@ -123,6 +123,36 @@ TEST_F(ShapeViewTest, UndoWhileOpenDropsTheShapeOnly)
     EXPECT_EQ(layerPixels(), before);
 }
 
+TEST_F(ShapeViewTest, RedoDropsTheOpenShapeAndRedoesTheStep)
+{
+    chooseShape(Rectangle);
+    drag(6, 4, 26, 20, 8);
+    tap(30.5f, 22.5f);
+    drainIo();
+    const QByteArray committed = layerPixels();
+    const size_t steps = undoCount();
+    ASSERT_TRUE(undo());
+    ASSERT_NE(layerPixels(), committed);
+
+    chooseShape(Ellipse);
+    drag(4, 6, 20, 18, 8);
+    bool open = false;
+    onRender([&] { open = view->shapeModuleState()->isShapeOpen(); });
+    ASSERT_TRUE(open);
+
+    ASSERT_TRUE(redo());
+    drainIo();
+    onRender([&] { open = view->shapeModuleState()->isShapeOpen(); });
+    EXPECT_FALSE(open);
+    EXPECT_EQ(undoCount(), steps);
+    EXPECT_EQ(layerPixels(), committed);
+    // Nothing of the dropped ellipse is committed by the next press.
+    tap(30.5f, 22.5f);
+    drainIo();
+    EXPECT_EQ(undoCount(), steps);
+    EXPECT_EQ(layerPixels(), committed);
+}
+
 TEST_F(ShapeViewTest, LeavingTheToolCommitsTheOpenShape)
 {
     chooseShape(Line);

@@ -1,6 +1,9 @@
 // Every drawing tool's edit, made through a real view: it changes the canvas,
 // it is recorded as one step, undo gives back every layer and the selection
 // byte for byte, and redo gives back the edit byte for byte.
+#include "AssistLineModule.h"
+#include "AssistLineParams.h"
+#include "GradientModule.h"
 #include "ShapeModule.h"
 #include "tools_fixture.h"
 
@@ -241,6 +244,52 @@ const ToolRow kToolRows[] = {
          });
          t.drag(30.5f, 22.5f, 30.5f, 22.5f, 0);
      }},
+    {"radial_gradient_committed_on_leaving_the_tool",
+     [](T& t) {
+         t.onRender([&] {
+             t.view->currentToolId = TOOL_ID_GradientFill;
+             t.view->gradientState().setParams(GradientModule::Radial, GradientModule::SampleLayer, 0, 100, true);
+         });
+     },
+     [](T& t) {
+         t.drag(24, 20, 30, 14, 10);
+         t.onRender([&] {
+             t.view->currentToolId = TOOL_ID_Brush;
+             t.view->submitOpenGradient();
+         });
+     }},
+    {"polygon_shape_committed_on_leaving_the_tool",
+     [](T& t) {
+         t.onRender([&] {
+             ShapeModule* module = t.view->shapeModuleState();
+             ASSERT_NE(module, nullptr);
+             t.view->currentToolId = TOOL_ID_Shape;
+             t.view->shapeToolChanged(TOOL_ID_Brush, TOOL_ID_Shape);
+             module->setShapeParams(Polygon, 5);
+         });
+     },
+     [](T& t) {
+         t.drag(16, 12, 26, 16, 8);
+         t.onRender([&] {
+             t.view->currentToolId = TOOL_ID_Brush;
+             t.view->shapeToolChanged(TOOL_ID_Shape, TOOL_ID_Brush);
+         });
+     }},
+    {"stroke_snapped_to_perspective_guides",
+     [](T& t) {
+         t.onRender([&] {
+             AssistLineModule* guides = t.view->assistLineModule.get();
+             ASSERT_NE(guides, nullptr);
+             AssistLineParams p;
+             p.type = AssistLineModule::TwoPoint;
+             p.openAssist = true;
+             guides->setParams(&p);
+             guides->points[1].canvasPt = OrvPoint(-40, 12);
+             guides->points[2].canvasPt = OrvPoint(70, 40);
+             guides->changeState(true, true);
+         });
+     },
+     [](T& t) { t.drag(3, 4, 27, 19, 14); }},
     // [tool rows]
 };
 

@@ -491,3 +491,39 @@ TEST_F(SelectionModeTest, TheTransformToolHoldsTheInputPhase)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !transformOpen(); }, kViewWaitMs));
     EXPECT_EQ(phase(), 0);
 }
+
+// The wand chosen and set through the slots and tapped with the pen: with
+// continuous picking off both white patches are selected, with it on only
+// the tapped one; the layer keeps its pixels.
+TEST_F(SelectionModeTest, MagicWandPickContinueDecidesWhetherApartPatchesJoin)
+{
+    chooseSelectionTool();
+    view->setSelectAreaParams(SelectType(6), false);
+    ASSERT_TRUE(settle());
+    onRender([&] {
+        OrvCanvas* canvas = layer->layer->getCanvas(false);
+        for (const OrvRect& r : {OrvRect(2, 2, 7, 7), OrvRect(22, 14, 28, 20)}) {
+            const QByteArray white(int(canvas->getDataSize(&r)), char(0xFF));
+            ASSERT_TRUE(canvas->setRectData(white.constData(), white.size(), &r));
+        }
+    });
+    const QByteArray before = layerBytes();
+    struct Case {
+        const char* name;
+        bool pickContinue;
+        int farPatch; // selected amount in the patch not tapped
+    };
+    const Case cases[] = {{"continuous", true, 0}, {"every_similar_pixel", false, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        onRender([&] { view->clearSelectionArea(0, 0, false, false, false); });
+        view->setSelectMagicParams(0, 10, 0, true, c.pickContinue);
+        const size_t steps = undoSteps();
+        penDrag(4.5f, 4.5f, 4.5f, 4.5f, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return undoSteps() == steps + 1; }, kViewWaitMs));
+        EXPECT_EQ(selectedAt(4, 4), 255);
+        EXPECT_EQ(selectedAt(25, 17), c.farPatch);
+        EXPECT_EQ(selectedAt(14, 10), 0);
+        EXPECT_EQ(layerBytes(), before);
+    }
+}

@@ -267,7 +267,9 @@ TEST_F(UndoViewTest, RefusedWhileIoJobsArePending)
     onRender([&] { posted = saver->executeRunnable([] {}); });
     ASSERT_TRUE(posted);
 
-    EXPECT_FALSE(undo());
+    bool refused = true;
+    onRender([&] { refused = !view->undo(0, false, false, false, false); });
+    EXPECT_TRUE(refused);
     EXPECT_FALSE(undo(false, true)); // force passes the first guard, not the second
     EXPECT_EQ(layerBytes(), after);
     onRender([&] { EXPECT_TRUE(manager->canUndo(0)); });

@@ -446,6 +446,10 @@ TEST_F(BrushLibraryEngineTest, AnExportedBrushImportedOnAnotherMachineDrawsTheSa
             w->brushType = BRUSH_TYPE_PEN;
             orv::test::penStrokeOn(view, 6, 42, 16, 10);
             EXPECT_EQ(PaintEngine::getInstance()->brushByKey[0], w);
+            // The test deletes its brushes while the view lives on: the
+            // engine must not keep pointing at them.
+            PaintEngine::getInstance()->currentBrush = nullptr;
+            PaintEngine::getInstance()->brushByKey.erase(0);
         }));
         return layerPixels(view);
     };

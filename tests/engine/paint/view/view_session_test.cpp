@@ -498,6 +498,9 @@ TEST_F(ViewSessionTest, AWholeSessionSurvivesSaveCloseAndReopenWithItsUndoHistor
     // A step counts once a frame was rendered after it: the view refuses
     // the next one before that.
     auto step = [this](bool undo, const TreeState& expected) {
+        // The view refuses a step while an edit's record is still being saved.
+        if (!QTest::qWaitFor([&] { return view->context->actionManager->unSavedActionCount->load() == 0; }, 10000))
+            return false;
         const int64_t previous = view->mLastUndoRedoNano.load();
         undo ? paint->undo() : paint->redo();
         return QTest::qWaitFor([&] {

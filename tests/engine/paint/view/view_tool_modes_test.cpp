@@ -216,6 +216,7 @@ protected:
     }
     void step(bool undo)
     {
+        ASSERT_TRUE(waitForActionsSaved());
         const int64_t before = view->mLastUndoRedoNano.load();
         undo ? paint->undo() : paint->redo();
         ASSERT_TRUE(QTest::qWaitFor([&] { return view->mLastUndoRedoNano.load() != before; }, kWaitMs));
@@ -269,27 +270,6 @@ TEST_F(ViewToolModesTest, SlotsBeforeADraftIsOpenRefuseAndTheFillStillAnswers)
         EXPECT_TRUE(LogCapture::contains(QStringLiteral("OrvPaintView::%1 refused: view not ready").arg(slot))) << slot;
     EXPECT_FALSE(view->resizeActive.load());
     EXPECT_FALSE(callback.has(QStringLiteral("filter:1")));
-}
-
-TEST_F(ViewToolModesTest, SlotsOfToolsNotBuiltLogTheirRefusalAndChangeNothing)
-{
-    openDraft();
-    const QByteArray top = pixels("top");
-    const int steps = undoSteps();
-    int a = 7, b = 7, c = 7;
-    const std::vector<std::pair<const char*, std::function<void()>>> refused = {
-        {"setLeafType", [&] { paint->setLeafType(true); }},
-    };
-    for (const auto& [name, call] : refused) {
-        call();
-        EXPECT_TRUE(LogCapture::contains(QStringLiteral("OrvPaint::%1 refused").arg(QLatin1String(name)))) << name;
-    }
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(a, 7);
-    EXPECT_EQ(b, 7);
-    EXPECT_EQ(c, 7);
-    EXPECT_EQ(pixels("top"), top);
-    EXPECT_EQ(undoSteps(), steps);
 }
 
 // --- Filters ---
