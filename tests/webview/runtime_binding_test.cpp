@@ -1,0 +1,191 @@
+// Loading, binding and starting the runtime: once only, on the GUI thread,
+// with the entry points every web view relies on.
+#include "webview_test_support.h"
+
+#include "LivicoreApi.h"
+#include "RuntimeLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <thread>
+
+using namespace orv::webview;
+using namespace orv::webview::test;
+
+namespace {
+
+QStringList missingEntryPoints(const LivicoreApi& api)
+{
+    QStringList missing;
+#define ORV_COLLECT_MISSING(name) if (!api.name) missing << QStringLiteral(#name);
+    ORV_LIVICORE_API_NAMES(ORV_COLLECT_MISSING)
+    ORV_LIVICORE_QSV_NAMES(ORV_COLLECT_MISSING)
+#undef ORV_COLLECT_MISSING
+    return missing;
+}
+
+TEST(RuntimeBinding, InitializeExtractsLoadsAndStartsTheRuntimeOnce)
+{
+    RuntimeSandbox sandbox;
+    const QByteArray runtime = sandbox.useRuntime(ORV_FAKE_RUNTIME_FULL);
+
+    WebRuntimeBinder binder(sandbox.source());
+    ASSERT_TRUE(binder.initialize()) << binder.lastError();
+    EXPECT_TRUE(binder.isInitialized());
+    ASSERT_NE(binder.lastError(), nullptr);
+    EXPECT_STREQ(binder.lastError(), "");
+
+    // The folder is named by the manifest's own bytes.
+    EXPECT_EQ(readFile(sandbox.cacheHome() + "/OrvWebView/" + sha256Hex(sandbox.manifest()) + "/" + runtimeFileName()),
+              runtime);
+    EXPECT_EQ(fakeRuntimeCalls(binder), "qsv_start_runtime\n");
+    EXPECT_EQ(missingEntryPoints(binder.api()), QStringList());
+}
+
+TEST(RuntimeBinding, SecondCallReturnsAtOnceWithoutDiskOrRuntime)
+{
+    RuntimeSandbox sandbox;
+    sandbox.useRuntime(ORV_FAKE_RUNTIME_FULL);
+    WebRuntimeBinder binder(sandbox.source());
+    ASSERT_TRUE(binder.initialize()) << binder.lastError();
+
+    ASSERT_TRUE(QDir(sandbox.cacheHome() + "/OrvWebView").removeRecursively());
+    QFile::remove(sandbox.sourceRoot() + "/manifest.json");
+    EXPECT_TRUE(binder.initialize());
+    EXPECT_STREQ(binder.lastError(), "");
+    EXPECT_FALSE(QDir(sandbox.cacheHome() + "/OrvWebView").exists());
+    EXPECT_EQ(fakeRuntimeCalls(binder), "qsv_start_runtime\n");
+}
+
+struct MissingExportCase {
+    const char* name;
+    const char* runtime;
+    const char* missing;
+};
+
+void PrintTo(const MissingExportCase& c, std::ostream* os) { *os << c.name; }
+
+class MissingExportTest : public ::testing::TestWithParam<MissingExportCase> {};
+
+TEST_P(MissingExportTest, RuntimeIsLoadedButRefusedAndNeverStarted)
+{
+    RuntimeSandbox sandbox;
+    sandbox.useRuntime(GetParam().runtime);
+    WebRuntimeBinder binder(sandbox.source());
+    EXPECT_FALSE(binder.initialize());
+    EXPECT_STREQ(binder.lastError(), "The bundled VedaDizi runtime is missing required API exports");
+    EXPECT_FALSE(binder.isInitialized());
+    EXPECT_NE(binder.runtimeModule(), nullptr);
+    EXPECT_EQ(missingEntryPoints(binder.api()), QStringList{GetParam().missing});
+    EXPECT_EQ(fakeRuntimeCalls(binder), "");
+
+    // A retry finds the same module and fails the same way.
+    EXPECT_FALSE(binder.initialize());
+    EXPECT_STREQ(binder.lastError(), "The bundled VedaDizi runtime is missing required API exports");
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, MissingExportTest,
+                         ::testing::Values(MissingExportCase{"run_js", ORV_FAKE_RUNTIME_NO_RUNJS, "mbRunJs"},
+                                           MissingExportCase{"start", ORV_FAKE_RUNTIME_NO_START,
+                                                             "qsv_start_runtime"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RuntimeBinding, RuntimeWithoutAnOptionalExportStartsWithThatEntryNull)
+{
+    RuntimeSandbox sandbox;
+    sandbox.useRuntime(ORV_FAKE_RUNTIME_NO_GOBACK);
+    WebRuntimeBinder binder(sandbox.source());
+    ASSERT_TRUE(binder.initialize()) << binder.lastError();
+    EXPECT_EQ(missingEntryPoints(binder.api()), QStringList{"mbGoBack"});
+    EXPECT_EQ(fakeRuntimeCalls(binder), "qsv_start_runtime\n");
+}
+
+TEST(RuntimeBinding, OffTheGuiThreadFailsWithoutTouchingAnythingAndTheGuiThreadStillSucceeds)
+{
+    RuntimeSandbox sandbox;
+    sandbox.useRuntime(ORV_FAKE_RUNTIME_FULL);
+    WebRuntimeBinder binder(sandbox.source());
+
+    bool result = true;
+    std::thread worker([&] { result = binder.initialize(); });
+    worker.join();
+    EXPECT_FALSE(result);
+    EXPECT_STREQ(binder.lastError(),
+                 "rovuziv_initialize must run on the GUI thread after QGuiApplication construction");
+    EXPECT_FALSE(QDir(sandbox.cacheHome() + "/OrvWebView").exists());
+    EXPECT_EQ(binder.runtimeModule(), nullptr);
+
+    EXPECT_TRUE(binder.initialize()) << binder.lastError();
+    EXPECT_STREQ(binder.lastError(), "");
+}
+
+TEST(RuntimeBinding, LoadFailureNamesThePath)
+{
+    RuntimeSandbox sandbox;
+    // Bytes that pass the digest check but are no shared object.
+    const QByteArray junk("not a shared object");
+    ASSERT_TRUE(writeFile(sandbox.sourceRoot() + "/" + runtimeFileName(), junk));
+    sandbox.writeManifest(manifestJson({{runtimeFileName(), sha256Hex(junk)}}));
+
+    WebRuntimeBinder binder(sandbox.source());
+    EXPECT_FALSE(binder.initialize());
+    const QString path = QDir::toNativeSeparators(sandbox.cacheFolder() + "/" + runtimeFileName());
+    EXPECT_TRUE(QString::fromUtf8(binder.lastError()).startsWith("Cannot load " + path + " ("))
+        << binder.lastError();
+    EXPECT_EQ(binder.runtimeModule(), nullptr);
+    // The checked file stays for the next try.
+    EXPECT_EQ(readFile(sandbox.cacheFolder() + "/" + runtimeFileName()), junk);
+}
+
+// Our own runtime, before it draws anything, keeps its callers safe.
+TEST(LivicoreStandIn, ViewsScriptsAndCallbacksAreAnswered)
+{
+    QString error;
+    void* module = loadRuntimeLibrary(ORV_LIVICORE_BUILT, &error);
+    ASSERT_NE(module, nullptr) << error.toStdString();
+    LivicoreApi api;
+    resolveLivicoreApi(module, api);
+    ASSERT_EQ(missingEntryPoints(api), QStringList());
+    api.qsv_start_runtime();
+
+    mbWebView first = api.mbCreateWebView();
+    mbWebView second = api.mbCreateWebView();
+    EXPECT_NE(first, nullptr);
+    EXPECT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+
+    struct Seen {
+        int calls = 0;
+        mbWebView view = nullptr;
+        mbJsValue value = -1;
+    } seen;
+    api.mbRunJs(first, LIVICORE_MAIN_FRAME, "1 + 1", false,
+                [](mbWebView view, void* param, mbJsExecState, mbJsValue value) {
+                    auto* s = static_cast<Seen*>(param);
+                    ++s->calls;
+                    s->view = view;
+                    s->value = value;
+                },
+                &seen, nullptr);
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.view, first);
+    EXPECT_EQ(seen.value, 0);
+    EXPECT_STREQ(api.mbJsToString(nullptr, 0), "");
+
+    static int prepared = 0;
+    prepared = 0;
+    api.qsv_prepare_view(second, "", "", [](mbWebView) { ++prepared; }, nullptr);
+    EXPECT_EQ(prepared, 1);
+
+    int cleared = 0;
+    api.qsv_clear_cache([](void*, void* context) { ++*static_cast<int*>(context); }, &cleared);
+    EXPECT_EQ(cleared, 1);
+
+    api.mbDestroyWebView(first);
+    api.mbDestroyWebView(second);
+    // A handle it does not know is ignored.
+    api.mbDestroyWebView(first);
+}
+
+} // namespace

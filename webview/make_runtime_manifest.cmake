@@ -1,0 +1,15 @@
+# Writes the runtime manifest (JSON, CRLF line ends) for the runtime file
+# actually built: cmake -DRUNTIME=<file> -DFILE_NAME=<name> -DENGINE=<text> -DOUT=<manifest> -P ...
+file(SHA256 "${RUNTIME}" _digest)
+string(TOLOWER "${_digest}" _digest)
+set(_nl "\r\n")
+set(_json "{${_nl}")
+string(APPEND _json "    \"engine\": \"${ENGINE}\",${_nl}")
+string(APPEND _json "    \"files\": [${_nl}")
+string(APPEND _json "        {${_nl}")
+string(APPEND _json "            \"path\": \"${FILE_NAME}\",${_nl}")
+string(APPEND _json "            \"sha256\": \"${_digest}\"${_nl}")
+string(APPEND _json "        }${_nl}")
+string(APPEND _json "    ]${_nl}")
+string(APPEND _json "}${_nl}")
+file(WRITE "${OUT}" "${_json}")
