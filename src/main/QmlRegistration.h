@@ -1,14 +1,30 @@
 #pragma once
 
-class QQmlApplicationEngine;
+#include <QUrl>
+
+class QQmlEngine;
 
 namespace orv::app {
 
+// The module every native type of the screens belongs to.
+inline constexpr char kQmlModule[] = "orvina";
+inline constexpr int kQmlModuleMajor = 1;
+inline constexpr int kQmlModuleMinor = 0;
+
+// Which launcher a start opens: normal mode ("qrc:/App.qml") or the crash
+// prompt ("qrc:/App2.qml"), which sees only the four shared context objects.
+enum class StartMode { Normal, CrashPrompt };
+
+// The launcher screen of a mode.
+QUrl launcherUrl(StartMode mode);
+
 // Registers every native type of the QML module "orvina" 1.0. Each type is
-// listed once, in the list of QmlRegistration.cpp.
+// listed once, in the list of QmlRegistration.cpp. Normal mode only, once per
+// process, on the GUI thread, before the QML engine exists.
 void registerQmlTypes();
 
 // The root context's properties and the image providers of a new engine.
-void setupQmlEngine(QQmlApplicationEngine& engine);
+// The four shared objects come first; crash-prompt mode sets only those.
+void setupQmlEngine(QQmlEngine& engine, StartMode mode = StartMode::Normal);
 
 } // namespace orv::app

@@ -1,3 +1,9 @@
 list(APPEND ORV_APP_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/qml_test_util.h
+  ${CMAKE_CURRENT_LIST_DIR}/qml_test_util.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qml_registration_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/kit_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/launcher_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/self_test_run_test.cpp ${CMAKE_CURRENT_LIST_DIR}/self_test_sampling_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/startup_options_test.cpp ${CMAKE_CURRENT_LIST_DIR}/startup_guard_test.cpp ${CMAKE_CURRENT_LIST_DIR}/startup_program_test.cpp
 )

@@ -1,0 +1,7 @@
+import QtQuick
+
+Text {
+    color: KitTheme.textColor
+    font.pixelSize: KitTheme.fontPixelSize
+    wrapMode: Text.Wrap
+}

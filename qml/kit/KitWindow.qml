@@ -1,0 +1,97 @@
+import QtQuick
+
+// A top-level window of the program. The router opens it for a route and
+// hands it the navigation argument.
+Window {
+    id: window
+
+    // The route that opened the window; empty when opened otherwise.
+    property string route
+    // The argument of the latest navigation to this window.
+    property var argument: ({})
+    readonly property KitFramelessHelper framelessHelper: KitFramelessHelper {}
+    default property alias content: body.data
+
+    // Emitted after each navigation to the window with its argument.
+    signal initArgument(var argument)
+    // The title bar was pressed.
+    signal appBarDown()
+    // A mouse button was released anywhere in the window, whatever took the
+    // press; screens close their pop-ups on it.
+    signal globalClickRelese()
+
+    color: KitTheme.windowColor
+    flags: framelessHelper.useQtFrameless ? (Qt.Window | Qt.FramelessWindowHint) : Qt.Window
+
+    property bool _shownOnce: false
+    onVisibleChanged: {
+        if (!visible || _shownOnce)
+            return
+        _shownOnce = true
+        if (framelessHelper.startupOpacityEnabled)
+            startupFade.start()
+    }
+    NumberAnimation {
+        id: startupFade
+        target: window
+        property: "opacity"
+        from: 0
+        to: 1
+        duration: 200
+    }
+
+    KitAppBar {
+        id: appBar
+        visible: window.framelessHelper.useQtFrameless
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        hostWindow: window
+        helper: window.framelessHelper
+        onBarPressed: window.appBarDown()
+    }
+
+    Item {
+        id: body
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: appBar.visible ? appBar.bottom : parent.top
+        anchors.bottom: parent.bottom
+    }
+
+    // Edges for resizing a frameless window; a framed one has the system's.
+    Repeater {
+        model: window.framelessHelper.useQtFrameless && window.visibility === Window.Windowed
+               ? [Qt.LeftEdge, Qt.RightEdge, Qt.TopEdge, Qt.BottomEdge,
+                  Qt.LeftEdge | Qt.TopEdge, Qt.RightEdge | Qt.TopEdge,
+                  Qt.LeftEdge | Qt.BottomEdge, Qt.RightEdge | Qt.BottomEdge]
+               : []
+        MouseArea {
+            required property int modelData
+            readonly property int grip: KitTheme.unit
+            readonly property bool atLeft: modelData & Qt.LeftEdge
+            readonly property bool atRight: modelData & Qt.RightEdge
+            readonly property bool atTop: modelData & Qt.TopEdge
+            readonly property bool atBottom: modelData & Qt.BottomEdge
+            x: atRight ? window.width - grip : 0
+            y: atBottom ? window.height - grip : 0
+            width: atLeft || atRight ? grip : window.width
+            height: atTop || atBottom ? grip : window.height
+            z: 1
+            cursorShape: (atLeft && atTop) || (atRight && atBottom) ? Qt.SizeFDiagCursor
+                       : (atRight && atTop) || (atLeft && atBottom) ? Qt.SizeBDiagCursor
+                       : atLeft || atRight ? Qt.SizeHorCursor : Qt.SizeVerCursor
+            onPressed: window.startSystemResize(modelData)
+        }
+    }
+
+    // Sees every press and release without taking them from the items below.
+    Item {
+        anchors.fill: parent
+        z: 2
+        PointHandler {
+            acceptedButtons: Qt.AllButtons
+            onActiveChanged: if (!active) window.globalClickRelese()
+        }
+    }
+}

@@ -1,0 +1,5 @@
+import "../component"
+
+PlaceholderWindow {
+    screenName: qsTr("Developer options")
+}

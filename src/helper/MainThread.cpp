@@ -1,0 +1,41 @@
+#include "helper/MainThread.h"
+
+#include <QCoreApplication>
+#include <QMetaType>
+#include <QThread>
+
+MainThread::MainThread(QObject* context)
+    : QObject(nullptr)
+    , m_context(context)
+    , m_noContext(context == nullptr)
+{
+    // A queued call carries its argument through the meta-type system.
+    qRegisterMetaType<std::function<void()>>("std::function<void()>");
+    QThread* guiThread = QCoreApplication::instance()->thread();
+    if (thread() != guiThread)
+        moveToThread(guiThread);
+}
+
+std::shared_ptr<MainThread> MainThread::createShared(QObject* context)
+{
+    return std::shared_ptr<MainThread>(new MainThread(context), [](MainThread* d) { d->deleteLater(); });
+}
+
+void MainThread::post(std::function<void()> function)
+{
+    if (!QCoreApplication::instance()) {
+        qWarning("MainThread::post without an application object; call dropped");
+        return;
+    }
+    std::shared_ptr<MainThread> dispatcher = createShared(nullptr);
+    if (!QMetaObject::invokeMethod(dispatcher.get(), "mainThreadSlot", Qt::AutoConnection,
+                                   Q_ARG(std::function<void()>, std::move(function))))
+        qWarning("MainThread::post could not reach the GUI thread; call dropped");
+}
+
+void MainThread::mainThreadSlot(std::function<void()> func)
+{
+    if (m_noContext || m_context)
+        func();
+    func = nullptr;
+}

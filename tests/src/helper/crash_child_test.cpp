@@ -1,0 +1,323 @@
+// Crashes happen in a child: this test binary started again with a filter
+// that runs CrashChild.Run, which sets up the program's settings, log and
+// crash manager in a data root the parent gives, and then fails as asked.
+#include "helper/CrashMgr.h"
+#include "helper/SettingsHelper.h"
+#include "log/Log.h"
+#include "test_env.h"
+
+#include <OrvEngine.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr char kChildCase[] = "ORV_CRASH_CHILD";
+constexpr char kChildRoot[] = "ORV_CRASH_CHILD_ROOT";
+
+// Opaque to the compiler and the sanitizers: not null, not mapped.
+volatile std::uintptr_t g_unmappedAddress = 16;
+volatile std::size_t g_hugeSize = std::size_t(1) << 46;
+volatile int g_sink = 0;
+volatile bool g_recurse = true;
+
+} // namespace
+
+// Named functions the stack texts must show.
+__attribute__((noinline)) void orvCrashChildNullWrite()
+{
+    *reinterpret_cast<volatile int*>(g_unmappedAddress) = 1;
+}
+
+__attribute__((noinline)) void orvCrashChildAbort()
+{
+    std::abort();
+}
+
+__attribute__((noinline)) void orvCrashChildThrow()
+{
+    throw std::runtime_error("child failure");
+}
+
+__attribute__((noinline)) int orvCrashChildRecurse(int depth)
+{
+    volatile char frame[512];
+    frame[0] = char(depth);
+    return g_recurse ? orvCrashChildRecurse(depth + 1) + frame[0] : 0;
+}
+
+__attribute__((noinline)) void orvCrashChildHugeNew()
+{
+    char* block = new char[g_hugeSize];
+    block[0] = 1;
+    g_sink = block[0];
+    delete[] block;
+}
+
+// A virtual call from the base's constructor reaches the pure slot.
+struct OrvPureCallBase {
+    OrvPureCallBase() { callRun(); }
+    virtual ~OrvPureCallBase() = default;
+    __attribute__((noinline)) void callRun() { run(); }
+    virtual void run() = 0;
+};
+struct OrvPureCallDerived : OrvPureCallBase {
+    void run() override {}
+};
+
+namespace {
+
+// The program's start as far as the crash manager needs it, in the root.
+void startLikeTheProgram(const QString& root)
+{
+    qputenv("HOME", (root + QStringLiteral("/home")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toLocal8Bit());
+    QDir().mkpath(root + QStringLiteral("/home"));
+    QDir().mkpath(root + QStringLiteral("/data"));
+    QCoreApplication::setOrganizationName(QString());
+    QCoreApplication::setApplicationName(QStringLiteral("OrvinaPro"));
+    QByteArray program("/opt/orvina/bin/orvina");
+    char* argv[] = {program.data(), nullptr};
+    SettingsHelper::instance()->init(1, argv);
+    Log::setup(1, argv, QStringLiteral("orvina"), 4);
+    // The child's own temporary home would outlive its crash.
+    QDir(orv::test::workDir()).removeRecursively();
+    CrashMgr::install();
+}
+
+TEST(CrashChild, Run)
+{
+    const QByteArray which = qgetenv(kChildCase);
+    if (which.isEmpty())
+        GTEST_SKIP() << "runs only as a crash child";
+    startLikeTheProgram(qEnvironmentVariable(kChildRoot));
+
+    if (which == "null")
+        orvCrashChildNullWrite();
+    else if (which == "abort")
+        orvCrashChildAbort();
+    else if (which == "throw")
+        orvCrashChildThrow();
+    else if (which == "overflow")
+        g_sink = orvCrashChildRecurse(0);
+    else if (which == "oom")
+        orvCrashChildHugeNew();
+    else if (which == "thread")
+        std::thread([] { orvCrashChildNullWrite(); }).join();
+    else if (which == "purecall")
+        OrvPureCallDerived derived;
+    else if (which == "fatal")
+        qFatal("child fatal message");
+    else if (which == "disabled") {
+        CrashMgr::setCrashDumpsEnabled(false);
+        orvCrashChildNullWrite();
+    } else if (which == "expected") {
+        // The engine's guarded allocation: the failure reaches its caller.
+        OrvEngine::closeNewHandlerOnce();
+        bool thrown = false;
+        try {
+            orvCrashChildHugeNew();
+        } catch (const std::bad_alloc&) {
+            thrown = true;
+        }
+        OrvEngine::resetNewHandler();
+        std::_Exit(thrown ? 0 : 3);
+    }
+    std::_Exit(4); // still alive: no crash happened
+}
+
+struct ChildRun {
+    QProcess::ExitStatus status = QProcess::NormalExit;
+    int exitCode = -1;
+    QByteArray errors;
+};
+
+ChildRun runChild(const QString& root, const char* which)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(kChildCase), QLatin1String(which));
+    env.insert(QLatin1String(kChildRoot), root);
+    child.setProcessEnvironment(env);
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({QStringLiteral("--gtest_filter=CrashChild.Run"), QStringLiteral("--gtest_catch_exceptions=0")});
+    child.start();
+    ChildRun run;
+    if (!child.waitForFinished(180000)) {
+        child.kill();
+        child.waitForFinished();
+        run.errors = "child did not end";
+        return run;
+    }
+    run.status = child.exitStatus();
+    run.exitCode = child.exitCode();
+    run.errors = child.readAllStandardError();
+    return run;
+}
+
+QString dataRoot(const QString& root)
+{
+    return root + QStringLiteral("/data/OrvinaPro");
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList dumpFiles(const QString& root)
+{
+    return QDir(dataRoot(root) + QStringLiteral("/dmp")).entryList(QDir::Files, QDir::Name);
+}
+
+QByteArray logText(const QString& root)
+{
+    QByteArray text;
+    const QDir logs(dataRoot(root) + QStringLiteral("/log"));
+    for (const QString& name : logs.entryList({QStringLiteral("*.log")}, QDir::Files))
+        text += readAll(logs.filePath(name));
+    return text;
+}
+
+int historyRecords(const QString& root)
+{
+    return int(readAll(dataRoot(root) + QStringLiteral("/config/FatalCrashHistory.bin")).size() / 8);
+}
+
+bool sanitizedBuild()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+const char* const kInfoTags[] = {"[AppVersion]", "[AppPath]", "[QtVersion]", "[sys]", "[DeviceId]",
+                                 "[CPU_ABI]",    "[eng]",     "[vc]",        "[vn]",  "[build]",
+                                 "[runtime]",    "[memory]",  "[screen]",    "[disk]", "[DeviceInfo]"};
+
+TEST(CrashChildReport, EachWayOfDyingLeavesOneReportSet)
+{
+    struct Case {
+        const char* which;
+        const char* suffix;
+        const char* function; // in the stack text; null: no stack text
+        const char* logLine;
+        bool needsPlainAllocator;
+    };
+    const Case cases[] = {
+        {"null", ".dmp", "orvCrashChildNullWrite", "[CrashMgr] Exception code: 0xC0000005, signal 11", false},
+        {"thread", ".dmp", "orvCrashChildNullWrite", "[CrashMgr] Exception code: 0xC0000005, signal 11", false},
+        {"abort", ".dmp", "orvCrashChildAbort", "[ABORT SIGNAL] Caught SIGABRT, generating dump...", false},
+        {"throw", ".dmp", "orvCrashChildThrow", "[CrashMgr] Exception code: 0xE06D7363", false},
+        {"fatal", ".dmp", "FATAL LOG MESSAGE", "[ABORT SIGNAL] LastError: ", false},
+        {"purecall", ".dmp", "OrvPureCallBase", "[PURECALL] Caught pure virtual function call, generating dump...",
+         false},
+        {"overflow", "_veh.dmp", "orvCrashChildRecurse", "[VEH] Caught critical exception: 0xC00000FD", false},
+        {"oom", ".dmp", nullptr, "[NEW_HANDLER] Memory allocation failed, generating dump...", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.which);
+        if (c.needsPlainAllocator && sanitizedBuild())
+            continue; // the sanitizer's allocator never calls the new-handler
+        QTemporaryDir root;
+        const ChildRun run = runChild(root.path(), c.which);
+        ASSERT_EQ(run.status, QProcess::CrashExit) << run.exitCode << run.errors.constData();
+
+        const QStringList files = dumpFiles(root.path());
+        QString base;
+        for (const QString& name : files) {
+            if (name.endsWith(QStringLiteral(".dmp.txt")))
+                base = name.chopped(4);
+        }
+        QStringList expected{base + QStringLiteral(".txt")};
+        if (c.function)
+            expected.prepend(base + QStringLiteral(".stack.txt"));
+        ASSERT_FALSE(base.isEmpty()) << files.join(QLatin1Char(' ')).toStdString() << run.errors.constData();
+        EXPECT_EQ(files, expected) << run.errors.constData();
+        EXPECT_TRUE(base.endsWith(QString::fromLatin1(c.suffix))) << base.toStdString();
+        EXPECT_EQ(base.endsWith(QStringLiteral("_veh.dmp")), QByteArray(c.suffix) == "_veh.dmp") << base.toStdString();
+
+        const QString folder = dataRoot(root.path()) + QStringLiteral("/dmp/");
+        if (c.function) {
+            const QByteArray stack = readAll(folder + base + QStringLiteral(".stack.txt"));
+            EXPECT_TRUE(stack.contains("Stack trace (most recent call last)")) << stack.constData();
+            EXPECT_TRUE(stack.contains(c.function)) << stack.constData();
+        }
+        const QByteArray info = readAll(folder + base + QStringLiteral(".txt"));
+        qsizetype pos = 0;
+        for (const char* tag : kInfoTags) {
+            const QByteArray needle = (pos == 0 ? QByteArray() : QByteArray("\r\n")) + tag;
+            const qsizetype at = info.indexOf(needle, pos);
+            ASSERT_GE(at, pos) << tag << info.constData();
+            pos = at + needle.size();
+        }
+        EXPECT_EQ(info.count("\r\n"), 15);
+
+        EXPECT_EQ(historyRecords(root.path()), 1);
+        EXPECT_TRUE(logText(root.path()).contains(c.logLine)) << logText(root.path()).constData();
+        const QByteArray saved = readAll(dataRoot(root.path()) + QStringLiteral("/config/CrashFile.data"));
+        EXPECT_EQ(QString::fromUtf8(saved), folder + base);
+    }
+}
+
+TEST(CrashChildReport, SwitchedOffDumpsStillRecordTheHistory)
+{
+    QTemporaryDir root;
+    const ChildRun run = runChild(root.path(), "disabled");
+    ASSERT_EQ(run.status, QProcess::CrashExit) << run.errors.constData();
+    EXPECT_EQ(dumpFiles(root.path()), QStringList());
+    EXPECT_EQ(historyRecords(root.path()), 1);
+}
+
+TEST(CrashChildReport, ExpectedAllocationFailureThrowsAndLeavesNothing)
+{
+    if (sanitizedBuild())
+        GTEST_SKIP() << "the sanitizer's allocator never calls the new-handler";
+    QTemporaryDir root;
+    const ChildRun run = runChild(root.path(), "expected");
+    ASSERT_EQ(run.status, QProcess::NormalExit) << run.errors.constData();
+    EXPECT_EQ(run.exitCode, 0) << run.errors.constData();
+    EXPECT_EQ(dumpFiles(root.path()), QStringList());
+    EXPECT_EQ(historyRecords(root.path()), 0);
+    EXPECT_TRUE(logText(root.path()).contains("[NEW_HANDLER] Memory allocation failed, s_close_new_handler_once"));
+}
+
+TEST(CrashChildReport, ThreeCrashesInAnHourAskForCustomerServiceOnce)
+{
+    QTemporaryDir root;
+    for (const char* which : {"null", "abort", "null"}) {
+        const ChildRun run = runChild(root.path(), which);
+        ASSERT_EQ(run.status, QProcess::CrashExit) << which << run.errors.constData();
+    }
+    EXPECT_EQ(historyRecords(root.path()), 3);
+
+    CrashMgr::initGraphicsDriverCrashFlagPath(dataRoot(root.path()));
+    CrashMgr::initFatalCrashHistoryPath(dataRoot(root.path()));
+    SettingsHelper helper(-1);
+    helper.setCrashHistoryHooks(CrashMgr::crashHistoryHooks());
+    const SettingsHelper::CrashPromptType prompt = helper.crashPromptType();
+    EXPECT_EQ(prompt, SettingsHelper::CustomerServicePrompt);
+    helper.acknowledgeCrashPrompt(prompt);
+    EXPECT_EQ(helper.crashPromptType(), SettingsHelper::NoCrashPrompt);
+    CrashMgr::initGraphicsDriverCrashFlagPath(QString());
+    CrashMgr::initFatalCrashHistoryPath(QString());
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+#include "helper/MainThread.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QTest>
+#include <QThread>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+QThread* guiThread()
+{
+    return QCoreApplication::instance()->thread();
+}
+
+TEST(MainThread, PostOnGuiThreadRunsBeforeReturning)
+{
+    bool ran = false;
+    QThread* ranOn = nullptr;
+    MainThread::post([&] {
+        ran = true;
+        ranOn = QThread::currentThread();
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(ranOn, guiThread());
+}
+
+TEST(MainThread, PostFromWorkersRunsLaterOnGuiThreadInPostingOrder)
+{
+    constexpr int kPerWorker = 50;
+    QMutex mutex;
+    std::vector<std::pair<int, int>> order; // (worker, index)
+    std::atomic<int> offGui{0};
+
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 2; ++w) {
+        workers.emplace_back([&, w] {
+            for (int i = 0; i < kPerWorker; ++i) {
+                MainThread::post([&, w, i] {
+                    if (QThread::currentThread() != guiThread())
+                        ++offGui;
+                    QMutexLocker lock(&mutex);
+                    order.emplace_back(w, i);
+                });
+            }
+        });
+    }
+    for (std::thread& t : workers)
+        t.join();
+
+    // The GUI thread has not run its event loop yet, so nothing ran.
+    {
+        QMutexLocker lock(&mutex);
+        EXPECT_TRUE(order.empty());
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QMutexLocker lock(&mutex);
+            return order.size() == size_t(2 * kPerWorker);
+        },
+        30000));
+    EXPECT_EQ(offGui.load(), 0);
+    int next[2] = {0, 0};
+    for (const auto& [w, i] : order) {
+        EXPECT_EQ(i, next[w]) << "worker " << w;
+        next[w] = i + 1;
+    }
+}
+
+TEST(MainThread, FunctionIsDestroyedAfterRunning)
+{
+    auto token = std::make_shared<int>(1);
+    std::weak_ptr<int> watch = token;
+    std::thread worker([t = std::move(token)]() mutable {
+        MainThread::post([t = std::move(t)] { EXPECT_EQ(*t, 1); });
+    });
+    worker.join();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.expired(); }, 30000));
+}
+
+} // namespace

@@ -1,0 +1,362 @@
+// The real program, started as a process on the test display with its own
+// home and data folders: its window, the single-instance hand-off, a killed
+// owner, closing the window and a missing web view plug-in.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kDeadlineMs = 90000;
+
+// The few Xlib calls the tests make, taken from the library at run time so
+// the test binary links nothing of X itself.
+class XClient {
+public:
+    XClient()
+    {
+        m_lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!m_lib)
+            return;
+        bool ok = true;
+        auto take = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(m_lib, name));
+            ok = ok && fn;
+        };
+        take(m_open, "XOpenDisplay");
+        take(m_close, "XCloseDisplay");
+        take(m_internAtom, "XInternAtom");
+        take(m_queryTree, "XQueryTree");
+        take(m_getProperty, "XGetWindowProperty");
+        take(m_getAttributes, "XGetWindowAttributes");
+        take(m_sendEvent, "XSendEvent");
+        take(m_sync, "XSync");
+        take(m_free, "XFree");
+        if (ok)
+            m_display = m_open(nullptr);
+    }
+    ~XClient()
+    {
+        if (m_display)
+            m_close(m_display);
+        if (m_lib)
+            dlclose(m_lib);
+    }
+    bool valid() const { return m_display != nullptr; }
+
+    // Top-level windows of the process that are on screen.
+    std::vector<Window> viewableWindowsOf(qint64 pid)
+    {
+        std::vector<Window> found;
+        if (!m_display)
+            return found;
+        m_sync(m_display, False);
+        const Atom pidAtom = m_internAtom(m_display, "_NET_WM_PID", False);
+        Window root = DefaultRootWindow(m_display);
+        Window rootReturn = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!m_queryTree(m_display, root, &rootReturn, &parent, &children, &count))
+            return found;
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attributes{};
+            if (!m_getAttributes(m_display, children[i], &attributes) || attributes.map_state != IsViewable)
+                continue;
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (m_getProperty(m_display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                              &after, &data) == Success &&
+                data) {
+                if (format == 32 && items == 1 && qint64(*reinterpret_cast<unsigned long*>(data)) == pid)
+                    found.push_back(children[i]);
+                m_free(data);
+            }
+        }
+        if (children)
+            m_free(children);
+        return found;
+    }
+
+    // What a window manager sends when the user closes a window.
+    void requestClose(Window window)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = m_internAtom(m_display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(m_internAtom(m_display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        m_sendEvent(m_display, window, False, NoEventMask, &event);
+        m_sync(m_display, False);
+    }
+
+private:
+    void* m_lib = nullptr;
+    Display* m_display = nullptr;
+    Display* (*m_open)(const char*) = nullptr;
+    int (*m_close)(Display*) = nullptr;
+    Atom (*m_internAtom)(Display*, const char*, Bool) = nullptr;
+    Status (*m_queryTree)(Display*, Window, Window*, Window*, Window**, unsigned int*) = nullptr;
+    int (*m_getProperty)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                         unsigned long*, unsigned char**) = nullptr;
+    Status (*m_getAttributes)(Display*, Window, XWindowAttributes*) = nullptr;
+    Status (*m_sendEvent)(Display*, Window, Bool, long, XEvent*) = nullptr;
+    int (*m_sync)(Display*, Bool) = nullptr;
+    int (*m_free)(void*) = nullptr;
+};
+
+QString builtProgram()
+{
+    const QString binaryDir = qEnvironmentVariable("ORV_TEST_BINARY_DIR");
+    if (!binaryDir.isEmpty())
+        return binaryDir + QStringLiteral("/bin/orvina");
+    // Run by hand: the test binary sits in <build>/tests/bin.
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../../bin/orvina");
+}
+
+// A home of its own for each start of the program, and the processes it ran.
+class StartupProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        ASSERT_TRUE(QFileInfo(builtProgram()).isExecutable())
+            << "build the target orvina first: " << builtProgram().toStdString();
+        ASSERT_TRUE(m_x.valid()) << "no X display";
+        const QString home = m_home.path();
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert(QStringLiteral("HOME"), home);
+        m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        m_env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        m_env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+        m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/.runtime"));
+        QDir().mkpath(home + QStringLiteral("/.runtime"));
+        QFile::setPermissions(home + QStringLiteral("/.runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    }
+
+    void TearDown() override
+    {
+        for (auto& process : m_processes) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(kDeadlineMs);
+            }
+        }
+    }
+
+    QProcess* start(const QStringList& arguments = {}, const QString& program = builtProgram())
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(m_env);
+        process->setWorkingDirectory(m_home.path());
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(program, arguments);
+        EXPECT_TRUE(process->waitForStarted(kDeadlineMs)) << process->errorString().toStdString();
+        m_processes.push_back(std::move(process));
+        return m_processes.back().get();
+    }
+
+    // Waits until the process shows a window; 0 when it ended or never did.
+    Window waitForWindow(QProcess* process)
+    {
+        Window window = 0;
+        QTest::qWaitFor(
+            [&] {
+                if (process->state() == QProcess::NotRunning)
+                    return true;
+                const std::vector<Window> windows = m_x.viewableWindowsOf(process->processId());
+                if (!windows.empty())
+                    window = windows.front();
+                return window != 0;
+            },
+            kDeadlineMs);
+        return window;
+    }
+
+    static bool waitForExit(QProcess* process)
+    {
+        return QTest::qWaitFor([process] { return process->state() == QProcess::NotRunning; }, kDeadlineMs);
+    }
+
+    // The first file of that name anywhere below the home folder.
+    QString findBelowHome(const QString& name) const
+    {
+        QDirIterator it(m_home.path(), {name}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        return it.hasNext() ? it.next() : QString();
+    }
+
+    QString logText() const
+    {
+        QDirIterator it(m_home.path(), {QStringLiteral("orvina_*.log")}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        QString text;
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly))
+                text += QString::fromUtf8(file.readAll());
+        }
+        return text;
+    }
+
+    QTemporaryDir m_home;
+    QProcessEnvironment m_env;
+    XClient m_x;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+TEST_F(StartupProgramTest, OpensItsWindowAndClosingItEndsWithOne)
+{
+    QProcess* program = start();
+    const Window window = waitForWindow(program);
+    ASSERT_NE(window, Window(0)) << "the program ended before it showed a window, code " << program->exitCode();
+    EXPECT_EQ(program->state(), QProcess::Running);
+
+    m_x.requestClose(window);
+    ASSERT_TRUE(waitForExit(program));
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), 1);
+    // The log is closed on that road too, with every line of the start in it.
+    const QString log = logText();
+    for (const char* line : {"TLS backends:", "Force OpenSSL:", "OpenSSL selected:", "TLS active backend:",
+                             "[ImageIO] HEIC/HEIF support:", "Web module: OrvWebView"})
+        EXPECT_TRUE(log.contains(QLatin1String(line))) << line << "\n" << log.toStdString();
+
+    // That road ends the process at once; its guard does not outlive it.
+    QProcess* next = start();
+    ASSERT_NE(waitForWindow(next), Window(0)) << "the next start ended with " << next->exitCode();
+}
+
+TEST_F(StartupProgramTest, SecondStartHandsItsArgumentsOverAndEndsWithZero)
+{
+    QProcess* first = start();
+    ASSERT_NE(waitForWindow(first), Window(0));
+
+    const QString argument = QStringLiteral("/drafts/第二 picture.png");
+    QProcess* second = start({argument});
+    ASSERT_TRUE(waitForExit(second));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_TRUE(logText().contains(QStringLiteral("[main] another instance is already running, exit current process")));
+
+    const QString record = findBelowHome(QStringLiteral("application.data"));
+    ASSERT_FALSE(record.isEmpty()) << "no hand-off record";
+    QFile file(record);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject data = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonArray args = data.value(QStringLiteral("args")).toArray();
+    ASSERT_EQ(args.size(), 2) << QJsonDocument(data).toJson().toStdString();
+    EXPECT_EQ(args.at(1).toString(), argument);
+
+    // The first start is untouched.
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+TEST_F(StartupProgramTest, KilledOwnerDoesNotStopTheNextStart)
+{
+    QProcess* first = start();
+    ASSERT_NE(waitForWindow(first), Window(0));
+    first->kill();
+    ASSERT_TRUE(waitForExit(first));
+    EXPECT_EQ(first->exitStatus(), QProcess::CrashExit);
+
+    QProcess* next = start();
+    const Window window = waitForWindow(next);
+    ASSERT_NE(window, Window(0)) << "the next start ended with " << next->exitCode();
+    EXPECT_EQ(next->state(), QProcess::Running);
+}
+
+TEST_F(StartupProgramTest, CrashPromptModeIsGuardedAndEndsWithItsLastWindow)
+{
+    QProcess* prompt = start({QStringLiteral("-crashed=/tmp/orvina-crash.txt")});
+    const Window window = waitForWindow(prompt);
+    ASSERT_NE(window, Window(0)) << "ended without a window, code " << prompt->exitCode();
+
+    // The guard is the same in both modes.
+    QProcess* second = start();
+    ASSERT_TRUE(waitForExit(second));
+    EXPECT_EQ(second->exitCode(), 0);
+
+    m_x.requestClose(window);
+    ASSERT_TRUE(waitForExit(prompt));
+    EXPECT_EQ(prompt->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(prompt->exitCode(), 0);
+}
+
+TEST_F(StartupProgramTest, ToolsRunBesideARunningInstanceWithoutTheGuard)
+{
+    QProcess* first = start();
+    ASSERT_NE(waitForWindow(first), Window(0));
+
+    // The self-test writes its report beside the program: run a copy with its
+    // plug-in in a folder of the test's own.
+    const QString folder = m_home.path() + QStringLiteral("/tools");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString binDir = QFileInfo(builtProgram()).absolutePath();
+    ASSERT_TRUE(QFile::copy(builtProgram(), folder + QStringLiteral("/orvina")));
+    ASSERT_TRUE(QFile::copy(binDir + QStringLiteral("/liborvwebview.so"), folder + QStringLiteral("/liborvwebview.so")));
+
+    QProcess* selfTest = start({QStringLiteral("--verify-orvwebview")}, folder + QStringLiteral("/orvina"));
+    ASSERT_TRUE(waitForExit(selfTest));
+    EXPECT_EQ(selfTest->exitStatus(), QProcess::NormalExit);
+    const QString output = QString::fromUtf8(selfTest->readAllStandardOutput());
+    EXPECT_TRUE(output.contains(QStringLiteral("main.qml"))) << output.toStdString();
+    EXPECT_TRUE(output.startsWith(QStringLiteral("PASS ")) || output.startsWith(QStringLiteral("FAIL ")))
+        << output.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/orvwebview-verification.txt")));
+
+    // Without the benchmark in this build the switch fails rather than
+    // opening the launcher or handing over to the running instance.
+    QProcess* benchmark = start({QStringLiteral("--benchmark-brush-settings"), QStringLiteral("fixture.qml"),
+                                 QStringLiteral("report.json")});
+    ASSERT_TRUE(waitForExit(benchmark));
+    EXPECT_EQ(benchmark->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(benchmark->exitCode(), 1);
+
+    EXPECT_FALSE(logText().contains(QStringLiteral("[main] another instance is already running")));
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+TEST_F(StartupProgramTest, MissingWebViewPluginStopsWithOne)
+{
+    // The program alone in a folder of its own: no plug-in beside it.
+    const QString folder = m_home.path() + QStringLiteral("/alone");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString copy = folder + QStringLiteral("/orvina");
+    ASSERT_TRUE(QFile::copy(builtProgram(), copy));
+    QProcess* program = start({}, copy);
+
+    // Its message box is the only window it shows; closing it ends the start.
+    const Window box = waitForWindow(program);
+    ASSERT_NE(box, Window(0)) << "ended without its message box, code " << program->exitCode();
+    m_x.requestClose(box);
+    ASSERT_TRUE(waitForExit(program));
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), 1);
+    const QString log = logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("OrvWebView initialization failed: "))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Web module: OrvWebView")));
+}
+
+} // namespace
