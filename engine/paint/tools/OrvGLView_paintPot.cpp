@@ -278,8 +278,8 @@ OrvRect OrvGLView::paintPotFillSimilar(const PaintPotFill& f, OrvCanvas* sample)
     return rect;
 }
 
-bool OrvGLView::wandSimilarCoverage(int key, LayerOrGroupItem* item, int x, int y, int tolerance,
-                                    std::vector<uint8_t>& coverage, OrvRect& bounds)
+bool OrvGLView::wandSimilarCoverage(int key, LayerOrGroupItem* item, int x, int y, int tolerance, bool sampleForAll,
+                                    const QString& referLayerId, std::vector<uint8_t>& coverage, OrvRect& bounds)
 {
     const int cw = canvasWidth, ch = canvasHeight;
     PaintPotFill f;
@@ -293,6 +293,8 @@ bool OrvGLView::wandSimilarCoverage(int key, LayerOrGroupItem* item, int x, int 
     f.record = false;
     f.pushToUndo = false;
     f.tolerance = tolerance;
+    f.sampleForAll = sampleForAll;
+    f.referLayerId = referLayerId;
     f.forSelection = true;
     f.inLayerMask = item && item->isLayer() && item->layer && item->layer->isMaskEditing();
     const OrvRect rect = paintPotFillColor(f, false);

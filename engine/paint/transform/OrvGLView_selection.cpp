@@ -12,6 +12,7 @@
 #include "EngineServices.h"
 #include "FloodFill.h"
 #include "Layer.h"
+#include "LayerGroup.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
 #include "OrvCanvas.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -311,41 +313,67 @@ bool OrvGLView::applySelectionShape(int key, int userId, int frameId, int shape,
     OrvRect shapeRect;
     std::vector<uint8_t> wand; // magic wand: whole canvas, rows top-down
     QImage coverage;
+    PaintPotFill wandFill; // what the wand sampled, for its record
     if (shape == SelectWand) {
         const int sx = int(std::floor(points[0].x())), sy = int(std::floor(points[0].y()));
         LayerOrGroupItem* item = context->layerManager ? context->layerManager->getActiveItem(key) : nullptr;
-        OrvCanvas* source = item && item->isLayer() && item->layer ? item->layer->getCanvas(item->layer->isMaskEditing())
-                                                                   : nullptr;
-        if (sx < 0 || sy < 0 || sx >= cw || sy >= ch || !source || source->isR8() || source->width() != cw
-            || source->height() != ch)
+        if (sx < 0 || sy < 0 || sx >= cw || sy >= ch || !item || !item->isValid())
             return false;
+        const int sampleSource = selectWandSampleSource.load();
+        const bool groupMask = item->isGroup() && item->group && item->group->isMaskEditing() && item->group->maskCanvas;
+        if (sampleSource == 0 && item->isGroup() && !groupMask) {
+            showToast(QStringLiteral("魔术棒不能对图层组采样"));
+            return false;
+        }
+        wandFill.canvasKey = key;
+        wandFill.item = item;
+        wandFill.x = sx;
+        wandFill.y = sy;
+        wandFill.maxX = cw;
+        wandFill.maxY = ch;
+        wandFill.tolerance = std::clamp(tolerance, 0, 255);
+        wandFill.expandPixelCount = selectWandExpand.load();
+        wandFill.antiAlias = selectWandAntiAlias.load();
+        wandFill.sampleForAll = sampleSource == 2;
+        if (sampleSource == 1 && paintPotSettings.draftReferenceLayer)
+            wandFill.referLayerId = paintPotSettings.draftReferenceLayer();
+        wandFill.inLayerMask = groupMask || (item->isLayer() && item->layer && item->layer->isMaskEditing());
+        wandFill.isEraser = combine == SelectSubtract;
         if (!selectWandContiguous.load()) {
             // Every pixel of similar colour, joined to the seed or not.
-            if (!wandSimilarCoverage(key, item, sx, sy, tolerance, wand, shapeRect))
+            if (!wandSimilarCoverage(key, item, sx, sy, wandFill.tolerance, wandFill.sampleForAll,
+                                     wandFill.referLayerId, wand, shapeRect))
                 return false;
         } else {
+            OrvCanvas* own = paintPotTarget(item, wandFill.inLayerMask);
+            std::unique_ptr<Layer> composite;
+            bool sampledAll = false;
+            OrvCanvas* source = potSampleCanvas(wandFill, own, composite, sampledAll);
+            if (!source || source->width() != cw || source->height() != ch)
+                return false;
             const int64_t n = int64_t(cw) * ch;
             const size_t count = static_cast<size_t>(n);
             std::vector<uint32_t> pixels(count), output(count, 0u);
             std::vector<uint8_t> visited(count, 0);
-            if (!source->getTextureData(pixels.data(), n * 4, 0, 0, cw, ch))
+            // Rows top-down, masks read as grey.
+            if (!readPotPixels(*source, pixels, 0, 0, cw, ch))
                 return false;
-            // The buffer's rows are bottom-up, so the seed row flips.
-            const int gy = ch - 1 - sy;
-            FloodFill fill(pixels[size_t(int64_t(gy) * cw + sx)], 0xFFFFFFFFu, cw, ch, 0, 0, cw, ch, 6, 0, false);
-            fill.tolerance = uint32_t(std::clamp(tolerance, 0, 255));
-            fill.fill(pixels.data(), output.data(), visited.data(), n, sx, gy, false);
-            wand.assign(size_t(n), 0);
+            FloodFill fill(pixels[size_t(int64_t(sy) * cw + sx)], 0xFFFFFFFFu, cw, ch, 0, 0, cw, ch, wandFill.ver,
+                           wandFill.expandPixelCount, false);
+            fill.tolerance = uint32_t(wandFill.tolerance);
+            fill.fill(pixels.data(), output.data(), visited.data(), n, sx, sy, sampledAll);
+            if (wandFill.antiAlias)
+                softenPotEdge(output, cw, ch);
+            wand.assign(count, 0);
             int minX = cw, maxX = -1, minY = ch, maxY = -1;
             for (int y = 0; y < ch; ++y) {
                 for (int x = 0; x < cw; ++x) {
                     const uint8_t a = uint8_t(output[size_t(int64_t(y) * cw + x)] >> 24);
                     if (!a)
                         continue;
-                    const int cy = ch - 1 - y;
-                    wand[size_t(int64_t(cy) * cw + x)] = a;
+                    wand[size_t(int64_t(y) * cw + x)] = a;
                     minX = std::min(minX, x), maxX = std::max(maxX, x);
-                    minY = std::min(minY, cy), maxY = std::max(maxY, cy);
+                    minY = std::min(minY, y), maxY = std::max(maxY, y);
                 }
             }
             if (maxX >= 0)
@@ -438,6 +466,26 @@ bool OrvGLView::applySelectionShape(int key, int userId, int frameId, int shape,
                 DrawPoint* dp = line.add_points();
                 dp->set_x(float(p.x()));
                 dp->set_y(float(p.y()));
+            }
+            if (shape == SelectWand) {
+                MagicStickInfo info;
+                info.set_layerid(wandFill.item->getId().toStdString());
+                info.set_referlayerid(wandFill.referLayerId.toStdString());
+                info.set_minx(0);
+                info.set_miny(0);
+                info.set_maxx(cw);
+                info.set_maxy(ch);
+                info.set_expand(wandFill.expandPixelCount);
+                info.set_tolerance(wandFill.tolerance);
+                info.set_ver(11);
+                info.set_sampleforall(wandFill.sampleForAll);
+                info.set_iseraser(wandFill.isEraser);
+                info.set_picknotcontinuous(!selectWandContiguous.load());
+                info.set_inlayermask(wandFill.inLayerMask);
+                info.set_potx(float(points[0].x()));
+                info.set_poty(float(ch) - float(points[0].y()));
+                info.set_antialias(wandFill.antiAlias);
+                line.mutable_magicstick()->PackFrom(info);
             }
             ActionFragment* fragment = context->actionManager->addPackedAction(key, userId, frameId, line, &area, counted);
             if (fragment)

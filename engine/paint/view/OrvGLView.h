@@ -1991,11 +1991,16 @@ public:
     OrvCanvas* potMaskCanvas(int key);
     // The magic wand's contiguous option (the host's pickContinue).
     std::atomic<bool> selectWandContiguous{true};
+    // The wand's other settings: pixels the region grows by, where it samples
+    // (0 the layer, 1 the draft's reference layer, 2 all layers) and its soft edge.
+    std::atomic<int> selectWandExpand{0};
+    std::atomic<int> selectWandSampleSource{0};
+    std::atomic<bool> selectWandAntiAlias{true};
 private:
     OrvRect paintPotFillSimilar(const PaintPotFill& fill, OrvCanvas* sample);
     // The wand's coverage (whole canvas, rows top-down) from the similar-colour pass.
-    bool wandSimilarCoverage(int key, LayerOrGroupItem* item, int x, int y, int tolerance,
-                             std::vector<uint8_t>& coverage, OrvRect& bounds);
+    bool wandSimilarCoverage(int key, LayerOrGroupItem* item, int x, int y, int tolerance, bool sampleForAll,
+                             const QString& referLayerId, std::vector<uint8_t>& coverage, OrvRect& bounds);
 };
 
 // The current paint view of the process, or null.

@@ -585,6 +585,9 @@ void OrvPaintView::setSelectMagicParams(float expand, float tolerance, int sampl
     magicWandSettings = MagicWandSettings{expand, tolerance, samplerType, anti, pickContinue};
     selectWandTolerance = int(std::lround(tolerance));
     selectWandContiguous = pickContinue;
+    selectWandExpand = int(std::lround(expand));
+    selectWandSampleSource = samplerType;
+    selectWandAntiAlias = anti;
     updateView();
 }
 

@@ -301,7 +301,14 @@ void OrvPaintView::resetToolId(int toolId)
     // transform on the selected layers' content; when none can open (the
     // reason is shown), the switch is undone and the old tool stays.
     int current = toolId;
+    // The old tool's shape, mirror and perspective guide are left before the
+    // transform lifts the layers, and stay left when none can open.
+    bool leftGuides = false;
     if (toolId == TOOL_ID_Deform_Layer && toolId != old && !mDeformController) {
+        shapeToolChanged(old, toolId);
+        mirrorToolChanged(old, toolId, false);
+        assistLineToolChanged(old, toolId);
+        leftGuides = true;
         if (beginDeformLayerContent()) {
             transformSource = 3;
         } else {
@@ -326,9 +333,12 @@ void OrvPaintView::resetToolId(int toolId)
         endFilterMode(e.key, true, true);
     }
     const bool entering = current == toolId;
-    mirrorToolChanged(old, current, false);
+    // Left already: only the guide's visibility for the current tool is set.
+    const int leaving = leftGuides ? current : old;
+    mirrorToolChanged(leaving, current, false);
     if (entering) {
-        shapeToolChanged(old, toolId);
+        if (!leftGuides)
+            shapeToolChanged(old, toolId);
         enterToolBrush(toolId, e.key, assist);
         if (toolId == TOOL_ID_Pick_Color)
             postSnapshotShown(true);
@@ -344,7 +354,7 @@ void OrvPaintView::resetToolId(int toolId)
     const bool filterChanged = (old == TOOL_ID_Filter) != (current == TOOL_ID_Filter);
     if ((liquefyChanged && !undoStateReported) || filterChanged)
         notifyUndoRedoChanged();
-    assistLineToolChanged(old, current);
+    assistLineToolChanged(leaving, current);
     // The drawing and liquefy tools chose their brush on entering.
     if (!entering || !choosesOwnBrush(toolId))
         applyToolBrushKind(current, e.key);

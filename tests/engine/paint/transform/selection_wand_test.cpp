@@ -5,6 +5,8 @@
 // step undone and redone byte for byte, and the tool's own input.
 #include "undo_fixture.h"
 
+#include "ActionKind.h"
+#include "DrawModel.pb.h"
 #include "KeyActionLists.h"
 #include "Layer.h"
 #include "LayerManager.h"
@@ -73,11 +75,15 @@ protected:
     }
     void paintThreePatches() { paintPatches({{kFirst, kRed}, {kSecond, kRed}, {kOther, kGreen}}); }
 
-    bool wand(float x, float y, int tolerance, bool contiguous, bool record = false)
+    bool wand(float x, float y, int tolerance, bool contiguous, bool record = false, int expand = 0,
+              bool antiAlias = false, int sampleSource = 0)
     {
         bool ok = false;
         onRender([&] {
             view->selectWandContiguous = contiguous;
+            view->selectWandExpand = expand;
+            view->selectWandAntiAlias = antiAlias;
+            view->selectWandSampleSource = sampleSource;
             ok = view->applySelectionShape(0, 7, 0, OrvGLView::SelectWand, OrvGLView::SelectReplace, {{x, y}},
                                            tolerance, record, false);
         });
@@ -294,4 +300,158 @@ TEST_F(WandTest, SelectionToolTapSelectsEverySimilarPatch)
     EXPECT_EQ(selectedRange(kSecond), std::make_pair(255, 255));
     EXPECT_EQ(selectedOutside({kFirst, kSecond}), 0);
     EXPECT_EQ(undoCount(), 1u);
+}
+
+// The region grows by the expansion; the soft edge adds a partly selected
+// one-pixel fringe.
+TEST_F(WandTest, ExpansionAndSoftEdgeWidenTheRegion)
+{
+    // The patch away from the canvas edges, with its rim.
+    const OrvRect withRim(19, 11, 28, 20);
+    struct Case {
+        const char* name;
+        int expand;
+        bool antiAlias;
+        int grow;       // the bounds' growth past the plain region
+        bool partEdge;  // the outermost ring is only partly selected
+    };
+    const Case cases[] = {
+        {"plain", 0, false, 0, false},
+        {"expand_2", 2, false, 2, false},
+        {"expand_3", 3, false, 3, false},
+        {"soft_edge", 0, true, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        paintThreePatches();
+        onRender([&] { view->clearSelectionArea(0, 7, false, false, false); });
+        ASSERT_TRUE(wand(24.5f, 15.5f, 10, true, false, c.expand, c.antiAlias));
+        const OrvRect want(withRim.left - c.grow, withRim.top - c.grow, withRim.right + c.grow,
+                           withRim.bottom + c.grow);
+        EXPECT_TRUE(sameRect(bounds(), want)) << str(bounds());
+        EXPECT_EQ(selectedRange(kSecond), std::make_pair(255, 255));
+        // The middle of each side at the bounds' edge.
+        const int midX = int(withRim.left + withRim.right) / 2;
+        const int midY = int(withRim.top + withRim.bottom) / 2;
+        for (const OrvRect& px : {OrvRect(midX, want.top, midX + 1, want.top + 1),
+                                  OrvRect(midX, want.bottom - 1, midX + 1, want.bottom),
+                                  OrvRect(want.left, midY, want.left + 1, midY + 1),
+                                  OrvRect(want.right - 1, midY, want.right, midY + 1)}) {
+            const auto range = selectedRange(px);
+            if (c.partEdge) {
+                EXPECT_GT(range.first, 0) << str(px);
+                EXPECT_LT(range.first, 255) << str(px);
+            } else {
+                EXPECT_EQ(range.first, 255) << str(px);
+            }
+        }
+        EXPECT_EQ(selectedOutside({want}), 0);
+    }
+}
+
+// Sampling all layers: a patch of the same colour on another layer joins
+// the tapped one in the composite, not in the layer alone.
+TEST_F(WandTest, AllLayersSampleTheComposite)
+{
+    const OrvRect beside(8, 3, 15, 9); // touches the first patch on the right
+    LayerOrGroupItem* other = nullptr;
+    onRender([&] {
+        NewLayerParams p;
+        p.id = QStringLiteral("l2");
+        other = view->context->layerManager->createLayer(p);
+        ASSERT_NE(other, nullptr);
+        view->context->layerManager->setActiveItem(0, layer);
+    });
+    ASSERT_NE(other, nullptr);
+    paintPatches({{kFirst, kRed}});
+    onRender([&] {
+        OrvCanvas* canvas = other->layer->getCanvas(false);
+        canvas->clear();
+        QByteArray px(canvas->getDataSize(&beside), Qt::Uninitialized);
+        for (int i = 0; i < px.size(); i += 4) {
+            px[i] = char(0xC8);
+            px[i + 1] = char(0x28);
+            px[i + 2] = char(0x28);
+            px[i + 3] = char(0xFF);
+        }
+        ASSERT_TRUE(canvas->setRectData(px.constData(), px.size(), &beside));
+        other->layer->unionContentRect(beside, false);
+    });
+    const OrvRect inner(10, 4, 14, 8); // of the other patch, off the first one's rim
+    struct Case {
+        const char* name;
+        int source;
+        bool otherSelected;
+    };
+    const Case cases[] = {{"this_layer", 0, false}, {"all_layers", 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        onRender([&] { view->clearSelectionArea(0, 7, false, false, false); });
+        ASSERT_TRUE(wand(4.5f, 5.5f, 10, true, false, 0, false, c.source));
+        EXPECT_EQ(selectedRange(kFirst), std::make_pair(255, 255));
+        EXPECT_EQ(selectedRange(inner), c.otherSelected ? std::make_pair(255, 255) : std::make_pair(0, 0));
+    }
+}
+
+// The recorded step carries the wand's settings for a replay.
+TEST_F(WandTest, RecordedLineCarriesTheWandSettings)
+{
+    paintThreePatches();
+    onRender([&] {
+        view->paintPotSettings.draftReferenceLayer = [] { return QStringLiteral("l1"); };
+    });
+    struct Case {
+        const char* name;
+        bool contiguous;
+        int expand;
+        bool antiAlias;
+        int source;
+        int combine;
+    };
+    const Case cases[] = {
+        {"contiguous_layer", true, 2, true, 0, OrvGLView::SelectReplace},
+        {"similar_reference", false, 0, false, 1, OrvGLView::SelectReplace},
+        {"all_layers_subtract", true, 1, false, 2, OrvGLView::SelectSubtract},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Something to subtract from.
+        onRender([&] { view->selectReverse(nullptr, 0, 7, false, false); });
+        const size_t steps = undoCount();
+        bool ok = false;
+        onRender([&] {
+            view->selectWandContiguous = c.contiguous;
+            view->selectWandExpand = c.expand;
+            view->selectWandAntiAlias = c.antiAlias;
+            view->selectWandSampleSource = c.source;
+            ok = view->applySelectionShape(0, 7, 0, OrvGLView::SelectWand, c.combine, {{4.5, 5.5}}, 12, true, false);
+        });
+        ASSERT_TRUE(ok);
+        ASSERT_EQ(undoCount(), steps + 1);
+        MagicStickInfo info;
+        onRender([&] {
+            orv::action::UnwrappedEdit edit;
+            ASSERT_TRUE(orv::action::unwrapEdit(*manager->listsOf(0)->undo.back()->action, {0, 0, 0}, &edit));
+            DrawLine line;
+            ASSERT_TRUE(edit.edit.UnpackTo(&line));
+            ASSERT_TRUE(line.has_magicstick());
+            ASSERT_TRUE(line.magicstick().UnpackTo(&info));
+        });
+        EXPECT_EQ(info.layerid(), "l1");
+        EXPECT_EQ(info.referlayerid(), c.source == 1 ? "l1" : "");
+        EXPECT_EQ(info.minx(), 0);
+        EXPECT_EQ(info.miny(), 0);
+        EXPECT_EQ(info.maxx(), kW);
+        EXPECT_EQ(info.maxy(), kH);
+        EXPECT_EQ(info.expand(), c.expand);
+        EXPECT_EQ(info.tolerance(), 12);
+        EXPECT_EQ(info.ver(), 11);
+        EXPECT_EQ(info.sampleforall(), c.source == 2);
+        EXPECT_EQ(info.iseraser(), c.combine == OrvGLView::SelectSubtract);
+        EXPECT_EQ(info.picknotcontinuous(), !c.contiguous);
+        EXPECT_FALSE(info.inlayermask());
+        EXPECT_FLOAT_EQ(info.potx(), 4.5f);
+        EXPECT_FLOAT_EQ(info.poty(), float(kH) - 5.5f);
+        EXPECT_EQ(info.antialias(), c.antiAlias);
+    }
 }

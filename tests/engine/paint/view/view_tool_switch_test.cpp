@@ -1091,3 +1091,56 @@ TEST_F(FilterSwitchTest, AFailedTransformStillEndsTheFilterAndReports)
     EXPECT_EQ(undoSteps(), 1u);
     EXPECT_NE(bytesOf(item), before);
 }
+
+// A transform that cannot open keeps the old tool, yet the old tool's open
+// shape and unkept guides are left as on any switch away from it.
+TEST_F(ViewToolSwitchTest, AFailedTransformStillLeavesTheOldToolsShapeAndGuides)
+{
+    openDraft();
+    LayerOrGroupItem* paintItem = nullptr;
+    LayerOrGroupItem* group = nullptr;
+    ASSERT_TRUE(onRender([&] {
+        paintItem = view->context->layerManager->getActiveItem(0);
+        // An empty group without a mask holds nothing to transform.
+        NewGroupParams p;
+        p.id = QStringLiteral("empty");
+        group = view->context->layerManager->createGroup(p);
+    }));
+    ASSERT_NE(group, nullptr);
+    struct Case {
+        const char* name;
+        int tool;
+    };
+    const Case cases[] = {{"shape", TOOL_ID_Shape}, {"mirror", TOOL_ID_Mirror}, {"perspective", TOOL_ID_Persp}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int tool = -1, mode = -1, assistState = -1;
+        bool mirrorOn = true, transformOpen = true, shapeOpenBefore = false;
+        ASSERT_TRUE(onRender([&] {
+            view->context->layerManager->setActiveItem(0, paintItem);
+            view->resetToolId(c.tool);
+            shapeOpenBefore = view->getRenderAssist(0)->mode == RenderAssist::ModeShapeEditing;
+            view->mirrorModule->setState(true, false);
+            view->assistLineModule->changeState(true, false);
+            view->context->layerManager->setActiveItem(0, group);
+            view->resetToolId(TOOL_ID_Deform_Layer);
+            tool = view->currentToolId;
+            mode = view->getRenderAssist(0)->mode;
+            transformOpen = bool(view->mDeformController);
+            mirrorOn = view->mirrorModule->isOn();
+            assistState = view->assistLineModule->state;
+        }));
+        EXPECT_EQ(shapeOpenBefore, c.tool == TOOL_ID_Shape);
+        EXPECT_EQ(tool, c.tool);
+        EXPECT_FALSE(transformOpen);
+        EXPECT_NE(mode, RenderAssist::ModeShapeEditing);
+        EXPECT_EQ(mirrorOn, c.tool != TOOL_ID_Mirror);
+        EXPECT_EQ(assistState == AssistLineModule::Off, c.tool == TOOL_ID_Persp);
+        // Back to the brush for the next case, with the guides off.
+        ASSERT_TRUE(onRender([&] {
+            view->resetToolId(TOOL_ID_Brush);
+            view->mirrorModule->setState(false, false);
+            view->assistLineModule->changeState(false, false);
+        }));
+    }
+}
