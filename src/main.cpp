@@ -1,4 +1,5 @@
 #include "helper/CrashMgr.h"
+#include "helper/HangWatchdog.h"
 #include "main/StartupProgram.h"
 
 int main(int argc, char* argv[])
@@ -7,6 +8,7 @@ int main(int argc, char* argv[])
     services.installCrashHandlers = &CrashMgr::install;
     services.setHangDumpEnabled = &CrashMgr::setHangDumpEnabled;
     services.setCrashDumpsEnabled = &CrashMgr::setCrashDumpsEnabled;
+    services.stopHangWatchdog = &HangWatchdog::stop;
     orv::app::setStartupSeams(std::move(services));
     return orv::app::runProgram(argc, argv);
 }

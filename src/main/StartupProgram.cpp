@@ -159,6 +159,16 @@ int runNormalMode(QLibrary& webView, QTranslator& translator)
     const StartupSeams s = seams();
     if (s.installCrashHandlers)
         s.installCrashHandlers();
+    // Every way out of normal mode stops the watchdog while the application
+    // still exists; a watchdog thread left running crashed the exit.
+    struct WatchdogStop {
+        const StartupSeams& s;
+        ~WatchdogStop()
+        {
+            if (s.stopHangWatchdog)
+                s.stopHangWatchdog();
+        }
+    } watchdogStop{s};
     if (s.initializeTabletInput)
         s.initializeTabletInput();
     if (!startWebView(webView)) {

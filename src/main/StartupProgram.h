@@ -32,6 +32,8 @@ struct StartupSeams {
     // CrashMgr::setHangDumpEnabled, CrashMgr::setCrashDumpsEnabled.
     std::function<void(bool)> setHangDumpEnabled;
     std::function<void(bool)> setCrashDumpsEnabled;
+    // HangWatchdog::stop: its thread must end before the process does.
+    std::function<void()> stopHangWatchdog;
     // TabletInputManager::instance()->initialize().
     std::function<void()> initializeTabletInput;
     // benchmarkBrushSettings(engine): the tool's exit code.
