@@ -1,11 +1,14 @@
 #include "view_test_support.h"
 
+#include "DraftEntity.h"
 #include "Layer.h"
 #include "LayerManager.h"
 #include "OrvCanvas.h"
 #include "PaintContext.h"
 #include "ViewTransform.h"
 #include "common/TaskThread.h"
+
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -17,6 +20,23 @@
 #include <memory>
 
 namespace orv::test {
+
+void openOneLayerDraft(OrvGLView* view, int w, int h, DraftEntity& draft)
+{
+    PaintContext* c = view->context;
+    ASSERT_TRUE(view->setCanvasTargetsSize(w, h));
+    view->addRenderAssist(0, QStringLiteral("canvas"), 0);
+    NewLayerParams p;
+    p.id = QStringLiteral("l1");
+    LayerOrGroupItem* layer = c->layerManager->createLayer(p);
+    ASSERT_NE(layer, nullptr);
+    c->layerManager->setActiveItem(0, layer);
+    c->viewTransform->init(float(w), float(h), float(view->glWidth), float(view->glHeight), 0, 0);
+    c->draft = &draft;
+    view->openDraftData = &draft.autoDrawData;
+    view->draftLoaded = true;
+    view->draftReady = true;
+}
 
 void RecordingCallback::postEvent(const std::function<void()>& fn)
 {

@@ -13,9 +13,15 @@
 #include <functional>
 #include <memory>
 
+class DraftEntity;
 class QSemaphore;
 
 namespace orv::test {
+
+// Render thread: a w x h draft on key 0 with one empty layer "l1", active,
+// the view transform fitted and the view ready for the slots; the view
+// borrows draft.
+void openOneLayerDraft(OrvGLView* view, int w, int h, DraftEntity& draft);
 
 // A host that answers the view's questions and drops its messages; posted
 // functions run on the GUI thread. Tests derive it for the notices they check.

@@ -73,20 +73,8 @@ protected:
         ASSERT_TRUE(startView(&callback));
         view = static_cast<OrvPaintView*>(paint);
         ASSERT_TRUE(onRender([&] {
-            PaintContext* c = view->context;
-            ASSERT_TRUE(view->setCanvasTargetsSize(kW, kH));
-            view->addRenderAssist(0, QStringLiteral("canvas"), 0);
-            NewLayerParams p;
-            p.id = QStringLiteral("l1");
-            LayerOrGroupItem* layer = c->layerManager->createLayer(p);
-            ASSERT_NE(layer, nullptr);
-            c->layerManager->setActiveItem(0, layer);
-            c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
-            c->draft = &draft;
-            view->openDraftData = &draft.autoDrawData;
+            orv::test::openOneLayerDraft(view, kW, kH, draft);
             view->currentToolId = TOOL_ID_Brush;
-            view->draftLoaded = true;
-            view->draftReady = true;
         }));
         ASSERT_TRUE(view->isReady());
     }
