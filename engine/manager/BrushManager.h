@@ -4,6 +4,8 @@
 #include "Single.h"
 #include "api/IOrvBrushManager.h"
 
+#include <atomic>
+
 #include <QByteArray>
 #include <QCache>
 #include <QImage>
@@ -56,6 +58,9 @@ public:
     QMap<QString, int64_t> saveTokens;
     int32_t userBrushSaveDelayMs = 3000;
     BrushWraper* selectionBrush = nullptr;
+    // Whether the selection brush adds to the selection; set by the view's
+    // selection settings on its render thread, read by the host.
+    std::atomic<bool> selectionBrushAdditive{false};
     BrushWraper* liquefyBrush = nullptr;
     BrushWraper* antiAliasBrush = nullptr;
     QRecursiveMutex thumbMutex;

@@ -1666,6 +1666,9 @@ public:
     // in selection mode; while the library has none (hook empty or null) the
     // key's brush draws the selection stroke unchanged.
     std::function<class BrushWraper*()> selectionBrushSource;
+    // Tells the brush library whether its selection brush adds to the
+    // selection; empty while the view has no library.
+    std::function<void(bool additive)> selectionAdditiveSink;
     bool selectionEraseMode = false; // the selection brush takes pixels out of the selection
     // Render thread: the press's brush in selection mode.
     void chooseSelectionBrush(int key, int toolType);

@@ -308,6 +308,10 @@ void installBrushLibraryLinks(OrvPaintView& view)
     view.draftLinks.storeBrushUsage = [] { storeBrushUsage(); };
     view.aaBrushHider = &hideAntiAliasBrush;
     view.selectionBrushSource = &selectionBrush;
+    view.selectionAdditiveSink = [](bool additive) {
+        if (BrushManager* manager = engineBrushManager())
+            manager->selectionBrushAdditive = additive;
+    };
     view.toolBrushLookup.currentId = &currentToolBrushId;
     view.toolBrushLookup.byId = &toolBrushById;
     // Process-wide: the pen preview serves whichever view is current.

@@ -563,6 +563,8 @@ void OrvPaintView::setSelectAreaParams(SelectType type, bool add)
         }
         setSelectType(selectType);
         selectAdd = add;
+        if (selectionAdditiveSink)
+            selectionAdditiveSink(add);
         selectCombine = add ? SelectAdd : SelectReplace;
         // The shapes the selection tool drags; the brush, leaf and wand
         // types keep the last shape.

@@ -38,6 +38,9 @@ protected:
         ASSERT_TRUE(runOnRenderThread(view, [&] {
             view->currentToolId = TOOL_ID_Leaf;
             view->leafDrawingMode = drawing;
+            // The library's leaf brush: without one the press would find
+            // the key's brush only if a frame had cached it already.
+            brushes.firstOfType[4] = &pen;
             view->getRenderAssist(0)->lineType = lineType;
             brush.set_nousestroke(true);
             brush.set_fillalpha(1);

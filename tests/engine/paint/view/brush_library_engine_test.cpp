@@ -184,6 +184,25 @@ TEST_F(BrushLibraryEngineTest, TheRuntimeBrushesComeFromTheBrushManager)
     ASSERT_TRUE(onRender([&] { EXPECT_EQ(OrvBrushPreview::links().managerStrokeBrush(), nullptr); }));
 }
 
+// The selection settings reach the library's selection brush: the host
+// reads there whether a selection stroke adds to the selection.
+TEST_F(BrushLibraryEngineTest, TheSelectionSettingsTellTheLibraryWhetherItsBrushAdds)
+{
+    view->setCurrentToolId(TOOL_ID_Select);
+    view->beginSelectArea();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        bool on = false;
+        onRender([&] { on = view->getRenderAssist(0)->mode == RenderAssist::ModeLayerSelection; });
+        return on;
+    }, kWaitMs));
+    for (bool additive : {true, false, true}) {
+        SCOPED_TRACE(additive);
+        view->setSelectAreaParams(SelectType(1), additive);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(manager->selectionBrushAdditive.load(), additive);
+    }
+}
+
 TEST_F(BrushLibraryEngineTest, EachToolTakesTheSelectedBrushOfItsKindElseTheDefault)
 {
     struct Case {
