@@ -15,6 +15,7 @@ PACKAGES=(
   qml6-module-qtquick-layouts qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qml6-module-qtquick-shapes qml6-module-qtquick-dialogs qml6-module-qt-labs-settings
   qml6-module-qtmultimedia qml6-module-qtwebchannel qml6-module-qt5compat-graphicaleffects
+  qt6-webengine-dev qml6-module-qtwebengine
   # GL: Mesa's software renderer and a virtual X server for tests
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 mesa-utils xvfb xauth
   # record schemas
@@ -26,6 +27,8 @@ PACKAGES=(
   libquazip1-qt6-dev zlib1g-dev zip unzip
   libcurl4-openssl-dev libtinyxml2-dev libspdlog-dev libfmt-dev
   libbackward-cpp-dev libdw-dev libqrencode-dev libssl-dev
+  # CJK glyphs for the text tool's preview
+  fonts-wqy-microhei
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev python3
 )

@@ -1,6 +1,7 @@
 #include "helper/CrashMgr.h"
 #include "helper/HangWatchdog.h"
 #include "main/StartupProgram.h"
+#include "manager/TabletInputManager.h"
 
 int main(int argc, char* argv[])
 {
@@ -9,6 +10,7 @@ int main(int argc, char* argv[])
     services.setHangDumpEnabled = &CrashMgr::setHangDumpEnabled;
     services.setCrashDumpsEnabled = &CrashMgr::setCrashDumpsEnabled;
     services.stopHangWatchdog = &HangWatchdog::stop;
+    services.initializeTabletInput = [] { orv::app::TabletInputManager::instance()->initialize(); };
     orv::app::setStartupSeams(std::move(services));
     return orv::app::runProgram(argc, argv);
 }

@@ -1,8 +1,12 @@
-#include <QCoreApplication>
+#include "UpgradeHelper.h"
 
+#include <string>
+#include <vector>
+
+// No window and no console: every step goes to the status and log files.
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("orvina_upgrade_helper"));
-    return 0;
+    std::vector<std::string> entries(argv, argv + argc);
+    orv::upgrade::UpgradeHelper helper;
+    return helper.run(entries);
 }

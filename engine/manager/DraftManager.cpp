@@ -72,6 +72,7 @@ DraftManager::Services DraftManager::defaultServices()
 {
     Services s;
     s.rescue = [](DraftEntity* damaged) { return damaged ? damaged->rescue() : nullptr; };
+    installPackageServices(s);
     return s;
 }
 

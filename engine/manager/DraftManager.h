@@ -39,7 +39,7 @@ public:
         std::function<DraftEntity*(DraftEntity* damaged)> rescue;
     };
     static Services& services();
-    // The rescue copy of the draft entity; the package operations unset.
+    // The rescue copy of the draft entity and the draft package operations.
     static Services defaultServices();
 
     OrvFolder* getRootFolder() override;
@@ -120,4 +120,13 @@ private:
     QList<DraftFolderEntity*> m_folders;
     DraftFolderEntity m_root;
     DraftFolderEntity m_recycleBin;
+
+public:
+    // Draft packages: the export and the two imports as services.
+    static void installPackageServices(Services& services);
+    // Takes drafts read from a package into the catalogue under target
+    // (null: the root); false, none of them kept in the lists, when they
+    // cannot be stored. The caller then owns and discards them.
+    bool adoptImportedDrafts(const QList<DraftEntity*>& drafts, OrvFolder* target);
+    // [pkg members]
 };

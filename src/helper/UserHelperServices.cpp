@@ -4,6 +4,7 @@
 #include "helper/SysInfo.h"
 #include "helper/UserHelper.h"
 #include "helper/UserHelperNetwork.h"
+#include "manager/UserManager.h"
 
 #include "OrvEngine.h"
 
@@ -85,9 +86,8 @@ UserHelperServices UserHelperServices::production()
     s.createOssClient = nullptr;
     s.clearOssCredentials = nullptr;
     s.setEngineUser = &OrvEngine::setUser;
-    // The login notifier is part of the engine bridge, not here yet.
-    s.loginSuccess = nullptr;
-    s.logoutSuccess = nullptr;
+    s.loginSuccess = [] { emit orv::app::UserManager::instance()->loginSuccess(); };
+    s.logoutSuccess = [] { emit orv::app::UserManager::instance()->logoutSuccess(); };
     s.now = [] { return QDateTime::currentDateTimeUtc(); };
     return s;
 }

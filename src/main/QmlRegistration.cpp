@@ -3,6 +3,24 @@
 #include "helper/AppInfo.h"
 #include "helper/SettingsHelper.h"
 #include "helper/UserHelper.h"
+#include "manager/ColorSpaceManager.h"
+#include "manager/CommonSettingManager.h"
+#include "manager/PaintCommonManager.h"
+#include "manager/DraftEngineManager.h"
+#include "manager/DraftPaintManager.h"
+#include "manager/DraftStoreManager.h"
+#include "manager/TabletInputManager.h"
+#include "paint/OrvPaintView.h"
+#include "paint/OrvCanvasThumbView.h"
+#include "paint/OrvNavigatorView.h"
+#include "paint/OrvReferImagesView.h"
+#include "manager/UserManager.h"
+#include "manager/DraftLayerManager.h"
+#include "manager/DraftToolManager.h"
+#include "paint/OrvFrameThumbView.h"
+#include "paint/OrvTextPreview.h"
+#include "paint/OrvThumbItems.h"
+#include "paint/PressureTestPad.h"
 
 #include <QJSEngine>
 #include <QQmlContext>
@@ -63,10 +81,38 @@ void registerQmlTypes()
 {
     // Types and enumeration holders, in the module's order.
     enumHolder(SettingsHelper::staticMetaObject, "CrashPrompt", "Enum values only");
+    creatable<DraftEngineManager>("DraftEngineManager");
+    creatable<OrvPaintView>("OrvPaintView");
+    creatable<OrvCanvasThumbView>("OrvCanvasThumbView");
+    creatable<OrvNavigatorView>("OrvNavigatorView");
+    creatable<OrvReferImagesView>("OrvReferImagesView");
+    creatable<OrvBrushPreview>("OrvBrushPreview");
+    creatable<OrvBrushThumbView>("OrvBrushThumbView");
+    creatable<OrvLayerThumbView>("OrvLayerThumbView");
+    creatable<OrvLayerMaskThumbView>("OrvLayerMaskThumbView");
+    creatable<OrvFrameThumbView>("OrvFrameThumbView");
+    creatable<OrvOpenGLView>("OrvOpenGLView");
+    creatable<OrvWinSnapshotView>("OrvWinSnapshotView");
+    creatable<OrvTextPreview>("OrvTextPreview");
+    creatable<PressureTestPad>("PressureTestPad");
+    creatable<UserManager>("UserManager");
 
     // Singletons come after every type: some names are registered as a
     // creatable type first and then, under the same name, as the singleton
     // the screens use.
+    singleton<DraftEngineManager>("DraftEngineManager", Owner::Native);
+    singleton<DraftPaintManager>("DraftPaintManager", Owner::Native);
+    singleton<DraftManager>("DraftManager", Owner::Native);
+    singleton<TabletInputManager>("TabletInputManager", Owner::Native);
+    singleton<PaintCommonManager>("PaintCommonManager", Owner::Native);
+    singleton<CommonSettingManager>("CommonSettingManager", Owner::Native);
+    singleton<ColorSpaceManager>("ColorSpaceManager", Owner::Native);
+    singleton<UserManager>("UserManager", Owner::Native);
+    singleton<DraftLayerManager>("DraftLayerManager", Owner::Native);
+    singleton<DraftToolManager>("DraftToolManager", Owner::Native);
+    // The canvas item names layers through the layer singleton's models.
+    DraftLayerManager::installCanvasHook();
+    DraftManager::installCanvasHook();
 }
 
 void setupQmlEngine(QQmlEngine& engine, StartMode mode)

@@ -8,6 +8,7 @@
 #include "main/StartupGuard.h"
 #include "main/StartupOptions.h"
 #include "main/StartupWebView.h"
+#include "manager/BrushStoreManager.h"
 
 #include <OrvEngine.h>
 
@@ -200,6 +201,8 @@ int runNormalMode(QLibrary& webView, QTranslator& translator)
     SingleInstanceGuard guard;
     if (!takeGuard(guard))
         return 0;
+    // The canvas refuses to start until the brush library is loaded.
+    BrushManager::instance()->initBrushDataAsync();
     loadLauncher(engine, launcherUrl(StartMode::Normal));
     const int exitCode = QCoreApplication::exec();
 

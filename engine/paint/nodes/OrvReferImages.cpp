@@ -59,6 +59,7 @@ OrvReferImages::OrvReferImages() { s_current.store(this); }
 
 OrvReferImages::~OrvReferImages()
 {
+    m_alive->store(false);
     OrvReferImages* expected = this;
     s_current.compare_exchange_strong(expected, nullptr);
     QMutexLocker lock(&m_mutex);
@@ -393,8 +394,8 @@ void OrvReferImages::addImages(const QList<QString>& paths)
     if (!view)
         return;
     const int asked = int(paths.size());
-    view->queueEvent([this, asked, added] {
-        if (!usable())
+    view->queueEvent([this, alive = m_alive, asked, added] {
+        if (!alive->load() || !usable())
             return;
         QElapsedTimer timer;
         timer.start();
@@ -647,8 +648,8 @@ void OrvReferImages::clearMemoryImages()
     if (!folder.isEmpty())
         FileHelper::emptyFolder(folder);
     if (OrvGLView* view = readyView()) {
-        view->queueEvent([this] {
-            if (!usable())
+        view->queueEvent([this, alive = m_alive] {
+            if (!alive->load() || !usable())
                 return;
             {
                 QMutexLocker lock(&m_mutex);

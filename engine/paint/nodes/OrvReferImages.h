@@ -12,6 +12,7 @@
 #include <QSize>
 
 #include <atomic>
+#include <memory>
 #include <functional>
 
 class OrvCanvas;
@@ -116,6 +117,9 @@ private:
     int m_height = 0;
     uint32_t m_bgColor = 0xff303030u;
     QRecursiveMutex m_mutex;
+    // Cleared when the node goes: a job the node queued on the view may run
+    // after the scene graph deleted it.
+    std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
     QList<Entry> m_images;
     QSize m_boardSize;
     QMatrix4x4 m_projection;

@@ -15,6 +15,9 @@ class IOrvBrush;
 class OrvPaint;
 class Brush;
 class QCursor;
+class QImage;
+class QPointF;
+struct OrvAnimFrame;
 
 // One change of the legacy frame list as the main program receives it;
 // field order and widths are part of the interface.
@@ -194,4 +197,90 @@ public:
     // empty when it has none. Asked on the render thread by a tool switch.
     virtual QString currentBrushIdForBrush() { return {}; }
     virtual QString currentBrushIdForEraser() { return {}; }
+
+    // Runs fn on the host's GUI thread after ms milliseconds; 0 behaves as
+    // postEvent, a negative delay drops fn.
+    virtual void postDelayed(int ms, const std::function<void()>& fn) { (void)ms, (void)fn; }
+    // A question for the user; onResult gets the answer.
+    virtual void showConfirm(const QString& text, const std::function<void(bool)>& onResult, const QString& okText,
+                             const QString& cancelText)
+    {
+        (void)text, (void)onResult, (void)okText, (void)cancelText;
+    }
+    virtual void onExportDraftFromReplayResult(bool ok) { (void)ok; }
+    virtual void onDoubleTap(const QPointF& pos) { (void)pos; }
+    virtual void onTripleTap(const QPointF& pos) { (void)pos; }
+    // The layers under the pointer at the view position (x, y).
+    virtual void showActiveLayers(float x, float y, const QList<IOrvLayerOrGroup*>& layers)
+    {
+        (void)x, (void)y, (void)layers;
+    }
+    virtual void onExportStart(const QString& format, const QString& path) { (void)format, (void)path; }
+    virtual void onExportCompleted(bool ok, const QString& error, const QString& format, const QString& path)
+    {
+        (void)ok, (void)error, (void)format, (void)path;
+    }
+    virtual void onReferImagesAdded(int a, int b, int c, int d) { (void)a, (void)b, (void)c, (void)d; }
+    // Reserved; never called.
+    virtual void spareSlot39(int a, int b, int c, const QString& d) { (void)a, (void)b, (void)c, (void)d; }
+    virtual void spareSlot40(void* a, void* b) { (void)a, (void)b; }
+    virtual void spareSlot41(void* a) { (void)a; }
+    virtual void spareSlot44(void* a, void* b, int c) { (void)a, (void)b, (void)c; }
+    virtual void spareSlot45(void* a) { (void)a; }
+    virtual void spareSlot46(void* a) { (void)a; }
+    virtual void spareSlot47(void* a) { (void)a; }
+
+    // The track timeline: tracks, frames, thumbnails, the active frame and
+    // playback.
+    virtual void animUpdateTracks(const QList<QString>& trackIds, bool onlyAttr) { (void)trackIds, (void)onlyAttr; }
+    virtual void animUpdateTrack(const QString& trackId, bool onlyAttr) { (void)trackId, (void)onlyAttr; }
+    virtual void animUpdateFrame(const QString& trackId, int frame) { (void)trackId, (void)frame; }
+    virtual void animUpdateFrameThumb(const QString& trackId, int frame, const QImage& thumb)
+    {
+        (void)trackId, (void)frame, (void)thumb;
+    }
+    virtual void animActiveFrameChanged(const OrvAnimFrame& frame) { (void)frame; }
+    virtual void animStartPlay() {}
+    virtual void animPlay(float timeSec, int frame) { (void)timeSec, (void)frame; }
+    virtual void animStopPlay() {}
+    virtual void showAudioImporting(const QString& text) { (void)text; }
+    virtual void onAudioImportResult(const QString& id, int ok, const QString& error)
+    {
+        (void)id, (void)ok, (void)error;
+    }
+
+    // The user's onion-skin and timeline settings; colours are 0xAARRGGBB.
+    virtual bool onionSkinEnable() { return false; }
+    virtual int onionSkinBeforeCount() { return 0; }
+    virtual int onionSkinAfterCount() { return 0; }
+    virtual uint32_t onionSkinBeforeColor() { return 0xFF000000u; }
+    virtual uint32_t onionSkinAfterColor() { return 0xFF000000u; }
+    virtual float onionSkinAlphaStart() { return 0.0f; }
+    virtual float onionSkinAlphaAdd() { return 0.1f; }
+    virtual bool onionSkinLoop() { return false; }
+    virtual int animLayerFrameCreateSize() { return 1; }
+    virtual int animAddFramePosCount() { return 0; }
+    virtual int animPlayCount() { return 0; }
+
+    // The host's current leaf and smudge brushes; empty when it has none.
+    virtual QString currentBrushIdForLeaf() { return {}; }
+    virtual QString currentBrushIdForTumo() { return {}; }
+    // Smooth sampling and the pixel grid when zoomed in.
+    virtual bool upInterpolation() { return false; }
+    virtual bool upShowGrid() { return false; }
+    // Asked after a stroke is undone or redone: queue a follow-up view job.
+    virtual bool strokeUndoFollowUp() { return false; }
+    virtual bool longpressPickColor() { return false; }
+    virtual int spareFlag84() { return 1; }
+    virtual int penDownType() { return 0; }
+    virtual int penUpType() { return 0; }
+    virtual bool pressureSensitive() { return true; }
+    // Undo cache size; the engine clamps it to 0..5.
+    virtual int undoRedoCacheSize() { return 2; }
+    // Light-table opacity 0..1.
+    virtual float touguangtaiOpacity() { return 0.0f; }
+    // Where the engine writes a copy of each generated frame; empty: nowhere.
+    virtual QString frameDumpPath() { return {}; }
+    virtual int gifPreviewCount() { return 1; }
+    virtual QString spareName105() { return QStringLiteral("repImpPics"); }
 };

@@ -1,0 +1,364 @@
+#include "manager/DraftToolManager.h"
+
+#include "manager/GuiThreadObject.h"
+#include "manager/PaintCommonManager.h"
+#include "paint/OrvPaintView.h"
+
+#include "OrvDraft.h"
+#include "OrvPaint.h"
+#include "paint/tools/AssistLineParams.h"
+
+#include <QClipboard>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMimeData>
+#include <QUrl>
+
+namespace orv::app {
+
+namespace {
+
+OrvPaint* currentView() { return PaintCommonManager::instance()->getPaint(); }
+
+QImage readOriented(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+OrvDraft* draftOf(DraftModel* model)
+{
+    const auto& hook = OrvPaintView::laterHooks().draftOfModel;
+    return model && hook ? hook(model) : nullptr;
+}
+
+} // namespace
+
+DraftToolManager* DraftToolManager::instance()
+{
+    static DraftToolManager* const manager = onGuiThread(new DraftToolManager());
+    return manager;
+}
+
+DraftToolManager::DraftToolManager()
+{
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        connect(clipboard, &QClipboard::dataChanged, this, &DraftToolManager::clipboardImageSizeChanged);
+}
+
+std::function<AssistLineParams*(QObject*)>& DraftToolManager::assistLineParamsOf()
+{
+    static std::function<AssistLineParams*(QObject*)> hook;
+    return hook;
+}
+
+// ---- Clipboard ----
+
+QImage DraftToolManager::clipboardImage()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return {};
+    if (const QMimeData* mime = clipboard->mimeData(); mime && mime->hasUrls()) {
+        for (const QUrl& url : mime->urls()) {
+            if (!url.isLocalFile())
+                continue;
+            QImage image = readOriented(url.toLocalFile());
+            if (!image.isNull())
+                return image;
+        }
+    }
+    return clipboard->image();
+}
+
+QSize DraftToolManager::clipboardImageSize() const
+{
+    const QImage image = clipboardImage();
+    return image.isNull() ? QSize() : image.size();
+}
+
+// ---- Forwarding ----
+
+void DraftToolManager::setPaintPotParams(int samplerType, bool fill, bool anti, int expand, int tolerance)
+{
+    if (OrvPaint* view = currentView())
+        view->setPaintPotParams(mapSamplerType(samplerType), fill, anti, expand, tolerance);
+}
+
+void DraftToolManager::setLiquidParams(int type, float size, float strength, bool previewCursor, bool sharping)
+{
+    // The engine takes the sharpen flag before the cursor flag.
+    if (OrvPaint* view = currentView())
+        view->setLiquidParams(static_cast<LiquidType>(type), size, strength, sharping, previewCursor);
+}
+
+void DraftToolManager::liquidRebuild(int step, bool end)
+{
+    OrvPaint* view = currentView();
+    if (!view)
+        return;
+    qDebug() << "liquidRebuild step=" << step << "end=" << end;
+    view->liquidRebuild(step, end);
+}
+
+void DraftToolManager::liquidReset()
+{
+    if (OrvPaint* view = currentView())
+        view->liquidReset();
+}
+
+void DraftToolManager::endLiquid(bool submit)
+{
+    OrvPaint* view = currentView();
+    if (!view)
+        return;
+    qInfo() << "结束液化 endLiquid";
+    view->endLiquid(submit);
+}
+
+void DraftToolManager::setLeafType(bool fill)
+{
+    if (OrvPaint* view = currentView())
+        view->setLeafType(fill);
+}
+
+void DraftToolManager::beginMirror()
+{
+    if (OrvPaint* view = currentView())
+        view->beginMirror();
+}
+
+void DraftToolManager::setMirrorParams(int type, int count)
+{
+    if (OrvPaint* view = currentView())
+        view->setMirrorParams(static_cast<MirrorType>(type), count);
+}
+
+void DraftToolManager::endMirror(bool keepWork)
+{
+    if (OrvPaint* view = currentView())
+        view->endMirror(keepWork);
+}
+
+void DraftToolManager::resetMirror()
+{
+    if (OrvPaint* view = currentView())
+        view->resetMirror();
+}
+
+void DraftToolManager::setShapeParams(int type, int count)
+{
+    if (OrvPaint* view = currentView())
+        view->setShapeParams(static_cast<ShapeType>(type), count);
+}
+
+void DraftToolManager::recognizeShapeNow()
+{
+    OrvPaint* view = currentView();
+    qInfo().noquote() << "[QuickShape] manager request paintAvailable=" << (view ? "true" : "false");
+    if (view)
+        view->recognizeShapeNow();
+}
+
+void DraftToolManager::setShapeStandard(bool standard)
+{
+    if (OrvPaint* view = currentView())
+        view->setShapeStandard(standard);
+}
+
+void DraftToolManager::setSelectStandard(bool standard)
+{
+    if (OrvPaint* view = currentView())
+        view->setSelectStandard(standard);
+}
+
+void DraftToolManager::beginAssistLine()
+{
+    // The engine fills the record with its guide settings; nobody reads it.
+    AssistLineParams scratch;
+    if (OrvPaint* view = currentView())
+        view->beginAssistLine(&scratch);
+}
+
+void DraftToolManager::setAssistLineParams(QObject* params)
+{
+    OrvPaint* view = currentView();
+    const auto& hook = assistLineParamsOf();
+    if (!view || !params || !hook)
+        return;
+    if (AssistLineParams* record = hook(params))
+        view->setAssistLineParams(record);
+}
+
+void DraftToolManager::resetAssistLineRotation()
+{
+    if (OrvPaint* view = currentView())
+        view->resetAssistLineRotation();
+}
+
+void DraftToolManager::endAssistLine(bool keepWork)
+{
+    if (OrvPaint* view = currentView())
+        view->endAssistLine(keepWork);
+}
+
+void DraftToolManager::setGradientFillParams(int type, int samplerType, float expand, float tolerance, bool anti)
+{
+    if (OrvPaint* view = currentView())
+        view->setGradientFillParams(static_cast<GradientFillType>(type),
+                                    static_cast<SamplerType>(mapSamplerType(samplerType)), expand, tolerance, anti);
+}
+
+void DraftToolManager::setGradientFillCtrl(int id, uint color, float alpha)
+{
+    if (OrvPaint* view = currentView())
+        view->setGradientFillCtrl(id, color, alpha);
+}
+
+void DraftToolManager::removeGradientFillCtrl(int id)
+{
+    if (OrvPaint* view = currentView())
+        view->removeGradientFillCtrl(id);
+}
+
+void DraftToolManager::beginSelectArea()
+{
+    if (OrvPaint* view = currentView())
+        view->beginSelectArea();
+}
+
+void DraftToolManager::setSelectAreaParams(int type, bool add)
+{
+    if (OrvPaint* view = currentView())
+        view->setSelectAreaParams(static_cast<SelectType>(type), add);
+}
+
+void DraftToolManager::selectReverse()
+{
+    if (OrvPaint* view = currentView())
+        view->selectReverse();
+}
+
+void DraftToolManager::endSelectArea(bool selectOrClear, bool copyOrCut)
+{
+    OrvPaint* view = currentView();
+    if (!view)
+        return;
+    qInfo() << "endSelectArea";
+    view->endSelectArea(selectOrClear, copyOrCut);
+}
+
+void DraftToolManager::setSelectMagicParams(float expand, float tolerance, int samplerType, bool anti,
+                                            bool pickContinue)
+{
+    if (OrvPaint* view = currentView())
+        view->setSelectMagicParams(expand, tolerance, mapSamplerType(samplerType), anti, pickContinue);
+}
+
+void DraftToolManager::beginDeform()
+{
+    if (OrvPaint* view = currentView())
+        view->beginDeform();
+}
+
+void DraftToolManager::setDeformParams(int type, bool newLLayer, int sampleType)
+{
+    if (OrvPaint* view = currentView())
+        view->setDeformParams(static_cast<DeformType>(type), newLLayer,
+                              static_cast<DeformationSampleType>(sampleType));
+}
+
+void DraftToolManager::deformFlip(bool hori)
+{
+    if (OrvPaint* view = currentView())
+        view->deformFlip(hori);
+}
+
+void DraftToolManager::deformReset()
+{
+    if (OrvPaint* view = currentView())
+        view->deformReset();
+}
+
+void DraftToolManager::endDeform(bool submit)
+{
+    if (OrvPaint* view = currentView())
+        view->endDeform(submit);
+}
+
+void DraftToolManager::setScaleType(bool big, bool fitScreen)
+{
+    OrvPaint* view = currentView();
+    if (!view)
+        return;
+    if (fitScreen)
+        view->uprightCanvas(false, false, false, true);
+    else
+        view->setScaleType(big, false);
+}
+
+// ---- Images ----
+
+bool DraftToolManager::importImage(const QString& fullPath, bool isText)
+{
+    QImageReader reader(fullPath);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        qWarning() << "[ImageIO] Failed to import image" << fullPath << reader.format() << reader.errorString();
+        return false;
+    }
+    OrvPaint* view = currentView();
+    if (!view)
+        return false;
+    QImage copy = image;
+    view->importImage(copy, isText, [](bool) {});
+    return true;
+}
+
+bool DraftToolManager::importClipboardImage()
+{
+    QImage image = clipboardImage();
+    OrvPaint* view = currentView();
+    if (image.isNull() || !view)
+        return false;
+    view->importImage(image, false, [](bool) {});
+    return true;
+}
+
+QList<QVariant> DraftToolManager::getMirrorInfo()
+{
+    OrvPaint* view = currentView();
+    if (!view)
+        return {};
+    int type = 0, count = 2, mandala = 3;
+    view->getMirrorInfo(&type, &count, &mandala);
+    return {type, count, mandala};
+}
+
+DrawReferInfo* DraftToolManager::getReferInfo(DraftModel* model)
+{
+    auto* info = new DrawReferInfo(this);
+    if (OrvDraft* draft = draftOf(model)) {
+        const ReferInfo refer = draft->getReferInfo();
+        info->openRefer = refer.openRefer;
+        info->switchImage = refer.switchImage;
+        info->referCanvasNoColor = refer.referCanvasNoColor;
+        info->referCanvasHoriFlip = refer.referCanvasHoriFlip;
+        info->referImageNoColor = refer.referImageNoColor;
+        info->referImageallowRot = refer.referImageallowRot;
+        info->referImageHoriFlip = refer.referImageHoriFlip;
+        info->referImages = refer.referImages;
+    }
+    return info;
+}
+
+void DraftToolManager::setReferInfo(DraftModel* model, bool open, bool switchImage)
+{
+    if (OrvDraft* draft = draftOf(model))
+        draft->setReferOpen(open, switchImage);
+}
+
+} // namespace orv::app
