@@ -898,6 +898,7 @@ void ViewHost::flushKeyDown()
 } // namespace livicore
 
 using livicore::Runtime;
+using livicore::ViewCallbacks;
 using livicore::ViewHost;
 
 namespace {
@@ -909,6 +910,16 @@ ViewHost* hostOf(mbWebView view)
 QString fromUtf8(const char* text)
 {
     return text ? QString::fromUtf8(text) : QString();
+}
+
+// Stores a view's notification function and its parameter.
+template <typename Fn>
+void setCallback(mbWebView view, Fn ViewCallbacks::*fn, void* ViewCallbacks::*param, Fn callback, void* value)
+{
+    if (ViewHost* host = hostOf(view)) {
+        host->callbacks().*fn = callback;
+        host->callbacks().*param = value;
+    }
 }
 } // namespace
 
@@ -1109,70 +1120,46 @@ void qsv_clear_cache(qsv_clear_cache_callback done, void* context)
 
 void mbOnPaintBitUpdated(mbWebView view, mbPaintBitUpdatedCallback callback, void* param)
 {
-    if (ViewHost* host = hostOf(view)) {
-        host->callbacks().paint = callback;
-        host->callbacks().paintParam = param;
-    }
+    setCallback(view, &ViewCallbacks::paint, &ViewCallbacks::paintParam, callback, param);
 }
 
 void mbOnTitleChanged(mbWebView view, mbTitleChangedCallback callback, void* param)
 {
-    if (ViewHost* host = hostOf(view)) {
-        host->callbacks().title = callback;
-        host->callbacks().titleParam = param;
-    }
+    setCallback(view, &ViewCallbacks::title, &ViewCallbacks::titleParam, callback, param);
 }
 
 void mbOnURLChanged(mbWebView view, mbURLChangedCallback callback, void* param)
 {
-    if (ViewHost* host = hostOf(view)) {
-        host->callbacks().url = callback;
-        host->callbacks().urlParam = param;
-    }
+    setCallback(view, &ViewCallbacks::url, &ViewCallbacks::urlParam, callback, param);
 }
 
 void mbOnLoadingFinish(mbWebView view, mbLoadingFinishCallback callback, void* param)
 {
-    if (ViewHost* host = hostOf(view)) {
-        host->callbacks().loadingFinish = callback;
-        host->callbacks().loadingFinishParam = param;
-    }
+    setCallback(view, &ViewCallbacks::loadingFinish, &ViewCallbacks::loadingFinishParam, callback, param);
 }
 
 void mbOnConsole(mbWebView view, mbConsoleCallback callback, void* param)
 {
-    if (ViewHost* host = hostOf(view)) {
-        host->callbacks().console = callback;
-        host->callbacks().consoleParam = param;
-    }
+    setCallback(view, &ViewCallbacks::console, &ViewCallbacks::consoleParam, callback, param);
 }
 
 // The engine serves "qrc:" itself from the application's resources; other
 // requests go to the network. Nothing is offered for interception.
 void mbOnLoadUrlBegin(mbWebView view, mbLoadUrlBeginCallback callback, void* param)
 {
-    if (ViewHost* host = hostOf(view)) {
-        host->callbacks().loadUrlBegin = callback;
-        host->callbacks().loadUrlBeginParam = param;
-    }
+    setCallback(view, &ViewCallbacks::loadUrlBegin, &ViewCallbacks::loadUrlBeginParam, callback, param);
 }
 
 // Document scripts are installed to run at document creation in every frame,
 // so no per-context notification is needed.
 void mbOnDidCreateScriptContext(mbWebView view, mbDidCreateScriptContextCallback callback, void* param)
 {
-    if (ViewHost* host = hostOf(view)) {
-        host->callbacks().scriptContext = callback;
-        host->callbacks().scriptContextParam = param;
-    }
+    setCallback(view, &ViewCallbacks::scriptContext, &ViewCallbacks::scriptContextParam, callback, param);
 }
 
 void mbOnJsQuery(mbWebView view, mbJsQueryCallback callback, void* param)
 {
-    if (ViewHost* host = hostOf(view)) {
-        host->callbacks().jsQuery = callback;
-        host->callbacks().jsQueryParam = param;
-    }
+    setCallback(view, &ViewCallbacks::jsQuery, &ViewCallbacks::jsQueryParam, callback, param);
 }
 
 } // extern "C"
