@@ -128,5 +128,4 @@ public:
     // (null: the root); false, none of them kept in the lists, when they
     // cannot be stored. The caller then owns and discards them.
     bool adoptImportedDrafts(const QList<DraftEntity*>& drafts, OrvFolder* target);
-    // [pkg members]
 };

@@ -17,6 +17,7 @@
 #include "manager/UserManager.h"
 #include "manager/DraftLayerManager.h"
 #include "manager/DraftToolManager.h"
+#include "manager/BrushStoreManager.h"
 #include "paint/OrvFrameThumbView.h"
 #include "paint/OrvTextPreview.h"
 #include "paint/OrvThumbItems.h"
@@ -113,6 +114,7 @@ void registerQmlTypes()
     // The canvas item names layers through the layer singleton's models.
     DraftLayerManager::installCanvasHook();
     DraftManager::installCanvasHook();
+    singleton<BrushManager>("BrushManager", Owner::Native);
 }
 
 void setupQmlEngine(QQmlEngine& engine, StartMode mode)

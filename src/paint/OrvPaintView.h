@@ -255,8 +255,6 @@ public:
     static std::function<QQuickItem*()>& currentReferImagesItem();
     static std::function<QQuickItem*()>& currentCanvasThumbItem();
 
-    // [input public]
-
 signals:
     void paintingChanged();
     void colorPackingChanged();
@@ -422,8 +420,6 @@ private:
     QueuedTouchPoint m_lastSentQueued;
     StylusMouseFilter m_stylusFilter;
     std::function<qint64()> m_inputClockNs; // tests; empty: the steady clock
-
-    // [input members]
 };
 
 } // namespace orv::app

@@ -220,7 +220,9 @@ TEST(PaintViewCallbacksTest, SettingsAnswersAndFixedValues)
     EXPECT_EQ(cb->onionSkinBeforeColor() >> 24, 0xFFu);
     EXPECT_EQ(cb->onionSkinAfterColor() >> 24, 0xFFu);
     EXPECT_NE(cb->pressValues(), nullptr);
-    // No brush library yet: no brush ids.
+    // No brush singleton linked: no brush ids.
+    LaterHooksGuard restore;
+    OrvPaintView::laterHooks().lastBrushId = nullptr;
     EXPECT_TRUE(cb->currentBrushIdForBrush().isEmpty());
 }
 
