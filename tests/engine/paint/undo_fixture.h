@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QString>
 
+#include <atomic>
 #include <future>
 #include <memory>
 #include <utility>
@@ -25,6 +26,10 @@ class UndoCallback : public RecordingCallback {
 public:
     void onUndoRedoStateChanged(bool canUndo, bool canRedo) override;
     bool isUndoRedoNoticeEnabled() override { return noticesOn; }
+    // The pen's rest before a stroke turns into a shape; a test that stands
+    // in for the pause check itself sets it out of reach.
+    int line2ShapeDelayMs() override { return shapeDelayMs.load(); }
+    std::atomic<int> shapeDelayMs{500};
     std::vector<std::pair<bool, bool>> states() const;
     QStringList toasts() const; // texts of showInfo, oldest first
     bool noticesOn = true;

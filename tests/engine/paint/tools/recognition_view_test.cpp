@@ -215,6 +215,9 @@ TEST_F(RecognitionViewTest, RequestAtOnceOnlyWhileAPlainStrokeIsDrawn)
 
 TEST_F(RecognitionViewTest, ACommittedStrokeCanNoLongerTurnIntoAShape)
 {
+    // The test calls the pause check itself: on a slow machine the real one
+    // would open the shape before the stroke is committed.
+    callback.shapeDelayMs = 600000;
     drawWithoutRelease(rectangleTrace(), true);
     const size_t steps = undoCount();
     // The stroke is committed without its release reaching the recogniser,
