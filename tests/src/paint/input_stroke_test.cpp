@@ -105,6 +105,9 @@ protected:
         eraser.toolType = 2;
         settings()->setStylusEraserEnabled(false);
         settings()->setPressValues(identityCurve());
+        // A pen that rests on a slow machine must not turn a stroke into a shape.
+        savedLine2Shape = settings()->line2Shape();
+        settings()->setLine2Shape(false);
 
         QuickTest::SetUp();
         window()->resize(2 * kW, 2 * kH);
@@ -128,7 +131,10 @@ protected:
         PaintEngine::getInstance()->brushByKey.clear();
         settings()->setStylusEraserEnabled(false);
         settings()->setPressValues(identityCurve());
+        settings()->setLine2Shape(savedLine2Shape);
     }
+
+    bool savedLine2Shape = true;
 
     static orv::app::CommonSettingManager* settings() { return orv::app::CommonSettingManager::instance(); }
 
