@@ -586,7 +586,9 @@ protected:
         engineServices().brushManager = [this]() -> IOrvBrushManager* { return manager.get(); };
         engineServices().brushLibrary = [this]() -> BrushLibrary* { return library.get(); };
         orv::view::brushHookInstaller() = [](BrushViewHooks, std::function<void(const QString&)>) {};
-        OrvBrushPreview::links().lastSetBrush = nullptr;
+        // The pen preview shows nothing: drawing the key's brush would give
+        // an empty key its first pen whenever a frame came before a switch.
+        OrvBrushPreview::links().lastSetBrush = [] { return PreviewBrush{}; };
         OrvBrushPreview::links().managerStrokeBrush = nullptr;
         ViewToolSwitchTest::SetUp();
     }
