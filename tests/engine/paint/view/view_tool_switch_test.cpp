@@ -695,8 +695,15 @@ TEST_F(ToolEnterTest, EachToolSetsTheKeysBrushLineTypeAndMode)
             view->filterType = 7;
             view->leafDrawingMode = c.leafFill;
             view->currentToolId = TOOL_ID_Scale;
+            // A frame drawn between this job and a queued switch may give an
+            // empty key the first pen: the empty key is switched at once.
+            if (c.start == StartNone)
+                view->setCurrentToolIdInGLThread(TOOL_ID(c.tool), false);
         }));
-        switchTool(c.tool);
+        if (c.start == StartNone)
+            ASSERT_TRUE(settle());
+        else
+            switchTool(c.tool);
         BrushWraper* keyBrush = nullptr;
         int lineType = -2, mode = -2, filterType = -2;
         ASSERT_TRUE(onRender([&] {
