@@ -1,5 +1,6 @@
 #include "rovuziv.h"
 
+#include "VedaDiziBackend.h"
 #include "WebRuntimeBinder.h"
 
 namespace {
@@ -12,7 +13,10 @@ orv::webview::WebRuntimeBinder& processBinder()
 
 extern "C" bool rovuziv_initialize()
 {
-    return processBinder().initialize();
+    if (!processBinder().initialize())
+        return false;
+    orv::webview::registerWebViewTypes(&processBinder().api());
+    return true;
 }
 
 extern "C" const char* rovuziv_last_error()

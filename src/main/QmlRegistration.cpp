@@ -22,6 +22,24 @@
 #include "paint/OrvTextPreview.h"
 #include "paint/OrvThumbItems.h"
 #include "paint/PressureTestPad.h"
+#include "component/DrawImageDropArea.h"
+#include "component/ScreenImages.h"
+#include "component/DrawPath.h"
+#include "component/CircularReveal.h"
+#include "component/CloudFolderInfo.h"
+#include "component/ColorConvert.h"
+#include "component/DraftImageAsyncProvider.h"
+#include "component/RoundedImageProvider.h"
+#include "component/WhiteBlackFilter.h"
+#include "component/ChannelData.h"
+#include "component/DraftFilterParamModel.h"
+#include "model/BackGroundParamListModel.h"
+#include "model/BackGroundParamListModel2.h"
+#include "component/DrawColorCMYK.h"
+#include "component/DrawColorViewImpl.h"
+#include "component/DrawHueRing.h"
+#include "component/HighlightOverlay.h"
+#include "component/ImageItem.h"
 
 #include <QJSEngine>
 #include <QQmlContext>
@@ -97,6 +115,36 @@ void registerQmlTypes()
     creatable<OrvTextPreview>("OrvTextPreview");
     creatable<PressureTestPad>("PressureTestPad");
     creatable<UserManager>("UserManager");
+    creatable<DraftModel>("DraftModel");
+    creatable<DraftFolderModel>("DraftFolderModel");
+    creatable<NewDraftParamsModel>("NewDraftParamsModel");
+    creatable<DrawReferInfo>("DrawReferInfo");
+    creatable<DrawImageDropArea>("DrawImageDropArea");
+    creatable<BrushModel>("BrushModel");
+    creatable<BrushPackage>("BrushPackage");
+    creatable<BrushRecentlyPackage>("BrushRecentlyPackage");
+    creatable<BrushBlendTypeModel>("BrushBlendTypeModel");
+    creatable<DrawPath>("DrawPath");
+    creatable<DraftLayerOrGroupModel>("DraftLayerOrGroupModel");
+    creatable<DraftLayerBackgrounModel>("DraftLayerBackgrounModel");
+    creatable<AssistLineParamsModel>("AssistLineParamsModel");
+    creatable<CircularReveal>("CircularReveal");
+    creatable<WhiteBlackFilter>("WhiteBlackFilter");
+    creatable<ColorConvert>("ColorConvert");
+    creatable<CloudFileInfo>("CloudFileInfo");
+    creatable<CloudFolderInfo>("CloudFolderInfo");
+    creatable<CloudFileProduct>("CloudFileProduct");
+    creatable<CloudFileProductUser>("CloudFileProductUser");
+    creatable<DraftFilterParamModel>("DraftFilterParamModel");
+    creatable<ChannelData>("ChannelData");
+    creatable<BackGroundParamModel>("BackGroundParamModel");
+    creatable<BackGroundParamListModel>("BackGroundParamListModel");
+    creatable<BackGroundParamListModel2>("BackGroundParamListModel2");
+    creatable<ImageItem>("ImageItem");
+    creatable<DrawColorViewImpl>("DrawColorViewImpl");
+    creatable<DrawHueRing>("DrawHueRing");
+    creatable<DrawColorCMYK>("DrawColorCMYK");
+    creatable<HighlightOverlay>("HighlightOverlay");
 
     // Singletons come after every type: some names are registered as a
     // creatable type first and then, under the same name, as the singleton
@@ -130,6 +178,9 @@ void setupQmlEngine(QQmlEngine& engine, StartMode mode)
 
     // Here follow the image holders, each with its provider under the same
     // name, then the draft-cover and the rounded-image providers.
+    addScreenImages(engine);
+    engine.addImageProvider(QStringLiteral("draftCoverImage"), new DraftImageAsyncProvider);
+    engine.addImageProvider(QStringLiteral("roundedImage"), new RoundedImageProvider);
 }
 
 } // namespace orv::app

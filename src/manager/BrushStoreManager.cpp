@@ -47,68 +47,6 @@ float finiteOrZero(float v)
 
 } // namespace
 
-// ---- BrushModel ----
-
-void BrushModel::setInternalBrush(IOrvBrush* brush)
-{
-    m_brush = brush;
-    // The id stays after a detach, so the screens can still name the brush.
-    if (brush)
-        m_id = brush->getString(QStringLiteral("id"));
-}
-
-bool BrushModel::hasAssistBrush() const
-{
-    return m_brush && m_brush->getAssistBrush();
-}
-
-BrushModel* BrushModel::getAssistBrush() const
-{
-    IOrvBrush* assist = m_brush ? m_brush->getAssistBrush() : nullptr;
-    if (!assist)
-        return nullptr;
-    auto* owner = qobject_cast<BrushManager*>(parent());
-    return (owner ? owner : BrushManager::instance())->getBrushModel(assist);
-}
-
-float BrushModel::param(const char* key) const
-{
-    return m_brush ? m_brush->getFloat(QLatin1String(key)) : 0.0f;
-}
-
-void BrushModel::setParam(const char* key, float value)
-{
-    if (m_brush)
-        m_brush->setFloat(QLatin1String(key), value);
-}
-
-void BrushModel::setAlpha(float v)
-{
-    if (!m_brush)
-        return;
-    setParam("alpha", v);
-    emit alphaChanged();
-}
-
-// ---- BrushPackage ----
-
-void BrushPackage::setInternalPackage(IOrvBrushPackage* package)
-{
-    m_package = package;
-    emit idChanged();
-    emit nameChanged();
-}
-
-QString BrushPackage::id() const
-{
-    return m_package ? m_package->id() : QString();
-}
-
-QString BrushPackage::name() const
-{
-    return m_package ? m_package->name() : QString();
-}
-
 // ---- SerialPoolQueue ----
 
 struct SerialPoolQueue::Shared {
@@ -326,7 +264,7 @@ BrushModel* BrushManager::getBrushModel(IOrvBrush* brush)
 {
     if (!brush)
         return nullptr;
-    const QString id = brush->getString(QStringLiteral("id"));
+    const QString id = brush->getString(BrushKeys::id);
     if (BrushModel* cached = m_brushCache.value(id)) {
         cached->setInternalBrush(brush);
         return cached;
@@ -853,6 +791,7 @@ bool BrushManager::exportBrushes(const QList<BrushModel*>& brushes, const QStrin
 
 void BrushManager::fillShapes(int w, int h)
 {
+    QMutexLocker lock(&m_presetMutex);
     if (!m_presetShapes.isEmpty())
         return;
     if (IOrvBrushManager* m = engineBrushes())
@@ -861,6 +800,7 @@ void BrushManager::fillShapes(int w, int h)
 
 void BrushManager::fillTextures(int w, int h)
 {
+    QMutexLocker lock(&m_presetMutex);
     if (!m_presetTextures.isEmpty())
         return;
     if (IOrvBrushManager* m = engineBrushes())
@@ -870,24 +810,28 @@ void BrushManager::fillTextures(int w, int h)
 QList<OrvPresetImage*> BrushManager::getPresetShape(int w, int h)
 {
     fillShapes(w, h);
+    QMutexLocker lock(&m_presetMutex);
     return m_presetShapes;
 }
 
 QList<OrvPresetImage*> BrushManager::getPresetTexture(int w, int h)
 {
     fillTextures(w, h);
+    QMutexLocker lock(&m_presetMutex);
     return m_presetTextures;
 }
 
 int BrushManager::getPresetShapeCount()
 {
     fillShapes(40, 40);
+    QMutexLocker lock(&m_presetMutex);
     return int(m_presetShapes.size());
 }
 
 QStringList BrushManager::getPresetTextureNameList()
 {
     fillTextures(70, 70);
+    QMutexLocker lock(&m_presetMutex);
     QStringList names;
     for (const OrvPresetImage* image : m_presetTextures)
         names << (image ? image->name : QString());
@@ -896,6 +840,7 @@ QStringList BrushManager::getPresetTextureNameList()
 
 QString BrushManager::getPresetPathByIndex(int index, bool isShape) const
 {
+    QMutexLocker lock(&m_presetMutex);
     const QList<OrvPresetImage*>& list = isShape ? m_presetShapes : m_presetTextures;
     if (index < 0 || index >= list.size() || !list.at(index))
         return QString();
@@ -904,6 +849,7 @@ QString BrushManager::getPresetPathByIndex(int index, bool isShape) const
 
 QImage BrushManager::getPresetImageByIndex(int index, bool isShape) const
 {
+    QMutexLocker lock(&m_presetMutex);
     const QList<OrvPresetImage*>& list = isShape ? m_presetShapes : m_presetTextures;
     if (index < 0 || index >= list.size() || !list.at(index))
         return QImage();
@@ -912,6 +858,7 @@ QImage BrushManager::getPresetImageByIndex(int index, bool isShape) const
 
 QImage BrushManager::getPresetImageByPath(const QString& path, bool isShape) const
 {
+    QMutexLocker lock(&m_presetMutex);
     for (const OrvPresetImage* image : isShape ? m_presetShapes : m_presetTextures) {
         if (image && image->path == path)
             return image->image;
@@ -981,10 +928,12 @@ float BrushManager::getBrushWScale(BrushModel* brush, int)
     return finiteOrZero(scale);
 }
 
-BrushModel* BrushManager::sizingBrush(BrushModel* main, bool assist) const
+BrushModel* BrushManager::sizingBrush(BrushModel* main, bool assist)
 {
+    // The cached model of the assist brush: the model's own getAssistBrush
+    // hands out a new one the caller would have to free.
     if (assist && main && main->hasAssistBrush())
-        return main->getAssistBrush();
+        return getBrushModel(main->getInternalBrush()->getAssistBrush());
     return main;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// The program's brush singleton and the small wrappers it hands to QML.
+// The program's brush singleton; the wrappers it hands to QML live in
+// src/component.
 // Named apart from the engine's BrushManager.h so no include path picks the
 // engine's class by mistake.
 #include <QImage>
@@ -14,6 +15,10 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "component/BrushBlendTypeModel.h"
+#include "component/BrushModel.h"
+#include "component/BrushPackage.h"
+
 #include <functional>
 #include <memory>
 
@@ -25,101 +30,6 @@ struct OrvPresetImage;
 namespace orv::app {
 
 class BrushManager;
-
-// One engine brush as QML sees it. Once detached (its brush deleted) every
-// read gives 0 and no write reaches the engine.
-class BrushModel : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QString brushId READ brushId CONSTANT)
-    Q_PROPERTY(float spacing READ spacing WRITE setSpacing)
-    Q_PROPERTY(float width READ width WRITE setWidth)
-    Q_PROPERTY(float maxWidth READ maxWidth WRITE setMaxWidth)
-    Q_PROPERTY(float alpha READ alpha WRITE setAlpha NOTIFY alphaChanged)
-    Q_PROPERTY(float brushFlow READ brushFlow WRITE setBrushFlow)
-    Q_PROPERTY(float bruWScale READ bruWScale WRITE setBruWScale)
-    Q_PROPERTY(float bruWMaxScale READ bruWMaxScale WRITE setBruWMaxScale)
-
-public:
-    explicit BrushModel(QObject* parent = nullptr) : QObject(parent) {}
-
-    IOrvBrush* getInternalBrush() const { return m_brush; }
-    void setInternalBrush(IOrvBrush* brush);
-    bool hasAssistBrush() const;
-    Q_INVOKABLE orv::app::BrushModel* getAssistBrush() const;
-
-    QString brushId() const { return m_id; }
-    float spacing() const { return param("spacing"); }
-    void setSpacing(float v) { setParam("spacing", v); }
-    float width() const { return param("width"); }
-    void setWidth(float v) { setParam("width", v); }
-    float maxWidth() const { return param("maxWidth"); }
-    void setMaxWidth(float v) { setParam("maxWidth", v); }
-    float alpha() const { return param("alpha"); }
-    void setAlpha(float v);
-    float brushFlow() const { return param("brushFlow"); }
-    void setBrushFlow(float v) { setParam("brushFlow", v); }
-    float bruWScale() const { return param("bruWScale"); }
-    void setBruWScale(float v) { setParam("bruWScale", v); }
-    float bruWMaxScale() const { return param("bruWMaxScale"); }
-    void setBruWMaxScale(float v) { setParam("bruWMaxScale", v); }
-
-signals:
-    void alphaChanged();
-
-private:
-    float param(const char* key) const;
-    void setParam(const char* key, float value);
-
-    IOrvBrush* m_brush = nullptr;
-    QString m_id;
-};
-
-// One engine brush package as QML sees it.
-class BrushPackage : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QString id READ id NOTIFY idChanged)
-    Q_PROPERTY(QString name READ name NOTIFY nameChanged)
-
-public:
-    explicit BrushPackage(QObject* parent = nullptr) : QObject(parent) {}
-
-    IOrvBrushPackage* getInternalPackage() const { return m_package; }
-    void setInternalPackage(IOrvBrushPackage* package);
-    QString id() const;
-    QString name() const;
-
-signals:
-    void idChanged();
-    void nameChanged();
-
-private:
-    IOrvBrushPackage* m_package = nullptr;
-};
-
-// One row of a blend-mode table.
-class BrushBlendTypeModel : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QString name READ name CONSTANT)
-    Q_PROPERTY(int id READ id CONSTANT)
-    Q_PROPERTY(QString type READ type CONSTANT)
-
-public:
-    explicit BrushBlendTypeModel(QObject* parent = nullptr) : QObject(parent) {}
-    void set(const QString& name, int id, const QString& type)
-    {
-        m_name = name;
-        m_id = id;
-        m_type = type;
-    }
-    QString name() const { return m_name; }
-    int id() const { return m_id; }
-    QString type() const { return m_type; }
-
-private:
-    QString m_name;
-    int m_id = 0;
-    QString m_type;
-};
 
 // Runs tasks on the global thread pool one after another. A task asked for
 // while another runs waits in the queue; the asking (GUI) thread never blocks.
@@ -311,7 +221,7 @@ private:
     void fillShapes(int w, int h);
     void fillTextures(int w, int h);
     float maxWidthOf(BrushModel* brush);
-    BrushModel* sizingBrush(BrushModel* main, bool assist) const;
+    BrushModel* sizingBrush(BrushModel* main, bool assist);
 
     QJsonArray m_errors;
     bool m_isInitBrushCompleted = false;
@@ -320,6 +230,9 @@ private:
     QMap<QString, BrushPackage*> m_packageCache;
     QList<BrushBlendTypeModel*> m_blendTable;
     QList<BrushBlendTypeModel*> m_layerBlendTable;
+    // The screens' image refills read these on pool threads while the GUI
+    // thread may fill them first.
+    mutable QMutex m_presetMutex;
     QList<OrvPresetImage*> m_presetShapes;
     QList<OrvPresetImage*> m_presetTextures;
     mutable QMutex m_lastIdsMutex;

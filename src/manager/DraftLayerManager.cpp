@@ -1,5 +1,6 @@
 #include "manager/DraftLayerManager.h"
 
+#include "component/DraftFilterParamModel.h"
 #include "manager/AsyncWaiter.h"
 #include "manager/GuiThreadObject.h"
 #include "manager/PaintCommonManager.h"
@@ -54,7 +55,7 @@ DraftLayerManager::DraftLayerManager() : m_callbacks(new QmlCallbackRegistry(thi
 
 std::function<FilterParams*()>& DraftLayerManager::filterParamsSource()
 {
-    static std::function<FilterParams*()> source;
+    static std::function<FilterParams*()> source = &processFilterParams;
     return source;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/DraftLayerOrGroupModel.h"
+#include "component/DraftLayerOrGroupModel.h"
 
 #include "BackGroundParams.h"
 
@@ -50,9 +50,9 @@ public:
     // current view does not list, or without a view.
     DraftLayerOrGroupModel* getLayerOrGroupModel(IOrvLayerOrGroup* item);
 
-    // The filter record the filter panels' models write into; nothing
-    // provides it yet, and without one setFilter passes null (the engine
-    // then ignores the call).
+    // The filter record the filter panels' models write into: the
+    // process's one record unless replaced; without one setFilter passes
+    // null (the engine then ignores the call).
     static std::function<FilterParams*()>& filterParamsSource();
 
     int cachedModelCount() const;

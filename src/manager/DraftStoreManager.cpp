@@ -186,7 +186,7 @@ DraftModel* DraftManager::createDraft(NewDraftParamsModel* params, DraftFolderMo
 {
     if (!params)
         return nullptr;
-    OrvDraft* draft = store()->createDraft(params->params(), folderOf(targetFolder));
+    OrvDraft* draft = store()->createDraft(params->getInternalParams(), folderOf(targetFolder));
     return draft ? wrapDraft(draft) : nullptr;
 }
 

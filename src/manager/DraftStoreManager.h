@@ -1,6 +1,8 @@
 #pragma once
 
-#include "manager/DraftStoreModels.h"
+#include "component/DraftFolderModel.h"
+#include "component/DraftModel.h"
+#include "component/NewDraftParamsModel.h"
 
 #include <OrvDraftManager.h>
 
@@ -56,6 +58,11 @@ public:
     int queuedImports() const { return int(m_importQueue.size()); }
     bool importRunning() const { return m_importRunning; }
 
+    // Makes a new model this object's child on its thread. From a worker the
+    // model moves over at once and is parented once the GUI thread gets to
+    // it; the worker never waits for the GUI thread.
+    void adopt(QObject* model);
+
 public slots:
     orv::app::DraftFolderModel* getRootFolder();
     orv::app::DraftFolderModel* getRecyclebinRoot();
@@ -107,7 +114,6 @@ private:
     static OrvDraftManager* store();
     DraftModel* wrapDraft(OrvDraft* draft);
     DraftFolderModel* wrapFolder(OrvFolder* folder);
-    void adopt(QObject* model);
     QList<QVariant> importReport(const ImportOrvResult& result);
     void startNextImport();
     void collectTemplateIds(OrvFolder* folder, const QStringList& ids, QStringList& found, int depth);

@@ -50,7 +50,10 @@ DraftToolManager::DraftToolManager()
 
 std::function<AssistLineParams*(QObject*)>& DraftToolManager::assistLineParamsOf()
 {
-    static std::function<AssistLineParams*(QObject*)> hook;
+    static std::function<AssistLineParams*(QObject*)> hook = [](QObject* object) -> AssistLineParams* {
+        auto* model = qobject_cast<AssistLineParamsModel*>(object);
+        return model ? model->getParams() : nullptr;
+    };
     return hook;
 }
 
@@ -328,6 +331,16 @@ bool DraftToolManager::importClipboardImage()
     return true;
 }
 
+bool DraftToolManager::importImageData(const QImage& image, bool isText)
+{
+    OrvPaint* view = currentView();
+    if (image.isNull() || !view)
+        return false;
+    QImage copy = image;
+    view->importImage(copy, isText, [](bool) {});
+    return true;
+}
+
 QList<QVariant> DraftToolManager::getMirrorInfo()
 {
     OrvPaint* view = currentView();
@@ -343,14 +356,14 @@ DrawReferInfo* DraftToolManager::getReferInfo(DraftModel* model)
     auto* info = new DrawReferInfo(this);
     if (OrvDraft* draft = draftOf(model)) {
         const ReferInfo refer = draft->getReferInfo();
-        info->openRefer = refer.openRefer;
-        info->switchImage = refer.switchImage;
-        info->referCanvasNoColor = refer.referCanvasNoColor;
-        info->referCanvasHoriFlip = refer.referCanvasHoriFlip;
-        info->referImageNoColor = refer.referImageNoColor;
-        info->referImageallowRot = refer.referImageallowRot;
-        info->referImageHoriFlip = refer.referImageHoriFlip;
-        info->referImages = refer.referImages;
+        info->setOpenRefer(refer.openRefer);
+        info->setSwitchImage(refer.switchImage);
+        info->setReferCanvasNoColor(refer.referCanvasNoColor);
+        info->setReferCanvasHoriFlip(refer.referCanvasHoriFlip);
+        info->setReferImageNoColor(refer.referImageNoColor);
+        info->setReferImageallowRot(refer.referImageallowRot);
+        info->setReferImageHoriFlip(refer.referImageHoriFlip);
+        info->setReferImages(refer.referImages);
     }
     return info;
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "component/AssistLineParamsModel.h"
+
+#include "component/DrawReferInfo.h"
+
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -10,36 +14,9 @@
 
 #include <functional>
 
-struct AssistLineParams;
-
 namespace orv::app {
 
 class DraftModel;
-
-// A draft's reference-image panel settings, copied for the screens.
-class DrawReferInfo : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(bool openRefer MEMBER openRefer CONSTANT)
-    Q_PROPERTY(bool switchImage MEMBER switchImage CONSTANT)
-    Q_PROPERTY(bool referCanvasNoColor MEMBER referCanvasNoColor CONSTANT)
-    Q_PROPERTY(bool referCanvasHoriFlip MEMBER referCanvasHoriFlip CONSTANT)
-    Q_PROPERTY(bool referImageNoColor MEMBER referImageNoColor CONSTANT)
-    Q_PROPERTY(bool referImageallowRot MEMBER referImageallowRot CONSTANT)
-    Q_PROPERTY(bool referImageHoriFlip MEMBER referImageHoriFlip CONSTANT)
-    Q_PROPERTY(QStringList referImages MEMBER referImages CONSTANT)
-
-public:
-    explicit DrawReferInfo(QObject* parent = nullptr) : QObject(parent) {}
-
-    bool openRefer = false;
-    bool switchImage = false;
-    bool referCanvasNoColor = false;
-    bool referCanvasHoriFlip = false;
-    bool referImageNoColor = false;
-    bool referImageallowRot = false;
-    bool referImageHoriFlip = false;
-    QStringList referImages;
-};
 
 // The tool panels' way to the engine's tools: each call goes to the current
 // engine view, and does nothing (or answers empty) while there is none. The
@@ -54,9 +31,8 @@ public:
 
     QSize clipboardImageSize() const;
 
-    // The engine record an assist-line model wraps; nothing provides it
-    // until that model exists, and without it setAssistLineParams does
-    // nothing.
+    // The engine record an object carries: an AssistLineParamsModel's own
+    // record, null for anything else (setAssistLineParams then does nothing).
     static std::function<AssistLineParams*(QObject*)>& assistLineParamsOf();
 
     // The clipboard's image: the first local image file it names, else its
@@ -100,6 +76,9 @@ public slots:
     void setScaleType(bool big, bool fitScreen);
     bool importImage(const QString& fullPath, bool isText);
     bool importClipboardImage();
+    // Places a decoded image on the open canvas; false for a null image or
+    // without a view. The engine places it later, on its render thread.
+    bool importImageData(const QImage& image, bool isText);
     QList<QVariant> getMirrorInfo();
     orv::app::DrawReferInfo* getReferInfo(orv::app::DraftModel* model);
     void setReferInfo(orv::app::DraftModel* model, bool open, bool switchImage);

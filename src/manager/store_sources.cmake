@@ -1,4 +1,3 @@
 target_sources(orvina_app PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/DraftStoreModels.h ${CMAKE_CURRENT_LIST_DIR}/DraftStoreModels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DraftStoreManager.h ${CMAKE_CURRENT_LIST_DIR}/DraftStoreManager.cpp
 )

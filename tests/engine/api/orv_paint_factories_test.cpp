@@ -15,6 +15,7 @@
 #include "OrvPaintCallback.h"
 #include "../paint_engine/log_capture.h"
 #include "quick_fixture.h"
+#include "quiet_host.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -43,20 +44,7 @@ QString tooOldText(int major, int minor)
 }
 
 // The host's callback; posted functions run on the GUI thread.
-class HostCallback : public OrvPaintCallback {
-public:
-    void postEvent(const std::function<void()>& fn) override
-    {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::QueuedConnection);
-    }
-    void onDraftProgress(const QString&, int) override {}
-    void showRenderError(bool, const QString&) override {}
-    void showInfo(const QString&) override {}
-    void showAlert(const QString&) override {}
-    void showWaiting(const QString&) override {}
-    bool canUndoRedoWhenReopen() override { return true; }
-    bool canDiscardWhenExit() override { return false; }
-};
+using HostCallback = orv::test::QuietHost;
 
 // The host's canvas item: asks the factory for its view once, on the render
 // thread, and shows it as its node.

@@ -2,7 +2,8 @@
 // table, the refusals of a view that is not ready, closed or handed an item
 // it does not know, and the layer tree driven through the interface alone
 // from a thread of its own.
-#include "paint_host_item.h"
+#include "paint_interface_draft.h"
+#include "quiet_host.h"
 #include "api/OrvPaint.h"
 
 #include "ActionManager.h"
@@ -132,85 +133,36 @@ TEST(PaintSlotOrder, EverySampledSlotSitsAtItsFixedPosition)
 
 // --- A host with one view ---
 
-class HostCallback : public OrvPaintCallback {
+class HostCallback : public orv::test::LoggingHost {
 public:
-    void postEvent(const std::function<void()>& fn) override
-    {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::QueuedConnection);
-    }
-    void onDraftProgress(const QString&, int) override {}
-    void showRenderError(bool, const QString&) override {}
     void showInfo(const QString& text) override { record("toast:" + text); }
-    void showAlert(const QString&) override {}
-    void showWaiting(const QString&) override {}
-    bool canUndoRedoWhenReopen() override { return true; }
-    bool canDiscardWhenExit() override { return false; }
     void onUpdateLayerList(IOrvLayerOrGroup*, IOrvLayerOrGroup*, bool, bool) override { record("list"); }
     void onUpdateLayerOrGroup(IOrvLayerOrGroup*) override { record("item"); }
     void onCurrentToolIdChanged(int toolId) override { record(QStringLiteral("tool:%1").arg(toolId)); }
-
-    void record(const QString& line)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_calls << line;
-    }
-    QStringList calls() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_calls;
-    }
-
-private:
-    mutable QMutex m_mutex;
-    QStringList m_calls;
 };
 
-class PaintSlots : public orv::test::PaintInterfaceTest {
+class PaintSlots : public orv::test::PaintDraftTest {
 protected:
     void SetUp() override
     {
-        QuickTest::SetUp();
-        ASSERT_TRUE(startView(&callback));
-        view = static_cast<OrvGLView*>(paint);
-    }
-    void TearDown() override
-    {
-        stopView();
-        view = nullptr;
-        QuickTest::TearDown();
+        ASSERT_TRUE(startDraftView(&callback));
     }
 
     // What a draft opener does: a kW x kH canvas with one layer on key 0,
     // the undo folder named, the draft loaded.
     void openBlankDraft()
     {
-        orv::paths::setWorkRoot(orv::test::workDir() + "/paint-slots");
-        FileHelper::deletePath(orv::paths::undoCacheDir());
-        const QString undoDir = orv::undo::getOrCreateDraftUndoRedoDirPath("draft");
-        ASSERT_TRUE(onRender([&] {
-            PaintContext* c = view->context;
-            c->autoSaveManager->setUndoDataDir(undoDir);
-            c->actionManager->nextActionNumber();
-            ASSERT_TRUE(view->setCanvasTargetsSize(kW, kH));
-            view->addRenderAssist(0, QStringLiteral("canvas"), 0);
-            NewLayerParams p;
-            p.id = QStringLiteral("base");
-            LayerOrGroupItem* base = c->layerManager->createLayer(p);
-            ASSERT_NE(base, nullptr);
+        orv::test::InterfaceDraft d{"paint-slots", "draft", kW, kH, {"base"}};
+        d.paintLayer = [](LayerOrGroupItem* base, const QString&) {
             base->layer->getCanvas(false)->fillColor(0xff204060u);
             base->layer->setCanvasContentRect(OrvRect(0, 0, kW, kH), false);
-            c->layerManager->setActiveItem(0, base);
-            c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
-            view->currentToolId = TOOL_ID_Brush;
-            view->draftLoaded = true;
-            view->draftReady = true;
-        }));
-        drainIo();
+        };
+        d.toolId = TOOL_ID_Brush;
+        openInterfaceDraft(d);
     }
 
     LogCapture log;
     HostCallback callback;
-    OrvGLView* view = nullptr;
 };
 
 // One call of a slot with what it must (not) do when refused.

@@ -2,7 +2,8 @@
 // background paper slots and the reference layer with their undo steps and
 // host notices, the hooks the view installs on itself, and the end of a view
 // waiting for its playback tasks.
-#include "paint_host_item.h"
+#include "paint_interface_draft.h"
+#include "quiet_host.h"
 #include "api/OrvPaint.h"
 
 #include "ActionManager.h"
@@ -55,19 +56,9 @@ constexpr int kWaitMs = 10000;
 constexpr int kW = 32;
 constexpr int kH = 24;
 
-class Host : public OrvPaintCallback {
+class Host : public orv::test::LoggingHost {
 public:
-    void postEvent(const std::function<void()>& fn) override
-    {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::QueuedConnection);
-    }
-    void onDraftProgress(const QString&, int) override {}
-    void showRenderError(bool, const QString&) override {}
     void showInfo(const QString& text) override { record("toast:" + text); }
-    void showAlert(const QString&) override {}
-    void showWaiting(const QString&) override {}
-    bool canUndoRedoWhenReopen() override { return true; }
-    bool canDiscardWhenExit() override { return false; }
     void onUpdateLayerList(IOrvLayerOrGroup*, IOrvLayerOrGroup*, bool, bool scroll) override
     {
         record(QStringLiteral("list:%1").arg(scroll));
@@ -77,73 +68,27 @@ public:
         record(QStringLiteral("canvas:%1x%2:%3:%4").arg(w).arg(h).arg(keepRatio).arg(snap));
     }
     void onReferLayerChanged(bool set) override { record(QStringLiteral("refer:%1").arg(set)); }
-
-    void record(const QString& line)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_calls << line;
-    }
-    QStringList calls() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_calls;
-    }
-    void clear()
-    {
-        QMutexLocker lock(&m_mutex);
-        m_calls.clear();
-    }
-
-private:
-    mutable QMutex m_mutex;
-    QStringList m_calls;
 };
 
-class PaintViewParts : public orv::test::PaintInterfaceTest {
+class PaintViewParts : public orv::test::PaintDraftTest {
 protected:
     void SetUp() override
     {
-        QuickTest::SetUp();
-        ASSERT_TRUE(startView(&callback));
-        view = static_cast<OrvPaintView*>(paint);
-    }
-    void TearDown() override
-    {
-        stopView();
-        view = nullptr;
-        QuickTest::TearDown();
+        ASSERT_TRUE(startDraftView(&callback));
     }
 
     // A kW x kH draft with the layers "base" and "top" on key 0, its draft
     // entity and document record in place, the undo folder named.
     void openDraft()
     {
-        orv::paths::setWorkRoot(orv::test::workDir() + "/paint-view-parts");
-        FileHelper::deletePath(orv::paths::undoCacheDir());
-        const QString undoDir = orv::undo::getOrCreateDraftUndoRedoDirPath("parts");
-        ASSERT_TRUE(onRender([&] {
-            PaintContext* c = view->context;
-            c->autoSaveManager->setUndoDataDir(undoDir);
-            c->actionManager->nextActionNumber();
-            ASSERT_TRUE(view->setCanvasTargetsSize(kW, kH));
-            view->addRenderAssist(0, QStringLiteral("canvas"), 0);
-            for (const char* id : {"base", "top"}) {
-                NewLayerParams p;
-                p.id = QString::fromLatin1(id);
-                LayerOrGroupItem* item = c->layerManager->createLayer(p);
-                ASSERT_NE(item, nullptr);
-                item->layer->getCanvas(false)->fillColor(0xff204060u);
-                item->layer->setCanvasContentRect(OrvRect(0, 0, kW, kH), false);
-                c->layerManager->setActiveItem(0, item);
-            }
-            c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
-            c->draft = &draft;
-            view->openDraftData = &draft.autoDrawData;
-            view->currentToolId = TOOL_ID_Brush;
-            view->draftLoaded = true;
-            view->draftReady = true;
-        }));
-        drainIo();
+        orv::test::InterfaceDraft d{"paint-view-parts", "parts", kW, kH, {"base", "top"}};
+        d.paintLayer = [](LayerOrGroupItem* item, const QString&) {
+            item->layer->getCanvas(false)->fillColor(0xff204060u);
+            item->layer->setCanvasContentRect(OrvRect(0, 0, kW, kH), false);
+        };
+        d.draft = &draft;
+        d.toolId = TOOL_ID_Brush;
+        openInterfaceDraft(d);
     }
 
     IOrvLayerOrGroup* item(const char* id)
@@ -187,7 +132,6 @@ protected:
     LogCapture log;
     Host callback;
     DraftEntity draft;
-    OrvPaintView* view = nullptr;
 };
 
 // --- Background paper ---

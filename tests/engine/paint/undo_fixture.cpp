@@ -1,18 +1,24 @@
 #include "undo_fixture.h"
 
+#include "DraftEntity.h"
 #include "EnginePaths.h"
+#include "KeyActionLists.h"
 #include "Layer.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
 #include "OrvCanvas.h"
 #include "PaintContext.h"
 #include "UndoDataFiles.h"
+#include "ViewTransform.h"
 #include "common/FileHelper.h"
 #include "common/TaskQueueThread.h"
 #include "test_env.h"
 
 #include <QDir>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace orv::test {
 void UndoCallback::onUndoRedoStateChanged(bool canUndo, bool canRedo)
@@ -196,6 +202,121 @@ bool UndoViewTest::waitForState(bool canUndo, bool canRedo)
 bool UndoViewTest::waitForToast(const QString& text)
 {
     return QTest::qWaitFor([&] { return callback.toasts().contains(text); }, 10000);
+}
+
+size_t UndoViewTest::undoCount()
+{
+    size_t n = 0;
+    onRender([&] { n = manager->listsOf(0) ? manager->listsOf(0)->undo.size() : 0; });
+    return n;
+}
+
+int UndoViewTest::itemCount()
+{
+    int n = 0;
+    onRender([&] { n = int(view->context->layerManager->getItems(0, true).size()); });
+    return n;
+}
+
+QByteArray UndoViewTest::bytesOf(const QString& id)
+{
+    QByteArray out;
+    onRender([&] {
+        LayerOrGroupItem* found = view->context->layerManager->getItemById(0, id, false);
+        if (!found || !found->layer)
+            return;
+        OrvCanvas* canvas = found->layer->getCanvas(false);
+        out.resize(canvas->getDataSize(nullptr));
+        if (!canvas->getRectData(out.data(), out.size(), nullptr))
+            out.clear();
+    });
+    return out;
+}
+
+void DraftUndoViewTest::lendNewDraft(const std::function<void(DraftEntity&)>& prepare,
+                                     const std::function<void(PaintContext*)>& before,
+                                     const std::function<void()>& after)
+{
+    orv::paths::createWorkFolders();
+    NewDraftParams params;
+    params.width = kW;
+    params.height = kH;
+    draft.reset(DraftEntity::createNew(params));
+    ASSERT_NE(draft, nullptr);
+    if (prepare)
+        prepare(*draft);
+    onRender([&] {
+        PaintContext* c = view->context;
+        if (before)
+            before(c);
+        c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
+        c->layerManager->setActiveItem(0, layer);
+        c->draft = draft.get();
+        view->openDraftData = &draft->autoDrawData;
+        view->openDraftInfo = &draft->exportInfo;
+        if (after)
+            after();
+    });
+}
+
+void DraftUndoViewTest::TearDown()
+{
+    if (view) {
+        onRender([this] {
+            if (resetDeformOnClose)
+                view->resetDeformState();
+            view->context->draft = nullptr;
+            view->openDraftData = nullptr;
+            view->openDraftInfo = nullptr;
+        });
+    }
+    UndoViewTest::TearDown();
+    draft.reset();
+}
+
+uint32_t opaquePatternAt(int x, int y)
+{
+    return 0xFF000000u | uint32_t(x * 29 % 256) << 16 | uint32_t(y * 37 % 256) << 8 | 0x40u;
+}
+
+int channelDiff(uint32_t a, uint32_t b)
+{
+    int d = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    return d;
+}
+
+bool fillPattern(OrvCanvas* canvas, const OrvRect& rect, const std::function<uint32_t(int x, int y)>& pattern)
+{
+    canvas->clear();
+    QByteArray px(canvas->getDataSize(&rect), Qt::Uninitialized);
+    auto* words = reinterpret_cast<uint32_t*>(px.data());
+    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    // GL rows: the first row is the rect's bottom line; bytes R, G, B, A.
+    for (int row = 0; row < h; ++row) {
+        for (int col = 0; col < w; ++col) {
+            const uint32_t argb = pattern(rect.left + col, rect.bottom - 1 - row);
+            words[row * w + col] = (argb >> 16 & 0xFF) | (argb >> 8 & 0xFF) << 8 | (argb & 0xFF) << 16
+                | (argb >> 24) << 24;
+        }
+    }
+    return canvas->setRectData(px.constData(), px.size(), &rect);
+}
+
+void touchAt(OrvGLView* view, int action, float cx, float cy)
+{
+    const OrvPoint v = view->context->viewTransform->canvasToView(cx, cy);
+    OrvTouchEvent e;
+    e.action = action;
+    e.source = EVENT_SOURCE_LEFT;
+    e.pointCount = 1;
+    e.points[0].x = v.x;
+    e.points[0].y = v.y;
+    e.points[0].pressure = 0.5f;
+    e.points[0].toolType = 2;
+    QList<OrvEvent*> list{&e};
+    view->handleOneTouchEventInGLThread(list, 0);
 }
 
 } // namespace orv::test

@@ -8,6 +8,7 @@
 #include "view_test_support.h"
 
 #include <QByteArray>
+#include <functional>
 #include <QMutex>
 #include <QString>
 
@@ -17,7 +18,10 @@
 #include <utility>
 #include <vector>
 
+class DraftEntity;
 class LayerOrGroupItem;
+class OrvCanvas;
+class PaintContext;
 
 namespace orv::test {
 
@@ -73,6 +77,11 @@ protected:
     // Waits until no undo or redo step waits for its data any more.
     bool waitForStepsRun();
     QString dataPath(const QString& name) const;
+    // The undo steps of key 0, the items of its tree, and every byte of a
+    // layer's pixels (empty when there is no such layer).
+    size_t undoCount();
+    int itemCount();
+    QByteArray bytesOf(const QString& id);
     // Waits, serving events, until the last state the host was told is this.
     bool waitForState(bool canUndo, bool canRedo);
     bool waitForToast(const QString& text);
@@ -86,5 +95,34 @@ protected:
     LayerOrGroupItem* layer = nullptr;
     QString undoDir;
 };
+
+// An UndoViewTest whose view has a new kW x kH draft entity open: the view
+// transform fitted, l1 active, the draft given back before the view goes.
+class DraftUndoViewTest : public UndoViewTest {
+protected:
+    void TearDown() override;
+    // UndoViewTest::SetUp first. prepare changes the new draft before the
+    // view gets it; before and after run on the render thread around the
+    // lending, in the same job.
+    void lendNewDraft(const std::function<void(DraftEntity&)>& prepare = {},
+                      const std::function<void(PaintContext*)>& before = {}, const std::function<void()>& after = {});
+
+    std::unique_ptr<DraftEntity> draft;
+    // The view's transform state is reset as the draft is given back.
+    bool resetDeformOnClose = true;
+};
+
+// An opaque pattern: every pixel differs from its neighbours (ARGB).
+uint32_t opaquePatternAt(int x, int y);
+// The largest difference of one channel between two colours.
+int channelDiff(uint32_t a, uint32_t b);
+
+// Render thread: the canvas cleared and rect filled with pattern(x, y), an
+// ARGB colour per canvas pixel (y down).
+bool fillPattern(OrvCanvas* canvas, const OrvRect& rect, const std::function<uint32_t(int x, int y)>& pattern);
+
+// Render thread: one pen event at a canvas position straight into the view's
+// touch handler.
+void touchAt(OrvGLView* view, int action, float cx, float cy);
 
 } // namespace orv::test

@@ -164,6 +164,19 @@ void readyDraftForBrush(OrvGLView* view, LayerOrGroupItem* item, int w, int h)
     view->draftReady = true;
 }
 
+void openBrushDraft(OrvGLView* view, int w, int h, DraftEntity& draft)
+{
+    PaintContext* c = view->context;
+    ASSERT_TRUE(view->setCanvasTargetsSize(w, h));
+    NewLayerParams p;
+    p.id = QStringLiteral("base");
+    LayerOrGroupItem* item = c->layerManager->createLayer(p);
+    ASSERT_NE(item, nullptr);
+    readyDraftForBrush(view, item, w, h);
+    c->draft = &draft;
+    view->openDraftData = &draft.autoDrawData;
+}
+
 OrvTouchEvent* penEventAt(OrvGLView* view, int action, float cx, float cy, float pressure)
 {
     auto* e = new OrvTouchEvent();

@@ -3,6 +3,7 @@
 #include "OrvGLView.h"
 #include "OrvInputEvents.h"
 #include "OrvPaintCallback.h"
+#include "quiet_host.h"
 
 #include <QCoreApplication>
 #include <QQuickItem>
@@ -22,23 +23,6 @@ namespace orv::test {
 // the view transform fitted and the view ready for the slots; the view
 // borrows draft.
 void openOneLayerDraft(OrvGLView* view, int w, int h, DraftEntity& draft);
-
-// A host that answers the view's questions and drops its messages; posted
-// functions run on the GUI thread. Tests derive it for the notices they check.
-class QuietHost : public OrvPaintCallback {
-public:
-    void postEvent(const std::function<void()>& fn) override
-    {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::QueuedConnection);
-    }
-    void onDraftProgress(const QString&, int) override {}
-    void showRenderError(bool, const QString&) override {}
-    void showInfo(const QString&) override {}
-    void showAlert(const QString&) override {}
-    void showWaiting(const QString&) override {}
-    bool canUndoRedoWhenReopen() override { return true; }
-    bool canDiscardWhenExit() override { return false; }
-};
 
 // The host's callback recording what the view tells it; posted functions
 // run on the GUI thread, as the main program's proxy runs them.
@@ -125,6 +109,9 @@ private:
 // are made: the layer active on key 0, the key's render assist, the view
 // transform, the brush tool, the draft loaded and ready.
 void readyDraftForBrush(OrvGLView* view, LayerOrGroupItem* item, int w, int h);
+// Render thread: a w x h canvas with one layer "base", readied for the brush
+// as above, with draft lent to the view as its open draft.
+void openBrushDraft(OrvGLView* view, int w, int h, DraftEntity& draft);
 // A pen event at a canvas position, mapped to the view's pixels.
 OrvTouchEvent* penEventAt(OrvGLView* view, int action, float cx, float cy, float pressure);
 // Render thread: one event through the tool dispatch as a list of its own;

@@ -6,6 +6,7 @@
 #include "manager/PaintCommonManager.h"
 #include "paint/OrvPaintView.h"
 
+#include "paint_host_view_item.h"
 #include "quick_fixture.h"
 
 #include <Database.h>
@@ -108,35 +109,6 @@ private:
     QHash<QString, QString> m_values;
 };
 
-// Makes the engine view as its scene-graph node, as the canvas item does.
-class HostItem : public QQuickItem {
-public:
-    explicit HostItem(OrvPaintCallback* callback) : m_callback(callback) { setFlag(ItemHasContents, true); }
-    OrvPaint* view() const { return m_view.load(); }
-
-protected:
-    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
-    {
-        auto* view = static_cast<OrvPaint*>(old);
-        if (!view) {
-            CreatePaintErrorInfo info;
-            view = OrvPaint::create(m_callback, &info);
-            m_view = view;
-            if (!view)
-                return nullptr;
-        }
-        view->setQuickItem(this);
-        const qreal r = window()->effectiveDevicePixelRatio();
-        view->resizeGL(int(width() * r), int(height() * r));
-        view->markDirty(QSGNode::DirtyMaterial);
-        return view;
-    }
-
-private:
-    OrvPaintCallback* m_callback;
-    std::atomic<OrvPaint*> m_view{nullptr};
-};
-
 class DraftPaintManagerTest : public orv::test::QuickTest {
 protected:
     void SetUp() override
@@ -189,7 +161,7 @@ protected:
 
     void startView()
     {
-        host = std::make_unique<HostItem>(&callback);
+        host = std::make_unique<orv::test::PaintHostItem>(&callback);
         host->setParentItem(window()->contentItem());
         host->setSize(window()->size());
         ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, kWaitMs));
@@ -203,7 +175,7 @@ protected:
     std::function<KeyValueStore*()> savedStore;
     MemoryStore store;
     RecordingHost callback;
-    std::unique_ptr<HostItem> host;
+    std::unique_ptr<orv::test::PaintHostItem> host;
 };
 
 TEST_F(DraftPaintManagerTest, WithoutAViewEveryRequestIsANoOp)

@@ -3,7 +3,7 @@
 // or when the view goes, and the screens' QML reaches it all.
 #include "manager/AsyncWaiter.h"
 #include "manager/DraftLayerManager.h"
-#include "manager/DraftLayerOrGroupModel.h"
+#include "component/DraftLayerOrGroupModel.h"
 #include "manager/PaintCommonManager.h"
 #include "main/QmlRegistration.h"
 
@@ -114,7 +114,8 @@ TEST_F(LayerManagerTest, AfterTheViewGoesNoModelReachesItsEngineItem)
     EXPECT_EQ(l1->getInternalLayerOrGroup(), nullptr);
     EXPECT_EQ(l1->getName(), QString());
     EXPECT_FALSE(l1->getIsLayer());
-    EXPECT_EQ(l1->getId(), QStringLiteral("l1"));
+    EXPECT_EQ(l1->getId(), QString()); // read from the engine, like every field
+    EXPECT_EQ(l1->cachedId(), QStringLiteral("l1"));
     // Edits through it do nothing.
     m->setLayerName(l1, QStringLiteral("x"));
     m->removeLayer(l1);

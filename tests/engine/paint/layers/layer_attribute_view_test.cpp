@@ -25,12 +25,6 @@ namespace {
 
 class AttributeViewTest : public TreeEditTest {
 protected:
-    size_t undoCount()
-    {
-        size_t n = 0;
-        onRender([&] { n = manager->listsOf(0) ? manager->listsOf(0)->undo.size() : 0; });
-        return n;
-    }
     // The newest step's record, out of its envelope.
     template <class Record>
     Record newestRecord()

@@ -24,7 +24,7 @@
 #include "RenderAssist.h"
 #include "ViewTransform.h"
 #include "fake_services.h"
-#include "paint_host_item.h"
+#include "paint_interface_draft.h"
 #include "stroke_test_brush.h"
 #include "view_test_support.h"
 
@@ -71,7 +71,7 @@ public:
     std::vector<int> removals;
 };
 
-class GradientSlotsTest : public orv::test::PaintInterfaceTest {
+class GradientSlotsTest : public orv::test::PaintDraftTest {
 protected:
     void SetUp() override
     {
@@ -81,41 +81,20 @@ protected:
         brush = orv::test::roundBrush(5);
         pen.brush = &brush;
         brushes.firstOfType[1] = &pen;
-        QuickTest::SetUp();
-        ASSERT_TRUE(startView(&callback));
-        view = static_cast<OrvPaintView*>(paint);
+        ASSERT_TRUE(startDraftView(&callback));
         // Committed gradients keep their pre-edit pixels in a fresh undo folder.
-        orv::paths::setWorkRoot(orv::test::workDir() + "/gradient-slots");
-        FileHelper::deletePath(orv::paths::undoCacheDir());
-        const QString undoDir = orv::undo::getOrCreateDraftUndoRedoDirPath("draft");
-        ASSERT_TRUE(onRender([&] {
-            PaintContext* c = view->context;
-            c->autoSaveManager->setUndoDataDir(undoDir);
-            c->actionManager->nextActionNumber();
-            ASSERT_TRUE(view->setCanvasTargetsSize(kW, kH));
-            view->addRenderAssist(0, QStringLiteral("canvas"), 0);
-            NewLayerParams p;
-            p.id = QStringLiteral("l1");
-            layer = c->layerManager->createLayer(p);
-            ASSERT_NE(layer, nullptr);
-            c->layerManager->setActiveItem(0, layer);
-            c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
-            c->draft = &draft;
-            view->openDraftData = &draft.autoDrawData;
-            view->currentToolId = TOOL_ID_GradientFill;
-            view->draftLoaded = true;
-            view->draftReady = true;
-            // Taps are judged on a clock that stands still.
-            view->gradientState().clock = [] { return int64_t(1000); };
-        }));
-        drainIo();
+        orv::test::InterfaceDraft d{"gradient-slots", "draft", kW, kH, {"l1"}};
+        d.paintLayer = [this](LayerOrGroupItem* item, const QString&) { layer = item; };
+        d.draft = &draft;
+        d.toolId = TOOL_ID_GradientFill;
+        // Taps are judged on a clock that stands still.
+        d.after = [this] { view->gradientState().clock = [] { return int64_t(1000); }; };
+        openInterfaceDraft(d);
         ASSERT_TRUE(view->isReady());
     }
     void TearDown() override
     {
-        stopView();
-        view = nullptr;
-        QuickTest::TearDown();
+        PaintDraftTest::TearDown();
         engineServices().brushLibrary = savedLibrary;
         PaintEngine::getInstance()->brushByKey.clear();
     }
@@ -144,7 +123,6 @@ protected:
     }
 
     Host callback;
-    OrvPaintView* view = nullptr;
     LayerOrGroupItem* layer = nullptr;
     DraftEntity draft;
     Brush brush;

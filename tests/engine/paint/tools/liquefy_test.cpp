@@ -27,7 +27,7 @@
 #include "common/FileHelper.h"
 #include "fake_services.h"
 #include "frames_fake_model_test.h"
-#include "paint_host_item.h"
+#include "paint_interface_draft.h"
 #include "stroke_test_brush.h"
 #include "test_env.h"
 
@@ -56,8 +56,22 @@ constexpr int kH = 24;
 
 int red(uint32_t c) { return int((c >> 16) & 0xff); }
 int blue(uint32_t c) { return int(c & 0xff); }
+// Render thread: red on the left half of a kW x kH canvas, blue on the right.
+bool fillRedBlueHalves(OrvCanvas* canvas)
+{
+    canvas->fillColor(kBlue);
+    const OrvRect left(0, 0, kW / 2, kH);
+    QByteArray px(canvas->getDataSize(&left), Qt::Uninitialized);
+    for (int i = 0; i < px.size(); i += 4) {
+        px[i] = char(255);
+        px[i + 1] = 0;
+        px[i + 2] = 0;
+        px[i + 3] = char(255);
+    }
+    return canvas->setRectData(px.constData(), px.size(), &left);
+}
 
-class LiquefyTest : public UndoViewTest {
+class LiquefyTest : public orv::test::DraftUndoViewTest {
 protected:
     void SetUp() override
     {
@@ -67,54 +81,27 @@ protected:
         brush = orv::test::roundBrush(6);
         pen.brush = &brush;
         brushes.firstOfType[1] = &pen;
+        resetDeformOnClose = false;
         UndoViewTest::SetUp();
         if (HasFatalFailure())
             return;
-        orv::paths::createWorkFolders();
-        NewDraftParams params;
-        params.width = kW;
-        params.height = kH;
-        draft.reset(DraftEntity::createNew(params));
-        ASSERT_NE(draft, nullptr);
-        onRender([this] {
-            PaintContext* c = view->context;
+        lendNewDraft({}, [this](PaintContext* c) {
             // A draft of the current kind keeps its grid in half floats.
             c->params->createVer = draftVersion;
             view->addRenderAssist(0, QStringLiteral("canvas"), 0);
-            c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
-            c->layerManager->setActiveItem(0, layer);
-            c->draft = draft.get();
-            view->openDraftData = &draft->autoDrawData;
-            view->openDraftInfo = &draft->exportInfo;
+        }, [this] {
             view->draftLoaded = true;
             view->draftReady = true;
             // Red on the left half, blue on the right half.
             OrvCanvas* canvas = layer->layer->getCanvas(false);
-            canvas->fillColor(kBlue);
-            const OrvRect left(0, 0, kW / 2, kH);
-            QByteArray px(canvas->getDataSize(&left), Qt::Uninitialized);
-            for (int i = 0; i < px.size(); i += 4) {
-                px[i] = char(255);
-                px[i + 1] = 0;
-                px[i + 2] = 0;
-                px[i + 3] = char(255);
-            }
-            ASSERT_TRUE(canvas->setRectData(px.constData(), px.size(), &left));
+            ASSERT_TRUE(fillRedBlueHalves(canvas));
             layer->layer->setCanvasContentRect(OrvRect(0, 0, kW, kH), false);
         });
         drainIo();
     }
     void TearDown() override
     {
-        if (view) {
-            onRender([this] {
-                view->context->draft = nullptr;
-                view->openDraftData = nullptr;
-                view->openDraftInfo = nullptr;
-            });
-        }
-        UndoViewTest::TearDown();
-        draft.reset();
+        DraftUndoViewTest::TearDown();
         engineServices().brushLibrary = savedLibrary;
         PaintEngine::getInstance()->brushByKey.clear();
     }
@@ -222,7 +209,6 @@ protected:
     FakeBrushWraper pen;
     FakeBrushLibrary brushes;
     std::function<BrushLibrary*()> savedLibrary;
-    std::unique_ptr<DraftEntity> draft;
     int draftVersion = 60;
 };
 
@@ -851,7 +837,7 @@ private:
     std::vector<std::pair<bool, bool>> undoStates;
 };
 
-class LiquefySlotsTest : public orv::test::PaintInterfaceTest {
+class LiquefySlotsTest : public orv::test::PaintDraftTest {
 protected:
     static constexpr int kWaitMs = 10000;
 
@@ -863,16 +849,12 @@ protected:
         brush = orv::test::roundBrush(6);
         pen.brush = &brush;
         brushes.firstOfType[1] = &pen;
-        QuickTest::SetUp();
-        ASSERT_TRUE(startView(&callback));
-        view = static_cast<OrvPaintView*>(paint);
+        ASSERT_TRUE(startDraftView(&callback));
         openDraft();
     }
     void TearDown() override
     {
-        stopView();
-        view = nullptr;
-        QuickTest::TearDown();
+        PaintDraftTest::TearDown();
         engineServices().brushLibrary = savedLibrary;
         PaintEngine::getInstance()->brushByKey.clear();
     }
@@ -882,44 +864,21 @@ protected:
     // liquefy edit open over it as the switch to the tool opens it.
     void openDraft()
     {
-        orv::paths::setWorkRoot(orv::test::workDir() + "/liquefy-slots");
-        FileHelper::deletePath(orv::paths::undoCacheDir());
-        const QString undoDir = orv::undo::getOrCreateDraftUndoRedoDirPath("liquefy");
-        ASSERT_TRUE(onRender([&] {
-            PaintContext* c = view->context;
-            c->autoSaveManager->setUndoDataDir(undoDir);
-            c->actionManager->nextActionNumber();
-            c->params->createVer = 60;
-            ASSERT_TRUE(view->setCanvasTargetsSize(kW, kH));
-            view->addRenderAssist(0, QStringLiteral("canvas"), 0);
-            NewLayerParams p;
-            p.id = QStringLiteral("top");
-            LayerOrGroupItem* item = c->layerManager->createLayer(p);
-            ASSERT_NE(item, nullptr);
+        orv::test::InterfaceDraft d{"liquefy-slots", "liquefy", kW, kH, {"top"}};
+        d.before = [](PaintContext* c) { c->params->createVer = 60; };
+        d.paintLayer = [](LayerOrGroupItem* item, const QString&) {
             OrvCanvas* canvas = item->layer->getCanvas(false);
-            canvas->fillColor(kBlue);
-            const OrvRect left(0, 0, kW / 2, kH);
-            QByteArray px(canvas->getDataSize(&left), Qt::Uninitialized);
-            for (int i = 0; i < px.size(); i += 4) {
-                px[i] = char(255);
-                px[i + 1] = 0;
-                px[i + 2] = 0;
-                px[i + 3] = char(255);
-            }
-            ASSERT_TRUE(canvas->setRectData(px.constData(), px.size(), &left));
+            ASSERT_TRUE(fillRedBlueHalves(canvas));
             item->layer->setCanvasContentRect(OrvRect(0, 0, kW, kH), false);
-            c->layerManager->setActiveItem(0, item);
-            c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
-            c->draft = &draft;
-            view->openDraftData = &draft.autoDrawData;
-            view->draftLoaded = true;
-            view->draftReady = true;
+        };
+        d.draft = &draft;
+        d.after = [this] {
             if (openEdit) {
                 view->currentToolId = TOOL_ID_Liquefy;
                 view->liquefyBegin({}, 0, view->liquidVer, false, 0.0f);
             }
-        }));
-        drainIo();
+        };
+        openInterfaceDraft(d);
         ASSERT_TRUE(view->isReady());
     }
 
@@ -985,7 +944,6 @@ protected:
     std::function<BrushLibrary*()> savedLibrary;
     LiquefyHost callback;
     DraftEntity draft;
-    OrvPaintView* view = nullptr;
     bool openEdit = true; // the draft opens with the edit already begun
 };
 

@@ -24,7 +24,7 @@
 #include "ViewTransform.h"
 #include "common/FileHelper.h"
 #include "fake_services.h"
-#include "paint_host_item.h"
+#include "paint_interface_draft.h"
 #include "stroke_test_brush.h"
 #include "test_env.h"
 #include "view_test_support.h"
@@ -58,7 +58,7 @@ public:
     std::vector<bool> locks;
 };
 
-class MirrorViewTest : public orv::test::PaintInterfaceTest {
+class MirrorViewTest : public orv::test::PaintDraftTest {
 protected:
     void SetUp() override
     {
@@ -76,38 +76,21 @@ protected:
         window()->resize(2 * kW, 2 * kH);
         ASSERT_TRUE(startView(&callback));
         view = static_cast<OrvPaintView*>(paint);
-        orv::paths::setWorkRoot(orv::test::workDir() + "/mirror-view");
-        FileHelper::deletePath(orv::paths::undoCacheDir());
-        const QString undoDir = orv::undo::getOrCreateDraftUndoRedoDirPath("mirror");
-        ASSERT_TRUE(onRender([&] {
-            PaintContext* c = view->context;
-            c->autoSaveManager->setUndoDataDir(undoDir);
-            c->actionManager->nextActionNumber();
-            ASSERT_TRUE(view->setCanvasTargetsSize(kW, kH));
-            view->addRenderAssist(0, QStringLiteral("canvas"), 0);
-            NewLayerParams p;
-            p.id = QStringLiteral("l1");
-            layer = c->layerManager->createLayer(p);
-            ASSERT_NE(layer, nullptr);
+        orv::test::InterfaceDraft d{"mirror-view", "mirror", kW, kH, {"l1"}};
+        d.paintLayer = [this](LayerOrGroupItem* item, const QString&) {
+            layer = item;
             layer->layer->getCanvas(false)->fillColor(kFill);
             layer->layer->setCanvasContentRect(OrvRect(0, 0, kW, kH), false);
-            c->layerManager->setActiveItem(0, layer);
-            c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
-            c->draft = &draft;
-            view->openDraftData = &draft.autoDrawData;
-            view->currentToolId = TOOL_ID_Brush;
-            view->draftLoaded = true;
-            view->draftReady = true;
-            PaintEngine::getInstance()->getBrush(0, 1);
-        }));
-        drainIo();
+        };
+        d.draft = &draft;
+        d.toolId = TOOL_ID_Brush;
+        d.after = [] { PaintEngine::getInstance()->getBrush(0, 1); };
+        openInterfaceDraft(d);
         ASSERT_TRUE(view->isReady());
     }
     void TearDown() override
     {
-        stopView();
-        view = nullptr;
-        QuickTest::TearDown();
+        PaintDraftTest::TearDown();
         engineServices().brushLibrary = savedLibrary;
         PaintEngine::getInstance()->brushByKey.clear();
     }
@@ -160,7 +143,6 @@ protected:
 
     Host callback;
     DraftEntity draft;
-    OrvPaintView* view = nullptr;
     LayerOrGroupItem* layer = nullptr;
     Brush brush;
     FakeBrushWraper pen;

@@ -30,9 +30,10 @@
 
 namespace tools_test {
 
+using orv::test::DraftUndoViewTest;
 using orv::test::UndoViewTest;
 
-class ToolsUndoTest : public UndoViewTest {
+class ToolsUndoTest : public DraftUndoViewTest {
 public:
     using UndoViewTest::onRender;
     using UndoViewTest::view;
@@ -52,19 +53,7 @@ public:
         UndoViewTest::SetUp();
         if (HasFatalFailure())
             return;
-        orv::paths::createWorkFolders();
-        NewDraftParams params;
-        params.width = kW;
-        params.height = kH;
-        draft.reset(DraftEntity::createNew(params));
-        ASSERT_NE(draft, nullptr);
-        onRender([this] {
-            PaintContext* c = view->context;
-            c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
-            c->layerManager->setActiveItem(0, layer);
-            c->draft = draft.get();
-            view->openDraftData = &draft->autoDrawData;
-            view->openDraftInfo = &draft->exportInfo;
+        lendNewDraft({}, {}, [this] {
             view->currentToolId = TOOL_ID_Brush;
             view->draftLoaded = true;
             view->draftReady = true;
@@ -85,16 +74,7 @@ public:
     }
     void TearDown() override
     {
-        if (view) {
-            onRender([this] {
-                view->resetDeformState();
-                view->context->draft = nullptr;
-                view->openDraftData = nullptr;
-                view->openDraftInfo = nullptr;
-            });
-        }
-        UndoViewTest::TearDown();
-        draft.reset();
+        DraftUndoViewTest::TearDown();
         engineServices().brushLibrary = savedLibrary;
         PaintEngine::getInstance()->brushByKey.clear();
     }
@@ -127,12 +107,6 @@ public:
             }
         });
         return out;
-    }
-    size_t undoCount()
-    {
-        size_t n = 0;
-        onRender([&] { n = manager->listsOf(0) ? manager->listsOf(0)->undo.size() : 0; });
-        return n;
     }
     // Render thread: one event through the dispatch.
     void send(int action, float cx, float cy, float pressure)
@@ -185,7 +159,6 @@ public:
     FakeBrushWraper pen;
     FakeBrushLibrary brushes;
     std::function<BrushLibrary*()> savedLibrary;
-    std::unique_ptr<DraftEntity> draft;
 };
 
 } // namespace tools_test

@@ -19,7 +19,7 @@
 #include "UndoDataFiles.h"
 #include "ViewTransform.h"
 #include "common/FileHelper.h"
-#include "paint_host_item.h"
+#include "paint_interface_draft.h"
 #include "test_env.h"
 
 #include <QCoreApplication>
@@ -73,36 +73,21 @@ struct Answers {
     }
 };
 
-class ImportImageTest : public orv::test::PaintInterfaceTest {
+class ImportImageTest : public orv::test::PaintDraftTest {
 protected:
     void SetUp() override
     {
-        QuickTest::SetUp();
-        ASSERT_TRUE(startView(&callback));
-        view = static_cast<OrvPaintView*>(paint);
-        orv::paths::setWorkRoot(orv::test::workDir() + "/import-image");
-        FileHelper::deletePath(orv::paths::undoCacheDir());
-        const QString undoDir = orv::undo::getOrCreateDraftUndoRedoDirPath("importimage");
-        ASSERT_TRUE(onRender([&] {
-            PaintContext* c = view->context;
-            c->autoSaveManager->setUndoDataDir(undoDir);
-            c->actionManager->nextActionNumber();
-            ASSERT_TRUE(view->setCanvasTargetsSize(kW, kH));
-            view->addRenderAssist(0, QStringLiteral("canvas"), 0);
-            NewLayerParams p;
-            p.id = QStringLiteral("l1");
-            layer = c->layerManager->createLayer(p);
-            ASSERT_NE(layer, nullptr);
+        ASSERT_TRUE(startDraftView(&callback));
+        orv::test::InterfaceDraft d{"import-image", "importimage", kW, kH, {"l1"}};
+        d.paintLayer = [this](LayerOrGroupItem* item, const QString&) {
+            layer = item;
             layer->layer->getCanvas(false)->fillColor(0xFF102030u);
             layer->layer->setCanvasContentRect(OrvRect(0, 0, kW, kH), false);
-            c->layerManager->setActiveItem(0, layer);
-            c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
-            c->draft = &draft;
-            view->openDraftData = &draft.autoDrawData;
-            view->draftLoaded = true;
-            view->draftReady = true;
-            view->currentToolId = TOOL_ID_Brush;
-        }));
+        };
+        d.draft = &draft;
+        d.toolId = TOOL_ID_Brush;
+        d.drainIo = false;
+        openInterfaceDraft(d);
         ASSERT_TRUE(view->isReady());
     }
     void TearDown() override
@@ -113,9 +98,7 @@ protected:
                     view->endPlacePhoto(false, {});
                 view->wigglyDraft = false;
             });
-        stopView();
-        view = nullptr;
-        QuickTest::TearDown();
+        PaintDraftTest::TearDown();
     }
     static QImage picture(int w, int h)
     {
@@ -132,7 +115,6 @@ protected:
 
     Host callback;
     DraftEntity draft;
-    OrvPaintView* view = nullptr;
     LayerOrGroupItem* layer = nullptr;
 };
 

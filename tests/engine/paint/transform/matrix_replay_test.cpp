@@ -23,22 +23,12 @@
 #include <cstdlib>
 #include <functional>
 
-using orv::test::UndoViewTest;
+using orv::test::channelDiff;
+using orv::test::DraftUndoViewTest;
 
 namespace {
 
-uint32_t patternAt(int x, int y)
-{
-    return 0xFF000000u | uint32_t(x * 29 % 256) << 16 | uint32_t(y * 37 % 256) << 8 | 0x40u;
-}
-
-int channelDiff(uint32_t a, uint32_t b)
-{
-    int d = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-    return d;
-}
+uint32_t patternAt(int x, int y) { return orv::test::opaquePatternAt(x, y); }
 
 // The matrix that takes every canvas point p to f(p).
 SkMatrix canvasMap(int w, int h, const std::function<QPointF(QPointF)>& f)
@@ -58,63 +48,27 @@ struct Block {
     bool contains(int x, int y) const { return x >= l && x < r && y >= t && y < b; }
 };
 
-class MatrixReplayTest : public UndoViewTest {
+class MatrixReplayTest : public DraftUndoViewTest {
 protected:
     // The pattern block of layer l1.
     static constexpr Block kBlock{4, 3, 12, 9};
 
     void SetUp() override
     {
+        resetDeformOnClose = false;
         UndoViewTest::SetUp();
         if (HasFatalFailure())
             return;
-        orv::paths::createWorkFolders();
-        NewDraftParams params;
-        params.width = kW;
-        params.height = kH;
-        draft.reset(DraftEntity::createNew(params));
-        ASSERT_NE(draft, nullptr);
-        onRender([&] {
-            PaintContext* c = view->context;
-            c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
-            c->layerManager->setActiveItem(0, layer);
-            c->draft = draft.get();
-            view->openDraftData = &draft->autoDrawData;
-            view->openDraftInfo = &draft->exportInfo;
+        lendNewDraft({}, {}, [this] {
             ASSERT_TRUE(fillBlock(layer->layer->getCanvas(false), kBlock));
             layer->layer->setCanvasContentRect(OrvRect(kBlock.l, kBlock.t, kBlock.r, kBlock.b), false);
         });
-    }
-    void TearDown() override
-    {
-        if (view) {
-            onRender([this] {
-                view->context->draft = nullptr;
-                view->openDraftData = nullptr;
-                view->openDraftInfo = nullptr;
-            });
-        }
-        UndoViewTest::TearDown();
-        draft.reset();
     }
 
     // Render thread: the canvas cleared, the pattern in the block.
     static bool fillBlock(OrvCanvas* canvas, const Block& k)
     {
-        canvas->clear();
-        const OrvRect rect(k.l, k.t, k.r, k.b);
-        QByteArray px(canvas->getDataSize(&rect), Qt::Uninitialized);
-        auto* words = reinterpret_cast<uint32_t*>(px.data());
-        const int w = k.r - k.l, h = k.b - k.t;
-        // GL rows: the first row is the block's bottom line; bytes R, G, B, A.
-        for (int row = 0; row < h; ++row) {
-            for (int col = 0; col < w; ++col) {
-                const uint32_t argb = patternAt(k.l + col, k.b - 1 - row);
-                words[row * w + col] = (argb >> 16 & 0xFF) | (argb >> 8 & 0xFF) << 8 | (argb & 0xFF) << 16
-                    | (argb >> 24) << 24;
-            }
-        }
-        return canvas->setRectData(px.constData(), px.size(), &rect);
+        return orv::test::fillPattern(canvas, OrvRect(k.l, k.t, k.r, k.b), patternAt);
     }
     // A canvas-size picture in the photos folder: the pattern in the block.
     QString storePicture(const QString& name, const Block& k)
@@ -220,7 +174,6 @@ protected:
         });
     }
 
-    std::unique_ptr<DraftEntity> draft;
 };
 
 QPointF shifted(QPointF p, double dx, double dy) { return p + QPointF(dx, dy); }

@@ -26,7 +26,8 @@
 #include <cmath>
 #include <cstdlib>
 
-using orv::test::UndoViewTest;
+using orv::test::channelDiff;
+using orv::test::DraftUndoViewTest;
 
 namespace {
 
@@ -43,61 +44,22 @@ QImage patternImage(int w, int h)
     return image;
 }
 
-int channelDiff(uint32_t a, uint32_t b)
-{
-    int d = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-    return d;
-}
-
-class PlacePhotoTest : public UndoViewTest {
+class PlacePhotoTest : public DraftUndoViewTest {
 protected:
     void SetUp() override
     {
         UndoViewTest::SetUp();
         if (HasFatalFailure())
             return;
-        orv::paths::createWorkFolders();
-        NewDraftParams params;
-        params.width = kW;
-        params.height = kH;
-        draft.reset(DraftEntity::createNew(params));
-        ASSERT_NE(draft, nullptr);
-        draft->autoDrawData.set_piccount(2);
-        draft->exportInfo.set_piccount(2);
-        onRender([this] {
-            PaintContext* c = view->context;
-            c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
-            c->layerManager->setActiveItem(0, layer);
-            c->draft = draft.get();
-            view->openDraftData = &draft->autoDrawData;
-            view->openDraftInfo = &draft->exportInfo;
+        lendNewDraft([](DraftEntity& d) {
+            d.autoDrawData.set_piccount(2);
+            d.exportInfo.set_piccount(2);
         });
-    }
-    void TearDown() override
-    {
-        if (view) {
-            onRender([this] {
-                view->resetDeformState();
-                view->context->draft = nullptr;
-                view->openDraftData = nullptr;
-                view->openDraftInfo = nullptr;
-            });
-        }
-        UndoViewTest::TearDown();
-        draft.reset();
     }
 
     QStringList photos() const
     {
         return QDir(draft->getPhotosDirPath()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-    }
-    size_t undoCount()
-    {
-        size_t n = 0;
-        onRender([&] { n = manager->listsOf(0) ? manager->listsOf(0)->undo.size() : 0; });
-        return n;
     }
     uint32_t pixel(int x, int y)
     {
@@ -119,7 +81,6 @@ protected:
         return open;
     }
 
-    std::unique_ptr<DraftEntity> draft;
 };
 
 } // namespace
@@ -352,19 +313,7 @@ TEST_F(PlacePhotoTest, ADraggedPictureLandsWhereItWasDragged)
     });
     ASSERT_TRUE(place(image, 0));
     onRender([&] {
-        auto send = [&](int action, float cx, float cy) {
-            const OrvPoint v = view->context->viewTransform->canvasToView(cx, cy);
-            OrvTouchEvent e;
-            e.action = action;
-            e.source = EVENT_SOURCE_LEFT;
-            e.pointCount = 1;
-            e.points[0].x = v.x;
-            e.points[0].y = v.y;
-            e.points[0].pressure = 0.5f;
-            e.points[0].toolType = 2;
-            QList<OrvEvent*> list{&e};
-            view->handleOneTouchEventInGLThread(list, 0);
-        };
+        auto send = [&](int action, float cx, float cy) { orv::test::touchAt(view, action, cx, cy); };
         const float cx = kW / 2.0f, cy = kH / 2.0f;
         send(ORV_ACTION_PRESS, cx, cy);
         for (int i = 1; i <= 4; ++i)

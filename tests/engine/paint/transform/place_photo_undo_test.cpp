@@ -40,7 +40,7 @@ QImage patternImage(int w, int h)
     return image;
 }
 
-class PlacePhotoUndoTest : public UndoViewTest {
+class PlacePhotoUndoTest : public orv::test::DraftUndoViewTest {
 protected:
     static constexpr int kStartCount = 5;
 
@@ -49,35 +49,10 @@ protected:
         UndoViewTest::SetUp();
         if (HasFatalFailure())
             return;
-        orv::paths::createWorkFolders();
-        NewDraftParams params;
-        params.width = kW;
-        params.height = kH;
-        draft.reset(DraftEntity::createNew(params));
-        ASSERT_NE(draft, nullptr);
-        draft->autoDrawData.set_piccount(kStartCount);
-        draft->exportInfo.set_piccount(kStartCount);
-        onRender([this] {
-            PaintContext* c = view->context;
-            c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
-            c->layerManager->setActiveItem(0, layer);
-            c->draft = draft.get();
-            view->openDraftData = &draft->autoDrawData;
-            view->openDraftInfo = &draft->exportInfo;
+        lendNewDraft([](DraftEntity& d) {
+            d.autoDrawData.set_piccount(kStartCount);
+            d.exportInfo.set_piccount(kStartCount);
         });
-    }
-    void TearDown() override
-    {
-        if (view) {
-            onRender([this] {
-                view->resetDeformState();
-                view->context->draft = nullptr;
-                view->openDraftData = nullptr;
-                view->openDraftInfo = nullptr;
-            });
-        }
-        UndoViewTest::TearDown();
-        draft.reset();
     }
 
     // Places and commits the picture; the id of the layer it went into.
@@ -102,27 +77,6 @@ protected:
         onRender([&] { found = view->context->layerManager->getItemById(0, id, false); });
         return found;
     }
-    int itemCount()
-    {
-        int n = 0;
-        onRender([&] { n = int(view->context->layerManager->getItems(0, true).size()); });
-        return n;
-    }
-    // Every byte of a layer's pixels; empty when there is no such layer.
-    QByteArray bytesOf(const QString& id)
-    {
-        QByteArray out;
-        onRender([&] {
-            LayerOrGroupItem* found = view->context->layerManager->getItemById(0, id, false);
-            if (!found || !found->layer)
-                return;
-            OrvCanvas* canvas = found->layer->getCanvas(false);
-            out.resize(canvas->getDataSize(nullptr));
-            if (!canvas->getRectData(out.data(), out.size(), nullptr))
-                out.clear();
-        });
-        return out;
-    }
     OrvRect contentOf(const QString& id)
     {
         OrvRect r;
@@ -134,7 +88,6 @@ protected:
     }
     int picCount() const { return draft->autoDrawData.piccount(); }
 
-    std::unique_ptr<DraftEntity> draft;
 };
 
 } // namespace

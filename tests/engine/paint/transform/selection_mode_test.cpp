@@ -25,7 +25,7 @@
 #include "ViewTransform.h"
 #include "common/FileHelper.h"
 #include "fake_services.h"
-#include "paint_host_item.h"
+#include "paint_interface_draft.h"
 #include "stroke_test_brush.h"
 #include "test_env.h"
 
@@ -63,7 +63,7 @@ public:
     std::atomic<int> emptyNotices{0};
 };
 
-class SelectionModeTest : public orv::test::PaintInterfaceTest {
+class SelectionModeTest : public orv::test::PaintDraftTest {
 protected:
     void SetUp() override
     {
@@ -82,40 +82,23 @@ protected:
         selection.brush = &selectionBrush;
         engine->currentBrush = engineWrapper(&pen);
 
-        QuickTest::SetUp();
-        ASSERT_TRUE(startView(&callback));
-        view = static_cast<OrvPaintView*>(paint);
-        orv::paths::setWorkRoot(orv::test::workDir() + "/selection-mode");
-        FileHelper::deletePath(orv::paths::undoCacheDir());
-        const QString undoDir = orv::undo::getOrCreateDraftUndoRedoDirPath("selmode");
-        ASSERT_TRUE(onRender([&] {
-            PaintContext* c = view->context;
-            c->autoSaveManager->setUndoDataDir(undoDir);
-            c->actionManager->nextActionNumber();
-            ASSERT_TRUE(view->setCanvasTargetsSize(kW, kH));
-            view->addRenderAssist(0, QStringLiteral("canvas"), 0);
-            NewLayerParams p;
-            p.id = QStringLiteral("l1");
-            layer = c->layerManager->createLayer(p);
-            ASSERT_NE(layer, nullptr);
+        ASSERT_TRUE(startDraftView(&callback));
+        orv::test::InterfaceDraft d{"selection-mode", "selmode", kW, kH, {"l1"}};
+        d.paintLayer = [this](LayerOrGroupItem* item, const QString&) {
+            layer = item;
             layer->layer->getCanvas(false)->fillColor(0xff204060u);
             layer->layer->setCanvasContentRect(OrvRect(0, 0, kW, kH), false);
-            c->layerManager->setActiveItem(0, layer);
-            c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
-            c->draft = &draft;
-            view->openDraftData = &draft.autoDrawData;
-            view->draftLoaded = true;
-            view->draftReady = true;
-            // The brush manager of the program stands in here.
-            view->selectionBrushSource = [this] { return engineWrapper(&selection); };
-        }));
+        };
+        d.draft = &draft;
+        // The brush manager of the program stands in here.
+        d.after = [this] { view->selectionBrushSource = [this] { return engineWrapper(&selection); }; };
+        d.drainIo = false;
+        openInterfaceDraft(d);
         ASSERT_TRUE(view->isReady());
     }
     void TearDown() override
     {
-        stopView();
-        view = nullptr;
-        QuickTest::TearDown();
+        PaintDraftTest::TearDown();
         PaintEngine* engine = PaintEngine::getInstance();
         engine->brushByKey.clear();
         engine->currentBrush = savedCurrent;
@@ -208,7 +191,6 @@ protected:
 
     Host callback;
     DraftEntity draft;
-    OrvPaintView* view = nullptr;
     LayerOrGroupItem* layer = nullptr;
     Brush penBrush;
     Brush selectionBrush;

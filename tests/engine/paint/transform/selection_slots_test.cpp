@@ -21,7 +21,7 @@
 #include "UndoDataFiles.h"
 #include "ViewTransform.h"
 #include "common/FileHelper.h"
-#include "paint_host_item.h"
+#include "paint_interface_draft.h"
 #include "test_env.h"
 
 #include <QCoreApplication>
@@ -34,45 +34,25 @@ constexpr int kH = 24;
 
 class Host : public orv::test::QuietHost {};
 
-class SelectionSlotsTest : public orv::test::PaintInterfaceTest {
+class SelectionSlotsTest : public orv::test::PaintDraftTest {
 protected:
     void SetUp() override
     {
-        QuickTest::SetUp();
-        ASSERT_TRUE(startView(&callback));
-        view = static_cast<OrvPaintView*>(paint);
-        orv::paths::setWorkRoot(orv::test::workDir() + "/selection-slots");
-        FileHelper::deletePath(orv::paths::undoCacheDir());
-        const QString undoDir = orv::undo::getOrCreateDraftUndoRedoDirPath("selslots");
-        ASSERT_TRUE(onRender([&] {
-            PaintContext* c = view->context;
-            c->autoSaveManager->setUndoDataDir(undoDir);
-            c->actionManager->nextActionNumber();
-            ASSERT_TRUE(view->setCanvasTargetsSize(kW, kH));
-            view->addRenderAssist(0, QStringLiteral("canvas"), 0);
-            NewLayerParams p;
-            p.id = QStringLiteral("l1");
-            LayerOrGroupItem* item = c->layerManager->createLayer(p);
-            ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(startDraftView(&callback));
+        orv::test::InterfaceDraft d{"selection-slots", "selslots", kW, kH, {"l1"}};
+        d.paintLayer = [](LayerOrGroupItem* item, const QString&) {
             item->layer->getCanvas(false)->fillColor(0xff204060u);
             item->layer->setCanvasContentRect(OrvRect(0, 0, kW, kH), false);
-            c->layerManager->setActiveItem(0, item);
-            c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
-            c->draft = &draft;
-            view->openDraftData = &draft.autoDrawData;
-            view->currentToolId = TOOL_ID_Select;
-            view->draftLoaded = true;
-            view->draftReady = true;
+        };
+        d.draft = &draft;
+        d.toolId = TOOL_ID_Select;
+        d.after = [this] {
             ASSERT_TRUE(view->applySelectionShape(0, 0, 0, OrvGLView::SelectRect, OrvGLView::SelectReplace,
                                                   {QPointF(4, 3), QPointF(12, 9)}, 0, false, false));
-        }));
+        };
+        d.drainIo = false;
+        openInterfaceDraft(d);
         ASSERT_TRUE(view->isReady());
-    }
-    void TearDown() override
-    {
-        stopView();
-        view = nullptr;
-        QuickTest::TearDown();
     }
     int itemCount()
     {
@@ -92,7 +72,6 @@ protected:
 
     Host callback;
     DraftEntity draft;
-    OrvPaintView* view = nullptr;
 };
 
 } // namespace

@@ -69,12 +69,6 @@ public:
         onRender([&] { v = 255 - int(assist()->selectionCanvas->pixelAt(x, y, true) >> 24); });
         return v;
     }
-    size_t undoCount()
-    {
-        size_t n = 0;
-        onRender([&] { n = manager->listsOf(0) ? manager->listsOf(0)->undo.size() : 0; });
-        return n;
-    }
     ActionFragment* lastStep()
     {
         ActionFragment* f = nullptr;

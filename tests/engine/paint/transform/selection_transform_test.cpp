@@ -600,19 +600,7 @@ TEST_F(SelectionTransformTest, DraggedSelectionMovesInPlace)
         view->context->viewTransform->scaleAround(mid.x, mid.y, 8.0f);
         ASSERT_TRUE(view->beginDeformSelection(false));
         view->mDeformToNewLayer = false;
-        auto send = [&](int action, float cx, float cy) {
-            const OrvPoint v = view->context->viewTransform->canvasToView(cx, cy);
-            OrvTouchEvent e;
-            e.action = action;
-            e.source = EVENT_SOURCE_LEFT;
-            e.pointCount = 1;
-            e.points[0].x = v.x;
-            e.points[0].y = v.y;
-            e.points[0].pressure = 0.5f;
-            e.points[0].toolType = 2;
-            QList<OrvEvent*> list{&e};
-            view->handleOneTouchEventInGLThread(list, 0);
-        };
+        auto send = [&](int action, float cx, float cy) { orv::test::touchAt(view, action, cx, cy); };
         const float cx = (kL + kR) / 2.0f, cy = (kT + kB) / 2.0f;
         send(ORV_ACTION_PRESS, cx, cy);
         for (int i = 1; i <= 5; ++i)

@@ -135,12 +135,6 @@ protected:
         }
         return n;
     }
-    size_t undoCount()
-    {
-        size_t n = 0;
-        onRender([&] { n = manager->listsOf(0) ? manager->listsOf(0)->undo.size() : 0; });
-        return n;
-    }
 };
 
 std::string str(const OrvRect& r)

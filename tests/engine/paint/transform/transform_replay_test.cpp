@@ -27,14 +27,12 @@
 
 #include <cstdlib>
 
-using orv::test::UndoViewTest;
+using orv::test::channelDiff;
+using orv::test::DraftUndoViewTest;
 
 namespace {
 
-uint32_t patternAt(int x, int y)
-{
-    return 0xFF000000u | uint32_t(x * 29 % 256) << 16 | uint32_t(y * 37 % 256) << 8 | 0x40u;
-}
+uint32_t patternAt(int x, int y) { return orv::test::opaquePatternAt(x, y); }
 
 QImage patternImage(int w, int h)
 {
@@ -49,15 +47,7 @@ QImage patternImage(int w, int h)
     return image;
 }
 
-int channelDiff(uint32_t a, uint32_t b)
-{
-    int d = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-    return d;
-}
-
-class TransformReplayTest : public UndoViewTest {
+class TransformReplayTest : public DraftUndoViewTest {
 protected:
     // The block the pattern fills, canvas pixels (y down).
     static constexpr int kL = 4, kT = 3, kR = 12, kB = 9;
@@ -67,57 +57,13 @@ protected:
         UndoViewTest::SetUp();
         if (HasFatalFailure())
             return;
-        orv::paths::createWorkFolders();
-        NewDraftParams params;
-        params.width = kW;
-        params.height = kH;
-        draft.reset(DraftEntity::createNew(params));
-        ASSERT_NE(draft, nullptr);
-        onRender([&] {
-            PaintContext* c = view->context;
-            c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
-            c->layerManager->setActiveItem(0, layer);
-            c->draft = draft.get();
-            view->openDraftData = &draft->autoDrawData;
-            view->openDraftInfo = &draft->exportInfo;
-            OrvCanvas* canvas = layer->layer->getCanvas(false);
-            canvas->clear();
+        lendNewDraft({}, {}, [this] {
             const OrvRect block(kL, kT, kR, kB);
-            QByteArray px(canvas->getDataSize(&block), Qt::Uninitialized);
-            auto* words = reinterpret_cast<uint32_t*>(px.data());
-            const int w = kR - kL, h = kB - kT;
-            // GL rows: the first row is the block's bottom line; bytes R, G, B, A.
-            for (int row = 0; row < h; ++row) {
-                for (int col = 0; col < w; ++col) {
-                    const uint32_t argb = patternAt(kL + col, kB - 1 - row);
-                    words[row * w + col] = (argb >> 16 & 0xFF) | (argb >> 8 & 0xFF) << 8 | (argb & 0xFF) << 16
-                        | (argb >> 24) << 24;
-                }
-            }
-            ASSERT_TRUE(canvas->setRectData(px.constData(), px.size(), &block));
+            ASSERT_TRUE(orv::test::fillPattern(layer->layer->getCanvas(false), block, patternAt));
             layer->layer->setCanvasContentRect(block, false);
         });
     }
-    void TearDown() override
-    {
-        if (view) {
-            onRender([this] {
-                view->resetDeformState();
-                view->context->draft = nullptr;
-                view->openDraftData = nullptr;
-                view->openDraftInfo = nullptr;
-            });
-        }
-        UndoViewTest::TearDown();
-        draft.reset();
-    }
 
-    size_t undoCount()
-    {
-        size_t n = 0;
-        onRender([&] { n = manager->listsOf(0) ? manager->listsOf(0)->undo.size() : 0; });
-        return n;
-    }
     // The packed record of the latest step of that type, and the record.
     template <class Record>
     bool lastRecord(google::protobuf::Any& packed, Record& record)
@@ -144,26 +90,6 @@ protected:
                 ok = find(*it);
         });
         return ok;
-    }
-    int itemCount()
-    {
-        int n = 0;
-        onRender([&] { n = int(view->context->layerManager->getItems(0, true).size()); });
-        return n;
-    }
-    QByteArray bytesOf(const QString& id)
-    {
-        QByteArray out;
-        onRender([&] {
-            LayerOrGroupItem* found = view->context->layerManager->getItemById(0, id, false);
-            if (!found || !found->layer)
-                return;
-            OrvCanvas* canvas = found->layer->getCanvas(false);
-            out.resize(canvas->getDataSize(nullptr));
-            if (!canvas->getRectData(out.data(), out.size(), nullptr))
-                out.clear();
-        });
-        return out;
     }
     uint32_t pixel(int x, int y)
     {
@@ -214,7 +140,6 @@ protected:
         return ok;
     }
 
-    std::unique_ptr<DraftEntity> draft;
 };
 
 } // namespace

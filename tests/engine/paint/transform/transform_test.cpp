@@ -22,20 +22,12 @@
 #include <cstdlib>
 #include <memory>
 
+using orv::test::channelDiff;
 using orv::test::UndoViewTest;
 
 namespace {
 
-// An opaque pattern: every pixel differs from its neighbours.
-uint32_t patternAt(int x, int y) { return 0xFF000000u | uint32_t(x * 29 % 256) << 16 | uint32_t(y * 37 % 256) << 8 | 0x40u; }
-
-int channelDiff(uint32_t a, uint32_t b)
-{
-    int d = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-    return d;
-}
+uint32_t patternAt(int x, int y) { return orv::test::opaquePatternAt(x, y); }
 
 class TransformTest : public UndoViewTest {
 protected:
@@ -49,21 +41,8 @@ protected:
             PaintContext* c = view->context;
             c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
             c->layerManager->setActiveItem(0, layer);
-            OrvCanvas* canvas = layer->layer->getCanvas(false);
-            canvas->clear();
             const OrvRect block(kL, kT, kR, kB);
-            QByteArray px(canvas->getDataSize(&block), Qt::Uninitialized);
-            auto* words = reinterpret_cast<uint32_t*>(px.data());
-            const int w = kR - kL, h = kB - kT;
-            // GL rows: the first row is the block's bottom line; bytes R, G, B, A.
-            for (int row = 0; row < h; ++row) {
-                for (int col = 0; col < w; ++col) {
-                    const uint32_t argb = patternAt(kL + col, kB - 1 - row);
-                    words[row * w + col] = (argb >> 16 & 0xFF) | (argb >> 8 & 0xFF) << 8 | (argb & 0xFF) << 16
-                        | (argb >> 24) << 24;
-                }
-            }
-            ASSERT_TRUE(canvas->setRectData(px.constData(), px.size(), &block));
+            ASSERT_TRUE(orv::test::fillPattern(layer->layer->getCanvas(false), block, patternAt));
             layer->layer->setCanvasContentRect(block, false);
         });
     }
@@ -73,12 +52,6 @@ protected:
         uint32_t v = 0;
         onRender([&] { v = layer->layer->getCanvas(false)->pixelAt(x, y, false); });
         return v;
-    }
-    size_t undoCount()
-    {
-        size_t n = 0;
-        onRender([&] { n = manager->listsOf(0) ? manager->listsOf(0)->undo.size() : 0; });
-        return n;
     }
 };
 
@@ -272,19 +245,7 @@ TEST_F(TransformTest, PointerLeavesTheTransformAloneWithoutItsPress)
         ImgDeformation* d = view->mDeformController->currentDeformation();
         ASSERT_NE(d, nullptr);
         const QList<QPointF> start = d->currentPoints();
-        auto send = [&](int action, float cx, float cy) {
-            const OrvPoint v = view->context->viewTransform->canvasToView(cx, cy);
-            OrvTouchEvent e;
-            e.action = action;
-            e.source = EVENT_SOURCE_LEFT;
-            e.pointCount = 1;
-            e.points[0].x = v.x;
-            e.points[0].y = v.y;
-            e.points[0].pressure = 0.5f;
-            e.points[0].toolType = 2;
-            QList<OrvEvent*> list{&e};
-            view->handleOneTouchEventInGLThread(list, 0);
-        };
+        auto send = [&](int action, float cx, float cy) { orv::test::touchAt(view, action, cx, cy); };
         // A move and release whose press never came.
         send(ORV_ACTION_MOVE, 8, 6);
         send(ORV_ACTION_RELEASE, 10, 8);
@@ -403,19 +364,7 @@ TEST_F(TransformTest, DraggedContentSnapsToTheCanvasEdge)
             ASSERT_NEAR(vt->getScale(), kZoom, 1e-3);
             view->currentToolId = TOOL_ID_Deform_Layer;
             ASSERT_TRUE(view->beginDeformLayerContent());
-            auto send = [&](int action, float x, float y) {
-                const OrvPoint v = vt->canvasToView(x, y);
-                OrvTouchEvent e;
-                e.action = action;
-                e.source = EVENT_SOURCE_LEFT;
-                e.pointCount = 1;
-                e.points[0].x = v.x;
-                e.points[0].y = v.y;
-                e.points[0].pressure = 0.5f;
-                e.points[0].toolType = 2;
-                QList<OrvEvent*> list{&e};
-                view->handleOneTouchEventInGLThread(list, 0);
-            };
+            auto send = [&](int action, float x, float y) { orv::test::touchAt(view, action, x, y); };
             const float cx = (kL + kR) / 2.0f, cy = (kT + kB) / 2.0f;
             send(ORV_ACTION_PRESS, cx, cy);
             for (int i = 1; i <= 6; ++i)

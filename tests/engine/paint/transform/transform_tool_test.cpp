@@ -21,7 +21,7 @@
 #include "UndoDataFiles.h"
 #include "ViewTransform.h"
 #include "common/FileHelper.h"
-#include "paint_host_item.h"
+#include "paint_interface_draft.h"
 #include "test_env.h"
 
 #include <QCoreApplication>
@@ -76,26 +76,14 @@ public:
     QList<int> tools;
 };
 
-class TransformToolTest : public orv::test::PaintInterfaceTest {
+class TransformToolTest : public orv::test::PaintDraftTest {
 protected:
     void SetUp() override
     {
-        QuickTest::SetUp();
-        ASSERT_TRUE(startView(&callback));
-        view = static_cast<OrvPaintView*>(paint);
-        orv::paths::setWorkRoot(orv::test::workDir() + "/transform-tool");
-        FileHelper::deletePath(orv::paths::undoCacheDir());
-        const QString undoDir = orv::undo::getOrCreateDraftUndoRedoDirPath("transformtool");
-        ASSERT_TRUE(onRender([&] {
-            PaintContext* c = view->context;
-            c->autoSaveManager->setUndoDataDir(undoDir);
-            c->actionManager->nextActionNumber();
-            ASSERT_TRUE(view->setCanvasTargetsSize(kW, kH));
-            view->addRenderAssist(0, QStringLiteral("canvas"), 0);
-            NewLayerParams p;
-            p.id = QStringLiteral("l1");
-            layer = c->layerManager->createLayer(p);
-            ASSERT_NE(layer, nullptr);
+        ASSERT_TRUE(startDraftView(&callback));
+        orv::test::InterfaceDraft d{"transform-tool", "transformtool", kW, kH, {"l1"}};
+        d.paintLayer = [this](LayerOrGroupItem* item, const QString&) {
+            layer = item;
             OrvCanvas* canvas = layer->layer->getCanvas(false);
             canvas->clear();
             const OrvRect block(kL, kT, kR, kB);
@@ -107,13 +95,10 @@ protected:
             }
             ASSERT_TRUE(canvas->setRectData(px.constData(), px.size(), &block));
             layer->layer->setCanvasContentRect(block, false);
-            c->layerManager->setActiveItem(0, layer);
-            c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
-            c->draft = &draft;
-            view->openDraftData = &draft.autoDrawData;
-            view->draftLoaded = true;
-            view->draftReady = true;
-        }));
+        };
+        d.draft = &draft;
+        d.drainIo = false;
+        openInterfaceDraft(d);
         ASSERT_TRUE(view->isReady());
     }
     void TearDown() override
@@ -123,9 +108,7 @@ protected:
                 if (view->mDeformController)
                     view->endPlacePhoto(false, {});
             });
-        stopView();
-        view = nullptr;
-        QuickTest::TearDown();
+        PaintDraftTest::TearDown();
     }
 
     void switchTool(TOOL_ID tool)
@@ -172,7 +155,6 @@ protected:
 
     Host callback;
     DraftEntity draft;
-    OrvPaintView* view = nullptr;
     LayerOrGroupItem* layer = nullptr;
 };
 

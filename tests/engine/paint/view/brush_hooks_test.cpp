@@ -89,17 +89,7 @@ protected:
 
     void openDraft()
     {
-        ASSERT_TRUE(onRender([&] {
-            PaintContext* c = view->context;
-            ASSERT_TRUE(view->setCanvasTargetsSize(kW, kH));
-            NewLayerParams p;
-            p.id = QStringLiteral("base");
-            LayerOrGroupItem* item = c->layerManager->createLayer(p);
-            ASSERT_NE(item, nullptr);
-            orv::test::readyDraftForBrush(view, item, kW, kH);
-            c->draft = &draft;
-            view->openDraftData = &draft.autoDrawData;
-        }));
+        ASSERT_TRUE(onRender([&] { orv::test::openBrushDraft(view, kW, kH, draft); }));
         ASSERT_TRUE(QTest::qWaitFor([&] { return view->isReadyAndInited(); }, kWaitMs));
     }
     void setTool(int tool)

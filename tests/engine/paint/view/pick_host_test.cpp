@@ -22,7 +22,7 @@
 #include "common/DisplayUnits.h"
 #include "common/FileHelper.h"
 #include "../../paint_engine/log_capture.h"
-#include "paint_host_item.h"
+#include "paint_interface_draft.h"
 #include "quick_fixture.h"
 #include "test_env.h"
 #include "view_test_support.h"
@@ -50,37 +50,18 @@ uint32_t argbOf(const uint8_t* rgba)
     return 0xff000000u | uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2];
 }
 
-class PickHostTest : public orv::test::PaintInterfaceTest {
+class PickHostTest : public orv::test::PaintDraftTest {
 protected:
     void SetUp() override
     {
-        QuickTest::SetUp();
-        ASSERT_TRUE(startView(&callback));
-        view = static_cast<OrvPaintView*>(paint);
-    }
-    void TearDown() override
-    {
-        stopView();
-        view = nullptr;
-        QuickTest::TearDown();
+        ASSERT_TRUE(startDraftView(&callback));
     }
 
     // A kW x kH draft on key 0 with one opaque two-coloured layer.
     void openDraft()
     {
-        orv::paths::setWorkRoot(orv::test::workDir() + "/pick-host");
-        FileHelper::deletePath(orv::paths::undoCacheDir());
-        const QString undoDir = orv::undo::getOrCreateDraftUndoRedoDirPath("pickhost");
-        ASSERT_TRUE(onRender([&] {
-            PaintContext* c = view->context;
-            c->autoSaveManager->setUndoDataDir(undoDir);
-            c->actionManager->nextActionNumber();
-            ASSERT_TRUE(view->setCanvasTargetsSize(kW, kH));
-            view->addRenderAssist(0, QStringLiteral("canvas"), 0);
-            NewLayerParams p;
-            p.id = QStringLiteral("paint");
-            LayerOrGroupItem* item = c->layerManager->createLayer(p);
-            ASSERT_NE(item, nullptr);
+        orv::test::InterfaceDraft d{"pick-host", "pickhost", kW, kH, {"paint"}};
+        d.paintLayer = [](LayerOrGroupItem* item, const QString&) {
             QByteArray bytes(kW * kH * 4, char(0));
             for (int i = 0; i < kW * kH; ++i) {
                 const uint8_t* px = (i % kW) < kSplitX ? kLeft : kRight;
@@ -89,15 +70,10 @@ protected:
             }
             ASSERT_TRUE(item->layer->getCanvas(false)->setTextureData(bytes.constData(), bytes.size(), 0, 0, kW, kH));
             item->layer->setCanvasContentRect(OrvRect(0, 0, kW, kH), false);
-            c->layerManager->setActiveItem(0, item);
-            c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
-            c->draft = &draft;
-            view->openDraftData = &draft.autoDrawData;
-            view->currentToolId = TOOL_ID_Brush;
-            view->draftLoaded = true;
-            view->draftReady = true;
-        }));
-        drainIo();
+        };
+        d.draft = &draft;
+        d.toolId = TOOL_ID_Brush;
+        openInterfaceDraft(d);
         ASSERT_TRUE(view->isReady());
     }
     void switchTool(TOOL_ID tool)
@@ -122,7 +98,6 @@ protected:
 
     orv::test::RecordingCallback callback;
     DraftEntity draft;
-    OrvPaintView* view = nullptr;
 };
 
 // A press on one colour, a move onto the other and the release: the host

@@ -22,7 +22,8 @@
 #include "UndoDataFiles.h"
 #include "ViewTransform.h"
 #include "common/FileHelper.h"
-#include "paint_host_item.h"
+#include "paint_interface_draft.h"
+#include "quiet_host.h"
 #include "quick_fixture.h"
 #include "test_env.h"
 
@@ -42,48 +43,20 @@ constexpr int kWaitMs = 10000;
 constexpr int kW = 32;
 constexpr int kH = 24;
 
-class Host : public OrvPaintCallback {
+class Host : public orv::test::LoggingHost {
 public:
-    void postEvent(const std::function<void()>& fn) override
-    {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::QueuedConnection);
-    }
-    void onDraftProgress(const QString&, int) override {}
-    void showRenderError(bool, const QString&) override {}
-    void showInfo(const QString&) override {}
-    void showAlert(const QString&) override {}
-    void showWaiting(const QString&) override {}
-    bool canUndoRedoWhenReopen() override { return true; }
-    bool canDiscardWhenExit() override { return false; }
     void onChangeCanvas(int w, int h, bool keepRatio, bool snap) override
     {
-        QMutexLocker lock(&m_mutex);
-        m_calls << QStringLiteral("canvas:%1x%2:%3:%4").arg(w).arg(h).arg(keepRatio).arg(snap);
+        record(QStringLiteral("canvas:%1x%2:%3:%4").arg(w).arg(h).arg(keepRatio).arg(snap));
     }
-    int count(const QString& line) const
-    {
-        QMutexLocker lock(&m_mutex);
-        return int(m_calls.count(line));
-    }
-
-private:
-    mutable QMutex m_mutex;
-    QStringList m_calls;
+    int count(const QString& line) const { return int(calls().count(line)); }
 };
 
-class ViewModeEdgesTest : public orv::test::PaintInterfaceTest {
+class ViewModeEdgesTest : public orv::test::PaintDraftTest {
 protected:
     void SetUp() override
     {
-        QuickTest::SetUp();
-        ASSERT_TRUE(startView(&callback));
-        view = static_cast<OrvPaintView*>(paint);
-    }
-    void TearDown() override
-    {
-        stopView();
-        view = nullptr;
-        QuickTest::TearDown();
+        ASSERT_TRUE(startDraftView(&callback));
     }
 
     // A kW x kH draft on key 0 with one layer, "top" (active). With
@@ -91,20 +64,9 @@ protected:
     // at (20, 2, 6 x 5), canvas pixels, y down; else the pixels are opaque.
     void openDraft(bool maskOnly = false)
     {
-        orv::paths::setWorkRoot(orv::test::workDir() + "/view-mode-edges");
-        FileHelper::deletePath(orv::paths::undoCacheDir());
-        const QString undoDir = orv::undo::getOrCreateDraftUndoRedoDirPath("modeedges");
-        ASSERT_TRUE(onRender([&] {
-            PaintContext* c = view->context;
-            c->autoSaveManager->setUndoDataDir(undoDir);
-            c->actionManager->nextActionNumber();
-            ASSERT_TRUE(view->setCanvasTargetsSize(kW, kH));
-            view->addRenderAssist(0, QStringLiteral("canvas"), 0);
-            NewLayerParams p;
-            p.id = QStringLiteral("top");
-            p.withMask = maskOnly;
-            LayerOrGroupItem* item = c->layerManager->createLayer(p);
-            ASSERT_NE(item, nullptr);
+        orv::test::InterfaceDraft d{"view-mode-edges", "modeedges", kW, kH, {"top"}};
+        d.withMask = maskOnly;
+        d.paintLayer = [maskOnly](LayerOrGroupItem* item, const QString&) {
             OrvCanvas* canvas = item->layer->getCanvas(false);
             if (maskOnly) {
                 canvas->fillColor(0);
@@ -122,15 +84,10 @@ protected:
                 canvas->fillColor(0xff204060u);
                 item->layer->setCanvasContentRect(OrvRect(0, 0, kW, kH), false);
             }
-            c->layerManager->setActiveItem(0, item);
-            c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
-            c->draft = &draft;
-            view->openDraftData = &draft.autoDrawData;
-            view->currentToolId = TOOL_ID_Brush;
-            view->draftLoaded = true;
-            view->draftReady = true;
-        }));
-        drainIo();
+        };
+        d.draft = &draft;
+        d.toolId = TOOL_ID_Brush;
+        openInterfaceDraft(d);
         ASSERT_TRUE(view->isReady());
     }
     void switchTool(TOOL_ID tool)
@@ -149,7 +106,6 @@ protected:
 
     Host callback;
     DraftEntity draft;
-    OrvPaintView* view = nullptr;
 };
 
 // --- Canvas-size mode and tool switches ---

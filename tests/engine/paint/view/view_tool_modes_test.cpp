@@ -31,7 +31,8 @@
 #include "../../paint_engine/log_capture.h"
 #include "common/FileHelper.h"
 #include "common/TaskQueueThread.h"
-#include "paint_host_item.h"
+#include "paint_interface_draft.h"
+#include "quiet_host.h"
 #include "quick_fixture.h"
 #include "view_test_support.h"
 #include "test_env.h"
@@ -62,103 +63,54 @@ constexpr int kH = 24;
 // The top layer's content: an opaque block, canvas pixels, y down.
 constexpr int kBlockX = 4, kBlockY = 6, kBlockW = 10, kBlockH = 8;
 
-class Host : public OrvPaintCallback {
+class Host : public orv::test::LoggingHost {
 public:
-    void postEvent(const std::function<void()>& fn) override
-    {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::QueuedConnection);
-    }
-    void onDraftProgress(const QString&, int) override {}
-    void showRenderError(bool, const QString&) override {}
     void showInfo(const QString& text) override { record("toast:" + text); }
-    void showAlert(const QString&) override {}
     void showWaiting(const QString& text) override { record("waiting:" + text); }
-    bool canUndoRedoWhenReopen() override { return true; }
-    bool canDiscardWhenExit() override { return false; }
     void onFilterStateChanged(bool on) override { record(QStringLiteral("filter:%1").arg(on)); }
     void onChangeCanvas(int w, int h, bool keepRatio, bool snap) override
     {
         record(QStringLiteral("canvas:%1x%2:%3:%4").arg(w).arg(h).arg(keepRatio).arg(snap));
     }
-    void record(const QString& line)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_calls << line;
-    }
-    QStringList calls() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_calls;
-    }
     bool has(const QString& line) const { return calls().contains(line); }
-
-private:
-    mutable QMutex m_mutex;
-    QStringList m_calls;
 };
 
-class ViewToolModesTest : public orv::test::PaintInterfaceTest {
+class ViewToolModesTest : public orv::test::PaintDraftTest {
 protected:
     void SetUp() override
     {
-        QuickTest::SetUp();
-        ASSERT_TRUE(startView(&callback));
-        view = static_cast<OrvPaintView*>(paint);
-    }
-    void TearDown() override
-    {
-        stopView();
-        view = nullptr;
-        QuickTest::TearDown();
+        ASSERT_TRUE(startDraftView(&callback));
     }
 
     // A kW x kH draft on key 0: "base" opaque all over, "top" (active) with
     // one opaque block on transparency.
     void openDraft()
     {
-        orv::paths::setWorkRoot(orv::test::workDir() + "/view-tool-modes");
-        FileHelper::deletePath(orv::paths::undoCacheDir());
-        const QString undoDir = orv::undo::getOrCreateDraftUndoRedoDirPath("toolmodes");
-        ASSERT_TRUE(onRender([&] {
-            PaintContext* c = view->context;
-            c->autoSaveManager->setUndoDataDir(undoDir);
-            c->actionManager->nextActionNumber();
-            ASSERT_TRUE(view->setCanvasTargetsSize(kW, kH));
-            view->addRenderAssist(0, QStringLiteral("canvas"), 0);
-            for (const char* id : {"base", "top"}) {
-                NewLayerParams p;
-                p.id = QString::fromLatin1(id);
-                LayerOrGroupItem* item = c->layerManager->createLayer(p);
-                ASSERT_NE(item, nullptr);
-                OrvCanvas* canvas = item->layer->getCanvas(false);
-                if (p.id == QLatin1String("base")) {
-                    canvas->fillColor(0xff204060u);
-                    item->layer->setCanvasContentRect(OrvRect(0, 0, kW, kH), false);
-                } else {
-                    canvas->fillColor(0);
-                    // Rows are stored bottom-up.
-                    QByteArray block(kBlockW * kBlockH * 4, char(0));
-                    for (int i = 0; i < kBlockW * kBlockH; ++i) {
-                        block[i * 4 + 0] = char(0x40 + 0x10 * (i / kBlockW)); // one red a row
-                        block[i * 4 + 1] = char(0x30);
-                        block[i * 4 + 2] = char(0x10);
-                        block[i * 4 + 3] = char(0xff);
-                    }
-                    ASSERT_TRUE(canvas->setTextureData(block.constData(), block.size(), kBlockX,
-                                                       kH - kBlockY - kBlockH, kBlockW, kBlockH));
-                    item->layer->setCanvasContentRect(OrvRect(kBlockX, kBlockY, kBlockX + kBlockW, kBlockY + kBlockH),
-                                                      false);
+        orv::test::InterfaceDraft d{"view-tool-modes", "toolmodes", kW, kH, {"base", "top"}};
+        d.paintLayer = [](LayerOrGroupItem* item, const QString& id) {
+            OrvCanvas* canvas = item->layer->getCanvas(false);
+            if (id == QLatin1String("base")) {
+                canvas->fillColor(0xff204060u);
+                item->layer->setCanvasContentRect(OrvRect(0, 0, kW, kH), false);
+            } else {
+                canvas->fillColor(0);
+                // Rows are stored bottom-up.
+                QByteArray block(kBlockW * kBlockH * 4, char(0));
+                for (int i = 0; i < kBlockW * kBlockH; ++i) {
+                    block[i * 4 + 0] = char(0x40 + 0x10 * (i / kBlockW)); // one red a row
+                    block[i * 4 + 1] = char(0x30);
+                    block[i * 4 + 2] = char(0x10);
+                    block[i * 4 + 3] = char(0xff);
                 }
-                c->layerManager->setActiveItem(0, item);
+                ASSERT_TRUE(canvas->setTextureData(block.constData(), block.size(), kBlockX,
+                                                   kH - kBlockY - kBlockH, kBlockW, kBlockH));
+                item->layer->setCanvasContentRect(OrvRect(kBlockX, kBlockY, kBlockX + kBlockW, kBlockY + kBlockH),
+                                                  false);
             }
-            c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
-            c->draft = &draft;
-            view->openDraftData = &draft.autoDrawData;
-            view->currentToolId = TOOL_ID_Brush;
-            view->draftLoaded = true;
-            view->draftReady = true;
-        }));
-        drainIo();
+        };
+        d.draft = &draft;
+        d.toolId = TOOL_ID_Brush;
+        openInterfaceDraft(d);
         ASSERT_TRUE(view->isReady());
     }
 
@@ -244,7 +196,6 @@ protected:
     LogCapture log;
     Host callback;
     DraftEntity draft;
-    OrvPaintView* view = nullptr;
 };
 
 FilterParams invertFilter()

@@ -39,7 +39,7 @@
 #include "ViewTransform.h"
 #include "common/FileHelper.h"
 #include "fake_services.h"
-#include "paint_host_item.h"
+#include "paint_interface_draft.h"
 #include "quick_fixture.h"
 #include "stroke_test_brush.h"
 #include "test_env.h"
@@ -141,48 +141,24 @@ private:
     }
 };
 
-class ViewToolSwitchTest : public orv::test::PaintInterfaceTest {
+class ViewToolSwitchTest : public orv::test::PaintDraftTest {
 protected:
     void SetUp() override
     {
-        QuickTest::SetUp();
-        ASSERT_TRUE(startView(&callback));
-        view = static_cast<OrvPaintView*>(paint);
-    }
-    void TearDown() override
-    {
-        stopView();
-        view = nullptr;
-        QuickTest::TearDown();
+        ASSERT_TRUE(startDraftView(&callback));
     }
 
     // A kW x kH draft on key 0 with one opaque layer, active.
     void openDraft()
     {
-        orv::paths::setWorkRoot(orv::test::workDir() + "/view-tool-switch");
-        FileHelper::deletePath(orv::paths::undoCacheDir());
-        const QString undoDir = orv::undo::getOrCreateDraftUndoRedoDirPath("toolswitch");
-        ASSERT_TRUE(onRender([&] {
-            PaintContext* c = view->context;
-            c->autoSaveManager->setUndoDataDir(undoDir);
-            c->actionManager->nextActionNumber();
-            ASSERT_TRUE(view->setCanvasTargetsSize(kW, kH));
-            view->addRenderAssist(0, QStringLiteral("canvas"), 0);
-            NewLayerParams p;
-            p.id = QStringLiteral("paint");
-            LayerOrGroupItem* item = c->layerManager->createLayer(p);
-            ASSERT_NE(item, nullptr);
+        orv::test::InterfaceDraft d{"view-tool-switch", "toolswitch", kW, kH, {"paint"}};
+        d.paintLayer = [](LayerOrGroupItem* item, const QString&) {
             item->layer->getCanvas(false)->fillColor(0xff406080u);
             item->layer->setCanvasContentRect(OrvRect(0, 0, kW, kH), false);
-            c->layerManager->setActiveItem(0, item);
-            c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
-            c->draft = &draft;
-            view->openDraftData = &draft.autoDrawData;
-            view->currentToolId = TOOL_ID_Brush;
-            view->draftLoaded = true;
-            view->draftReady = true;
-        }));
-        drainIo();
+        };
+        d.draft = &draft;
+        d.toolId = TOOL_ID_Brush;
+        openInterfaceDraft(d);
         ASSERT_TRUE(view->isReady());
     }
     void switchTool(int tool)
@@ -214,7 +190,6 @@ protected:
 
     Host callback;
     DraftEntity draft;
-    OrvPaintView* view = nullptr;
 };
 
 // --- The host's cursor ---

@@ -1,0 +1,6 @@
+qt_add_resources(orvina_app "orvina_qml_settings"
+  PREFIX "/"
+  BASE ${PROJECT_SOURCE_DIR}/qml
+  FILES
+    ${PROJECT_SOURCE_DIR}/qml/settings/SettingsWindow.qml
+)

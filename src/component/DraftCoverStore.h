@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QCache>
+#include <QHash>
+#include <QImage>
+#include <QMutex>
+#include <QString>
+
+#include <array>
+
+namespace orv::app {
+
+// What the cover provider needs of the cloud draft cover cache: shown images
+// in memory by a caller-built key, the full-size cover of each draft version,
+// and the key locks that serialise work on one draft version. Every call may
+// come from any thread.
+class DraftCoverStore {
+public:
+    virtual ~DraftCoverStore() = default;
+
+    virtual QImage memoryImage(const QString& key) = 0;
+    virtual void putMemory(const QString& key, const QImage& image) = 0;
+    virtual QMutex* keyLock(const QString& key) = 0;
+    virtual QImage loadOriginal(const QString& draftId, const QString& version) = 0;
+    virtual bool saveOriginal(const QString& draftId, const QString& version, const QImage& image) = 0;
+
+    // The process-wide store the cover provider uses by default. Until the
+    // disk cover cache exists this is a MemoryDraftCoverStore.
+    static DraftCoverStore* instance();
+};
+
+// Holds everything in memory, bounded by image bytes and evicted least
+// recently used first; full-size covers are kept per draft, last version
+// written only. Stands in for the disk cover cache.
+class MemoryDraftCoverStore : public DraftCoverStore {
+public:
+    static constexpr qint64 kMemoryLimit = 104857600; // 100 MiB of shown images
+    static constexpr qint64 kOriginalLimit = 104857600;
+
+    MemoryDraftCoverStore();
+
+    QImage memoryImage(const QString& key) override;
+    void putMemory(const QString& key, const QImage& image) override;
+    QMutex* keyLock(const QString& key) override;
+    QImage loadOriginal(const QString& draftId, const QString& version) override;
+    bool saveOriginal(const QString& draftId, const QString& version, const QImage& image) override;
+
+private:
+    struct Original {
+        QString version;
+        QImage image;
+    };
+
+    static qsizetype costOf(const QImage& image);
+
+    QMutex m_memoryMutex;
+    QCache<QString, QImage> m_memory;
+    QMutex m_originalMutex;
+    QCache<QString, Original> m_originals; // by draft id
+    std::array<QMutex, 32> m_keyLocks;
+};
+
+} // namespace orv::app

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QImage>
+#include <QQuickPaintedItem>
+
+namespace orv::app {
+
+// Paints a picture that native code hands over as a QImage (picker images,
+// thumbnails), held at twice the item's size for sharp high-density output.
+class ImageItem : public QQuickPaintedItem {
+    Q_OBJECT
+    Q_PROPERTY(QImage source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(bool preserveAspectFit READ preserveAspectFit WRITE setPreserveAspectFit NOTIFY
+                   preserveAspectFitChanged)
+
+public:
+    explicit ImageItem(QQuickItem* parent = nullptr);
+
+    QImage source() const { return m_source; }
+    // An image with the same pixels as the current one changes nothing.
+    void setSource(const QImage& image);
+    bool preserveAspectFit() const { return m_preserveAspectFit; }
+    void setPreserveAspectFit(bool fit);
+
+    void paint(QPainter* painter) override;
+
+signals:
+    void sourceChanged();
+    void preserveAspectFitChanged();
+
+private:
+    QImage m_source;
+    bool m_preserveAspectFit = false;
+};
+
+} // namespace orv::app

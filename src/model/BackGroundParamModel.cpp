@@ -1,0 +1,99 @@
+#include "model/BackGroundParamModel.h"
+
+#include <QBuffer>
+#include <QByteArray>
+
+namespace orv::app {
+
+namespace {
+
+template <typename T, typename Signal>
+void assign(BackGroundParamModel* model, T& field, const T& value, Signal signal)
+{
+    if (field == value)
+        return;
+    field = value;
+    emit(model->*signal)();
+}
+
+QString pngDataUrl(const QImage& image)
+{
+    QByteArray png;
+    if (!image.isNull()) {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+
+} // namespace
+
+BackGroundParamModel::BackGroundParamModel(QObject* parent) : QObject(parent) {}
+
+void BackGroundParamModel::fill(BackGroundParams* paper)
+{
+    setParams(paper);
+    if (!paper)
+        return;
+    setSourceIndex(paper->getIndex());
+    setIconPath(pngDataUrl(paper->getIconImage(kIconSize, kIconSize)));
+    setName(paper->getName());
+    setAlphaPercent(paper->getAlphaPercent());
+    setLightPercent(paper->getLightPercent());
+    setShadowPercent(paper->getShadowPercent());
+    setDepositionPercent(paper->getDepositionPercent());
+    setScalePercent(paper->getScalePercent());
+}
+
+void BackGroundParamModel::setSourceIndex(int value)
+{
+    assign(this, m_sourceIndex, value, &BackGroundParamModel::sourceIndexChanged);
+}
+
+void BackGroundParamModel::setIconPath(const QString& value)
+{
+    assign(this, m_iconPath, value, &BackGroundParamModel::iconPathChanged);
+}
+
+void BackGroundParamModel::setName(const QString& value)
+{
+    assign(this, m_name, value, &BackGroundParamModel::nameChanged);
+}
+
+void BackGroundParamModel::setAlphaPercent(float value)
+{
+    assign(this, m_alphaPercent, value, &BackGroundParamModel::alphaPercentChanged);
+}
+
+void BackGroundParamModel::setLightPercent(float value)
+{
+    assign(this, m_lightPercent, value, &BackGroundParamModel::lightPercentChanged);
+}
+
+void BackGroundParamModel::setShadowPercent(float value)
+{
+    assign(this, m_shadowPercent, value, &BackGroundParamModel::shadowPercentChanged);
+}
+
+void BackGroundParamModel::setDepositionPercent(float value)
+{
+    assign(this, m_depositionPercent, value, &BackGroundParamModel::depositionPercentChanged);
+}
+
+void BackGroundParamModel::setScalePercent(float value)
+{
+    assign(this, m_scalePercent, value, &BackGroundParamModel::scalePercentChanged);
+}
+
+void BackGroundParamModel::setParams(BackGroundParams* value)
+{
+    assign(this, m_params, value, &BackGroundParamModel::paramsChanged);
+}
+
+QImage BackGroundParamModel::iconImage(int width, int height) const
+{
+    return m_params ? m_params->getIconImage(width, height) : QImage();
+}
+
+} // namespace orv::app

@@ -1,0 +1,72 @@
+// Every screen file of the resource tree compiles with the program's types
+// registered, without errors or warnings.
+#include "main/qml_test_util.h"
+
+#include "main/QmlRegistration.h"
+
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QQmlComponent>
+#include <QQmlEngine>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+QStringList screenFiles()
+{
+    QStringList files;
+    QDirIterator it(QStringLiteral(":/"), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        // Qt's own modules also sit in the resource tree.
+        if (path.startsWith(QStringLiteral(":/qt-project.org")) || path.startsWith(QStringLiteral(":/qt/")))
+            continue;
+        files << path;
+    }
+    files.sort();
+    return files;
+}
+
+bool isSingleton(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) && f.readAll().startsWith("pragma Singleton");
+}
+
+TEST(ScreenFiles, EachCompilesWithoutWarnings)
+{
+    static std::once_flag once;
+    std::call_once(once, [] { orv::app::registerQmlTypes(); });
+    const QStringList files = screenFiles();
+    ASSERT_TRUE(files.contains(QStringLiteral(":/main.qml")));
+    ASSERT_TRUE(files.contains(QStringLiteral(":/draw/Draw.qml")));
+    for (const QString& file : files) {
+        orv::test::WarningLog log;
+        QQmlEngine engine;
+        orv::app::setupQmlEngine(engine, orv::app::StartMode::Normal);
+        QQmlComponent component(&engine);
+        // A singleton is no component of its own: reach it through its folder.
+        if (isSingleton(file)) {
+            const QFileInfo info(file);
+            component.setData("import QtQuick\nimport \"qrc" + info.absolutePath().toUtf8() +
+                                  "\"\nQtObject { readonly property var instance: " +
+                                  info.completeBaseName().toUtf8() + " }\n",
+                              QUrl(QStringLiteral("qrc:/singleton_check.qml")));
+            std::unique_ptr<QObject> instance(component.create());
+            EXPECT_TRUE(instance && instance->property("instance").value<QObject*>())
+                << file.toStdString() << ": " << component.errorString().toStdString();
+        } else {
+            component.loadUrl(QUrl(QStringLiteral("qrc") + file), QQmlComponent::PreferSynchronous);
+        }
+        EXPECT_FALSE(component.isError()) << file.toStdString() << ": " << component.errorString().toStdString();
+        EXPECT_TRUE(log.messages().isEmpty())
+            << file.toStdString() << ": " << log.messages().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,3 @@
+list(APPEND ORV_APP_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/qolm_test.cpp
+)
