@@ -1,7 +1,9 @@
 import QtQuick
 import OrvKit
+import "home"
+import "settings"
 
-// The program's main window.
+// The program's main window: the draft box.
 KitWindow {
     id: mainWindow
 
@@ -12,6 +14,25 @@ KitWindow {
     width: 1280
     height: 800
     title: "Orvina"
+    // The standard controls of the home draw with the theme's colours.
+    palette.window: KitTheme.surfaceColor
+    palette.windowText: KitTheme.textColor
+    palette.base: KitTheme.windowColor
+    palette.alternateBase: KitTheme.surfaceColor
+    palette.text: KitTheme.textColor
+    palette.button: KitTheme.surfaceColor
+    palette.buttonText: KitTheme.textColor
+    palette.brightText: KitTheme.textColor
+    palette.highlight: KitTheme.primaryColor
+    palette.highlightedText: "#FFFFFF"
+    palette.light: KitTheme.hoverColor
+    palette.midlight: KitTheme.hoverColor
+    palette.mid: KitTheme.pressedColor
+    palette.dark: KitTheme.primaryColor
+    palette.shadow: KitTheme.dividerColor
+    palette.placeholderText: KitTheme.disabledTextColor
+    palette.toolTipBase: KitTheme.surfaceColor
+    palette.toolTipText: KitTheme.textColor
     framelessHelper.useQtFrameless: settingsHas("useQtFrameless") ? SettingsHelper.useQtFrameless() : true
 
     function settingsHas(name) {
@@ -51,6 +72,24 @@ KitWindow {
             x = px
             y = py
         }
+    }
+
+    // The drawing window comes back here; covers and names may have changed.
+    onInitArgument: (argument) => {
+        if (argument && argument.refresh)
+            home.refresh()
+    }
+
+    HomeScreen {
+        id: home
+        objectName: "homeScreen"
+        anchors.fill: parent
+        hostWindow: mainWindow
+        onSettingsAsked: settingsWindow.show()
+    }
+
+    SettingsWindow {
+        id: settingsWindow
     }
 
     onXChanged: rememberGeometry()

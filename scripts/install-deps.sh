@@ -13,7 +13,7 @@ PACKAGES=(
   libqt6opengl6-dev libqt6sql6-sqlite libqt6svg6
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
   qml6-module-qtquick-layouts qml6-module-qtquick-templates qml6-module-qtqml-workerscript
-  qml6-module-qtquick-shapes qml6-module-qtquick-dialogs qml6-module-qt-labs-settings
+  qml6-module-qtquick-shapes qml6-module-qtquick-dialogs qml6-module-qt-labs-settings qml6-module-qt-labs-folderlistmodel
   qml6-module-qtmultimedia qml6-module-qtwebchannel qml6-module-qt5compat-graphicaleffects
   qt6-webengine-dev qml6-module-qtwebengine
   # GL: Mesa's software renderer and a virtual X server for tests

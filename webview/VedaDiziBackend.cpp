@@ -3,10 +3,13 @@
 #include "VedaDiziBackend_p.h"
 #include "PageScripts.h"
 #include "ResourceScheme.h"
+#include "WebEngineAction.h"
 #include "WebEngineContextMenuRequest.h"
+#include "WebEngineLoadRequest.h"
 #include "WebEngineNavigationRequest.h"
 #include "WebEngineProfile.h"
 #include "WebEngineSettings.h"
+#include "WebEngineView.h"
 #include "WebInputForwarder.h"
 
 #include <QCoreApplication>
@@ -314,17 +317,26 @@ void setWebRuntimeApi(const LivicoreApi* api)
     g_api = api;
 }
 
-void registerWebViewTypes(const LivicoreApi* api)
+void registerWebViewQmlTypes()
 {
-    setWebRuntimeApi(api);
     static bool registered = false;
     if (registered)
         return;
     registered = true;
+    qmlRegisterType<WebEngineView>("ROvuZiv", 1, 0, "WebEngineView");
     qmlRegisterType<WebEngineProfile>("ROvuZiv", 1, 0, "WebEngineProfile");
     qmlRegisterAnonymousType<WebEngineSettings>("ROvuZiv", 1);
     qmlRegisterAnonymousType<WebEngineNavigationRequest>("ROvuZiv", 1);
     qmlRegisterAnonymousType<WebEngineContextMenuRequest>("ROvuZiv", 1);
+    qmlRegisterAnonymousType<WebEngineAction>("ROvuZiv", 1);
+    qmlRegisterTypesAndRevisions<WebEngineLoadRequest, WebEngineLoadRequestList>("ROvuZiv", 1);
+    qmlRegisterModule("ROvuZiv", 1, 0);
+}
+
+void registerWebViewTypes(const LivicoreApi* api)
+{
+    setWebRuntimeApi(api);
+    registerWebViewQmlTypes();
 }
 
 VedaDiziBackend::VedaDiziBackend(WebEngineViewSeam* view)

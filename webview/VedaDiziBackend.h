@@ -39,6 +39,8 @@ void setWebRuntimeApi(const LivicoreApi* api);
 // Hands the bound runtime to the web view types and registers them in
 // module "ROvuZiv" 1.0. GUI thread; repeatable.
 void registerWebViewTypes(const LivicoreApi* api);
+// Registers the module's types alone, leaving the runtime as it is.
+void registerWebViewQmlTypes();
 
 // What the backend reads from and reports to its web view item. The item
 // type implements it; until then tests stand in for it.

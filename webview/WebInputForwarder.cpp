@@ -6,6 +6,57 @@
 
 namespace orv::webview::input {
 
+namespace {
+
+// Printable keys other than letters: the low bits of '%' or '.' are the
+// codes of Left and Delete, so a typed "50%" would move the caret. They go
+// as the key that types them on a US keyboard; the text travels beside.
+unsigned punctuationVirtualKey(int qtKey)
+{
+    if (qtKey == Qt::Key_Space || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        return unsigned(qtKey);
+    switch (qtKey) {
+    case Qt::Key_ParenRight: return 0x30;
+    case Qt::Key_Exclam: return 0x31;
+    case Qt::Key_At: return 0x32;
+    case Qt::Key_NumberSign: return 0x33;
+    case Qt::Key_Dollar: return 0x34;
+    case Qt::Key_Percent: return 0x35;
+    case Qt::Key_AsciiCircum: return 0x36;
+    case Qt::Key_Ampersand: return 0x37;
+    case Qt::Key_Asterisk: return 0x38;
+    case Qt::Key_ParenLeft: return 0x39;
+    case Qt::Key_Semicolon:
+    case Qt::Key_Colon: return 0xBA;
+    case Qt::Key_Equal:
+    case Qt::Key_Plus: return 0xBB;
+    case Qt::Key_Comma:
+    case Qt::Key_Less: return 0xBC;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore: return 0xBD;
+    case Qt::Key_Period:
+    case Qt::Key_Greater: return 0xBE;
+    case Qt::Key_Slash:
+    case Qt::Key_Question: return 0xBF;
+    case Qt::Key_QuoteLeft:
+    case Qt::Key_AsciiTilde: return 0xC0;
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BraceLeft: return 0xDB;
+    case Qt::Key_Backslash:
+    case Qt::Key_Bar: return 0xDC;
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceRight: return 0xDD;
+    case Qt::Key_Apostrophe:
+    case Qt::Key_QuoteDbl: return 0xDE;
+    default:
+        // Other characters have no key of their own; their text is what
+        // counts. Special keys keep their low bits.
+        return qtKey < Qt::Key_Escape ? 0u : unsigned(qtKey) & 0xFFu;
+    }
+}
+
+} // namespace
+
 unsigned virtualKeyForQtKey(int qtKey)
 {
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
@@ -40,7 +91,7 @@ unsigned virtualKeyForQtKey(int qtKey)
     case Qt::Key_Menu: return 93;
     case Qt::Key_NumLock: return 144;
     case Qt::Key_ScrollLock: return 145;
-    default: return unsigned(qtKey) & 0xFFu;
+    default: return punctuationVirtualKey(qtKey);
     }
 }
 

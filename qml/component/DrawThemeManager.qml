@@ -1,11 +1,102 @@
 pragma Singleton
 import QtQuick
+import Qt.labs.settings
 import OrvKit
+import orvina
 
-// The program's choice of theme, applied to the kit.
+// The screens' own preferences in "config/settings.ini" under the data root:
+// the theme, applied to the kit, and the pen pressure curve, pushed to the
+// engine's settings at start as the settings window left them.
 QtObject {
-    // Painters judge colours against a dark surround, so the program starts dark.
+    id: manager
+
+    // The file the preferences live in; empty while the data root is unknown,
+    // and then nothing is read or written.
+    readonly property string fileName: typeof SettingsHelper !== "undefined" && SettingsHelper !== null
+                                       && SettingsHelper.rootDir !== ""
+                                       ? SettingsHelper.rootDir + "/config/settings.ini" : ""
+
+    property Settings _store: null
+    property string _storeFile: ""
+    readonly property Component _storeComponent: Component {
+        Settings {}
+    }
+
+    function _settings() {
+        if (fileName === "")
+            return null
+        if (_store === null || _storeFile !== fileName) {
+            if (_store !== null)
+                _store.destroy()
+            _store = _storeComponent.createObject(manager, { fileName: fileName })
+            _storeFile = fileName
+        }
+        return _store
+    }
+
+    function value(key, fallback) {
+        const store = _settings()
+        if (store === null)
+            return fallback
+        const stored = store.value(key, fallback)
+        return stored === undefined || stored === null ? fallback : stored
+    }
+
+    function setValue(key, val) {
+        const store = _settings()
+        if (store === null)
+            return
+        store.setValue(key, val)
+        // The main window ends the process without unwinding; keep nothing
+        // only in memory.
+        store.sync()
+    }
+
+    // Painters judge colours against a dark surround, so dark is the default.
+    function savedDark() {
+        return String(value("theme", "dark")) !== "light"
+    }
+
+    function setDark(dark) {
+        KitTheme.dark = dark
+        setValue("theme", dark ? "dark" : "light")
+    }
+
+    // The pressure curve's control points as [{x, y}] in 0..255; the two
+    // ends of the identity line when none or fewer than two are kept.
+    function savedPressCtrls() {
+        const identity = [{ x: 0, y: 0 }, { x: 255, y: 255 }]
+        let points
+        try {
+            points = JSON.parse(String(value("pressCtrls", "")))
+        } catch (e) {
+            return identity
+        }
+        if (!Array.isArray(points))
+            return identity
+        const kept = []
+        for (const p of points) {
+            if (p && isFinite(p.x) && isFinite(p.y))
+                kept.push({ x: Math.min(255, Math.max(0, Number(p.x))), y: Math.min(255, Math.max(0, Number(p.y))) })
+        }
+        kept.sort((a, b) => a.x - b.x)
+        return kept.length >= 2 ? kept : identity
+    }
+
+    // values: 256 comma-separated numbers, the curve's table.
+    function savePressCurve(points, values) {
+        const plain = []
+        for (const p of points)
+            plain.push({ x: Number(p.x), y: Number(p.y) })
+        setValue("pressCtrls", JSON.stringify(plain))
+        setValue("pressValues", values)
+    }
+
     function initialize() {
-        KitTheme.dark = true
+        KitTheme.dark = savedDark()
+        const values = String(value("pressValues", ""))
+        // The engine keeps its own table on anything but 256 numbers.
+        if (values !== "")
+            CommonSettingManager.setPressValues(values)
     }
 }

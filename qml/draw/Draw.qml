@@ -1,5 +1,722 @@
-import "../component"
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import OrvKit
+import orvina 1.0
+import "panels"
+import "../settings"
 
-PlaceholderWindow {
-    screenName: qsTr("Canvas")
+// The drawing window: the canvas fills it, the bars and panels float over
+// its edges. It opens the draft named by argument.draftId and goes back to
+// the drafts when the draft is closed.
+KitWindow {
+    id: window
+    objectName: "drawWindow"
+
+    // The draft model of the open draft; null until one was asked for.
+    property var draftModel: null
+    // The engine is loading the draft.
+    property bool opening: false
+    // The draft is loaded and takes work.
+    property bool draftOpen: false
+    property bool saving: false
+    property bool exporting: false
+    // Leaving is under way: the draft is closing or the canvas is let go.
+    property bool leaving: false
+    // Leave once the running save (or load) ended.
+    property bool leaveAfterSave: false
+    property bool leaveAfterLoad: false
+    // The window may close: the canvas has been released.
+    property bool allowClose: false
+
+    property bool canUndo: false
+    property bool canRedo: false
+    property int currentToolId: -1
+    property bool panelsHidden: false
+    property bool resizingCanvas: false
+    // The engine's own waiting text; empty when it waits for nothing.
+    property string waitingText: ""
+    // The engine's progress of a load or export; -1 while unknown.
+    property int progressPercent: -1
+    property string progressText: ""
+
+    // The canvas item, for the panels that drive it.
+    readonly property alias canvas: paintView
+    readonly property bool busy: opening || saving || exporting || leaving || waitingText.length > 0
+
+    width: 1440
+    height: 900
+    minimumWidth: 960
+    minimumHeight: 640
+    title: draftModel ? draftModel.name : qsTr("Canvas")
+    color: KitTheme.windowColor
+    framelessHelper.useQtFrameless: typeof SettingsHelper !== "undefined" && SettingsHelper !== null
+                                    && typeof SettingsHelper.useQtFrameless === "function"
+                                    ? SettingsHelper.useQtFrameless() : true
+
+    // --- Opening ---
+
+    function openFromArgument(arg) {
+        if (draftModel !== null || leaving)
+            return
+        const id = arg && arg.draftId !== undefined && arg.draftId !== null ? String(arg.draftId) : ""
+        if (id.length === 0) {
+            failAndGoHome(qsTr("No draft was chosen."))
+            return
+        }
+        const model = DraftManager.getDraftById(id)
+        if (!model) {
+            failAndGoHome(qsTr("This draft cannot be found. It may have been deleted or moved."))
+            return
+        }
+        draftModel = model
+        opening = true
+        progressPercent = -1
+        progressText = ""
+        paintView.openDraft(model)
+    }
+
+    function loadFinished(success, error) {
+        opening = false
+        progressPercent = -1
+        if (!success) {
+            draftOpen = false
+            failAndGoHome(error && error.length > 0 ? qsTr("The draft could not be opened.") + "\n" + error
+                                                    : qsTr("The draft could not be opened."))
+            return
+        }
+        draftOpen = true
+        if (draftModel && draftModel.colorSpace && draftModel.colorSpace.length > 0)
+            DraftPaintManager.setColorSpace(draftModel.colorSpace)
+        DraftPaintManager.setTheme(KitTheme.dark ? 0 : 1)
+        DraftPaintManager.canUndo()
+        currentToolId = DraftPaintManager.getCurrentToolId()
+        if (leaveAfterLoad)
+            closeDraftAndLeave()
+    }
+
+    // Shows the text, then goes home; the draft was never opened.
+    function failAndGoHome(text) {
+        messageDialog.show(text, true)
+    }
+
+    // --- Leaving ---
+
+    // Back to the drafts, asking first when there is unsaved work.
+    function requestBack() {
+        if (leaving)
+            return
+        if (opening) {
+            leaveAfterLoad = true
+            paintView.cancelCurrentProgress()
+            return
+        }
+        if (!draftOpen) {
+            releaseAndGoHome()
+            return
+        }
+        if (saving) {
+            leaveAfterSave = true
+            return
+        }
+        // A canvas nobody worked on goes without a question; the engine keeps
+        // its auto-saved state either way.
+        if (DraftPaintManager.needSave() !== 0 && (canUndo || canRedo))
+            leaveDialog.open()
+        else
+            closeDraftAndLeave()
+    }
+
+    function saveAndLeave() {
+        leaveAfterSave = true
+        if (!saving)
+            save()
+    }
+
+    function discardAndLeave() {
+        DraftPaintManager.discard()
+        closeDraftAndLeave()
+    }
+
+    function closeDraftAndLeave() {
+        if (leaving)
+            return
+        leaving = true
+        DraftPaintManager.closeDraft()
+    }
+
+    // The draft is closed (or never opened): the canvas lets its engine
+    // view go before the window goes.
+    function releaseAndGoHome() {
+        leaving = true
+        paintView.releaseRenderNodeForWindowClose()
+    }
+
+    function goHome() {
+        DraftPaintManager.releasePaintView()
+        FluRouter.navigate("/", { refresh: true })
+        allowClose = true
+        window.close()
+    }
+
+    // --- Work on the draft ---
+
+    function save() {
+        if (!draftOpen || saving || leaving)
+            return
+        saving = true
+        DraftPaintManager.saveDraft()
+    }
+
+    function undo() {
+        if (draftOpen && canUndo)
+            DraftPaintManager.undo()
+    }
+
+    function redo() {
+        if (draftOpen && canRedo)
+            DraftPaintManager.redo()
+    }
+
+    function chooseTool(toolId) {
+        if (!draftOpen)
+            return
+        if (currentToolId === 12 && toolId !== 12)
+            DraftToolManager.endAssistLine(true)
+        DraftPaintManager.setCurrentToolId(toolId, false)
+        // Selection, transform and the guides work in a mode of their own.
+        if (toolId === 9)
+            DraftToolManager.beginSelectArea()
+        else if (toolId === 15)
+            DraftToolManager.beginDeform()
+        else if (toolId === 12)
+            DraftToolManager.beginAssistLine()
+    }
+
+    function resetView() {
+        DraftPaintManager.uprightCanvas(true, false, false, true)
+    }
+
+    function beginCanvasSize() {
+        if (!draftOpen || resizingCanvas)
+            return
+        canvasSizeBar.engineChanged(draftModel.canvasWidth, draftModel.canvasHeight, false, false)
+        resizingCanvas = true
+        DraftPaintManager.beginChangeCanvas()
+    }
+
+    function chooseExport(format) {
+        exportDialog.format = format
+        exportDialog.open()
+    }
+
+    // Exports the canvas as format into the local file path.
+    function exportTo(path, format) {
+        if (!draftOpen || exporting)
+            return
+        exporting = true
+        exportWatch.started = false
+        progressPercent = -1
+        progressText = ""
+        DraftPaintManager.exportAs(path, format, 1.0)
+        exportWatch.restart()
+    }
+
+    // Places the picture of a local file on the canvas; false when it
+    // cannot be read.
+    function importFile(path) {
+        if (!draftOpen)
+            return false
+        if (DraftToolManager.importImage(path, false))
+            return true
+        messageDialog.show(qsTr("This picture cannot be read:") + "\n" + path, false)
+        return false
+    }
+
+    function openFilter(name) {
+        if (!draftOpen)
+            return
+        if (!filterPanel.open(name))
+            toast.show(qsTr("This filter cannot be used on the current layer."))
+    }
+
+    function localPath(url) {
+        const text = url.toString()
+        return text.startsWith("file://") ? decodeURIComponent(text.substring(7)) : text
+    }
+
+    Component.onCompleted: {
+        DraftPaintManager.initPaintView(paintView)
+        openFromArgument(argument)
+    }
+    onInitArgument: (arg) => openFromArgument(arg)
+    onClosing: (close) => {
+        if (allowClose)
+            return
+        close.accepted = false
+        requestBack()
+    }
+
+    Connections {
+        target: KitTheme
+        function onDarkChanged() {
+            if (window.draftOpen)
+                DraftPaintManager.setTheme(KitTheme.dark ? 0 : 1)
+        }
+    }
+
+    Item {
+        id: stage
+        anchors.fill: parent
+        // The stock controls take our colours.
+        palette.window: KitTheme.surfaceColor
+        palette.windowText: KitTheme.textColor
+        palette.base: KitTheme.windowColor
+        palette.alternateBase: KitTheme.surfaceColor
+        palette.text: KitTheme.textColor
+        palette.button: KitTheme.surfaceColor
+        palette.buttonText: KitTheme.textColor
+        palette.brightText: KitTheme.textColor
+        palette.highlight: KitTheme.primaryColor
+        palette.highlightedText: "#FFFFFF"
+        palette.light: KitTheme.hoverColor
+        palette.midlight: KitTheme.hoverColor
+        palette.mid: KitTheme.dividerColor
+        palette.dark: KitTheme.pressedColor
+        palette.shadow: "#000000"
+        palette.placeholderText: KitTheme.secondaryTextColor
+        palette.toolTipBase: KitTheme.surfaceColor
+        palette.toolTipText: KitTheme.textColor
+
+        OrvPaintView {
+            id: paintView
+            objectName: "paintView"
+            anchors.fill: parent
+            canvasScale: 1.0
+            shakeFix: 0.0
+
+            // Input thinning follows the zoom the engine reports.
+            onScrollChanged: (scale, angle, hratio, x, vratio, y, scaleMin, scaleMax) => {
+                if (scale > 0)
+                    paintView.canvasScale = scale
+            }
+
+            onLoadDraftCompleted: (success, error, canRescue, hasUnsavedData, noLayer) => {
+                if (window.leaveAfterLoad && !success) {
+                    window.opening = false
+                    window.releaseAndGoHome()
+                    return
+                }
+                window.waitingText = ""
+                window.loadFinished(success, error)
+            }
+            onShowRenderError: (msg, showDriverUpgrade) => {
+                window.opening = false
+                window.draftOpen = false
+                window.failAndGoHome(msg)
+            }
+            onUndoRedoStateChanged: (canUndo, canRedo) => {
+                window.canUndo = canUndo
+                window.canRedo = canRedo
+            }
+            onToolIdChanged: (toolId) => window.currentToolId = toolId
+            // A stroke takes the keys back from any field of a panel, so the
+            // canvas shortcuts (undo, tools) act on the canvas again.
+            onPaintingChanged: if (painting) paintView.forceActiveFocus()
+            onDraftSaveOver: (ok, errorMsg) => {
+                window.saving = false
+                window.waitingText = ""
+                if (ok && window.leaveAfterSave) {
+                    window.leaveAfterSave = false
+                    window.closeDraftAndLeave()
+                    return
+                }
+                window.leaveAfterSave = false
+            }
+            onCloseOver: {
+                window.waitingText = ""
+                window.releaseAndGoHome()
+            }
+            onRenderNodeReleasedForWindowClose: window.goHome()
+            onShowNewInfo: (msg) => {
+                // A close the engine refused gives the canvas back.
+                if (window.leaving && !window.allowClose) {
+                    window.leaving = false
+                    paintView.enabled = true
+                }
+                toast.show(msg)
+            }
+            onShowNewAlert: (msg) => messageDialog.show(msg, false)
+            onShowNewConfirm: (msg, ok, cancel) => confirmDialog.ask(msg, ok, cancel)
+            onShowNewWaiting: (msg) => window.waitingText = msg
+            onCloseWaiting: window.waitingText = ""
+            onDraftProgress: (percent, msg) => {
+                window.progressPercent = percent
+                window.progressText = msg
+            }
+            onExportStart: (format, path) => exportWatch.started = true
+            onExportCompleted: (ok, error, format, path) => {
+                window.exporting = false
+                window.waitingText = ""
+                exportWatch.stop()
+                window.progressPercent = -1
+                if (ok)
+                    toast.show(qsTr("Exported to %1").arg(path))
+                else
+                    messageDialog.show(error.length > 0 ? error : qsTr("The export failed."), false)
+            }
+            onChangeCanvas: (w, h, keepRatio, align) => canvasSizeBar.engineChanged(w, h, keepRatio, align)
+            onStylusPressureUnavailable: toast.show(qsTr("The pen reports no pressure. Check the tablet setting."))
+        }
+
+        DrawTopBar {
+            id: topBar
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            title: window.title
+            ready: window.draftOpen && !window.leaving
+            canUndo: window.canUndo
+            canRedo: window.canRedo
+            panelsHidden: window.panelsHidden
+            filters: filterPanel.filters
+            enabled: !paintView.painting
+            onBackRequested: window.requestBack()
+            onUndoRequested: window.undo()
+            onRedoRequested: window.redo()
+            onSaveRequested: window.save()
+            onSaveAndCloseRequested: window.saveAndLeave()
+            onExportRequested: (format) => window.chooseExport(format)
+            onImportRequested: importDialog.open()
+            onFlipRequested: (horizontal) => DraftPaintManager.flipCanvas(horizontal)
+            onResizeRequested: window.beginCanvasSize()
+            onResetViewRequested: window.resetView()
+            onFilterRequested: (name) => window.openFilter(name)
+            onSettingsRequested: settingsWindow.show()
+            onHidePanelsToggled: window.panelsHidden = !window.panelsHidden
+        }
+
+        // Bars and panels over the canvas; none takes input while a stroke
+        // runs, so a pen passing over them keeps drawing.
+        Item {
+            id: overlay
+            anchors.fill: parent
+            anchors.topMargin: topBar.height
+            enabled: !paintView.painting && !paintView.colorPacking
+            visible: !window.panelsHidden
+
+            DrawToolBar {
+                id: toolBar
+                objectName: "toolBar"
+                x: KitTheme.unit * 2
+                y: KitTheme.unit * 2
+                enabled: window.draftOpen && !window.resizingCanvas
+                currentToolId: window.currentToolId
+                onToolChosen: (toolId) => window.chooseTool(toolId)
+            }
+
+            DrawToolOptions {
+                id: toolOptions
+                objectName: "toolOptions"
+                anchors.left: toolBar.right
+                anchors.leftMargin: KitTheme.unit * 2
+                y: KitTheme.unit * 2
+                width: Math.min(implicitWidth, panelColumn.x - x - KitTheme.unit * 2)
+                clip: true
+                toolId: window.draftOpen && !window.resizingCanvas ? window.currentToolId : -1
+            }
+
+            Flickable {
+                id: panelColumn
+                objectName: "panelColumn"
+                anchors.right: parent.right
+                anchors.rightMargin: KitTheme.unit * 2
+                anchors.top: parent.top
+                anchors.topMargin: KitTheme.unit * 2
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: KitTheme.unit * 2
+                width: KitTheme.unit * 72
+                contentHeight: panels.height
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                interactive: contentHeight > height
+                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+                Column {
+                    id: panels
+                    width: panelColumn.width
+                    spacing: KitTheme.unit * 2
+
+                    DrawPanelSection {
+                        objectName: "brushSection"
+                        width: parent.width
+                        title: qsTr("Brushes")
+                        iconName: "brush-settings"
+                        BrushPanel { width: parent.width; height: implicitHeight }
+                    }
+                    DrawPanelSection {
+                        objectName: "colourSection"
+                        width: parent.width
+                        title: qsTr("Colour")
+                        iconName: "colour-panel"
+                        ColourPanel { width: parent.width; height: implicitHeight }
+                    }
+                    DrawPanelSection {
+                        objectName: "layerSection"
+                        width: parent.width
+                        title: qsTr("Layers")
+                        iconName: "layers"
+                        LayerPanel { width: parent.width; height: implicitHeight }
+                    }
+                    DrawPanelSection {
+                        objectName: "navigatorSection"
+                        width: parent.width
+                        title: qsTr("Navigator")
+                        iconName: "navigator"
+                        expanded: false
+                        NavigatorPanel { width: parent.width; height: implicitHeight }
+                    }
+                    DrawPanelSection {
+                        objectName: "referenceSection"
+                        width: parent.width
+                        title: qsTr("Reference images")
+                        iconName: "reference"
+                        expanded: false
+                        ReferencePanel { width: parent.width; height: implicitHeight }
+                    }
+                }
+            }
+        }
+
+        DrawCanvasSizeBar {
+            id: canvasSizeBar
+            objectName: "canvasSizeBar"
+            visible: window.resizingCanvas
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: KitTheme.unit * 6
+            onFinished: window.resizingCanvas = false
+        }
+
+        FilterPanel {
+            id: filterPanel
+            objectName: "filterPanel"
+            paintView: window.canvas
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: KitTheme.unit * 6
+        }
+
+        // Long work: a card that leaves the canvas and the bars usable.
+        Rectangle {
+            id: busyCard
+            objectName: "busyCard"
+            visible: window.busy
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.top: parent.top
+            anchors.topMargin: topBar.height + KitTheme.unit * 4
+            width: KitTheme.unit * 90
+            height: busyColumn.implicitHeight + KitTheme.unit * 6
+            radius: KitTheme.radius * 2
+            color: KitTheme.surfaceColor
+            border.width: 1
+            border.color: KitTheme.dividerColor
+
+            Column {
+                id: busyColumn
+                anchors.centerIn: parent
+                width: parent.width - KitTheme.unit * 6
+                spacing: KitTheme.unit * 2
+
+                Row {
+                    width: parent.width
+                    spacing: KitTheme.unit * 3
+                    BusyIndicator {
+                        id: busyIndicator
+                        objectName: "busyIndicator"
+                        running: window.busy
+                        width: KitTheme.unit * 8
+                        height: width
+                    }
+                    KitText {
+                        objectName: "busyText"
+                        width: parent.width - busyIndicator.width - cancelButton.width - KitTheme.unit * 6
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: window.progressText.length > 0 && (window.opening || window.exporting)
+                              ? window.progressText
+                              : window.opening ? qsTr("Opening the draft…")
+                              : window.saving ? qsTr("Saving…")
+                              : window.exporting ? qsTr("Exporting…")
+                              : window.leaving ? qsTr("Closing the draft…")
+                              : window.waitingText
+                        elide: Text.ElideRight
+                        wrapMode: Text.NoWrap
+                    }
+                    KitButton {
+                        id: cancelButton
+                        objectName: "busyCancelButton"
+                        visible: (window.opening || window.exporting) && !window.leaving
+                        width: visible ? implicitWidth : 0
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("Cancel")
+                        onClicked: paintView.cancelCurrentProgress()
+                    }
+                }
+                ProgressBar {
+                    id: progressBar
+                    objectName: "progressBar"
+                    width: parent.width
+                    visible: window.opening || window.exporting
+                    from: 0
+                    to: 100
+                    value: Math.max(0, window.progressPercent)
+                    indeterminate: window.progressPercent < 0
+                }
+            }
+        }
+
+        // Short notes of the engine.
+        Rectangle {
+            id: toast
+            objectName: "toast"
+            property string text
+            function show(message) {
+                if (!message || message.length === 0)
+                    return
+                text = message
+                visible = true
+                toastTimer.restart()
+            }
+            visible: false
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: KitTheme.unit * 8
+            width: Math.min(toastText.implicitWidth + KitTheme.unit * 8, parent.width - KitTheme.unit * 16)
+            height: toastText.implicitHeight + KitTheme.unit * 4
+            radius: height / 2
+            color: KitTheme.appBarColor
+            border.width: 1
+            border.color: KitTheme.dividerColor
+            KitText {
+                id: toastText
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width - KitTheme.unit * 8)
+                text: toast.text
+                horizontalAlignment: Text.AlignHCenter
+            }
+            Timer {
+                id: toastTimer
+                interval: 2500
+                onTriggered: toast.visible = false
+            }
+        }
+
+        DrawMessageDialog {
+            id: messageDialog
+            objectName: "messageDialog"
+            // Whether closing the message goes back to the drafts.
+            property bool goHomeAfter: false
+            function show(message, goHome) {
+                text = visible && text.length > 0 && text !== message ? text + "\n" + message : message
+                goHomeAfter = goHomeAfter || goHome
+                open()
+            }
+            acceptText: qsTr("OK")
+            acceptName: "messageOk"
+            onClosed: {
+                text = ""
+                if (goHomeAfter) {
+                    goHomeAfter = false
+                    window.releaseAndGoHome()
+                }
+            }
+        }
+
+        DrawMessageDialog {
+            id: leaveDialog
+            objectName: "leaveDialog"
+            text: qsTr("Save the changes to this draft before going back?")
+            acceptText: qsTr("Save")
+            acceptName: "leaveSave"
+            discardText: qsTr("Don't save")
+            discardName: "leaveDiscard"
+            rejectText: qsTr("Cancel")
+            rejectName: "leaveCancel"
+            onAccepted: window.saveAndLeave()
+            onDiscarded: window.discardAndLeave()
+        }
+
+        DrawMessageDialog {
+            id: confirmDialog
+            objectName: "confirmDialog"
+            property bool answered: false
+            function ask(message, okText, cancelText) {
+                text = message
+                acceptText = okText.length > 0 ? okText : qsTr("OK")
+                rejectText = cancelText.length > 0 ? cancelText : qsTr("Cancel")
+                answered = false
+                open()
+            }
+            acceptName: "confirmOk"
+            rejectName: "confirmCancel"
+            onAccepted: { answered = true; paintView.clickConfirmResult(true) }
+            onClosed: {
+                if (!answered)
+                    paintView.clickConfirmResult(false)
+                answered = true
+            }
+        }
+    }
+
+    FileDialog {
+        id: exportDialog
+        property string format: "PNG"
+        function suffix() { return format === "JPG" ? "jpg" : format.toLowerCase() }
+        title: qsTr("Export")
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: suffix()
+        nameFilters: [format + " (*." + suffix() + ")"]
+        onAccepted: window.exportTo(window.localPath(selectedFile), format)
+    }
+
+    FileDialog {
+        id: importDialog
+        title: qsTr("Place an image")
+        fileMode: FileDialog.OpenFile
+        nameFilters: [qsTr("Pictures (*.png *.jpg *.jpeg *.webp *.bmp *.gif)")]
+        onAccepted: window.importFile(window.localPath(selectedFile))
+    }
+
+    // An export the engine never started: it does not offer that format.
+    Timer {
+        id: exportWatch
+        property bool started: false
+        interval: 15000
+        onTriggered: {
+            if (started || !window.exporting)
+                return
+            window.exporting = false
+            messageDialog.show(qsTr("This export is not available yet."), false)
+        }
+    }
+
+    SettingsWindow {
+        id: settingsWindow
+    }
+
+    Shortcut { sequence: "Tab"; onActivated: window.panelsHidden = !window.panelsHidden }
+    Shortcut { sequences: [StandardKey.Undo]; onActivated: window.undo() }
+    Shortcut { sequences: [StandardKey.Redo, "Ctrl+Shift+Z"]; onActivated: window.redo() }
+    Shortcut { sequences: [StandardKey.Save]; onActivated: window.save() }
+    Shortcut { sequence: "0"; onActivated: window.resetView() }
+    Shortcut { sequence: "B"; onActivated: window.chooseTool(2) }
+    Shortcut { sequence: "E"; onActivated: window.chooseTool(3) }
+    Shortcut { sequence: "M"; onActivated: window.chooseTool(9) }
+    Shortcut { sequence: "T"; onActivated: window.chooseTool(15) }
+    Shortcut { sequence: "G"; onActivated: window.chooseTool(5) }
+    Shortcut { sequence: "U"; onActivated: window.chooseTool(10) }
+    Shortcut { sequence: "I"; onActivated: window.chooseTool(6) }
+    Shortcut { sequence: "H"; onActivated: window.chooseTool(0) }
+    Shortcut { sequence: "R"; onActivated: window.chooseTool(1) }
+    Shortcut { sequence: "Z"; onActivated: window.chooseTool(16) }
 }

@@ -1,5 +1,6 @@
-import "../component"
+import QtQuick
 
-PlaceholderWindow {
-    screenName: qsTr("Orvina")
+// The first screen of crash-prompt mode when argument 1 names no report
+// itself: the same prompt, about the report the store last recorded.
+CrashWindow {
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
 import OrvKit
 
 // Moves data that an old version left directly in the shared data folder
@@ -57,6 +58,20 @@ KitWindow {
             anchors.horizontalCenter: parent.horizontalCenter
             visible: window.phase === "working"
             running: visible
+        }
+        // Tinted: the icon files are drawn in black.
+        Image {
+            objectName: "fixIcon"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: window.phase !== "working"
+            width: KitTheme.unit * 12
+            height: width
+            sourceSize: Qt.size(width, height)
+            source: window.phase === "failed" ? "qrc:/icons/error.svg" : "qrc:/icons/check.svg"
+            layer.enabled: true
+            layer.effect: ColorOverlay {
+                color: window.phase === "failed" ? KitTheme.dangerColor : KitTheme.successColor
+            }
         }
         KitText {
             objectName: "fixMessage"

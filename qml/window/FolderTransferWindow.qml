@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
 import OrvKit
 
 // Moves the data folder to the place chosen before the restart, shows how
@@ -17,9 +18,9 @@ KitWindow {
     property bool _started: false
 
     width: 560
-    height: 320
-    minimumWidth: 420
-    minimumHeight: 260
+    height: 400
+    minimumWidth: 440
+    minimumHeight: 360
     title: qsTr("迁移存储路径")
     framelessHelper.useQtFrameless: settings !== null && typeof settings.useQtFrameless === "function"
                                     ? settings.useQtFrameless() : true
@@ -71,6 +72,21 @@ KitWindow {
         width: parent.width - KitTheme.unit * 16
         spacing: KitTheme.unit * 4
 
+        // Tinted: the icon files are drawn in black.
+        Image {
+            objectName: "transferIcon"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: KitTheme.unit * 12
+            height: width
+            sourceSize: Qt.size(width, height)
+            source: window.phase === "failed" ? "qrc:/icons/error.svg"
+                  : window.phase === "done" ? "qrc:/icons/check.svg" : "qrc:/icons/data-folder.svg"
+            layer.enabled: true
+            layer.effect: ColorOverlay {
+                color: window.phase === "failed" ? KitTheme.dangerColor
+                     : window.phase === "done" ? KitTheme.successColor : KitTheme.primaryColor
+            }
+        }
         KitText {
             objectName: "transferTitle"
             width: parent.width
@@ -85,15 +101,31 @@ KitWindow {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             color: KitTheme.secondaryTextColor
+            wrapMode: Text.WrapAnywhere
             text: window.targetText(window.newFolder)
         }
         ProgressBar {
+            id: bar
             objectName: "transferProgressBar"
             visible: window.phase !== "failed"
             width: parent.width
             from: 0
             to: 100
             value: window.progress
+            background: Rectangle {
+                implicitHeight: KitTheme.unit * 2
+                radius: height / 2
+                color: KitTheme.dividerColor
+            }
+            contentItem: Item {
+                implicitHeight: KitTheme.unit * 2
+                Rectangle {
+                    width: bar.visualPosition * parent.width
+                    height: parent.height
+                    radius: height / 2
+                    color: window.phase === "done" ? KitTheme.successColor : KitTheme.primaryColor
+                }
+            }
         }
         KitText {
             objectName: "transferProgress"
@@ -103,11 +135,28 @@ KitWindow {
             text: window.progress + "%"
         }
         KitText {
+            objectName: "transferResult"
+            visible: window.phase === "done"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            color: KitTheme.secondaryTextColor
+            text: qsTr("Your data now lives in the new folder. Restart Orvina to go on working.")
+        }
+        KitText {
             objectName: "transferMessage"
             visible: window.phase === "failed"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WrapAnywhere
             text: window.errorText
+        }
+        KitText {
+            objectName: "transferKept"
+            visible: window.phase === "failed"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            color: KitTheme.secondaryTextColor
+            text: qsTr("Your data stays where it was.")
         }
         KitButton {
             objectName: "cancelButton"

@@ -630,8 +630,11 @@ TEST(WebHostInputTables, VirtualKeysOfQtKeys)
         {Qt::Key_Left, 37},      {Qt::Key_Up, 38},      {Qt::Key_Right, 39},  {Qt::Key_Down, 40},
         {Qt::Key_Shift, 16},     {Qt::Key_Control, 17}, {Qt::Key_Alt, 18},    {Qt::Key_Home, 36},
         {Qt::Key_End, 35},       {Qt::Key_PageUp, 33},  {Qt::Key_PageDown, 34}, {Qt::Key_F1, 0x70},
-        {Qt::Key_F12, 0x7B},     {Qt::Key_5, 0x35},     {Qt::Key_Space, 32},  {Qt::Key_Percent, 0x25},
-        {Qt::Key_CapsLock, 20},     {Qt::Key_Meta, 91},    {Qt::Key_Backtab, 9}};
+        {Qt::Key_F12, 0x7B},     {Qt::Key_5, 0x35},     {Qt::Key_Space, 32},
+        {Qt::Key_CapsLock, 20},  {Qt::Key_Meta, 91},    {Qt::Key_Backtab, 9},
+        // Punctuation must not land on the codes of navigation keys.
+        {Qt::Key_Percent, 0x35}, {Qt::Key_Period, 0xBE}, {Qt::Key_ParenLeft, 0x39}, {Qt::Key_Dollar, 0x34},
+        {Qt::Key_Minus, 0xBD},   {Qt::Key_Apostrophe, 0xDE}, {Qt::Key_Slash, 0xBF}, {0x4E2D, 0}};
     for (const auto& [key, vk] : table)
         EXPECT_EQ(input::virtualKeyForQtKey(key), vk) << std::hex << key;
 }

@@ -1,8 +1,359 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import OrvKit
+import orvina 1.0
+import "BrushRecents.js" as BrushRecents
 
-// Placeholder until the panel is built.
+// The brushes: packages as tabs (recently used first), the brushes of the
+// chosen package as rows with their stroke, the size and opacity of the
+// current brush always at hand, and the brush's own settings on request.
+//
+// The draw screen may set:
+//   brushType  the library's brush kind the panel lists and sizes
+//              (1 pen, 2 eraser, 3 smudge), following the tool;
+//   paintView  the canvas item: finished strokes move their brush to the
+//              front of the recently used ones.
 Item {
+    id: root
+    objectName: "brushPanel"
+
+    property int brushType: 1
+    property Item paintView: null
+
+    readonly property var currentBrush: BrushManager.currentBrush
+    readonly property bool ready: BrushManager.isInitBrushCompleted
+    property var packages: []
+    property string packageId: ""
+    readonly property var currentPackage: {
+        for (let i = 0; i < packages.length; ++i) {
+            if (packages[i].id === packageId)
+                return packages[i]
+        }
+        return null
+    }
+    property var brushes: []
+    property var recentIds: BrushRecents.ids(brushType)
+    property bool showSettings: false
+    // Bumped when the engine changed the current brush behind its
+    // properties; the sliders read it again.
+    property int revision: 0
+
+    // The size slider runs along a square curve: fine steps where small
+    // brushes need them, the whole range still in one drag.
+    readonly property real minSize: 1
+    readonly property real maxSize: currentBrush
+                                    ? (revision, currentBrush.spacing, BrushManager.getMaxWidth1(currentBrush, brushType))
+                                    : 0
+    readonly property real brushSize: currentBrush
+                                      ? (revision, currentBrush.width, currentBrush.bruWScale, currentBrush.spacing,
+                                         BrushManager.getWidth1(currentBrush, false, brushType))
+                                      : 0
+
     implicitWidth: 280
-    implicitHeight: 200
+    implicitHeight: 420
+
+    function sizeToPosition(size) {
+        if (maxSize <= minSize)
+            return 0
+        const t = Math.max(0, Math.min(1, (size - minSize) / (maxSize - minSize)))
+        return Math.sqrt(t)
+    }
+
+    function positionToSize(position) {
+        return minSize + (maxSize - minSize) * position * position
+    }
+
+    function reload() {
+        if (!ready) {
+            packages = []
+            brushes = []
+            return
+        }
+        const list = [recentPackage]
+        const own = BrushManager.getPackageListByType(brushType)
+        for (let i = 0; i < own.length; ++i)
+            list.push(own[i])
+        packages = list
+        let keep = list.some(p => p.id === packageId)
+        if (!keep && currentBrush) {
+            const home = BrushManager.getBrushPackageOfBrush(currentBrush.id)
+            if (home && list.some(p => p.id === home.id)) {
+                packageId = home.id
+                keep = true
+            }
+        }
+        if (!keep)
+            packageId = list.length > 1 ? list[1].id : recentPackage.id
+        refreshBrushes()
+    }
+
+    function refreshBrushes() {
+        const pkg = currentPackage
+        if (!ready || !pkg) {
+            brushes = []
+            return
+        }
+        brushes = pkg.isRecently ? BrushManager.getBrushes(recentIds, brushType) : pkg.getBrushList(brushType)
+    }
+
+    function choosePackage(id) {
+        packageId = id
+        refreshBrushes()
+    }
+
+    // A brush chosen from the recent list keeps its row until the list is
+    // opened again, so the rows never move under the pointer.
+    function remember(brushId, refresh) {
+        recentIds = BrushRecents.remember(brushType, brushId)
+        if (refresh && currentPackage && currentPackage.isRecently)
+            refreshBrushes()
+    }
+
+    function selectBrush(brush) {
+        if (!brush)
+            return
+        BrushManager.setCurrentBrush(brush)
+        BrushManager.setLastBrushId(brushType, brush.id)
+        remember(brush.id, false)
+    }
+
+    function requestThumb(brush) {
+        if (brush)
+            brush.updateThumb(brushType, KitTheme.textColor, KitTheme.secondaryTextColor)
+    }
+
+    onBrushTypeChanged: {
+        recentIds = BrushRecents.ids(brushType)
+        reload()
+    }
+    onReadyChanged: reload()
+    Component.onCompleted: {
+        if (ready)
+            reload()
+        else
+            BrushManager.initBrushDataAsync()
+    }
+
+    BrushRecentlyPackage {
+        id: recentPackage
+    }
+
+    Connections {
+        target: BrushManager
+        function onBrushInfoChanged() { root.revision++ }
+        function onPackageRemoved(packageId) { root.reload() }
+        function onBrushPositionChanged(brushId) {
+            const own = BrushManager.getBrushPackageOfBrush(brushId)
+            if (own)
+                root.choosePackage(own.id)
+            root.reload()
+        }
+        function onImportFinish(success) { root.reload() }
+        function onUpdateBrushThumb(brushId) {
+            for (let i = 0; i < root.brushes.length; ++i) {
+                if (root.brushes[i].id === brushId)
+                    root.requestThumb(root.brushes[i])
+            }
+        }
+    }
+
+    Connections {
+        target: PaintCommonManager
+        // Strokes can only be drawn once a canvas exists.
+        function onDraftLoadCompleted() {
+            for (let i = 0; i < root.brushes.length; ++i)
+                root.requestThumb(root.brushes[i])
+        }
+    }
+
+    Connections {
+        target: root.paintView
+        ignoreUnknownSignals: true
+        // The stroke was drawn with the tool the panel follows.
+        function onDrawLineEnd(brushId) {
+            root.remember(brushId, true)
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: KitTheme.surfaceColor
+        radius: KitTheme.radius
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: KitTheme.unit * 2
+        spacing: KitTheme.unit * 2
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: KitTheme.unit
+
+            Text {
+                Layout.fillWidth: true
+                text: root.showSettings && root.currentBrush ? root.currentBrush.name : qsTr("Brushes")
+                color: KitTheme.textColor
+                font.pixelSize: KitTheme.fontPixelSize
+                font.bold: true
+                elide: Text.ElideRight
+            }
+
+            BrushIconButton {
+                objectName: "brushSettingsButton"
+                iconName: "brush-settings"
+                tip: qsTr("Brush settings")
+                checkable: true
+                checked: root.showSettings
+                enabled: root.currentBrush !== null
+                onClicked: root.showSettings = !root.showSettings
+            }
+        }
+
+        ListView {
+            id: packageTabs
+            objectName: "brushPackageTabs"
+            Layout.fillWidth: true
+            Layout.preferredHeight: KitTheme.unit * 7
+            visible: !root.showSettings
+            orientation: ListView.Horizontal
+            spacing: KitTheme.unit
+            clip: true
+            model: root.packages
+            boundsBehavior: Flickable.StopAtBounds
+
+            delegate: ItemDelegate {
+                id: tab
+                required property var modelData
+                required property int index
+                readonly property bool chosen: modelData.id === root.packageId
+                objectName: "brushPackage_" + index
+                height: packageTabs.height
+                leftPadding: KitTheme.unit * 3
+                rightPadding: KitTheme.unit * 3
+                text: modelData.isRecently ? qsTr("Recent") : modelData.name
+                onClicked: root.choosePackage(modelData.id)
+
+                contentItem: Text {
+                    text: tab.text
+                    color: tab.chosen ? KitTheme.textColor : KitTheme.secondaryTextColor
+                    font.pixelSize: KitTheme.fontPixelSize - 1
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Rectangle {
+                    radius: KitTheme.radius
+                    color: tab.chosen ? KitTheme.pressedColor
+                         : tab.hovered ? KitTheme.hoverColor : "transparent"
+                }
+            }
+        }
+
+        ListView {
+            id: brushList
+            objectName: "brushList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: !root.showSettings
+            clip: true
+            spacing: KitTheme.unit
+            model: root.brushes
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            delegate: ItemDelegate {
+                id: row
+                required property var modelData
+                required property int index
+                readonly property bool current: root.currentBrush !== null && root.currentBrush.id === modelData.id
+                objectName: "brushRow_" + index
+                width: brushList.width
+                height: KitTheme.unit * 12
+                padding: KitTheme.unit
+                hoverEnabled: true
+                onClicked: root.selectBrush(modelData)
+                Component.onCompleted: root.requestThumb(modelData)
+
+                contentItem: Item {
+                    ImageItem {
+                        id: thumb
+                        anchors.left: parent.left
+                        anchors.top: parent.top
+                        anchors.bottom: parent.bottom
+                        width: parent.width * 0.55
+                        preserveAspectFit: true
+                        source: row.modelData.thumb
+                    }
+                    Text {
+                        anchors.left: thumb.right
+                        anchors.leftMargin: KitTheme.unit * 2
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: row.modelData.name
+                        color: row.current ? KitTheme.primaryColor : KitTheme.textColor
+                        font.pixelSize: KitTheme.fontPixelSize - 1
+                        elide: Text.ElideRight
+                    }
+                }
+                background: Rectangle {
+                    radius: KitTheme.radius
+                    color: row.current ? KitTheme.pressedColor
+                         : row.hovered ? KitTheme.hoverColor : "transparent"
+                    border.width: row.current ? 1 : 0
+                    border.color: KitTheme.primaryColor
+                }
+            }
+
+            Text {
+                anchors.centerIn: parent
+                width: parent.width - KitTheme.unit * 8
+                visible: brushList.count === 0
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                color: KitTheme.secondaryTextColor
+                font.pixelSize: KitTheme.fontPixelSize - 1
+                text: !root.ready ? qsTr("Loading brushes…")
+                      : root.currentPackage && root.currentPackage.isRecently
+                        ? qsTr("Brushes you use appear here.") : qsTr("This package has no brushes.")
+            }
+
+            BusyIndicator {
+                anchors.centerIn: parent
+                anchors.verticalCenterOffset: -KitTheme.unit * 8
+                width: KitTheme.unit * 8
+                height: KitTheme.unit * 8
+                running: !root.ready
+                visible: running
+            }
+        }
+
+        BrushSettingsView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: root.showSettings
+            brush: root.showSettings ? root.currentBrush : null
+            brushType: root.brushType
+        }
+
+        BrushSlider {
+            id: sizeSlider
+            objectName: "brushSizeSlider"
+            Layout.fillWidth: true
+            text: qsTr("Size")
+            enabled: root.currentBrush !== null && root.maxSize > root.minSize
+            value: root.sizeToPosition(root.brushSize)
+            format: function (v) { return root.brushSize.toFixed(root.brushSize < 10 ? 1 : 0) + " px" }
+            onMoved: (position) => BrushManager.setBrushWidth(root.currentBrush, root.positionToSize(position),
+                                                               root.brushType, false)
+        }
+
+        BrushSlider {
+            objectName: "brushOpacitySlider"
+            Layout.fillWidth: true
+            text: qsTr("Opacity")
+            enabled: root.currentBrush !== null
+            value: root.currentBrush ? (root.revision, root.currentBrush.alpha) : 0
+            onMoved: (v) => BrushManager.setBrushDiffParamValue(root.currentBrush, v, root.brushType, 2)
+        }
+    }
 }

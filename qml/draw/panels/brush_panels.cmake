@@ -3,5 +3,12 @@ qt_add_resources(orvina_app "orvina_qml_brush_panels"
   BASE ${PROJECT_SOURCE_DIR}/qml
   FILES
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/BrushPanel.qml
+    ${PROJECT_SOURCE_DIR}/qml/draw/panels/BrushSettingsView.qml
+    ${PROJECT_SOURCE_DIR}/qml/draw/panels/BrushSlider.qml
+    ${PROJECT_SOURCE_DIR}/qml/draw/panels/BrushIconButton.qml
+    ${PROJECT_SOURCE_DIR}/qml/draw/panels/BrushRecents.js
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/ColourPanel.qml
+    ${PROJECT_SOURCE_DIR}/qml/draw/panels/ColourPicker.qml
+    ${PROJECT_SOURCE_DIR}/qml/draw/panels/ColourSwatch.qml
+    ${PROJECT_SOURCE_DIR}/qml/draw/panels/ColourRecents.js
 )

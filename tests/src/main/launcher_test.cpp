@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -84,6 +85,13 @@ private:
     std::vector<std::pair<const char*, QByteArray>> m_saved;
 };
 
+// The screens import the program's module.
+void registerTypes()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { orv::app::registerQmlTypes(); });
+}
+
 QString baseUrlOf(QObject* object)
 {
     QQmlContext* context = qmlContext(object);
@@ -131,6 +139,7 @@ TEST(LauncherFirstRoute, FollowsArgumentOne)
 
 TEST(Launcher, NormalModeInstallsTheRouteTableAndOpensTheMainWindow)
 {
+    registerTypes();
     QQmlEngine engine;
     orv::app::setupQmlEngine(engine, orv::app::StartMode::Normal);
     WarningLog log;
@@ -217,6 +226,7 @@ TEST(Launcher, MainWindowKeepsItsGeometryInTheSettingsAcrossStarts)
     char program[] = "orvina";
     char* argv[] = {program, nullptr};
     const QRect placed(100, 80, 900, 600);
+    registerTypes();
     OwnHome home;
     ASSERT_TRUE(home.isValid());
     {

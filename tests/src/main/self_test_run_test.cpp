@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QQmlEngine>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <mutex>
 
@@ -279,6 +283,56 @@ TEST_F(SelfTestFake, RunningTwiceReplacesBothFiles)
               (QStringList{QStringLiteral("PASS main.qml"), QStringLiteral("PASS") + kChannelLine,
                            QStringLiteral("PASS") + kCompositionLine}));
     EXPECT_TRUE(orv::app::selfTestCompositionRight(QImage(dir.path() + kScreenshot)));
+}
+
+// The real program with its real plug-in, as a user runs the check: both web
+// lines pass and the grab beside the program shows the page under the overlay.
+TEST(SelfTestProgram, RealPluginPassesTheChannelAndTheComposition)
+{
+    const QString binaryDir = qEnvironmentVariable("ORV_TEST_BINARY_DIR");
+    const QString bin = binaryDir.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../../bin")
+                                            : binaryDir + QStringLiteral("/bin");
+    ASSERT_TRUE(QFileInfo(bin + QStringLiteral("/orvina")).isExecutable()) << "build the target orvina first";
+
+    // The report is written beside the program: run a copy in a folder of its own.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = home.path() + QStringLiteral("/program");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& name : {QStringLiteral("orvina"), QStringLiteral("liborvwebview.so")})
+        ASSERT_TRUE(QFile::copy(bin + QLatin1Char('/') + name, folder + QLatin1Char('/') + name));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/.cache"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // Chromium runs as root without a GPU here: no sandbox, no GPU process.
+    env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox --disable-gpu"));
+    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(home.path());
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(folder + QStringLiteral("/orvina"), {QStringLiteral("--verify-orvwebview")});
+    ASSERT_TRUE(program.waitForStarted(20000)) << program.errorString().toStdString();
+    const bool ended = QTest::qWaitFor([&] { return program.state() == QProcess::NotRunning; }, 180000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished(20000);
+    }
+    ASSERT_TRUE(ended);
+    const QString output = QString::fromUtf8(program.readAllStandardOutput());
+
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines.contains(QStringLiteral("PASS") + kChannelLine)) << output.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("PASS") + kCompositionLine)) << output.toStdString();
+    EXPECT_EQ(program.exitCode(), output.contains(QStringLiteral("FAIL")) ? 1 : 0) << output.toStdString();
+    EXPECT_EQ(readAll(folder + kReport), output.toUtf8());
+    EXPECT_TRUE(orv::app::selfTestCompositionRight(QImage(folder + kScreenshot)));
 }
 
 } // namespace

@@ -1,0 +1,212 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQml.Models
+import OrvKit
+
+// The thin bar over the canvas: leaving, history, saving, exporting, the
+// canvas actions, filters and the way to settings.
+Rectangle {
+    id: bar
+
+    property string title
+    property bool canUndo: false
+    property bool canRedo: false
+    // A draft is open and ready for work.
+    property bool ready: false
+    property bool panelsHidden: false
+
+    // The export formats the engine takes.
+    readonly property var exportFormats: [
+        { format: "PNG", text: qsTr("PNG image") },
+        { format: "JPG", text: qsTr("JPEG image") },
+        { format: "PSD", text: qsTr("Photoshop document (PSD)") },
+        { format: "PDF", text: qsTr("PDF document") }
+    ]
+    // The filters on offer: { name, title } in menu order.
+    property var filters: []
+
+    signal backRequested()
+    signal undoRequested()
+    signal redoRequested()
+    signal saveRequested()
+    signal saveAndCloseRequested()
+    signal exportRequested(string format)
+    signal importRequested()
+    signal flipRequested(bool horizontal)
+    signal resizeRequested()
+    signal resetViewRequested()
+    signal filterRequested(string name)
+    signal settingsRequested()
+    signal hidePanelsToggled()
+
+    implicitHeight: KitTheme.unit * 11
+    color: KitTheme.appBarColor
+
+    Rectangle {
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 1
+        color: KitTheme.dividerColor
+    }
+
+    component Divider: Rectangle {
+        implicitWidth: 1
+        implicitHeight: KitTheme.unit * 6
+        color: KitTheme.dividerColor
+        Layout.leftMargin: KitTheme.unit
+        Layout.rightMargin: KitTheme.unit
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: KitTheme.unit * 2
+        anchors.rightMargin: KitTheme.unit * 2
+        spacing: KitTheme.unit
+
+        DrawIconButton {
+            objectName: "backButton"
+            iconName: "back"
+            toolTip: qsTr("Back to drafts")
+            onClicked: bar.backRequested()
+        }
+        KitText {
+            objectName: "draftTitle"
+            text: bar.title
+            wrapMode: Text.NoWrap
+            elide: Text.ElideRight
+            Layout.maximumWidth: KitTheme.unit * 50
+            Layout.leftMargin: KitTheme.unit
+        }
+        Divider {}
+        DrawIconButton {
+            objectName: "undoButton"
+            iconName: "undo"
+            toolTip: qsTr("Undo (Ctrl+Z)")
+            enabled: bar.ready && bar.canUndo
+            onClicked: bar.undoRequested()
+        }
+        DrawIconButton {
+            objectName: "redoButton"
+            iconName: "redo"
+            toolTip: qsTr("Redo (Ctrl+Shift+Z)")
+            enabled: bar.ready && bar.canRedo
+            onClicked: bar.redoRequested()
+        }
+        Divider {}
+        DrawIconButton {
+            objectName: "saveButton"
+            iconName: "save"
+            toolTip: qsTr("Save (Ctrl+S)")
+            enabled: bar.ready
+            onClicked: bar.saveRequested()
+        }
+        DrawIconButton {
+            objectName: "saveCloseButton"
+            iconName: "check"
+            toolTip: qsTr("Save and close")
+            enabled: bar.ready
+            onClicked: bar.saveAndCloseRequested()
+        }
+        DrawIconButton {
+            id: exportButton
+            objectName: "exportButton"
+            iconName: "export"
+            toolTip: qsTr("Export")
+            enabled: bar.ready
+            onClicked: exportMenu.open()
+            Menu {
+                id: exportMenu
+                objectName: "exportMenu"
+                y: exportButton.height
+                Instantiator {
+                    model: bar.exportFormats
+                    onObjectAdded: (index, object) => exportMenu.insertItem(index, object)
+                    onObjectRemoved: (index, object) => exportMenu.removeItem(object)
+                    MenuItem {
+                        required property var modelData
+                        objectName: "export_" + modelData.format
+                        text: modelData.text
+                        onTriggered: bar.exportRequested(modelData.format)
+                    }
+                }
+            }
+        }
+        DrawIconButton {
+            objectName: "importButton"
+            iconName: "import"
+            toolTip: qsTr("Place an image")
+            enabled: bar.ready
+            onClicked: bar.importRequested()
+        }
+        Divider {}
+        DrawIconButton {
+            objectName: "flipHorizontalButton"
+            iconName: "flip-horizontal"
+            toolTip: qsTr("Flip canvas horizontally")
+            enabled: bar.ready
+            onClicked: bar.flipRequested(true)
+        }
+        DrawIconButton {
+            objectName: "flipVerticalButton"
+            iconName: "flip-vertical"
+            toolTip: qsTr("Flip canvas vertically")
+            enabled: bar.ready
+            onClicked: bar.flipRequested(false)
+        }
+        DrawIconButton {
+            objectName: "resizeCanvasButton"
+            iconName: "resize-canvas"
+            toolTip: qsTr("Canvas size")
+            enabled: bar.ready
+            onClicked: bar.resizeRequested()
+        }
+        DrawIconButton {
+            objectName: "resetViewButton"
+            iconName: "reset-view"
+            toolTip: qsTr("Reset view (0)")
+            enabled: bar.ready
+            onClicked: bar.resetViewRequested()
+        }
+        DrawIconButton {
+            id: filtersButton
+            objectName: "filtersButton"
+            iconName: "filters"
+            toolTip: qsTr("Filters")
+            enabled: bar.ready
+            onClicked: filtersMenu.open()
+            Menu {
+                id: filtersMenu
+                objectName: "filtersMenu"
+                y: filtersButton.height
+                Instantiator {
+                    model: bar.filters
+                    onObjectAdded: (index, object) => filtersMenu.insertItem(index, object)
+                    onObjectRemoved: (index, object) => filtersMenu.removeItem(object)
+                    MenuItem {
+                        required property var modelData
+                        objectName: "filter_" + modelData.name
+                        text: modelData.title
+                        onTriggered: bar.filterRequested(modelData.name)
+                    }
+                }
+            }
+        }
+
+        Item { Layout.fillWidth: true }
+
+        DrawIconButton {
+            objectName: "hidePanelsButton"
+            iconName: "hide-panels"
+            toolTip: qsTr("Hide panels (Tab)")
+            checked: bar.panelsHidden
+            onClicked: bar.hidePanelsToggled()
+        }
+        DrawIconButton {
+            objectName: "settingsButton"
+            iconName: "settings"
+            toolTip: qsTr("Settings")
+            onClicked: bar.settingsRequested()
+        }
+    }
+}

@@ -1,0 +1,182 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import OrvKit
+
+// The narrow column at the left: the draft folders as a tree, the recycle
+// bin below them, and the button that makes a folder.
+Rectangle {
+    id: column
+
+    // Tree order, root first: { folder, depth, name }.
+    property var entries: []
+    // Id of the chosen folder; empty while the recycle bin is chosen.
+    property string currentId
+    property bool recycleBinChosen: false
+
+    signal folderChosen(var folder)
+    signal recycleBinChosenByUser()
+    signal newFolderAsked(var parentFolder)
+    signal renameFolderAsked(var folder)
+    signal moveFolderAsked(var folder)
+    signal deleteFolderAsked(var folder)
+
+    objectName: "folderTree"
+    color: KitTheme.surfaceColor
+
+    component Entry: Rectangle {
+        id: entry
+        property string iconName
+        property string label
+        property int depth: 0
+        property bool chosen: false
+        signal clicked()
+        signal menuAsked(real x, real y)
+
+        height: KitTheme.unit * 9
+        radius: KitTheme.radius
+        color: chosen ? KitTheme.pressedColor : entryArea.containsMouse ? KitTheme.hoverColor : "transparent"
+
+        Rectangle {
+            visible: entry.chosen
+            width: 3
+            height: parent.height - KitTheme.unit * 3
+            anchors.verticalCenter: parent.verticalCenter
+            radius: 1
+            color: KitTheme.primaryColor
+        }
+        HomeIcon {
+            id: entryIcon
+            anchors.verticalCenter: parent.verticalCenter
+            x: KitTheme.unit * (3 + 4 * entry.depth)
+            name: entry.iconName
+            color: entry.chosen ? KitTheme.primaryColor : KitTheme.secondaryTextColor
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.left: entryIcon.right
+            anchors.leftMargin: KitTheme.unit * 2
+            anchors.right: parent.right
+            anchors.rightMargin: KitTheme.unit * 2
+            text: entry.label
+            elide: Text.ElideRight
+            color: KitTheme.textColor
+            font.pixelSize: KitTheme.fontPixelSize
+        }
+        MouseArea {
+            id: entryArea
+            anchors.fill: parent
+            hoverEnabled: true
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
+            onClicked: (mouse) => {
+                if (mouse.button === Qt.RightButton)
+                    entry.menuAsked(mouse.x, mouse.y)
+                else
+                    entry.clicked()
+            }
+            onPressAndHold: (mouse) => entry.menuAsked(mouse.x, mouse.y)
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: KitTheme.unit * 2
+        spacing: KitTheme.unit
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: KitTheme.unit * 2
+            Text {
+                Layout.fillWidth: true
+                text: qsTr("Folders")
+                elide: Text.ElideRight
+                color: KitTheme.secondaryTextColor
+                font.pixelSize: KitTheme.fontPixelSize
+                font.bold: true
+            }
+            HomeIconButton {
+                objectName: "newFolderButton"
+                iconName: "folder-new"
+                tip: qsTr("New folder in the chosen folder")
+                enabled: !column.recycleBinChosen
+                onClicked: {
+                    const chosen = column.entries.find(e => e.folder.id === column.currentId)
+                    column.newFolderAsked(chosen ? chosen.folder : null)
+                }
+            }
+        }
+
+        ListView {
+            id: list
+            objectName: "folderList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            spacing: 2
+            model: column.entries
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+            delegate: Entry {
+                id: folderEntry
+                required property var modelData
+                required property int index
+                objectName: "folderEntry_" + index
+                width: ListView.view.width
+                depth: modelData.depth
+                iconName: modelData.depth === 0 ? "home" : "folder"
+                label: modelData.name
+                chosen: !column.recycleBinChosen && modelData.folder.id === column.currentId
+                onClicked: column.folderChosen(modelData.folder)
+                onMenuAsked: (x, y) => {
+                    folderMenu.folder = modelData.folder
+                    folderMenu.isRoot = modelData.depth === 0
+                    folderMenu.popup(folderEntry, x, y)
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: KitTheme.dividerColor
+        }
+
+        Entry {
+            objectName: "recycleBinEntry"
+            Layout.fillWidth: true
+            iconName: "recycle-bin"
+            label: qsTr("Recycle bin")
+            chosen: column.recycleBinChosen
+            onClicked: column.recycleBinChosenByUser()
+        }
+    }
+
+    Menu {
+        id: folderMenu
+        property var folder: null
+        property bool isRoot: false
+        MenuItem {
+            objectName: "folderMenuNew"
+            text: qsTr("New folder inside")
+            onTriggered: column.newFolderAsked(folderMenu.folder)
+        }
+        MenuItem {
+            objectName: "folderMenuRename"
+            enabled: !folderMenu.isRoot
+            text: qsTr("Rename…")
+            onTriggered: column.renameFolderAsked(folderMenu.folder)
+        }
+        MenuItem {
+            objectName: "folderMenuMove"
+            enabled: !folderMenu.isRoot
+            text: qsTr("Move to folder…")
+            onTriggered: column.moveFolderAsked(folderMenu.folder)
+        }
+        MenuItem {
+            objectName: "folderMenuDelete"
+            enabled: !folderMenu.isRoot
+            text: qsTr("Move to recycle bin")
+            onTriggered: column.deleteFolderAsked(folderMenu.folder)
+        }
+    }
+}

@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Layouts
+import OrvKit
+
+// Tells the person what happened, or asks before something that cannot be
+// undone. With an action it offers cancel and accept; without, only OK.
+HomePopup {
+    id: dialog
+
+    property string text
+    property string acceptText
+    property var action: null
+
+    objectName: "messageDialog"
+    width: Math.min(parent ? parent.width - KitTheme.unit * 16 : 480, KitTheme.unit * 120)
+
+    function inform(title, text) {
+        dialog.title = title
+        dialog.text = text
+        dialog.action = null
+        open()
+    }
+
+    function confirm(title, text, acceptText, action) {
+        dialog.title = title
+        dialog.text = text
+        dialog.acceptText = acceptText
+        dialog.action = action
+        open()
+    }
+
+    KitText {
+        objectName: "messageText"
+        // A width of its own: one taken from the wrapped text's size would
+        // feed back into the layout.
+        Layout.fillWidth: true
+        Layout.preferredWidth: dialog.availableWidth
+        text: dialog.text
+    }
+
+    buttons: [
+        KitButton {
+            objectName: "messageCancel"
+            visible: dialog.action !== null
+            text: qsTr("Cancel")
+            onClicked: dialog.close()
+        },
+        KitButton {
+            objectName: dialog.action !== null ? "messageAccept" : "messageOk"
+            highlighted: true
+            text: dialog.action !== null ? dialog.acceptText : qsTr("OK")
+            onClicked: {
+                const action = dialog.action
+                dialog.close()
+                if (action !== null)
+                    action()
+            }
+        }
+    ]
+}

@@ -1,0 +1,887 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import OrvKit
+import orvina 1.0
+
+// The draft box: folders at the left, the covers of the chosen folder in
+// the middle, new canvas, import and settings at the top.
+Item {
+    id: home
+
+    readonly property int captionPixelSize: 12
+    readonly property color dangerColor: "#E0443E"
+    readonly property string defaultColorSpace: "sRGB_IEC61966-2-1"
+
+    // The window hidden while a draft is open.
+    property Window hostWindow: null
+
+    property var rootFolder: null
+    property var recycleRoot: null
+    // Tree order, root first: { folder, depth, name }.
+    property var folderEntries: []
+    property string currentFolderId
+    property bool inRecycleBin: false
+    // The drafts of the chosen folder, or what the recycle bin holds.
+    property var items: []
+    // 0: newest first, 1: by name.
+    property int sortMode: 0
+    property bool selecting: false
+    property var selectedIds: []
+    // Changes with every reload so that covers are read again.
+    property int generation: 0
+
+    property bool busy: false
+    property string busyText
+    // Fraction done, or -1 while the length of the job is unknown.
+    property real progress: -1
+    property int importsRunning: 0
+
+    readonly property var currentFolder: {
+        const entry = folderEntries.find(e => e.folder.id === currentFolderId)
+        return entry ? entry.folder : rootFolder
+    }
+    readonly property string folderTitle: inRecycleBin ? qsTr("Recycle bin")
+                                        : currentFolder && currentFolder !== rootFolder ? currentFolder.name
+                                        : qsTr("Drafts")
+
+    signal settingsAsked()
+
+    Component.onCompleted: refresh()
+
+    function toArray(list) {
+        const out = []
+        if (list)
+            for (let i = 0; i < list.length; ++i)
+                out.push(list[i])
+        return out
+    }
+
+    function collectFolders(folder, depth, out) {
+        const subs = toArray(folder.getSubFolders())
+        subs.sort((a, b) => a.name.localeCompare(b.name))
+        for (const sub of subs) {
+            out.push({ folder: sub, depth: depth, name: sub.name })
+            // Folders nest only as deep as a person can follow.
+            if (depth < 16)
+                collectFolders(sub, depth + 1, out)
+        }
+    }
+
+    // Reads folders and drafts from the store again.
+    function refresh() {
+        generation += 1
+        rootFolder = DraftManager.getRootFolder()
+        recycleRoot = DraftManager.getRecyclebinRoot()
+        const entries = [{ folder: rootFolder, depth: 0, name: qsTr("Drafts") }]
+        collectFolders(rootFolder, 1, entries)
+        folderEntries = entries
+        if (!entries.some(e => e.folder.id === currentFolderId))
+            currentFolderId = rootFolder.id
+        loadItems()
+    }
+
+    function sorted(list) {
+        const byName = (a, b) => a.name.localeCompare(b.name)
+        const when = (i) => inRecycleBin ? i.recycleTime : i.createTime
+        const byDate = (a, b) => when(b) - when(a)
+        list.sort((a, b) => {
+            if (a.isFolder !== b.isFolder)
+                return a.isFolder ? -1 : 1
+            return sortMode === 1 ? byName(a, b) : byDate(a, b)
+        })
+        return list
+    }
+
+    function loadItems() {
+        let list = []
+        if (inRecycleBin)
+            list = toArray(recycleRoot.getSubFolders()).concat(toArray(recycleRoot.getSubDrafts()))
+        else if (currentFolder)
+            list = toArray(currentFolder.getSubDrafts())
+        items = sorted(list)
+        selectedIds = selectedIds.filter(id => items.some(i => i.id === id))
+    }
+
+    function chooseFolder(folder) {
+        inRecycleBin = false
+        currentFolderId = folder.id
+        selecting = false
+        selectedIds = []
+        loadItems()
+    }
+
+    function chooseRecycleBin() {
+        inRecycleBin = true
+        selecting = false
+        selectedIds = []
+        loadItems()
+    }
+
+    function isSelected(id) {
+        return selectedIds.indexOf(id) >= 0
+    }
+
+    function toggleSelected(id) {
+        selectedIds = isSelected(id) ? selectedIds.filter(s => s !== id) : selectedIds.concat([id])
+    }
+
+    function selectedItems() {
+        return items.filter(i => isSelected(i.id))
+    }
+
+    function draftsOf(list) {
+        return list.filter(i => !i.isFolder)
+    }
+
+    function foldersOf(list) {
+        return list.filter(i => i.isFolder)
+    }
+
+    function inform(text) {
+        messageDialog.inform(qsTr("Drafts"), text)
+    }
+
+    // Runs fn after the busy sign has had a frame to show.
+    function runBusy(text, fn) {
+        busyText = text
+        progress = -1
+        busy = true
+        busyTimer.job = fn
+        busyTimer.restart()
+    }
+
+    Timer {
+        id: busyTimer
+        property var job: null
+        interval: 50
+        onTriggered: {
+            const job = busyTimer.job
+            busyTimer.job = null
+            try {
+                job()
+            } finally {
+                if (home.importsRunning === 0)
+                    home.busy = false
+            }
+        }
+    }
+
+    function sizeText(bytes) {
+        if (bytes < 1024)
+            return qsTr("%1 B").arg(bytes)
+        if (bytes < 1024 * 1024)
+            return qsTr("%1 KB").arg((bytes / 1024).toFixed(1))
+        if (bytes < 1024 * 1024 * 1024)
+            return qsTr("%1 MB").arg((bytes / 1024 / 1024).toFixed(1))
+        return qsTr("%1 GB").arg((bytes / 1024 / 1024 / 1024).toFixed(2))
+    }
+
+    function detailOf(item) {
+        if (item.isFolder)
+            return qsTr("Folder, %n item(s)", "", item.subCount)
+        return qsTr("%1 × %2 px · %3").arg(item.canvasWidth).arg(item.canvasHeight).arg(sizeText(item.size))
+    }
+
+    function dateOf(item) {
+        const ms = item.isFolder ? item.recycleTime : (inRecycleBin ? item.recycleTime : item.createTime)
+        if (ms <= 0)
+            return ""
+        const when = new Date(ms).toLocaleString(Qt.locale(), Locale.ShortFormat)
+        return inRecycleBin ? qsTr("Deleted %1").arg(when) : qsTr("Created %1").arg(when)
+    }
+
+    function coverOf(item) {
+        if (item.isFolder || item.coverPath.length === 0 || !paths.fileExist(item.coverPath))
+            return ""
+        // The provider decodes the address once more after the query.
+        const source = encodeURIComponent(encodeURIComponent(item.coverPath))
+        const radius = KitTheme.radius * Screen.devicePixelRatio
+        return "image://roundedImage/?source=" + source + "&radius=" + radius + "&rev=" + generation
+    }
+
+    // Opens the draft in the drawing window and hides the home until it
+    // comes back.
+    function openDraft(draft) {
+        const fresh = DraftManager.getDraftById(draft.id)
+        if (fresh === null) {
+            inform(qsTr("This draft no longer exists."))
+            refresh()
+            return false
+        }
+        if (!paths.fileExist(fresh.getPath() + "/info")) {
+            inform(qsTr("“%1” cannot be opened: its files are missing or damaged.").arg(fresh.name))
+            return false
+        }
+        const window = FluRouter.navigate("/draw", { draftId: fresh.id })
+        if (window === null) {
+            inform(qsTr("The drawing screen could not be opened."))
+            return false
+        }
+        if (hostWindow !== null)
+            hostWindow.visible = false
+        return true
+    }
+
+    function clearSources() {
+        params.setCreateFromPsd("")
+        params.setCreateFromGif("")
+        params.setCreateFromImages([])
+        params.setIsAnimDraft(false)
+    }
+
+    function targetFolder() {
+        return inRecycleBin ? rootFolder : currentFolder
+    }
+
+    function createCanvas(choice) {
+        clearSources()
+        params.setWidth(choice.width)
+        params.setHeight(choice.height)
+        params.setPPi(choice.ppi)
+        params.setUnit(choice.unit)
+        params.setType(choice.type)
+        params.setTitle(choice.title)
+        params.setBackgroundIndex(choice.backgroundIndex)
+        params.setWigglyDraw(false)
+        params.setAnimFrameRate(8)
+        params.setAnimTimeSec(30)
+        params.setColorSpace(defaultColorSpace)
+        const draft = DraftManager.createDraft(params, targetFolder())
+        if (draft === null) {
+            inform(qsTr("The canvas could not be created. Check that the data folder has free space."))
+            return null
+        }
+        if (inRecycleBin)
+            chooseFolder(rootFolder)
+        refresh()
+        openDraft(draft)
+        return draft
+    }
+
+    function localPath(url) {
+        const text = String(url)
+        return text.startsWith("file://") ? decodeURIComponent(text.substring(7)) : text
+    }
+
+    function fileName(url) {
+        const text = decodeURIComponent(String(url))
+        return text.substring(text.lastIndexOf("/") + 1)
+    }
+
+    function suffixOf(url) {
+        const name = fileName(url)
+        const dot = name.lastIndexOf(".")
+        return dot < 0 ? "" : name.substring(dot + 1).toLowerCase()
+    }
+
+    // Whether the picture can be read, decoded at a tiny size.
+    function readablePicture(url) {
+        probe.source = ""
+        probe.source = url
+        const ok = probe.status === Image.Ready
+        probe.source = ""
+        return ok
+    }
+
+    // Makes a draft of each picture or GIF, and imports each draft package.
+    // A single picture opens at once.
+    function importFiles(urls) {
+        const failed = []
+        const created = []
+        for (let i = 0; i < urls.length; ++i) {
+            const url = urls[i]
+            const suffix = suffixOf(url)
+            if (suffix === "orv") {
+                importPackage(url)
+                continue
+            }
+            const path = localPath(url)
+            if (!paths.fileExist(path) || !readablePicture(url)) {
+                failed.push(fileName(url))
+                continue
+            }
+            clearSources()
+            params.setTitle(fileName(url).replace(/\.[^.]*$/, ""))
+            if (suffix === "gif") {
+                params.setCreateFromGif(path)
+                params.setIsAnimDraft(true)
+            } else {
+                params.setCreateFromImages([path])
+            }
+            const draft = DraftManager.createDraft(params, targetFolder())
+            if (draft === null)
+                failed.push(fileName(url))
+            else
+                created.push(draft)
+        }
+        if (created.length > 0) {
+            if (inRecycleBin)
+                chooseFolder(rootFolder)
+            refresh()
+        }
+        if (failed.length > 0)
+            inform(qsTr("These files could not be read as pictures: %1").arg(failed.join(", ")))
+        else if (created.length === 1 && urls.length === 1)
+            openDraft(created[0])
+    }
+
+    function importPackage(url) {
+        const path = localPath(url)
+        importsRunning += 1
+        busyText = qsTr("Importing %1…").arg(fileName(url))
+        progress = -1
+        busy = true
+        DraftManager.importOrvFileAsync(path, targetFolder())
+    }
+
+    Connections {
+        target: DraftManager
+        function onImportOrvFileProgress(path, done, total) {
+            if (home.importsRunning > 0 && total > 0)
+                home.progress = done / total
+        }
+        function onImportOrvFileReady(result) {
+            if (home.importsRunning === 0)
+                return
+            home.importsRunning -= 1
+            if (home.importsRunning === 0) {
+                home.busy = false
+                home.progress = -1
+            }
+            const drafts = result[0]
+            const message = result[1]
+            home.refresh()
+            if (message.length > 0)
+                home.inform(message)
+            else if (!drafts || drafts.length === 0)
+                home.inform(qsTr("The package held no draft that could be imported."))
+        }
+    }
+
+    function renameItem(item) {
+        nameDialog.ask(item.isFolder ? qsTr("Rename folder") : qsTr("Rename draft"), item.name, function(name) {
+            item.name = name
+            if (item.isFolder)
+                home.refresh()
+            else
+                home.loadItems()
+        })
+    }
+
+    // Folder ids the given folders cannot go into: themselves and everything
+    // below them.
+    function blockedBy(folders) {
+        const blocked = []
+        for (const folder of folders) {
+            const start = folderEntries.findIndex(e => e.folder.id === folder.id)
+            if (start < 0)
+                continue
+            blocked.push(folder.id)
+            for (let i = start + 1; i < folderEntries.length && folderEntries[i].depth > folderEntries[start].depth; ++i)
+                blocked.push(folderEntries[i].folder.id)
+        }
+        return blocked
+    }
+
+    function moveDrafts(drafts) {
+        if (drafts.length === 0)
+            return
+        folderPicker.pick(qsTr("Move %n draft(s) to", "", drafts.length), qsTr("Move here"), folderEntries,
+                          [currentFolderId], function(folder) {
+            if (!DraftManager.move(drafts, [], folder))
+                home.inform(qsTr("The drafts could not be moved."))
+            home.selecting = false
+            home.refresh()
+        })
+    }
+
+    function moveFolder(folder) {
+        const parentEntry = folderEntries.find(e => e.folder.id === folder.parentId)
+        const blocked = blockedBy([folder]).concat(parentEntry ? [parentEntry.folder.id] : [])
+        folderPicker.pick(qsTr("Move “%1” into").arg(folder.name), qsTr("Move here"), folderEntries, blocked,
+                          function(target) {
+            if (!DraftManager.move([], [folder], target))
+                home.inform(qsTr("The folder could not be moved."))
+            home.refresh()
+        })
+    }
+
+    function copyDrafts(drafts) {
+        if (drafts.length === 0)
+            return
+        folderPicker.pick(qsTr("Copy %n draft(s) to", "", drafts.length), qsTr("Copy here"), folderEntries, [],
+                          function(folder) {
+            home.runBusy(qsTr("Copying…"), function() {
+                if (!DraftManager.copyDrafts(drafts, folder))
+                    home.inform(qsTr("The drafts could not be copied."))
+                home.selecting = false
+                home.refresh()
+            })
+        })
+    }
+
+    function deleteDrafts(drafts) {
+        if (drafts.length === 0)
+            return
+        if (!DraftManager.remove(drafts, []))
+            inform(qsTr("The drafts could not be moved to the recycle bin."))
+        selecting = false
+        refresh()
+    }
+
+    function deleteFolder(folder) {
+        messageDialog.confirm(qsTr("Move folder to recycle bin"),
+                              qsTr("“%1” and everything in it go to the recycle bin, where they can be recovered.").arg(folder.name),
+                              qsTr("Move to recycle bin"), function() {
+            if (!DraftManager.removeFolder(folder))
+                home.inform(qsTr("The folder could not be moved to the recycle bin."))
+            home.refresh()
+        })
+    }
+
+    function recoverItems(list) {
+        if (list.length === 0)
+            return
+        if (!DraftManager.recover(draftsOf(list), foldersOf(list)))
+            inform(qsTr("Some items could not be recovered."))
+        selecting = false
+        refresh()
+    }
+
+    function deleteForever(list) {
+        if (list.length === 0)
+            return
+        messageDialog.confirm(qsTr("Delete for good"),
+                              qsTr("%n item(s) will be removed from the disk. This cannot be undone.", "", list.length),
+                              qsTr("Delete for good"), function() {
+            home.runBusy(qsTr("Deleting…"), function() {
+                if (!DraftManager.deleteFromDisk(home.draftsOf(list), home.foldersOf(list)))
+                    home.inform(qsTr("Some items could not be deleted."))
+                home.selecting = false
+                home.refresh()
+            })
+        })
+    }
+
+    function emptyRecycleBin() {
+        messageDialog.confirm(qsTr("Empty recycle bin"),
+                              qsTr("Everything in the recycle bin will be removed from the disk. This cannot be undone."),
+                              qsTr("Empty"), function() {
+            home.runBusy(qsTr("Emptying the recycle bin…"), function() {
+                if (!DraftManager.clearRecyclebin())
+                    home.inform(qsTr("The recycle bin could not be emptied."))
+                home.refresh()
+            })
+        })
+    }
+
+    function newFolder(parentFolder) {
+        nameDialog.ask(qsTr("New folder"), qsTr("New folder"), function(name) {
+            const folder = DraftManager.createFolder(name, parentFolder)
+            if (folder === null || folder.id.length === 0)
+                home.inform(qsTr("The folder could not be made."))
+            home.refresh()
+        })
+    }
+
+    function showMenu(item, tile, x, y) {
+        menuTarget = item
+        const menu = inRecycleBin ? recycleMenu : draftMenu
+        menu.popup(tile, x, y)
+    }
+
+    property var menuTarget: null
+    // The items an action from the menu works on: the selection when the
+    // menu's item is part of it, else that item alone.
+    function menuItems() {
+        if (menuTarget === null)
+            return []
+        if (selecting && isSelected(menuTarget.id))
+            return selectedItems()
+        return [menuTarget]
+    }
+
+    NewDraftParamsModel { id: params }
+    DrawPath { id: paths }
+
+    Image {
+        id: probe
+        visible: false
+        asynchronous: false
+        cache: false
+        sourceSize: Qt.size(8, 8)
+    }
+
+    Shortcut {
+        sequence: StandardKey.New
+        onActivated: newCanvasDialog.open()
+    }
+    Shortcut {
+        sequences: [StandardKey.Delete]
+        enabled: home.selecting && home.selectedIds.length > 0 && !home.inRecycleBin
+        onActivated: home.deleteDrafts(home.selectedItems())
+    }
+    Shortcut {
+        sequence: "Esc"
+        enabled: home.selecting
+        onActivated: home.selecting = false
+    }
+
+    FolderColumn {
+        id: folderColumn
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: KitTheme.unit * 60
+        entries: home.folderEntries
+        currentId: home.currentFolderId
+        recycleBinChosen: home.inRecycleBin
+        onFolderChosen: (folder) => home.chooseFolder(folder)
+        onRecycleBinChosenByUser: home.chooseRecycleBin()
+        onNewFolderAsked: (parentFolder) => home.newFolder(parentFolder)
+        onRenameFolderAsked: (folder) => home.renameItem(folder)
+        onMoveFolderAsked: (folder) => home.moveFolder(folder)
+        onDeleteFolderAsked: (folder) => home.deleteFolder(folder)
+    }
+
+    Rectangle {
+        anchors.left: folderColumn.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: 1
+        color: KitTheme.dividerColor
+    }
+
+    ColumnLayout {
+        anchors.left: folderColumn.right
+        anchors.leftMargin: 1
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        spacing: 0
+
+        // The top bar: where the person is, and what can be started here.
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: KitTheme.unit * 3
+            spacing: KitTheme.unit * 2
+
+            Text {
+                objectName: "folderTitle"
+                Layout.fillWidth: true
+                text: home.folderTitle
+                elide: Text.ElideRight
+                color: KitTheme.textColor
+                font.pixelSize: KitTheme.titlePixelSize
+                font.bold: true
+            }
+            ComboBox {
+                id: sortBox
+                objectName: "sortBox"
+                Layout.preferredWidth: KitTheme.unit * 36
+                model: [qsTr("Newest first"), qsTr("By name")]
+                currentIndex: home.sortMode
+                onActivated: (index) => {
+                    home.sortMode = index
+                    home.loadItems()
+                }
+            }
+            HomeIconButton {
+                objectName: "selectButton"
+                iconName: "check"
+                text: home.selecting ? qsTr("Done") : qsTr("Select")
+                highlighted: home.selecting
+                enabled: home.items.length > 0 || home.selecting
+                onClicked: {
+                    home.selecting = !home.selecting
+                    home.selectedIds = []
+                }
+            }
+            HomeIconButton {
+                objectName: "emptyRecycleBinButton"
+                visible: home.inRecycleBin
+                enabled: home.items.length > 0
+                iconName: "delete-forever"
+                text: qsTr("Empty")
+                danger: home.dangerColor
+                onClicked: home.emptyRecycleBin()
+            }
+            Rectangle {
+                implicitWidth: 1
+                implicitHeight: KitTheme.unit * 6
+                color: KitTheme.dividerColor
+            }
+            HomeIconButton {
+                objectName: "importButton"
+                iconName: "import"
+                text: qsTr("Import")
+                tip: qsTr("Make drafts from pictures, GIFs or draft packages")
+                onClicked: importDialog.open()
+            }
+            HomeIconButton {
+                objectName: "newCanvasButton"
+                iconName: "new-canvas"
+                text: qsTr("New canvas")
+                highlighted: true
+                onClicked: newCanvasDialog.open()
+            }
+            HomeIconButton {
+                objectName: "settingsButton"
+                iconName: "settings"
+                tip: qsTr("Settings")
+                onClicked: home.settingsAsked()
+            }
+        }
+
+        // What a selection can do, shown while selecting.
+        Rectangle {
+            objectName: "selectionBar"
+            Layout.fillWidth: true
+            Layout.leftMargin: KitTheme.unit * 3
+            Layout.rightMargin: KitTheme.unit * 3
+            visible: home.selecting
+            implicitHeight: KitTheme.unit * 11
+            radius: KitTheme.radius
+            color: KitTheme.surfaceColor
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: KitTheme.unit * 3
+                anchors.rightMargin: KitTheme.unit * 2
+                spacing: KitTheme.unit * 2
+                Text {
+                    objectName: "selectionCount"
+                    Layout.fillWidth: true
+                    text: qsTr("%n selected", "", home.selectedIds.length)
+                    elide: Text.ElideRight
+                    color: KitTheme.textColor
+                    font.pixelSize: KitTheme.fontPixelSize
+                }
+                HomeIconButton {
+                    objectName: "selectAllButton"
+                    text: home.selectedIds.length === home.items.length ? qsTr("Select none") : qsTr("Select all")
+                    onClicked: home.selectedIds = home.selectedIds.length === home.items.length
+                                                  ? [] : home.items.map(i => i.id)
+                }
+                HomeIconButton {
+                    objectName: "selectionMove"
+                    visible: !home.inRecycleBin
+                    enabled: home.selectedIds.length > 0
+                    iconName: "folder-move"
+                    text: qsTr("Move")
+                    onClicked: home.moveDrafts(home.selectedItems())
+                }
+                HomeIconButton {
+                    objectName: "selectionCopy"
+                    visible: !home.inRecycleBin
+                    enabled: home.selectedIds.length > 0
+                    iconName: "copy"
+                    text: qsTr("Copy")
+                    onClicked: home.copyDrafts(home.selectedItems())
+                }
+                HomeIconButton {
+                    objectName: "selectionDelete"
+                    visible: !home.inRecycleBin
+                    enabled: home.selectedIds.length > 0
+                    iconName: "delete"
+                    text: qsTr("Delete")
+                    danger: home.dangerColor
+                    onClicked: home.deleteDrafts(home.selectedItems())
+                }
+                HomeIconButton {
+                    objectName: "selectionRecover"
+                    visible: home.inRecycleBin
+                    enabled: home.selectedIds.length > 0
+                    iconName: "recover"
+                    text: qsTr("Recover")
+                    onClicked: home.recoverItems(home.selectedItems())
+                }
+                HomeIconButton {
+                    objectName: "selectionDeleteForever"
+                    visible: home.inRecycleBin
+                    enabled: home.selectedIds.length > 0
+                    iconName: "delete-forever"
+                    text: qsTr("Delete for good")
+                    danger: home.dangerColor
+                    onClicked: home.deleteForever(home.selectedItems())
+                }
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            GridView {
+                id: grid
+                objectName: "draftGrid"
+                anchors.fill: parent
+                anchors.margins: KitTheme.unit
+                clip: true
+                model: home.items
+                boundsBehavior: Flickable.StopAtBounds
+                readonly property int columns: Math.max(1, Math.floor(width / (KitTheme.unit * 55)))
+                cellWidth: Math.floor(width / columns)
+                cellHeight: (cellWidth - KitTheme.unit * 10) * 3 / 4 + KitTheme.unit * 28
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: DraftCover {
+                    id: coverTile
+                    width: grid.cellWidth
+                    height: grid.cellHeight
+                    selecting: home.selecting
+                    selected: home.isSelected(modelData.id)
+                    coverSource: home.coverOf(modelData)
+                    detailText: home.detailOf(modelData)
+                    dateText: home.dateOf(modelData)
+                    onActivated: {
+                        if (home.inRecycleBin)
+                            home.showMenu(modelData, coverTile, width / 2, height / 2)
+                        else
+                            home.openDraft(modelData)
+                    }
+                    onToggled: home.toggleSelected(modelData.id)
+                    onMenuAsked: (x, y) => home.showMenu(modelData, coverTile, x, y)
+                }
+            }
+
+            Column {
+                objectName: "emptyState"
+                anchors.centerIn: parent
+                width: Math.min(parent.width - KitTheme.unit * 16, KitTheme.unit * 110)
+                visible: home.items.length === 0
+                spacing: KitTheme.unit * 3
+                HomeIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: KitTheme.unit * 12
+                    height: width
+                    name: home.inRecycleBin ? "recycle-bin" : "new-canvas"
+                    color: KitTheme.disabledTextColor
+                }
+                Text {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    color: KitTheme.secondaryTextColor
+                    font.pixelSize: KitTheme.fontPixelSize
+                    text: home.inRecycleBin
+                          ? qsTr("The recycle bin is empty. Deleted drafts wait here until you delete them for good.")
+                          : qsTr("No drafts here yet — make a new canvas or import a picture.")
+                }
+                KitButton {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: !home.inRecycleBin
+                    highlighted: true
+                    text: qsTr("New canvas")
+                    onClicked: newCanvasDialog.open()
+                }
+            }
+        }
+
+        // Long work: what runs, and how far it got.
+        Rectangle {
+            objectName: "busyBar"
+            Layout.fillWidth: true
+            visible: home.busy
+            implicitHeight: KitTheme.unit * 12
+            color: KitTheme.appBarColor
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: KitTheme.unit * 4
+                anchors.rightMargin: KitTheme.unit * 4
+                spacing: KitTheme.unit * 3
+                BusyIndicator {
+                    objectName: "busyIndicator"
+                    Layout.preferredWidth: KitTheme.unit * 8
+                    Layout.preferredHeight: KitTheme.unit * 8
+                    running: home.busy
+                }
+                Text {
+                    text: home.busyText
+                    elide: Text.ElideRight
+                    color: KitTheme.textColor
+                    font.pixelSize: KitTheme.fontPixelSize
+                    Layout.maximumWidth: KitTheme.unit * 80
+                }
+                ProgressBar {
+                    objectName: "progressBar"
+                    Layout.fillWidth: true
+                    from: 0
+                    to: 1
+                    indeterminate: home.progress < 0
+                    value: Math.max(0, home.progress)
+                }
+            }
+        }
+    }
+
+    Menu {
+        id: draftMenu
+        objectName: "draftMenu"
+        MenuItem {
+            objectName: "menuOpen"
+            text: qsTr("Open")
+            enabled: !home.selecting || home.menuItems().length === 1
+            onTriggered: home.openDraft(home.menuTarget)
+        }
+        MenuItem {
+            objectName: "menuRename"
+            text: qsTr("Rename…")
+            onTriggered: home.renameItem(home.menuTarget)
+        }
+        MenuSeparator {}
+        MenuItem {
+            objectName: "menuMove"
+            text: qsTr("Move to folder…")
+            onTriggered: home.moveDrafts(home.menuItems())
+        }
+        MenuItem {
+            objectName: "menuCopy"
+            text: qsTr("Copy to folder…")
+            onTriggered: home.copyDrafts(home.menuItems())
+        }
+        MenuSeparator {}
+        MenuItem {
+            objectName: "menuDelete"
+            text: qsTr("Move to recycle bin")
+            onTriggered: home.deleteDrafts(home.menuItems())
+        }
+    }
+
+    Menu {
+        id: recycleMenu
+        objectName: "recycleMenu"
+        MenuItem {
+            objectName: "menuRecover"
+            text: qsTr("Recover")
+            onTriggered: home.recoverItems(home.menuItems())
+        }
+        MenuItem {
+            objectName: "menuDeleteForever"
+            text: qsTr("Delete for good…")
+            onTriggered: home.deleteForever(home.menuItems())
+        }
+    }
+
+    NewCanvasDialog {
+        id: newCanvasDialog
+        onCreateRequested: (choice) => home.createCanvas(choice)
+    }
+    NameDialog { id: nameDialog }
+    FolderPickerDialog { id: folderPicker }
+    HomeMessageDialog { id: messageDialog }
+
+    FileDialog {
+        id: importDialog
+        title: qsTr("Import")
+        fileMode: FileDialog.OpenFiles
+        nameFilters: [qsTr("Pictures, GIFs and draft packages (*.png *.jpg *.jpeg *.bmp *.webp *.gif *.orv)"),
+                      qsTr("Pictures (*.png *.jpg *.jpeg *.bmp *.webp)"),
+                      qsTr("GIF animations (*.gif)"),
+                      qsTr("Draft packages (*.orv)")]
+        onAccepted: home.importFiles(selectedFiles)
+    }
+}

@@ -1,0 +1,15 @@
+qt_add_resources(orvina_app "orvina_qml_home"
+  PREFIX "/"
+  BASE ${PROJECT_SOURCE_DIR}/qml
+  FILES
+    ${PROJECT_SOURCE_DIR}/qml/home/DraftCover.qml
+    ${PROJECT_SOURCE_DIR}/qml/home/FolderColumn.qml
+    ${PROJECT_SOURCE_DIR}/qml/home/FolderPickerDialog.qml
+    ${PROJECT_SOURCE_DIR}/qml/home/HomeIcon.qml
+    ${PROJECT_SOURCE_DIR}/qml/home/HomeIconButton.qml
+    ${PROJECT_SOURCE_DIR}/qml/home/HomeMessageDialog.qml
+    ${PROJECT_SOURCE_DIR}/qml/home/HomePopup.qml
+    ${PROJECT_SOURCE_DIR}/qml/home/HomeScreen.qml
+    ${PROJECT_SOURCE_DIR}/qml/home/NameDialog.qml
+    ${PROJECT_SOURCE_DIR}/qml/home/NewCanvasDialog.qml
+)

@@ -1,0 +1,650 @@
+// The drawing window as a person uses it: opened by route with a draft id
+// in a real window, driven with mouse and key events on its controls and
+// canvas, checked through the engine's answers and the pixels on screen.
+#include "main/QmlRegistration.h"
+#include "main/qml_test_util.h"
+#include "manager/BrushStoreManager.h"
+#include "manager/DraftPaintManager.h"
+#include "manager/DraftStoreManager.h"
+#include "manager/PaintCommonManager.h"
+
+#include <EnginePaths.h>
+#include <EngineServices.h>
+#include <OrvEngine.h>
+#include <manager/Database.h>
+#include <manager/DraftManager.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QMutex>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QGuiApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+class MemoryStore : public KeyValueStore {
+public:
+    QString getKeyValue(const QString& key) override
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_values.value(key);
+    }
+    void setKeyValue(const QString& key, const QString& value) override
+    {
+        QMutexLocker lock(&m_mutex);
+        m_values.insert(key, value);
+    }
+
+private:
+    QMutex m_mutex;
+    QHash<QString, QString> m_values;
+};
+
+// The home screen as far as the drawing window sees it: a window on route
+// "/" that records how it was called.
+const char kHomeStub[] = R"(import QtQuick
+import OrvKit
+KitWindow {
+    objectName: "homeStub"
+    property var lastArgument: ({})
+    property int arrivals: 0
+    width: 240
+    height: 160
+    onInitArgument: (arg) => { lastArgument = arg; arrivals = arrivals + 1 }
+}
+)";
+
+// Opens routes the way the launcher does, and closes what is left.
+const char kHarness[] = R"(import QtQuick
+import OrvKit
+QtObject {
+    property string homeUrl
+    function open(route, argument) {
+        FluRouter.routes = { "/": homeUrl, "/draw": "qrc:/draw/Draw.qml" }
+        return FluRouter.navigate(route, argument)
+    }
+    function windowOf(route) {
+        for (const w of FluRouter.windows) {
+            if (w.route === route)
+                return w
+        }
+        return null
+    }
+    function destroyAll() {
+        const open = FluRouter.windows
+        FluRouter.windows = []
+        for (const w of open) {
+            w.visible = false
+            w.destroy()
+        }
+    }
+}
+)";
+
+class DrawScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static std::once_flag once;
+        std::call_once(once, [] { orv::app::registerQmlTypes(); });
+        ASSERT_TRUE(m_root.isValid());
+        m_oldRoot = OrvEngine::getWorkRootPath();
+        orv::paths::setWorkRootPath(m_root.path());
+        orv::paths::createWorkFolders();
+        Database::getInstance()->onInit();
+        ::DraftManager::getInstance()->forgetTree();
+        // The CMYK proofing tables count as prepared: building them takes a
+        // minute and is not what is tested here.
+        m_savedStore = engineServices().keyValueStore;
+        engineServices().keyValueStore = [this]() -> KeyValueStore* { return &m_store; };
+        const QString cmyk = m_root.path() + QStringLiteral("/cms/cmyk");
+        ASSERT_TRUE(QDir().mkpath(cmyk));
+        for (const char* suffix : {".p3", ".srgb"}) {
+            const QString marker = cmyk + QStringLiteral("/JapanColor2011Coated") + QLatin1String(suffix);
+            QFile f(marker);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("prepared");
+            f.close();
+            m_store.setKeyValue(marker + QStringLiteral("_md5"),
+                                QString::fromLatin1(QCryptographicHash::hash("prepared", QCryptographicHash::Md5).toHex()));
+        }
+        // The canvas starts once the brush library has loaded, as at start-up.
+        orv::app::BrushManager* brushes = orv::app::BrushManager::instance();
+        brushes->initBrushDataAsync();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return brushes->isInitBrushCompleted(); }, kWaitMs));
+
+        ASSERT_TRUE(m_files.isValid());
+        const QString homePath = m_files.filePath(QStringLiteral("HomeStub.qml"));
+        QFile home(homePath);
+        ASSERT_TRUE(home.open(QIODevice::WriteOnly));
+        home.write(kHomeStub);
+        home.close();
+
+        m_engine = std::make_unique<QQmlEngine>();
+        orv::app::setupQmlEngine(*m_engine, orv::app::StartMode::Normal);
+        QString errors;
+        m_harness = orv::test::createQml(*m_engine, QByteArray(kHarness), &errors);
+        ASSERT_NE(m_harness, nullptr) << errors.toStdString();
+        m_harness->setProperty("homeUrl", QUrl::fromLocalFile(homePath));
+    }
+
+    void TearDown() override
+    {
+        // A window left open lets its draft go as a person would, unsaved.
+        if (m_draw && m_draw->property("draftOpen").toBool() && !m_draw->property("leaving").toBool())
+            QMetaObject::invokeMethod(m_draw, "discardAndLeave");
+        else if (m_draw && !m_draw->property("leaving").toBool() && !m_draw->property("opening").toBool())
+            QMetaObject::invokeMethod(m_draw, "releaseAndGoHome");
+        if (m_draw)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return m_draw.isNull(); }, kWaitMs));
+        if (m_harness)
+            orv::test::callQml(m_harness.get(), "destroyAll");
+        EXPECT_TRUE(QTest::qWaitFor([] { return orv::app::PaintCommonManager::instance()->getPaint() == nullptr; },
+                                    kWaitMs));
+        m_harness.reset();
+        m_engine.reset();
+        ::DraftManager::getInstance()->forgetTree();
+        engineServices().keyValueStore = m_savedStore;
+        orv::paths::setWorkRootPath(m_oldRoot);
+    }
+
+    QString newDraftId(const QString& title)
+    {
+        orv::app::NewDraftParamsModel params;
+        params.setTitle(title);
+        params.setWidth(640);
+        params.setHeight(480);
+        orv::app::DraftModel* draft = orv::app::DraftManager::instance()->createDraft(&params, nullptr);
+        return draft ? draft->getId() : QString();
+    }
+
+    // Opens the drawing window on the draft by route, as home does.
+    QQuickWindow* openDraw(const QString& draftId)
+    {
+        const QVariantMap argument{{QStringLiteral("draftId"), draftId}};
+        const QVariant window = orv::test::callQml(m_harness.get(), "open", {QStringLiteral("/draw"), argument});
+        m_draw = qobject_cast<QQuickWindow*>(window.value<QObject*>());
+        if (!m_draw)
+            return nullptr;
+        m_draw->resize(1120, 760);
+        if (!QTest::qWaitForWindowExposed(m_draw, kWaitMs))
+            return nullptr;
+        return m_draw;
+    }
+
+    // Opens a new draft and waits until it takes work.
+    QQuickWindow* openNewDraft()
+    {
+        const QString id = newDraftId(QStringLiteral("sketch"));
+        EXPECT_FALSE(id.isEmpty());
+        QQuickWindow* window = openDraw(id);
+        if (!window)
+            return nullptr;
+        if (!QTest::qWaitFor([&] { return window->property("draftOpen").toBool(); }, kWaitMs))
+            return nullptr;
+        return window;
+    }
+
+    QString filePath(const QString& name) const { return m_files.filePath(name); }
+
+    QObject* homeWindow() const
+    {
+        return orv::test::callQml(m_harness.get(), "windowOf", {QStringLiteral("/")}).value<QObject*>();
+    }
+
+    // An object of the window by name: its own objects, then the visual
+    // tree (a Repeater's rows hang only there).
+    template <typename T = QQuickItem>
+    T* find(const char* objectName) const
+    {
+        if (!m_draw)
+            return nullptr;
+        if (T* object = m_draw->findChild<T*>(QLatin1String(objectName)))
+            return object;
+        return qobject_cast<T*>(findItem(m_draw->contentItem(), QLatin1String(objectName)));
+    }
+    static QQuickItem* findItem(QQuickItem* item, const QString& objectName)
+    {
+        if (!item)
+            return nullptr;
+        if (item->objectName() == objectName)
+            return item;
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = findItem(child, objectName))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // A click in the middle of the control, as the pointer gives it.
+    void click(QQuickItem* item)
+    {
+        ASSERT_NE(item, nullptr);
+        const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseClick(m_draw, Qt::LeftButton, Qt::NoModifier, at);
+    }
+    void click(const char* objectName)
+    {
+        QQuickItem* item = find(objectName);
+        ASSERT_NE(item, nullptr) << objectName;
+        ASSERT_TRUE(item->isVisible()) << objectName;
+        click(item);
+    }
+
+    // A horizontal mouse stroke across the middle of the canvas.
+    void stroke(int dy = 0)
+    {
+        const QPoint from = strokeStart(dy);
+        QTest::mousePress(m_draw, Qt::LeftButton, Qt::NoModifier, from);
+        for (int i = 1; i <= 30; ++i) {
+            const QPoint at = from + QPoint(i * 8, 0);
+            QMouseEvent move(QEvent::MouseMove, at, m_draw->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(m_draw, &move);
+        }
+        QTest::mouseRelease(m_draw, Qt::LeftButton, Qt::NoModifier, from + QPoint(240, 0));
+    }
+    QPoint strokeStart(int dy = 0) const
+    {
+        return QPoint(m_draw->width() / 2 - 120, m_draw->height() / 2 + dy);
+    }
+
+    // Pixels along the stroke's row that differ from the same row of before.
+    int changedAlongStroke(const QImage& before, const QImage& after, int dy = 0) const
+    {
+        const qreal dpr = after.devicePixelRatio();
+        const QPoint from = strokeStart(dy);
+        int changed = 0;
+        for (int x = from.x() + 8; x < from.x() + 232; ++x) {
+            const QPoint p(int(x * dpr), int(from.y() * dpr));
+            if (qAbs(qGray(before.pixel(p)) - qGray(after.pixel(p))) > 24)
+                ++changed;
+        }
+        return changed;
+    }
+
+    QImage grabDraw() { return m_draw->grabWindow(); }
+
+    // A key as a person presses it: in the window that has the keyboard,
+    // which the window shortcuts need.
+    bool pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        m_draw->requestActivate();
+        if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == m_draw; }, kWaitMs))
+            return false;
+        QTest::keyClick(m_draw, key, modifiers);
+        return true;
+    }
+
+    // Waits until the paper of the new canvas shows where the stroke goes,
+    // so that a grab taken now is the canvas and not the empty surround.
+    bool waitForPaperUnderStroke(int dy = 0)
+    {
+        return QTest::qWaitFor([&] {
+            const QImage shot = grabDraw();
+            const qreal dpr = shot.devicePixelRatio();
+            const QPoint from = strokeStart(dy);
+            for (int x = from.x(); x <= from.x() + 240; x += 60) {
+                if (qGray(shot.pixel(int(x * dpr), int(from.y() * dpr))) < 240)
+                    return false;
+            }
+            return true;
+        }, kWaitMs);
+    }
+
+    bool waitForProperty(const char* name, const QVariant& value)
+    {
+        return QTest::qWaitFor([&] { return m_draw && m_draw->property(name) == value; }, kWaitMs);
+    }
+
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QObject> m_harness;
+    QPointer<QQuickWindow> m_draw;
+
+private:
+    QTemporaryDir m_root;
+    QTemporaryDir m_files;
+    QString m_oldRoot;
+    MemoryStore m_store;
+    std::function<KeyValueStore*()> m_savedStore;
+};
+
+TEST_F(DrawScreenTest, AStrokeOnTheCanvasPaintsAndTheButtonsUndoAndRedoIt)
+{
+    orv::test::WarningLog log;
+    ASSERT_NE(openNewDraft(), nullptr);
+    EXPECT_EQ(find("draftTitle")->property("text").toString(), QStringLiteral("sketch"));
+    EXPECT_FALSE(m_draw->property("busy").toBool());
+    EXPECT_FALSE(find("undoButton")->isEnabled());
+
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    const QImage before = grabDraw();
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("undoButton")->isEnabled(); }, kWaitMs));
+    QImage painted;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        painted = grabDraw();
+        return changedAlongStroke(before, painted) > 100;
+    }, kWaitMs));
+
+    click("undoButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(before, grabDraw()) == 0; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("redoButton")->isEnabled(); }, kWaitMs));
+    EXPECT_FALSE(find("undoButton")->isEnabled());
+
+    click("redoButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(before, grabDraw()) > 100; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !find("redoButton")->isEnabled(); }, kWaitMs));
+
+    // The keys do the same.
+    ASSERT_TRUE(pressKey(Qt::Key_Z, Qt::ControlModifier));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(before, grabDraw()) == 0; }, kWaitMs));
+    EXPECT_TRUE(log.messages().filter(QStringLiteral("qrc:/draw/Draw")).isEmpty())
+        << log.messages().join('\n').toStdString();
+}
+
+TEST_F(DrawScreenTest, TheToolBarSwitchesTheEngineToolAndShowsItsOptions)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    orv::app::DraftPaintManager* paint = orv::app::DraftPaintManager::instance();
+
+    struct Case {
+        const char* button;
+        int toolId;
+        const char* option; // an option control of the tool, or null
+    };
+    const Case cases[] = {
+        {"tool_eraser", 3, "mirrorType"},
+        {"tool_fill", 5, "fillTolerance"},
+        {"tool_select-rectangle", 9, "selectKind_select-ellipse"},
+        {"tool_gradient", 14, "gradientType"},
+        {"tool_shape-line", 10, "shapeKind_shape-polygon"},
+        {"tool_hand", 0, nullptr},
+        {"tool_brush", 2, "mirrorType"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        click(c.button);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return paint->getCurrentToolId() == c.toolId; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return find(c.button)->property("checked").toBool(); }, kWaitMs));
+        if (c.option)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return find(c.option) && find(c.option)->isVisible(); }, kWaitMs));
+        else
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !find("toolOptions")->isVisible(); }, kWaitMs));
+    }
+
+    // A selection kind chosen in the options bar is the one the tool keeps.
+    click("tool_select-rectangle");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("selectKind_select-ellipse"); }, kWaitMs));
+    click("selectKind_select-ellipse");
+    EXPECT_TRUE(find("selectKind_select-ellipse")->property("checked").toBool());
+    EXPECT_FALSE(find("selectKind_select-rectangle")->property("checked").toBool());
+
+    // Letters choose tools too.
+    ASSERT_TRUE(pressKey(Qt::Key_E));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paint->getCurrentToolId() == 3; }, kWaitMs));
+}
+
+TEST_F(DrawScreenTest, TheFiltersMenuOpensTheChosenFilter)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    click("filtersButton");
+    auto* menu = find<QObject>("filtersMenu");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("filter_mosaic") && find("filter_mosaic")->isVisible(); },
+                                kWaitMs));
+    click("filter_mosaic");
+    auto* panel = find("filterPanel");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->property("isOpen").toBool() && panel->isVisible(); }, kWaitMs));
+    EXPECT_EQ(panel->property("openedName").toString(), QStringLiteral("mosaic"));
+    EXPECT_FALSE(menu->property("visible").toBool());
+    QMetaObject::invokeMethod(panel, "cancel");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible(); }, kWaitMs));
+}
+
+TEST_F(DrawScreenTest, APlacedPictureShowsOnTheCanvasAndAnUnreadableOneIsRefused)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    QImage red(240, 180, QImage::Format_ARGB32);
+    red.fill(QColor(255, 0, 0));
+    const QString picture = filePath(QStringLiteral("red.png"));
+    ASSERT_TRUE(red.save(picture));
+    const auto redPixels = [](const QImage& shot) {
+        int count = 0;
+        for (int y = 0; y < shot.height(); y += 4) {
+            for (int x = 0; x < shot.width(); x += 4) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.red() > 200 && c.green() < 60 && c.blue() < 60)
+                    ++count;
+            }
+        }
+        return count;
+    };
+    // The colour panel's ring has red in it; the canvas alone is looked at.
+    click("hidePanelsButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !find("panelColumn")->isVisible(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return redPixels(grabDraw()) == 0; }, kWaitMs));
+
+    QVariant placed;
+    QMetaObject::invokeMethod(m_draw, "importFile", Q_RETURN_ARG(QVariant, placed), Q_ARG(QVariant, picture));
+    EXPECT_TRUE(placed.toBool());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return redPixels(grabDraw()) > 200; }, kWaitMs));
+
+    const QString junk = filePath(QStringLiteral("junk.png"));
+    QFile file(junk);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    QMetaObject::invokeMethod(m_draw, "importFile", Q_RETURN_ARG(QVariant, placed), Q_ARG(QVariant, junk));
+    EXPECT_FALSE(placed.toBool());
+    auto* dialog = find<QObject>("messageDialog");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+    EXPECT_TRUE(dialog->property("text").toString().contains(junk));
+    click("messageOk");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, kWaitMs));
+    EXPECT_TRUE(m_draw->property("draftOpen").toBool());
+}
+
+TEST_F(DrawScreenTest, SavingShowsProgressUntilTheEngineIsDone)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    orv::app::DraftPaintManager* paint = orv::app::DraftPaintManager::instance();
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("undoButton")->isEnabled(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paint->needSave() != 0; }, kWaitMs));
+
+    click("saveButton");
+    // The card is up at once and the window keeps answering while it is.
+    EXPECT_TRUE(m_draw->property("saving").toBool());
+    EXPECT_TRUE(find("busyCard")->isVisible());
+    EXPECT_TRUE(find("busyIndicator")->property("running").toBool());
+    EXPECT_TRUE(find("undoButton")->isEnabled());
+    ASSERT_TRUE(waitForProperty("saving", false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !find("busyCard")->isVisible(); }, kWaitMs));
+    EXPECT_EQ(paint->needSave(), 0);
+}
+
+TEST_F(DrawScreenTest, BackAsksToSaveChangesAndThenGoesHome)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    orv::app::DraftPaintManager* paint = orv::app::DraftPaintManager::instance();
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("undoButton")->isEnabled(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paint->needSave() != 0; }, kWaitMs));
+
+    click("backButton");
+    auto* dialog = find<QObject>("leaveDialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+    click("leaveCancel");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, kWaitMs));
+    EXPECT_TRUE(m_draw->property("draftOpen").toBool());
+    EXPECT_EQ(homeWindow(), nullptr);
+
+    // Closing the window asks the same question.
+    m_draw->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+    ASSERT_FALSE(m_draw.isNull());
+    click("leaveSave");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw.isNull(); }, kWaitMs));
+    QObject* home = homeWindow();
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->property("arrivals").toInt(), 1);
+    EXPECT_TRUE(home->property("lastArgument").toMap().value(QStringLiteral("refresh")).toBool());
+    EXPECT_EQ(orv::app::DraftPaintManager::instance()->paintView(), nullptr);
+}
+
+TEST_F(DrawScreenTest, SaveAndCloseSavesThenGoesHome)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("undoButton")->isEnabled(); }, kWaitMs));
+    QSignalSpy saved(find("paintView"), SIGNAL(draftSaveOver(bool, QString)));
+
+    click("saveCloseButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw.isNull(); }, kWaitMs));
+    ASSERT_EQ(saved.count(), 1);
+    EXPECT_TRUE(saved.at(0).at(0).toBool());
+    QObject* home = homeWindow();
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(home->property("lastArgument").toMap().value(QStringLiteral("refresh")).toBool());
+}
+
+// The engine does not export yet: the export shows its progress and then
+// says so instead of waiting for ever or claiming success.
+TEST_F(DrawScreenTest, AnExportTheEngineNeverStartsEndsWithAMessage)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    const QString target = QDir::temp().filePath(QStringLiteral("orvina-draw-export.png"));
+    QFile::remove(target);
+    QMetaObject::invokeMethod(m_draw, "exportTo", Q_ARG(QVariant, target), Q_ARG(QVariant, QStringLiteral("PNG")));
+    EXPECT_TRUE(m_draw->property("exporting").toBool());
+    EXPECT_TRUE(find("progressBar")->isVisible());
+    EXPECT_TRUE(find("busyCancelButton")->isVisible());
+
+    auto* dialog = find<QObject>("messageDialog");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 60000));
+    EXPECT_FALSE(m_draw->property("exporting").toBool());
+    EXPECT_FALSE(find("busyCard")->isVisible());
+    EXPECT_FALSE(QFile::exists(target));
+    click("messageOk");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, kWaitMs));
+    // The draft stays open for more work.
+    EXPECT_TRUE(m_draw->property("draftOpen").toBool());
+    EXPECT_EQ(homeWindow(), nullptr);
+}
+
+TEST_F(DrawScreenTest, BackWithoutChangesGoesHomeWithoutAsking)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    click("backButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw.isNull(); }, kWaitMs));
+    QObject* home = homeWindow();
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(home->property("lastArgument").toMap().value(QStringLiteral("refresh")).toBool());
+}
+
+TEST_F(DrawScreenTest, ADraftThatCannotBeOpenedShowsAMessageAndGoesHome)
+{
+    const struct {
+        const char* name;
+        QString draftId;
+    } cases[] = {
+        {"unknown id", QStringLiteral("no-such-draft")},
+        {"no id", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(openDraw(c.draftId), nullptr);
+        auto* dialog = find<QObject>("messageDialog");
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+        EXPECT_FALSE(dialog->property("text").toString().isEmpty());
+        EXPECT_FALSE(find("saveButton")->isEnabled());
+        click("messageOk");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw.isNull(); }, kWaitMs));
+        QObject* home = homeWindow();
+        ASSERT_NE(home, nullptr);
+        EXPECT_TRUE(home->property("visible").toBool());
+    }
+}
+
+TEST_F(DrawScreenTest, PanelsHideWithTheButtonAndTheKey)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    QQuickItem* tools = find("toolBar");
+    QQuickItem* panels = find("panelColumn");
+    ASSERT_TRUE(tools && panels);
+    ASSERT_TRUE(tools->isVisible());
+    ASSERT_TRUE(panels->isVisible());
+    // The screen as a person sees it, kept when the run asks for artifacts.
+    const QString artifacts = qEnvironmentVariable("ORV_TEST_ARTIFACTS");
+    if (!artifacts.isEmpty())
+        EXPECT_TRUE(grabDraw().save(artifacts + QStringLiteral("/draw-screen.png")));
+
+    click("hidePanelsButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tools->isVisible() && !panels->isVisible(); }, kWaitMs));
+    // The canvas is still reachable: the top bar stays.
+    EXPECT_TRUE(find("undoButton")->isVisible());
+
+    ASSERT_TRUE(pressKey(Qt::Key_Tab));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tools->isVisible() && panels->isVisible(); }, kWaitMs));
+
+    // A section folds to its header.
+    QQuickItem* brushes = find("brushSection");
+    ASSERT_NE(brushes, nullptr);
+    const qreal open = brushes->height();
+    QQuickItem* header = brushes->findChild<QQuickItem*>(QStringLiteral("sectionHeader"));
+    ASSERT_NE(header, nullptr);
+    click(header);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return brushes->height() < open; }, kWaitMs));
+    EXPECT_EQ(brushes->height(), header->height());
+
+    // Settings open in their own window.
+    auto* settings = find<QWindow>("settingsWindow");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_FALSE(settings->isVisible());
+    click("settingsButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings->isVisible(); }, kWaitMs));
+    settings->close();
+}
+
+TEST_F(DrawScreenTest, TheCanvasSizeEditorStartsAtTheDraftSizeAndCancels)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    click("resizeCanvasButton");
+    QQuickItem* bar = find("canvasSizeBar");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, kWaitMs));
+    EXPECT_EQ(find("canvasSizeWidth")->property("value").toInt(), 640);
+    EXPECT_EQ(find("canvasSizeHeight")->property("value").toInt(), 480);
+    EXPECT_FALSE(find("toolBar")->isEnabled());
+
+    QQuickItem* cancel = nullptr;
+    for (QQuickItem* button : bar->findChildren<QQuickItem*>()) {
+        if (button->property("text").toString() == QStringLiteral("Cancel"))
+            cancel = button;
+    }
+    click(cancel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->isVisible(); }, kWaitMs));
+    EXPECT_TRUE(find("toolBar")->isEnabled());
+}
+
+} // namespace

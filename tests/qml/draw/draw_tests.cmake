@@ -1,0 +1,1 @@
+list(APPEND ORV_SCREENS_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/draw_screen_test.cpp)

@@ -1,0 +1,445 @@
+// The brush and colour panels on a live window, driven with the mouse: a
+// brush row click makes its brush current, the size and opacity sliders
+// change the brush, the picker and the hue ring set the engine colour to
+// the colour shown under the pointer, and recent colours and the hex field
+// set it again.
+#include "main/QmlRegistration.h"
+#include "main/qml_test_util.h"
+#include "manager/BrushStoreManager.h"
+#include "manager/PaintCommonManager.h"
+
+#include "quick_fixture.h"
+
+#include "BrushManager.h"
+#include "Database.h"
+#include "EnginePaths.h"
+#include "EngineServices.h"
+#include "IOrvBrush.h"
+#include "OrvEngine.h"
+
+#include <QColor>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+using AppBrushes = orv::app::BrushManager;
+using orv::app::BrushModel;
+using orv::app::PaintCommonManager;
+
+constexpr int kWaitMs = 20000;
+const QString kPkg = QStringLiteral("panelPkg-0000000000000");
+
+QJsonObject brushJson(const QString& id, const QString& name, double width, double alpha)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("id"), id);
+    o.insert(QStringLiteral("name"), name);
+    o.insert(QStringLiteral("width"), width);
+    o.insert(QStringLiteral("alpha"), alpha);
+    o.insert(QStringLiteral("spacing"), 0.1);
+    o.insert(QStringLiteral("buildin"), true);
+    return o;
+}
+
+QQuickItem* findItem(QQuickItem* root, const QString& name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    const QList<QQuickItem*> children = root->childItems();
+    for (QQuickItem* child : children) {
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QColor engineColour()
+{
+    auto* common = PaintCommonManager::instance();
+    return QColor::fromRgba(uint(common->getColor(common->getUseForeColor())));
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+std::string describe(const QColor& c) { return c.name().toStdString(); }
+
+// Waits, serving events, until the condition holds; false after the deadline.
+template <typename Condition>
+bool waitUntil(Condition condition)
+{
+    return QTest::qWaitFor(condition, kWaitMs);
+}
+
+class BrushColourPanelsTest : public orv::test::QuickTest {
+protected:
+    void SetUp() override
+    {
+        QuickTest::SetUp();
+        static std::once_flag once;
+        std::call_once(once, [] { orv::app::registerQmlTypes(); });
+        orv::app::setupQmlEngine(*engine(), orv::app::StartMode::Normal);
+        m_log = std::make_unique<orv::test::WarningLog>();
+
+        ASSERT_TRUE(m_root.isValid());
+        m_oldRoot = OrvEngine::getWorkRootPath();
+        orv::paths::setWorkRootPath(m_root.path());
+        orv::paths::createWorkFolders();
+        Database::getInstance()->onInit();
+        m_saved = engineServices();
+        installLibrary();
+
+        bm = AppBrushes::instance();
+        bm->clearAllMap();
+        bm->setIsInitBrushCompleted(false);
+        bm->initBrushDataAsync();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return bm->isInitBrushCompleted(); }, kWaitMs));
+        window()->resize(340, 820);
+    }
+
+    void TearDown() override
+    {
+        QuickTest::TearDown();
+        m_log.reset();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !bm->importBusy() && !bm->loadBusy(); }, kWaitMs));
+        bm->clearAllMap();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        engineServices() = m_saved;
+        orv::paths::setWorkRootPath(m_oldRoot);
+    }
+
+    // A library of one package with three brushes, read from memory.
+    void installLibrary()
+    {
+        QJsonObject pkg;
+        pkg.insert(QStringLiteral("id"), kPkg);
+        pkg.insert(QStringLiteral("folderName"), QStringLiteral("folder"));
+        pkg.insert(QStringLiteral("name"), QStringLiteral("Sketching"));
+        pkg.insert(QStringLiteral("version"), 1);
+        pkg.insert(QStringLiteral("buildin"), true);
+        pkg.insert(QStringLiteral("salixleaf"), false);
+        pkg.insert(QStringLiteral("brushesDefaultJson"),
+                   QJsonArray{brushJson(QStringLiteral("panelPencil"), QStringLiteral("Pencil"), 10, 1.0),
+                              brushJson(QStringLiteral("panelInk"), QStringLiteral("Ink"), 20, 0.9),
+                              brushJson(QStringLiteral("panelAir"), QStringLiteral("Airbrush"), 40, 0.5)});
+        const QJsonDocument setting(pkg);
+        const QJsonDocument selection(
+            brushJson(QStringLiteral("panelSelection"), QStringLiteral("selection"), 10, 1.0));
+        ::BrushManager::ResourceReader reader = [setting, selection](const QString& path) {
+            if (path == QLatin1String("brushpkgs/pkg0/setting"))
+                return setting;
+            if (path == QLatin1String("brushpkgs/pkg0/selection_area_stroke_brush.txt"))
+                return selection;
+            return QJsonDocument();
+        };
+        ::BrushManager::IoPoster poster = [](int64_t, std::function<void()>) {};
+        auto once = std::make_shared<std::once_flag>();
+        auto made = std::make_shared<std::atomic<::BrushManager*>>(nullptr);
+        engineServices().brushManager = [once, made, reader, poster]() -> IOrvBrushManager* {
+            std::call_once(*once, [&] {
+                // Left alive like the engine's own library.
+                auto* m = new ::BrushManager(reader, poster);
+                m->onInit();
+                made->store(m);
+            });
+            return made->load();
+        };
+    }
+
+    QQuickItem* addPanel(const QByteArray& type)
+    {
+        QQuickItem* panel = addQmlItem("import QtQuick\nimport \"qrc:/draw/panels\"\n" + type
+                                       + " { width: 320; height: 800 }\n");
+        if (panel && !showAndWaitForFrame())
+            ADD_FAILURE() << "the window never showed";
+        return panel;
+    }
+
+    QQuickItem* waitForItem(QQuickItem* root, const QString& name)
+    {
+        QQuickItem* found = nullptr;
+        const bool shown =
+            QTest::qWaitFor([&] { return (found = findItem(root, name)) != nullptr && found->isVisible(); }, kWaitMs);
+        return shown ? found : nullptr;
+    }
+
+    void click(QQuickItem* item, QPointF local)
+    {
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, item->mapToScene(local).toPoint());
+    }
+
+    // Drags along a slider's track from one fraction of its width to
+    // another, in several steps as a hand would.
+    void dragSlider(QQuickItem* slider, double from, double to)
+    {
+        const double y = slider->height() / 2;
+        auto at = [&](double f) { return slider->mapToScene(QPointF(slider->width() * f, y)).toPoint(); };
+        QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, at(from));
+        for (int step = 1; step <= 8; ++step)
+            QTest::mouseMove(window(), at(from + (to - from) * step / 8.0));
+        QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, at(to));
+    }
+
+    // Keeps a picture of the window for a person to judge the look, when
+    // ORV_SCREENSHOT_DIR names a folder.
+    void saveShot(const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
+        if (dir.isEmpty() || !waitForFrame())
+            return;
+        grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+    QStringList panelWarnings() const
+    {
+        QStringList out;
+        const QStringList all = m_log->messages();
+        for (const QString& m : all) {
+            if (m.contains(QLatin1String("qrc:/draw/panels/")) || m.contains(QLatin1String("Binding loop")))
+                out << m;
+        }
+        return out;
+    }
+
+    AppBrushes* bm = nullptr;
+
+private:
+    std::unique_ptr<orv::test::WarningLog> m_log;
+    QTemporaryDir m_root;
+    QString m_oldRoot;
+    EngineServices m_saved;
+};
+
+QString rowBrushId(QQuickItem* row)
+{
+    auto* brush = row->property("modelData").value<QObject*>();
+    return brush ? brush->property("id").toString() : QString();
+}
+
+TEST_F(BrushColourPanelsTest, ClickingABrushRowMakesItsBrushCurrentAndRecent)
+{
+    bm->setCurrentBrush(bm->getBrushById(QStringLiteral("panelPencil"), 1));
+    QQuickItem* panel = addPanel("BrushPanel");
+    ASSERT_NE(panel, nullptr);
+
+    QQuickItem* first = waitForItem(panel, QStringLiteral("brushRow_0"));
+    QQuickItem* third = waitForItem(panel, QStringLiteral("brushRow_2"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(third, nullptr);
+    // The package of the current brush opens first, its brush marked.
+    EXPECT_EQ(rowBrushId(first), QStringLiteral("panelPencil"));
+    EXPECT_TRUE(first->property("current").toBool());
+    const QString chosen = rowBrushId(third);
+    ASSERT_EQ(chosen, QStringLiteral("panelAir"));
+
+    click(third, QPointF(third->width() / 2, third->height() / 2));
+    ASSERT_TRUE(waitUntil([&] { return bm->getCurrentBrush() && bm->getCurrentBrush()->brushId() == chosen; }));
+    ASSERT_TRUE(waitUntil([&] { return third->property("current").toBool(); }));
+    EXPECT_FALSE(first->property("current").toBool());
+    EXPECT_EQ(bm->lastBrushIdForBrush(), chosen);
+
+    // The recently used brushes now start with it.
+    QQuickItem* recentTab = waitForItem(panel, QStringLiteral("brushPackage_0"));
+    ASSERT_NE(recentTab, nullptr);
+    click(recentTab, QPointF(recentTab->width() / 2, recentTab->height() / 2));
+    ASSERT_TRUE(waitUntil([&] {
+        QQuickItem* row = findItem(panel, QStringLiteral("brushRow_0"));
+        return row && rowBrushId(row) == chosen;
+    }));
+    EXPECT_EQ(findItem(panel, QStringLiteral("brushRow_1")), nullptr);
+    saveShot(QStringLiteral("brush_panel_recent"));
+
+    QQuickItem* settings = waitForItem(panel, QStringLiteral("brushSettingsButton"));
+    ASSERT_NE(settings, nullptr);
+    click(settings, QPointF(settings->width() / 2, settings->height() / 2));
+    ASSERT_TRUE(waitUntil([&] { return panel->property("showSettings").toBool(); }));
+    saveShot(QStringLiteral("brush_panel_settings"));
+    EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
+}
+
+TEST_F(BrushColourPanelsTest, SizeAndOpacitySlidersChangeTheCurrentBrush)
+{
+    BrushModel* pencil = bm->getBrushById(QStringLiteral("panelPencil"), 1);
+    ASSERT_NE(pencil, nullptr);
+    bm->setCurrentBrush(pencil);
+    QQuickItem* panel = addPanel("BrushPanel");
+    ASSERT_NE(panel, nullptr);
+    const float maxSize = bm->getMaxWidth1(pencil, 1);
+    ASSERT_GT(maxSize, 100.0f);
+    EXPECT_NEAR(bm->getWidth1(pencil, false, 1), 10.0f, 0.01f);
+
+    auto sliderOf = [&](const char* name) {
+        QQuickItem* row = waitForItem(panel, QString::fromLatin1(name));
+        return row ? row->property("slider").value<QQuickItem*>() : nullptr;
+    };
+    QQuickItem* size = sliderOf("brushSizeSlider");
+    QQuickItem* opacity = sliderOf("brushOpacitySlider");
+    ASSERT_NE(size, nullptr);
+    ASSERT_NE(opacity, nullptr);
+
+    // Size runs along a square curve from 1 px to the brush's largest size.
+    struct Case {
+        double from, to;
+    };
+    for (const Case c : {Case{0.05, 0.8}, Case{0.8, 0.3}}) {
+        const float before = bm->getWidth1(pencil, false, 1);
+        dragSlider(size, c.from, c.to);
+        ASSERT_TRUE(waitUntil([&] { return !size->property("pressed").toBool(); }));
+        const double position = size->property("position").toDouble();
+        EXPECT_NEAR(position, c.to, 0.05);
+        const double expected = 1.0 + (maxSize - 1.0) * position * position;
+        ASSERT_TRUE(waitUntil([&] { return std::abs(bm->getWidth1(pencil, false, 1) - expected) < 1.0; }));
+        EXPECT_NE(bm->getWidth1(pencil, false, 1), before);
+        EXPECT_NEAR(pencil->width(), expected, 1.0);
+    }
+    saveShot(QStringLiteral("brush_panel"));
+
+    // Opacity follows the track directly.
+    dragSlider(opacity, 0.9, 0.25);
+    ASSERT_TRUE(waitUntil([&] { return std::abs(pencil->alpha() - 0.25f) < 0.03f; }));
+
+    // A change made behind the panel shows on the sliders.
+    bm->setBrushWidth(pencil, 1.0f + (maxSize - 1.0f) * 0.25f, 1, false);
+    ASSERT_TRUE(waitUntil([&] { return std::abs(size->property("position").toDouble() - 0.5) < 0.01; }));
+    EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
+}
+
+struct PickCase {
+    const char* label;
+    int shape;     // 0 square, 1 triangle, 2 disc
+    bool ring;     // on the hue ring rather than in the shape
+    double fx, fy; // the point, as fractions of the shape's box or angle/radius
+};
+
+TEST_F(BrushColourPanelsTest, PickerAndRingSetTheColourShownUnderThePointer)
+{
+    QQuickItem* panel = addPanel("ColourPanel");
+    ASSERT_NE(panel, nullptr);
+    QQuickItem* picker = waitForItem(panel, QStringLiteral("colourPicker"));
+    QQuickItem* ring = waitForItem(panel, QStringLiteral("hueRing"));
+    QQuickItem* box = waitForItem(panel, QStringLiteral("colourShape"));
+    ASSERT_TRUE(picker && ring && box);
+
+    const PickCase cases[] = {
+        {"square", 0, false, 0.72, 0.31},
+        {"ring in square mode", 0, true, 35.0, 0},
+        {"square again", 0, false, 0.25, 0.6},
+        {"triangle", 1, false, 0.45, 0.5},
+        {"disc", 2, false, 0.62, 0.4},
+        {"ring in disc mode", 2, true, 200.0, 0},
+    };
+    for (const PickCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        saveShot(QStringLiteral("colour_panel_before_") + QString::fromLatin1(c.label).replace(' ', '_'));
+        panel->setProperty("pickerShape", c.shape);
+        ASSERT_TRUE(waitUntil([&] { return picker->property("shape").toInt() == c.shape; }));
+        ASSERT_TRUE(waitForFrame());
+        QPointF local;
+        QQuickItem* target = nullptr;
+        if (c.ring) {
+            const double r = ring->width() / 2 - picker->property("ringWidth").toDouble() / 2;
+            const double a = c.fx * M_PI / 180.0;
+            local = QPointF(ring->width() / 2 + r * std::cos(a), ring->height() / 2 + r * std::sin(a));
+            target = ring;
+        } else {
+            local = QPointF(box->width() * c.fx, box->height() * c.fy);
+            target = box;
+        }
+        const QPoint scene = target->mapToScene(local).toPoint();
+        const QImage shot = grab();
+        ASSERT_FALSE(shot.isNull());
+        const QColor shown = shot.pixelColor(scene * shot.devicePixelRatio());
+        // Each point shows a colour other than the one in use, so a click
+        // that changes nothing fails.
+        if (c.ring)
+            ASSERT_GT(std::abs(engineColour().hsvHueF() - shown.hsvHueF()) * 360, 10.0);
+        else
+            ASSERT_FALSE(near(engineColour(), shown, 12)) << describe(shown);
+
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, scene);
+        if (c.ring) {
+            // The ring shows pure hues: the colour takes the hue shown.
+            EXPECT_TRUE(waitUntil([&] { return std::abs(engineColour().hsvHueF() - shown.hsvHueF()) * 360 < 3.0; }))
+                << describe(engineColour()) << " shown " << describe(shown);
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return near(engineColour(), shown, 12); }))
+                << describe(engineColour()) << " shown " << describe(shown);
+        }
+        EXPECT_TRUE(near(panel->property("currentColour").value<QColor>(), engineColour(), 1))
+            << describe(panel->property("currentColour").value<QColor>()) << " vs " << describe(engineColour())
+            << " shown " << describe(shown);
+    }
+    EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
+}
+
+TEST_F(BrushColourPanelsTest, RecentColourAndHexFieldSetTheColour)
+{
+    QQuickItem* panel = addPanel("ColourPanel");
+    ASSERT_NE(panel, nullptr);
+    panel->setProperty("pickerShape", 0);
+    QQuickItem* box = waitForItem(panel, QStringLiteral("colourShape"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(waitForFrame());
+
+    click(box, QPointF(box->width() * 0.8, box->height() * 0.2));
+    ASSERT_TRUE(waitUntil([&] { return findItem(panel, QStringLiteral("recentColour_0")) != nullptr; }));
+    const QColor first = engineColour();
+    click(box, QPointF(box->width() * 0.3, box->height() * 0.7));
+    QQuickItem* older = waitForItem(panel, QStringLiteral("recentColour_1"));
+    ASSERT_NE(older, nullptr);
+    const QColor second = engineColour();
+    ASSERT_NE(first.rgb(), second.rgb());
+    EXPECT_EQ(older->property("swatch").value<QColor>().rgb(), first.rgb());
+
+    ASSERT_TRUE(waitForFrame());
+    click(older, QPointF(older->width() / 2, older->height() / 2));
+    ASSERT_TRUE(waitUntil([&] { return engineColour().rgb() == first.rgb(); }));
+    // The colour used moves to the front.
+    auto frontColour = [&] {
+        QQuickItem* front = findItem(panel, QStringLiteral("recentColour_0"));
+        return front ? front->property("swatch").value<QColor>().rgb() : QRgb(0);
+    };
+    ASSERT_TRUE(waitUntil([&] { return frontColour() == first.rgb(); }));
+
+    // A hex value typed in sets the colour; text that is no colour changes
+    // nothing.
+    QQuickItem* hex = waitForItem(panel, QStringLiteral("colourHex"));
+    ASSERT_NE(hex, nullptr);
+    struct Typed {
+        const char* text;
+        QRgb expected;
+    };
+    for (const Typed t : {Typed{"3a7f1c", qRgb(0x3a, 0x7f, 0x1c)}, Typed{"12", qRgb(0x3a, 0x7f, 0x1c)}}) {
+        SCOPED_TRACE(t.text);
+        click(hex, QPointF(hex->width() / 2, hex->height() / 2));
+        ASSERT_TRUE(waitUntil([&] { return hex->hasActiveFocus(); }));
+        QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window(), Qt::Key_Backspace);
+        for (const char* k = t.text; *k; ++k)
+            QTest::keyClick(window(), *k);
+        QTest::keyClick(window(), Qt::Key_Return);
+        EXPECT_TRUE(waitUntil([&] { return engineColour().rgb() == t.expected; })) << describe(engineColour());
+        EXPECT_TRUE(waitUntil([&] { return hex->property("text").toString() == QStringLiteral("#3A7F1C"); }))
+            << hex->property("text").toString().toStdString();
+    }
+    EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
+}
+
+} // namespace

@@ -1,0 +1,641 @@
+// The draft box driven as a person drives it: pointer and keys on the live
+// main window, the effect checked in the engine's draft store.
+#include "main/QmlRegistration.h"
+#include "main/qml_test_util.h"
+#include "manager/store_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+using orv::app::DraftFolderModel;
+using orv::app::DraftModel;
+
+// Stands in for the drawing window: remembers which draft it was asked for.
+constexpr char kDrawStub[] = R"(
+import QtQuick
+import OrvKit
+KitWindow {
+    objectName: "drawStub"
+    width: 320
+    height: 200
+    property string draftId: argument && argument.draftId ? argument.draftId : ""
+    onInitArgument: (arg) => draftId = arg && arg.draftId ? arg.draftId : ""
+}
+)";
+
+// Reaches the router the screens use.
+constexpr char kDriver[] = R"(
+import QtQuick
+import OrvKit
+QtObject {
+    function setRoutes(routes) { FluRouter.routes = routes }
+    function go(route, argument) { return FluRouter.navigate(route, argument) }
+    function closeAll() {
+        const open = FluRouter.windows
+        FluRouter.windows = []
+        for (const w of open) { w.visible = false; w.destroy() }
+    }
+}
+)";
+
+class HomeScreenTest : public orv::test::DraftStoreTest {
+protected:
+    void SetUp() override
+    {
+        DraftStoreTest::SetUp();
+        static std::once_flag once;
+        std::call_once(once, [] { orv::app::registerQmlTypes(); });
+        ASSERT_TRUE(m_files.isValid());
+        const QString stub = m_files.filePath(QStringLiteral("DrawStub.qml"));
+        QFile file(stub);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kDrawStub);
+        file.close();
+
+        m_log = std::make_unique<orv::test::WarningLog>();
+        m_engine = std::make_unique<QQmlEngine>();
+        orv::app::setupQmlEngine(*m_engine, orv::app::StartMode::Normal);
+        QString errors;
+        m_driver = orv::test::createQml(*m_engine, QByteArray(kDriver), &errors);
+        ASSERT_TRUE(m_driver) << errors.toStdString();
+        QVariantMap routes;
+        routes.insert(QStringLiteral("/"), QStringLiteral("qrc:/main.qml"));
+        routes.insert(QStringLiteral("/draw"), QUrl::fromLocalFile(stub).toString());
+        orv::test::callQml(m_driver.get(), "setRoutes", {routes});
+
+        const QVariant opened = orv::test::callQml(m_driver.get(), "go", {QStringLiteral("/"), QVariantMap()});
+        m_window = qobject_cast<QQuickWindow*>(opened.value<QObject*>());
+        ASSERT_NE(m_window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window, kWaitMs));
+        m_home = m_window->findChild<QObject*>(QStringLiteral("homeScreen"));
+        ASSERT_NE(m_home, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (m_driver)
+            orv::test::callQml(m_driver.get(), "closeAll");
+        m_driver.reset();
+        m_engine.reset();
+        m_log.reset();
+        DraftStoreTest::TearDown();
+    }
+
+    static void collect(QQuickItem* root, const QString& name, QList<QQuickItem*>& found)
+    {
+        if (root->objectName() == name)
+            found << root;
+        for (QQuickItem* child : root->childItems())
+            collect(child, name, found);
+    }
+
+    // An item of the window's scene by objectName, the shown one first: view
+    // delegates and open pop-ups are only reachable through the item tree.
+    QQuickItem* item(const QString& name) const
+    {
+        QList<QQuickItem*> found;
+        collect(m_window->contentItem(), name, found);
+        for (QQuickItem* each : found)
+            if (each->isVisible())
+                return each;
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
+    QQuickItem* shownItem(const QString& name) const
+    {
+        QQuickItem* found = item(name);
+        return found && found->isVisible() && found->isEnabled() && found->width() > 0 ? found : nullptr;
+    }
+
+    // Waits until the item can be used, then clicks its middle.
+    void click(const QString& name, Qt::MouseButton button = Qt::LeftButton)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownItem(name) != nullptr; }, kWaitMs)) << name.toStdString();
+        QQuickItem* target = shownItem(name);
+        // A layout that just showed the item places it when it is polished;
+        // clicking before would hit whatever was there.
+        QList<QQuickItem*> chain;
+        for (QQuickItem* each = target; each; each = each->parentItem())
+            chain.prepend(each);
+        for (QQuickItem* each : chain)
+            each->ensurePolished();
+        const QPointF middle = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(m_window, button, Qt::NoModifier, middle.toPoint());
+    }
+
+    // Replaces the text of a field with what the person types.
+    void typeInto(const QString& name, const QString& text)
+    {
+        click(name);
+        QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+        typeText(text);
+    }
+
+    void typeText(const QString& text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(m_window, c.toLatin1());
+    }
+
+    bool popupOpen(const QString& name) const
+    {
+        QObject* popup = m_window->findChild<QObject*>(name);
+        return popup && popup->property("opened").toBool();
+    }
+
+    void waitPopup(const QString& name, bool open = true)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popupOpen(name) == open; }, kWaitMs))
+            << name.toStdString() << "\n" << screenWarnings().join(QLatin1Char('\n')).toStdString();
+    }
+
+    int coverCount() const
+    {
+        QQuickItem* grid = item(QStringLiteral("draftGrid"));
+        return grid ? grid->property("count").toInt() : -1;
+    }
+
+    QString coverName(int index) const
+    {
+        QQuickItem* tile = item(QStringLiteral("draftCover_%1").arg(index));
+        if (!tile)
+            return {};
+        auto* name = tile->findChild<QQuickItem*>(QStringLiteral("coverName"));
+        return name ? name->property("text").toString() : QString();
+    }
+
+    QStringList namesIn(DraftFolderModel* folder) const
+    {
+        QStringList names;
+        for (DraftModel* draft : folder->getSubDrafts())
+            names << draft->getName();
+        names.sort();
+        return names;
+    }
+
+    DraftFolderModel* root() const { return store->getRootFolder(); }
+    DraftFolderModel* bin() const { return store->getRecyclebinRoot(); }
+
+    QString messageText() const
+    {
+        QQuickItem* text = item(QStringLiteral("messageText"));
+        return text ? text->property("text").toString() : QString();
+    }
+
+    // The drawing window that home opened, if any, without opening one.
+    QObject* openedDrawWindow() const
+    {
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            if (window->objectName() == QStringLiteral("drawStub") && window->isVisible())
+                return window;
+        return nullptr;
+    }
+
+    // What the drawing window does when it is done: back to the home.
+    void returnHome()
+    {
+        QVariantMap argument;
+        argument.insert(QStringLiteral("refresh"), true);
+        orv::test::callQml(m_driver.get(), "go", {QStringLiteral("/"), argument});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->isVisible(); }, kWaitMs));
+        if (QObject* draw = openedDrawWindow())
+            QMetaObject::invokeMethod(draw, "close");
+    }
+
+    // What the import dialog hands over when the person picks a file.
+    void importFiles(const QUrl& url)
+    {
+        const QVariantList urls{url};
+        orv::test::callQml(m_home, "importFiles", {QVariant(urls)});
+    }
+
+    void saveShot(const QString& name)
+    {
+        const QByteArray dir = qgetenv("ORV_TEST_BINARY_DIR");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(QString::fromLocal8Bit(dir) + QStringLiteral("/artifacts/home"));
+        m_window->grabWindow().save(QString::fromLocal8Bit(dir) + QStringLiteral("/artifacts/home/") + name);
+    }
+
+    // What the home's files reported: QML warnings name their file.
+    QStringList screenWarnings() const
+    {
+        QStringList ours = m_log->messages().filter(QStringLiteral("qrc:/home/"));
+        ours << m_log->messages().filter(QStringLiteral("qrc:/main.qml"));
+        return ours;
+    }
+
+    QTemporaryDir m_files;
+    std::unique_ptr<orv::test::WarningLog> m_log;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QObject> m_driver;
+    QQuickWindow* m_window = nullptr;
+    QObject* m_home = nullptr;
+};
+
+TEST_F(HomeScreenTest, NewCanvasRenameMoveDeleteRecoverAndDeleteForGood)
+{
+    ASSERT_TRUE(shownItem(QStringLiteral("emptyState")));
+    EXPECT_EQ(coverCount(), 0);
+    saveShot(QStringLiteral("empty.png"));
+
+    // A new canvas through the dialog, typed in.
+    click(QStringLiteral("newCanvasButton"));
+    waitPopup(QStringLiteral("newCanvasDialog"));
+    typeInto(QStringLiteral("newCanvasTitle"), QStringLiteral("Sky"));
+    typeInto(QStringLiteral("newCanvasWidth"), QStringLiteral("800"));
+    typeInto(QStringLiteral("newCanvasHeight"), QStringLiteral("600"));
+    saveShot(QStringLiteral("new-canvas.png"));
+    click(QStringLiteral("newCanvasCreate"));
+
+    // The drawing window opens the new draft and the home steps aside.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openedDrawWindow() != nullptr; }, kWaitMs));
+    ASSERT_EQ(namesIn(root()), QStringList{QStringLiteral("Sky")});
+    DraftModel* sky = root()->getSubDrafts().first();
+    EXPECT_EQ(sky->getCanvasWidth(), 800);
+    EXPECT_EQ(sky->getCanvasHeight(), 600);
+    EXPECT_EQ(openedDrawWindow()->property("draftId").toString(), sky->getId());
+    EXPECT_FALSE(m_window->isVisible());
+
+    returnHome();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1 && coverName(0) == QStringLiteral("Sky"); }, kWaitMs));
+    saveShot(QStringLiteral("one-draft.png"));
+
+    // Rename from the cover's menu.
+    click(QStringLiteral("draftCover_0"), Qt::RightButton);
+    waitPopup(QStringLiteral("draftMenu"));
+    click(QStringLiteral("menuRename"));
+    waitPopup(QStringLiteral("nameDialog"));
+    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+    typeText(QStringLiteral("Sea"));
+    QTest::keyClick(m_window, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverName(0) == QStringLiteral("Sea"); }, kWaitMs));
+    EXPECT_EQ(namesIn(root()), QStringList{QStringLiteral("Sea")});
+
+    // A new folder, then the draft moved into it.
+    click(QStringLiteral("newFolderButton"));
+    waitPopup(QStringLiteral("nameDialog"));
+    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+    typeText(QStringLiteral("Studies"));
+    click(QStringLiteral("nameAccept"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownItem(QStringLiteral("folderEntry_1")) != nullptr; }, kWaitMs));
+    ASSERT_EQ(root()->getSubFolders().size(), 1);
+    DraftFolderModel* studies = root()->getSubFolders().first();
+    EXPECT_EQ(studies->getName(), QStringLiteral("Studies"));
+
+    click(QStringLiteral("draftCover_0"), Qt::RightButton);
+    click(QStringLiteral("menuMove"));
+    waitPopup(QStringLiteral("folderPickerDialog"));
+    click(QStringLiteral("folderPickerRow_1"));
+    click(QStringLiteral("folderPickerAccept"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 0; }, kWaitMs));
+    EXPECT_TRUE(namesIn(root()).isEmpty());
+    EXPECT_EQ(namesIn(studies), QStringList{QStringLiteral("Sea")});
+
+    click(QStringLiteral("folderEntry_1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1 && coverName(0) == QStringLiteral("Sea"); }, kWaitMs));
+
+    // To the recycle bin and back.
+    click(QStringLiteral("draftCover_0"), Qt::RightButton);
+    click(QStringLiteral("menuDelete"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 0; }, kWaitMs));
+    EXPECT_TRUE(namesIn(studies).isEmpty());
+    EXPECT_EQ(namesIn(bin()), QStringList{QStringLiteral("Sea")});
+
+    click(QStringLiteral("recycleBinEntry"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1 && coverName(0) == QStringLiteral("Sea"); }, kWaitMs));
+    saveShot(QStringLiteral("recycle-bin.png"));
+    click(QStringLiteral("draftCover_0"), Qt::RightButton);
+    click(QStringLiteral("menuRecover"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 0; }, kWaitMs));
+    EXPECT_TRUE(namesIn(bin()).isEmpty());
+    EXPECT_EQ(namesIn(studies), QStringList{QStringLiteral("Sea")});
+
+    // Deleted for good: only after the person confirms.
+    click(QStringLiteral("folderEntry_1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1; }, kWaitMs));
+    const QString path = studies->getSubDrafts().first()->getPath();
+    ASSERT_TRUE(QDir(path).exists());
+    click(QStringLiteral("draftCover_0"), Qt::RightButton);
+    click(QStringLiteral("menuDelete"));
+    click(QStringLiteral("recycleBinEntry"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1; }, kWaitMs));
+    click(QStringLiteral("draftCover_0"), Qt::RightButton);
+    click(QStringLiteral("menuDeleteForever"));
+    waitPopup(QStringLiteral("messageDialog"));
+    click(QStringLiteral("messageCancel"));
+    waitPopup(QStringLiteral("messageDialog"), false);
+    EXPECT_EQ(namesIn(bin()), QStringList{QStringLiteral("Sea")});
+
+    click(QStringLiteral("draftCover_0"), Qt::RightButton);
+    click(QStringLiteral("menuDeleteForever"));
+    click(QStringLiteral("messageAccept"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 0 && namesIn(bin()).isEmpty(); }, kWaitMs));
+    EXPECT_FALSE(QDir(path).exists());
+    EXPECT_TRUE(namesIn(studies).isEmpty());
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(HomeScreenTest, SelectionCopiesAndDeletesSeveralAndTheBinEmpties)
+{
+    for (const char* title : {"One", "Two", "Three"})
+        ASSERT_NE(newDraft(QString::fromLatin1(title)), nullptr);
+    returnHome();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 3; }, kWaitMs));
+
+    // Sorted by name the order is known: One, Three, Two.
+    click(QStringLiteral("sortBox"));
+    QObject* sortBox = item(QStringLiteral("sortBox"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sortBox->property("down").toBool(); }, kWaitMs));
+    QTest::keyClick(m_window, Qt::Key_Down);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return coverName(0) == QStringLiteral("One") && coverName(1) == QStringLiteral("Three")
+               && coverName(2) == QStringLiteral("Two");
+    }, kWaitMs));
+
+    click(QStringLiteral("selectButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownItem(QStringLiteral("selectionBar")) != nullptr; }, kWaitMs));
+    click(QStringLiteral("draftCover_0"));
+    click(QStringLiteral("draftCover_2"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return item(QStringLiteral("selectionCount"))->property("text").toString().startsWith(QStringLiteral("2"));
+    }, kWaitMs));
+    EXPECT_EQ(openedDrawWindow(), nullptr) << "a click while selecting must not open the draft";
+
+    click(QStringLiteral("selectionCopy"));
+    waitPopup(QStringLiteral("folderPickerDialog"));
+    click(QStringLiteral("folderPickerRow_0"));
+    saveShot(QStringLiteral("copy-to-folder.png"));
+    click(QStringLiteral("folderPickerAccept"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 5; }, kWaitMs));
+    QStringList names = namesIn(root());
+    ASSERT_EQ(names.size(), 5);
+    EXPECT_EQ(names.filter(QStringLiteral("One")).size(), 2);
+    EXPECT_EQ(names.filter(QStringLiteral("Two")).size(), 2);
+    EXPECT_EQ(names.filter(QStringLiteral("Three")).size(), 1);
+
+    click(QStringLiteral("selectButton"));
+    click(QStringLiteral("selectAllButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return item(QStringLiteral("selectionCount"))->property("text").toString().startsWith(QStringLiteral("5"));
+    }, kWaitMs)) << item(QStringLiteral("selectionCount"))->property("text").toString().toStdString();
+    saveShot(QStringLiteral("select-all.png"));
+    click(QStringLiteral("selectionDelete"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 0; }, kWaitMs));
+    EXPECT_TRUE(namesIn(root()).isEmpty());
+    EXPECT_EQ(namesIn(bin()).size(), 5);
+
+    click(QStringLiteral("recycleBinEntry"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 5; }, kWaitMs));
+    click(QStringLiteral("emptyRecycleBinButton"));
+    click(QStringLiteral("messageAccept"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 0 && namesIn(bin()).isEmpty(); }, kWaitMs));
+    EXPECT_TRUE(shownItem(QStringLiteral("emptyState")));
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(HomeScreenTest, NewCanvasDialogKeepsToTheLimitsAndConvertsUnits)
+{
+    click(QStringLiteral("newCanvasButton"));
+    waitPopup(QStringLiteral("newCanvasDialog"));
+    QObject* dialog = m_window->findChild<QObject*>(QStringLiteral("newCanvasDialog"));
+    const int maxSide = dialog->property("maxSide").toInt();
+    ASSERT_GE(maxSide, 16);
+
+    struct Case {
+        QString width;
+        QString height;
+        bool creatable;
+    };
+    const Case cases[] = {
+        {QStringLiteral("15"), QStringLiteral("600"), false},
+        {QStringLiteral("16"), QStringLiteral("16"), true},
+        {QString::number(maxSide), QStringLiteral("600"), true},
+        {QString::number(maxSide + 1), QStringLiteral("600"), false},
+        {QStringLiteral("600"), QString::number(maxSide + 1), false},
+        {QStringLiteral("600"), QStringLiteral(""), false},
+    };
+    for (const Case& c : cases) {
+        typeInto(QStringLiteral("newCanvasWidth"), c.width);
+        typeInto(QStringLiteral("newCanvasHeight"), c.height);
+        EXPECT_EQ(item(QStringLiteral("newCanvasCreate"))->isEnabled(), c.creatable)
+            << c.width.toStdString() << " x " << c.height.toStdString();
+    }
+
+    // A paper size in millimetres becomes pixels at the chosen resolution.
+    click(QStringLiteral("newCanvasPreset_3"));
+    EXPECT_EQ(dialog->property("pixelWidth").toInt(), 2480);
+    EXPECT_EQ(dialog->property("pixelHeight").toInt(), 3508);
+    typeInto(QStringLiteral("newCanvasPpi"), QStringLiteral("5"));
+    EXPECT_FALSE(item(QStringLiteral("newCanvasCreate"))->isEnabled());
+    typeInto(QStringLiteral("newCanvasPpi"), QStringLiteral("150"));
+    EXPECT_EQ(dialog->property("pixelWidth").toInt(), 1240);
+    EXPECT_EQ(dialog->property("pixelHeight").toInt(), 1754);
+
+    click(QStringLiteral("newCanvasCreate"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openedDrawWindow() != nullptr; }, kWaitMs));
+    ASSERT_EQ(root()->getSubDrafts().size(), 1);
+    DraftModel* draft = root()->getSubDrafts().first();
+    EXPECT_EQ(draft->getCanvasWidth(), 1240);
+    EXPECT_EQ(draft->getCanvasHeight(), 1754);
+    EXPECT_EQ(draft->getPpi(), 150);
+    EXPECT_EQ(draft->getName(), QStringLiteral("未命名画布"));
+}
+
+TEST_F(HomeScreenTest, DraftThatCannotBeOpenedShowsAMessageAndHomeStaysUsable)
+{
+    DraftModel* broken = newDraft(QStringLiteral("Broken"));
+    ASSERT_NE(broken, nullptr);
+    // A cover that is not a picture, and the draft's record gone from disk.
+    QFile cover(broken->getCoverPath());
+    ASSERT_TRUE(cover.open(QIODevice::WriteOnly));
+    cover.write("not a picture");
+    cover.close();
+    ASSERT_TRUE(QFile::remove(broken->getPath() + QStringLiteral("/info")));
+    returnHome();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1; }, kWaitMs));
+
+    click(QStringLiteral("draftCover_0"));
+    waitPopup(QStringLiteral("messageDialog"));
+    EXPECT_TRUE(messageText().contains(QStringLiteral("Broken"))) << messageText().toStdString();
+    EXPECT_EQ(openedDrawWindow(), nullptr);
+    EXPECT_TRUE(m_window->isVisible());
+    click(QStringLiteral("messageOk"));
+    waitPopup(QStringLiteral("messageDialog"), false);
+
+    // Still usable: a new canvas opens.
+    click(QStringLiteral("newCanvasButton"));
+    waitPopup(QStringLiteral("newCanvasDialog"));
+    click(QStringLiteral("newCanvasCreate"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openedDrawWindow() != nullptr; }, kWaitMs));
+    EXPECT_EQ(root()->getSubDrafts().size(), 2);
+}
+
+TEST_F(HomeScreenTest, ImportMakesDraftsFromPicturesAndPackagesAndRefusesJunk)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString picture = dir.filePath(QStringLiteral("red sun.png"));
+    QImage red(64, 32, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(picture));
+    const QString junk = dir.filePath(QStringLiteral("junk.png"));
+    QFile junkFile(junk);
+    ASSERT_TRUE(junkFile.open(QIODevice::WriteOnly));
+    junkFile.write("definitely not a png");
+    junkFile.close();
+
+    // Junk is refused with a message and leaves the store alone.
+    importFiles(QUrl::fromLocalFile(junk));
+    waitPopup(QStringLiteral("messageDialog"));
+    EXPECT_TRUE(messageText().contains(QStringLiteral("junk.png")));
+    click(QStringLiteral("messageOk"));
+    EXPECT_TRUE(root()->getSubDrafts().isEmpty());
+
+    // A picture becomes a draft named after it, opened at once.
+    importFiles(QUrl::fromLocalFile(picture));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openedDrawWindow() != nullptr; }, kWaitMs));
+    ASSERT_EQ(namesIn(root()), QStringList{QStringLiteral("red sun")});
+    EXPECT_EQ(openedDrawWindow()->property("draftId").toString(), root()->getSubDrafts().first()->getId());
+    returnHome();
+
+    // A draft package: progress while it runs, the drafts after.
+    DraftModel* packed = newDraftWithFile(QStringLiteral("Packed"));
+    ASSERT_NE(packed, nullptr);
+    const QString package = dir.filePath(QStringLiteral("drafts.orv"));
+    ASSERT_TRUE(store->exportDrafts({packed}, package));
+    importFiles(QUrl::fromLocalFile(package));
+    EXPECT_TRUE(m_home->property("busy").toBool());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return namesIn(root()).count(QStringLiteral("Packed")) == 2; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_home->property("busy").toBool() && coverCount() == 3; }, kWaitMs));
+
+    // A package that is not one: a message, nothing added.
+    const QString junkPackage = dir.filePath(QStringLiteral("junk.orv"));
+    ASSERT_TRUE(QFile::copy(junk, junkPackage));
+    importFiles(QUrl::fromLocalFile(junkPackage));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_home->property("busy").toBool() && popupOpen(QStringLiteral("messageDialog")); }, kWaitMs));
+    EXPECT_FALSE(messageText().isEmpty());
+    EXPECT_EQ(root()->getSubDrafts().size(), 3);
+}
+
+TEST_F(HomeScreenTest, FoldersNestRenameMoveAndGoToTheBinAndBack)
+{
+    auto folderNamed = [&](const QString& name) -> DraftFolderModel* {
+        for (DraftFolderModel* folder : store->getAllDraftFolderModels())
+            if (folder->getName() == name)
+                return folder;
+        return nullptr;
+    };
+    auto nameAndAccept = [&](const QString& name) {
+        waitPopup(QStringLiteral("nameDialog"));
+        QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+        typeText(name);
+        click(QStringLiteral("nameAccept"));
+        waitPopup(QStringLiteral("nameDialog"), false);
+    };
+
+    // A folder at the top, and one inside it.
+    click(QStringLiteral("folderEntry_0"), Qt::RightButton);
+    click(QStringLiteral("folderMenuNew"));
+    nameAndAccept(QStringLiteral("Outer"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return folderNamed(QStringLiteral("Outer")) != nullptr; }, kWaitMs));
+    click(QStringLiteral("folderEntry_1"), Qt::RightButton);
+    click(QStringLiteral("folderMenuNew"));
+    nameAndAccept(QStringLiteral("Inner"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return folderNamed(QStringLiteral("Inner")) != nullptr; }, kWaitMs));
+    DraftFolderModel* outer = folderNamed(QStringLiteral("Outer"));
+    EXPECT_EQ(folderNamed(QStringLiteral("Inner"))->getParentId(), outer->getId());
+
+    // Renamed, then moved up beside its old parent.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownItem(QStringLiteral("folderEntry_2")) != nullptr; }, kWaitMs));
+    click(QStringLiteral("folderEntry_2"), Qt::RightButton);
+    click(QStringLiteral("folderMenuRename"));
+    nameAndAccept(QStringLiteral("Loose"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return folderNamed(QStringLiteral("Loose")) != nullptr; }, kWaitMs));
+    EXPECT_EQ(folderNamed(QStringLiteral("Inner")), nullptr);
+
+    click(QStringLiteral("folderEntry_2"), Qt::RightButton);
+    click(QStringLiteral("folderMenuMove"));
+    waitPopup(QStringLiteral("folderPickerDialog"));
+    // Its own parent and itself cannot take it; the top can.
+    click(QStringLiteral("folderPickerRow_1"));
+    EXPECT_FALSE(item(QStringLiteral("folderPickerAccept"))->isEnabled());
+    click(QStringLiteral("folderPickerRow_0"));
+    click(QStringLiteral("folderPickerAccept"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        DraftFolderModel* loose = folderNamed(QStringLiteral("Loose"));
+        return loose && loose->getParentId() == root()->getId();
+    }, kWaitMs));
+
+    // A folder with a draft goes to the bin after the person confirms, and
+    // comes back with it.
+    ASSERT_NE(newDraft(QStringLiteral("Kept"), outer), nullptr);
+    returnHome();
+    int outerRow = -1;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (int row = 1; row < 3; ++row) {
+            QQuickItem* entry = item(QStringLiteral("folderEntry_%1").arg(row));
+            if (entry && entry->property("label").toString() == QStringLiteral("Outer"))
+                outerRow = row;
+        }
+        return outerRow > 0;
+    }, kWaitMs));
+    click(QStringLiteral("folderEntry_%1").arg(outerRow), Qt::RightButton);
+    click(QStringLiteral("folderMenuDelete"));
+    click(QStringLiteral("messageAccept"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return folderNamed(QStringLiteral("Outer")) == nullptr; }, kWaitMs));
+
+    click(QStringLiteral("recycleBinEntry"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() >= 1 && coverName(0) == QStringLiteral("Outer"); }, kWaitMs));
+    click(QStringLiteral("draftCover_0"), Qt::RightButton);
+    click(QStringLiteral("menuRecover"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return folderNamed(QStringLiteral("Outer")) != nullptr; }, kWaitMs));
+    EXPECT_EQ(namesIn(folderNamed(QStringLiteral("Outer"))), QStringList{QStringLiteral("Kept")});
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(HomeScreenTest, CoverShowsTheDraftsPicture)
+{
+    DraftModel* draft = newDraft(QStringLiteral("Red"));
+    ASSERT_NE(draft, nullptr);
+    QImage red(64, 32, QImage::Format_RGB32);
+    red.fill(QColor(220, 20, 20));
+    ASSERT_TRUE(red.save(draft->getCoverPath(), "PNG"));
+    returnHome();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1; }, kWaitMs));
+
+    QQuickItem* tile = item(QStringLiteral("draftCover_0"));
+    auto* cover = tile->findChild<QQuickItem*>(QStringLiteral("coverImage"));
+    ASSERT_NE(cover, nullptr);
+    // Image.Ready
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cover->property("status").toInt() == 1; }, kWaitMs));
+    const QSizeF painted(cover->property("paintedWidth").toReal(), cover->property("paintedHeight").toReal());
+    EXPECT_NEAR(painted.width() / painted.height(), 2.0, 0.05) << "the cover keeps its shape";
+
+    const QPointF middle = cover->mapToScene(QPointF(cover->width() / 2, cover->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QImage shot = m_window->grabWindow();
+        const qreal ratio = shot.devicePixelRatio();
+        const QColor seen = shot.pixelColor((middle * ratio).toPoint());
+        return qAbs(seen.red() - 220) < 12 && seen.green() < 40 && seen.blue() < 40;
+    }, kWaitMs));
+}
+
+} // namespace
