@@ -141,7 +141,13 @@ protected:
     // Replaces the text of a field with what the person types.
     void typeInto(const QString& name, const QString& text)
     {
-        click(name);
+        // A popup still moving into place can take the first click
+        // elsewhere: click until the field has the keys.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            click(name);
+            QQuickItem* field = shownItem(name);
+            return field && field->hasActiveFocus();
+        }, kWaitMs)) << name.toStdString();
         QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
         typeText(text);
     }
