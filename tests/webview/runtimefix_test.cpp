@@ -161,10 +161,7 @@ TEST(RuntimeViewTeardown, ScriptsInFlightOutliveTheirDestroyedView)
 
     // Let every late answer arrive and be dealt with.
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            QTest::qWait(0);
-            return evaluate(api, watcher, "'settled'") == "settled";
-        },
+        [&] { return evaluate(api, watcher, "'settled'") == "settled"; },
         kDeadlineMs));
     for (int round = 0; round < kRounds; ++round) {
         EXPECT_EQ(seen[round].answers, 1) << "round " << round;
