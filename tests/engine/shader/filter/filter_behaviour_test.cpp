@@ -213,7 +213,9 @@ TEST_F(FilterBehaviourTest, HueRotationByAThirdTurnsRedIntoGreen)
 {
     load(test::fromStraight([](int, int) { return Rgba{1, 0, 0, 1}; }));
     FilterAction::ColorElementsParams p;
-    p.set_hue(120);
+    p.set_hue(float(2 * M_PI / 3));
+    p.set_saturation(1);
+    p.set_contrast(1);
     FilterPasses passes(&m_context);
     ASSERT_TRUE(passes.colorElements(m_run, p));
     EXPECT_TRUE(near(test::bytesAt(preview(), 3, 3), Rgba{0, 1, 0, 1}));

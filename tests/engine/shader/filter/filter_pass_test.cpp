@@ -29,8 +29,8 @@ Rgba colorElementsModel(Rgba c, float brightness, float contrast, float saturati
 {
     const float grey = luma(c);
     for (int i = 0; i < 3; ++i) {
-        float v = grey + (c[size_t(i)] - grey) * (1 + saturation);
-        c[size_t(i)] = (v - 0.5f) * (1 + contrast) + 0.5f + brightness;
+        float v = grey + (c[size_t(i)] - grey) * saturation;
+        c[size_t(i)] = (v - 0.5f) * contrast + 0.5f + brightness;
     }
     c = clamp01(c);
     c[3] = 1;
@@ -114,11 +114,11 @@ TEST_F(FilterPassTest, FiltersMatchTheirCpuModels)
          [](FilterPasses& f, const FilterRun& r) {
              FilterAction::ColorElementsParams p;
              p.set_brightness(0.1f);
-             p.set_contrast(0.3f);
-             p.set_saturation(-0.4f);
+             p.set_contrast(1.3f);
+             p.set_saturation(0.6f);
              return f.colorElements(r, p);
          },
-         pointwise([](Rgba c) { return colorElementsModel(c, 0.1f, 0.3f, -0.4f); }), 3},
+         pointwise([](Rgba c) { return colorElementsModel(c, 0.1f, 1.3f, 0.6f); }), 3},
         {"colorBalance",
          [&](FilterPasses& f, const FilterRun& r) {
              FilterAction::ColorBalanceParams p;
@@ -246,6 +246,8 @@ TEST_F(FilterPassTest, FiltersMatchTheirCpuModels)
 TEST_F(FilterPassTest, NeutralSettingsLeavePixelsUnchanged)
 {
     FilterAction::ColorElementsParams elements;
+    elements.set_saturation(1);
+    elements.set_contrast(1);
     FilterAction::SimpleParams zero;
     FilterAction::ColorBalanceParams balance;
     FilterAction::MotionBlurParams motion;

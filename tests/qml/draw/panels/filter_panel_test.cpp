@@ -7,6 +7,8 @@
 
 #include <QSignalSpy>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 using orv::app::DraftLayerManager;
@@ -38,6 +40,34 @@ protected:
             }
         }
         return false;
+    }
+    // The panel over a patterned block on the active layer, recording, with
+    // the named filter open in the engine.
+    bool openOverBlock(const char* name, LayerOrGroupItem** layer, QByteArray* before,
+                       std::unique_ptr<QSignalSpy>* states)
+    {
+        if (!openWithPanel("FilterPanel") || !enableRecording() || !paintBlock())
+            return false;
+        *layer = activeEngineLayer();
+        if (!*layer)
+            return false;
+        *before = layerBytes(*layer);
+        *states = std::make_unique<QSignalSpy>(item, &orv::app::OrvPaintView::filterStateChanged);
+        QSignalSpy& spy = **states;
+        return openFilter(name)
+            && QTest::qWaitFor([&] { return !spy.isEmpty() && spy.last().at(0).toBool(); }, kWaitMs);
+    }
+    // The slider inside a parameter row.
+    QQuickItem* sliderOf(const char* row)
+    {
+        QQuickItem* setting = find(QString::fromLatin1(row));
+        if (!setting)
+            return nullptr;
+        for (QQuickItem* child : setting->childItems()) {
+            if (child->inherits("QQuickSlider"))
+                return child;
+        }
+        return nullptr;
     }
     // Waits until the engine has left the filter mode it reported entering.
     bool engineLeftFilter(QSignalSpy& states)
@@ -116,24 +146,12 @@ TEST_F(FilterPanelTest, CancelRestoresTheLayerAndApplyKeepsTheFilter)
 TEST_F(FilterPanelTest, TheMosaicSliderReachesTheEnginesFilter)
 {
     orv::test::WarningLog log;
-    ASSERT_TRUE(openWithPanel("FilterPanel"));
-    ASSERT_TRUE(enableRecording());
-    ASSERT_TRUE(paintBlock());
-    LayerOrGroupItem* layer = activeEngineLayer();
-    ASSERT_NE(layer, nullptr);
-    const QByteArray before = layerBytes(layer);
-
-    QSignalSpy states(item, &orv::app::OrvPaintView::filterStateChanged);
-    ASSERT_TRUE(openFilter("mosaic"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !states.isEmpty() && states.last().at(0).toBool(); }, kWaitMs));
+    LayerOrGroupItem* layer = nullptr;
+    QByteArray before;
+    std::unique_ptr<QSignalSpy> states;
+    ASSERT_TRUE(openOverBlock("mosaic", &layer, &before, &states));
     ASSERT_TRUE(waitForFrame());
-    QQuickItem* size = find(QStringLiteral("filter_mosaicSize"));
-    ASSERT_NE(size, nullptr);
-    QQuickItem* track = nullptr;
-    for (QQuickItem* child : size->childItems()) {
-        if (child->inherits("QQuickSlider"))
-            track = child;
-    }
+    QQuickItem* track = sliderOf("filter_mosaicSize");
     ASSERT_NE(track, nullptr);
     // The right end of the slider: the largest cells.
     QTest::mouseClick(window(), Qt::LeftButton, {},
@@ -141,7 +159,7 @@ TEST_F(FilterPanelTest, TheMosaicSliderReachesTheEnginesFilter)
     ASSERT_TRUE(QTest::qWaitFor([&] { return track->property("value").toDouble() > 59; }, kWaitMs));
 
     ASSERT_TRUE(click(find(QStringLiteral("filterApplyButton"))));
-    ASSERT_TRUE(engineLeftFilter(states));
+    ASSERT_TRUE(engineLeftFilter(*states));
     ASSERT_TRUE(QTest::qWaitFor([&] { return layerBytes(layer) != before; }, kWaitMs));
     // The patterned block now lies in one cell: one colour throughout.
     const QByteArray after = layerBytes(layer);
@@ -157,6 +175,39 @@ TEST_F(FilterPanelTest, TheMosaicSliderReachesTheEnginesFilter)
         }
     }
     EXPECT_GT(same, 0);
+    EXPECT_TRUE(panelWarnings(log).isEmpty()) << panelWarnings(log).join(QLatin1Char('\n')).toStdString();
+}
+
+// The hue and saturation panel's saturation slider at the left end leaves
+// each pixel's own grey: the engine reads the hue, contrast and brightness
+// the panel opens with as changing nothing.
+TEST_F(FilterPanelTest, SaturationAtZeroTurnsTheLayerIntoItsOwnGreys)
+{
+    orv::test::WarningLog log;
+    LayerOrGroupItem* layer = nullptr;
+    QByteArray before;
+    std::unique_ptr<QSignalSpy> states;
+    ASSERT_TRUE(openOverBlock("hsvc", &layer, &before, &states));
+    QQuickItem* track = sliderOf("filter_hsvcSaturation");
+    ASSERT_NE(track, nullptr);
+    ASSERT_TRUE(waitForFrame());
+    QTest::mouseClick(window(), Qt::LeftButton, {}, track->mapToScene(QPointF(0, track->height() / 2)).toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return track->property("value").toDouble() < 0.01; }, kWaitMs));
+    ASSERT_TRUE(click(find(QStringLiteral("filterApplyButton"))));
+    ASSERT_TRUE(engineLeftFilter(*states));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layerBytes(layer) != before; }, kWaitMs));
+    const QByteArray after = layerBytes(layer);
+    ASSERT_EQ(after.size(), before.size());
+    int checked = 0;
+    for (int i = 0; i < before.size(); i += 4) {
+        if (uchar(before[i + 3]) != 255)
+            continue;
+        const double grey = 0.299 * uchar(before[i]) + 0.587 * uchar(before[i + 1]) + 0.114 * uchar(before[i + 2]);
+        for (int ch = 0; ch < 3; ++ch)
+            ASSERT_NEAR(uchar(after[i + ch]), grey, 3) << "pixel " << i / 4 << " channel " << ch;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
     EXPECT_TRUE(panelWarnings(log).isEmpty()) << panelWarnings(log).join(QLatin1Char('\n')).toStdString();
 }
 

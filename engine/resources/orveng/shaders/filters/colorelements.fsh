@@ -1,6 +1,8 @@
 #version 300 es
 precision highp float;
-// Hue (degrees), saturation, contrast and brightness (-1..1, 0 neutral).
+// Hue shift in radians (0 neutral), saturation and contrast as factors
+// (1 neutral), brightness as an offset (0 neutral): the values the hue and
+// saturation panel writes.
 #include "filters/filter_common.glsl"
 uniform sampler2D srcTex;
 uniform float brightness;
@@ -10,9 +12,8 @@ uniform float hue;
 uniform int ver;
 
 // Rotation about the grey axis keeps luminance-neutral greys fixed.
-vec3 rotateHue(vec3 c, float degrees)
+vec3 rotateHue(vec3 c, float r)
 {
-    float r = radians(degrees);
     float k = 1.0 / 3.0;
     float s = sqrt(k) * sin(r);
     float cs = cos(r);
@@ -28,7 +29,7 @@ void main()
     vec4 c = texture(srcTex, vTexcoord);
     vec3 rgb = rotateHue(unpremultiply(c), hue);
     float grey = dot(rgb, kLumaWeights);
-    rgb = mix(vec3(grey), rgb, 1.0 + saturation);
-    rgb = (rgb - 0.5) * (1.0 + contrast) + 0.5 + brightness;
+    rgb = mix(vec3(grey), rgb, saturation);
+    rgb = (rgb - 0.5) * contrast + 0.5 + brightness;
     fragColor = restrictToPaintedArea(c, premultiply(rgb, c.a), vTexcoord);
 }
