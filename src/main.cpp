@@ -1,7 +1,10 @@
+#include "helper/BrushSettingsBenchmark.h"
 #include "helper/CrashMgr.h"
 #include "helper/HangWatchdog.h"
 #include "main/StartupProgram.h"
 #include "manager/TabletInputManager.h"
+
+#include <QQmlApplicationEngine>
 
 int main(int argc, char* argv[])
 {
@@ -11,6 +14,9 @@ int main(int argc, char* argv[])
     services.setCrashDumpsEnabled = &CrashMgr::setCrashDumpsEnabled;
     services.stopHangWatchdog = &HangWatchdog::stop;
     services.initializeTabletInput = [] { orv::app::TabletInputManager::instance()->initialize(); };
+    services.benchmarkBrushSettings = [](QQmlApplicationEngine& engine) {
+        return orv::app::benchmarkBrushSettings(engine);
+    };
     orv::app::setStartupSeams(std::move(services));
     return orv::app::runProgram(argc, argv);
 }

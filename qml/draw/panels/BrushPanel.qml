@@ -13,13 +13,16 @@ import "BrushRecents.js" as BrushRecents
 //   brushType  the library's brush kind the panel lists and sizes
 //              (1 pen, 2 eraser, 3 smudge), following the tool;
 //   paintView  the canvas item: finished strokes move their brush to the
-//              front of the recently used ones.
+//              front of the recently used ones;
+//   leaf       the brushes are leaf brushes: their settings show only the
+//              basic page.
 Item {
     id: root
     objectName: "brushPanel"
 
     property int brushType: 1
     property Item paintView: null
+    property bool leaf: false
 
     readonly property var currentBrush: BrushManager.currentBrush
     readonly property bool ready: BrushManager.isInitBrushCompleted
@@ -327,12 +330,20 @@ Item {
             }
         }
 
-        BrushSettingsView {
+        // Made when a person opens the settings and let go when they close.
+        Loader {
+            id: settings
+            objectName: "brushSettingsLoader"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: root.showSettings
-            brush: root.showSettings ? root.currentBrush : null
-            brushType: root.brushType
+            active: root.showSettings
+            visible: active
+            sourceComponent: BrushSettingsView {
+                objectName: "brushSettingsView"
+                brush: root.currentBrush
+                brushType: root.brushType
+                leaf: root.leaf
+            }
         }
 
         BrushSlider {

@@ -4,95 +4,106 @@ import QtQuick.Layouts
 import OrvKit
 import orvina 1.0
 
-// One brush's own settings, grouped as a painter looks for them, with a
-// live sample stroke on top. Every control reads and writes the brush
-// itself; the engine keeps the values.
+// One brush's own settings on pages, with a live sample stroke on top. A
+// page is made the first time it is shown and kept while the panel lives;
+// the tip and texture pickers are made the first time they open. Every
+// control reads and writes the brush itself; the engine keeps the values.
+//
+// The owner sets brush (the current brush), brushType and leaf (a leaf
+// brush: only its basic settings apply).
 Item {
     id: view
 
     property var brush: null
     property int brushType: 1
+    property bool leaf: false
     // Bumped when the engine changed the brush behind its properties (reset,
     // the canvas's own shortcuts): every row reads its value again.
     property int revision: 0
 
-    function percent(v) { return Math.round(v * 100) + "%" }
-    function degrees(v) { return Math.round(v) + "°" }
-    function plain(v) { return v.toFixed(1) }
-    function whole(v) { return String(Math.round(v)) }
+    // The page shown, by name.
+    property string menuIndex: leaf ? "Basic" : "Size"
+    readonly property bool newBrushVer: (revision, brush !== null && brush !== undefined && brush.engineVer > 0)
+    property bool hasDualBrush: false
+    // The dual brush's model while the brush has one.
+    property var assistBrush: null
+    // Set while the pages edit the dual brush instead of the brush.
+    property bool curIsDualBrush: false
+    readonly property var editBrush: curIsDualBrush && assistBrush ? assistBrush : brush
 
-    // kind: "slider" or "switch"; for sliders from, to, step and format.
-    readonly property var groups: [
-        { title: qsTr("Shape"), rows: [
-            { kind: "slider", prop: "hardness", text: qsTr("Hardness"), from: 0, to: 1, format: percent },
-            { kind: "slider", prop: "roundness", text: qsTr("Roundness"), from: 0, to: 1, format: percent },
-            { kind: "slider", prop: "rotation", text: qsTr("Angle"), from: 0, to: 360, step: 1, format: degrees },
-            { kind: "slider", prop: "spacing", text: qsTr("Spacing"), from: 0.01, to: 1, format: percent }
-        ] },
-        { title: qsTr("Pressure"), rows: [
-            { kind: "switch", prop: "supportPressure", text: qsTr("Pressure changes the stroke") },
-            { kind: "switch", prop: "pressUsePercent", text: qsTr("Minimum size follows the size") },
-            { kind: "slider", prop: "smallWidthPercent", text: qsTr("Minimum size"), from: 0, to: 1, format: percent },
-            { kind: "slider", prop: "smallAlpha", text: qsTr("Minimum opacity"), from: 0, to: 1, format: percent },
-            { kind: "slider", prop: "brushFlow", text: qsTr("Flow"), from: 0, to: 1, format: percent },
-            { kind: "slider", prop: "smallBrushFlow", text: qsTr("Minimum flow"), from: 0, to: 1, format: percent }
-        ] },
-        { title: qsTr("Stabiliser"), rows: [
-            { kind: "slider", prop: "smoothStrength", text: qsTr("Smoothing"), from: 0, to: 1, format: percent }
-        ] },
-        { title: qsTr("Taper"), rows: [
-            { kind: "switch", prop: "openTaper", text: qsTr("Taper the ends") },
-            { kind: "slider", prop: "taperHeadLength", text: qsTr("Start length"), from: 0, to: 24, format: plain },
-            { kind: "slider", prop: "taperTailLength", text: qsTr("End length"), from: 0, to: 24, format: plain },
-            { kind: "slider", prop: "taperSize", text: qsTr("End size"), from: 0, to: 1, format: percent },
-            { kind: "slider", prop: "taperOpacity", text: qsTr("End opacity"), from: 0, to: 1, format: percent }
-        ] },
-        { title: qsTr("Jitter"), rows: [
-            { kind: "slider", prop: "dynamicWidth", text: qsTr("Size jitter"), from: 0, to: 1, format: percent },
-            { kind: "slider", prop: "dynamicAlpha", text: qsTr("Opacity jitter"), from: 0, to: 1, format: percent },
-            { kind: "slider", prop: "dynamicRot", text: qsTr("Angle jitter"), from: 0, to: 1, format: percent },
-            { kind: "slider", prop: "dynamicSpa", text: qsTr("Spacing jitter"), from: 0, to: 1, format: percent }
-        ] },
-        { title: qsTr("Colour jitter"), rows: [
-            { kind: "switch", prop: "openColorRand", text: qsTr("Vary the colour") },
-            { kind: "slider", prop: "colorRandH", text: qsTr("Hue"), from: 0, to: 1, format: percent },
-            { kind: "slider", prop: "colorRandS", text: qsTr("Saturation"), from: 0, to: 1, format: percent },
-            { kind: "slider", prop: "colorRandV", text: qsTr("Brightness"), from: 0, to: 1, format: percent }
-        ] },
-        { title: qsTr("Scatter"), rows: [
-            { kind: "switch", prop: "spread", text: qsTr("Scatter the dabs") },
-            { kind: "slider", prop: "spreadVal", text: qsTr("Distance"), from: 0, to: 1, format: percent },
-            { kind: "slider", prop: "spreadPoints", text: qsTr("Count"), from: 1, to: 16, step: 1, format: whole }
-        ] },
-        { title: qsTr("Texture"), rows: [
-            { kind: "switch", prop: "useTex", text: qsTr("Use the texture") },
-            { kind: "slider", prop: "texScale", text: qsTr("Scale"), from: 0.1, to: 4, format: plain },
-            { kind: "blend", prop: "texBlendType", text: qsTr("Blend mode") }
-        ] },
-        { title: qsTr("Edges"), rows: [
-            { kind: "switch", prop: "pixelPen", text: qsTr("Pixel pen") },
-            { kind: "switch", prop: "noAA", text: qsTr("No antialiasing") }
-        ] }
-    ]
+    readonly property var pageNames: ["Basic", "DualBrush", "Size", "Line", "Texture", "Render", "Color",
+                                      "Pressure", "Property", "About"]
+    readonly property var offeredPages: leaf ? ["Basic"] : pageNames
+    readonly property string defaultPage: leaf ? "Basic" : "Size"
+    readonly property string shownPage: offeredPages.indexOf(menuIndex) >= 0 ? menuIndex : defaultPage
 
-    // The brush blend modes as plain rows; the table's entries never change.
-    property var blendModes: []
+    signal closePopups()
 
     implicitWidth: 260
     implicitHeight: 400
 
-    Component.onCompleted: {
-        const rows = []
-        const all = BrushManager.getBlendModelList()
-        for (let i = 0; i < all.length; ++i)
-            rows.push({ name: all[i].name, id: all[i].id })
-        blendModes = rows
+    function pageTitle(name) {
+        switch (name) {
+        case "Basic": return qsTr("Basic")
+        case "DualBrush": return qsTr("Dual brush")
+        case "Size": return qsTr("Tip")
+        case "Line": return qsTr("Stroke")
+        case "Texture": return qsTr("Texture")
+        case "Render": return qsTr("Render")
+        case "Color": return qsTr("Colour")
+        case "Pressure": return qsTr("Pressure")
+        case "Property": return qsTr("Brush")
+        default: return qsTr("About")
+        }
     }
+
+    // Reads again whether the brush has a dual brush. Losing it while its
+    // page is shown goes back to the brush's own first page.
+    function refreshBrushInfo() {
+        const had = hasDualBrush
+        const has = brush !== null && brush !== undefined && brush.hasDualBrush()
+        if (!has) {
+            curIsDualBrush = false
+            assistBrush = null
+        } else {
+            assistBrush = brush.getAssistBrush()
+        }
+        hasDualBrush = has
+        if (had && !has && menuIndex === "DualBrush")
+            menuIndex = defaultPage
+        revision++
+    }
+
+    // Lets go of what the panel holds before it is closed.
+    function release() {
+        closePopups()
+        curIsDualBrush = false
+        assistBrush = null
+        hasDualBrush = false
+    }
+
+    function changed() { preview.viewUpdate() }
+
+    // The blend modes as plain rows; render modes leave out the separators.
+    function blendTable(render) {
+        const all = render ? BrushManager.getRenderBlendModelList() : BrushManager.getBlendModelList()
+        const rows = []
+        for (let i = 0; i < all.length; ++i) {
+            if (all[i].id >= 0)
+                rows.push({ name: all[i].name, id: all[i].id })
+        }
+        return rows
+    }
+
+    onBrushChanged: refreshBrushInfo()
+    onLeafChanged: menuIndex = defaultPage
+    Component.onCompleted: refreshBrushInfo()
 
     Connections {
         target: BrushManager
         function onBrushInfoChanged() { view.revision++ }
-        function onCurrentBrushChanged() { view.revision++ }
+        function onAssistBrushChanged() { view.refreshBrushInfo() }
+        function onMainAndassistBrushChanged() { view.refreshBrushInfo() }
     }
 
     Connections {
@@ -102,183 +113,494 @@ Item {
         function onAlphaChanged() { preview.viewUpdate() }
     }
 
-    ScrollView {
-        id: scroller
+    ColumnLayout {
         anchors.fill: parent
-        clip: true
-        contentWidth: availableWidth
+        spacing: KitTheme.unit * 2
 
-        ColumnLayout {
-            width: scroller.availableWidth
-            spacing: KitTheme.unit * 2
+        OrvBrushPreview {
+            id: preview
+            objectName: "brushPreview"
+            Layout.fillWidth: true
+            Layout.preferredHeight: KitTheme.unit * 16
+        }
 
-            OrvBrushPreview {
-                id: preview
-                objectName: "brushPreview"
-                Layout.fillWidth: true
-                Layout.preferredHeight: KitTheme.unit * 16
-            }
-
-            TextField {
-                objectName: "brushNameField"
-                Layout.fillWidth: true
-                text: view.brush ? view.brush.name : ""
-                readOnly: !view.brush || view.brush.buildIn
-                selectByMouse: true
-                color: KitTheme.textColor
-                font.pixelSize: KitTheme.fontPixelSize
-                background: Rectangle {
-                    radius: KitTheme.radius
-                    color: KitTheme.windowColor
-                    border.width: 1
-                    border.color: parent.activeFocus ? KitTheme.primaryColor : KitTheme.dividerColor
-                }
-                onEditingFinished: {
-                    if (view.brush && text.trim() !== "" && text !== view.brush.name)
-                        view.brush.name = text.trim()
-                }
-            }
+        Flow {
+            Layout.fillWidth: true
+            spacing: KitTheme.unit
+            visible: view.offeredPages.length > 1
 
             Repeater {
-                model: view.groups
+                model: view.offeredPages
 
-                ColumnLayout {
-                    id: group
-                    required property var modelData
-                    Layout.fillWidth: true
-                    spacing: KitTheme.unit
+                ItemDelegate {
+                    id: tab
+                    required property string modelData
+                    readonly property bool chosen: view.shownPage === modelData
+                    objectName: "brushSettingsTab_" + modelData
+                    height: KitTheme.unit * 7
+                    leftPadding: KitTheme.unit * 2
+                    rightPadding: KitTheme.unit * 2
+                    text: view.pageTitle(modelData)
+                    onClicked: view.menuIndex = modelData
+
+                    contentItem: Text {
+                        text: tab.text
+                        color: tab.chosen ? KitTheme.textColor : KitTheme.secondaryTextColor
+                        font.pixelSize: KitTheme.fontPixelSize - 2
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    background: Rectangle {
+                        radius: KitTheme.radius
+                        color: tab.chosen ? KitTheme.pressedColor
+                             : tab.hovered ? KitTheme.hoverColor : "transparent"
+                    }
+                }
+            }
+        }
+
+        Text {
+            Layout.fillWidth: true
+            visible: view.curIsDualBrush && view.assistBrush !== null
+            text: qsTr("Editing the dual brush")
+            color: KitTheme.primaryColor
+            font.pixelSize: KitTheme.fontPixelSize - 2
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BrushSettingsPageLoader {
+                anchors.fill: parent
+                shownPage: view.shownPage
+                page: "Basic"
+                sourceComponent: BrushSettingsPage {
+                    BrushSettingsRows {
+                        Layout.fillWidth: true
+                        brush: view.editBrush
+                        revision: view.revision
+                        onChanged: view.changed()
+                        groups: view.leaf ? [
+                            { title: qsTr("Fill"), rows: [
+                                { kind: "slider", prop: "fillAlpha", text: qsTr("Fill opacity") }
+                            ] },
+                            { title: qsTr("Outline"), rows: [
+                                { kind: "switch", prop: "noUseStroke", text: qsTr("Draw the outline"), invert: true },
+                                { kind: "slider", prop: "strokeWidth", text: qsTr("Outline width"), from: 0, to: 1 },
+                                { kind: "switch", prop: "strokeColorInd", text: qsTr("Outline keeps its own colour") }
+                            ] },
+                            { title: qsTr("Blur"), rows: [
+                                { kind: "slider", prop: "blurStep", text: qsTr("Blur steps"), from: 0, to: 15, step: 1,
+                                  format: "whole" },
+                                { kind: "slider", prop: "blurSize", text: qsTr("Blur size"), from: 0, to: 4, step: 1,
+                                  format: "whole" }
+                            ] }
+                        ] : [
+                            { title: qsTr("Paint"), rows: [
+                                { kind: "slider", prop: "alpha", text: qsTr("Opacity") },
+                                { kind: "slider", prop: "brushFlow", text: qsTr("Flow") }
+                            ] },
+                            { title: qsTr("Stabiliser"), rows: [
+                                { kind: "slider", prop: "smoothStrength", text: qsTr("Smoothing") }
+                            ] }
+                        ]
+                    }
+                }
+            }
+
+            BrushSettingsPageLoader {
+                anchors.fill: parent
+                shownPage: view.shownPage
+                page: "DualBrush"
+                sourceComponent: BrushSettingsPage {
+                    Text {
+                        Layout.fillWidth: true
+                        visible: !view.hasDualBrush
+                        wrapMode: Text.Wrap
+                        text: qsTr("This brush has no dual brush.")
+                        color: KitTheme.secondaryTextColor
+                        font.pixelSize: KitTheme.fontPixelSize - 1
+                    }
 
                     Text {
-                        Layout.topMargin: KitTheme.unit * 2
-                        text: group.modelData.title
+                        Layout.fillWidth: true
+                        visible: view.hasDualBrush
+                        elide: Text.ElideRight
+                        text: view.assistBrush ? (view.revision, view.assistBrush.name) : ""
                         color: KitTheme.textColor
-                        font.pixelSize: KitTheme.fontPixelSize - 1
+                        font.pixelSize: KitTheme.fontPixelSize
                         font.bold: true
                     }
 
-                    Repeater {
-                        model: group.modelData.rows
+                    RowLayout {
+                        Layout.fillWidth: true
+                        visible: view.hasDualBrush
+                        spacing: KitTheme.unit * 2
 
-                        Item {
-                            id: entry
-                            required property var modelData
-                            readonly property var value: (view.revision, view.brush ? view.brush[modelData.prop] : 0)
-                            objectName: "brushSetting_" + modelData.prop
+                        Text {
                             Layout.fillWidth: true
-                            implicitHeight: modelData.kind === "slider" ? slider.implicitHeight
-                                          : modelData.kind === "switch" ? toggle.implicitHeight
-                                          : blend.implicitHeight
+                            text: qsTr("Edit the dual brush")
+                            color: KitTheme.textColor
+                            font.pixelSize: KitTheme.fontPixelSize - 1
+                        }
 
-                            function write(v) {
-                                if (!view.brush)
-                                    return
-                                view.brush[modelData.prop] = v
-                                preview.viewUpdate()
-                            }
+                        Switch {
+                            objectName: "brushDualEditSwitch"
+                            padding: 0
+                            checked: view.curIsDualBrush
+                            onToggled: view.curIsDualBrush = checked
+                        }
+                    }
 
-                            BrushSlider {
-                                id: slider
-                                anchors.left: parent.left
-                                anchors.right: parent.right
-                                visible: entry.modelData.kind === "slider"
-                                enabled: view.brush !== null
-                                text: entry.modelData.text
-                                from: entry.modelData.from !== undefined ? entry.modelData.from : 0
-                                to: entry.modelData.to !== undefined ? entry.modelData.to : 1
-                                stepSize: entry.modelData.step !== undefined ? entry.modelData.step : 0
-                                format: entry.modelData.format !== undefined ? entry.modelData.format : view.percent
-                                value: visible ? Number(entry.value) : 0
-                                onMoved: (v) => entry.write(v)
-                            }
+                    BrushSettingsRows {
+                        id: dualRows
+                        property var modes: []
+                        Layout.fillWidth: true
+                        visible: view.hasDualBrush
+                        Component.onCompleted: modes = view.blendTable(false)
+                        brush: view.brush
+                        revision: view.revision
+                        onChanged: view.changed()
+                        groups: [
+                            { title: qsTr("Dual brush"), rows: [
+                                { kind: "switch", prop: "useDualBrush", text: qsTr("Use the dual brush") },
+                                { kind: "blend", prop: "dualBlendMode", text: qsTr("Blend mode"),
+                                  table: dualRows.modes }
+                            ] }
+                        ]
+                    }
 
-                            RowLayout {
-                                id: toggle
-                                anchors.left: parent.left
-                                anchors.right: parent.right
-                                visible: entry.modelData.kind === "switch"
-                                spacing: KitTheme.unit * 2
-
-                                Text {
-                                    Layout.fillWidth: true
-                                    text: entry.modelData.text
-                                    color: KitTheme.textColor
-                                    font.pixelSize: KitTheme.fontPixelSize - 1
-                                    elide: Text.ElideRight
-                                }
-
-                                Switch {
-                                    objectName: "brushSwitch_" + entry.modelData.prop
-                                    enabled: view.brush !== null
-                                    padding: 0
-                                    checked: toggle.visible && Boolean(entry.value)
-                                    onToggled: entry.write(checked)
-                                }
-                            }
-
-                            RowLayout {
-                                id: blend
-                                anchors.left: parent.left
-                                anchors.right: parent.right
-                                visible: entry.modelData.kind === "blend"
-                                spacing: KitTheme.unit * 2
-
-                                Text {
-                                    text: entry.modelData.text
-                                    color: KitTheme.secondaryTextColor
-                                    font.pixelSize: KitTheme.fontPixelSize - 2
-                                }
-
-                                ComboBox {
-                                    id: blendBox
-                                    palette.button: KitTheme.windowColor
-                                    palette.buttonText: KitTheme.textColor
-                                    palette.window: KitTheme.surfaceColor
-                                    palette.text: KitTheme.textColor
-                                    palette.highlight: KitTheme.primaryColor
-                                    Layout.fillWidth: true
-                                    enabled: view.brush !== null
-                                    model: view.blendModes.map(m => m.name)
-                                    currentIndex: {
-                                        const id = Number(entry.value)
-                                        const table = view.blendModes
-                                        for (let i = 0; i < table.length; ++i) {
-                                            if (table[i].id === id)
-                                                return i
-                                        }
-                                        return 0
-                                    }
-                                    onActivated: (index) => entry.write(view.blendModes[index].id)
-                                }
-                            }
+                    KitButton {
+                        objectName: "brushDualRemoveButton"
+                        Layout.fillWidth: true
+                        visible: view.hasDualBrush
+                        text: qsTr("Remove the dual brush")
+                        onClicked: {
+                            if (view.brush)
+                                view.brush.clearAssistBrush()
                         }
                     }
                 }
             }
 
-            RowLayout {
-                Layout.fillWidth: true
-                Layout.topMargin: KitTheme.unit * 2
-                spacing: KitTheme.unit * 2
+            BrushSettingsPageLoader {
+                anchors.fill: parent
+                shownPage: view.shownPage
+                page: "Size"
+                sourceComponent: BrushSettingsPage {
+                    KitButton {
+                        objectName: "brushSettingsShapeButton"
+                        Layout.fillWidth: true
+                        text: qsTr("Choose a tip…")
+                        enabled: view.editBrush !== null && view.editBrush !== undefined
+                        onClicked: shapePopup.open()
+                    }
 
-                KitButton {
-                    objectName: "brushResetButton"
-                    Layout.fillWidth: true
-                    text: qsTr("Reset")
-                    enabled: view.brush !== null
-                    onClicked: {
-                        BrushManager.resetParams()
-                        BrushManager.refreshCurrentBrush()
-                        view.revision++
-                        preview.viewUpdate()
+                    BrushPresetPopup {
+                        id: shapePopup
+                        objectName: "brushSettingsShapePopup"
+                        pickerName: "brushSettingsShapePicker"
+                        shapes: true
+                        brush: view.editBrush
+                        onClosed: view.changed()
+                    }
+
+                    Connections {
+                        target: view
+                        function onClosePopups() { shapePopup.close() }
+                    }
+
+                    BrushSettingsRows {
+                        Layout.fillWidth: true
+                        brush: view.editBrush
+                        revision: view.revision
+                        onChanged: view.changed()
+                        groups: [
+                            { title: qsTr("Tip"), rows: [
+                                { kind: "switch", prop: "useShape", text: qsTr("Use the tip picture") },
+                                { kind: "switch", prop: "reverseShape", text: qsTr("Invert the tip") },
+                                { kind: "switch", prop: "square", text: qsTr("Square tip") },
+                                { kind: "slider", prop: "hardness", text: qsTr("Hardness") },
+                                { kind: "slider", prop: "roundness", text: qsTr("Roundness") },
+                                { kind: "slider", prop: "rotation", text: qsTr("Angle"), from: 0, to: 360, step: 1,
+                                  format: "degrees" },
+                                { kind: "slider", prop: "spacing", text: qsTr("Spacing"), from: 0.01, to: 1 }
+                            ] },
+                            { title: qsTr("Jitter"), rows: [
+                                { kind: "slider", prop: "dynamicWidth", text: qsTr("Size jitter") },
+                                { kind: "slider", prop: "dynamicRot", text: qsTr("Angle jitter") },
+                                { kind: "slider", prop: "roundnessDynamic", text: qsTr("Roundness jitter") }
+                            ] }
+                        ]
                     }
                 }
+            }
 
-                KitButton {
-                    objectName: "brushSaveDefaultButton"
-                    Layout.fillWidth: true
-                    text: qsTr("Save as default")
-                    enabled: view.brush !== null
-                    onClicked: BrushManager.saveAsDefaultParams()
+            BrushSettingsPageLoader {
+                anchors.fill: parent
+                shownPage: view.shownPage
+                page: "Line"
+                sourceComponent: BrushSettingsPage {
+                    BrushSettingsRows {
+                        Layout.fillWidth: true
+                        brush: view.editBrush
+                        revision: view.revision
+                        onChanged: view.changed()
+                        groups: [
+                            { title: qsTr("Taper"), rows: [
+                                { kind: "switch", prop: "openTaper", text: qsTr("Taper the ends") },
+                                { kind: "slider", prop: "taperHeadLength", text: qsTr("Start length"), from: 0, to: 24,
+                                  format: "plain" },
+                                { kind: "slider", prop: "taperTailLength", text: qsTr("End length"), from: 0, to: 24,
+                                  format: "plain" },
+                                { kind: "slider", prop: "taperSize", text: qsTr("End size") },
+                                { kind: "slider", prop: "taperOpacity", text: qsTr("End opacity") }
+                            ] },
+                            { title: qsTr("Scatter"), rows: [
+                                { kind: "switch", prop: "spread", text: qsTr("Scatter the dabs") },
+                                { kind: "slider", prop: "spreadVal", text: qsTr("Distance") },
+                                { kind: "slider", prop: "spreadPoints", text: qsTr("Count"), from: 1, to: 16, step: 1,
+                                  format: "whole" }
+                            ] },
+                            { title: qsTr("Jitter"), rows: [
+                                { kind: "slider", prop: "dynamicAlpha", text: qsTr("Opacity jitter") },
+                                { kind: "slider", prop: "dynamicSpa", text: qsTr("Spacing jitter") }
+                            ] }
+                        ]
+                    }
+                }
+            }
+
+            BrushSettingsPageLoader {
+                anchors.fill: parent
+                shownPage: view.shownPage
+                page: "Texture"
+                sourceComponent: BrushSettingsPage {
+                    KitButton {
+                        objectName: "brushSettingsTextureButton"
+                        Layout.fillWidth: true
+                        text: qsTr("Choose a texture…")
+                        enabled: view.editBrush !== null && view.editBrush !== undefined
+                        onClicked: texturePopup.open()
+                    }
+
+                    BrushPresetPopup {
+                        id: texturePopup
+                        objectName: "brushSettingsTexturePopup"
+                        pickerName: "brushSettingsTexturePicker"
+                        shapes: false
+                        brush: view.editBrush
+                        onClosed: view.changed()
+                    }
+
+                    Connections {
+                        target: view
+                        function onClosePopups() { texturePopup.close() }
+                    }
+
+                    BrushSettingsRows {
+                        id: textureRows
+                        property var modes: []
+                        Layout.fillWidth: true
+                        Component.onCompleted: modes = view.blendTable(false)
+                        brush: view.editBrush
+                        revision: view.revision
+                        onChanged: view.changed()
+                        // The current engine offsets the texture by an amount;
+                        // the older one only at random.
+                        groups: [
+                            { title: qsTr("Texture"), rows: [
+                                { kind: "switch", prop: "useTex", text: qsTr("Use the texture") },
+                                { kind: "switch", prop: "reverseTex", text: qsTr("Invert the texture") },
+                                { kind: "slider", prop: "texScale", text: qsTr("Scale"), from: 0.1, to: 4,
+                                  format: "plain" },
+                                { kind: "blend", prop: "texBlendType", text: qsTr("Blend mode"),
+                                  table: textureRows.modes },
+                                { kind: "switch", prop: "bruTexPingpu", text: qsTr("Lay over the whole canvas") }
+                            ] },
+                            { title: qsTr("Offset"), rows: view.newBrushVer ? [
+                                { kind: "switch", prop: "texOffsetType", text: qsTr("Same offset for every dab") },
+                                { kind: "slider", prop: "texOffsetV2", text: qsTr("Offset") }
+                            ] : [
+                                { kind: "switch", prop: "useTexOffset", text: qsTr("Random offset") }
+                            ] }
+                        ]
+                    }
+                }
+            }
+
+            BrushSettingsPageLoader {
+                anchors.fill: parent
+                shownPage: view.shownPage
+                page: "Render"
+                sourceComponent: BrushSettingsPage {
+                    BrushSettingsRows {
+                        id: renderRows
+                        property var modes: []
+                        Layout.fillWidth: true
+                        Component.onCompleted: modes = view.blendTable(true)
+                        brush: view.editBrush
+                        revision: view.revision
+                        onChanged: view.changed()
+                        groups: [
+                            { title: qsTr("Blending"), rows: [
+                                { kind: "blend", prop: "blendType", text: qsTr("Blend mode"),
+                                  table: renderRows.modes },
+                                { kind: "switch", prop: "transmit", text: qsTr("Transmit") }
+                            ] },
+                            { title: qsTr("Edges"), rows: [
+                                { kind: "switch", prop: "pixelPen", text: qsTr("Pixel pen") },
+                                { kind: "switch", prop: "noAA", text: qsTr("No antialiasing") }
+                            ] },
+                            { title: qsTr("Hollow"), rows: [
+                                { kind: "slider", prop: "hollowVal", text: qsTr("Hollow") }
+                            ] }
+                        ]
+                    }
+                }
+            }
+
+            BrushSettingsPageLoader {
+                anchors.fill: parent
+                shownPage: view.shownPage
+                page: "Color"
+                sourceComponent: BrushSettingsPage {
+                    BrushSettingsRows {
+                        Layout.fillWidth: true
+                        brush: view.editBrush
+                        revision: view.revision
+                        onChanged: view.changed()
+                        groups: [
+                            { title: qsTr("Colour jitter"), rows: [
+                                { kind: "switch", prop: "openColorRand", text: qsTr("Vary the colour") },
+                                { kind: "slider", prop: "colorRandH", text: qsTr("Hue") },
+                                { kind: "slider", prop: "colorRandS", text: qsTr("Saturation") },
+                                { kind: "slider", prop: "colorRandV", text: qsTr("Brightness") }
+                            ] },
+                            { title: qsTr("Colour by pressure"), rows: [
+                                { kind: "switch", prop: "openColorPres", text: qsTr("Pressure changes the colour") },
+                                { kind: "slider", prop: "colorPresH", text: qsTr("Hue") },
+                                { kind: "slider", prop: "colorPresS", text: qsTr("Saturation") },
+                                { kind: "slider", prop: "colorPresV", text: qsTr("Brightness") }
+                            ] },
+                            { title: qsTr("Tip colour"), rows: [
+                                { kind: "switch", prop: "shapeColor", text: qsTr("The tip keeps its own colours") }
+                            ] }
+                        ]
+                    }
+                }
+            }
+
+            BrushSettingsPageLoader {
+                anchors.fill: parent
+                shownPage: view.shownPage
+                page: "Pressure"
+                sourceComponent: BrushSettingsPage {
+                    BrushSettingsRows {
+                        Layout.fillWidth: true
+                        brush: view.editBrush
+                        revision: view.revision
+                        onChanged: view.changed()
+                        groups: [
+                            { title: qsTr("Pressure"), rows: [
+                                { kind: "switch", prop: "supportPressure", text: qsTr("Pressure changes the stroke") },
+                                { kind: "switch", prop: "pressReverse", text: qsTr("Reverse the pressure") },
+                                { kind: "switch", prop: "pressUsePercent",
+                                  text: qsTr("Minimum size follows the size") },
+                                { kind: "slider", prop: "smallWidthPercent", text: qsTr("Minimum size") },
+                                { kind: "slider", prop: "smallAlpha", text: qsTr("Minimum opacity") },
+                                { kind: "slider", prop: "smallBrushFlow", text: qsTr("Minimum flow") }
+                            ] },
+                            { title: qsTr("Tilt"), rows: [
+                                { kind: "switch", prop: "tiltOpened", text: qsTr("Tilt changes the stroke") }
+                            ] }
+                        ]
+                    }
+                }
+            }
+
+            BrushSettingsPageLoader {
+                anchors.fill: parent
+                shownPage: view.shownPage
+                page: "Property"
+                sourceComponent: BrushSettingsPage {
+                    TextField {
+                        objectName: "brushNameField"
+                        Layout.fillWidth: true
+                        text: view.brush ? (view.revision, view.brush.name) : ""
+                        readOnly: !view.brush || view.brush.buildIn
+                        selectByMouse: true
+                        color: KitTheme.textColor
+                        font.pixelSize: KitTheme.fontPixelSize
+                        background: Rectangle {
+                            radius: KitTheme.radius
+                            color: KitTheme.windowColor
+                            border.width: 1
+                            border.color: parent.activeFocus ? KitTheme.primaryColor : KitTheme.dividerColor
+                        }
+                        onEditingFinished: {
+                            if (view.brush && text.trim() !== "" && text !== view.brush.name)
+                                view.brush.name = text.trim()
+                        }
+                    }
+
+                    KitButton {
+                        objectName: "brushResetButton"
+                        Layout.fillWidth: true
+                        text: qsTr("Reset")
+                        enabled: view.brush !== null
+                        onClicked: {
+                            BrushManager.resetParams()
+                            BrushManager.refreshCurrentBrush()
+                            view.revision++
+                            view.changed()
+                        }
+                    }
+
+                    KitButton {
+                        objectName: "brushSaveDefaultButton"
+                        Layout.fillWidth: true
+                        text: qsTr("Save as default")
+                        enabled: view.brush !== null
+                        onClicked: BrushManager.saveAsDefaultParams()
+                    }
+                }
+            }
+
+            BrushSettingsPageLoader {
+                anchors.fill: parent
+                shownPage: view.shownPage
+                page: "About"
+                sourceComponent: BrushSettingsPage {
+                    Repeater {
+                        model: view.brush ? (view.revision, [
+                            { label: qsTr("Name"), value: view.brush.name },
+                            { label: qsTr("Made by"), value: view.brush.creator },
+                            { label: qsTr("Built in"), value: view.brush.buildIn ? qsTr("Yes") : qsTr("No") },
+                            { label: qsTr("Engine"), value: view.newBrushVer ? qsTr("Current") : qsTr("Legacy") },
+                            { label: qsTr("Version"), value: String(view.brush.ver) }
+                        ]) : []
+
+                        RowLayout {
+                            required property var modelData
+                            Layout.fillWidth: true
+                            spacing: KitTheme.unit * 2
+
+                            Text {
+                                text: modelData.label
+                                color: KitTheme.secondaryTextColor
+                                font.pixelSize: KitTheme.fontPixelSize - 1
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                horizontalAlignment: Text.AlignRight
+                                elide: Text.ElideRight
+                                text: modelData.value
+                                color: KitTheme.textColor
+                                font.pixelSize: KitTheme.fontPixelSize - 1
+                            }
+                        }
+                    }
                 }
             }
         }

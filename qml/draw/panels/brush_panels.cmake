@@ -4,6 +4,11 @@ qt_add_resources(orvina_app "orvina_qml_brush_panels"
   FILES
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/BrushPanel.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/BrushSettingsView.qml
+    ${PROJECT_SOURCE_DIR}/qml/draw/panels/BrushSettingsPage.qml
+    ${PROJECT_SOURCE_DIR}/qml/draw/panels/BrushSettingsPageLoader.qml
+    ${PROJECT_SOURCE_DIR}/qml/draw/panels/BrushSettingsRows.qml
+    ${PROJECT_SOURCE_DIR}/qml/draw/panels/BrushPresetPicker.qml
+    ${PROJECT_SOURCE_DIR}/qml/draw/panels/BrushPresetPopup.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/BrushSlider.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/BrushIconButton.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/BrushRecents.js

@@ -218,6 +218,19 @@ protected:
         return out;
     }
 
+    // Shows the brush panel with its settings open; the settings button
+    // (which also closes them) goes to toggle. Null when either is missing.
+    QQuickItem* panelWithSettings(QQuickItem** toggle)
+    {
+        QQuickItem* panel = addPanel("BrushPanel");
+        QQuickItem* button = panel ? waitForItem(panel, QStringLiteral("brushSettingsButton")) : nullptr;
+        if (!button)
+            return nullptr;
+        click(button, QPointF(button->width() / 2, button->height() / 2));
+        *toggle = button;
+        return panel;
+    }
+
     AppBrushes* bm = nullptr;
 
 private:
@@ -318,6 +331,173 @@ TEST_F(BrushColourPanelsTest, SizeAndOpacitySlidersChangeTheCurrentBrush)
     // A change made behind the panel shows on the sliders.
     bm->setBrushWidth(pencil, 1.0f + (maxSize - 1.0f) * 0.25f, 1, false);
     ASSERT_TRUE(waitUntil([&] { return std::abs(size->property("position").toDouble() - 0.5) < 0.01; }));
+    EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
+}
+
+QQuickItem* pageLoader(QQuickItem* panel, const char* page)
+{
+    return findItem(panel, QStringLiteral("brushSettingsPage_") + QLatin1String(page));
+}
+
+QObject* loadedPage(QQuickItem* loader)
+{
+    return loader ? loader->property("item").value<QObject*>() : nullptr;
+}
+
+TEST_F(BrushColourPanelsTest, SettingsPagesAreMadeWhenFirstShownAndKept)
+{
+    BrushModel* pencil = bm->getBrushById(QStringLiteral("panelPencil"), 1);
+    ASSERT_NE(pencil, nullptr);
+    bm->setCurrentBrush(pencil);
+    QQuickItem* toggle = nullptr;
+    QQuickItem* panel = panelWithSettings(&toggle);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return loadedPage(pageLoader(panel, "Size")) != nullptr; }));
+
+    // Only the first page exists; the others wait until they are shown.
+    for (const char* page : {"Basic", "DualBrush", "Line", "Texture", "Render", "Color", "Pressure", "Property",
+                             "About"}) {
+        QQuickItem* loader = pageLoader(panel, page);
+        ASSERT_NE(loader, nullptr) << page;
+        EXPECT_FALSE(loader->property("active").toBool()) << page;
+    }
+    QObject* sizePage = loadedPage(pageLoader(panel, "Size"));
+
+    // A tab shows its page; the page left stays made, hidden.
+    QQuickItem* lineTab = waitForItem(panel, QStringLiteral("brushSettingsTab_Line"));
+    ASSERT_NE(lineTab, nullptr);
+    click(lineTab, QPointF(lineTab->width() / 2, lineTab->height() / 2));
+    ASSERT_TRUE(waitUntil([&] { return loadedPage(pageLoader(panel, "Line")) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return pageLoader(panel, "Line")->isVisible(); }));
+    EXPECT_FALSE(pageLoader(panel, "Size")->isVisible());
+    EXPECT_EQ(loadedPage(pageLoader(panel, "Size")), sizePage);
+    saveShot(QStringLiteral("brush_settings_line"));
+
+    // Back on the first page, the same page object shows again, and its
+    // sliders still write the brush.
+    QQuickItem* sizeTab = waitForItem(panel, QStringLiteral("brushSettingsTab_Size"));
+    ASSERT_NE(sizeTab, nullptr);
+    click(sizeTab, QPointF(sizeTab->width() / 2, sizeTab->height() / 2));
+    ASSERT_TRUE(waitUntil([&] { return pageLoader(panel, "Size")->isVisible(); }));
+    EXPECT_EQ(loadedPage(pageLoader(panel, "Size")), sizePage);
+    QQuickItem* hardnessRow = waitForItem(panel, QStringLiteral("brushSetting_hardness"));
+    ASSERT_NE(hardnessRow, nullptr);
+    QQuickItem* hardnessItem = hardnessRow->property("item").value<QQuickItem*>();
+    ASSERT_NE(hardnessItem, nullptr);
+    QQuickItem* hardness = hardnessItem->property("slider").value<QQuickItem*>();
+    ASSERT_NE(hardness, nullptr);
+    ASSERT_TRUE(waitForFrame());
+    dragSlider(hardness, 0.5, 0.2);
+    ASSERT_TRUE(waitUntil([&] { return std::abs(pencil->hardness() - 0.2f) < 0.05f; }));
+
+    // Closing the settings lets the pages go.
+    click(toggle, QPointF(toggle->width() / 2, toggle->height() / 2));
+    ASSERT_TRUE(waitUntil([&] { return pageLoader(panel, "Size") == nullptr; }));
+    EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
+}
+
+TEST_F(BrushColourPanelsTest, DualBrushIsEditedOnTheSamePagesAndRemovedFromItsPage)
+{
+    BrushModel* ink = bm->getBrushById(QStringLiteral("panelInk"), 1);
+    BrushModel* air = bm->getBrushById(QStringLiteral("panelAir"), 1);
+    ASSERT_TRUE(ink && air);
+    bm->setCurrentBrush(ink);
+    ASSERT_TRUE(ink->setAssistBrush(air));
+    const std::unique_ptr<BrushModel> dual(ink->getAssistBrush());
+    ASSERT_TRUE(ink->hasDualBrush());
+    const float inkHardness = ink->hardness();
+
+    QQuickItem* toggle = nullptr;
+    QQuickItem* panel = panelWithSettings(&toggle);
+    ASSERT_NE(panel, nullptr);
+    QQuickItem* view = waitForItem(panel, QStringLiteral("brushSettingsView"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return view->property("hasDualBrush").toBool(); }));
+
+    auto clickNamed = [&](const char* name) {
+        QQuickItem* item = waitForItem(panel, QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        ASSERT_TRUE(waitForFrame());
+        click(item, QPointF(item->width() / 2, item->height() / 2));
+    };
+
+    // The dual brush's page switches the other pages over to it.
+    clickNamed("brushSettingsTab_DualBrush");
+    clickNamed("brushDualEditSwitch");
+    ASSERT_TRUE(waitUntil([&] { return view->property("curIsDualBrush").toBool(); }));
+    saveShot(QStringLiteral("brush_settings_dual"));
+    clickNamed("brushSettingsTab_Size");
+    QQuickItem* row = waitForItem(panel, QStringLiteral("brushSetting_hardness"));
+    ASSERT_NE(row, nullptr);
+    QQuickItem* slider = row->property("item").value<QQuickItem*>()->property("slider").value<QQuickItem*>();
+    ASSERT_NE(slider, nullptr);
+    ASSERT_TRUE(waitForFrame());
+    dragSlider(slider, 0.5, 0.85);
+    ASSERT_TRUE(waitUntil([&] { return std::abs(dual->hardness() - 0.85f) < 0.05f; }));
+    EXPECT_FLOAT_EQ(ink->hardness(), inkHardness);
+
+    // Removing it on its page goes back to the brush's own first page.
+    clickNamed("brushSettingsTab_DualBrush");
+    clickNamed("brushDualRemoveButton");
+    ASSERT_TRUE(waitUntil([&] { return !ink->hasDualBrush(); }));
+    ASSERT_TRUE(waitUntil([&] { return view->property("menuIndex").toString() == QLatin1String("Size"); }));
+    EXPECT_FALSE(view->property("curIsDualBrush").toBool());
+    EXPECT_FALSE(view->property("hasDualBrush").toBool());
+    EXPECT_TRUE(pageLoader(panel, "Size")->isVisible());
+    EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
+}
+
+struct PresetCase {
+    const char* label;
+    const char* tab;
+    const char* button;
+    const char* popup;
+    const char* tile;
+    bool shape;
+    int index;
+};
+
+TEST_F(BrushColourPanelsTest, TipAndTexturePickersGiveTheBrushThePictureChosen)
+{
+    BrushModel* ink = bm->getBrushById(QStringLiteral("panelInk"), 1);
+    ASSERT_NE(ink, nullptr);
+    bm->setCurrentBrush(ink);
+    QQuickItem* toggle = nullptr;
+    QQuickItem* panel = panelWithSettings(&toggle);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return loadedPage(pageLoader(panel, "Size")) != nullptr; }));
+
+    for (const PresetCase& c : {
+             PresetCase{"tip", "brushSettingsTab_Size", "brushSettingsShapeButton", "brushSettingsShapePopup",
+                        "brushShape_", true, 3},
+             PresetCase{"texture", "brushSettingsTab_Texture", "brushSettingsTextureButton",
+                        "brushSettingsTexturePopup", "brushTexture_", false, 1},
+         }) {
+        SCOPED_TRACE(c.label);
+        QQuickItem* tab = waitForItem(panel, QString::fromLatin1(c.tab));
+        ASSERT_NE(tab, nullptr);
+        click(tab, QPointF(tab->width() / 2, tab->height() / 2));
+        QQuickItem* button = waitForItem(panel, QString::fromLatin1(c.button));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(waitForFrame());
+        click(button, QPointF(button->width() / 2, button->height() / 2));
+
+        // The pictures arrive from the background and fill the grid.
+        const QString tileName = QLatin1String(c.tile) + QString::number(c.index);
+        QQuickItem* tile = waitForItem(window()->contentItem(), tileName);
+        ASSERT_NE(tile, nullptr);
+        ASSERT_TRUE(waitForFrame());
+        saveShot(QStringLiteral("brush_settings_picker_") + QLatin1String(c.label));
+        const QString expected = bm->getPresetPathByIndex(c.index, c.shape);
+        ASSERT_FALSE(expected.isEmpty());
+        click(tile, QPointF(tile->width() / 2, tile->height() / 2));
+
+        ASSERT_TRUE(waitUntil([&] { return (c.shape ? ink->maskTexPath() : ink->texPath()) == expected; }));
+        EXPECT_TRUE(c.shape ? ink->useShape() : ink->useTex());
+        QObject* popup = panel->findChild<QObject*>(QString::fromLatin1(c.popup));
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return !popup->property("visible").toBool(); }));
+    }
     EXPECT_TRUE(panelWarnings().isEmpty()) << panelWarnings().join('\n').toStdString();
 }
 
