@@ -18,6 +18,8 @@ PACKAGES=(
   qt6-webengine-dev qml6-module-qtwebengine
   # GL: Mesa's software renderer and a virtual X server for tests
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 mesa-utils xvfb xauth
+  # real X input events for the test that drives the whole program
+  xdotool
   # record schemas
   libprotobuf-dev protobuf-compiler python3-protobuf
   # compression, colour, media

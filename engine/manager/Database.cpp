@@ -8,6 +8,7 @@
 #include "common/thread_facts.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -224,6 +225,9 @@ QSqlDatabase Database::getDb()
         current.drop();
     }
 
+    // The brush library may reach the store before the work folders exist;
+    // SQLite makes the file but not its folder.
+    QDir().mkpath(QFileInfo(file).absolutePath());
     const QString name = QStringLiteral("orvina_eng_db_%1_%2")
                              .arg(orv::platform::GetCurrentThreadId())
                              .arg(QUuid::createUuid().toString(QUuid::Id128));

@@ -706,7 +706,9 @@ KitWindow {
 
     Shortcut { sequence: "Tab"; onActivated: window.panelsHidden = !window.panelsHidden }
     Shortcut { sequences: [StandardKey.Undo]; onActivated: window.undo() }
-    Shortcut { sequences: [StandardKey.Redo, "Ctrl+Shift+Z"]; onActivated: window.redo() }
+    // Not StandardKey.Redo: on Linux it holds Ctrl+Shift+Z too, and a sequence
+    // bound twice fires only as ambiguous.
+    Shortcut { sequences: ["Ctrl+Shift+Z", "Ctrl+Y"]; onActivated: window.redo() }
     Shortcut { sequences: [StandardKey.Save]; onActivated: window.save() }
     Shortcut { sequence: "0"; onActivated: window.resetView() }
     Shortcut { sequence: "B"; onActivated: window.chooseTool(2) }

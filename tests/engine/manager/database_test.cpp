@@ -256,6 +256,24 @@ TEST_F(DatabaseTest, AnUnopenableFileFailsEveryOperationQuietly)
     orv::paths::setWorkRootPath(root());
 }
 
+// The brush library reaches the store at start-up before the work folders
+// are made; on a fresh data folder the store makes its own.
+TEST_F(DatabaseTest, AFreshWorkRootWithoutFoldersGetsItsStoreOnFirstUse)
+{
+    QTemporaryDir fresh(orv::test::workDir() + QStringLiteral("/fresh-XXXXXX"));
+    ASSERT_TRUE(fresh.isValid());
+    orv::paths::setWorkRootPath(fresh.path());
+    ASSERT_FALSE(QFileInfo::exists(fresh.path() + QStringLiteral("/db")));
+
+    db->onInit();
+    db->setKeyValue(QStringLiteral("k"), QStringLiteral("v"));
+    EXPECT_TRUE(QFileInfo(fresh.path() + QStringLiteral("/db/orvina_eng5.db")).isFile());
+    EXPECT_EQ(db->getKeyValue(QStringLiteral("k")), QStringLiteral("v"));
+    EXPECT_TRUE(db->getDrafts().isEmpty());
+
+    orv::paths::setWorkRootPath(root());
+}
+
 TEST_F(DatabaseTest, TheEngineKeyValueStoreIsTheDatabase)
 {
     installEngineDatabase();

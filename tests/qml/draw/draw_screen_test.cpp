@@ -11,6 +11,9 @@
 #include <EnginePaths.h>
 #include <EngineServices.h>
 #include <OrvEngine.h>
+#include <OrvGLView.h>
+#include <PaintContext.h>
+#include <TaskQueueThread.h>
 #include <manager/Database.h>
 #include <manager/DraftManager.h>
 
@@ -19,6 +22,7 @@
 #include <QFile>
 #include <QHash>
 #include <QImage>
+#include <QKeySequence>
 #include <QMutex>
 #include <QPointer>
 #include <QQmlEngine>
@@ -31,6 +35,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -352,9 +359,19 @@ TEST_F(DrawScreenTest, AStrokeOnTheCanvasPaintsAndTheButtonsUndoAndRedoIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(before, grabDraw()) > 100; }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !find("redoButton")->isEnabled(); }, kWaitMs));
 
-    // The keys do the same.
+    // The keys do the same; either redo key brings the stroke back.
     ASSERT_TRUE(pressKey(Qt::Key_Z, Qt::ControlModifier));
     ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(before, grabDraw()) == 0; }, kWaitMs));
+    for (const QKeyCombination redo : {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z,
+                                       Qt::ControlModifier | Qt::Key_Y}) {
+        SCOPED_TRACE(QKeySequence(redo).toString().toStdString());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return find("redoButton")->isEnabled(); }, kWaitMs));
+        ASSERT_TRUE(pressKey(redo.key(), redo.keyboardModifiers()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(before, grabDraw()) > 100; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return find("undoButton")->isEnabled(); }, kWaitMs));
+        ASSERT_TRUE(pressKey(Qt::Key_Z, Qt::ControlModifier));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(before, grabDraw()) == 0; }, kWaitMs));
+    }
     EXPECT_TRUE(log.messages().filter(QStringLiteral("qrc:/draw/Draw")).isEmpty())
         << log.messages().join('\n').toStdString();
 }
@@ -479,6 +496,64 @@ TEST_F(DrawScreenTest, SavingShowsProgressUntilTheEngineIsDone)
     EXPECT_TRUE(find("undoButton")->isEnabled());
     ASSERT_TRUE(waitForProperty("saving", false));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !find("busyCard")->isVisible(); }, kWaitMs));
+    EXPECT_EQ(paint->needSave(), 0);
+}
+
+// A save held up behind other work on the draft's IO thread, as the save of
+// a large draft is: the card stays up with its text for as long as it takes,
+// and the window keeps answering keys and drawing frames meanwhile.
+TEST_F(DrawScreenTest, ALongSaveShowsItsCardWhileTheWindowKeepsAnswering)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    orv::app::DraftPaintManager* paint = orv::app::DraftPaintManager::instance();
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paint->needSave() != 0; }, kWaitMs));
+    auto* view = dynamic_cast<OrvGLView*>(orv::app::PaintCommonManager::instance()->getPaint());
+    ASSERT_TRUE(view && view->context && view->context->ioThread);
+
+    // The hold ends when the test lets go, and on its own long after any
+    // deadline here, so that a failure cannot leave the draft stuck.
+    std::promise<void> letGo;
+    std::shared_future<void> released = letGo.get_future().share();
+    auto holding = std::make_shared<std::atomic<bool>>(false);
+    view->context->ioThread->post([released, holding] {
+        *holding = true;
+        released.wait_for(std::chrono::minutes(3));
+    });
+    struct LetGo {
+        std::promise<void>& promise;
+        bool done = false;
+        void operator()()
+        {
+            if (!done)
+                promise.set_value();
+            done = true;
+        }
+        ~LetGo() { (*this)(); }
+    } release{letGo};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holding->load(); }, kWaitMs));
+
+    click("saveButton");
+    QQuickItem* card = find("busyCard");
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(m_draw->property("saving").toBool());
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_TRUE(find("busyIndicator")->property("running").toBool());
+    EXPECT_FALSE(find("busyText")->property("text").toString().isEmpty());
+
+    // While it waits: a key hides the panels and the next frame shows it.
+    QQuickItem* panels = find("panelColumn");
+    ASSERT_NE(panels, nullptr);
+    const QImage withPanels = grabDraw();
+    ASSERT_TRUE(pressKey(Qt::Key_Tab));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panels->isVisible(); }, kWaitMs));
+    EXPECT_NE(grabDraw(), withPanels);
+    EXPECT_TRUE(m_draw->property("saving").toBool());
+    EXPECT_TRUE(card->isVisible());
+
+    release();
+    ASSERT_TRUE(waitForProperty("saving", false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !card->isVisible(); }, kWaitMs));
     EXPECT_EQ(paint->needSave(), 0);
 }
 

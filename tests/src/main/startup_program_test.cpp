@@ -1,6 +1,8 @@
 // The real program, started as a process on the test display with its own
 // home and data folders: its window, the single-instance hand-off, a killed
 // owner, closing the window and a missing web view plug-in.
+#include "program_env.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -21,6 +23,8 @@
 
 #include <memory>
 #include <vector>
+
+using orv::test::builtProgram;
 
 namespace {
 
@@ -125,15 +129,6 @@ private:
     int (*m_free)(void*) = nullptr;
 };
 
-QString builtProgram()
-{
-    const QString binaryDir = qEnvironmentVariable("ORV_TEST_BINARY_DIR");
-    if (!binaryDir.isEmpty())
-        return binaryDir + QStringLiteral("/bin/orvina");
-    // Run by hand: the test binary sits in <build>/tests/bin.
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../../bin/orvina");
-}
-
 // A home of its own for each start of the program, and the processes it ran.
 class StartupProgramTest : public ::testing::Test {
 protected:
@@ -144,16 +139,7 @@ protected:
             << "build the target orvina first: " << builtProgram().toStdString();
         ASSERT_TRUE(m_x.valid()) << "no X display";
         const QString home = m_home.path();
-        m_env = QProcessEnvironment::systemEnvironment();
-        m_env.insert(QStringLiteral("HOME"), home);
-        m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-        m_env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-        m_env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
-        m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/.runtime"));
-        QDir().mkpath(home + QStringLiteral("/.runtime"));
-        QFile::setPermissions(home + QStringLiteral("/.runtime"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        m_env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        m_env = orv::test::programEnvironment(home);
     }
 
     void TearDown() override
@@ -326,8 +312,8 @@ TEST_F(StartupProgramTest, ToolsRunBesideARunningInstanceWithoutTheGuard)
         << output.toStdString();
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/orvwebview-verification.txt")));
 
-    // Without the benchmark in this build the switch fails rather than
-    // opening the launcher or handing over to the running instance.
+    // The benchmark runs beside the instance too: a missing fixture fails it
+    // rather than opening the launcher or handing over to the instance.
     QProcess* benchmark = start({QStringLiteral("--benchmark-brush-settings"), QStringLiteral("fixture.qml"),
                                  QStringLiteral("report.json")});
     ASSERT_TRUE(waitForExit(benchmark));
