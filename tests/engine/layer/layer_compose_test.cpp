@@ -634,6 +634,37 @@ TEST_F(LayerComposePassTest, PaperWhoseImageCannotBeReadIsLeftOut)
     expectImage(*target->canvas, CpuModel(c).compose(), "missing paper");
 }
 
+TEST_F(LayerComposePassTest, BuiltInPaperShadesAPlainWhiteCanvasWithItsGrain)
+{
+    build({"white paper", {layer("a", nullptr, {255, 255, 255, 255})}});
+    compose();
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            ASSERT_EQ(target->canvas->pixelAt(x, y, false), 0xffffffffu) << x << "," << y;
+
+    // The fine watercolour paper at its own strengths, one texel a pixel:
+    // the canvas is small, and the fine grain changes within it.
+    params->setPaperTextures(QStringLiteral(":/orveng/paper/paper_watercolor_fine.jpg"),
+                             QStringLiteral(":/orveng/paper/paper_watercolor_rough_color.jpg"));
+    params->setPaperValues(0.75f, 0.75f, 0.5f, 0.35f);
+    params->setPaperSettings(0.0f, true, 0, 0);
+    compose();
+    int darkest = 255, lightest = 0;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const uint32_t got = target->canvas->pixelAt(x, y, false);
+            EXPECT_EQ(got >> 24, 255u) << x << "," << y;
+            const int red = int(got >> 16 & 0xff);
+            EXPECT_EQ(red, int(got & 0xff)) << "the grain is grey at " << x << "," << y;
+            darkest = std::min(darkest, red);
+            lightest = std::max(lightest, red);
+        }
+    }
+    // The valleys of the grain shade the white; the tops leave it white.
+    EXPECT_LT(darkest, 240);
+    EXPECT_GT(lightest - darkest, 10);
+}
+
 TEST_F(LayerComposePassTest, OnionTintRecoloursItsGroupOnly)
 {
     build({"onion",
