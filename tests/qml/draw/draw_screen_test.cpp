@@ -158,8 +158,9 @@ protected:
             QMetaObject::invokeMethod(m_draw, "discardAndLeave");
         else if (m_draw && !m_draw->property("leaving").toBool() && !m_draw->property("opening").toBool())
             QMetaObject::invokeMethod(m_draw, "releaseAndGoHome");
-        if (m_draw)
+        if (m_draw) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return m_draw.isNull(); }, kWaitMs));
+        }
         if (m_harness)
             orv::test::callQml(m_harness.get(), "destroyAll");
         EXPECT_TRUE(QTest::qWaitFor([] { return orv::app::PaintCommonManager::instance()->getPaint() == nullptr; },
@@ -672,8 +673,9 @@ TEST_F(DrawScreenTest, PanelsHideWithTheButtonAndTheKey)
     ASSERT_TRUE(panels->isVisible());
     // The screen as a person sees it, kept when the run asks for artifacts.
     const QString artifacts = qEnvironmentVariable("ORV_TEST_ARTIFACTS");
-    if (!artifacts.isEmpty())
+    if (!artifacts.isEmpty()) {
         EXPECT_TRUE(grabDraw().save(artifacts + QStringLiteral("/draw-screen.png")));
+    }
 
     click("hidePanelsButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !tools->isVisible() && !panels->isVisible(); }, kWaitMs));
