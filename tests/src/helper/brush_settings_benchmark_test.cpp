@@ -331,8 +331,14 @@ TEST_F(BrushSettingsBenchmarkTest, PanelRecreatingPagesFailsOnlyTheChecksItBreak
                            QStringLiteral("leaf_only_basic"),           QStringLiteral("leaf_destroyed")};
     EXPECT_EQ(joined(names.mid(tourStart + 16)), joined(tail));
     QStringList expectedFailures;
-    for (const QString& name : names.mid(tourStart + 8, 8)) {
+    const QStringList reuseChecks = names.mid(tourStart + 8, 8);
+    for (const QString& name : reuseChecks) {
         EXPECT_TRUE(name.endsWith(QStringLiteral("_reused"))) << name.toStdString();
+        // The reuse round runs in the page table's own (hash) order; when it
+        // starts with "Size", the page the tour ended on, that page is still
+        // shown and so is not made again.
+        if (name == reuseChecks.first() && name == QStringLiteral("Size_reused"))
+            continue;
         expectedFailures << name;
     }
     expectedFailures << QStringLiteral("Shape_picker_open") << QStringLiteral("Texture_picker_open")
