@@ -516,6 +516,9 @@ TEST_F(EndToEndTest, NewCanvasStrokesLayersUndoSaveReopenRecycleAndRecover)
     keys(*drawWin, {QStringLiteral("ctrl+s")});
     ASSERT_TRUE(waitFor(QStringLiteral("11-save"), [&] { return latestChange(folder) > before; }));
     shot(QStringLiteral("11-save"), *drawWin);
+    // The window takes no clicks while its saving card shows.
+    ASSERT_TRUE(waitFor(QStringLiteral("11-saved"),
+                        [&] { return shareOf(grabIn(*drawWin, draw::busyCard), isPaper) == 1.0; }));
 
     // Back home: the cover shows the picture, both strokes.
     click(*drawWin, draw::backButton);

@@ -141,15 +141,22 @@ protected:
     // Replaces the text of a field with what the person types.
     void typeInto(const QString& name, const QString& text)
     {
-        // A popup still moving into place can take the first click
-        // elsewhere: click until the field has the keys.
+        // A popup still settling can take the click or the keys elsewhere:
+        // click and type again until the field shows the keys arrived.
         ASSERT_TRUE(QTest::qWaitFor([&] {
             click(name);
             QQuickItem* field = shownItem(name);
-            return field && field->hasActiveFocus();
+            if (!field || !field->hasActiveFocus())
+                return false;
+            const QString before = field->property("text").toString();
+            QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+            if (text.isEmpty())
+                QTest::keyClick(m_window, Qt::Key_Backspace);
+            typeText(text);
+            // Some fields correct what is typed; any change shows the keys came.
+            const QString after = field->property("text").toString();
+            return after == text || after != before;
         }, kWaitMs)) << name.toStdString();
-        QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
-        typeText(text);
     }
 
     void typeText(const QString& text)

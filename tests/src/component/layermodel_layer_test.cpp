@@ -444,6 +444,9 @@ TEST_F(LayerModelTest, MaskTargetSwitchWaitsForTheEngineWhateverTheValue)
     // The layer's pixels are the drawing target again.
     m->setActiveLayer(layer);
     ASSERT_FALSE(layer->getIsMaskActive());
+    // The engine's answers to the steps above arrive before the spy starts.
+    ASSERT_TRUE(onRender([] {}));
+    QCoreApplication::processEvents();
 
     for (const bool value : {true, false}) {
         SCOPED_TRACE(value);

@@ -373,12 +373,14 @@ TEST_F(NodesItemTest, HoverFollowsThePointer)
     QHoverEvent move(QEvent::HoverMove, QPointF(6, 5), QPointF(6, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(thumb.get(), &move);
     EXPECT_TRUE(thumb->hoverd());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hover.count() >= 1; }, kWaitMs));
     EXPECT_EQ(hover.count(), 1);
     QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), QPointF(6, 5));
     QCoreApplication::sendEvent(thumb.get(), &leave);
     QCoreApplication::sendEvent(thumb.get(), &leave);
     EXPECT_FALSE(thumb->hoverd());
-    EXPECT_EQ(hover.count(), 3); // leave always tells
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hover.count() >= 3; }, kWaitMs)); // leave always tells
+    EXPECT_EQ(hover.count(), 3);
     settledFrame();
 }
 
