@@ -293,8 +293,14 @@ protected:
     // which the window shortcuts need.
     bool pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        m_draw->requestActivate();
-        if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == m_draw; }, kWaitMs))
+        // Other tests' windows on the shared display can take the focus back:
+        // ask again until this window has it.
+        if (!QTest::qWaitFor([&] {
+                if (QGuiApplication::focusWindow() == m_draw)
+                    return true;
+                m_draw->requestActivate();
+                return false;
+            }, kWaitMs))
             return false;
         QTest::keyClick(m_draw, key, modifiers);
         return true;
