@@ -7,8 +7,7 @@
 //
 // Files are enciphered for the resource reader unless --plain is given
 // (plain files are for looking at them).
-#include "platform/aes_cipher.h"
-#include "platform/engine_keys.h"
+#include "resource_output.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -542,32 +541,6 @@ constexpr TextureRecipe kTextures[] = {
     {152, Grain::Cracks, 1},      {154, Grain::Noise, 4},      {155, Grain::Waves, 1},      {156, Grain::Waves, 2},
     {157, Grain::Clouds, 3},      {158, Grain::Triangles, 1},  {159, Grain::Brushed, 2},
 };
-
-// ------------------------------------------------------------------ output --
-
-bool writeFile(const QString& path, const QByteArray& data, bool plain)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QByteArray bytes =
-        plain ? data
-              : orv::platform::AesCipher::fromPassPhrase(orv::platform::EngineKeys::resourcePassPhrase()).encrypt(data);
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
-}
-
-QByteArray encode(const QImage& image, const char* format, int quality)
-{
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, format, quality))
-        return {};
-    return data;
-}
 
 bool isShapeNumber(int n) { return n >= 115 && n <= 204 && n != 117 && n != 124 && n != 126 && n != 154; }
 

@@ -9,8 +9,7 @@
 //
 // Files are enciphered for the resource reader unless --plain is given
 // (plain files are for looking at them).
-#include "platform/aes_cipher.h"
-#include "platform/engine_keys.h"
+#include "resource_output.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -352,32 +351,6 @@ QImage toImage(const Field& field)
             line[x] = uchar(std::lround(clamp01(field.at(x, y)) * 255.0));
     }
     return image;
-}
-
-// ------------------------------------------------------------------ output --
-
-bool writeFile(const QString& path, const QByteArray& data, bool plain)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QByteArray bytes =
-        plain ? data
-              : orv::platform::AesCipher::fromPassPhrase(orv::platform::EngineKeys::resourcePassPhrase()).encrypt(data);
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
-}
-
-QByteArray encode(const QImage& image, const char* format, int quality)
-{
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, format, quality))
-        return {};
-    return data;
 }
 
 } // namespace

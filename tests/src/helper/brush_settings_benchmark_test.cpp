@@ -53,6 +53,30 @@ QByteArray fixtureWith(const QByteArray& panelBody, const QByteArray& imports = 
          + "\n    }\n}\n";
 }
 
+// A stand-in panel with the settings panel's properties and an empty
+// loader per page; pageActive is each loader's `active` binding, with %1
+// for the page's name.
+QByteArray stubPanel(const QByteArray& pageActive, const QByteArray& menuIndex, const QByteArray& newBrushVer)
+{
+    QByteArray pages;
+    for (const char* page : {"Basic", "DualBrush", "Size", "Line", "Texture", "Render", "Color", "Pressure",
+                             "Property", "About"}) {
+        QByteArray active = pageActive;
+        active.replace("%1", page);
+        pages += QByteArray("Loader { objectName: \"brushSettingsPage_") + page + "\"; active: " + active
+               + "; sourceComponent: Item {} }\n";
+    }
+    return "Item {\n"
+           "    property string menuIndex: " + menuIndex + "\n"
+           "    readonly property bool newBrushVer: " + newBrushVer + "\n"
+           "    property bool hasDualBrush: false\n"
+           "    property var assistBrush: null\n"
+           "    property bool curIsDualBrush: false\n"
+           "    function refreshBrushInfo() {}\n"
+           "    function release() {}\n"
+         + pages + "}";
+}
+
 struct Outcome {
     int exitCode = -1;
     QString errorOutput;
@@ -270,21 +294,7 @@ TEST_F(BrushSettingsBenchmarkTest, PlainItemFixtureFailsAndStillStopsTheEngine)
 TEST_F(BrushSettingsBenchmarkTest, PanelLoadingEveryPageStopsAfterTheFirstIteration)
 {
     // Every page loader is active from the start.
-    QByteArray pages;
-    for (const char* page : {"Basic", "DualBrush", "Size", "Line", "Texture", "Render", "Color", "Pressure",
-                             "Property", "About"}) {
-        pages += QByteArray("Loader { objectName: \"brushSettingsPage_") + page
-               + "\"; active: true; sourceComponent: Item {} }\n";
-    }
-    const QByteArray panel = "Item {\n"
-                             "    property string menuIndex: \"Size\"\n"
-                             "    property bool newBrushVer: true\n"
-                             "    property bool hasDualBrush: false\n"
-                             "    property var assistBrush: null\n"
-                             "    property bool curIsDualBrush: false\n"
-                             "    function refreshBrushInfo() {}\n"
-                             "    function release() {}\n"
-                           + pages + "}";
+    const QByteArray panel = stubPanel("true", "\"Size\"", "true");
     const Outcome out = runFixture(writeFixture(QStringLiteral("eager.qml"), fixtureWith(panel)));
     ASSERT_TRUE(out.reportExists) << out.errorOutput.right(4000).toStdString();
     EXPECT_EQ(out.exitCode, 1);
@@ -299,22 +309,8 @@ TEST_F(BrushSettingsBenchmarkTest, PanelRecreatingPagesFailsOnlyTheChecksItBreak
 {
     // Each page exists only while shown, there are no pickers and the panel
     // never learns of the dual brush; opening, closing and the modes work.
-    QByteArray pages;
-    for (const char* page : {"Basic", "DualBrush", "Size", "Line", "Texture", "Render", "Color", "Pressure",
-                             "Property", "About"}) {
-        pages += QByteArray("Loader { objectName: \"brushSettingsPage_") + page + "\"; active: menuIndex === \""
-               + page + "\"; sourceComponent: Item {} }\n";
-    }
-    const QByteArray panel =
-        "Item {\n"
-        "    property string menuIndex: fixture.leaf ? \"Basic\" : \"Size\"\n"
-        "    readonly property bool newBrushVer: BrushManager.currentBrush.engineVer > 0\n"
-        "    property bool hasDualBrush: false\n"
-        "    property var assistBrush: null\n"
-        "    property bool curIsDualBrush: false\n"
-        "    function refreshBrushInfo() {}\n"
-        "    function release() {}\n"
-        + pages + "}";
+    const QByteArray panel = stubPanel("menuIndex === \"%1\"", "fixture.leaf ? \"Basic\" : \"Size\"",
+                                       "BrushManager.currentBrush.engineVer > 0");
     const Outcome out = runFixture(writeFixture(QStringLiteral("forgetful.qml"), fixtureWith(panel)));
     ASSERT_TRUE(out.reportExists) << out.errorOutput.right(4000).toStdString();
     EXPECT_EQ(out.exitCode, 1);
