@@ -1,9 +1,23 @@
 # Compiler launcher, warnings and sanitizers shared by every target.
 
+# Paths inside the source tree reach the compiler and the object files
+# relative to it, so a clone in another folder (CI's fresh clone) compiles
+# to the same objects and hits the same ccache entries.
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.)
+
+# ccache when present. The cache lives outside the clone (CCACHE_DIR, else
+# ccache's own ~/.cache/ccache) so every clone of the machine shares it;
+# precompiled headers are only cacheable with the pch sloppiness.
 find_program(ORV_CCACHE ccache)
+set(ORV_CCACHE_MAXSIZE "20G" CACHE STRING "Size limit of the ccache folder")
 if(ORV_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${ORV_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${ORV_CCACHE})
+  set(_orv_launcher ${CMAKE_COMMAND} -E env
+    CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
+    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+    CCACHE_MAXSIZE=${ORV_CCACHE_MAXSIZE}
+    ${ORV_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${_orv_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_orv_launcher})
 endif()
 
 # Linking with gold/lld is much faster than bfd for the large test binaries.
@@ -14,6 +28,19 @@ if(_orv_gold MATCHES "GNU gold")
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+
+# Unity builds: each target compiles its sources in batches, so the Qt and
+# engine headers are parsed once a batch instead of once a file. A source
+# that cannot share a batch sets SKIP_UNITY_BUILD_INCLUSION and says why.
+option(ORV_UNITY_BUILD "Compile each target's sources in batches" ON)
+set(ORV_UNITY_BATCH_SIZE 16 CACHE STRING "Sources in one unity batch")
+set(CMAKE_UNITY_BUILD ${ORV_UNITY_BUILD})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ORV_UNITY_BATCH_SIZE})
+if(ORV_UNITY_BUILD)
+  # GCC takes the batched .cpp files for headers and warns about their
+  # file-local types used in tests' fixture classes.
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
 
 # The test build is a Debug build: line tables and function names are enough
 # for its backtraces and cost half the compile of full debug info. Pass

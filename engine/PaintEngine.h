@@ -51,6 +51,13 @@ public:
     // within timeoutMs.
     bool stopGlobalIoThread(int timeoutMs);
 
+    // The signed-in user's id the recorded actions carry; 0 before the engine exists.
+    static int32_t currentUserId()
+    {
+        PaintEngine* engine = existingInstance();
+        return engine ? engine->uid : 0;
+    }
+
     static QString getCurrentMonitorIccProfile(QWindow* window);
     static bool isWideGamutIcc(const QString& path);
     static OrvSurfaceProfileUpdateResult refreshSurfaceProfile(QWindow* window);

@@ -1,4 +1,5 @@
 #include "cover_bitmap.h"
+#include "cover_reader.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -15,9 +16,6 @@ namespace orv::thumbnail {
 using namespace orv::com;
 
 namespace {
-
-const HRESULT kBadFormat = HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
-const HRESULT kTooLarge = HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
 
 // Qt refuses images above its allocation limit (256 MB by default); a picture
 // at the pixel bound needs more, so the limit is raised once to cover it.

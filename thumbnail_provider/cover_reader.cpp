@@ -10,12 +10,6 @@ namespace {
 
 using namespace orv::com;
 
-const HRESULT kBadFormat = HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
-const HRESULT kNotSupported = HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED);
-const HRESULT kTooLarge = HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
-const HRESULT kNotFound = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-const HRESULT kBadCompression = HRESULT_FROM_WIN32(ERROR_BAD_COMPRESSION_BUFFER);
-
 constexpr std::uint32_t kEndRecordSignature = 0x06054b50;
 constexpr std::uint32_t kCentralSignature = 0x02014b50;
 constexpr std::uint32_t kLocalSignature = 0x04034b50;

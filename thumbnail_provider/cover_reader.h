@@ -14,6 +14,13 @@ namespace orv::thumbnail {
 
 using com::HRESULT;
 
+// The failures the cover reader and the bitmap maker report.
+inline constexpr HRESULT kBadFormat = com::HRESULT_FROM_WIN32(com::ERROR_BAD_FORMAT);
+inline constexpr HRESULT kNotSupported = com::HRESULT_FROM_WIN32(com::ERROR_NOT_SUPPORTED);
+inline constexpr HRESULT kTooLarge = com::HRESULT_FROM_WIN32(com::ERROR_FILE_TOO_LARGE);
+inline constexpr HRESULT kNotFound = com::HRESULT_FROM_WIN32(com::ERROR_FILE_NOT_FOUND);
+inline constexpr HRESULT kBadCompression = com::HRESULT_FROM_WIN32(com::ERROR_BAD_COMPRESSION_BUFFER);
+
 constexpr std::uint64_t kSmallestStream = 22;
 constexpr std::uint64_t kEndRecordTail = 22 + 65535;
 constexpr std::uint64_t kMaxCentralDirectory = 16777216;

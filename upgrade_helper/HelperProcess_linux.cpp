@@ -38,7 +38,8 @@ int openPidFd(int pid)
 #endif
 }
 
-std::string folderOf(const std::string& path)
+// "." for a bare file name: the folder a process or a directory handle can use.
+std::string folderOrDot(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
     if (slash == std::string::npos)
@@ -394,7 +395,7 @@ ProcessHandle shellExecuteOpen(const PinnedFile& file, const std::string& parame
     std::vector<std::string> args{file.path()};
     for (auto& a : commandLineToArgv(parameters))
         args.push_back(std::move(a));
-    const std::string folder = directory.empty() ? folderOf(file.path()) : directory;
+    const std::string folder = directory.empty() ? folderOrDot(file.path()) : directory;
     const auto argv = argvOf(args);
     const int pid = spawn(file.path().c_str(), argv.data(), folder.c_str(), false, file.m_fd);
     if (pid <= 0)
@@ -510,7 +511,7 @@ bool moveFileReplace(const std::string& source, const std::string& target)
         return false;
     }
     // Write-through: the new directory entry reaches the disk too.
-    const int dir = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(folderOrDot(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         fsync(dir);
         ::close(dir);

@@ -6,11 +6,16 @@
 #include "ViewTransform.h"
 
 #include <QMatrix4x4>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 
 // Helpers shared by the canvas's drawing files. Render thread only.
 namespace canvas_drawing {
 
 inline ViewTransform* viewOf(const CorePaintContext* owner) { return owner ? owner->viewTransform : nullptr; }
+
+// The GL functions of the context current on this thread.
+inline QOpenGLExtraFunctions& glf() { return *QOpenGLContext::currentContext()->extraFunctions(); }
 
 // Premultiplied over.
 constexpr GLenum kOverSrc = GL_ONE;

@@ -18,8 +18,6 @@
 namespace {
 using S = StrokeMergeShader;
 
-bool usable(const OrvCanvas* c) { return c && c->hasTexture(); }
-
 void setFilter(GLuint texture, GLenum filter)
 {
     if (!texture)
@@ -264,7 +262,7 @@ std::array<float, 2> blendStrength(const Brush& b)
 
 bool drawBrushCanvas(const BrushCanvasDraw& d)
 {
-    if (!d.brush || !usable(d.stroke) || !d.layerTexture || !d.vertices || !d.texcoords)
+    if (!d.brush || !OrvCanvas::usable(d.stroke) || !d.layerTexture || !d.vertices || !d.texcoords)
         return false;
     const Brush& b = *d.brush;
     const Brush& dual = b.has_dualbrush() ? b.dualbrush() : Brush::default_instance();
@@ -274,7 +272,7 @@ bool drawBrushCanvas(const BrushCanvasDraw& d)
     if (!shader->bindWithDefaults())
         return false;
     const GLuint stroke = d.stroke->texture->name();
-    const GLuint strokeMask = usable(d.strokeMask) ? d.strokeMask->texture->name() : 0;
+    const GLuint strokeMask = OrvCanvas::usable(d.strokeMask) ? d.strokeMask->texture->name() : 0;
     setFilter(d.layerTexture, GL_NEAREST);
     setFilter(stroke, GL_NEAREST);
     setFilter(strokeMask, GL_NEAREST);
@@ -283,7 +281,7 @@ bool drawBrushCanvas(const BrushCanvasDraw& d)
     shader->setSampler(S::MTex, d.layerTexture);
     shader->setSampler(S::Mask, stroke);
     shader->setSampler(S::AaTex, strokeMask);
-    const bool selection = d.useSelection && usable(d.selection);
+    const bool selection = d.useSelection && OrvCanvas::usable(d.selection);
     shader->setInt(S::UseSelMask, selection ? 1 : 0);
     if (selection)
         shader->setSampler(S::SelMask, d.selection->texture->name());

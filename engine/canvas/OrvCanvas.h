@@ -89,6 +89,14 @@ public:
     bool mapRectFromGrid(OrvRect& rect) const;
 
     bool hasTexture() const;
+    // A canvas that exists and has its texture.
+    static bool usable(const OrvCanvas* canvas) { return canvas && canvas->hasTexture(); }
+    // Clears a usable canvas; none, or one without a texture, is left alone.
+    static void clearIfUsable(OrvCanvas* canvas)
+    {
+        if (usable(canvas))
+            canvas->clear();
+    }
     int width() const;
     int height() const;
     int format() const;

@@ -2,6 +2,7 @@
 #include "CanvasLog.h"
 #include "DrawModel.pb.h"
 #include "GLTexture.h"
+#include "Math.h"
 #include "OrvCanvas.h"
 #include "OrvPath.h"
 
@@ -9,15 +10,7 @@
 #include <vector>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kPinch = 2;
-
-// Segment ends in grid pixels (GL rows) with the program's kind.
-struct Segment {
-    OrvPoint from;
-    OrvPoint to;
-    float kind;
-};
 
 // The program numbers kinds from push (0) to restore (5).
 float programKind(int brushType, int lineVersion)
@@ -36,6 +29,12 @@ OrvPoint rotated(const OrvPoint& p, const OrvPoint& c, double turn)
 } // namespace
 
 struct OrvCanvas::LiquifyQuads {
+    // Segment ends in grid pixels (GL rows) with the program's kind.
+    struct Segment {
+        OrvPoint from;
+        OrvPoint to;
+        float kind;
+    };
     std::vector<Segment> segments;
     float radius = 0;
     OrvRect rect; // grid pixels, y down
@@ -74,7 +73,7 @@ OrvRect OrvCanvas::drawLiquifyStroke(const LiquifyStrokeParams& p)
         const int half = type == 5 ? std::max(1, copies / 2) : copies;
         for (int c = 0; c < copies; ++c) {
             const bool mirrored = type == 5 && c >= half;
-            const double turn = 2 * kPi * (mirrored ? c - half : c) / half;
+            const double turn = 2 * Math::PI * (mirrored ? c - half : c) / half;
             const OrvPoint from = rotated(mirrored ? reflected(a) : a, centre, turn);
             const OrvPoint to = rotated(mirrored ? reflected(b) : b, centre, turn);
             const float r = quads.radius;
@@ -115,7 +114,7 @@ void OrvCanvas::liquifyPass(const LiquifyStrokeParams& p, const LiquifyQuads& qu
     const float w = float(width()), h = float(height());
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ZERO);
-    for (const Segment& s : quads.segments) {
+    for (const LiquifyQuads::Segment& s : quads.segments) {
         if (!bind() || !shader->bind())
             break;
         const float from[12] = {s.from.x, s.from.y, s.from.x, s.from.y, s.from.x, s.from.y,

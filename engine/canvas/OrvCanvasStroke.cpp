@@ -2,6 +2,7 @@
 #include "CorePaintContext.h"
 #include "DabVertexStreams.h"
 #include "EngineServices.h"
+#include "Math.h"
 #include "OrvCanvas.h"
 #include "OrvPath.h"
 #include "OrvTextureManager.h"
@@ -10,7 +11,6 @@
 #include <cmath>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 
 // Smudge strokes and colour-mixing brushes read the canvas under them.
 bool needsMixRender(const StrokeArgs& args)
@@ -113,7 +113,7 @@ double OrvCanvas::strokeEndAngle() const
     const int last = path.publishedCount() - 1;
     double direction = 0;
     if (s.rotationMode == kRotPen || s.rotationMode == kRotPenOrientation)
-        direction = double(path.point(last).rotAngle) * kPi / 180.0;
+        direction = double(path.point(last).rotAngle) * Math::PI / 180.0;
     else if (s.rotationMode != kRotFixed && last > 0)
         direction = std::atan2(double(path.point(last).y - path.point(last - 1).y),
                                double(path.point(last).x - path.point(last - 1).x));

@@ -8,6 +8,7 @@
 #include "EnginePaths.h"
 #include "FileHelper.h"
 #include "LayerAction.pb.h"
+#include "OrvConstants.h"
 #include "PdataFile.h"
 #include "RecordSchemas.h"
 
@@ -26,7 +27,6 @@ using google::protobuf::Any;
 using orv::schema::anyHolds;
 
 const QString kSelectionLayerName = QStringLiteral("sellayer");
-const QString kMaskSuffix = QStringLiteral("_m");
 const QByteArray kSharedCopyMarker = QByteArrayLiteral("orvpubdraft");
 
 template <class Action>
@@ -169,7 +169,7 @@ void addLayerFiles(const LayerInfo& info, QSet<QString>& names)
     if (!id.isEmpty()) {
         names.insert(id);
         if (info.maskcreated())
-            names.insert(id + kMaskSuffix);
+            names.insert(id + OrvConst::MaskFileSuffix);
     }
     for (const LayerInfo& child : info.children())
         addLayerFiles(child, names);

@@ -15,12 +15,6 @@ namespace {
 // auto-save record; a restored folder makes those in memory stale.
 constexpr int32_t kLastVersionWithAutoSaveLists = 46;
 
-bool exists(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 QString draftFolderOf(DraftEntity* draft)
 {
     return draft && !draft->folderPath.isEmpty() ? draft->getFilePath(QString()) : QString();
@@ -47,9 +41,9 @@ bool DraftRestorePoint::create(DraftEntity* draft)
     if (draftPath.isEmpty())
         return false;
     copyPath = parent + QStringLiteral("/restore_point");
-    if (exists(copyPath)) {
+    if (FileHelper::pathExists(copyPath)) {
         FileHelper::deletePath(copyPath);
-        if (exists(copyPath)) {
+        if (FileHelper::pathExists(copyPath)) {
             FileHelper::deletePath(copyPath);
             reset();
             return false;
@@ -98,9 +92,9 @@ bool DraftRestorePoint::remove(bool forget)
     if (copyPath.isEmpty())
         return false;
     bool gone = true;
-    if (exists(copyPath)) {
+    if (FileHelper::pathExists(copyPath)) {
         FileHelper::deletePath(copyPath);
-        gone = !exists(copyPath);
+        gone = !FileHelper::pathExists(copyPath);
     }
     if (forget)
         reset();

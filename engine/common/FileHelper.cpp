@@ -46,6 +46,12 @@ bool FileHelper::isDirExists(const QString& path)
     return QFileInfo(path).isDir();
 }
 
+bool FileHelper::pathExists(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
 int64_t FileHelper::pathBytes(const QString& path)
 {
     const QFileInfo info(path);

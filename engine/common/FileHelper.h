@@ -28,6 +28,8 @@ public:
     // Queries.
     static bool isFileExists(const QString& path);
     static bool isDirExists(const QString& path);
+    // Anything at the path, a dangling symbolic link included.
+    static bool pathExists(const QString& path);
     // A folder's size is the sum over its listed entries, recursively.
     static int64_t pathBytes(const QString& path);
     // 32 lower-case hex digits; empty when the file cannot be read.

@@ -13,12 +13,6 @@ const QString kNoteSuffix = QStringLiteral(".target");
 const QByteArray kMoving = QByteArrayLiteral("moving");
 const QByteArray kDone = QByteArrayLiteral("done");
 
-bool exists(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 // The note: the target's absolute path, then the state of the swap.
 bool writeNote(const QString& notePath, const QString& target, const QByteArray& state)
 {
@@ -64,7 +58,7 @@ bool replaceFolder(const QString& source, const QString& target, const FolderSwa
                            + QString::number(QDateTime::currentMSecsSinceEpoch());
     const QString note = parked + kNoteSuffix;
     FileHelper::deletePath(parked);
-    if (exists(parked))
+    if (FileHelper::pathExists(parked))
         return false;
 
     Steps steps(probe);
@@ -89,7 +83,7 @@ bool replaceFolder(const QString& source, const QString& target, const FolderSwa
             return true;
         if (!steps.failing())
             FileHelper::deletePath(parked);
-        if (!exists(parked))
+        if (!FileHelper::pathExists(parked))
             FileHelper::deletePath(note);
         return true;
     }
@@ -124,11 +118,11 @@ int recoverFolderSwaps(const QString& folder)
         }
         if (state == kDone) {
             FileHelper::deletePath(parked);
-            if (!exists(parked))
+            if (!FileHelper::pathExists(parked))
                 FileHelper::deletePath(notePath);
             continue;
         }
-        if (exists(target)) {
+        if (FileHelper::pathExists(target)) {
             qCWarning(lcOrvCommon) << "recoverFolderSwaps parked folder kept, its target exists" << parked << target;
             continue;
         }

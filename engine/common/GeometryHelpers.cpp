@@ -111,6 +111,13 @@ OrvPoint projectOntoLine(float px, float py, float ax, float ay, float bx, float
     return OrvPoint(ax + abx / abLength * along, ay + aby / abLength * along);
 }
 
+OrvRect outwardPixels(const OrvRect& r)
+{
+    return OrvRect(std::floor(r.left), std::floor(r.top), std::ceil(r.right), std::ceil(r.bottom));
+}
+
+int64_t pixelArea(const OrvRect& r) { return int64_t(std::fabs(r.bottom - r.top) * (r.right - r.left)); }
+
 OrvPoint lineIntersection(const LinePair& l)
 {
     const float angle = float(angleDistance(std::atan2(l.by - l.ay, l.bx - l.ax), std::atan2(l.dy - l.cy, l.dx - l.cx)));

@@ -26,6 +26,14 @@ float distanceToSegment(const OrvPoint& p, const OrvPoint& a, const OrvPoint& b)
 // Foot of the perpendicular from P on the line AB; A when |AB| is 0 or P is A.
 OrvPoint projectOntoLine(float px, float py, float ax, float ay, float bx, float by);
 
+// The whole pixels covering r: its edges rounded outwards.
+OrvRect outwardPixels(const OrvRect& r);
+// (right - left) times |bottom - top|, truncated to an integer.
+int64_t pixelArea(const OrvRect& r);
+// An area argument of the canvas calls: the rectangle, or null (the whole
+// canvas) when it is empty.
+inline const OrvRect* areaOrWhole(const OrvRect& rect) { return rect.isEmpty() ? nullptr : &rect; }
+
 // Intersection of the infinite lines AB and CD; (0, 0) for parallel lines.
 struct LinePair {
     float ax, ay, bx, by; // first line, through A and B

@@ -48,6 +48,8 @@ inline const QString CoverFile = QStringLiteral("cover");
 inline const QString CoverJpgFile = QStringLiteral("cover.jpg");
 // Numbered data files are named number + DataFileSeparator + "dat".
 inline const QString DataFileSeparator = QStringLiteral(".");
+// A layer's mask is saved in the file of the layer's name plus this.
+inline const QString MaskFileSuffix = QStringLiteral("_m");
 
 // Draft package: the entry header magic as its eight ASCII bytes, and the
 // thumbnail's file name (recognised on import without regard to case).

@@ -14,15 +14,9 @@ const QString kBackupSuffix = QStringLiteral(".pdata-backup");
 constexpr char kExisted = '1';
 constexpr char kAbsent = '0';
 
-bool pathExists(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 bool removeIfPresent(const QString& path)
 {
-    if (!pathExists(path))
+    if (!FileHelper::pathExists(path))
         return true;
     if (QFile::remove(path))
         return true;
@@ -115,7 +109,7 @@ bool commitPdataJournal(const QStringList& sources, const QStringList& targets, 
     QByteArray journal;
     for (const QString& target : targets) {
         const QString backup = pdataBackupPath(targets, target);
-        if (pathExists(target)) {
+        if (FileHelper::pathExists(target)) {
             journal.append(kExisted);
             if (!copyFileSafely(target, backup))
                 return false;
@@ -157,7 +151,7 @@ bool commitPdataJournal(const QStringList& sources, const QStringList& targets, 
 bool recoverPdataJournal(const QStringList& targets, const PdataJournalProbe& probe)
 {
     const QString journalPath = pdataJournalPath(targets);
-    if (journalPath.isEmpty() || !pathExists(journalPath))
+    if (journalPath.isEmpty() || !FileHelper::pathExists(journalPath))
         return true;
     QFile file(journalPath);
     if (!file.open(QIODevice::ReadOnly)) {

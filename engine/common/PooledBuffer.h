@@ -8,8 +8,12 @@
 // the pool on every path out of the scope.
 class PooledBuffer {
 public:
-    explicit PooledBuffer(int64_t size)
-        : m_data(static_cast<char*>(OrvMemBlocks::getOne(size)))
+    // The pool lends a block even for a size of 0; with NoneWhenEmpty a size
+    // of 0 or less leaves the buffer null instead.
+    enum EmptyRule { BorrowWhenEmpty, NoneWhenEmpty };
+
+    explicit PooledBuffer(int64_t size, EmptyRule rule = BorrowWhenEmpty)
+        : m_data(rule == NoneWhenEmpty && size <= 0 ? nullptr : static_cast<char*>(OrvMemBlocks::getOne(size)))
     {
     }
     ~PooledBuffer() { OrvMemBlocks::putBack(m_data); }

@@ -25,11 +25,6 @@
 namespace {
 constexpr int64_t kOneCanvasStripPixels = 1048576;
 
-bool isSet(const std::atomic<int>* cancel)
-{
-    return cancel && cancel->load() != 0;
-}
-
 // Bytes a pixel of the texture takes in a layer pixel file; 0 for a format
 // the file cannot hold.
 int fileBytesPerPixel(const OrvCanvas& canvas)
@@ -88,6 +83,11 @@ SaveDraftLayersDataUtil::SaveDraftLayersDataUtil(PaintContext* context)
 
 SaveDraftLayersDataUtil::~SaveDraftLayersDataUtil() = default;
 
+bool SaveDraftLayersDataUtil::cancelRequested(const std::atomic<int>* cancel)
+{
+    return cancel && cancel->load() != 0;
+}
+
 int64_t SaveDraftLayersDataUtil::stripByteBudget(int width, int height)
 {
     const int64_t pixels = int64_t(std::max(width, 0)) * int64_t(std::max(height, 0));
@@ -133,7 +133,7 @@ bool SaveDraftLayersDataUtil::readBack(OrvCanvas& canvas, void* buffer, int64_t 
 {
     if (faultSeams.readBack && !faultSeams.readBack(canvas))
         return false;
-    return canvas.readPixelsChunkedInto(buffer, size, x, y, w, h, [cancel] { return isSet(cancel); });
+    return canvas.readPixelsChunkedInto(buffer, size, x, y, w, h, [cancel] { return cancelRequested(cancel); });
 }
 
 int SaveDraftLayersDataUtil::saveDraftLayer_run_on_gl_thread(const LayerInfo* record, OrvCanvas* canvas,
@@ -142,7 +142,7 @@ int SaveDraftLayersDataUtil::saveDraftLayer_run_on_gl_thread(const LayerInfo* re
                                                              const std::atomic<int>* cancel)
 {
     Q_ASSERT(!m_context || !m_context->view || m_context->isGLThread());
-    if (isSet(cancel))
+    if (cancelRequested(cancel))
         return 0;
     QElapsedTimer timer;
     timer.start();
@@ -182,7 +182,7 @@ int SaveDraftLayersDataUtil::saveDraftLayer_run_on_gl_thread(const LayerInfo* re
     LayerFileJob job;
     int code = 0;
     for (int i = 0, left = x; i < n && left < x + w; ++i) {
-        if (isSet(cancel)) {
+        if (cancelRequested(cancel)) {
             code = 1;
             break;
         }
@@ -200,7 +200,7 @@ int SaveDraftLayersDataUtil::saveDraftLayer_run_on_gl_thread(const LayerInfo* re
         strip.bytesPerPixel = bytesPerPixel;
         strip.bytes = m_buffers->take(strip.size);
         const bool read = strip.bytes && readBack(*canvas, strip.bytes.get(), strip.size, left, y, width, h, cancel);
-        if (isSet(cancel)) {
+        if (cancelRequested(cancel)) {
             code = 1;
             break;
         }

@@ -146,6 +146,8 @@ public:
     DraftRestorePoint restorePoint;
 
 private:
+    // A save stops when the caller's flag is set.
+    static bool cancelRequested(const std::atomic<int>* cancel);
     struct SaveAllPass;
     void handleModifiedCanvas(SaveAllPass& pass, LayerOrGroupItem* item, OrvCanvas* canvas, const QString& fileName,
                               OrvRect rect, bool computeRect, const char* reason, const char* verifyMessage,

@@ -16,10 +16,6 @@
 #include <algorithm>
 #include <mutex>
 
-namespace {
-constexpr int kCompressLayerType = 2;
-} // namespace
-
 std::unique_ptr<SaveStorageData> SaveDraftLayersDataUtil::prepareSaveStorageData(int coverWidth, int coverHeight,
                                                                                  bool keepUncompressed, bool compress,
                                                                                  bool incremental,
@@ -47,7 +43,7 @@ std::unique_ptr<SaveStorageData> SaveDraftLayersDataUtil::prepareSaveStorageData
         info.set_paintver(DrawInfo::kPaintVer);
         if (!keepUncompressed && compress) {
             info.set_compresslayerdata(true);
-            info.set_compresslayertype(kCompressLayerType);
+            info.set_compresslayertype(DraftEntity::kCompressLayerType);
         }
         info.set_canvaswidth(width);
         info.set_canvasheight(height);

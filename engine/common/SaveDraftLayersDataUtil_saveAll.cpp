@@ -9,6 +9,7 @@
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
 #include "OrvCanvas.h"
+#include "OrvConstants.h"
 #include "PaintContext.h"
 
 #include <QDir>
@@ -16,12 +17,6 @@
 
 namespace {
 constexpr int64_t kIncrementalBudgetMs = 1000;
-const QString kMaskSuffix = QStringLiteral("_m");
-
-bool isSet(const std::atomic<int>* cancel)
-{
-    return cancel && cancel->load() != 0;
-}
 
 // A layer file's path; empty for a name that is not a plain file name (ids
 // come from records, which may come from anywhere).
@@ -73,7 +68,7 @@ SaveLayerDataResult SaveDraftLayersDataUtil::saveDraftLayers_run_on_gl_thread(La
                 qCInfo(lcOrvCommon) << "saveLayers invalid item" << incremental;
                 continue;
             }
-            if (isSet(cancel))
+            if (cancelRequested(cancel))
                 pass.stop = pass.skip = true;
             if (incremental && pass.timer.elapsed() > kIncrementalBudgetMs) {
                 qCInfo(lcOrvCommon) << "saveLayerData" << "not save elapsed=" << pass.timer.elapsed();
@@ -86,11 +81,11 @@ SaveLayerDataResult SaveDraftLayersDataUtil::saveDraftLayers_run_on_gl_thread(La
             if (item->isGroup()) {
                 if (OrvCanvas* mask = item->getGroupMaskCanvas()) {
                     if (mask->isModified())
-                        handleModifiedCanvas(pass, item, mask, id + kMaskSuffix, mask->contentRect, false,
+                        handleModifiedCanvas(pass, item, mask, id + OrvConst::MaskFileSuffix, mask->contentRect, false,
                                              "group-mask-rect-empty deletepath", "saveLayers group check dirty rect",
                                              "group-mask recalc-dirty-rect");
                 } else {
-                    postDeletion(fileInFolder(pass.folder, id + kMaskSuffix),
+                    postDeletion(fileInFolder(pass.folder, id + OrvConst::MaskFileSuffix),
                                  "group-mask-none deletepath");
                     ++pass.result.deleted;
                 }
@@ -109,13 +104,13 @@ SaveLayerDataResult SaveDraftLayersDataUtil::saveDraftLayers_run_on_gl_thread(La
             }
             OrvCanvas* mask = item->getLayerCanvas(true);
             if (!mask) {
-                postDeletion(fileInFolder(pass.folder, id + kMaskSuffix), "layer-mask-none deletepath");
+                postDeletion(fileInFolder(pass.folder, id + OrvConst::MaskFileSuffix), "layer-mask-none deletepath");
                 ++pass.result.deleted;
             } else if (layer->hasMask() && mask->isModified()) {
-                handleModifiedCanvas(pass, item, mask, id + kMaskSuffix, layer->getMaskContentRect(), false,
-                                     "layer-mask-rect-empty deletepath", "saveLayers layer mask check dirty rect",
-                                     "layer recalc-dirty-rect");
-                if (isSet(cancel))
+                handleModifiedCanvas(pass, item, mask, id + OrvConst::MaskFileSuffix, layer->getMaskContentRect(),
+                                     false, "layer-mask-rect-empty deletepath",
+                                     "saveLayers layer mask check dirty rect", "layer recalc-dirty-rect");
+                if (cancelRequested(cancel))
                     pass.stop = pass.skip = true;
             }
         }
@@ -147,7 +142,7 @@ SaveLayerDataResult SaveDraftLayersDataUtil::saveDraftLayers_run_on_gl_thread(La
                     ++pass.result.failed;
                     pass.result.lastError = code;
                 }
-                if (isSet(cancel))
+                if (cancelRequested(cancel))
                     pass.stop = true;
             }
         }
@@ -187,7 +182,7 @@ void SaveDraftLayersDataUtil::handleModifiedCanvas(SaveAllPass& pass, LayerOrGro
         const bool read = block && supported
                           && readBack(*canvas, block.get(), size, 0, 0, textureWidth, textureHeight, nullptr);
         qCInfo(lcOrvCommon) << verifyMessage << textureWidth << textureHeight << read;
-        if (isSet(pass.cancel)) {
+        if (cancelRequested(pass.cancel)) {
             pass.skip = true;
         } else if (read) {
             const std::optional<OrvRect> opaque = computeOpaqueRect(
@@ -243,7 +238,7 @@ void SaveDraftLayersDataUtil::pruneUnusedLayerFiles(SaveAllPass& pass, Layer* se
             if (!item->isGroup())
                 use(item->getId());
             if (item->hasMask())
-                use(item->getId() + kMaskSuffix);
+                use(item->getId() + OrvConst::MaskFileSuffix);
         }
     }
     if (selectionLayer)
@@ -252,7 +247,7 @@ void SaveDraftLayersDataUtil::pruneUnusedLayerFiles(SaveAllPass& pass, Layer* se
         if (item->isLayer())
             use(item->getId());
         if (item->hasMask())
-            use(item->getId() + kMaskSuffix);
+            use(item->getId() + OrvConst::MaskFileSuffix);
     }
 
     if (knownLayerFiles.isEmpty())

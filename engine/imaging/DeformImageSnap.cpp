@@ -4,20 +4,17 @@
 #include "DeformImage.h"
 
 #include "DisplayUnits.h"
+#include "Math.h"
 #include "PaintContext.h"
 #include "SnapAlignment.h"
 #include "ViewTransform.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
-constexpr float kNone = std::numeric_limits<float>::max();
-constexpr double kPi = 3.14159265358979323846;
-
 // No move on that axis; a guide's signed offset turns it into either sign.
-bool isNone(float v) { return std::abs(v) == kNone; }
+bool isNone(float v) { return std::abs(v) == AlignmentLine::kNoMove; }
 
 void resetGuide(AlignmentLine& g)
 {
@@ -138,7 +135,7 @@ void ImgDeformation::snapDirection(float x, float y, float& dx, float& dy)
     if (d % 180 == 0) {
         dy = 0;
     } else if (d % 90 != 0) {
-        const double r = d * kPi / 180;
+        const double r = d * Math::PI / 180;
         const float c = float(std::cos(r)), s = float(std::sin(r));
         const float f = dx * c + dy * s;
         dx = f * c;
@@ -185,7 +182,7 @@ void ImgDeformation::resolveGuides()
     ViewTransform* vt = view();
     const float zoom = vt ? vt->getScale() : 1.0f;
     const float ext = dp2px(48) / (zoom > 0 ? zoom : 1.0f);
-    float offX = kNone, offY = kNone;
+    float offX = AlignmentLine::kNoMove, offY = AlignmentLine::kNoMove;
     for (const AlignmentLine* g : std::as_const(resolvedGuides)) {
         if (isNone(offX))
             offX = g->offsetX();
@@ -196,10 +193,11 @@ void ImgDeformation::resolveGuides()
     const float oy = isNone(offY) ? 0.0f : offY;
     // The moving segment's extent, shifted by the move, widens the guide.
     const bool hasSegment = snapSegment.size() >= 2;
-    const float segMinX = hasSegment ? float(std::min(snapSegment[0]->x(), snapSegment[1]->x())) + ox : kNone;
-    const float segMaxX = hasSegment ? float(std::max(snapSegment[0]->x(), snapSegment[1]->x())) + ox : -kNone;
-    const float segMinY = hasSegment ? float(std::min(snapSegment[0]->y(), snapSegment[1]->y())) + oy : kNone;
-    const float segMaxY = hasSegment ? float(std::max(snapSegment[0]->y(), snapSegment[1]->y())) + oy : -kNone;
+    const float none = AlignmentLine::kNoMove;
+    const float segMinX = hasSegment ? float(std::min(snapSegment[0]->x(), snapSegment[1]->x())) + ox : none;
+    const float segMaxX = hasSegment ? float(std::max(snapSegment[0]->x(), snapSegment[1]->x())) + ox : -none;
+    const float segMinY = hasSegment ? float(std::min(snapSegment[0]->y(), snapSegment[1]->y())) + oy : none;
+    const float segMaxY = hasSegment ? float(std::max(snapSegment[0]->y(), snapSegment[1]->y())) + oy : -none;
     auto addSegment = [this](bool horizontal, float x1, float y1, float x2, float y2) {
         guideVertices.insert(guideVertices.end(), {x1, y1, 0.0f, x2, y2, 0.0f});
         guideHorizontal.append(horizontal);
@@ -242,7 +240,7 @@ void ImgDeformation::resolveGuides()
             offY = line.offsetY();
             angleOffsets = true;
         }
-        const double theta = angleGuide->snappedAngle * kPi / 180;
+        const double theta = angleGuide->snappedAngle * Math::PI / 180;
         const float ex = float(std::abs(std::cos(theta))) * ext;
         const float ey = float(std::abs(std::sin(theta))) * ext;
         float x1 = line.start[0], y1 = line.start[1], x2 = line.end[0], y2 = line.end[1];

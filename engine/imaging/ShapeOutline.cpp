@@ -9,15 +9,12 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 2.0 * kPi;
+using shape_recognition::kTwoPi;
+using shape_recognition::position;
+using shape_recognition::wrapAngle;
+
 constexpr double kDegreeStep = 0.017453292519943295;
 constexpr int kTableSteps = 360;
-
-OrvPoint position(double x, double y)
-{
-    return OrvPoint(float(x), float(y), 0.0f, 0.0f, 0.0f, -1.0f);
-}
 
 float secondaryOf(const OrvPoint& p)
 {
@@ -111,15 +108,6 @@ struct EllipseFrame {
         return position(cx + a * c * cosPhi - b * s * sinPhi, cy + a * c * sinPhi + b * s * cosPhi);
     }
 };
-
-double wrapAngle(double angle)
-{
-    if (angle > kPi)
-        angle -= kTwoPi;
-    else if (angle < -kPi)
-        angle += kTwoPi;
-    return angle;
-}
 
 // The parametric angle swept by the stroke, starting from `from`.
 double sweptAngle(const QList<OrvPoint>& points, const EllipseFrame& frame, double from)
@@ -320,7 +308,7 @@ ShapeOutline ShapeRecognizer::ellipseOutline() const
     double table[kTableSteps + 1];
     table[0] = 0.0;
     for (int i = 1; i <= kTableSteps; ++i) {
-        const double theta = (i - 0.5) * kPi / 180.0;
+        const double theta = (i - 0.5) * Math::PI / 180.0;
         const double c = std::cos(theta);
         const double s = std::sin(theta);
         table[i] = table[i - 1] + std::sqrt(frame.b * frame.b * c * c + frame.a * frame.a * s * s) * kDegreeStep;

@@ -11,9 +11,10 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using shape_recognition::kNoFit;
+using shape_recognition::position;
+
 constexpr double kDegrees = 57.29577951308232; // per radian
-constexpr double kNoFit = std::numeric_limits<double>::max();
 const QString kPauseJob = QStringLiteral("ShapeRecognizer-pause");
 
 float direction(const OrvPoint& from, const OrvPoint& to)
@@ -25,13 +26,8 @@ float direction(const OrvPoint& from, const OrvPoint& to)
 bool positiveStep(double a1, double a2)
 {
     if (a1 > 0.0)
-        return a2 > a1 || a2 < a1 - kPi;
-    return a1 < a2 && a2 < a1 + kPi;
-}
-
-OrvPoint position(double x, double y)
-{
-    return OrvPoint(float(x), float(y), 0.0f, 0.0f, 0.0f, -1.0f);
+        return a2 > a1 || a2 < a1 - Math::PI;
+    return a1 < a2 && a2 < a1 + Math::PI;
 }
 
 } // namespace
@@ -438,7 +434,7 @@ void ShapeRecognizer::classifyOpen(Classification& c)
     for (int l = 0; l + 2 < c.V.size(); ++l) {
         const double a1 = direction(c.V[l], c.V[l + 1]);
         const double a2 = direction(c.V[l], c.V[l + 2]);
-        const bool positive = a1 > 0.0 ? (a2 >= a1 || a2 <= a1 - kPi) : (a1 < a2 && a2 < a1 + kPi);
+        const bool positive = a1 > 0.0 ? (a2 >= a1 || a2 <= a1 - Math::PI) : (a1 < a2 && a2 < a1 + Math::PI);
         (positive ? pos : neg) += 1;
     }
     const bool arcLike = pos == 0 || neg == 0 || (pos == 1 && neg > 2) || (pos > 2 && neg == 1)

@@ -10,6 +10,7 @@
 //
 // Positions are the input events' view pixels.
 
+#include "Math.h"
 #include "OrvGeometry.h"
 
 #include <QList>
@@ -19,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 
 class PaintContext;
 
@@ -204,3 +206,29 @@ private:
 
     ShapeRecognizerLinks m_links;
 };
+
+// What the recogniser's own source files share.
+namespace shape_recognition {
+
+inline constexpr double kTwoPi = 2.0 * Math::PI;
+
+// The error of a shape that does not fit at all.
+inline constexpr double kNoFit = std::numeric_limits<double>::max();
+
+// A point of an ideal shape: no pressure yet, no secondary pressure.
+inline OrvPoint position(double x, double y)
+{
+    return OrvPoint(float(x), float(y), 0.0f, 0.0f, 0.0f, -1.0f);
+}
+
+// Folds a step between two directions in [-pi, pi] back into that range.
+inline double wrapAngle(double angle)
+{
+    if (angle > Math::PI)
+        angle -= 2.0 * Math::PI;
+    else if (angle < -Math::PI)
+        angle += 2.0 * Math::PI;
+    return angle;
+}
+
+} // namespace shape_recognition

@@ -11,9 +11,10 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 2.0 * kPi;
-constexpr double kNoFit = std::numeric_limits<double>::max();
+using shape_recognition::kNoFit;
+using shape_recognition::kTwoPi;
+using shape_recognition::wrapAngle;
+
 constexpr double kThirtyDegrees = 0.5235987755982988;
 constexpr double kTenDegrees = 0.17453292519943295;
 constexpr double kTwentyDegrees = 0.3490658503988659;
@@ -22,17 +23,8 @@ constexpr double kTwentyDegrees = 0.3490658503988659;
 bool negativeTurn(double a1, double a2)
 {
     if (a1 > 0.0)
-        return a2 < a1 && a1 - a2 < kPi;
+        return a2 < a1 && a1 - a2 < Math::PI;
     return a2 < a1;
-}
-
-double wrapAngle(double angle)
-{
-    if (angle > kPi)
-        angle -= kTwoPi;
-    else if (angle < -kPi)
-        angle += kTwoPi;
-    return angle;
 }
 
 } // namespace
@@ -291,7 +283,8 @@ bool ShapeRecognizer::isStraight(const StrokeSegment& segment, const OrvPoint& a
         last = &p;
         ++taken;
         const float theta = std::atan2(p.y - a.y, p.x - a.x);
-        const bool onSide = phi > 0.0f ? (phi - kPi < theta && theta < phi) : (phi < theta && theta < phi + kPi);
+        const bool onSide = phi > 0.0f ? (phi - Math::PI < theta && theta < phi)
+                                       : (phi < theta && theta < phi + Math::PI);
         if (onSide)
             ++aside;
     }
@@ -362,7 +355,7 @@ bool ShapeRecognizer::isSmoothCurve(const QList<OrvPoint>& vertices, const QList
             const double t3 = turnAt(cum, vertices[l], t, 3.0 * e, closed, length);
             const double y = std::fabs(t3);
             if (loop)
-                end = end && p1 > kPi / 2.0 && y > kPi / 2.0;
+                end = end && p1 > Math::PI / 2.0 && y > Math::PI / 2.0;
             const bool sharp = p1 > kThirtyDegrees && p1 > 0.75 * y;
             if (!end) {
                 if (sharp && 0.25 * e >= minGap) {

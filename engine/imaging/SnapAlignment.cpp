@@ -1,11 +1,12 @@
 #include "SnapAlignment.h"
 
+#include "Math.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr float kStep = 15.0f;
 
 std::function<AlignHostValues()>& hostValuesReader()
@@ -56,7 +57,7 @@ void setAlignAngle(float angle)
     else if (angle == 90.0f || angle == 270.0f)
         state.alignAngleVertical = true;
     else
-        state.alignAngleTan = std::tan(double(angle) * kPi / 180.0);
+        state.alignAngleTan = std::tan(double(angle) * Math::PI / 180.0);
 }
 
 const AlignAngleState& alignAngleState()
@@ -317,7 +318,7 @@ void AlignmentAngle::align(OrvPoint* point, float level, float zoom)
     }
     // The direction of the vector from the point to the anchor, from +x
     // towards +y, in [0, 360).
-    float a = float(double(std::atan(t) * 180.0f) / kPi);
+    float a = float(double(std::atan(t) * 180.0f) / Math::PI);
     if (a < 0.0f)
         a += 180.0f;
     if (p.y > anchor->y)
@@ -340,13 +341,13 @@ void AlignmentAngle::align(OrvPoint* point, float level, float zoom)
     snappedAngle = step.angle;
 
     // The point at the same distance whose direction is exactly the snap.
-    const double theta = (double(snappedAngle) + viewAngle) * kPi / 180.0;
+    const double theta = (double(snappedAngle) + viewAngle) * Math::PI / 180.0;
     const double length = std::sqrt(double(dx) * dx + double(dy) * dy);
     const float ex = float(anchor->x - length * std::cos(theta) - p.x);
     const float ey = float(anchor->y - length * std::sin(theta) - p.y);
 
     // The guide follows the snapped angle alone, without the view rotation.
-    const float slope = std::tan(float(snappedAngle) * float(kPi) / 180.0f);
+    const float slope = std::tan(float(snappedAngle) * float(Math::PI) / 180.0f);
     float segment[4];
     guideSegment(slope, snappedAngle == 90 || snappedAngle == 270, segment);
     guide->setSnap(std::fabs(t) < 1.0f, ex > 0.0f, ey > 0.0f, std::fabs(ex), std::fabs(ey), segment[0], segment[1],
@@ -362,12 +363,12 @@ void AlignmentAngle::snapRotation(float rotation, OrvPoint* point, float level)
     const float dy = p.y - anchor->y;
     double phi = std::atan(double(dy / dx));
     if (phi < 0.0)
-        phi += kPi;
+        phi += Math::PI;
     if (p.y > anchor->y)
-        phi += kPi;
+        phi += Math::PI;
     if (dy == 0.0f && dx > 0.0f)
-        phi = kPi;
-    double d = std::fmod(double(rotation) * 180.0 / kPi, 360.0);
+        phi = Math::PI;
+    double d = std::fmod(double(rotation) * 180.0 / Math::PI, 360.0);
     if (d < 0.0)
         d += 360.0;
     const Step step = snapToStep(float(d));
@@ -378,13 +379,13 @@ void AlignmentAngle::snapRotation(float rotation, OrvPoint* point, float level)
     }
 
     // The point minus where it would be when turned by the correction.
-    const double psi = phi - (double(step.angle) - d) * kPi / 180.0;
+    const double psi = phi - (double(step.angle) - d) * Math::PI / 180.0;
     const double length = std::sqrt(double(dx) * dx + double(dy) * dy);
     const float ex = float(double(dx) + length * std::cos(psi));
     const float ey = float(double(dy) + length * std::sin(psi));
 
     // The guide runs across the snapped rotation.
-    const double slope = std::tan((double(step.angle) + 90.0) * kPi / 180.0);
+    const double slope = std::tan((double(step.angle) + 90.0) * Math::PI / 180.0);
     float segment[4];
     guideSegment(slope, step.angle % 180 == 0, segment);
     snappedAngle = step.angle + 90;

@@ -1,6 +1,7 @@
 #include "TransformFree.h"
 
 #include "LayerAction.pb.h"
+#include "Math.h"
 #include "SnapAlignment.h"
 #include "TransformStandard.h"
 
@@ -8,7 +9,6 @@
 #include <cmath>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 
 // The projection of (dx, dy) on the axis, (0, 0) for an axis of no length.
 QPointF project(float dx, float dy, const QPointF& axis)
@@ -162,7 +162,7 @@ float FreeImgDeformation::handleAngle(int index)
     const float c = std::atan2(float(p0.y() - p2.y()), float(p2.x() - p0.x()));
     const double z = (p4.x() - p0.x()) * (p2.y() - p0.y()) - (p4.y() - p0.y()) * (p2.x() - p0.x());
     const bool positive = z >= 0;
-    const float halfPi = float(kPi / 2);
+    const float halfPi = float(Math::PI / 2);
     switch (index) {
     case 0:
     case 4:
@@ -170,7 +170,7 @@ float FreeImgDeformation::handleAngle(int index)
     case 2:
         return positive ? -(c - halfPi) : -c;
     case 6:
-        return -((positive ? c - halfPi : c) + float(kPi));
+        return -((positive ? c - halfPi : c) + float(Math::PI));
     default:
         return -c;
     }

@@ -1,16 +1,11 @@
 #include "TransformStandard.h"
 
 #include "LayerAction.pb.h"
+#include "Math.h"
 #include "SnapAlignment.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-
-namespace {
-constexpr double kPi = 3.14159265358979323846;
-constexpr float kNone = std::numeric_limits<float>::max();
-} // namespace
 
 StandardImgDeformation::StandardImgDeformation(PaintContext* context, const DeformIcons& icons, float handleSize,
                                                const DeformationParams& params, bool versionFlag,
@@ -25,7 +20,7 @@ StandardImgDeformation::StandardImgDeformation(PaintContext* context, const Defo
 float StandardImgDeformation::normalizedDegrees(double radians)
 {
     // Any number of turns folds back, not only the first.
-    double d = std::fmod(radians * 180 / kPi, 360.0);
+    double d = std::fmod(radians * 180 / Math::PI, 360.0);
     if (d > 180)
         d -= 360;
     else if (d <= -180)
@@ -157,8 +152,8 @@ void StandardImgDeformation::scaleAlongDiagonal(int k, float dx, float dy)
         *points[index] = p;
     };
     placeRotated((k + 1) % 4, t * double(cornerAngle));
-    placeRotated((k + 2) % 4, t * kPi);
-    placeRotated((k + 3) % 4, t * (double(cornerAngle) + kPi));
+    placeRotated((k + 2) % 4, t * Math::PI);
+    placeRotated((k + 3) % 4, t * (double(cornerAngle) + Math::PI));
     // A rectangle shrunk to its centre can carry no image.
     if (!keepsCorners(before, 0, 1, 2, 3))
         restorePoints(before);
@@ -192,7 +187,8 @@ void StandardImgDeformation::keepRatio(float offX, float offY, bool insideH, boo
         out[1] = offY;
         return;
     }
-    out[0] = out[1] = kNone;
+    const float none = AlignmentLine::kNoMove;
+    out[0] = out[1] = none;
     if (!axisAligned)
         return;
     float ax = std::abs(offX), ay = std::abs(offY);
@@ -206,23 +202,23 @@ void StandardImgDeformation::keepRatio(float offX, float offY, bool insideH, boo
     if (!std::isfinite(r) || r == 0)
         return;
     bool flag = insideH;
-    if (ax == kNone) {
-        if (ay != kNone)
+    if (ax == none) {
+        if (ay != none)
             ax = r * ay;
-    } else if (ay != kNone && ax / ay > r) {
+    } else if (ay != none && ax / ay > r) {
         ax = r * ay;
     } else {
         ay = ax / r;
         flag = insideV;
     }
-    if (ax != kNone && (pickedIndex == 0) != flag) {
+    if (ax != none && (pickedIndex == 0) != flag) {
         ax = -ax;
         ay = -ay;
     }
     const float sx = s1.x() > s0.x() ? 1.0f : -1.0f;
     const float sy = s1.y() > s0.y() ? 1.0f : -1.0f;
-    out[0] = std::abs(ax) == kNone ? kNone : ax * sx;
-    out[1] = std::abs(ay) == kNone ? kNone : ay * sy;
+    out[0] = std::abs(ax) == none ? none : ax * sx;
+    out[1] = std::abs(ay) == none ? none : ay * sy;
 }
 
 float StandardImgDeformation::addRotation(float radians)
@@ -245,12 +241,12 @@ float StandardImgDeformation::handleAngle(int index)
 {
     const QPointF p0 = toView(*points[0]), p1 = toView(*points[1]);
     const float theta = std::atan2(float(p0.y() - p1.y()), float(p1.x() - p0.x()));
-    const float halfPi = float(kPi / 2);
+    const float halfPi = float(Math::PI / 2);
     if (index == 0 || index == 2)
         return -(theta + (flipH < 0 ? halfPi : 0) + (flipV < 0 ? halfPi : 0));
     float e = (flipH < 0) != (flipV < 0) ? -halfPi : 0;
     if (index == 3)
-        e += float(kPi);
+        e += float(Math::PI);
     return -(e + theta);
 }
 

@@ -74,6 +74,8 @@ public:
     bool isCanvasModified(bool mask) const;
     void setCanvasModified(bool mask, bool value);
     OrvCanvas* getCanvas(bool mask) const;
+    // The pixel canvas of a layer; none without a layer.
+    static OrvCanvas* canvasOf(const Layer* layer) { return layer ? layer->getCanvas(false) : nullptr; }
 
     // --- Pixels ---
     // Pixel value as 0xAARRGGBB, scaled by the mask while the mask is on.

@@ -27,11 +27,6 @@ using namespace canvas_drawing;
 namespace {
 constexpr float kPaperTextureSize = 2048.0f;
 
-QOpenGLExtraFunctions& glf()
-{
-    return *QOpenGLContext::currentContext()->extraFunctions();
-}
-
 bool opaque(uint32_t argb) { return (argb >> 24) == 0xFFu; }
 
 void fillRegion(OrvCanvas& target, uint32_t argb, const QMatrix4x4& matrix, const float* vertices)

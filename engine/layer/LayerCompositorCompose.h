@@ -13,6 +13,11 @@ class Brush;
 class PaintParams;
 class RenderAssist;
 
+// Clip mask types of a drawn item: its role in a clipping chain.
+constexpr int kClipNone = 0;
+constexpr int kClipTop = 1;
+constexpr int kClipBase = 3;
+
 // What stays the same over one region of one key.
 struct LayerCompositor::ComposePass {
     PaintParams* params = nullptr;

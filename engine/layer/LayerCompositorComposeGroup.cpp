@@ -4,6 +4,7 @@
 
 #include "LayerCompositorDeform.h"
 
+#include "BlendModes.h"
 #include "DrawModel.pb.h"
 #include "GLTexture.h"
 #include "Layer.h"
@@ -18,8 +19,6 @@
 #include <QOpenGLContext>
 
 namespace {
-constexpr int kBlendNormal = 0;
-
 // In filter mode the filter's output stands in for the filtered layer's
 // pixels; the layer itself stays untouched until the filter is applied.
 OrvCanvas* filterStandIn(Layer* layer, const RenderAssist* assist)
@@ -32,11 +31,6 @@ OrvCanvas* filterStandIn(Layer* layer, const RenderAssist* assist)
     }
     return layer->canvas;
 }
-constexpr int kBlendPassThrough = 28;
-constexpr int kBlendGroupNormal = 29;
-constexpr int kClipNone = 0;
-constexpr int kClipTop = 1;
-constexpr int kClipBase = 3;
 
 using ItemList = QList<LayerOrGroupItem*>;
 
@@ -197,7 +191,7 @@ int LayerCompositor::composeNested(int index, LayerOrGroupItem* q, ItemList& sta
         }
         inner.target = scratch;
         inner.isolated = true;
-        if (q->getBlendType() == kBlendPassThrough && effectiveClipType(q, pass.clipGroups) == kClipNone) {
+        if (q->getBlendType() == kPassThroughMode && effectiveClipType(q, pass.clipGroups) == kClipNone) {
             copyBackdropInto(scratch, pass);
             draw.withBackdrop = true;
         }
@@ -305,7 +299,7 @@ void LayerCompositor::drawInto(OrvCanvas* dest, const ComposeDraw& draw, int rol
     // blended onto a cleared region.
     if (base && draw.mask)
         dest->clear(&pass.quadRect);
-    if ((!base && (mode != kBlendNormal || draw.withBackdrop)) || draw.mask) {
+    if ((!base && (mode != kNormalMode || draw.withBackdrop)) || draw.mask) {
         BlendLayerParams b;
         b.mask = draw.mask;
         b.source = source;
@@ -317,7 +311,7 @@ void LayerCompositor::drawInto(OrvCanvas* dest, const ComposeDraw& draw, int rol
         // Members keep the clip canvas's alpha: they show only inside the base.
         b.lockAlpha = member;
         b.clipped = member;
-        b.blendMode = base ? kBlendNormal : mode;
+        b.blendMode = base ? kNormalMode : mode;
         b.creationVersion = pass.createVer;
         b.forceSecondGeneration = draw.withBackdrop;
         dest->blendLayer(b);
@@ -371,8 +365,8 @@ void LayerCompositor::finishLevel(LayerOrGroupItem* group, ComposeLevel& level, 
         return;
     Layer* scratch = level.target;
     int mode = group->getBlendType();
-    if (mode == kBlendPassThrough || mode == kBlendGroupNormal)
-        mode = kBlendNormal;
+    if (mode == kPassThroughMode || mode == kGroupNormalMode)
+        mode = kNormalMode;
     float opacity = group->layer ? layerOpacity(group->layer, pass.frame) : group->getAlpha();
     PaintParams* p = pass.params;
     // A group the merge keeps holds the merged layer, so its opacity stays

@@ -20,8 +20,6 @@
 
 namespace {
 constexpr int kBrushNormal = 0;
-constexpr int kClipNone = 0;
-constexpr int kClipBase = 3;
 
 bool secondaryOf(const Brush& brush)
 {

@@ -21,8 +21,6 @@ namespace {
 constexpr int kLiquidFirst = 2; // DrawLine.BRU_LIQUID_PINCH
 constexpr int kLiquidLast = 7;  // DrawLine.BRU_LIQUID_RECREATE
 
-bool usable(const OrvCanvas* canvas) { return canvas && canvas->hasTexture(); }
-
 // The grid the key's layers are shown through: while a liquefy stroke is
 // shown, the copy it draws into; otherwise the edit's grid.
 const OrvCanvas* gridOf(const RenderAssist& assist)
@@ -30,18 +28,18 @@ const OrvCanvas* gridOf(const RenderAssist& assist)
     const bool stroke = assist.bufferActive && !assist.bufferFrozen && assist.brushType >= kLiquidFirst
         && assist.brushType <= kLiquidLast;
     if (stroke && assist.liquefyBackup1) {
-        if (const OrvCanvas* copy = assist.liquefyBackup1->getCanvas(false); usable(copy))
+        if (const OrvCanvas* copy = assist.liquefyBackup1->getCanvas(false); OrvCanvas::usable(copy))
             return copy;
     }
     const OrvCanvas* grid = assist.liquefyLayer ? assist.liquefyLayer->getCanvas(false) : nullptr;
-    return usable(grid) ? grid : nullptr;
+    return OrvCanvas::usable(grid) ? grid : nullptr;
 }
 
 // Source drawn through the grid into target, pixel for pixel; target takes
 // the source's size and format.
 bool warpInto(OrvCanvas& source, OrvCanvas& target, const OrvCanvas& grid, const RenderAssist& assist, float percent)
 {
-    if (!usable(&source) || !target.resize(source.width(), source.height(), source.format()))
+    if (!OrvCanvas::usable(&source) || !target.resize(source.width(), source.height(), source.format()))
         return false;
     target.clear();
     if (!target.texture || !target.texture->bindFbo())

@@ -18,7 +18,6 @@
 #include <cmath>
 
 namespace {
-bool usable(const OrvCanvas* c) { return c && c->hasTexture(); }
 
 QOpenGLExtraFunctions* gl() { return QOpenGLContext::currentContext()->extraFunctions(); }
 
@@ -71,10 +70,10 @@ bool bindWhole(OrvCanvas& canvas) { return canvas.texture->bindFbo(canvas.width(
 void mergeOver(const StrokeMergeParams& p, const OrvIntRect& r, const float* vertices, const float* texcoords,
                ViewTransform* transform)
 {
-    if (!usable(p.strokeMask) || !transform)
+    if (!OrvCanvas::usable(p.strokeMask) || !transform)
         return;
     OrvCanvas& layer = *p.layer;
-    const bool lock = p.lockAlpha && p.engineVersion > 30 && usable(p.scratch);
+    const bool lock = p.lockAlpha && p.engineVersion > 30 && OrvCanvas::usable(p.scratch);
     if (lock) {
         p.scratch->texture->setFilter(GL_NEAREST);
         copyRect(*p.scratch, layer, r);
@@ -99,7 +98,7 @@ void mergeBlurredLeaf(LayerManager& manager, const StrokeMergeParams& p, const O
     OrvCanvas& layer = *p.layer;
     const Brush& b = *p.brush;
     p.stroke->clear();
-    if (usable(p.strokeMask))
+    if (OrvCanvas::usable(p.strokeMask))
         p.strokeMask->clear();
     // The blur spreads the stroke beyond its rectangle.
     const int grow = gaussianBlurExtent(b.blurstep(), b.blursize());
@@ -110,7 +109,7 @@ void mergeBlurredLeaf(LayerManager& manager, const StrokeMergeParams& p, const O
     FilterPasses passes(manager.context);
     StrokeBlur blur;
     blur.stroke = p.scratch->texture;
-    blur.temp = usable(p.strokeMask) ? p.strokeMask->texture : nullptr;
+    blur.temp = OrvCanvas::usable(p.strokeMask) ? p.strokeMask->texture : nullptr;
     blur.target = p.stroke->texture;
     blur.dirty = &dirty;
     blur.blurStep = b.blurstep();
@@ -136,7 +135,7 @@ void mergeBlurredLeaf(LayerManager& manager, const StrokeMergeParams& p, const O
         gl()->glDisable(GL_BLEND);
         drawBrushCanvas(d);
     }
-    if (usable(p.strokeMask))
+    if (OrvCanvas::usable(p.strokeMask))
         p.strokeMask->clear();
     p.stroke->clear();
 }
@@ -146,7 +145,7 @@ void mergeBlurredLeaf(LayerManager& manager, const StrokeMergeParams& p, const O
 void LayerCompositor::drawLiveStroke(const LiveStrokeParams& p)
 {
     ViewTransform* transform = view();
-    if (!p.brush || !usable(p.stroke) || p.layer.textureId <= 0 || !p.vertices || !p.texcoords || !transform)
+    if (!p.brush || !OrvCanvas::usable(p.stroke) || p.layer.textureId <= 0 || !p.vertices || !p.texcoords || !transform)
         return;
     QOpenGLExtraFunctions* f = gl();
     float opacity = p.opacity;
@@ -188,18 +187,18 @@ void LayerCompositor::drawLiveStroke(const LiveStrokeParams& p)
 
 void LayerCompositor::mergeStroke(const StrokeMergeParams& p)
 {
-    if (!usable(p.layer) || !p.brush)
+    if (!OrvCanvas::usable(p.layer) || !p.brush)
         return;
     OrvCanvas& layer = *p.layer;
     const OrvIntRect r = pixelRect(p.rect, layer.width(), layer.height());
     if (isEmpty(r))
         return;
     if (p.copyMode) {
-        if (usable(p.strokeMask))
+        if (OrvCanvas::usable(p.strokeMask))
             copyRect(layer, *p.strokeMask, r);
         return;
     }
-    if (!usable(p.stroke) || !usable(p.scratch))
+    if (!OrvCanvas::usable(p.stroke) || !OrvCanvas::usable(p.scratch))
         return;
     const float w = float(layer.width()), h = float(layer.height());
     float vertices[18], texcoords[12];
@@ -239,7 +238,7 @@ void LayerCompositor::mergeStroke(const StrokeMergeParams& p)
 
 void LayerCompositor::drawLiquifyPreview(const LiquifyPreviewParams& p)
 {
-    if (!usable(p.map) || !p.regionVertices)
+    if (!OrvCanvas::usable(p.map) || !p.regionVertices)
         return;
     gl()->glDisable(GL_BLEND);
     LiquifyMeshInput in;

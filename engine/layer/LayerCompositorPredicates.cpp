@@ -1,5 +1,6 @@
 #include "LayerCompositor.h"
 
+#include "BlendModes.h"
 #include "Layer.h"
 #include "LayerItemRegistry.h"
 #include "LayerManager.h"
@@ -7,9 +8,6 @@
 #include "PaintContext.h"
 
 namespace {
-constexpr int kBlendNormal = 0;
-constexpr int kBlendGroupNormal = 29;
-
 const VisLayerInfo* frameEntry(const GifFrameData& frame, const QString& id)
 {
     const auto& map = frame.allvislayersinfo();
@@ -21,7 +19,7 @@ const VisLayerInfo* frameEntry(const GifFrameData& frame, const QString& id)
 bool passesChainOn(LayerOrGroupItem* item)
 {
     const int mode = item->getBlendType();
-    return !item->isRoot() && (mode == kBlendNormal || mode == kBlendGroupNormal);
+    return !item->isRoot() && (mode == kNormalMode || mode == kGroupNormalMode);
 }
 } // namespace
 
@@ -81,7 +79,7 @@ bool LayerCompositor::chainVisible(LayerOrGroupItem* group, const GifFrameData* 
         return true;
     if (!frame)
         return group->isVisibleInTree();
-    for (LayerOrGroupItem* item = group; item && !item->isRoot() && item->getBlendType() == kBlendNormal;
+    for (LayerOrGroupItem* item = group; item && !item->isRoot() && item->getBlendType() == kNormalMode;
          item = item->parent) {
         const VisLayerInfo* entry = frameEntry(*frame, item->getId());
         if (!entry || !entry->visible())

@@ -24,11 +24,6 @@ constexpr uint32_t kGridColor = 0x66000000u;
 // Placed canvases stand on their anchor: texture row 0 at the anchor.
 constexpr float kPlacedTexcoords[12] = {0, 0, 1, 0, 0, 1, 0, 1, 1, 0, 1, 1};
 
-QOpenGLExtraFunctions& glf()
-{
-    return *QOpenGLContext::currentContext()->extraFunctions();
-}
-
 bool opaqueBackground(const PresentParams& p)
 {
     return p.bgVisible && (p.bgColor >> 24) == 0xFFu;

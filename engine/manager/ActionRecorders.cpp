@@ -21,15 +21,6 @@ using orv::recorders::utf8;
 
 using orv::action::truncToInt32;
 
-// The whole pixel area of a layer; none for a node without one.
-bool wholeLayerRect(LayerOrGroupItem* item, OrvRect* out)
-{
-    if (!item || !item->layer)
-        return false;
-    *out = OrvRect(0, 0, float(item->layer->getWidth()), float(item->layer->getHeight()));
-    return true;
-}
-
 // Relative equality, so that a start opacity read back from a record still
 // matches the value the drag began with.
 bool fuzzyEqual(float a, float b)
@@ -265,6 +256,14 @@ ActionFragment* ActionRecorders::addFlipAction(int32_t key, int32_t userId, int3
     r.set_layerid(utf8(layerId));
     r.set_type(type);
     return record(key, r, true, userId, frameId, nullptr, true, countTransfer);
+}
+
+bool ActionRecorders::wholeLayerRect(LayerOrGroupItem* item, OrvRect* out)
+{
+    if (!item || !item->layer)
+        return false;
+    *out = OrvRect(0, 0, float(item->layer->getWidth()), float(item->layer->getHeight()));
+    return true;
 }
 
 ActionFragment* ActionRecorders::addClearLayerAction(int32_t key, int32_t userId, int32_t frameId,

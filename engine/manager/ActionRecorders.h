@@ -299,6 +299,8 @@ public:
     bool savePreEditPlanes(ActionFragment* fragment, const Items& items, const OrvRect& rect);
 
 private:
+    // The whole pixel area of a layer; none for a node without one.
+    static bool wholeLayerRect(LayerOrGroupItem* item, OrvRect* out);
     ActionFragment* record(int32_t key, const google::protobuf::Message& message, bool envelope, int32_t userId,
                            int32_t frameId, const OrvRect* rect, bool undoable, bool countTransfer);
     template <class Record>

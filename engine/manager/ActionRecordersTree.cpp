@@ -58,15 +58,6 @@ void addOwnRecords(Repeated* out, const ActionRecorders::Items& items)
         *out->Add() = ownRecord(item);
 }
 
-// The whole pixel area of a layer; none for a node without one.
-bool wholeLayerRect(LayerOrGroupItem* item, OrvRect* out)
-{
-    if (!item || !item->layer)
-        return false;
-    *out = OrvRect(0, 0, float(item->layer->getWidth()), float(item->layer->getHeight()));
-    return true;
-}
-
 // One changedParent entry per changed parent; a null parent is the root.
 void fillChangedParents(MoveItemsAction* out, const ActionRecorders::Items& parents,
                         const std::vector<QStringList>& oldSubIds, const std::vector<QStringList>& newSubIds)

@@ -121,6 +121,12 @@ BrushViewHooks& BrushManager::viewHooks()
     return hooks;
 }
 
+bool BrushManager::viewReady()
+{
+    const BrushViewHooks& hooks = viewHooks();
+    return hooks.isViewReady && hooks.isViewReady();
+}
+
 void BrushManager::installDatabaseCodec()
 {
     Database::BrushCodec codec;

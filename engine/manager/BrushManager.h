@@ -52,6 +52,8 @@ public:
     using IoPoster = std::function<void(int64_t delayMs, std::function<void()> job)>;
     // Reads one built-in resource as JSON, a path below ":/orveng/".
     using ResourceReader = std::function<QJsonDocument(const QString& path)>;
+    // A new or imported brush or package sorts this far after the last one.
+    static constexpr int kSortStep = 10;
 
     // Per brush id, the token of the newest pending background save (IO
     // thread only).
@@ -144,6 +146,8 @@ public:
     // host installed another); nullptr when none exists.
     static BrushManager* current();
     static BrushViewHooks& viewHooks();
+    // A view is current and ready; false while the hooks are unset.
+    static bool viewReady();
     // Turns brush objects and packages into engine database rows and back.
     static void installDatabaseCodec();
 

@@ -26,13 +26,7 @@ namespace {
 const QString kDefaultTemplateId = QStringLiteral("wWUEESiHR4ipA3h_In6e0A");
 const QString kEraserTemplateId = QStringLiteral("fvRuCmFvSZ2Hd-QYfDkZQw");
 constexpr int kToolEraser = 3;
-constexpr int kSortStep = 10;
 constexpr int kCreatorLength = 10;
-
-QString idOf(const BrushWraper* w)
-{
-    return w && w->brush ? QString::fromStdString(w->brush->id()) : QString();
-}
 
 // Removed packages stay allocated: the main program may still hold them.
 void retirePackage(BrushPackageEntity* pkg)
@@ -41,12 +35,6 @@ void retirePackage(BrushPackageEntity* pkg)
     static QList<BrushPackageEntity*> retired;
     std::lock_guard<std::mutex> lock(mutex);
     retired << pkg;
-}
-
-bool viewReady()
-{
-    const BrushViewHooks& hooks = BrushManager::viewHooks();
-    return hooks.isViewReady && hooks.isViewReady();
 }
 
 // A record image that names a file of the user's rather than a built-in
@@ -94,7 +82,7 @@ void logStep(const char* what, const QElapsedTimer& timer)
 BrushWraper* takeFirst(QList<BrushWraper*>& list, const QString& id)
 {
     for (qsizetype i = 0; i < list.size(); ++i) {
-        if (idOf(list.at(i)) == id)
+        if (brushIdOf(list.at(i)) == id)
             return list.takeAt(i);
     }
     return nullptr;
@@ -134,7 +122,7 @@ void forgetRemovedBrushes(BrushManager* manager, const QSet<BrushWraper*>& remov
     }
     // The view still shows the removed brush: it takes the new one.
     const BrushViewHooks& hooks = BrushManager::viewHooks();
-    if (selectionGone && viewReady() && hooks.postToView) {
+    if (selectionGone && BrushManager::viewReady() && hooks.postToView) {
         hooks.postToView(0, [] {
             if (const auto& changed = BrushManager::viewHooks().onCurrentBrushChanged)
                 changed(PaintEngine::getInstance()->getBrushWraper(0));
@@ -280,7 +268,7 @@ IOrvBrush* BrushManager::createNewBrush(IOrvBrush* templateArg, IOrvBrushPackage
     // (a preset object never stands there). The move stores renumbered rows,
     // so a caller that stores the new rows itself keeps the brush at the end.
     if (save && templatePkgId == target->m_id) {
-        BrushWraper* anchor = target->findUserBrush(idOf(templ));
+        BrushWraper* anchor = target->findUserBrush(brushIdOf(templ));
         if (anchor && anchor != user)
             moveBrush(user, anchor, false, {});
     }
@@ -293,7 +281,7 @@ bool BrushManager::deleteBrushes(QList<IOrvBrush*> brushes)
     for (IOrvBrush* b : std::as_const(brushes)) {
         if (b && static_cast<BrushWraper*>(b)->isBuildIn()) {
             qCWarning(lcOrvBrush) << "【BrushManager】 deleteBrushes refused: the list holds a built-in brush"
-                                  << idOf(static_cast<BrushWraper*>(b));
+                                  << brushIdOf(static_cast<BrushWraper*>(b));
             return false;
         }
     }
@@ -303,7 +291,7 @@ bool BrushManager::deleteBrushes(QList<IOrvBrush*> brushes)
         auto* w = static_cast<BrushWraper*>(b);
         if (!w || !w->brush)
             continue;
-        const QString id = idOf(w);
+        const QString id = brushIdOf(w);
         if (BrushPackageEntity* pkg = packageById(w->getPackageId())) {
             for (QList<BrushWraper*>* list : {&pkg->presetBrushes, &pkg->userBrushes}) {
                 if (BrushWraper* gone = takeFirst(*list, id)) {
@@ -334,7 +322,7 @@ bool BrushManager::deletePkg(QList<IOrvBrushPackage*> list)
         for (BrushWraper* w : pkg->presetBrushes + pkg->presetEraserBrushes) {
             if (w && w->isBuildIn()) {
                 qCWarning(lcOrvBrush) << "【BrushManager】 deletePkg refused: package" << pkg->m_id
-                                      << "holds the built-in brush" << idOf(w);
+                                      << "holds the built-in brush" << brushIdOf(w);
                 return false;
             }
         }
@@ -345,7 +333,7 @@ bool BrushManager::deletePkg(QList<IOrvBrushPackage*> list)
     for (BrushPackageEntity* pkg : std::as_const(doomed)) {
         for (BrushWraper* w : pkg->presetBrushes + pkg->presetEraserBrushes) {
             brushes << w;
-            ids << idOf(w);
+            ids << brushIdOf(w);
         }
     }
     if (!deleteBrushes(brushes))
@@ -365,8 +353,8 @@ bool BrushManager::deletePkg(QList<IOrvBrushPackage*> list)
         // User rows without a preset of their own.
         QList<QString> restIds;
         for (BrushWraper* w : std::as_const(rest)) {
-            if (!ids.contains(idOf(w)))
-                restIds << idOf(w);
+            if (!ids.contains(brushIdOf(w)))
+                restIds << brushIdOf(w);
         }
         db->deleteBrushes(restIds);
         ids << restIds;

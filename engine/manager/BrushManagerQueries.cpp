@@ -26,20 +26,10 @@ const QStringList& salixLeafPackageIds()
     return ids;
 }
 
-QString idOf(const BrushWraper* w)
-{
-    return w && w->brush ? QString::fromStdString(w->brush->id()) : QString();
-}
-
-int32_t sortIndexOf(const BrushWraper* w)
-{
-    return w && w->brush ? w->brush->sortindex() : 0;
-}
-
 BrushWraper* firstWithId(const QList<BrushWraper*>& list, const QString& id)
 {
     for (BrushWraper* w : list) {
-        if (idOf(w) == id)
+        if (brushIdOf(w) == id)
             return w;
     }
     return nullptr;
@@ -172,17 +162,17 @@ bool BrushManager::moveBrush(IOrvBrush* brush, IOrvBrush* target, bool insertAft
 
     QList<BrushWraper*> changedUsers;
     QList<BrushWraper*> changedPresets;
-    int32_t running = sortIndexOf(pkg->userBrushes.first());
+    int32_t running = brushSortIndexOf(pkg->userBrushes.first());
     for (qsizetype i = 1; i < pkg->userBrushes.size(); ++i) {
         BrushWraper* w = pkg->userBrushes.at(i);
-        if (sortIndexOf(w) > running) {
-            running = sortIndexOf(w);
+        if (brushSortIndexOf(w) > running) {
+            running = brushSortIndexOf(w);
             continue;
         }
         ++running;
         w->brush->set_sortindex(running);
         changedUsers << w;
-        if (auto* preset = static_cast<BrushWraper*>(getBrushById(idOf(w), 0))) {
+        if (auto* preset = static_cast<BrushWraper*>(getBrushById(brushIdOf(w), 0))) {
             preset->brush->set_sortindex(running);
             changedPresets << preset;
         }
@@ -204,7 +194,7 @@ bool BrushManager::moveBrush(IOrvBrush* brush, IOrvBrushPackage* target)
     BrushPackageEntity* from = packageById(w->getPackageId());
     if (!from || from == to)
         return false;
-    const QString id = idOf(w);
+    const QString id = brushIdOf(w);
     const std::string toId = to->m_id.toStdString();
     // The brush leaves its old package's lists, so that it is listed once
     // and later deletions find it where its package id says it is.

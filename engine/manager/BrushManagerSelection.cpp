@@ -16,12 +16,6 @@ namespace {
 constexpr int kToolSelect = 9;
 constexpr int kToolLiquefy = 11;
 
-bool viewReady()
-{
-    const BrushViewHooks& hooks = BrushManager::viewHooks();
-    return hooks.isViewReady && hooks.isViewReady();
-}
-
 void postToView(const std::function<void()>& fn)
 {
     const BrushViewHooks& hooks = BrushManager::viewHooks();

@@ -21,12 +21,6 @@ namespace {
 
 constexpr int kLineTypeBrush = 1;
 constexpr int kLineTypeLeaf = 5;
-constexpr int kSortStep = 10;
-
-QString idOf(const BrushWraper* w)
-{
-    return w && w->brush ? QString::fromStdString(w->brush->id()) : QString();
-}
 
 QString errorList(const QList<QPair<QString, QString>>& errors)
 {
@@ -126,7 +120,7 @@ bool importBrushesInternal(BrushManager& manager, const QString& path, IOrvBrush
             if (w && w->brush)
                 sortIndex = std::max(sortIndex, w->brush->sortindex());
         }
-        record->set_sortindex(sortIndex + kSortStep);
+        record->set_sortindex(sortIndex + BrushManager::kSortStep);
         preset->refreshAssistWraper();
         preset->refreshStrokeWraper();
         target->presetBrushes.append(preset);
@@ -138,7 +132,7 @@ bool importBrushesInternal(BrushManager& manager, const QString& path, IOrvBrush
         target->userBrushes.append(user);
         presets << preset;
         users << user;
-        ids << idOf(preset);
+        ids << brushIdOf(preset);
     }
     Database* db = Database::getInstance();
     db->addOrUpdateBrushes(presets, true);

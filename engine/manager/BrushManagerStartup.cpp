@@ -25,11 +25,6 @@ const char* const kSettingSuffixes[] = {"", "1", "9", "2", "3", "4", "5", "6", "
 
 const QString kFingerBrushId = QStringLiteral("zvigrllaQKGsJeyDivLIdA");
 
-QString idOf(const BrushWraper* w)
-{
-    return w && w->brush ? QString::fromStdString(w->brush->id()) : QString();
-}
-
 void appendOnce(QList<BrushWraper*>& list, BrushWraper* w)
 {
     if (!list.contains(w))
@@ -222,11 +217,11 @@ void BrushManager::distributeTo(BrushPackageEntity* pkg, QList<BrushWraper*>& us
     for (BrushWraper* w : allPresets) {
         if (upgradeBrushParams(*w->brush))
             appendOnce(updates.presets, w);
-        BrushWraper* u = userMap.value(idOf(w));
+        BrushWraper* u = userMap.value(brushIdOf(w));
         if (!u)
             continue;
         const bool upgraded = upgradeBrushParams(*u->brush);
-        if (idOf(u) == kFingerBrushId && !u->diff) {
+        if (brushIdOf(u) == kFingerBrushId && !u->diff) {
             // This brush's smear slot starts with a finer spacing than its pen.
             u->ensureDiff();
             u->brush->set_spacing(0.02f);
@@ -254,7 +249,7 @@ void BrushManager::resolveReferences(UpdateLists& updates)
                 if (found && found != w) {
                     w->setAssistBrush(found, false);
                     appendOnce(updates.presets, w);
-                    if (BrushWraper* u = userMap.value(idOf(w))) {
+                    if (BrushWraper* u = userMap.value(brushIdOf(w))) {
                         u->setAssistBrush(found, false);
                         appendOnce(updates.users, u);
                     }
@@ -265,7 +260,7 @@ void BrushManager::resolveReferences(UpdateLists& updates)
                 if (found && found != w) {
                     w->setStrokeBrush(found, false);
                     appendOnce(updates.presets, w);
-                    if (BrushWraper* u = userMap.value(idOf(w))) {
+                    if (BrushWraper* u = userMap.value(brushIdOf(w))) {
                         u->setStrokeBrush(found, false);
                         appendOnce(updates.users, u);
                     }

@@ -35,16 +35,6 @@ bool boolOf(const QJsonObject& o, const char* key)
     return v.isBool() ? v.toBool() : false;
 }
 
-QString brushIdOf(const BrushWraper* w)
-{
-    return w && w->brush ? QString::fromStdString(w->brush->id()) : QString();
-}
-
-int32_t sortIndexOf(const BrushWraper* w)
-{
-    return w && w->brush ? w->brush->sortindex() : 0;
-}
-
 } // namespace
 
 BrushPackageEntity* BrushPackageEntity::fromJson(const QByteArray& json)
@@ -181,7 +171,9 @@ void BrushPackageEntity::organizeBrushes()
     }
     // Stable, so that equal indices keep their row order from run to run.
     std::stable_sort(presets.begin(), presets.end(),
-                     [](const BrushWraper* a, const BrushWraper* b) { return sortIndexOf(a) < sortIndexOf(b); });
+                     [](const BrushWraper* a, const BrushWraper* b) {
+                         return brushSortIndexOf(a) < brushSortIndexOf(b);
+                     });
     presetBrushes = presets;
 
     QMap<QString, BrushWraper*> users;

@@ -21,8 +21,6 @@
 
 #include <memory>
 
-using namespace orv::paths;
-
 namespace {
 
 const char kMagic[6] = {'o', 'r', 'v', 'b', 'r', 'u'};
@@ -58,7 +56,7 @@ ImagePart appendImage(QFile& out, const QString& resolved, int32_t noneLength)
     part.length = noneLength;
     if (resolved.isEmpty())
         return part;
-    if (isResourcePathOrBrushKey(urlToLocalPath(resolved))) {
+    if (orv::paths::isResourcePathOrBrushKey(orv::paths::urlToLocalPath(resolved))) {
         part.builtIn = 1;
         return part;
     }
@@ -104,7 +102,7 @@ bool writeRecord(QFile& out, BrushWraper& brush, int lineType, const QString& st
         return false;
 
     const QString icon = brush.getBrushIconPath();
-    if (!icon.isEmpty() && !isResourcePathOrBrushKey(urlToLocalPath(icon)))
+    if (!icon.isEmpty() && !orv::paths::isResourcePathOrBrushKey(orv::paths::urlToLocalPath(icon)))
         h.iconLength = int32_t(FileHelper::writeToFile(out, icon));
     const ImagePart shape = appendImage(out, getBrushMaskTexturePath(&record), -1);
     h.shapeBuiltIn = shape.builtIn;
@@ -158,10 +156,10 @@ bool isSafeImageName(const std::string& stored)
     const QString name = QString::fromStdString(stored);
     if (name.contains(QStringLiteral("..")) || name.contains(QChar(0)))
         return false;
-    const QString local = urlToLocalPath(name);
-    if (isResourcePathOrBrushKey(local))
+    const QString local = orv::paths::urlToLocalPath(name);
+    if (orv::paths::isResourcePathOrBrushKey(local))
         return !local.contains(QStringLiteral(".."));
-    return isPlainFileName(name);
+    return orv::paths::isPlainFileName(name);
 }
 
 bool isSafeRecord(const Brush& b, QString* what)
@@ -401,12 +399,12 @@ void readMultiBrush(Reader& r, QDataStream& ds, int version, int lineType, QList
 
 QString BrushShareHelper::getBrushIconsPath()
 {
-    return QDir(getWorkRootPath()).absoluteFilePath(QStringLiteral("brushIcons"));
+    return QDir(orv::paths::getWorkRootPath()).absoluteFilePath(QStringLiteral("brushIcons"));
 }
 
 QString BrushShareHelper::getTexturesPath()
 {
-    return QDir(getWorkRootPath()).absoluteFilePath(QStringLiteral("textures"));
+    return QDir(orv::paths::getWorkRootPath()).absoluteFilePath(QStringLiteral("textures"));
 }
 
 bool BrushShareHelper::exportBrushes(QList<BrushWraper*>& brushes, const QString& path, int lineType)
@@ -418,7 +416,7 @@ bool BrushShareHelper::exportBrushes(QList<BrushWraper*>& brushes, const QString
     }
     if (out.write(QByteArray(kHeaderSize, '\0')) != kHeaderSize)
         return false;
-    const QString staging = genNewTmpFilePath();
+    const QString staging = orv::paths::genNewTmpFilePath();
     QDir().mkpath(QFileInfo(staging).absolutePath());
     int32_t written = 0;
     bool ok = true;

@@ -281,6 +281,16 @@ void BrushWraper::linkStrokeWraper(BrushWraper* stroke)
     subWrapersOwned_ = false;
 }
 
+QString brushIdOf(const BrushWraper* wrapper)
+{
+    return wrapper && wrapper->brush ? QString::fromStdString(wrapper->brush->id()) : QString();
+}
+
+int32_t brushSortIndexOf(const BrushWraper* wrapper)
+{
+    return wrapper && wrapper->brush ? wrapper->brush->sortindex() : 0;
+}
+
 void retireBrushWraper(BrushWraper* wrapper)
 {
     if (!wrapper)

@@ -140,6 +140,10 @@ private:
 QString getBrushTexturePath(const Brush* brush);
 QString getBrushMaskTexturePath(const Brush* brush);
 
+// The record's id and sort index; empty and 0 without a wrapper or record.
+QString brushIdOf(const BrushWraper* wrapper);
+int32_t brushSortIndexOf(const BrushWraper* wrapper);
+
 // Deleted library brushes: kept alive for the main program, which may still
 // hold them. Releasing an object that was never retired still deletes it.
 void retireBrushWraper(BrushWraper* wrapper);

@@ -22,12 +22,6 @@ namespace {
 constexpr int kThumbInvalidateDelayMs = 500;
 constexpr int kResetFollowUpDelayMs = 150;
 
-bool viewReady()
-{
-    const BrushViewHooks& hooks = BrushManager::viewHooks();
-    return hooks.isViewReady && hooks.isViewReady();
-}
-
 void dropThumbnails(BrushManager* manager, BrushWraper* w)
 {
     const QString id = QString::fromStdString(w->brush->id());
@@ -43,7 +37,7 @@ void dropThumbnails(BrushManager* manager, BrushWraper* w)
             QFile::remove(path);
     }
     const BrushViewHooks& hooks = BrushManager::viewHooks();
-    if (viewReady() && hooks.onBrushThumbUpdated)
+    if (BrushManager::viewReady() && hooks.onBrushThumbUpdated)
         hooks.onBrushThumbUpdated(w);
 }
 
@@ -80,7 +74,7 @@ void BrushWraper::onParamsChanged(const QString& key)
     BrushManager* manager = BrushManager::current();
     if (manager)
         manager->asyncSaveUserBrush2Database(this);
-    if (!viewReady())
+    if (!BrushManager::viewReady())
         return;
     const bool width = key == QLatin1String("width");
     if (!width) {
@@ -133,7 +127,7 @@ void BrushWraper::resetParams()
     onParamsChanged(QString());
 
     const BrushViewHooks& hooks = BrushManager::viewHooks();
-    if (viewReady() && hooks.postToView) {
+    if (BrushManager::viewReady() && hooks.postToView) {
         hooks.postToView(kResetFollowUpDelayMs, [id] {
             BrushManager* m = BrushManager::current();
             auto* current = m ? static_cast<BrushWraper*>(m->getCurrentBrush()) : nullptr;

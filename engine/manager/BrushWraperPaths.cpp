@@ -14,8 +14,6 @@
 
 namespace {
 
-using namespace orv::paths;
-
 constexpr int kPickedImageMaxSide = 1024;
 
 // A stored image name resolved as a built-in resource or a file inside the
@@ -23,10 +21,10 @@ constexpr int kPickedImageMaxSide = 1024;
 // one that would leave the folder (absolute, "..") gives an empty path.
 QString resolveImageName(const QString& stored, const QString& folderName)
 {
-    const QString local = urlToLocalPath(stored);
-    if (isResourcePathOrBrushKey(local))
-        return brushKeyToResourcePath(local);
-    const QString path = pathInsideFolder(underWorkRoot(folderName), local);
+    const QString local = orv::paths::urlToLocalPath(stored);
+    if (orv::paths::isResourcePathOrBrushKey(local))
+        return orv::paths::brushKeyToResourcePath(local);
+    const QString path = orv::paths::pathInsideFolder(orv::paths::underWorkRoot(folderName), local);
     if (path.isEmpty())
         qCWarning(lcOrvBrush) << "brush image name refused: it leaves the" << folderName << "folder:" << stored;
     return path;
@@ -45,19 +43,20 @@ bool isPickedLocalFile(const QString& path)
 {
     if (path.startsWith(QLatin1String(":/")))
         return false;
-    return (isDriveAbsolutePath(path) || QDir::isAbsolutePath(path)) && QFileInfo(path).isFile();
+    return (orv::paths::isDriveAbsolutePath(path) || QDir::isAbsolutePath(path)) && QFileInfo(path).isFile();
 }
 
 // Copies the image into "textures" as a PNG named by the current time; the
 // bare name, or empty when the image cannot be read or saved.
 QString copyIntoTextures(const QString& source)
 {
-    const QImage image = loadScaledImage(resolveReferPath(source), kPickedImageMaxSide, kPickedImageMaxSide);
+    const QImage image =
+        loadScaledImage(orv::paths::resolveReferPath(source), kPickedImageMaxSide, kPickedImageMaxSide);
     if (image.isNull()) {
         qCWarning(lcOrvBrush) << "picked brush image cannot be read:" << source;
         return {};
     }
-    const QDir folder(underWorkRoot(QStringLiteral("textures")));
+    const QDir folder(orv::paths::underWorkRoot(QStringLiteral("textures")));
     if (!folder.exists() && !QDir().mkpath(folder.path()))
         return {};
     qint64 stamp = QDateTime::currentMSecsSinceEpoch();
@@ -115,9 +114,9 @@ void BrushWraper::setImagePath(const QString& path, bool mask)
         store(QString());
         return;
     }
-    const QString local = urlToLocalPath(path);
-    if (isResourcePathOrBrushKey(local)) {
-        store(resourcePathToBrushKey(local));
+    const QString local = orv::paths::urlToLocalPath(path);
+    if (orv::paths::isResourcePathOrBrushKey(local)) {
+        store(orv::paths::resourcePathToBrushKey(local));
         return;
     }
     if (!isPickedLocalFile(local))

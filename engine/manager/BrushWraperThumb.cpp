@@ -45,12 +45,6 @@ BrushThumbRenderer currentRenderer()
     return rendererSlot();
 }
 
-bool viewReady()
-{
-    const BrushViewHooks& hooks = BrushManager::viewHooks();
-    return hooks.isViewReady && hooks.isViewReady();
-}
-
 void deliver(const QImage& image, const ThumbRequest& request)
 {
     if (request.callback)
@@ -94,12 +88,12 @@ void loadThumbFile(const QString& name, const QString& path, const ThumbRequest&
         insertThumb(manager, name, image);
     else if (image.isNull())
         qCWarning(lcOrvBrush).noquote() << "brush thumbnail unreadable" << path;
-    if (!viewReady())
+    if (!BrushManager::viewReady())
         return;
     const BrushViewHooks& hooks = BrushManager::viewHooks();
     if (hooks.postToView)
         hooks.postToView(0, [image, request] {
-            if (viewReady())
+            if (BrushManager::viewReady())
                 deliver(image, request);
         });
 }
@@ -192,7 +186,7 @@ void BrushWraper::getThumbImage(int type, unsigned mainColor, unsigned hollowCol
         manager->postIo(0, [name, path, request] { loadThumbFile(name, path, request); });
         return;
     }
-    if (!viewReady())
+    if (!BrushManager::viewReady())
         return;
     if (const BrushThumbRenderer renderer = currentRenderer())
         renderer(this, type, name, [name, request](const QImage& drawn) {

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kCompressLayerType = 2;
 constexpr int kDefaultPpi = 300;
 constexpr int64_t kOldestValidTimeMs = 1420070400000; // 2015-01-01 00:00 UTC
 const QByteArray kPublishedMarker = QByteArrayLiteral("orvpubdraft");

@@ -14,6 +14,9 @@
 // record on other threads take the same lock.
 class DraftEntity final : public OrvDraft, public DrawInfo {
 public:
+    // The compression of layer pixel files the drafts written here name.
+    static constexpr int kCompressLayerType = 2;
+
     DraftEntity();
 
     // "OrvinaPRO_" followed by 32 lower-case hex digits.
@@ -139,3 +142,6 @@ DraftLoadServices& draftLoadServices();
 // The PDATA file code's journal recovery, move of recorded actions and
 // stroke count; isCurrentPaintContext stays unset.
 DraftLoadServices defaultDraftLoadServices();
+
+// The engine's entity behind a host's draft; none for any other.
+inline DraftEntity* asDraftEntity(OrvDraft* draft) { return dynamic_cast<DraftEntity*>(draft); }

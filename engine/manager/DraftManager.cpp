@@ -28,11 +28,6 @@ void appendOnce(QList<T*>& list, T* item)
         list << item;
 }
 
-DraftEntity* asDraft(OrvDraft* draft)
-{
-    return dynamic_cast<DraftEntity*>(draft);
-}
-
 QString draftIdOf(DraftEntity* draft)
 {
     return draft->getId();
@@ -369,7 +364,7 @@ void DraftManager::collectForRecovery(const QList<OrvFolder*>& given, const QLis
         collectRecycledWith(folder, folder->recycleTime(), &folders, &drafts, visited);
     }
     for (OrvDraft* d : givenDrafts)
-        appendOnce(drafts, asDraft(d));
+        appendOnce(drafts, asDraftEntity(d));
 }
 
 bool DraftManager::storeDraft(DraftEntity* draft)
@@ -495,7 +490,7 @@ bool DraftManager::remove(QList<OrvFolder*> folders, QList<OrvDraft*> drafts)
         collectTree(folder, &collectedFolders, &collectedDrafts, visited);
     }
     for (OrvDraft* d : drafts)
-        appendOnce(collectedDrafts, asDraft(d));
+        appendOnce(collectedDrafts, asDraftEntity(d));
     const int64_t now = orv::drafts::nowMs();
     return applyAll(
         collectedFolders, [now](DraftFolderEntity::Fields& f) { f.recycleTime = now; }, collectedDrafts,
@@ -569,7 +564,7 @@ bool DraftManager::move(QList<OrvFolder*> folders, QList<OrvDraft*> drafts, OrvF
     }
     QList<DraftEntity*> movingDrafts;
     for (OrvDraft* d : drafts)
-        appendOnce(movingDrafts, asDraft(d));
+        appendOnce(movingDrafts, asDraftEntity(d));
     const std::string parent = targetId.toStdString();
     return applyAll(
         moving, [&targetId](DraftFolderEntity::Fields& f) { f.parentId = targetId; }, movingDrafts,
@@ -719,7 +714,7 @@ QList<OrvDraft*> DraftManager::copyDraft(QList<OrvDraft*> drafts, OrvFolder* tar
     Lock lock(m_mutex);
     QList<DraftEntity*> clones;
     for (OrvDraft* d : drafts) {
-        DraftEntity* source = asDraft(d);
+        DraftEntity* source = asDraftEntity(d);
         if (DraftEntity* clone = source ? DraftEntity::cloneDraft(source, QString()) : nullptr)
             clones << clone;
     }
@@ -757,7 +752,7 @@ bool DraftManager::cloneDraft(DraftEntity* draft, OrvFolder* target, const QStri
 OrvDraft* DraftManager::rescueDraft(OrvDraft* draft)
 {
     const auto& rescue = services().rescue;
-    DraftEntity* source = asDraft(draft);
+    DraftEntity* source = asDraftEntity(draft);
     DraftEntity* repaired = rescue && source ? rescue(source) : nullptr;
     if (!repaired)
         return nullptr;

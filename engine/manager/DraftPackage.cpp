@@ -38,11 +38,6 @@ namespace {
 
 const QSize kThumbBox(kThumbnailMaxSide, kThumbnailMaxSide);
 
-DraftEntity* asDraft(OrvDraft* draft)
-{
-    return dynamic_cast<DraftEntity*>(draft);
-}
-
 QString stripTrailingSeparators(QString path)
 {
     while (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\')))
@@ -229,7 +224,7 @@ bool exportDraft(const QList<OrvDraft*>& given, const QString& packagePath, bool
 {
     QList<DraftEntity*> drafts;
     for (OrvDraft* d : given) {
-        if (DraftEntity* draft = asDraft(d))
+        if (DraftEntity* draft = asDraftEntity(d))
             drafts << draft;
     }
     if (!waitForOpenDraftWrites(drafts))

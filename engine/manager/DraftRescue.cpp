@@ -4,6 +4,7 @@
 #include "DraftRuntime.h"
 #include "DraftsLog.h"
 #include "EnginePaths.h"
+#include "OrvConstants.h"
 #include "common/DraftIOHelpder.h"
 #include "common/FileHelper.h"
 
@@ -13,8 +14,6 @@
 namespace {
 
 constexpr int kRescueRateType = 7;
-constexpr int kCompressLayerType = 2;
-const QString kMaskSuffix = QStringLiteral("_m");
 const QString kSelectionPrefix = QStringLiteral("sellayer");
 
 // The files of a layers folder, links left out. Sorted by name, so that a
@@ -27,7 +26,8 @@ QStringList layerFolderFiles(const QString& folder)
 
 bool isLayerFile(const QString& name)
 {
-    return !name.endsWith(kMaskSuffix, Qt::CaseSensitive) && !name.startsWith(kSelectionPrefix, Qt::CaseSensitive);
+    return !name.endsWith(OrvConst::MaskFileSuffix, Qt::CaseSensitive)
+        && !name.startsWith(kSelectionPrefix, Qt::CaseSensitive);
 }
 
 // The size in the header of the first layer file that has one; 0 by 0 when
@@ -57,7 +57,7 @@ void resetToNewDraftInfo(ExportDraftInfo& info, int64_t now)
     info.set_ownerid(user);
     info.set_compresslayerdata(true);
     info.set_isexternal(true);
-    info.set_compresslayertype(kCompressLayerType);
+    info.set_compresslayertype(DraftEntity::kCompressLayerType);
     info.set_title(QStringLiteral("修复草稿").toStdString());
     info.set_ratetype(kRescueRateType);
     info.set_initratetype(kRescueRateType);
@@ -132,7 +132,7 @@ DraftEntity* DraftEntity::rescue()
         layer->set_name(QStringLiteral("图层%1").arg(i + 1).toStdString());
         layer->set_opacity(1.0f);
         layer->set_visible(true);
-        layer->set_maskcreated(files.contains(name + kMaskSuffix, Qt::CaseInsensitive));
+        layer->set_maskcreated(files.contains(name + OrvConst::MaskFileSuffix, Qt::CaseInsensitive));
     }
 
     if (!draft->saveInfo())

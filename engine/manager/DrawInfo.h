@@ -193,6 +193,9 @@ public:
     PersonalInfo personalInfo;
     DrawData autoDrawData;   // paint_as.dat
     BrushData autoBrushData; // brush_as.dat
+    // The record in force: the auto-save record once it holds a
+    // second-generation record, else the main one.
+    DrawData& currentDrawData() { return autoDrawData.v2data() ? autoDrawData : drawData; }
     std::unique_ptr<AudioData> audioData;
     // Draft-level data (audio, timeline, frame settings) is dirty while
     // draftSavedAt < draftModifiedAt; the audio slices while audioSavedAt <

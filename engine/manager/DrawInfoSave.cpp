@@ -18,7 +18,6 @@
 namespace {
 
 constexpr qint64 kSlowStepMs = 100;
-constexpr int kCompressLayerType = 2;
 const QString kDiskIoError = QStringLiteral("disk I/O error");
 
 // Runs one step of a save, logging it when it took long; true when it worked.
@@ -178,7 +177,7 @@ std::unique_ptr<SaveStorageData> DrawInfo::buildSaveStorageData(
             exportInfo.set_modifytime(orv::drafts::nowMs());
         exportInfo.set_paintver(kPaintVer);
         exportInfo.set_compresslayerdata(true);
-        exportInfo.set_compresslayertype(kCompressLayerType);
+        exportInfo.set_compresslayertype(DraftEntity::kCompressLayerType);
         personalInfo.Swap(&personal);
 
         ssd->exportInfo = exportInfo;

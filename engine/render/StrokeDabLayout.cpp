@@ -593,16 +593,14 @@ void pointStep(StrokeRenderState& s, int k, int width, int height, DabBatchResul
 }
 } // namespace dab_layout
 
-using namespace dab_layout;
-
 double strokeDirectionAngle(StrokeRenderState& s, int k, float p)
 {
     OrvPath& path = *s.args.path;
     const OrvPoint& pt = path.point(k);
-    const double penRotation = double(pt.rotAngle) * kPi / 180.0;
+    const double penRotation = double(pt.rotAngle) * dab_layout::kPi / 180.0;
     double angle = 0;
     if (s.rotationMode == kRotPressure)
-        angle = (2 * p - 1) * kPi;
+        angle = (2 * p - 1) * dab_layout::kPi;
     else if (s.rotationMode == kRotPen || s.rotationMode == kRotPenOrientation)
         angle = penRotation;
     else if (path.pointCount() > 1) {
@@ -630,7 +628,7 @@ DabBatchResult layoutStrokeBatch(StrokeRenderState& s, int batchEnd, int width, 
     int placedPoints = 0;
     for (; k < batchEnd; ++k) {
         const int before = out.dabsPlaced;
-        pointStep(s, k, width, height, out, streams);
+        dab_layout::pointStep(s, k, width, height, out, streams);
         path.brushState().numbers.walkedDistance += s.step;
         path.setFirstUnrendered(k + 1);
         if (out.dabsPlaced > before && s.args.endCount != -1 && ++placedPoints >= s.args.endCount)

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace dab_layout;
-
 void beginLegacyStrokeState(StrokeRenderState& s)
 {
     const Brush& b = *s.args.brush;
@@ -20,8 +18,8 @@ void beginLegacyStrokeState(StrokeRenderState& s)
     s.maxSize = b.width();
     s.minSize = s.percentPressure ? b.width() * b.smallwidthpercent() : std::min(b.maxwidth(), b.smallwidth());
     s.rotationMode = b.rotflowfinger() ? kRotPath : kRotFixed;
-    s.rotation = float(b.rotation() * kPi / 180.0);
-    s.rotationJitter = float(b.dynamicrot() * kPi / 180.0);
+    s.rotation = float(b.rotation() * dab_layout::kPi / 180.0);
+    s.rotationJitter = float(b.dynamicrot() * dab_layout::kPi / 180.0);
     s.taperSize = s.taperOpacity = 0.0f;
     s.flipX = s.flipY = false;
     s.tiltOn = false;
@@ -43,6 +41,7 @@ double legacyDirection(const OrvPath& path, int k)
 double legacyDabStep(StrokeRenderState& s, OrvPath& path, int k, double direction, float minSize, float maxSize,
                      int width, int height, DabBatchResult& out, DabVertexStreams& streams)
 {
+    using namespace dab_layout;
     const Brush& b = *s.args.brush;
     const OrvPoint& pt = path.point(k);
     const float p = (s.args.fixedPressure ? 100.0f : strokePointPressure(pt, path.mainStateSelected())) / 100.0f;
@@ -111,7 +110,7 @@ DabBatchResult layoutLegacyStrokeBatch(StrokeRenderState& s, int batchEnd, int w
         if ((k == 0 && !st.bytes.dabPlaced) || st.numbers.walkedDistance >= st.numbers.nextSpacing) {
             const int before = out.dabsPlaced;
             const double direction = b.rotflowfinger() || s.spread ? legacyDirection(path, k) : 0.0;
-            const int copies = spreadCopies(s, path);
+            const int copies = dab_layout::spreadCopies(s, path);
             double first = 0;
             for (int i = 0; i < copies; ++i) {
                 const double e = legacyDabStep(s, path, k, direction, minSize, maxSize, width, height, out, streams);

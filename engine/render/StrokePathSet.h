@@ -24,6 +24,8 @@ public:
     const OrvPath& primary() const { return m_paths[0]; }
     OrvPath& copy(int index) { return m_paths[std::size_t(1 + index)]; }
     const OrvPath& copy(int index) const { return m_paths[std::size_t(1 + index)]; }
+    // The primary for 0, else the copy index - 1.
+    OrvPath& pathAt(int index) { return index == 0 ? primary() : copy(index - 1); }
     bool mirror() const { return m_mirror; }
     void setMirror(bool on) { m_mirror = on; }
     // The step of every path, whatever the mirror flag: a copy switched on

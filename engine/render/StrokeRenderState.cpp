@@ -8,8 +8,8 @@
 #include <cmath>
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
-constexpr float kDegToRad = kPi / 180.0f;
+constexpr float kPiF = 3.14159265358979f;
+constexpr float kDegToRad = kPiF / 180.0f;
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
@@ -141,14 +141,14 @@ void setStrokeShapeRect(StrokeRenderState& s, int textureWidth, int textureHeigh
     // A ribbon follows the path; its fixed rotation keeps only the quarter turn.
     s.rotationMode = kRotPath;
     s.rotationJitter = 0.0f;
-    float r = std::fmod(s.rotation, 2 * kPi);
+    float r = std::fmod(s.rotation, 2 * kPiF);
     if (r < 0)
-        r += 2 * kPi;
-    s.ribbonQuadrant = r >= kPi / 4 && r < 3 * kPi / 4   ? 1
-                       : r >= 3 * kPi / 4 && r < 5 * kPi / 4 ? 2
-                       : r >= 5 * kPi / 4 && r < 7 * kPi / 4 ? 3
+        r += 2 * kPiF;
+    s.ribbonQuadrant = r >= kPiF / 4 && r < 3 * kPiF / 4   ? 1
+                       : r >= 3 * kPiF / 4 && r < 5 * kPiF / 4 ? 2
+                       : r >= 5 * kPiF / 4 && r < 7 * kPiF / 4 ? 3
                                                             : 0;
-    s.rotation = float(s.ribbonQuadrant) * kPi / 2;
+    s.rotation = float(s.ribbonQuadrant) * kPiF / 2;
 }
 
 void updateTiltState(StrokeRenderState& s, float tiltDegrees)
@@ -160,7 +160,7 @@ void updateTiltState(StrokeRenderState& s, float tiltDegrees)
     t.width = lean;
     t.flow = lean * clamp01(b.tiltflow());
     t.gradient = lean * clamp01(b.tiltgradient());
-    t.tilt = lean * kPi / 2;
+    t.tilt = lean * kPiF / 2;
 }
 
 double tiltWidth(const StrokeRenderState& s, double size)

@@ -5,7 +5,9 @@
 // Layer blend modes 0..27 share the brush blend numbering; 28 is
 // pass-through and 29 the normal mode of a new group.
 constexpr int kBlendModeCount = 28;
+constexpr int kNormalMode = 0;
 constexpr int kPassThroughMode = 28;
+constexpr int kGroupNormalMode = 29;
 
 // The index the stroke composite programs take as "blendMode" (the mode
 // menu order); modes without one give 0.

@@ -1,18 +1,16 @@
 #include "BlendShaders.h"
 
-
 #include <algorithm>
 #include <cmath>
 
 namespace {
-const QString kBlitVertex = QStringLiteral("shaders/blit.vsh");
 
 bool fetchAvailable() { return Shader::framebufferFetchAvailable(); }
 } // namespace
 
 BlendShader::BlendShader(int mode) : QuadShader(6), m_mode(mode)
 {
-    initFromFiles(kBlitVertex, blendShaderFragmentFile(mode), fetchAvailable());
+    initFromFiles(blitVertexFile(), blendShaderFragmentFile(mode), fetchAvailable());
 }
 
 void BlendShader::locateUniforms()
@@ -37,7 +35,7 @@ BlendLayerVariant blendLayerVariant(int mode, bool passThrough)
 
 BlendV2Layer::BlendV2Layer(const BlendLayerRequest& request) : QuadShader(5), m_request(request)
 {
-    initFromFiles(kBlitVertex, QStringLiteral("shaders/blends/blendlayer.fsh"), false);
+    initFromFiles(blitVertexFile(), QStringLiteral("shaders/blends/blendlayer.fsh"), false);
 }
 
 bool BlendV2Layer::bindWithDefaults()
@@ -116,7 +114,7 @@ void StrokeBlendShader::setRotRad(float degrees)
 
 BlendShader2::BlendShader2()
 {
-    initFromFiles(kBlitVertex, QStringLiteral("shaders/blends/blend.fsh"), fetchAvailable());
+    initFromFiles(blitVertexFile(), QStringLiteral("shaders/blends/blend.fsh"), fetchAvailable());
 }
 
 void BlendShader2::locateUniforms()
@@ -144,7 +142,7 @@ void BlendShader2::setWaterColorEdge(bool on, float a, float b, float c)
 
 BlendSIShader::BlendSIShader()
 {
-    initFromFiles(kBlitVertex, QStringLiteral("shaders/blends/blend_sl.fsh"), fetchAvailable());
+    initFromFiles(blitVertexFile(), QStringLiteral("shaders/blends/blend_sl.fsh"), fetchAvailable());
 }
 
 void BlendSIShader::locateUniforms()

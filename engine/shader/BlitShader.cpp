@@ -1,7 +1,7 @@
 #include "BlitShader.h"
 
 namespace {
-const char* const kNames[BlitShader::UniformCount] = {
+const char* const kBlitUniforms[BlitShader::UniformCount] = {
     "srcImage", "selMask", "colSpaTex", "layerMask", "editTex", "lockAlphaTex", "opacity", "blitType",
     "botColor", "useBotColor", "srcImgSize", "maskImgSize", "centerPt", "renderRadius", "reverseMask",
     "oneZero", "offs", "caa", "cbb", "srcR8", "render2LayerMask", "useLayerMask", "imgPosFixed", "editTexType",
@@ -41,7 +41,7 @@ QString BlitShader::vertexDefines() const { return m_request.vertexDefines; }
 void BlitShader::locateUniforms()
 {
     m_texcoordLocation = attribLocation("inTexcoord");
-    locateAll(kNames, UniformCount, m_loc);
+    locateAll(kBlitUniforms, UniformCount, m_loc);
 }
 
 bool BlitShader::bindWithDefaults()

@@ -1,7 +1,7 @@
 #include "ControllerShader.h"
 
 namespace {
-const char* const kNames[] = {"pressIndex", "iconAlp", "scaTex", "vscaTex", "hscaTex", "rotTex", "commonTex"};
+const char* const kControllerUniforms[] = {"pressIndex", "iconAlp", "scaTex", "vscaTex", "hscaTex", "rotTex", "commonTex"};
 } // namespace
 
 ControllerShader::ControllerShader()
@@ -14,7 +14,7 @@ void ControllerShader::locateUniforms()
     m_texcoordLocation = attribLocation("inTexcoord");
     m_texTypeLocation = attribLocation("aTexType");
     m_ptIndexLocation = attribLocation("aPtIndex");
-    locateAll(kNames, UniformCount, m_loc);
+    locateAll(kControllerUniforms, UniformCount, m_loc);
 }
 
 void ControllerShader::setInTexcoord(const float* data, int floatCount)

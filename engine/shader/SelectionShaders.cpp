@@ -4,13 +4,9 @@
 
 #include <algorithm>
 
-namespace {
-const QString kBlitVertex = QStringLiteral("shaders/blit.vsh");
-} // namespace
-
 SelectionShader::SelectionShader() : QuadShader(2)
 {
-    initFromFiles(kBlitVertex, QStringLiteral("shaders/selection.fsh"), false);
+    initFromFiles(blitVertexFile(), QStringLiteral("shaders/selection.fsh"), false);
 }
 
 void SelectionShader::locateUniforms()
@@ -29,7 +25,7 @@ std::array<float, 4> SelectionShader::selBoundFor(const OrvRect* rect, float can
 
 LayerToSelAreaShader::LayerToSelAreaShader() : QuadShader(1)
 {
-    initFromFiles(kBlitVertex, QStringLiteral("shaders/texsamp.fsh"), false);
+    initFromFiles(blitVertexFile(), QStringLiteral("shaders/texsamp.fsh"), false);
 }
 
 void LayerToSelAreaShader::locateUniforms()
@@ -40,7 +36,7 @@ void LayerToSelAreaShader::locateUniforms()
 
 StencilShader::StencilShader()
 {
-    initFromFiles(kBlitVertex, QStringLiteral("shaders/stencil.fsh"), framebufferFetchAvailable());
+    initFromFiles(blitVertexFile(), QStringLiteral("shaders/stencil.fsh"), framebufferFetchAvailable());
 }
 
 void StencilShader::locateUniforms()
@@ -64,7 +60,7 @@ void ColorShader::locateUniforms() { m_color = uniformLocation("vColor"); }
 
 ColorDiffShader::ColorDiffShader() : QuadShader(1)
 {
-    initFromFiles(kBlitVertex, QStringLiteral("shaders/colord.fsh"), framebufferFetchAvailable());
+    initFromFiles(blitVertexFile(), QStringLiteral("shaders/colord.fsh"), framebufferFetchAvailable());
 }
 
 void ColorDiffShader::locateUniforms()

@@ -18,6 +18,11 @@ class QOpenGLContextGroup;
 // attributes, GL state, glDrawArrays only while canDraw(), release().
 class Shader : public QOpenGLExtraFunctions {
 public:
+    // The vertex stage most full-quad programs share.
+    static QString blitVertexFile() { return QStringLiteral("shaders/blit.vsh"); }
+    // The vertex stage of the perspective guide programs.
+    static QString perspectiveVertexFile() { return QStringLiteral("shaders/perspective/persp.vsh"); }
+
     static constexpr int kVboSlots = 20;
 
     explicit Shader(int vboSetCount = 1);

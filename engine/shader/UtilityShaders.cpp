@@ -1,13 +1,8 @@
 #include "UtilityShaders.h"
 
-namespace {
-const QString kBlitVertex = QStringLiteral("shaders/blit.vsh");
-const QString kPerspVertex = QStringLiteral("shaders/perspective/persp.vsh");
-} // namespace
-
 BlitAlpShader::BlitAlpShader() : QuadShader(1)
 {
-    initFromFiles(kBlitVertex, QStringLiteral("shaders/blita.fsh"), false);
+    initFromFiles(blitVertexFile(), QStringLiteral("shaders/blita.fsh"), false);
 }
 
 void BlitAlpShader::locateUniforms()
@@ -19,7 +14,7 @@ void BlitAlpShader::locateUniforms()
 
 BlitWithoutMaskShader::BlitWithoutMaskShader() : QuadShader(1)
 {
-    initFromFiles(kBlitVertex, QStringLiteral("shaders/blitwiomask.fsh"), false);
+    initFromFiles(blitVertexFile(), QStringLiteral("shaders/blitwiomask.fsh"), false);
 }
 
 void BlitWithoutMaskShader::locateUniforms()
@@ -31,7 +26,7 @@ void BlitWithoutMaskShader::locateUniforms()
 
 FilterTexShader::FilterTexShader() : QuadShader(1)
 {
-    initFromFiles(kBlitVertex, QStringLiteral("shaders/filtertex.fsh"), false);
+    initFromFiles(blitVertexFile(), QStringLiteral("shaders/filtertex.fsh"), false);
 }
 
 void FilterTexShader::locateUniforms()
@@ -55,7 +50,7 @@ void DotLineShader::locateUniforms()
 
 PerspColorShader::PerspColorShader()
 {
-    initFromFiles(kPerspVertex, QStringLiteral("shaders/perspective/perspColor.fsh"), false);
+    initFromFiles(perspectiveVertexFile(), QStringLiteral("shaders/perspective/perspColor.fsh"), false);
 }
 
 void PerspColorShader::bindPositions(const float* data, int floatCount)
@@ -68,7 +63,7 @@ void PerspColorShader::bindPositions(const float* data, int floatCount)
 
 PerspMainLineShader::PerspMainLineShader()
 {
-    initFromFiles(kPerspVertex, QStringLiteral("shaders/perspective/perspmLine.fsh"), false);
+    initFromFiles(perspectiveVertexFile(), QStringLiteral("shaders/perspective/perspmLine.fsh"), false);
 }
 
 void PerspMainLineShader::locateUniforms()

@@ -13,16 +13,6 @@
 
 namespace orv::app {
 
-namespace {
-
-OrvPaint* currentView()
-{
-    PaintCommonManager* common = PaintCommonManager::instance();
-    return common ? common->getPaint() : nullptr;
-}
-
-} // namespace
-
 DraftLayerOrGroupModel::DraftLayerOrGroupModel(QObject* parent) : QObject(parent) {}
 
 // ---- Binding and the liveness check ----
@@ -299,7 +289,7 @@ void DraftLayerOrGroupModel::unRefer()
         emit manager->currentReferIdChanged();
     else
         manager->setCurrentReferId(QString());
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->changeReferLayer(nullptr);
     emit manager->layerReferChanged();
 }
@@ -344,7 +334,7 @@ void DraftLayerOrGroupModel::requestThumb(bool mask)
 
 QColor DraftLayerBackgrounModel::getBgColor()
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     return view ? QColor::fromRgba(view->getBgColor()) : QColor();
 }
 
@@ -354,7 +344,7 @@ void DraftLayerBackgrounModel::submitBgColor(const QColor& color) { sendBgColor(
 
 void DraftLayerBackgrounModel::sendBgColor(const QColor& color, bool submit)
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     if (!view)
         return;
     view->setBgColor(color.rgba(), submit);
@@ -363,13 +353,13 @@ void DraftLayerBackgrounModel::sendBgColor(const QColor& color, bool submit)
 
 bool DraftLayerBackgrounModel::getVisible()
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     return view && view->getBgVisible();
 }
 
 void DraftLayerBackgrounModel::setVisible(bool visible)
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     if (!view)
         return;
     view->setBgVisible(visible);

@@ -19,8 +19,6 @@ namespace {
 constexpr qint64 kMaxThemeFileBytes = 32LL * 1024 * 1024;
 const QString kThemeConfigName = QStringLiteral("personal_themes.json");
 
-QString trText(const char* text) { return QCoreApplication::translate("DrawPath", text); }
-
 QString configDir() { return SettingsHelper::instance()->rootDir() + QStringLiteral("/config"); }
 
 // Creates one level only: the data root itself must already be there.
@@ -52,11 +50,6 @@ QString stripFileScheme(QString text)
 #else
     return text.replace(QStringLiteral("file:///"), QStringLiteral("/"));
 #endif
-}
-
-QVariantMap failure(const QString& error)
-{
-    return {{QStringLiteral("ok"), false}, {QStringLiteral("error"), error}};
 }
 
 // Writes the whole of data through a save file; the target is replaced only
@@ -198,13 +191,13 @@ QString DrawPath::backup(const QString& filename, const QString& reason)
 QVariantMap DrawPath::readTextFile(const QUrl& url)
 {
     if (!url.isLocalFile())
-        return failure(trText("Please select a local file."));
+        return ThemeImage::failure(ThemeImage::trText("Please select a local file."));
     const QString path = url.toLocalFile();
     if (!QFileInfo::exists(path))
         return {{QStringLiteral("ok"), true}, {QStringLiteral("exists"), false}, {QStringLiteral("text"), QString()}};
     QFile file(path);
     auto fileError = [&file] {
-        QVariantMap result = failure(file.errorString());
+        QVariantMap result = ThemeImage::failure(file.errorString());
         result.insert(QStringLiteral("exists"), true);
         return result;
     };
@@ -215,7 +208,7 @@ QVariantMap DrawPath::readTextFile(const QUrl& url)
     if (file.error() != QFileDevice::NoError)
         return fileError();
     if (data.size() > kMaxThemeFileBytes) {
-        QVariantMap result = failure(trText("The theme file exceeds 32 MB."));
+        QVariantMap result = ThemeImage::failure(ThemeImage::trText("The theme file exceeds 32 MB."));
         result.insert(QStringLiteral("exists"), true);
         return result;
     }
@@ -225,10 +218,10 @@ QVariantMap DrawPath::readTextFile(const QUrl& url)
 QVariantMap DrawPath::writeTextFile(const QUrl& url, const QString& text)
 {
     if (!url.isLocalFile())
-        return failure(trText("Please select a local file."));
+        return ThemeImage::failure(ThemeImage::trText("Please select a local file."));
     const SaveOutcome outcome = saveWhole(url.toLocalFile(), text.toUtf8());
     if (outcome.failedAt != SaveStep::Done)
-        return failure(outcome.error);
+        return ThemeImage::failure(outcome.error);
     return {{QStringLiteral("ok"), true}};
 }
 

@@ -14,18 +14,10 @@
 namespace orv::app {
 namespace {
 
-// The screens show these texts; they belong to the class the QML calls.
-QString trText(const char* text) { return QCoreApplication::translate("DrawPath", text); }
-
 const QString kPng = QStringLiteral("image/png");
 const QString kJpeg = QStringLiteral("image/jpeg");
 
-QVariantMap failure(const QString& error)
-{
-    return {{QStringLiteral("ok"), false}, {QStringLiteral("error"), error}};
-}
-
-QString invalidThemeImage() { return trText("The theme contains an invalid background image."); }
+QString invalidThemeImage() { return ThemeImage::trText("The theme contains an invalid background image."); }
 
 int roundedSide(double value) { return std::max(1, static_cast<int>(std::lround(value))); }
 
@@ -70,6 +62,13 @@ bool writeAttempt(const QImage& image, const QByteArray& format, int quality, QB
 }
 
 } // namespace
+
+QVariantMap ThemeImage::failure(const QString& error)
+{
+    return {{QStringLiteral("ok"), false}, {QStringLiteral("error"), error}};
+}
+
+QString ThemeImage::trText(const char* text) { return QCoreApplication::translate("DrawPath", text); }
 
 QSize ThemeImage::fittedSize(const QSize& size)
 {

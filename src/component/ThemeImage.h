@@ -33,6 +33,12 @@ public:
     // Encodes as PNG (transparent) or JPEG, shrinking until it fits the
     // encoded size bound.
     static QVariantMap encode(QImage image);
+    // {"ok": false, "error": error}, the failed result of these calls and of
+    // the other file calls made for QML.
+    static QVariantMap failure(const QString& error);
+    // A message of the "DrawPath" translation context: the screens show these
+    // texts, and they belong to the class the QML calls.
+    static QString trText(const char* text);
 };
 
 } // namespace orv::app

@@ -17,13 +17,12 @@
 
 namespace {
 
-constexpr std::size_t kPathCap = 32768;
 constexpr char kGraphicsFlagContent[] = "graphics-driver";
 
 // Resolved at installation; crash-time code reads them without allocating.
-char s_fatal_history_path[kPathCap] = {};
+char s_fatal_history_path[CrashMgr::kPathCap] = {};
 std::atomic<bool> s_fatal_history_valid{false};
-char s_graphics_flag_path[kPathCap] = {};
+char s_graphics_flag_path[CrashMgr::kPathCap] = {};
 std::atomic<bool> s_graphics_flag_valid{false};
 std::atomic<bool> s_fatal_history_recorded{false};
 
@@ -44,7 +43,7 @@ bool resolvePath(const QString& rootDir, const char* fileName, char* buffer, std
     }
     const QByteArray path =
         QFile::encodeName(QDir::toNativeSeparators(folder + QLatin1Char('/') + QLatin1String(fileName)));
-    if (path.isEmpty() || std::size_t(path.size()) >= kPathCap) {
+    if (path.isEmpty() || std::size_t(path.size()) >= CrashMgr::kPathCap) {
         Log::writeRawLine(pathError);
         return false;
     }

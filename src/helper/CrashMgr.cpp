@@ -30,7 +30,6 @@ namespace {
 
 constexpr std::size_t kEmergencyReserveBytes = 16u * 1024u * 1024u;
 constexpr std::size_t kAltStackBytes = 4u * 1024u * 1024u;
-constexpr std::size_t kPathCap = 32768;
 // A report that has not finished by then is stuck (a lock held by the thread
 // that failed): the process ends instead of freezing.
 constexpr unsigned kReportDeadlineSeconds = 60;
@@ -204,7 +203,7 @@ void writeStackText(const char* dumpPath, const CrashEvent& event)
     }
     text += CrashMgr::stackTraceText(event.traceFrom, event.context, const_cast<void*>(event.faultAddress));
 
-    char path[kPathCap] = {};
+    char path[CrashMgr::kPathCap] = {};
     int fd = -1;
     if (dumpPath && orv::crash::appendText(path, sizeof(path), dumpPath) &&
         orv::crash::appendText(path, sizeof(path), ".stack.txt"))
@@ -222,14 +221,14 @@ void writeStackText(const char* dumpPath, const CrashEvent& event)
 // (plain system calls), then what needs the log, the symbol reader and Qt.
 void writeReport(const CrashEvent& event, const QByteArray& detail)
 {
-    char dumpPath[kPathCap];
+    char dumpPath[CrashMgr::kPathCap];
     if (!orv::crash::formatDumpPath(event.suffix, dumpPath, sizeof(dumpPath))) {
         rawLine("[ERROR] Cannot create the crash report folder: " + QByteArray::number(errno));
         if (!s_out_of_memory.load())
             writeStackText(nullptr, event);
         return;
     }
-    char infoPath[kPathCap] = {};
+    char infoPath[CrashMgr::kPathCap] = {};
     int infoFd = -1;
     if (orv::crash::appendText(infoPath, sizeof(infoPath), dumpPath) &&
         orv::crash::appendText(infoPath, sizeof(infoPath), ".txt"))

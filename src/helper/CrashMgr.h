@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 
 // The program's crash manager: fatal signals on an alternate stack, the
@@ -28,6 +29,9 @@ public:
     static constexpr std::uint32_t kFloatFaultCode = 0xC0000090; // other SIGFPE
     static constexpr std::uint32_t kStackOverflowCode = 0xC00000FD;
     static constexpr std::uint32_t kCppExceptionCode = 0xE06D7363; // std::terminate
+
+    // Room of the fixed path buffers the crash-time code fills without allocating.
+    static constexpr std::size_t kPathCap = 32768;
 
     // Once, in the normal mode, after the application object and the log.
     static void install();

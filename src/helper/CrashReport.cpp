@@ -25,10 +25,9 @@ namespace orv::crash {
 namespace {
 
 constexpr std::int64_t kUtc8Seconds = 8 * 3600;
-constexpr std::size_t kPathCap = 32768;
 
 // Filled at installation, read by crash-time code.
-char g_dumpFolder[kPathCap] = {};
+char g_dumpFolder[CrashMgr::kPathCap] = {};
 char g_nameTail[1024] = {};
 bool g_prepared = false;
 
@@ -159,7 +158,7 @@ bool writeText(int fd, const char* text)
 
 bool makeDirs(const char* path)
 {
-    char partial[kPathCap];
+    char partial[CrashMgr::kPathCap];
     const std::size_t length = std::strlen(path);
     if (length == 0 || length >= sizeof(partial))
         return false;
@@ -285,15 +284,13 @@ bool isReportFileName(const QString& fileName)
 
 } // namespace orv::crash
 
-using namespace orv::crash;
-
 QString CrashMgr::makeDumpPath(const QString& suffix)
 {
     const QString folder = OrvEngine::getDmpFilesPath();
     QDir().mkpath(folder);
     char stamp[15];
-    formatUtc8Stamp(QDateTime::currentSecsSinceEpoch(), stamp);
-    return QDir(folder).absoluteFilePath(dumpFileName(QString::fromLatin1(stamp), suffix));
+    orv::crash::formatUtc8Stamp(QDateTime::currentSecsSinceEpoch(), stamp);
+    return QDir(folder).absoluteFilePath(orv::crash::dumpFileName(QString::fromLatin1(stamp), suffix));
 }
 
 void CrashMgr::writeCrashInfo(const QString& infoPath)
@@ -301,8 +298,8 @@ void CrashMgr::writeCrashInfo(const QString& infoPath)
     QFile file(infoPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
-    file.write(infoHeadText());
-    file.write(infoTailText());
+    file.write(orv::crash::infoHeadText());
+    file.write(orv::crash::infoTailText());
 }
 
 QString CrashMgr::memoryText()
@@ -353,7 +350,7 @@ void CrashMgr::deleteOldDumps()
     const QDateTime now = QDateTime::currentDateTime();
     const QFileInfoList files = folder.entryInfoList(QDir::Files | QDir::Hidden, QDir::NoSort);
     for (const QFileInfo& file : files) {
-        if (!isReportFileName(file.fileName()))
+        if (!orv::crash::isReportFileName(file.fileName()))
             continue;
         if (file.lastModified().daysTo(now) > 30)
             QFile::remove(file.absoluteFilePath());

@@ -2,6 +2,8 @@
 // source lines and snippets from the debug information).
 #define BACKWARD_HAS_DW 1
 #include <backward.hpp>
+// Only backward.hpp reads it; the sources after this one need not see it.
+#undef BACKWARD_HAS_DW
 
 #include "helper/CrashMgr.h"
 #include "helper/CrashReport.h"

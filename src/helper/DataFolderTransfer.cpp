@@ -18,8 +18,6 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 
-using namespace orv::app;
-
 struct SettingsHelper::DataMove {
     enum Kind { Transfer, Repair };
     Kind kind = Transfer;
@@ -56,7 +54,7 @@ QString defaultDataRoot()
 
 QString dataRootIn(const QString& folder)
 {
-    return QDir::cleanPath(folder + QLatin1Char('/') + QLatin1String(kDataFolderName));
+    return QDir::cleanPath(folder + QLatin1Char('/') + QLatin1String(orv::app::kDataFolderName));
 }
 
 } // namespace
@@ -71,12 +69,12 @@ SettingsHelper::DataMoves& SettingsHelper::dataMoves()
 bool SettingsHelper::isStoragePathInApplicationDir(const QString& path) const
 {
     const QString programFolder = QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath();
-    return isPathInFolder(path, programFolder);
+    return orv::app::isPathInFolder(path, programFolder);
 }
 
 bool SettingsHelper::isDataInWrongLocation()
 {
-    const QString parent = legacyParentOf(defaultDataRoot());
+    const QString parent = orv::app::legacyParentOf(defaultDataRoot());
     return QFileInfo::exists(parent + QStringLiteral("/db/orvina.db")) && m_rootDir == parent;
 }
 
@@ -96,7 +94,7 @@ void SettingsHelper::transferFolder(const QString& newFolder)
     const QString target = dataRootIn(newFolder);
     // "-newFolder=" may arrive empty or relative from the command line.
     if (newFolder.isEmpty() || QDir::isRelativePath(newFolder)) {
-        emit transferError(cannotCreateFolderMessage(target));
+        emit transferError(orv::app::cannotCreateFolderMessage(target));
         return;
     }
     if (isStoragePathInApplicationDir(target)) {
@@ -113,7 +111,7 @@ void SettingsHelper::transferFolder(const QString& newFolder)
     const QString source = m_rootDir;
     // The root itself, a place inside it, or a place around it: the copy
     // would recurse or the removal would take the copy with it.
-    if (isSameOrInside(target, source) || isSameOrInside(source, target)) {
+    if (orv::app::isSameOrInside(target, source) || orv::app::isSameOrInside(source, target)) {
         emit transferError(QStringLiteral("请选择当前目录之外的文件夹作为保存位置!"));
         return;
     }
@@ -126,7 +124,7 @@ void SettingsHelper::transferFolder(const QString& newFolder)
     move->kind = DataMove::Transfer;
     move->oldRoot = source;
     move->newRoot = target;
-    move->totalBytes = dataFoldersSize(source);
+    move->totalBytes = orv::app::dataFoldersSize(source);
     moves.transfer = move;
     startDataMove(move);
 }
@@ -134,7 +132,7 @@ void SettingsHelper::transferFolder(const QString& newFolder)
 void SettingsHelper::startFixDataLocation()
 {
     settleDataMove(dataMoves().fix);
-    const QString parent = legacyParentOf(defaultDataRoot());
+    const QString parent = orv::app::legacyParentOf(defaultDataRoot());
     const QString target = dataRootIn(parent);
     // Only data that sits in the wrong place is moved: anything else would
     // copy stale folders over the data root in use.
@@ -147,7 +145,7 @@ void SettingsHelper::startFixDataLocation()
     move->kind = DataMove::Repair;
     move->oldRoot = parent;
     move->newRoot = target;
-    move->totalBytes = dataFoldersSize(parent);
+    move->totalBytes = orv::app::dataFoldersSize(parent);
     m_transferFolderProgress = 0;
     emit transferFolderProgressChanged();
     moves.fix = move;
@@ -163,7 +161,7 @@ void SettingsHelper::startDataMove(const std::shared_ptr<DataMove>& move)
     promise->start();
     qInfo() << "[DataFolder] copying" << move->oldRoot << "to" << move->newRoot << "bytes:" << move->totalBytes;
     QThreadPool::globalInstance()->start([this, move, promise] {
-        DataFolderCopy copy([this, move](int percent) {
+        orv::app::DataFolderCopy copy([this, move](int percent) {
             // A step that arrives after its move ended must not show over
             // the next one.
             QMetaObject::invokeMethod(
@@ -207,9 +205,10 @@ void SettingsHelper::finishDataMove(const std::shared_ptr<DataMove>& move)
         setRootDir(move->newRoot);
         OrvEngine::setWorkRootPath(move->newRoot);
     }
-    if (move->kind == DataMove::Transfer && QFileInfo(move->oldRoot).fileName() == QLatin1String(kDataFolderName)) {
+    if (move->kind == DataMove::Transfer
+        && QFileInfo(move->oldRoot).fileName() == QLatin1String(orv::app::kDataFolderName)) {
         // This process still uses the old folders; the next start removes them.
-        if (!writeMovedFromRecord(move->newRoot, move->oldRoot))
+        if (!orv::app::writeMovedFromRecord(move->newRoot, move->oldRoot))
             qWarning() << "[DataFolder] cannot record the old root, it stays:" << move->oldRoot;
     } else {
         // Folders of generic names in a folder other programs share are

@@ -2,6 +2,8 @@
 // and source lines from the debug information).
 #define BACKWARD_HAS_DW 1
 #include <backward.hpp>
+// Only backward.hpp reads it; the sources after this one need not see it.
+#undef BACKWARD_HAS_DW
 
 #include "helper/HangWatchdogStack.h"
 

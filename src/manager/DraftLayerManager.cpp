@@ -19,8 +19,6 @@ namespace orv::app {
 
 namespace {
 
-OrvPaint* currentView() { return PaintCommonManager::instance()->getPaint(); }
-
 // Engine answers normally arrive on the GUI thread through the canvas item;
 // one that does not is carried there before it touches a property.
 template <typename Fn>
@@ -99,7 +97,7 @@ DraftLayerOrGroupModel* DraftLayerManager::getLayerOrGroupModel(IOrvLayerOrGroup
 {
     if (!item)
         return nullptr;
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     if (!view || !view->isLayerOrGroupValid(item))
         return nullptr;
     const QString id = item->getId();
@@ -162,19 +160,19 @@ QList<IOrvLayerOrGroup*> DraftLayerManager::itemsOf(const QList<DraftLayerOrGrou
 
 void DraftLayerManager::createLayer()
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->createLayer();
 }
 
 void DraftLayerManager::createGroup()
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->createGroup();
 }
 
 void DraftLayerManager::copyLayer(DraftLayerOrGroupModel* srcLayer)
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     if (!view || !srcLayer)
         return;
     view->copyLayer(itemOf(srcLayer));
@@ -182,7 +180,7 @@ void DraftLayerManager::copyLayer(DraftLayerOrGroupModel* srcLayer)
 
 void DraftLayerManager::removeLayer(DraftLayerOrGroupModel* layer)
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     if (!view || !layer)
         return;
     IOrvLayerOrGroup* item = itemOf(layer);
@@ -192,14 +190,14 @@ void DraftLayerManager::removeLayer(DraftLayerOrGroupModel* layer)
 
 void DraftLayerManager::removeLayers(const QList<DraftLayerOrGroupModel*>& layers)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->removeLayers(itemsOf(layers));
 }
 
 void DraftLayerManager::moveLayer(const QList<DraftLayerOrGroupModel*>& targets, DraftLayerOrGroupModel* parent,
                                   int index)
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     if (!view)
         return;
     if (!parent) {
@@ -219,7 +217,7 @@ void DraftLayerManager::moveLayer(const QList<DraftLayerOrGroupModel*>& targets,
 
 // The single-model edits share one shape: a view and a live item, or nothing.
 #define ORV_WITH_ITEM(model)                                                                                           \
-    OrvPaint* view = currentView();                                                                                    \
+    OrvPaint* view = currentPaintView();                                                                               \
     IOrvLayerOrGroup* item = view ? itemOf(model) : nullptr;                                                           \
     if (!item)                                                                                                         \
         return;
@@ -238,7 +236,7 @@ void DraftLayerManager::releaseLayerGroup(DraftLayerOrGroupModel* target)
 
 void DraftLayerManager::mergeLayers(const QList<DraftLayerOrGroupModel*>& targets)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->mergeLayers(itemsOf(targets));
 }
 
@@ -308,13 +306,13 @@ void DraftLayerManager::setLayerClipMask(DraftLayerOrGroupModel* target)
 
 void DraftLayerManager::createSelectAreaFromLayer(DraftLayerOrGroupModel* target)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->createSelectAreaFromLayer(itemOf(target));
 }
 
 void DraftLayerManager::moveItemsToNewGroup(const QList<DraftLayerOrGroupModel*>& list)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->moveItemsToNewGroup(itemsOf(list));
 }
 
@@ -322,7 +320,7 @@ void DraftLayerManager::moveItemsToNewGroup(const QList<DraftLayerOrGroupModel*>
 
 DraftLayerOrGroupModel* DraftLayerManager::getRootLayerGroup()
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     if (!view)
         return nullptr;
     QPointer<DraftLayerManager> self(this);
@@ -353,7 +351,7 @@ DraftLayerOrGroupModel* DraftLayerManager::getRootLayerGroup()
 
 void DraftLayerManager::getRootLayerGroupAsync()
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     if (!view)
         return;
     QPointer<DraftLayerManager> self(this);
@@ -376,7 +374,7 @@ void DraftLayerManager::getRootLayerGroupAsync()
 
 DraftLayerOrGroupModel* DraftLayerManager::getActiveLayer()
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     if (!view)
         return nullptr;
     QPointer<DraftLayerManager> self(this);
@@ -401,7 +399,7 @@ void DraftLayerManager::getActiveLayerAsync(const QJSValue& callback)
     if (!request)
         return;
     QPointer<DraftLayerManager> self(this);
-    OrvPaint* asked = currentView();
+    OrvPaint* asked = currentPaintView();
     auto answer = [self, asked, request](IOrvLayerOrGroup* item) {
         QmlCallbackRegistry::resolve(request, [self, asked, item](const QJSValue& fn) {
             QJSEngine* engine = self ? qjsEngine(self.data()) : nullptr;
@@ -409,7 +407,7 @@ void DraftLayerManager::getActiveLayerAsync(const QJSValue& callback)
                 return;
             // An answer for a view that was replaced names nothing of today's tree.
             DraftLayerOrGroupModel* model = nullptr;
-            if (item && currentView() == asked)
+            if (item && currentPaintView() == asked)
                 model = self->getLayerOrGroupModel(item);
             QJSValue fnCopy = fn;
             fnCopy.call({model ? engine->toScriptValue(static_cast<QObject*>(model)) : QJSValue(QJSValue::NullValue)});
@@ -425,7 +423,7 @@ void DraftLayerManager::setActiveLayer(DraftLayerOrGroupModel* layerModel, bool 
 {
     if (!layerModel)
         return;
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     IOrvLayerOrGroup* item = view ? layerModel->getInternalLayerOrGroup() : nullptr;
     if (view && !item)
         return;
@@ -448,13 +446,13 @@ void DraftLayerManager::setActiveLayer(DraftLayerOrGroupModel* layerModel, bool 
 
 void DraftLayerManager::updateLayerOrGroup(DraftLayerOrGroupModel* target, DraftLayerOrGroupModel* active)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->refreshLayerOrGroup(itemOf(target), itemOf(active));
 }
 
 void DraftLayerManager::updateCurrentReferId()
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     if (!view)
         return;
     QPointer<DraftLayerManager> self(this);
@@ -465,7 +463,7 @@ void DraftLayerManager::updateCurrentReferId()
             if (!self)
                 return;
             // Checked before the id is read: the answer may come late.
-            OrvPaint* now = currentView();
+            OrvPaint* now = currentPaintView();
             if (!now || !now->isLayerOrGroupValid(item))
                 return;
             self->m_currentReferId = item->getId();
@@ -478,13 +476,13 @@ void DraftLayerManager::updateCurrentReferId()
 
 void DraftLayerManager::beginFilter(DraftLayerOrGroupModel* target)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->beginFilter(itemOf(target));
 }
 
 void DraftLayerManager::setFilter(QObject*)
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     if (!view)
         return;
     m_isBeginFilter = true;
@@ -495,7 +493,7 @@ void DraftLayerManager::setFilter(QObject*)
 
 void DraftLayerManager::endFilter(bool save, bool executeBackward)
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     if (!view)
         return;
     m_isBeginFilter = false;
@@ -505,7 +503,7 @@ void DraftLayerManager::endFilter(bool save, bool executeBackward)
 
 void DraftLayerManager::closeFilter()
 {
-    if (OrvPaint* view = currentView()) {
+    if (OrvPaint* view = currentPaintView()) {
         qInfo() << " closeFilter ";
         view->closeFilter();
     }
@@ -513,13 +511,13 @@ void DraftLayerManager::closeFilter()
 
 void DraftLayerManager::setBgPaper(BackGroundParams* paper)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->setBgPaper(paper);
 }
 
 void DraftLayerManager::endBgPaper(bool submit)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->endBgPaper(submit);
 }
 

@@ -14,8 +14,6 @@ namespace {
 
 const QString kDefaultColorSpace = QStringLiteral("sRGB_IEC61966-2-1");
 
-OrvPaint* currentView() { return PaintCommonManager::instance()->getPaint(); }
-
 const char* yesNo(bool value) { return value ? "true" : "false"; }
 
 } // namespace
@@ -43,13 +41,13 @@ void DraftPaintManager::writeShortcutTool(int toolId)
 
 void DraftPaintManager::saveDraft()
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->save();
 }
 
 void DraftPaintManager::closeDraft()
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     if (!view)
         return;
     qDebug().noquote() << "【Draft】 closeDraft";
@@ -61,55 +59,55 @@ void DraftPaintManager::closeDraft()
 
 int DraftPaintManager::needSave()
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     return view ? view->needSave() : 0;
 }
 
 void DraftPaintManager::cloneDraft(const QString& draftName)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->cloneDraft(draftName);
 }
 
 void DraftPaintManager::discard()
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->discard();
 }
 
 void DraftPaintManager::canUndo()
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->canUndoRedo();
 }
 
 void DraftPaintManager::canRedo()
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->canUndoRedo();
 }
 
 void DraftPaintManager::undo()
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->undo();
 }
 
 void DraftPaintManager::redo()
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->redo();
 }
 
 void DraftPaintManager::setCurrentToolId(int toolId, bool)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->setCurrentToolId(TOOL_ID(toolId));
 }
 
 void DraftPaintManager::setShortcutTool(int toolId)
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     if (!view)
         return;
     m_shortcutTool = toolId;
@@ -119,55 +117,55 @@ void DraftPaintManager::setShortcutTool(int toolId)
 
 int DraftPaintManager::getCurrentToolId()
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     return view ? int(view->getCurrentToolId()) : 0;
 }
 
 void DraftPaintManager::backwardTool()
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->backwardTool();
 }
 
 void DraftPaintManager::switchToolWithEraser()
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->switchToolWithEraser();
 }
 
 void DraftPaintManager::switchBrushWithEraser()
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->switchBrushWithEraser();
 }
 
 void DraftPaintManager::setScrollValue(float x, float y)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->setScrollValue(x, y);
 }
 
 void DraftPaintManager::setLineSmooth(float strength)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->setLineSmooth(strength);
 }
 
 void DraftPaintManager::setTheme(int type)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->setTheme(type);
 }
 
 void DraftPaintManager::setViewTheme(const QColor& background, const QColor& grid, bool checkerboard, int gridSize)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->setViewTheme(background.rgba(), grid.rgba(), checkerboard, gridSize);
 }
 
 void DraftPaintManager::beginChangeCanvas()
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     if (!view)
         return;
     qDebug().noquote() << "beginChangeCanvas";
@@ -176,7 +174,7 @@ void DraftPaintManager::beginChangeCanvas()
 
 void DraftPaintManager::setChangeCanvasParams(int w, int h, bool keepRatio, bool align)
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     if (!view)
         return;
     qDebug().noquote().nospace() << "setChangeCanvasParams w= " << w << " - " << h << "  keepRatio= "
@@ -186,7 +184,7 @@ void DraftPaintManager::setChangeCanvasParams(int w, int h, bool keepRatio, bool
 
 void DraftPaintManager::resetChangeCanvas()
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     if (!view)
         return;
     qDebug().noquote() << "resetChangeCanvas";
@@ -195,7 +193,7 @@ void DraftPaintManager::resetChangeCanvas()
 
 void DraftPaintManager::endChangeCanvas(bool submit)
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     if (!view)
         return;
     qDebug().noquote().nospace() << "endChangeCanvas  submit= " << yesNo(submit);
@@ -204,73 +202,73 @@ void DraftPaintManager::endChangeCanvas(bool submit)
 
 void DraftPaintManager::flipCanvas(bool hori)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->flipCanvas(hori);
 }
 
 void DraftPaintManager::rotCanvas(float rad)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->rotCanvas(true, true, true, rad);
 }
 
 void DraftPaintManager::beginScale(bool big)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->beginScale(big);
 }
 
 void DraftPaintManager::endScale()
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->endScale();
 }
 
 void DraftPaintManager::uprightCanvas(bool aroundViewCenter, bool aroundCanvasCenter, bool aroundMouse, bool fitView)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->uprightCanvas(aroundViewCenter, aroundCanvasCenter, aroundMouse, fitView);
 }
 
 void DraftPaintManager::mergeAllToNewLayer()
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->mergeAllToNewLayer();
 }
 
 void DraftPaintManager::setPreviewBrushCursor(bool preview, bool fromShortcut)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->setPreviewBrushCursor(preview, fromShortcut);
 }
 
 bool DraftPaintManager::isPixelCanvas()
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     return view ? view->isPixelCanvas() : false;
 }
 
 QStringList DraftPaintManager::getFileListExceptPhotoForShare(bool bUseAutoSave)
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     return view ? view->getFileListExceptPhotoForShare(bUseAutoSave) : QStringList();
 }
 
 QCursor* DraftPaintManager::pickColorCursor()
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     return view ? view->pickColorCursor() : nullptr;
 }
 
 void DraftPaintManager::fixOrvDraft()
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->fixOrvDraft();
 }
 
 void DraftPaintManager::exportWith(const ExportParams& params)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->exportAs(params);
 }
 
@@ -325,7 +323,7 @@ void DraftPaintManager::exportAsFrames(const QString& path, int type, int trackR
 
 void DraftPaintManager::saveCanvas2Image(int w, int h, bool clip, const QJSValue& callback)
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     if (!view)
         return;
     std::shared_ptr<QmlCallbackRegistry::Request> request = m_callbacks->add(callback);
@@ -357,7 +355,7 @@ void DraftPaintManager::setColorSpace(const QString& colorSpace)
 
 QString DraftPaintManager::getColorSpace()
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     return view ? view->getColorSpace() : m_colorSpace;
 }
 

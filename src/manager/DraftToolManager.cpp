@@ -19,8 +19,6 @@ namespace orv::app {
 
 namespace {
 
-OrvPaint* currentView() { return PaintCommonManager::instance()->getPaint(); }
-
 QImage readOriented(const QString& path)
 {
     QImageReader reader(path);
@@ -86,20 +84,20 @@ QSize DraftToolManager::clipboardImageSize() const
 
 void DraftToolManager::setPaintPotParams(int samplerType, bool fill, bool anti, int expand, int tolerance)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->setPaintPotParams(mapSamplerType(samplerType), fill, anti, expand, tolerance);
 }
 
 void DraftToolManager::setLiquidParams(int type, float size, float strength, bool previewCursor, bool sharping)
 {
     // The engine takes the sharpen flag before the cursor flag.
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->setLiquidParams(static_cast<LiquidType>(type), size, strength, sharping, previewCursor);
 }
 
 void DraftToolManager::liquidRebuild(int step, bool end)
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     if (!view)
         return;
     qDebug() << "liquidRebuild step=" << step << "end=" << end;
@@ -108,13 +106,13 @@ void DraftToolManager::liquidRebuild(int step, bool end)
 
 void DraftToolManager::liquidReset()
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->liquidReset();
 }
 
 void DraftToolManager::endLiquid(bool submit)
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     if (!view)
         return;
     qInfo() << "结束液化 endLiquid";
@@ -123,43 +121,43 @@ void DraftToolManager::endLiquid(bool submit)
 
 void DraftToolManager::setLeafType(bool fill)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->setLeafType(fill);
 }
 
 void DraftToolManager::beginMirror()
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->beginMirror();
 }
 
 void DraftToolManager::setMirrorParams(int type, int count)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->setMirrorParams(static_cast<MirrorType>(type), count);
 }
 
 void DraftToolManager::endMirror(bool keepWork)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->endMirror(keepWork);
 }
 
 void DraftToolManager::resetMirror()
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->resetMirror();
 }
 
 void DraftToolManager::setShapeParams(int type, int count)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->setShapeParams(static_cast<ShapeType>(type), count);
 }
 
 void DraftToolManager::recognizeShapeNow()
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     qInfo().noquote() << "[QuickShape] manager request paintAvailable=" << (view ? "true" : "false");
     if (view)
         view->recognizeShapeNow();
@@ -167,13 +165,13 @@ void DraftToolManager::recognizeShapeNow()
 
 void DraftToolManager::setShapeStandard(bool standard)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->setShapeStandard(standard);
 }
 
 void DraftToolManager::setSelectStandard(bool standard)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->setSelectStandard(standard);
 }
 
@@ -181,13 +179,13 @@ void DraftToolManager::beginAssistLine()
 {
     // The engine fills the record with its guide settings; nobody reads it.
     AssistLineParams scratch;
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->beginAssistLine(&scratch);
 }
 
 void DraftToolManager::setAssistLineParams(QObject* params)
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     const auto& hook = assistLineParamsOf();
     if (!view || !params || !hook)
         return;
@@ -197,56 +195,56 @@ void DraftToolManager::setAssistLineParams(QObject* params)
 
 void DraftToolManager::resetAssistLineRotation()
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->resetAssistLineRotation();
 }
 
 void DraftToolManager::endAssistLine(bool keepWork)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->endAssistLine(keepWork);
 }
 
 void DraftToolManager::setGradientFillParams(int type, int samplerType, float expand, float tolerance, bool anti)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->setGradientFillParams(static_cast<GradientFillType>(type),
                                     static_cast<SamplerType>(mapSamplerType(samplerType)), expand, tolerance, anti);
 }
 
 void DraftToolManager::setGradientFillCtrl(int id, uint color, float alpha)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->setGradientFillCtrl(id, color, alpha);
 }
 
 void DraftToolManager::removeGradientFillCtrl(int id)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->removeGradientFillCtrl(id);
 }
 
 void DraftToolManager::beginSelectArea()
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->beginSelectArea();
 }
 
 void DraftToolManager::setSelectAreaParams(int type, bool add)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->setSelectAreaParams(static_cast<SelectType>(type), add);
 }
 
 void DraftToolManager::selectReverse()
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->selectReverse();
 }
 
 void DraftToolManager::endSelectArea(bool selectOrClear, bool copyOrCut)
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     if (!view)
         return;
     qInfo() << "endSelectArea";
@@ -256,44 +254,44 @@ void DraftToolManager::endSelectArea(bool selectOrClear, bool copyOrCut)
 void DraftToolManager::setSelectMagicParams(float expand, float tolerance, int samplerType, bool anti,
                                             bool pickContinue)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->setSelectMagicParams(expand, tolerance, mapSamplerType(samplerType), anti, pickContinue);
 }
 
 void DraftToolManager::beginDeform()
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->beginDeform();
 }
 
 void DraftToolManager::setDeformParams(int type, bool newLLayer, int sampleType)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->setDeformParams(static_cast<DeformType>(type), newLLayer,
                               static_cast<DeformationSampleType>(sampleType));
 }
 
 void DraftToolManager::deformFlip(bool hori)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->deformFlip(hori);
 }
 
 void DraftToolManager::deformReset()
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->deformReset();
 }
 
 void DraftToolManager::endDeform(bool submit)
 {
-    if (OrvPaint* view = currentView())
+    if (OrvPaint* view = currentPaintView())
         view->endDeform(submit);
 }
 
 void DraftToolManager::setScaleType(bool big, bool fitScreen)
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     if (!view)
         return;
     if (fitScreen)
@@ -313,7 +311,7 @@ bool DraftToolManager::importImage(const QString& fullPath, bool isText)
         qWarning() << "[ImageIO] Failed to import image" << fullPath << reader.format() << reader.errorString();
         return false;
     }
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     if (!view)
         return false;
     QImage copy = image;
@@ -324,7 +322,7 @@ bool DraftToolManager::importImage(const QString& fullPath, bool isText)
 bool DraftToolManager::importClipboardImage()
 {
     QImage image = clipboardImage();
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     if (image.isNull() || !view)
         return false;
     view->importImage(image, false, [](bool) {});
@@ -333,7 +331,7 @@ bool DraftToolManager::importClipboardImage()
 
 bool DraftToolManager::importImageData(const QImage& image, bool isText)
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     if (image.isNull() || !view)
         return false;
     QImage copy = image;
@@ -343,7 +341,7 @@ bool DraftToolManager::importImageData(const QImage& image, bool isText)
 
 QList<QVariant> DraftToolManager::getMirrorInfo()
 {
-    OrvPaint* view = currentView();
+    OrvPaint* view = currentPaintView();
     if (!view)
         return {};
     int type = 0, count = 2, mandala = 3;

@@ -115,4 +115,7 @@ private:
     std::atomic<bool> m_crashUploadRunning{false};
 };
 
+// The current engine view, or null; getPaint of the one manager.
+inline OrvPaint* currentPaintView() { return PaintCommonManager::instance()->getPaint(); }
+
 } // namespace orv::app

@@ -8,13 +8,13 @@
 namespace orv::app {
 
 namespace {
-OrvCanvasThumbView* s_current = nullptr;
+OrvCanvasThumbView* s_currentCanvasThumb = nullptr;
 } // namespace
 
 OrvCanvasThumbView::OrvCanvasThumbView(QQuickItem* parent) : OrvThumbPointerItem(parent)
 {
     m_cacheNodeValues = true;
-    s_current = this;
+    s_currentCanvasThumb = this;
     // The canvas item hit-tests colour picks through this.
     auto& source = OrvPaintView::currentCanvasThumbItem();
     if (!source)
@@ -25,11 +25,11 @@ OrvCanvasThumbView::OrvCanvasThumbView(QQuickItem* parent) : OrvThumbPointerItem
 OrvCanvasThumbView::~OrvCanvasThumbView()
 {
     killToken();
-    if (s_current == this)
-        s_current = nullptr;
+    if (s_currentCanvasThumb == this)
+        s_currentCanvasThumb = nullptr;
 }
 
-OrvCanvasThumbView* OrvCanvasThumbView::current() { return s_current; }
+OrvCanvasThumbView* OrvCanvasThumbView::current() { return s_currentCanvasThumb; }
 
 OrvCanvasThumbRender* OrvCanvasThumbView::createRender() { return OrvPaint::createCanvasThumb(); }
 

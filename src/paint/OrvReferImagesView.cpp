@@ -8,12 +8,12 @@
 namespace orv::app {
 
 namespace {
-OrvReferImagesView* s_current = nullptr;
+OrvReferImagesView* s_currentReferImages = nullptr;
 } // namespace
 
 OrvReferImagesView::OrvReferImagesView(QQuickItem* parent) : OrvThumbPointerItem(parent)
 {
-    s_current = this;
+    s_currentReferImages = this;
     // The canvas item hit-tests colour picks through this.
     auto& source = OrvPaintView::currentReferImagesItem();
     if (!source)
@@ -24,12 +24,12 @@ OrvReferImagesView::OrvReferImagesView(QQuickItem* parent) : OrvThumbPointerItem
 OrvReferImagesView::~OrvReferImagesView()
 {
     killToken();
-    if (s_current == this)
-        s_current = nullptr;
+    if (s_currentReferImages == this)
+        s_currentReferImages = nullptr;
     // Loads still queued die with the item: they run on this thread.
 }
 
-OrvReferImagesView* OrvReferImagesView::current() { return s_current; }
+OrvReferImagesView* OrvReferImagesView::current() { return s_currentReferImages; }
 
 OrvCanvasThumbRender* OrvReferImagesView::createRender() { return OrvPaint::createReferImages(); }
 

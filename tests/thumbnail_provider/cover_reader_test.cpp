@@ -15,14 +15,11 @@ namespace {
 using namespace orv::com;
 using thumbnail::kMaxPngBytes;
 
-const HRESULT kBadFormat = HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
 const HRESULT kNotSupported = HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED);
 const HRESULT kTooLarge = HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
 const HRESULT kEof = HRESULT_FROM_WIN32(ERROR_HANDLE_EOF);
 const HRESULT kNotFound = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
 const HRESULT kBadCompression = HRESULT_FROM_WIN32(ERROR_BAD_COMPRESSION_BUFFER);
-
-const std::string kDraftId = "OrvinaPRO_0123456789abcdef0123456789abcdef";
 
 HRESULT readCover(const Bytes& bytes, Bytes* png = nullptr, RecordingStream* use = nullptr)
 {

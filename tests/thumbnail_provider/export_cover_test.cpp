@@ -64,14 +64,14 @@ int maxDifference(const QImage& a, const QImage& b)
     return worst;
 }
 
-struct Thumb {
+struct ExportedThumb {
     HRESULT hr = E_FAIL;
     QImage image;
 };
 
-Thumb thumbnailOfFile(const QString& path, UINT cx)
+ExportedThumb thumbnailOfFile(const QString& path, UINT cx)
 {
-    Thumb t;
+    ExportedThumb t;
     IClassFactory* factory = nullptr;
     if (FAILED(DllGetClassObject(orv::thumbnail::CLSID_OrvThumbnailProvider, IID_IClassFactory,
                                  reinterpret_cast<void**>(&factory))))
@@ -156,7 +156,7 @@ TEST_F(ExportedPackageThumbnail, GivesTheRequestedSizeMatchingAScaledCover)
                                         {QStringLiteral("layers/L1"), QByteArray(3000, 'l')},
                                         {QStringLiteral("cover"), pngOf(cover)}});
         ASSERT_NE(draft, nullptr);
-        const Thumb t = thumbnailOfFile(exportPackage({draft}), c.cx);
+        const ExportedThumb t = thumbnailOfFile(exportPackage({draft}), c.cx);
         ASSERT_EQ(t.hr, S_OK);
         ASSERT_EQ(t.image.size(), c.expected);
         const QImage expected = scaledToFit(scaledToFit(cover, 1024), static_cast<int>(c.cx));
@@ -176,7 +176,7 @@ TEST_F(ExportedPackageThumbnail, OnlyTheFirstDraftsCoverCounts)
                                                               {QStringLiteral("cover"), pngOf(red)}});
     DraftEntity* second = makeDraft(QStringLiteral("second"), {{QStringLiteral("paint.dat"), QByteArray(10, 'b')},
                                                                {QStringLiteral("cover"), pngOf(green)}});
-    const Thumb t = thumbnailOfFile(exportPackage({first, second}), 150);
+    const ExportedThumb t = thumbnailOfFile(exportPackage({first, second}), 150);
     ASSERT_EQ(t.hr, S_OK);
     EXPECT_EQ(t.image.size(), QSize(150, 100));
     EXPECT_EQ(t.image.pixel(75, 50), qRgb(220, 20, 20));
@@ -189,7 +189,7 @@ TEST_F(ExportedPackageThumbnail, AFirstDraftWithoutACoverGivesNoThumbnail)
     DraftEntity* bare = makeDraft(QStringLiteral("bare"), {{QStringLiteral("paint.dat"), QByteArray(5000, 'a')}});
     DraftEntity* covered = makeDraft(QStringLiteral("covered"), {{QStringLiteral("paint.dat"), QByteArray(10, 'b')},
                                                                  {QStringLiteral("cover"), pngOf(green)}});
-    const Thumb t = thumbnailOfFile(exportPackage({bare, covered}), 64);
+    const ExportedThumb t = thumbnailOfFile(exportPackage({bare, covered}), 64);
     EXPECT_EQ(t.hr, HRESULT_FROM_WIN32(ERROR_BAD_FORMAT));
     EXPECT_TRUE(t.image.isNull());
 }

@@ -15,6 +15,11 @@ namespace orv::thumbtest {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// A draft's entry name in a package.
+inline const std::string kDraftId = "OrvinaPRO_0123456789abcdef0123456789abcdef";
+// What an entry that holds no PNG gives.
+inline constexpr com::HRESULT kBadFormat = com::HRESULT_FROM_WIN32(com::ERROR_BAD_FORMAT);
+
 // PNG of a filled picture. padTo > 0 adds a private ancillary chunk so the
 // file is exactly padTo bytes long.
 Bytes makePng(const QImage& image, std::size_t padTo = 0);

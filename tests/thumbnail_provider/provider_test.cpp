@@ -25,8 +25,6 @@ namespace {
 using namespace orv::com;
 using thumbnail::CLSID_OrvThumbnailProvider;
 
-const HRESULT kBadFormat = HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
-const std::string kDraftId = "OrvinaPRO_0123456789abcdef0123456789abcdef";
 constexpr IID kOtherIid = {0x12345678, 0x1234, 0x1234, {1, 2, 3, 4, 5, 6, 7, 8}};
 
 Bytes packageWith(const Bytes& png, std::uint16_t method = 8)

@@ -15,10 +15,10 @@
 #include <unistd.h>
 
 using namespace orv::upgrade;
+using orv::test::upgrade::kPublisherName;
 using orv::test::upgrade::TestPublisher;
 
 namespace {
-constexpr char kPublisherName[] = "Orvina Test Publisher";
 constexpr long kPublisherSerial = 4711;
 
 class SignatureCheck : public ::testing::Test {

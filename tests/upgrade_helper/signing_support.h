@@ -7,6 +7,9 @@
 // Certificates and detached CMS signatures made at test time with OpenSSL.
 namespace orv::test::upgrade {
 
+// The name the tests' publisher certificates carry.
+inline constexpr char kPublisherName[] = "Orvina Test Publisher";
+
 class TestPublisher {
 public:
     // A fresh key and a self-signed code-signing certificate whose subject

@@ -17,11 +17,11 @@
 #include <functional>
 #include <memory>
 
+using orv::test::upgrade::kPublisherName;
 using orv::test::upgrade::TestPublisher;
 
 namespace {
 constexpr int kDeadlineMs = 60000;
-constexpr char kPublisherName[] = "Orvina Test Publisher";
 
 TestPublisher& publisher()
 {

@@ -15,13 +15,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
 #include <functional>
-#include <map>
 #include <memory>
 
 using namespace orv::webview;
@@ -29,77 +27,10 @@ using namespace orv::webview::test;
 
 namespace {
 
-// Chromium's first start under load is slow.
-constexpr int kDeadlineMs = 60000;
-
-const LivicoreApi& runtimeApi()
-{
-    static LivicoreApi api;
-    static bool started = false;
-    if (!started) {
-        QString error;
-        void* module = loadRuntimeLibrary(ORV_LIVICORE_BUILT, &error);
-        if (module) {
-            resolveLivicoreApi(module, api);
-            if (api.qsv_start_runtime)
-                api.qsv_start_runtime();
-        }
-        started = true;
-    }
-    return api;
-}
-
-// Serves fixed pages by path over HTTP/1.0 on 127.0.0.1.
-class LoopbackServer {
-public:
-    LoopbackServer()
-    {
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-        m_server.listen(QHostAddress::LocalHost);
-    }
-
-    void page(const QByteArray& path, const QByteArray& html) { m_pages[path] = html; }
-    QByteArray url(const QByteArray& path) const
-    {
-        return "http://127.0.0.1:" + QByteArray::number(m_server.serverPort()) + path;
-    }
-    bool isListening() const { return m_server.isListening(); }
-
-private:
-    void answer(QTcpSocket* socket)
-    {
-        QByteArray& request = m_requests[socket];
-        request += socket->readAll();
-        if (!request.contains("\r\n\r\n"))
-            return;
-        const QByteArray path = request.split(' ').value(1);
-        m_requests.remove(socket);
-        const auto it = m_pages.find(path);
-        QByteArray response;
-        if (it == m_pages.end()) {
-            response = "HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-        } else {
-            response = "HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-                       QByteArray::number(it->second.size()) + "\r\nConnection: close\r\n\r\n" + it->second;
-        }
-        socket->write(response);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    std::map<QByteArray, QByteArray> m_pages;
-    QHash<QTcpSocket*, QByteArray> m_requests;
-};
-
 // One runtime view with every notification recorded.
 class RecordedView {
 public:
-    explicit RecordedView(int width = 200, int height = 100) : api(runtimeApi())
+    explicit RecordedView(int width = 200, int height = 100) : api(builtRuntimeApi())
     {
         view = api.mbCreateWebView();
         s_views[view] = this;
@@ -128,7 +59,7 @@ public:
     // Waits for the view, then gives it settings, size and background.
     bool ready(uint64_t flags = 0x7 | 0x80)
     {
-        if (!QTest::qWaitFor([&] { return prepared > 0; }, kDeadlineMs))
+        if (!QTest::qWaitFor([&] { return prepared > 0; }, kRuntimeDeadlineMs))
             return false;
         const qsv_settings settings{flags, "UTF-8"};
         api.qsv_set_settings(view, &settings);
@@ -142,7 +73,7 @@ public:
     {
         const int before = finished;
         api.mbLoadURL(view, url.constData());
-        const bool ok = QTest::qWaitFor([&] { return finished > before; }, kDeadlineMs);
+        const bool ok = QTest::qWaitFor([&] { return finished > before; }, kRuntimeDeadlineMs);
         if (!ok)
             ADD_FAILURE() << url.constData() << " did not finish; seen: " << events.join(" | ").toStdString();
         return ok;
@@ -164,7 +95,7 @@ public:
                         r->done = true;
                     },
                     &result, nullptr);
-        if (!QTest::qWaitFor([&] { return result.done; }, kDeadlineMs))
+        if (!QTest::qWaitFor([&] { return result.done; }, kRuntimeDeadlineMs))
             return QStringLiteral("<timeout>");
         return result.text;
     }
@@ -180,13 +111,13 @@ public:
                 api.mbFireMouseEvent(view, 514, x, y, 0);
                 return QTest::qWaitFor(seen, 1000);
             },
-            kDeadlineMs);
+            kRuntimeDeadlineMs);
     }
 
     bool waitForScript(const QByteArray& script, const QString& expected)
     {
         QString last;
-        const bool ok = QTest::qWaitFor([&] { return (last = run(script)) == expected; }, kDeadlineMs);
+        const bool ok = QTest::qWaitFor([&] { return (last = run(script)) == expected; }, kRuntimeDeadlineMs);
         if (!ok)
             ADD_FAILURE() << script.constData() << " gave " << last.toStdString();
         return ok;
@@ -277,21 +208,15 @@ QStringList withPrefixes(const QStringList& events, const QStringList& prefixes)
     return kept;
 }
 
-bool sameColour(QRgb pixel, QRgb expected)
-{
-    return qAbs(qRed(pixel) - qRed(expected)) <= 2 && qAbs(qGreen(pixel) - qGreen(expected)) <= 2 &&
-           qAbs(qBlue(pixel) - qBlue(expected)) <= 2 && qAlpha(pixel) == 255;
-}
-
 class LivicoreRuntime : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(runtimeApi().mbCreateWebView, nullptr);
+        ASSERT_NE(builtRuntimeApi().mbCreateWebView, nullptr);
         ASSERT_TRUE(server.isListening());
     }
 
-    LoopbackServer server;
+    LoopbackPageServer server;
 };
 
 TEST_F(LivicoreRuntime, PageRendersItsColoursIntoTheFrame)
@@ -303,7 +228,7 @@ TEST_F(LivicoreRuntime, PageRendersItsColoursIntoTheFrame)
                 "</div></body></html>");
     RecordedView view(200, 100);
     ASSERT_TRUE(view.ready());
-    ASSERT_TRUE(view.load(server.url("/colours")));
+    ASSERT_TRUE(view.load(server.address("/colours")));
     EXPECT_EQ(view.lastResult, 0);
 
     const bool painted = QTest::qWaitFor(
@@ -312,14 +237,14 @@ TEST_F(LivicoreRuntime, PageRendersItsColoursIntoTheFrame)
                    sameColour(view.frame.pixel(75, 20), qRgb(255, 0, 0)) &&
                    sameColour(view.frame.pixel(150, 80), qRgb(0, 255, 0));
         },
-        kDeadlineMs);
+        kRuntimeDeadlineMs);
     ASSERT_TRUE(painted) << "last frame " << view.frame.width() << "x" << view.frame.height();
 
     // A new size gives frames of that size.
     view.api.mbResize(view.view, 120, 80);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return view.frame.size() == QSize(120, 80) && sameColour(view.frame.pixel(110, 70), qRgb(0, 255, 0)); },
-        kDeadlineMs));
+        kRuntimeDeadlineMs));
 }
 
 TEST_F(LivicoreRuntime, TransparentViewLeavesUnpaintedAreasClear)
@@ -330,7 +255,7 @@ TEST_F(LivicoreRuntime, TransparentViewLeavesUnpaintedAreasClear)
     view.api.mbSetTransparent(view.view, true);
     ASSERT_TRUE(view.ready());
     view.api.qsv_set_background(view.view, 0x00000000);
-    ASSERT_TRUE(view.load(server.url("/overlay")));
+    ASSERT_TRUE(view.load(server.address("/overlay")));
     // Premultiplied: half-transparent blue is (0, 0, ~128) at alpha ~128.
     const bool painted = QTest::qWaitFor(
         [&] {
@@ -341,7 +266,7 @@ TEST_F(LivicoreRuntime, TransparentViewLeavesUnpaintedAreasClear)
             return qAlpha(clear) == 0 && qAbs(qAlpha(half) - 128) <= 2 && qAbs(qBlue(half) - 128) <= 2 &&
                    qRed(half) == 0;
         },
-        kDeadlineMs);
+        kRuntimeDeadlineMs);
     EXPECT_TRUE(painted) << std::hex << view.frame.pixel(150, 80) << " " << view.frame.pixel(10, 10);
 }
 
@@ -356,7 +281,7 @@ TEST_F(LivicoreRuntime, QrcPagesComeFromTheApplicationResources)
             return !view.frame.isNull() && sameColour(view.frame.pixel(10, 10), qRgb(0, 0, 255)) &&
                    sameColour(view.frame.pixel(150, 80), qRgb(0, 255, 0));
         },
-        kDeadlineMs));
+        kRuntimeDeadlineMs));
     EXPECT_EQ(view.run("document.title"), "From resources");
 
     // A resource that is not there fails; nothing is fetched elsewhere.
@@ -379,8 +304,8 @@ TEST_F(LivicoreRuntime, ClickAndTypedTextReachThePage)
                 "</script></body></html>");
     RecordedView view(200, 100);
     ASSERT_TRUE(view.ready());
-    ASSERT_TRUE(view.load(server.url("/input")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.frame.isNull(); }, kDeadlineMs));
+    ASSERT_TRUE(view.load(server.address("/input")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.frame.isNull(); }, kRuntimeDeadlineMs));
 
     const LivicoreApi& api = view.api;
     api.mbSetFocus(view.view);
@@ -450,37 +375,37 @@ TEST_F(LivicoreRuntime, NavigationIsReportedInOrderAndCanBeRefused)
     };
     const auto lines = [](const QStringList& list) { return list.join('\n').toStdString(); };
 
-    ASSERT_TRUE(view.load(server.url("/one")));
+    ASSERT_TRUE(view.load(server.address("/one")));
     EXPECT_EQ(view.lastResult, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.events.contains("title One"); }, kDeadlineMs));
-    const QString one = QString::fromLatin1(server.url("/one"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.events.contains("title One"); }, kRuntimeDeadlineMs));
+    const QString one = QString::fromLatin1(server.address("/one"));
     EXPECT_EQ(order(), lines({"navigate 5 " + one + " 1", "started", "url " + one + " 0 0", "finish 0 " + one}));
 
     // A click on a link is reported as one; history follows.
     view.events.clear();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.frame.isNull(); }, kDeadlineMs));
-    const QString two = QString::fromLatin1(server.url("/two"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.frame.isNull(); }, kRuntimeDeadlineMs));
+    const QString two = QString::fromLatin1(server.address("/two"));
     ASSERT_TRUE(view.clickUntil(10, 10, [&] { return view.events.contains("navigate 0 " + two + " 1"); }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.events.contains("finish 0 " + two); }, kDeadlineMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.events.contains("finish 0 " + two); }, kRuntimeDeadlineMs))
         << lines(view.events);
     EXPECT_EQ(withPrefixes(view.events, {"navigate", "started", "url " + two, "finish"}).mid(0, 4).join('\n')
                   .toStdString(),
               lines({"navigate 0 " + two + " 1", "started", view.events.filter("url " + two).value(0),
                      "finish 0 " + two}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view.events.contains("url " + two + " 1 0"); }, kDeadlineMs))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.events.contains("url " + two + " 1 0"); }, kRuntimeDeadlineMs))
         << lines(view.events);
 
     view.events.clear();
     view.api.mbGoBack(view.view);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.events.contains("finish 0 " + one); }, kDeadlineMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.events.contains("finish 0 " + one); }, kRuntimeDeadlineMs))
         << lines(view.events);
     EXPECT_TRUE(view.events.contains("navigate 2 " + one + " 1")) << lines(view.events);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view.events.contains("url " + one + " 0 1"); }, kDeadlineMs))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.events.contains("url " + one + " 0 1"); }, kRuntimeDeadlineMs))
         << lines(view.events);
 
     view.events.clear();
     view.api.qsv_reload(view.view, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.events.contains("finish 0 " + one); }, kDeadlineMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.events.contains("finish 0 " + one); }, kRuntimeDeadlineMs))
         << lines(view.events);
     EXPECT_EQ(withPrefixes(view.events, {"navigate", "started", "finish"}).join('\n').toStdString(),
               lines({"navigate 3 " + one + " 1", "started", "finish 0 " + one}));
@@ -488,8 +413,8 @@ TEST_F(LivicoreRuntime, NavigationIsReportedInOrderAndCanBeRefused)
     // A refused navigation leaves the page where it is.
     view.refuse = "/two";
     view.events.clear();
-    view.api.mbLoadURL(view.view, server.url("/two").constData());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.events.contains("navigate 5 " + two + " 1"); }, kDeadlineMs));
+    view.api.mbLoadURL(view.view, server.address("/two").constData());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.events.contains("navigate 5 " + two + " 1"); }, kRuntimeDeadlineMs));
     EXPECT_TRUE(view.waitForScript("document.title", "One"));
     EXPECT_FALSE(view.events.contains("finish 0 " + two));
 
@@ -511,7 +436,7 @@ TEST_F(LivicoreRuntime, ScriptsAnswerWithTheirValueAsText)
     RecordedView view;
     ASSERT_TRUE(view.ready());
     view.api.mbLoadHtmlWithBaseUrl(view.view, "<html><body>hi</body></html>", "http://127.0.0.1/");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.finished > 0; }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.finished > 0; }, kRuntimeDeadlineMs));
 
     const struct {
         const char* script;
@@ -531,7 +456,7 @@ TEST_F(LivicoreRuntime, ScriptsAnswerWithTheirValueAsText)
     view.api.qsv_set_user_agent(view.view, "OrvTest/1.0");
     const int before = view.finished;
     view.api.mbLoadHtmlWithBaseUrl(view.view, "<html><body>again</body></html>", "http://127.0.0.1/");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.finished > before; }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.finished > before; }, kRuntimeDeadlineMs));
     EXPECT_EQ(view.run("navigator.userAgent"), "OrvTest/1.0");
     view.api.qsv_set_user_agent(view.view, "");
 }
@@ -544,13 +469,13 @@ TEST_F(LivicoreRuntime, PageQueriesReachTheHostOutsideTheConsole)
     server.page("/query", "<html><body><script>console.log('plain line');"
                           "window.mbQuery(0, JSON.stringify({id:7,data:'\\u4e2d'}));"
                           "window.mbQuery(1, 'not json');</script></body></html>");
-    ASSERT_TRUE(view.load(server.url("/query")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.queries.size() == 2; }, kDeadlineMs));
+    ASSERT_TRUE(view.load(server.address("/query")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.queries.size() == 2; }, kRuntimeDeadlineMs));
     EXPECT_EQ(view.queries[0].first, 0);
     EXPECT_EQ(QJsonDocument::fromJson(view.queries[0].second.toUtf8()).object(),
               (QJsonObject{{"id", 7}, {"data", QString::fromUtf8("\xE4\xB8\xAD")}}));
     EXPECT_EQ(view.queries[1], qMakePair(1, QString("not json")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view.console.contains("1 plain line"); }, kDeadlineMs))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.console.contains("1 plain line"); }, kRuntimeDeadlineMs))
         << view.console.join('\n').toStdString();
     for (const QString& line : view.console)
         EXPECT_FALSE(line.contains("livicore")) << line.toStdString();
@@ -566,7 +491,7 @@ TEST_F(LivicoreRuntime, PageQueriesReachTheHostOutsideTheConsole)
             view.api.mbFireMouseEvent(view.view, 517, 30, 20, 0);
             return QTest::qWaitFor([&] { return view.queries.size() > 2; }, 1000);
         },
-        kDeadlineMs));
+        kRuntimeDeadlineMs));
     EXPECT_EQ(view.queries.value(2), qMakePair(1, QString("{\"x\":30,\"y\":20}")));
 }
 
@@ -593,7 +518,7 @@ TEST_F(LivicoreRuntime, LocalFilesAreReadableOnlyWhereTheSettingsAllow)
         uint64_t flags;
         const char* expected;
     } cases[] = {
-        {"web page", server.url("/reader"), kBase | kFileAccess, "refused"},
+        {"web page", server.address("/reader"), kBase | kFileAccess, "refused"},
         {"local page without file access", fileUrl, kBase, "refused"},
         {"local page with file access", fileUrl, kBase | kFileAccess, "read:top secret"},
     };
@@ -602,7 +527,7 @@ TEST_F(LivicoreRuntime, LocalFilesAreReadableOnlyWhereTheSettingsAllow)
         ASSERT_TRUE(view.ready(c.flags)) << c.name;
         ASSERT_TRUE(view.load(c.url)) << c.name;
         QString got;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (got = view.run("window.got")) != "pending"; }, kDeadlineMs))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (got = view.run("window.got")) != "pending"; }, kRuntimeDeadlineMs))
             << c.name;
         EXPECT_EQ(got, c.expected) << c.name;
     }
@@ -613,23 +538,24 @@ TEST_F(LivicoreRuntime, StoredProfileKeepsItsDataInItsOwnFolder)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString storage = home.filePath("profile/localstorage");
-    const LivicoreApi& api = runtimeApi();
+    const LivicoreApi& api = builtRuntimeApi();
     mbWebView view = api.mbCreateWebView();
     static int prepared = 0;
     prepared = 0;
     api.qsv_prepare_view(view, storage.toUtf8().constData(), home.filePath("profile/cookies.dat").toUtf8().constData(),
                          [](mbWebView) { ++prepared; }, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([] { return prepared > 0; }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return prepared > 0; }, kRuntimeDeadlineMs));
     api.mbLoadHtmlWithBaseUrl(view, "<html><body><script>localStorage.setItem('k','v')</script></body></html>",
                               "http://127.0.0.1/");
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return !QDir(storage).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty(); }, kDeadlineMs));
+        [&] { return !QDir(storage).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty(); },
+        kRuntimeDeadlineMs));
     api.mbDestroyWebView(view);
 }
 
 TEST_F(LivicoreRuntime, HandlesAreDistinctAndCallbacksAnsweredOnce)
 {
-    const LivicoreApi& api = runtimeApi();
+    const LivicoreApi& api = builtRuntimeApi();
     mbWebView first = api.mbCreateWebView();
     mbWebView second = api.mbCreateWebView();
     EXPECT_NE(first, nullptr);
@@ -651,11 +577,11 @@ TEST_F(LivicoreRuntime, HandlesAreDistinctAndCallbacksAnsweredOnce)
     prepared = 0;
     api.qsv_prepare_view(second, "orvwebview-memory:once", "orvwebview-memory:once", [](mbWebView) { ++prepared; },
                          nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([] { return prepared > 0; }, kDeadlineMs));
+    EXPECT_TRUE(QTest::qWaitFor([] { return prepared > 0; }, kRuntimeDeadlineMs));
 
     int cleared = 0;
     api.qsv_clear_cache([](void*, void* context) { ++*static_cast<int*>(context); }, &cleared);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return cleared > 0; }, kDeadlineMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cleared > 0; }, kRuntimeDeadlineMs));
 
     api.mbDestroyWebView(first);
     api.mbDestroyWebView(second);

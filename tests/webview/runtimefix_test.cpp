@@ -13,28 +13,12 @@
 #include <QTest>
 
 using namespace orv::webview;
+using namespace orv::webview::test;
 
 namespace {
 
-constexpr int kDeadlineMs = 60000;
 constexpr char kProfile[] = "orvwebview-memory:teardown";
 constexpr char kBaseUrl[] = "http://127.0.0.1/";
-
-const LivicoreApi& teardownApi()
-{
-    static LivicoreApi api;
-    static bool started = false;
-    if (!started) {
-        QString error;
-        if (void* module = loadRuntimeLibrary(ORV_LIVICORE_BUILT, &error)) {
-            resolveLivicoreApi(module, api);
-            if (api.qsv_start_runtime)
-                api.qsv_start_runtime();
-        }
-        started = true;
-    }
-    return api;
-}
 
 // Counts what reaches the caller for one view.
 struct Seen {
@@ -75,7 +59,7 @@ mbWebView openView(const LivicoreApi& api, Seen& seen)
     api.qsv_prepare_view(view, kProfile, kProfile, nullptr, nullptr);
     api.mbResize(view, 120, 80);
     api.mbLoadHtmlWithBaseUrl(view, "<html><body>teardown</body></html>", kBaseUrl);
-    (void)QTest::qWaitFor([&] { return seen.finished > 0; }, kDeadlineMs);
+    (void)QTest::qWaitFor([&] { return seen.finished > 0; }, kRuntimeDeadlineMs);
     return view;
 }
 
@@ -106,7 +90,7 @@ QString evaluate(const LivicoreApi& api, mbWebView view, const QByteArray& scrip
                     r->done = true;
                 },
                 &result, nullptr);
-    if (!QTest::qWaitFor([&] { return result.done; }, kDeadlineMs))
+    if (!QTest::qWaitFor([&] { return result.done; }, kRuntimeDeadlineMs))
         return QStringLiteral("<timeout>");
     return result.text;
 }
@@ -120,7 +104,7 @@ struct DestroyOnFirstAnswer {
 
 TEST(RuntimeViewTeardown, ScriptsInFlightOutliveTheirDestroyedView)
 {
-    const LivicoreApi& api = teardownApi();
+    const LivicoreApi& api = builtRuntimeApi();
     ASSERT_TRUE(api.mbCreateWebView) << "runtime not loaded";
 
     // A second view on the same profile: a script run in it after the
@@ -156,13 +140,13 @@ TEST(RuntimeViewTeardown, ScriptsInFlightOutliveTheirDestroyedView)
                            ", list: [1, 2, 3] })",
                        seen[round]);
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return seen[round].destroyed; }, kDeadlineMs)) << "round " << round;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return seen[round].destroyed; }, kRuntimeDeadlineMs)) << "round " << round;
     }
 
     // Let every late answer arrive and be dealt with.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return evaluate(api, watcher, "'settled'") == "settled"; },
-        kDeadlineMs));
+        kRuntimeDeadlineMs));
     for (int round = 0; round < kRounds; ++round) {
         EXPECT_EQ(seen[round].answers, 1) << "round " << round;
         EXPECT_EQ(seen[round].afterDestroy, 0) << "round " << round;

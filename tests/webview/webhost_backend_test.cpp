@@ -2,6 +2,8 @@
 // table: creation, the queue until the view is prepared, notifications
 // brought to the GUI thread, web actions, settings, geometry and every kind
 // of forwarded input with its numbers.
+#include "webview_test_support.h"
+
 #include "PageScripts.h"
 #include "VedaDiziBackend.h"
 #include "VedaDiziBackend_p.h"
@@ -25,13 +27,12 @@
 #include <thread>
 
 using namespace orv::webview;
+using namespace orv::webview::test;
 
 namespace {
 
-constexpr int kDeadlineMs = 10000;
-
 // Every runtime call with its arguments, one string each.
-struct Recorder {
+struct BackendRecorder {
     std::mutex mutex;
     QStringList calls;
     qsv_prepared_callback prepared = nullptr;
@@ -59,107 +60,110 @@ struct Recorder {
         return std::exchange(calls, {});
     }
 };
-Recorder* g_rec = nullptr;
+BackendRecorder* g_backendRec = nullptr;
 
 QString b(bool value)
 {
     return value ? "1" : "0";
 }
 
-LivicoreApi recordingApi()
+LivicoreApi backendRecordingApi()
 {
     LivicoreApi api;
     api.mbCreateWebView = [] {
-        g_rec->add("mbCreateWebView");
-        return reinterpret_cast<mbWebView>(intptr_t(g_rec->nextView++ * 16));
+        g_backendRec->add("mbCreateWebView");
+        return reinterpret_cast<mbWebView>(intptr_t(g_backendRec->nextView++ * 16));
     };
-    api.mbDestroyWebView = [](mbWebView) { g_rec->add("mbDestroyWebView"); };
-    api.mbSetHandle = [](mbWebView, void*) { g_rec->add("mbSetHandle"); };
-    api.mbSetTransparent = [](mbWebView, bool on) { g_rec->add("mbSetTransparent " + b(on)); };
+    api.mbDestroyWebView = [](mbWebView) { g_backendRec->add("mbDestroyWebView"); };
+    api.mbSetHandle = [](mbWebView, void*) { g_backendRec->add("mbSetHandle"); };
+    api.mbSetTransparent = [](mbWebView, bool on) { g_backendRec->add("mbSetTransparent " + b(on)); };
     api.mbOnPaintBitUpdated = [](mbWebView, mbPaintBitUpdatedCallback cb, void* p) {
-        g_rec->paint = cb;
-        g_rec->add(QString("mbOnPaintBitUpdated %1").arg(p == nullptr));
+        g_backendRec->paint = cb;
+        g_backendRec->add(QString("mbOnPaintBitUpdated %1").arg(p == nullptr));
     };
     api.mbOnTitleChanged = [](mbWebView, mbTitleChangedCallback cb, void*) {
-        g_rec->title = cb;
-        g_rec->add("mbOnTitleChanged");
+        g_backendRec->title = cb;
+        g_backendRec->add("mbOnTitleChanged");
     };
     api.mbOnURLChanged = [](mbWebView, mbURLChangedCallback cb, void*) {
-        g_rec->url = cb;
-        g_rec->add("mbOnURLChanged");
+        g_backendRec->url = cb;
+        g_backendRec->add("mbOnURLChanged");
     };
     api.mbOnLoadingFinish = [](mbWebView, mbLoadingFinishCallback cb, void*) {
-        g_rec->finish = cb;
-        g_rec->add("mbOnLoadingFinish");
+        g_backendRec->finish = cb;
+        g_backendRec->add("mbOnLoadingFinish");
     };
     api.mbOnConsole = [](mbWebView, mbConsoleCallback cb, void*) {
-        g_rec->console = cb;
-        g_rec->add("mbOnConsole");
+        g_backendRec->console = cb;
+        g_backendRec->add("mbOnConsole");
     };
-    api.mbOnLoadUrlBegin = [](mbWebView, mbLoadUrlBeginCallback, void*) { g_rec->add("mbOnLoadUrlBegin"); };
+    api.mbOnLoadUrlBegin = [](mbWebView, mbLoadUrlBeginCallback, void*) { g_backendRec->add("mbOnLoadUrlBegin"); };
     api.mbOnDidCreateScriptContext = [](mbWebView, mbDidCreateScriptContextCallback, void*) {
-        g_rec->add("mbOnDidCreateScriptContext");
+        g_backendRec->add("mbOnDidCreateScriptContext");
     };
-    api.mbOnJsQuery = [](mbWebView, mbJsQueryCallback, void*) { g_rec->add("mbOnJsQuery"); };
+    api.mbOnJsQuery = [](mbWebView, mbJsQueryCallback, void*) { g_backendRec->add("mbOnJsQuery"); };
     api.qsv_set_callbacks = [](mbWebView, qsv_navigation_callback n, qsv_load_started_callback s,
                                qsv_progress_callback p, qsv_close_requested_callback c) {
-        g_rec->navigation = n;
-        g_rec->started = s;
-        g_rec->progress = p;
-        g_rec->close = c;
-        g_rec->add(QString("qsv_set_callbacks %1").arg(n && s && p && c ? "set" : (!n && !s && !p && !c ? "null" : "mixed")));
+        g_backendRec->navigation = n;
+        g_backendRec->started = s;
+        g_backendRec->progress = p;
+        g_backendRec->close = c;
+        g_backendRec->add(
+            QString("qsv_set_callbacks %1").arg(n && s && p && c ? "set" : (!n && !s && !p && !c ? "null" : "mixed")));
     };
-    api.qsv_set_user_agent = [](mbWebView, const char* ua) { g_rec->add(QString("qsv_set_user_agent '%1'").arg(ua)); };
+    api.qsv_set_user_agent = [](mbWebView, const char* ua) {
+        g_backendRec->add(QString("qsv_set_user_agent '%1'").arg(ua));
+    };
     api.qsv_prepare_view = [](mbWebView, const char* local, const char* cookies, qsv_prepared_callback cb, void*) {
-        g_rec->prepared = cb;
-        g_rec->add(QString("qsv_prepare_view %1 %2").arg(local, cookies));
+        g_backendRec->prepared = cb;
+        g_backendRec->add(QString("qsv_prepare_view %1 %2").arg(local, cookies));
     };
     api.qsv_set_settings = [](mbWebView, const qsv_settings* s) {
-        g_rec->add(QString("qsv_set_settings %1 %2").arg(s->flags).arg(s->encoding));
+        g_backendRec->add(QString("qsv_set_settings %1 %2").arg(s->flags).arg(s->encoding));
     };
     api.qsv_set_background = [](mbWebView, uint32_t argb) {
-        g_rec->add(QString("qsv_set_background %1").arg(argb, 8, 16, QChar('0')));
+        g_backendRec->add(QString("qsv_set_background %1").arg(argb, 8, 16, QChar('0')));
     };
-    api.mbResize = [](mbWebView, int w, int h) { g_rec->add(QString("mbResize %1 %2").arg(w).arg(h)); };
-    api.mbSetZoomFactor = [](mbWebView, float z) { g_rec->add(QString("mbSetZoomFactor %1").arg(double(z))); };
-    api.mbLoadURL = [](mbWebView, const char* url) { g_rec->add(QString("mbLoadURL %1").arg(url)); };
+    api.mbResize = [](mbWebView, int w, int h) { g_backendRec->add(QString("mbResize %1 %2").arg(w).arg(h)); };
+    api.mbSetZoomFactor = [](mbWebView, float z) { g_backendRec->add(QString("mbSetZoomFactor %1").arg(double(z))); };
+    api.mbLoadURL = [](mbWebView, const char* url) { g_backendRec->add(QString("mbLoadURL %1").arg(url)); };
     api.mbLoadHtmlWithBaseUrl = [](mbWebView, const char* html, const char* base) {
-        g_rec->add(QString("mbLoadHtmlWithBaseUrl %1 %2").arg(QString::fromUtf8(html), base));
+        g_backendRec->add(QString("mbLoadHtmlWithBaseUrl %1 %2").arg(QString::fromUtf8(html), base));
     };
     api.mbRunJs = [](mbWebView, mbWebFrameHandle frame, const char* script, bool, mbRunJsCallback cb, void* p,
                      void*) {
-        g_rec->runJs = cb;
-        g_rec->runJsParam = p;
-        g_rec->add(QString("mbRunJs %1 %2").arg(frame == LIVICORE_MAIN_FRAME).arg(script));
+        g_backendRec->runJs = cb;
+        g_backendRec->runJsParam = p;
+        g_backendRec->add(QString("mbRunJs %1 %2").arg(frame == LIVICORE_MAIN_FRAME).arg(script));
     };
     api.mbJsToString = [](mbJsExecState, mbJsValue value) -> const char* {
         return value == 7 ? R"({"ok":true,"value":"seven"})" : "other";
     };
-    api.mbGoBack = [](mbWebView) { g_rec->add("mbGoBack"); };
-    api.mbGoForward = [](mbWebView) { g_rec->add("mbGoForward"); };
-    api.mbStopLoading = [](mbWebView) { g_rec->add("mbStopLoading"); };
-    api.qsv_reload = [](mbWebView, int bypass) { g_rec->add(QString("qsv_reload %1").arg(bypass)); };
-    api.qsv_edit = [](mbWebView, const char* command) { g_rec->add(QString("qsv_edit %1").arg(command)); };
-    api.mbSetFocus = [](mbWebView) { g_rec->add("mbSetFocus"); };
-    api.mbKillFocus = [](mbWebView) { g_rec->add("mbKillFocus"); };
+    api.mbGoBack = [](mbWebView) { g_backendRec->add("mbGoBack"); };
+    api.mbGoForward = [](mbWebView) { g_backendRec->add("mbGoForward"); };
+    api.mbStopLoading = [](mbWebView) { g_backendRec->add("mbStopLoading"); };
+    api.qsv_reload = [](mbWebView, int bypass) { g_backendRec->add(QString("qsv_reload %1").arg(bypass)); };
+    api.qsv_edit = [](mbWebView, const char* command) { g_backendRec->add(QString("qsv_edit %1").arg(command)); };
+    api.mbSetFocus = [](mbWebView) { g_backendRec->add("mbSetFocus"); };
+    api.mbKillFocus = [](mbWebView) { g_backendRec->add("mbKillFocus"); };
     api.mbFireMouseEvent = [](mbWebView, unsigned m, int x, int y, unsigned f) {
-        g_rec->add(QString("mouse %1 %2 %3 %4").arg(m).arg(x).arg(y).arg(f));
+        g_backendRec->add(QString("mouse %1 %2 %3 %4").arg(m).arg(x).arg(y).arg(f));
         return true;
     };
     api.mbFireMouseWheelEvent = [](mbWebView, int x, int y, int delta, unsigned f) {
-        g_rec->add(QString("wheel %1 %2 %3 %4").arg(x).arg(y).arg(delta).arg(f));
+        g_backendRec->add(QString("wheel %1 %2 %3 %4").arg(x).arg(y).arg(delta).arg(f));
         return true;
     };
     api.mbFireKeyDownEvent = [](mbWebView, unsigned vk, unsigned f, bool sys) {
-        g_rec->add(QString("down %1 %2 %3").arg(vk).arg(f, 0, 16).arg(b(sys)));
+        g_backendRec->add(QString("down %1 %2 %3").arg(vk).arg(f, 0, 16).arg(b(sys)));
         return true;
     };
     api.mbFireKeyUpEvent = [](mbWebView, unsigned vk, unsigned f, bool sys) {
-        g_rec->add(QString("up %1 %2 %3").arg(vk).arg(f).arg(b(sys)));
+        g_backendRec->add(QString("up %1 %2 %3").arg(vk).arg(f).arg(b(sys)));
         return true;
     };
     api.mbFireKeyPressEvent = [](mbWebView, unsigned c, unsigned f, bool sys) {
-        g_rec->add(QString("char %1 %2 %3").arg(c).arg(f).arg(b(sys)));
+        g_backendRec->add(QString("char %1 %2 %3").arg(c).arg(f).arg(b(sys)));
         return true;
     };
     return api;
@@ -224,8 +228,8 @@ class WebHostBackend : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_rec = &recorder;
-        api = recordingApi();
+        g_backendRec = &recorder;
+        api = backendRecordingApi();
         setWebRuntimeApi(&api);
         profile.setOffTheRecord(true);
         item.profileObject = &profile;
@@ -235,7 +239,7 @@ protected:
         backend.reset();
         QCoreApplication::processEvents();
         setWebRuntimeApi(nullptr);
-        g_rec = nullptr;
+        g_backendRec = nullptr;
     }
 
     // A backend whose view the runtime has prepared; calls so far forgotten.
@@ -249,10 +253,10 @@ protected:
 
     bool waitForEvents(int count)
     {
-        return QTest::qWaitFor([&] { return item.events.size() >= count; }, kDeadlineMs);
+        return QTest::qWaitFor([&] { return item.events.size() >= count; }, kRecordingDeadlineMs);
     }
 
-    Recorder recorder;
+    BackendRecorder recorder;
     LivicoreApi api;
     WebEngineProfile profile;
     FakeItem item;
@@ -616,7 +620,7 @@ TEST_F(WebHostBackend, EvaluationsWaitForReadyAndAnswerOnTheGuiThread)
     EXPECT_TRUE(recorder.take().contains("mbRunJs 1 " + pagescripts::wrapEvaluation("1+1")));
     const mbWebView view = backend->runtimeView();
     std::thread([&] { recorder.runJs(view, recorder.runJsParam, reinterpret_cast<mbJsExecState>(1), 7); }).join();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !results.isEmpty(); }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !results.isEmpty(); }, kRecordingDeadlineMs));
     EXPECT_EQ(results, QStringList{"gui:seven"});
 }
 
@@ -648,7 +652,7 @@ TEST(WebHostInputTables, DevicePixelsRoundHalfAwayFromZero)
 }
 
 namespace {
-QStringList forwardAll(VedaDiziBackend& b, Recorder& recorder, const QList<std::shared_ptr<QEvent>>& events)
+QStringList forwardAll(VedaDiziBackend& b, BackendRecorder& recorder, const QList<std::shared_ptr<QEvent>>& events)
 {
     recorder.take();
     for (const auto& event : events) {

@@ -1,6 +1,8 @@
 // The backend on our real web runtime (Chromium offscreen): a page from a
 // loopback server reaches the item as a picture of its known colours, and a
 // forwarded click and typed text reach the page.
+#include "webview_test_support.h"
+
 #include "VedaDiziBackend.h"
 #include "WebEngineProfile.h"
 #include "WebEngineSettings.h"
@@ -13,68 +15,14 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
-#include <map>
 #include <memory>
 
 using namespace orv::webview;
+using namespace orv::webview::test;
 
 namespace {
-
-constexpr int kDeadlineMs = 60000;
-
-const LivicoreApi* realRuntime()
-{
-    static LivicoreApi api;
-    static bool loaded = false;
-    if (!loaded) {
-        loaded = true;
-        QString error;
-        if (void* module = loadRuntimeLibrary(ORV_LIVICORE_BUILT, &error)) {
-            resolveLivicoreApi(module, api);
-            if (api.qsv_start_runtime)
-                api.qsv_start_runtime();
-        }
-    }
-    return api.mbCreateWebView ? &api : nullptr;
-}
-
-// Serves one fixed page over HTTP/1.0 on 127.0.0.1.
-class PageServer {
-public:
-    explicit PageServer(QByteArray html) : m_html(std::move(html))
-    {
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-        m_server.listen(QHostAddress::LocalHost);
-    }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/page").arg(m_server.serverPort())); }
-    bool isListening() const { return m_server.isListening(); }
-
-private:
-    void answer(QTcpSocket* socket)
-    {
-        QByteArray& request = m_requests[socket];
-        request += socket->readAll();
-        if (!request.contains("\r\n\r\n"))
-            return;
-        m_requests.remove(socket);
-        socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-                      QByteArray::number(m_html.size()) + "\r\nConnection: close\r\n\r\n" + m_html);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    QByteArray m_html;
-    QHash<QTcpSocket*, QByteArray> m_requests;
-};
 
 class Item : public QObject, public WebEngineViewSeam {
 public:
@@ -104,12 +52,6 @@ public:
     QImage picture;
 };
 
-bool sameColour(QRgb pixel, QRgb expected)
-{
-    return qAbs(qRed(pixel) - qRed(expected)) <= 2 && qAbs(qGreen(pixel) - qGreen(expected)) <= 2 &&
-           qAbs(qBlue(pixel) - qBlue(expected)) <= 2 && qAlpha(pixel) == 255;
-}
-
 class WebHostRealRuntime : public ::testing::Test {
 protected:
     void SetUp() override
@@ -123,13 +65,13 @@ protected:
         setWebRuntimeApi(nullptr);
     }
 
-    void start(const PageServer& server)
+    void start(const OnePageServer& server)
     {
         ASSERT_TRUE(server.isListening());
         backend = std::make_unique<VedaDiziBackend>(&item);
         backend->load(server.url());
         ASSERT_TRUE(QTest::qWaitFor([&] { return item.statuses.contains(VedaDiziBackend::LoadSucceededStatus); },
-                                    kDeadlineMs));
+                                    kRuntimeDeadlineMs));
     }
 
     QString evaluate(const QString& script)
@@ -140,7 +82,7 @@ protected:
             text = value.toString();
             done = true;
         });
-        if (!QTest::qWaitFor([&] { return done; }, kDeadlineMs))
+        if (!QTest::qWaitFor([&] { return done; }, kRuntimeDeadlineMs))
             return QStringLiteral("<timeout>");
         return text;
     }
@@ -148,7 +90,7 @@ protected:
     bool waitForScript(const QString& script, const QString& expected)
     {
         QString last;
-        const bool ok = QTest::qWaitFor([&] { return (last = evaluate(script)) == expected; }, kDeadlineMs);
+        const bool ok = QTest::qWaitFor([&] { return (last = evaluate(script)) == expected; }, kRuntimeDeadlineMs);
         if (!ok)
             ADD_FAILURE() << script.toStdString() << " gave " << last.toStdString();
         return ok;
@@ -180,16 +122,16 @@ protected:
 
 TEST_F(WebHostRealRuntime, LoadedPageArrivesAsAPictureOfItsColours)
 {
-    PageServer server("<html><body style='margin:0;background:#ff0000'>"
-                      "<div style='position:absolute;left:0;top:0;width:50px;height:40px;background:#0000ff'></div>"
-                      "</body></html>");
+    OnePageServer server("<html><body style='margin:0;background:#ff0000'>"
+                         "<div style='position:absolute;left:0;top:0;width:50px;height:40px;background:#0000ff'></div>"
+                         "</body></html>");
     start(server);
     const bool painted = QTest::qWaitFor(
         [&] {
             return item.picture.size() == QSize(200, 100) && sameColour(item.picture.pixel(10, 10), qRgb(0, 0, 255)) &&
                    sameColour(item.picture.pixel(150, 80), qRgb(255, 0, 0));
         },
-        kDeadlineMs);
+        kRuntimeDeadlineMs);
     ASSERT_TRUE(painted) << "last picture " << item.picture.width() << "x" << item.picture.height();
     EXPECT_EQ(item.picture.format(), QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(item.statuses.value(0), VedaDiziBackend::LoadStartedStatus);
@@ -197,12 +139,12 @@ TEST_F(WebHostRealRuntime, LoadedPageArrivesAsAPictureOfItsColours)
 
 TEST_F(WebHostRealRuntime, ForwardedClickAndTypedTextReachThePage)
 {
-    PageServer server("<html><body style='margin:0'>"
-                      "<input id='field' style='position:absolute;left:0;top:0;width:200px;height:40px;border:0'>"
-                      "<script>window.clicks=[];document.addEventListener('mousedown',function(e){"
-                      "window.clicks.push(e.button+':'+e.clientX+','+e.clientY)});</script></body></html>");
+    OnePageServer server("<html><body style='margin:0'>"
+                         "<input id='field' style='position:absolute;left:0;top:0;width:200px;height:40px;border:0'>"
+                         "<script>window.clicks=[];document.addEventListener('mousedown',function(e){"
+                         "window.clicks.push(e.button+':'+e.clientX+','+e.clientY)});</script></body></html>");
     start(server);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !item.picture.isNull(); }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !item.picture.isNull(); }, kRuntimeDeadlineMs));
     backend->setFocused(true);
 
     // The engine drops input that comes before the first composited frame; click until seen.
@@ -211,7 +153,7 @@ TEST_F(WebHostRealRuntime, ForwardedClickAndTypedTextReachThePage)
             click(QPointF(20, 15));
             return QTest::qWaitFor([&] { return evaluate("String(window.clicks.length > 0)") == "true"; }, 1000);
         },
-        kDeadlineMs));
+        kRuntimeDeadlineMs));
     EXPECT_EQ(evaluate("window.clicks[0]"), "0:20,15");
     ASSERT_TRUE(waitForScript("document.activeElement.id", "field"));
 

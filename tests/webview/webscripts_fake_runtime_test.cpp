@@ -3,6 +3,8 @@
 // channel transport both ways, context-menu and navigation requests, and
 // "qrc:" pages from the resources. The page-side texts also run in a
 // JavaScript engine with small window and document stand-ins.
+#include "webview_test_support.h"
+
 #include "PageScripts.h"
 #include "VedaDiziBackend.h"
 #include "VedaDiziBackend_p.h"
@@ -28,10 +30,9 @@
 #include <thread>
 
 using namespace orv::webview;
+using namespace orv::webview::test;
 
 namespace {
-
-constexpr int kDeadlineMs = 10000;
 
 struct RunJsCall {
     QString script;
@@ -40,7 +41,7 @@ struct RunJsCall {
 };
 
 // What the backend asked of the runtime, and the notifications it registered.
-struct Recorder {
+struct ScriptRecorder {
     std::mutex mutex;
     QStringList calls;
     QList<RunJsCall> scripts;
@@ -65,29 +66,29 @@ struct Recorder {
         return std::exchange(calls, {});
     }
 };
-Recorder* g_rec = nullptr;
+ScriptRecorder* g_scriptRec = nullptr;
 
-LivicoreApi recordingApi()
+LivicoreApi scriptRecordingApi()
 {
     LivicoreApi api;
     api.mbCreateWebView = [] { return reinterpret_cast<mbWebView>(intptr_t(0x40)); };
-    api.mbDestroyWebView = [](mbWebView) { g_rec->add("mbDestroyWebView"); };
+    api.mbDestroyWebView = [](mbWebView) { g_scriptRec->add("mbDestroyWebView"); };
     api.qsv_prepare_view = [](mbWebView, const char*, const char*, qsv_prepared_callback cb, void*) {
-        g_rec->prepared = cb;
+        g_scriptRec->prepared = cb;
     };
     api.qsv_set_callbacks = [](mbWebView, qsv_navigation_callback n, qsv_load_started_callback,
-                               qsv_progress_callback, qsv_close_requested_callback) { g_rec->navigation = n; };
-    api.mbOnJsQuery = [](mbWebView, mbJsQueryCallback cb, void*) { g_rec->jsQuery = cb; };
-    api.mbOnLoadUrlBegin = [](mbWebView, mbLoadUrlBeginCallback cb, void*) { g_rec->loadUrlBegin = cb; };
+                               qsv_progress_callback, qsv_close_requested_callback) { g_scriptRec->navigation = n; };
+    api.mbOnJsQuery = [](mbWebView, mbJsQueryCallback cb, void*) { g_scriptRec->jsQuery = cb; };
+    api.mbOnLoadUrlBegin = [](mbWebView, mbLoadUrlBeginCallback cb, void*) { g_scriptRec->loadUrlBegin = cb; };
     api.mbOnDidCreateScriptContext = [](mbWebView, mbDidCreateScriptContextCallback cb, void*) {
-        g_rec->scriptContext = cb;
+        g_scriptRec->scriptContext = cb;
     };
     api.qsv_set_document_script = [](mbWebView, const char* script) {
-        g_rec->documentScripts << QString::fromUtf8(script);
-        g_rec->add("qsv_set_document_script");
+        g_scriptRec->documentScripts << QString::fromUtf8(script);
+        g_scriptRec->add("qsv_set_document_script");
     };
     api.qsv_inject_document_script = [](mbWebView view, mbWebFrameHandle frame, int world, void* context) {
-        g_rec->add(QString("qsv_inject_document_script %1 %2 %3 %4")
+        g_scriptRec->add(QString("qsv_inject_document_script %1 %2 %3 %4")
                        .arg(intptr_t(view))
                        .arg(intptr_t(frame))
                        .arg(world)
@@ -95,22 +96,22 @@ LivicoreApi recordingApi()
     };
     api.mbRunJs = [](mbWebView, mbWebFrameHandle frame, const char* script, bool, mbRunJsCallback cb, void* p,
                      void*) {
-        g_rec->scripts << RunJsCall{QString::fromUtf8(script), cb, p};
-        g_rec->add(QString("mbRunJs %1 %2").arg(frame == LIVICORE_MAIN_FRAME).arg(intptr_t(p)));
+        g_scriptRec->scripts << RunJsCall{QString::fromUtf8(script), cb, p};
+        g_scriptRec->add(QString("mbRunJs %1 %2").arg(frame == LIVICORE_MAIN_FRAME).arg(intptr_t(p)));
     };
     api.mbJsToString = [](mbJsExecState, mbJsValue value) -> const char* {
-        std::lock_guard<std::mutex> lock(g_rec->mutex);
-        return g_rec->values[value].constData();
+        std::lock_guard<std::mutex> lock(g_scriptRec->mutex);
+        return g_scriptRec->values[value].constData();
     };
     api.mbNetSetMIMEType = [](mbNetJob, const char* mime) {
-        g_rec->mimeType = mime;
-        g_rec->add("mbNetSetMIMEType");
+        g_scriptRec->mimeType = mime;
+        g_scriptRec->add("mbNetSetMIMEType");
     };
     api.mbNetSetData = [](mbNetJob, const void* data, int length) {
-        g_rec->data = QByteArray(static_cast<const char*>(data), length);
-        g_rec->add("mbNetSetData");
+        g_scriptRec->data = QByteArray(static_cast<const char*>(data), length);
+        g_scriptRec->add("mbNetSetData");
     };
-    api.mbNetCancelRequest = [](mbNetJob) { g_rec->add("mbNetCancelRequest"); };
+    api.mbNetCancelRequest = [](mbNetJob) { g_scriptRec->add("mbNetCancelRequest"); };
     return api;
 }
 
@@ -161,8 +162,8 @@ class WebScriptsFake : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_rec = &recorder;
-        api = recordingApi();
+        g_scriptRec = &recorder;
+        api = scriptRecordingApi();
         setWebRuntimeApi(&api);
     }
     void TearDown() override
@@ -170,7 +171,7 @@ protected:
         backend.reset();
         QCoreApplication::processEvents();
         setWebRuntimeApi(nullptr);
-        g_rec = nullptr;
+        g_scriptRec = nullptr;
     }
 
     VedaDiziBackend& readyBackend()
@@ -201,7 +202,7 @@ protected:
         std::thread([&] { recorder.jsQuery(kView, nullptr, nullptr, 77, number, request.constData()); }).join();
     }
 
-    Recorder recorder;
+    ScriptRecorder recorder;
     LivicoreApi api;
     ChannelItem item;
     std::unique_ptr<VedaDiziBackend> backend;
@@ -422,7 +423,7 @@ TEST_F(WebScriptsFake, EvaluationsBeforeReadyRunInOrderWithIdsAndAnswerOnTheGuiT
     answer(2, R"({"ok":true,"value":{"n":2}})");
     answer(1, R"({"ok":false})"); // no callback for id 2: ignored
     answer(0, R"({"ok":true,"value":"first"})");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() == 2; }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() == 2; }, kRecordingDeadlineMs));
     EXPECT_EQ(results, (QStringList{R"(c:valid:[{"n":2}])", R"(a:valid:["first"])"}));
 
     // Failure, undefined, a missing value and stray text all give an invalid variant.
@@ -438,7 +439,7 @@ TEST_F(WebScriptsFake, EvaluationsBeforeReadyRunInOrderWithIdsAndAnswerOnTheGuiT
             answer(3 + i, failures[i]);
         }
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() == failures.size(); }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() == failures.size(); }, kRecordingDeadlineMs));
     EXPECT_EQ(results, (QStringList{"0:invalid:[null]", "1:invalid:[null]", "2:invalid:[null]", "3:invalid:[null]"}));
 }
 
@@ -458,7 +459,7 @@ TEST_F(WebScriptsFake, PendingResultsOfAGoneBackendAreDropped)
     // A later query is posted behind the result; once it is handled the result was too.
     bool drained = false;
     QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { drained = true; }, Qt::QueuedConnection);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return drained; }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drained; }, kRecordingDeadlineMs));
     EXPECT_FALSE(called);
 }
 
@@ -496,7 +497,7 @@ TEST_F(WebScriptsFake, IncomingChannelMessagesReachOnlyALiveChannel)
     // No channel: dropped. The context menu behind it shows the query was handled.
     query(pagescripts::kChannelMessage, R"({"type":3,"id":0})");
     query(pagescripts::kContextMenu, "{}");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menus == 1; }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menus == 1; }, kRecordingDeadlineMs));
     EXPECT_TRUE(received.isEmpty());
 
     QWebChannel channel;
@@ -505,7 +506,7 @@ TEST_F(WebScriptsFake, IncomingChannelMessagesReachOnlyALiveChannel)
     query(pagescripts::kChannelMessage, "not json");
     query(42, R"({"type":4})"); // unknown numbers are ignored
     query(pagescripts::kContextMenu, "{}");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menus == 2; }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menus == 2; }, kRecordingDeadlineMs));
     EXPECT_EQ(received, (QList<QJsonObject>{QJsonObject{{"type", 4}}, QJsonObject()}));
 }
 
@@ -538,7 +539,7 @@ TEST_F(WebScriptsFake, APageCanCallOnlyObjectsRegisteredOnTheChannel)
         }
         return false;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered(15); }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered(15); }, kRecordingDeadlineMs));
     EXPECT_EQ(registered.action(), int(WebEngineNavigationRequest::IgnoreRequest));
     EXPECT_EQ(unregistered.action(), int(WebEngineNavigationRequest::AcceptRequest));
     for (int id = 11; id <= 14; ++id)
@@ -563,11 +564,11 @@ TEST_F(WebScriptsFake, ContextMenuRequestCarriesThePageFieldsAndIsDeletedAfterwa
     };
     query(pagescripts::kContextMenu,
           R"({"x":12.7,"y":-2.5,"link":"http://h/a b","selection":"words","editable":true})");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fields.size() == 1; }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fields.size() == 1; }, kRecordingDeadlineMs));
     query(pagescripts::kContextMenu, "not json");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fields.size() == 2; }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fields.size() == 2; }, kRecordingDeadlineMs));
     EXPECT_EQ(fields.join(" | ").toStdString(), "12,-3 http://h/a%20b 'words' 1 0 1 1 | 0,0  '' 0 0 1 1");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.isNull(); }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.isNull(); }, kRecordingDeadlineMs));
 
     // A handler may delete the request itself.
     item.onContextMenu = [&](WebEngineContextMenuRequest* request) {
@@ -575,7 +576,7 @@ TEST_F(WebScriptsFake, ContextMenuRequestCarriesThePageFieldsAndIsDeletedAfterwa
         delete request;
     };
     query(pagescripts::kContextMenu, "{}");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fields.size() == 3; }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fields.size() == 3; }, kRecordingDeadlineMs));
 }
 
 TEST_F(WebScriptsFake, NavigationRequestsMapTheTypeAndFollowTheHandler)
@@ -599,7 +600,7 @@ TEST_F(WebScriptsFake, NavigationRequestsMapTheTypeAndFollowTheHandler)
         EXPECT_EQ(QQmlEngine::objectOwnership(request), QQmlEngine::CppOwnership);
     };
     EXPECT_NE(recorder.navigation(kView, 0, "http://h/a b", 0), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kept.isNull(); }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kept.isNull(); }, kRecordingDeadlineMs));
 
     item.onNavigation = [](WebEngineNavigationRequest* request) { request->reject(); };
     EXPECT_EQ(recorder.navigation(kView, 0, "http://h/", 1), 0);

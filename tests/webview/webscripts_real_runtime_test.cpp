@@ -1,6 +1,8 @@
 // The page protocol on our real web runtime (Chromium offscreen): scripts
 // answer with JSON values, a throwing script fails, and the web channel
 // carries calls from the page to registered host objects and back.
+#include "webview_test_support.h"
+
 #include "VedaDiziBackend.h"
 #include "WebEngineContextMenuRequest.h"
 #include "WebEngineNavigationRequest.h"
@@ -15,69 +17,15 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStringListModel>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <QWebChannel>
 
 #include <memory>
 
 using namespace orv::webview;
+using namespace orv::webview::test;
 
 namespace {
-
-// Chromium's first start under load is slow.
-constexpr int kDeadlineMs = 60000;
-
-const LivicoreApi* realRuntime()
-{
-    static LivicoreApi api;
-    static bool loaded = false;
-    if (!loaded) {
-        loaded = true;
-        QString error;
-        if (void* module = loadRuntimeLibrary(ORV_LIVICORE_BUILT, &error)) {
-            resolveLivicoreApi(module, api);
-            if (api.qsv_start_runtime)
-                api.qsv_start_runtime();
-        }
-    }
-    return api.mbCreateWebView ? &api : nullptr;
-}
-
-// Serves one fixed page over HTTP/1.0 on 127.0.0.1.
-class OnePageServer {
-public:
-    explicit OnePageServer(QByteArray html) : m_html(std::move(html))
-    {
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-        m_server.listen(QHostAddress::LocalHost);
-    }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/page").arg(m_server.serverPort())); }
-    bool isListening() const { return m_server.isListening(); }
-
-private:
-    void answer(QTcpSocket* socket)
-    {
-        QByteArray& request = m_requests[socket];
-        request += socket->readAll();
-        if (!request.contains("\r\n\r\n"))
-            return;
-        m_requests.remove(socket);
-        socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-                      QByteArray::number(m_html.size()) + "\r\nConnection: close\r\n\r\n" + m_html);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    QByteArray m_html;
-    QHash<QTcpSocket*, QByteArray> m_requests;
-};
 
 class ScriptItem : public QObject, public WebEngineViewSeam {
 public:
@@ -141,7 +89,7 @@ protected:
             item.channel->connectTo(backend.get());
         backend->load(server.url());
         ASSERT_TRUE(QTest::qWaitFor([&] { return item.statuses.contains(VedaDiziBackend::LoadSucceededStatus); },
-                                    kDeadlineMs));
+                                    kRuntimeDeadlineMs));
     }
 
     // The callback's value; "<timeout>" when none came.
@@ -153,7 +101,7 @@ protected:
             result = value;
             done = true;
         });
-        if (!QTest::qWaitFor([&] { return done; }, kDeadlineMs))
+        if (!QTest::qWaitFor([&] { return done; }, kRuntimeDeadlineMs))
             return QStringLiteral("<timeout>");
         return result;
     }
@@ -162,7 +110,7 @@ protected:
     {
         QString last;
         const bool ok =
-            QTest::qWaitFor([&] { return (last = evaluate(script).toString()) == expected; }, kDeadlineMs);
+            QTest::qWaitFor([&] { return (last = evaluate(script).toString()) == expected; }, kRuntimeDeadlineMs);
         if (!ok)
             ADD_FAILURE() << script.toStdString() << " gave " << last.toStdString();
         return ok;
@@ -193,7 +141,7 @@ TEST_F(WebScriptsRealRuntime, ScriptsAnswerWithJsonValuesAndThrowingScriptsFail)
     const QVariant thrown = evaluate("throw new Error('boom')");
     EXPECT_FALSE(thrown.isValid()) << thrown.toString().toStdString();
     // The error goes to the page console at error level.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return item.console.contains("2 Error: boom"); }, kDeadlineMs))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item.console.contains("2 Error: boom"); }, kRuntimeDeadlineMs))
         << item.console.join(" | ").toStdString();
     // The page goes on working after a failure.
     EXPECT_EQ(evaluate("'still' + ' here'"), QVariant("still here"));
@@ -249,7 +197,7 @@ TEST_F(WebScriptsRealRuntime, PageCallsRegisteredHostObjectsAndTheHostCallsBack)
     // Page to host: a method call changes the host object.
     evaluate("window.ch.objects.request.reject(); 0");
     ASSERT_TRUE(QTest::qWaitFor([&] { return request.action() == WebEngineNavigationRequest::IgnoreRequest; },
-                                kDeadlineMs));
+                                kRuntimeDeadlineMs));
     // Host to page: a change on the host side reaches the page's signal handler.
     EXPECT_TRUE(waitForScript("String(window.seen)", "255"));
     request.setAction(WebEngineNavigationRequest::AcceptRequest);
@@ -300,7 +248,7 @@ TEST_F(WebScriptsRealRuntime, RightClickOnALinkRequestsAMenuWithTheAbsoluteLink)
             backend->sendMouseEvent(&release);
             return QTest::qWaitFor([&] { return !item.menus.isEmpty(); }, 1000);
         },
-        kDeadlineMs));
+        kRuntimeDeadlineMs));
     EXPECT_EQ(item.menus.value(0).toStdString(), QString("30,12 %1 0").arg(expectedLink).toStdString());
     // The page's own listener saw the event already cancelled by ours.
     EXPECT_TRUE(waitForScript("String(window.cancelled)", "true"));

@@ -3,6 +3,8 @@
 // and typed keys reach the page, navigation signals come in order, local
 // files stay out of reach, and only registered host objects answer the page.
 // Without a runtime the item stays empty and says so.
+#include "webview_test_support.h"
+
 #include "VedaDiziBackend.h"
 #include "WebEngineAction.h"
 #include "WebEngineProfile.h"
@@ -25,76 +27,15 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 using namespace orv::webview;
+using namespace orv::webview::test;
 
 namespace {
-
-// Chromium's first start under load is slow.
-constexpr int kDeadlineMs = 60000;
-
-const LivicoreApi* realRuntime()
-{
-    static LivicoreApi api;
-    static bool loaded = false;
-    if (!loaded) {
-        loaded = true;
-        QString error;
-        if (void* module = loadRuntimeLibrary(ORV_LIVICORE_BUILT, &error)) {
-            resolveLivicoreApi(module, api);
-            if (api.qsv_start_runtime)
-                api.qsv_start_runtime();
-        }
-    }
-    return api.mbCreateWebView ? &api : nullptr;
-}
-
-// Serves fixed pages by path over HTTP/1.0 on 127.0.0.1; others are 404.
-class PageServer {
-public:
-    explicit PageServer(QHash<QByteArray, QByteArray> pages) : m_pages(std::move(pages))
-    {
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-        m_server.listen(QHostAddress::LocalHost);
-    }
-    QUrl url(const char* path) const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(QLatin1String(path)));
-    }
-    bool isListening() const { return m_server.isListening(); }
-
-private:
-    void answer(QTcpSocket* socket)
-    {
-        QByteArray& request = m_requests[socket];
-        request += socket->readAll();
-        if (!request.contains("\r\n\r\n"))
-            return;
-        const QByteArray path = request.split(' ').value(1);
-        m_requests.remove(socket);
-        const auto page = m_pages.constFind(path);
-        const QByteArray body = page == m_pages.constEnd() ? QByteArray("missing") : *page;
-        socket->write((page == m_pages.constEnd() ? "HTTP/1.0 404 Not Found" : "HTTP/1.0 200 OK") +
-                      QByteArray("\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: ") +
-                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    QHash<QByteArray, QByteArray> m_pages;
-    QHash<QTcpSocket*, QByteArray> m_requests;
-};
 
 bool near(QRgb pixel, QRgb expected)
 {
@@ -197,7 +138,7 @@ protected:
 
     bool waitForEvent(const QString& event)
     {
-        const bool seen = QTest::qWaitFor([&] { return events().contains(event); }, kDeadlineMs);
+        const bool seen = QTest::qWaitFor([&] { return events().contains(event); }, kRuntimeDeadlineMs);
         if (!seen)
             ADD_FAILURE() << "no " << event.toStdString() << " in " << events().join(" | ").toStdString();
         return seen;
@@ -215,7 +156,7 @@ protected:
         QMetaObject::invokeMethod(root.get(), "ask", Q_ARG(QVariant, script));
         QString answer;
         if (!QTest::qWaitFor([&] { return (answer = root->property("answer").toString()) != "<none>"; },
-                             kDeadlineMs))
+                             kRuntimeDeadlineMs))
             return QStringLiteral("<timeout>");
         return answer;
     }
@@ -223,7 +164,7 @@ protected:
     bool waitForAnswer(const QString& script, const QString& expected)
     {
         QString last;
-        const bool ok = QTest::qWaitFor([&] { return (last = ask(script)) == expected; }, kDeadlineMs);
+        const bool ok = QTest::qWaitFor([&] { return (last = ask(script)) == expected; }, kRuntimeDeadlineMs);
         if (!ok)
             ADD_FAILURE() << script.toStdString() << " gave " << last.toStdString();
         return ok;
@@ -243,7 +184,7 @@ protected:
                 }
                 return true;
             },
-            kDeadlineMs);
+            kRuntimeDeadlineMs);
         if (!ok)
             ADD_FAILURE() << "window shows " << std::hex << shot.pixel(5, 5) << " at (5,5), "
                           << shot.pixel(200, 150) << " at (200,150)";
@@ -268,9 +209,9 @@ class WebViewItemColours : public WebViewItem, public ::testing::WithParamInterf
 TEST_P(WebViewItemColours, PageShowsItsColoursInTheWindow)
 {
     const ColourCase c = GetParam();
-    PageServer server({{"/colours", "<html><body style='margin:0;background:#ff0000'>"
-                                    "<div style='position:absolute;left:0;top:0;width:50px;height:40px;"
-                                    "background:#0000ff'></div></body></html>"}});
+    LoopbackPageServer server({{"/colours", "<html><body style='margin:0;background:#ff0000'>"
+                                            "<div style='position:absolute;left:0;top:0;width:50px;height:40px;"
+                                            "background:#0000ff'></div></body></html>"}}, "missing");
     ASSERT_TRUE(server.isListening());
     show();
     const QUrl url = c.fromResources ? QUrl(QStringLiteral("qrc:/webview_test/colours.html")) : server.url("/colours");
@@ -289,10 +230,10 @@ INSTANTIATE_TEST_SUITE_P(Sources, WebViewItemColours,
 
 TEST_F(WebViewItem, ClickAndTypedTextInTheWindowReachThePage)
 {
-    PageServer server({{"/form", "<html><body style='margin:0'>"
-                                 "<input id='field' style='position:absolute;left:0;top:0;width:300px;height:60px'>"
-                                 "<script>window.clicks=0;document.addEventListener('mousedown',"
-                                 "function(){window.clicks++;});</script></body></html>"}});
+    LoopbackPageServer server({{"/form", "<html><body style='margin:0'>"
+                                         "<input id='field' style='position:absolute;left:0;top:0;width:300px;height:60px'>"
+                                         "<script>window.clicks=0;document.addEventListener('mousedown',"
+                                         "function(){window.clicks++;});</script></body></html>"}}, "missing");
     show();
     load(server.url("/form"));
 
@@ -302,7 +243,7 @@ TEST_F(WebViewItem, ClickAndTypedTextInTheWindowReachThePage)
             QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 30));
             return ask("window.clicks > 0 && document.activeElement.id") == "\"field\"";
         },
-        kDeadlineMs));
+        kRuntimeDeadlineMs));
     EXPECT_TRUE(view->hasActiveFocus());
 
     for (const char key : {'H', 'i', ' ', '4', '2'})
@@ -321,15 +262,15 @@ TEST_F(WebViewItem, ClickAndTypedTextInTheWindowReachThePage)
 TEST_F(WebViewItem, NavigationSignalsComeInOrderAndARefusedOneLoadsNothing)
 {
     const QByteArray fullLink = "style='position:absolute;left:0;top:0;width:320px;height:200px;display:block'";
-    PageServer server({{"/a", "<html><head><title>A</title></head><body style='margin:0'>"
-                              "<a id='go' href='/b' " + fullLink + ">to b</a></body></html>"},
-                       {"/b", "<html><head><title>B</title></head><body style='margin:0'>"
-                              "<a id='go' href='/c' " + fullLink + ">to c</a></body></html>"},
-                       {"/c", "<html><head><title>C</title></head><body>c</body></html>"}});
+    LoopbackPageServer server({{"/a", "<html><head><title>A</title></head><body style='margin:0'>"
+                                      "<a id='go' href='/b' " + fullLink + ">to b</a></body></html>"},
+                               {"/b", "<html><head><title>B</title></head><body style='margin:0'>"
+                                      "<a id='go' href='/c' " + fullLink + ">to c</a></body></html>"},
+                               {"/c", "<html><head><title>C</title></head><body>c</body></html>"}}, "missing");
     show();
     QSignalSpy titles(view, &WebEngineView::titleChanged);
     load(server.url("/a"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->title() == "A"; }, kDeadlineMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->title() == "A"; }, kRuntimeDeadlineMs));
 
     root->setProperty("events", QVariantList());
     const QString b = server.url("/b").toString();
@@ -338,7 +279,7 @@ TEST_F(WebViewItem, NavigationSignalsComeInOrderAndARefusedOneLoadsNothing)
             QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
             return QTest::qWaitFor([&] { return events().contains("load 2 " + b); }, 2000);
         },
-        kDeadlineMs))
+        kRuntimeDeadlineMs))
         << events().join(" | ").toStdString();
     const QStringList seen = events();
     const qsizetype nav = seen.indexOf("nav 0 " + b);
@@ -351,8 +292,8 @@ TEST_F(WebViewItem, NavigationSignalsComeInOrderAndARefusedOneLoadsNothing)
     EXPECT_LT(nav, started);
     EXPECT_LT(started, url);
     EXPECT_LT(url, done);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->title() == "B"; }, kDeadlineMs));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->canGoBack(); }, kDeadlineMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->title() == "B"; }, kRuntimeDeadlineMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->canGoBack(); }, kRuntimeDeadlineMs));
 
     // A refused link is asked about and goes nowhere.
     root->setProperty("refuse", "/c");
@@ -363,7 +304,7 @@ TEST_F(WebViewItem, NavigationSignalsComeInOrderAndARefusedOneLoadsNothing)
             QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
             return QTest::qWaitFor([&] { return events().contains("nav 0 " + c); }, 2000);
         },
-        kDeadlineMs));
+        kRuntimeDeadlineMs));
     // A script run after the refusal comes back after anything it started.
     EXPECT_EQ(ask("location.pathname"), "\"/b\"");
     EXPECT_EQ(view->url().toString(), b);
@@ -371,10 +312,10 @@ TEST_F(WebViewItem, NavigationSignalsComeInOrderAndARefusedOneLoadsNothing)
 
     // Back goes to the first page and is told as a back-forward navigation.
     WebEngineAction* back = view->action(WebEngineView::Back);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return back->isEnabled(); }, kDeadlineMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return back->isEnabled(); }, kRuntimeDeadlineMs));
     back->trigger();
     EXPECT_TRUE(waitForEvent("load 2 " + server.url("/a").toString()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->title() == "A"; }, kDeadlineMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->title() == "A"; }, kRuntimeDeadlineMs));
     EXPECT_GE(titles.count(), 3);
 }
 
@@ -393,7 +334,7 @@ TEST_F(WebViewItem, PagesReachLocalFilesOnlyAsTheSettingsAllow)
     ASSERT_TRUE(local.open(QIODevice::WriteOnly));
     local.write("<html><body>local page</body></html>");
     local.close();
-    PageServer server({{"/remote", "<html><body>remote page</body></html>"}});
+    LoopbackPageServer server({{"/remote", "<html><body>remote page</body></html>"}}, "missing");
 
     show();
     // A page from the network never reads a local file.
@@ -406,17 +347,17 @@ TEST_F(WebViewItem, PagesReachLocalFilesOnlyAsTheSettingsAllow)
     EXPECT_EQ(ask(readFile), "\"local secret\"");
     view->settings()->setLocalContentCanAccessFileUrls(false);
     view->reload();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ask(readFile) == "\"refused\""; }, kDeadlineMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ask(readFile) == "\"refused\""; }, kRuntimeDeadlineMs))
         << ask(readFile).toStdString();
 }
 
 TEST_F(WebViewItem, PageCallsRegisteredHostObjectsOnlyAndTheHostAnswers)
 {
-    PageServer server({{"/channel", "<html><head><script src='qrc:/qtwebchannel/qwebchannel.js'></script>"
-                                    "</head><body><script>new QWebChannel(qt.webChannelTransport, function(ch) {"
-                                    " window.names = Object.keys(ch.objects).sort().join();"
-                                    " ch.objects.bridge.echo('hello', function(a) { window.reply = a; });"
-                                    "});</script></body></html>"}});
+    LoopbackPageServer server({{"/channel", "<html><head><script src='qrc:/qtwebchannel/qwebchannel.js'></script>"
+                                            "</head><body><script>new QWebChannel(qt.webChannelTransport, function(ch) {"
+                                            " window.names = Object.keys(ch.objects).sort().join();"
+                                            " ch.objects.bridge.echo('hello', function(a) { window.reply = a; });"
+                                            "});</script></body></html>"}}, "missing");
     show(true);
     load(server.url("/channel"));
 
@@ -440,9 +381,9 @@ TEST_F(WebViewItem, PageCallsRegisteredHostObjectsOnlyAndTheHostAnswers)
 
 TEST_F(WebViewItem, SavesThePageAsHtmlToLocalFilesOnly)
 {
-    PageServer server({{"/save", "<html><head><title>Saved</title></head><body><p id='p'>kept text</p>"
-                                 "<script>document.getElementById('p').dataset.live = 'yes';</script>"
-                                 "</body></html>"}});
+    LoopbackPageServer server({{"/save", "<html><head><title>Saved</title></head><body><p id='p'>kept text</p>"
+                                         "<script>document.getElementById('p').dataset.live = 'yes';</script>"
+                                         "</body></html>"}}, "missing");
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     show();
@@ -457,7 +398,7 @@ TEST_F(WebViewItem, SavesThePageAsHtmlToLocalFilesOnly)
 
     const QUrl file = QUrl::fromLocalFile(dir.filePath("page.html"));
     view->saveHtml(file);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.count() == 2; }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.count() == 2; }, kRuntimeDeadlineMs));
     EXPECT_EQ(saved[1][0].toUrl(), file);
     EXPECT_TRUE(saved[1][1].toBool());
     QFile written(file.toLocalFile());
@@ -470,7 +411,7 @@ TEST_F(WebViewItem, SavesThePageAsHtmlToLocalFilesOnly)
     // A folder that does not exist fails and leaves nothing behind.
     const QUrl missing = QUrl::fromLocalFile(dir.filePath("no/such/page.html"));
     view->saveHtml(missing);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.count() == 3; }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.count() == 3; }, kRuntimeDeadlineMs));
     EXPECT_FALSE(saved[2][1].toBool());
     EXPECT_FALSE(QFileInfo::exists(missing.toLocalFile()));
 }

@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QTcpSocket>
 
 namespace orv::webview::test {
 
@@ -77,6 +78,75 @@ QString fakeRuntimeCalls(const WebRuntimeBinder& binder)
     using CallsFn = const char* (*)();
     auto calls = reinterpret_cast<CallsFn>(runtimeSymbol(binder.runtimeModule(), "fake_runtime_calls"));
     return calls ? QString::fromUtf8(calls()) : QString();
+}
+
+const LivicoreApi& builtRuntimeApi()
+{
+    static LivicoreApi api;
+    static bool started = false;
+    if (!started) {
+        started = true;
+        QString error;
+        if (void* module = loadRuntimeLibrary(ORV_LIVICORE_BUILT, &error)) {
+            resolveLivicoreApi(module, api);
+            if (api.qsv_start_runtime)
+                api.qsv_start_runtime();
+        }
+    }
+    return api;
+}
+
+const LivicoreApi* realRuntime()
+{
+    const LivicoreApi& api = builtRuntimeApi();
+    return api.mbCreateWebView ? &api : nullptr;
+}
+
+bool sameColour(QRgb pixel, QRgb expected)
+{
+    return qAbs(qRed(pixel) - qRed(expected)) <= 2 && qAbs(qGreen(pixel) - qGreen(expected)) <= 2 &&
+           qAbs(qBlue(pixel) - qBlue(expected)) <= 2 && qAlpha(pixel) == 255;
+}
+
+LoopbackPageServer::LoopbackPageServer(QHash<QByteArray, QByteArray> pages, QByteArray missingBody)
+    : m_pages(std::move(pages)), m_missingBody(std::move(missingBody))
+{
+    QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+    m_server.listen(QHostAddress::LocalHost);
+}
+
+QByteArray LoopbackPageServer::address(const QByteArray& path) const
+{
+    return "http://127.0.0.1:" + QByteArray::number(m_server.serverPort()) + path;
+}
+
+void LoopbackPageServer::answer(QTcpSocket* socket)
+{
+    QByteArray& request = m_requests[socket];
+    request += socket->readAll();
+    if (!request.contains("\r\n\r\n"))
+        return;
+    const QByteArray path = request.split(' ').value(1);
+    m_requests.remove(socket);
+    const auto page = m_pages.constFind(path);
+    QByteArray response;
+    if (m_everyPath || page != m_pages.constEnd()) {
+        const QByteArray& html = m_everyPath ? *m_everyPath : *page;
+        response = "HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                   QByteArray::number(html.size()) + "\r\nConnection: close\r\n\r\n" + html;
+    } else if (m_missingBody.isEmpty()) {
+        response = "HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    } else {
+        response = "HTTP/1.0 404 Not Found\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                   QByteArray::number(m_missingBody.size()) + "\r\nConnection: close\r\n\r\n" + m_missingBody;
+    }
+    socket->write(response);
+    socket->disconnectFromHost();
 }
 
 } // namespace orv::webview::test

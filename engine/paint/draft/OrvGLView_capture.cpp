@@ -3,15 +3,14 @@
 #include "OrvGLView.h"
 
 #include "CanvasParams.h"
-#include "EngineServices.h"
 #include "GLTexture.h"
 #include "Layer.h"
 #include "OrvCanvas.h"
 #include "OrvColorSpaceManager.h"
-#include "OrvMemBlocks.h"
 #include "OrvViewLog.h"
 #include "PaintContext.h"
 #include "PaintParams.h"
+#include "PooledBuffer.h"
 #include "RenderAssist.h"
 #include "ViewTransform.h"
 
@@ -44,28 +43,10 @@ QSize captureSize(int sizeType, int width, int height, int canvasW, int canvasH)
     }
 }
 
-struct PoolBlock {
-    explicit PoolBlock(int64_t size) : data(size > 0 ? OrvMemBlocks::getOne(size) : nullptr) {}
-    ~PoolBlock()
-    {
-        if (data)
-            OrvMemBlocks::putBack(data);
-    }
-    PoolBlock(const PoolBlock&) = delete;
-    PoolBlock& operator=(const PoolBlock&) = delete;
-    void* data;
-};
-
 void clearIfMade(OrvCanvas* canvas)
 {
     if (canvas && canvas->hasTexture())
         canvas->clear();
-}
-
-OrvColorSpaceManager* colorSpaces()
-{
-    const auto& provider = engineServices().colorSpaceManager;
-    return provider ? provider() : nullptr;
 }
 
 // The picture, cropped to a band of at most 1:2 when asked.
@@ -146,7 +127,7 @@ QImage OrvGLView::captureBitmap(int sizeType, int width, int height, float scale
         const QImage::Format format = background ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888;
         qCInfo(lcOrvView) << "captureBitmap 3";
 
-        OrvColorSpaceManager* spaces = colorSpaces();
+        OrvColorSpaceManager* spaces = OrvColorSpaceManager::get();
         bool wideGamut = spaces && spaces->isSupportWideGamut();
         if (spaces && spaces->isCurrentSrgb())
             wideGamut = false;
@@ -172,12 +153,12 @@ QImage OrvGLView::captureBitmap(int sizeType, int width, int height, float scale
 
         const int64_t size = int64_t(targetW) * targetH * 4;
         {
-            PoolBlock block(size);
+            PooledBuffer block(size, PooledBuffer::NoneWhenEmpty);
             // A target of another pixel size would not fit the block.
-            if (!block.data || target->getDataSize(nullptr) != size) {
+            if (!block.data() || target->getDataSize(nullptr) != size) {
                 qCInfo(lcOrvView) << "captureBitmap: no block for" << size;
-            } else if (target->getRectData(block.data, size, nullptr)) {
-                QImage wrapped(static_cast<const uchar*>(block.data), targetW, targetH, targetW * 4, format);
+            } else if (target->getRectData(block.data(), size, nullptr)) {
+                QImage wrapped(reinterpret_cast<const uchar*>(block.data()), targetW, targetH, targetW * 4, format);
                 // Rows come back bottom-up; pictures are top-down.
                 QImage picture = wrapped.mirrored(false, true);
                 picture.setColorSpace(QColorSpace(wideGamut ? QColorSpace::DisplayP3 : QColorSpace::SRgb));

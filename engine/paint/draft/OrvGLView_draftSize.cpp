@@ -11,9 +11,11 @@
 #include "DraftRuntime.h"
 #include "EnginePaths.h"
 #include "EngineServices.h"
+#include "GLTexture.h"
 #include "Layer.h"
 #include "LayerManager.h"
 #include "OrvCanvas.h"
+#include "OrvConstants.h"
 #include "OrvViewLog.h"
 #include "PaintContext.h"
 #include "PaintParams.h"
@@ -25,9 +27,6 @@
 
 namespace {
 
-constexpr int kRGBA8 = 0;
-constexpr int kRGBA16F = 1;
-
 bool reallocate(OrvCanvas*& canvas, PaintContext* context, int width, int height, int format)
 {
     if (!canvas)
@@ -35,24 +34,17 @@ bool reallocate(OrvCanvas*& canvas, PaintContext* context, int width, int height
     return canvas->resize(width, height, format);
 }
 
-DrawData& currentRecord(DraftEntity& d)
-{
-    return d.autoDrawData.v2data() ? d.autoDrawData : d.drawData;
-}
-
 // The reference folder of the draft open in the current view; "orvrefer://"
 // record paths resolve inside it.
 std::mutex g_referMutex;
 QString g_referFolder;
-
-const QString kReferScheme = QStringLiteral("orvrefer://");
 
 QString resolveOpenDraftRecordPath(const QString& path)
 {
     const bool url = path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
         || path.startsWith(QLatin1String("qrc:"), Qt::CaseInsensitive);
     const QString local = url ? orv::paths::urlToLocalPath(path) : path;
-    if (!local.startsWith(kReferScheme))
+    if (!local.startsWith(OrvConst::ReferScheme))
         return local;
     QString folder;
     {
@@ -62,7 +54,7 @@ QString resolveOpenDraftRecordPath(const QString& path)
     if (folder.isEmpty())
         return orv::paths::resolveReferPath(local);
     // Names come from records made elsewhere: none may leave the folder.
-    const QString resolved = orv::paths::pathInsideFolder(folder, local.mid(kReferScheme.size()));
+    const QString resolved = orv::paths::pathInsideFolder(folder, local.mid(OrvConst::ReferScheme.size()));
     if (resolved.isEmpty())
         qCWarning(lcOrvView) << "record path refused: it leaves the draft's reference folder" << path;
     return resolved;
@@ -111,7 +103,7 @@ void OrvGLView::installDraftHooks()
     DraftSettings settings;
     {
         std::lock_guard<std::mutex> lock(d->infoMutex);
-        const DrawData& cur = currentRecord(*d);
+        const DrawData& cur = d->currentDrawData();
         settings.touguangtaiOn = cur.touguangtaion();
         settings.touguangtaiOpacity = cur.touguangtaiopacity();
         settings.pixelCanvas = second.pixelcanvas();
@@ -189,21 +181,21 @@ bool OrvGLView::setDraftSize(int width, int height, int rateType, bool, int work
         done(3);
         done(4);
     } else if (workStep == 2) {
-        ok = reallocate(params->workFramebuffer1, context, width, height, kRGBA8);
+        ok = reallocate(params->workFramebuffer1, context, width, height, RGBA8);
         done(2);
     } else if (workStep == 3) {
-        ok = reallocate(params->workFramebuffer2, context, width, height, kRGBA8);
+        ok = reallocate(params->workFramebuffer2, context, width, height, RGBA8);
         done(3);
     } else if (workStep == 4) {
-        ok = reallocate(params->workFramebuffer3, context, width, height, kRGBA16F);
+        ok = reallocate(params->workFramebuffer3, context, width, height, RGBA16F);
         if (!params->mainLayer)
             params->mainLayer = Layer::create(context, false);
-        ok = params->mainLayer->resize(width, height, kRGBA8) && ok;
+        ok = params->mainLayer->resize(width, height, RGBA8) && ok;
         done(4);
     }
     if (workStep == 5 && selectionLayer) {
         // Made with the render assist; here only resized.
-        ok = selectionLayer->resize(width, height, kRGBA8);
+        ok = selectionLayer->resize(width, height, RGBA8);
         done(5);
     }
     if (all || workStep == 6) {
@@ -229,7 +221,7 @@ void OrvGLView::setCanvasBackground(int canvasKey, bool lightTable, float lightT
         return;
     {
         std::lock_guard<std::mutex> lock(d->infoMutex);
-        DrawData& cur = currentRecord(*d);
+        DrawData& cur = d->currentDrawData();
         cur.set_touguangtaion(lightTable);
         cur.set_touguangtaiopacity(lightTableOpacity);
         cur.set_bgishide(hidden);

@@ -3,6 +3,7 @@
 #include "OrvGLView.h"
 
 #include "BackgroundPaper.h"
+#include "CanvasSizeChangeRet.h"
 #include "DraftEntity.h"
 #include "DraftOpenTexts.h"
 #include "EnginePaths.h"
@@ -28,18 +29,10 @@
 namespace {
 
 constexpr int kReservedBlockCount = 2;
-constexpr int kRateSelfDefine = 7;
-constexpr int kPixelCanvasMaxSide = 1024;
 constexpr int kPixelCanvasMinSide = 16;
-constexpr int kTreeEditVersion = 1;
 
 std::mutex g_reserveMutex;
 int64_t g_reservedBlockSize = 0;
-
-DrawData& currentRecord(DraftEntity& d)
-{
-    return d.autoDrawData.v2data() ? d.autoDrawData : d.drawData;
-}
 
 // The pre-build is decided once per process: it waits for the brush preload
 // manager, which installs its half at start-up.
@@ -179,7 +172,7 @@ bool OrvGLView::openBlankCanvas_called_by_iothread()
         c->errorMessage = orv::open::kNoMemory3;
         return false;
     }
-    if (!setDraftSize_partial_called_by_ioThread(w, h, kRateSelfDefine))
+    if (!setDraftSize_partial_called_by_ioThread(w, h, orv::resize::kRateSelfDefine))
         return true;
     bool made = false;
     const bool ran = runOpenStep([this, d, &made] {
@@ -243,7 +236,7 @@ void OrvGLView::openStoredDraft_called_by_iothread(int mode)
     // Audio slices belong to the animation side, which prepares them itself.
     preInitShaderWhenReady(*this);
 
-    DrawData& cur = currentRecord(*d);
+    DrawData& cur = d->currentDrawData();
     DrawData& second = d->autoDrawData;
 
     // Frame rate of the legacy frames.
@@ -296,7 +289,7 @@ void OrvGLView::openStoredDraft_called_by_iothread(int mode)
             if (info.initcanvasheight() == 0)
                 info.set_initcanvasheight(height);
             if (info.ratetype() <= 0)
-                info.set_ratetype(kRateSelfDefine);
+                info.set_ratetype(orv::resize::kRateSelfDefine);
             if (info.initratetype() <= 0)
                 info.set_initratetype(rateType);
             info.set_maxlayercount(std::max(info.maxlayercount(), layers));

@@ -4,6 +4,7 @@
 #include "OrvGLView.h"
 
 #include "BackgroundPaper.h"
+#include "CanvasSizeChangeRet.h"
 #include "DraftEntity.h"
 #include "DraftOpenTexts.h"
 #include "DrawModel.pb.h"
@@ -26,8 +27,6 @@
 
 namespace {
 
-constexpr int kRateSelfDefine = 7;
-constexpr int kTreeEditVersion = 1;
 constexpr int kMaxGifFrames = 1000;
 
 const QString kImageLoadFailed = QStringLiteral("加载图片错误！");
@@ -39,12 +38,6 @@ const QString kGifTooManyFrames = QStringLiteral("GIF图片帧数超过当前系
 const QString kGifTimelineUnavailable = QStringLiteral("暂不支持以时间轴动画打开GIF, 加载GIF失败!");
 // Not from the established texts: the legacy frame list is not installed.
 const QString kGifFramesUnavailable = QStringLiteral("帧动画不可用, 加载GIF失败!");
-
-int userIdNow()
-{
-    PaintEngine* engine = PaintEngine::existingInstance();
-    return engine ? engine->uid : 0;
-}
 
 // Every size of the new draft is the picture's.
 void writeSizes(DraftEntity& d, int w, int h)
@@ -103,7 +96,7 @@ void OrvGLView::initByImage(const QString& path)
     }
     writeSizes(*d, w, h);
     c->showProgress(80);
-    if (!setDraftSize_partial_called_by_ioThread(w, h, kRateSelfDefine))
+    if (!setDraftSize_partial_called_by_ioThread(w, h, orv::resize::kRateSelfDefine))
         return;
     if (!runOpenStep(
             [this, d] {
@@ -119,7 +112,7 @@ void OrvGLView::initByImage(const QString& path)
     if (!runOpenStep(
             [this, d, &made] {
                 const int key = context->params->canvasKey;
-                const int user = userIdNow();
+                const int user = PaintEngine::currentUserId();
                 if (wigglyDraft) {
                     {
                         std::lock_guard<std::mutex> lock(d->infoMutex);
@@ -236,7 +229,7 @@ void OrvGLView::initByGif(const QString& path)
         std::lock_guard<std::mutex> lock(d->infoMutex);
         d->autoDrawData.mutable_gifallframedata()->set_framerate(rate);
     }
-    if (!setDraftSize_partial_called_by_ioThread(w, h, kRateSelfDefine))
+    if (!setDraftSize_partial_called_by_ioThread(w, h, orv::resize::kRateSelfDefine))
         return;
     bool framesReady = false;
     if (!runOpenStep(
@@ -267,7 +260,8 @@ void OrvGLView::initByGif(const QString& path)
         if (!runOpenStep(
                 [this, &frame, &placing] {
                     const int key = context->params->canvasKey;
-                    if (!addLayer(key, userIdNow(), 0, QString(), false, kTreeEditVersion, false, false))
+                    const int user = PaintEngine::currentUserId();
+                    if (!addLayer(key, user, 0, QString(), false, kTreeEditVersion, false, false))
                         return;
                     beginPlacePhoto(&frame, 0, false, false);
                     placing = mDeformController != nullptr;

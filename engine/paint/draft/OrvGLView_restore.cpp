@@ -35,11 +35,6 @@ namespace {
 
 constexpr int kGLOutOfMemory = 1285;
 
-DrawData& currentRecord(DraftEntity& d)
-{
-    return d.autoDrawData.v2data() ? d.autoDrawData : d.drawData;
-}
-
 // The zip type of the legacy pixel files: 0 none, else by the stored kind.
 int zipTypeOf(const ExportDraftInfo& info)
 {
@@ -250,7 +245,7 @@ void OrvGLView::recoverDraft_called_by_iothread()
     const ExportDraftInfo info = d->infoSnapshot();
     const QString layersFolder = d->getLayersDirPath();
     const int zipType = zipTypeOf(info);
-    DrawData& cur = currentRecord(*d);
+    DrawData& cur = d->currentDrawData();
     DrawData& second = d->autoDrawData;
 
     const QMap<QString, QString> rootMap = d->getAnimDataLayerAndRootMap();

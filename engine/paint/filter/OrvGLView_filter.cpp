@@ -26,20 +26,13 @@
 
 namespace {
 
-bool inFilterMode(const RenderAssist* assist)
-{
-    return assist && (assist->mode == RenderAssist::ModeLayerFilter || assist->mode == RenderAssist::ModeBrushFilter);
-}
-
 // The layer the filter output goes to; the view's workLayerA (the assist's
 // filterLayer) is the pen strokes' layer.
 Layer* filterOutputLayer(RenderAssist* assist) { return assist ? assist->filterWorkLayer : nullptr; }
 
-OrvCanvas* canvasOf(Layer* layer) { return layer ? layer->getCanvas(false) : nullptr; }
-
 void clearLayerCanvas(Layer* layer)
 {
-    if (OrvCanvas* canvas = canvasOf(layer); canvas && canvas->hasTexture())
+    if (OrvCanvas* canvas = Layer::canvasOf(layer); canvas && canvas->hasTexture())
         canvas->clear();
 }
 
@@ -73,7 +66,8 @@ OrvRect pixelRect(const OrvRect& r, int width, int height)
     return out;
 }
 
-OrvRect united(const OrvRect& a, const OrvRect& b)
+// The union; when one side is empty, the other side as it is.
+OrvRect unionOrOther(const OrvRect& a, const OrvRect& b)
 {
     if (a.isEmpty())
         return b;
@@ -91,7 +85,7 @@ void OrvGLView::clearFilterStrokeLayer() { clearLayerCanvas(workLayerA); }
 void OrvGLView::beginFilterMode(int key, LayerOrGroupItem* item)
 {
     RenderAssist* assist = getRenderAssist(key);
-    if (inFilterMode(assist))
+    if (RenderAssist::inFilterMode(assist))
         return;
     strokeState = 0;
     assist->mode = RenderAssist::ModeLayerFilter;
@@ -117,7 +111,7 @@ void OrvGLView::beginFilterMode(int key, LayerOrGroupItem* item)
 void OrvGLView::setFilterParams(int key, bool preview, bool penMode, int type, const google::protobuf::Any& params)
 {
     RenderAssist* assist = getRenderAssist(key);
-    if (!inFilterMode(assist))
+    if (!RenderAssist::inFilterMode(assist))
         return;
     std::shared_ptr<google::protobuf::Any> record = makeFilterParams(type, &params);
     if (!record) {
@@ -136,7 +130,7 @@ void OrvGLView::setFilterParams(int key, bool preview, bool penMode, int type, c
 void OrvGLView::runFilterPreview(LayerOrGroupItem* item, int type, std::shared_ptr<google::protobuf::Any> params)
 {
     const int key = context->params->canvasKey;
-    if (!inFilterMode(getRenderAssist(key)))
+    if (!RenderAssist::inFilterMode(getRenderAssist(key)))
         return;
     filterItem = item;
     filterType = type;
@@ -207,7 +201,7 @@ QString measureFailure(bool penMode, bool mask)
 
 bool OrvGLView::measureFilterOutput(OrvCanvas* target, bool mask, OrvRect& out)
 {
-    OrvCanvas* output = canvasOf(filterOutputLayer(getRenderAssist(context->params->canvasKey)));
+    OrvCanvas* output = Layer::canvasOf(filterOutputLayer(getRenderAssist(context->params->canvasKey)));
     if (!output || !output->hasTexture())
         return false;
     const OrvRect whole(0, 0, float(canvasWidth), float(canvasHeight));
@@ -243,8 +237,8 @@ bool OrvGLView::filterRects(OrvCanvas* canvas, bool penMode, bool mask, OrvRect&
         OrvRect written;
         if (!measureFilterOutput(canvas, mask, written))
             return false;
-        content = changesBounds ? written : united(written, canvas->contentRect);
-        bound = united(content, canvas->contentRect);
+        content = changesBounds ? written : unionOrOther(written, canvas->contentRect);
+        bound = unionOrOther(content, canvas->contentRect);
     }
     bound = pixelRect(bound, canvasWidth, canvasHeight);
     return true;
@@ -287,7 +281,7 @@ bool OrvGLView::endSettingFilter(const google::protobuf::Any* action, bool inLay
     if (!filterParams || !filterItem) {
         // Nothing to apply, but the mode must not outlive this call: a later
         // begin checks it.
-        finishFilterMode(key, inFilterMode(assist));
+        finishFilterMode(key, RenderAssist::inFilterMode(assist));
         return false;
     }
     OrvLog("OrvGLView::endSettingFilter", __LINE__, QStringLiteral("endSettingFilter begin"));
@@ -314,7 +308,7 @@ bool OrvGLView::endSettingFilter(const google::protobuf::Any* action, bool inLay
         manager->clearFilterDraw();
     if (canvas && apply) {
         // Only bound changes, so the saved pixels undo the whole edit.
-        OrvCanvas* output = canvasOf(filterOutputLayer(assist));
+        OrvCanvas* output = Layer::canvasOf(filterOutputLayer(assist));
         if (!bound.isEmpty() && output && output->hasTexture()) {
             const int h = canvasHeight;
             const OrvIntRect gl(int(bound.left), h - int(bound.bottom), int(bound.right), h - int(bound.top));
@@ -341,7 +335,7 @@ void OrvGLView::finishFilterMode(int key, bool tellHost)
     strokeState = 0;
     assist->mode = RenderAssist::ModeNormal;
     assist->filterShownLayer = nullptr;
-    if (OrvCanvas* output = canvasOf(filterOutputLayer(assist)))
+    if (OrvCanvas* output = Layer::canvasOf(filterOutputLayer(assist)))
         output->blendMode = 0;
     clearLayerCanvas(filterOutputLayer(assist));
     clearFilterStrokeLayer();

@@ -15,7 +15,6 @@
 #include <cmath>
 
 namespace {
-constexpr float kScrollMargin = 0.1f;
 constexpr float kZoomDragMinPx = 10;
 constexpr int kScaleTimerMs = 20;
 

@@ -41,6 +41,7 @@ constexpr int32_t ORV_ACTION_CANCEL = 3;
 using PickColor_Mask = int32_t;
 
 struct OrvTouchPoint {
+    static constexpr int32_t kEraserEnd = 4; // toolType of the pen's eraser end
     float x = 0;
     float y = 0;
     float pressure = 0; // 0..1

@@ -19,11 +19,6 @@
 
 namespace {
 
-bool registered(PaintContext* context, LayerOrGroupItem* item)
-{
-    return context && item && LayerItemRegistry::isLayerOrGroupValid(context, item);
-}
-
 // The item that holds the layer, found by the layer's id.
 LayerOrGroupItem* itemOfLayer(PaintContext* context, int key, Layer* layer)
 {
@@ -31,7 +26,7 @@ LayerOrGroupItem* itemOfLayer(PaintContext* context, int key, Layer* layer)
         return nullptr;
     LayerOrGroupItem* item =
         context->layerManager->getItemById(key, QString::fromStdString(layer->info.id()), false);
-    return registered(context, item) && item->layer == layer ? item : nullptr;
+    return LayerItemRegistry::isLayerOrGroupValid(context, item) && item->layer == layer ? item : nullptr;
 }
 
 } // namespace
@@ -39,7 +34,7 @@ LayerOrGroupItem* itemOfLayer(PaintContext* context, int key, Layer* layer)
 void OrvGLView::changeLayerOpacity(int key, int userId, LayerOrGroupItem* item, float opacity, float opacityBefore,
                                    bool record, int frameId, bool countTransfer, bool rebuildFrameLayers, bool force)
 {
-    if (!registered(context, item))
+    if (!LayerItemRegistry::isLayerOrGroupValid(context, item))
         return;
     if (item->getLayerInfo().opacity() == opacity && !force)
         return;
@@ -61,7 +56,7 @@ void OrvGLView::changeLayerOpacity(int key, int userId, LayerOrGroupItem* item, 
 void OrvGLView::changeLayerBlendModel(int key, int userId, int frameId, LayerOrGroupItem* item, int mode,
                                       int oldMode, bool record, bool countTransfer)
 {
-    if (!registered(context, item))
+    if (!LayerItemRegistry::isLayerOrGroupValid(context, item))
         return;
     item->setBlendMode(mode);
     renderCanvas(nullptr, key);
@@ -78,7 +73,7 @@ void OrvGLView::changeLayerBlendModel(int key, int userId, int frameId, LayerOrG
 void OrvGLView::layerOrGroupHideShow(int key, int userId, LayerOrGroupItem* item, bool hide, bool record,
                                      int frameId, bool countTransfer, bool secondForm)
 {
-    if (!registered(context, item))
+    if (!LayerItemRegistry::isLayerOrGroupValid(context, item))
         return;
     item->setVisible(!hide);
     ActionRecorders::Items changed{item};
@@ -129,7 +124,7 @@ void OrvGLView::layerHideShow(int key, int userId, Layer* layer, bool hide, bool
 
 void OrvGLView::lockLayerOrGroupItem(int key, int, int, LayerOrGroupItem* item, bool lock, bool record)
 {
-    if (!registered(context, item)) {
+    if (!LayerItemRegistry::isLayerOrGroupValid(context, item)) {
         OrvLog("OrvGLView::lockLayerOrGroupItem", __LINE__, QStringLiteral("lockLayerOrGroupItem null"));
         return;
     }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kWhere = "OrvGLView::layerClipMask";
+constexpr const char* kClipMaskWhere = "OrvGLView::layerClipMask";
 
 // Clipping changes of one user request, applied as they are noted.
 class ClipChanges {
@@ -142,7 +142,7 @@ bool OrvGLView::layerClipMask(int key, int userId, int frameId, const google::pr
     }
 
     if (!item || !LayerItemRegistry::isLayerOrGroupValid(context, item) || !item->parent) {
-        OrvLog(kWhere, __LINE__, QStringLiteral("layerClipMask fail no_item"));
+        OrvLog(kClipMaskWhere, __LINE__, QStringLiteral("layerClipMask fail no_item"));
         return false;
     }
     const LayerOrGroupItem::ChildList siblings = item->parent->children;
@@ -150,7 +150,7 @@ bool OrvGLView::layerClipMask(int key, int userId, int frameId, const google::pr
     LayerOrGroupItem* below = index > 0 ? siblings.at(index - 1) : nullptr;
     if (!below || (below->isGroup() && version < 1)) {
         showToast(QStringLiteral("第一个图层不能设置剪贴蒙版"));
-        OrvLog(kWhere, __LINE__, QStringLiteral("layerClipMask fail first_layer_cant_set_clipmask"));
+        OrvLog(kClipMaskWhere, __LINE__, QStringLiteral("layerClipMask fail first_layer_cant_set_clipmask"));
         return false;
     }
 

@@ -21,7 +21,7 @@ namespace {
 bool isStackMember(int type) { return type == LayerInfo::MASK_MIDDLE || type == LayerInfo::MASK_BOTTOM; }
 
 // Sets the item's clipping, noting the change when changes is given.
-void setClip(LayerOrGroupItem* item, int groupId, int type, ClipMaskInfos* changes)
+void setClipNoting(LayerOrGroupItem* item, int groupId, int type, ClipMaskInfos* changes)
 {
     if (changes) {
         ClipMaskAction_ClipMaskLayerInfo change;
@@ -52,11 +52,6 @@ bool idInUse(LayerManager& layers, int key, const QString& id)
     return !id.isEmpty() && layers.getItemById(key, id, true);
 }
 
-bool registered(PaintContext* context, LayerOrGroupItem* item)
-{
-    return item && LayerItemRegistry::isLayerOrGroupValid(context, item);
-}
-
 } // namespace
 
 LayerOrGroupItem* OrvGLView::copyLayer(int key, int userId, int frameId, const QString& newId,
@@ -65,7 +60,7 @@ LayerOrGroupItem* OrvGLView::copyLayer(int key, int userId, int frameId, const Q
 {
     const char* where = "OrvGLView::copyLayer";
     LayerManager* layers = context ? context->layerManager : nullptr;
-    if (!layers || !registered(context, source) || !source->isLayer() || !source->layer) {
+    if (!layers || !LayerItemRegistry::isLayerOrGroupValid(context, source) || !source->isLayer() || !source->layer) {
         OrvLog(where, __LINE__, QStringLiteral("copyLayer srcItem=null fail"));
         return nullptr;
     }
@@ -95,18 +90,18 @@ LayerOrGroupItem* OrvGLView::copyLayer(int key, int userId, int frameId, const Q
     const int type = source->getClipMask();
     const int groupId = source->getClipMaskGroupId();
     if (isStackMember(type)) {
-        setClip(copy, groupId, version < 1 ? LayerInfo::MASK_TOP : LayerInfo::MASK_MIDDLE, noted);
+        setClipNoting(copy, groupId, version < 1 ? LayerInfo::MASK_TOP : LayerInfo::MASK_MIDDLE, noted);
         if (version <= 0 && source->parent) {
             // The old rule: the copy tops the stack and frees what was clipped above it.
             const LayerOrGroupItem::ChildList siblings = source->parent->children;
             const int from = type == LayerInfo::MASK_BOTTOM ? sourceIndex : sourceIndex + 2;
             for (int i = std::max(0, from); i < siblings.size() && siblings[i]->getClipMaskGroupId() == groupId; ++i)
-                setClip(siblings[i], 0, LayerInfo::Mask_NONE, noted);
+                setClipNoting(siblings[i], 0, LayerInfo::Mask_NONE, noted);
         }
     } else if (type == LayerInfo::MASK_TOP) {
-        setClip(source, groupId, LayerInfo::MASK_MIDDLE, noted);
+        setClipNoting(source, groupId, LayerInfo::MASK_MIDDLE, noted);
         if (version > 0)
-            setClip(copy, groupId, LayerInfo::MASK_TOP, noted);
+            setClipNoting(copy, groupId, LayerInfo::MASK_TOP, noted);
     }
 
     layers->copyLayerContent(source->layer, copy->layer, false);
@@ -132,7 +127,7 @@ LayerOrGroupItem* OrvGLView::copyGroup(int key, int userId, int frameId, QMap<QS
 {
     const char* where = "OrvGLView::copyGroup";
     LayerManager* layers = context ? context->layerManager : nullptr;
-    if (!layers || !registered(context, source)) {
+    if (!layers || !LayerItemRegistry::isLayerOrGroupValid(context, source)) {
         OrvLog(where, __LINE__, QStringLiteral("copyGroup activeItem invalid fail"));
         return nullptr;
     }
@@ -157,7 +152,7 @@ LayerOrGroupItem* OrvGLView::copyGroup(int key, int userId, int frameId, QMap<QS
 {
     const char* where = "OrvGLView::copyGroup";
     LayerManager* layers = context ? context->layerManager : nullptr;
-    if (!layers || !registered(context, source)) {
+    if (!layers || !LayerItemRegistry::isLayerOrGroupValid(context, source)) {
         OrvLog(where, __LINE__, QStringLiteral("copyGroup fail srcItem=null"));
         return nullptr;
     }
@@ -196,10 +191,10 @@ LayerOrGroupItem* OrvGLView::copyGroup(int key, int userId, int frameId, QMap<QS
     if (source->parent != parent) {
         copy->setClipMaskType(type);
     } else if (isStackMember(type)) {
-        setClip(copy, copy->getClipMaskGroupId(), LayerInfo::MASK_MIDDLE, noted);
+        setClipNoting(copy, copy->getClipMaskGroupId(), LayerInfo::MASK_MIDDLE, noted);
     } else if (type == LayerInfo::MASK_TOP) {
-        setClip(source, source->getClipMaskGroupId(), LayerInfo::MASK_MIDDLE, noted);
-        setClip(copy, copy->getClipMaskGroupId(), LayerInfo::MASK_TOP, noted);
+        setClipNoting(source, source->getClipMaskGroupId(), LayerInfo::MASK_MIDDLE, noted);
+        setClipNoting(copy, copy->getClipMaskGroupId(), LayerInfo::MASK_TOP, noted);
     }
     // One locked write of the record keeps host readers consistent.
     const LayerInfo from = source->getLayerInfo();

@@ -34,7 +34,7 @@ ClipMaskAction_ClipMaskLayerInfo clipChange(LayerOrGroupItem* item, int newGroup
     return change;
 }
 
-void setClip(LayerOrGroupItem* item, int groupId, int type, ClipMaskInfos& changes)
+void setClipRecorded(LayerOrGroupItem* item, int groupId, int type, ClipMaskInfos& changes)
 {
     changes.append(clipChange(item, groupId, type));
     item->setClipMaskType(type);
@@ -54,13 +54,13 @@ ClipMaskInfos repairStackAround(LayerOrGroupItem* parent, int index, int type, i
         if (index > 0 && index - 1 < siblings.size()) {
             LayerOrGroupItem* below = siblings[index - 1];
             if (below->getClipMask() == LayerInfo::MASK_BOTTOM)
-                setClip(below, 0, LayerInfo::Mask_NONE, changes);
+                setClipRecorded(below, 0, LayerInfo::Mask_NONE, changes);
             else
-                setClip(below, below->getClipMaskGroupId(), LayerInfo::MASK_TOP, changes);
+                setClipRecorded(below, below->getClipMaskGroupId(), LayerInfo::MASK_TOP, changes);
         }
     } else if (type == LayerInfo::MASK_BOTTOM) {
         for (int i = index; i < siblings.size() && siblings[i]->getClipMaskGroupId() == groupId; ++i)
-            setClip(siblings[i], 0, LayerInfo::Mask_NONE, changes);
+            setClipRecorded(siblings[i], 0, LayerInfo::Mask_NONE, changes);
     }
     return changes;
 }

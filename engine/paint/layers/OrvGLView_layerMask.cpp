@@ -5,6 +5,7 @@
 #include "ActionFragment.h"
 #include "ActionRecorders.h"
 #include "AutoSaveManager.h"
+#include "GeometryHelpers.h"
 #include "Layer.h"
 #include "LayerGroup.h"
 #include "LayerItemRegistry.h"
@@ -54,20 +55,16 @@ bool maskStopped(LayerOrGroupItem* item)
         return item->group && item->group->isMaskStopped();
     return item->layer && item->layer->isMaskStopped();
 }
-
-// An empty rect stands for the whole canvas, so that the data saved and the
-// area undo loads it into always agree.
-const OrvRect* areaOf(const OrvRect& rect) { return rect.isEmpty() ? nullptr : &rect; }
-
 } // namespace
 
 // Saves a plane for the step's undo; the step is withdrawn when it cannot be
-// kept, so that no undo step lacks its data.
-static bool savePlane(OrvGLView& view, int key, ActionFragment* step, const QString& name, OrvCanvas& canvas,
-                      const OrvRect& rect)
+// kept, so that no undo step lacks its data. An empty rect stands for the
+// whole canvas, so that the data saved and the area undo loads it into agree.
+static bool savePlaneOrWithdraw(OrvGLView& view, int key, ActionFragment* step, const QString& name,
+                                OrvCanvas& canvas, const OrvRect& rect)
 {
     AutoSaveManager* saver = view.context ? view.context->autoSaveManager : nullptr;
-    if (step && saver && orv::undo::saveLayerRectData(*saver, step, name, canvas, areaOf(rect)))
+    if (step && saver && orv::undo::saveLayerRectData(*saver, step, name, canvas, areaOrWhole(rect)))
         return true;
     view.dropUnsavedStep(key, step);
     return false;
@@ -79,7 +76,7 @@ static bool keepMaskPlane(OrvGLView& view, int key, ActionFragment* step, OrvCan
 {
     if (step)
         step->preBoundRect = content;
-    const bool kept = step && savePlane(view, key, step, step->getDataFileName(), mask, content);
+    const bool kept = step && savePlaneOrWithdraw(view, key, step, step->getDataFileName(), mask, content);
     if (kept)
         view.markModified();
     return kept;
@@ -134,7 +131,7 @@ void OrvGLView::clearLayerMask(int key, int userId, int frameId, const QString& 
         if (go) {
             mask->clear();
             setMaskContent(item, OrvRect());
-            renderCanvas(areaOf(content), key);
+            renderCanvas(areaOrWhole(content), key);
         } else {
             OrvLog("OrvGLView::clearLayerMask", __LINE__, QStringLiteral("clearLayerMask fail: undo data not kept"));
         }
@@ -181,7 +178,7 @@ void OrvGLView::setLayerMaskOpened(int key, int userId, int frameId, const QStri
             item->group->setMaskStopped(stopped);
         else
             item->layer->setMaskStopped(stopped);
-        renderCanvas(areaOf(content), key);
+        renderCanvas(areaOrWhole(content), key);
     }
     markLegacyFramesChanged(item);
     notifyUpdateLayer(item, true, 0);
@@ -208,7 +205,7 @@ void OrvGLView::deleteLayerMask(int key, int userId, int frameId, const QString&
             else
                 item->layer->deleteMask();
             item->setMaskActive(false);
-            renderCanvas(areaOf(content), key);
+            renderCanvas(areaOrWhole(content), key);
         } else {
             OrvLog("OrvGLView::deleteLayerMask", __LINE__,
                    QStringLiteral("deleteLayerMask fail: undo data not kept"));
@@ -243,8 +240,8 @@ void OrvGLView::applyLayerMaskToLayer(int key, int userId, int frameId, const QS
             if (step) {
                 const QStringList names = step->genPreDataFileNames(2);
                 step->setPreBoundRectList({c, m});
-                go = savePlane(*this, key, step, names[0], *pixels, c)
-                    && savePlane(*this, key, step, names[1], *mask, m);
+                go = savePlaneOrWithdraw(*this, key, step, names[0], *pixels, c)
+                    && savePlaneOrWithdraw(*this, key, step, names[1], *mask, m);
             } else {
                 go = false;
             }
@@ -258,7 +255,7 @@ void OrvGLView::applyLayerMaskToLayer(int key, int userId, int frameId, const QS
                 layer->setContentRect(bound);
             layer->deleteMask();
             item->setMaskActive(false);
-            renderCanvas(areaOf(touched), key);
+            renderCanvas(areaOrWhole(touched), key);
         } else {
             OrvLog("OrvGLView::applyLayerMaskToLayer", __LINE__,
                    QStringLiteral("applyLayerMaskToLayer fail: undo data not kept"));

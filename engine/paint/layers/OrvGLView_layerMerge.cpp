@@ -7,6 +7,7 @@
 #include "ActionManager.h"
 #include "ActionRecorders.h"
 #include "AutoSaveManager.h"
+#include "BlendModes.h"
 #include "CanvasParams.h"
 #include "DrawModel.pb.h"
 #include "Layer.h"
@@ -30,15 +31,6 @@ namespace {
 
 using Item = LayerOrGroupItem;
 using ItemList = QList<LayerOrGroupItem*>;
-
-constexpr int kBlendNormal = 0;
-constexpr int kBlendPassThrough = 28;
-constexpr int kBlendGroupNormal = 29;
-
-bool registered(PaintContext* context, Item* item)
-{
-    return item && LayerItemRegistry::isLayerOrGroupValid(context, item);
-}
 
 QString idOfLayer(const Layer* layer) { return QString::fromStdString(layer->info.id()); }
 
@@ -164,8 +156,8 @@ void resetBaseRecord(Item* base)
 {
     base->setVisible(true);
     base->setName(base->layer->getDisplayName());
-    base->setBlendMode(kBlendNormal);
-    base->layer->setBlendMode(kBlendNormal);
+    base->setBlendMode(kNormalMode);
+    base->layer->setBlendMode(kNormalMode);
     base->setOpacity(1.0f);
     base->setLock(false);
     base->layer->info.set_islockalpha(false);
@@ -207,7 +199,7 @@ void deleteMergedItems(OrvGLView& view, int key, int userId, int frameId, const 
                        bool countTransfer, int version)
 {
     for (Item* item : items) {
-        if (item == base || !registered(view.context, item))
+        if (item == base || !LayerItemRegistry::isLayerOrGroupValid(view.context, item))
             continue;
         if (item->isGroup())
             view.deleteGroup(key, userId, frameId, item, nullptr, false, false, false, countTransfer, false, version);
@@ -230,7 +222,8 @@ bool OrvGLView::mergeLayerDown(int key, int userId, int frameId, const MergeLaye
         return false;
     }
     Item* src = layers->getItemById(key, idOfLayer(source), false);
-    const int srcIndex = registered(context, src) && src->isLayer() ? layers->indexInParent(src) : -1;
+    const int srcIndex =
+        LayerItemRegistry::isLayerOrGroupValid(context, src) && src->isLayer() ? layers->indexInParent(src) : -1;
     if (srcIndex == -1) {
         OrvLog(kWhere, __LINE__, QStringLiteral("mergeLayerDown fail srcLayerIndex == -1"));
         return false;
@@ -241,8 +234,9 @@ bool OrvGLView::mergeLayerDown(int key, int userId, int frameId, const MergeLaye
         return false;
     }
     Item* dst = target ? layers->getItemById(key, idOfLayer(target), false) : src->parent->children.value(srcIndex - 1);
-    if (!registered(context, dst) || dst == src || dst->isGroup() || !dst->isLayer() || !dst->layer) {
-        if (registered(context, dst) && dst->isGroup())
+    if (!LayerItemRegistry::isLayerOrGroupValid(context, dst) || dst == src || dst->isGroup() || !dst->isLayer()
+        || !dst->layer) {
+        if (LayerItemRegistry::isLayerOrGroupValid(context, dst) && dst->isGroup())
             showToast(QStringLiteral("不支持图层组的合并操作"));
         OrvLog(kWhere, __LINE__, QStringLiteral("mergeLayerDown fail dstItem"));
         return false;
@@ -329,7 +323,7 @@ bool OrvGLView::mergeLayerDown(int key, int userId, int frameId, const MergeLaye
     if (recorded) {
         for (const ClipMaskAction_ClipMaskLayerInfo& c : recorded->clipmasklayerinfos()) {
             Item* item = layers->getItemById(key, QString::fromStdString(c.layerid()), false);
-            if (!registered(context, item) || !(item->isLayer() || version > 0))
+            if (!LayerItemRegistry::isLayerOrGroupValid(context, item) || !(item->isLayer() || version > 0))
                 continue;
             item->setClipMaskType(undo ? c.oldtype() : c.newtype());
             item->setClipMaskGroupId(undo ? c.oldgroupid() : c.newgroupid());
@@ -353,7 +347,8 @@ bool OrvGLView::mergeItemsV2(int key, int userId, int frameId, const QList<Layer
     LayerManager* layers = context ? context->layerManager : nullptr;
     PaintParams* params = context ? context->params : nullptr;
     Item* active = layers ? layers->getActiveItem(key) : nullptr;
-    if (!params || !registered(context, active) || !items.contains(active) || !layers->allItemsBelongToKey(key, items)) {
+    if (!params || !LayerItemRegistry::isLayerOrGroupValid(context, active) || !items.contains(active)
+        || !layers->allItemsBelongToKey(key, items)) {
         OrvLog(kWhere, __LINE__, QStringLiteral("mergeItemsV2 fail 111"));
         return false;
     }
@@ -475,10 +470,10 @@ bool OrvGLView::mergeItemsV2(int key, int userId, int frameId, const QList<Layer
     if (singleSubtree && first->isGroup()) {
         const bool clipComplete = version >= 2 && first->getClipMask() != LayerInfo::Mask_NONE
             && layers->compositor->isClipGroupComplete(first, &table);
-        if (first->getBlendType() != kBlendNormal || clipComplete) {
+        if (first->getBlendType() != kNormalMode || clipComplete) {
             int mode = first->getBlendType();
-            if (mode == kBlendPassThrough || mode == kBlendGroupNormal)
-                mode = kBlendNormal;
+            if (mode == kPassThroughMode || mode == kGroupNormalMode)
+                mode = kNormalMode;
             base->setVisible(first->isVisible());
             base->setBlendMode(mode);
             b->setBlendMode(mode);
@@ -503,7 +498,7 @@ bool OrvGLView::mergeItems(int key, int userId, int frameId, const QList<LayerOr
 {
     LayerManager* layers = context ? context->layerManager : nullptr;
     Item* active = layers ? layers->getActiveItem(key) : nullptr;
-    if (!context->params || !registered(context, active) || !items.contains(active)
+    if (!context->params || !LayerItemRegistry::isLayerOrGroupValid(context, active) || !items.contains(active)
         || !layers->allItemsBelongToKey(key, items))
         return false;
     const MergeLists m = buildMergeLists(*layers, key, items, active);

@@ -3,6 +3,7 @@
 // stacks through a scratch canvas.
 #include "OrvGLView.h"
 
+#include "BlendModes.h"
 #include "CanvasParams.h"
 #include "DrawModel.pb.h"
 #include "Layer.h"
@@ -19,9 +20,6 @@ namespace {
 
 using Item = LayerOrGroupItem;
 using ItemList = QList<LayerOrGroupItem*>;
-
-constexpr int kBlendNormal = 0;
-constexpr int kBlendPassThrough = 28;
 
 bool descends(Item* item, Item* group)
 {
@@ -165,7 +163,7 @@ int OrvGLView::mergeComposeV1(int key, int start, bool inGroup, QList<LayerOrGro
                 }
                 childTarget->clear();
                 childTarget->canvas->setContentRect(targetCanvas->contentRect, true);
-                if (child->getBlendType() == kBlendPassThrough && child->getClipMask() == LayerInfo::Mask_NONE) {
+                if (child->getBlendType() == kPassThroughMode && child->getClipMask() == LayerInfo::Mask_NONE) {
                     // A pass-through group starts from what lies below it.
                     const int left = std::max(0, int(unionRect.left)), top = std::max(0, int(unionRect.top));
                     const int right = std::min(canvasWidth, int(unionRect.right));
@@ -207,7 +205,7 @@ int OrvGLView::mergeComposeV1(int key, int start, bool inGroup, QList<LayerOrGro
         float g = 1.0f;
         if (!ownPass) {
             for (Item* up = group; up && !up->isRoot() && parents.contains(up) && allItems.contains(up)
-                 && up->getBlendType() == kBlendNormal;
+                 && up->getBlendType() == kNormalMode;
                  up = up->parent)
                 g *= up->getAlpha();
         }
@@ -230,7 +228,7 @@ int OrvGLView::mergeComposeV1(int key, int start, bool inGroup, QList<LayerOrGro
             base.parent = drawnItem->parent;
             base.heldTemp = drawnIsTemp;
             if (visible) {
-                blendInto({scratch, drawn->canvas, work, 1.0f, kBlendNormal, false, createVer});
+                blendInto({scratch, drawn->canvas, work, 1.0f, kNormalMode, false, createVer});
                 unionRect.unite(drawn->canvas->contentRect);
             }
             if (drawnIsTemp) {
@@ -242,7 +240,7 @@ int OrvGLView::mergeComposeV1(int key, int start, bool inGroup, QList<LayerOrGro
                 blendInto({scratch, drawn->canvas, work, v, mode, true, createVer});
                 unionRect.unite(drawn->canvas->contentRect);
             }
-        } else if (visible && drawn != target && drawnIsTemp && mode == kBlendPassThrough && v * g >= 1.0f) {
+        } else if (visible && drawn != target && drawnIsTemp && mode == kPassThroughMode && v * g >= 1.0f) {
             // The pass-through group was composed over a copy of this level:
             // at full opacity it replaces the area.
             const int left = std::max(0, int(unionRect.left)), top = std::max(0, int(unionRect.top));

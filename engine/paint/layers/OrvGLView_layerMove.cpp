@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* kWhere = "OrvGLView::moveItems";
+constexpr const char* kMoveItemsWhere = "OrvGLView::moveItems";
 
 struct ClipState {
     int type = 0;
@@ -39,13 +39,13 @@ bool takesPartInClip(LayerOrGroupItem* item, int version)
 
 ClipState clipOf(LayerOrGroupItem* item) { return {item->getClipMask(), item->getClipMaskGroupId()}; }
 
-void setClip(LayerOrGroupItem* item, int type, int group)
+void setClipState(LayerOrGroupItem* item, int type, int group)
 {
     item->setClipMaskType(type);
     item->setClipMaskGroupId(group);
 }
 
-void release(LayerOrGroupItem* item) { setClip(item, LayerInfo::Mask_NONE, 0); }
+void release(LayerOrGroupItem* item) { setClipState(item, LayerInfo::Mask_NONE, 0); }
 
 // A base loses its stack, a middle member becomes the top.
 void cutBelow(LayerOrGroupItem* below)
@@ -142,7 +142,7 @@ void applyJoin(ClipJoin& join, LayerOrGroupItem* item, LayerOrGroupItem* below, 
     }
     if (join.group) {
         if (join.joining) {
-            setClip(item, LayerInfo::MASK_MIDDLE, *join.group);
+            setClipState(item, LayerInfo::MASK_MIDDLE, *join.group);
         } else if (below && *join.group != item->getClipMaskGroupId()) {
             cutBelow(below);
             if (below->getClipMask() == LayerInfo::MASK_TOP)
@@ -192,7 +192,7 @@ void OrvGLView::moveItems(int key, int userId, int frameId, QList<LayerOrGroupIt
     LayerOrGroupItem* root = layers->getRootItem(key);
     LayerOrGroupItem* target = targetParent ? targetParent : root;
     if (!target || !LayerItemRegistry::isLayerOrGroupValid(context, target) || !(target == root || target->isGroup())) {
-        OrvLog(kWhere, __LINE__, QStringLiteral("moveItems fail target_not_group"));
+        OrvLog(kMoveItemsWhere, __LINE__, QStringLiteral("moveItems fail target_not_group"));
         return;
     }
     items = usableItems(context, items);
@@ -210,7 +210,7 @@ void OrvGLView::moveItems(int key, int userId, int frameId, QList<LayerOrGroupIt
         }
         if (int(getLayerCount(key, false)) + depth > maxLayerCount) {
             showToast(QStringLiteral("移动失败，可用图层数不足"));
-            OrvLog(kWhere, __LINE__, QStringLiteral("moveItems fail can_not_move_some_group"));
+            OrvLog(kMoveItemsWhere, __LINE__, QStringLiteral("moveItems fail can_not_move_some_group"));
             return;
         }
     }
@@ -240,7 +240,8 @@ void OrvGLView::moveItems(int key, int userId, int frameId, QList<LayerOrGroupIt
     // Putting a group inside its own subtree would cut that subtree off the tree.
     for (LayerOrGroupItem* item : items) {
         if (isInSubtreeOf(target, item)) {
-            OrvLog(kWhere, __LINE__, QStringLiteral("moveItems fail target_inside_moved_item %1").arg(item->getId()));
+            OrvLog(kMoveItemsWhere, __LINE__,
+                   QStringLiteral("moveItems fail target_inside_moved_item %1").arg(item->getId()));
             return;
         }
     }

@@ -27,9 +27,6 @@
 std::atomic<OrvBrushPreview*> OrvBrushPreview::s_current{nullptr};
 
 namespace {
-constexpr int kLineVersion = 38;
-
-int64_t nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
 bool hasDualBrush(const Brush& brush)
 {
@@ -158,7 +155,7 @@ void OrvBrushPreview::fillPath(OrvPath& p, int w, int h, bool leaf)
         const float midX = (previous.x + s.x) / 2.0f;
         const float midY = (previous.y + s.y) / 2.0f;
         if (i == 1) {
-            p.addPoint(midX, midY, 0.0f, kLineVersion, s.pressure, s.tilt, -1.0f);
+            p.addPoint(midX, midY, 0.0f, OrvGLView::kLineVersion, s.pressure, s.tilt, -1.0f);
         } else {
             PathCurvePoint curve;
             curve.controlX = previous.x;
@@ -166,13 +163,13 @@ void OrvBrushPreview::fillPath(OrvPath& p, int w, int h, bool leaf)
             curve.endX = midX;
             curve.endY = midY;
             curve.pressure = s.pressure;
-            curve.mode = kLineVersion;
+            curve.mode = OrvGLView::kLineVersion;
             curve.tilt = s.tilt;
             p.addCurvePoint(curve);
         }
         previous = s;
     }
-    p.addPoint(previous.x, previous.y, 0.0f, kLineVersion, previous.pressure, previous.tilt, -1.0f);
+    p.addPoint(previous.x, previous.y, 0.0f, OrvGLView::kLineVersion, previous.pressure, previous.tilt, -1.0f);
 }
 
 void OrvBrushPreview::setPixelSpace()
@@ -231,7 +228,7 @@ void OrvBrushPreview::requestUpdate()
 
 void OrvBrushPreview::updateOnRenderThread()
 {
-    const int64_t now = links().nowMs ? links().nowMs() : nowMs();
+    const int64_t now = links().nowMs ? links().nowMs() : QDateTime::currentMSecsSinceEpoch();
     if (now - lastRedrawMs.load() < kRedrawIntervalMs)
         return;
     buildPath();
@@ -325,7 +322,7 @@ void OrvBrushPreview::drawStrokes(const Brush& brush, bool leaf, bool pixelCanva
         leafParams.strokeBrush = outline ? &outlineCopy : nullptr;
         leafParams.outlineCanvas = secondCanvas;
         leafParams.closed = true;
-        leafParams.lineVersion = kLineVersion;
+        leafParams.lineVersion = OrvGLView::kLineVersion;
         leafParams.fill = true;
         leafParams.outlineSizeScale = 1.0f / (brush.strokewidth() / 100.0f + 1.0f);
         leafParams.pixelCanvas = pixelCanvas;
@@ -338,7 +335,7 @@ void OrvBrushPreview::drawStrokes(const Brush& brush, bool leaf, bool pixelCanva
     args.sizeScale = sizeScaleFor(brush, previewSize.height());
     args.pixelCanvas = pixelCanvas;
     args.liquifyVersion = 0;
-    args.lineVersion = kLineVersion;
+    args.lineVersion = OrvGLView::kLineVersion;
     path.selectBrushState(true);
     if (hasDualBrush(brush)) {
         Brush dual = brush.dualbrush();

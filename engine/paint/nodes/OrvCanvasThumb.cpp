@@ -18,14 +18,6 @@
 
 std::atomic<OrvCanvasThumb*> OrvCanvasThumb::s_current{nullptr};
 
-namespace {
-OrvGLView* readyView()
-{
-    OrvGLView* view = global_paint_view.load();
-    return view && view->isReadyAndInited() ? view : nullptr;
-}
-} // namespace
-
 CanvasThumbLinks& OrvCanvasThumb::links()
 {
     static CanvasThumbLinks instance;
@@ -69,7 +61,7 @@ void OrvCanvasThumb::initializeGL()
 
 bool OrvCanvasThumb::viewUsable()
 {
-    OrvGLView* view = readyView();
+    OrvGLView* view = readyPaintView();
     if (!view)
         return false;
     if (!m_context) {
@@ -91,7 +83,7 @@ void OrvCanvasThumb::syncCanvasSize()
 
 void OrvCanvasThumb::repaint()
 {
-    if (OrvGLView* view = readyView())
+    if (OrvGLView* view = readyPaintView())
         view->updateView();
 }
 

@@ -23,12 +23,6 @@
 #include <cmath>
 
 namespace {
-OrvGLView* readyView()
-{
-    OrvGLView* view = global_paint_view.load();
-    return view && view->isReadyAndInited() ? view : nullptr;
-}
-
 double cross(const QPointF& a, const QPointF& b, const QPointF& p)
 {
     return (b.x() - a.x()) * (p.y() - a.y()) - (b.y() - a.y()) * (p.x() - a.x());
@@ -92,7 +86,7 @@ void OrvNavigator::resize(int width, int height)
 
 bool OrvNavigator::viewUsable()
 {
-    OrvGLView* view = readyView();
+    OrvGLView* view = readyPaintView();
     if (!view)
         return false;
     if (!m_context)
@@ -104,7 +98,7 @@ void OrvNavigator::repaint()
 {
     if (!viewUsable())
         return;
-    if (OrvGLView* view = readyView())
+    if (OrvGLView* view = readyPaintView())
         view->updateView();
 }
 
@@ -157,7 +151,7 @@ void OrvNavigator::applyScale(float scale)
     if (current <= 0)
         return;
     vt->scaleAround(vt->viewWidth() / 2, vt->viewHeight() / 2, target / current);
-    OrvGLView* view = readyView();
+    OrvGLView* view = readyPaintView();
     view->updateView();
     // A rotation of 180 degrees is reported as -180.
     view->notifyScrollValueChanged(false, 1);
@@ -170,7 +164,7 @@ void OrvNavigator::applyRotate(int degrees)
     ViewTransform* vt = m_context->viewTransform;
     const float target = float(-degrees * M_PI / 180.0);
     vt->rotateAround(target - vt->getRotation(), 0, 0);
-    OrvGLView* view = readyView();
+    OrvGLView* view = readyPaintView();
     view->updateView();
     view->notifyScrollValueChanged(false, degrees > 0 ? 1 : -1);
 }
@@ -226,7 +220,7 @@ void OrvNavigator::handlePointer(int action, const QPointF& point)
     const float cy = float((target.y() - fit.offsetY) / fit.scale);
     const OrvPoint now = vt->canvasToView(cx, cy);
     vt->translateBy(vt->viewWidth() / 2 - now.x, vt->viewHeight() / 2 - now.y);
-    OrvGLView* view = readyView();
+    OrvGLView* view = readyPaintView();
     view->updateView();
     view->notifyScrollValueChanged(true, 0);
 }

@@ -5,6 +5,7 @@
 #include "EnginePaths.h"
 #include "OrvCanvas.h"
 #include "OrvCanvasThumbRender.h"
+#include "OrvConstants.h"
 #include "OrvGLView.h"
 #include "OrvInputEvents.h"
 #include "OrvViewLog.h"
@@ -31,17 +32,10 @@ std::atomic<OrvReferImages*> OrvReferImages::s_current{nullptr};
 std::atomic<int> OrvReferImages::s_maxSide{5000};
 
 namespace {
-const QString kReferScheme = QStringLiteral("orvrefer://");
 constexpr float kMinScale = 0.01f;
 constexpr float kMaxScale = 100.0f;
 
-OrvGLView* readyView()
-{
-    OrvGLView* view = global_paint_view.load();
-    return view && view->isReadyAndInited() ? view : nullptr;
-}
-
-QMatrix4x4 translation(double x, double y)
+QMatrix4x4 translationMatrix(double x, double y)
 {
     QMatrix4x4 m;
     m.translate(float(x), float(y));
@@ -88,7 +82,7 @@ bool OrvReferImages::usable()
 {
     if (s_current.load() != this)
         return false;
-    OrvGLView* view = readyView();
+    OrvGLView* view = readyPaintView();
     if (!view || !view->context)
         return false;
     m_context = view->context;
@@ -97,7 +91,7 @@ bool OrvReferImages::usable()
 
 void OrvReferImages::repaint()
 {
-    if (OrvGLView* view = readyView())
+    if (OrvGLView* view = readyPaintView())
         view->updateView();
 }
 
@@ -261,7 +255,7 @@ void OrvReferImages::zoomAbout(QPointF nodePoint, float factor)
     const QPointF c = m_pixelToCentred.map(boardToNode(b));
     QMatrix4x4 s;
     s.scale(factor, factor, 1.0f);
-    setBoardTransform(translation(c.x(), c.y()) * s * translation(-c.x(), -c.y()) * m_board);
+    setBoardTransform(translationMatrix(c.x(), c.y()) * s * translationMatrix(-c.x(), -c.y()) * m_board);
 }
 
 void OrvReferImages::handleEvent(OrvEvent* event)
@@ -321,7 +315,7 @@ void OrvReferImages::handleInput(const OrvThumbInput& e)
                 if ((minY > m_height && dy > 0) || (maxY < 0 && dy < 0))
                     dy = 0;
             }
-            setBoardTransform(translation(dx, -dy) * m_board);
+            setBoardTransform(translationMatrix(dx, -dy) * m_board);
             m_lastPoint = p;
             repaint();
         }
@@ -343,7 +337,7 @@ void OrvReferImages::handleInput(const OrvThumbInput& e)
         f = 1;
     if (!m_boardSize.isEmpty())
         zoomAbout(mid, f);
-    setBoardTransform(translation(mid.x() - m_lastMid.x(), -(mid.y() - m_lastMid.y())) * m_board);
+    setBoardTransform(translationMatrix(mid.x() - m_lastMid.x(), -(mid.y() - m_lastMid.y())) * m_board);
     m_lastMid = mid;
     m_lastDistance = distance;
     repaint();
@@ -381,7 +375,7 @@ void OrvReferImages::addImages(const QList<QString>& paths)
         }
         {
             std::lock_guard<std::mutex> lock(draft->infoMutex);
-            draft->referInfo.referImages.append(kReferScheme + name);
+            draft->referInfo.referImages.append(OrvConst::ReferScheme + name);
         }
         ++added;
         qCInfo(lcOrvView) << "OrvReferImages::addImages" << path << size.width() << size.height();
@@ -390,7 +384,7 @@ void OrvReferImages::addImages(const QList<QString>& paths)
         storeSettings();
     loadImages();
 
-    OrvGLView* view = readyView();
+    OrvGLView* view = readyPaintView();
     if (!view)
         return;
     const int asked = int(paths.size());
@@ -414,7 +408,7 @@ void OrvReferImages::addImages(const QList<QString>& paths)
                 loaded = int(m_images.size());
             }
             if (auto notify = links().onReferImagesAdded) {
-                if (OrvGLView* v = readyView())
+                if (OrvGLView* v = readyPaintView())
                     v->postEvent([notify, asked, added, entries, loaded] { notify(asked, added, entries, loaded); });
             }
         }
@@ -438,11 +432,11 @@ void OrvReferImages::loadImages()
         QElapsedTimer timer;
         timer.start();
         // Only names inside the draft's reference folder are read.
-        if (!entry.startsWith(kReferScheme)) {
+        if (!entry.startsWith(OrvConst::ReferScheme)) {
             qCWarning(lcOrvView) << "loadImages skipped entry outside the reference folder" << entry;
             continue;
         }
-        const QString path = draft->getReferImagePath(entry.mid(kReferScheme.size()));
+        const QString path = draft->getReferImagePath(entry.mid(OrvConst::ReferScheme.size()));
         if (path.isEmpty() || !QFile::exists(path))
             continue;
         QImageReader reader(path);
@@ -647,7 +641,7 @@ void OrvReferImages::clearMemoryImages()
     const QString folder = draft->getReferImagePath(QString());
     if (!folder.isEmpty())
         FileHelper::emptyFolder(folder);
-    if (OrvGLView* view = readyView()) {
+    if (OrvGLView* view = readyPaintView()) {
         view->queueEvent([this, alive = m_alive] {
             if (!alive->load() || !usable())
                 return;

@@ -9,12 +9,6 @@
 std::atomic<OrvWinSnapshot*> OrvWinSnapshot::s_current{nullptr};
 
 namespace {
-OrvGLView* readyView()
-{
-    OrvGLView* view = global_paint_view.load();
-    return view && view->isReadyAndInited() ? view : nullptr;
-}
-
 // Half away from zero.
 int rounded(double v) { return int(std::round(v)); }
 } // namespace
@@ -31,7 +25,7 @@ OrvWinSnapshot::~OrvWinSnapshot()
 {
     OrvWinSnapshot* expected = this;
     if (s_current.compare_exchange_strong(expected, nullptr)) {
-        if (OrvGLView* view = readyView(); view && links().clearSnapshotShown)
+        if (OrvGLView* view = readyPaintView(); view && links().clearSnapshotShown)
             links().clearSnapshotShown(view);
     }
 }
@@ -54,7 +48,7 @@ void OrvWinSnapshot::resize(int width, int height)
 
 void OrvWinSnapshot::initializeGL()
 {
-    if (OrvGLView* view = readyView())
+    if (OrvGLView* view = readyPaintView())
         m_context = view->context;
     if (QOpenGLContext* gl = QOpenGLContext::currentContext(); gl && gl->isValid())
         initializeOpenGLFunctions();
@@ -64,7 +58,7 @@ void OrvWinSnapshot::render(const RenderState*)
 {
     if (s_current.load() != this)
         return;
-    OrvGLView* view = readyView();
+    OrvGLView* view = readyPaintView();
     if (!view)
         return;
     m_context = view->context;

@@ -39,6 +39,11 @@ public:
         ModeBrushFilter = 5,
         ModeGradientEditing = 6,
     };
+    // A layer or brush filter is open on the assist's key.
+    static bool inFilterMode(const RenderAssist* assist)
+    {
+        return assist && (assist->mode == ModeLayerFilter || assist->mode == ModeBrushFilter);
+    }
 
     RenderAssist();
     ~RenderAssist() override;

@@ -27,8 +27,6 @@
 #include <cmath>
 #include <vector>
 
-using namespace orv::resize;
-
 namespace {
 
 // The block size the resize last made the pool's; a later smaller resize
@@ -57,7 +55,7 @@ QList<LayerOrGroupItem*> canvasItems(LayerManager& layers, int key)
 }
 
 // A layer's pixels, then its mask; a group's mask.
-std::vector<OrvCanvas*> planesOf(LayerOrGroupItem* item)
+std::vector<OrvCanvas*> resizedPlanes(LayerOrGroupItem* item)
 {
     if (item->isGroup())
         return {item->getGroupMaskCanvas()};
@@ -204,7 +202,8 @@ bool validChange(const CanvasSizeChangeRet& c)
         return false;
     if (c.image)
         return true;
-    if (c.imgWidth < 0 || c.imgHeight < 0 || c.imgWidth >= kMaxCopySide || c.imgHeight >= kMaxCopySide)
+    if (c.imgWidth < 0 || c.imgHeight < 0 || c.imgWidth >= orv::resize::kMaxCopySide
+        || c.imgHeight >= orv::resize::kMaxCopySide)
         return false;
     if (c.imgWidth == 0 || c.imgHeight == 0)
         return true;
@@ -233,11 +232,11 @@ bool OrvGLView::applyChangeCanvas()
     c.oldHeight = canvasHeight;
     c.newWidth = w;
     c.newHeight = h;
-    if (currentToolId == kToolChangeImage) {
+    if (currentToolId == orv::resize::kToolChangeImage) {
         c.imgWidth = canvasWidth;
         c.imgHeight = canvasHeight;
         c.image = true;
-    } else if (currentToolId == kToolChangeCanvas) {
+    } else if (currentToolId == orv::resize::kToolChangeCanvas) {
         if (left > float(canvasWidth) || right < 0 || top > float(canvasHeight) || bottom < 0) {
             showToast(QStringLiteral("新画布范围未包含当前画布内容，请调整位置或尺寸"));
             return false;
@@ -267,7 +266,8 @@ bool OrvGLView::changeCanvasSize(int key, int userId, const CanvasSizeChangeRet&
     LayerManager* layers = context ? context->layerManager : nullptr;
     if (!layers)
         return false;
-    if (!validChange(change) || change.newWidth > kMaxCopySide || change.newHeight > kMaxCopySide) {
+    if (!validChange(change) || change.newWidth > orv::resize::kMaxCopySide
+        || change.newHeight > orv::resize::kMaxCopySide) {
         OrvLog(where, __LINE__,
                QStringLiteral("changeCanvasSize refused %1x%2 -> %3x%4 copy %5x%6")
                    .arg(change.oldWidth).arg(change.oldHeight).arg(change.newWidth).arg(change.newHeight)
@@ -304,7 +304,7 @@ bool OrvGLView::changeCanvasSize(int key, int userId, const CanvasSizeChangeRet&
             }
             return false;
         }
-        const std::vector<OrvCanvas*> from = planesOf(item);
+        const std::vector<OrvCanvas*> from = resizedPlanes(item);
         const std::vector<OrvCanvas*> to = newPlanesOf(r);
         for (size_t i = 0; i < from.size() && i < to.size(); ++i) {
             copyPlane(*from[i], *to[i], change);
@@ -318,19 +318,20 @@ bool OrvGLView::changeCanvasSize(int key, int userId, const CanvasSizeChangeRet&
         if (ActionRecorders* rec = recorders()) {
             CanvasSizeChange c{change.oldWidth, change.oldHeight, change.newWidth, change.newHeight,
                                change.srcStartX, change.srcStartY, change.imgWidth, change.imgHeight,
-                               change.dstStartX, change.dstStartY, canvasRateType, kRateSelfDefine, change.image};
+                               change.dstStartX, change.dstStartY, canvasRateType, orv::resize::kRateSelfDefine,
+                               change.image};
             fragment = rec->addChangeCanvasSize(c, transfer);
         }
         AutoSaveManager* saver = context->autoSaveManager;
         if (fragment && saver) {
             int count = 0;
             for (LayerOrGroupItem* item : items)
-                count += int(planesOf(item).size());
+                count += int(resizedPlanes(item).size());
             const QStringList names = fragment->genPreDataFileNames(count);
             std::vector<OrvRect> rects;
             int i = 0;
             for (LayerOrGroupItem* item : items) {
-                for (OrvCanvas* plane : planesOf(item)) {
+                for (OrvCanvas* plane : resizedPlanes(item)) {
                     const OrvRect area = keptArea(plane->contentRect, *plane);
                     rects.push_back(area);
                     if (!area.isEmpty() && i < names.size()
@@ -353,7 +354,7 @@ bool OrvGLView::changeCanvasSize(int key, int userId, const CanvasSizeChangeRet&
     commitRebuilt(rebuilt);
 
     // The draft takes the new size.
-    canvasRateType = kRateSelfDefine;
+    canvasRateType = orv::resize::kRateSelfDefine;
     setCanvasTargetsSize(change.newWidth, change.newHeight);
     if (context->viewTransform)
         context->viewTransform->setCanvasSize(float(change.newWidth), float(change.newHeight));
@@ -365,9 +366,10 @@ bool OrvGLView::changeCanvasSize(int key, int userId, const CanvasSizeChangeRet&
                 scratch->clear();
     }
     if (resizeLinks.storeCanvasSize)
-        resizeLinks.storeCanvasSize(change.newWidth, change.newHeight, kRateSelfDefine);
+        resizeLinks.storeCanvasSize(change.newWidth, change.newHeight, orv::resize::kRateSelfDefine);
     else if (context->draft)
-        context->draft->setCanvasSize(change.newWidth, change.newHeight, 0, 0, kRateSelfDefine, false, false);
+        context->draft->setCanvasSize(change.newWidth, change.newHeight, 0, 0, orv::resize::kRateSelfDefine, false,
+                                      false);
     updateLayerStatistics();
 
     if (fragment) {
@@ -409,7 +411,7 @@ bool OrvGLView::redoUndoChangeCanvasSize(int key, ActionFragment* fragment, cons
 
     int planeCount = 0;
     for (LayerOrGroupItem* item : items)
-        planeCount += int(planesOf(item).size());
+        planeCount += int(resizedPlanes(item).size());
     // Undo keeps the resized state for the redo that may follow.
     QStringList sources;
     std::vector<OrvRect> sourceRects;
@@ -421,7 +423,7 @@ bool OrvGLView::redoUndoChangeCanvasSize(int key, ActionFragment* fragment, cons
             std::vector<OrvRect> afterRects;
             int i = 0;
             for (LayerOrGroupItem* item : items) {
-                for (OrvCanvas* plane : planesOf(item)) {
+                for (OrvCanvas* plane : resizedPlanes(item)) {
                     const OrvRect area = keptArea(plane->contentRect, *plane);
                     afterRects.push_back(area);
                     if (!area.isEmpty() && i < after.size()

@@ -9,8 +9,6 @@
 
 #include <cmath>
 
-using namespace orv::resize;
-
 namespace {
 
 // Which edges a handle moves: left, top, right, bottom.
@@ -167,7 +165,7 @@ void OrvGLView::handleChangeCanvas(const OrvTouchEvent* event)
         resizeValues[2] = t;
         resizeValues[3] = r;
         resizeValues[4] = b;
-        if (currentToolId != kToolChangeCanvas)
+        if (currentToolId != orv::resize::kToolChangeCanvas)
             resizeSnap = false;
         return;
     }

@@ -24,8 +24,6 @@
 #include <cmath>
 #include <vector>
 
-using namespace canvas_drawing;
-
 namespace {
 
 constexpr uint32_t kFrameColor = 0xFFB3B3B3u;
@@ -167,7 +165,7 @@ void OrvGLView::renderChangeCanvas()
         color->release();
     }
 
-    enableBlend(*this, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    canvas_drawing::enableBlend(*this, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     DotLineShader* dots = ShaderManager::getInstance()->getDotLineShader();
     const float lineWidth = dp2px(2);
     drawDotLines(*dots, mvp, lines, kFrameColor, lineWidth);

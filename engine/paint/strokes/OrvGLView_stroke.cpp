@@ -27,16 +27,6 @@
 #include <cmath>
 #include <memory>
 
-namespace {
-constexpr int kLineVersion = 38;
-
-void clearCanvas(OrvCanvas* canvas)
-{
-    if (canvas && canvas->hasTexture())
-        canvas->clear();
-}
-} // namespace
-
 bool OrvGLView::checkRenderInterval(int n)
 {
     return strokeDrawCount <= 1 || float(strokeDrawCount) > 30.0f / std::sqrt(float(std::max(n, 1)));
@@ -128,8 +118,8 @@ void OrvGLView::touchBegin(int, float x, float y, float, float, float pressure, 
     strokePaths->reset();
     if (assist->mode != RenderAssist::ModeShapeEditing) {
         for (int copy = 0; copy < (wiggly ? 3 : 1); ++copy) {
-            clearCanvas(assist->strokeTexture(copy));
-            clearCanvas(assist->layerSnapshot(copy));
+            OrvCanvas::clearIfUsable(assist->strokeTexture(copy));
+            OrvCanvas::clearIfUsable(assist->layerSnapshot(copy));
         }
     }
     strokeRepaintRect = OrvRect();
@@ -296,8 +286,8 @@ void OrvGLView::touchEnd(int, float x, float y, float pressure, float pressureSc
         if (!strokeRect.isEmpty() && assist->mode != RenderAssist::ModeShapeEditing && touchMode != 5) {
             if (currentLine)
                 currentLine->Clear();
-            clearCanvas(assist->strokeTexture0);
-            clearCanvas(assist->layerSnapshot0);
+            OrvCanvas::clearIfUsable(assist->strokeTexture0);
+            OrvCanvas::clearIfUsable(assist->layerSnapshot0);
             assist->bufferActive = false;
             touchMode = 0;
             repaintStrokeArea(strokeRect);
@@ -382,8 +372,8 @@ void OrvGLView::resetStrokeScratch(bool resetTouchMode)
         strokePaths->reset();
     if (assist->mode != RenderAssist::ModeShapeEditing && assist->mode != RenderAssist::ModeGradientEditing) {
         for (int copy = 0; copy < 3; ++copy) {
-            clearCanvas(assist->strokeTexture(copy));
-            clearCanvas(assist->layerSnapshot(copy));
+            OrvCanvas::clearIfUsable(assist->strokeTexture(copy));
+            OrvCanvas::clearIfUsable(assist->layerSnapshot(copy));
         }
     }
     assist->bufferActive = false;

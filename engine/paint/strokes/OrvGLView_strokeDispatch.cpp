@@ -10,6 +10,7 @@
 #include "EngineServices.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
+#include "Math.h"
 #include "OrvEngine.h"
 #include "OrvInputEvents.h"
 #include "OrvPaintCallback.h"
@@ -28,8 +29,6 @@
 #include <cmath>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
-constexpr int kEraserEnd = 4; // the pen's eraser end, as a point's tool type
 constexpr int kPenBrushType = 1;
 constexpr int kEraserBrushType = 2;
 constexpr int kLeafBrushType = 4;
@@ -55,8 +54,6 @@ bool isDrawingTool(int tool)
 {
     return tool == TOOL_ID_Brush || tool == TOOL_ID_Eraser || tool == TOOL_ID_Tumo || tool == TOOL_ID_Leaf;
 }
-
-int64_t nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
 int wrapDegrees(double degrees)
 {
@@ -118,12 +115,12 @@ int OrvGLView::filterAzimuth(float azimuth, float tilt)
     } else {
         ++f.azimuthCount;
     }
-    const double b = double(azimuth) * kPi / 180.0;
+    const double b = double(azimuth) * Math::PI / 180.0;
     f.azimuths[f.azimuthIndex] = float(b);
     f.azimuthIndex = (f.azimuthIndex + 1) % 15;
     f.sinSum += std::sin(b);
     f.cosSum += std::cos(b);
-    f.meanAzimuth = float(std::atan2(f.sinSum, f.cosSum) * 180.0 / kPi);
+    f.meanAzimuth = float(std::atan2(f.sinSum, f.cosSum) * 180.0 / Math::PI);
     return wrapDegrees(f.meanAzimuth);
 }
 
@@ -161,10 +158,10 @@ void OrvGLView::chooseBrushAtPress(int key, int toolType)
     if (currentToolId == TOOL_ID_Leaf) {
         // The leaf tool fills with its brush, or cuts leaves out with it.
         if (Brush* leafBrush = engine->getBrush(key, kLeafBrushType))
-            leafBrush->set_eraser(!(toolType != kEraserEnd && leafDrawingMode));
+            leafBrush->set_eraser(!(toolType != OrvTouchPoint::kEraserEnd && leafDrawingMode));
         return;
     }
-    if (toolType == kEraserEnd) {
+    if (toolType == OrvTouchPoint::kEraserEnd) {
         switchToEraserEnd(key);
         return;
     }
@@ -188,7 +185,7 @@ void OrvGLView::chooseSelectionBrush(int key, int toolType)
     if (!brush)
         return; // no selection brush yet: the key's brush draws the selection
     // The eraser end never takes pixels out: it paints the selection as the pen does.
-    brush->set_eraser(selectionEraseMode && toolType != kEraserEnd);
+    brush->set_eraser(selectionEraseMode && toolType != OrvTouchPoint::kEraserEnd);
     brush->set_color(int32_t(0xFF000000u));
     PaintEngine::getInstance()->setBrushWraper(key, wrapper);
     qCInfo(lcOrvView).noquote() << "tool_eraser" << "select";
@@ -312,7 +309,7 @@ void OrvGLView::dispatchTouchEvent(QList<OrvEvent*>& events, int index)
         lastPos[1] = y;
         if (press) {
             pointerDown = rightButtonDown = true;
-            pressTimeMs = nowMs();
+            pressTimeMs = QDateTime::currentMSecsSinceEpoch();
             pressPos[0] = dragPos[0] = x;
             pressPos[1] = dragPos[1] = y;
             assistLineRightPress(x, y);
@@ -331,7 +328,7 @@ void OrvGLView::dispatchTouchEvent(QList<OrvEvent*>& events, int index)
         lastPos[1] = y;
         if (press) {
             pointerDown = true;
-            pressTimeMs = nowMs();
+            pressTimeMs = QDateTime::currentMSecsSinceEpoch();
             pressPos[0] = dragPos[0] = x;
             pressPos[1] = dragPos[1] = y;
         } else {
@@ -471,7 +468,7 @@ void OrvGLView::dispatchTouchEvent(QList<OrvEvent*>& events, int index)
             else if (brush)
                 smoothing = brush->smoothstrength();
         }
-        const int64_t t = event->eventTimeMs > 0 ? event->eventTimeMs : nowMs();
+        const int64_t t = event->eventTimeMs > 0 ? event->eventTimeMs : QDateTime::currentMSecsSinceEpoch();
         bool accepted = smoothing <= 0 || leaf;
         if (!accepted) {
             const float minDistance = (smoothing * 1.1f + 0.9f)
@@ -500,7 +497,7 @@ void OrvGLView::dispatchTouchEvent(QList<OrvEvent*>& events, int index)
         moveDistanceAccumulating = true;
         const bool drew = touchMove(x, y, pressure, 1.0f, render, true, secondary);
         if (drew && last) {
-            const int64_t now = nowMs();
+            const int64_t now = QDateTime::currentMSecsSinceEpoch();
             for (int i = 0; i <= index; ++i) {
                 const int64_t age = now - events[i]->eventTimeMs;
                 if (events[i]->eventTimeMs > 0 && age > OrvEngine::getDrawEventLogTime())
@@ -516,7 +513,7 @@ void OrvGLView::dispatchTouchEvent(QList<OrvEvent*>& events, int index)
         return;
     cursorPointShown = false;
     const bool endsTool = currentToolId == TOOL_ID_Brush || currentToolId == TOOL_ID_Eraser
-        || currentToolId == TOOL_ID_Tumo || pointerToolType == kEraserEnd;
+        || currentToolId == TOOL_ID_Tumo || pointerToolType == OrvTouchPoint::kEraserEnd;
     if (action == ORV_ACTION_RELEASE && event->isFromSystem() && touchMode == 1 && endsTool) {
         const OrvPoint canvas = context->viewTransform->viewToCanvas(x, y);
         QMutexLocker lock(&viewMutex);

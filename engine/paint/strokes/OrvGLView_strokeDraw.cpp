@@ -19,16 +19,6 @@
 #include "StrokeSession.h"
 #include "TouchModule.h"
 
-namespace {
-bool usable(const OrvCanvas* canvas) { return canvas && canvas->hasTexture(); }
-
-void clearCanvas(OrvCanvas* canvas)
-{
-    if (usable(canvas))
-        canvas->clear();
-}
-} // namespace
-
 void OrvGLView::applyStrokeTaper(const Brush& brush, bool closing)
 {
     // The touch module stretches the lengths to its smoothing window;
@@ -54,7 +44,7 @@ void OrvGLView::applyStrokeTaper(const Brush& brush, bool closing)
 
 void OrvGLView::drawStrokeSegment(RenderAssist& assist, bool closing)
 {
-    if (!usable(assist.strokeTexture0) || !strokePaths || !strokeBrush)
+    if (!OrvCanvas::usable(assist.strokeTexture0) || !strokePaths || !strokeBrush)
         return;
     // Liquid strokes move the liquefy layer's pixels; nothing of them goes
     // into the stroke buffers.
@@ -69,8 +59,8 @@ void OrvGLView::drawStrokeSegment(RenderAssist& assist, bool closing)
     // A smudge reads and rewrites the layer copy, so no dual pass and no
     // taper rewrites of points it has already smeared.
     // The filter pen paints coverage only; its dual brush takes no part.
-    const bool dual = !strokeSmear && brush.usedualbrush() && brush.has_dualbrush() && usable(assist.layerSnapshot0)
-        && assist.mode != RenderAssist::ModeBrushFilter;
+    const bool dual = !strokeSmear && brush.usedualbrush() && brush.has_dualbrush()
+        && OrvCanvas::usable(assist.layerSnapshot0) && assist.mode != RenderAssist::ModeBrushFilter;
     const bool taperOn = !strokeSmear && (brush.opentaper() || (dual && brush.dualbrush().opentaper()));
     // What the renderers reported of the last segment goes back first.
     for (int copy = 0; copy < copies; ++copy)
@@ -97,7 +87,7 @@ void OrvGLView::drawStrokeSegment(RenderAssist& assist, bool closing)
         args.brush = &dualBrush;
         for (int copy = 0; copy < copies; ++copy) {
             OrvCanvas* second = assist.layerSnapshot(copy);
-            if (!usable(second))
+            if (!OrvCanvas::usable(second))
                 continue;
             args.path = &pathOf(copy);
             eventRect.unite(second->drawStroke(args, strokeCallbacks));
@@ -111,11 +101,11 @@ void OrvGLView::drawStrokeSegment(RenderAssist& assist, bool closing)
     for (int copy = 0; copy < copies; ++copy) {
         OrvCanvas* target = assist.strokeTexture(copy);
         OrvCanvas* second = assist.layerSnapshot(copy);
-        if (!usable(target))
+        if (!OrvCanvas::usable(target))
             continue;
         args.path = &pathOf(copy);
         args.sourceCanvas = strokeSmear ? second : nullptr;
-        if (strokeSmear && !assist.selectionBounds.isEmpty() && usable(assist.selectionCanvas)) {
+        if (strokeSmear && !assist.selectionBounds.isEmpty() && OrvCanvas::usable(assist.selectionCanvas)) {
             // The smear replaces the layer's pixels under the whole rect at the
             // merge: the selection must hold it back as it draws.
             args.useSelMask = true;
@@ -128,10 +118,10 @@ void OrvGLView::drawStrokeSegment(RenderAssist& assist, bool closing)
 void OrvGLView::redrawLeafStroke(RenderAssist& assist)
 {
     OrvCanvas* target = assist.strokeTexture0;
-    if (!usable(target) || !strokePaths || !strokeBrush)
+    if (!OrvCanvas::usable(target) || !strokePaths || !strokeBrush)
         return;
-    clearCanvas(target);
-    clearCanvas(assist.layerSnapshot0);
+    OrvCanvas::clearIfUsable(target);
+    OrvCanvas::clearIfUsable(assist.layerSnapshot0);
     strokePaths->primary().resetStrokeState(true);
     SalixLeafParams leaf;
     leaf.lineType = strokeLineType;
@@ -162,7 +152,7 @@ void OrvGLView::takeSmudgeStart(LayerOrGroupItem* active, RenderAssist& assist)
             OrvCanvas* source = layers[i] ? layers[i]->getCanvas(false) : nullptr;
             OrvCanvas* snapshot = assist.layerSnapshot(i);
             OrvCanvas* target = assist.strokeTexture(i);
-            if (!usable(source) || !usable(snapshot) || !usable(target)) {
+            if (!OrvCanvas::usable(source) || !OrvCanvas::usable(snapshot) || !OrvCanvas::usable(target)) {
                 qCInfo(lcOrvView) << "touchBegin: no pixels to smudge on wiggly layer" << i;
                 return;
             }
@@ -185,7 +175,7 @@ void OrvGLView::takeSmudgeStart(LayerOrGroupItem* active, RenderAssist& assist)
     }
     OrvCanvas* snapshot = assist.layerSnapshot0;
     OrvCanvas* target = assist.strokeTexture0;
-    if (!usable(source) || !usable(snapshot) || !usable(target)) {
+    if (!OrvCanvas::usable(source) || !OrvCanvas::usable(snapshot) || !OrvCanvas::usable(target)) {
         qCInfo(lcOrvView) << "touchBegin: no pixels to smudge";
         return;
     }
@@ -201,14 +191,14 @@ void OrvGLView::takeLiquefyBackups(RenderAssist& assist)
     if (session.liquefyBackupsTaken)
         return;
     OrvCanvas* source = assist.liquefyLayer ? assist.liquefyLayer->getCanvas(false) : nullptr;
-    if (!usable(source)) {
+    if (!OrvCanvas::usable(source)) {
         qCInfo(lcOrvView) << "touchBegin: no liquefy layer to back up";
         return;
     }
     const OrvIntRect whole(0, 0, source->width(), source->height());
     for (Layer* backup : {assist.liquefyBackup1, assist.liquefyBackup2}) {
         OrvCanvas* target = backup ? backup->getCanvas(false) : nullptr;
-        if (!usable(target)) {
+        if (!OrvCanvas::usable(target)) {
             qCInfo(lcOrvView) << "touchBegin: a liquefy backup layer is missing";
             return;
         }

@@ -20,8 +20,6 @@
 
 namespace {
 
-bool usable(const OrvCanvas* canvas) { return canvas && canvas->hasTexture(); }
-
 // Integer GL rectangle of a top-down canvas rectangle, clipped to the canvas.
 bool glRect(const OrvCanvas& canvas, const OrvRect& rect, OrvIntRect& out)
 {
@@ -38,7 +36,7 @@ bool glRect(const OrvCanvas& canvas, const OrvRect& rect, OrvIntRect& out)
 void copyRegion(OrvCanvas* from, OrvCanvas* to, const OrvRect& rect)
 {
     OrvIntRect gl;
-    if (!usable(from) || !usable(to) || !glRect(*to, rect, gl))
+    if (!OrvCanvas::usable(from) || !OrvCanvas::usable(to) || !glRect(*to, rect, gl))
         return;
     to->copyRectFrom(*from, gl.left, gl.top, gl.right - gl.left, gl.bottom - gl.top);
 }
@@ -137,11 +135,11 @@ void OrvGLView::copyStrokeRegion(const OrvRect* rect, const Brush* /*brush*/, bo
             copyRegion(target, source, area);
         } else if (!toCopy) {
             OrvIntRect gl;
-            if (usable(target) && usable(layerCanvas) && glRect(*layerCanvas, area, gl)) {
+            if (OrvCanvas::usable(target) && OrvCanvas::usable(layerCanvas) && glRect(*layerCanvas, area, gl)) {
                 layerCanvas->blitFrom(*target, gl, gl, GL_NEAREST);
                 layerCanvas->unionContentRect(area);
             }
-        } else if (usable(copyCanvas)) {
+        } else if (OrvCanvas::usable(copyCanvas)) {
             copyRegion(source, copyCanvas, area);
             copyCanvas->unionContentRect(area);
         }

@@ -12,6 +12,7 @@
 #include "DrawModel.pb.h"
 #include "EngineServices.h"
 #include "FilterPasses.h"
+#include "GeometryHelpers.h"
 #include "Layer.h"
 #include "LayerCompositor.h"
 #include "LayerCompositorLive.h"
@@ -44,13 +45,6 @@ struct StrokeTarget {
     bool visible = false;
     bool locked = false;
 };
-
-// Whole pixels covering the rect; the saved pre-edit area must hold every
-// pixel the merge may touch, or undo would leave a seam.
-OrvRect outwardPixels(const OrvRect& r)
-{
-    return OrvRect(std::floor(r.left), std::floor(r.top), std::ceil(r.right), std::ceil(r.bottom));
-}
 } // namespace
 
 void OrvGLView::recordViewChangeBeforeStroke(int assistMode)
@@ -134,6 +128,8 @@ void submitFilterPenLine(OrvGLView& view, RenderAssist& assist, const Brush& bru
         view.clampToCanvas(actionRect);
         assist.filterRect.unite(actionRect);
     }
+    // The saved pre-edit area must hold every pixel the merge may touch, or
+    // undo would leave a seam.
     actionRect = outwardPixels(actionRect);
     view.clampToCanvas(actionRect);
     line.set_layerid("fillayer");

@@ -37,17 +37,13 @@ constexpr int kRightButton = 2; // EVENT_SOURCE of the right mouse button
 constexpr int kShortcutPick = 4;
 constexpr int kMaskCanvasThumb = 4;
 
-int64_t nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
-
 // The colour space manager works on 0xRRGGBBAA.
 uint32_t rotl8(uint32_t v) { return (v << 8) | (v >> 24); }
 uint32_t rotr8(uint32_t v) { return (v >> 8) | (v << 24); }
 
-OrvColorSpaceManager* colorSpaces() { return OrvColorSpaceManager::get(); }
-
 uint32_t toSurface(uint32_t argb)
 {
-    OrvColorSpaceManager* m = colorSpaces();
+    OrvColorSpaceManager* m = OrvColorSpaceManager::get();
     return m ? rotr8(m->toSurfaceColor(rotl8(argb))) : argb;
 }
 
@@ -155,7 +151,7 @@ void OrvGLView::handlePickColorOnUIThread(OrvTouchEvent* event)
         qCInfo(lcOrvView).noquote() << "pickcolor-begin" << "right=" << (source == kRightButton)
                                     << "short=" << (shortcutTool == kShortcutPick)
                                     << "tool=" << (currentToolId == TOOL_ID_Pick_Color);
-        mPickColorTime = nowMs();
+        mPickColorTime = QDateTime::currentMSecsSinceEpoch();
         handlePickColorUntilRenderedWithoutBrushCursorOnUIThread(mPickColorTime, source, mask, x, y);
     } else if (action == ORV_ACTION_MOVE) {
         mIsTouchDown = true;
@@ -205,7 +201,7 @@ void OrvGLView::handlePickColorUntilRenderedWithoutBrushCursorOnUIThread(int64_t
     if (stamp != mPickColorTime.load())
         return;
     mPickGrabPending = true;
-    if ((brushCursorDrawn || mPickSnapshotDrawn.load()) && nowMs() < stamp + 100) {
+    if ((brushCursorDrawn || mPickSnapshotDrawn.load()) && QDateTime::currentMSecsSinceEpoch() < stamp + 100) {
         // Wait for a frame without the brush cursor and the loupe.
         postDelayed(10, [this, stamp, source, mask, x, y] {
             handlePickColorUntilRenderedWithoutBrushCursorOnUIThread(stamp, source, mask, x, y);
@@ -308,7 +304,7 @@ void OrvGLView::calcPickColor(const std::shared_ptr<QImage>& grab, int mask, flo
         return;
     const uint32_t shown = grab->pixel(px, py);
     uint32_t color = shown;
-    if (OrvColorSpaceManager* m = colorSpaces())
+    if (OrvColorSpaceManager* m = OrvColorSpaceManager::get())
         color = (rotr8(m->fromSurfaceColor(rotl8(shown & 0x00ffffffu))) & 0x00ffffffu) | (shown & 0xff000000u);
     setPickedColor(color, shown);
     qCInfo(lcOrvView) << "calcPickColor-snapshot" << mask << mPickColorShow.load() << mPickColor.load();

@@ -11,10 +11,10 @@
 #include "LayerOrGroupItem.h"
 #include "OrvCanvas.h"
 #include "OrvEngine.h"
-#include "OrvMemBlocks.h"
 #include "OrvViewLog.h"
 #include "PaintContext.h"
 #include "PaintParams.h"
+#include "PooledBuffer.h"
 #include "RenderAssist.h"
 #include "ViewTransform.h"
 
@@ -28,27 +28,14 @@
 namespace {
 constexpr int kLayerThumbSize = 280;
 
-// A pool block holding one read-back; handed back when done.
-struct PoolBlock {
-    explicit PoolBlock(int64_t size) : data(OrvMemBlocks::getOne(size)) {}
-    ~PoolBlock()
-    {
-        if (data)
-            OrvMemBlocks::putBack(data);
-    }
-    PoolBlock(const PoolBlock&) = delete;
-    PoolBlock& operator=(const PoolBlock&) = delete;
-    void* data;
-};
-
 // Reads the GL rect (rows bottom-up) into a top-down image when mirrored.
 QImage readCanvas(OrvCanvas& canvas, int x, int y, int width, int height, bool mirror, QImage::Format format)
 {
     const int64_t size = int64_t(width) * height * 4;
-    PoolBlock block(size);
-    if (!block.data || !canvas.getTextureData(block.data, size, x, y, width, height))
+    PooledBuffer block(size);
+    if (!block.data() || !canvas.getTextureData(block.data(), size, x, y, width, height))
         return {};
-    QImage wrapped(static_cast<const uchar*>(block.data), width, height, width * 4, format);
+    QImage wrapped(reinterpret_cast<const uchar*>(block.data()), width, height, width * 4, format);
     return mirror ? wrapped.mirrored(false, true) : wrapped.copy();
 }
 

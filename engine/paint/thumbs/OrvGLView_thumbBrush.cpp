@@ -32,7 +32,7 @@ constexpr int kThumbH = 88;
 constexpr uint32_t kSampleColor = 0xffc3c3c3u;
 constexpr uint32_t kSampleHollowColor = 0xff636363u;
 
-bool hasDual(const Brush& brush) { return brush.usedualbrush() && brush.has_dualbrush(); }
+bool usesDualBrush(const Brush& brush) { return brush.usedualbrush() && brush.has_dualbrush(); }
 
 // The brush objects' thumbnail requests reach the current view through the
 // brush manager's view hooks: the request is handed to the view on its
@@ -66,7 +66,7 @@ void OrvGLView::applyBrushThumbSettings(Brush& brush)
     brush.set_tiltopened(false);
     brush.set_color(int32_t(kSampleColor));
     brush.set_hollowcolor(int32_t(kSampleHollowColor));
-    if (hasDual(brush)) {
+    if (usesDualBrush(brush)) {
         Brush* dual = brush.mutable_dualbrush();
         dual->set_eraser(false);
         dual->set_tiltopened(false);
@@ -111,7 +111,7 @@ QImage OrvGLView::getBrushThumbImage(const Brush& source, int brushType)
         OrvCanvas& dualCanvas = *brushThumbCanvases[1];
         OrvCanvas& picture = *brushThumbCanvases[2];
         strokeCanvas.clear();
-        const bool dual = hasDual(brush);
+        const bool dual = usesDualBrush(brush);
         if (dual)
             dualCanvas.clear();
 

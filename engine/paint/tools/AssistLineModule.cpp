@@ -5,6 +5,7 @@
 #include "AssistLineParams.h"
 #include "DisplayUnits.h"
 #include "DrawModel.pb.h"
+#include "Math.h"
 #include "OrvGLView.h"
 #include "OrvLog.h"
 #include "OrvPaintCallback.h"
@@ -19,7 +20,6 @@
 #include <cmath>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 
 float distance(const OrvPoint& a, float x, float y) { return std::hypot(a.x - x, a.y - y); }
 } // namespace
@@ -68,10 +68,10 @@ double AssistLineModule::wrapAngle(double a)
 {
     if (!std::isfinite(a))
         return 0;
-    while (a > kPi)
-        a -= 2 * kPi;
-    while (a < -kPi)
-        a += 2 * kPi;
+    while (a > Math::PI)
+        a -= 2 * Math::PI;
+    while (a < -Math::PI)
+        a += 2 * Math::PI;
     return a;
 }
 
@@ -102,7 +102,7 @@ float AssistLineModule::fanAngle(float x, float y, float w, float h, bool* inCan
     if (inCanvas)
         *inCanvas = inside;
     if (inside)
-        return float(kPi);
+        return float(Math::PI);
     OrvPoint c1, c2;
     const OrvPoint tl(0, 0), tr(w, 0), br(w, h), bl(0, h);
     if (x < 0) {

@@ -5,6 +5,7 @@
 
 #include "BrushModel.pb.h"
 #include "DrawModel.pb.h"
+#include "Math.h"
 #include "PaintContext.h"
 #include "PaintEngine.h"
 #include "PaintParams.h"
@@ -13,7 +14,6 @@
 #include <cmath>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 // A change of direction up to this does not restart the stroke.
 constexpr double kRestartAngle = 5e-5;
 
@@ -26,9 +26,9 @@ OrvPoint inputPoint(float x, float y, float pressure, int rotation, float tilt, 
 double AssistLineModule::nearestDirection(double s, const std::vector<double>& candidates)
 {
     double best = s;
-    double bestDistance = 2 * kPi;
+    double bestDistance = 2 * Math::PI;
     for (double c : candidates) {
-        const double d = std::min(angularDistance(s, c), angularDistance(s, wrapAngle(c + kPi)));
+        const double d = std::min(angularDistance(s, c), angularDistance(s, wrapAngle(c + Math::PI)));
         if (d < bestDistance) {
             best = c;
             bestDistance = d;
@@ -70,12 +70,12 @@ std::vector<double> AssistLineModule::candidateDirections()
     const PerspCtrlPt* pts = currentPoints();
     switch (type) {
     case OnePoint:
-        out = {horizontal, wrapAngle(horizontal + kPi / 2)};
+        out = {horizontal, wrapAngle(horizontal + Math::PI / 2)};
         out.push_back(vanishingLine(pts[0].viewPt));
         break;
     case TwoPoint: {
         const double horizon = directionOf(pts[0].viewPt, pts[1].viewPt);
-        out = {horizon, wrapAngle(horizon + kPi / 2)};
+        out = {horizon, wrapAngle(horizon + Math::PI / 2)};
         out.push_back(vanishingLine(pts[0].viewPt));
         out.push_back(vanishingLine(pts[1].viewPt));
         break;
@@ -86,12 +86,12 @@ std::vector<double> AssistLineModule::candidateDirections()
         break;
     case Grid: {
         const double a = wrapAngle(horizontal - grid.radian);
-        out = {a, wrapAngle(a + kPi / 2)};
+        out = {a, wrapAngle(a + Math::PI / 2)};
         break;
     }
     case Isometric: {
         const double a = wrapAngle(horizontal - isometric.radian);
-        out = {wrapAngle(a + kPi / 2), a + kPi / 6, a - kPi / 6};
+        out = {wrapAngle(a + Math::PI / 2), a + Math::PI / 6, a - Math::PI / 6};
         break;
     }
     default:

@@ -1,6 +1,7 @@
 #include "MirrorModule.h"
 
 #include "ControllerShader.h"
+#include "Math.h"
 #include "OrvPaintCallback.h"
 #include "OrvTextureManager.h"
 #include "PaintContext.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr float kHandleRadiusDp = 20;   // grab distance of both handles
 constexpr float kCentreSnapPx = 5;      // centre snaps to the canvas centre
 constexpr float kAngleSnapDegrees = 1;  // rotation snaps to right angles
@@ -224,7 +224,7 @@ bool MirrorModule::touchMove(float x, float y)
             const OrvPoint from = viewCentered(vt, lastTouch[0], lastTouch[1]);
             const OrvPoint to = viewCentered(vt, x, y);
             const double turned = std::atan2(to.y - c.y, to.x - c.x) - std::atan2(from.y - c.y, from.x - c.x);
-            handleAngle = wrapDegrees(handleAngle + float(turned * 180.0 / kPi));
+            handleAngle = wrapDegrees(handleAngle + float(turned * 180.0 / Math::PI));
             info.set_angle(90 - handleAngle);
         } else {
             const OrvPoint v = toView(vt, info.centerx(), info.centery());
@@ -299,7 +299,7 @@ void MirrorModule::buildReflections(float cx, float cy, float angle)
     // Reflection across the line through c at angle degrees (from +x towards
     // +y): v -> (cos 2a, sin 2a; sin 2a, -cos 2a) v. Across the
     // perpendicular it is the negation of that.
-    const double a = 2.0 * double(angle) * kPi / 180.0;
+    const double a = 2.0 * double(angle) * Math::PI / 180.0;
     const float c2 = float(std::cos(a));
     const float s2 = float(std::sin(a));
     const auto make = [cx, cy](float m11, float m12, float m21, float m22) {
@@ -325,7 +325,7 @@ OrvPoint MirrorModule::turn(float x, float y, float cx, float cy, int i, int n) 
     double phi = std::acos(std::clamp(dx / r, -1.0, 1.0));
     if (dy <= 0)
         phi = -phi;
-    const double turned = phi + double(i) * 2.0 * kPi / double(n);
+    const double turned = phi + double(i) * 2.0 * Math::PI / double(n);
     return OrvPoint(float(cx + r * std::cos(turned)), float(cy + r * std::sin(turned)));
 }
 
@@ -460,7 +460,7 @@ void MirrorModule::layoutHandles()
     const float w0 = wrapDegrees(r0 + handleAngle - (type == Vert ? 90.0f : 0.0f));
     handleDistance = std::min(viewW, viewH) / 5;
     const OrvPoint c = toView(vt, handles[0].x, handles[0].y);
-    const double a = double(w0) * kPi / 180.0;
+    const double a = double(w0) * Math::PI / 180.0;
     handles[1] = toCanvas(vt, float(c.x + std::cos(a) * handleDistance), float(c.y - std::sin(a) * handleDistance));
 }
 

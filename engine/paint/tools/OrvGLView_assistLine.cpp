@@ -16,14 +16,6 @@
 
 #include <mutex>
 
-namespace {
-void clearCanvas(OrvCanvas* canvas)
-{
-    if (canvas && canvas->hasTexture())
-        canvas->clear();
-}
-} // namespace
-
 void OrvGLView::initAssistLineModule()
 {
     if (assistLineModule || !context || !context->params)
@@ -66,8 +58,8 @@ void OrvGLView::restartAssistedStroke()
             // A smudge starts again from the untouched copy of its target.
             stroke->copyRectFrom(*snapshot, 0, 0, stroke->width(), stroke->height());
         } else {
-            clearCanvas(stroke);
-            clearCanvas(snapshot);
+            OrvCanvas::clearIfUsable(stroke);
+            OrvCanvas::clearIfUsable(snapshot);
         }
     }
     if (strokePaths) {

@@ -38,7 +38,7 @@
 
 namespace {
 
-const char* const kWhere = "engine/paint/tools/OrvGLView_gradient";
+const char* const kGradientWhere = "engine/paint/tools/OrvGLView_gradient";
 
 bool maskBeingEdited(LayerOrGroupItem* item)
 {
@@ -151,7 +151,7 @@ void OrvGLView::initGradientModule()
         }
         if (!preview->getTextureData(fill.data(), int64_t(fill.size()) * 4, left, glY, w, h)
             || !target->getTextureData(comp.before.data(), int64_t(comp.before.size()), left, glY, w, h)) {
-            OrvLog(kWhere, __LINE__, QStringLiteral("gradient pixels not readable; nothing committed"));
+            OrvLog(kGradientWhere, __LINE__, QStringLiteral("gradient pixels not readable; nothing committed"));
             return;
         }
         std::vector<GradientFill::CtrlPtInfo> points;
@@ -181,7 +181,7 @@ void OrvGLView::initGradientModule()
                 lists->removeFromUndo(fragment);
                 removeFragment(lists->all, fragment);
             }
-            OrvLog(kWhere, __LINE__, QStringLiteral("pre-edit pixels not saved; gradient not committed"));
+            OrvLog(kGradientWhere, __LINE__, QStringLiteral("pre-edit pixels not saved; gradient not committed"));
             return;
         }
         // The preview rows are GL rows like the target's: the same order.
@@ -351,7 +351,8 @@ bool OrvGLView::replayGradientFill(const GradientFill& record, int key)
     for (const GradientFill::CtrlPtInfo& info : record.ctrlpts())
         finite = finite && std::isfinite(info.posx()) && std::isfinite(info.posy()) && std::isfinite(info.percent());
     if (!finite) {
-        OrvLog(kWhere, __LINE__, QStringLiteral("replayGradientFill record with a value that is not a number; refused"));
+        OrvLog(kGradientWhere, __LINE__,
+               QStringLiteral("replayGradientFill record with a value that is not a number; refused"));
         return false;
     }
     LayerOrGroupItem* item = context->layerManager->getItemById(key, QString::fromStdString(record.layerid()), false);

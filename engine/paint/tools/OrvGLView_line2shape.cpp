@@ -28,12 +28,7 @@
 
 namespace {
 
-const char* const kWhere = "engine/paint/tools/OrvGLView_line2shape";
-
-OrvPath& pathCopy(StrokePathSet& set, int copy)
-{
-    return copy == 0 ? set.primary() : set.copy(copy - 1);
-}
+const char* const kLine2ShapeWhere = "engine/paint/tools/OrvGLView_line2shape";
 
 bool dualTaperOf(const Brush& brush)
 {
@@ -178,10 +173,10 @@ bool OrvGLView::feedShapeRecognizer(int action, float x, float y, float pressure
 
 void OrvGLView::onLine2Shape()
 {
-    OrvLog(kWhere, __LINE__, QStringLiteral("onLine2Shape-begin"), false);
+    OrvLog(kLine2ShapeWhere, __LINE__, QStringLiteral("onLine2Shape-begin"), false);
     ShapeRecognizer& recognizer = shapeRecognizerState();
     RecognizedShape shape = recognizer.recognize();
-    OrvLog(kWhere, __LINE__, QStringLiteral("onLine2Shape-1"), false);
+    OrvLog(kLine2ShapeWhere, __LINE__, QStringLiteral("onLine2Shape-1"), false);
     // This operation owns the recognition records, on every path.
     const std::unique_ptr<QList<OrvPoint>> vertices(shape.vertices);
     const std::unique_ptr<ShapeEllipse> ellipse(shape.ellipse);
@@ -199,10 +194,10 @@ void OrvGLView::onLine2Shape()
     shapeoutline::RecognizedOpening opening;
     if (!shapeoutline::openingFor(shape, opening))
         return;
-    OrvLog(kWhere, __LINE__, QStringLiteral("onLine2Shape-2 kind: %1").arg(shape.kind), false);
+    OrvLog(kLine2ShapeWhere, __LINE__, QStringLiteral("onLine2Shape-2 kind: %1").arg(shape.kind), false);
     ShapeModule* module = params->shapeModule;
     if (!module) {
-        OrvLog(kWhere, __LINE__, QStringLiteral("onLine2Shape no shape tool to open the shape in"));
+        OrvLog(kLine2ShapeWhere, __LINE__, QStringLiteral("onLine2Shape no shape tool to open the shape in"));
         return;
     }
     RenderAssist* assist = getRenderAssist(key);
@@ -254,7 +249,7 @@ void OrvGLView::onLine2Shape()
         && (brush->opentaper() || dualTaperOf(*brush))
         && ::isPlainNormalStroke(line.brushtype(), brush, isSalixLeafLine(&line), true)) {
         for (int copy = 0; copy < (wiggly ? 3 : 1); ++copy) {
-            const OrvPath& path = pathCopy(*strokePaths, copy);
+            const OrvPath& path = strokePaths->pathAt(copy);
             QList<float> pairs;
             pairs.reserve(path.pointCount() * 2);
             for (int j = 0; j < path.pointCount(); ++j)
@@ -283,7 +278,7 @@ void OrvGLView::onLine2Shape()
                                &shape.points, shape.turns, strokePaths.get(), savedTapers);
     if (!module->isShapeOpen()) {
         // Refused (too few vertices for its type): the stroke stays a stroke.
-        OrvLog(kWhere, __LINE__, QStringLiteral("onLine2Shape shape not opened, kind: %1").arg(shape.kind));
+        OrvLog(kLine2ShapeWhere, __LINE__, QStringLiteral("onLine2Shape shape not opened, kind: %1").arg(shape.kind));
         module->strokeRecord = nullptr;
         *currentLine = drawnRecord;
         strokeLineType = drawnLineType;
@@ -307,7 +302,7 @@ void OrvGLView::onLine2Shape()
     recognizer.cancelPending();
     mStrokeConvertPending = false;
     renderCanvas(nullptr, key);
-    OrvLog(kWhere, __LINE__, QStringLiteral("onLine2Shape-end"), false);
+    OrvLog(kLine2ShapeWhere, __LINE__, QStringLiteral("onLine2Shape-end"), false);
     postEvent([this] { resetMouseCursor(false); });
 }
 

@@ -10,6 +10,7 @@
 #include "BrushModel.pb.h"
 #include "CanvasParams.h"
 #include "DrawModel.pb.h"
+#include "GeometryHelpers.h"
 #include "GLTexture.h"
 #include "KeyActionLists.h"
 #include "LayerAction.pb.h"
@@ -40,9 +41,6 @@
 
 namespace {
 
-constexpr int kRGBA16F = 1;
-constexpr const char* kLiquefyBrushId = "_runtime_inner_liquefy_brush";
-
 void logLiquefy(int line, const char* function, const QString& text)
 {
     OrvLog(function, line, text);
@@ -67,11 +65,6 @@ std::vector<OrvCanvas*> gridCopiesOf(const RenderAssist* assist)
 void copyWhole(OrvCanvas& target, const OrvCanvas& source)
 {
     target.copyRectFrom(source, 0, 0, source.width(), source.height());
-}
-
-OrvRect outwardPixels(const OrvRect& r)
-{
-    return OrvRect(std::floor(r.left), std::floor(r.top), std::ceil(r.right), std::ceil(r.bottom));
 }
 
 // The planes a liquefy end changes, in the order the undo data follows: a
@@ -138,8 +131,8 @@ bool OrvGLView::buildLiquefyGrids(RenderAssist* assist, int width, int height, i
     const auto make = [&](Layer*& layer) {
         if (!layer)
             layer = Layer::create(context, false);
-        OrvCanvas* canvas = layer->resize(gw, gh, kRGBA16F) ? layer->getCanvas(false) : nullptr;
-        if (!canvas || canvas->format() != kRGBA16F)
+        OrvCanvas* canvas = layer->resize(gw, gh, RGBA16F) ? layer->getCanvas(false) : nullptr;
+        if (!canvas || canvas->format() != RGBA16F)
             return false;
         canvas->setGrid(sx, sy, float(kMargin));
         canvas->clear();
@@ -183,7 +176,7 @@ void OrvGLView::liquefyBegin(const QList<LayerOrGroupItem*>& items, int canvasKe
         params->liquefyItemIds.insert(item->getId());
     }
     OrvCanvas* grid = gridOf(assist);
-    const int editVersion = grid && grid->format() == kRGBA16F ? std::max(version, 4) : 3;
+    const int editVersion = grid && grid->format() == RGBA16F ? std::max(version, 4) : 3;
     logLiquefy(__LINE__, "OrvGLView::liquefyBegin", QStringLiteral("liquidBegin ver=%1").arg(editVersion));
 
     if (assist->mode != RenderAssist::ModeLiquefy) {

@@ -10,6 +10,7 @@
 #include "CanvasParams.h"
 #include "DrawModel.pb.h"
 #include "EngineServices.h"
+#include "GeometryHelpers.h"
 #include "Layer.h"
 #include "LayerManager.h"
 #include "OrvCanvas.h"
@@ -34,18 +35,6 @@ constexpr int kLiquidFirst = 2; // BRU_LIQUID_PINCH
 constexpr int kLiquidLast = 7;  // BRU_LIQUID_RECREATE
 constexpr int kHoldDelayMs = 150;
 constexpr int kHoldRepeatMs = 41;
-constexpr const char* kLiquefyBrushId = "_runtime_inner_liquefy_brush";
-
-int64_t nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
-
-OrvCanvas* canvasOf(Layer* layer) { return layer ? layer->getCanvas(false) : nullptr; }
-
-bool usable(const OrvCanvas* canvas) { return canvas && canvas->hasTexture(); }
-
-OrvRect outwardPixels(const OrvRect& r)
-{
-    return OrvRect(std::floor(r.left), std::floor(r.top), std::ceil(r.right), std::ceil(r.bottom));
-}
 
 // The brush liquefy strokes draw with: the library's liquefy brush when it
 // has one, else the view's stand-in record (made on first use).
@@ -53,14 +42,14 @@ Brush* liquefyBrushOf(OrvGLView& view)
 {
     BrushLibrary* library = brushLibrary();
     if (view.toolBrushLookup.byId && library) {
-        if (BrushWraper* wrapper = view.toolBrushLookup.byId(QString::fromLatin1(kLiquefyBrushId), 0)) {
+        if (BrushWraper* wrapper = view.toolBrushLookup.byId(QString::fromLatin1(OrvGLView::kLiquefyBrushId), 0)) {
             if (Brush* brush = library->brushOf(wrapper))
                 return brush;
         }
     }
     if (!view.mLiquefyBrush) {
         view.mLiquefyBrush = std::make_shared<Brush>();
-        view.mLiquefyBrush->set_id(kLiquefyBrushId);
+        view.mLiquefyBrush->set_id(OrvGLView::kLiquefyBrushId);
     }
     return view.mLiquefyBrush.get();
 }
@@ -72,7 +61,7 @@ Brush* liquefyBrushOf(OrvGLView& view)
 OrvCanvas* OrvGLView::liquefySelectionMask(RenderAssist& assist)
 {
     OrvCanvas* selection = assist.selectionCanvas;
-    return assist.selectionBounds.isEmpty() || !usable(selection) ? nullptr : selection;
+    return assist.selectionBounds.isEmpty() || !OrvCanvas::usable(selection) ? nullptr : selection;
 }
 
 // --- Settings ---
@@ -123,7 +112,7 @@ bool OrvGLView::handleLiquefyTouch(QList<OrvEvent*>& events, int index)
         lastPos[1] = y;
         if (press) {
             pointerDown = true;
-            pressTimeMs = nowMs();
+            pressTimeMs = QDateTime::currentMSecsSinceEpoch();
             pressPos[0] = dragPos[0] = x;
             pressPos[1] = dragPos[1] = y;
         } else {
@@ -174,7 +163,7 @@ void OrvGLView::liquefyTimerOnUIThread(qint64 pressTime)
             OrvTouchEvent held;
             held.action = ORV_ACTION_MOVE;
             held.source = EVENT_SOURCE_ENGINE;
-            held.eventTimeMs = nowMs();
+            held.eventTimeMs = QDateTime::currentMSecsSinceEpoch();
             held.pointCount = 1;
             held.points[0].x = self->lastPos[0];
             held.points[0].y = self->lastPos[1];
@@ -193,9 +182,9 @@ void OrvGLView::drawLiquefySegments(RenderAssist& assist)
 {
     if (!strokePaths || !currentLine || strokeBrushType < kLiquidFirst || strokeBrushType > kLiquidLast)
         return;
-    OrvCanvas* target = canvasOf(assist.liquefyBackup1);
-    OrvCanvas* source = canvasOf(assist.liquefyBackup2);
-    if (!usable(target) || !usable(source))
+    OrvCanvas* target = Layer::canvasOf(assist.liquefyBackup1);
+    OrvCanvas* source = Layer::canvasOf(assist.liquefyBackup2);
+    if (!OrvCanvas::usable(target) || !OrvCanvas::usable(source))
         return;
     const Brush* brush = liquefyBrushOf(*this);
     LiquifyStrokeParams p;
@@ -223,9 +212,9 @@ void OrvGLView::submitLiquefyLine(RenderAssist& assist)
 {
     drawLiquefySegments(assist);
     clampToCanvas(strokeRect);
-    OrvCanvas* grid = canvasOf(assist.liquefyLayer);
-    OrvCanvas* drawn = canvasOf(assist.liquefyBackup1);
-    if (!usable(grid) || !usable(drawn) || strokeRect.isEmpty() || !currentLine) {
+    OrvCanvas* grid = Layer::canvasOf(assist.liquefyLayer);
+    OrvCanvas* drawn = Layer::canvasOf(assist.liquefyBackup1);
+    if (!OrvCanvas::usable(grid) || !OrvCanvas::usable(drawn) || strokeRect.isEmpty() || !currentLine) {
         repaintStrokeArea(strokeRect);
         return;
     }

@@ -35,8 +35,6 @@
 
 namespace {
 
-constexpr int kEraserEnd = 4; // the pen's eraser end, as a point's tool type
-
 // 0xAARRGGBB, or the pixel packing of the fill (alpha high, red low), with
 // each colour byte scaled by alpha and truncated.
 uint32_t premultiplyPacked(uint32_t c)
@@ -633,7 +631,7 @@ void OrvGLView::handlePaintPot(OrvTouchEvent* event, bool fromFill)
     fill.record = true;
     fill.ver = 11;
     fill.pushToUndo = true;
-    fill.isEraser = !paintPotSettings.eraserEndOnly || pointerToolType == kEraserEnd;
+    fill.isEraser = !paintPotSettings.eraserEndOnly || pointerToolType == OrvTouchPoint::kEraserEnd;
     fill.expandPixelCount = paintPotSettings.expandPixelCount;
     fill.tolerance = paintPotSettings.tolerance;
     fill.antiAlias = paintPotSettings.antiAlias;

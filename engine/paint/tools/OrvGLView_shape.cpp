@@ -27,7 +27,7 @@
 
 namespace {
 
-const char* const kWhere = "engine/paint/tools/OrvGLView_shape";
+const char* const kShapeWhere = "engine/paint/tools/OrvGLView_shape";
 
 void clearIfUsable(OrvCanvas* canvas)
 {
@@ -67,14 +67,14 @@ void OrvGLView::initShapeModule()
         context->params->shapeModule = shapeModule.get();
     shapeModule->setCallbacks(
         [this](ShapeType type, QList<OrvPoint>& points, bool closed, bool fromOneLineShape) {
-            OrvLog(kWhere, __LINE__,
+            OrvLog(kShapeWhere, __LINE__,
                    QStringLiteral("ShapeModule submit shape shapeType: %1 fromOneLineShape: %2")
                        .arg(int(type))
                        .arg(fromOneLineShape));
             onSubmitShape(type, points, closed, fromOneLineShape);
         },
         [this](float x, float y) {
-            OrvLog(kWhere, __LINE__, QStringLiteral("ShapeModule new shape"));
+            OrvLog(kShapeWhere, __LINE__, QStringLiteral("ShapeModule new shape"));
             onNewShape(x, y);
         },
         [this](bool fromTouch) { onShapeChanged(fromTouch); });
@@ -378,7 +378,7 @@ void OrvGLView::onSubmitShape(ShapeType type, QList<OrvPoint>& points, bool clos
         const Brush used = *brush;
         submitLine(lineType, &used, true);
     } else {
-        OrvLog(kWhere, __LINE__, QStringLiteral("onSubmitShape no brush or record, shape dropped"));
+        OrvLog(kShapeWhere, __LINE__, QStringLiteral("onSubmitShape no brush or record, shape dropped"));
     }
     RenderAssist* assist = getRenderAssist(key);
     for (int i = 0; i < 3; ++i) {
@@ -484,7 +484,7 @@ bool OrvGLView::undoShapeEdit()
 {
     if (!dropOpenShape())
         return false;
-    OrvLog(kWhere, __LINE__, QStringLiteral("undo undoShapeEdit"));
+    OrvLog(kShapeWhere, __LINE__, QStringLiteral("undo undoShapeEdit"));
     return true;
 }
 
@@ -494,9 +494,9 @@ void OrvGLView::closeToolEditsForRedo(int canvasKey)
         return;
     // Committing them instead would record a step and so empty the redo list.
     if (cancelGradientEdit())
-        OrvLog(kWhere, __LINE__, QStringLiteral("redo undoGradientFillEdit"));
+        OrvLog(kShapeWhere, __LINE__, QStringLiteral("redo undoGradientFillEdit"));
     if (dropOpenShape())
-        OrvLog(kWhere, __LINE__, QStringLiteral("redo undoShapeEdit"));
+        OrvLog(kShapeWhere, __LINE__, QStringLiteral("redo undoShapeEdit"));
 }
 
 bool OrvGLView::dropOpenShape()

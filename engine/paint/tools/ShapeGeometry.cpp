@@ -2,6 +2,7 @@
 // or the rotation handle reshapes them. Everything here works in view
 // pixels unless said otherwise; angles are measured with y up.
 
+#include "Math.h"
 #include "ShapeModule.h"
 
 #include "GeometryHelpers.h"
@@ -13,13 +14,10 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kStep15 = kPi / 12.0;
+constexpr double kStep15 = Math::PI / 12.0;
 constexpr float kMinExtent = 5.0f;
 
-OrvPoint plainPoint(float x, float y) { return OrvPoint(x, y, 0, 0, 0, -1); }
-
-OrvPoint mid(const OrvPoint& a, const OrvPoint& b) { return plainPoint((a.x + b.x) / 2, (a.y + b.y) / 2); }
+OrvPoint mid(const OrvPoint& a, const OrvPoint& b) { return OrvPoint((a.x + b.x) / 2, (a.y + b.y) / 2); }
 
 float length(float dx, float dy) { return std::hypot(dx, dy); }
 
@@ -31,7 +29,7 @@ double angleOf(double dx, double dy) { return std::atan2(-dy, dx); }
 
 OrvPoint pointAt(const OrvPoint& from, double angle, double distance)
 {
-    return plainPoint(float(from.x + distance * std::cos(angle)), float(from.y - distance * std::sin(angle)));
+    return OrvPoint(float(from.x + distance * std::cos(angle)), float(from.y - distance * std::sin(angle)));
 }
 
 double roundTo15(double angle) { return std::round(angle / kStep15) * kStep15; }
@@ -54,20 +52,18 @@ OrvPoint onDiagonal(const OrvPoint& q, const OrvPoint& r)
     const double d = length(r.x - q.x, r.y - q.y);
     const double a = angleOf(r.x - q.x, r.y - q.y);
     double target;
-    if (a > 0 && a < kPi / 2)
-        target = kPi / 4;
-    else if (a >= kPi / 2)
-        target = 3 * kPi / 4;
-    else if (a > -kPi / 2)
-        target = -kPi / 4;
+    if (a > 0 && a < Math::PI / 2)
+        target = Math::PI / 4;
+    else if (a >= Math::PI / 2)
+        target = 3 * Math::PI / 4;
+    else if (a > -Math::PI / 2)
+        target = -Math::PI / 4;
     else
-        target = -3 * kPi / 4;
+        target = -3 * Math::PI / 4;
     return pointAt(q, target, d);
 }
 
 } // namespace shapegeom
-
-using namespace shapegeom;
 
 OrvPoint projectOntoEllipse(const OrvPoint& p0, const OrvPoint& p1, const OrvPoint& p2, const OrvPoint& target)
 {
@@ -128,7 +124,7 @@ bool ShapeModule::hasCentreHandle() const
 
 double ShapeModule::regularStep() const
 {
-    return 2.0 * kPi / std::max(1, int(edgeCount));
+    return 2.0 * Math::PI / std::max(1, int(edgeCount));
 }
 
 void ShapeModule::createFromDrag(const OrvPoint& press, const OrvPoint& current)
@@ -136,7 +132,7 @@ void ShapeModule::createFromDrag(const OrvPoint& press, const OrvPoint& current)
     OrvPoint cur = current;
     if (standard && (shapeType == Line || shapeType == LineStrip)) {
         const double d = length(cur.x - press.x, cur.y - press.y);
-        cur = pointAt(press, roundTo15(angleOf(cur.x - press.x, cur.y - press.y)), d);
+        cur = shapegeom::pointAt(press, shapegeom::roundTo15(shapegeom::angleOf(cur.x - press.x, cur.y - press.y)), d);
     }
     const OrvPoint q = toCanvas(press.x, press.y);
     OrvPoint r = toCanvas(cur.x, cur.y);
@@ -144,30 +140,30 @@ void ShapeModule::createFromDrag(const OrvPoint& press, const OrvPoint& current)
     switch (shapeType) {
     case Line:
     case LineStrip:
-        pts = {plainPoint(q.x, q.y), plainPoint(r.x, r.y)};
+        pts = {OrvPoint(q.x, q.y), OrvPoint(r.x, r.y)};
         break;
     case Ellipse:
     case Rectangle:
     case MajorArc: {
         if (standard)
-            r = onDiagonal(q, r);
+            r = shapegeom::onDiagonal(q, r);
         const float x0 = std::min(q.x, r.x), x1 = std::max(q.x, r.x);
         const float y0 = std::min(q.y, r.y), y1 = std::max(q.y, r.y);
         const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
         if (shapeType == Rectangle)
-            pts = {plainPoint(cx, y0), plainPoint(x0, y0), plainPoint(x0, cy), plainPoint(x0, y1),
-                   plainPoint(cx, y1), plainPoint(x1, y1), plainPoint(x1, cy), plainPoint(x1, y0)};
+            pts = {OrvPoint(cx, y0), OrvPoint(x0, y0), OrvPoint(x0, cy), OrvPoint(x0, y1),
+                   OrvPoint(cx, y1), OrvPoint(x1, y1), OrvPoint(x1, cy), OrvPoint(x1, y0)};
         else
-            pts = {plainPoint(cx, y0), plainPoint(x0, cy), plainPoint(cx, y1), plainPoint(x1, cy)};
+            pts = {OrvPoint(cx, y0), OrvPoint(x0, cy), OrvPoint(cx, y1), OrvPoint(x1, cy)};
         break;
     }
     case Polygon: {
         const int n = std::max(1, int(edgeCount));
         const double radius = length(r.x - q.x, r.y - q.y);
-        const double a = angleOf(r.x - q.x, r.y - q.y);
+        const double a = shapegeom::angleOf(r.x - q.x, r.y - q.y);
         pts.resize(2 * n);
         for (int k = 0; k < n; ++k)
-            pts[2 * k] = pointAt(q, a + k * 2.0 * kPi / n, radius);
+            pts[2 * k] = shapegeom::pointAt(q, a + k * 2.0 * Math::PI / n, radius);
         for (int k = 0; k < n; ++k)
             pts[2 * k + 1] = mid(pts[2 * k], pts[(2 * k + 2) % (2 * n)]);
         break;
@@ -302,7 +298,7 @@ void ShapeModule::makeRegular(int firstVertex, double firstAngle, double radius,
     const int n = int(p.size()) / 2;
     for (int k = 0; k < n; ++k) {
         const int j = (firstVertex + 2 * k) % (2 * n);
-        const OrvPoint q = pointAt(centre, firstAngle + k * step, radius);
+        const OrvPoint q = shapegeom::pointAt(centre, firstAngle + k * step, radius);
         p[j].x = q.x;
         p[j].y = q.y;
     }
@@ -330,7 +326,7 @@ void ShapeModule::dragPolygon(int i, const OrvPoint& t)
     if (i % 2 == 0) {
         if (standard) {
             const double radius = length(t.x - centre.x, t.y - centre.y);
-            double start = angleOf(t.x - centre.x, t.y - centre.y);
+            double start = shapegeom::angleOf(t.x - centre.x, t.y - centre.y);
             if (hasRecognizedOutline())
                 start -= (i / 2) * step;
             makeRegular(0, start, radius, step);
@@ -352,7 +348,7 @@ void ShapeModule::dragPolygon(int i, const OrvPoint& t)
             v.x += dx;
             v.y += dy;
             const double radius = length(v.x - centre.x, v.y - centre.y);
-            makeRegular(idx(i + 1), angleOf(v.x - centre.x, v.y - centre.y), radius, step);
+            makeRegular(idx(i + 1), shapegeom::angleOf(v.x - centre.x, v.y - centre.y), radius, step);
             recomputePolygonMidpoints();
         } else {
             for (int k : {i + 1, i - 1}) {
@@ -374,7 +370,7 @@ void ShapeModule::dragPolygon(int i, const OrvPoint& t)
             sx += q.x;
             sy += q.y;
         }
-        centre = plainPoint(sx / count, sy / count);
+        centre = OrvPoint(sx / count, sy / count);
     }
 }
 
@@ -392,11 +388,12 @@ void ShapeModule::dragMinorArc(int i, const OrvPoint& t)
     // Coinciding ends give no scale to apply; the middle point stays.
     if (oldLen > 1e-6f) {
         const double scale = length(t.x - fixed.x, t.y - fixed.y) / oldLen;
-        const double turn = angleOf(t.x - fixed.x, t.y - fixed.y) - angleOf(old.x - fixed.x, old.y - fixed.y);
+        const double turn =
+            shapegeom::angleOf(t.x - fixed.x, t.y - fixed.y) - shapegeom::angleOf(old.x - fixed.x, old.y - fixed.y);
         OrvPoint m = p[1];
         m.x = float(fixed.x + (m.x - fixed.x) * scale);
         m.y = float(fixed.y + (m.y - fixed.y) * scale);
-        m = rotateAbout(m, fixed, turn);
+        m = shapegeom::rotateAbout(m, fixed, turn);
         p[1].x = m.x;
         p[1].y = m.y;
     }
@@ -410,7 +407,7 @@ void ShapeModule::dragControlPoint(float x, float y)
     if (count == 0)
         return;
     const int i = ((dragIndex % count) + count) % count;
-    OrvPoint t = plainPoint(x, y);
+    OrvPoint t = OrvPoint(x, y);
     QList<OrvPoint>& p = ctrlView;
     switch (shapeType) {
     case Line:
@@ -418,7 +415,8 @@ void ShapeModule::dragControlPoint(float x, float y)
             const OrvPoint other = p[1 - std::min(i, 1)];
             if (standard) {
                 const double d = length(t.x - other.x, t.y - other.y);
-                t = pointAt(other, roundTo15(angleOf(t.x - other.x, t.y - other.y)), d);
+                const double snapped = shapegeom::roundTo15(shapegeom::angleOf(t.x - other.x, t.y - other.y));
+                t = shapegeom::pointAt(other, snapped, d);
             }
             p[i].x = t.x;
             p[i].y = t.y;
@@ -464,7 +462,7 @@ void ShapeModule::dragControlPoint(float x, float y)
                 sx += q.x;
                 sy += q.y;
             }
-            centre = plainPoint(sx / count, sy / count);
+            centre = OrvPoint(sx / count, sy / count);
         } else if (count >= 2) {
             centre = mid(p[0], p[1]);
         }
@@ -501,10 +499,10 @@ void ShapeModule::rotateShape(float target, float current)
 {
     double t = target;
     if (standard && !keepsRecognizedOutline())
-        t = roundTo15(t);
+        t = shapegeom::roundTo15(t);
     const double delta = t - current;
     for (OrvPoint& p : ctrlView) {
-        const OrvPoint q = rotateAbout(p, centre, delta);
+        const OrvPoint q = shapegeom::rotateAbout(p, centre, delta);
         p.x = q.x;
         p.y = q.y;
     }
@@ -520,7 +518,7 @@ void ShapeModule::updateRotationHandle()
     const OrvPoint& p0 = ctrlView[0];
     const float dx = p0.x - centre.x, dy = p0.y - centre.y;
     const float f = rotationDistance / std::max(length(dx, dy), 1.0f);
-    rotationHandle = plainPoint(p0.x + dx * f, p0.y + dy * f);
+    rotationHandle = OrvPoint(p0.x + dx * f, p0.y + dy * f);
 }
 
 void ShapeModule::layoutCurveButtons()
@@ -537,9 +535,9 @@ void ShapeModule::layoutCurveButtons()
             vy = buttonDistance * dy / len;
         }
     }
-    const OrvPoint tip = plainPoint(p0.x + vx, p0.y + vy);
-    curveSubmitButton = rotateAbout(tip, p0, 3 * kPi / 4);
-    curveCloseButton = rotateAbout(tip, p0, 5 * kPi / 4);
+    const OrvPoint tip = OrvPoint(p0.x + vx, p0.y + vy);
+    curveSubmitButton = shapegeom::rotateAbout(tip, p0, 3 * Math::PI / 4);
+    curveCloseButton = shapegeom::rotateAbout(tip, p0, 5 * Math::PI / 4);
 }
 
 void ShapeModule::updateViewPositions()
@@ -547,7 +545,7 @@ void ShapeModule::updateViewPositions()
     ctrlView.resize(ctrlCanvas.size());
     for (int i = 0; i < ctrlCanvas.size(); ++i) {
         const OrvPoint v = toView(ctrlCanvas[i].x, ctrlCanvas[i].y);
-        ctrlView[i] = plainPoint(v.x, v.y);
+        ctrlView[i] = OrvPoint(v.x, v.y);
     }
     refreshRecognizedOutlineView();
     if (ctrlView.isEmpty() || shapeType == None || shapeType == MultiLine)
@@ -558,7 +556,7 @@ void ShapeModule::updateViewPositions()
         sx += ctrlView[i].x;
         sy += ctrlView[i].y;
     }
-    centre = plainPoint(sx / n, sy / n);
+    centre = OrvPoint(sx / n, sy / n);
     if (hasRotationHandle())
         updateRotationHandle();
     if (shapeType == Curve)
@@ -570,6 +568,6 @@ void ShapeModule::updateCanvasPositions()
     ctrlCanvas.resize(ctrlView.size());
     for (int i = 0; i < ctrlView.size(); ++i) {
         const OrvPoint c = toCanvas(ctrlView[i].x, ctrlView[i].y);
-        ctrlCanvas[i] = plainPoint(c.x, c.y);
+        ctrlCanvas[i] = OrvPoint(c.x, c.y);
     }
 }

@@ -21,8 +21,6 @@ namespace {
 
 float distance(float ax, float ay, float bx, float by) { return std::hypot(ax - bx, ay - by); }
 
-OrvPoint plainPoint(float x, float y) { return OrvPoint(x, y, 0, 0, 0, -1); }
-
 } // namespace
 
 namespace shapegeom {
@@ -188,7 +186,7 @@ bool ShapeModule::shapeTouchBegin(float x, float y)
 {
     const int before = editState;
     if (editState == kIdle) {
-        pressPoint = plainPoint(x, y);
+        pressPoint = OrvPoint(x, y);
         prepareStroke();
         editState = kPressed;
     } else if (editState == kOpen) {
@@ -244,11 +242,11 @@ bool ShapeModule::shapeTouchMove(float x, float y, bool fromTouch)
         onNewShape(pressPoint.x, pressPoint.y);
         // The view has just given the shape a fresh record and seeds.
         prepareStroke();
-        createFromDrag(pressPoint, plainPoint(x, y));
+        createFromDrag(pressPoint, OrvPoint(x, y));
         editState = kDraggingOut;
         break;
     case kDraggingOut:
-        createFromDrag(pressPoint, plainPoint(x, y));
+        createFromDrag(pressPoint, OrvPoint(x, y));
         break;
     case kRotating:
         if (shapeType != Line && shapeType != LineStrip)
@@ -296,8 +294,8 @@ bool ShapeModule::curveTouchBegin(float x, float y)
         ctrlView.clear();
         ctrlCanvas.clear();
         const OrvPoint c = toCanvas(x, y);
-        ctrlView.append(plainPoint(x, y));
-        ctrlCanvas.append(plainPoint(c.x, c.y));
+        ctrlView.append(OrvPoint(x, y));
+        ctrlCanvas.append(OrvPoint(c.x, c.y));
         dragIndex = 0;
         dragOffsetX = dragOffsetY = 0;
         layoutCurveButtons();
@@ -328,12 +326,12 @@ bool ShapeModule::curveTouchBegin(float x, float y)
     const OrvPoint c = toCanvas(x, y);
     const int segment = hitCurvePath(c.x, c.y);
     if (segment >= 0) {
-        ctrlView.insert(segment + 1, plainPoint(x, y));
-        ctrlCanvas.insert(segment + 1, plainPoint(c.x, c.y));
+        ctrlView.insert(segment + 1, OrvPoint(x, y));
+        ctrlCanvas.insert(segment + 1, OrvPoint(c.x, c.y));
         dragIndex = segment + 1;
     } else {
-        ctrlView.append(plainPoint(x, y));
-        ctrlCanvas.append(plainPoint(c.x, c.y));
+        ctrlView.append(OrvPoint(x, y));
+        ctrlCanvas.append(OrvPoint(c.x, c.y));
         dragIndex = int(ctrlView.size()) - 1;
     }
     dragOffsetX = dragOffsetY = 0;
@@ -374,8 +372,8 @@ void ShapeModule::curveDrag(float x, float y)
         }
         if (ctrlView.size() == 1) {
             const OrvPoint c = toCanvas(x, y);
-            ctrlView.append(plainPoint(x, y));
-            ctrlCanvas.append(plainPoint(c.x, c.y));
+            ctrlView.append(OrvPoint(x, y));
+            ctrlCanvas.append(OrvPoint(c.x, c.y));
             dragIndex = 1;
         }
         curveState = kCurveDragging;
@@ -384,9 +382,9 @@ void ShapeModule::curveDrag(float x, float y)
     }
     if ((curveState == kCurveDragging || curveState == kCurveOnNeighbour) && dragIndex < ctrlView.size()) {
         const float tx = x + dragOffsetX, ty = y + dragOffsetY;
-        ctrlView[dragIndex] = plainPoint(tx, ty);
+        ctrlView[dragIndex] = OrvPoint(tx, ty);
         const OrvPoint c = toCanvas(tx, ty);
-        ctrlCanvas[dragIndex] = plainPoint(c.x, c.y);
+        ctrlCanvas[dragIndex] = OrvPoint(c.x, c.y);
         curveState = kCurveDragging;
         if (ctrlView.size() > 1) {
             if (dragIndex > 0
@@ -557,7 +555,7 @@ void ShapeModule::addEllipseArc(int ver)
         end += 2.0 * M_PI;
     const double step = M_PI / 180.0;
     auto at = [&](double t) {
-        return plainPoint(float(cx + std::cos(t) * ux + std::sin(t) * vx), float(cy + std::cos(t) * uy + std::sin(t) * vy));
+        return OrvPoint(float(cx + std::cos(t) * ux + std::sin(t) * vx), float(cy + std::cos(t) * uy + std::sin(t) * vy));
     };
     const OrvPoint first = at(start);
     paths.setStartPoint(first.x, first.y);

@@ -5,6 +5,7 @@
 #include "ShapeModule.h"
 
 #include "DrawModel.pb.h"
+#include "Math.h"
 #include "OrvViewLog.h"
 #include "ShapeMorph.h"
 #include "ShapeOutlineLayout.h"
@@ -12,17 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
-
-namespace {
-
-constexpr double kPi = 3.141592653589793;
-
-OrvPath& pathCopy(StrokePathSet& set, int copy)
-{
-    return copy == 0 ? set.primary() : set.copy(copy - 1);
-}
-
-} // namespace
 
 void ShapeModule::clearRecognition()
 {
@@ -73,7 +63,7 @@ void ShapeModule::setRecognizedShape(ShapeType type, const QList<OrvPoint>* vert
         // The taper the view laid on for the resampling goes; the drawn
         // points get their own values back for the morph.
         for (int k = 0; k < std::min<int>(int(savedTapers.size()), 3); ++k) {
-            OrvPath& path = pathCopy(*drawnPaths, k);
+            OrvPath& path = drawnPaths->pathAt(k);
             const QList<float>& pairs = savedTapers[k];
             const int count = std::min(path.pointCount(), int(pairs.size() / 2));
             for (int j = 0; j < count; ++j) {
@@ -113,7 +103,7 @@ void ShapeModule::setRecognizedShape(ShapeType type, const QList<OrvPoint>* vert
     dragIndex = 0;
     // About the centre that updateViewPositions found.
     if (angleDeg != 0.0f)
-        rotateShape(float(-angleDeg * kPi / 180.0), 0.0f);
+        rotateShape(float(-angleDeg * Math::PI / 180.0), 0.0f);
 
     if (shapeType == ShapeType::MajorArc) {
         const shapeoutline::ArcChoice choice = shapeoutline::chooseArc(
@@ -397,7 +387,7 @@ void ShapeModule::fillShapeInfoTapers(ShapeInfo& info, int count) const
 
 double ShapeModule::polygonStep() const
 {
-    const double step = 2.0 * kPi / std::max(edgeCount, 1);
+    const double step = 2.0 * Math::PI / std::max(edgeCount, 1);
     if (!hasOutline())
         return step;
     QList<OrvPoint> vertices;

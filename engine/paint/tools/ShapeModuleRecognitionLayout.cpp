@@ -1,6 +1,7 @@
 // The plain geometry of recognised shapes: arc-length tables, where an
 // outline starts, spreading the outline points over a shape, the major/minor
 // arc choice, the attribute channels and the ellipse guide.
+#include "Math.h"
 #include "ShapeOutlineLayout.h"
 
 #include "GeometryHelpers.h"
@@ -14,9 +15,8 @@ namespace shapeoutline {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 2.0 * kPi;
-constexpr double kDegree = kPi / 180.0;
+constexpr double kTwoPi = 2.0 * Math::PI;
+constexpr double kDegree = Math::PI / 180.0;
 
 OrvPoint midpoint(const OrvPoint& a, const OrvPoint& b)
 {
@@ -35,9 +35,9 @@ double wrapPositive(double angle)
 double wrapSigned(double angle)
 {
     angle = std::fmod(angle, kTwoPi);
-    if (angle <= -kPi)
+    if (angle <= -Math::PI)
         angle += kTwoPi;
-    else if (angle > kPi)
+    else if (angle > Math::PI)
         angle -= kTwoPi;
     return angle;
 }
@@ -288,7 +288,7 @@ void spreadOnMajorArc(QList<OrvPoint>& outline, const QList<OrvPoint>& ctrl, boo
     };
     const double phiS = param(S);
     const double delta = wrapPositive(param(E) - phiS);
-    const bool ahead = delta > kPi;
+    const bool ahead = delta > Math::PI;
     const double span = ahead ? delta : kTwoPi - delta;
     for (int i = 0; i < N; ++i) {
         const double g = double(i) / (N - 1) * span;

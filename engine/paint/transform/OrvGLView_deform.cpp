@@ -24,31 +24,6 @@
 
 namespace {
 
-constexpr int kRGBA8 = 0;
-
-int currentKey(const PaintContext* context) { return context && context->params ? context->params->canvasKey : 0; }
-
-int userIdNow()
-{
-    PaintEngine* engine = PaintEngine::existingInstance();
-    return engine ? engine->uid : 0;
-}
-
-// The canvases a target's transform changes: a layer's pixels, then its
-// mask; a group's mask.
-std::vector<OrvCanvas*> planesOf(LayerOrGroupItem* item)
-{
-    std::vector<OrvCanvas*> planes;
-    if (item->isLayer() && item->layer) {
-        planes.push_back(item->layer->getCanvas(false));
-        if (item->layerHasMask())
-            planes.push_back(item->layer->getCanvas(true));
-    } else if (item->isGroup() && item->getGroupMaskCanvas()) {
-        planes.push_back(item->getGroupMaskCanvas());
-    }
-    return planes;
-}
-
 bool isIdentity(const ImgDeformation* d)
 {
     if (!d || d->flipH != 1 || d->flipV != 1 || d->points.size() != d->initialPoints.size())
@@ -61,6 +36,19 @@ bool isIdentity(const ImgDeformation* d)
 }
 
 } // namespace
+
+std::vector<OrvCanvas*> OrvGLView::targetPlanes(LayerOrGroupItem* item)
+{
+    std::vector<OrvCanvas*> planes;
+    if (item->isLayer() && item->layer) {
+        planes.push_back(item->layer->getCanvas(false));
+        if (item->layerHasMask())
+            planes.push_back(item->layer->getCanvas(true));
+    } else if (item->isGroup() && item->getGroupMaskCanvas()) {
+        planes.push_back(item->getGroupMaskCanvas());
+    }
+    return planes;
+}
 
 QList<LayerOrGroupItem*> OrvGLView::transformItems(int key)
 {
@@ -75,7 +63,7 @@ QList<LayerOrGroupItem*> OrvGLView::transformItems(int key)
 QList<OrvRect> OrvGLView::collectSnapRects(bool includeActive)
 {
     QList<OrvRect> rects{OrvRect(0, 0, float(canvasWidth), float(canvasHeight))};
-    const int key = currentKey(context);
+    const int key = currentCanvasKey();
     LayerManager* layers = context ? context->layerManager : nullptr;
     if (!layers)
         return rects;
@@ -96,7 +84,7 @@ bool OrvGLView::beginDeformLayerContent()
         mEditState = 5;
         return true;
     }
-    const int key = currentKey(context);
+    const int key = currentCanvasKey();
     const auto items = transformItems(key);
     if (items.isEmpty()) {
         showToast(QStringLiteral("没有选中图层"));
@@ -221,7 +209,7 @@ void OrvGLView::resetDeformState()
     if (selection && context && context->actionManager)
         context->actionManager->clearLiquefy();
     syncTransformLink();
-    renderCanvas(nullptr, currentKey(context));
+    renderCanvas(nullptr, currentCanvasKey());
     // The host's frame list, the timeline and the undo buttons follow
     // whatever the transform left behind.
     notifyFrameListChanged(legacyFrames ? legacyFrames->selFrameId() : 0);
@@ -232,7 +220,7 @@ void OrvGLView::resetDeformState()
 
 void OrvGLView::endPlacePhoto(bool commit, const std::function<void(QString& fileName, QString& md5)>& storedImage)
 {
-    const int key = currentKey(context);
+    const int key = currentCanvasKey();
     LayerManager* layers = context ? context->layerManager : nullptr;
     if (mDeformContentType == 2)
         mDeformToNewLayer = false;
@@ -302,7 +290,7 @@ void OrvGLView::endPlacePhoto(bool commit, const std::function<void(QString& fil
                .arg(mDeformContentType)
                .arg(targets.size()));
 
-    const int userId = userIdNow();
+    const int userId = PaintEngine::currentUserId();
     const int frameId = transformFrameId();
     if (ActionRecorders* r = recorders()) {
         DeformationArgs args;
@@ -323,12 +311,12 @@ void OrvGLView::endPlacePhoto(bool commit, const std::function<void(QString& fil
     if (!deformScratch) {
         deformScratch = std::make_shared<OrvCanvas>(context);
     }
-    const bool scratchReady = deformScratch->resize(canvasWidth, canvasHeight, kRGBA8);
+    const bool scratchReady = deformScratch->resize(canvasWidth, canvasHeight, RGBA8);
     // The stroke buffers (all three on a wiggly draft) hold nothing of the
     // transform; they start empty again.
     clearStrokeTextures();
     for (LayerOrGroupItem* item : targets) {
-        for (OrvCanvas* plane : planesOf(item)) {
+        for (OrvCanvas* plane : targetPlanes(item)) {
             if (!plane || !plane->texture || !scratchReady) {
                 OrvLog("OrvGLView::endPlacePhoto", __LINE__, QStringLiteral("endPlacePhoto fail 1"));
                 continue;

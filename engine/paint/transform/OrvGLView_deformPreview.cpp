@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kRGBA8 = 0;
-
 // The composition's GL state, put back after the transform has drawn.
 class SavedGLState {
 public:
@@ -59,7 +57,7 @@ bool ensureCanvas(std::shared_ptr<OrvCanvas>& canvas, CorePaintContext* owner, i
 {
     if (!canvas)
         canvas = std::make_shared<OrvCanvas>(owner);
-    return canvas->resize(w, h, kRGBA8) && canvas->texture;
+    return canvas->resize(w, h, RGBA8) && canvas->texture;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "ActionFragment.h"
 #include "ActionRecorders.h"
 #include "DeformController.h"
+#include "GeometryHelpers.h"
 #include "GLTexture.h"
 #include "Layer.h"
 #include "LayerManager.h"
@@ -27,29 +28,13 @@
 
 namespace {
 
-constexpr int kRGBA8 = 0;
-constexpr int kTreeEditVersion = 1;
 // What the selection transform records: the move's type, its record
 // version and the algorithm version the replay keeps.
 constexpr int kSelectionMoveType = 3;
 constexpr int kSelectionMoveVersion = 3;
 constexpr int kSelectionMoveVer = 2;
 
-int userIdNow()
-{
-    PaintEngine* engine = PaintEngine::existingInstance();
-    return engine ? engine->uid : 0;
-}
-
 uint8_t scale255(int value, int factor) { return uint8_t((value * factor + 127) / 255); }
-
-// Whole pixels covering r.
-OrvRect pixelCover(const OrvRect& r)
-{
-    return OrvRect(std::floor(r.left), std::floor(r.top), std::ceil(r.right), std::ceil(r.bottom));
-}
-
-int64_t areaOf(const OrvRect& r) { return int64_t(std::fabs(r.bottom - r.top) * (r.right - r.left)); }
 
 // The pixels of a canvas under rect, and how many bytes a pixel takes; only
 // one-byte masks and 8-bit RGBA take part in a selection transform.
@@ -60,7 +45,7 @@ struct RectPixels {
 
 bool readRect(OrvCanvas* canvas, const OrvRect& rect, RectPixels& out)
 {
-    const int64_t pixels = areaOf(rect);
+    const int64_t pixels = pixelArea(rect);
     const int64_t size = canvas ? canvas->getDataSize(&rect) : 0;
     if (pixels <= 0 || size <= 0 || size % pixels != 0)
         return false;
@@ -74,21 +59,6 @@ bool readRect(OrvCanvas* canvas, const OrvRect& rect, RectPixels& out)
 bool writeRect(OrvCanvas* canvas, const OrvRect& rect, const RectPixels& in)
 {
     return canvas->setRectData(in.bytes.constData(), in.bytes.size(), &rect);
-}
-
-// The planes of a target in data-file order: a layer's pixels then its
-// mask; a group's mask.
-QList<OrvCanvas*> planesOf(LayerOrGroupItem* item)
-{
-    QList<OrvCanvas*> planes;
-    if (item->isLayer() && item->layer) {
-        planes << item->layer->getCanvas(false);
-        if (item->layerHasMask())
-            planes << item->layer->getCanvas(true);
-    } else if (item->isGroup() && item->getGroupMaskCanvas()) {
-        planes << item->getGroupMaskCanvas();
-    }
-    return planes;
 }
 
 void setPlaneContent(LayerOrGroupItem* owner, OrvCanvas* plane, const OrvRect& rect)
@@ -131,7 +101,7 @@ bool OrvGLView::beginDeformSelection(bool copy)
 
     if (!selectionLift)
         selectionLift = std::make_shared<OrvCanvas>(context);
-    if (!selectionLift->resize(canvasWidth, canvasHeight, kRGBA8) || !selectionLift->texture) {
+    if (!selectionLift->resize(canvasWidth, canvasHeight, RGBA8) || !selectionLift->texture) {
         showToast(QStringLiteral("发生内存错误, 请确保内存充足再操作!"));
         return false;
     }
@@ -214,7 +184,7 @@ bool landMoved(const PlaneCommit& c)
     RectPixels moved, plane;
     if (!readRect(c.moved, c.landing, moved) || moved.bpp != 4 || !readRect(c.destination, c.landing, plane))
         return false;
-    const int64_t n = areaOf(c.landing);
+    const int64_t n = pixelArea(c.landing);
     const auto* s = reinterpret_cast<const uint8_t*>(moved.bytes.constData());
     auto* d = reinterpret_cast<uint8_t*>(plane.bytes.data());
     for (int64_t i = 0; i < n; ++i) {
@@ -239,7 +209,7 @@ bool orv::selection::liftSelected(OrvCanvas& source, OrvCanvas& mask, const OrvR
     RectPixels plane, selection;
     if (!readRect(&source, rect, plane) || !readRect(&mask, rect, selection) || selection.bpp != 4)
         return false;
-    const int64_t n = areaOf(rect);
+    const int64_t n = pixelArea(rect);
     RectPixels out;
     out.bpp = 4;
     out.bytes.resize(n * 4);
@@ -276,7 +246,7 @@ bool orv::selection::placeInside(OrvCanvas& picture, OrvCanvas& mask, const OrvR
     if (!readRect(&picture, rect, over) || over.bpp != 4 || !readRect(&mask, rect, selection) || selection.bpp != 4
         || !readRect(&destination, rect, under))
         return false;
-    const int64_t n = areaOf(rect);
+    const int64_t n = pixelArea(rect);
     const auto* s = reinterpret_cast<const uint8_t*>(over.bytes.constData());
     const auto* m = reinterpret_cast<const uint8_t*>(selection.bytes.constData());
     auto* d = reinterpret_cast<uint8_t*>(under.bytes.data());
@@ -302,7 +272,7 @@ void OrvGLView::commitPlacementInSelection(int key, LayerOrGroupItem* active)
 {
     DeformController& controller = *mDeformController;
     RenderAssist* assist = getRenderAssist(key);
-    const int userId = userIdNow();
+    const int userId = PaintEngine::currentUserId();
     const int frameId = transformFrameId();
     OrvLog("OrvGLView::endPlacePhoto", __LINE__,
            QStringLiteral("endPlacePhoto newLayer=0 type=3 n=1 (picture into the selection)"));
@@ -311,12 +281,12 @@ void OrvGLView::commitPlacementInSelection(int key, LayerOrGroupItem* active)
     OrvCanvas* mask = assist->selectionCanvas;
     // What changes is the selection itself: its content goes, the picture
     // lands only inside it.
-    OrvRect selection = pixelCover(assist->selectionBounds);
+    OrvRect selection = outwardPixels(assist->selectionBounds);
     if (!selection.intersect(0, 0, float(canvasWidth), float(canvasHeight)))
         selection = OrvRect();
     OrvRect placed = controller.boundingRect(false);
     clampToCanvas(placed);
-    placed = pixelCover(placed);
+    placed = outwardPixels(placed);
     if (!placed.intersect(selection.left, selection.top, selection.right, selection.bottom))
         placed = OrvRect();
     if (!deformScratch)
@@ -324,8 +294,8 @@ void OrvGLView::commitPlacementInSelection(int key, LayerOrGroupItem* active)
     if (!selectionLift)
         selectionLift = std::make_shared<OrvCanvas>(context);
     if (!plane || !plane->texture || !mask || selection.isEmpty()
-        || !deformScratch->resize(canvasWidth, canvasHeight, kRGBA8) || !deformScratch->texture
-        || !selectionLift->resize(canvasWidth, canvasHeight, kRGBA8) || !selectionLift->texture) {
+        || !deformScratch->resize(canvasWidth, canvasHeight, RGBA8) || !deformScratch->texture
+        || !selectionLift->resize(canvasWidth, canvasHeight, RGBA8) || !selectionLift->texture) {
         OrvLog("OrvGLView::endPlacePhoto", __LINE__, QStringLiteral("endPlacePhoto fail 9"));
         resetDeformState();
         markLegacyFramesChanged(active);
@@ -392,7 +362,7 @@ void OrvGLView::commitSelectionTransform(int key, const QList<LayerOrGroupItem*>
 {
     DeformController& controller = *mDeformController;
     RenderAssist* assist = getRenderAssist(key);
-    const int userId = userIdNow();
+    const int userId = PaintEngine::currentUserId();
     const int frameId = transformFrameId();
     const bool copy = mDeformCopy;
     OrvLog("OrvGLView::endPlacePhoto", __LINE__,
@@ -455,20 +425,20 @@ void OrvGLView::commitSelectionTransform(int key, const QList<LayerOrGroupItem*>
 
     if (!deformScratch)
         deformScratch = std::make_shared<OrvCanvas>(context);
-    const bool scratchReady = deformScratch->resize(canvasWidth, canvasHeight, kRGBA8) && deformScratch->texture;
+    const bool scratchReady = deformScratch->resize(canvasWidth, canvasHeight, RGBA8) && deformScratch->texture;
     PlaneCommit c;
     c.mask = assist->selectionCanvas;
     c.lift = selectionLift.get();
     c.moved = deformScratch.get();
-    c.selection = pixelCover(assist->selectionBounds);
+    c.selection = outwardPixels(assist->selectionBounds);
     if (!c.selection.intersect(0, 0, float(canvasWidth), float(canvasHeight)))
         c.selection = OrvRect();
-    c.landing = pixelCover(placed);
+    c.landing = outwardPixels(placed);
     c.cut = !copy;
     clearStrokeTextures();
     clearStrokeMaskTextures();
     for (LayerOrGroupItem* item : targets) {
-        const QList<OrvCanvas*> planes = planesOf(item);
+        const std::vector<OrvCanvas*> planes = targetPlanes(item);
         for (OrvCanvas* plane : planes) {
             c.source = plane;
             const bool isMaskPlane = !(item->isLayer() && item->layer && plane == item->layer->getCanvas(false));
@@ -520,7 +490,7 @@ void OrvGLView::commitSelectionTransform(int key, const QList<LayerOrGroupItem*>
             } else {
                 OrvRect all = old;
                 all.unite(placed);
-                const int64_t qa = areaOf(placed), oa = areaOf(old), ua = areaOf(all);
+                const int64_t qa = pixelArea(placed), oa = pixelArea(old), ua = pixelArea(all);
                 if (ua > 40000 && ua > 5 * (qa + oa)) {
                     // Two small scans instead of one large one.
                     OrvRect second;

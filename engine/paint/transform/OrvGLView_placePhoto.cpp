@@ -36,17 +36,6 @@
 
 namespace {
 
-constexpr int kRGBA8 = 0;
-
-int currentKey(const PaintContext* context) { return context && context->params ? context->params->canvasKey : 0; }
-
-int userIdNow()
-{
-    PaintEngine* engine = PaintEngine::existingInstance();
-    return engine ? engine->uid : 0;
-}
-
-constexpr int kTreeEditVersion = 1;
 // The record's picture version: a plain picture file, scaled to the canvas on replay.
 constexpr int kPlacedPictureVersion = 1;
 
@@ -182,7 +171,7 @@ void OrvGLView::compositePlacedPicture(Layer* layer, OrvCanvas* picture, bool to
     blend.source = picture;
     blend.scratch = params->acquireTempFramebuffer();
     if (blend.scratch)
-        blend.scratch->resize(canvasWidth, canvasHeight, kRGBA8);
+        blend.scratch->resize(canvasWidth, canvasHeight, RGBA8);
     blend.sourceOpacity = 1.0f;
     blend.destinationOpacity = toMask ? 1.0f : layer->info.opacity();
     blend.lockAlpha = false;
@@ -212,7 +201,7 @@ void OrvGLView::beginPlacePhoto(QImage* image, int type, bool jpeg, bool newLaye
     timer.start();
     if (mEditState == 5 || wigglyDraft)
         return;
-    const int key = currentKey(context);
+    const int key = currentCanvasKey();
     LayerManager* layers = context ? context->layerManager : nullptr;
     LayerOrGroupItem* active = layers ? layers->getActiveItem(key) : nullptr;
     if (!active) {
@@ -315,7 +304,7 @@ void OrvGLView::beginPlacePhoto(QImage* image, int type, bool jpeg, bool newLaye
     params.set_bminitscale(u);
     if (!deformScratch)
         deformScratch = std::make_shared<OrvCanvas>(context);
-    bool drawn = deformScratch->resize(canvasWidth, canvasHeight, kRGBA8);
+    bool drawn = deformScratch->resize(canvasWidth, canvasHeight, RGBA8);
     if (drawn) {
         QList<OrvRect> none;
         DeformController coverage(context, &params, false, false, &none, DeformCallbacks());
@@ -378,7 +367,7 @@ void OrvGLView::commitPlacedPicture(int key, LayerOrGroupItem* active, const Orv
                                     const std::function<void(QString& fileName, QString& md5)>& storedImage)
 {
     DeformController& controller = *mDeformController;
-    const int userId = userIdNow();
+    const int userId = PaintEngine::currentUserId();
     const int frameId = transformFrameId();
     // Into a layer's own pixels at an opacity below 1 the whole content
     // changes: the opacity goes into the pixels.
@@ -445,7 +434,7 @@ void OrvGLView::commitPlacedPicture(int key, LayerOrGroupItem* active, const Orv
     OrvCanvas* canvas = destination->layer->getCanvas(toMask);
     if (!deformScratch)
         deformScratch = std::make_shared<OrvCanvas>(context);
-    const bool viaScratch = bakesOpacity && deformScratch->resize(canvasWidth, canvasHeight, kRGBA8);
+    const bool viaScratch = bakesOpacity && deformScratch->resize(canvasWidth, canvasHeight, RGBA8);
     if (canvas && canvas->texture) {
         DeformDrawParams p;
         p.width = canvasWidth;

@@ -25,7 +25,7 @@
 #include "ViewTransform.h"
 #include "common/OrvConstants.h"
 #include "common/OrvLog.h"
-#include "common/OrvMemBlocks.h"
+#include "common/PooledBuffer.h"
 
 #include <QImage>
 #include <QPainter>
@@ -37,23 +37,6 @@
 #include <vector>
 
 namespace {
-
-// A block of the engine's pool, given back when it goes out of scope.
-class PooledBuffer {
-public:
-    explicit PooledBuffer(int64_t size) : m_data(size > 0 ? static_cast<uint8_t*>(OrvMemBlocks::getOne(size)) : nullptr) {}
-    ~PooledBuffer()
-    {
-        if (m_data)
-            OrvMemBlocks::putBack(m_data);
-    }
-    PooledBuffer(const PooledBuffer&) = delete;
-    PooledBuffer& operator=(const PooledBuffer&) = delete;
-    uint8_t* data() const { return m_data; }
-
-private:
-    uint8_t* m_data;
-};
 
 bool hasArea(const OrvRect& r) { return r.right > r.left && r.bottom > r.top; }
 
@@ -82,12 +65,12 @@ void OrvGLView::calSelectionRect(int key, bool recompute, const OrvRect* dirty)
         const int w = int(s.right - s.left);
         const int h = int(std::fabs(s.bottom - s.top));
         const int64_t size = int64_t(w) * h * 4;
-        PooledBuffer buffer(size);
+        PooledBuffer buffer(size, PooledBuffer::NoneWhenEmpty);
         // The mask's rows are stored bottom-up.
         if (w > 0 && h > 0 && buffer.data() && mask->getTextureData(buffer.data(), size, x, mask->height() - y - h, w, h)) {
             int minCol = w, maxCol = -1, minRow = h, maxRow = -1;
             for (int i = 0; i < h; ++i) {
-                const uint8_t* row = buffer.data() + int64_t(i) * w * 4;
+                const uint8_t* row = reinterpret_cast<const uint8_t*>(buffer.data()) + int64_t(i) * w * 4;
                 for (int j = 0; j < w; ++j) {
                     if (row[j * 4 + 3] == 255)
                         continue;

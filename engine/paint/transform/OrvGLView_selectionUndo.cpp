@@ -129,17 +129,6 @@ void chainNext(Step& s)
         s.fail(QStringLiteral("step %1: the step recorded with it failed").arg(s.fragment.number));
 }
 
-CanNotRedoInfos propertiesOf(LayerOrGroupItem* item)
-{
-    const LayerInfo& info = item->getLayerInfo();
-    CanNotRedoInfos out;
-    out.set_islock(info.islock());
-    out.set_islockalpha(info.islockalpha());
-    out.set_visible(info.visible());
-    out.set_name(info.name());
-    return out;
-}
-
 // A new layer's planes in data-file order: its mask, then its pixels.
 std::vector<Plane> newLayerPlanes(LayerOrGroupItem* made, bool withMask)
 {
@@ -173,7 +162,7 @@ void selectionMove(Step& s, std::vector<DeformationAction>& entries, bool copy, 
     if (s.isUndo) {
         LayerOrGroupItem* made = withNew ? findItem(s, withNew->newlayerid()) : nullptr;
         if (made) {
-            *withNew->mutable_cannotredoinfos() = propertiesOf(made);
+            *withNew->mutable_cannotredoinfos() = propertiesOf(made, true);
             repack();
         }
         const std::vector<Plane> madePlanes = newLayerPlanes(made, made && made->layerHasMask());

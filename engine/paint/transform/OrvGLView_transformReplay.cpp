@@ -9,6 +9,7 @@
 #include "ActionManager.h"
 #include "ActionRecorders.h"
 #include "DeformController.h"
+#include "GeometryHelpers.h"
 #include "GLTexture.h"
 #include "Layer.h"
 #include "LayerItemRegistry.h"
@@ -49,8 +50,6 @@ void drawDeformed(DeformController& controller, GLTexture* source, GLTexture* ta
     controller.drawWithSample(p, nearest);
 }
 
-constexpr int kRGBA8 = 0;
-
 OrvRect wholePixels(const OrvRect& r)
 {
     if (r.isEmpty())
@@ -82,21 +81,6 @@ LayerOrGroupItem* liveItem(PaintContext* context, int key, const std::string& id
     return item && LayerItemRegistry::isLayerOrGroupValid(context, item) ? item : nullptr;
 }
 
-// The canvases a content transform moves: a layer's pixels then its mask, a
-// group's mask; the order the undo data of the step is kept in.
-std::vector<OrvCanvas*> planesOf(LayerOrGroupItem* item)
-{
-    std::vector<OrvCanvas*> planes;
-    if (item->isLayer() && item->layer) {
-        planes.push_back(item->layer->getCanvas(false));
-        if (item->layerHasMask())
-            planes.push_back(item->layer->getCanvas(true));
-    } else if (item->isGroup() && item->getGroupMaskCanvas()) {
-        planes.push_back(item->getGroupMaskCanvas());
-    }
-    return planes;
-}
-
 void setContent(LayerOrGroupItem* item, OrvCanvas* plane, const OrvRect& r)
 {
     if (item->isLayer() && item->layer)
@@ -105,15 +89,13 @@ void setContent(LayerOrGroupItem* item, OrvCanvas* plane, const OrvRect& r)
         plane->setContentRect(r, true);
 }
 
-int64_t areaOf(const OrvRect& r) { return int64_t(std::fabs(r.bottom - r.top) * (r.right - r.left)); }
-
 // The moved content (RGBA, premultiplied) laid over the destination under
 // rect, source-over, on the CPU as the selection commit does it, so that
 // the bytes outside the moved part stay exactly as they were. A one-byte
 // destination takes the moved coverage.
 bool landOver(OrvCanvas& moved, OrvCanvas& destination, const OrvRect& rect)
 {
-    const int64_t n = areaOf(rect);
+    const int64_t n = pixelArea(rect);
     if (n <= 0)
         return true;
     const int64_t movedSize = moved.getDataSize(&rect);
@@ -284,7 +266,7 @@ bool OrvGLView::imgDeformation(google::protobuf::Any* packed, int key, int userI
 
     if (!deformScratch)
         deformScratch = std::make_shared<OrvCanvas>(context);
-    if (bakesOpacity && deformScratch->resize(canvasWidth, canvasHeight, kRGBA8) && deformScratch->texture) {
+    if (bakesOpacity && deformScratch->resize(canvasWidth, canvasHeight, RGBA8) && deformScratch->texture) {
         drawDeformed(*controller, &texture, deformScratch->texture, canvasWidth, canvasHeight,
                      int(action->sampletype()), untransformed, true);
         compositePlacedPicture(destination->layer, deformScratch.get(), false);
@@ -330,7 +312,7 @@ bool OrvGLView::layerDeformation(int key, int userId, int frameId, google::proto
     std::vector<LayerOrGroupItem*> items;
     for (const DeformationAction* action : actions) {
         LayerOrGroupItem* item = action ? liveItem(context, key, action->layerid()) : nullptr;
-        if (!item || planesOf(item).empty()) {
+        if (!item || targetPlanes(item).empty()) {
             OrvLog(where, __LINE__, QStringLiteral("layer %1 skipped")
                                         .arg(action ? QString::fromStdString(action->layerid()) : QString()));
             continue;
@@ -351,7 +333,7 @@ bool OrvGLView::layerDeformation(int key, int userId, int frameId, google::proto
     if (kept.empty())
         return false;
     auto scratch = std::make_unique<OrvCanvas>(context);
-    if (!scratch->resize(canvasWidth, canvasHeight, kRGBA8)) {
+    if (!scratch->resize(canvasWidth, canvasHeight, RGBA8)) {
         OrvLog(where, __LINE__, QStringLiteral("no scratch canvas"));
         return false;
     }
@@ -365,7 +347,7 @@ bool OrvGLView::layerDeformation(int key, int userId, int frameId, google::proto
     }
 
     for (Kept& k : kept) {
-        for (OrvCanvas* plane : planesOf(k.item)) {
+        for (OrvCanvas* plane : targetPlanes(k.item)) {
             if (!plane || !plane->texture)
                 continue;
             drawDeformed(*k.controller, plane->texture, scratch->texture, canvasWidth, canvasHeight,
@@ -409,7 +391,7 @@ bool OrvGLView::layerSelectionDeformation(int key, int userId, int frameId, goog
     OrvRect changedAll;
     for (const DeformationAction* action : actions) {
         LayerOrGroupItem* item = action ? liveItem(context, key, action->layerid()) : nullptr;
-        if (!item || planesOf(item).empty()) {
+        if (!item || targetPlanes(item).empty()) {
             OrvLog(where, __LINE__, QStringLiteral("layer %1 skipped")
                                         .arg(action ? QString::fromStdString(action->layerid()) : QString()));
             continue;
@@ -432,7 +414,7 @@ bool OrvGLView::layerSelectionDeformation(int key, int userId, int frameId, goog
         return false;
     auto lifted = std::make_unique<OrvCanvas>(context);
     auto moved = std::make_unique<OrvCanvas>(context);
-    if (!lifted->resize(canvasWidth, canvasHeight, kRGBA8) || !moved->resize(canvasWidth, canvasHeight, kRGBA8)) {
+    if (!lifted->resize(canvasWidth, canvasHeight, RGBA8) || !moved->resize(canvasWidth, canvasHeight, RGBA8)) {
         OrvLog(where, __LINE__, QStringLiteral("no scratch canvas"));
         return false;
     }
@@ -464,7 +446,7 @@ bool OrvGLView::layerSelectionDeformation(int key, int userId, int frameId, goog
         if (!area.intersect(canvasRect.left, canvasRect.top, canvasRect.right, canvasRect.bottom))
             area = OrvRect();
         const OrvRect landing = wholePixels(k.placed);
-        const std::vector<OrvCanvas*> sources = planesOf(k.item);
+        const std::vector<OrvCanvas*> sources = targetPlanes(k.item);
         for (OrvCanvas* source : sources) {
             if (!source || !source->texture)
                 continue;

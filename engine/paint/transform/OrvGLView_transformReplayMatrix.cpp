@@ -29,14 +29,6 @@
 
 namespace {
 
-constexpr int kRGBA8 = 0;
-
-int userIdNow()
-{
-    PaintEngine* engine = PaintEngine::existingInstance();
-    return engine ? engine->uid : 0;
-}
-
 bool finite(const SkMatrix& m)
 {
     for (int i = 0; i < 9; ++i) {
@@ -199,7 +191,7 @@ bool OrvGLView::replayMatrixLayer(int key, int userId, int frameId, const PlaceP
 bool OrvGLView::replaySelectionMove(LayerOrGroupItem* item, const SkMatrix& matrix, int moveType)
 {
     const int key = context && context->params ? context->params->canvasKey : 0;
-    return replaySelectionMoveV3(key, userIdNow(), 0, nullptr, item, matrix, moveType, 0, 0);
+    return replaySelectionMoveV3(key, PaintEngine::currentUserId(), 0, nullptr, item, matrix, moveType, 0, 0);
 }
 
 bool OrvGLView::replaySelectionMoveV3(int key, int userId, int frameId, const PlacePhotoActionV3* v3OrNull,
@@ -217,7 +209,7 @@ bool OrvGLView::replaySelectionMoveV3(int key, int userId, int frameId, const Pl
     }
     OrvCanvas* pixels = item->layer->getCanvas(false);
     auto lifted = std::make_unique<OrvCanvas>(context);
-    if (!pixels || !pixels->texture || !lifted->resize(canvasWidth, canvasHeight, kRGBA8) || !lifted->texture) {
+    if (!pixels || !pixels->texture || !lifted->resize(canvasWidth, canvasHeight, RGBA8) || !lifted->texture) {
         OrvLog(where, __LINE__, QStringLiteral("no scratch canvas"));
         return false;
     }

@@ -16,12 +16,6 @@
 namespace orv::undo_step {
 namespace {
 
-// The step's action is replaced for good by the rewritten record.
-void rewrite(Step& s, const google::protobuf::Message& record)
-{
-    s.fragment.setAction(orv::action::packActionToAny(record, true, {s.userId, s.key, s.frameId}));
-}
-
 void failNotice(Step& s, const char* undoText, const char* redoText)
 {
     s.view.showUndoRedoNotice(s.key, QString::fromUtf8(s.isUndo ? undoText : redoText) + QStringLiteral("失败！"),
@@ -34,18 +28,6 @@ ClipMaskInfos clipsOf(const Repeated& records)
     ClipMaskInfos out;
     for (const ClipMaskAction_ClipMaskLayerInfo& r : records)
         out.append(r);
-    return out;
-}
-
-// What re-running an add or copy does not bring back.
-CanNotRedoInfos propertiesOf(LayerOrGroupItem* item)
-{
-    const LayerInfo info = item->getLayerInfo();
-    CanNotRedoInfos out;
-    out.set_islock(info.islock());
-    out.set_islockalpha(info.islockalpha());
-    out.set_visible(info.visible());
-    out.set_name(info.name());
     return out;
 }
 
@@ -157,8 +139,8 @@ void copyLayer(Step& s, CopyLayerAction& r)
 {
     if (s.isUndo) {
         if (LayerOrGroupItem* copy = findItem(s, r.layerid())) {
-            *r.mutable_cannotredoinfos() = propertiesOf(copy);
-            rewrite(s, r);
+            *r.mutable_cannotredoinfos() = propertiesOf(copy, true);
+            rewriteAction(s, r);
             const ClipMaskInfos clips = clipsOf(r.clipmasklayerinfos());
             s.view.deleteLayer(s.key, s.userId, s.frameId, &clips, false, true, copy, false, false, false, false,
                                r.ver());
@@ -183,12 +165,12 @@ void undoCopyGroup(Step& s, CopyGroupAction& r)
 {
     LayerOrGroupItem* copy = findItem(s, r.groupid());
     if (copy && copy->isGroup()) {
-        *r.mutable_cannotredoinfos() = propertiesOf(copy);
+        *r.mutable_cannotredoinfos() = propertiesOf(copy, true);
         for (CopyLayerAction& member : *r.mutable_subitemcopyaction()) {
             if (LayerOrGroupItem* item = findItem(s, member.layerid()))
-                *member.mutable_cannotredoinfos() = propertiesOf(item);
+                *member.mutable_cannotredoinfos() = propertiesOf(item, true);
         }
-        rewrite(s, r);
+        rewriteAction(s, r);
         const ClipMaskInfos clips = clipsOf(r.clipmasklayerinfos());
         s.view.deleteGroup(s.key, s.userId, s.frameId, copy, &clips, true, false, false, false, false, r.ver());
         s.view.notifyUpdateLayerList(false, false);
@@ -325,7 +307,7 @@ void redoDeleteLayer(Step& s, DeleteLayerAction& r)
             kept->set_islock(now.islock());
             kept->set_visible(now.visible());
             kept->set_islockalpha(now.islockalpha());
-            rewrite(s, r);
+            rewriteAction(s, r);
             s.view.deleteLayer(s.key, s.userId, s.frameId, &clips, false, false, item, false, false, false, false,
                                r.ver());
             s.view.notifyUpdateLayerList(false, false);
@@ -420,7 +402,7 @@ void redoDeleteItems(Step& s, DeleteItemsAction& r)
         if (LayerOrGroupItem* item = findItem(s, record.id()))
             record = withoutChildren(item->getLayerInfo());
     }
-    rewrite(s, r);
+    rewriteAction(s, r);
     if (!items.isEmpty())
         s.layers()->setActiveItem(s.key, items.first());
     s.view.deleteMultiItems(s.key, s.userId, s.frameId, items, false, s.flags.countTransfer, false, r.ver());

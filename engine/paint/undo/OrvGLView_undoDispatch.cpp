@@ -57,6 +57,23 @@ LayerOrGroupItem* findItem(Step& s, const std::string& id)
 
 QString afterName(const ActionFragment& fragment) { return QStringLiteral("%1.0.dat").arg(fragment.number); }
 
+void rewriteAction(Step& s, const google::protobuf::Message& record)
+{
+    s.fragment.setAction(orv::action::packActionToAny(record, true, {s.userId, s.key, s.frameId}));
+}
+
+CanNotRedoInfos propertiesOf(LayerOrGroupItem* item, bool withAlphaLock)
+{
+    const LayerInfo& info = item->getLayerInfo();
+    CanNotRedoInfos out;
+    out.set_islock(info.islock());
+    if (withAlphaLock)
+        out.set_islockalpha(info.islockalpha());
+    out.set_visible(info.visible());
+    out.set_name(info.name());
+    return out;
+}
+
 // Uploads a data file into the area; the content rect follows only on success,
 // so a failed step leaves the plane exactly as it was.
 bool loadInto(Step& s, const Plane& p, const QString& name, const OrvRect* area, const OrvRect& content)
@@ -371,16 +388,14 @@ bool run(OrvGLView& view, ActionFragment* fragment, int key, const Flags& flags,
 } // namespace
 } // namespace orv::undo_step
 
-using namespace orv::undo_step;
-
 bool OrvGLView::realUndo(ActionFragment* fragment, int key, bool countTransfer, bool replaying, bool quietWhenEmpty,
                          bool force)
 {
-    return run(*this, fragment, key, {countTransfer, replaying, quietWhenEmpty, force}, true);
+    return orv::undo_step::run(*this, fragment, key, {countTransfer, replaying, quietWhenEmpty, force}, true);
 }
 
 bool OrvGLView::realRedo(ActionFragment* fragment, int key, bool countTransfer, bool replaying, bool quietWhenEmpty,
                          bool force)
 {
-    return run(*this, fragment, key, {countTransfer, replaying, quietWhenEmpty, force}, false);
+    return orv::undo_step::run(*this, fragment, key, {countTransfer, replaying, quietWhenEmpty, force}, false);
 }

@@ -30,10 +30,10 @@ struct FilterDrawDirection {
     const char* doneNotice;
 };
 
-const FilterDrawDirection kUndo{true, "undo 滤镜", "undoFilterDraw-inner-undo", "无法继续撤销了", "撤销失败",
-                                "撤销滤镜描边"};
-const FilterDrawDirection kRedo{false, "redo 滤镜", "redoFilterDraw-inner-redo", "无法继续恢复了", "恢复失败",
-                                "恢复滤镜描边"};
+const FilterDrawDirection kUndoFilterDraw{true, "undo 滤镜", "undoFilterDraw-inner-undo", "无法继续撤销了",
+                                          "撤销失败", "撤销滤镜描边"};
+const FilterDrawDirection kRedoFilterDraw{false, "redo 滤镜", "redoFilterDraw-inner-redo", "无法继续恢复了",
+                                          "恢复失败", "恢复滤镜描边"};
 
 void logFilterDraw(const FilterDrawDirection& d, const QString& text)
 {
@@ -41,15 +41,10 @@ void logFilterDraw(const FilterDrawDirection& d, const QString& text)
            QString::fromUtf8(d.prefix) + ' ' + text);
 }
 
-bool inFilterMode(const RenderAssist* assist)
-{
-    return assist && (assist->mode == RenderAssist::ModeBrushFilter || assist->mode == RenderAssist::ModeLayerFilter);
-}
-
 QString afterDataName(const ActionFragment& fragment) { return QStringLiteral("%1.0.dat").arg(fragment.number); }
 
 // Puts a step whose pixels could not be applied back on its stack.
-void rollBack(ActionManager& manager, ActionFragment* fragment, const FilterDrawDirection& d)
+void rollBackFilterDraw(ActionManager& manager, ActionFragment* fragment, const FilterDrawDirection& d)
 {
     std::vector<ActionFragment*>& landed = d.isUndo ? manager.filterDrawRedo : manager.filterDrawUndo;
     if (landed.empty() || landed.back() != fragment)
@@ -90,7 +85,7 @@ void runFilterDrawStep(OrvGLView& view, ActionFragment* fragment, const FilterDr
     }
     if (!error.isEmpty()) {
         logFilterDraw(d, QStringLiteral("step %1 failed, kept on its stack: %2").arg(fragment->number).arg(error));
-        rollBack(*context->actionManager, fragment, d);
+        rollBackFilterDraw(*context->actionManager, fragment, d);
         view.showToast(QString::fromUtf8(d.failNotice));
         view.notifyUndoRedoChanged();
         return;
@@ -114,7 +109,7 @@ void filterDrawCommand(OrvGLView& view, const FilterDrawDirection& d)
     ActionManager* manager = context ? context->actionManager : nullptr;
     if (!manager || !context->params)
         return;
-    if (!inFilterMode(context->params->assists.value(context->params->canvasKey, nullptr))) {
+    if (!RenderAssist::inFilterMode(context->params->assists.value(context->params->canvasKey, nullptr))) {
         logFilterDraw(d, QStringLiteral("isLayerFilter=false"));
         return;
     }
@@ -151,13 +146,13 @@ void filterDrawCommand(OrvGLView& view, const FilterDrawDirection& d)
                                                [self, fragment, dir] { runFilterDrawStep(*self, fragment, *dir); });
     if (!posted) {
         logFilterDraw(d, QStringLiteral("load not posted, step %1 kept on its stack").arg(fragment->number));
-        rollBack(*manager, fragment, d);
+        rollBackFilterDraw(*manager, fragment, d);
         view.notifyUndoRedoChanged();
     }
 }
 
 } // namespace
 
-void OrvGLView::undoFilterDraw() { filterDrawCommand(*this, kUndo); }
+void OrvGLView::undoFilterDraw() { filterDrawCommand(*this, kUndoFilterDraw); }
 
-void OrvGLView::redoFilterDraw() { filterDrawCommand(*this, kRedo); }
+void OrvGLView::redoFilterDraw() { filterDrawCommand(*this, kRedoFilterDraw); }

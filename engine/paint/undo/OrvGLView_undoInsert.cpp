@@ -12,22 +12,9 @@
 namespace orv::undo_step {
 namespace {
 
-// What re-running an add would not reproduce, read from the item's own record.
-CanNotRedoInfos propertiesOf(LayerOrGroupItem* item, bool withAlphaLock)
-{
-    const LayerInfo& info = item->getLayerInfo();
-    CanNotRedoInfos out;
-    out.set_islock(info.islock());
-    if (withAlphaLock)
-        out.set_islockalpha(info.islockalpha());
-    out.set_visible(info.visible());
-    out.set_name(info.name());
-    return out;
-}
-
 // A layer takes lock, alpha lock, visibility and name; a group all but the
 // alpha lock. Both records of a node get them.
-void applyProperties(OrvGLView& view, LayerOrGroupItem* item, const CanNotRedoInfos& props)
+void restoreProperties(OrvGLView& view, LayerOrGroupItem* item, const CanNotRedoInfos& props)
 {
     LayerItemRegistry::Lock guard = LayerItemRegistry::lock(view.context);
     if (!item->isValid())
@@ -42,12 +29,6 @@ void applyProperties(OrvGLView& view, LayerOrGroupItem* item, const CanNotRedoIn
     } else if (item->layer) {
         item->layer->applyPropertyRecord(props);
     }
-}
-
-template <class Record>
-void rewriteAction(Step& s, const Record& record)
-{
-    s.fragment.setAction(orv::action::packActionToAny(record, true, {s.userId, s.key, s.frameId}));
 }
 
 LayerOrGroupItem* parentOf(Step& s, const std::string& parentId)
@@ -73,7 +54,7 @@ void addLayer(Step& s, AddLayerAction record)
             QString::fromStdString(record.parentid()), QString::fromStdString(record.srclayerid()), true, false,
             false, record.ver(), false);
         if (item && item->isLayer() && record.has_cannotredoinfos())
-            applyProperties(view, item, record.cannotredoinfos());
+            restoreProperties(view, item, record.cannotredoinfos());
     }
     view.notifyUpdateLayerList(false, false);
     s.treeChanged = true;
@@ -101,7 +82,7 @@ void addGroup(Step& s, AddGroupAction record)
             s.key, s.userId, s.frameId, QString::fromStdString(record.groupid()), parentOf(s, record.parentid()),
             QString::fromStdString(record.srcid()), true, false, false, record.ver(), false);
         if (group && group->isGroup() && record.has_cannotredoinfos())
-            applyProperties(view, group, record.cannotredoinfos());
+            restoreProperties(view, group, record.cannotredoinfos());
     }
     view.notifyUpdateLayerList(false, false);
     s.treeChanged = true;

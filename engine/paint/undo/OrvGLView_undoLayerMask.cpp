@@ -1,6 +1,7 @@
 // Undo and redo of the mask edits of layers and groups. The steps run the
 // view's own mask operations without recording; the pixel data of a clear,
 // a deletion or a bake comes back from the step's files.
+#include "GeometryHelpers.h"
 #include "OrvGLView_undoStep.h"
 
 #include "AutoSaveManager.h"
@@ -12,15 +13,13 @@
 namespace orv::undo_step {
 namespace {
 
-const OrvRect* areaOf(const OrvRect& rect) { return rect.isEmpty() ? nullptr : &rect; }
-
 // Whether the named file fills the rect of the canvas (empty: all of it).
 bool fits(Step& s, OrvCanvas* canvas, const QString& name, const OrvRect& rect)
 {
     if (!canvas || !s.saver())
         return false;
     const AutoSaveManager::PaintData data = s.saver()->getPaintData(orv::undo::undoDataPath(*s.saver(), name));
-    return data.ok && data.bytes.size() == canvas->getDataSize(areaOf(rect));
+    return data.ok && data.bytes.size() == canvas->getDataSize(areaOrWhole(rect));
 }
 
 void addMask(Step& s, const AddLayerMaskAction& r)
@@ -91,8 +90,8 @@ void combineMask(Step& s, const CombineLayerMaskAction& r)
             s.fail(QStringLiteral("step %1: bake data missing or damaged").arg(s.fragment.number));
             return;
         }
-        if (!loadInto(s, pixels, names[0], areaOf(rects[0]), rects[0])
-            || !loadInto(s, mask, names[1], areaOf(rects[1]), rects[1]))
+        if (!loadInto(s, pixels, names[0], areaOrWhole(rects[0]), rects[0])
+            || !loadInto(s, mask, names[1], areaOrWhole(rects[1]), rects[1]))
             return;
         s.view.setLayerMaskOpened(s.key, s.userId, s.frameId, id, r.maskstopped(), 0, false);
     }

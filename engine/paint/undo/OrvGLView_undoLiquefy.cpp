@@ -28,10 +28,10 @@ struct LiquefyDirection {
     const char* failNotice;
 };
 
-const LiquefyDirection kUndo{true, "undo 液化", "undoLiquefy-inner-undo", "无法继续撤销了", "撤销失败"};
-const LiquefyDirection kRedo{false, "redo 液化", "redoLiquefy-inner-redo", "无法继续恢复了", "恢复失败"};
+const LiquefyDirection kUndoLiquefy{true, "undo 液化", "undoLiquefy-inner-undo", "无法继续撤销了", "撤销失败"};
+const LiquefyDirection kRedoLiquefy{false, "redo 液化", "redoLiquefy-inner-redo", "无法继续恢复了", "恢复失败"};
 
-void logLiquefy(const LiquefyDirection& d, const QString& text)
+void logLiquefyStep(const LiquefyDirection& d, const QString& text)
 {
     OrvLog(d.isUndo ? "OrvGLView::undoLiquefy" : "OrvGLView::redoLiquefy", __LINE__,
            QString::fromUtf8(d.prefix) + ' ' + text);
@@ -43,7 +43,7 @@ bool restoresPixels(const google::protobuf::Any& edit)
 }
 
 // Puts a step whose pixels could not be applied back on its stack.
-void rollBack(ActionManager& manager, ActionFragment* fragment, const LiquefyDirection& d)
+void rollBackLiquefy(ActionManager& manager, ActionFragment* fragment, const LiquefyDirection& d)
 {
     std::vector<ActionFragment*>& landed = d.isUndo ? manager.liquefyRedo : manager.liquefyUndo;
     if (landed.empty() || landed.back() != fragment)
@@ -87,8 +87,8 @@ void runLiquefyStep(OrvGLView& view, ActionFragment* fragment, const LiquefyDire
         }
     }
     if (!error.isEmpty()) {
-        logLiquefy(d, QStringLiteral("step %1 failed, kept on its stack: %2").arg(fragment->number).arg(error));
-        rollBack(*context->actionManager, fragment, d);
+        logLiquefyStep(d, QStringLiteral("step %1 failed, kept on its stack: %2").arg(fragment->number).arg(error));
+        rollBackLiquefy(*context->actionManager, fragment, d);
         view.showToast(QString::fromUtf8(d.failNotice));
         view.notifyUndoRedoChanged();
         return;
@@ -108,7 +108,7 @@ void runLiquefyStep(OrvGLView& view, ActionFragment* fragment, const LiquefyDire
     view.mLastUndoRedoNano = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                  std::chrono::steady_clock::now().time_since_epoch())
                                  .count();
-    logLiquefy(d, QStringLiteral("over"));
+    logLiquefyStep(d, QStringLiteral("over"));
     view.notifyUndoRedoChanged();
 }
 
@@ -120,30 +120,30 @@ void liquefyCommand(OrvGLView& view, const LiquefyDirection& d)
         return;
     const RenderAssist* assist = context->params->assists.value(context->params->canvasKey, nullptr);
     if (!assist || assist->mode != RenderAssist::ModeLiquefy) {
-        logLiquefy(d, QStringLiteral("isLayerLiquefy=false"));
+        logLiquefyStep(d, QStringLiteral("isLayerLiquefy=false"));
         return;
     }
     const bool possible = d.isUndo ? manager->canLiquefyUndo() : manager->canLiquefyRedo();
     if (!possible) {
         view.showToast(QString::fromUtf8(d.emptyNotice));
         view.notifyUndoRedoChanged();
-        logLiquefy(d, d.isUndo ? QStringLiteral("canLiquefyUndo=false") : QStringLiteral("canLiquefyRedo=false"));
+        logLiquefyStep(d, d.isUndo ? QStringLiteral("canLiquefyUndo=false") : QStringLiteral("canLiquefyRedo=false"));
         return;
     }
     if (manager->unSavedActionCount->load() > 0) {
-        logLiquefy(d, QStringLiteral("unSavedActionCount > 0"));
+        logLiquefyStep(d, QStringLiteral("unSavedActionCount > 0"));
         return;
     }
     ActionFragment* fragment = d.isUndo ? manager->popLiquefyUndo() : manager->popLiquefyRedo();
     if (!fragment || !fragment->action) {
-        logLiquefy(d, QStringLiteral("frag null"));
+        logLiquefyStep(d, QStringLiteral("frag null"));
         return;
     }
     AutoSaveManager* saver = context->autoSaveManager;
     const QString name = d.isUndo ? fragment->getDataFileName() : QStringLiteral("%1.0.dat").arg(fragment->number);
     const QString path = saver ? orv::undo::undoDataPath(*saver, name) : QString();
     const bool available = !saver || saver->isPaintDataCachedOrMissing(path);
-    logLiquefy(d, QStringLiteral("hitCache=%1").arg(available ? "true" : "false"));
+    logLiquefyStep(d, QStringLiteral("hitCache=%1").arg(available ? "true" : "false"));
     if (available) {
         runLiquefyStep(view, fragment, d);
         return;
@@ -154,14 +154,14 @@ void liquefyCommand(OrvGLView& view, const LiquefyDirection& d)
                                                "OrvGLView::undoLiquefy",
                                                [self, fragment, dir] { runLiquefyStep(*self, fragment, *dir); });
     if (!posted) {
-        logLiquefy(d, QStringLiteral("load not posted, step %1 kept on its stack").arg(fragment->number));
-        rollBack(*manager, fragment, d);
+        logLiquefyStep(d, QStringLiteral("load not posted, step %1 kept on its stack").arg(fragment->number));
+        rollBackLiquefy(*manager, fragment, d);
         view.notifyUndoRedoChanged();
     }
 }
 
 } // namespace
 
-void OrvGLView::undoLiquefy() { liquefyCommand(*this, kUndo); }
+void OrvGLView::undoLiquefy() { liquefyCommand(*this, kUndoLiquefy); }
 
-void OrvGLView::redoLiquefy() { liquefyCommand(*this, kRedo); }
+void OrvGLView::redoLiquefy() { liquefyCommand(*this, kRedoLiquefy); }

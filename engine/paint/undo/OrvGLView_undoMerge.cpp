@@ -26,11 +26,6 @@ using LayerRecords = google::protobuf::RepeatedPtrField<LayerInfo>;
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-void rewrite(Step& s, const google::protobuf::Message& record)
-{
-    s.fragment.setAction(orv::action::packActionToAny(record, true, {s.userId, s.key, s.frameId}));
-}
-
 // One pre-edit plane as the merge saved it: an empty rect has no file.
 struct SavedPlane {
     QString name;
@@ -171,7 +166,7 @@ void redoMergeDown(Step& s, MergeLayerDownAction r)
     if (!src || !dst || !src->isLayer() || !dst->isLayer() || !src->layer || !dst->layer)
         return;
     refreshShownAttributes(*r.mutable_layerinfo(), src);
-    rewrite(s, r);
+    rewriteAction(s, r);
     if (!s.view.mergeLayerDown(s.key, s.userId, s.frameId, &r, false, src->layer, dst->layer, r.version(), true,
                                false, false, false, r.ver()))
         s.fail(QStringLiteral("step %1: merge down refused").arg(s.fragment.number));
@@ -379,7 +374,7 @@ QList<LayerOrGroupItem*> refreshItems(Step& s, Record& r, bool existingOnly)
             record.clear_children();
         }
     }
-    rewrite(s, r);
+    rewriteAction(s, r);
     items.removeAll(nullptr);
     s.layers()->setActiveItemById(s.key, qs(r.activelayerid()));
     return items;

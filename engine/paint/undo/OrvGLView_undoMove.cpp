@@ -100,12 +100,6 @@ void applyClip(Step& s, const Repeated& changes, bool useOld, ClipRule rule, int
     }
 }
 
-// Later undos and redos of the step read the rewritten record.
-void rewriteAction(Step& s, const google::protobuf::Message& record)
-{
-    s.fragment.setAction(orv::action::packActionToAny(record, true, {s.userId, s.key, s.frameId}));
-}
-
 LayerInfo ownRecord(LayerOrGroupItem* item)
 {
     LayerInfo out = item->getLayerInfo();

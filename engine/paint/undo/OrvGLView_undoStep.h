@@ -18,6 +18,7 @@
 #include <string>
 
 class AutoSaveManager;
+class CanNotRedoInfos;
 class Layer;
 
 
@@ -75,6 +76,11 @@ Plane planeOf(LayerOrGroupItem* item, bool mask);
 // The registered item of the step's key, or null.
 LayerOrGroupItem* findItem(Step& s, const std::string& id);
 QString afterName(const ActionFragment& fragment);
+// Later undos and redos of the step read the rewritten record.
+void rewriteAction(Step& s, const google::protobuf::Message& record);
+// What re-running an add or copy does not bring back, read from the item's
+// own record; the alpha lock only withAlphaLock.
+CanNotRedoInfos propertiesOf(LayerOrGroupItem* item, bool withAlphaLock);
 // Uploads a data file into the area; the content rect follows only on
 // success, so a failed step leaves the plane exactly as it was.
 bool loadInto(Step& s, const Plane& p, const QString& name, const OrvRect* area, const OrvRect& content);

@@ -68,6 +68,8 @@ bool isCurrentPaintContext(const PaintContext* context)
     return context && view && view->context == context;
 }
 
+int OrvGLView::currentCanvasKey() const { return context && context->params ? context->params->canvasKey : 0; }
+
 OrvGLView::OrvGLView(OrvPaintCallback* callback)
     : aliveToken(std::make_shared<std::atomic<bool>>(true))
     , m_callback(callback)

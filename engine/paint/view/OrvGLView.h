@@ -223,6 +223,8 @@ public:
     // Zooms by factor about the canvas point nearest to the view point.
     void zoomAnchored(float viewX, float viewY, float factor);
     void handleScaleTimer(long long id, bool zoomIn);
+    // The share of the view the host's scroll bars leave round the canvas.
+    static constexpr float kScrollMargin = 0.1f;
     void notifyScrollValueChanged(bool post, int wrap);
     void refreshLastTouchEndPos();
     void updateUIModuleEnable();
@@ -662,6 +664,8 @@ public:
 
     // --- Layer count and insertion (OrvGLView_layerInsert.cpp) ---
     static std::atomic<int32_t> maxLayerCount; // 15000 until a draft opens
+    // The version new layers of a tree edit are recorded with.
+    static constexpr int kTreeEditVersion = 1;
     float getLayerCount(int key, bool withDepth);
     void assignLayerNumber(int key, Layer* layer);
     void assignGroupNumber(int key, LayerOrGroupItem* group);
@@ -1253,6 +1257,9 @@ public:
     // Tears the transform down without touching the layers.
     void resetDeformState();
     QList<OrvRect> collectSnapRects(bool includeActive);
+    // The canvases a target's transform changes, in the order its undo data
+    // keeps them: a layer's pixels, then its mask; a group's mask.
+    static std::vector<OrvCanvas*> targetPlanes(LayerOrGroupItem* item);
     std::shared_ptr<class DeformController> mDeformController;
     QMap<QString, DeformItemSource> mDeformItems;
     LayerOrGroupItem* mDeformActiveItem = nullptr;
@@ -1324,6 +1331,8 @@ public:
     int32_t canvasWidth = 0;
     int32_t canvasHeight = 0;
     PaintContext* context = nullptr;
+    // The key of the canvas shown; 0 without a context or its parameters.
+    int currentCanvasKey() const;
     OrvCanvas* compositeCanvas = nullptr; // owned; composition and read-back canvas of exports and merges
 
     std::mutex delayedMutex; // guards the deferred-run state below
@@ -1560,6 +1569,10 @@ public:
     std::function<void(int frameId)> visibleLayerInfoCollector; // the animation side's
     bool canUndoRedoWhenReopen = false;
     bool canDiscardWhenExit = false;
+    // The line version new strokes are drawn and recorded with.
+    static constexpr int kLineVersion = 38;
+    // A pixel-art canvas is at most this many pixels on a side.
+    static constexpr int kPixelCanvasMaxSide = 1024;
     int32_t lineVersion = 38;
     int32_t liquidVer = 5;
     int32_t minCanvasSize = 16;
@@ -1659,6 +1672,8 @@ public:
     bool mLiquefyActive = false;
     QList<LayerOrGroupItem*> mLiquefyItems; // the open edit's items, in order
     std::shared_ptr<class Brush> mLiquefyBrush; // used while the library has no liquefy brush
+    // The id the brush library gives its liquefy brush.
+    static constexpr const char* kLiquefyBrushId = "_runtime_inner_liquefy_brush";
     // The key's selection mask when a selection limits the edit, else null.
     OrvCanvas* liquefySelectionMask(RenderAssist& assist);
 
@@ -2008,6 +2023,13 @@ private:
 
 // The current paint view of the process, or null.
 extern std::atomic<OrvGLView*> global_paint_view;
+
+// The current paint view while it is ready and initialised, else null.
+inline OrvGLView* readyPaintView()
+{
+    OrvGLView* view = global_paint_view.load();
+    return view && view->isReadyAndInited() ? view : nullptr;
+}
 
 // True when context is the paint context of the current paint view.
 bool isCurrentPaintContext(const PaintContext* context);

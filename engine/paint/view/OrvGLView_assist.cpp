@@ -3,6 +3,7 @@
 
 #include "ActionManager.h"
 #include "GLCapabilities.h"
+#include "GLTexture.h"
 #include "Layer.h"
 #include "LayerManager.h"
 #include "OrvCanvas.h"
@@ -16,12 +17,10 @@
 #include <algorithm>
 
 namespace {
-constexpr int kRGBA8 = 0;
-constexpr int kRGBA16F = 1;
 
 // Creates the canvas when missing, then (re)allocates it; false when the
 // texture could not be allocated.
-bool ensureCanvas(OrvCanvas*& canvas, PaintContext* context, int width, int height, int format)
+bool ensureWorkCanvas(OrvCanvas*& canvas, PaintContext* context, int width, int height, int format)
 {
     if (!canvas)
         canvas = new OrvCanvas(context);
@@ -45,10 +44,10 @@ bool OrvGLView::setCanvasTargetsSize(int width, int height)
     canvasHeight = height;
     params->canvasWidth = width;
     params->canvasHeight = height;
-    bool ok = ensureCanvas(params->workFramebuffer1, context, width, height, kRGBA8);
-    ok = ensureCanvas(params->workFramebuffer2, context, width, height, kRGBA8) && ok;
-    ok = ensureCanvas(params->workFramebuffer3, context, width, height, kRGBA16F) && ok;
-    ok = ensureLayer(params->mainLayer, context, width, height, kRGBA8) && ok;
+    bool ok = ensureWorkCanvas(params->workFramebuffer1, context, width, height, RGBA8);
+    ok = ensureWorkCanvas(params->workFramebuffer2, context, width, height, RGBA8) && ok;
+    ok = ensureWorkCanvas(params->workFramebuffer3, context, width, height, RGBA16F) && ok;
+    ok = ensureLayer(params->mainLayer, context, width, height, RGBA8) && ok;
     if (context->layerManager)
         context->layerManager->resetSize(width, height);
     // The layer budget of the opened canvas, from its clamped sides.
@@ -69,20 +68,20 @@ void OrvGLView::addRenderAssist(int canvasKey, const QString& name, int)
     const int h = canvasHeight;
     const bool wiggly = params->wigglyDraft;
     const bool oldDraft = params->createVer >= 1 && params->createVer <= 31;
-    const int format = oldDraft || wiggly ? kRGBA8 : kRGBA16F;
+    const int format = oldDraft || wiggly ? RGBA8 : RGBA16F;
     RenderAssist* assist = getRenderAssist(canvasKey);
 
     // The two full-size work layers.
-    ensureLayer(assist->filterLayer, context, w, h, kRGBA8);
-    ensureLayer(assist->filterWorkLayer, context, w, h, kRGBA8);
+    ensureLayer(assist->filterLayer, context, w, h, RGBA8);
+    ensureLayer(assist->filterWorkLayer, context, w, h, RGBA8);
 
-    ensureCanvas(assist->strokeTexture0, context, w, h, format);
-    ensureCanvas(assist->layerSnapshot0, context, w, h, format);
+    ensureWorkCanvas(assist->strokeTexture0, context, w, h, format);
+    ensureWorkCanvas(assist->layerSnapshot0, context, w, h, format);
     if (wiggly) {
-        ensureCanvas(assist->strokeTexture1, context, w, h, format);
-        ensureCanvas(assist->layerSnapshot1, context, w, h, format);
-        ensureCanvas(assist->strokeTexture2, context, w, h, format);
-        ensureCanvas(assist->layerSnapshot2, context, w, h, format);
+        ensureWorkCanvas(assist->strokeTexture1, context, w, h, format);
+        ensureWorkCanvas(assist->layerSnapshot1, context, w, h, format);
+        ensureWorkCanvas(assist->strokeTexture2, context, w, h, format);
+        ensureWorkCanvas(assist->layerSnapshot2, context, w, h, format);
     }
 
     // Drafts made after version 48 keep the liquefy displacement in half
@@ -96,7 +95,7 @@ void OrvGLView::addRenderAssist(int canvasKey, const QString& name, int)
         delete assist->liquefyGridLayer2;
         assist->liquefyGridLayer1 = nullptr;
         assist->liquefyGridLayer2 = nullptr;
-        ensureLayer(assist->liquefyLayer, context, w, h, kRGBA8);
+        ensureLayer(assist->liquefyLayer, context, w, h, RGBA8);
         if (OrvCanvas* grid = assist->liquefyLayer->getCanvas(false))
             grid->setGrid(1.0f, 1.0f, 0.0f);
         assist->liquefyBackup1 = assist->filterLayer;
@@ -110,7 +109,7 @@ void OrvGLView::addRenderAssist(int canvasKey, const QString& name, int)
         assist->selectionLayer = Layer::create(context, false);
         assist->selectionLayer->setId(OrvConst::SelectionLayerId);
     }
-    ensureLayer(assist->selectionLayer, context, w, h, kRGBA8);
+    ensureLayer(assist->selectionLayer, context, w, h, RGBA8);
     if (OrvCanvas* selection = assist->selectionLayer->getCanvas(false))
         selection->fillColor(0xff000000u);
     assist->selectionBounds = OrvRect();
@@ -131,13 +130,13 @@ void OrvGLView::addRenderAssist(int canvasKey, const QString& name, int)
         workLayerB = assist->filterWorkLayer;
         selectionLayer = assist->selectionLayer;
         content = params->mainLayer;
-        ensureCanvas(viewCanvas, context, w, h, format);
+        ensureWorkCanvas(viewCanvas, context, w, h, format);
         if (wiggly) {
             for (OrvCanvas** extra : {&viewCanvas2, &viewCanvas3, &viewCanvas4, &viewCanvas5})
-                ensureCanvas(*extra, context, w, h, format);
+                ensureWorkCanvas(*extra, context, w, h, format);
         }
     } else {
-        ensureLayer(assist->ownContentLayer, context, w, h, kRGBA8);
+        ensureLayer(assist->ownContentLayer, context, w, h, RGBA8);
         content = assist->ownContentLayer;
     }
     assist->mainLayer = content;

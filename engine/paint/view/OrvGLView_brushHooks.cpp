@@ -43,20 +43,12 @@ std::shared_mutex& viewUseMutex()
     return mutex;
 }
 
-// The current view when it is ready and initialised; call under the shared
-// lock and use the view only while holding it.
-OrvGLView* readyView()
-{
-    OrvGLView* view = global_paint_view.load();
-    return view && view->isReadyAndInited() ? view : nullptr;
-}
-
 // The readiness test, named so that an installation can tell its own hooks.
 struct ReadyHook {
     bool operator()() const
     {
         std::shared_lock lock(viewUseMutex());
-        return readyView() != nullptr;
+        return readyPaintView() != nullptr;
     }
 };
 
@@ -65,7 +57,7 @@ template <typename Fn>
 void withReadyView(Fn&& fn)
 {
     std::shared_lock lock(viewUseMutex());
-    if (OrvGLView* view = readyView())
+    if (OrvGLView* view = readyPaintView())
         fn(*view);
 }
 

@@ -6,21 +6,10 @@
 #include "BackgroundPaper.h"
 #include "CommonHelpers.h"
 #include "DrawModel.pb.h"
-#include "EngineServices.h"
 #include "OrvColorSpaceManager.h"
 #include "OrvViewLog.h"
 #include "PaintContext.h"
 #include "PaintParams.h"
-
-namespace {
-
-OrvColorSpaceManager* colorSpaces()
-{
-    const auto& provider = engineServices().colorSpaceManager;
-    return provider ? provider() : nullptr;
-}
-
-} // namespace
 
 void OrvGLView::setColorSpaceReal(const QString& requested)
 {
@@ -34,13 +23,13 @@ void OrvGLView::setColorSpaceReal(const QString& requested)
     colorSpaceName = name;
     if (openDraftData)
         openDraftData->set_colorspace(name.toStdString());
-    OrvColorSpaceManager* manager = colorSpaces();
+    OrvColorSpaceManager* manager = OrvColorSpaceManager::get();
     applyColorSpace(name, manager ? int64_t(manager->getRevision()) : 0);
 }
 
 void OrvGLView::applyColorSpace(const QString& name, int64_t revision)
 {
-    OrvColorSpaceManager* manager = colorSpaces();
+    OrvColorSpaceManager* manager = OrvColorSpaceManager::get();
     if (manager) {
         QString effective = name;
         if (effective.isEmpty())
@@ -62,7 +51,7 @@ void OrvGLView::applyColorSpace(const QString& name, int64_t revision)
 
 bool OrvGLView::refreshColorSpaceForFrame()
 {
-    OrvColorSpaceManager* manager = colorSpaces();
+    OrvColorSpaceManager* manager = OrvColorSpaceManager::get();
     if (!manager || !draftLoaded || !context || !context->params)
         return false;
     const int64_t revision = int64_t(manager->getRevision());

@@ -23,8 +23,6 @@ constexpr int kHeartBeatMs = 1000;
 // Changed only while a view's job mutex is held; one view is current at a time.
 int64_t g_jobInc = 0;
 
-int64_t nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
-
 bool isMoveJob(const QString& id)
 {
     return id == QLatin1String("ACTION_MOVE") || id == QLatin1String("ACTION_HOVER_MOVE");
@@ -70,7 +68,7 @@ void OrvGLView::queueEvent(const std::function<void()>& func, const QString& id,
         return;
     {
         std::lock_guard<std::recursive_mutex> lock(jobsMutex);
-        jobs.append(ViewJob{++g_jobInc, id, func, nowMs(), 0, 0, withLog});
+        jobs.append(ViewJob{++g_jobInc, id, func, QDateTime::currentMSecsSinceEpoch(), 0, 0, withLog});
     }
     scheduledPasses.fetch_add(1);
     scheduleJobRun();
@@ -89,7 +87,7 @@ bool OrvGLView::queueEventUnique(const std::function<void()>& func, const QStrin
                     return false;
             }
         }
-        jobs.append(ViewJob{++g_jobInc, id, func, nowMs(), 0, 0, withLog});
+        jobs.append(ViewJob{++g_jobInc, id, func, QDateTime::currentMSecsSinceEpoch(), 0, 0, withLog});
     }
     scheduledPasses.fetch_add(1);
     scheduleJobRun();
@@ -160,7 +158,7 @@ void OrvGLView::handleJobs()
             currentJob = jobs.takeFirst();
             func = std::move(currentJob.func);
             currentJob.func = nullptr;
-            currentJob.beginT = nowMs();
+            currentJob.beginT = QDateTime::currentMSecsSinceEpoch();
         }
         const ViewJob& job = currentJob;
         const bool logged = fullLog && job.withLog && !job.id.isEmpty();
@@ -175,7 +173,7 @@ void OrvGLView::handleJobs()
         func = nullptr;
         {
             std::lock_guard<std::recursive_mutex> lock(jobsMutex);
-            currentJob.endT = nowMs();
+            currentJob.endT = QDateTime::currentMSecsSinceEpoch();
         }
         if (logged)
             qCInfo(lcOrvView).noquote() << "handleJobs-end" << ("batch=" + QString::number(jobBatchCount))

@@ -3,29 +3,12 @@
 #include "LayerOrGroupItem.h"
 #include "OrvCanvas.h"
 #include "common/OrvLog.h"
-#include "common/OrvMemBlocks.h"
+#include "common/PooledBuffer.h"
 
 #include <mutex>
 
 namespace {
 constexpr int kDelayedRenderMs = 300;
-
-// Hands a pool block back on every path.
-class PoolBlock {
-public:
-    explicit PoolBlock(int64_t size) : m_data(size > 0 ? OrvMemBlocks::getOne(size) : nullptr) {}
-    ~PoolBlock()
-    {
-        if (m_data)
-            OrvMemBlocks::putBack(m_data);
-    }
-    PoolBlock(const PoolBlock&) = delete;
-    PoolBlock& operator=(const PoolBlock&) = delete;
-    uint8_t* data() const { return static_cast<uint8_t*>(m_data); }
-
-private:
-    void* m_data;
-};
 } // namespace
 
 bool OrvGLView::getContentBoundRect(OrvCanvas* canvas, const OrvRect& area, OrvRect& out)
@@ -34,13 +17,13 @@ bool OrvGLView::getContentBoundRect(OrvCanvas* canvas, const OrvRect& area, OrvR
     const int64_t w = textured ? canvas->width() : 0;
     const int64_t h = textured ? canvas->height() : 0;
     const int64_t size = w * h * 4;
-    PoolBlock buffer(size);
+    PooledBuffer buffer(size, PooledBuffer::NoneWhenEmpty);
     if (!buffer.data()) {
         OrvLog("OrvGLView::getContentBoundRect", __LINE__, QStringLiteral("getContentBoundRect fail buffer=null"));
         out = OrvRect();
         return false;
     }
-    if (!canvas->getContentBounds(area, out, buffer.data(), size)) {
+    if (!canvas->getContentBounds(area, out, reinterpret_cast<uint8_t*>(buffer.data()), size)) {
         OrvLog("OrvGLView::getContentBoundRect", __LINE__, QStringLiteral("getContentBoundRect fail"));
         out = OrvRect();
         return false;

@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr float kScrollMargin = 0.1f;
-constexpr int kPixelCanvasMaxSide = 1024;
 const char* const kDeviceInfoBegin = "device base info begin ----------------------------------------------";
 const char* const kDeviceInfoEnd = "device base info end ----------------------------------------------";
 

@@ -201,8 +201,6 @@ bool filterOpenIn(const RenderAssist* assist)
     return assist && (assist->mode == RenderAssist::ModeLayerFilter || assist->mode == RenderAssist::ModeBrushFilter);
 }
 
-int64_t nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
-
 } // namespace
 
 struct OrvPaintView::FilterRequest {
@@ -416,7 +414,7 @@ void OrvPaintView::fillAtPosition(int x, int y, std::function<void()> done)
         event.points[0].y = float(y);
         event.points[0].pressure = 1.0f;
         event.points[0].toolType = 3;
-        event.eventTimeMs = nowMs();
+        event.eventTimeMs = QDateTime::currentMSecsSinceEpoch();
         event.action = ORV_ACTION_PRESS;
         handlePaintPot(&event, true);
         event.action = ORV_ACTION_RELEASE;
@@ -910,7 +908,7 @@ void OrvPaintView::beginScale(bool big)
         return;
     }
     scaleDirection = big ? 1 : 0;
-    const int64_t start = nowMs();
+    const int64_t start = QDateTime::currentMSecsSinceEpoch();
     scaleStartMs = start;
     // A new id stops the previous timer's steps.
     scaleTimerId = start;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 namespace {
-const char* const kNames[LiquifyShaderBase::UniformCount] = {
+const char* const kLiquifyUniforms[LiquifyShaderBase::UniformCount] = {
     "radius", "canvSize", "useSelMask", "streng", "ver", "ccc", "texOffs", "percent", "type", "liqTexS", "texOff",
     "botColor", "useBotColor", "opacity", "reverseMask", "srcImgSize", "useLayerMask", "onlyLayerMask", "sharping",
     "gridCount", "renderRt", "smSize"};
@@ -18,7 +18,7 @@ LiquifyShaderBase::LiquifyShaderBase(std::vector<SamplerUnit> samplers, int rele
 
 void LiquifyShaderBase::locateUniforms()
 {
-    locateAll(kNames, UniformCount, m_loc);
+    locateAll(kLiquifyUniforms, UniformCount, m_loc);
     m_samplerLoc.clear();
     for (const SamplerUnit& s : m_samplers)
         m_samplerLoc.push_back(uniformLocation(s.name));

@@ -6,7 +6,7 @@
 #include <cmath>
 
 namespace {
-const char* const kNames[StrokeMergeShader::UniformCount] = {
+const char* const kMergeUniforms[StrokeMergeShader::UniformCount] = {
     "opacity", "brushOpacity", "color", "hollowCol", "hollowCol1", "maskColor", "isColorMask", "blitType",
     "isLockAlpha", "useAaTex", "isHollow", "useBrushOpa", "useSelMask", "bruBlendType", "blendType",
     "openColorRand", "useShapeColor", "texSiz", "useBorder", "borderWs", "borderType", "calBorderF", "renderCount",
@@ -14,7 +14,7 @@ const char* const kNames[StrokeMergeShader::UniformCount] = {
     "texScale", "contrast", "depth", "reverseTex", "texBlendType", "texOffset", "rotRad", "useLayerMask",
     "drawMaskLayer", "lMaskLayer", "previewList", "slParams", "colorRand", "colorHSVRand", "connTransf",
     "srcGamma", "dstGamma", "colTransType"};
-const char* const kSamplers[StrokeMergeShader::SamplerCount] = {"mTex",    "mask",      "aaTex",    "selMask",
+const char* const kMergeSamplers[StrokeMergeShader::SamplerCount] = {"mTex",    "mask",      "aaTex",    "selMask",
                                                                 "texTex",  "layerMask", "colSpaTex"};
 
 // Texture units of each program: mTex, mask, aaTex, selMask, texTex,
@@ -37,8 +37,8 @@ StrokeMergeShader::StrokeMergeShader(const int (&units)[SamplerCount])
 void StrokeMergeShader::locateUniforms()
 {
     m_texcoordLocation = attribLocation("inTexcoord");
-    locateAll(kNames, UniformCount, m_loc);
-    locateAll(kSamplers, SamplerCount, m_samplerLoc);
+    locateAll(kMergeUniforms, UniformCount, m_loc);
+    locateAll(kMergeSamplers, SamplerCount, m_samplerLoc);
 }
 
 bool StrokeMergeShader::bindWithDefaults()

@@ -4,8 +4,6 @@
 #include <cmath>
 
 namespace {
-const QString kPerspVertex = QStringLiteral("shaders/perspective/persp.vsh");
-
 UniformTableShader::Layout with(UniformTableShader::Layout l, int positionComponents, int units,
                                 const char* texcoordName = nullptr)
 {
@@ -17,15 +15,15 @@ UniformTableShader::Layout with(UniformTableShader::Layout l, int positionCompon
 } // namespace
 
 PerspGridShader::PerspGridShader()
-    : UniformTableShader(
-          with(layout(kPerspVertex, QStringLiteral("shaders/perspective/perspGrid.fsh"), {"grid", "line", "color"}), 4,
-               0))
+    : UniformTableShader(with(layout(perspectiveVertexFile(), QStringLiteral("shaders/perspective/perspGrid.fsh"),
+                                     {"grid", "line", "color"}),
+                              4, 0))
 {
     build();
 }
 
 PerspLineShader::PerspLineShader()
-    : UniformTableShader(with(layout(kPerspVertex, QStringLiteral("shaders/perspective/perspLine.fsh"),
+    : UniformTableShader(with(layout(perspectiveVertexFile(), QStringLiteral("shaders/perspective/perspLine.fsh"),
                                      {"axis", "count", "ctrlPt0", "ctrlPt1", "ctrlPt2", "color0", "color1", "color2",
                                       "ctrlBlurR", "canvasLocation"}),
                               3, 0))

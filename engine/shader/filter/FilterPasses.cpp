@@ -12,12 +12,15 @@ namespace {
 
 bool usable(const OrvRect* rect) { return rect && !rect->isEmpty(); }
 
-bool hasPixels(const GLTexture* t) { return t && t->name() != 0 && t->width() > 0 && t->height() > 0; }
-
 float sourceW(const GLTexture* t) { return float(t->width()); }
 float sourceH(const GLTexture* t) { return float(t->height()); }
 
 } // namespace
+
+bool FilterPasses::hasPixels(const GLTexture* t)
+{
+    return t && t->name() != 0 && t->width() > 0 && t->height() > 0;
+}
 
 FilterPasses::FilterPasses(CorePaintContext* context) : m_context(context)
 {

@@ -121,6 +121,7 @@ public:
     static void embossKernel(float s, float* out9);
 
 private:
+    static bool hasPixels(const GLTexture* t);
     enum class Geometry { DirtyRect, PositionsOnly, WholeCanvas };
     struct SinglePass {
         FilterShader* shader = nullptr;

@@ -11,8 +11,6 @@
 
 namespace {
 
-bool hasPixels(const GLTexture* t) { return t && t->name() != 0 && t->width() > 0 && t->height() > 0; }
-
 GLuint nameOf(const GLTexture* t) { return t ? t->name() : 0; }
 
 // The dirty rectangle grown by the margin and clipped to the texture; none

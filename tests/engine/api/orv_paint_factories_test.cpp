@@ -16,6 +16,7 @@
 #include "../paint_engine/log_capture.h"
 #include "quick_fixture.h"
 #include "quiet_host.h"
+#include "view_api_test_util.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -30,7 +31,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 10000;
+using orv::test::api::kViewWaitMs;
 
 const QString kNotReady = QStringLiteral("笔刷系统尚未初始化，请稍后再试！");
 const QString kFailed = QStringLiteral("笔刷系统初始化失败，请重启Orvina再试！");
@@ -106,7 +107,7 @@ protected:
         QuickTest::TearDown();
         engineServices().brushManagerInitState = nullptr;
         // The scene graph deleted the views with the window.
-        EXPECT_TRUE(QTest::qWaitFor([] { return global_paint_view.load() == nullptr; }, kWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([] { return global_paint_view.load() == nullptr; }, kViewWaitMs));
     }
 
     PaintHostItem* addHost()
@@ -124,7 +125,7 @@ protected:
         return QTest::qWaitFor([&] {
             window()->update();
             return host->asked();
-        }, kWaitMs);
+        }, kViewWaitMs);
     }
 
     LogCapture log;
@@ -203,7 +204,7 @@ TEST_F(PaintFactories, NewerViewTakesOverAndAnOlderOnesEndLeavesIt)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         window()->update();
         return linesWith(QStringLiteral("OrvPaintView::~OrvPaintView")) > ended;
-    }, kWaitMs));
+    }, kViewWaitMs));
     EXPECT_EQ(OrvPaint::create(nullptr, nullptr), second->view());
     EXPECT_EQ(global_paint_view.load(), dynamic_cast<OrvGLView*>(second->view()));
 }

@@ -4,6 +4,7 @@
 // from a thread of its own.
 #include "paint_interface_draft.h"
 #include "quiet_host.h"
+#include "view_api_test_util.h"
 #include "api/OrvPaint.h"
 
 #include "ActionManager.h"
@@ -46,9 +47,9 @@
 
 namespace {
 
-constexpr int kWaitMs = 10000;
-constexpr int kW = 32;
-constexpr int kH = 24;
+using orv::test::api::kDraftH;
+using orv::test::api::kDraftW;
+using orv::test::api::kViewWaitMs;
 
 // --- Slot order ---
 
@@ -133,7 +134,7 @@ TEST(PaintSlotOrder, EverySampledSlotSitsAtItsFixedPosition)
 
 // --- A host with one view ---
 
-class HostCallback : public orv::test::LoggingHost {
+class RecordingHost : public orv::test::LoggingHost {
 public:
     void showInfo(const QString& text) override { record("toast:" + text); }
     void onUpdateLayerList(IOrvLayerOrGroup*, IOrvLayerOrGroup*, bool, bool) override { record("list"); }
@@ -148,21 +149,21 @@ protected:
         ASSERT_TRUE(startDraftView(&callback));
     }
 
-    // What a draft opener does: a kW x kH canvas with one layer on key 0,
+    // What a draft opener does: a kDraftW x kDraftH canvas with one layer on key 0,
     // the undo folder named, the draft loaded.
     void openBlankDraft()
     {
-        orv::test::InterfaceDraft d{"paint-slots", "draft", kW, kH, {"base"}};
+        orv::test::InterfaceDraft d{"paint-slots", "draft", kDraftW, kDraftH, {"base"}};
         d.paintLayer = [](LayerOrGroupItem* base, const QString&) {
             base->layer->getCanvas(false)->fillColor(0xff204060u);
-            base->layer->setCanvasContentRect(OrvRect(0, 0, kW, kH), false);
+            base->layer->setCanvasContentRect(OrvRect(0, 0, kDraftW, kDraftH), false);
         };
         d.toolId = TOOL_ID_Brush;
         openInterfaceDraft(d);
     }
 
     LogCapture log;
-    HostCallback callback;
+    RecordingHost callback;
 };
 
 // One call of a slot with what it must (not) do when refused.
@@ -305,7 +306,7 @@ TEST_F(PaintSlots, AnItemTheViewDoesNotKnowChangesNothing)
 namespace {
 
 // Waits on the host's own thread, which serves no events.
-bool hostWait(const std::function<bool()>& done, int timeoutMs = kWaitMs)
+bool hostWait(const std::function<bool()>& done, int timeoutMs = kViewWaitMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -324,7 +325,7 @@ TEST_F(PaintSlots, AHostThreadDrivesTheLayerTreeThroughTheInterfaceAlone)
         QByteArray out;
         EXPECT_TRUE(onRender([&] {
             std::unique_ptr<Layer> target(Layer::create(view->context, false));
-            if (!target->resize(kW, kH, 0))
+            if (!target->resize(kDraftW, kDraftH, 0))
                 return;
             target->clear();
             view->renderFrame(target.get(), nullptr);
@@ -407,7 +408,7 @@ TEST_F(PaintSlots, AHostThreadDrivesTheLayerTreeThroughTheInterfaceAlone)
         phase = 5;
     });
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return phase.load() == 1 || failed.load(); }, 4 * kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return phase.load() == 1 || failed.load(); }, 4 * kViewWaitMs));
     if (failed) {
         phase = 2;
         phase = 4;
@@ -427,14 +428,14 @@ TEST_F(PaintSlots, AHostThreadDrivesTheLayerTreeThroughTheInterfaceAlone)
     EXPECT_EQ(layers, 2);
 
     phase = 2;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return phase.load() == 3; }, 4 * kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return phase.load() == 3; }, 4 * kViewWaitMs));
     ASSERT_TRUE(settle());
     EXPECT_EQ(composite(), initial);
     ASSERT_TRUE(onRender([&] { layers = int(view->context->layerManager->getLayers(0).size()); }));
     EXPECT_EQ(layers, 1);
 
     phase = 4;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return phase.load() == 5; }, 4 * kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return phase.load() == 5; }, 4 * kViewWaitMs));
     hostThread.join();
     EXPECT_FALSE(failed.load());
     ASSERT_TRUE(settle());

@@ -4,6 +4,7 @@
 // waiting for its playback tasks.
 #include "paint_interface_draft.h"
 #include "quiet_host.h"
+#include "view_api_test_util.h"
 #include "api/OrvPaint.h"
 
 #include "ActionManager.h"
@@ -52,9 +53,9 @@
 
 namespace {
 
-constexpr int kWaitMs = 10000;
-constexpr int kW = 32;
-constexpr int kH = 24;
+using orv::test::api::kDraftH;
+using orv::test::api::kDraftW;
+using orv::test::api::kViewWaitMs;
 
 class Host : public orv::test::LoggingHost {
 public:
@@ -77,14 +78,14 @@ protected:
         ASSERT_TRUE(startDraftView(&callback));
     }
 
-    // A kW x kH draft with the layers "base" and "top" on key 0, its draft
-    // entity and document record in place, the undo folder named.
+    // A kDraftW x kDraftH draft with the layers "base" and "top" on key 0, its
+    // draft entity and document record in place, the undo folder named.
     void openDraft()
     {
-        orv::test::InterfaceDraft d{"paint-view-parts", "parts", kW, kH, {"base", "top"}};
+        orv::test::InterfaceDraft d{"paint-view-parts", "parts", kDraftW, kDraftH, {"base", "top"}};
         d.paintLayer = [](LayerOrGroupItem* item, const QString&) {
             item->layer->getCanvas(false)->fillColor(0xff204060u);
-            item->layer->setCanvasContentRect(OrvRect(0, 0, kW, kH), false);
+            item->layer->setCanvasContentRect(OrvRect(0, 0, kDraftW, kDraftH), false);
         };
         d.draft = &draft;
         d.toolId = TOOL_ID_Brush;
@@ -103,7 +104,7 @@ protected:
         ASSERT_TRUE(waitForActionsSaved());
         const int64_t before = view->mLastUndoRedoNano.load();
         undo ? paint->undo() : paint->redo();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->mLastUndoRedoNano.load() != before; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->mLastUndoRedoNano.load() != before; }, kViewWaitMs));
         ASSERT_TRUE(waitForFrameAfterUndoRedo());
         ASSERT_TRUE(settle());
     }
@@ -165,7 +166,7 @@ TEST_F(PaintViewParts, APaperPreviewCommittedRecordsOneStepThatUndoAndRedoReplay
 
     std::atomic<int> answered{-2};
     paint->getBgPaper([&](BackGroundParams* p) { answered = p ? p->getIndex() : -1; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered.load() != -2; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered.load() != -2; }, kViewWaitMs));
     EXPECT_EQ(answered.load(), 3);
 
     ASSERT_NO_FATAL_FAILURE(step(true));
@@ -333,7 +334,7 @@ TEST_F(PaintViewParts, TheViewsEndWaitsForItsPlaybackTasks)
     EXPECT_TRUE(taskEnded.load());
     EXPECT_TRUE(sawWaiting.load());
     EXPECT_FALSE(endLoggedWhileRunning.load());
-    QThreadPool::globalInstance()->waitForDone(kWaitMs);
+    QThreadPool::globalInstance()->waitForDone(kViewWaitMs);
 }
 
 } // namespace

@@ -6,10 +6,10 @@
 namespace orv {
 namespace {
 
+using test::leftHalfOpaque;
 using test::nearBytes;
+using test::pixelPattern;
 using Bytes = std::array<int, 4>;
-
-Bytes gradient(int x, int y) { return {x * 30, y * 30, 0, 255}; }
 
 class CanvasCompositeTest : public test::CanvasGLTest {
 protected:
@@ -85,9 +85,6 @@ TEST_F(CanvasCompositeTest, BlendOffCopiesWhateverBlendFunctionWasLeftSet)
     EXPECT_TRUE(nearBytes(at(*target, 4, 4), at(*source, 4, 4), 1));
 }
 
-// Left half of an 8-pixel-wide mask kept.
-Bytes leftHalfOpaque(int x, int) { return x < 4 ? Bytes{255, 255, 255, 255} : Bytes{0, 0, 0, 0}; }
-
 TEST_F(CanvasCompositeTest, LayerMaskFollowsTheSourceWhereverItIsDrawn)
 {
     // The source lands in the lower right quarter of a target twice its size;
@@ -149,21 +146,21 @@ TEST_F(CanvasCompositeTest, BlendOntoNormalIsPremultipliedOverInBothGenerations)
 
 TEST_F(CanvasCompositeTest, ReadRectAsRgba8GivesRowsFromTheTopDown)
 {
-    auto canvas = canvasOf(gradient);
+    auto canvas = canvasOf(pixelPattern);
     auto scratch = makeCanvas();
     const QByteArray bytes = canvas->readRectAsRgba8(OrvRect(2, 1, 5, 4), *scratch);
     ASSERT_EQ(bytes.size(), 3 * 3 * 4);
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
             const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData()) + (row * 3 + col) * 4;
-            EXPECT_TRUE(nearBytes({p[0], p[1], p[2], p[3]}, gradient(2 + col, 1 + row)))
+            EXPECT_TRUE(nearBytes({p[0], p[1], p[2], p[3]}, pixelPattern(2 + col, 1 + row)))
                 << "row " << row << " col " << col;
         }
 }
 
 TEST_F(CanvasCompositeTest, ReadRectAsRgba8IsZeroWhenTheScratchCannotBind)
 {
-    auto canvas = canvasOf(gradient);
+    auto canvas = canvasOf(pixelPattern);
     OrvCanvas scratch(&context);
     const QByteArray bytes = canvas->readRectAsRgba8(OrvRect(0, 0, 2, 2), scratch);
     EXPECT_EQ(bytes, QByteArray(16, '\0'));

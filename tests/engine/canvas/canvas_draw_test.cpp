@@ -4,10 +4,8 @@ namespace orv {
 namespace {
 
 using test::nearBytes;
+using test::pixelPattern;
 using Bytes = std::array<int, 4>;
-
-// Every pixel distinct: red from x, green from y.
-Bytes pattern(int x, int y) { return {x * 30, y * 30, 0, 255}; }
 
 class CanvasDrawTest : public test::CanvasGLTest {};
 
@@ -70,7 +68,7 @@ TEST_F(CanvasDrawTest, FillColorIsPremultipliedAndKeepsTheContentRect)
 TEST_F(CanvasDrawTest, CopyRectFromClampsToTheCanvas)
 {
     auto source = makeCanvas();
-    auto texture = makeTexture(kW, kH, pattern);
+    auto texture = makeTexture(kW, kH, pixelPattern);
     PlacedDraw place;
     place.texture = texture.get();
     view->setImageFit(kW, kH, false);
@@ -87,7 +85,7 @@ TEST_F(CanvasDrawTest, CopyRectFromClampsToTheCanvas)
         target->copyRectFrom(*source, c.x, c.y, c.w, c.h);
         EXPECT_EQ(gl()->glGetError(), GLenum(GL_NO_ERROR));
         const int row = kH - 1; // GL row 0
-        EXPECT_TRUE(nearBytes(at(*target, c.lastColumn, row), pattern(c.lastColumn, row), 0));
+        EXPECT_TRUE(nearBytes(at(*target, c.lastColumn, row), pixelPattern(c.lastColumn, row), 0));
         if (c.lastColumn + 1 < kW) {
             EXPECT_EQ(at(*target, c.lastColumn + 1, row)[3], 0);
         }
@@ -99,7 +97,7 @@ TEST_F(CanvasDrawTest, CopyRectFromClampsToTheCanvas)
 TEST_F(CanvasDrawTest, BlitFromCopiesAndScalesGLRectangles)
 {
     auto source = makeCanvas();
-    auto texture = makeTexture(kW, kH, pattern);
+    auto texture = makeTexture(kW, kH, pixelPattern);
     PlacedDraw place;
     place.texture = texture.get();
     view->setImageFit(kW, kH, false);
@@ -109,15 +107,15 @@ TEST_F(CanvasDrawTest, BlitFromCopiesAndScalesGLRectangles)
     // GL rect (0, 0, 2, 2) of the source, doubled onto GL rect (4, 4, 8, 8).
     target->blitFrom(*source, OrvIntRect(0, 0, 2, 2), OrvIntRect(4, 4, 8, 8), GL_NEAREST);
     // GL (x, y) is canvas (x, H - 1 - y).
-    EXPECT_TRUE(nearBytes(at(*target, 4, kH - 1 - 4), pattern(0, kH - 1), 0));
-    EXPECT_TRUE(nearBytes(at(*target, 7, kH - 1 - 7), pattern(1, kH - 2), 0));
+    EXPECT_TRUE(nearBytes(at(*target, 4, kH - 1 - 4), pixelPattern(0, kH - 1), 0));
+    EXPECT_TRUE(nearBytes(at(*target, 7, kH - 1 - 7), pixelPattern(1, kH - 2), 0));
     EXPECT_EQ(at(*target, 3, kH - 1 - 4)[3], 0);
     EXPECT_TRUE(target->isModified());
 }
 
 TEST_F(CanvasDrawTest, DrawTexturePlacedReplacesOrBlendsAndReportsItsBox)
 {
-    auto texture = makeTexture(kW, kH, pattern);
+    auto texture = makeTexture(kW, kH, pixelPattern);
     view->setImageFit(kW, kH, false);
     auto canvas = makeCanvas();
     OrvRect out;
@@ -125,13 +123,13 @@ TEST_F(CanvasDrawTest, DrawTexturePlacedReplacesOrBlendsAndReportsItsBox)
     d.outRect = &out;
     d.texture = texture.get();
     canvas->drawTexturePlaced(d);
-    EXPECT_TRUE(nearBytes(at(*canvas, 2, 5), pattern(2, 5), 1));
+    EXPECT_TRUE(nearBytes(at(*canvas, 2, 5), pixelPattern(2, 5), 1));
     EXPECT_EQ(out.left, -1.0f);
     EXPECT_EQ(out.bottom, float(kH + 1));
 
     d.flipped = true;
     canvas->drawTexturePlaced(d);
-    EXPECT_TRUE(nearBytes(at(*canvas, 2, 5), pattern(2, kH - 1 - 5), 1));
+    EXPECT_TRUE(nearBytes(at(*canvas, 2, 5), pixelPattern(2, kH - 1 - 5), 1));
 
     auto half = solidTexture(kW, kH, {0, 0, 128, 128});
     canvas->fillColor(0xFFFF0000u);
@@ -191,7 +189,7 @@ TEST_F(CanvasDrawTest, DrawTextureArraysUsesTheGivenQuadAndLockAlpha)
 
 TEST_F(CanvasDrawTest, DrawTextureQuadReportsTheFirstAndLastVertex)
 {
-    auto texture = makeTexture(kW, kH, pattern);
+    auto texture = makeTexture(kW, kH, pixelPattern);
     float quad[18];
     ViewTransform::rectToVertices(0, 0, kW, kH, quad);
     auto canvas = makeCanvas();
@@ -203,7 +201,7 @@ TEST_F(CanvasDrawTest, DrawTextureQuadReportsTheFirstAndLastVertex)
     d.quad = quad;
     d.flipped = true;
     canvas->drawTextureQuad(d);
-    EXPECT_TRUE(nearBytes(at(*canvas, 1, 0), pattern(1, kH - 1), 1));
+    EXPECT_TRUE(nearBytes(at(*canvas, 1, 0), pixelPattern(1, kH - 1), 1));
     EXPECT_EQ(out.left, 0.0f);
     EXPECT_EQ(out.top, 0.0f);
     EXPECT_EQ(out.right, float(kW + 1));
@@ -212,14 +210,14 @@ TEST_F(CanvasDrawTest, DrawTextureQuadReportsTheFirstAndLastVertex)
 
 TEST_F(CanvasDrawTest, DrawTextureInRectLimitsToTheRect)
 {
-    auto texture = makeTexture(kW, kH, pattern);
+    auto texture = makeTexture(kW, kH, pixelPattern);
     auto canvas = makeCanvas();
     RectDraw d;
     d.texture = texture.get();
     d.rect = OrvRect(2, 1, 6, 4);
     canvas->drawTextureInRect(d);
-    EXPECT_TRUE(nearBytes(at(*canvas, 2, 1), pattern(2, 1), 1));
-    EXPECT_TRUE(nearBytes(at(*canvas, 5, 3), pattern(5, 3), 1));
+    EXPECT_TRUE(nearBytes(at(*canvas, 2, 1), pixelPattern(2, 1), 1));
+    EXPECT_TRUE(nearBytes(at(*canvas, 5, 3), pixelPattern(5, 3), 1));
     EXPECT_EQ(at(*canvas, 1, 1)[3], 0);
     EXPECT_EQ(at(*canvas, 2, 4)[3], 0);
 }
@@ -280,20 +278,20 @@ TEST_F(CanvasDrawTest, DrawTextureInRectMarksModifiedEvenWhenItCannotBind)
 
 TEST_F(CanvasDrawTest, DrawTextureRegionMapsSourceToDestinationAndFlips)
 {
-    auto texture = makeTexture(kW, kH, pattern);
+    auto texture = makeTexture(kW, kH, pixelPattern);
     auto canvas = makeCanvas();
     OrvRect to(4, 4, 8, 8);
     canvas->drawTextureRegion(*texture, false, OrvRect(0, 0, 4, 4), to, false, nullptr);
-    EXPECT_TRUE(nearBytes(at(*canvas, 4, 4), pattern(0, 0), 1));
-    EXPECT_TRUE(nearBytes(at(*canvas, 7, 6), pattern(3, 2), 1));
+    EXPECT_TRUE(nearBytes(at(*canvas, 4, 4), pixelPattern(0, 0), 1));
+    EXPECT_TRUE(nearBytes(at(*canvas, 7, 6), pixelPattern(3, 2), 1));
     EXPECT_EQ(at(*canvas, 3, 4)[3], 0);
 
     OrvRect flipped(4, 0.6f, 8, 4);
     canvas->drawTextureRegion(*texture, false, OrvRect(0, 0, 4, 4), flipped, true, nullptr);
     EXPECT_EQ(flipped.top, 4.0f);
     EXPECT_EQ(flipped.bottom, 0.0f);
-    EXPECT_TRUE(nearBytes(at(*canvas, 5, 0), pattern(1, 3), 1));
-    EXPECT_TRUE(nearBytes(at(*canvas, 5, 3), pattern(1, 0), 1));
+    EXPECT_TRUE(nearBytes(at(*canvas, 5, 0), pixelPattern(1, 3), 1));
+    EXPECT_TRUE(nearBytes(at(*canvas, 5, 3), pixelPattern(1, 0), 1));
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 namespace orv {
 namespace {
 
-constexpr int kSide = 32;
+constexpr int kLiquifySide = 32;
 
 // A red stripe over columns 14..17.
 std::array<int, 4> stripe(int x, int)
@@ -23,15 +23,15 @@ protected:
     {
         CanvasGLTest::SetUp();
         probeGLCapabilities(QOpenGLContext::currentContext()->extraFunctions());
-        view->init(kSide, kSide, kSide, kSide, 0, 0);
-        auto texture = makeTexture(kSide, kSide, stripe);
-        picture = makeCanvas(kSide, kSide);
-        view->setImageFit(kSide, kSide, false);
+        view->init(kLiquifySide, kLiquifySide, kLiquifySide, kLiquifySide, 0, 0);
+        auto texture = makeTexture(kLiquifySide, kLiquifySide, stripe);
+        picture = makeCanvas(kLiquifySide, kLiquifySide);
+        view->setImageFit(kLiquifySide, kLiquifySide, false);
         PlacedDraw d;
         d.texture = texture.get();
         picture->drawTexturePlaced(d);
-        target = makeCanvas(kSide, kSide, RGBA16F);
-        source = makeCanvas(kSide, kSide, RGBA16F);
+        target = makeCanvas(kLiquifySide, kLiquifySide, RGBA16F);
+        source = makeCanvas(kLiquifySide, kLiquifySide, RGBA16F);
         target->clear();
         source->clear();
     }
@@ -58,7 +58,7 @@ protected:
     // through the map.
     float stripeCentre(int row)
     {
-        auto out = makeCanvas(kSide, kSide);
+        auto out = makeCanvas(kLiquifySide, kLiquifySide);
         out->clear();
         EXPECT_TRUE(out->texture->bindFbo(0, 0));
         WarpedDraw d;
@@ -69,7 +69,7 @@ protected:
         d.liquifyMap = target.get();
         picture->drawCanvasWarped(d);
         float sum = 0, weighted = 0;
-        for (int x = 0; x < kSide; ++x) {
+        for (int x = 0; x < kLiquifySide; ++x) {
             const float red = float(at(*out, x, row)[0]);
             sum += red;
             weighted += red * float(x);

@@ -5,11 +5,10 @@
 namespace orv {
 namespace {
 
+using test::leftHalfOpaque;
 using test::nearBytes;
+using test::pixelPattern;
 using Bytes = std::array<int, 4>;
-
-Bytes pattern(int x, int y) { return {x * 30, y * 30, 0, 255}; }
-Bytes leftHalfOpaque(int x, int) { return x < 4 ? Bytes{255, 255, 255, 255} : Bytes{0, 0, 0, 0}; }
 
 class CanvasMaskTest : public test::CanvasGLTest {
 protected:
@@ -198,7 +197,7 @@ TEST_F(CanvasMaskTest, FlipMirrorsPixelsAndContentRect)
         EXPECT_EQ(big->contentRect.right, c.expected.right);
         EXPECT_EQ(big->contentRect.bottom, c.expected.bottom);
 
-        auto canvas = canvasOf(pattern);
+        auto canvas = canvasOf(pixelPattern);
         auto small = makeCanvas();
         canvas->setModified(false);
         canvas->setThumbnailStale(false);
@@ -206,7 +205,7 @@ TEST_F(CanvasMaskTest, FlipMirrorsPixelsAndContentRect)
         EXPECT_TRUE(canvas->contentRect.isEmpty());
         for (int y = 0; y < kH; y += 3)
             for (int x = 0; x < kW; x += 3) {
-                const Bytes expected = c.vertical ? pattern(x, kH - 1 - y) : pattern(kW - 1 - x, y);
+                const Bytes expected = c.vertical ? pixelPattern(x, kH - 1 - y) : pixelPattern(kW - 1 - x, y);
                 EXPECT_TRUE(nearBytes(at(*canvas, x, y), expected, 0)) << x << "," << y;
             }
         EXPECT_EQ(at(*small, 0, 0)[3], 0);

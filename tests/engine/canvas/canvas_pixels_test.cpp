@@ -9,9 +9,8 @@ namespace orv {
 namespace {
 
 using test::nearBytes;
+using test::pixelPattern;
 using Bytes = std::array<int, 4>;
-
-Bytes pattern(int x, int y) { return {x * 30, y * 30, 0, 255}; }
 
 class CanvasPixelsTest : public test::CanvasGLTest {
 protected:
@@ -85,14 +84,14 @@ TEST_F(CanvasPixelsTest, DataSizeTruncatesTheRect)
 
 TEST_F(CanvasPixelsTest, GetRectDataReadsGLRowsOfTheRect)
 {
-    auto canvas = canvasOf(pattern);
+    auto canvas = canvasOf(pixelPattern);
     const OrvRect rect(1, 2, 3, 5); // canvas rows 2..4, GL rows 3..5
     std::vector<uint8_t> buffer(2 * 3 * 4);
     ASSERT_TRUE(canvas->getRectData(buffer.data(), int64_t(buffer.size()), &rect));
     // The first row read is the rect's bottom canvas row.
-    EXPECT_EQ(buffer[0], pattern(1, 4)[0]);
-    EXPECT_EQ(buffer[1], pattern(1, 4)[1]);
-    EXPECT_EQ(buffer[buffer.size() - 3], pattern(2, 2)[1]);
+    EXPECT_EQ(buffer[0], pixelPattern(1, 4)[0]);
+    EXPECT_EQ(buffer[1], pixelPattern(1, 4)[1]);
+    EXPECT_EQ(buffer[buffer.size() - 3], pixelPattern(2, 2)[1]);
 }
 
 TEST(CanvasChunkRows, AQuarterOfTheRowsOrSixtyFourKibiPixels)
@@ -222,10 +221,10 @@ TEST_F(CanvasPixelsTest, SetRectDataWritesTheCanvasRect)
 
 TEST_F(CanvasPixelsTest, PixelAtReadsCanvasRowsAndRefusesOutside)
 {
-    auto canvas = canvasOf(pattern);
-    const Bytes top = pattern(3, 0);
+    auto canvas = canvasOf(pixelPattern);
+    const Bytes top = pixelPattern(3, 0);
     EXPECT_EQ(canvas->pixelAt(3, 0, false), uint32_t(0xFF000000u | top[0] << 16 | top[1] << 8 | top[2]));
-    const Bytes bottom = pattern(7, kH - 1);
+    const Bytes bottom = pixelPattern(7, kH - 1);
     EXPECT_EQ(canvas->pixelAt(7, kH - 1, false), uint32_t(0xFF000000u | bottom[0] << 16 | bottom[1] << 8));
 
     test::MessageCapture log;
@@ -271,19 +270,19 @@ TEST_F(CanvasPixelsTest, ContentBoundsFindsTheDrawnPixels)
 
 TEST_F(CanvasPixelsTest, ToImageGivesTopRowFirstAndCutsTheRect)
 {
-    auto canvas = canvasOf(pattern);
+    auto canvas = canvasOf(pixelPattern);
     auto scratch = makeCanvas();
     const QImage whole = canvas->toImage(*scratch, OrvRect(0, 0, kW, kH), nullptr);
     ASSERT_EQ(whole.size(), QSize(kW, kH));
     EXPECT_EQ(whole.format(), QImage::Format_RGBA8888);
-    EXPECT_EQ(whole.pixelColor(3, 1).red(), pattern(3, 1)[0]);
-    EXPECT_EQ(whole.pixelColor(3, 1).green(), pattern(3, 1)[1]);
+    EXPECT_EQ(whole.pixelColor(3, 1).red(), pixelPattern(3, 1)[0]);
+    EXPECT_EQ(whole.pixelColor(3, 1).green(), pixelPattern(3, 1)[1]);
 
     auto scratch2 = makeCanvas();
     const QImage part = canvas->toImage(*scratch2, OrvRect(2, 3, 5, 7), nullptr);
     ASSERT_EQ(part.size(), QSize(3, 4));
-    EXPECT_EQ(part.pixelColor(0, 0).red(), pattern(2, 3)[0]);
-    EXPECT_EQ(part.pixelColor(2, 3).green(), pattern(4, 6)[1]);
+    EXPECT_EQ(part.pixelColor(0, 0).red(), pixelPattern(2, 3)[0]);
+    EXPECT_EQ(part.pixelColor(2, 3).green(), pixelPattern(4, 6)[1]);
 
     EXPECT_TRUE(canvas->toImage(*scratch, OrvRect(), nullptr).isNull());
 }

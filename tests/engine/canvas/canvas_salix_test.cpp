@@ -13,7 +13,7 @@
 namespace orv {
 namespace {
 
-constexpr int kSide = 32;
+constexpr int kSalixSide = 32;
 
 struct Pt {
     float x, y;
@@ -44,9 +44,9 @@ protected:
     {
         CanvasGLTest::SetUp();
         probeGLCapabilities(QOpenGLContext::currentContext()->extraFunctions());
-        view->init(kSide, kSide, kSide, kSide, 0, 0);
-        target = makeCanvas(kSide, kSide);
-        outline = makeCanvas(kSide, kSide);
+        view->init(kSalixSide, kSalixSide, kSalixSide, kSalixSide, 0, 0);
+        target = makeCanvas(kSalixSide, kSalixSide);
+        outline = makeCanvas(kSalixSide, kSalixSide);
         target->clear();
         outline->clear();
         brush = test::roundBrush(4);
@@ -133,11 +133,11 @@ void CanvasSalixTest::checkSquareFill()
         draw(growing, kSalixLeaf);
     }
     const QImage incremental = test::readTextureRows(*target->texture);
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
+    for (int y = 0; y < kSalixSide; ++y)
+        for (int x = 0; x < kSalixSide; ++x) {
             const bool inside = x >= 4 && x < 28 && y >= 4 && y < 28;
-            ASSERT_EQ(test::bytesAt(once, x, kSide - 1 - y)[3], inside ? 255 : 0) << x << "," << y;
-            ASSERT_EQ(test::bytesAt(incremental, x, kSide - 1 - y)[3], inside ? 255 : 0) << x << "," << y;
+            ASSERT_EQ(test::bytesAt(once, x, kSalixSide - 1 - y)[3], inside ? 255 : 0) << x << "," << y;
+            ASSERT_EQ(test::bytesAt(incremental, x, kSalixSide - 1 - y)[3], inside ? 255 : 0) << x << "," << y;
         }
 }
 

@@ -20,7 +20,7 @@
 namespace orv {
 namespace {
 
-constexpr int kSide = 64;
+constexpr int kRoutesSide = 64;
 
 // Texture paths and the smear test as the brush library gives them.
 class FakeBrushLibrary : public BrushLibrary {
@@ -49,7 +49,7 @@ protected:
     {
         CanvasGLTest::SetUp();
         probeGLCapabilities(QOpenGLContext::currentContext()->extraFunctions());
-        view->init(kSide, kSide, kSide, kSide, 0, 0);
+        view->init(kRoutesSide, kRoutesSide, kRoutesSide, kRoutesSide, 0, 0);
         textures.setContext(&context);
         context.textureManager = &textures;
         saved = engineServices().brushLibrary;
@@ -66,8 +66,8 @@ protected:
     // returns the target canvas.
     std::unique_ptr<OrvCanvas> smudge(int lineVersion, std::vector<uint8_t>* bytes = nullptr)
     {
-        auto target = makeCanvas(kSide, kSide);
-        auto source = makeCanvas(kSide, kSide);
+        auto target = makeCanvas(kRoutesSide, kRoutesSide);
+        auto source = makeCanvas(kRoutesSide, kRoutesSide);
         fillHalves(*target);
         fillHalves(*source);
         Brush brush = test::roundBrush(12);
@@ -87,24 +87,24 @@ protected:
             target->drawStroke(args, {});
         }
         if (bytes) {
-            bytes->resize(kSide * kSide * 4);
-            EXPECT_TRUE(target->getTextureData(bytes->data(), int64_t(bytes->size()), 0, 0, kSide, kSide));
+            bytes->resize(kRoutesSide * kRoutesSide * 4);
+            EXPECT_TRUE(target->getTextureData(bytes->data(), int64_t(bytes->size()), 0, 0, kRoutesSide, kRoutesSide));
         }
         return target;
     }
 
     void fillHalves(OrvCanvas& canvas)
     {
-        auto halves = makeTexture(kSide, kSide, [](int x, int) {
-            return x < kSide / 2 ? std::array<int, 4>{255, 0, 0, 255} : std::array<int, 4>{0, 0, 255, 255};
+        auto halves = makeTexture(kRoutesSide, kRoutesSide, [](int x, int) {
+            return x < kRoutesSide / 2 ? std::array<int, 4>{255, 0, 0, 255} : std::array<int, 4>{0, 0, 255, 255};
         });
         OrvCanvas from(&context);
         from.init(halves.get(), 0, false);
-        canvas.copyRectFrom(from, 0, 0, kSide, kSide);
+        canvas.copyRectFrom(from, 0, 0, kRoutesSide, kRoutesSide);
         from.init(nullptr, 0, false);
     }
 
-    // Writes a kSide-independent image as a file the texture cache reads.
+    // Writes a kRoutesSide-independent image as a file the texture cache reads.
     std::string writeImage(const QString& name, const QImage& image)
     {
         const QString path = dir.filePath(name);
@@ -114,7 +114,7 @@ protected:
 
     std::vector<uint8_t> render(const Brush& brush, int lineVersion, float y = 32)
     {
-        auto canvas = makeCanvas(kSide, kSide);
+        auto canvas = makeCanvas(kRoutesSide, kRoutesSide);
         canvas->clear();
         OrvPath path;
         test::straightStroke(path, 10, 54, y, 100);
@@ -123,14 +123,14 @@ protected:
         args.brush = &brush;
         args.lineVersion = lineVersion;
         canvas->drawStroke(args, {});
-        std::vector<uint8_t> pixels(kSide * kSide * 4);
-        EXPECT_TRUE(canvas->getTextureData(pixels.data(), int64_t(pixels.size()), 0, 0, kSide, kSide));
+        std::vector<uint8_t> pixels(kRoutesSide * kRoutesSide * 4);
+        EXPECT_TRUE(canvas->getTextureData(pixels.data(), int64_t(pixels.size()), 0, 0, kRoutesSide, kRoutesSide));
         return pixels;
     }
 
     static int alphaAt(const std::vector<uint8_t>& p, int x, int y)
     {
-        return p[size_t(((kSide - 1 - y) * kSide + x) * 4 + 3)];
+        return p[size_t(((kRoutesSide - 1 - y) * kRoutesSide + x) * 4 + 3)];
     }
 
     // Red dragged right of the border: the pixels just past x = 32 on the
@@ -178,15 +178,15 @@ TEST_F(CanvasStrokeRoutesTest, PingPongSmudgeDrawsEveryThirdDab)
     // the dab before it. Dab 0 picks up where it lies, dabs 1, 2 and 4 are
     // skipped, dab 3 is drawn.
     test::DriverFlagsOverride noFetch(false, false, false);
-    auto ramp = makeTexture(kSide, kSide, [](int x, int) { return std::array<int, 4>{x * 4, 0, 0, 255}; });
+    auto ramp = makeTexture(kRoutesSide, kRoutesSide, [](int x, int) { return std::array<int, 4>{x * 4, 0, 0, 255}; });
     for (int version : {7, 15, 38}) {
         SCOPED_TRACE(version);
-        auto target = makeCanvas(kSide, kSide);
-        auto source = makeCanvas(kSide, kSide);
+        auto target = makeCanvas(kRoutesSide, kRoutesSide);
+        auto source = makeCanvas(kRoutesSide, kRoutesSide);
         OrvCanvas from(&context);
         from.init(ramp.get(), 0, false);
-        target->copyRectFrom(from, 0, 0, kSide, kSide);
-        source->copyRectFrom(from, 0, 0, kSide, kSide);
+        target->copyRectFrom(from, 0, 0, kRoutesSide, kRoutesSide);
+        source->copyRectFrom(from, 0, 0, kRoutesSide, kRoutesSide);
         from.init(nullptr, 0, false);
         Brush brush = test::roundBrush(6);
         brush.set_spacing(2);
@@ -232,8 +232,8 @@ TEST_F(CanvasStrokeRoutesTest, ColourMixingBrushBlendsItsColourIntoTheCanvas)
         std::unique_ptr<test::DriverFlagsOverride> flags;
         if (!fetch)
             flags = std::make_unique<test::DriverFlagsOverride>(false, false, false);
-        auto target = makeCanvas(kSide, kSide);
-        auto source = makeCanvas(kSide, kSide);
+        auto target = makeCanvas(kRoutesSide, kRoutesSide);
+        auto source = makeCanvas(kRoutesSide, kRoutesSide);
         fillHalves(*target);
         fillHalves(*source);
         OrvPath path;
@@ -278,7 +278,7 @@ TEST_F(CanvasStrokeRoutesTest, OlderProgramsSquashOldEngineDabsByTheirRoundness)
         SCOPED_TRACE(version);
         const auto pixels = render(brush, version);
         int rows = 0;
-        for (int y = 0; y < kSide; ++y)
+        for (int y = 0; y < kRoutesSide; ++y)
             rows += alphaAt(pixels, 32, y) > 127 ? 1 : 0;
         EXPECT_NEAR(rows, 8, 1.5);
     }
@@ -321,7 +321,7 @@ TEST_F(CanvasStrokeRoutesTest, ShapeTextureGivesTheDabItsShape)
     brush.set_useshape(true);
     const auto pixels = render(brush, 38);
     int rows = 0;
-    for (int y = 0; y < kSide; ++y)
+    for (int y = 0; y < kRoutesSide; ++y)
         rows += alphaAt(pixels, 32, y) > 127 ? 1 : 0;
     EXPECT_GE(rows, 1);
     EXPECT_LE(rows, 4);
@@ -329,8 +329,8 @@ TEST_F(CanvasStrokeRoutesTest, ShapeTextureGivesTheDabItsShape)
 
 TEST_F(CanvasStrokeRoutesTest, DaturaLiquifyStrokeDisplacesItsReflectionToo)
 {
-    auto target = makeCanvas(kSide, kSide, RGBA16F);
-    auto source = makeCanvas(kSide, kSide, RGBA16F);
+    auto target = makeCanvas(kRoutesSide, kRoutesSide, RGBA16F);
+    auto source = makeCanvas(kRoutesSide, kRoutesSide, RGBA16F);
     target->clear();
     source->clear();
     Brush brush;
@@ -384,7 +384,7 @@ TEST_F(CanvasStrokeRoutesTest, WarmUpBuildsTheProgramTheStrokeUses)
 TEST_F(CanvasStrokeRoutesTest, StrokeBufferIsLaidOverTheTargetInTheBrushColour)
 {
     // The stroke buffer holds coverage; the brush colour comes with the draw.
-    auto stroke = makeCanvas(kSide, kSide);
+    auto stroke = makeCanvas(kRoutesSide, kRoutesSide);
     stroke->clear();
     Brush brush = test::roundBrush(8);
     OrvPath path;
@@ -393,7 +393,7 @@ TEST_F(CanvasStrokeRoutesTest, StrokeBufferIsLaidOverTheTargetInTheBrushColour)
     args.path = &path;
     args.brush = &brush;
     stroke->drawStroke(args, {});
-    auto target = makeCanvas(kSide, kSide);
+    auto target = makeCanvas(kRoutesSide, kRoutesSide);
     target->fillColor(0xFF0000FFu);
     ASSERT_TRUE(target->texture->bindFbo(0, 0));
     StrokeBufferDraw d;

@@ -11,7 +11,7 @@
 namespace orv {
 namespace {
 
-constexpr int kSide = 64;
+constexpr int kStrokeSide = 64;
 
 class CanvasStrokeTest : public test::CanvasGLTest {
 protected:
@@ -20,14 +20,14 @@ protected:
         CanvasGLTest::SetUp();
         // The engine probes the driver at start-up, before any stroke.
         probeGLCapabilities(QOpenGLContext::currentContext()->extraFunctions());
-        view->init(kSide, kSide, kSide, kSide, 0, 0);
+        view->init(kStrokeSide, kStrokeSide, kStrokeSide, kStrokeSide, 0, 0);
     }
 
     // Renders the path onto a fresh canvas and returns its pixels.
     std::vector<uint8_t> render(OrvPath& path, const Brush& brush, const MirrorInfo* mirror = nullptr,
                                 OrvRect* dirty = nullptr)
     {
-        auto canvas = makeCanvas(kSide, kSide);
+        auto canvas = makeCanvas(kStrokeSide, kStrokeSide);
         // New textures start undefined.
         canvas->clear();
         StrokeArgs args;
@@ -37,22 +37,22 @@ protected:
         const OrvRect rect = canvas->drawStroke(args, {});
         if (dirty)
             *dirty = rect;
-        std::vector<uint8_t> pixels(kSide * kSide * 4);
-        EXPECT_TRUE(canvas->getTextureData(pixels.data(), int64_t(pixels.size()), 0, 0, kSide, kSide));
+        std::vector<uint8_t> pixels(kStrokeSide * kStrokeSide * 4);
+        EXPECT_TRUE(canvas->getTextureData(pixels.data(), int64_t(pixels.size()), 0, 0, kStrokeSide, kStrokeSide));
         return pixels;
     }
 
     // Alpha of canvas pixel (x, y down) in GL-ordered read-back.
     static int alphaAt(const std::vector<uint8_t>& pixels, int x, int y)
     {
-        return pixels[size_t(((kSide - 1 - y) * kSide + x) * 4 + 3)];
+        return pixels[size_t(((kStrokeSide - 1 - y) * kStrokeSide + x) * 4 + 3)];
     }
 
     // Painted rows of one column.
     static int columnCoverage(const std::vector<uint8_t>& pixels, int x)
     {
         int rows = 0;
-        for (int y = 0; y < kSide; ++y)
+        for (int y = 0; y < kStrokeSide; ++y)
             rows += alphaAt(pixels, x, y) > 127 ? 1 : 0;
         return rows;
     }
@@ -74,8 +74,9 @@ TEST_F(CanvasStrokeTest, SameRecordRendersByteIdentical)
     int differing = 0;
     for (size_t i = 0; i < first.size(); ++i)
         if (first[i] != second[i] && differing++ < 5)
-            ADD_FAILURE() << "byte " << i << " pixel " << (i / 4) % kSide << "," << (kSide - 1 - int(i / 4 / kSide))
-                          << ": " << int(first[i]) << " vs " << int(second[i]);
+            ADD_FAILURE() << "byte " << i << " pixel " << (i / 4) % kStrokeSide << ","
+                          << (kStrokeSide - 1 - int(i / 4 / kStrokeSide)) << ": " << int(first[i]) << " vs "
+                          << int(second[i]);
     EXPECT_EQ(differing, 0);
 }
 
@@ -152,8 +153,8 @@ TEST_F(CanvasStrokeTest, DirtyRectContainsEveryChangedPixel)
     OrvRect dirty;
     const auto pixels = render(path, brush, nullptr, &dirty);
     int changed = 0;
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
+    for (int y = 0; y < kStrokeSide; ++y)
+        for (int x = 0; x < kStrokeSide; ++x) {
             if (alphaAt(pixels, x, y) == 0)
                 continue;
             ++changed;
@@ -168,7 +169,7 @@ TEST_F(CanvasStrokeTest, CallbacksReportTheBatchAndTheStrokeEnd)
     const Brush brush = test::roundBrush(8);
     OrvPath path;
     test::straightStroke(path, 10, 40, 20, 100);
-    auto canvas = makeCanvas(kSide, kSide);
+    auto canvas = makeCanvas(kStrokeSide, kStrokeSide);
     StrokeArgs args;
     args.path = &path;
     args.brush = &brush;
@@ -198,7 +199,7 @@ TEST_F(CanvasStrokeTest, FixedFunctionTransmitAddsColourAndKeepsTheLargerAlpha)
     brush.set_hardness(0);
     brush.set_transmit(true);
     brush.set_color(int32_t(0xFFFFFFFFu));
-    auto canvas = makeCanvas(kSide, kSide);
+    auto canvas = makeCanvas(kStrokeSide, kStrokeSide);
     canvas->clear();
     StrokeArgs args;
     args.brush = &brush;

@@ -42,6 +42,14 @@ protected:
     std::unique_ptr<ViewTransform> view;
 };
 
+// Every pixel of a kW x kH canvas distinct: red from x, green from y.
+inline std::array<int, 4> pixelPattern(int x, int y) { return {x * 30, y * 30, 0, 255}; }
+// The left half of a kW-wide mask kept, the right half cleared.
+inline std::array<int, 4> leftHalfOpaque(int x, int)
+{
+    return x < 4 ? std::array<int, 4>{255, 255, 255, 255} : std::array<int, 4>{0, 0, 0, 0};
+}
+
 // Channel-wise within a tolerance of one byte step or two.
 ::testing::AssertionResult nearBytes(const std::array<int, 4>& actual, const std::array<int, 4>& expected,
                                      int tolerance = 2);

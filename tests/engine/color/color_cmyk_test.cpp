@@ -16,16 +16,10 @@ using namespace colortest;
 
 namespace {
 
-const QString kCmyk = QStringLiteral("JapanColor2011Coated");
-
 class ColorCmykTest : public ManagerFixture {
 protected:
     QString cmykFolder() const { return root.path() + QStringLiteral("/cms/cmyk"); }
 };
-
-QByteArray cmykIcc() { return builtInIcc(QStringLiteral("cms/cmyk/JapanColor2011Coated")); }
-QByteArray srgbIcc() { return builtInIcc(QStringLiteral("cms/rgb/sRGB_IEC61966-2-1")); }
-QByteArray p3Icc() { return builtInIcc(QStringLiteral("cms/rgb/Display P3")); }
 
 // A test chart: ramps of each primary and secondary, greys and a colour grid.
 QByteArray testChart()

@@ -12,11 +12,6 @@ using namespace colortest;
 
 namespace {
 
-const QString kSrgb = QStringLiteral("sRGB_IEC61966-2-1");
-const QString kP3 = QStringLiteral("Display P3");
-const QString kP3Compat = QStringLiteral("Display P3(兼容)");
-const QString kCmyk = QStringLiteral("JapanColor2011Coated");
-
 class ColorManagerTest : public ManagerFixture {};
 
 QImage imageIn(QColorSpace space)

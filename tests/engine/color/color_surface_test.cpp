@@ -12,12 +12,7 @@ using namespace colortest;
 
 namespace {
 
-const QString kSrgb = QStringLiteral("sRGB_IEC61966-2-1");
-
 class ColorSurfaceTest : public ManagerFixture {};
-
-QByteArray srgbIcc() { return builtInIcc(QStringLiteral("cms/rgb/sRGB_IEC61966-2-1")); }
-QByteArray p3Icc() { return builtInIcc(QStringLiteral("cms/rgb/Display P3")); }
 
 QByteArray editedSrgb(const std::function<void(cmsHPROFILE)>& edit)
 {

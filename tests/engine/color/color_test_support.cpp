@@ -82,6 +82,10 @@ QByteArray builtInIcc(const QString& path)
     return AssertsManager::read(path);
 }
 
+QByteArray srgbIcc() { return builtInIcc(QStringLiteral("cms/rgb/sRGB_IEC61966-2-1")); }
+QByteArray p3Icc() { return builtInIcc(QStringLiteral("cms/rgb/Display P3")); }
+QByteArray cmykIcc() { return builtInIcc(QStringLiteral("cms/cmyk/JapanColor2011Coated")); }
+
 QByteArray grayIcc()
 {
     cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
@@ -147,7 +151,7 @@ QString ManagerFixture::writeFile(const QString& name, const QByteArray& bytes)
 
 void ManagerFixture::installWideSurface()
 {
-    const QString path = writeFile(QStringLiteral("wide-display.icc"), builtInIcc(QStringLiteral("cms/rgb/Display P3")));
+    const QString path = writeFile(QStringLiteral("wide-display.icc"), p3Icc());
     const OrvSurfaceProfileUpdateResult r = manager->updateSurfaceProfile(path, true);
     ASSERT_EQ(r.status, 1);
     ASSERT_TRUE(manager->isSupportWideGamut());

@@ -20,6 +20,12 @@
 
 namespace colortest {
 
+// Colour-space names as the manager knows them.
+inline const QString kSrgb = QStringLiteral("sRGB_IEC61966-2-1");
+inline const QString kP3 = QStringLiteral("Display P3");
+inline const QString kP3Compat = QStringLiteral("Display P3(兼容)");
+inline const QString kCmyk = QStringLiteral("JapanColor2011Coated");
+
 struct Primaries {
     double rx, ry, gx, gy, bx, by;
 };
@@ -51,6 +57,9 @@ cmsHPROFILE makeRgbProfile(const RgbProfileSpec& spec);
 QByteArray rgbIcc(const RgbProfileSpec& spec);
 // The built-in profiles of the resource tree.
 QByteArray builtInIcc(const QString& path);
+QByteArray srgbIcc();
+QByteArray p3Icc();
+QByteArray cmykIcc();
 QByteArray grayIcc();
 // The ICC description of a profile replaced.
 QByteArray withDescription(const QByteArray& icc, const QString& description);

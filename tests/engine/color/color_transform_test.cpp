@@ -31,9 +31,6 @@ std::shared_ptr<TransformRGB> surfaceTransform(const QByteArray& from, const QBy
     return list.size() == 1 ? std::dynamic_pointer_cast<TransformRGB>(list.first()) : nullptr;
 }
 
-QByteArray srgbIcc() { return builtInIcc(QStringLiteral("cms/rgb/sRGB_IEC61966-2-1")); }
-QByteArray p3Icc() { return builtInIcc(QStringLiteral("cms/rgb/Display P3")); }
-
 struct StageDeleter {
     void operator()(cmsStage* s) const { cmsStageFree(s); }
 };

@@ -40,7 +40,7 @@ TEST_P(DisplayUnitsConversionTest, ScalesBy160DotsPerInchInsideTheGuard)
     EXPECT_EQ(px2dp(c.value), c.dp);
 }
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kNaNDpi = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(Cases, DisplayUnitsConversionTest,
                          ::testing::Values(ConversionCase{96, 20, 12.0f, 33.33333206176758f},
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayUnitsConversionTest,
                                            ConversionCase{1600, 20, 20.0f, 20.0f},
                                            ConversionCase{0, 20, 20.0f, 20.0f},
                                            ConversionCase{-96, 20, 20.0f, 20.0f},
-                                           ConversionCase{kNaN, 20, 20.0f, 20.0f}));
+                                           ConversionCase{kNaNDpi, 20, 20.0f, 20.0f}));
 
 TEST_F(DisplayUnitsTest, NoScreenLeavesValuesUnchanged)
 {

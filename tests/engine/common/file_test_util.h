@@ -1,6 +1,7 @@
 #pragma once
 
 #include "test_env.h"
+#include "test_files.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -33,12 +34,6 @@ inline bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-inline QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 inline QByteArray randomBytes(qsizetype size, quint32 seed)

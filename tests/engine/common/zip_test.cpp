@@ -30,7 +30,7 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
     return runPython(script, QStringList{path} + entries).exitCode == 0;
 }
 
-QStringList filesUnder(const QString& dir)
+QStringList pathsUnder(const QString& dir)
 {
     QStringList files;
     FileHelper::collectPaths(dir, nullptr, &files);
@@ -117,7 +117,7 @@ TEST(FileHelperUnzip, RefusesArchivesThatReachOutsideTheTarget)
         ASSERT_TRUE(makeArchive(archive, c.entries)) << c.name;
         const QString target = base + "/inside/target";
         EXPECT_FALSE(FileHelper::unzipFile(archive, target)) << c.name;
-        EXPECT_TRUE(filesUnder(base + "/inside").isEmpty()) << c.name;
+        EXPECT_TRUE(pathsUnder(base + "/inside").isEmpty()) << c.name;
         EXPECT_FALSE(QFileInfo::exists(base + "/inside/escaped.txt")) << c.name;
     }
     EXPECT_FALSE(QFileInfo::exists("/tmp/orv-absolute-escape.txt"));

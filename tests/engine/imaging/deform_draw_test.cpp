@@ -19,8 +19,6 @@
 namespace orv::test {
 namespace {
 
-constexpr float kHandle = 14;
-
 // The projective map taking src[i] to dst[i], solved here on its own (eight
 // equations, Gaussian elimination) so the test does not lean on the code
 // under test.

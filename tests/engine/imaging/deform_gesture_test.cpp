@@ -19,9 +19,6 @@
 namespace orv::test {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-const float kHandle = 14; // dp2px(14) at 160 dpi
-
 class DeformGestureTest : public DeformTest {
 protected:
     template <class T>

@@ -17,9 +17,6 @@
 namespace orv::test {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr float kHandle = 14;
-
 class DeformSnapTest : public DeformTest {
 protected:
     void SetUp() override

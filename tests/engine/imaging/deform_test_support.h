@@ -15,6 +15,10 @@
 
 namespace orv::test {
 
+inline constexpr double kPi = 3.14159265358979323846;
+// The deformations' handle size: dp2px(14) at 160 dpi.
+inline constexpr float kHandle = 14;
+
 // The canvas view as a deformation sees it: the test thread renders.
 class FakeDeformView : public PaintViewLink {
 public:

@@ -19,7 +19,7 @@ using orv::test::LayerTreeHarness;
 using orv::test::Rgba;
 using Bytes = std::array<int, 4>;
 
-constexpr int kSide = 16;
+constexpr int kBlendSide = 16;
 
 class LayerBlendTest : public orv::test::ShaderGLTest {
 protected:
@@ -28,7 +28,7 @@ protected:
         ShaderGLTest::SetUp();
         probeGLCapabilities(QOpenGLContext::currentContext()->extraFunctions());
         view = std::make_unique<ViewTransform>(h.context.get());
-        view->init(kSide, kSide, kSide, kSide, 0, 0);
+        view->init(kBlendSide, kBlendSide, kBlendSide, kBlendSide, 0, 0);
         h.context->viewTransform = view.get();
     }
     void TearDown() override
@@ -41,7 +41,7 @@ protected:
     {
         auto c = std::make_unique<OrvCanvas>(h.context.get());
         c->isMask = format == 2;
-        EXPECT_TRUE(c->resize(kSide, kSide, format));
+        EXPECT_TRUE(c->resize(kBlendSide, kBlendSide, format));
         c->fillColor(argb);
         return c;
     }
@@ -49,7 +49,7 @@ protected:
     static Bytes at(OrvCanvas& c, int x, int y)
     {
         const QImage rows = orv::test::readTextureRows(*c.texture);
-        return orv::test::bytesAt(rows, x, kSide - 1 - y);
+        return orv::test::bytesAt(rows, x, kBlendSide - 1 - y);
     }
 
     static Rgba rgba(const Bytes& b) { return {b[0] / 255.0f, b[1] / 255.0f, b[2] / 255.0f, b[3] / 255.0f}; }
@@ -116,13 +116,13 @@ TEST_F(LayerBlendTest, FillInverseAlphaOfAnotherLayer)
     Layer* self = h.layer(QStringLiteral("self"))->layer;
     Layer* other = h.layer(QStringLiteral("other"))->layer;
     // Alpha rising across the other layer.
-    std::vector<uint8_t> pixels(kSide * kSide * 4);
-    for (int i = 0; i < kSide * kSide; ++i) {
-        const uint8_t a = uint8_t((i % kSide) * 17);
+    std::vector<uint8_t> pixels(kBlendSide * kBlendSide * 4);
+    for (int i = 0; i < kBlendSide * kBlendSide; ++i) {
+        const uint8_t a = uint8_t((i % kBlendSide) * 17);
         pixels[size_t(i) * 4] = a / 2;
         pixels[size_t(i) * 4 + 3] = a;
     }
-    ASSERT_TRUE(other->canvas->setTextureData(pixels.data(), int64_t(pixels.size()), 0, 0, kSide, kSide));
+    ASSERT_TRUE(other->canvas->setTextureData(pixels.data(), int64_t(pixels.size()), 0, 0, kBlendSide, kBlendSide));
     self->canvas->fillColor(0xFF00FF00u);
     self->canvas->setModified(false);
     self->fillInverseAlphaOf(*other, true);

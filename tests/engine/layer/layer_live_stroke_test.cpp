@@ -20,8 +20,8 @@ namespace {
 using orv::test::LayerTreeHarness;
 using Bytes = std::array<int, 4>;
 
-constexpr int kSide = 8;
-constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr int kLiveStrokeSide = 8;
+constexpr uint32_t kStrokeRed = 0xFFFF0000u;
 
 // Canvas pixel (x, y down) -> premultiplied bytes.
 using Pattern = Bytes (*)(int x, int y);
@@ -40,7 +40,7 @@ Brush plainBrush()
     b.set_enginever(1);
     b.set_alpha(1);
     b.set_fillalpha(1);
-    b.set_color(int32_t(kRed));
+    b.set_color(int32_t(kStrokeRed));
     return b;
 }
 
@@ -56,10 +56,11 @@ protected:
         if (qEnvironmentVariableIsSet("ORV_TEST_NO_FETCH"))
             noFetch = std::make_unique<orv::test::DriverFlagsOverride>(false, false, true);
         view = std::make_unique<ViewTransform>(h.context.get());
-        view->init(kSide, kSide, kSide, kSide, 0, 0);
+        view->init(kLiveStrokeSide, kLiveStrokeSide, kLiveStrokeSide, kLiveStrokeSide, 0, 0);
         h.context->viewTransform = view.get();
-        ViewTransform::rectToVertices(0, 0, kSide, kSide, vertices);
-        ViewTransform::rectToTexcoords(OrvRect(0, 0, kSide, kSide), kSide, kSide, texcoords);
+        ViewTransform::rectToVertices(0, 0, kLiveStrokeSide, kLiveStrokeSide, vertices);
+        ViewTransform::rectToTexcoords(OrvRect(0, 0, kLiveStrokeSide, kLiveStrokeSide), kLiveStrokeSide,
+                                       kLiveStrokeSide, texcoords);
     }
     void TearDown() override
     {
@@ -73,25 +74,25 @@ protected:
     {
         auto c = std::make_unique<OrvCanvas>(h.context.get());
         c->isMask = mask;
-        EXPECT_TRUE(c->resize(kSide, kSide, format));
+        EXPECT_TRUE(c->resize(kLiveStrokeSide, kLiveStrokeSide, format));
         const int channels = format == 2 ? 1 : 4;
-        std::vector<uint8_t> pixels(size_t(kSide * kSide * channels));
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x) {
+        std::vector<uint8_t> pixels(size_t(kLiveStrokeSide * kLiveStrokeSide * channels));
+        for (int y = 0; y < kLiveStrokeSide; ++y)
+            for (int x = 0; x < kLiveStrokeSide; ++x) {
                 const Bytes b = pattern(x, y);
                 // GL row 0 is the bottom canvas row.
-                const size_t at = size_t(((kSide - 1 - y) * kSide + x) * channels);
+                const size_t at = size_t(((kLiveStrokeSide - 1 - y) * kLiveStrokeSide + x) * channels);
                 for (int i = 0; i < channels; ++i)
                     pixels[at + size_t(i)] = uint8_t(b[size_t(i)]);
             }
-        EXPECT_TRUE(c->setTextureData(pixels.data(), int64_t(pixels.size()), 0, 0, kSide, kSide));
+        EXPECT_TRUE(c->setTextureData(pixels.data(), int64_t(pixels.size()), 0, 0, kLiveStrokeSide, kLiveStrokeSide));
         return c;
     }
 
     static Bytes at(OrvCanvas& c, int x, int y)
     {
         const QImage rows = orv::test::readTextureRows(*c.texture);
-        return orv::test::bytesAt(rows, x, kSide - 1 - y);
+        return orv::test::bytesAt(rows, x, kLiveStrokeSide - 1 - y);
     }
 
     LayerBlendInfo info(const OrvCanvas& layer, bool lockAlpha = false) const
@@ -99,7 +100,7 @@ protected:
         LayerBlendInfo i;
         i.textureId = int32_t(layer.texture->name());
         i.lockAlpha = lockAlpha;
-        i.width = i.height = kSide;
+        i.width = i.height = kLiveStrokeSide;
         return i;
     }
 
@@ -107,7 +108,7 @@ protected:
     std::unique_ptr<OrvCanvas> showLive(LiveStrokeParams p)
     {
         auto target = canvas([](int, int) { return Bytes{255, 255, 255, 255}; });
-        EXPECT_TRUE(target->texture->bindFbo(kSide, kSide));
+        EXPECT_TRUE(target->texture->bindFbo(kLiveStrokeSide, kLiveStrokeSide));
         p.vertices = vertices;
         p.texcoords = texcoords;
         h.manager->compositor->drawLiveStroke(p);
@@ -151,7 +152,7 @@ TEST_F(LayerLiveStrokeTest, StrokeShowsOverTheLayerInEveryProgram)
         p.layer = info(*layer);
         p.stroke = stroke.get();
         p.strokeMask = strokeMask.get();
-        p.color = kRed;
+        p.color = kStrokeRed;
         p.lineType = c.lineType;
         p.engineVersion = c.version;
         auto shown = showLive(p);
@@ -187,7 +188,7 @@ TEST_F(LayerLiveStrokeTest, EraserLockAlphaAndOpacity)
         p.brush = &brush;
         p.layer = info(*layer, c.lockAlpha);
         p.stroke = stroke.get();
-        p.color = kRed;
+        p.color = kStrokeRed;
         p.eraser = c.eraser;
         p.opacity = c.opacity;
         auto shown = showLive(p);
@@ -210,7 +211,7 @@ TEST_F(LayerLiveStrokeTest, LayerMaskLimitsTheShownLayer)
     p.layer.maskEnabled = true;
     p.layer.maskTextureId = int32_t(mask->texture->name());
     p.stroke = stroke.get();
-    p.color = kRed;
+    p.color = kStrokeRed;
     auto shown = showLive(p);
     EXPECT_TRUE(near(at(*shown, 1, 1), {255, 0, 0, 255}));
     EXPECT_TRUE(near(at(*shown, 6, 1), {0, 0, 255, 255}));
@@ -222,8 +223,8 @@ TEST_F(LayerLiveStrokeTest, LayerMaskLimitsTheShownLayer)
 void expectOnlyInside(OrvCanvas& layer, const Bytes& inside, const Bytes& outside,
                       Bytes (*read)(OrvCanvas&, int, int))
 {
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
+    for (int y = 0; y < kLiveStrokeSide; ++y)
+        for (int x = 0; x < kLiveStrokeSide; ++x) {
             const bool in = x >= 2 && x < 6 && y >= 2 && y < 6;
             EXPECT_TRUE(near(read(layer, x, y), in ? inside : outside)) << x << "," << y;
         }
@@ -280,7 +281,7 @@ TEST_F(LayerLiveStrokeTest, MergeKeepsLockedAlpha)
     p.stroke = stroke.get();
     p.strokeMask = stroke.get();
     p.scratch = scratch.get();
-    p.rect = OrvRect(0, 0, kSide, kSide);
+    p.rect = OrvRect(0, 0, kLiveStrokeSide, kLiveStrokeSide);
     h.manager->compositor->mergeStroke(p);
     EXPECT_TRUE(near(at(*layer, 0, 4), {0, 0, 0, 0}));
     EXPECT_TRUE(near(at(*layer, 4, 4), {255, 0, 0, 255}));
@@ -301,8 +302,8 @@ TEST_F(LayerLiveStrokeTest, CopyModeCopiesTheStrokeMaskExactly)
     p.rect = OrvRect(2, 2, 6, 6);
     p.copyMode = true;
     h.manager->compositor->mergeStroke(p);
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
+    for (int y = 0; y < kLiveStrokeSide; ++y)
+        for (int x = 0; x < kLiveStrokeSide; ++x) {
             const bool in = x >= 2 && x < 6 && y >= 2 && y < 6;
             EXPECT_EQ(at(*layer, x, y), in ? greenish(x, y) : opaqueBlue(x, y)) << x << "," << y;
         }
@@ -366,7 +367,7 @@ TEST_F(LayerLiveStrokeTest, LeafBlurSoftensTheMergedLeaf)
     p.stroke = stroke.get();
     p.strokeMask = strokeMask.get();
     p.scratch = scratch.get();
-    p.rect = OrvRect(0, 0, kSide, kSide);
+    p.rect = OrvRect(0, 0, kLiveStrokeSide, kLiveStrokeSide);
     p.lineType = 4;
     h.manager->compositor->mergeStroke(p);
     const Bytes edge = at(*layer, 1, 4);

@@ -17,7 +17,7 @@ constexpr int kSize = 16;
 
 // Distinct bytes per canvas (seed) and per position, so a shifted row, a
 // swapped plane or a wrong rect shows.
-QByteArray pattern(const OrvCanvas& canvas, int seed)
+QByteArray canvasPattern(const OrvCanvas& canvas, int seed)
 {
     QByteArray bytes(int(canvas.getDataSize(nullptr)), Qt::Uninitialized);
     for (int i = 0; i < bytes.size(); ++i)
@@ -25,7 +25,7 @@ QByteArray pattern(const OrvCanvas& canvas, int seed)
     return bytes;
 }
 
-QString rectText(const OrvRect& r)
+QString rawRectText(const OrvRect& r)
 {
     return QString("%1 %2 %3 %4").arg(r.left).arg(r.top).arg(r.right).arg(r.bottom);
 }
@@ -57,7 +57,7 @@ protected:
     }
     void paint(OrvCanvas& canvas, int seed, const OrvRect& content)
     {
-        const QByteArray bytes = pattern(canvas, seed);
+        const QByteArray bytes = canvasPattern(canvas, seed);
         ASSERT_TRUE(canvas.setRectData(bytes.constData(), bytes.size(), nullptr));
         canvas.contentRect = content;
     }
@@ -128,7 +128,7 @@ TEST_F(RecorderData, OnePlaneEditsSaveThePlaneAsItWasBeforeTheEdit)
         drainIo();
 
         EXPECT_EQ(fileBytes(f->getDataFileName()), before);
-        EXPECT_EQ(rectText(f->preBoundRect), rectText(content));
+        EXPECT_EQ(rawRectText(f->preBoundRect), rawRectText(content));
         // And it goes back into the edited plane.
         const orv::undo::LoadResult loaded =
             orv::undo::loadPaintDataAndSetTextureData(*saver, f->getDataFileName(), *plane, saved);
@@ -164,7 +164,7 @@ TEST_F(RecorderData, SeveralItemsSaveEveryPlaneInItemOrder)
     }
     QStringList rects;
     for (const OrvRect& r : f->preBoundRectList)
-        rects << rectText(r);
+        rects << rawRectText(r);
     EXPECT_EQ(rects.join(" | "), "1 1 15 15 | 2 2 10 10 | 0 4 8 12 | 5 5 6 6");
 }
 

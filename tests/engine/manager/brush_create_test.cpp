@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QRegularExpression>
 #include <QUrl>
 
 using namespace orv::test::brushmgr;
@@ -19,12 +18,6 @@ namespace {
 
 const QString kPenTemplate = QStringLiteral("wWUEESiHR4ipA3h_In6e0A");
 const QString kEraserTemplate = QStringLiteral("fvRuCmFvSZ2Hd-QYfDkZQw");
-
-bool isNewId(const QString& id)
-{
-    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{32}$"));
-    return hex.match(id).hasMatch();
-}
 
 class BrushCreateTest : public BrushManagerTest {
 protected:

@@ -14,7 +14,7 @@ using namespace orv::test::brushmgr;
 
 namespace {
 
-struct FakeView {
+struct FakeChangesView {
     bool ready = true;
     std::vector<std::pair<int, std::function<void()>>> posted;
     QList<BrushWraper*> paramsChanged;
@@ -69,7 +69,7 @@ protected:
             n += manager->thumbCache.contains(brushThumbName(id, type)) ? 1 : 0;
         return n;
     }
-    FakeView view;
+    FakeChangesView view;
 };
 
 } // namespace

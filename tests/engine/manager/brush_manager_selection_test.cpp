@@ -11,7 +11,7 @@ using namespace orv::test::brushmgr;
 namespace {
 
 // A ready canvas view with a current tool, recording what it was told.
-struct FakeView {
+struct FakeSelectionView {
     int tool = 2;
     std::vector<std::function<void()>> posted;
     QList<BrushWraper*> brushChanged;
@@ -75,7 +75,7 @@ TEST_F(BrushSelectionTest, TheCurrentBrushDefaultsToTheFirstPenBrush)
 
 TEST_F(BrushSelectionTest, SetColorStoresTheColourInTheEngineAndTheCurrentBrush)
 {
-    FakeView view;
+    FakeSelectionView view;
     view.install();
     manager->setColor(true, 0xFF336699u);
     EXPECT_EQ(manager->getColor(true), 0xFF336699u);
@@ -108,7 +108,7 @@ TEST_F(BrushSelectionTest, UsingTheBackgroundColourSwapsColourAndHollowColour)
 
 TEST_F(BrushSelectionTest, SelectingARuntimeBrushKeepsThePreviewBrush)
 {
-    FakeView view;
+    FakeSelectionView view;
     view.install();
     BrushWraper* b = manager->findBrushById("brushB");
     manager->setCurrentBrush(b);
@@ -126,7 +126,7 @@ TEST_F(BrushSelectionTest, SelectingARuntimeBrushKeepsThePreviewBrush)
 
 TEST_F(BrushSelectionTest, SelectionAndLiquifyToolsAndNullBrushesLeaveTheBrush)
 {
-    FakeView view;
+    FakeSelectionView view;
     view.install();
     BrushWraper* before = wraper(manager->getCurrentBrush());
     for (int tool : {9, 11}) {

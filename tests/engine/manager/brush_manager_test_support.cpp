@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -214,6 +215,12 @@ void BrushManagerTest::execSql(const QString& sql, const QVariantList& values)
     for (const QVariant& v : values)
         q.addBindValue(v);
     ASSERT_TRUE(q.exec()) << sql.toStdString();
+}
+
+bool isNewId(const QString& id)
+{
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{32}$"));
+    return hex.match(id).hasMatch();
 }
 
 } // namespace orv::test::brushmgr

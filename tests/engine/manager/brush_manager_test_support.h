@@ -107,6 +107,9 @@ private:
 // Waits, processing events, until pred holds or timeout has passed.
 bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
+// An id the manager made for a new brush or package: 32 lowercase hex digits.
+bool isNewId(const QString& id);
+
 // Ids of the standard library.
 inline const QString kPkgA = QStringLiteral("o0w3LQlFSgWl70K-oJcJtg=");  // sort index -140
 inline const QString kPkgB = QStringLiteral("uOTTcLDnT4SJvqOq3tJ46w=");  // sort index -45

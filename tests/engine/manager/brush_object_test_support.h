@@ -12,9 +12,13 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <memory>
 
 namespace orv::test {
+
+// Time zero of the usage tests' clock, in milliseconds since the epoch.
+inline constexpr int64_t kUsageT0 = 1700000000000;
 
 class BrushObjectTest : public ::testing::Test {
 protected:

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -20,12 +19,6 @@ using namespace orv::test::brushmgr;
 namespace {
 
 using Errors = QList<QPair<QString, QString>>;
-
-bool isNewId(const QString& id)
-{
-    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{32}$"));
-    return hex.match(id).hasMatch();
-}
 
 class BrushShareTest : public BrushManagerTest {
 protected:

@@ -18,8 +18,6 @@
 namespace orv::test {
 namespace {
 
-constexpr int64_t kT0 = 1700000000000;
-
 struct BuildCall {
     std::string id;
     bool needSmear, notSmear, isSmear;
@@ -36,7 +34,7 @@ protected:
         db = Database::getInstance();
         db->onInit();
         manager = std::make_unique<BrushPreloadManager>(BrushPreloadSettings{});
-        manager->clock = [] { return kT0; };
+        manager->clock = [] { return kUsageT0; };
         BrushPreloadManager::Links& l = manager->links();
         l.findBrush = [this](const QString& id) -> BrushWraper* {
             const auto it = brushes.find(id);
@@ -73,7 +71,7 @@ protected:
             records.append(QJsonObject{{"brushId", id},
                                        {"brushType", type},
                                        {"score", score},
-                                       {"lastScoreTime", QString::number(kT0)},
+                                       {"lastScoreTime", QString::number(kUsageT0)},
                                        {"lastUsedTime", QString::number(used)},
                                        {"useCount", QString::number(count)}});
         db->setKeyValue(QStringLiteral("brush_preload_usage_v2"),
@@ -99,13 +97,13 @@ TEST_F(BrushPreloadTest, SelectionKeepsTheCapsPerTypeInTypeOrder)
 {
     QList<std::tuple<QString, int, double, int64_t, uint64_t>> uses;
     for (int i = 0; i < 30; ++i)
-        uses.append({QString("p%1").arg(i, 2, 10, QChar('0')), 1, double(i), kT0, 1});
-    uses.append({"e1", 2, 1.0, kT0, 1});
-    uses.append({"e2", 2, 2.0, kT0, 1});
+        uses.append({QString("p%1").arg(i, 2, 10, QChar('0')), 1, double(i), kUsageT0, 1});
+    uses.append({"e1", 2, 1.0, kUsageT0, 1});
+    uses.append({"e2", 2, 2.0, kUsageT0, 1});
     for (int i = 0; i < 5; ++i) {
-        uses.append({QString("l%1").arg(i), 4, double(i), kT0, 1});
-        uses.append({QString("x%1").arg(i), 5, double(i), kT0, 1});
-        uses.append({QString("s%1").arg(i), 3, double(i), kT0, 1});
+        uses.append({QString("l%1").arg(i), 4, double(i), kUsageT0, 1});
+        uses.append({QString("x%1").arg(i), 5, double(i), kUsageT0, 1});
+        uses.append({QString("s%1").arg(i), 3, double(i), kUsageT0, 1});
     }
     storeUses(uses);
     manager->loadUsage();
@@ -120,7 +118,7 @@ TEST_F(BrushPreloadTest, SelectionKeepsTheCapsPerTypeInTypeOrder)
 
 TEST_F(BrushPreloadTest, EqualScoresRankByLastUseThenUseCount)
 {
-    storeUses({{"older", 1, 2.0, kT0 - 5, 9}, {"fewer", 1, 2.0, kT0, 1}, {"more", 1, 2.0, kT0, 3}});
+    storeUses({{"older", 1, 2.0, kUsageT0 - 5, 9}, {"fewer", 1, 2.0, kUsageT0, 1}, {"more", 1, 2.0, kUsageT0, 3}});
     manager->loadUsage();
     EXPECT_EQ(ids(manager->selectPreloadCandidates()), (QStringList{"1:more", "1:fewer", "1:older"}));
 }
@@ -160,7 +158,7 @@ TEST_F(BrushPreloadTest, PreparedItemsCarryTypeValuesAndTheirTexturesOnce)
     addBrush("plain");
 
     const QList<PreparedBrushPreloadItem> items = manager->prepareBrushPreloadItems(
-        {{"main", 2, 1.0, kT0, 1}, {"gone", 1, 1.0, kT0, 1}, {"plain", 5, 1.0, kT0, 1}});
+        {{"main", 2, 1.0, kUsageT0, 1}, {"gone", 1, 1.0, kUsageT0, 1}, {"plain", 5, 1.0, kUsageT0, 1}});
     ASSERT_EQ(items.size(), 2);
     const PreparedBrushPreloadItem& m = items[0];
     EXPECT_EQ(m.brushId, QStringLiteral("main"));
@@ -198,7 +196,7 @@ TEST_F(BrushPreloadTest, TheJobUploadsReadImagesAndBuildsEveryRecord)
     empty.brush->set_ribbon(true);
     empty.brush->set_masktexpath("blank.png");
     emptyShapes << "blank.png";
-    storeUses({{"leaf", 5, 3.0, kT0, 1}, {"smear", 3, 2.0, kT0, 1}, {"emptyshape", 1, 1.0, kT0, 1}});
+    storeUses({{"leaf", 5, 3.0, kUsageT0, 1}, {"smear", 3, 2.0, kUsageT0, 1}, {"emptyshape", 1, 1.0, kUsageT0, 1}});
 
     EXPECT_EQ(manager->startPreload(), 3);
     EXPECT_TRUE(builds.empty());
@@ -263,7 +261,7 @@ TEST_F(BrushPreloadTest, TheViewsHalvesReachThePaintEnginesManager)
 
     engine->brushPreloadManager = manager.get();
     addBrush("pen").brush->set_useshape(false);
-    storeUses({{"pen", 1, 1.0, kT0, 1}});
+    storeUses({{"pen", 1, 1.0, kUsageT0, 1}});
     ASSERT_TRUE(prepare && compile);
     EXPECT_EQ(prepare(), 1);
     compile(38, false, 1);

@@ -16,7 +16,6 @@
 namespace orv::test {
 namespace {
 
-constexpr int64_t kT0 = 1700000000000;
 constexpr int64_t kDay = 86400000;
 
 class BrushUsageTest : public BrushObjectTest {
@@ -45,7 +44,7 @@ protected:
     }
 
     Database* db = nullptr;
-    int64_t now = kT0;
+    int64_t now = kUsageT0;
 };
 
 QJsonObject storedRecord(const QString& id, int type, double score, int64_t used, uint64_t count)
@@ -62,8 +61,8 @@ TEST_F(BrushUsageTest, RecordKeys)
 {
     EXPECT_EQ(BrushPreloadManager::makeRecordKey("abc", 2), QStringLiteral("2:abc"));
     auto m = newManager();
-    m->recordBrushUse("abc", 2, kT0);
-    m->recordBrushUse("abc", 1, kT0);
+    m->recordBrushUse("abc", 2, kUsageT0);
+    m->recordBrushUse("abc", 1, kUsageT0);
     const BrushUsageRecords live = m->liveRecordsCopy();
     EXPECT_EQ(live.size(), 2);
     EXPECT_TRUE(live.contains("2:abc"));
@@ -73,46 +72,46 @@ TEST_F(BrushUsageTest, RecordKeys)
 TEST_F(BrushUsageTest, ScoringIntervalAndDecay)
 {
     auto m = newManager();
-    m->recordBrushUse("a", 1, kT0);
-    m->recordBrushUse("a", 1, kT0 + 5000);
+    m->recordBrushUse("a", 1, kUsageT0);
+    m->recordBrushUse("a", 1, kUsageT0 + 5000);
     BrushUsageRecord r = m->liveRecordsCopy().value("1:a");
     EXPECT_EQ(r.useCount, 2u);
-    EXPECT_EQ(r.lastUsedTime, kT0 + 5000);
+    EXPECT_EQ(r.lastUsedTime, kUsageT0 + 5000);
     EXPECT_DOUBLE_EQ(r.score, 1.0);
-    EXPECT_EQ(r.lastScoreTime, kT0);
+    EXPECT_EQ(r.lastScoreTime, kUsageT0);
 
-    m->recordBrushUse("b", 1, kT0);
-    m->recordBrushUse("b", 1, kT0 + 10000);
+    m->recordBrushUse("b", 1, kUsageT0);
+    m->recordBrushUse("b", 1, kUsageT0 + 10000);
     r = m->liveRecordsCopy().value("1:b");
     EXPECT_NEAR(r.score, 1.9999942696, 1e-9);
-    EXPECT_EQ(r.lastScoreTime, kT0 + 10000);
+    EXPECT_EQ(r.lastScoreTime, kUsageT0 + 10000);
 
     // The clock went back: the use counts, the score does not.
-    m->recordBrushUse("b", 1, kT0 - 60000);
+    m->recordBrushUse("b", 1, kUsageT0 - 60000);
     r = m->liveRecordsCopy().value("1:b");
     EXPECT_EQ(r.useCount, 3u);
-    EXPECT_EQ(r.lastUsedTime, kT0 - 60000);
+    EXPECT_EQ(r.lastUsedTime, kUsageT0 - 60000);
     EXPECT_NEAR(r.score, 1.9999942696, 1e-9);
 
     BrushUsageRecord three;
     three.brushType = 4;
     three.score = 3.0;
-    three.lastScoreTime = kT0;
-    EXPECT_NEAR(m->decayedScore(three, kT0 + 7 * kDay), 2.1213203, 1e-6);
-    EXPECT_NEAR(m->decayedScore(three, kT0 + 14 * kDay), 1.5, 1e-12);
-    EXPECT_DOUBLE_EQ(m->decayedScore(three, kT0 - 1), 3.0);
+    three.lastScoreTime = kUsageT0;
+    EXPECT_NEAR(m->decayedScore(three, kUsageT0 + 7 * kDay), 2.1213203, 1e-6);
+    EXPECT_NEAR(m->decayedScore(three, kUsageT0 + 14 * kDay), 1.5, 1e-12);
+    EXPECT_DOUBLE_EQ(m->decayedScore(three, kUsageT0 - 1), 3.0);
     three.lastScoreTime = 0;
-    EXPECT_DOUBLE_EQ(m->decayedScore(three, kT0 + 14 * kDay), 3.0);
+    EXPECT_DOUBLE_EQ(m->decayedScore(three, kUsageT0 + 14 * kDay), 3.0);
 }
 
 TEST_F(BrushUsageTest, UsesOutsideTheRecordedTypesAreIgnored)
 {
     auto m = newManager();
-    m->recordBrushUse("", 1, kT0);
-    m->recordBrushUse("a", 0, kT0);
-    m->recordBrushUse("a", 6, kT0);
+    m->recordBrushUse("", 1, kUsageT0);
+    m->recordBrushUse("a", 0, kUsageT0);
+    m->recordBrushUse("a", 6, kUsageT0);
     EXPECT_TRUE(m->liveRecordsCopy().isEmpty());
-    m->recordBrushUse("a", 5, kT0);
+    m->recordBrushUse("a", 5, kUsageT0);
     EXPECT_EQ(m->liveRecordsCopy().size(), 1);
 }
 
@@ -120,13 +119,13 @@ TEST_F(BrushUsageTest, TheHundredAndFirstKeyDropsTheLowestRecord)
 {
     auto m = newManager();
     // Two scored uses each, except "weak", used once and long ago.
-    m->recordBrushUse("weak", 1, kT0 - 30 * kDay);
+    m->recordBrushUse("weak", 1, kUsageT0 - 30 * kDay);
     for (int i = 0; i < 99; ++i) {
-        m->recordBrushUse(QString("b%1").arg(i), 1, kT0);
-        m->recordBrushUse(QString("b%1").arg(i), 1, kT0 + 10000);
+        m->recordBrushUse(QString("b%1").arg(i), 1, kUsageT0);
+        m->recordBrushUse(QString("b%1").arg(i), 1, kUsageT0 + 10000);
     }
     EXPECT_EQ(m->liveRecordsCopy().size(), 100);
-    m->recordBrushUse("newcomer", 1, kT0 + 20000);
+    m->recordBrushUse("newcomer", 1, kUsageT0 + 20000);
     const BrushUsageRecords live = m->liveRecordsCopy();
     EXPECT_EQ(live.size(), 100);
     EXPECT_FALSE(live.contains("1:weak"));
@@ -142,11 +141,11 @@ TEST_F(BrushUsageTest, PruneOrdersByScoreThenLastUseThenUseCount)
     auto put = [&](const char* id, double score, int64_t used, uint64_t count) {
         set.insert(BrushPreloadManager::makeRecordKey(id, 1), {id, 1, score, used, used, count});
     };
-    put("low", 1.0, kT0, 50);
-    put("older", 2.0, kT0 - 1, 50);
-    put("fewer", 2.0, kT0, 1);
-    put("best", 2.0, kT0, 2);
-    m.pruneRecords(set, kT0);
+    put("low", 1.0, kUsageT0, 50);
+    put("older", 2.0, kUsageT0 - 1, 50);
+    put("fewer", 2.0, kUsageT0, 1);
+    put("best", 2.0, kUsageT0, 2);
+    m.pruneRecords(set, kUsageT0);
     EXPECT_EQ(set.size(), 2);
     EXPECT_TRUE(set.contains("1:best"));
     EXPECT_TRUE(set.contains("1:fewer"));
@@ -155,7 +154,7 @@ TEST_F(BrushUsageTest, PruneOrdersByScoreThenLastUseThenUseCount)
 TEST_F(BrushUsageTest, SavedTextIsCompactJsonWithTimesAsText)
 {
     auto m = newManager();
-    m->recordBrushUse("abc", 3, kT0);
+    m->recordBrushUse("abc", 3, kUsageT0);
     db->setKeyValue(QStringLiteral("brush_preload_usage_v1"), QStringLiteral("old"));
     m->saveUsage();
     const QString text = stored();
@@ -168,8 +167,8 @@ TEST_F(BrushUsageTest, SavedTextIsCompactJsonWithTimesAsText)
     EXPECT_EQ(r.value("brushId").toString(), QStringLiteral("abc"));
     EXPECT_EQ(r.value("brushType").toInt(), 3);
     EXPECT_DOUBLE_EQ(r.value("score").toDouble(), 1.0);
-    EXPECT_EQ(r.value("lastScoreTime").toString(), QString::number(kT0));
-    EXPECT_EQ(r.value("lastUsedTime").toString(), QString::number(kT0));
+    EXPECT_EQ(r.value("lastScoreTime").toString(), QString::number(kUsageT0));
+    EXPECT_EQ(r.value("lastUsedTime").toString(), QString::number(kUsageT0));
     EXPECT_EQ(r.value("useCount").toString(), QStringLiteral("1"));
     // The older key goes once the new text is verified.
     EXPECT_TRUE(db->getKeyValue(QStringLiteral("brush_preload_usage_v1")).isEmpty());
@@ -178,7 +177,7 @@ TEST_F(BrushUsageTest, SavedTextIsCompactJsonWithTimesAsText)
 TEST_F(BrushUsageTest, AFailedWriteKeepsTheOlderKey)
 {
     auto m = newManager();
-    m->recordBrushUse("abc", 1, kT0);
+    m->recordBrushUse("abc", 1, kUsageT0);
     QString written;
     bool removed = false;
     m->store().set = [&](const QString&, const QString& v) { written = v; };
@@ -192,15 +191,15 @@ TEST_F(BrushUsageTest, AFailedWriteKeepsTheOlderKey)
 TEST_F(BrushUsageTest, LoadKeepsOnlyValidRecords)
 {
     QJsonObject numberForms{{"brushId", "numbers"}, {"brushType", 2}, {"score", 4.0},
-                            {"lastScoreTime", double(kT0)}, {"lastUsedTime", double(kT0)}, {"useCount", 3}};
-    QJsonObject typeAsText = storedRecord("typeText", 1, 1.0, kT0, 1);
+                            {"lastScoreTime", double(kUsageT0)}, {"lastUsedTime", double(kUsageT0)}, {"useCount", 3}};
+    QJsonObject typeAsText = storedRecord("typeText", 1, 1.0, kUsageT0, 1);
     typeAsText.insert("brushType", "1");
-    QJsonObject noUsed = storedRecord("noUsed", 1, 1.0, kT0, 1);
+    QJsonObject noUsed = storedRecord("noUsed", 1, 1.0, kUsageT0, 1);
     noUsed.remove("lastUsedTime");
-    store({storedRecord("good", 1, 2.0, kT0, 5), numberForms, typeAsText, noUsed,
-           storedRecord("zeroCount", 1, 1.0, kT0, 0), storedRecord("zeroUsed", 1, 1.0, 0, 1),
-           storedRecord("type0", 0, 1.0, kT0, 1), storedRecord("type6", 6, 1.0, kT0, 1),
-           storedRecord("", 1, 1.0, kT0, 1), storedRecord("good", 1, 7.0, kT0, 9)});
+    store({storedRecord("good", 1, 2.0, kUsageT0, 5), numberForms, typeAsText, noUsed,
+           storedRecord("zeroCount", 1, 1.0, kUsageT0, 0), storedRecord("zeroUsed", 1, 1.0, 0, 1),
+           storedRecord("type0", 0, 1.0, kUsageT0, 1), storedRecord("type6", 6, 1.0, kUsageT0, 1),
+           storedRecord("", 1, 1.0, kUsageT0, 1), storedRecord("good", 1, 7.0, kUsageT0, 9)});
     auto m = newManager();
     m->loadUsage();
     const BrushUsageRecords loaded = m->startupRecordsCopy();
@@ -209,8 +208,8 @@ TEST_F(BrushUsageTest, LoadKeepsOnlyValidRecords)
     EXPECT_DOUBLE_EQ(loaded.value("1:good").score, 7.0);
     EXPECT_EQ(loaded.value("1:good").useCount, 9u);
     const BrushUsageRecord n = loaded.value("2:numbers");
-    EXPECT_EQ(n.lastUsedTime, kT0);
-    EXPECT_EQ(n.lastScoreTime, kT0);
+    EXPECT_EQ(n.lastUsedTime, kUsageT0);
+    EXPECT_EQ(n.lastScoreTime, kUsageT0);
     EXPECT_EQ(n.useCount, 3u);
 }
 
@@ -229,7 +228,7 @@ TEST_F(BrushUsageTest, LoadKeepsTheHundredBestOfMore)
 {
     QJsonArray records;
     for (int i = 0; i < 150; ++i)
-        records.append(storedRecord(QString("b%1").arg(i, 3, 10, QChar('0')), 1, double(i), kT0, 1));
+        records.append(storedRecord(QString("b%1").arg(i, 3, 10, QChar('0')), 1, double(i), kUsageT0, 1));
     store(records);
     auto m = newManager();
     m->loadUsage();
@@ -278,7 +277,7 @@ TEST_F(BrushUsageTest, UsesCarryOverIntoLaterSessions)
     // Two sessions of use: the older point faded by two days.
     EXPECT_EQ(pen.useCount, 2u);
     EXPECT_NEAR(pen.score, std::pow(0.5, 2.0 / 14.0) + 1.0, 1e-9);
-    EXPECT_EQ(pen.lastUsedTime, kT0 + 2 * kDay);
+    EXPECT_EQ(pen.lastUsedTime, kUsageT0 + 2 * kDay);
     EXPECT_EQ(fourth->startupRecordsCopy().value("2:eraser").useCount, 1u);
 }
 
@@ -288,7 +287,7 @@ TEST_F(BrushUsageTest, UsesFromTheRenderThreadWhileSaving)
     std::atomic<bool> stop{false};
     std::thread strokes([&] {
         for (int i = 0; i < 2000; ++i)
-            m->recordBrushUse(QString("b%1").arg(i % 150), 1 + i % 5, kT0 + i * 10000);
+            m->recordBrushUse(QString("b%1").arg(i % 150), 1 + i % 5, kUsageT0 + i * 10000);
         stop = true;
     });
     int saves = 0;

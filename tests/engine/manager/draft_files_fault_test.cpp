@@ -21,6 +21,7 @@
 
 namespace {
 
+using orv::test::bytesOf;
 using orv::test::DraftsTest;
 
 constexpr rlim_t kDiskRoom = 64 * 1024;
@@ -43,11 +44,6 @@ std::optional<int> exitCodeOnFullDisk(rlim_t room, const std::function<int()>& j
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
         return std::nullopt;
     return WEXITSTATUS(status);
-}
-
-QByteArray bytesOf(const google::protobuf::MessageLite& record)
-{
-    return QByteArray::fromStdString(record.SerializeAsString());
 }
 
 // Every file below the folder with its bytes.

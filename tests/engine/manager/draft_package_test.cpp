@@ -72,7 +72,7 @@ QMap<QString, QByteArray> filesBelow(const QString& folder)
     return files;
 }
 
-QStringList entriesOf(const QString& folder)
+QStringList allEntriesOf(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
@@ -167,13 +167,13 @@ protected:
         runJobs(0);
     }
 
-    QStringList draftFolders() const { return entriesOf(orv::paths::draftsDir()); }
+    QStringList draftFolders() const { return allEntriesOf(orv::paths::draftsDir()); }
 
     // The import left its temporary folder behind, or wrote a draft folder
     // that the catalogue does not list.
     void expectNothingLeftBehind(const QStringList& foldersBefore, const ImportOrvResult& result)
     {
-        const QStringList left = entriesOf(orv::paths::tmpDir());
+        const QStringList left = allEntriesOf(orv::paths::tmpDir());
         EXPECT_TRUE(left.isEmpty()) << left.join(',').toStdString();
         QStringList expected = foldersBefore;
         for (OrvDraft* d : result.drafts)
@@ -278,7 +278,7 @@ TEST_F(DraftPackageTest, ExportThenImportOnAFreshWorkRootGivesTheSameFiles)
 
     const QString package = outPath(QStringLiteral("two drafts.orv"));
     ASSERT_TRUE(manager->exportDraft({first, second}, QStringLiteral("file://") + package, false));
-    EXPECT_TRUE(entriesOf(orv::paths::tmpDir()).isEmpty());
+    EXPECT_TRUE(allEntriesOf(orv::paths::tmpDir()).isEmpty());
 
     // The layout the thumbnail reader relies on.
     const QList<PackedEntry> entries = readPackage(package);
@@ -323,7 +323,7 @@ TEST_F(DraftPackageTest, ExportThenImportOnAFreshWorkRootGivesTheSameFiles)
     EXPECT_EQ(filesBelow(result.drafts[0]->getPath()), firstFiles);
     EXPECT_EQ(filesBelow(result.drafts[1]->getPath()), secondFiles);
     EXPECT_EQ(manager->getRootFolder()->subDrafts().size(), 2);
-    EXPECT_TRUE(entriesOf(orv::paths::tmpDir()).isEmpty());
+    EXPECT_TRUE(allEntriesOf(orv::paths::tmpDir()).isEmpty());
 
     // A second import of the same package finds the ids taken.
     const ImportOrvResult again = manager->importOrvFile(package, nullptr);
@@ -383,7 +383,7 @@ TEST_F(DraftPackageTest, TheDraftLogTravelsBelowItsOwnNameAndHugeFilesAreNotPack
     huge.close();
     EXPECT_FALSE(manager->exportDraft({draft}, outPath(QStringLiteral("huge.orv")), false));
     EXPECT_FALSE(QFileInfo::exists(outPath(QStringLiteral("huge.orv"))));
-    EXPECT_TRUE(entriesOf(orv::paths::tmpDir()).isEmpty());
+    EXPECT_TRUE(allEntriesOf(orv::paths::tmpDir()).isEmpty());
 }
 
 TEST_F(DraftPackageTest, TheCoverIsFoundInItsOrderAndReadNoLargerThan1024)

@@ -13,21 +13,9 @@
 
 namespace {
 
+using orv::test::bytesOf;
 using orv::test::DraftsTest;
-
-QByteArray bytesOf(const google::protobuf::MessageLite& record)
-{
-    return QByteArray::fromStdString(record.SerializeAsString());
-}
-
-template <class Record>
-Record readRecord(const QString& path)
-{
-    Record record;
-    const QByteArray bytes = FileHelper::readAll(path);
-    EXPECT_TRUE(record.ParseFromArray(bytes.constData(), int(bytes.size()))) << path.toStdString();
-    return record;
-}
+using orv::test::readRecord;
 
 // Every file below the folder, relative to it.
 QStringList filesUnder(const QString& folder)

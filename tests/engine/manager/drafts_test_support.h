@@ -4,9 +4,13 @@
 #include "DraftEntity.h"
 #include "DraftManager.h"
 #include "DraftRuntime.h"
+#include "common/FileHelper.h"
+
+#include <google/protobuf/message_lite.h>
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryDir>
@@ -20,6 +24,22 @@
 #include <utility>
 
 namespace orv::test {
+
+// A record's wire bytes.
+inline QByteArray bytesOf(const google::protobuf::MessageLite& record)
+{
+    return QByteArray::fromStdString(record.SerializeAsString());
+}
+
+// A record read back from its file; bytes that do not parse fail the test.
+template <class Record>
+Record readRecord(const QString& path)
+{
+    Record record;
+    const QByteArray bytes = FileHelper::readAll(path);
+    EXPECT_TRUE(record.ParseFromArray(bytes.constData(), int(bytes.size()))) << path.toStdString();
+    return record;
+}
 
 // A fresh work root with its standing folders and a new engine database;
 // the draft manager forgets its tree, jobs for the global IO thread wait in

@@ -18,15 +18,7 @@
 namespace {
 
 using orv::test::DraftsTest;
-
-template <class Record>
-Record readRecord(const QString& path)
-{
-    Record record;
-    const QByteArray bytes = FileHelper::readAll(path);
-    EXPECT_TRUE(record.ParseFromArray(bytes.constData(), int(bytes.size()))) << path.toStdString();
-    return record;
-}
+using orv::test::readRecord;
 
 QStringList entriesOf(const QString& folder)
 {

@@ -27,7 +27,7 @@ struct FormatCase {
 // Whole-canvas pixels in GL row order (row 0 is the canvas's bottom row),
 // every element distinct enough to catch a shifted row or column, and
 // exactly representable in the format.
-QByteArray pattern(const FormatCase& f, int seed)
+QByteArray formatPattern(const FormatCase& f, int seed)
 {
     QByteArray bytes(kW * kH * f.bytesPerPixel, Qt::Uninitialized);
     if (f.format == RGBA16F) {
@@ -72,7 +72,7 @@ protected:
 
 TEST_P(UndoDataPixels, FileHoldsTheRectBottomRowFirst)
 {
-    const QByteArray before = pattern(GetParam(), 1);
+    const QByteArray before = formatPattern(GetParam(), 1);
     auto canvas = canvasWith(before);
     ActionFragment* step = manager->addPackedAction(0, 1, 0, ClearLayerAction(), &rect, false);
     ASSERT_TRUE(orv::undo::saveLayerRectData(*saver, step, step->getDataFileName(), *canvas, &rect));
@@ -90,8 +90,8 @@ TEST_P(UndoDataPixels, FileHoldsTheRectBottomRowFirst)
 
 TEST_P(UndoDataPixels, LoadingPutsTheRectBack)
 {
-    const QByteArray before = pattern(GetParam(), 1);
-    const QByteArray after = pattern(GetParam(), 90);
+    const QByteArray before = formatPattern(GetParam(), 1);
+    const QByteArray after = formatPattern(GetParam(), 90);
     auto canvas = canvasWith(before);
     ActionFragment* step = manager->addPackedAction(0, 1, 0, ClearLayerAction(), &rect, false);
     ASSERT_TRUE(orv::undo::saveLayerRectData(*saver, step, "1.dat", *canvas, &rect));

@@ -14,6 +14,7 @@
 #include "common/TaskQueueThread.h"
 #include "test_env.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QTest>
 
@@ -279,12 +280,48 @@ uint32_t opaquePatternAt(int x, int y)
     return 0xFF000000u | uint32_t(x * 29 % 256) << 16 | uint32_t(y * 37 % 256) << 8 | 0x40u;
 }
 
+int channel(uint32_t argb, int shift) { return int((argb >> shift) & 0xFFu); }
+
 int channelDiff(uint32_t a, uint32_t b)
 {
     int d = 0;
     for (int shift = 0; shift < 32; shift += 8)
         d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
     return d;
+}
+
+QImage patternImage(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgba(x * 29 % 256, y * 37 % 256, (x + y) * 11 % 256, 255));
+    }
+    return image;
+}
+
+QImage srgbPatternImage(int w, int h)
+{
+    QImage image = patternImage(w, h);
+    image.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    return image;
+}
+
+bool sameRect(const OrvRect& a, const OrvRect& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::string rectText(const OrvRect& r)
+{
+    return QStringLiteral("(%1, %2, %3, %4)").arg(r.left).arg(r.top).arg(r.right).arg(r.bottom).toStdString();
+}
+
+DrawLine strokeOn(const char* layerId)
+{
+    DrawLine line;
+    line.set_layerid(layerId);
+    return line;
 }
 
 bool fillPattern(OrvCanvas* canvas, const OrvRect& rect, const std::function<uint32_t(int x, int y)>& pattern)

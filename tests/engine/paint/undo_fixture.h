@@ -4,10 +4,13 @@
 #include "ActionManager.h"
 #include "ActionRecorders.h"
 #include "AutoSaveManager.h"
+#include "DrawModel.pb.h"
+#include "OrvGeometry.h"
 #include "quick_fixture.h"
 #include "view_test_support.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <functional>
 #include <QMutex>
 #include <QString>
@@ -15,6 +18,7 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -51,6 +55,8 @@ class UndoViewTest : public QuickTest {
 protected:
     static constexpr int kW = 32;
     static constexpr int kH = 24;
+    // The rect most tests record their steps over.
+    static inline const OrvRect kRect{3, 2, 19, 13};
 
     void SetUp() override;
     void TearDown() override;
@@ -114,8 +120,23 @@ protected:
 
 // An opaque pattern: every pixel differs from its neighbours (ARGB).
 uint32_t opaquePatternAt(int x, int y);
+// One 8-bit channel of an ARGB colour, by its shift (16 is red).
+int channel(uint32_t argb, int shift);
 // The largest difference of one channel between two colours.
 int channelDiff(uint32_t a, uint32_t b);
+
+// A picture whose every pixel differs from its neighbours, untagged.
+QImage patternImage(int w, int h);
+// The same picture tagged sRGB: an untagged one is converted when a
+// colour-space manager is about.
+QImage srgbPatternImage(int w, int h);
+
+// Equal in every side, and "(left, top, right, bottom)" for failure messages.
+bool sameRect(const OrvRect& a, const OrvRect& b);
+std::string rectText(const OrvRect& r);
+
+// A stroke record on the layer with this id.
+DrawLine strokeOn(const char* layerId);
 
 // Render thread: the canvas cleared and rect filled with pattern(x, y), an
 // ARGB colour per canvas pixel (y down).

@@ -15,6 +15,15 @@
 
 namespace orv::test {
 
+// The one colour the render tests fill their canvas with.
+constexpr uint32_t kCanvasColor = 0xffd02010u;
+
+// A brush library stand-in whose normal strokes paint rather than smudge.
+class PaintingBrushLibrary : public FakeBrushLibrary {
+public:
+    bool needSmearRender(int, const Brush*, bool, bool) override { return false; }
+};
+
 // A window with the host item filling it, shown, with its view constructed.
 class ViewTest : public QuickTest {
 protected:

@@ -153,6 +153,11 @@ bool drainHostPosts(OrvGLView* view, int timeoutMs)
     return QTest::qWaitFor([&] { return arrived->load(); }, timeoutMs);
 }
 
+LayerOrGroupItem* byId(OrvGLView& view, const char* id)
+{
+    return view.context->layerManager->getItemById(0, QString::fromLatin1(id), false);
+}
+
 void readyDraftForBrush(OrvGLView* view, LayerOrGroupItem* item, int w, int h)
 {
     PaintContext* c = view->context;

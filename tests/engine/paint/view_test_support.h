@@ -19,6 +19,10 @@ class QSemaphore;
 
 namespace orv::test {
 
+// Opaque red and blue, ARGB.
+constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kBlue = 0xFF0000FFu;
+
 // Render thread: a w x h draft on key 0 with one empty layer "l1", active,
 // the view transform fitted and the view ready for the slots; the view
 // borrows draft.
@@ -75,6 +79,35 @@ private:
     std::atomic<int> m_posted{0};
 };
 
+// A quiet host that keeps the toasts it shows and the tools it is told of.
+class ToastHost : public QuietHost {
+public:
+    void showInfo(const QString& text) override
+    {
+        QMutexLocker lock(&mutex);
+        toasts << text;
+    }
+    void onCurrentToolIdChanged(int toolId) override
+    {
+        QMutexLocker lock(&mutex);
+        tools << toolId;
+    }
+    bool toasted(const QString& text)
+    {
+        QMutexLocker lock(&mutex);
+        return toasts.contains(text);
+    }
+    // -1 before the first.
+    int lastTool()
+    {
+        QMutexLocker lock(&mutex);
+        return tools.isEmpty() ? -1 : tools.last();
+    }
+    QMutex mutex;
+    QStringList toasts;
+    QList<int> tools;
+};
+
 // The canvas view as the engine view interface will derive it: current from
 // construction to destruction.
 class TestView : public OrvGLView {
@@ -104,6 +137,9 @@ protected:
 private:
     std::atomic<TestView*> m_view{nullptr};
 };
+
+// Render thread: the item of key 0 with this id, or null.
+LayerOrGroupItem* byId(OrvGLView& view, const char* id);
 
 // Render thread: what a draft opener does once a w x h canvas and its layer
 // are made: the layer active on key 0, the key's render assist, the view

@@ -20,6 +20,16 @@ struct InputPoint {
     float tilt = 0.0f;
 };
 
+// A straight stroke of `inputs` input points, ten samples each.
+inline void straightStrokeOfInputs(OrvPath& path, int inputs)
+{
+    path.reset();
+    path.setStep(1.0);
+    path.setStartPoint(0, 0, 100, 0, 1, 0, -1);
+    for (int i = 1; i <= inputs; ++i)
+        path.addPoint(float(10 * i), 0, 0, 0, 100, 0, -1);
+}
+
 inline void startAt(OrvPath& path, const InputPoint& p)
 {
     path.setStartPoint(p.x, p.y, p.pressure, p.rotation, 1, p.tilt, -1.0f);

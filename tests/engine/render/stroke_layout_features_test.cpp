@@ -3,6 +3,7 @@
 // layout.
 #include "BrushModel.pb.h"
 #include "StrokeDabLayout.h"
+#include "dab_layout_test_util.h"
 #include "stroke_test_brush.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +13,11 @@
 namespace orv {
 namespace {
 
-constexpr int kSide = 64;
-
-struct Layout {
-    DabVertexStreams streams;
-    DabBatchResult result;
-    StrokeRenderState state;
-};
+using test::DabLayout;
+using test::kDabSide;
 
 // Lays the whole path out; shape is the texture size and content rect.
-void layOut(Layout& out, OrvPath& path, const Brush& brush, bool wiggly = false, bool mix = false,
+void layOutWithFeatures(DabLayout& out, OrvPath& path, const Brush& brush, bool wiggly = false, bool mix = false,
             const std::array<int, 6>* shape = nullptr)
 {
     StrokeArgs args;
@@ -34,7 +30,7 @@ void layOut(Layout& out, OrvPath& path, const Brush& brush, bool wiggly = false,
     out.state.pointCount = path.publishedCount();
     if (shape)
         setStrokeShapeRect(out.state, (*shape)[0], (*shape)[1], {(*shape)[2], (*shape)[3], (*shape)[4], (*shape)[5]});
-    out.result = layoutStrokeBatch(out.state, path.publishedCount(), kSide, kSide, out.streams);
+    out.result = layoutStrokeBatch(out.state, path.publishedCount(), kDabSide, kDabSide, out.streams);
 }
 
 // Corner i (0..5) of dab d.
@@ -83,8 +79,8 @@ TEST(StrokeLayoutFeatures, LeaningPenWidensAndThinsTheDabs)
         SCOPED_TRACE(c.tilt);
         OrvPath path;
         tiltedStroke(path, c.tilt);
-        Layout l;
-        layOut(l, path, brush);
+        DabLayout l;
+        layOutWithFeatures(l, path, brush);
         ASSERT_GT(l.result.dabsPlaced, 2);
         EXPECT_GE(l.streams.halfSize[6], c.minHalf);
         EXPECT_LE(l.streams.halfSize[6], c.maxHalf);
@@ -99,8 +95,8 @@ TEST(StrokeLayoutFeatures, WigglyDabsTrembleRepeatablyExceptForErasers)
     auto centresY = [&](bool wiggly, int seed) {
         OrvPath path;
         test::straightStroke(path, 10, 50, 32, 100, seed);
-        Layout l;
-        layOut(l, path, brush, wiggly);
+        DabLayout l;
+        layOutWithFeatures(l, path, brush, wiggly);
         std::vector<float> ys;
         for (size_t i = 1; i < l.streams.centres.size(); i += 12)
             ys.push_back(l.streams.centres[i]);
@@ -128,8 +124,8 @@ TEST(StrokeLayoutFeatures, ShapeRectGivesTheDabItsAspect)
     test::straightStroke(path, 10, 50, 32, 100);
     // A 64 x 64 texture whose visible part is the middle half of its rows.
     const std::array<int, 6> shape{64, 64, 0, 16, 64, 48};
-    Layout l;
-    layOut(l, path, brush, false, false, &shape);
+    DabLayout l;
+    layOutWithFeatures(l, path, brush, false, false, &shape);
     ASSERT_GT(l.result.dabsPlaced, 0);
     EXPECT_NEAR(dabHeight(l.streams, 0), 8, 1e-3);
     // The shape coordinates cover the visible rows only.
@@ -153,8 +149,8 @@ TEST(StrokeLayoutFeatures, RibbonDabsJoinEdgeToEdge)
     path.addPoint(30, 30, 0, 0, 100, 0, -1.0f);
     path.addPoint(50, 20, 0, 0, 100, 0, -1.0f);
     const std::array<int, 6> shape{32, 32, 0, 0, 32, 8};
-    Layout l;
-    layOut(l, path, brush, false, false, &shape);
+    DabLayout l;
+    layOutWithFeatures(l, path, brush, false, false, &shape);
     EXPECT_EQ(l.state.ribbonQuadrant, 1);
     const int dabs = l.result.dabsPlaced;
     ASSERT_GT(dabs, 10);
@@ -178,8 +174,8 @@ TEST(StrokeLayoutFeatures, SmudgeDabsPickUpWhereThePreviousDabLay)
     const Brush brush = test::roundBrush(10);
     OrvPath path;
     test::straightStroke(path, 10, 50, 32, 100);
-    Layout l;
-    layOut(l, path, brush, false, true);
+    DabLayout l;
+    layOutWithFeatures(l, path, brush, false, true);
     ASSERT_GT(l.result.dabsPlaced, 3);
     const auto& c = l.streams.centres;
     const auto& p = l.streams.centres2;
@@ -207,12 +203,12 @@ TEST(StrokeLayoutFeatures, FirstGenerationDabsAreSquaresOfLinearPressure)
         args.path = &path;
         args.brush = &brush;
         args.lineVersion = 7;
-        Layout l;
+        DabLayout l;
         beginStrokeRenderState(l.state, args, false);
         beginLegacyStrokeState(l.state);
         l.state.step = path.step();
         double largest = 0;
-        l.result = layoutLegacyStrokeBatch(l.state, path.publishedCount(), kSide, kSide, l.streams, largest);
+        l.result = layoutLegacyStrokeBatch(l.state, path.publishedCount(), kDabSide, kDabSide, l.streams, largest);
         ASSERT_GT(l.result.dabsPlaced, 1);
         const float size = (20 - 4) * pressure / 100 + 4;
         EXPECT_NEAR(l.streams.halfSize[0], size / 2, 1e-4);

@@ -1,5 +1,6 @@
 #include "DrawModel.pb.h"
 #include "StrokeDabLayout.h"
+#include "dab_layout_test_util.h"
 #include "stroke_test_brush.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,10 @@
 namespace orv {
 namespace {
 
-constexpr int kSide = 64;
+using test::DabLayout;
+using test::kDabSide;
 
-struct Layout {
-    DabVertexStreams streams;
-    DabBatchResult result;
-    StrokeRenderState state;
-};
-
-void layOut(Layout& out, OrvPath& path, const Brush& brush, const MirrorInfo* mirror = nullptr)
+void layOut(DabLayout& out, OrvPath& path, const Brush& brush, const MirrorInfo* mirror = nullptr)
 {
     StrokeArgs args;
     args.path = &path;
@@ -25,8 +21,8 @@ void layOut(Layout& out, OrvPath& path, const Brush& brush, const MirrorInfo* mi
     args.mirror = mirror;
     beginStrokeRenderState(out.state, args, false);
     out.state.step = path.step();
-    out.state.mirror = strokeMirrorSetup(mirror, float(kSide), nullptr);
-    out.result = layoutStrokeBatch(out.state, path.publishedCount(), kSide, kSide, out.streams);
+    out.state.mirror = strokeMirrorSetup(mirror, float(kDabSide), nullptr);
+    out.result = layoutStrokeBatch(out.state, path.publishedCount(), kDabSide, kDabSide, out.streams);
 }
 
 Brush jitteryBrush()
@@ -44,7 +40,7 @@ Brush jitteryBrush()
 TEST(StrokeDabLayout, SameSeedGivesTheSameDabs)
 {
     const Brush brush = jitteryBrush();
-    Layout first, second;
+    DabLayout first, second;
     OrvPath a, b;
     test::straightStroke(a, 5, 50, 20, 60);
     test::straightStroke(b, 5, 50, 20, 60);
@@ -55,7 +51,7 @@ TEST(StrokeDabLayout, SameSeedGivesTheSameDabs)
     EXPECT_EQ(first.streams.halfSize, second.streams.halfSize);
     EXPECT_EQ(first.streams.opacity, second.streams.opacity);
 
-    Layout other;
+    DabLayout other;
     OrvPath c;
     test::straightStroke(c, 5, 50, 20, 60, 8);
     layOut(other, c, brush);
@@ -71,14 +67,14 @@ TEST(StrokeDabLayout, PointsArrivingOneByOneGiveTheSameDabs)
     a.setStartPoint(5, 20, 60, 0, 1, 0, -1.0f);
     for (float x : xs)
         a.addPoint(x, 20, 0, 0, 60, 0, -1.0f);
-    Layout whole;
+    DabLayout whole;
     layOut(whole, a, brush);
 
     OrvPath b;
     b.seed(7, false, 38);
     b.setStartPoint(5, 20, 60, 0, 1, 0, -1.0f);
     std::vector<float> positions;
-    Layout part;
+    DabLayout part;
     for (float x : xs) {
         b.addPoint(x, 20, 0, 0, 60, 0, -1.0f);
         part.streams.clear();
@@ -93,7 +89,7 @@ TEST(StrokeDabLayout, PressureOrdersTheDabSizes)
     const Brush brush = test::roundBrush(20);
     double previous = 0;
     for (float pressure : {20.0f, 50.0f, 100.0f}) {
-        Layout out;
+        DabLayout out;
         OrvPath path;
         test::straightStroke(path, 10, 40, 30, pressure);
         layOut(out, path, brush);
@@ -105,7 +101,7 @@ TEST(StrokeDabLayout, PressureOrdersTheDabSizes)
     }
 }
 
-struct MirrorCase {
+struct LayoutMirrorCase {
     int type;
     int copies;
     float expectX; // where the copy of a dab at (10, 20) lands, centre (32, 32)
@@ -114,9 +110,9 @@ struct MirrorCase {
 
 TEST(StrokeDabLayout, MirrorCopiesLandAtTheirMirrorPositions)
 {
-    const MirrorCase cases[] = {{1, 2, 10, 44}, {2, 2, 54, 20}, {3, 4, 54, 44}, {4, 4, 44, 10}};
+    const LayoutMirrorCase cases[] = {{1, 2, 10, 44}, {2, 2, 54, 20}, {3, 4, 54, 44}, {4, 4, 44, 10}};
     const Brush brush = test::roundBrush(6);
-    for (const MirrorCase& c : cases) {
+    for (const LayoutMirrorCase& c : cases) {
         SCOPED_TRACE(c.type);
         MirrorInfo mirror;
         mirror.set_mirrortype(c.type);
@@ -127,7 +123,7 @@ TEST(StrokeDabLayout, MirrorCopiesLandAtTheirMirrorPositions)
         path.seed(1, false, 38);
         path.setStartPoint(10, 20, 100, 0, 1, 0, -1.0f);
         path.addPoint(10, 20, 0, 0, 100, 0, -1.0f);
-        Layout out;
+        DabLayout out;
         layOut(out, path, brush, &mirror);
         ASSERT_GE(out.result.dabsPlaced, c.copies);
         const auto& centres = out.streams.centres;
@@ -148,7 +144,7 @@ TEST(StrokeDabLayout, NegativeSpacingFallsBackToOnePathStep)
 {
     Brush brush = test::roundBrush(10);
     brush.set_spacing(-1);
-    Layout out;
+    DabLayout out;
     OrvPath path;
     test::straightStroke(path, 0, 20, 10, 100);
     layOut(out, path, brush);

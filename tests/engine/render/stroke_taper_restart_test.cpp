@@ -1,19 +1,13 @@
 // Where the renderer starts again after a taper pass: back to the first
 // point whose taper changed, never past points it has not drawn yet.
 #include "OrvPath.h"
+#include "path_test_util.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-void straightStroke(OrvPath& path, int inputs)
-{
-    path.reset();
-    path.setStep(1.0);
-    path.setStartPoint(0, 0, 100, 0, 1, 0, -1);
-    for (int i = 1; i <= inputs; ++i)
-        path.addPoint(float(10 * i), 0, 0, 0, 100, 0, -1);
-}
+using orv::test::straightStrokeOfInputs;
 
 TEST(TaperRestart, PointsNotDrawnYetAreNeverSkipped)
 {
@@ -22,7 +16,7 @@ TEST(TaperRestart, PointsNotDrawnYetAreNeverSkipped)
     for (bool dual : {false, true}) {
         SCOPED_TRACE(dual ? "dual state" : "main state");
         OrvPath path;
-        straightStroke(path, 10);
+        straightStrokeOfInputs(path, 10);
         path.selectBrushState(!dual);
         path.applyTaper({0, 2, true, false, false});
         path.addPoint(110, 0, 0, 0, 100, 0, -1);
@@ -36,7 +30,7 @@ TEST(TaperRestart, PointsNotDrawnYetAreNeverSkipped)
 TEST(TaperRestart, DrawnPointsAreDrawnAgainFromTheRestartIndex)
 {
     OrvPath path;
-    straightStroke(path, 10);
+    straightStrokeOfInputs(path, 10);
     path.applyTaper({0, 2, true, false, false});
     path.setFirstUnrendered(path.publishedCount());
     path.addPoint(110, 0, 0, 0, 100, 0, -1);

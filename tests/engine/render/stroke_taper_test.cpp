@@ -1,4 +1,5 @@
 #include "OrvPath.h"
+#include "path_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +7,7 @@
 
 namespace {
 
-// A straight stroke of `inputs` input points, ten samples each.
-void straightStroke(OrvPath& path, int inputs)
-{
-    path.reset();
-    path.setStep(1.0);
-    path.setStartPoint(0, 0, 100, 0, 1, 0, -1);
-    for (int i = 1; i <= inputs; ++i)
-        path.addPoint(float(10 * i), 0, 0, 0, 100, 0, -1);
-}
+using orv::test::straightStrokeOfInputs;
 
 std::vector<float> mainTapers(const OrvPath& path)
 {
@@ -27,7 +20,7 @@ std::vector<float> mainTapers(const OrvPath& path)
 TEST(Taper, RampsUpAtTheStartAndDownAtTheEnd)
 {
     OrvPath path;
-    straightStroke(path, 20);
+    straightStrokeOfInputs(path, 20);
     path.applyTaper({3, 2, true, false, false});
     const std::vector<float> t = mainTapers(path);
     ASSERT_EQ(t.size(), 200u);
@@ -49,7 +42,7 @@ TEST(Taper, RampsUpAtTheStartAndDownAtTheEnd)
 TEST(Taper, AGrowingStrokeRestoresItsOldTail)
 {
     OrvPath path;
-    straightStroke(path, 10);
+    straightStrokeOfInputs(path, 10);
     path.applyTaper({0, 2, true, false, false});
     EXPECT_LT(path.point(95).mainTaper, 1.0f);
     path.addPoint(200, 0, 0, 0, 100, 0, -1);
@@ -62,7 +55,7 @@ TEST(Taper, AGrowingStrokeRestoresItsOldTail)
 TEST(Taper, RenderingRestartsWhereTapersChanged)
 {
     OrvPath path;
-    straightStroke(path, 10);
+    straightStrokeOfInputs(path, 10);
     path.setFirstUnrendered(100);
     path.applyTaper({0, 2, true, false, false});
     EXPECT_EQ(path.firstUnrendered(true), 0) << "no tail was written before";
@@ -77,7 +70,7 @@ TEST(Taper, RenderingRestartsWhereTapersChanged)
 TEST(Taper, WithoutTheSwitchesTheTailStaysFull)
 {
     OrvPath path;
-    straightStroke(path, 10);
+    straightStrokeOfInputs(path, 10);
     path.applyTaper({0, 3, false, false, false});
     for (float t : mainTapers(path))
         EXPECT_EQ(t, 1.0f);
@@ -86,7 +79,7 @@ TEST(Taper, WithoutTheSwitchesTheTailStaysFull)
 TEST(Taper, TwoInputPointsTakeTheCompressedRamp)
 {
     OrvPath path;
-    straightStroke(path, 2);
+    straightStrokeOfInputs(path, 2);
     path.applyTaper({3, 3, true, false, false});
     const std::vector<float> t = mainTapers(path);
     ASSERT_EQ(t.size(), 20u);
@@ -101,7 +94,7 @@ TEST(Taper, TwoInputPointsTakeTheCompressedRamp)
 TEST(Taper, SelectedStateOnly)
 {
     OrvPath path;
-    straightStroke(path, 20);
+    straightStrokeOfInputs(path, 20);
     path.selectBrushState(false);
     path.applyTaper({3, 3, true, false, false});
     EXPECT_EQ(path.point(0).mainTaper, 1.0f);
@@ -111,7 +104,7 @@ TEST(Taper, SelectedStateOnly)
 TEST(Taper, NonsenseCountsGiveFiniteTapers)
 {
     OrvPath path;
-    straightStroke(path, 4);
+    straightStrokeOfInputs(path, 4);
     path.applyTaper({std::nanf(""), -5, true, true, true});
     for (float t : mainTapers(path))
         EXPECT_TRUE(std::isfinite(t) && t >= 0.0f && t <= 1.0f) << t;
@@ -120,14 +113,14 @@ TEST(Taper, NonsenseCountsGiveFiniteTapers)
 TEST(PreviewTaper, RampsBothEndsAndRefusesOverlappingFractions)
 {
     OrvPath path;
-    straightStroke(path, 6);
+    straightStrokeOfInputs(path, 6);
     path.applyPreviewTaper({true, 0.5f, 0.5f, 1.0f / 3.0f, 1.0f / 3.0f});
     std::vector<float> t = mainTapers(path);
     EXPECT_LT(t.front(), 0.3f);
     EXPECT_EQ(t[30], 1.0f);
     EXPECT_LT(t.back(), 0.2f);
 
-    straightStroke(path, 6);
+    straightStrokeOfInputs(path, 6);
     path.applyPreviewTaper({true, 0.7f, 0.7f, 1.0f, 1.0f});
     for (float v : mainTapers(path))
         EXPECT_EQ(v, 1.0f);

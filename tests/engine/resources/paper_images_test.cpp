@@ -12,8 +12,6 @@
 
 namespace {
 
-AssertsManager* reader() { return AssertsManager::getInstance(); }
-
 struct Texture {
     QString path;
     bool relief; // the first texture of a paper; else where pigment gathers
@@ -35,7 +33,10 @@ QList<Texture> presetTextures()
     return out;
 }
 
-QImage grey(const QString& path) { return reader()->readImage(path, 0, 0).convertToFormat(QImage::Format_Grayscale8); }
+QImage grey(const QString& path)
+{
+    return AssertsManager::getInstance()->readImage(path, 0, 0).convertToFormat(QImage::Format_Grayscale8);
+}
 
 // Mean absolute grey difference between the lines `a` and `b` (columns, or
 // rows when `rows` is set).
@@ -71,7 +72,7 @@ TEST(PaperImages, EveryPresetsTexturesAndIconLoadFromTheirEncipheredResources)
         ++papers;
         for (const QString& path : {paper->texturePath(), paper->secondTexturePath()}) {
             ASSERT_FALSE(path.isEmpty()) << paper->index();
-            const QImage image = reader()->readImage(path, 0, 0);
+            const QImage image = AssertsManager::getInstance()->readImage(path, 0, 0);
             ASSERT_FALSE(image.isNull()) << qPrintable(path);
             EXPECT_EQ(image.size(), QSize(512, 512)) << qPrintable(path);
             // Stored enciphered: the bytes as kept are no picture.
@@ -83,7 +84,7 @@ TEST(PaperImages, EveryPresetsTexturesAndIconLoadFromTheirEncipheredResources)
         ASSERT_FALSE(icon.isNull()) << qPrintable(paper->iconPath());
         EXPECT_LE(icon.width(), 56);
         EXPECT_LE(icon.height(), 56);
-        const QImage full = reader()->readImage(paper->iconPath(), 0, 0);
+        const QImage full = AssertsManager::getInstance()->readImage(paper->iconPath(), 0, 0);
         EXPECT_EQ(full.size(), QSize(96, 96)) << qPrintable(paper->iconPath());
         EXPECT_TRUE(QImage::fromData(AssertsManager::readRaw(paper->iconPath())).isNull());
     }

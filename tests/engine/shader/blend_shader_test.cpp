@@ -10,25 +10,23 @@
 namespace orv {
 namespace {
 using test::compositeReference;
+using test::kBlendDests;
 using test::Rgba;
 
 // Straight colours; the fixture is every source over every destination.
 const Rgba kSources[8] = {{0.9f, 0.2f, 0.1f, 1.0f},    {0.1f, 0.45f, 0.8f, 1.0f}, {0.3f, 0.3f, 0.3f, 0.6f},
                           {0.95f, 0.8f, 0.12f, 0.8f},  {0.05f, 0.1f, 0.3f, 0.4f}, {0.6f, 0.75f, 0.35f, 1.0f},
                           {0.2f, 0.9f, 0.65f, 0.3f},   {0.8f, 0.8f, 0.8f, 0.0f}};
-const Rgba kDests[8] = {{0.2f, 0.3f, 0.4f, 1.0f},   {0.85f, 0.65f, 0.1f, 1.0f}, {0.5f, 0.12f, 0.7f, 0.7f},
-                        {0.1f, 0.1f, 0.1f, 1.0f},   {0.7f, 0.9f, 0.3f, 0.5f},   {0.35f, 0.55f, 0.95f, 1.0f},
-                        {0.0f, 0.0f, 0.0f, 0.0f},   {0.9f, 0.45f, 0.6f, 0.25f}};
-constexpr int kSize = 8;
+constexpr int kBlendSize = 8;
 
 // Pixel (x, y) of the source image is source x, of the destination image
 // destination y; premultiplied bytes, GL row order.
 QImage fixtureRows(bool source)
 {
-    QImage rows(kSize, kSize, QImage::Format_RGBA8888_Premultiplied);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const Rgba& c = source ? kSources[x] : kDests[y];
+    QImage rows(kBlendSize, kBlendSize, QImage::Format_RGBA8888_Premultiplied);
+    for (int y = 0; y < kBlendSize; ++y)
+        for (int x = 0; x < kBlendSize; ++x) {
+            const Rgba& c = source ? kSources[x] : kBlendDests[y];
             const int a = int(std::lround(c[3] * 255));
             uchar* p = rows.scanLine(y) + x * 4;
             for (int i = 0; i < 3; ++i)
@@ -62,12 +60,12 @@ protected:
         white = std::make_unique<GLTexture>(&target);
         test::uploadRows(*src, fixtureRows(true));
         test::uploadRows(*dst, fixtureRows(false));
-        QImage opaque(kSize, kSize, QImage::Format_RGBA8888_Premultiplied);
+        QImage opaque(kBlendSize, kBlendSize, QImage::Format_RGBA8888_Premultiplied);
         opaque.fill(Qt::white);
         test::uploadRows(*white, opaque);
         for (GLTexture* t : {src.get(), dst.get(), white.get()})
             t->setFilter(GL_NEAREST);
-        ASSERT_TRUE(out->create(kSize, kSize, RGBA8));
+        ASSERT_TRUE(out->create(kBlendSize, kBlendSize, RGBA8));
     }
 
     // Compares the target with the reference; reports the first pixels off
@@ -77,8 +75,8 @@ protected:
     {
         const QImage srcRows = fixtureRows(true), dstRows = fixtureRows(false);
         int failures = 0;
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x) {
+        for (int y = 0; y < kBlendSize; ++y)
+            for (int x = 0; x < kBlendSize; ++x) {
                 if (column >= 0 && x != column)
                     continue;
                 Rgba source = pixel(srcRows, x, y, c.srcOpacity);
@@ -114,7 +112,7 @@ protected:
         out->clear();
         EXPECT_TRUE(out->bindFbo());
         gl()->glDisable(GL_BLEND);
-        const test::FullQuad quad(kSize, kSize);
+        const test::FullQuad quad(kBlendSize, kBlendSize);
         EXPECT_TRUE(shader.bindWithDefaults());
         shader.setUniformMatrix4(shader.mvpLocation(), quad.mvp);
         shader.setSrcLayerTex(src->name());
@@ -122,7 +120,7 @@ protected:
         shader.setSrcLayerOpacity(c.srcOpacity);
         shader.setDstLayerOpacity(c.dstOpacity);
         shader.setDstLockAlpha(c.lockAlpha);
-        shader.setCanvSiz(kSize, kSize);
+        shader.setCanvSiz(kBlendSize, kBlendSize);
         shader.setUseLayerMask(false);
         shader.bindPositions(quad.vertices, 18);
         shader.setInTexcoord(quad.texcoords, 12);
@@ -144,7 +142,7 @@ protected:
             targetTexture.clear();
         EXPECT_TRUE(targetTexture.bindFbo());
         gl()->glDisable(GL_BLEND);
-        const test::FullQuad quad(kSize, kSize);
+        const test::FullQuad quad(kBlendSize, kBlendSize);
         EXPECT_TRUE(shader.bind());
         shader.setUniformMatrix4(shader.mvpLocation(), quad.mvp);
         shader.setSrcLayerTex(src->name());
@@ -171,7 +169,7 @@ protected:
         test::uploadRows(*out, fixtureRows(false));
         EXPECT_TRUE(out->bindFbo());
         gl()->glDisable(GL_BLEND);
-        const test::FullQuad quad(kSize, kSize);
+        const test::FullQuad quad(kBlendSize, kBlendSize);
         EXPECT_TRUE(shader.bind());
         shader.setUniformMatrix4(shader.mvpLocation(), quad.mvp);
         shader.setAaTex(white->name());
@@ -217,8 +215,8 @@ TEST_F(BlendShaderTest, PassThroughFadesBetweenDestinationAndGroup)
 {
     const QImage got = drawLayer(*makeLayerProgram(28, true), BlendCase{28, false, 0.25f, 1});
     const QImage srcRows = fixtureRows(true), dstRows = fixtureRows(false);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x)
+    for (int y = 0; y < kBlendSize; ++y)
+        for (int x = 0; x < kBlendSize; ++x)
             for (int i = 0; i < 4; ++i) {
                 const float want = pixel(dstRows, x, y)[size_t(i)] * 0.75f + pixel(srcRows, x, y)[size_t(i)] * 0.25f;
                 EXPECT_NEAR(pixel(got, x, y)[size_t(i)], want, 1.0 / 255 + 1e-4) << x << "," << y;
@@ -255,7 +253,7 @@ TEST_F(BlendShaderTest, StrokeProgramsMapTheModeIndexToEveryFormula)
     blendSI.setBrushOpacity(1, 1);
     for (int mode = 0; mode < kBlendModeCount; ++mode) {
         const bool lock = mode % 2 == 1;
-        for (int x = 0; x < kSize; ++x) {
+        for (int x = 0; x < kBlendSize; ++x) {
             const Rgba& c = kSources[x];
             ASSERT_TRUE(blend2.bind());
             blend2.setColor(c[0], c[1], c[2], 1);
@@ -272,10 +270,10 @@ TEST_F(BlendShaderTest, StrokeProgramsMapTheModeIndexToEveryFormula)
 // in its alpha, as the view's selection tools write it.
 TEST_F(BlendShaderTest, SelectionKeepsTheLeftOutPixels)
 {
-    QImage rows(kSize, kSize, QImage::Format_RGBA8888_Premultiplied);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x)
-            rows.setPixelColor(x, y, x < kSize / 2 ? QColor(Qt::transparent) : QColor(Qt::black));
+    QImage rows(kBlendSize, kBlendSize, QImage::Format_RGBA8888_Premultiplied);
+    for (int y = 0; y < kBlendSize; ++y)
+        for (int x = 0; x < kBlendSize; ++x)
+            rows.setPixelColor(x, y, x < kBlendSize / 2 ? QColor(Qt::transparent) : QColor(Qt::black));
     GLTexture selection(&target);
     test::uploadRows(selection, rows);
     selection.setFilter(GL_NEAREST);
@@ -300,11 +298,11 @@ TEST_F(BlendShaderTest, SelectionKeepsTheLeftOutPixels)
         const QImage whole = draw(0);
         const QImage limited = draw(selection.name());
         int changed = 0;
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x) {
-                const QImage& want = x < kSize / 2 ? whole : dstRows;
+        for (int y = 0; y < kBlendSize; ++y)
+            for (int x = 0; x < kBlendSize; ++x) {
+                const QImage& want = x < kBlendSize / 2 ? whole : dstRows;
                 EXPECT_EQ(test::bytesAt(limited, x, y), test::bytesAt(want, x, y)) << x << "," << y;
-                changed += x < kSize / 2 && test::bytesAt(whole, x, y) != test::bytesAt(dstRows, x, y);
+                changed += x < kBlendSize / 2 && test::bytesAt(whole, x, y) != test::bytesAt(dstRows, x, y);
             }
         EXPECT_GT(changed, 0) << "the fixture composites nothing";
     }
@@ -318,8 +316,8 @@ TEST_F(BlendShaderTest, StrokeEraserRemovesCoverage)
     shader.setUseBrushOpa(false);
     const QImage got = drawStroke(shader, 0, false);
     const QImage srcRows = fixtureRows(true), dstRows = fixtureRows(false);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
+    for (int y = 0; y < kBlendSize; ++y)
+        for (int x = 0; x < kBlendSize; ++x) {
             const float keep = 1 - pixel(srcRows, x, y)[3];
             EXPECT_NEAR(pixel(got, x, y)[3], pixel(dstRows, x, y)[3] * keep, 1.0 / 255 + 1e-4);
         }
@@ -329,12 +327,12 @@ TEST_F(BlendShaderTest, BrushTextureShapesCoverageByItsBlendType)
 {
     BlendShader2 shader;
     ASSERT_TRUE(shader.isBuilt()) << shader.logText().toStdString();
-    QImage grey(kSize, kSize, QImage::Format_RGBA8888_Premultiplied);
+    QImage grey(kBlendSize, kBlendSize, QImage::Format_RGBA8888_Premultiplied);
     grey.fill(QColor(128, 128, 128, 255));
     GLTexture texture(&target);
     test::uploadRows(texture, grey);
     GLTexture clear(&target);
-    ASSERT_TRUE(clear.create(kSize, kSize, RGBA8));
+    ASSERT_TRUE(clear.create(kBlendSize, kBlendSize, RGBA8));
     struct Case {
         int texBlendType;
         float depth;
@@ -344,7 +342,7 @@ TEST_F(BlendShaderTest, BrushTextureShapesCoverageByItsBlendType)
         out->clear();
         ASSERT_TRUE(out->bindFbo());
         gl()->glDisable(GL_BLEND);
-        const test::FullQuad quad(kSize, kSize);
+        const test::FullQuad quad(kBlendSize, kBlendSize);
         ASSERT_TRUE(shader.bind());
         shader.setUniformMatrix4(shader.mvpLocation(), quad.mvp);
         shader.setAaTex(white->name());
@@ -360,8 +358,8 @@ TEST_F(BlendShaderTest, BrushTextureShapesCoverageByItsBlendType)
         params.useTexture = true;
         params.texture = texture.name();
         params.texBlendType = c.texBlendType;
-        params.texWidth = kSize;
-        params.texHeight = kSize;
+        params.texWidth = kBlendSize;
+        params.texHeight = kBlendSize;
         params.depth = c.depth;
         shader.setTextureGroup(params);
         shader.bindPositions(quad.vertices, 18);

@@ -9,7 +9,7 @@
 namespace orv {
 namespace {
 
-constexpr int kSize = 8;
+constexpr int kBlitSize = 8;
 
 QImage solidRows(int w, int h, QColor premultiplied)
 {
@@ -24,7 +24,7 @@ protected:
     {
         ShaderGLTest::SetUp();
         out = std::make_unique<GLTexture>(&target);
-        ASSERT_TRUE(out->create(kSize, kSize, RGBA8));
+        ASSERT_TRUE(out->create(kBlitSize, kBlitSize, RGBA8));
     }
 
     std::unique_ptr<GLTexture> texture(const QImage& rows)
@@ -50,11 +50,11 @@ protected:
         out->clear();
         EXPECT_TRUE(out->bindFbo());
         gl()->glDisable(GL_BLEND);
-        const test::FullQuad quad(kSize, kSize);
+        const test::FullQuad quad(kBlitSize, kBlitSize);
         EXPECT_TRUE(shader.bindWithDefaults());
         shader.setUniformMatrix4(shader.mvpLocation(), quad.mvp);
         shader.setSrcImage(source);
-        shader.setSrcImgSize(kSize, kSize);
+        shader.setSrcImgSize(kBlitSize, kBlitSize);
         shader.setOpacity(1);
         if (setUniforms)
             setUniforms();
@@ -72,7 +72,7 @@ protected:
 
 TEST_F(BlitShaderTest, CopyKeepsOrientationAndScalesByOpacity)
 {
-    QImage rows = solidRows(kSize, kSize, QColor(0, 0, 0, 0));
+    QImage rows = solidRows(kBlitSize, kBlitSize, QColor(0, 0, 0, 0));
     rows.setPixelColor(1, 0, QColor(200, 100, 50, 255));
     rows.setPixelColor(6, 7, QColor(10, 20, 30, 255));
     auto source = texture(rows);
@@ -136,10 +136,10 @@ TEST_F(BlitShaderTest, DefaultsLeaveNoColourTransformAndAHundredPixelMask)
 
 TEST_F(BlitShaderTest, SelectionMaskKeepsInsideOrOutside)
 {
-    auto source = texture(solidRows(kSize, kSize, QColor(255, 0, 0, 255)));
-    QImage maskRows = solidRows(kSize, kSize, QColor(0, 0, 0, 0));
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize / 2; ++x)
+    auto source = texture(solidRows(kBlitSize, kBlitSize, QColor(255, 0, 0, 255)));
+    QImage maskRows = solidRows(kBlitSize, kBlitSize, QColor(0, 0, 0, 0));
+    for (int y = 0; y < kBlitSize; ++y)
+        for (int x = 0; x < kBlitSize / 2; ++x)
             maskRows.setPixelColor(x, y, QColor(255, 255, 255, 255));
     auto mask = texture(maskRows);
     BlitRequest switches;
@@ -148,7 +148,7 @@ TEST_F(BlitShaderTest, SelectionMaskKeepsInsideOrOutside)
     for (bool reverse : {false, true}) {
         const QImage got = blit(*shader, source->name(), [&] {
             shader->setSelMask(mask->name());
-            shader->setMaskImgSize(kSize, kSize);
+            shader->setMaskImgSize(kBlitSize, kBlitSize);
             shader->setReverseMask(reverse);
         });
         EXPECT_EQ(got.pixelColor(1, 3).alpha(), reverse ? 0 : 255);
@@ -159,7 +159,7 @@ TEST_F(BlitShaderTest, SelectionMaskKeepsInsideOrOutside)
 TEST_F(BlitShaderTest, SingleChannelSourcesReadTheirRedChannel)
 {
     GLTexture mask(&target);
-    ASSERT_TRUE(mask.create(kSize, kSize, R8));
+    ASSERT_TRUE(mask.create(kBlitSize, kBlitSize, R8));
     mask.clear(nullptr, true);
     auto shader = program({});
     const QImage got = blit(*shader, mask.name(), [&] { shader->setSrcR8(true); });
@@ -168,7 +168,7 @@ TEST_F(BlitShaderTest, SingleChannelSourcesReadTheirRedChannel)
 
 TEST_F(BlitShaderTest, RevealRadiusLimitsTheCopyToACircle)
 {
-    auto source = texture(solidRows(kSize, kSize, QColor(0, 255, 0, 255)));
+    auto source = texture(solidRows(kBlitSize, kBlitSize, QColor(0, 255, 0, 255)));
     BlitRequest switches;
     switches.renderRadius = true;
     auto shader = program(switches);
@@ -183,7 +183,7 @@ TEST_F(BlitShaderTest, RevealRadiusLimitsTheCopyToACircle)
 
 TEST_F(BlitShaderTest, MatrixColourTransformAppliesBetweenCurves)
 {
-    auto source = texture(solidRows(kSize, kSize, QColor(204, 51, 102, 255)));
+    auto source = texture(solidRows(kBlitSize, kBlitSize, QColor(204, 51, 102, 255)));
     BlitRequest switches;
     switches.colorSpaceTransform = true;
     auto shader = program(switches);
@@ -211,7 +211,7 @@ TEST_F(BlitShaderTest, LookupTableStepMapsThroughItsSlices)
                 lut.setPixelColor(b * 2 + r, g, QColor(255 * (1 - r), 255 * (1 - g), 255 * (1 - b), 255));
     GLTexture table(&target);
     test::uploadRows(table, lut);
-    auto source = texture(solidRows(kSize, kSize, QColor(204, 51, 102, 255)));
+    auto source = texture(solidRows(kBlitSize, kBlitSize, QColor(204, 51, 102, 255)));
     BlitRequest switches;
     switches.colorSpaceTransform = true;
     auto shader = program(switches);
@@ -244,7 +244,7 @@ TEST_F(BlitShaderTest, MissingTexcoordsSkipTheDraw)
 {
     auto shader = program({});
     ASSERT_TRUE(shader->bindWithDefaults());
-    const test::FullQuad quad(kSize, kSize);
+    const test::FullQuad quad(kBlitSize, kBlitSize);
     shader->bindPositions(quad.vertices, 18);
     shader->setInTexcoord(nullptr, 12);
     EXPECT_FALSE(shader->canDraw());
@@ -271,7 +271,7 @@ TEST_F(BlitShaderTest, ControllerTintsOnlyThePressedPoint)
         points[i] = i < 6 ? 0 : 1;
     }
     ASSERT_TRUE(shader.bind());
-    shader.setUniformMatrix4(shader.mvpLocation(), ViewTransform::pixelOrtho(kSize, kSize));
+    shader.setUniformMatrix4(shader.mvpLocation(), ViewTransform::pixelOrtho(kBlitSize, kBlitSize));
     shader.setPressIndex(1);
     for (auto set : {&ControllerShader::setScaTex, &ControllerShader::setVscaTex, &ControllerShader::setHscaTex,
                      &ControllerShader::setRotTex, &ControllerShader::setCommonTex})

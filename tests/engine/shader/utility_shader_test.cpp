@@ -8,11 +8,11 @@
 namespace orv {
 namespace {
 
-constexpr int kSize = 8;
+constexpr int kUtilitySize = 8;
 
-QImage solidRows(QColor premultiplied)
+QImage filledRows(QColor premultiplied)
 {
-    QImage rows(kSize, kSize, QImage::Format_RGBA8888_Premultiplied);
+    QImage rows(kUtilitySize, kUtilitySize, QImage::Format_RGBA8888_Premultiplied);
     rows.fill(premultiplied);
     return rows;
 }
@@ -20,9 +20,9 @@ QImage solidRows(QColor premultiplied)
 // Left half opaque white, right half transparent.
 QImage leftHalfRows()
 {
-    QImage rows = solidRows(QColor(0, 0, 0, 0));
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize / 2; ++x)
+    QImage rows = filledRows(QColor(0, 0, 0, 0));
+    for (int y = 0; y < kUtilitySize; ++y)
+        for (int x = 0; x < kUtilitySize / 2; ++x)
             rows.setPixelColor(x, y, Qt::white);
     return rows;
 }
@@ -33,7 +33,7 @@ protected:
     {
         ShaderGLTest::SetUp();
         out = std::make_unique<GLTexture>(&target);
-        ASSERT_TRUE(out->create(kSize, kSize, RGBA8));
+        ASSERT_TRUE(out->create(kUtilitySize, kUtilitySize, RGBA8));
         ASSERT_TRUE(out->bindFbo());
         gl()->glDisable(GL_BLEND);
     }
@@ -56,7 +56,7 @@ protected:
     void drawQuad(QuadShader& shader)
     {
         EXPECT_TRUE(out->bindFbo());
-        const test::FullQuad quad(kSize, kSize);
+        const test::FullQuad quad(kUtilitySize, kUtilitySize);
         shader.setUniformMatrix4(shader.mvpLocation(), quad.mvp);
         shader.bindPositions(quad.vertices, 18);
         shader.setInTexcoord(quad.texcoords, 12);
@@ -73,7 +73,7 @@ TEST_F(UtilityShaderTest, SelectionCutKeepsInsideOrOutsideWithinTheBound)
 {
     SelectionShader shader;
     ASSERT_TRUE(shader.isBuilt()) << shader.logText().toStdString();
-    auto source = texture(solidRows(QColor(0, 0, 255, 255)));
+    auto source = texture(filledRows(QColor(0, 0, 255, 255)));
     auto mask = texture(leftHalfRows());
     for (bool inside : {true, false}) {
         out->clear();
@@ -81,7 +81,7 @@ TEST_F(UtilityShaderTest, SelectionCutKeepsInsideOrOutsideWithinTheBound)
         shader.setTex(source->name());
         shader.setTexMask(mask->name());
         shader.setIsSel(inside);
-        const auto bound = SelectionShader::selBoundFor(nullptr, kSize, kSize);
+        const auto bound = SelectionShader::selBoundFor(nullptr, kUtilitySize, kUtilitySize);
         shader.setSelBound(bound[0], bound[1], bound[2], bound[3]);
         drawQuad(shader);
         const QImage got = test::readTextureRows(*out);
@@ -89,9 +89,9 @@ TEST_F(UtilityShaderTest, SelectionCutKeepsInsideOrOutsideWithinTheBound)
         EXPECT_EQ(got.pixelColor(6, 2).alpha(), inside ? 0 : 255);
     }
     // Canvas rows 0..3 (top) are GL rows 4..7.
-    const OrvRect top(0, 0, kSize, 4);
-    const auto bound = SelectionShader::selBoundFor(&top, kSize, kSize);
-    EXPECT_EQ(bound, (std::array<float, 4>{0, 4, kSize, kSize}));
+    const OrvRect top(0, 0, kUtilitySize, 4);
+    const auto bound = SelectionShader::selBoundFor(&top, kUtilitySize, kUtilitySize);
+    EXPECT_EQ(bound, (std::array<float, 4>{0, 4, kUtilitySize, kUtilitySize}));
     out->clear();
     ASSERT_TRUE(shader.bind());
     shader.setTex(source->name());
@@ -110,7 +110,7 @@ TEST_F(UtilityShaderTest, ColourToleranceSelectsMatchingPixels)
     EXPECT_FLOAT_EQ(ColorDiffShader::toleranceUniform(255), 100.0f);
     ColorDiffShader shader;
     ASSERT_TRUE(shader.isBuilt()) << shader.logText().toStdString();
-    QImage rows = solidRows(QColor(100, 100, 100, 255));
+    QImage rows = filledRows(QColor(100, 100, 100, 255));
     rows.setPixelColor(2, 2, QColor(110, 100, 100, 255));
     auto source = texture(rows);
     for (float tolerance : {0.0f, 20.0f}) {
@@ -146,7 +146,7 @@ TEST_F(UtilityShaderTest, CanvasMultiplyScalesByTheOtherCanvasAlpha)
 {
     BlitWithoutMaskShader shader;
     ASSERT_TRUE(shader.isBuilt()) << shader.logText().toStdString();
-    test::uploadRows(*out, solidRows(QColor(200, 100, 50, 255)));
+    test::uploadRows(*out, filledRows(QColor(200, 100, 50, 255)));
     auto other = texture(leftHalfRows());
     ASSERT_TRUE(shader.bind());
     shader.setSrcImg(other->name());
@@ -164,7 +164,7 @@ TEST_F(UtilityShaderTest, LayerCoverageIsTakenOutOfTheSelection)
 {
     LayerToSelAreaShader shader;
     ASSERT_TRUE(shader.isBuilt()) << shader.logText().toStdString();
-    test::uploadRows(*out, solidRows(QColor(255, 255, 255, 255)));
+    test::uploadRows(*out, filledRows(QColor(255, 255, 255, 255)));
     auto layer = texture(leftHalfRows());
     ASSERT_TRUE(shader.bind());
     shader.setMask(layer->name());
@@ -181,7 +181,7 @@ TEST_F(UtilityShaderTest, FilteredCopyKeepsSizeAndSpreadsDetail)
 {
     FilterTexShader shader;
     ASSERT_TRUE(shader.isBuilt()) << shader.logText().toStdString();
-    QImage rows = solidRows(QColor(0, 0, 0, 0));
+    QImage rows = filledRows(QColor(0, 0, 0, 0));
     rows.setPixelColor(4, 4, Qt::white);
     auto source = texture(rows);
     ASSERT_TRUE(shader.bind());
@@ -205,7 +205,7 @@ TEST_F(UtilityShaderTest, PolygonFillAccumulatesCoverageThenColours)
     ASSERT_TRUE(out->bindFbo());
     // Two overlapping triangles over the left half.
     const float strip[] = {0, 0, 0, 0, 8, 0, 4, 0, 0, 4, 8, 0};
-    const QMatrix4x4 mvp = ViewTransform::pixelOrtho(kSize, kSize);
+    const QMatrix4x4 mvp = ViewTransform::pixelOrtho(kUtilitySize, kUtilitySize);
     ASSERT_TRUE(stencil.bind());
     stencil.setUniformMatrix4(stencil.mvpLocation(), mvp);
     stencil.setMType(1);
@@ -239,7 +239,7 @@ TEST_F(UtilityShaderTest, DashedLinesTakePositionsThroughTheirOwnAttribute)
     ASSERT_TRUE(out->bindFbo());
     const float line[] = {0, 4.5f, 0, 8, 4.5f, 0};
     ASSERT_TRUE(shader.bind());
-    shader.setUniformMatrix4(shader.mvpLocation(), ViewTransform::pixelOrtho(kSize, kSize));
+    shader.setUniformMatrix4(shader.mvpLocation(), ViewTransform::pixelOrtho(kUtilitySize, kUtilitySize));
     shader.setVColor(1, 1, 1, 1);
     shader.setVColor2(0, 0, 0, 1);
     shader.setDist(2);
@@ -250,14 +250,14 @@ TEST_F(UtilityShaderTest, DashedLinesTakePositionsThroughTheirOwnAttribute)
     shader.release();
     const QImage got = test::readTextureRows(*out);
     int white = 0, black = 0;
-    for (int x = 0; x < kSize; ++x) {
+    for (int x = 0; x < kUtilitySize; ++x) {
         const auto b = test::bytesAt(got, x, 3);
         if (b[3] == 255)
             (b[0] == 255 ? white : black)++;
     }
     EXPECT_GT(white, 0);
     EXPECT_GT(black, 0);
-    EXPECT_EQ(white + black, kSize);
+    EXPECT_EQ(white + black, kUtilitySize);
 }
 
 TEST_F(UtilityShaderTest, PerspectiveGuidesDrawFillAndMainLine)
@@ -266,7 +266,7 @@ TEST_F(UtilityShaderTest, PerspectiveGuidesDrawFillAndMainLine)
     PerspMainLineShader lines;
     ASSERT_TRUE(fill.isBuilt()) << fill.logText().toStdString();
     ASSERT_TRUE(lines.isBuilt()) << lines.logText().toStdString();
-    const QMatrix4x4 mvp = ViewTransform::pixelOrtho(kSize, kSize);
+    const QMatrix4x4 mvp = ViewTransform::pixelOrtho(kUtilitySize, kUtilitySize);
     out->clear();
     ASSERT_TRUE(out->bindFbo());
     const float triangle[] = {0, 0, 8, 0, 0, 8};
@@ -282,7 +282,7 @@ TEST_F(UtilityShaderTest, PerspectiveGuidesDrawFillAndMainLine)
 
     // The main line takes window pixels (y up), as the guide converts its
     // view points: the 8 x 8 target is the whole viewport at ratio 1.
-    const auto toWindow = [](float vx, float vy) { return std::array<float, 2>{vx, kSize - vy}; };
+    const auto toWindow = [](float vx, float vy) { return std::array<float, 2>{vx, kUtilitySize - vy}; };
     struct Case {
         const char* name;
         std::array<float, 2> a, b; // view pixels, y down
@@ -296,7 +296,7 @@ TEST_F(UtilityShaderTest, PerspectiveGuidesDrawFillAndMainLine)
         {"horizontal", {-96, 2.5f}, {4, 2.5f}, {6, 5}, {6, 2}},
     };
     float quad[18];
-    ViewTransform::rectToVertices(0, 0, kSize, kSize, quad);
+    ViewTransform::rectToVertices(0, 0, kUtilitySize, kUtilitySize, quad);
     for (const Case& c : cases) {
         out->clear();
         ASSERT_TRUE(out->bindFbo());

@@ -107,7 +107,7 @@ TEST(ColourHighlightOverlay, WritesCompareFirstAndAskForARepaint)
     EXPECT_EQ(overlay.targetX(), 9);
 }
 
-QImage solid(int w, int h, QColor colour)
+QImage filledImage(int w, int h, QColor colour)
 {
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(colour);
@@ -124,7 +124,7 @@ TEST(ColourImageItem, FitsOrStretchesThePicture)
         ImageItem item;
         item.setSize(QSizeF(300, 150));
         item.setPreserveAspectFit(c.fit);
-        item.setSource(solid(100, 100, Qt::red));
+        item.setSource(filledImage(100, 100, Qt::red));
         const QImage image = paintInto(item);
         int first = -1, last = -1;
         for (int x = 0; x < 300; ++x) {
@@ -160,11 +160,11 @@ TEST(ColourImageItem, APictureWithTheSamePixelsChangesNothing)
     QSignalSpy fit(&item, &ImageItem::preserveAspectFitChanged);
     item.setSource(QImage());
     EXPECT_EQ(source.count(), 0);
-    item.setSource(solid(8, 8, Qt::blue));
+    item.setSource(filledImage(8, 8, Qt::blue));
     EXPECT_EQ(source.count(), 1);
-    item.setSource(solid(8, 8, Qt::blue)); // another image, the same pixels
+    item.setSource(filledImage(8, 8, Qt::blue)); // another image, the same pixels
     EXPECT_EQ(source.count(), 1);
-    QImage changed = solid(8, 8, Qt::blue);
+    QImage changed = filledImage(8, 8, Qt::blue);
     changed.setPixel(3, 3, qRgb(1, 2, 3));
     item.setSource(changed);
     EXPECT_EQ(source.count(), 2);

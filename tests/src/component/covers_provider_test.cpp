@@ -29,7 +29,7 @@ using orv::test::LoopbackHttpServer;
 
 namespace {
 
-constexpr int kDeadlineMs = 20000;
+constexpr int kCoverDeadlineMs = 20000;
 
 QImage solidImage(int w, int h, QColor colour = Qt::red)
 {
@@ -38,7 +38,7 @@ QImage solidImage(int w, int h, QColor colour = Qt::red)
     return image;
 }
 
-QByteArray pngBytes(const QImage& image)
+QByteArray pngOfImage(const QImage& image)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -89,7 +89,7 @@ struct Pending {
 
 // Waits on the response's finished signal; the response is deleted after,
 // as the QML engine does.
-Answer waitFor(Pending pending, int deadlineMs = kDeadlineMs)
+Answer waitFor(Pending pending, int deadlineMs = kCoverDeadlineMs)
 {
     Answer answer;
     if (!QTest::qWaitFor([&] { return *pending.finished; }, deadlineMs))
@@ -236,7 +236,7 @@ TEST_F(CoverProviderTest, CancelAbortsARunningDownload)
     DraftImageAsyncProvider provider(&store, limits);
     Pending pending(provider.requestImageResponse(
         coverId(server.url().toString(), QStringLiteral("d1"), QStringLiteral("3"), 0), QSize()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests() == 1; }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests() == 1; }, kCoverDeadlineMs));
     pending.response->cancel();
     const Answer answer = waitFor(std::move(pending));
     ASSERT_TRUE(answer.finished);
@@ -254,20 +254,20 @@ TEST_F(CoverProviderTest, ResponseDeletedMidDownloadStopsItsJob)
         DraftImageAsyncProvider provider(&store, limits);
         std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(
             coverId(server.url().toString(), QStringLiteral("d1"), QStringLiteral("3"), 0), QSize()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests() == 1; }, kDeadlineMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests() == 1; }, kCoverDeadlineMs));
         response.reset();
         waited.start();
         // The provider waits for its job, which sees the flag its response
         // set on the way out, and its answer goes nowhere.
     }
-    EXPECT_LT(waited.elapsed(), kDeadlineMs);
+    EXPECT_LT(waited.elapsed(), kCoverDeadlineMs);
     QCoreApplication::processEvents();
     EXPECT_TRUE(store.memoryImage(QStringLiteral("d1_3_-1x-1_r0")).isNull());
 }
 
 TEST_F(CoverProviderTest, DownloadedCoverIsStoredFullSizeAndShownRounded)
 {
-    LoopbackHttpServer server(LoopbackHttpServer::serve(pngBytes(solidImage(40, 20))));
+    LoopbackHttpServer server(LoopbackHttpServer::serve(pngOfImage(solidImage(40, 20))));
     DraftImageAsyncProvider provider(&store);
     const Answer answer =
         request(provider, coverId(server.url().toString(), QStringLiteral("d1"), QStringLiteral("3"), 4));
@@ -281,7 +281,7 @@ TEST_F(CoverProviderTest, DownloadedCoverIsStoredFullSizeAndShownRounded)
 
 TEST_F(CoverProviderTest, RefusedDownloadsFailWithTheirMessage)
 {
-    const QByteArray png = pngBytes(solidImage(40, 20));
+    const QByteArray png = pngOfImage(solidImage(40, 20));
     struct Case {
         const char* name;
         LoopbackHttpServer::Answer answer;
@@ -336,7 +336,7 @@ TEST_F(CoverProviderTest, RefusedDownloadsFailWithTheirMessage)
 
 TEST_F(CoverProviderTest, RequestsForOneDraftVersionDownloadOnce)
 {
-    LoopbackHttpServer server(LoopbackHttpServer::serve(pngBytes(solidImage(40, 20))));
+    LoopbackHttpServer server(LoopbackHttpServer::serve(pngOfImage(solidImage(40, 20))));
     DraftImageAsyncProvider provider(&store);
     const QString id = coverId(server.url().toString(), QStringLiteral("d1"), QStringLiteral("3"), 2);
     Pending first(provider.requestImageResponse(id, QSize(20, 10)));
@@ -385,7 +385,7 @@ TEST_F(RoundedProviderTest, ResourceSourceReadsTheResource)
 
 TEST_F(RoundedProviderTest, WebSourcesAreBounded)
 {
-    const QByteArray png = pngBytes(solidImage(40, 20));
+    const QByteArray png = pngOfImage(solidImage(40, 20));
     ImageFetchLimits small;
     small.maxBytes = 1000;
     struct Case {
@@ -417,7 +417,7 @@ TEST_F(RoundedProviderTest, WebSourcesAreBounded)
             done = true;
         });
         job->start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return job->isFinished(); }, kDeadlineMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return job->isFinished(); }, kCoverDeadlineMs));
         delete job;
         ASSERT_TRUE(done);
         EXPECT_EQ(!image.isNull(), c.loads);
@@ -442,7 +442,7 @@ TEST_F(RoundedProviderTest, OtherSchemesAndTooManyPixelsGiveNullImages)
 
 TEST(RoundedImageTest, ReadScaledDecodesAtTheTargetAndNeverEnlarges)
 {
-    const QByteArray png = pngBytes(solidImage(40, 20));
+    const QByteArray png = pngOfImage(solidImage(40, 20));
     struct Case {
         QSize requested;
         QSize expected;

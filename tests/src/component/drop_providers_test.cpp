@@ -31,7 +31,7 @@ using namespace orv::app;
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+constexpr int kProviderWaitMs = 20000;
 
 QImage solid(QColor color, QSize size = {4, 4})
 {
@@ -85,7 +85,7 @@ TEST(ScreenImages, ListProviderReadsTheIdAsAnIndex)
 
     QSignalSpy refresh(&holder, &ShowImageList::callQmlRefeshImg);
     holder.sendImage(6, 7, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return refresh.size() == 1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refresh.size() == 1; }, kProviderWaitMs));
     const struct {
         const char* id;
         bool found;
@@ -119,7 +119,7 @@ TEST(ScreenImages, TwoRefillsRunInOrderAndEachAnnouncesItself)
     QSignalSpy refresh(&holder, &ShowImageList::callQmlRefeshImg);
     holder.sendImage(3, 3, true);
     holder.sendImage(5, 3, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return refresh.size() == 2; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refresh.size() == 2; }, kProviderWaitMs));
     EXPECT_FALSE(overlapped);
     // The later refill's list stands.
     ASSERT_EQ(holder.images().size(), 5);
@@ -154,7 +154,7 @@ TEST(ScreenImages, ReadersOnOtherThreadsSeeWholeListsWhileAWorkerReplacesThem)
     QSignalSpy refresh(&holder, &ShowImageList::callQmlRefeshImg);
     for (int i = 0; i < 60; ++i)
         holder.sendImage(i % 2 ? 4 : 12, 1, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return refresh.size() == 60; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refresh.size() == 60; }, kProviderWaitMs));
     stop = true;
     for (std::thread& t : readers)
         t.join();
@@ -214,7 +214,7 @@ TEST(ScreenImages, EveryEngineGetsTheNineHoldersAndItsOwnProviders)
                           QUrl("qrc:/drop_test.qml"));
         std::unique_ptr<QObject> image(component.create());
         ASSERT_NE(image, nullptr) << component.errorString().toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return image->property("status").toInt() != 2; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return image->property("status").toInt() != 2; }, kProviderWaitMs));
         EXPECT_EQ(image->property("status").toInt(), 1); // Image.Ready
         EXPECT_EQ(image->property("sourceSize").toSize(), QSize(3, 2));
     }

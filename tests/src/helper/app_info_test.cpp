@@ -30,7 +30,7 @@ using orv::app::AppInfoProbes;
 
 constexpr quint64 kMiB = 1048576;
 
-void writeFile(const QString& path, const QByteArray& bytes)
+void writeFixtureFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
@@ -182,7 +182,7 @@ TEST_F(AppInfoTest, ChannelValueIsReadFromTheMachineWideSettings)
     const QString systemDefault = QLibraryInfo::path(QLibraryInfo::SettingsPath);
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, tmp());
     EXPECT_EQ(orv::app::readChannelValue(QStringLiteral("pro.main")), QStringLiteral("pro.main"));
-    writeFile(tmp(QStringLiteral("Qarvel/OrvinaPro.conf")), "[General]\nChannel=pro.lenovo\n");
+    writeFixtureFile(tmp(QStringLiteral("Qarvel/OrvinaPro.conf")), "[General]\nChannel=pro.lenovo\n");
     EXPECT_EQ(orv::app::readChannelValue(QStringLiteral("pro.main")), QStringLiteral("pro.lenovo"));
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, systemDefault);
 }
@@ -190,8 +190,8 @@ TEST_F(AppInfoTest, ChannelValueIsReadFromTheMachineWideSettings)
 TEST_F(AppInfoTest, InfoDescribesTheClientAndTheSignedInUser)
 {
     SysInfo::setBiosFolder(tmp(QStringLiteral("dmi")));
-    writeFile(tmp(QStringLiteral("dmi/sys_vendor")), "Acme\n");
-    writeFile(tmp(QStringLiteral("dmi/product_name")), "Box 7\n");
+    writeFixtureFile(tmp(QStringLiteral("dmi/sys_vendor")), "Acme\n");
+    writeFixtureFile(tmp(QStringLiteral("dmi/product_name")), "Box 7\n");
 
     QJsonObject info = m_info.getInfo();
     const QStringList keys{"appVer",   "deviceId", "channel",    "version_code", "version_name", "_appId",
@@ -247,8 +247,8 @@ TEST_F(AppInfoTest, UndoCacheIsMeasuredAndEmptiedInTheEnginesRoot)
 {
     const QString oldRoot = OrvEngine::getWorkRootPath();
     OrvEngine::setWorkRootPath(tmp(QStringLiteral("root")));
-    writeFile(tmp(QStringLiteral("root/cache2/undoredo/a.bin")), QByteArray(100, 'a'));
-    writeFile(tmp(QStringLiteral("root/cache2/undoredo/sub/b.bin")), QByteArray(23, 'b'));
+    writeFixtureFile(tmp(QStringLiteral("root/cache2/undoredo/a.bin")), QByteArray(100, 'a'));
+    writeFixtureFile(tmp(QStringLiteral("root/cache2/undoredo/sub/b.bin")), QByteArray(23, 'b'));
     EXPECT_EQ(m_info.getUndoRedoCacheBytes(), 123);
     m_info.clarUndoRedoCacheBytes();
     EXPECT_EQ(m_info.getUndoRedoCacheBytes(), 0);
@@ -287,10 +287,10 @@ TEST_F(AppInfoTest, WorkspaceChecks)
     const QString started = tmp(QStringLiteral("started"));
     const QString ready = tmp(QStringLiteral("ready"));
     QDir().mkpath(empty);
-    writeFile(started + QStringLiteral("/OrvinaPro/config/orvina.ini"), "x");
-    writeFile(started + QStringLiteral("/OrvinaPro/.hidden"), "x");
-    writeFile(started + QStringLiteral("/OrvinaPro/notes.txt"), "x");
-    writeFile(ready + QStringLiteral("/OrvinaPro/db/orvina.db"), "db");
+    writeFixtureFile(started + QStringLiteral("/OrvinaPro/config/orvina.ini"), "x");
+    writeFixtureFile(started + QStringLiteral("/OrvinaPro/.hidden"), "x");
+    writeFixtureFile(started + QStringLiteral("/OrvinaPro/notes.txt"), "x");
+    writeFixtureFile(ready + QStringLiteral("/OrvinaPro/db/orvina.db"), "db");
 
     const struct {
         QUrl folder;
@@ -314,14 +314,14 @@ protected:
     void SetUp() override
     {
         AppInfoTest::SetUp();
-        writeFile(tmp(QStringLiteral("tree/a.bin")), QByteArray(10, 'a'));
-        writeFile(tmp(QStringLiteral("tree/sub/b.bin")), QByteArray(20, 'b'));
-        writeFile(tmp(QStringLiteral("tree/sub/deeper/c.bin")), QByteArray(30, 'c'));
-        writeFile(tmp(QStringLiteral("tree/sub/empty.bin")), QByteArray());
+        writeFixtureFile(tmp(QStringLiteral("tree/a.bin")), QByteArray(10, 'a'));
+        writeFixtureFile(tmp(QStringLiteral("tree/sub/b.bin")), QByteArray(20, 'b'));
+        writeFixtureFile(tmp(QStringLiteral("tree/sub/deeper/c.bin")), QByteArray(30, 'c'));
+        writeFixtureFile(tmp(QStringLiteral("tree/sub/empty.bin")), QByteArray());
         QDir().mkpath(tmp(QStringLiteral("tree/emptyDir")));
         // Not listed: hidden entries and links (one loops back to the top).
-        writeFile(tmp(QStringLiteral("tree/.hidden.bin")), QByteArray(1000, 'h'));
-        writeFile(tmp(QStringLiteral("outside/big.bin")), QByteArray(5000, 'o'));
+        writeFixtureFile(tmp(QStringLiteral("tree/.hidden.bin")), QByteArray(1000, 'h'));
+        writeFixtureFile(tmp(QStringLiteral("outside/big.bin")), QByteArray(5000, 'o'));
         QFile::link(tmp(QStringLiteral("tree")), tmp(QStringLiteral("tree/sub/loop")));
         QFile::link(tmp(QStringLiteral("outside/big.bin")), tmp(QStringLiteral("tree/big-link.bin")));
     }

@@ -5,6 +5,9 @@
 #include "helper/SettingsHelper.h"
 #include "log/Log.h"
 #include "test_env.h"
+#include "test_files.h"
+
+#include "crash_info_tags.h"
 
 #include <OrvEngine.h>
 
@@ -140,13 +143,13 @@ TEST(CrashChild, Run)
     std::_Exit(4); // still alive: no crash happened
 }
 
-struct ChildRun {
+struct CrashChildRun {
     QProcess::ExitStatus status = QProcess::NormalExit;
     int exitCode = -1;
     QByteArray errors;
 };
 
-ChildRun runChild(const QString& root, const char* which)
+CrashChildRun runChild(const QString& root, const char* which)
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -156,7 +159,7 @@ ChildRun runChild(const QString& root, const char* which)
     child.setProgram(QCoreApplication::applicationFilePath());
     child.setArguments({QStringLiteral("--gtest_filter=CrashChild.Run"), QStringLiteral("--gtest_catch_exceptions=0")});
     child.start();
-    ChildRun run;
+    CrashChildRun run;
     if (!child.waitForFinished(180000)) {
         child.kill();
         child.waitForFinished();
@@ -174,11 +177,7 @@ QString dataRoot(const QString& root)
     return root + QStringLiteral("/data/OrvinaPro");
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using orv::test::readFile;
 
 QStringList dumpFiles(const QString& root)
 {
@@ -190,13 +189,13 @@ QByteArray logText(const QString& root)
     QByteArray text;
     const QDir logs(dataRoot(root) + QStringLiteral("/log"));
     for (const QString& name : logs.entryList({QStringLiteral("*.log")}, QDir::Files))
-        text += readAll(logs.filePath(name));
+        text += readFile(logs.filePath(name));
     return text;
 }
 
 int historyRecords(const QString& root)
 {
-    return int(readAll(dataRoot(root) + QStringLiteral("/config/FatalCrashHistory.bin")).size() / 8);
+    return int(readFile(dataRoot(root) + QStringLiteral("/config/FatalCrashHistory.bin")).size() / 8);
 }
 
 bool sanitizedBuild()
@@ -208,9 +207,7 @@ bool sanitizedBuild()
 #endif
 }
 
-const char* const kInfoTags[] = {"[AppVersion]", "[AppPath]", "[QtVersion]", "[sys]", "[DeviceId]",
-                                 "[CPU_ABI]",    "[eng]",     "[vc]",        "[vn]",  "[build]",
-                                 "[runtime]",    "[memory]",  "[screen]",    "[disk]", "[DeviceInfo]"};
+using orv::test::kInfoTags;
 
 TEST(CrashChildReport, EachWayOfDyingLeavesOneReportSet)
 {
@@ -237,7 +234,7 @@ TEST(CrashChildReport, EachWayOfDyingLeavesOneReportSet)
         if (c.needsPlainAllocator && sanitizedBuild())
             continue; // the sanitizer's allocator never calls the new-handler
         QTemporaryDir root;
-        const ChildRun run = runChild(root.path(), c.which);
+        const CrashChildRun run = runChild(root.path(), c.which);
         ASSERT_EQ(run.status, QProcess::CrashExit) << run.exitCode << run.errors.constData();
 
         const QStringList files = dumpFiles(root.path());
@@ -256,11 +253,11 @@ TEST(CrashChildReport, EachWayOfDyingLeavesOneReportSet)
 
         const QString folder = dataRoot(root.path()) + QStringLiteral("/dmp/");
         if (c.function) {
-            const QByteArray stack = readAll(folder + base + QStringLiteral(".stack.txt"));
+            const QByteArray stack = readFile(folder + base + QStringLiteral(".stack.txt"));
             EXPECT_TRUE(stack.contains("Stack trace (most recent call last)")) << stack.constData();
             EXPECT_TRUE(stack.contains(c.function)) << stack.constData();
         }
-        const QByteArray info = readAll(folder + base + QStringLiteral(".txt"));
+        const QByteArray info = readFile(folder + base + QStringLiteral(".txt"));
         qsizetype pos = 0;
         for (const char* tag : kInfoTags) {
             const QByteArray needle = (pos == 0 ? QByteArray() : QByteArray("\r\n")) + tag;
@@ -272,7 +269,7 @@ TEST(CrashChildReport, EachWayOfDyingLeavesOneReportSet)
 
         EXPECT_EQ(historyRecords(root.path()), 1);
         EXPECT_TRUE(logText(root.path()).contains(c.logLine)) << logText(root.path()).constData();
-        const QByteArray saved = readAll(dataRoot(root.path()) + QStringLiteral("/config/CrashFile.data"));
+        const QByteArray saved = readFile(dataRoot(root.path()) + QStringLiteral("/config/CrashFile.data"));
         EXPECT_EQ(QString::fromUtf8(saved), folder + base);
     }
 }
@@ -280,7 +277,7 @@ TEST(CrashChildReport, EachWayOfDyingLeavesOneReportSet)
 TEST(CrashChildReport, SwitchedOffDumpsStillRecordTheHistory)
 {
     QTemporaryDir root;
-    const ChildRun run = runChild(root.path(), "disabled");
+    const CrashChildRun run = runChild(root.path(), "disabled");
     ASSERT_EQ(run.status, QProcess::CrashExit) << run.errors.constData();
     EXPECT_EQ(dumpFiles(root.path()), QStringList());
     EXPECT_EQ(historyRecords(root.path()), 1);
@@ -291,7 +288,7 @@ TEST(CrashChildReport, ExpectedAllocationFailureThrowsAndLeavesNothing)
     if (sanitizedBuild())
         GTEST_SKIP() << "the sanitizer's allocator never calls the new-handler";
     QTemporaryDir root;
-    const ChildRun run = runChild(root.path(), "expected");
+    const CrashChildRun run = runChild(root.path(), "expected");
     ASSERT_EQ(run.status, QProcess::NormalExit) << run.errors.constData();
     EXPECT_EQ(run.exitCode, 0) << run.errors.constData();
     EXPECT_EQ(dumpFiles(root.path()), QStringList());
@@ -303,7 +300,7 @@ TEST(CrashChildReport, ThreeCrashesInAnHourAskForCustomerServiceOnce)
 {
     QTemporaryDir root;
     for (const char* which : {"null", "abort", "null"}) {
-        const ChildRun run = runChild(root.path(), which);
+        const CrashChildRun run = runChild(root.path(), which);
         ASSERT_EQ(run.status, QProcess::CrashExit) << which << run.errors.constData();
     }
     EXPECT_EQ(historyRecords(root.path()), 3);

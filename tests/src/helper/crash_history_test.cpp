@@ -1,6 +1,7 @@
 #include "helper/CrashMgr.h"
 #include "helper/CrashReport.h"
 #include "helper/SettingsHelper.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,7 @@ QByteArray records(const std::vector<std::uint64_t>& times)
     return data;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using orv::test::readFile;
 
 bool writeAllTo(const QString& path, const QByteArray& data)
 {
@@ -104,7 +101,7 @@ TEST(CrashHistoryCount, KeepsOnlyTheLastHourAndCompactsTheFile)
         ASSERT_TRUE(writeAllTo(root.history(), records(written) + QByteArray(c.stray, '\x7f')));
 
         EXPECT_EQ(CrashMgr::recentFatalCrashCount(), c.count);
-        EXPECT_EQ(readAll(root.history()), records(expected));
+        EXPECT_EQ(readFile(root.history()), records(expected));
     }
 }
 
@@ -115,7 +112,7 @@ TEST(CrashHistoryCount, FileThatNeedsNoCompactionIsLeftAlone)
     ASSERT_TRUE(writeAllTo(root.history(), data));
     const QDateTime before = QFileInfo(root.history()).lastModified();
     EXPECT_EQ(CrashMgr::recentFatalCrashCount(), 1);
-    EXPECT_EQ(readAll(root.history()), data);
+    EXPECT_EQ(readFile(root.history()), data);
     EXPECT_EQ(QFileInfo(root.history()).lastModified(), before);
 }
 
@@ -127,7 +124,7 @@ TEST(CrashHistoryRecord, OneLittleEndianRecordPerProcess)
     CrashMgr::recordFatalCrash();
     const std::uint64_t after = currentFileTime();
 
-    const QByteArray data = readAll(root.history());
+    const QByteArray data = readFile(root.history());
     ASSERT_EQ(data.size(), 8);
     std::uint64_t value = 0;
     for (int b = 7; b >= 0; --b)
@@ -156,7 +153,7 @@ TEST(CrashHistoryFlag, FlagHoldsItsFixedBytesAndClearsAlsoWhenMissing)
     EXPECT_TRUE(CrashMgr::clearFatalCrashHistory());
 
     CrashMgr::writeGraphicsDriverCrashFlag();
-    EXPECT_EQ(readAll(root.flag()), QByteArray("graphics-driver"));
+    EXPECT_EQ(readFile(root.flag()), QByteArray("graphics-driver"));
     EXPECT_TRUE(CrashMgr::graphicsDriverCrashLastRun());
     EXPECT_TRUE(CrashMgr::clearGraphicsDriverCrashFlag());
     EXPECT_FALSE(QFile::exists(root.flag()));

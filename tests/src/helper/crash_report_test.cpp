@@ -3,6 +3,8 @@
 #include "log/Log.h"
 #include "platform/machine_facts.h"
 
+#include "crash_info_tags.h"
+
 #include <OrvEngine.h>
 
 #include <gtest/gtest.h>
@@ -196,9 +198,7 @@ TEST(CrashReportTexts, MemoryScreenAndDiskLines)
     EXPECT_EQ(CrashMgr::diskText(), QString());
 }
 
-const char* const kInfoTags[] = {"[AppVersion]", "[AppPath]", "[QtVersion]", "[sys]", "[DeviceId]",
-                                 "[CPU_ABI]",    "[eng]",     "[vc]",        "[vn]",  "[build]",
-                                 "[runtime]",    "[memory]",  "[screen]",    "[disk]", "[DeviceInfo]"};
+using orv::test::kInfoTags;
 
 TEST(CrashReportTexts, InformationTextHasItsFifteenLinesInOrder)
 {

@@ -22,6 +22,9 @@
 
 namespace orv::test {
 
+// Long enough for the helper's worker and the fake servers on a loaded machine.
+constexpr int kSessionDeadlineMs = 10000;
+
 // What the fake object store saw and how it answers. initOss blocks while
 // the gate is closed.
 struct FakeOssState {

@@ -14,12 +14,12 @@ namespace {
 
 using orv::test::compact;
 using orv::test::HttpStub;
+using orv::test::kSessionDeadlineMs;
 using orv::test::recordOf;
 using orv::test::sampleUserText;
 using orv::test::SessionRecorder;
 using orv::test::SettingsSandbox;
 
-constexpr int kDeadlineMs = 10000;
 const QString kPersonPath = QStringLiteral("/api/user/getPerson");
 const QString kBalancePath = QStringLiteral("/api/wallet/getUserBalance");
 
@@ -89,12 +89,12 @@ protected:
 
     bool waitHandled(int n)
     {
-        return QTest::qWaitFor([&] { return requests->handled >= n; }, kDeadlineMs);
+        return QTest::qWaitFor([&] { return requests->handled >= n; }, kSessionDeadlineMs);
     }
 
     bool waitRequests(int n)
     {
-        return QTest::qWaitFor([&] { return stub.requests().size() >= n; }, kDeadlineMs);
+        return QTest::qWaitFor([&] { return stub.requests().size() >= n; }, kSessionDeadlineMs);
     }
 
     HttpStub stub;
@@ -159,7 +159,7 @@ TEST_F(SessionRefresh, ReplyUpdatesTheUserKeepsTokenAndPhoneAndTellsOfAChangedPh
     AllMessages messages;
 
     helper->loadUser();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return userChanged.count() == 1; }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return userChanged.count() == 1; }, kSessionDeadlineMs));
 
     const QJsonObject user = helper->user();
     EXPECT_EQ(user.value("nick").toString(), "Mei2");
@@ -293,7 +293,7 @@ TEST_F(SessionRefresh, PhoneCheckReadsTheWalletsFlag)
         EXPECT_EQ(stub.requests().last().path, kBalancePath);
         EXPECT_EQ(stub.requests().last().body.value("userId").toInteger(), 4711);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return js.globalObject().property("calls").property("length").toInt() == 1; }, kDeadlineMs));
+            [&] { return js.globalObject().property("calls").property("length").toInt() == 1; }, kSessionDeadlineMs));
         const QJSValue call = js.globalObject().property("calls").property(0);
         EXPECT_EQ(call.property(0).toBool(), c.bound);
         EXPECT_EQ(call.property(1).toBool(), c.succeeded);

@@ -17,12 +17,11 @@
 namespace {
 
 using orv::test::compact;
+using orv::test::kSessionDeadlineMs;
 using orv::test::recordOf;
 using orv::test::sampleUserText;
 using orv::test::SessionRecorder;
 using orv::test::SettingsSandbox;
-
-constexpr int kDeadlineMs = 10000;
 
 class Session : public ::testing::Test {
 protected:
@@ -35,7 +34,7 @@ protected:
 
     bool waitInitDone(UserHelper& helper)
     {
-        return QTest::qWaitFor([&] { return !helper.ossTaskRunning(); }, kDeadlineMs);
+        return QTest::qWaitFor([&] { return !helper.ossTaskRunning(); }, kSessionDeadlineMs);
     }
 
     SettingsSandbox sandbox;
@@ -122,7 +121,7 @@ TEST_F(Session, LoginStoresEnciphersSignalsAndStartsTheObjectStore)
     EXPECT_FALSE(ini.isEmpty());
     EXPECT_FALSE(ini.contains("tok-secret")) << ini.constData();
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return helper->initCompleted(); }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return helper->initCompleted(); }, kSessionDeadlineMs));
     EXPECT_EQ(initChanged.count(), 1);
     EXPECT_EQ(rec.oss->lastScene.load(), 23);
     EXPECT_FALSE(rec.oss->lastAccelerated.load());
@@ -153,7 +152,7 @@ TEST_F(Session, LogoutClearsRecordLinksAndClientAndANewLoginRefreshesAgain)
 {
     auto helper = makeHelper();
     helper->login(sampleUserText());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return helper->initCompleted(); }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return helper->initCompleted(); }, kSessionDeadlineMs));
     const QString link = helper->toDownloadUrl("drafts/a.png");
     ASSERT_FALSE(link.isEmpty());
     EXPECT_EQ(helper->toDownloadUrl("drafts/a.png"), link);
@@ -192,7 +191,8 @@ TEST_F(Session, LogoutClearsRecordLinksAndClientAndANewLoginRefreshesAgain)
 
     // The refresh runs for the new session too.
     rec.clock = rec.clock.addMSecs(UserHelper::kLinkLifetimeMs);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rec.oss->created.load() == 3; }, 2 * UserHelper::kRefreshTickMs + kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rec.oss->created.load() == 3; },
+                                2 * UserHelper::kRefreshTickMs + kSessionDeadlineMs));
 }
 
 TEST(SessionIdentityLevel, FirstType20EntryThatReadsAsANumber)
@@ -241,7 +241,7 @@ TEST_F(Session, LinkCacheExpiresTenMinutesAfterTheLastRefresh)
         rec = SessionRecorder();
         auto helper = makeHelper();
         helper->login(sampleUserText());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return helper->initCompleted(); }, kDeadlineMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return helper->initCompleted(); }, kSessionDeadlineMs));
 
         // A key with a query part shares the entry of the bare key.
         const QString link = helper->toDownloadUrl("cloud/k1.png?x-oss-process=resize");
@@ -304,7 +304,7 @@ TEST_F(Session, LogoutDuringInitialisationDropsItsResult)
     auto helper = makeHelper();
     rec.oss->closeGate();
     helper->login(sampleUserText());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rec.oss->initCalls.load() == 1; }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rec.oss->initCalls.load() == 1; }, kSessionDeadlineMs));
     helper->logout();
     helper->login(sampleUserText(4712, "second-token-abcdefgh"));
     helper->refreshOss();
@@ -313,7 +313,7 @@ TEST_F(Session, LogoutDuringInitialisationDropsItsResult)
 
     rec.oss->openGate();
     ASSERT_TRUE(QTest::qWaitFor([&] { return rec.oss->created.load() == 2 && !helper->ossTaskRunning(); },
-                                kDeadlineMs));
+                                kSessionDeadlineMs));
     EXPECT_TRUE(helper->initCompleted());
     EXPECT_TRUE(helper->toDownloadUrl("a.png").contains("sig=2-"));
 }
@@ -328,7 +328,7 @@ TEST_F(Session, DestroyingTheSessionWaitsForItsTask)
         auto helper = makeHelper();
         rec.oss->closeGate();
         helper->login(sampleUserText());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return rec.oss->initCalls.load() == 1; }, kDeadlineMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rec.oss->initCalls.load() == 1; }, kSessionDeadlineMs));
         if (logoutFirst)
             helper->logout();
         std::thread opener([&] { rec.oss->openGate(); });
@@ -429,7 +429,7 @@ TEST_F(Session, ScreensReadAndFollowTheProperties)
     helper->login(sampleUserText());
     EXPECT_TRUE(object->property("login").toBool());
     EXPECT_EQ(object->property("nick").toString(), "Mei");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return object->property("ready").toBool(); }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return object->property("ready").toBool(); }, kSessionDeadlineMs));
 
     QSignalSpy templateChanged(helper.get(), &UserHelper::canvasTemplateChanged);
     orv::test::callQml(object.get(), "setTemplate", {QStringLiteral("[{\"w\":100}]")});

@@ -3,6 +3,7 @@
 #include "helper/SettingsHelper.h"
 
 #include "OrvEngine.h"
+#include "test_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,12 +72,6 @@ inline bool writeFile(const QString& path, const QByteArray& data)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
-}
-
-inline QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace orv::test

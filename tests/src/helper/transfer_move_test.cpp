@@ -28,17 +28,20 @@ using orv::test::putFile;
 using orv::test::SettingsSandbox;
 using orv::test::snapshot;
 
-constexpr int kDeadlineMs = 30000;
+constexpr int kMoveDeadlineMs = 30000;
 
 // The outcome signals of one request.
-struct Outcome {
-    explicit Outcome(SettingsHelper& s)
+struct MoveOutcome {
+    explicit MoveOutcome(SettingsHelper& s)
         : errors(&s, &SettingsHelper::transferError), successes(&s, &SettingsHelper::transferSuccess)
     {
         QObject::connect(&s, &SettingsHelper::transferFolderProgressChanged, &s,
                          [this, &s] { progress.push_back(s.transferFolderProgress()); });
     }
-    bool wait() { return QTest::qWaitFor([this] { return !errors.isEmpty() || !successes.isEmpty(); }, kDeadlineMs); }
+    bool wait()
+    {
+        return QTest::qWaitFor([this] { return !errors.isEmpty() || !successes.isEmpty(); }, kMoveDeadlineMs);
+    }
     QString error() const { return errors.isEmpty() ? QString() : errors.first().first().toString(); }
 
     QSignalSpy errors;
@@ -56,7 +59,7 @@ TEST(DataFolderTransfer, MovesTheTreeSwitchesTheRootAndRemovesTheOldOnlyAtTheNex
     ASSERT_EQ(oldRoot, box.defaultRoot());
     const auto before = snapshot(oldRoot);
 
-    Outcome outcome(*settings);
+    MoveOutcome outcome(*settings);
     QSignalSpy rootChanges(settings.get(), &SettingsHelper::rootDirChanged);
     const QString newRoot = box.path("chosen") + "/OrvinaPro";
     settings->transferFolder(box.path("chosen"));
@@ -84,7 +87,7 @@ TEST(DataFolderTransfer, MovesTheTreeSwitchesTheRootAndRemovesTheOldOnlyAtTheNex
 
     auto next = box.start();
     EXPECT_EQ(next->rootDir(), newRoot);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(movedFromRecordPath(newRoot)); }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(movedFromRecordPath(newRoot)); }, kMoveDeadlineMs));
     const auto left = snapshot(oldRoot);
     for (const QString& name : dataFolderNames())
         EXPECT_FALSE(left.contains(name)) << name.toStdString();
@@ -102,11 +105,11 @@ TEST(DataFolderTransfer, ASecondRequestWaitsForTheFirstAndEveryOldRootGoesAtTheN
     auto settings = box.start();
     const auto before = partUnder(snapshot(box.defaultRoot()), dataFolderNames());
 
-    Outcome outcome(*settings);
+    MoveOutcome outcome(*settings);
     // No event runs between the two: the second settles the first itself.
     settings->transferFolder(box.path("first"));
     settings->transferFolder(box.path("second"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.successes.size() == 2; }, kDeadlineMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.successes.size() == 2; }, kMoveDeadlineMs))
         << outcome.error().toStdString();
     const QString root = box.path("second/OrvinaPro");
     EXPECT_EQ(settings->rootDir(), root);
@@ -115,7 +118,7 @@ TEST(DataFolderTransfer, ASecondRequestWaitsForTheFirstAndEveryOldRootGoesAtTheN
     EXPECT_EQ(moved, before);
 
     auto next = box.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(movedFromRecordPath(root)); }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(movedFromRecordPath(root)); }, kMoveDeadlineMs));
     for (const QString& old : {box.defaultRoot(), box.path("first/OrvinaPro")})
         EXPECT_FALSE(QFileInfo::exists(old + "/db")) << old.toStdString();
     EXPECT_TRUE(QFileInfo::exists(root + "/db/orvina.db"));
@@ -131,7 +134,7 @@ TEST(DataFolderTransfer, AFailedCopyKeepsTheOldFolderAndTheOldRoot)
     // A file stands where the drafts folder has to go.
     ASSERT_TRUE(putFile(box.path("chosen/OrvinaPro/drafts"), "in the way"));
 
-    Outcome outcome(*settings);
+    MoveOutcome outcome(*settings);
     settings->transferFolder(box.path("chosen"));
     ASSERT_TRUE(outcome.wait());
     EXPECT_TRUE(outcome.successes.isEmpty());
@@ -191,7 +194,7 @@ TEST(DataFolderTransfer, RefusedRequestsSayWhyAndChangeNothing)
         const QString root = settings->rootDir();
         const auto before = snapshot(box.path(""));
 
-        Outcome outcome(*settings);
+        MoveOutcome outcome(*settings);
         settings->transferFolder(newFolder);
         ASSERT_EQ(outcome.errors.size(), 1) << c.name;
         EXPECT_TRUE(outcome.error().startsWith(c.messageStart)) << c.name << ": " << outcome.error().toStdString();
@@ -231,7 +234,7 @@ TEST(DataFolderRepair, MovesMisplacedDataIntoItsOwnFolderAndRemovesNothingInTheS
     ASSERT_TRUE(settings->isDataInWrongLocation());
     const auto before = snapshot(shared);
 
-    Outcome outcome(*settings);
+    MoveOutcome outcome(*settings);
     settings->startFixDataLocation();
     ASSERT_TRUE(outcome.wait());
     ASSERT_EQ(outcome.successes.size(), 1) << outcome.error().toStdString();
@@ -250,7 +253,7 @@ TEST(DataFolderRepair, MovesMisplacedDataIntoItsOwnFolderAndRemovesNothingInTheS
 
     // Once repaired there is nothing to repair; the root in use is not
     // overwritten by what is left in the shared folder.
-    Outcome again(*settings);
+    MoveOutcome again(*settings);
     settings->startFixDataLocation();
     ASSERT_EQ(again.errors.size(), 1);
     EXPECT_TRUE(again.successes.isEmpty());

@@ -29,7 +29,7 @@ using orv::test::putFile;
 using orv::test::SettingsSandbox;
 using orv::test::snapshot;
 
-constexpr int kDeadlineMs = 30000;
+constexpr int kTransferScreenDeadlineMs = 30000;
 
 const QByteArray kRouter = R"(
     import QtQuick
@@ -90,7 +90,7 @@ public:
     bool waitPhase(const QString& phase) const
     {
         return QTest::qWaitFor([&] { return window && window->property("phase").toString() == phase; },
-                               kDeadlineMs);
+                               kTransferScreenDeadlineMs);
     }
     // A real press and release in the middle of a button.
     void click(const char* name) const
@@ -110,7 +110,7 @@ public:
     }
     bool waitExit() const
     {
-        return QTest::qWaitFor([&] { return !codes.empty(); }, kDeadlineMs);
+        return QTest::qWaitFor([&] { return !codes.empty(); }, kTransferScreenDeadlineMs);
     }
 
     // The router destroys a window once it is closed.
@@ -131,7 +131,7 @@ TEST(FolderTransferScreen, ShowsTheTargetMovesWithProgressAndRestartsWith777)
 
     Screen screen(*settings, "/folderTransfer", {{"newFolder", chosen + "//"}});
     ASSERT_TRUE(screen.window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.window.data(), kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.window.data(), kTransferScreenDeadlineMs));
     ASSERT_TRUE(screen.waitPhase("done")) << screen.text("transferMessage").toStdString();
 
     screen.screenshot("folder-transfer-done");
@@ -157,7 +157,7 @@ TEST(FolderTransferScreen, AFailedMoveShowsItsMessageAndCancelClosesTheWindow)
 
     Screen screen(*settings, "/folderTransfer", {{"newFolder", box.path("chosen")}});
     ASSERT_TRUE(screen.window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.window.data(), kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.window.data(), kTransferScreenDeadlineMs));
     ASSERT_TRUE(screen.waitPhase("failed"));
     screen.screenshot("folder-transfer-failed");
     EXPECT_EQ(screen.text("transferTitle"), "迁移失败");
@@ -167,7 +167,8 @@ TEST(FolderTransferScreen, AFailedMoveShowsItsMessageAndCancelClosesTheWindow)
     EXPECT_EQ(settings->rootDir(), oldRoot);
 
     screen.click("cancelButton");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !screen.window || !screen.window->isVisible(); }, kDeadlineMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !screen.window || !screen.window->isVisible(); },
+                                kTransferScreenDeadlineMs));
     EXPECT_TRUE(screen.codes.empty());
 }
 
@@ -200,7 +201,7 @@ TEST(FixDataScreen, RepairsOnOpeningAndRestartsWith777)
     orv::test::WarningLog log;
     Screen screen(*settings, "/fixData", {});
     ASSERT_TRUE(screen.window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.window.data(), kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.window.data(), kTransferScreenDeadlineMs));
     ASSERT_TRUE(screen.waitPhase("done")) << screen.text("fixMessage").toStdString();
     screen.screenshot("fix-data-done");
     EXPECT_EQ(screen.text("fixMessage"), "草稿数据修复完成，需要重新启动软件以完成修复。");
@@ -221,13 +222,14 @@ TEST(FixDataScreen, AFailedRepairAsksToContactServiceAndConfirmCloses)
     // Nothing sits in the wrong place: the repair refuses.
     Screen screen(*settings, "/fixData", {});
     ASSERT_TRUE(screen.window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.window.data(), kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.window.data(), kTransferScreenDeadlineMs));
     ASSERT_TRUE(screen.waitPhase("failed"));
     EXPECT_TRUE(screen.text("fixMessage").startsWith("草稿数据修复失败，请联系客服处理。\n"));
     EXPECT_FALSE(screen.shows("restartButton"));
 
     screen.click("confirmButton");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !screen.window || !screen.window->isVisible(); }, kDeadlineMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !screen.window || !screen.window->isVisible(); },
+                                kTransferScreenDeadlineMs));
     EXPECT_TRUE(screen.codes.empty());
 }
 

@@ -9,6 +9,7 @@
 #include "log/Log.h"
 
 #include "OrvEngine.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,7 @@ namespace {
 
 constexpr char kChildFlag[] = "ORV_WATCHDOG_CHILD";
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using orv::test::readFile;
 
 // The child: the program's start-up order in short, then a GUI thread that
 // stops running its event loop until the report is written.
@@ -127,14 +124,14 @@ TEST(HangWatchdogProcess, FrozenGuiLeavesHangReportInDumpFolder)
     EXPECT_EQ(QDir(dmpFolder).entryList(QDir::Files, QDir::Name),
               QStringList({name, name + QStringLiteral(".stack.txt"), name + QStringLiteral(".txt")}));
 
-    const QByteArray stack = readAll(dump + QStringLiteral(".stack.txt"));
+    const QByteArray stack = readFile(dump + QStringLiteral(".stack.txt"));
     EXPECT_TRUE(stack.startsWith("=== [HANG DETECTED] Main thread frozen ===\nHang detected at: ")) << stack.toStdString();
     EXPECT_EQ(stack.count('\n'), 2);
 
-    const QByteArray guiStack = readAll(dump);
+    const QByteArray guiStack = readFile(dump);
     EXPECT_TRUE(guiStack.contains("HangWatchdogChild_FreezeGuiInProgram_Test::TestBody")) << guiStack.toStdString();
 
-    const QByteArray info = readAll(dump + QStringLiteral(".txt"));
+    const QByteArray info = readFile(dump + QStringLiteral(".txt"));
     EXPECT_TRUE(info.startsWith("[AppVersion]3.4.6\r\n")) << info.toStdString();
     EXPECT_TRUE(info.contains("\r\n[DeviceInfo]")) << info.toStdString();
 
@@ -144,7 +141,7 @@ TEST(HangWatchdogProcess, FrozenGuiLeavesHangReportInDumpFolder)
     while (files.hasNext())
         saved << files.next();
     ASSERT_EQ(saved.size(), 1);
-    EXPECT_TRUE(readAll(saved.first()).contains(name.toUtf8()));
+    EXPECT_TRUE(readFile(saved.first()).contains(name.toUtf8()));
 }
 
 } // namespace

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kDeadlineMs = 30000;
+constexpr int kHangDeadlineMs = 30000;
 
 // Lines the watchdog writes, and the cycles it ran, as the test sees them.
 // Every change wakes a GUI thread that is held in blockGuiUntil.
@@ -81,7 +81,7 @@ public:
 private:
     std::chrono::steady_clock::time_point m_deadline() const
     {
-        return m_start + std::chrono::milliseconds(kDeadlineMs);
+        return m_start + std::chrono::milliseconds(kHangDeadlineMs);
     }
 
     mutable std::mutex m_mutex;
@@ -174,7 +174,7 @@ protected:
     void runCycles(int n)
     {
         const int target = m_rec.cycles() + n;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_rec.cycles() >= target; }, kDeadlineMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_rec.cycles() >= target; }, kHangDeadlineMs));
     }
 
     // Holds the GUI thread until the watchdog has written a line holding part.

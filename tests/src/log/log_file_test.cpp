@@ -112,7 +112,7 @@ TEST(LogChild, DISABLED_Run)
 
 // --- parent side --------------------------------------------------------
 
-struct ChildRun {
+struct LogChildRun {
     QProcess::ExitStatus status = QProcess::CrashExit;
     int exitCode = -1;
     qint64 pid = 0;
@@ -127,7 +127,7 @@ protected:
     QString root() const { return m_home.path() + QStringLiteral("/data/OrvinaPro"); }
     QString logDir() const { return root() + QStringLiteral("/log"); }
 
-    ChildRun runChild(const QString& scenario, const QList<QPair<QString, QString>>& env = {})
+    LogChildRun runChild(const QString& scenario, const QList<QPair<QString, QString>>& env = {})
     {
         QProcess child;
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -142,7 +142,7 @@ protected:
         child.setProcessEnvironment(e);
         child.setProgram(QCoreApplication::applicationFilePath());
         child.setArguments({QStringLiteral("--gtest_also_run_disabled_tests"), QString::fromLatin1(kChildFilter)});
-        ChildRun run;
+        LogChildRun run;
         run.startedUtc = QDateTime::currentDateTimeUtc();
         child.start();
         EXPECT_TRUE(child.waitForStarted(30000));
@@ -230,7 +230,8 @@ const Record* find(const std::vector<Record>& records, const QString& text)
 TEST_F(LogFile, RecordsCarryTheUtc8TimeTypeSourceAndThread)
 {
     // A machine at UTC-05:00: the stamps and the file name still read UTC+08:00.
-    const ChildRun run = runChild(QStringLiteral("records"), {{QStringLiteral("ORV_LOG_CHILD_TZ"), QStringLiteral("EST5")}});
+    const LogChildRun run =
+        runChild(QStringLiteral("records"), {{QStringLiteral("ORV_LOG_CHILD_TZ"), QStringLiteral("EST5")}});
     ASSERT_EQ(run.status, QProcess::NormalExit) << run.errors.constData();
     ASSERT_EQ(run.exitCode, 0) << run.errors.constData();
     QString name;
@@ -355,7 +356,7 @@ TEST_F(LogFile, LevelDropsLessSevereMessagesAndTheHeaderWithThem)
     };
     for (const Case& c : cases) {
         QDir(logDir()).removeRecursively();
-        const ChildRun run = runChild(QStringLiteral("levels"), {{"ORV_LOG_CHILD_LEVEL", QString::number(c.level)}});
+        const LogChildRun run = runChild(QStringLiteral("levels"), {{"ORV_LOG_CHILD_LEVEL", QString::number(c.level)}});
         ASSERT_EQ(run.exitCode, 0) << run.errors.constData();
         const std::vector<Record> recs = parse(records());
         QStringList texts;
@@ -376,7 +377,7 @@ TEST_F(LogFile, LevelDropsLessSevereMessagesAndTheHeaderWithThem)
 
 TEST_F(LogFile, ClearContentEmptiesTheFileAndLoggingGoesOn)
 {
-    const ChildRun run = runChild(QStringLiteral("clear"));
+    const LogChildRun run = runChild(QStringLiteral("clear"));
     ASSERT_EQ(run.exitCode, 0) << run.errors.constData();
     QStringList raw;
     const QStringList lines = records();
@@ -391,7 +392,7 @@ TEST_F(LogFile, ClearContentEmptiesTheFileAndLoggingGoesOn)
 
 TEST_F(LogFile, FatalMessageIsOnDiskBeforeTheProcessEnds)
 {
-    const ChildRun run = runChild(QStringLiteral("fatal"));
+    const LogChildRun run = runChild(QStringLiteral("fatal"));
     ASSERT_EQ(run.status, QProcess::NormalExit) << run.errors.constData();
     EXPECT_EQ(run.exitCode, 3) << "the fatal message ends in the abort signal";
     const QStringList lines = records();
@@ -417,7 +418,7 @@ TEST_F(LogFile, WithoutAWritableFileMessagesKeepTheirDefaultOutput)
     QFile blocker(logDir());
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const ChildRun run = runChild(QStringLiteral("unwritable"));
+    const LogChildRun run = runChild(QStringLiteral("unwritable"));
     ASSERT_EQ(run.status, QProcess::NormalExit) << run.errors.constData();
     EXPECT_EQ(run.exitCode, 0) << run.errors.constData();
     EXPECT_TRUE(run.errors.contains("still-visible")) << run.errors.constData();
@@ -457,7 +458,7 @@ TEST_F(LogFile, CleanUpRemovesOnlyOurOldLogFiles)
         ASSERT_TRUE(f.flush());
         ASSERT_TRUE(f.setFileTime(now.addDays(-c.ageDays), QFileDevice::FileModificationTime)) << c.name;
     }
-    const ChildRun run = runChild(QStringLiteral("cleanup"));
+    const LogChildRun run = runChild(QStringLiteral("cleanup"));
     ASSERT_EQ(run.exitCode, 0) << run.errors.constData();
     for (const Case& c : cases) {
         const QString path = logDir() + QLatin1Char('/') + QString::fromLatin1(c.name);

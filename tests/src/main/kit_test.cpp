@@ -22,10 +22,10 @@ using orv::test::callQml;
 using orv::test::createQml;
 using orv::test::WarningLog;
 
-constexpr int kDeadlineMs = 20000;
+constexpr int kKitDeadlineMs = 20000;
 
 // Reaches the kit's singletons of one engine.
-const QByteArray kDriver = R"(
+const QByteArray kKitDriver = R"(
     import QtQuick
     import OrvKit
     QtObject {
@@ -66,7 +66,7 @@ protected:
             KitWindow { width: 160; height: 100; onClosing: (close) => close.accepted = false }
         )");
         writeScreen("Broken.qml", "import OrvKit\nKitWindow { width: }\n");
-        m_driver = createQml(m_engine, kDriver, &m_errors);
+        m_driver = createQml(m_engine, kKitDriver, &m_errors);
         ASSERT_TRUE(m_driver) << m_errors.toStdString();
         QVariantMap routes;
         for (const char* name : {"Counting", "ExitOnClose", "Keep", "Broken", "Missing"})
@@ -133,7 +133,7 @@ TEST_F(KitTest, ClosedWindowsLeaveTheRouterUnlessTheirScreenKeepsThem)
 
     kept->close();
     counting->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return openWindows() == 1 && !counting; }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openWindows() == 1 && !counting; }, kKitDeadlineMs));
     EXPECT_TRUE(kept && kept->isVisible());
     EXPECT_EQ(m_driver->property("lastClosed").toInt(), 0);
 }
@@ -143,7 +143,7 @@ TEST_F(KitTest, ClosingTheLastWindowIsAnnounced)
     QPointer<QQuickWindow> window = go("/Counting");
     ASSERT_TRUE(window);
     window->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_driver->property("lastClosed").toInt() == 1; }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_driver->property("lastClosed").toInt() == 1; }, kKitDeadlineMs));
     EXPECT_EQ(openWindows(), 0);
 }
 
@@ -161,7 +161,7 @@ TEST_P(KitRouterExit, EndsTheLoopWithItsCodeWithoutRunningCloseHandlers)
         codes.push_back(exitCode);
         loop.exit(exitCode);
     });
-    QTimer::singleShot(kDeadlineMs, &loop, [&] { loop.exit(-424242); });
+    QTimer::singleShot(kKitDeadlineMs, &loop, [&] { loop.exit(-424242); });
     callQml(m_driver.get(), "exitLater", {code});
 
     EXPECT_EQ(loop.exec(), code);
@@ -201,7 +201,7 @@ TEST_P(KitWindowLook, ShowsTheThemeColoursAndTheTitleBarOfItsMode)
     auto* window = qobject_cast<QQuickWindow*>(object.get());
     ASSERT_TRUE(window) << errors.toStdString();
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kKitDeadlineMs));
 
     const QImage frame = window->grabWindow();
     ASSERT_FALSE(frame.isNull());
@@ -244,15 +244,15 @@ TEST(KitWindowInput, ReportsReleasesTakenByControlsAndTitleBarPresses)
     auto* window = qobject_cast<QQuickWindow*>(object.get());
     ASSERT_TRUE(window) << errors.toStdString();
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kKitDeadlineMs));
 
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(120, 110));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->property("releases").toInt() == 1; }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->property("releases").toInt() == 1; }, kKitDeadlineMs));
     EXPECT_EQ(window->property("clicks").toInt(), 1);
     EXPECT_EQ(window->property("barPresses").toInt(), 0);
 
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(4, window->property("barHeight").toInt() / 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->property("releases").toInt() == 2; }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->property("releases").toInt() == 2; }, kKitDeadlineMs));
     EXPECT_EQ(window->property("barPresses").toInt(), 1);
     EXPECT_EQ(window->property("clicks").toInt(), 1);
 }
@@ -261,7 +261,7 @@ TEST(KitAppIcon, TakesOurIconAndRefusesFilesThatAreNoImage)
 {
     QQmlEngine engine;
     QString errors;
-    auto driver = createQml(engine, kDriver, &errors);
+    auto driver = createQml(engine, kKitDriver, &errors);
     ASSERT_TRUE(driver) << errors.toStdString();
     QGuiApplication::setWindowIcon(QIcon());
 

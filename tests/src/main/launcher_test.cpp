@@ -26,9 +26,9 @@ using orv::test::callQml;
 using orv::test::createQml;
 using orv::test::WarningLog;
 
-constexpr int kDeadlineMs = 20000;
+constexpr int kLauncherDeadlineMs = 20000;
 
-const QByteArray kDriver = R"(
+const QByteArray kLauncherDriver = R"(
     import QtQuick
     import OrvKit
     QtObject {
@@ -53,7 +53,7 @@ struct ExitRecorder {
     int wait()
     {
         if (codes.empty()) {
-            QTimer::singleShot(kDeadlineMs, &loop, [this] { loop.exit(-424242); });
+            QTimer::singleShot(kLauncherDeadlineMs, &loop, [this] { loop.exit(-424242); });
             return loop.exec();
         }
         return codes.front();
@@ -146,7 +146,7 @@ TEST(Launcher, NormalModeInstallsTheRouteTableAndOpensTheMainWindow)
     QString errors;
     auto app = createQml(engine, orv::app::launcherUrl(orv::app::StartMode::Normal), &errors);
     ASSERT_TRUE(app) << errors.toStdString();
-    auto driver = createQml(engine, kDriver, &errors);
+    auto driver = createQml(engine, kLauncherDriver, &errors);
     ASSERT_TRUE(driver) << errors.toStdString();
 
     const QVariantMap expected = {
@@ -199,7 +199,7 @@ TEST(Launcher, CrashPromptModeIsLightAndEndsWithItsLastWindow)
     QString errors;
     auto app = createQml(engine, orv::app::launcherUrl(orv::app::StartMode::CrashPrompt), &errors);
     ASSERT_TRUE(app) << errors.toStdString();
-    auto driver = createQml(engine, kDriver, &errors);
+    auto driver = createQml(engine, kLauncherDriver, &errors);
     ASSERT_TRUE(driver) << errors.toStdString();
 
     const QVariantMap expected = {
@@ -240,13 +240,13 @@ TEST(Launcher, MainWindowKeepsItsGeometryInTheSettingsAcrossStarts)
         QString errors;
         auto app = createQml(engine, orv::app::launcherUrl(orv::app::StartMode::Normal), &errors);
         ASSERT_TRUE(app) << errors.toStdString();
-        auto driver = createQml(engine, kDriver, &errors);
+        auto driver = createQml(engine, kLauncherDriver, &errors);
         auto* mainWindow = qobject_cast<QQuickWindow*>(callQml(driver.get(), "windowAt", {0}).value<QObject*>());
         ASSERT_TRUE(mainWindow);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow, kDeadlineMs));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow, kLauncherDeadlineMs));
         mainWindow->setGeometry(placed);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return mainWindow->property("normalGeometry").toRectF().toRect() == placed; }, kDeadlineMs));
+            [&] { return mainWindow->property("normalGeometry").toRectF().toRect() == placed; }, kLauncherDeadlineMs));
 
         mainWindow->close();
         EXPECT_EQ(exits.wait(), 1);
@@ -263,10 +263,10 @@ TEST(Launcher, MainWindowKeepsItsGeometryInTheSettingsAcrossStarts)
     QString errors;
     auto app = createQml(engine, orv::app::launcherUrl(orv::app::StartMode::Normal), &errors);
     ASSERT_TRUE(app) << errors.toStdString();
-    auto driver = createQml(engine, kDriver, &errors);
+    auto driver = createQml(engine, kLauncherDriver, &errors);
     auto* mainWindow = qobject_cast<QQuickWindow*>(callQml(driver.get(), "windowAt", {0}).value<QObject*>());
     ASSERT_TRUE(mainWindow);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return mainWindow->geometry() == placed; }, kDeadlineMs))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mainWindow->geometry() == placed; }, kLauncherDeadlineMs))
         << mainWindow->x() << "," << mainWindow->y() << " " << mainWindow->width() << "x" << mainWindow->height();
 }
 

@@ -8,24 +8,16 @@
 
 #include <QQmlEngine>
 
-#include <mutex>
-
 namespace {
 
 using orv::app::StartMode;
 using orv::test::createQml;
+using orv::test::registerQmlTypesOnce;
 using orv::test::WarningLog;
-
-// Registration runs once per process, as in the program.
-void registerOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { orv::app::registerQmlTypes(); });
-}
 
 class QmlRegistration : public ::testing::TestWithParam<StartMode> {
 protected:
-    void SetUp() override { registerOnce(); }
+    void SetUp() override { registerQmlTypesOnce(); }
 };
 
 TEST_P(QmlRegistration, ModuleKitAndSharedObjectsLoadTogether)
@@ -62,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(BothModes, QmlRegistration,
 
 TEST(QmlRegistrationEnums, CrashPromptCannotBeCreated)
 {
-    registerOnce();
+    registerQmlTypesOnce();
     QQmlEngine engine;
     QString errors;
     auto object = createQml(engine, "import orvina 1.0\nCrashPrompt {}\n", &errors);

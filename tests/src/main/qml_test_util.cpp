@@ -1,7 +1,11 @@
 #include "qml_test_util.h"
 
+#include "main/QmlRegistration.h"
+
 #include <QMetaObject>
 #include <QMutexLocker>
+
+#include <mutex>
 
 namespace orv::test {
 namespace {
@@ -91,6 +95,12 @@ QVariant callQml(QObject* object, const char* function, const QVariantList& args
         break;
     }
     return called ? result : QVariant(QStringLiteral("<call failed>"));
+}
+
+void registerQmlTypesOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { orv::app::registerQmlTypes(); });
 }
 
 } // namespace orv::test

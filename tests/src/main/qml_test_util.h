@@ -38,4 +38,7 @@ std::unique_ptr<QObject> createQml(QQmlEngine& engine, const QUrl& url, QString*
 // Calls a QML function of an object with up to three arguments.
 QVariant callQml(QObject* object, const char* function, const QVariantList& args = {});
 
+// Registers the program's QML types once per process, as the program does.
+void registerQmlTypesOnce();
+
 } // namespace orv::test

@@ -3,6 +3,9 @@
 #include "main/QmlLoadSelfTest.h"
 #include "main/QmlRegistration.h"
 
+#include "qml_test_util.h"
+#include "test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -16,8 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <mutex>
-
 namespace {
 
 using orv::app::runQmlLoadSelfTest;
@@ -30,31 +31,21 @@ const QString kScreenshot = QStringLiteral("/orvwebview-verification.png");
 const QString kChannelLine = QStringLiteral(" VedaDizi / JavaScript / host qrc WebChannel");
 const QString kCompositionLine = QStringLiteral(" Web page and QML overlay composition");
 
-void registerOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { orv::app::registerQmlTypes(); });
-}
-
 // An engine prepared as main prepares it for the self-test.
 struct PreparedEngine {
     PreparedEngine()
     {
-        registerOnce();
+        orv::test::registerQmlTypesOnce();
         orv::app::setupQmlEngine(engine, orv::app::StartMode::Normal);
     }
     QQmlEngine engine;
 };
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using orv::test::readFile;
 
 QStringList reportLines(const QString& dir)
 {
-    QString text = QString::fromUtf8(readAll(dir + kReport));
+    QString text = QString::fromUtf8(readFile(dir + kReport));
     EXPECT_TRUE(text.endsWith(QLatin1Char('\n')));
     text.chop(1);
     return text.split(QLatin1Char('\n'));
@@ -115,7 +106,7 @@ TEST(SelfTestRun, WithoutWebTypesReportsTheScreensInOrderAndTheFixtureFailure)
     EXPECT_TRUE(lines[next].startsWith(prefix));
     EXPECT_GT(lines[next].size(), prefix.size()) << "the fixture line carries the component's error";
     EXPECT_FALSE(QFile::exists(dir.path() + kScreenshot));
-    EXPECT_EQ(printed.toUtf8(), readAll(dir.path() + kReport));
+    EXPECT_EQ(printed.toUtf8(), readFile(dir.path() + kReport));
 }
 
 TEST(SelfTestRun, MissingScreenFailsWithItsErrorAndTheNextScreensStillCompile)
@@ -331,7 +322,7 @@ TEST(SelfTestProgram, RealPluginPassesTheChannelAndTheComposition)
     EXPECT_TRUE(lines.contains(QStringLiteral("PASS") + kChannelLine)) << output.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("PASS") + kCompositionLine)) << output.toStdString();
     EXPECT_EQ(program.exitCode(), output.contains(QStringLiteral("FAIL")) ? 1 : 0) << output.toStdString();
-    EXPECT_EQ(readAll(folder + kReport), output.toUtf8());
+    EXPECT_EQ(readFile(folder + kReport), output.toUtf8());
     EXPECT_TRUE(orv::app::selfTestCompositionRight(QImage(folder + kScreenshot)));
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 using orv::app::SingleInstanceGuard;
 
-constexpr int kDeadlineMs = 30000;
+constexpr int kGuardDeadlineMs = 30000;
 
 TEST(StartupGuard, SecondHolderIsTurnedAwayUntilTheFirstReleases)
 {
@@ -65,7 +65,7 @@ TEST(StartupGuard, FileOfADeadOwnerDoesNotStopTheNextStart)
     // id is that of a shell that has ended.
     QProcess probe;
     probe.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo $$")});
-    ASSERT_TRUE(probe.waitForFinished(kDeadlineMs));
+    ASSERT_TRUE(probe.waitForFinished(kGuardDeadlineMs));
     const QByteArray pid = probe.readAllStandardOutput().trimmed();
     file.write(pid + "\norvina\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     file.close();
@@ -171,7 +171,7 @@ TEST(StartupRestart, DetachedStartCarriesTheArgumentsOfTheCode)
         ASSERT_TRUE(orv::app::restartForExitCode(c.code, c.newFolder, guard, recorder)) << c.code;
         EXPECT_FALSE(guard.isHeld());
         const QString out = dir.path() + QStringLiteral("/arguments.txt");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(out); }, kDeadlineMs)) << c.code;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(out); }, kGuardDeadlineMs)) << c.code;
         QFile file(out);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), c.expected) << c.code;

@@ -28,7 +28,7 @@ using orv::test::builtProgram;
 
 namespace {
 
-constexpr int kDeadlineMs = 90000;
+constexpr int kProgramDeadlineMs = 90000;
 
 // The few Xlib calls the tests make, taken from the library at run time so
 // the test binary links nothing of X itself.
@@ -147,7 +147,7 @@ protected:
         for (auto& process : m_processes) {
             if (process->state() != QProcess::NotRunning) {
                 process->kill();
-                process->waitForFinished(kDeadlineMs);
+                process->waitForFinished(kProgramDeadlineMs);
             }
         }
     }
@@ -159,7 +159,7 @@ protected:
         process->setWorkingDirectory(m_home.path());
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(program, arguments);
-        EXPECT_TRUE(process->waitForStarted(kDeadlineMs)) << process->errorString().toStdString();
+        EXPECT_TRUE(process->waitForStarted(kProgramDeadlineMs)) << process->errorString().toStdString();
         m_processes.push_back(std::move(process));
         return m_processes.back().get();
     }
@@ -177,13 +177,13 @@ protected:
                     window = windows.front();
                 return window != 0;
             },
-            kDeadlineMs);
+            kProgramDeadlineMs);
         return window;
     }
 
     static bool waitForExit(QProcess* process)
     {
-        return QTest::qWaitFor([process] { return process->state() == QProcess::NotRunning; }, kDeadlineMs);
+        return QTest::qWaitFor([process] { return process->state() == QProcess::NotRunning; }, kProgramDeadlineMs);
     }
 
     // The first file of that name anywhere below the home folder.

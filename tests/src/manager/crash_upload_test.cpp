@@ -23,8 +23,8 @@ using orv::app::PaintCommonManager;
 namespace {
 
 constexpr qint64 kKiB = 1024;
-constexpr qint64 kMiB = 1024 * 1024;
-constexpr int kWaitMs = 30000;
+constexpr qint64 kDumpMiB = 1024 * 1024;
+constexpr int kUploadWaitMs = 30000;
 
 // Dump files dump0 (oldest) .. dump<n-1> (newest), one second apart.
 QStringList writeDumps(const QString& folder, int count, qint64 size)
@@ -56,9 +56,9 @@ TEST(CrashSelectionTest, TakesTheNewestFilesUpToTheLimits)
     };
     const Case cases[] = {
         // The total reaches exactly 3 MiB after the third file: no fourth.
-        {10, kMiB, {"dump9.dmp", "dump8.dmp", "dump7.dmp"}},
+        {10, kDumpMiB, {"dump9.dmp", "dump8.dmp", "dump7.dmp"}},
         {10, 100 * kKiB, {"dump9.dmp", "dump8.dmp", "dump7.dmp", "dump6.dmp", "dump5.dmp", "dump4.dmp"}},
-        {1, 5 * kMiB, {"dump0.dmp"}},
+        {1, 5 * kDumpMiB, {"dump0.dmp"}},
         {0, 0, {}},
     };
     for (const Case& c : cases) {
@@ -103,7 +103,7 @@ protected:
     }
     bool waitForUploadEnd()
     {
-        return QTest::qWaitFor([&] { return !archivePath.isEmpty() && !m->crashUploadRunning(); }, kWaitMs);
+        return QTest::qWaitFor([&] { return !archivePath.isEmpty() && !m->crashUploadRunning(); }, kUploadWaitMs);
     }
 
     PaintCommonManager* m = PaintCommonManager::instance();

@@ -24,7 +24,7 @@ namespace {
 using orv::app::BackGroundParamModel;
 using Model = orv::app::qolm::QOlm<BackGroundParamModel>;
 
-constexpr int kWaitMs = 10000;
+constexpr int kModelWaitMs = 10000;
 
 BackGroundParamModel* item(const QString& name)
 {
@@ -148,12 +148,12 @@ TEST(QOlmTest, EditsKeepTheModelValidAndReportInOrder)
     QPointer<BackGroundParamModel> removed = model.at(2);
     model.remove(removed.data());
     EXPECT_EQ(journal.take(), joined({"rows- 2 2", "count 3", "removed end 2"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return removed.isNull(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return removed.isNull(); }, kModelWaitMs));
 
     QPointer<BackGroundParamModel> first = model.at(0);
     model.clear();
     EXPECT_EQ(journal.take(), joined({"rows- 0 2", "count 0", "removed a 0", "removed b 1", "removed start 2"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, kModelWaitMs));
     model.clear();
     EXPECT_EQ(journal.take(), "");
 }

@@ -3,6 +3,8 @@
 // against a stand-in view that keeps what it is handed.
 #include "paint/OrvPaintView.h"
 
+#include "mouse_buttons.h"
+
 #include "OrvPaint.h"
 #include "manager/CommonSettingManager.h"
 #include "manager/DraftPaintManager.h"
@@ -57,7 +59,7 @@ public:
     OrvTouchEvent* lastTouch() const { return events.empty() ? nullptr : touch(events.size() - 1); }
 };
 
-struct Devices {
+struct ConvertDevices {
     QPointingDevice pen{QStringLiteral("input pen"), 9201, QInputDevice::DeviceType::Stylus,
                         QPointingDevice::PointerType::Pen,
                         QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3};
@@ -72,9 +74,9 @@ struct Devices {
 };
 
 // Made once and kept: Qt's device registry may still point at them at exit.
-Devices& devices()
+ConvertDevices& convertDevices()
 {
-    static Devices* d = new Devices;
+    static ConvertDevices* d = new ConvertDevices;
     return *d;
 }
 
@@ -128,7 +130,7 @@ protected:
 
     void touch(QEvent::Type type, const QList<QEventPoint>& points)
     {
-        QTouchEvent e(type, &devices().screen, Qt::NoModifier, points);
+        QTouchEvent e(type, &convertDevices().screen, Qt::NoModifier, points);
         Access::touch(*item, &e);
     }
     static QEventPoint finger(int id, QEventPoint::State state, QPointF pos)
@@ -157,9 +159,9 @@ protected:
 
 namespace {
 
-constexpr auto L = Qt::LeftButton;
-constexpr auto R = Qt::RightButton;
-constexpr auto M = Qt::MiddleButton;
+using orv::test::buttons::L;
+using orv::test::buttons::M;
+using orv::test::buttons::R;
 
 TEST_F(InputConvertTest, PressMovesAndReleaseOfEachDeviceBecomeOnePointRecords)
 {
@@ -173,13 +175,13 @@ TEST_F(InputConvertTest, PressMovesAndReleaseOfEachDeviceBecomeOnePointRecords)
         bool stylusEraser;
     };
     const Case cases[] = {
-        {"mouse", &devices().mouse, -1, false, 3, 1.0f, false},
-        {"pen", &devices().pen, 0.4f, false, 2, 0.4f, false},
-        {"pen pressure 0 stays 0", &devices().pen, 0.0f, false, 2, 0.0f, false},
-        {"eraser end without the setting is the pen", &devices().eraser, 0.6f, false, 2, 0.6f, false},
-        {"eraser end", &devices().eraser, 0.6f, true, 4, 0.6f, true},
-        {"finger", &devices().screen, 0.5f, false, 1, 0.5f, false},
-        {"finger pressure 0 sends 1", &devices().screen, 0.0f, false, 1, 1.0f, false},
+        {"mouse", &convertDevices().mouse, -1, false, 3, 1.0f, false},
+        {"pen", &convertDevices().pen, 0.4f, false, 2, 0.4f, false},
+        {"pen pressure 0 stays 0", &convertDevices().pen, 0.0f, false, 2, 0.0f, false},
+        {"eraser end without the setting is the pen", &convertDevices().eraser, 0.6f, false, 2, 0.6f, false},
+        {"eraser end", &convertDevices().eraser, 0.6f, true, 4, 0.6f, true},
+        {"finger", &convertDevices().screen, 0.5f, false, 1, 0.5f, false},
+        {"finger pressure 0 sends 1", &convertDevices().screen, 0.0f, false, 1, 1.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,23 +226,23 @@ TEST_F(InputConvertTest, PressMovesAndReleaseOfEachDeviceBecomeOnePointRecords)
 
 TEST_F(InputConvertTest, OnlyOneButtonPressesAtATime)
 {
-    press({5, 5}, R, &devices().mouse);
+    press({5, 5}, R, &convertDevices().mouse);
     EXPECT_TRUE(item->colorPacking());
     ASSERT_EQ(view.events.size(), 1u);
     EXPECT_EQ(view.touch(0)->source, EVENT_SOURCE_RIGHT);
 
     // A left press while the right button is down sends nothing.
-    press({6, 6}, L, &devices().mouse);
+    press({6, 6}, L, &convertDevices().mouse);
     EXPECT_EQ(view.events.size(), 1u);
     EXPECT_FALSE(item->painting());
-    release({7, 7}, R, &devices().mouse);
+    release({7, 7}, R, &convertDevices().mouse);
     ASSERT_EQ(view.events.size(), 2u);
     EXPECT_EQ(view.touch(1)->action, ORV_ACTION_RELEASE);
     EXPECT_EQ(view.touch(1)->source, EVENT_SOURCE_RIGHT);
     EXPECT_FALSE(item->colorPacking());
 
     // The middle button sends nothing.
-    press({5, 5}, M, &devices().mouse);
+    press({5, 5}, M, &convertDevices().mouse);
     EXPECT_EQ(view.events.size(), 2u);
     EXPECT_EQ(Access::pressedButton(*item), -1);
 }
@@ -248,9 +250,9 @@ TEST_F(InputConvertTest, OnlyOneButtonPressesAtATime)
 TEST_F(InputConvertTest, NothingIsSentWithoutAView)
 {
     Access::setView(*item, nullptr);
-    press({5, 5}, L, &devices().mouse);
-    move({50, 5}, L, &devices().mouse);
-    release({50, 5}, L, &devices().mouse);
+    press({5, 5}, L, &convertDevices().mouse);
+    move({50, 5}, L, &convertDevices().mouse);
+    release({50, 5}, L, &convertDevices().mouse);
     QWheelEvent wheel({5, 5}, {5, 5}, {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     Access::wheel(*item, &wheel);
     EXPECT_FALSE(item->painting());
@@ -285,12 +287,12 @@ TEST_F(InputConvertTest, MovesAreThinnedByDistanceAndTime)
         item->setShakeFix(c.shakeFix);
         Access::setToolId(*item, c.toolId);
         view.events.clear();
-        press({100, 100}, L, &devices().mouse);
+        press({100, 100}, L, &convertDevices().mouse);
         nowMs += 100;
-        move({110, 100}, L, &devices().mouse); // far and late: always sent
+        move({110, 100}, L, &convertDevices().mouse); // far and late: always sent
         nowMs += c.afterMs;
-        move({110 + c.step, 100}, L, &devices().mouse);
-        release({110 + c.step, 100}, L, &devices().mouse);
+        move({110 + c.step, 100}, L, &convertDevices().mouse);
+        release({110 + c.step, 100}, L, &convertDevices().mouse);
         ASSERT_EQ(view.events.size(), c.sent ? 4u : 3u);
         nowMs += 100;
     }
@@ -298,10 +300,10 @@ TEST_F(InputConvertTest, MovesAreThinnedByDistanceAndTime)
 
 TEST_F(InputConvertTest, LostButtonOrDeactivationEndsTheStroke)
 {
-    press({10, 10}, L, &devices().pen, 0.7f);
+    press({10, 10}, L, &convertDevices().pen, 0.7f);
     nowMs += 20;
     // A move that no longer holds the pressed button ends the press.
-    move({20, 10}, Qt::NoButton, &devices().pen, 0.7f);
+    move({20, 10}, Qt::NoButton, &convertDevices().pen, 0.7f);
     EXPECT_FALSE(item->painting());
     ASSERT_EQ(view.events.size(), 2u);
     OrvTouchEvent* end = view.touch(1);
@@ -312,12 +314,12 @@ TEST_F(InputConvertTest, LostButtonOrDeactivationEndsTheStroke)
     EXPECT_FLOAT_EQ(end->points[0].x, 10); // where the press was
     EXPECT_EQ(end->points[0].state, 8);
     // The stroke is over: further moves and the late release send nothing.
-    move({30, 10}, L, &devices().mouse);
-    release({30, 10}, L, &devices().mouse);
+    move({30, 10}, L, &convertDevices().mouse);
+    release({30, 10}, L, &convertDevices().mouse);
     EXPECT_EQ(view.events.size(), 2u);
 
     // The compensating release of a right press: source 2, a mouse tool.
-    press({10, 10}, R, &devices().mouse);
+    press({10, 10}, R, &convertDevices().mouse);
     item->handleMouseRelease();
     ASSERT_EQ(view.events.size(), 4u);
     EXPECT_EQ(view.touch(3)->source, EVENT_SOURCE_RIGHT);
@@ -329,7 +331,7 @@ TEST_F(InputConvertTest, LostButtonOrDeactivationEndsTheStroke)
 
 TEST_F(InputConvertTest, ForwardedReleaseEndsTheRightButtonPress)
 {
-    press({10, 10}, R, &devices().pen, 0.5f);
+    press({10, 10}, R, &convertDevices().pen, 0.5f);
     // Another button's release is not this press's.
     item->handleMouseRelease(int(QInputDevice::DeviceType::Stylus), Qt::LeftButton, 1, 2, 0.3f);
     EXPECT_EQ(view.events.size(), 1u);
@@ -351,12 +353,12 @@ TEST_F(InputConvertTest, ForwardedReleaseEndsTheRightButtonPress)
 TEST_F(InputConvertTest, PenWithoutPressureIsReportedAfterThreeLongStrokes)
 {
     auto stroke = [&](float pressure, int moves) {
-        press({0, 0}, L, &devices().pen, pressure);
+        press({0, 0}, L, &convertDevices().pen, pressure);
         for (int i = 1; i <= moves; ++i) {
             nowMs += 20;
-            move({double(5 * i), 0}, L, &devices().pen, pressure);
+            move({double(5 * i), 0}, L, &convertDevices().pen, pressure);
         }
-        release({double(5 * moves), 0}, L, &devices().pen, pressure);
+        release({double(5 * moves), 0}, L, &convertDevices().pen, pressure);
         nowMs += 100;
     };
     {
@@ -389,24 +391,24 @@ TEST_F(InputConvertTest, PenWithoutPressureIsReportedAfterThreeLongStrokes)
     Access::setView(*item, &view);
     QSignalSpy mouseSpy(item.get(), &OrvPaintView::stylusPressureUnavailable);
     for (int i = 0; i < 4; ++i) {
-        press({0, 0}, L, &devices().mouse);
+        press({0, 0}, L, &convertDevices().mouse);
         for (int m = 1; m <= 9; ++m)
-            move({double(5 * m), 0}, L, &devices().mouse);
-        release({45, 0}, L, &devices().mouse);
+            move({double(5 * m), 0}, L, &convertDevices().mouse);
+        release({45, 0}, L, &convertDevices().mouse);
     }
     EXPECT_EQ(mouseSpy.count(), 0);
 }
 
 TEST_F(InputConvertTest, PenEchoesOfTheMouseAreDropped)
 {
-    press({10, 10}, L, &devices().pen, 0.5f);
+    press({10, 10}, L, &convertDevices().pen, 0.5f);
     // A mouse event while the pen is down is only its echo.
-    auto echo = mouse(QEvent::MouseButtonPress, {10, 10}, L, L, &devices().mouse);
+    auto echo = mouse(QEvent::MouseButtonPress, {10, 10}, L, L, &convertDevices().mouse);
     echo->ignore();
     Access::press(*item, echo.get());
     EXPECT_TRUE(echo->isAccepted());
     EXPECT_EQ(view.events.size(), 1u);
-    release({10, 10}, L, &devices().pen, 0.5f);
+    release({10, 10}, L, &convertDevices().pen, 0.5f);
     EXPECT_EQ(view.events.size(), 2u);
 }
 
@@ -477,11 +479,11 @@ TEST_F(InputConvertTest, TouchPointsGoOverWithTheirStates)
     EXPECT_EQ(view.touch(1)->points[1].state, 4);
 
     // Two fingers down: mouse moves are not strokes.
-    press({0, 0}, L, &devices().mouse);
+    press({0, 0}, L, &convertDevices().mouse);
     const size_t before = view.events.size();
     touch(QEvent::TouchUpdate, {finger(0, QEventPoint::State::Updated, {3, 3}),
                                 finger(1, QEventPoint::State::Updated, {5, 2})});
-    move({50, 50}, L, &devices().mouse);
+    move({50, 50}, L, &convertDevices().mouse);
     EXPECT_EQ(view.events.size(), before + 1); // only the touch update
 
     // While the window snapshot shows, a gesture keeps to its first point.
@@ -499,7 +501,7 @@ TEST_F(InputConvertTest, TouchPointsGoOverWithTheirStates)
 
 TEST_F(InputConvertTest, PenTouchIsLeftToTheMouseEvents)
 {
-    QTouchEvent e(QEvent::TouchBegin, &devices().pen, Qt::NoModifier,
+    QTouchEvent e(QEvent::TouchBegin, &convertDevices().pen, Qt::NoModifier,
                   {finger(0, QEventPoint::State::Pressed, {1, 1})});
     Access::touch(*item, &e);
     EXPECT_FALSE(e.isAccepted());
@@ -534,7 +536,7 @@ TEST_F(InputConvertTest, WheelSendsTheVerticalOrElseHorizontalDelta)
 TEST_F(InputConvertTest, HoverMovesAtMostEvery8Ms)
 {
     auto hover = [&](QEvent::Type type, QPointF pos) {
-        QHoverEvent e(type, pos, pos, pos, Qt::NoModifier, &devices().mouse);
+        QHoverEvent e(type, pos, pos, pos, Qt::NoModifier, &convertDevices().mouse);
         if (type == QEvent::HoverEnter)
             Access::hoverEnter(*item, &e);
         else if (type == QEvent::HoverMove)
@@ -564,11 +566,11 @@ TEST_F(InputConvertTest, HoverMovesAtMostEvery8Ms)
 TEST_F(InputConvertTest, QueuedMovesSkipTinyStepsAndSendTheFirstAtOnce)
 {
     item->setUseQueuedProcessing(true);
-    press({0, 0}, L, &devices().pen, 0.5f);
+    press({0, 0}, L, &convertDevices().pen, 0.5f);
     const double xs[] = {0.5, 1.0, 3.0, 3.5, 6.0};
     for (double x : xs) {
         nowMs += 100;
-        move({x, 0}, L, &devices().pen, 0.25f);
+        move({x, 0}, L, &convertDevices().pen, 0.25f);
     }
     EXPECT_EQ(view.events.size(), 1u); // queued, not sent
     item->processQueuedMouseMoves();
@@ -586,7 +588,7 @@ TEST_F(InputConvertTest, QueuedMovesSkipTinyStepsAndSendTheFirstAtOnce)
     // Points closer in time than the batch allows wait for a later one.
     for (int i = 1; i <= 4; ++i) {
         nowMs += 1;
-        move({6.0 + 2 * i, 0}, L, &devices().pen, 0.25f);
+        move({6.0 + 2 * i, 0}, L, &convertDevices().pen, 0.25f);
     }
     item->processQueuedMouseMoves();
     EXPECT_EQ(view.events.size(), 4u);
@@ -649,19 +651,19 @@ TEST_F(InputConvertTest, PickMovesCarryTheItemUnderThePointer)
 
     // With the colour picker the moves of a right-button press are picks.
     Access::setToolId(*item, TOOL_ID_Pick_Color);
-    press({0, 0}, R, &devices().mouse);
+    press({0, 0}, R, &convertDevices().mouse);
     nowMs += 20;
-    move({110.7, 20.9}, R, &devices().mouse);
+    move({110.7, 20.9}, R, &convertDevices().mouse);
     ASSERT_EQ(view.events.size(), 2u);
     EXPECT_EQ(view.touch(1)->pickMask, 2);
     EXPECT_EQ(view.touch(1)->pickX, 10);
     EXPECT_EQ(view.touch(1)->pickY, 20);
     // Another tool: no pick target.
     Access::setToolId(*item, TOOL_ID_Brush);
-    release({110, 20}, R, &devices().mouse);
-    press({0, 0}, L, &devices().mouse);
+    release({110, 20}, R, &convertDevices().mouse);
+    press({0, 0}, L, &convertDevices().mouse);
     nowMs += 20;
-    move({110, 20}, L, &devices().mouse);
+    move({110, 20}, L, &convertDevices().mouse);
     EXPECT_EQ(view.lastTouch()->pickMask, 0);
 }
 

@@ -20,7 +20,7 @@ namespace {
 using orv::app::CommonSettingManager;
 using orv::app::PressureTestPad;
 
-struct Devices {
+struct PadDevices {
     QPointingDevice pen{QStringLiteral("pad pen"), 9401, QInputDevice::DeviceType::Stylus,
                         QPointingDevice::PointerType::Pen,
                         QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3};
@@ -34,22 +34,22 @@ struct Devices {
 };
 
 // Kept for the process: Qt's device registry may still point at them.
-Devices& devices()
+PadDevices& padDevices()
 {
-    static Devices* d = new Devices;
+    static PadDevices* d = new PadDevices;
     return *d;
 }
 
 // The info lines the pad writes while it lives.
-class LogCapture {
+class PadLogCapture {
 public:
-    LogCapture()
+    PadLogCapture()
     {
         std::lock_guard<std::mutex> lock(mutex());
         lines().clear();
-        m_previous = qInstallMessageHandler(&LogCapture::handler);
+        m_previous = qInstallMessageHandler(&PadLogCapture::handler);
     }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    ~PadLogCapture() { qInstallMessageHandler(m_previous); }
     QStringList padLines() const
     {
         std::lock_guard<std::mutex> lock(mutex());
@@ -121,10 +121,10 @@ TEST_F(Pad, PressDeviceAndPressureFollowTheDeviceAndTheCurve)
         bool stylus;
     };
     const Case cases[] = {
-        {"pen, straight curve", &devices().pen, 0.456, [](double x) { return x; }, 46, "Stylus", true},
-        {"pen, squared curve", &devices().pen, 0.5, [](double x) { return x * x; }, 25, "Stylus", true},
-        {"eraser end", &devices().eraser, 0.5, [](double x) { return x; }, 50, "Eraser", true},
-        {"mouse ignores the curve", &devices().mouse, 1.0, [](double x) { return x * x; }, 100, "Mouse", false},
+        {"pen, straight curve", &padDevices().pen, 0.456, [](double x) { return x; }, 46, "Stylus", true},
+        {"pen, squared curve", &padDevices().pen, 0.5, [](double x) { return x * x; }, 25, "Stylus", true},
+        {"eraser end", &padDevices().eraser, 0.5, [](double x) { return x; }, 50, "Eraser", true},
+        {"mouse ignores the curve", &padDevices().mouse, 1.0, [](double x) { return x * x; }, 100, "Mouse", false},
     };
     quint64 time = 1000;
     for (const Case& c : cases) {
@@ -141,9 +141,9 @@ TEST_F(Pad, PressDeviceAndPressureFollowTheDeviceAndTheCurve)
 
 TEST_F(Pad, MovesLogOnlyBigStepsAndReleaseClearsTheDevice)
 {
-    LogCapture log;
+    PadLogCapture log;
     QSignalSpy stylusChanged(&pad, &PressureTestPad::isStylusChanged);
-    send(QEvent::MouseButtonPress, devices().pen, 0.30, QPointF(5, 5), 5000);
+    send(QEvent::MouseButtonPress, padDevices().pen, 0.30, QPointF(5, 5), 5000);
     ASSERT_EQ(log.padLines().size(), 1);
     const QString press = log.padLines().first();
     EXPECT_TRUE(press.contains(QStringLiteral("phase=\"press\""))) << press.toStdString();
@@ -151,15 +151,15 @@ TEST_F(Pad, MovesLogOnlyBigStepsAndReleaseClearsTheDevice)
     EXPECT_TRUE(press.contains(QStringLiteral("deviceType=\"Stylus\"("))) << press.toStdString();
     EXPECT_TRUE(press.contains(QStringLiteral("nextPressure=30 previousPressure=0"))) << press.toStdString();
 
-    send(QEvent::MouseMove, devices().pen, 0.45, QPointF(6, 6), 5010);
+    send(QEvent::MouseMove, padDevices().pen, 0.45, QPointF(6, 6), 5010);
     EXPECT_EQ(pad.pressure(), 45);
     EXPECT_EQ(log.padLines().size(), 1) << "a step below 20 is not logged";
-    send(QEvent::MouseMove, devices().pen, 0.70, QPointF(7, 7), 5020);
+    send(QEvent::MouseMove, padDevices().pen, 0.70, QPointF(7, 7), 5020);
     EXPECT_EQ(pad.pressure(), 70);
     ASSERT_EQ(log.padLines().size(), 2);
     EXPECT_TRUE(log.padLines().last().contains(QStringLiteral("phase=\"move-transition\"")));
 
-    send(QEvent::MouseButtonRelease, devices().pen, 0, QPointF(7, 7), 5030);
+    send(QEvent::MouseButtonRelease, padDevices().pen, 0, QPointF(7, 7), 5030);
     EXPECT_TRUE(lastAccepted);
     EXPECT_FALSE(pad.pressed());
     EXPECT_EQ(pad.pressure(), 0);
@@ -169,24 +169,24 @@ TEST_F(Pad, MovesLogOnlyBigStepsAndReleaseClearsTheDevice)
     EXPECT_TRUE(log.padLines().last().contains(QStringLiteral("phase=\"release\"")));
 
     // Not pressed: a move is left to others.
-    send(QEvent::MouseMove, devices().mouse, 0, QPointF(50, 50), 9000);
+    send(QEvent::MouseMove, padDevices().mouse, 0, QPointF(50, 50), 9000);
     EXPECT_FALSE(lastAccepted);
 }
 
 TEST_F(Pad, AMouseEchoOfThePenIsLoggedAndChangesNothing)
 {
-    LogCapture log;
-    send(QEvent::MouseButtonPress, devices().pen, 0.40, QPointF(20, 20), 7000);
+    PadLogCapture log;
+    send(QEvent::MouseButtonPress, padDevices().pen, 0.40, QPointF(20, 20), 7000);
     ASSERT_EQ(pad.pressure(), 40);
     // While the pen is down, the system's mouse copy of it is swallowed.
-    send(QEvent::MouseButtonPress, devices().mouse, 0, QPointF(20, 20), 7005);
+    send(QEvent::MouseButtonPress, padDevices().mouse, 0, QPointF(20, 20), 7005);
     EXPECT_TRUE(lastAccepted);
     EXPECT_EQ(pad.pressure(), 40);
     EXPECT_EQ(pad.deviceType(), QStringLiteral("Stylus"));
     ASSERT_EQ(log.padLines().size(), 2);
     EXPECT_TRUE(log.padLines().last().contains(QStringLiteral("phase=\"ignored-compatibility\"")));
     EXPECT_TRUE(log.padLines().last().contains(QStringLiteral("nextPressure=40")));
-    send(QEvent::MouseButtonRelease, devices().pen, 0, QPointF(20, 20), 7010);
+    send(QEvent::MouseButtonRelease, padDevices().pen, 0, QPointF(20, 20), 7010);
     EXPECT_FALSE(pad.pressed());
 }
 
@@ -194,7 +194,7 @@ TEST_F(Pad, AFingerWithoutPressureReportsFullPressureUntilItLifts)
 {
     auto touch = [&](QEvent::Type type, QEventPoint::State state) {
         QEventPoint point(1, state, QPointF(3, 3), QPointF(3, 3));
-        QTouchEvent event(type, &devices().touch, Qt::NoModifier, {point});
+        QTouchEvent event(type, &padDevices().touch, Qt::NoModifier, {point});
         event.setAccepted(false);
         QCoreApplication::sendEvent(&pad, &event);
         return event.isAccepted();
@@ -209,7 +209,7 @@ TEST_F(Pad, AFingerWithoutPressureReportsFullPressureUntilItLifts)
     EXPECT_EQ(pad.pressure(), 0);
     EXPECT_TRUE(pad.deviceType().isEmpty());
 
-    QTouchEvent empty(QEvent::TouchUpdate, &devices().touch, Qt::NoModifier, QList<QEventPoint>());
+    QTouchEvent empty(QEvent::TouchUpdate, &padDevices().touch, Qt::NoModifier, QList<QEventPoint>());
     empty.setAccepted(false);
     QCoreApplication::sendEvent(&pad, &empty);
     EXPECT_FALSE(empty.isAccepted());

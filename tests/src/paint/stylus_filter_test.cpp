@@ -2,6 +2,8 @@
 // pen event closely are dropped, up to the release that ends them.
 #include "paint/StylusMouseFilter.h"
 
+#include "mouse_buttons.h"
+
 #include <QMouseEvent>
 #include <QPointingDevice>
 
@@ -14,7 +16,7 @@ using orv::app::StylusMouseFilter;
 
 namespace {
 
-struct Devices {
+struct StylusDevices {
     QPointingDevice pen{QStringLiteral("test pen"), 9101, QInputDevice::DeviceType::Stylus,
                         QPointingDevice::PointerType::Pen, QInputDevice::Capability::Position
                             | QInputDevice::Capability::Pressure,
@@ -24,9 +26,9 @@ struct Devices {
 };
 
 // Made once and kept: Qt's device registry may still point at them at exit.
-Devices& devices()
+StylusDevices& stylusDevices()
 {
-    static Devices* d = new Devices;
+    static StylusDevices* d = new StylusDevices;
     return *d;
 }
 
@@ -44,7 +46,7 @@ struct Step {
 
 std::unique_ptr<QMouseEvent> makeEvent(const Step& s)
 {
-    const QPointingDevice* device = s.dev == Dev::Pen ? &devices().pen : &devices().mouse;
+    const QPointingDevice* device = s.dev == Dev::Pen ? &stylusDevices().pen : &stylusDevices().mouse;
     auto e = std::make_unique<QMouseEvent>(s.type, s.global, s.global, s.global, s.button, s.buttons,
                                            Qt::NoModifier, device);
     e->setTimestamp(s.time);
@@ -63,9 +65,9 @@ constexpr auto Press = QEvent::MouseButtonPress;
 constexpr auto Move = QEvent::MouseMove;
 constexpr auto Release = QEvent::MouseButtonRelease;
 constexpr auto Dbl = QEvent::MouseButtonDblClick;
-constexpr auto L = Qt::LeftButton;
-constexpr auto R = Qt::RightButton;
-constexpr auto No = Qt::NoButton;
+using orv::test::buttons::L;
+using orv::test::buttons::No;
+using orv::test::buttons::R;
 
 // A pen stroke at (100, 100) that ended at time 1000.
 std::vector<Step> penStroke()

@@ -93,7 +93,7 @@ QByteArray makeGif(int w, int h, const std::vector<std::vector<int>>& frames, in
     return out;
 }
 
-QImage patternImage(int w, int h)
+QImage draftPatternImage(int w, int h)
 {
     QImage image(w, h, QImage::Format_ARGB32);
     for (int y = 0; y < h; ++y) {
@@ -199,7 +199,7 @@ protected:
 
 TEST_F(DraftOpenImageTest, APictureBecomesACanvasOfItsSizeWithThePictureInOneLayer)
 {
-    const QImage picture = patternImage(20, 12);
+    const QImage picture = draftPatternImage(20, 12);
     const QString path = root.filePath("picture.png");
     ASSERT_TRUE(picture.save(path, "PNG"));
     DraftEntity* draft = newDraft(path, QString());
@@ -235,7 +235,7 @@ TEST_F(DraftOpenImageTest, APictureBecomesACanvasOfItsSizeWithThePictureInOneLay
 TEST_F(DraftOpenImageTest, WithTheJpegSettingTheCopyIsJpegData)
 {
     const QString path = root.filePath("picture.png");
-    ASSERT_TRUE(patternImage(8, 8).save(path, "PNG"));
+    ASSERT_TRUE(draftPatternImage(8, 8).save(path, "PNG"));
     view->savePhotosAsJpeg = true;
     DraftEntity* draft = newDraft(path, QString());
     ASSERT_TRUE(open(draft));
@@ -293,7 +293,7 @@ TEST_F(DraftOpenImageTest, FailedOpeningsSayWhy)
     std::vector<std::vector<int>> tooMany(1001, std::vector<int>{1});
     const QString garbage = writeFile("garbage.png", QByteArray("not a picture at all"));
     const QString picture = root.filePath("ok.png");
-    ASSERT_TRUE(patternImage(6, 6).save(picture, "PNG"));
+    ASSERT_TRUE(draftPatternImage(6, 6).save(picture, "PNG"));
     const QString gif = writeFile("ok.gif", makeGif(2, 2, {{0, 1, 2, 3}}, 10));
     const QString longGif = writeFile("long.gif", makeGif(1, 1, tooMany, 2));
     struct Case {

@@ -39,8 +39,6 @@ using orv::test::runOnRenderThread;
 using orv::test::ViewTest;
 
 namespace {
-constexpr int kW = 64;
-constexpr int kH = 48;
 constexpr int64_t kT0 = 1700000000000LL;
 
 bool ioThreadIdle(PaintContext* context)
@@ -54,6 +52,9 @@ bool ioThreadIdle(PaintContext* context)
 
 class DraftSaveTest : public ViewTest {
 protected:
+    static constexpr int kW = 64;
+    static constexpr int kH = 48;
+
     void SetUp() override
     {
         ViewTest::SetUp();

@@ -6,11 +6,8 @@
 #include "ActionKind.h"
 #include "KeyActionLists.h"
 
-using namespace stroke_test;
-
+namespace stroke_test {
 namespace {
-
-constexpr float kY = 32;
 
 TEST_F(FilterPenTest, StrokeShowsTheFilterWherePaintedAndApplyWritesIt)
 {
@@ -192,3 +189,4 @@ TEST_F(FilterPenTest, ClosingKeepsTheLayerAndDropsTheStrokes)
 }
 
 } // namespace
+} // namespace stroke_test

@@ -6,8 +6,7 @@
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
 
-using namespace orv::test;
-
+namespace orv::test {
 namespace {
 
 class InputCursorTest : public InputViewTest {
@@ -108,3 +107,4 @@ TEST_F(InputCursorTest, TheEndOfAPanResetsTheCursor)
 }
 
 } // namespace
+} // namespace orv::test

@@ -8,11 +8,8 @@
 #include "KeyActionLists.h"
 #include "StrokePathSet.h"
 
-using namespace stroke_test;
-
+namespace stroke_test {
 namespace {
-
-constexpr float kY = 32;
 
 class InputDispatchTest : public FilterPenTest {
 protected:
@@ -278,3 +275,4 @@ TEST_F(InputDispatchTest, ADraftOpenedForReplayTakesNoInput)
 }
 
 } // namespace
+} // namespace stroke_test

@@ -2,8 +2,7 @@
 
 #include <thread>
 
-using namespace orv::test;
-
+namespace orv::test {
 namespace {
 
 class InputEventsTest : public InputViewTest {
@@ -254,3 +253,4 @@ TEST_F(InputEventsTest, TextToolAndUnreadyCanvasIgnoreInput)
 }
 
 } // namespace
+} // namespace orv::test

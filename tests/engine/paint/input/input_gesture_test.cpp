@@ -5,8 +5,7 @@
 
 #include <cmath>
 
-using namespace orv::test;
-
+namespace orv::test {
 namespace {
 
 class GestureTest : public InputViewTest {
@@ -432,3 +431,4 @@ TEST_F(GestureTest, ZoomButtonRepeatsUntilItsChainEnds)
 }
 
 } // namespace
+} // namespace orv::test

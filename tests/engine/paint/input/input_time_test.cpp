@@ -2,8 +2,7 @@
 
 #include "common/TaskQueueThread.h"
 
-using namespace orv::test;
-
+namespace orv::test {
 namespace {
 
 constexpr int64_t kNow = 10'000'000;
@@ -108,3 +107,4 @@ TEST_F(PaintTimeTest, NothingCountsWithoutADraftOrAfterClosing)
 }
 
 } // namespace
+} // namespace orv::test

@@ -32,18 +32,13 @@ public:
 
 using Step = std::function<void(OrvGLView&)>;
 
-LayerOrGroupItem* at(OrvGLView& v, const char* id)
-{
-    return v.context->layerManager->getItemById(0, QString::fromLatin1(id), false);
-}
-
-struct NoticeCase {
+struct PanelNoticeCase {
     std::string name;
     Step step;
     QStringList heard;
 };
 
-class AttributeHostNoticeTest : public QuickTest, public ::testing::WithParamInterface<NoticeCase> {
+class AttributeHostNoticeTest : public QuickTest, public ::testing::WithParamInterface<PanelNoticeCase> {
 protected:
     void SetUp() override
     {
@@ -107,41 +102,41 @@ TEST_P(AttributeHostNoticeTest, HostHearsWhatTheEditChanged)
     EXPECT_EQ(heardAfter(GetParam().step), GetParam().heard);
 }
 
-std::vector<NoticeCase> cases()
+std::vector<PanelNoticeCase> cases()
 {
     const QStringList none;
     const QStringList list{"list"};
     const QStringList bg{"bg"};
     return {
         {"rename_layer", [](OrvGLView& v) { v.renameLayer(0, 7, "l1", "线稿", true, true); }, {"item l1"}},
-        {"rename_group", [](OrvGLView& v) { v.renameGroup(0, 7, at(v, "g1"), "组", true, true); }, {"item g1"}},
+        {"rename_group", [](OrvGLView& v) { v.renameGroup(0, 7, byId(v, "g1"), "组", true, true); }, {"item g1"}},
         {"rename_missing_layer", [](OrvGLView& v) { v.renameLayer(0, 7, "gone", "x", true, true); }, none},
         {"lock_ids_skipping_a_missing_one", [](OrvGLView& v) { v.setItemsLock(0, {"gone", "l1"}, true); }, list},
         {"visible_ids_leave_the_list_to_the_caller", [](OrvGLView& v) { v.setItemsVisible(0, 0, {"l1"}, false); },
          none},
-        {"hide", [](OrvGLView& v) { v.layerOrGroupHideShow(0, 7, at(v, "l2"), true, false, 0, false, true); }, list},
-        {"lock", [](OrvGLView& v) { v.lockLayerOrGroupItem(0, 7, 0, at(v, "l2"), true, false); }, list},
+        {"hide", [](OrvGLView& v) { v.layerOrGroupHideShow(0, 7, byId(v, "l2"), true, false, 0, false, true); }, list},
+        {"lock", [](OrvGLView& v) { v.lockLayerOrGroupItem(0, 7, 0, byId(v, "l2"), true, false); }, list},
         {"lock_unregistered", [](OrvGLView& v) { v.lockLayerOrGroupItem(0, 7, 0, nullptr, true, false); }, none},
-        {"alpha_lock", [](OrvGLView& v) { v.lockLayerAlpha(0, 7, 0, at(v, "l1")->layer, true, false, false, true); },
+        {"alpha_lock", [](OrvGLView& v) { v.lockLayerAlpha(0, 7, 0, byId(v, "l1")->layer, true, false, false, true); },
          {"item l1"}},
         {"blend_recorded",
          [](OrvGLView& v) {
-             v.changeLayerBlendModel(0, 7, 0, at(v, "l2"), LayerInfo::MULTIPLY, LayerInfo::NORMAL, true, false);
+             v.changeLayerBlendModel(0, 7, 0, byId(v, "l2"), LayerInfo::MULTIPLY, LayerInfo::NORMAL, true, false);
          },
          {"item l2"}},
         {"blend_replayed",
          [](OrvGLView& v) {
-             v.changeLayerBlendModel(0, 7, 0, at(v, "l2"), LayerInfo::MULTIPLY, LayerInfo::NORMAL, false, false);
+             v.changeLayerBlendModel(0, 7, 0, byId(v, "l2"), LayerInfo::MULTIPLY, LayerInfo::NORMAL, false, false);
          },
          none},
         {"opacity_drag_step",
-         [](OrvGLView& v) { v.changeLayerOpacity(0, 7, at(v, "l2"), 0.5f, 1.0f, false, 0, false, false, false); },
+         [](OrvGLView& v) { v.changeLayerOpacity(0, 7, byId(v, "l2"), 0.5f, 1.0f, false, 0, false, false, false); },
          none},
-        {"opacity_drag_end", [](OrvGLView& v) { v.recordOpacityChange(0, 7, 0, at(v, "l2"), 1.0f, true); },
+        {"opacity_drag_end", [](OrvGLView& v) { v.recordOpacityChange(0, 7, 0, byId(v, "l2"), 1.0f, true); },
          {"item l2"}},
-        {"clear_recorded", [](OrvGLView& v) { v.clearLayer(0, 7, 0, at(v, "l1")->layer, true, false, true); },
+        {"clear_recorded", [](OrvGLView& v) { v.clearLayer(0, 7, 0, byId(v, "l1")->layer, true, false, true); },
          {"item l1"}},
-        {"clear_replayed", [](OrvGLView& v) { v.clearLayer(0, 7, 0, at(v, "l1")->layer, false, false, false); },
+        {"clear_replayed", [](OrvGLView& v) { v.clearLayer(0, 7, 0, byId(v, "l1")->layer, false, false, false); },
          none},
         {"background_colour", [](OrvGLView& v) { v.changeBgColor(0, 7, 0, int(0xff123456u), false, false); }, bg},
         {"background_colour_unchanged",
@@ -151,7 +146,7 @@ std::vector<NoticeCase> cases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, AttributeHostNoticeTest, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<NoticeCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<PanelNoticeCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace orv::test

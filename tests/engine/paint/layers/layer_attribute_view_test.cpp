@@ -241,7 +241,7 @@ TEST_F(AttributeViewTest, RenameGroupTakesOnlyGroupsWhileRenameLayerTakesAnyId)
 }
 
 // Each edit's undo and redo notices follow its record.
-struct NoticeCase {
+struct UndoNoticeCase {
     std::string name;
     std::function<void(TreeEditTest&, OrvGLView&)> setup;
     std::function<void(TreeEditTest&, OrvGLView&)> edit;
@@ -249,42 +249,40 @@ struct NoticeCase {
     QString redoText;
 };
 
-LayerOrGroupItem* at(OrvGLView& v, const char* id)
-{
-    return v.context->layerManager->getItemById(0, QString::fromLatin1(id), false);
-}
-
-std::vector<NoticeCase> noticeCases()
+std::vector<UndoNoticeCase> noticeCases()
 {
     using T = TreeEditTest;
     using V = OrvGLView;
     return {
-        {"hide_layer", nullptr, [](T&, V& v) { v.layerOrGroupHideShow(0, 7, at(v, "l2"), true, true, 0, false, true); },
+        {"hide_layer", nullptr,
+         [](T&, V& v) { v.layerOrGroupHideShow(0, 7, byId(v, "l2"), true, true, 0, false, true); },
          "撤销隐藏图层", "恢复隐藏图层"},
-        {"show_layer", [](T&, V& v) { at(v, "l2")->setVisible(false); },
-         [](T&, V& v) { v.layerOrGroupHideShow(0, 7, at(v, "l2"), false, true, 0, false, true); }, "撤销显示图层",
+        {"show_layer", [](T&, V& v) { byId(v, "l2")->setVisible(false); },
+         [](T&, V& v) { v.layerOrGroupHideShow(0, 7, byId(v, "l2"), false, true, 0, false, true); }, "撤销显示图层",
          "恢复显示图层"},
-        {"hide_group", nullptr, [](T&, V& v) { v.layerOrGroupHideShow(0, 7, at(v, "g1"), true, true, 0, false, true); },
+        {"hide_group", nullptr,
+         [](T&, V& v) { v.layerOrGroupHideShow(0, 7, byId(v, "g1"), true, true, 0, false, true); },
          "撤销隐藏图层组", "恢复隐藏图层组"},
-        {"lock_layer", nullptr, [](T&, V& v) { v.lockLayerOrGroupItem(0, 7, 0, at(v, "l4"), true, true); },
+        {"lock_layer", nullptr, [](T&, V& v) { v.lockLayerOrGroupItem(0, 7, 0, byId(v, "l4"), true, true); },
          "撤销锁定图层", "恢复锁定图层"},
-        {"unlock_group", [](T&, V& v) { at(v, "g1")->setLock(true); },
-         [](T&, V& v) { v.lockLayerOrGroupItem(0, 7, 0, at(v, "g1"), false, true); }, "撤销解锁图层组",
+        {"unlock_group", [](T&, V& v) { byId(v, "g1")->setLock(true); },
+         [](T&, V& v) { v.lockLayerOrGroupItem(0, 7, 0, byId(v, "g1"), false, true); }, "撤销解锁图层组",
          "恢复解锁图层组"},
-        {"alpha_lock", nullptr, [](T&, V& v) { v.lockLayerAlpha(0, 7, 0, at(v, "l4")->layer, true, true, false, true); },
+        {"alpha_lock", nullptr,
+         [](T&, V& v) { v.lockLayerAlpha(0, 7, 0, byId(v, "l4")->layer, true, true, false, true); },
          "撤销锁定透明度", "恢复锁定透明度"},
-        {"alpha_unlock", [](T&, V& v) { at(v, "l4")->layer->info.set_islockalpha(true); },
-         [](T&, V& v) { v.lockLayerAlpha(0, 7, 0, at(v, "l4")->layer, false, true, false, true); }, "撤销解锁透明度",
+        {"alpha_unlock", [](T&, V& v) { byId(v, "l4")->layer->info.set_islockalpha(true); },
+         [](T&, V& v) { v.lockLayerAlpha(0, 7, 0, byId(v, "l4")->layer, false, true, false, true); }, "撤销解锁透明度",
          "恢复解锁透明度"},
-        {"blend_back_to_normal", [](T&, V& v) { at(v, "l4")->setBlendMode(LayerInfo::SCREEN); },
+        {"blend_back_to_normal", [](T&, V& v) { byId(v, "l4")->setBlendMode(LayerInfo::SCREEN); },
          [](T&, V& v) {
-             v.changeLayerBlendModel(0, 7, 0, at(v, "l4"), LayerInfo::NORMAL, LayerInfo::SCREEN, true, false);
+             v.changeLayerBlendModel(0, 7, 0, byId(v, "l4"), LayerInfo::NORMAL, LayerInfo::SCREEN, true, false);
          },
          "撤销设置混合模式", "恢复设置混合模式"},
         {"group_opacity", nullptr,
-         [](T&, V& v) { v.changeLayerOpacity(0, 7, at(v, "g1"), 0.5f, 1.0f, true, 0, false, false, false); },
+         [](T&, V& v) { v.changeLayerOpacity(0, 7, byId(v, "g1"), 0.5f, 1.0f, true, 0, false, false, false); },
          "撤销设置透明度", "恢复设置透明度"},
-        {"rename_group", nullptr, [](T&, V& v) { v.renameGroup(0, 7, at(v, "g1"), "角色", true, true); },
+        {"rename_group", nullptr, [](T&, V& v) { v.renameGroup(0, 7, byId(v, "g1"), "角色", true, true); },
          "撤销图层组重命名", "恢复图层组重命名"},
         {"clear_jitter_canvas", nullptr, [](T&, V& v) { v.clearLayerContent(0, 7, 0, true, false); }, "撤销清除图层",
          "恢复清除图层"},
@@ -293,11 +291,11 @@ std::vector<NoticeCase> noticeCases()
     };
 }
 
-class AttributeNoticeTest : public AttributeViewTest, public ::testing::WithParamInterface<NoticeCase> {};
+class AttributeNoticeTest : public AttributeViewTest, public ::testing::WithParamInterface<UndoNoticeCase> {};
 
 TEST_P(AttributeNoticeTest, UndoAndRedoShowTheRecordsNotices)
 {
-    const NoticeCase& c = GetParam();
+    const UndoNoticeCase& c = GetParam();
     if (c.setup)
         onRender([&] { c.setup(*this, *view); });
     onRender([&] { c.edit(*this, *view); });
@@ -309,13 +307,13 @@ TEST_P(AttributeNoticeTest, UndoAndRedoShowTheRecordsNotices)
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, AttributeNoticeTest, ::testing::ValuesIn(noticeCases()),
-                         [](const ::testing::TestParamInfo<NoticeCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<UndoNoticeCase>& info) { return info.param.name; });
 
 // A liquify run over l2 (with a mask) filed on the key's history; returns
 // its step.
 ActionFragment* recordLiquify(OrvGLView& v)
 {
-    LayerOrGroupItem* l2 = at(v, "l2");
+    LayerOrGroupItem* l2 = byId(v, "l2");
     if (!l2->layer->createMask())
         return nullptr;
     ActionRecorders* r = v.recorders();

@@ -5,14 +5,14 @@
 namespace orv::test {
 namespace {
 
-LayerOrGroupItem* at(OrvGLView& v, const char* id) { return findOnKey0(v, QString::fromLatin1(id)); }
+LayerOrGroupItem* liveAt(OrvGLView& v, const char* id) { return findOnKey0(v, QString::fromLatin1(id)); }
 
-void activate(OrvGLView& v, const char* id) { v.context->layerManager->setActiveItem(0, at(v, id)); }
+void activate(OrvGLView& v, const char* id) { v.context->layerManager->setActiveItem(0, liveAt(v, id)); }
 
 bool deleteOne(OrvGLView& v, const char* id)
 {
-    v.deleteLayer(0, 0, 0, nullptr, false, false, at(v, id), true, true, false, true, 1);
-    return at(v, id) == nullptr;
+    v.deleteLayer(0, 0, 0, nullptr, false, false, liveAt(v, id), true, true, false, true, 1);
+    return liveAt(v, id) == nullptr;
 }
 
 } // namespace
@@ -21,22 +21,22 @@ std::vector<TreeEditCase> copyDeleteEditCases()
 {
     std::vector<TreeEditCase> cases;
     cases.push_back({"CopyLayer", nullptr, [](TreeEditTest&, OrvGLView& v) {
-                         return v.copyLayer(0, 0, 0, QString(), at(v, "l4"), true, true, 49, false) !=
+                         return v.copyLayer(0, 0, 0, QString(), liveAt(v, "l4"), true, true, 49, false) !=
                                 nullptr;
                      }});
     cases.push_back({"CopyLayerWithMask",
                      [](TreeEditTest&, OrvGLView& v) {
-                         ASSERT_TRUE(giveLayerMask(at(v, "l2"), OrvRect(4, 4, 12, 10)));
+                         ASSERT_TRUE(giveLayerMask(liveAt(v, "l2"), OrvRect(4, 4, 12, 10)));
                          activate(v, "l2");
                      },
                      [](TreeEditTest&, OrvGLView& v) {
-                         return v.copyLayer(0, 0, 0, QString(), at(v, "l2"), true, true, 49, false) !=
+                         return v.copyLayer(0, 0, 0, QString(), liveAt(v, "l2"), true, true, 49, false) !=
                                 nullptr;
                      }});
     cases.push_back({"CopyGroup", [](TreeEditTest&, OrvGLView& v) { activate(v, "g1"); },
                      [](TreeEditTest&, OrvGLView& v) {
                          QMap<QString, QString> ids;
-                         return v.copyGroup(0, 0, 0, ids, at(v, "g1"), true, true, false, true, 1) !=
+                         return v.copyGroup(0, 0, 0, ids, liveAt(v, "g1"), true, true, false, true, 1) !=
                                 nullptr;
                      }});
     cases.push_back({"CopyGroupWithClippedStack",
@@ -46,7 +46,7 @@ std::vector<TreeEditCase> copyDeleteEditCases()
                      },
                      [](TreeEditTest&, OrvGLView& v) {
                          QMap<QString, QString> ids;
-                         return v.copyGroup(0, 0, 0, ids, at(v, "g1"), true, true, false, true, 1) !=
+                         return v.copyGroup(0, 0, 0, ids, liveAt(v, "g1"), true, true, false, true, 1) !=
                                 nullptr;
                      }});
     cases.push_back({"CopyClippedTopLayer",
@@ -55,26 +55,26 @@ std::vector<TreeEditCase> copyDeleteEditCases()
                          activate(v, "l3");
                      },
                      [](TreeEditTest&, OrvGLView& v) {
-                         return v.copyLayer(0, 0, 0, QString(), at(v, "l3"), true, true, 49, false) !=
+                         return v.copyLayer(0, 0, 0, QString(), liveAt(v, "l3"), true, true, 49, false) !=
                                 nullptr;
                      }});
     cases.push_back({"DeleteLayer", nullptr, [](TreeEditTest&, OrvGLView& v) { return deleteOne(v, "l4"); }});
     cases.push_back({"DeleteLayerWithMask",
                      [](TreeEditTest&, OrvGLView& v) {
-                         ASSERT_TRUE(giveLayerMask(at(v, "l2"), OrvRect(4, 4, 12, 10)));
+                         ASSERT_TRUE(giveLayerMask(liveAt(v, "l2"), OrvRect(4, 4, 12, 10)));
                          activate(v, "l2");
                      },
                      [](TreeEditTest&, OrvGLView& v) { return deleteOne(v, "l2"); }});
     cases.push_back({"DeleteGroupWithNestedContent",
                      [](TreeEditTest&, OrvGLView& v) { ASSERT_NE(addNestedMaskedGroup(v), nullptr); },
                      [](TreeEditTest&, OrvGLView& v) {
-                         return v.deleteGroup(0, 0, 0, at(v, "g1"), nullptr, false, true, true, false,
+                         return v.deleteGroup(0, 0, 0, liveAt(v, "g1"), nullptr, false, true, true, false,
                                               true, 1) &&
-                                at(v, "g2") == nullptr;
+                                liveAt(v, "g2") == nullptr;
                      }});
     cases.push_back({"DeleteSeveralItems", [](TreeEditTest&, OrvGLView& v) { activate(v, "l2"); },
                      [](TreeEditTest&, OrvGLView& v) {
-                         return v.deleteMultiItems(0, 0, 0, {at(v, "l2"), at(v, "l4")}, true,
+                         return v.deleteMultiItems(0, 0, 0, {liveAt(v, "l2"), liveAt(v, "l4")}, true,
                                                    false, true, 1);
                      }});
     cases.push_back({"DeleteGroupAndLayerInsideIt",
@@ -83,7 +83,7 @@ std::vector<TreeEditCase> copyDeleteEditCases()
                          activate(v, "g1");
                      },
                      [](TreeEditTest&, OrvGLView& v) {
-                         return v.deleteMultiItems(0, 0, 0, {at(v, "g1"), at(v, "l3")}, true,
+                         return v.deleteMultiItems(0, 0, 0, {liveAt(v, "g1"), liveAt(v, "l3")}, true,
                                                    false, true, 1);
                      }});
     cases.push_back({"DeleteBaseOfClippingStack",

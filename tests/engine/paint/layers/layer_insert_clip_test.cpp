@@ -74,7 +74,7 @@ protected:
     }
 };
 
-struct ClipCase {
+struct ClipEditCase {
     const char* name;
     int groupIndex; // 0: no group
     const char* before;
@@ -86,11 +86,11 @@ struct ClipCase {
     int records; // clipping records of the filed ClipMaskAction; -1: none filed
 };
 
-class ClipTable : public LayerClipTest, public ::testing::WithParamInterface<ClipCase> {};
+class ClipTable : public LayerClipTest, public ::testing::WithParamInterface<ClipEditCase> {};
 
 TEST_P(ClipTable, ChangesFollowTheTypesOfTheItemAndTheOneBelow)
 {
-    const ClipCase& c = GetParam();
+    const ClipEditCase& c = GetParam();
     bool accepted = false;
     QString after;
     ActionFragment* filed = nullptr;
@@ -124,30 +124,30 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ClipTable,
     ::testing::Values(
         // Set, by the type below (D) and the item's (A).
-        ClipCase{"noneOnNoneStartsAStackWithANewGroupId", 0, "d=3/4", "b", true, 1, true, "a=3/5 b=1/5 d=3/4", 2},
-        ClipCase{"noneOnBaseClipsTheWholeStack", 0, "a=3/2 b=1/2", "a", true, 1, true, "l1=3/2 a=2/2 b=1/2", 2},
-        ClipCase{"noneAboveATopExtendsTheStack", 0, "l1=3/1 a=1/1", "b", true, 1, true, "l1=3/1 a=2/1 b=1/1", 2},
-        ClipCase{"aBaseAboveATopMergesTheStacks", 0, "l1=3/1 a=1/1 b=3/2 c=2/2 d=1/2", "b", true, 1, true,
+        ClipEditCase{"noneOnNoneStartsAStackWithANewGroupId", 0, "d=3/4", "b", true, 1, true, "a=3/5 b=1/5 d=3/4", 2},
+        ClipEditCase{"noneOnBaseClipsTheWholeStack", 0, "a=3/2 b=1/2", "a", true, 1, true, "l1=3/2 a=2/2 b=1/2", 2},
+        ClipEditCase{"noneAboveATopExtendsTheStack", 0, "l1=3/1 a=1/1", "b", true, 1, true, "l1=3/1 a=2/1 b=1/1", 2},
+        ClipEditCase{"aBaseAboveATopMergesTheStacks", 0, "l1=3/1 a=1/1 b=3/2 c=2/2 d=1/2", "b", true, 1, true,
                  "l1=3/1 a=2/1 b=2/1 c=2/1 d=1/1", 4},
-        ClipCase{"otherPairsChangeNothingButStillRecord", 0, "l1=3/1 a=1/1", "a", true, 1, true, "l1=3/1 a=1/1",
+        ClipEditCase{"otherPairsChangeNothingButStillRecord", 0, "l1=3/1 a=1/1", "a", true, 1, true, "l1=3/1 a=1/1",
                  0},
         // Release.
-        ClipCase{"releasingTheMemberAboveTheBaseEmptiesTheStack", 0, "l1=3/1 a=2/1 b=2/1 c=1/1", "a", false, 1,
+        ClipEditCase{"releasingTheMemberAboveTheBaseEmptiesTheStack", 0, "l1=3/1 a=2/1 b=2/1 c=1/1", "a", false, 1,
                  true, "", 4},
-        ClipCase{"releasingAMiddleMemberMakesTheOneBelowTheTop", 0, "l1=3/1 a=2/1 b=2/1 c=1/1", "b", false, 1,
+        ClipEditCase{"releasingAMiddleMemberMakesTheOneBelowTheTop", 0, "l1=3/1 a=2/1 b=2/1 c=1/1", "b", false, 1,
                  true, "l1=3/1 a=1/1", 3},
-        ClipCase{"releasingTheTopLeavesTheRest", 0, "l1=3/1 a=2/1 b=1/1", "b", false, 1, true,
+        ClipEditCase{"releasingTheTopLeavesTheRest", 0, "l1=3/1 a=2/1 b=1/1", "b", false, 1, true,
                  "l1=3/1 a=1/1", 2},
-        ClipCase{"releaseWalksStopAtAnotherStack", 0, "l1=3/1 a=1/1 b=3/2 c=1/2", "a", false, 1, true,
+        ClipEditCase{"releaseWalksStopAtAnotherStack", 0, "l1=3/1 a=1/1 b=3/2 c=1/2", "a", false, 1, true,
                  "b=3/2 c=1/2", 2},
         // The base.
-        ClipCase{"theBottomItemHasNoBase", 0, "", "l1", true, 1, false, "", -1},
-        ClipCase{"theBottomItemCannotBeReleasedEither", 0, "l1=3/1", "l1", false, 1, false, "l1=3/1", -1},
-        ClipCase{"anOldEditCannotClipOntoAGroup", 1, "", "a", true, 0, false, "", -1},
-        ClipCase{"aNewEditClipsOntoAGroup", 1, "", "a", true, 1, true, "g=3/1 a=1/1", 2},
-        ClipCase{"anOldEditCountsNoGroupForTheNewId", 1, "g=3/7", "b", true, 0, true, "g=3/7 a=3/1 b=1/1", 2},
-        ClipCase{"anOldReleaseStopsAtAGroup", 3, "a=3/1 b=2/1 g=2/1 c=1/1", "b", false, 0, true, "g=2/1 c=1/1", 2},
-        ClipCase{"aNewReleaseWalksOverAGroup", 3, "a=3/1 b=2/1 g=2/1 c=1/1", "b", false, 1, true, "", 4}),
+        ClipEditCase{"theBottomItemHasNoBase", 0, "", "l1", true, 1, false, "", -1},
+        ClipEditCase{"theBottomItemCannotBeReleasedEither", 0, "l1=3/1", "l1", false, 1, false, "l1=3/1", -1},
+        ClipEditCase{"anOldEditCannotClipOntoAGroup", 1, "", "a", true, 0, false, "", -1},
+        ClipEditCase{"aNewEditClipsOntoAGroup", 1, "", "a", true, 1, true, "g=3/1 a=1/1", 2},
+        ClipEditCase{"anOldEditCountsNoGroupForTheNewId", 1, "g=3/7", "b", true, 0, true, "g=3/7 a=3/1 b=1/1", 2},
+        ClipEditCase{"anOldReleaseStopsAtAGroup", 3, "a=3/1 b=2/1 g=2/1 c=1/1", "b", false, 0, true, "g=2/1 c=1/1", 2},
+        ClipEditCase{"aNewReleaseWalksOverAGroup", 3, "a=3/1 b=2/1 g=2/1 c=1/1", "b", false, 1, true, "", 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LayerClipTest, TheRecordNamesEachChangeWithItsValuesBeforeAndAfter)

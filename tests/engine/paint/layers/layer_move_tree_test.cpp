@@ -51,7 +51,7 @@ TEST_F(MoveItemsTest, MoveIntoOwnSubtreeIsRefusedWithTreeUnchanged)
 
 // One move inside a group "box" whose children are given as "id:TypeGroup"
 // (N none, T top, M middle, B bottom); upper-case ids are groups.
-struct ClipCase {
+struct MoveClipCase {
     const char* name;
     const char* children;
     QStringList moved;
@@ -61,11 +61,11 @@ struct ClipCase {
     const char* changedIds; // the clipping changes the move reports, in order
 };
 
-class ClipRuleTest : public MoveTest, public ::testing::WithParamInterface<ClipCase> {};
+class ClipRuleTest : public MoveTest, public ::testing::WithParamInterface<MoveClipCase> {};
 
 TEST_P(ClipRuleTest, ClippingAfterTheMove)
 {
-    const ClipCase& c = GetParam();
+    const MoveClipCase& c = GetParam();
     QString clips;
     QStringList changed;
     onRender([&] {
@@ -98,23 +98,23 @@ TEST_P(ClipRuleTest, ClippingAfterTheMove)
 INSTANTIATE_TEST_SUITE_P(
     Moves, ClipRuleTest,
     ::testing::Values(
-        ClipCase{"plain_above_base_joins", "a:B1 b:T1 x:N0", {"x"}, 1, 1, "a:B1 x:M1 b:T1", "x"},
-        ClipCase{"plain_above_top_stays_plain", "x:N0 a:B1 b:T1", {"x"}, 3, 1, "a:B1 b:T1 x:N0", ""},
-        ClipCase{"plain_above_middle_joins", "a:B1 m:M1 t:T1 x:N0", {"x"}, 2, 1, "a:B1 m:M1 x:M1 t:T1", "x"},
-        ClipCase{"top_moved_away_leaves_new_top", "a:B1 m:M1 t:T1 x:N0", {"t"}, 0, 1,
+        MoveClipCase{"plain_above_base_joins", "a:B1 b:T1 x:N0", {"x"}, 1, 1, "a:B1 x:M1 b:T1", "x"},
+        MoveClipCase{"plain_above_top_stays_plain", "x:N0 a:B1 b:T1", {"x"}, 3, 1, "a:B1 b:T1 x:N0", ""},
+        MoveClipCase{"plain_above_middle_joins", "a:B1 m:M1 t:T1 x:N0", {"x"}, 2, 1, "a:B1 m:M1 x:M1 t:T1", "x"},
+        MoveClipCase{"top_moved_away_leaves_new_top", "a:B1 m:M1 t:T1 x:N0", {"t"}, 0, 1,
                  "t:N0 a:B1 m:T1 x:N0", "m,t"},
-        ClipCase{"only_member_moved_away_frees_base", "a:B1 t:T1 x:N0", {"t"}, 0, 1, "t:N0 a:N0 x:N0", "a,t"},
-        ClipCase{"base_moved_above_its_middle", "a:B1 m:M1 n:M1 t:T1", {"a"}, 2, 1, "m:B1 a:T1 n:N0 t:N0",
+        MoveClipCase{"only_member_moved_away_frees_base", "a:B1 t:T1 x:N0", {"t"}, 0, 1, "t:N0 a:N0 x:N0", "a,t"},
+        MoveClipCase{"base_moved_above_its_middle", "a:B1 m:M1 n:M1 t:T1", {"a"}, 2, 1, "m:B1 a:T1 n:N0 t:N0",
                  "a,m,n,t"},
-        ClipCase{"middle_moved_above_own_top", "a:B1 m:M1 t:T1 x:N0", {"m"}, 3, 1, "a:B1 t:M1 m:T1 x:N0", "m,t"},
-        ClipCase{"top_onto_other_stack_is_released", "a:B1 b:T1 c:B2 d:T2", {"d"}, 2, 1,
+        MoveClipCase{"middle_moved_above_own_top", "a:B1 m:M1 t:T1 x:N0", {"m"}, 3, 1, "a:B1 t:M1 m:T1 x:N0", "m,t"},
+        MoveClipCase{"top_onto_other_stack_is_released", "a:B1 b:T1 c:B2 d:T2", {"d"}, 2, 1,
                  "a:B1 b:T1 d:N0 c:N0", "c,d"},
-        ClipCase{"whole_stack_keeps_its_clipping", "a:B1 b:T1 x:N0 y:N0", {"a", "b"}, 4, 1,
+        MoveClipCase{"whole_stack_keeps_its_clipping", "a:B1 b:T1 x:N0 y:N0", {"a", "b"}, 4, 1,
                  "x:N0 y:N0 a:B1 b:T1", ""},
-        ClipCase{"group_v1_above_base_joins", "a:B1 b:T1 G:N0", {"G"}, 1, 1, "a:B1 G:M1 b:T1", "G"},
-        ClipCase{"group_v0_above_base_cuts_stack", "a:B1 b:T1 G:N0", {"G"}, 1, 0, "a:N0 G:N0 b:N0", "a,b"},
-        ClipCase{"plain_between_plain_changes_nothing", "x:N0 y:N0 z:N0", {"x"}, 2, 1, "y:N0 x:N0 z:N0", ""}),
-    [](const ::testing::TestParamInfo<ClipCase>& info) { return std::string(info.param.name); });
+        MoveClipCase{"group_v1_above_base_joins", "a:B1 b:T1 G:N0", {"G"}, 1, 1, "a:B1 G:M1 b:T1", "G"},
+        MoveClipCase{"group_v0_above_base_cuts_stack", "a:B1 b:T1 G:N0", {"G"}, 1, 0, "a:N0 G:N0 b:N0", "a,b"},
+        MoveClipCase{"plain_between_plain_changes_nothing", "x:N0 y:N0 z:N0", {"x"}, 2, 1, "y:N0 x:N0 z:N0", ""}),
+    [](const ::testing::TestParamInfo<MoveClipCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MoveItemsTest, DescriptionListsChangedParentsAndChildLists)
 {

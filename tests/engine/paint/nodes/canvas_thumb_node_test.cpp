@@ -16,6 +16,10 @@
 #include <optional>
 #include <vector>
 
+using orv::test::kNodeCanvasH;
+using orv::test::kNodeCanvasW;
+using orv::test::kNodeH;
+using orv::test::kNodeW;
 using orv::test::NodeHostItem;
 using orv::test::runOnRenderThread;
 using orv::test::ViewTest;
@@ -24,18 +28,14 @@ namespace {
 
 // A 160 x 80 canvas shown in a 100 x 60 thumbnail at (14, 30): fitted at
 // zoom min(90 / 160, 54 / 80) = 0.5625.
-constexpr int kW = 160;
-constexpr int kH = 80;
-constexpr int kNodeW = 100;
-constexpr int kNodeH = 60;
-constexpr QPoint kNodeAt{14, 30};
+constexpr QPoint kThumbAt{14, 30};
 constexpr double kFitZoom = 0.5625;
 constexpr QRgb kNodeBg = 0xff303030u;
 
 // Red grows to the right, green downwards: any flip or turn shows.
 QRgb canvasPixel(int x, int y)
 {
-    return qRgb(40 + x * 200 / (kW - 1), 30 + y * 200 / (kH - 1), 0x50);
+    return qRgb(40 + x * 200 / (kNodeCanvasW - 1), 30 + y * 200 / (kNodeCanvasH - 1), 0x50);
 }
 
 // Where a node pixel looks into the canvas, as the expected placement says.
@@ -49,7 +49,7 @@ NodeToCanvas placed(double zoom, double degrees, QPointF move)
     t.translate(kNodeW / 2.0 + move.x(), kNodeH / 2.0 + move.y());
     t.rotate(degrees); // y down: positive is clockwise on screen
     t.scale(zoom, zoom);
-    t.translate(-kW / 2.0, -kH / 2.0);
+    t.translate(-kNodeCanvasW / 2.0, -kNodeCanvasH / 2.0);
     const QTransform inverse = t.inverted();
     return [inverse](const QPointF& node) { return inverse.map(node); };
 }
@@ -59,12 +59,12 @@ protected:
     void SetUp() override
     {
         ViewTest::SetUp();
-        std::vector<uint8_t> pixels(size_t(kW) * kH * 4);
-        for (int row = 0; row < kH; ++row) {
-            const int y = kH - 1 - row; // GL rows run bottom up
-            for (int x = 0; x < kW; ++x) {
+        std::vector<uint8_t> pixels(size_t(kNodeCanvasW) * kNodeCanvasH * 4);
+        for (int row = 0; row < kNodeCanvasH; ++row) {
+            const int y = kNodeCanvasH - 1 - row; // GL rows run bottom up
+            for (int x = 0; x < kNodeCanvasW; ++x) {
                 const QRgb c = canvasPixel(x, y);
-                uint8_t* p = &pixels[(size_t(row) * kW + x) * 4];
+                uint8_t* p = &pixels[(size_t(row) * kNodeCanvasW + x) * 4];
                 p[0] = uint8_t(qRed(c));
                 p[1] = uint8_t(qGreen(c));
                 p[2] = uint8_t(qBlue(c));
@@ -74,20 +74,21 @@ protected:
         ASSERT_TRUE(runOnRenderThread(view, [&] {
             PaintParams* params = view->context->params;
             params->mainLayer = Layer::create(view->context, false);
-            params->mainLayer->resize(kW, kH, 0);
+            params->mainLayer->resize(kNodeCanvasW, kNodeCanvasH, 0);
             ASSERT_TRUE(params->mainLayer->getCanvas(false)->setTextureData(pixels.data(), int64_t(pixels.size()), 0,
-                                                                            0, kW, kH));
+                                                                            0, kNodeCanvasW, kNodeCanvasH));
             params->bgVisible = false;
-            view->canvasWidth = kW;
-            view->canvasHeight = kH;
-            view->context->viewTransform->init(kW, kH, float(view->glWidth), float(view->glHeight), 0, 0);
+            view->canvasWidth = kNodeCanvasW;
+            view->canvasHeight = kNodeCanvasH;
+            view->context->viewTransform->init(kNodeCanvasW, kNodeCanvasH, float(view->glWidth),
+                                               float(view->glHeight), 0, 0);
             view->draftLoaded = true;
             view->draftReady = true;
         }));
         // The composition of an empty tree leaves the main layer as it is.
         item = std::make_unique<NodeHostItem>([] { return new OrvCanvasThumb(); });
         item->setParentItem(window()->contentItem());
-        item->setPosition(kNodeAt);
+        item->setPosition(kThumbAt);
         item->setSize(QSizeF(kNodeW, kNodeH));
         ASSERT_TRUE(QTest::qWaitFor([&] { return item->node() != nullptr; }, 10000));
         thumb = static_cast<OrvCanvasThumb*>(item->node());
@@ -127,7 +128,7 @@ protected:
         const double half = 0.5 / zoom;
         const int x0 = int(std::floor(canvas.x() - half)), x1 = int(std::ceil(canvas.x() + half));
         const int y0 = int(std::floor(canvas.y() - half)), y1 = int(std::ceil(canvas.y() + half));
-        if (x0 < 0 || y0 < 0 || x1 > kW || y1 > kH)
+        if (x0 < 0 || y0 < 0 || x1 > kNodeCanvasW || y1 > kNodeCanvasH)
             return std::nullopt;
         double r = 0, g = 0, b = 0;
         int n = 0;
@@ -152,17 +153,19 @@ protected:
         for (int y = 0; y < kNodeH; ++y) {
             for (int x = 0; x < kNodeW; ++x) {
                 QPointF c = toCanvas(QPointF(x + 0.5, y + 0.5));
-                const QRgb actual = frame.pixel(kNodeAt.x() + x, kNodeAt.y() + y);
-                const bool outside = c.x() < -margin || c.y() < -margin || c.x() > kW + margin || c.y() > kH + margin;
+                const QRgb actual = frame.pixel(kThumbAt.x() + x, kThumbAt.y() + y);
+                const bool outside = c.x() < -margin || c.y() < -margin || c.x() > kNodeCanvasW + margin
+                    || c.y() > kNodeCanvasH + margin;
                 if (outside) {
                     if (actual != kNodeBg && failures++ < 5)
                         ADD_FAILURE() << "outside " << x << "," << y << ": " << std::hex << actual;
                     continue;
                 }
                 if (mirrored)
-                    c.setX(kW - c.x());
+                    c.setX(kNodeCanvasW - c.x());
                 const std::optional<QRgb> expected = downscaled(c, zoom);
-                if (!expected || c.x() < margin || c.y() < margin || c.x() > kW - margin || c.y() > kH - margin)
+                if (!expected || c.x() < margin || c.y() < margin || c.x() > kNodeCanvasW - margin
+                    || c.y() > kNodeCanvasH - margin)
                     continue;
                 ++inside;
                 const int d = std::max({qAbs(qRed(actual) - qRed(*expected)), qAbs(qGreen(actual) - qGreen(*expected)),
@@ -232,7 +235,7 @@ TEST_F(CanvasThumbNodeTest, ZoomRotateAndPanMoveThePictureAsExpected)
 TEST_F(CanvasThumbNodeTest, HostEventRecordsDriveTheInput)
 {
     onRenderThread([&] {
-        const QPointF centre = thumb->transform().canvasToNode({kW / 2.0, kH / 2.0});
+        const QPointF centre = thumb->transform().canvasToNode({kNodeCanvasW / 2.0, kNodeCanvasH / 2.0});
         OrvTouchEvent touch;
         touch.pointCount = 1;
         touch.points[0].x = 50;
@@ -243,7 +246,7 @@ TEST_F(CanvasThumbNodeTest, HostEventRecordsDriveTheInput)
         touch.points[0].x = 60;
         touch.points[0].y = 35;
         thumb->handleEvent(&touch);
-        const QPointF moved = thumb->transform().canvasToNode({kW / 2.0, kH / 2.0});
+        const QPointF moved = thumb->transform().canvasToNode({kNodeCanvasW / 2.0, kNodeCanvasH / 2.0});
         EXPECT_NEAR(moved.x() - centre.x(), 10, 1e-3);
         EXPECT_NEAR(moved.y() - centre.y(), 5, 1e-3);
 
@@ -295,7 +298,7 @@ TEST_F(CanvasThumbNodeTest, MirroredPictureAndPickingFollowTheFlip)
         thumb->handleInput(input(2, {{-leftEdge.x() - 0.25, 30}}));
         float x = 0, y = 30;
         ASSERT_TRUE(thumb->mapToCanvasPixel(x, y));
-        EXPECT_EQ(x, kW - 1);
+        EXPECT_EQ(x, kNodeCanvasW - 1);
         flipped = thumb->horiFlip();
     });
     EXPECT_FALSE(flipped);
@@ -321,7 +324,7 @@ TEST_F(CanvasThumbNodeTest, PickedPixelIsTheCanvasPixelShownThere)
         EXPECT_EQ(int(y), int(std::floor(expected.y())));
         EXPECT_EQ(picked, canvasPixel(int(x), int(y)));
         // And it is what the thumbnail shows there, up to the downscale.
-        const QRgb shown = frame.pixel(kNodeAt + n);
+        const QRgb shown = frame.pixel(kThumbAt + n);
         EXPECT_LE(qAbs(qRed(shown) - qRed(picked)), 6);
         EXPECT_LE(qAbs(qGreen(shown) - qGreen(picked)), 8);
     }
@@ -368,7 +371,7 @@ TEST_F(CanvasThumbNodeTest, FlagsAreStoredThroughTheDraftLink)
     EXPECT_EQ(stored[0], std::make_pair(true, false));
     EXPECT_EQ(stored[1], std::make_pair(true, true));
     // Shown in grey.
-    const QRgb p = settledFrame().pixel(kNodeAt + QPoint(30, 20));
+    const QRgb p = settledFrame().pixel(kThumbAt + QPoint(30, 20));
     EXPECT_LE(qAbs(qRed(p) - qGreen(p)), 3) << std::hex << p;
     EXPECT_LE(qAbs(qGreen(p) - qBlue(p)), 3) << std::hex << p;
 }

@@ -11,6 +11,10 @@
 
 #include <cmath>
 
+using orv::test::kNodeCanvasH;
+using orv::test::kNodeCanvasW;
+using orv::test::kNodeH;
+using orv::test::kNodeW;
 using orv::test::NodeHostItem;
 using orv::test::runOnRenderThread;
 using orv::test::ViewTest;
@@ -19,11 +23,7 @@ namespace {
 
 // A 160 x 80 canvas in a 100 x 60 navigator: it fills the width at scale
 // 0.625 and is centred vertically, 5 pixels from the top.
-constexpr int kW = 160;
-constexpr int kH = 80;
-constexpr int kNodeW = 100;
-constexpr int kNodeH = 60;
-constexpr QPoint kNodeAt{10, 20};
+constexpr QPoint kNavigatorAt{10, 20};
 constexpr QRgb kCanvasColour = 0xff20a040u;
 
 class NavigatorNodeTest : public ViewTest {
@@ -34,18 +34,19 @@ protected:
         ASSERT_TRUE(runOnRenderThread(view, [&] {
             PaintParams* params = view->context->params;
             params->mainLayer = Layer::create(view->context, false);
-            params->mainLayer->resize(kW, kH, 0);
+            params->mainLayer->resize(kNodeCanvasW, kNodeCanvasH, 0);
             params->mainLayer->getCanvas(false)->fillColor(kCanvasColour);
             params->bgVisible = false;
-            view->canvasWidth = kW;
-            view->canvasHeight = kH;
-            view->context->viewTransform->init(kW, kH, float(view->glWidth), float(view->glHeight), 0, 0);
+            view->canvasWidth = kNodeCanvasW;
+            view->canvasHeight = kNodeCanvasH;
+            view->context->viewTransform->init(kNodeCanvasW, kNodeCanvasH, float(view->glWidth),
+                                               float(view->glHeight), 0, 0);
             view->draftLoaded = true;
             view->draftReady = true;
         }));
         item = std::make_unique<NodeHostItem>([] { return new OrvNavigator(); });
         item->setParentItem(window()->contentItem());
-        item->setPosition(kNodeAt);
+        item->setPosition(kNavigatorAt);
         item->setSize(QSizeF(kNodeW, kNodeH));
         ASSERT_TRUE(QTest::qWaitFor([&] { return item->node() != nullptr; }, 10000));
         nav = static_cast<OrvNavigator*>(item->node());
@@ -159,9 +160,9 @@ TEST_F(NavigatorNodeTest, DrawsTheCanvasFittedOverTheBackground)
     ASSERT_TRUE(waitForFrame());
     const QImage frame = grab();
     // Rows 0..4 are the letterbox above the canvas.
-    EXPECT_EQ(frame.pixel(kNodeAt + QPoint(50, 1)), 0xff303030u);
-    EXPECT_EQ(frame.pixel(kNodeAt + QPoint(50, 58)), 0xff303030u);
-    const QRgb inside = frame.pixel(kNodeAt + QPoint(20, 30));
+    EXPECT_EQ(frame.pixel(kNavigatorAt + QPoint(50, 1)), 0xff303030u);
+    EXPECT_EQ(frame.pixel(kNavigatorAt + QPoint(50, 58)), 0xff303030u);
+    const QRgb inside = frame.pixel(kNavigatorAt + QPoint(20, 30));
     EXPECT_LE(qAbs(qRed(inside) - qRed(kCanvasColour)), 2);
     EXPECT_LE(qAbs(qGreen(inside) - qGreen(kCanvasColour)), 2);
 }

@@ -10,6 +10,12 @@
 
 namespace orv::test {
 
+// The canvas the node tests show, and the node showing it.
+constexpr int kNodeCanvasW = 160;
+constexpr int kNodeCanvasH = 80;
+constexpr int kNodeW = 100;
+constexpr int kNodeH = 60;
+
 // The host's item for an auxiliary render node: creates the node on the
 // render thread and hands it the item, viewport and size as the main program
 // does, once at creation and again at every update.

@@ -15,6 +15,7 @@
 
 #include <cmath>
 
+using orv::test::kCanvasColor;
 using orv::test::runOnRenderThread;
 using orv::test::ViewTest;
 
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int kCanvasW = 40;
 constexpr int kCanvasH = 20;
-constexpr uint32_t kCanvasColor = 0xffd02010u;
 
 bool near(int a, int b) { return std::abs(a - b) <= 3; }
 bool isCanvas(QRgb p) { return near(qRed(p), 0xd0) && near(qGreen(p), 0x20) && near(qBlue(p), 0x10); }

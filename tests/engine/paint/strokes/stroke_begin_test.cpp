@@ -6,7 +6,8 @@
 #include "StrokePathSet.h"
 #include "StrokeSession.h"
 
-using namespace stroke_test;
+namespace stroke_test {
+
 using orv::test::runOnRenderThread;
 
 namespace {
@@ -138,3 +139,4 @@ TEST_F(StrokeBeginTest, TheDualPassResumesFromTheProgressItsBufferHolds)
 }
 
 } // namespace
+} // namespace stroke_test

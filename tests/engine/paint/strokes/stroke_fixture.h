@@ -40,6 +40,8 @@ using orv::test::runOnRenderThread;
 
 constexpr int kW = 96;
 constexpr int kH = 64;
+// The row across the middle that the horizontal strokes run along.
+constexpr float kY = 32;
 constexpr uint32_t kGreen = 0xFF00FF00u;
 
 // The shared round test brush, in green.

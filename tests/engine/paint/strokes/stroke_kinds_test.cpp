@@ -6,7 +6,8 @@
 
 #include <functional>
 
-using namespace stroke_test;
+namespace stroke_test {
+
 using orv::test::runOnRenderThread;
 
 namespace {
@@ -420,3 +421,5 @@ TEST_F(StrokeKindsTest, SmudgeStaysInsideTheSelection)
     }
     expectUndoRedoExact(before, after);
 }
+
+} // namespace stroke_test

@@ -5,13 +5,13 @@
 
 #include "StrokeSession.h"
 
-using namespace stroke_test;
+namespace stroke_test {
+
+using orv::test::kBlue;
+using orv::test::kRed;
 using orv::test::runOnRenderThread;
 
 namespace {
-
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kBlue = 0xFF0000FFu;
 
 QByteArray canvasBytes(OrvCanvas* canvas)
 {
@@ -193,3 +193,5 @@ TEST_F(StrokeViewTest, PendingRestoreAreaGoesBackBeforeTheNextSegment)
     EXPECT_TRUE(isColour(pixelOf(stroke, 35, 35), kRed));
     EXPECT_TRUE(emptied);
 }
+
+} // namespace stroke_test

@@ -5,8 +5,7 @@
 #include "ActionKind.h"
 #include "KeyActionLists.h"
 
-using namespace stroke_test;
-
+namespace stroke_test {
 namespace {
 
 class StrokeScaleActionTest : public FilterPenTest {
@@ -95,3 +94,4 @@ TEST_F(StrokeScaleActionTest, InLiquefyModeTheChangeJoinsTheLiquefyRecords)
 }
 
 } // namespace
+} // namespace stroke_test

@@ -10,7 +10,8 @@
 #include "StrokePathSet.h"
 #include "StrokeSession.h"
 
-using namespace stroke_test;
+namespace stroke_test {
+
 using orv::test::runOnRenderThread;
 
 namespace {
@@ -244,3 +245,4 @@ TEST_F(WigglyStrokeTest, WithoutItsThreeLayersTheCanvasRefusesTheStroke)
 }
 
 } // namespace
+} // namespace stroke_test

@@ -3,7 +3,8 @@
 // live stroke in the frame and the host's end-of-stroke call.
 #include "stroke_fixture.h"
 
-using namespace stroke_test;
+namespace stroke_test {
+
 using orv::test::runOnRenderThread;
 
 TEST_F(StrokeViewTest, PenStrokePaintsAlongItsPathAndNothingFarAway)
@@ -302,3 +303,5 @@ TEST_F(StrokeViewTest, PostedPenStrokeUndoesAndRedoesByteForByte)
         [&] { return callback.calls().join('\n').contains(QStringLiteral("无法继续撤销了")); }, 10000))
         << callback.calls().join('\n').toStdString();
 }
+
+} // namespace stroke_test

@@ -19,12 +19,8 @@
 
 namespace {
 
+using tools_test::PaintingLibrary;
 using tools_test::ToolsUndoTest;
-
-class PaintingLibrary : public FakeBrushLibrary {
-public:
-    bool needSmearRender(int brushType, const Brush*, bool, bool) override { return brushType == 1; }
-};
 
 class DegenerateInputTest;
 

@@ -36,10 +36,7 @@
 
 namespace {
 
-constexpr int kW = 64;
-constexpr int kH = 48;
-
-class Host : public orv::test::QuietHost {
+class GradientHost : public orv::test::QuietHost {
 public:
     struct Call {
         int id;
@@ -73,6 +70,9 @@ public:
 
 class GradientSlotsTest : public orv::test::PaintDraftTest {
 protected:
+    static constexpr int kW = 64;
+    static constexpr int kH = 48;
+
     void SetUp() override
     {
         PaintEngine::getInstance()->brushByKey.clear();
@@ -122,7 +122,7 @@ protected:
         return n;
     }
 
-    Host callback;
+    GradientHost callback;
     LayerOrGroupItem* layer = nullptr;
     DraftEntity draft;
     Brush brush;
@@ -143,7 +143,7 @@ TEST_F(GradientSlotsTest, HostEditsCtrlPointsAndLeavingTheToolCommits)
     send(ORV_ACTION_PRESS, 32, 40);
     send(ORV_ACTION_RELEASE, 32, 40);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !callback.selections().empty(); }, kViewWaitMs));
-    const Host::Call tapped = callback.selections().back();
+    const GradientHost::Call tapped = callback.selections().back();
     std::vector<GradientModule::CtrlPt> pts = ctrlPts();
     ASSERT_EQ(pts.size(), 3u);
     EXPECT_EQ(tapped.id, pts[1].id);

@@ -10,12 +10,10 @@
 
 namespace {
 
+using orv::test::channel;
+using orv::test::kBlue;
+using orv::test::kRed;
 using tools_test::ToolsUndoTest;
-
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kBlue = 0xFF0000FFu;
-
-int channel(uint32_t argb, int shift) { return int((argb >> shift) & 0xFFu); }
 
 class GradientViewTest : public ToolsUndoTest {
 protected:

@@ -42,25 +42,23 @@
 #include <utility>
 #include <vector>
 
+using orv::test::kBlue;
+using orv::test::kRed;
 using orv::test::UndoViewTest;
 
 namespace {
 
 constexpr int kPinch = 2;   // the push mode
 constexpr int kInflate = 3;
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kBlue = 0xFF0000FFu;
 constexpr int kMid = 12;    // the row strokes run along
-constexpr int kW = 32;      // the canvas of the interface tests
-constexpr int kH = 24;
 
 int red(uint32_t c) { return int((c >> 16) & 0xff); }
 int blue(uint32_t c) { return int(c & 0xff); }
-// Render thread: red on the left half of a kW x kH canvas, blue on the right.
-bool fillRedBlueHalves(OrvCanvas* canvas)
+// Render thread: red on the left half of a w x h canvas, blue on the right.
+bool fillRedBlueHalves(OrvCanvas* canvas, int w, int h)
 {
     canvas->fillColor(kBlue);
-    const OrvRect left(0, 0, kW / 2, kH);
+    const OrvRect left(0, 0, w / 2, h);
     QByteArray px(canvas->getDataSize(&left), Qt::Uninitialized);
     for (int i = 0; i < px.size(); i += 4) {
         px[i] = char(255);
@@ -94,7 +92,7 @@ protected:
             view->draftReady = true;
             // Red on the left half, blue on the right half.
             OrvCanvas* canvas = layer->layer->getCanvas(false);
-            ASSERT_TRUE(fillRedBlueHalves(canvas));
+            ASSERT_TRUE(fillRedBlueHalves(canvas, kW, kH));
             layer->layer->setCanvasContentRect(OrvRect(0, 0, kW, kH), false);
         });
         drainIo();
@@ -840,6 +838,8 @@ private:
 class LiquefySlotsTest : public orv::test::PaintDraftTest {
 protected:
     static constexpr int kWaitMs = 10000;
+    static constexpr int kW = 32;
+    static constexpr int kH = 24;
 
     void SetUp() override
     {
@@ -868,7 +868,7 @@ protected:
         d.before = [](PaintContext* c) { c->params->createVer = 60; };
         d.paintLayer = [](LayerOrGroupItem* item, const QString&) {
             OrvCanvas* canvas = item->layer->getCanvas(false);
-            ASSERT_TRUE(fillRedBlueHalves(canvas));
+            ASSERT_TRUE(fillRedBlueHalves(canvas, kW, kH));
             item->layer->setCanvasContentRect(OrvRect(0, 0, kW, kH), false);
         };
         d.draft = &draft;

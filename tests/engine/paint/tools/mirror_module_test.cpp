@@ -6,14 +6,15 @@
 #include "MirrorModule.h"
 #include "MirrorSymmetry.h"
 #include "common/DisplayUnits.h"
+#include "tool_geometry.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-namespace {
+using tools_test::kPi;
 
-constexpr double kPi = 3.14159265358979323846;
+namespace {
 
 MirrorInfo mirrorOf(int type, float cx, float cy, float angle, int sections = 6, int datura = 3)
 {

@@ -11,9 +11,8 @@
 #include <cmath>
 #include <future>
 
+namespace stroke_test {
 namespace {
-
-using namespace stroke_test;
 
 class MirrorStrokeTest : public StrokeViewTest {
 protected:
@@ -175,3 +174,5 @@ INSTANTIATE_TEST_SUITE_P(Types, MirrorTypeStrokeTest,
                                            MirrorCase{"six_sections", MirrorModule::Center, 6},
                                            MirrorCase{"datura_five", MirrorModule::Datura, 5}),
                          [](const ::testing::TestParamInfo<MirrorCase>& info) { return std::string(info.param.name); });
+
+} // namespace stroke_test

@@ -38,11 +38,9 @@
 
 namespace {
 
-constexpr int kW = 96;
-constexpr int kH = 64;
 constexpr uint32_t kFill = 0xff204060u;
 
-class Host : public orv::test::QuietHost {
+class MirrorHost : public orv::test::QuietHost {
 public:
     void onMirrorLockChanged(bool locked) override
     {
@@ -60,6 +58,9 @@ public:
 
 class MirrorViewTest : public orv::test::PaintDraftTest {
 protected:
+    static constexpr int kW = 96;
+    static constexpr int kH = 64;
+
     void SetUp() override
     {
         PaintEngine::getInstance()->brushByKey.clear();
@@ -141,7 +142,7 @@ protected:
         settleJobs();
     }
 
-    Host callback;
+    MirrorHost callback;
     DraftEntity draft;
     LayerOrGroupItem* layer = nullptr;
     Brush brush;

@@ -15,9 +15,8 @@
 #include <cstring>
 #include <utility>
 
+namespace stroke_test {
 namespace {
-
-using namespace stroke_test;
 
 // Layer pixels: a white field, a dark frame around a pale square whose
 // colour wobbles a little, and a second pale square outside the frame.
@@ -758,3 +757,4 @@ TEST_F(PaintPotTest, ReferenceModeFillsTheRegionBoundedByTheReferenceLayer)
 }
 
 } // namespace
+} // namespace stroke_test

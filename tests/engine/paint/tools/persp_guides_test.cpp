@@ -9,6 +9,7 @@
 #include "StrokePathSet.h"
 #include "ViewTransform.h"
 #include "gl_fixture.h"
+#include "tool_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,9 @@
 #include <cstddef>
 #include <memory>
 
-namespace {
+using tools_test::kPi;
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr float kW = 200;
-constexpr float kH = 100;
+namespace {
 
 // Runs every posted notice at once and records it.
 class NoticeRecorder : public OrvPaintCallback {
@@ -45,6 +44,9 @@ public:
 // The paint context needs a current GL context; nothing here draws.
 class PerspGuidesTest : public orv::test::GLTest {
 protected:
+    static constexpr float kW = 200;
+    static constexpr float kH = 100;
+
     void SetUp() override
     {
         GLTest::SetUp();

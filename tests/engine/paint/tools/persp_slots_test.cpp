@@ -29,10 +29,7 @@
 
 namespace {
 
-constexpr int kW = 64;
-constexpr int kH = 48;
-
-class Host : public orv::test::QuietHost {
+class PerspHost : public orv::test::QuietHost {
 public:
     void onAssistLineLockChanged(bool locked) override
     {
@@ -61,6 +58,9 @@ public:
 
 class PerspSlotsTest : public orv::test::PaintInterfaceTest {
 protected:
+    static constexpr int kW = 64;
+    static constexpr int kH = 48;
+
     void SetUp() override
     {
         PaintEngine::getInstance()->brushByKey.clear();
@@ -109,7 +109,7 @@ protected:
         }, kViewWaitMs);
     }
 
-    Host callback;
+    PerspHost callback;
     OrvPaintView* view = nullptr;
     DraftEntity draft;
     Brush brush;

@@ -13,9 +13,8 @@
 #include <cmath>
 #include <memory>
 
+namespace stroke_test {
 namespace {
-
-using namespace stroke_test;
 
 class PickColorTest : public StrokeViewTest {
 protected:
@@ -231,3 +230,4 @@ TEST_F(PickColorTest, ReleaseWithoutAGrabReportsNothing)
 }
 
 } // namespace
+} // namespace stroke_test

@@ -6,26 +6,22 @@
 #include "ShapeMorph.h"
 #include "ShapeOutlineLayout.h"
 #include "StrokePathSet.h"
+#include "tool_geometry.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-using namespace shapeoutline;
+namespace shapeoutline {
+using tools_test::dist;
+using tools_test::kPi;
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 QList<OrvPoint> blankOutline(int n)
 {
     return QList<OrvPoint>(n, OrvPoint(0, 0, 50));
-}
-
-double dist(const OrvPoint& a, const OrvPoint& b)
-{
-    return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
 }
 
 double distanceToSegment(const OrvPoint& p, const OrvPoint& a, const OrvPoint& b)
@@ -520,3 +516,4 @@ TEST(RecognitionMorph, InterpolateSecondaryFallsBackToPressure)
 }
 
 } // namespace
+} // namespace shapeoutline

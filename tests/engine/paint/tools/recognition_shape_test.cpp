@@ -8,6 +8,7 @@
 #include "ShapeModule.h"
 #include "ShapeOutlineLayout.h"
 #include "StrokePathSet.h"
+#include "tool_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,10 @@
 #include <limits>
 #include <memory>
 
-using namespace shape_test;
+namespace shape_test {
+using tools_test::dist;
 
 namespace {
-
-double dist(const OrvPoint& a, const OrvPoint& b)
-{
-    return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
-}
 
 double segmentDistance(const OrvPoint& p, const OrvPoint& a, const OrvPoint& b, double* along = nullptr)
 {
@@ -502,3 +499,4 @@ TEST_F(RecognitionShapeTest, KindsOpenByTheTable)
 }
 
 } // namespace
+} // namespace shape_test

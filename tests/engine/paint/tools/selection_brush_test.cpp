@@ -42,7 +42,7 @@ struct BrushCase {
 
 void PrintTo(const BrushCase& c, std::ostream* os) { *os << c.name; }
 
-const BrushCase kCases[] = {
+const BrushCase kBrushCases[] = {
     {"selects_where_it_passes", {}, false, 255, 0},
     // The stroke lies outside the old selection: painting the selection is
     // not clipped by it.
@@ -98,7 +98,7 @@ TEST_P(SelectionBrushRun, PaintsTheMaskAndIsRecordedOnTheSelectionLayer)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SelectionBrushRun, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Tools, SelectionBrushRun, ::testing::ValuesIn(kBrushCases),
                          [](const ::testing::TestParamInfo<BrushCase>& info) { return std::string(info.param.name); });
 
 // The press takes the library's selection brush, in black, erasing only in

@@ -26,7 +26,7 @@ struct StrokeCase {
 
 void PrintTo(const StrokeCase& c, std::ostream* os) { *os << c.name; }
 
-const StrokeCase kCases[] = {
+const StrokeCase kStrokeCases[] = {
     {"brush", TOOL_ID_Brush, false, 0},
     {"eraser", TOOL_ID_Brush, true, 0},
     {"smudge", TOOL_ID_Tumo, false, 1},
@@ -83,7 +83,7 @@ TEST_P(SelectionStroke, ChangesPixelsInsideTheSelectionAndNoneOutside)
     EXPECT_GT(changedInside, 8) << "the stroke left the selected part unchanged";
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SelectionStroke, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Kinds, SelectionStroke, ::testing::ValuesIn(kStrokeCases),
                          [](const ::testing::TestParamInfo<StrokeCase>& info) { return info.param.name; });
 
 } // namespace

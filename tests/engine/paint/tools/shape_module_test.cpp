@@ -1,15 +1,16 @@
 // The shape tool's geometry and touch protocol without a view: no paint
 // context, so view and canvas pixels are the same and nothing is drawn.
 #include "ShapeModule.h"
+#include "tool_geometry.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-namespace {
+using tools_test::kPi;
 
-constexpr double kPi = 3.14159265358979323846;
+namespace {
 
 struct Submitted {
     ShapeType type;
@@ -19,7 +20,8 @@ struct Submitted {
 
 // Angle of a vector with y up, as the tool measures it.
 double angleOf(double dx, double dy) { return std::atan2(-dy, dx); }
-double dist(const OrvPoint& a, const OrvPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+// In float, as the module measures.
+double floatDist(const OrvPoint& a, const OrvPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 class ShapeModuleTest : public ::testing::Test {
 protected:
@@ -123,7 +125,7 @@ TEST_F(ShapeModuleTest, DraggedOutPolygonIsRegularAboutThePress)
         const double a0 = angleOf(60, -20);
         for (int k = 0; k < edges; ++k) {
             const OrvPoint& v = module.ctrlView[2 * k];
-            EXPECT_NEAR(dist(v, c), r, 1e-3);
+            EXPECT_NEAR(floatDist(v, c), r, 1e-3);
             double d = angleOf(v.x - c.x, v.y - c.y) - (a0 + k * 2 * kPi / edges);
             d = std::remainder(d, 2 * kPi);
             EXPECT_NEAR(d, 0, 1e-4);
@@ -165,8 +167,8 @@ TEST_F(ShapeModuleTest, StandardDragOutSnapsLinesAndSquaresShapes)
     module.shapeType = Ellipse;
     module.createFromDrag(OrvPoint(50, 50), OrvPoint(20, 90));
     const double r = std::hypot(30.0, 40.0) / std::sqrt(2.0) / 2;
-    EXPECT_NEAR(dist(module.ctrlCanvas[0], module.ctrlCanvas[2]) / 2, r, 1e-3);
-    EXPECT_NEAR(dist(module.ctrlCanvas[1], module.ctrlCanvas[3]) / 2, r, 1e-3);
+    EXPECT_NEAR(floatDist(module.ctrlCanvas[0], module.ctrlCanvas[2]) / 2, r, 1e-3);
+    EXPECT_NEAR(floatDist(module.ctrlCanvas[1], module.ctrlCanvas[3]) / 2, r, 1e-3);
     EXPECT_LT(module.ctrlCanvas[1].x, 50);
     EXPECT_GT(module.ctrlCanvas[2].y, 50);
 }
@@ -192,7 +194,7 @@ TEST_F(ShapeModuleTest, EllipseAxisNeverFlipsAndStandardMakesACircle)
     module.standard = true;
     module.dragControlPoint(180, 90);
     for (int i = 0; i < 4; ++i)
-        EXPECT_NEAR(dist(module.ctrlView[i], module.centre), 80, 1e-3) << i;
+        EXPECT_NEAR(floatDist(module.ctrlView[i], module.centre), 80, 1e-3) << i;
     EXPECT_NEAR(module.ctrlCanvas[3].x, 180, 1e-3);
 }
 
@@ -202,7 +204,7 @@ TEST_F(ShapeModuleTest, RectangleCornerDragKeepsSidesAfterRotation)
     // Rotate by 30 degrees through the handle.
     const OrvPoint c = module.centre;
     const OrvPoint h = module.rotationHandle;
-    const double r = dist(h, c);
+    const double r = floatDist(h, c);
     const double target = angleOf(h.x - c.x, h.y - c.y) + 30 * kPi / 180;
     ASSERT_TRUE(module.touchBegin(h.x, h.y));
     ASSERT_EQ(module.editState, ShapeModule::kRotating);
@@ -241,9 +243,9 @@ TEST_F(ShapeModuleTest, RectangleEdgeDragMovesTheEdgeParallel)
     module.standard = true;
     dragPoint(6, 260, 110);
     const auto& p = module.ctrlView;
-    const double side = dist(p[1], p[3]);
+    const double side = floatDist(p[1], p[3]);
     EXPECT_NEAR(side, 160, 1e-2);
-    EXPECT_NEAR(dist(p[3], p[5]), side, 1e-2);
+    EXPECT_NEAR(floatDist(p[3], p[5]), side, 1e-2);
     EXPECT_NEAR(p[2].x, 100, 1e-3);
     EXPECT_NEAR(p[2].y, 110, 1e-3);
 }
@@ -267,10 +269,11 @@ TEST_F(ShapeModuleTest, PolygonEdgeDragIsParallelAndStandardStaysRegular)
     dragPoint(3, module.ctrlView[3].x + 15, module.ctrlView[3].y + 5);
     EXPECT_NEAR(module.centre.x, c.x, 1e-3);
     EXPECT_NEAR(module.centre.y, c.y, 1e-3);
-    const double r = dist(module.ctrlView[0], c);
+    const double r = floatDist(module.ctrlView[0], c);
     for (int k = 0; k < 6; k += 2)
-        EXPECT_NEAR(dist(module.ctrlView[k], c), r, 1e-2);
-    EXPECT_NEAR(dist(module.ctrlView[0], module.ctrlView[2]), dist(module.ctrlView[2], module.ctrlView[4]), 1e-2);
+        EXPECT_NEAR(floatDist(module.ctrlView[k], c), r, 1e-2);
+    EXPECT_NEAR(floatDist(module.ctrlView[0], module.ctrlView[2]), floatDist(module.ctrlView[2], module.ctrlView[4]),
+                1e-2);
 }
 
 TEST_F(ShapeModuleTest, StandardRotationSnapsTo15Degrees)
@@ -279,7 +282,7 @@ TEST_F(ShapeModuleTest, StandardRotationSnapsTo15Degrees)
     module.standard = true;
     const OrvPoint c = module.centre;
     const OrvPoint h = module.rotationHandle;
-    const double r = dist(h, c);
+    const double r = floatDist(h, c);
     const double target = angleOf(h.x - c.x, h.y - c.y) + 22 * kPi / 180;
     ASSERT_TRUE(module.touchBegin(h.x, h.y));
     module.touchMove(float(c.x + r * std::cos(target)), float(c.y - r * std::sin(target)), true);
@@ -397,7 +400,7 @@ TEST_F(ShapeModuleTest, StandardAppliesAtOnceToAnOpenRectangleOnly)
     module.setStandard(true);
     EXPECT_TRUE(module.standard);
     const auto& p = module.ctrlView;
-    EXPECT_NEAR(dist(p[1], p[3]), dist(p[3], p[5]), 1e-2);
+    EXPECT_NEAR(floatDist(p[1], p[3]), floatDist(p[3], p[5]), 1e-2);
     EXPECT_EQ(module.editState, ShapeModule::kOpen);
     // A polygon waits for its next drag.
     module.setStandard(false);

@@ -26,13 +26,11 @@
 
 namespace {
 
-constexpr int kW = 64;
-constexpr int kH = 48;
-
-class Host : public orv::test::QuietHost {};
-
 class ShapeSlotsTest : public orv::test::PaintInterfaceTest {
 protected:
+    static constexpr int kW = 64;
+    static constexpr int kH = 48;
+
     void SetUp() override
     {
         PaintEngine::getInstance()->brushByKey.clear();
@@ -69,7 +67,7 @@ protected:
         }, 10000);
     }
 
-    Host callback;
+    orv::test::QuietHost callback;
     OrvPaintView* view = nullptr;
     DraftEntity draft;
     Brush brush;

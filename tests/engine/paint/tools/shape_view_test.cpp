@@ -11,14 +11,8 @@
 
 namespace {
 
+using tools_test::PaintingLibrary;
 using tools_test::ToolsUndoTest;
-
-// A library whose brushes paint instead of smudging: the shape is
-// previewed with colour mixing suspended, which makes an ordinary brush.
-class PaintingLibrary : public FakeBrushLibrary {
-public:
-    bool needSmearRender(int brushType, const Brush*, bool, bool) override { return brushType == 1; }
-};
 
 class ShapeViewTest : public ToolsUndoTest {
 protected:

@@ -5,9 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace stroke_test {
 namespace {
-
-using namespace stroke_test;
 
 class SmoothingPreviewTest : public StrokeViewTest {
 protected:
@@ -109,3 +108,4 @@ TEST_F(SmoothingPreviewTest, NoPreviewWhereTheStrokeShowsNoTail)
 }
 
 } // namespace
+} // namespace stroke_test

@@ -33,6 +33,13 @@ namespace tools_test {
 using orv::test::DraftUndoViewTest;
 using orv::test::UndoViewTest;
 
+// A library whose brushes paint instead of smudging: a shape is previewed
+// with colour mixing suspended, which makes an ordinary brush.
+class PaintingLibrary : public FakeBrushLibrary {
+public:
+    bool needSmearRender(int brushType, const Brush*, bool, bool) override { return brushType == 1; }
+};
+
 class ToolsUndoTest : public DraftUndoViewTest {
 public:
     using UndoViewTest::onRender;

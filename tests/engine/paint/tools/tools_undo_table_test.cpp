@@ -13,6 +13,7 @@
 
 namespace {
 
+using orv::test::patternImage;
 using tools_test::ToolsUndoTest;
 
 struct ToolRow {
@@ -22,16 +23,6 @@ struct ToolRow {
 };
 
 void PrintTo(const ToolRow& r, std::ostream* os) { *os << r.name; }
-
-QImage patternImage(int w, int h)
-{
-    QImage image(w, h, QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, qRgba(x * 29 % 256, y * 37 % 256, (x + y) * 11 % 256, 255));
-    }
-    return image;
-}
 
 using T = ToolsUndoTest;
 

@@ -5,6 +5,7 @@
 #include "OrvEngine.h"
 #include "StrokePathSet.h"
 #include "TouchModule.h"
+#include "tool_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,9 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+using tools_test::kPi;
 
-constexpr double kPi = 3.14159265358979323846;
+namespace {
 
 struct RawPoint {
     float x, y, pressure;

@@ -21,6 +21,7 @@
 #include "common/FileHelper.h"
 #include "paint_interface_draft.h"
 #include "test_env.h"
+#include "view_test_support.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -30,35 +31,6 @@
 #include <atomic>
 
 namespace {
-
-constexpr int kW = 32;
-constexpr int kH = 24;
-
-class Host : public OrvPaintCallback {
-public:
-    void postEvent(const std::function<void()>& fn) override
-    {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::QueuedConnection);
-    }
-    void onDraftProgress(const QString&, int) override {}
-    void showRenderError(bool, const QString&) override {}
-    void showInfo(const QString& text) override
-    {
-        QMutexLocker lock(&mutex);
-        toasts << text;
-    }
-    void showAlert(const QString&) override {}
-    void showWaiting(const QString&) override {}
-    bool canUndoRedoWhenReopen() override { return true; }
-    bool canDiscardWhenExit() override { return false; }
-    bool toasted(const QString& text)
-    {
-        QMutexLocker lock(&mutex);
-        return toasts.contains(text);
-    }
-    QMutex mutex;
-    QStringList toasts;
-};
 
 // What the slot answered: -1 nothing yet, else 0 or 1, and how often.
 struct Answers {
@@ -75,6 +47,9 @@ struct Answers {
 
 class ImportImageTest : public orv::test::PaintDraftTest {
 protected:
+    static constexpr int kW = 32;
+    static constexpr int kH = 24;
+
     void SetUp() override
     {
         ASSERT_TRUE(startDraftView(&callback));
@@ -113,7 +88,7 @@ protected:
         return open;
     }
 
-    Host callback;
+    orv::test::ToastHost callback;
     DraftEntity draft;
     LayerOrGroupItem* layer = nullptr;
 };

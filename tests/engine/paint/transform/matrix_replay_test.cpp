@@ -25,10 +25,9 @@
 
 using orv::test::channelDiff;
 using orv::test::DraftUndoViewTest;
+using orv::test::opaquePatternAt;
 
 namespace {
-
-uint32_t patternAt(int x, int y) { return orv::test::opaquePatternAt(x, y); }
 
 // The matrix that takes every canvas point p to f(p).
 SkMatrix canvasMap(int w, int h, const std::function<QPointF(QPointF)>& f)
@@ -68,7 +67,7 @@ protected:
     // Render thread: the canvas cleared, the pattern in the block.
     static bool fillBlock(OrvCanvas* canvas, const Block& k)
     {
-        return orv::test::fillPattern(canvas, OrvRect(k.l, k.t, k.r, k.b), patternAt);
+        return orv::test::fillPattern(canvas, OrvRect(k.l, k.t, k.r, k.b), opaquePatternAt);
     }
     // A canvas-size picture in the photos folder: the pattern in the block.
     QString storePicture(const QString& name, const Block& k)
@@ -77,7 +76,7 @@ protected:
         image.fill(Qt::transparent);
         for (int y = k.t; y < k.b; ++y) {
             for (int x = k.l; x < k.r; ++x)
-                image.setPixel(x, y, patternAt(x, y));
+                image.setPixel(x, y, opaquePatternAt(x, y));
         }
         image.setColorSpace(QColorSpace(QColorSpace::SRgb));
         const QString path = QDir(draft->getPhotosDirPath()).filePath(name);
@@ -142,14 +141,14 @@ protected:
         for (int y = 0; y < kH; ++y) {
             for (int x = 0; x < kW; ++x) {
                 if (keep && keep(x, y))
-                    expected[size_t(y * kW + x)] = patternAt(x, y);
+                    expected[size_t(y * kW + x)] = opaquePatternAt(x, y);
             }
         }
         for (int y = from.t; y < from.b; ++y) {
             for (int x = from.l; x < from.r; ++x) {
                 const QPoint p = to(x, y);
                 if (p.x() >= 0 && p.x() < kW && p.y() >= 0 && p.y() < kH)
-                    expected[size_t(p.y() * kW + p.x())] = patternAt(x, y);
+                    expected[size_t(p.y() * kW + p.x())] = opaquePatternAt(x, y);
             }
         }
         const std::vector<uint32_t> shown = pixelsOf(id);
@@ -218,7 +217,7 @@ TEST_F(MatrixReplayTest, APictureLandsWhereTheMatrixPutsIt)
                 for (int i = 0; i < 4; ++i) {
                     const int px = 2 * x + i % 2, py = 2 * y + i / 2;
                     if (px < kW && py < kH)
-                        worst = std::max(worst, channelDiff(pixel(px, py), patternAt(x, y)));
+                        worst = std::max(worst, channelDiff(pixel(px, py), opaquePatternAt(x, y)));
                 }
             }
         }

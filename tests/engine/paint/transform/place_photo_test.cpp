@@ -28,21 +28,9 @@
 
 using orv::test::channelDiff;
 using orv::test::DraftUndoViewTest;
+using orv::test::srgbPatternImage;
 
 namespace {
-
-// Opaque, every pixel different from its neighbours.
-QImage patternImage(int w, int h)
-{
-    QImage image(w, h, QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, qRgba(x * 29 % 256, y * 37 % 256, (x + y) * 11 % 256, 255));
-    }
-    // Tagged: an untagged picture is converted when a colour-space manager is about.
-    image.setColorSpace(QColorSpace(QColorSpace::SRgb));
-    return image;
-}
 
 class PlacePhotoTest : public DraftUndoViewTest {
 protected:
@@ -88,7 +76,7 @@ protected:
 TEST_F(PlacePhotoTest, APlacedPictureCommitsUndoesAndRedoesByteForByte)
 {
     const QByteArray before = layerBytes();
-    const QImage image = patternImage(kW, kH);
+    const QImage image = srgbPatternImage(kW, kH);
     ASSERT_TRUE(place(image, 0));
     onRender([&] {
         EXPECT_EQ(view->mEditState, 5);
@@ -135,7 +123,7 @@ TEST_F(PlacePhotoTest, APlacedPictureCommitsUndoesAndRedoesByteForByte)
 
 TEST_F(PlacePhotoTest, TwoCommitsOfTheSamePictureKeepTwoCopies)
 {
-    const QImage image = patternImage(8, 6);
+    const QImage image = srgbPatternImage(8, 6);
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(place(image, 1));
         onRender([&] {
@@ -155,12 +143,12 @@ TEST_F(PlacePhotoTest, TwoCommitsOfTheSamePictureKeepTwoCopies)
 TEST_F(PlacePhotoTest, TheStoredCopyOfTheCallerIsUsedAndACancelChangesNothing)
 {
     const QByteArray before = layerBytes();
-    ASSERT_TRUE(place(patternImage(kW, kH), 0));
+    ASSERT_TRUE(place(srgbPatternImage(kW, kH), 0));
     onRender([&] { view->endPlacePhoto(false, {}); });
     EXPECT_EQ(layerBytes(), before);
     EXPECT_EQ(undoCount(), 0u);
 
-    ASSERT_TRUE(place(patternImage(kW, kH), 0));
+    ASSERT_TRUE(place(srgbPatternImage(kW, kH), 0));
     bool asked = false;
     onRender([&] {
         view->endPlacePhoto(true, [&asked](QString& name, QString& md5) {
@@ -193,7 +181,7 @@ TEST_F(PlacePhotoTest, PicturesAreFittedToTheCanvasByContentType)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DeformationParams p;
-        ASSERT_TRUE(place(patternImage(c.w, c.h), c.type, &p));
+        ASSERT_TRUE(place(srgbPatternImage(c.w, c.h), c.type, &p));
         EXPECT_FLOAT_EQ(p.bminitscale(), c.scale);
         EXPECT_FLOAT_EQ(p.bmw(), c.w * c.scale);
         EXPECT_FLOAT_EQ(p.bmh(), c.h * c.scale);
@@ -267,7 +255,7 @@ TEST_F(PlacePhotoTest, AGroupCannotTakeAPicture)
         view->currentToolId = TOOL_ID_Deform_Layer;
         view->placeRestoreTool = [&restored] { restored = true; };
     });
-    EXPECT_FALSE(place(patternImage(4, 4), 0));
+    EXPECT_FALSE(place(srgbPatternImage(4, 4), 0));
     EXPECT_TRUE(waitForToast(QStringLiteral("不能在图层组上进行此操作")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return restored.load(); }, 10000));
 }
@@ -275,7 +263,7 @@ TEST_F(PlacePhotoTest, AGroupCannotTakeAPicture)
 TEST_F(PlacePhotoTest, APictureForANewLayerLeavesTheActiveLayerAlone)
 {
     const QByteArray before = layerBytes();
-    const QImage image = patternImage(kW, kH);
+    const QImage image = srgbPatternImage(kW, kH);
     QImage copy = image;
     LayerOrGroupItem* made = nullptr;
     onRender([&] {
@@ -305,7 +293,7 @@ TEST_F(PlacePhotoTest, APictureForANewLayerLeavesTheActiveLayerAlone)
 TEST_F(PlacePhotoTest, ADraggedPictureLandsWhereItWasDragged)
 {
     constexpr int kDx = 5, kDy = 4;
-    const QImage image = patternImage(kW, kH);
+    const QImage image = srgbPatternImage(kW, kH);
     onRender([&] {
         const OrvPoint mid = view->context->viewTransform->canvasToView(kW / 2.0f, kH / 2.0f);
         view->context->viewTransform->scaleAround(mid.x, mid.y, 2.0f);

@@ -25,20 +25,11 @@
 #include <QDir>
 #include <QFile>
 
+using orv::test::channel;
+using orv::test::srgbPatternImage;
 using orv::test::UndoViewTest;
 
 namespace {
-
-QImage patternImage(int w, int h)
-{
-    QImage image(w, h, QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, qRgba(x * 29 % 256, y * 37 % 256, (x + y) * 11 % 256, 255));
-    }
-    image.setColorSpace(QColorSpace(QColorSpace::SRgb));
-    return image;
-}
 
 class PlacePhotoUndoTest : public orv::test::DraftUndoViewTest {
 protected:
@@ -113,7 +104,7 @@ TEST_F(PlacePhotoUndoTest, EveryPlacementUndoesAndRedoesByteForByteWithItsPictur
         const QByteArray activeBefore = bytesOf(activeId);
         const int itemsBefore = itemCount();
         const int countBefore = picCount();
-        const QString into = placeAndCommit(patternImage(kW, kH), c.type, c.newLayer);
+        const QString into = placeAndCommit(srgbPatternImage(kW, kH), c.type, c.newLayer);
         ASSERT_FALSE(into.isEmpty());
         EXPECT_EQ(into != activeId, c.newLayer);
         const QByteArray placed = bytesOf(into);
@@ -151,7 +142,7 @@ TEST_F(PlacePhotoUndoTest, EveryPlacementUndoesAndRedoesByteForByteWithItsPictur
 
 TEST_F(PlacePhotoUndoTest, ARedoWhoseLayerPixelsAreLostChangesNothing)
 {
-    const QString into = placeAndCommit(patternImage(kW, kH), 0, true);
+    const QString into = placeAndCommit(srgbPatternImage(kW, kH), 0, true);
     ASSERT_FALSE(into.isEmpty());
     const int itemsWith = itemCount();
     ASSERT_TRUE(undo());
@@ -183,8 +174,6 @@ QImage solidImage(int w, int h)
     image.setColorSpace(QColorSpace(QColorSpace::SRgb));
     return image;
 }
-
-int channel(uint32_t argb, int shift) { return int((argb >> shift) & 0xFFu); }
 
 } // namespace
 

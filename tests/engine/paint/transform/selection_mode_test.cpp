@@ -37,10 +37,7 @@
 
 namespace {
 
-constexpr int kW = 32;
-constexpr int kH = 24;
-
-class Host : public orv::test::QuietHost {
+class SelectionHost : public orv::test::QuietHost {
 public:
     void releaseEvents(const QList<OrvEvent*>& events) override
     {
@@ -65,6 +62,9 @@ public:
 
 class SelectionModeTest : public orv::test::PaintDraftTest {
 protected:
+    static constexpr int kW = 32;
+    static constexpr int kH = 24;
+
     void SetUp() override
     {
         PaintEngine* engine = PaintEngine::getInstance();
@@ -189,7 +189,7 @@ protected:
         ASSERT_TRUE(settle());
     }
 
-    Host callback;
+    SelectionHost callback;
     DraftEntity draft;
     LayerOrGroupItem* layer = nullptr;
     Brush penBrush;

@@ -29,13 +29,11 @@
 
 namespace {
 
-constexpr int kW = 32;
-constexpr int kH = 24;
-
-class Host : public orv::test::QuietHost {};
-
 class SelectionSlotsTest : public orv::test::PaintDraftTest {
 protected:
+    static constexpr int kW = 32;
+    static constexpr int kH = 24;
+
     void SetUp() override
     {
         ASSERT_TRUE(startDraftView(&callback));
@@ -70,7 +68,7 @@ protected:
         return n;
     }
 
-    Host callback;
+    orv::test::QuietHost callback;
     DraftEntity draft;
 };
 

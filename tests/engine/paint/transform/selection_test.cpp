@@ -24,6 +24,8 @@
 #include <mutex>
 #include <ostream>
 
+using orv::test::rectText;
+using orv::test::sameRect;
 using orv::test::UndoViewTest;
 
 namespace {
@@ -99,16 +101,6 @@ public:
     }
 };
 
-bool sameRect(const OrvRect& a, const OrvRect& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-std::string str(const OrvRect& r)
-{
-    return QStringLiteral("(%1, %2, %3, %4)").arg(r.left).arg(r.top).arg(r.right).arg(r.bottom).toStdString();
-}
-
 struct EditCase {
     const char* name;
     std::function<void(SelectionTest&)> setup; // unrecorded
@@ -147,43 +139,44 @@ TEST_P(SelectionEditsRun, RecordedAndUndoneAndRedoneByteForByte)
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(undo());
         EXPECT_EQ(maskBytes(), before);
-        EXPECT_TRUE(sameRect(bounds(), beforeBounds)) << str(bounds()) << " vs " << str(beforeBounds);
+        EXPECT_TRUE(sameRect(bounds(), beforeBounds)) << rectText(bounds()) << " vs " << rectText(beforeBounds);
         ASSERT_TRUE(redo());
         EXPECT_EQ(maskBytes(), after);
-        EXPECT_TRUE(sameRect(bounds(), afterBounds)) << str(bounds()) << " vs " << str(afterBounds);
+        EXPECT_TRUE(sameRect(bounds(), afterBounds)) << rectText(bounds()) << " vs " << rectText(afterBounds);
     }
 }
 
 namespace {
-using T = SelectionTest;
+using Sel = SelectionTest;
 const EditCase kEdits[] = {
-    {"RectReplace", nullptr, [](T& t) { return t.shape(OrvGLView::SelectRect, OrvGLView::SelectReplace, kRectPts, true); }},
+    {"RectReplace", nullptr,
+     [](Sel& t) { return t.shape(OrvGLView::SelectRect, OrvGLView::SelectReplace, kRectPts, true); }},
     {"EllipseAdd", selectRect,
-     [](T& t) { return t.shape(OrvGLView::SelectEllipse, OrvGLView::SelectAdd, kOtherPts, true); }},
+     [](Sel& t) { return t.shape(OrvGLView::SelectEllipse, OrvGLView::SelectAdd, kOtherPts, true); }},
     {"LassoAdd", nullptr,
-     [](T& t) {
+     [](Sel& t) {
          return t.shape(OrvGLView::SelectLasso, OrvGLView::SelectAdd, {{2, 2}, {20, 4}, {12, 20}, {3, 15}}, true);
      }},
     {"RectSubtract", selectRect,
-     [](T& t) { return t.shape(OrvGLView::SelectRect, OrvGLView::SelectSubtract, kOtherPts, true); }},
+     [](Sel& t) { return t.shape(OrvGLView::SelectRect, OrvGLView::SelectSubtract, kOtherPts, true); }},
     {"EllipseIntersect", selectRect,
-     [](T& t) { return t.shape(OrvGLView::SelectEllipse, OrvGLView::SelectIntersect, kOtherPts, true); }},
+     [](Sel& t) { return t.shape(OrvGLView::SelectEllipse, OrvGLView::SelectIntersect, kOtherPts, true); }},
     {"RectReplacesOld", selectRect,
-     [](T& t) { return t.shape(OrvGLView::SelectRect, OrvGLView::SelectReplace, kOtherPts, true); }},
-    {"MagicWand", [](T& t) { t.paintBlockOnLayer(OrvRect(5, 4, 17, 12), 0xFF2040E0u); },
-     [](T& t) { return t.shape(OrvGLView::SelectWand, OrvGLView::SelectReplace, {{8, 6}}, true); }},
+     [](Sel& t) { return t.shape(OrvGLView::SelectRect, OrvGLView::SelectReplace, kOtherPts, true); }},
+    {"MagicWand", [](Sel& t) { t.paintBlockOnLayer(OrvRect(5, 4, 17, 12), 0xFF2040E0u); },
+     [](Sel& t) { return t.shape(OrvGLView::SelectWand, OrvGLView::SelectReplace, {{8, 6}}, true); }},
     {"Clear", selectRect,
-     [](T& t) {
+     [](Sel& t) {
          t.onRender([&] { t.view->clearSelectionArea(0, 7, false, true, false); });
          return true;
      }},
     {"Invert", selectRect,
-     [](T& t) {
+     [](Sel& t) {
          t.onRender([&] { t.view->selectReverse(nullptr, 0, 7, true, false); });
          return true;
      }},
-    {"FromLayer", [](T& t) { t.paintBlockOnLayer(OrvRect(6, 2, 15, 9), 0xFF00FF00u); },
-     [](T& t) {
+    {"FromLayer", [](Sel& t) { t.paintBlockOnLayer(OrvRect(6, 2, 15, 9), 0xFF00FF00u); },
+     [](Sel& t) {
          bool ok = false;
          t.onRender([&] { ok = t.view->layerToSelectArea("l1", 0, 7, 0, false, true, false); });
          return ok;
@@ -197,21 +190,21 @@ INSTANTIATE_TEST_SUITE_P(Tools, SelectionEditsRun, ::testing::ValuesIn(kEdits),
 TEST_F(SelectionTest, ShapesCombineAsAskedAndBoundsFollowThePixels)
 {
     ASSERT_TRUE(shape(OrvGLView::SelectRect, OrvGLView::SelectReplace, kRectPts, false));
-    EXPECT_TRUE(sameRect(bounds(), OrvRect(4, 3, 14, 11))) << str(bounds());
+    EXPECT_TRUE(sameRect(bounds(), OrvRect(4, 3, 14, 11))) << rectText(bounds());
     EXPECT_EQ(selectedAt(4, 3), 255);
     EXPECT_EQ(selectedAt(13, 10), 255);
     EXPECT_EQ(selectedAt(14, 10), 0);
 
     ASSERT_TRUE(shape(OrvGLView::SelectRect, OrvGLView::SelectAdd, {{10, 8}, {20, 16}}, false));
-    EXPECT_TRUE(sameRect(bounds(), OrvRect(4, 3, 20, 16))) << str(bounds());
+    EXPECT_TRUE(sameRect(bounds(), OrvRect(4, 3, 20, 16))) << rectText(bounds());
     EXPECT_EQ(selectedAt(19, 15), 255);
 
     ASSERT_TRUE(shape(OrvGLView::SelectRect, OrvGLView::SelectSubtract, {{0, 0}, {32, 8}}, false));
-    EXPECT_TRUE(sameRect(bounds(), OrvRect(4, 8, 20, 16))) << str(bounds());
+    EXPECT_TRUE(sameRect(bounds(), OrvRect(4, 8, 20, 16))) << rectText(bounds());
     EXPECT_EQ(selectedAt(5, 5), 0);
 
     ASSERT_TRUE(shape(OrvGLView::SelectRect, OrvGLView::SelectIntersect, {{15, 0}, {32, 24}}, false));
-    EXPECT_TRUE(sameRect(bounds(), OrvRect(15, 8, 20, 16))) << str(bounds());
+    EXPECT_TRUE(sameRect(bounds(), OrvRect(15, 8, 20, 16))) << rectText(bounds());
     EXPECT_EQ(selectedAt(14, 12), 0);
     EXPECT_EQ(selectedAt(15, 12), 255);
 
@@ -250,9 +243,9 @@ TEST_F(SelectionTest, OnePixelRectangleCountsOnlyWhenSelected)
             view->calSelectionRect(0, false, &dirty);
         });
         if (c.selected)
-            EXPECT_TRUE(sameRect(bounds(), OrvRect(7, 5, 8, 6))) << str(bounds());
+            EXPECT_TRUE(sameRect(bounds(), OrvRect(7, 5, 8, 6))) << rectText(bounds());
         else
-            EXPECT_TRUE(bounds().isEmpty()) << str(bounds());
+            EXPECT_TRUE(bounds().isEmpty()) << rectText(bounds());
     }
 }
 
@@ -281,7 +274,7 @@ TEST_F(SelectionTest, ClearRecordsTheRectangleTruncated)
 TEST_F(SelectionTest, InvertingEmptySelectsAllAndFullSelectsNothing)
 {
     onRender([&] { view->selectReverse(nullptr, 0, 7, true, false); });
-    EXPECT_TRUE(sameRect(bounds(), OrvRect(0, 0, kW, kH))) << str(bounds());
+    EXPECT_TRUE(sameRect(bounds(), OrvRect(0, 0, kW, kH))) << rectText(bounds());
     ReverseSelectionArea r;
     ASSERT_TRUE(lastStep()->action->UnpackTo(&r));
     EXPECT_EQ(r.oldright() - r.oldleft(), 0);
@@ -291,7 +284,7 @@ TEST_F(SelectionTest, InvertingEmptySelectsAllAndFullSelectsNothing)
     EXPECT_EQ(r.newbottom(), kH);
 
     onRender([&] { view->selectReverse(nullptr, 0, 7, false, false); });
-    EXPECT_TRUE(bounds().isEmpty()) << str(bounds());
+    EXPECT_TRUE(bounds().isEmpty()) << rectText(bounds());
 }
 
 TEST_F(SelectionTest, FromAnEmptyLayerRefusesWithAToastUnlessSilent)

@@ -27,6 +27,7 @@
 #include <ostream>
 #include <vector>
 
+using orv::test::channelDiff;
 using orv::test::UndoViewTest;
 
 namespace {
@@ -36,14 +37,6 @@ uint32_t patternAt(int x, int y, int seed)
 {
     return 0xFF000000u | uint32_t((x * 29 + seed * 71) % 256) << 16 | uint32_t((y * 37 + seed * 13) % 256) << 8
         | uint32_t(0x40 + seed * 50);
-}
-
-int channelDiff(uint32_t a, uint32_t b)
-{
-    int d = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-    return d;
 }
 
 // A canvas-sized ARGB image, rows top-down.

@@ -21,6 +21,8 @@
 #include <cstring>
 #include <ostream>
 
+using orv::test::rectText;
+using orv::test::sameRect;
 using orv::test::UndoViewTest;
 
 namespace {
@@ -31,11 +33,11 @@ struct Patch {
 };
 
 // Two patches of one colour apart from each other, one of another colour.
-const OrvRect kFirst(2, 3, 8, 9);
-const OrvRect kSecond(20, 12, 27, 19);
-const OrvRect kOther(11, 4, 16, 9);
-constexpr uint32_t kRed = 0xFFC82828u;
-constexpr uint32_t kGreen = 0xFF28C828u;
+const OrvRect kFirstPatch(2, 3, 8, 9);
+const OrvRect kSecondPatch(20, 12, 27, 19);
+const OrvRect kOtherPatch(11, 4, 16, 9);
+constexpr uint32_t kPatchRed = 0xFFC82828u;
+constexpr uint32_t kPatchGreen = 0xFF28C828u;
 
 class WandTest : public UndoViewTest {
 protected:
@@ -73,7 +75,10 @@ protected:
             }
         });
     }
-    void paintThreePatches() { paintPatches({{kFirst, kRed}, {kSecond, kRed}, {kOther, kGreen}}); }
+    void paintThreePatches()
+    {
+        paintPatches({{kFirstPatch, kPatchRed}, {kSecondPatch, kPatchRed}, {kOtherPatch, kPatchGreen}});
+    }
 
     bool wand(float x, float y, int tolerance, bool contiguous, bool record = false, int expand = 0,
               bool antiAlias = false, int sampleSource = 0)
@@ -137,16 +142,6 @@ protected:
     }
 };
 
-std::string str(const OrvRect& r)
-{
-    return QStringLiteral("(%1, %2, %3, %4)").arg(r.left).arg(r.top).arg(r.right).arg(r.bottom).toStdString();
-}
-
-bool sameRect(const OrvRect& a, const OrvRect& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 } // namespace
 
 TEST_F(WandTest, SelectsEverySimilarPatchOnlyWhenNotContiguous)
@@ -163,18 +158,18 @@ TEST_F(WandTest, SelectsEverySimilarPatchOnlyWhenNotContiguous)
     };
     const Case cases[] = {
         {"contiguous", true, false, {firstWithRim}, firstWithRim},
-        {"every_similar_pixel", false, true, {kFirst, kSecond}, OrvRect(2, 3, 27, 19)},
+        {"every_similar_pixel", false, true, {kFirstPatch, kSecondPatch}, OrvRect(2, 3, 27, 19)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         paintThreePatches();
         onRender([&] { view->clearSelectionArea(0, 7, false, false, false); });
         ASSERT_TRUE(wand(4.5f, 5.5f, 10, c.contiguous));
-        EXPECT_EQ(selectedRange(kFirst), std::make_pair(255, 255));
-        EXPECT_EQ(selectedRange(kSecond), c.secondSelected ? std::make_pair(255, 255) : std::make_pair(0, 0));
-        EXPECT_EQ(selectedRange(kOther), std::make_pair(0, 0));
+        EXPECT_EQ(selectedRange(kFirstPatch), std::make_pair(255, 255));
+        EXPECT_EQ(selectedRange(kSecondPatch), c.secondSelected ? std::make_pair(255, 255) : std::make_pair(0, 0));
+        EXPECT_EQ(selectedRange(kOtherPatch), std::make_pair(0, 0));
         EXPECT_EQ(selectedOutside(c.areas), 0);
-        EXPECT_TRUE(sameRect(bounds(), c.bounds)) << str(bounds());
+        EXPECT_TRUE(sameRect(bounds(), c.bounds)) << rectText(bounds());
     }
 }
 
@@ -205,12 +200,12 @@ TEST_F(WandTest, ToleranceEdges)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        paintPatches({{kFirst, c.seed}, {kSecond, c.candidate}});
+        paintPatches({{kFirstPatch, c.seed}, {kSecondPatch, c.candidate}});
         onRender([&] { view->clearSelectionArea(0, 7, false, false, false); });
         ASSERT_TRUE(wand(4.5f, 5.5f, c.tolerance, false));
-        EXPECT_EQ(selectedRange(kFirst), std::make_pair(255, 255));
-        EXPECT_EQ(selectedRange(kSecond), c.selected ? std::make_pair(255, 255) : std::make_pair(0, 0));
-        EXPECT_EQ(selectedOutside({kFirst, kSecond}), 0);
+        EXPECT_EQ(selectedRange(kFirstPatch), std::make_pair(255, 255));
+        EXPECT_EQ(selectedRange(kSecondPatch), c.selected ? std::make_pair(255, 255) : std::make_pair(0, 0));
+        EXPECT_EQ(selectedOutside({kFirstPatch, kSecondPatch}), 0);
     }
 }
 
@@ -241,7 +236,7 @@ TEST_F(WandTest, SimilarColourFillOnlyMarksThePotMask)
         ASSERT_TRUE(mask->getRectData(potMask.data(), potMask.size(), nullptr));
     });
     drainIo();
-    EXPECT_TRUE(sameRect(rect, OrvRect(2, 3, 27, 19))) << str(rect);
+    EXPECT_TRUE(sameRect(rect, OrvRect(2, 3, 27, 19))) << rectText(rect);
     EXPECT_EQ(layerBytes(), before);
     EXPECT_EQ(undoCount(), steps);
     // Opaque exactly on the red patches.
@@ -270,7 +265,7 @@ TEST_F(WandTest, RecordedSelectionUndoesAndRedoesByteForByte)
         EXPECT_EQ(maskBytes(), before);
         ASSERT_TRUE(redo());
         EXPECT_EQ(maskBytes(), after);
-        EXPECT_TRUE(sameRect(bounds(), afterBounds)) << str(bounds());
+        EXPECT_TRUE(sameRect(bounds(), afterBounds)) << rectText(bounds());
     }
 }
 
@@ -290,9 +285,9 @@ TEST_F(WandTest, SelectionToolTapSelectsEverySimilarPatch)
             delete e;
         }
     });
-    EXPECT_EQ(selectedRange(kFirst), std::make_pair(255, 255));
-    EXPECT_EQ(selectedRange(kSecond), std::make_pair(255, 255));
-    EXPECT_EQ(selectedOutside({kFirst, kSecond}), 0);
+    EXPECT_EQ(selectedRange(kFirstPatch), std::make_pair(255, 255));
+    EXPECT_EQ(selectedRange(kSecondPatch), std::make_pair(255, 255));
+    EXPECT_EQ(selectedOutside({kFirstPatch, kSecondPatch}), 0);
     EXPECT_EQ(undoCount(), 1u);
 }
 
@@ -322,8 +317,8 @@ TEST_F(WandTest, ExpansionAndSoftEdgeWidenTheRegion)
         ASSERT_TRUE(wand(24.5f, 15.5f, 10, true, false, c.expand, c.antiAlias));
         const OrvRect want(withRim.left - c.grow, withRim.top - c.grow, withRim.right + c.grow,
                            withRim.bottom + c.grow);
-        EXPECT_TRUE(sameRect(bounds(), want)) << str(bounds());
-        EXPECT_EQ(selectedRange(kSecond), std::make_pair(255, 255));
+        EXPECT_TRUE(sameRect(bounds(), want)) << rectText(bounds());
+        EXPECT_EQ(selectedRange(kSecondPatch), std::make_pair(255, 255));
         // The middle of each side at the bounds' edge.
         const int midX = int(withRim.left + withRim.right) / 2;
         const int midY = int(withRim.top + withRim.bottom) / 2;
@@ -333,10 +328,10 @@ TEST_F(WandTest, ExpansionAndSoftEdgeWidenTheRegion)
                                   OrvRect(want.right - 1, midY, want.right, midY + 1)}) {
             const auto range = selectedRange(px);
             if (c.partEdge) {
-                EXPECT_GT(range.first, 0) << str(px);
-                EXPECT_LT(range.first, 255) << str(px);
+                EXPECT_GT(range.first, 0) << rectText(px);
+                EXPECT_LT(range.first, 255) << rectText(px);
             } else {
-                EXPECT_EQ(range.first, 255) << str(px);
+                EXPECT_EQ(range.first, 255) << rectText(px);
             }
         }
         EXPECT_EQ(selectedOutside({want}), 0);
@@ -357,7 +352,7 @@ TEST_F(WandTest, AllLayersSampleTheComposite)
         view->context->layerManager->setActiveItem(0, layer);
     });
     ASSERT_NE(other, nullptr);
-    paintPatches({{kFirst, kRed}});
+    paintPatches({{kFirstPatch, kPatchRed}});
     onRender([&] {
         OrvCanvas* canvas = other->layer->getCanvas(false);
         canvas->clear();
@@ -382,7 +377,7 @@ TEST_F(WandTest, AllLayersSampleTheComposite)
         SCOPED_TRACE(c.name);
         onRender([&] { view->clearSelectionArea(0, 7, false, false, false); });
         ASSERT_TRUE(wand(4.5f, 5.5f, 10, true, false, 0, false, c.source));
-        EXPECT_EQ(selectedRange(kFirst), std::make_pair(255, 255));
+        EXPECT_EQ(selectedRange(kFirstPatch), std::make_pair(255, 255));
         EXPECT_EQ(selectedRange(inner), c.otherSelected ? std::make_pair(255, 255) : std::make_pair(0, 0));
     }
 }

@@ -29,12 +29,11 @@
 
 using orv::test::channelDiff;
 using orv::test::DraftUndoViewTest;
+using orv::test::opaquePatternAt;
 
 namespace {
 
-uint32_t patternAt(int x, int y) { return orv::test::opaquePatternAt(x, y); }
-
-QImage patternImage(int w, int h)
+QImage replayPatternImage(int w, int h)
 {
     QImage image(w, h, QImage::Format_ARGB32);
     for (int y = 0; y < h; ++y) {
@@ -59,7 +58,7 @@ protected:
             return;
         lendNewDraft({}, {}, [this] {
             const OrvRect block(kL, kT, kR, kB);
-            ASSERT_TRUE(orv::test::fillPattern(layer->layer->getCanvas(false), block, patternAt));
+            ASSERT_TRUE(orv::test::fillPattern(layer->layer->getCanvas(false), block, opaquePatternAt));
             layer->layer->setCanvasContentRect(block, false);
         });
     }
@@ -214,7 +213,7 @@ TEST_F(TransformReplayTest, ARecordedReplayIsOneStepThatUndoesAndRedoes)
 TEST_F(TransformReplayTest, APlacedPictureReplaysFromItsStoredCopy)
 {
     const QByteArray before = layerBytes();
-    const QString into = placeAndCommit(patternImage(kW, kH), 0, false);
+    const QString into = placeAndCommit(replayPatternImage(kW, kH), 0, false);
     ASSERT_EQ(into, layer->getId());
     const QByteArray committed = layerBytes();
     ASSERT_NE(committed, before);
@@ -238,7 +237,7 @@ TEST_F(TransformReplayTest, APlacedPictureReplaysFromItsStoredCopy)
 TEST_F(TransformReplayTest, APictureForANewLayerReplaysIntoThatLayer)
 {
     const QByteArray before = layerBytes();
-    const QString into = placeAndCommit(patternImage(kW, kH), 1, true);
+    const QString into = placeAndCommit(replayPatternImage(kW, kH), 1, true);
     ASSERT_NE(into, layer->getId());
     const QByteArray committed = bytesOf(into);
     ASSERT_FALSE(committed.isEmpty());
@@ -258,7 +257,7 @@ TEST_F(TransformReplayTest, APictureForANewLayerReplaysIntoThatLayer)
 
 TEST_F(TransformReplayTest, PicturesTheReplayCannotReadChangeNothing)
 {
-    placeAndCommit(patternImage(kW, kH), 1, true);
+    placeAndCommit(replayPatternImage(kW, kH), 1, true);
     google::protobuf::Any packed;
     DeformationAction action;
     ASSERT_TRUE(lastRecord(packed, action));
@@ -271,7 +270,7 @@ TEST_F(TransformReplayTest, PicturesTheReplayCannotReadChangeNothing)
     broken.close();
     // A real picture beside the photos folder, reachable only by a path.
     const QString outside = QDir(photos).filePath(QStringLiteral("../outside.png"));
-    ASSERT_TRUE(patternImage(4, 4).save(outside, "PNG"));
+    ASSERT_TRUE(replayPatternImage(4, 4).save(outside, "PNG"));
 
     const struct {
         const char* name;
@@ -297,7 +296,7 @@ TEST_F(TransformReplayTest, PicturesTheReplayCannotReadChangeNothing)
 
 TEST_F(TransformReplayTest, APlacementRecordedWithoutItsCopyLeavesThePixels)
 {
-    placeAndCommit(patternImage(kW, kH), 0, false);
+    placeAndCommit(replayPatternImage(kW, kH), 0, false);
     google::protobuf::Any packed;
     DeformationAction action;
     ASSERT_TRUE(lastRecord(packed, action));
@@ -347,10 +346,10 @@ TEST_F(TransformReplayTest, SelectedContentMovesOrIsCopiedWithinTheSelection)
             for (int x = kL; x < kR; ++x) {
                 const bool inside = selected.contains(float(x) + 0.5f, float(y) + 0.5f);
                 if (inside)
-                    worst = std::max(worst, channelDiff(pixel(x + dx, y + dy), patternAt(x, y)));
+                    worst = std::max(worst, channelDiff(pixel(x + dx, y + dy), opaquePatternAt(x, y)));
                 // What the selection did not take stays exactly; what it took stays only for a copy.
                 if (!inside || copy)
-                    EXPECT_EQ(pixel(x, y), patternAt(x, y)) << x << "," << y;
+                    EXPECT_EQ(pixel(x, y), opaquePatternAt(x, y)) << x << "," << y;
                 else
                     EXPECT_EQ(pixel(x, y) >> 24, 0u) << x << "," << y;
             }

@@ -23,11 +23,10 @@
 #include <memory>
 
 using orv::test::channelDiff;
+using orv::test::opaquePatternAt;
 using orv::test::UndoViewTest;
 
 namespace {
-
-uint32_t patternAt(int x, int y) { return orv::test::opaquePatternAt(x, y); }
 
 class TransformTest : public UndoViewTest {
 protected:
@@ -42,7 +41,7 @@ protected:
             c->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0, 0);
             c->layerManager->setActiveItem(0, layer);
             const OrvRect block(kL, kT, kR, kB);
-            ASSERT_TRUE(orv::test::fillPattern(layer->layer->getCanvas(false), block, patternAt));
+            ASSERT_TRUE(orv::test::fillPattern(layer->layer->getCanvas(false), block, opaquePatternAt));
             layer->layer->setCanvasContentRect(block, false);
         });
     }
@@ -126,7 +125,7 @@ TEST_F(TransformTest, QuarterTurnLandsWhereExpectedAndUndoesByteForByte)
     int worst = 0;
     for (int y = kT; y < kB; ++y) {
         for (int x = kL; x < kR; ++x)
-            worst = std::max(worst, channelDiff(pixel(13 - y, x - 2), patternAt(x, y)));
+            worst = std::max(worst, channelDiff(pixel(13 - y, x - 2), opaquePatternAt(x, y)));
     }
     EXPECT_LE(worst, 4);
     // The old place outside the turned block is empty now.
@@ -221,7 +220,7 @@ TEST_F(TransformTest, PointerDragMovesTheContentAndUndoesByteForByte)
     int worst = 0;
     for (int y = kT; y < kB; ++y) {
         for (int x = kL; x < kR; ++x)
-            worst = std::max(worst, channelDiff(pixel(x + kDx, y + kDy), patternAt(x, y)));
+            worst = std::max(worst, channelDiff(pixel(x + kDx, y + kDy), opaquePatternAt(x, y)));
     }
     EXPECT_LE(worst, 4);
     // What the content left and nothing covers now is empty.
@@ -375,7 +374,7 @@ TEST_F(TransformTest, DraggedContentSnapsToTheCanvasEdge)
         int worst = 0;
         for (int y = kT; y < kB; ++y) {
             for (int x = kL; x < kR; ++x)
-                worst = std::max(worst, channelDiff(pixel(x - kL + c.left, y), patternAt(x, y)));
+                worst = std::max(worst, channelDiff(pixel(x - kL + c.left, y), opaquePatternAt(x, y)));
         }
         EXPECT_LE(worst, 4);
         // Nothing right of the moved block, and the rows above stay empty.

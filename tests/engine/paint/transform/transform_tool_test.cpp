@@ -23,6 +23,7 @@
 #include "common/FileHelper.h"
 #include "paint_interface_draft.h"
 #include "test_env.h"
+#include "view_test_support.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -33,51 +34,15 @@
 
 namespace {
 
-constexpr int kW = 32;
-constexpr int kH = 24;
 // The drawn block, canvas pixels (y down), and its colour.
 constexpr int kL = 4, kT = 3, kR = 12, kB = 9;
 constexpr uint32_t kBlock = 0xFFC03010u;
 
-class Host : public OrvPaintCallback {
-public:
-    void postEvent(const std::function<void()>& fn) override
-    {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::QueuedConnection);
-    }
-    void onDraftProgress(const QString&, int) override {}
-    void showRenderError(bool, const QString&) override {}
-    void showInfo(const QString& text) override
-    {
-        QMutexLocker lock(&mutex);
-        toasts << text;
-    }
-    void showAlert(const QString&) override {}
-    void showWaiting(const QString&) override {}
-    bool canUndoRedoWhenReopen() override { return true; }
-    bool canDiscardWhenExit() override { return false; }
-    void onCurrentToolIdChanged(int toolId) override
-    {
-        QMutexLocker lock(&mutex);
-        tools << toolId;
-    }
-    bool toasted(const QString& text)
-    {
-        QMutexLocker lock(&mutex);
-        return toasts.contains(text);
-    }
-    int lastTool()
-    {
-        QMutexLocker lock(&mutex);
-        return tools.isEmpty() ? -1 : tools.last();
-    }
-    QMutex mutex;
-    QStringList toasts;
-    QList<int> tools;
-};
-
 class TransformToolTest : public orv::test::PaintDraftTest {
 protected:
+    static constexpr int kW = 32;
+    static constexpr int kH = 24;
+
     void SetUp() override
     {
         ASSERT_TRUE(startDraftView(&callback));
@@ -153,7 +118,7 @@ protected:
         });
     }
 
-    Host callback;
+    orv::test::ToastHost callback;
     DraftEntity draft;
     LayerOrGroupItem* layer = nullptr;
 };

@@ -30,8 +30,8 @@ using orv::test::UndoViewTest;
 
 namespace {
 
-const QColor kRed(255, 0, 0, 255);
-const QColor kGreen(0, 255, 0, 255);
+const QColor kRedColour(255, 0, 0, 255);
+const QColor kGreenColour(0, 255, 0, 255);
 
 class CaptureTest : public UndoViewTest {
 protected:
@@ -127,8 +127,8 @@ TEST_P(CaptureSizes, PictureSizeFollowsTheSizeType)
     EXPECT_EQ(picture.colorSpace(), QColorSpace(QColorSpace::SRgb));
     // The marker lands top-left, the background fills the rest.
     const int w = picture.width(), h = picture.height();
-    EXPECT_EQ(picture.pixelColor(w * 2 / kW, h * 2 / kH), kRed);
-    EXPECT_EQ(picture.pixelColor(w - 1 - w * 2 / kW, h - 1 - h * 2 / kH), kGreen);
+    EXPECT_EQ(picture.pixelColor(w * 2 / kW, h * 2 / kH), kRedColour);
+    EXPECT_EQ(picture.pixelColor(w - 1 - w * 2 / kW, h - 1 - h * 2 / kH), kGreenColour);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,9 +170,9 @@ TEST_F(CaptureTest, BackgroundIsFilledUnlessTransparencyIsAllowedAndNoneShows)
         QImage::Format format;
     };
     const Case cases[] = {
-        {false, false, 0xff00ff00u, kGreen, QImage::Format_RGBA8888_Premultiplied}, // hidden but stored
-        {false, true, 0xff00ff00u, kGreen, QImage::Format_RGBA8888_Premultiplied},
-        {true, true, 0xff00ff00u, kGreen, QImage::Format_RGBA8888_Premultiplied},
+        {false, false, 0xff00ff00u, kGreenColour, QImage::Format_RGBA8888_Premultiplied}, // hidden but stored
+        {false, true, 0xff00ff00u, kGreenColour, QImage::Format_RGBA8888_Premultiplied},
+        {true, true, 0xff00ff00u, kGreenColour, QImage::Format_RGBA8888_Premultiplied},
         {true, true, 0u, QColor(0, 0, 0, 0), QImage::Format_RGBA8888},
         {true, false, 0xff00ff00u, QColor(0, 0, 0, 0), QImage::Format_RGBA8888},
     };
@@ -185,7 +185,7 @@ TEST_F(CaptureTest, BackgroundIsFilledUnlessTransparencyIsAllowedAndNoneShows)
             ASSERT_FALSE(picture.isNull());
             EXPECT_EQ(picture.format(), c.format);
             EXPECT_EQ(picture.pixelColor(picture.width() - 1, picture.height() - 1), c.corner);
-            EXPECT_EQ(picture.pixelColor(0, 0), kRed);
+            EXPECT_EQ(picture.pixelColor(0, 0), kRedColour);
         }
     }
 }
@@ -224,7 +224,7 @@ TEST_F(CaptureTest, SelectionAndOnionSkinAreBackAfterwards)
     });
     const QImage picture = capture(0, 0, 0, false, false);
     ASSERT_FALSE(picture.isNull());
-    EXPECT_EQ(picture.pixelColor(0, 0), kRed);
+    EXPECT_EQ(picture.pixelColor(0, 0), kRedColour);
     EXPECT_EQ(paused, 1);
     EXPECT_EQ(resumed, 1);
     onRender([&] {
@@ -259,7 +259,7 @@ TEST_F(CaptureTest, CaptureFromTheIoThreadWaitsForTheRenderThread)
     ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, 30000));
     ASSERT_FALSE(result->isNull());
     EXPECT_EQ(result->size(), QSize(512, 384));
-    EXPECT_EQ(result->pixelColor(4, 4), kRed);
+    EXPECT_EQ(result->pixelColor(4, 4), kRedColour);
 }
 
 } // namespace

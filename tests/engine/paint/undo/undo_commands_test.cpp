@@ -19,18 +19,10 @@
 
 #include <ostream>
 
+using orv::test::strokeOn;
 using orv::test::UndoViewTest;
 
 namespace {
-
-const OrvRect kRect{3, 2, 19, 13};
-
-DrawLine strokeOn(const char* layerId)
-{
-    DrawLine line;
-    line.set_layerid(layerId);
-    return line;
-}
 
 struct RecordCase {
     const char* name;

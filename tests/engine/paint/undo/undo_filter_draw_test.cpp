@@ -6,8 +6,7 @@
 
 #include <QFile>
 
-using namespace stroke_test;
-
+namespace stroke_test {
 namespace {
 
 struct Snapshot {
@@ -149,3 +148,4 @@ TEST_F(UndoFilterDrawTest, OutsideFilterModeAndWithNothingToUndo)
 }
 
 } // namespace
+} // namespace stroke_test

@@ -14,15 +14,6 @@
 namespace orv::test {
 namespace {
 
-const OrvRect kRect{3, 2, 19, 13};
-
-DrawLine strokeOnLayer()
-{
-    DrawLine line;
-    line.set_layerid("l1");
-    return line;
-}
-
 // Touch modes of tools that stay open between strokes: free transform (5),
 // guide editing (6) and the mode handled like the transform (7).
 class OpenToolTouchModes : public UndoViewTest, public ::testing::WithParamInterface<int> {};
@@ -30,7 +21,7 @@ class OpenToolTouchModes : public UndoViewTest, public ::testing::WithParamInter
 TEST_P(OpenToolTouchModes, AnOpenToolDoesNotHoldUndoBack)
 {
     const QByteArray before = layerBytes();
-    recordPaint(strokeOnLayer(), kRect, 1);
+    recordPaint(strokeOn("l1"), kRect, 1);
     const QByteArray after = layerBytes();
     ASSERT_NE(after, before);
     onRender([&] { view->touchMode = GetParam(); });
@@ -45,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, OpenToolTouchModes, ::testing::Values(5, 6, 7));
 
 TEST_F(UndoViewTest, TheFilterToolReportsTheFilterDrawStacks)
 {
-    recordPaint(strokeOnLayer(), kRect, 1);
+    recordPaint(strokeOn("l1"), kRect, 1);
     ASSERT_TRUE(waitForState(true, false));
     // No filter mode is open, but the tool is the filter tool: its own
     // (empty) stacks count, not the normal history.
@@ -72,7 +63,7 @@ TEST_F(UndoViewTest, EveryNoticeQueuesTheTemporaryFrameCheckForTheCurrentKey)
             keys.append(key);
         };
     });
-    recordPaint(strokeOnLayer(), kRect, 1);
+    recordPaint(strokeOn("l1"), kRect, 1);
     EXPECT_TRUE(undo());
     const auto checked = [&] {
         QMutexLocker lock(&mutex);

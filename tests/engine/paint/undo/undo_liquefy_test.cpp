@@ -13,7 +13,7 @@
 
 namespace {
 
-const OrvRect kRect{4, 4, 20, 16};
+const OrvRect kWarpRect{4, 4, 20, 16};
 
 class UndoLiquefyTest : public orv::test::UndoViewTest {
 protected:
@@ -38,12 +38,12 @@ protected:
         ActionFragment* step = nullptr;
         onRender([&] {
             OrvCanvas* canvas = view->getRenderAssist(0)->liquefyLayer->getCanvas(false);
-            step = manager->addLiquefyAction(DrawLine(), &kRect);
-            ASSERT_TRUE(recorders->savePreEditData(step, *canvas, &kRect));
-            QByteArray pixels(canvas->getDataSize(&kRect), Qt::Uninitialized);
+            step = manager->addLiquefyAction(DrawLine(), &kWarpRect);
+            ASSERT_TRUE(recorders->savePreEditData(step, *canvas, &kWarpRect));
+            QByteArray pixels(canvas->getDataSize(&kWarpRect), Qt::Uninitialized);
             for (int i = 0; i < pixels.size(); ++i)
                 pixels[i] = char((i * 17 + seed) % 251);
-            ASSERT_TRUE(canvas->setRectData(pixels.constData(), pixels.size(), &kRect));
+            ASSERT_TRUE(canvas->setRectData(pixels.constData(), pixels.size(), &kWarpRect));
         });
         return step;
     }

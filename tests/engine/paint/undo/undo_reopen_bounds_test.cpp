@@ -17,18 +17,10 @@
 #include <QFileInfo>
 #include <QTest>
 
+using orv::test::strokeOn;
 using orv::test::UndoViewTest;
 
 namespace {
-
-const OrvRect kRect{3, 2, 19, 13};
-
-DrawLine strokeOn(const char* layerId)
-{
-    DrawLine line;
-    line.set_layerid(layerId);
-    return line;
-}
 
 QString numbersOf(const std::vector<ActionFragment*>& list)
 {

@@ -34,10 +34,6 @@ void showBrushToast(const QString& text);
 
 namespace {
 
-constexpr int kWaitMs = 10000;
-constexpr int kW = 16;
-constexpr int kH = 12;
-
 class ThumbHost : public orv::test::RecordingCallback {
 public:
     void onBrushThumbUpdated(IOrvBrush* brush) override
@@ -58,6 +54,9 @@ private:
 
 class BrushHooksTest : public orv::test::PaintInterfaceTest {
 protected:
+    static constexpr int kW = 16;
+    static constexpr int kH = 12;
+
     void SetUp() override
     {
         QuickTest::SetUp();
@@ -90,7 +89,7 @@ protected:
     void openDraft()
     {
         ASSERT_TRUE(onRender([&] { orv::test::openBrushDraft(view, kW, kH, draft); }));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->isReadyAndInited(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->isReadyAndInited(); }, kViewWaitMs));
     }
     void setTool(int tool)
     {
@@ -105,7 +104,7 @@ protected:
             fn();
             *done = true;
         });
-        return QTest::qWaitFor([&] { return done->load(); }, kWaitMs);
+        return QTest::qWaitFor([&] { return done->load(); }, kViewWaitMs);
     }
 
     ThumbHost host;
@@ -175,7 +174,7 @@ TEST_F(BrushHooksTest, ThumbnailNoticesAndToastsReachTheHost)
     ASSERT_EQ(host.notices().size(), 1);
     EXPECT_EQ(host.notices().first(), static_cast<void*>(&pen));
     toast(QStringLiteral("画笔提示"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return host.calls().contains(QStringLiteral("showInfo:画笔提示")); }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.calls().contains(QStringLiteral("showInfo:画笔提示")); }, kViewWaitMs));
 }
 
 TEST_F(BrushHooksTest, NothingReachesAViewThatIsNotReadyOrGone)
@@ -191,7 +190,7 @@ TEST_F(BrushHooksTest, NothingReachesAViewThatIsNotReadyOrGone)
     OrvGLView* gone = glView;
     stopView();
     // The scene graph deletes the view after its item.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return global_paint_view.load() != gone; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return global_paint_view.load() != gone; }, kViewWaitMs));
     EXPECT_FALSE(hooks.isViewReady());
     EXPECT_EQ(hooks.currentToolId(), int(TOOL_ID_Brush));
     hooks.onBrushThumbUpdated(engineWrapper(&pen));
@@ -213,7 +212,7 @@ TEST_F(BrushHooksTest, WithoutAnInstallerTheViewInstallsIntoTheBrushManager)
 {
     OrvGLView* first = glView;
     stopView();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return global_paint_view.load() != first; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return global_paint_view.load() != first; }, kViewWaitMs));
     orv::view::brushHookInstaller() = nullptr;
     ASSERT_TRUE(startView(&host));
     view = static_cast<OrvPaintView*>(paint);
@@ -227,7 +226,7 @@ TEST_F(BrushHooksTest, WithoutAnInstallerTheViewInstallsIntoTheBrushManager)
     installed.onBrushThumbUpdated(engineWrapper(&pen));
     EXPECT_EQ(host.notices().size(), 1);
     showBrushToast(QStringLiteral("内置提示"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return host.calls().contains(QStringLiteral("showInfo:内置提示")); }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.calls().contains(QStringLiteral("showInfo:内置提示")); }, kViewWaitMs));
 }
 
 } // namespace

@@ -40,10 +40,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 10000;
-constexpr int kW = 48;
-constexpr int kH = 32;
-
 BrushWraper* libraryBrush(const char* id, float alpha)
 {
     BrushWraper* w = BrushWraper::createNew();
@@ -71,6 +67,9 @@ int64_t alphaSum(const QImage& image)
 
 class BrushLibraryEngineTest : public orv::test::PaintInterfaceTest {
 protected:
+    static constexpr int kW = 48;
+    static constexpr int kH = 32;
+
     void SetUp() override
     {
         QuickTest::SetUp();
@@ -119,9 +118,20 @@ protected:
     void openDraft()
     {
         ASSERT_TRUE(onRender([&] { orv::test::openBrushDraft(view, kW, kH, draft); }));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->isReadyAndInited(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->isReadyAndInited(); }, kViewWaitMs));
     }
 
+    // The active layer's pixels, read back from its canvas.
+    QByteArray layerPixels()
+    {
+        QByteArray bytes(kW * kH * 4, 0);
+        orv::test::runOnRenderThread(view, [&] {
+            LayerOrGroupItem* item = view->context->layerManager->getActiveItem(0);
+            ASSERT_NE(item, nullptr);
+            item->layer->getCanvas(false)->getTextureData(bytes.data(), bytes.size(), 0, 0, kW, kH);
+        });
+        return bytes;
+    }
     // The view's thumbnail of the brush for a type, as delivered to the host.
     QImage thumbnail(BrushWraper* wrapper, int type, const QString& key)
     {
@@ -133,7 +143,7 @@ protected:
                 *done = true;
             });
         });
-        if (!asked || !QTest::qWaitFor([&] { return done->load(); }, kWaitMs))
+        if (!asked || !QTest::qWaitFor([&] { return done->load(); }, kViewWaitMs))
             return {};
         return *image;
     }
@@ -184,7 +194,7 @@ TEST_F(BrushLibraryEngineTest, TheSelectionSettingsTellTheLibraryWhetherItsBrush
         bool on = false;
         onRender([&] { on = view->getRenderAssist(0)->mode == RenderAssist::ModeLayerSelection; });
         return on;
-    }, kWaitMs));
+    }, kViewWaitMs));
     for (bool additive : {true, false, true}) {
         SCOPED_TRACE(additive);
         view->setSelectAreaParams(SelectType(1), additive);
@@ -344,7 +354,7 @@ TEST_F(BrushLibraryEngineTest, ANewViewConvertsTheSpacingOfShapeBrushesAndStores
     ASSERT_TRUE(startView(&host));
 
     const QString id = QStringLiteral("space-shape-brush");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !storedBrush(id, false).id().empty(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !storedBrush(id, false).id().empty(); }, kViewWaitMs));
     const Brush storedUser = storedBrush(id, false);
     const Brush storedPreset = storedBrush(id, true);
     EXPECT_TRUE(storedUser.newspacecaltype());
@@ -383,18 +393,6 @@ TEST_F(BrushLibraryEngineTest, ANewViewConvertsTheSpacingOfShapeBrushesAndStores
     delete user;
     delete done;
     orv::paths::setWorkRootPath(savedRoot);
-}
-
-// The layer's pixels, read back from its canvas.
-QByteArray layerPixels(OrvGLView* view)
-{
-    QByteArray bytes(kW * kH * 4, 0);
-    orv::test::runOnRenderThread(view, [&] {
-        LayerOrGroupItem* item = view->context->layerManager->getActiveItem(0);
-        ASSERT_NE(item, nullptr);
-        item->layer->getCanvas(false)->getTextureData(bytes.data(), bytes.size(), 0, 0, kW, kH);
-    });
-    return bytes;
 }
 
 TEST_F(BrushLibraryEngineTest, AnExportedBrushImportedOnAnotherMachineDrawsTheSamePixels)
@@ -460,7 +458,7 @@ TEST_F(BrushLibraryEngineTest, AnExportedBrushImportedOnAnotherMachineDrawsTheSa
             PaintEngine::getInstance()->currentBrush = nullptr;
             PaintEngine::getInstance()->brushByKey.erase(0);
         }));
-        return layerPixels(view);
+        return layerPixels();
     };
     const QByteArray drawn = drawWith(original);
     ASSERT_NE(drawn, QByteArray(kW * kH * 4, 0)) << "the brush drew nothing";

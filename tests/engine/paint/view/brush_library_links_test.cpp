@@ -35,10 +35,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 10000;
-constexpr int kW = 48;
-constexpr int kH = 32;
-
 // The engine database's key-value rows, in memory.
 struct MemoryRows {
     std::mutex mutex;
@@ -70,6 +66,9 @@ struct MemoryRows {
 
 class BrushLibraryLinksTest : public orv::test::PaintInterfaceTest {
 protected:
+    static constexpr int kW = 48;
+    static constexpr int kH = 32;
+
     void SetUp() override
     {
         QuickTest::SetUp();
@@ -109,7 +108,7 @@ protected:
     void openDraft()
     {
         ASSERT_TRUE(onRender([&] { orv::test::openBrushDraft(view, kW, kH, draft); }));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->isReadyAndInited(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->isReadyAndInited(); }, kViewWaitMs));
     }
 
     uint64_t useCount(const QString& id, int type)
@@ -137,9 +136,9 @@ TEST_F(BrushLibraryLinksTest, EachCommittedStrokeRaisesItsBrushsUseRecord)
 {
     ASSERT_EQ(useCount(QStringLiteral("links-pen"), 1), 0u);
     ASSERT_TRUE(onRender([&] { orv::test::penStrokeOn(view, 8, 40, 16, 6); }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return useCount(QStringLiteral("links-pen"), 1) == 1; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return useCount(QStringLiteral("links-pen"), 1) == 1; }, kViewWaitMs));
     ASSERT_TRUE(onRender([&] { orv::test::penStrokeOn(view, 8, 40, 24, 6); }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return useCount(QStringLiteral("links-pen"), 1) == 2; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return useCount(QStringLiteral("links-pen"), 1) == 2; }, kViewWaitMs));
     // Only the drawn brush and kind were recorded.
     EXPECT_EQ(preload->liveRecordsCopy().size(), 1);
 }
@@ -147,7 +146,7 @@ TEST_F(BrushLibraryLinksTest, EachCommittedStrokeRaisesItsBrushsUseRecord)
 TEST_F(BrushLibraryLinksTest, TheCloseJobsLinkStoresTheUseRecords)
 {
     ASSERT_TRUE(onRender([&] { orv::test::penStrokeOn(view, 8, 40, 16, 6); }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return useCount(QStringLiteral("links-pen"), 1) == 1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return useCount(QStringLiteral("links-pen"), 1) == 1; }, kViewWaitMs));
     ASSERT_TRUE(view->draftLinks.storeBrushUsage);
     view->draftLinks.storeBrushUsage();
 

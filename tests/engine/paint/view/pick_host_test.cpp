@@ -37,13 +37,10 @@
 
 namespace {
 
-constexpr int kWaitMs = 10000;
-constexpr int kW = 32;
-constexpr int kH = 24;
 // The layer: one colour left of kSplitX, another from it on (RGBA bytes).
 constexpr int kSplitX = 16;
-constexpr uint8_t kLeft[4] = {0x30, 0x60, 0x90, 0xff};
-constexpr uint8_t kRight[4] = {0xc0, 0x50, 0x20, 0xff};
+constexpr uint8_t kLeftColour[4] = {0x30, 0x60, 0x90, 0xff};
+constexpr uint8_t kRightColour[4] = {0xc0, 0x50, 0x20, 0xff};
 
 uint32_t argbOf(const uint8_t* rgba)
 {
@@ -52,6 +49,9 @@ uint32_t argbOf(const uint8_t* rgba)
 
 class PickHostTest : public orv::test::PaintDraftTest {
 protected:
+    static constexpr int kW = 32;
+    static constexpr int kH = 24;
+
     void SetUp() override
     {
         ASSERT_TRUE(startDraftView(&callback));
@@ -64,7 +64,7 @@ protected:
         d.paintLayer = [](LayerOrGroupItem* item, const QString&) {
             QByteArray bytes(kW * kH * 4, char(0));
             for (int i = 0; i < kW * kH; ++i) {
-                const uint8_t* px = (i % kW) < kSplitX ? kLeft : kRight;
+                const uint8_t* px = (i % kW) < kSplitX ? kLeftColour : kRightColour;
                 for (int b = 0; b < 4; ++b)
                     bytes[i * 4 + b] = char(px[b]);
             }
@@ -79,7 +79,7 @@ protected:
     void switchTool(TOOL_ID tool)
     {
         paint->setCurrentToolId(tool);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->currentToolId == tool; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->currentToolId == tool; }, kViewWaitMs));
         ASSERT_TRUE(settle());
     }
     OrvTouchEvent* pointer(int action, float cx, float cy)
@@ -110,7 +110,7 @@ TEST_F(PickHostTest, PickWithThePickToolReportsTheColourToTheHost)
     switchTool(TOOL_ID_Pick_Color);
     callback.pickFromLayer = true;
     const QString reported =
-        QStringLiteral("onPickColorChanged:%1").arg(argbOf(kRight), 8, 16, QLatin1Char('0'));
+        QStringLiteral("onPickColorChanged:%1").arg(argbOf(kRightColour), 8, 16, QLatin1Char('0'));
     ASSERT_TRUE(settle());
     const qsizetype shown = count(QStringLiteral("showSnapshot"));
     const qsizetype hidden = count(QStringLiteral("hideSnapshot"));
@@ -118,20 +118,20 @@ TEST_F(PickHostTest, PickWithThePickToolReportsTheColourToTheHost)
     paint->handleAllocatedEvent(pointer(ORV_ACTION_PRESS, 5.2f, 10.2f));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return view->mPickHeld.load() && count(QStringLiteral("showSnapshot")) == shown + 1;
-    }, kWaitMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->mPickColor.load() == argbOf(kLeft); }, kWaitMs))
+    }, kViewWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->mPickColor.load() == argbOf(kLeftColour); }, kViewWaitMs))
         << std::hex << view->mPickColor.load();
     paint->handleAllocatedEvent(pointer(ORV_ACTION_MOVE, 25.2f, 10.2f));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->mPickColor.load() == argbOf(kRight); }, kWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->mPickColor.load() == argbOf(kRightColour); }, kViewWaitMs))
         << std::hex << view->mPickColor.load();
     paint->handleAllocatedEvent(pointer(ORV_ACTION_RELEASE, 25.2f, 10.2f));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count(reported) == 1; }, kWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count(reported) == 1; }, kViewWaitMs))
         << callback.calls().join('\n').toStdString();
     EXPECT_EQ(count(QStringLiteral("hideSnapshot")), hidden + 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->mPickHeld.load(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->mPickHeld.load(); }, kViewWaitMs));
     EXPECT_EQ(PaintEngine::getInstance()->useForeColor ? PaintEngine::getInstance()->foreColor
                                                        : PaintEngine::getInstance()->backColor,
-              argbOf(kRight));
+              argbOf(kRightColour));
 }
 
 // The zoom tool's click steps the way the last setScaleType chose, and the
@@ -148,11 +148,12 @@ TEST_F(PickHostTest, ZoomClickAndCursorFollowSetScaleType)
         EXPECT_EQ(view->zoomClickIn.load(), in);
         EXPECT_TRUE(QTest::qWaitFor([&] {
             return view->mCursorKind.load() == (in ? kZoomInCursor : kZoomOutCursor);
-        }, kWaitMs)) << view->mCursorKind.load();
+        }, kViewWaitMs)) << view->mCursorKind.load();
         const float before = zoom();
         paint->handleAllocatedEvent(pointer(ORV_ACTION_PRESS, 16, 12));
         paint->handleAllocatedEvent(pointer(ORV_ACTION_RELEASE, 16, 12));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return in ? zoom() > before * 1.01f : zoom() < before * 0.99f; }, kWaitMs))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return in ? zoom() > before * 1.01f : zoom() < before * 0.99f; },
+                                    kViewWaitMs))
             << before << " -> " << zoom();
     }
 }
@@ -282,7 +283,7 @@ TEST_F(PickHostTest, ImageCursorsReachTheHostAsPictures)
         switchTool(c.tool);
         if (c.scaleType >= 0)
             paint->setScaleType(c.scaleType != 0, false);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->mCursorKind.load() == c.kind; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->mCursorKind.load() == c.kind; }, kViewWaitMs));
         ASSERT_TRUE(settle());
         ASSERT_FALSE(sent.empty());
         const Sent& last = sent.back();

@@ -25,6 +25,7 @@
 #include "quick_fixture.h"
 #include "stroke_test_brush.h"
 #include "test_env.h"
+#include "view_fixture.h"
 #include "view_test_support.h"
 
 #include <QDir>
@@ -46,10 +47,6 @@
 namespace {
 
 using orv::test::runOnRenderThread;
-
-constexpr int kW = 96;
-constexpr int kH = 64;
-constexpr int kWaitMs = 10000;
 
 class StateCallback : public orv::test::RecordingCallback {
 public:
@@ -82,14 +79,12 @@ void watchTeardownTrace(QtMsgType type, const QMessageLogContext& where, const Q
         s_previousHandler(type, where, text);
 }
 
-// Normal strokes paint rather than smudge.
-class PaintingBrushLibrary : public FakeBrushLibrary {
-public:
-    bool needSmearRender(int, const Brush*, bool, bool) override { return false; }
-};
-
 class ProductionViewTest : public orv::test::QuickTest {
 protected:
+    static constexpr int kW = 96;
+    static constexpr int kH = 64;
+    static constexpr int kWaitMs = 10000;
+
     void SetUp() override
     {
         // The brush library is not built yet: strokes draw with a round brush.
@@ -174,7 +169,7 @@ protected:
 
     Brush brush;
     FakeBrushWraper pen;
-    PaintingBrushLibrary brushes;
+    orv::test::PaintingBrushLibrary brushes;
     std::function<BrushLibrary*()> savedLibrary;
     StateCallback callback; // outlives the window and so the view
     std::unique_ptr<orv::test::ViewHostItem> host;

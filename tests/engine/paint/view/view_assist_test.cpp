@@ -20,7 +20,7 @@ namespace {
 constexpr int kRGBA8 = 0;
 constexpr int kRGBA16F = 1;
 
-bool near(QRgb pixel, uint32_t argb)
+bool nearColour(QRgb pixel, uint32_t argb)
 {
     return qAbs(qRed(pixel) - int((argb >> 16) & 0xff)) <= 2 && qAbs(qGreen(pixel) - int((argb >> 8) & 0xff)) <= 2
         && qAbs(qBlue(pixel) - int(argb & 0xff)) <= 2;
@@ -299,15 +299,16 @@ TEST_F(ViewAssistTest, RenderCanvasShowsTheLayerTree)
     EXPECT_TRUE(requested);
     const QImage frame = settledFrame();
     const QPoint centre = canvasCentreInView();
-    EXPECT_TRUE(near(frame.pixel(centre), 0xff2060c0u)) << std::hex << frame.pixel(centre) << std::dec << " at " << centre.x() << "," << centre.y();
+    EXPECT_TRUE(nearColour(frame.pixel(centre), 0xff2060c0u))
+        << std::hex << frame.pixel(centre) << std::dec << " at " << centre.x() << "," << centre.y();
 
     // A new colour shows only after its area is asked for again.
     ASSERT_TRUE(runOnRenderThread(view, [&] {
         fill(view->context->layerManager->getActiveItem(0), 0xff30a050u);
     }));
-    EXPECT_TRUE(near(settledFrame().pixel(centre), 0xff2060c0u));
+    EXPECT_TRUE(nearColour(settledFrame().pixel(centre), 0xff2060c0u));
     ASSERT_TRUE(runOnRenderThread(view, [&] { view->refreshWholeCanvas(); }));
-    EXPECT_TRUE(near(settledFrame().pixel(centre), 0xff30a050u)) << std::hex << grab().pixel(centre);
+    EXPECT_TRUE(nearColour(settledFrame().pixel(centre), 0xff30a050u)) << std::hex << grab().pixel(centre);
 }
 
 TEST_F(ViewAssistTest, FrameWithoutCurrentBrushComposesNothing)
@@ -315,14 +316,14 @@ TEST_F(ViewAssistTest, FrameWithoutCurrentBrushComposesNothing)
     openCanvasWithLayer(32, 32, 0xff2060c0u);
     ASSERT_TRUE(runOnRenderThread(view, [&] { view->renderCanvas(nullptr, -1); }));
     const QPoint centre = canvasCentreInView();
-    ASSERT_TRUE(near(settledFrame().pixel(centre), 0xff2060c0u));
+    ASSERT_TRUE(nearColour(settledFrame().pixel(centre), 0xff2060c0u));
     ASSERT_TRUE(runOnRenderThread(view, [&] {
         pen.brush = nullptr;
         PaintEngine::getInstance()->brushByKey.clear();
         fill(view->context->layerManager->getActiveItem(0), 0xff30a050u);
         view->refreshWholeCanvas();
     }));
-    EXPECT_FALSE(near(settledFrame().pixel(centre), 0xff30a050u));
+    EXPECT_FALSE(nearColour(settledFrame().pixel(centre), 0xff30a050u));
 }
 
 TEST_F(ViewAssistTest, FrameCopiesWindowAndThemeInputs)

@@ -13,14 +13,15 @@ using orv::test::ViewTest;
 
 namespace {
 
-constexpr int kW = 32;
-constexpr int kH = 24;
 constexpr uint32_t kLayerColor = 0xff20c040u;
 
 // The draft values reach the composition only through a rendered frame, so
 // each case draws a real frame and reads the composed main layer back.
 class ViewFrameInputsTest : public ViewTest {
 protected:
+    static constexpr int kW = 32;
+    static constexpr int kH = 24;
+
     PaintParams* params() const { return view->context->params; }
 
     // A filled layer and an empty one in key 0, with the draft settings set.

@@ -39,11 +39,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 10000;
-constexpr int kW = 32;
-constexpr int kH = 24;
-
-class Host : public orv::test::LoggingHost {
+class ModeEdgesHost : public orv::test::LoggingHost {
 public:
     void onChangeCanvas(int w, int h, bool keepRatio, bool snap) override
     {
@@ -54,6 +50,9 @@ public:
 
 class ViewModeEdgesTest : public orv::test::PaintDraftTest {
 protected:
+    static constexpr int kW = 32;
+    static constexpr int kH = 24;
+
     void SetUp() override
     {
         ASSERT_TRUE(startDraftView(&callback));
@@ -93,18 +92,18 @@ protected:
     void switchTool(TOOL_ID tool)
     {
         paint->setCurrentToolId(tool);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->currentToolId == tool; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->currentToolId == tool; }, kViewWaitMs));
     }
     void openSizeMode(int changeCanvasCalls)
     {
         switchTool(TOOL_ID_Change_Canvas);
         paint->beginChangeCanvas();
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return callback.count(QStringLiteral("canvas:32x24:0:0")) == changeCanvasCalls; }, kWaitMs));
+            [&] { return callback.count(QStringLiteral("canvas:32x24:0:0")) == changeCanvasCalls; }, kViewWaitMs));
         ASSERT_TRUE(view->resizeActive.load());
     }
 
-    Host callback;
+    ModeEdgesHost callback;
     DraftEntity draft;
 };
 
@@ -172,7 +171,7 @@ TEST_F(ViewModeEdgesTest, SizeModeResetsTheViewPlacement)
         } else {
             paint->resetChangeCanvas();
             ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return callback.count(QStringLiteral("canvas:32x24:0:0")) == opened + 1; }, kWaitMs));
+                [&] { return callback.count(QStringLiteral("canvas:32x24:0:0")) == opened + 1; }, kViewWaitMs));
             ++opened;
         }
         const float want = c.shrinks ? std::min(vw * 0.5f / kW, vh * 0.5f / kH) : 1.0f;
@@ -193,7 +192,7 @@ TEST_F(ViewModeEdgesTest, SizeModeResetsTheViewPlacement)
         EXPECT_NEAR(corner.y, vh * 0.5f - kH * 0.5f * want, 1e-3f);
     }
     paint->endChangeCanvas(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->resizeActive.load(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->resizeActive.load(); }, kViewWaitMs));
     ASSERT_TRUE(settle());
 }
 

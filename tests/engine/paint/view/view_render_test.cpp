@@ -10,12 +10,11 @@
 #include <QOpenGLContext>
 #include <QSignalSpy>
 
+using orv::test::kCanvasColor;
 using orv::test::runOnRenderThread;
 using orv::test::ViewTest;
 
 namespace {
-
-constexpr uint32_t kCanvasColor = 0xffd02010u;
 
 bool isCanvasColor(QRgb pixel) { return qAbs(qRed(pixel) - 0xd0) <= 2 && qAbs(qGreen(pixel) - 0x20) <= 2; }
 

@@ -28,6 +28,7 @@
 #include "quick_fixture.h"
 #include "stroke_test_brush.h"
 #include "test_env.h"
+#include "view_fixture.h"
 #include "view_test_support.h"
 
 #include <QCoreApplication>
@@ -46,9 +47,6 @@
 
 namespace {
 
-constexpr int kW = 96;
-constexpr int kH = 64;
-constexpr int kWaitMs = 30000;
 constexpr int64_t kExpiredAgeMs = 25920000000; // 300 days
 
 // The host's callback: every call as "name:args", and the three lifecycle
@@ -120,14 +118,12 @@ struct ItemState {
 };
 using TreeState = std::vector<ItemState>;
 
-// Normal strokes paint rather than smudge.
-class PaintingBrushLibrary : public FakeBrushLibrary {
-public:
-    bool needSmearRender(int, const Brush*, bool, bool) override { return false; }
-};
-
 class ViewSessionTest : public orv::test::QuickTest {
 protected:
+    static constexpr int kW = 96;
+    static constexpr int kH = 64;
+    static constexpr int kWaitMs = 30000;
+
     void SetUp() override
     {
         PaintEngine::getInstance()->brushByKey.clear();
@@ -396,7 +392,7 @@ protected:
     std::unique_ptr<QTemporaryDir> root;
     Brush brush;
     FakeBrushWraper pen;
-    PaintingBrushLibrary brushes;
+    orv::test::PaintingBrushLibrary brushes;
     std::function<BrushLibrary*()> savedLibrary;
     std::function<int()> savedInitState;
     MemoryKeyValueStore store;

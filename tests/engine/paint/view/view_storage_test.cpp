@@ -22,7 +22,7 @@ using orv::test::runOnRenderThread;
 using orv::test::ViewTest;
 
 namespace {
-bool ioThreadIdle(PaintContext* context)
+bool ioThreadIdleWithoutEvents(PaintContext* context)
 {
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> ran = done->get_future();
@@ -57,7 +57,7 @@ TEST_F(ViewTest, TheStorageObjectSavesThroughTheViewAndRetriesAFailedWrite)
         result = context->layersDataUtil->saveDraftLayers_run_on_gl_thread(nullptr, selection, 16, 16, nullptr, false);
     }));
     EXPECT_EQ(result.saved, 1);
-    ASSERT_TRUE(ioThreadIdle(context));
+    ASSERT_TRUE(ioThreadIdleWithoutEvents(context));
     EXPECT_FALSE(QFile::exists(file));
 
     // The failed write marks the canvas modified again on the render thread.
@@ -73,7 +73,7 @@ TEST_F(ViewTest, TheStorageObjectSavesThroughTheViewAndRetriesAFailedWrite)
         result = context->layersDataUtil->saveDraftLayers_run_on_gl_thread(nullptr, selection, 16, 16, nullptr, false);
     }));
     EXPECT_EQ(result.saved, 1);
-    ASSERT_TRUE(ioThreadIdle(context));
+    ASSERT_TRUE(ioThreadIdleWithoutEvents(context));
     EXPECT_TRUE(QFile::exists(file));
     ASSERT_TRUE(runOnRenderThread(view, [&] { context->draft = nullptr; }));
 }

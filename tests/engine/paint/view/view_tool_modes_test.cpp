@@ -57,13 +57,10 @@
 
 namespace {
 
-constexpr int kWaitMs = 10000;
-constexpr int kW = 32;
-constexpr int kH = 24;
 // The top layer's content: an opaque block, canvas pixels, y down.
 constexpr int kBlockX = 4, kBlockY = 6, kBlockW = 10, kBlockH = 8;
 
-class Host : public orv::test::LoggingHost {
+class ToolModesHost : public orv::test::LoggingHost {
 public:
     void showInfo(const QString& text) override { record("toast:" + text); }
     void showWaiting(const QString& text) override { record("waiting:" + text); }
@@ -77,6 +74,9 @@ public:
 
 class ViewToolModesTest : public orv::test::PaintDraftTest {
 protected:
+    static constexpr int kW = 32;
+    static constexpr int kH = 24;
+
     void SetUp() override
     {
         ASSERT_TRUE(startDraftView(&callback));
@@ -164,21 +164,21 @@ protected:
     }
     bool waitUndoSteps(int n)
     {
-        return QTest::qWaitFor([&] { return undoSteps() == n; }, kWaitMs);
+        return QTest::qWaitFor([&] { return undoSteps() == n; }, kViewWaitMs);
     }
     void step(bool undo)
     {
         ASSERT_TRUE(waitForActionsSaved());
         const int64_t before = view->mLastUndoRedoNano.load();
         undo ? paint->undo() : paint->redo();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->mLastUndoRedoNano.load() != before; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->mLastUndoRedoNano.load() != before; }, kViewWaitMs));
         ASSERT_TRUE(waitForFrameAfterUndoRedo());
         ASSERT_TRUE(settle());
     }
     void switchTool(TOOL_ID tool)
     {
         paint->setCurrentToolId(tool);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->currentToolId == tool; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->currentToolId == tool; }, kViewWaitMs));
     }
     float rotation()
     {
@@ -194,7 +194,7 @@ protected:
     }
 
     LogCapture log;
-    Host callback;
+    ToolModesHost callback;
     DraftEntity draft;
 };
 
@@ -215,7 +215,7 @@ TEST_F(ViewToolModesTest, SlotsBeforeADraftIsOpenRefuseAndTheFillStillAnswers)
     paint->beginChangeCanvas();
     paint->rotCanvas(true, false, false, 1.0f);
     paint->fillAtPosition(3, 3, [&filled] { filled = true; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return filled.load(); }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return filled.load(); }, kViewWaitMs));
     ASSERT_TRUE(settle());
     for (const char* slot : {"beginFilter", "beginChangeCanvas", "rotCanvas", "fillAtPosition"})
         EXPECT_TRUE(LogCapture::contains(QStringLiteral("OrvPaintView::%1 refused: view not ready").arg(slot))) << slot;
@@ -231,12 +231,12 @@ TEST_F(ViewToolModesTest, FilterAppliedThroughTheSlotsChangesTheLayerAndUndoesTo
     const QByteArray before = pixels("top");
     const int steps = undoSteps();
     paint->beginFilter(item("top"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.has(QStringLiteral("filter:1")); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.has(QStringLiteral("filter:1")); }, kViewWaitMs));
     FilterParams p = invertFilter();
     paint->setFilter(&p);
     paint->endFilter(true, false);
     ASSERT_TRUE(waitUndoSteps(steps + 1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.has(QStringLiteral("filter:0")); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.has(QStringLiteral("filter:0")); }, kViewWaitMs));
     const QByteArray after = pixels("top");
     EXPECT_NE(after, before);
     // The inverted block, the transparency around it untouched.
@@ -278,14 +278,14 @@ TEST_F(ViewToolModesTest, ClosedFilterLeavesTheLayerAndRecordsNothing)
     FilterParams p = invertFilter();
     paint->setFilter(&p);
     paint->closeFilter();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.has(QStringLiteral("filter:0")); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.has(QStringLiteral("filter:0")); }, kViewWaitMs));
     ASSERT_TRUE(settle());
     EXPECT_EQ(pixels("top"), before);
     EXPECT_EQ(undoSteps(), steps);
     // The mode is left: a new filter can begin.
     paint->beginFilter(item("top"));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return callback.calls().count(QStringLiteral("filter:1")) == 2; }, kWaitMs));
+        [&] { return callback.calls().count(QStringLiteral("filter:1")) == 2; }, kViewWaitMs));
     paint->closeFilter();
     ASSERT_TRUE(settle());
 }
@@ -311,7 +311,7 @@ TEST_F(ViewToolModesTest, TheLastOfAQuickRunOfParameterChangesIsTheOneShownAndAp
         });
         return hue;
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return std::fabs(shownHue() - 0.30f) < 1e-6f; }, kWaitMs)) << shownHue();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::fabs(shownHue() - 0.30f) < 1e-6f; }, kViewWaitMs)) << shownHue();
     paint->closeFilter();
     ASSERT_TRUE(settle());
 }
@@ -332,14 +332,14 @@ TEST_F(ViewToolModesTest, FillAtAPositionFillsTheRegionAndUndoesToTheSameBytes)
     ASSERT_TRUE(onRender([&] { at = view->context->viewTransform->canvasToView(1.5f, 1.5f); }));
     std::atomic<bool> done{false};
     paint->fillAtPosition(int(std::lround(at.x)), int(std::lround(at.y)), [&done] { done = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done.load(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.load(); }, kViewWaitMs));
     ASSERT_TRUE(waitUndoSteps(steps + 1));
     // The fill is recorded at the tap; its reveal may still be drawing.
     ASSERT_TRUE(QTest::qWaitFor([&] {
         bool revealed = false;
         onRender([&] { revealed = view->potReveal == nullptr; });
         return revealed;
-    }, kWaitMs));
+    }, kViewWaitMs));
     const QByteArray after = pixels("top");
     const QByteArray corner = pixelAt(after, 0, 0);
     ASSERT_EQ(corner.size(), 4);
@@ -389,7 +389,7 @@ TEST_F(ViewToolModesTest, SelectionParametersOutsideTheSelectionStateOnlyToast)
     openDraft();
     paint->setSelectAreaParams(SelectType(4), true);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return callback.has(QStringLiteral("toast:请在选区状态下进行当前操作")); }, kWaitMs));
+        [&] { return callback.has(QStringLiteral("toast:请在选区状态下进行当前操作")); }, kViewWaitMs));
     switchTool(TOOL_ID_Select);
     paint->beginSelectArea();
     paint->setSelectAreaParams(SelectType(5), true);
@@ -474,14 +474,14 @@ TEST_F(ViewToolModesTest, ChangeCanvasBeginParametersEndResizesTheCanvas)
     const int steps = undoSteps();
     switchTool(TOOL_ID_Change_Canvas);
     paint->beginChangeCanvas();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.has(QStringLiteral("canvas:32x24:0:0")); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.has(QStringLiteral("canvas:32x24:0:0")); }, kViewWaitMs));
     EXPECT_TRUE(view->resizeActive.load());
     paint->setChangeCanvasParams(40, 30, false, false);
     paint->endChangeCanvas(true);
     // A second end finds the mode already left.
     paint->endChangeCanvas(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->canvasWidth == 40 && view->canvasHeight == 30; }, kWaitMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.has(QStringLiteral("waiting:")); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->canvasWidth == 40 && view->canvasHeight == 30; }, kViewWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.has(QStringLiteral("waiting:")); }, kViewWaitMs));
     EXPECT_TRUE(callback.has(QStringLiteral("waiting:正在调整画布尺寸")));
     EXPECT_FALSE(view->resizeActive.load());
     // One resize, one undo step: the second end posted nothing.
@@ -501,9 +501,9 @@ TEST_F(ViewToolModesTest, ChangeCanvasEndedWithoutSubmitKeepsTheSize)
     paint->setChangeCanvasParams(40, 30, true, true);
     paint->resetChangeCanvas();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return callback.calls().count(QStringLiteral("canvas:32x24:0:0")) == 2; }, kWaitMs));
+        [&] { return callback.calls().count(QStringLiteral("canvas:32x24:0:0")) == 2; }, kViewWaitMs));
     paint->endChangeCanvas(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->resizeActive.load(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->resizeActive.load(); }, kViewWaitMs));
     ASSERT_TRUE(settle());
     EXPECT_EQ(view->canvasWidth, kW);
     EXPECT_EQ(view->canvasHeight, kH);
@@ -517,14 +517,14 @@ TEST_F(ViewToolModesTest, RotationAndUprightChangeTheViewTransform)
     openDraft();
     const float start = rotation();
     paint->rotCanvas(true, false, false, float(M_PI / 6));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::fabs(rotation() - start) > 0.1f; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::fabs(rotation() - start) > 0.1f; }, kViewWaitMs));
     const float turned = rotation();
     // Degrees or radians: either way, a 30 degree turn.
     EXPECT_TRUE(std::fabs(std::fabs(turned - start) - 30.0f) < 0.5f
                 || std::fabs(std::fabs(turned - start) - float(M_PI / 6)) < 0.01f)
         << turned;
     paint->uprightCanvas(false, true, false, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::fabs(rotation()) < 0.01f; }, kWaitMs)) << rotation();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::fabs(rotation()) < 0.01f; }, kViewWaitMs)) << rotation();
 }
 
 TEST_F(ViewToolModesTest, ZoomRunsUntilEndedAndASecondPressStopsIt)
@@ -532,7 +532,7 @@ TEST_F(ViewToolModesTest, ZoomRunsUntilEndedAndASecondPressStopsIt)
     openDraft();
     const float start = zoom();
     paint->beginScale(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return zoom() > start * 1.05f; }, kWaitMs)) << zoom();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return zoom() > start * 1.05f; }, kViewWaitMs)) << zoom();
     EXPECT_EQ(view->scaleDirection.load(), 1);
     paint->beginScale(true);
     EXPECT_EQ(view->scaleDirection.load(), -1);

@@ -58,9 +58,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 10000;
-constexpr int kW = 32;
-constexpr int kH = 24;
 constexpr int kNothingSent = -2;
 constexpr int kHostDefault = -1;
 
@@ -76,7 +73,7 @@ constexpr int kHostDefault = -1;
 
 // The host as the main program is: its cursor settings answer the view, and
 // the cursors and notices it gets are recorded in order.
-class Host : public orv::test::RecordingCallback {
+class ToolSwitchHost : public orv::test::RecordingCallback {
 public:
     void setCursor(QCursor* cursor) override { record(cursorLog, cursor ? int(cursor->shape()) : kHostDefault); }
     bool systemCursorVisible() override { return systemVisible.load(); }
@@ -143,6 +140,9 @@ private:
 
 class ViewToolSwitchTest : public orv::test::PaintDraftTest {
 protected:
+    static constexpr int kW = 32;
+    static constexpr int kH = 24;
+
     void SetUp() override
     {
         ASSERT_TRUE(startDraftView(&callback));
@@ -164,7 +164,7 @@ protected:
     void switchTool(int tool)
     {
         paint->setCurrentToolId(TOOL_ID(tool));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->currentToolId == tool; }, kWaitMs)) << tool;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->currentToolId == tool; }, kViewWaitMs)) << tool;
         ASSERT_TRUE(settle());
     }
     void shortcut(ShortcutToolId id)
@@ -188,7 +188,7 @@ protected:
         return end;
     }
 
-    Host callback;
+    ToolSwitchHost callback;
     DraftEntity draft;
 };
 
@@ -314,7 +314,7 @@ TEST_F(ViewToolSwitchTest, OnlyDrawingAndViewToolsBecomeThePreviousTool)
         switchTool(next);
         paint->backwardTool();
         const int expected = becomesPrevious ? old : TOOL_ID_Eraser;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->currentToolId == expected; }, kWaitMs))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->currentToolId == expected; }, kViewWaitMs))
             << "back to " << view->currentToolId << ", wanted " << expected;
         ASSERT_TRUE(settle());
     }
@@ -402,7 +402,7 @@ TEST_F(ViewToolSwitchTest, ShortcutsReportWhetherSelectedContentCanBeTransformed
         bool selected = false;
         onRender([&] { selected = !view->getRenderAssist(0)->selectionBounds.isEmpty(); });
         return selected;
-    }, kWaitMs));
+    }, kViewWaitMs));
     struct Step {
         ShortcutToolId id;
         int reported;
@@ -838,7 +838,7 @@ TEST_F(ViewToolSwitchTest, SquareModeOutsideTheSelectionStateOrForALassoChangesN
     openDraft();
     paint->setSelectStandard(true);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return callback.calls().contains(QStringLiteral("showInfo:请在选区状态下进行当前操作")); }, kWaitMs));
+        [&] { return callback.calls().contains(QStringLiteral("showInfo:请在选区状态下进行当前操作")); }, kViewWaitMs));
     bool square = true;
     ASSERT_TRUE(onRender([&] { square = view->selectSquare; }));
     EXPECT_FALSE(square);
@@ -925,9 +925,9 @@ TEST_F(FilterSwitchTest, TheBrushAppliesTheOpenFilterAsOneUndoStep)
     const QByteArray after = bytesOf(item);
     EXPECT_NE(after, before);
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return callback.calls().contains(QStringLiteral("onFilterStateChanged:false")); }, kWaitMs));
+        [&] { return callback.calls().contains(QStringLiteral("onFilterStateChanged:false")); }, kViewWaitMs));
     paint->undo();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bytesOf(item) == before; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bytesOf(item) == before; }, kViewWaitMs));
     EXPECT_EQ(undoSteps(), stepsBefore);
 }
 
@@ -1037,7 +1037,7 @@ TEST_F(FilterSwitchTest, EachSwitchReportsTheSelectedContent)
                 bool selected = false;
                 onRender([&] { selected = !view->getRenderAssist(0)->selectionBounds.isEmpty(); });
                 return selected;
-            }, kWaitMs));
+            }, kViewWaitMs));
         }
         callback.take(callback.selectLog);
         switchTool(c.tool);
@@ -1067,7 +1067,7 @@ TEST_F(FilterSwitchTest, AFailedTransformStillEndsTheFilterAndReports)
     }));
     callback.take(callback.selectLog);
     paint->setCurrentToolId(TOOL_ID_Deform_Layer);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !callback.take(callback.selectLog).empty(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !callback.take(callback.selectLog).empty(); }, kViewWaitMs));
     ASSERT_TRUE(settle());
     drainIo();
     EXPECT_EQ(view->currentToolId, int(TOOL_ID_Brush));

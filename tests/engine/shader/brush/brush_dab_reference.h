@@ -20,4 +20,7 @@ struct DabCase {
 // smoothly to the rim, with a one-pixel anti-aliased edge on round tips.
 float cpuCoverage(const DabCase& dab, float px, float py);
 
+// How far the GPU's coverage may stray from cpuCoverage.
+inline constexpr float kCoverageTolerance = 2.5f / 255;
+
 } // namespace orv::test

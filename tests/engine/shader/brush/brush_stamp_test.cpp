@@ -12,12 +12,12 @@
 namespace orv {
 namespace {
 using test::cpuCoverage;
+using test::kCoverageTolerance;
 using test::DabCase;
 using test::Rgba;
 
-constexpr int kSize = 32;
+constexpr int kStampSize = 32;
 constexpr float kPi = 3.14159265f;
-constexpr float kTolerance = 2.5f / 255;
 
 Rgba pixelOf(const QImage& rows, int x, int y)
 {
@@ -39,8 +39,8 @@ protected:
     {
         ShaderGLTest::SetUp();
         canvas = std::make_unique<GLTexture>(&context);
-        ASSERT_TRUE(canvas->create(kSize, kSize, RGBA8));
-        mvp.ortho(0, kSize, 0, kSize, -1, 1);
+        ASSERT_TRUE(canvas->create(kStampSize, kStampSize, RGBA8));
+        mvp.ortho(0, kStampSize, 0, kStampSize, -1, 1);
     }
 
     void TearDown() override { gl()->glDisable(GL_BLEND); }
@@ -82,7 +82,7 @@ protected:
         shader.setBrushUniforms(brush, 40, false);
         shader.setFloat(BrushShader2::Hardness, c.hardness);
         shader.setFloat(BrushShader2::Roundness, c.roundness);
-        shader.setVec2(BrushShader2::TexSiz, kSize, kSize);
+        shader.setVec2(BrushShader2::TexSiz, kStampSize, kStampSize);
         BrushDabBatch batch;
         batch.add({c.cx, c.cy, c.radius, c.angle, c.opacity, 1});
         batch.upload(shader);
@@ -95,13 +95,13 @@ protected:
     void expectPixels(const QImage& got, const char* name, Want want)
     {
         int failures = 0;
-        QImage expected(kSize, kSize, QImage::Format_RGBA8888_Premultiplied);
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x) {
+        QImage expected(kStampSize, kStampSize, QImage::Format_RGBA8888_Premultiplied);
+        for (int y = 0; y < kStampSize; ++y)
+            for (int x = 0; x < kStampSize; ++x) {
                 const Rgba w = want(x, y), h = pixelOf(got, x, y);
                 expected.setPixelColor(x, y, QColor::fromRgbF(w[0], w[1], w[2], w[3]));
                 for (size_t i = 0; i < 4; ++i)
-                    if (std::fabs(w[i] - h[i]) > kTolerance && failures++ < 4)
+                    if (std::fabs(w[i] - h[i]) > kCoverageTolerance && failures++ < 4)
                         ADD_FAILURE() << name << " pixel (" << x << "," << y << ") channel " << i << ": got "
                                       << h[i] * 255 << " want " << w[i] * 255;
             }
@@ -148,7 +148,7 @@ TEST_F(BrushStampTest, DabProfileMatchesCpuModel)
         });
         // A solid core carries the dab's full opacity.
         if (c.hardness >= 0.2f)
-            EXPECT_NEAR(pixelOf(got, int(c.cx), int(c.cy))[3], c.opacity, kTolerance) << c.name;
+            EXPECT_NEAR(pixelOf(got, int(c.cx), int(c.cy))[3], c.opacity, kCoverageTolerance) << c.name;
     }
 }
 
@@ -202,13 +202,13 @@ TEST_F(BrushStampTest, EveryDestinationPathGivesTheSameOver)
         auto shader = build(brush, request);
         const bool image = p.imageFormat != 0;
         EXPECT_EQ(shader->fragmentText().contains("#extension"), p.loadStore) << p.name;
-        ASSERT_TRUE(canvas->create(kSize, kSize, p.canvasFormat));
+        ASSERT_TRUE(canvas->create(kStampSize, kStampSize, p.canvasFormat));
         fill(dst);
         GLTexture scratch(&context);
         if (image) {
             // The image path writes the canvas through the image binding;
             // the framebuffer is a scratch target.
-            ASSERT_TRUE(scratch.create(kSize, kSize, RGBA8));
+            ASSERT_TRUE(scratch.create(kStampSize, kStampSize, RGBA8));
             ASSERT_TRUE(scratch.bindFbo());
         }
         gl()->glEnable(GL_BLEND);
@@ -251,7 +251,7 @@ TEST_F(BrushStampTest, InShaderBlendTypesMatchCpuFormula)
                 const Rgba want = test::compositeReference(mode, src, dst, false, x, y);
                 const Rgba have = pixelOf(got, x, y);
                 for (size_t i = 0; i < 4; ++i)
-                    EXPECT_NEAR(have[i], want[i], kTolerance) << "mode " << mode << " at " << x << "," << y;
+                    EXPECT_NEAR(have[i], want[i], kCoverageTolerance) << "mode " << mode << " at " << x << "," << y;
             }
     }
 }

@@ -8,10 +8,10 @@
 namespace orv {
 namespace {
 using test::cpuCoverage;
+using test::kCoverageTolerance;
 using test::DabCase;
 
-constexpr int kSize = 32;
-constexpr float kTolerance = 2.5f / 255;
+constexpr int kLegacySize = 32;
 
 class LegacyBrushTest : public test::ShaderGLTest {
 protected:
@@ -19,8 +19,8 @@ protected:
     {
         ShaderGLTest::SetUp();
         canvas = std::make_unique<GLTexture>(&context);
-        ASSERT_TRUE(canvas->create(kSize, kSize, RGBA8));
-        mvp.ortho(0, kSize, 0, kSize, -1, 1);
+        ASSERT_TRUE(canvas->create(kLegacySize, kLegacySize, RGBA8));
+        mvp.ortho(0, kLegacySize, 0, kLegacySize, -1, 1);
     }
 
     // Binds the program with a plain round brush: colour (0.2, 0.4, 0.8).
@@ -35,7 +35,7 @@ protected:
         shader.setInt(LegacyBrushShader::NoAA, 0);
         shader.setVec4(LegacyBrushShader::BrushColor, 0.2f, 0.4f, 0.8f, 1);
         shader.setFloat(LegacyBrushShader::Opacity, 1);
-        shader.setVec2(LegacyBrushShader::TexSiz, kSize, kSize);
+        shader.setVec2(LegacyBrushShader::TexSiz, kLegacySize, kLegacySize);
         // The programs are shared: reset what other tests switch on.
         shader.setInt(LegacyBrushShader::UseSelMask, 0);
         shader.setInt(LegacyBrushShader::IsTmb, 0);
@@ -84,12 +84,12 @@ TEST_F(LegacyBrushTest, BothGenerationsDrawTheRoundTip)
         draw(*shader, {c.cx, c.cy, c.radius, c.angle, c.opacity, 1});
         const QImage got = test::readTextureRows(*canvas);
         int failures = 0;
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x) {
+        for (int y = 0; y < kLegacySize; ++y)
+            for (int x = 0; x < kLegacySize; ++x) {
                 const float want = cpuCoverage(c, x + 0.5f, y + 0.5f) * c.opacity;
                 const auto b = test::bytesAt(got, x, y);
-                const bool off = std::fabs(b[3] / 255.0f - want) > kTolerance ||
-                                 std::fabs(b[2] / 255.0f - 0.8f * want) > kTolerance;
+                const bool off = std::fabs(b[3] / 255.0f - want) > kCoverageTolerance ||
+                                 std::fabs(b[2] / 255.0f - 0.8f * want) > kCoverageTolerance;
                 if (off && failures++ < 4)
                     ADD_FAILURE() << shader->fragmentName().toStdString() << " pixel " << x << "," << y << " alpha "
                                   << b[3] << " want " << want * 255;
@@ -104,10 +104,10 @@ TEST_F(LegacyBrushTest, SelectionMaskAndRandomColourStream)
     BrushShader1& shader = *ShaderManager::getInstance()->getBrushShader1();
     // The left half is selected: the mask keeps what is left out in its
     // alpha, as the view's selection tools write it.
-    QImage half(kSize, kSize, QImage::Format_RGBA8888_Premultiplied);
+    QImage half(kLegacySize, kLegacySize, QImage::Format_RGBA8888_Premultiplied);
     half.fill(Qt::black);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize / 2; ++x)
+    for (int y = 0; y < kLegacySize; ++y)
+        for (int x = 0; x < kLegacySize / 2; ++x)
             half.setPixelColor(x, y, Qt::transparent);
     GLTexture mask(&context);
     test::uploadRows(mask, half);
@@ -134,9 +134,9 @@ TEST_F(LegacyBrushTest, SelectionMaskAndRandomColourStream)
 TEST_F(LegacyBrushTest, SmudgeDabDragsTheCanvas)
 {
     BrushShader1& shader = *ShaderManager::getInstance()->getBrushShader1();
-    QImage halves(kSize, kSize, QImage::Format_RGBA8888_Premultiplied);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x)
+    QImage halves(kLegacySize, kLegacySize, QImage::Format_RGBA8888_Premultiplied);
+    for (int y = 0; y < kLegacySize; ++y)
+        for (int x = 0; x < kLegacySize; ++x)
             halves.setPixelColor(x, y, x < 14 ? Qt::red : Qt::blue);
     test::uploadRows(*canvas, halves);
     GLTexture source(&context);

@@ -8,7 +8,7 @@
 namespace orv {
 namespace {
 
-constexpr int kSize = 32;
+constexpr int kLiquifySize = 32;
 constexpr float kCcc = 512;
 
 class LiquifyShaderTest : public test::ShaderGLTest {
@@ -16,7 +16,7 @@ protected:
     std::unique_ptr<GLTexture> map(float dx, float dy)
     {
         auto t = std::make_unique<GLTexture>(&context);
-        EXPECT_TRUE(t->create(kSize, kSize, RG32F));
+        EXPECT_TRUE(t->create(kLiquifySize, kLiquifySize, RG32F));
         EXPECT_TRUE(t->bindFbo());
         gl()->glClearColor(dx, dy, 0, 0);
         gl()->glClear(GL_COLOR_BUFFER_BIT);
@@ -28,9 +28,9 @@ protected:
     // Displacements of a map in pixels, row-major in GL rows.
     std::vector<float> readMap(GLTexture& t, float ccc)
     {
-        std::vector<float> rg(size_t(kSize * kSize * 2));
+        std::vector<float> rg(size_t(kLiquifySize * kLiquifySize * 2));
         EXPECT_TRUE(t.bindFbo());
-        gl()->glReadPixels(0, 0, kSize, kSize, GL_RG, GL_FLOAT, rg.data());
+        gl()->glReadPixels(0, 0, kLiquifySize, kLiquifySize, GL_RG, GL_FLOAT, rg.data());
         for (float& v : rg)
             v *= ccc;
         return rg;
@@ -39,9 +39,9 @@ protected:
     // A layer whose colour changes with x, for seeing where pixels moved.
     std::unique_ptr<GLTexture> stripes()
     {
-        QImage rows(kSize, kSize, QImage::Format_RGBA8888_Premultiplied);
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x)
+        QImage rows(kLiquifySize, kLiquifySize, QImage::Format_RGBA8888_Premultiplied);
+        for (int y = 0; y < kLiquifySize; ++y)
+            for (int x = 0; x < kLiquifySize; ++x)
                 rows.setPixelColor(x, y, QColor(x * 8, 255 - x * 8, (x * 37) % 256, 255));
         auto t = std::make_unique<GLTexture>(&context);
         test::uploadRows(*t, rows);
@@ -59,7 +59,7 @@ protected:
             cents.insert(cents.end(), {cent[0], cent[1]});
             types.push_back(float(type));
         }
-        shader.setVec2(LiquifyShaderBase::CanvSize, kSize, kSize);
+        shader.setVec2(LiquifyShaderBase::CanvSize, kLiquifySize, kLiquifySize);
         shader.setFloat(LiquifyShaderBase::Radius, radius);
         shader.setFloat(LiquifyShaderBase::Streng, 1);
         shader.setFloat(LiquifyShaderBase::Ccc, ccc);
@@ -94,10 +94,10 @@ TEST_F(LiquifyShaderTest, PushDabDisplacesByFalloff)
     ASSERT_TRUE(next->bindFbo());
     dab(shader, *previous, ori, cent, 8, 0, kCcc);
     const std::vector<float> got = readMap(*next, kCcc);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
+    for (int y = 0; y < kLiquifySize; ++y)
+        for (int x = 0; x < kLiquifySize; ++x) {
             const float w = weight(x + 0.5f, y + 0.5f, cent, 8);
-            const size_t i = size_t((y * kSize + x) * 2);
+            const size_t i = size_t((y * kLiquifySize + x) * 2);
             EXPECT_NEAR(got[i], -4 * w, 2e-3f) << x << "," << y;
             EXPECT_NEAR(got[i + 1], 0, 2e-3f) << x << "," << y;
         }
@@ -113,10 +113,10 @@ TEST_F(LiquifyShaderTest, RestoreDabReadsThePreviousMap)
     ASSERT_TRUE(next->bindFbo());
     dab(shader, *previous, cent, cent, 10, 5, kCcc);
     const std::vector<float> got = readMap(*next, kCcc);
-    for (int y = 0; y < kSize; y += 3)
-        for (int x = 0; x < kSize; x += 3) {
+    for (int y = 0; y < kLiquifySize; y += 3)
+        for (int x = 0; x < kLiquifySize; x += 3) {
             const float keep = 1 - weight(x + 0.5f, y + 0.5f, cent, 10);
-            const size_t i = size_t((y * kSize + x) * 2);
+            const size_t i = size_t((y * kLiquifySize + x) * 2);
             EXPECT_NEAR(got[i], 6 * keep, 2e-3f) << x << "," << y;
             EXPECT_NEAR(got[i + 1], -2 * keep, 2e-3f) << x << "," << y;
         }
@@ -131,13 +131,13 @@ TEST_F(LiquifyShaderTest, RewriteScalesOrRests)
         auto target = map(8 / kCcc, 4 / kCcc);
         ASSERT_TRUE(target->bindFbo());
         gl()->glDisable(GL_BLEND);
-        const test::FullQuad quad(kSize, kSize);
+        const test::FullQuad quad(kLiquifySize, kLiquifySize);
         ASSERT_TRUE(shader.bind());
         shader.setUniformMatrix4(shader.mvpLocation(), quad.mvp);
         shader.setInt(LiquifyShaderBase::Type, type);
         shader.setFloat(LiquifyShaderBase::Percent, 0.5f);
         shader.setFloat(LiquifyShaderBase::Ccc, kCcc);
-        shader.setVec2(LiquifyShaderBase::LiqTexS, kSize, kSize);
+        shader.setVec2(LiquifyShaderBase::LiqTexS, kLiquifySize, kLiquifySize);
         shader.setTexture("uvTex", source->name());
         shader.bindPositions(quad.vertices, 18);
         shader.setInTexcoord(quad.texcoords, 12);
@@ -157,7 +157,7 @@ TEST_F(LiquifyShaderTest, LayerDrawnThroughMapMovesByDisplacement)
     ShaderManager& m = *ShaderManager::getInstance();
     auto layer = stripes();
     GLTexture out(&context);
-    ASSERT_TRUE(out.create(kSize, kSize, RGBA8));
+    ASSERT_TRUE(out.create(kLiquifySize, kLiquifySize, RGBA8));
     const QImage source = test::readTextureRows(*layer);
     struct Program {
         const char* name;
@@ -179,21 +179,21 @@ TEST_F(LiquifyShaderTest, LayerDrawnThroughMapMovesByDisplacement)
         p.shader->setTexture("srcImage", layer->name());
         p.shader->setTexture("liqUvTex", displacement->name());
         p.shader->setTexture("coordTex", displacement->name());
-        p.shader->setVec2(LiquifyShaderBase::SrcImgSize, kSize, kSize);
+        p.shader->setVec2(LiquifyShaderBase::SrcImgSize, kLiquifySize, kLiquifySize);
         p.shader->setFloat(LiquifyShaderBase::Percent, 1);
         p.shader->setFloat(LiquifyShaderBase::Opacity, 1);
         p.shader->setFloat(LiquifyShaderBase::Ccc, p.ccc);
-        p.shader->setVec2(LiquifyShaderBase::LiqTexS, kSize, kSize);
+        p.shader->setVec2(LiquifyShaderBase::LiqTexS, kLiquifySize, kLiquifySize);
         p.shader->setInt(LiquifyShaderBase::UseSelMask, 0);
         p.shader->setInt(LiquifyShaderBase::UseLayerMask, 0);
         p.shader->setInt(LiquifyShaderBase::UseBotColor, 0);
-        const LiquifyGrid grid = liquifyGrid(kSize, kSize, true, kSize, kSize);
+        const LiquifyGrid grid = liquifyGrid(kLiquifySize, kLiquifySize, true, kLiquifySize, kLiquifySize);
         p.shader->setIvec2(LiquifyShaderBase::GridCount, grid.columns, grid.rows);
         p.shader->setVec4(LiquifyShaderBase::RenderRt, -1, -1, 1, 1);
         p.shader->setInt(LiquifyShaderBase::SmSize, grid.smSize);
         int vertices = grid.vertexCount();
         if (auto* v2 = dynamic_cast<LiquidBlitShader2*>(p.shader)) {
-            const test::FullQuad quad(kSize, kSize);
+            const test::FullQuad quad(kLiquifySize, kLiquifySize);
             v2->setUniformMatrix4(v2->mvpLocation(), quad.mvp);
             v2->bindPositions(quad.vertices, 18);
             v2->setInTexcoord(quad.texcoords, 12);
@@ -203,8 +203,8 @@ TEST_F(LiquifyShaderTest, LayerDrawnThroughMapMovesByDisplacement)
         p.shader->release();
         const QImage got = test::readTextureRows(out);
         int failures = 0;
-        for (int y = 1; y < kSize - 1; ++y)
-            for (int x = 1; x + 3 < kSize - 1; ++x)
+        for (int y = 1; y < kLiquifySize - 1; ++y)
+            for (int x = 1; x + 3 < kLiquifySize - 1; ++x)
                 if (test::bytesAt(got, x, y) != test::bytesAt(source, x + 3, y) && failures++ < 3)
                     ADD_FAILURE() << p.name << " pixel " << x << "," << y;
         if (failures)

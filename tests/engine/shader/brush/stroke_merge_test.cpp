@@ -8,24 +8,21 @@
 
 namespace orv {
 namespace {
+using test::kBlendDests;
 using test::Rgba;
 
-constexpr int kSize = 8;
-constexpr float kTolerance = 1.5f / 255;
+constexpr int kMergeSize = 8;
+constexpr float kMergeTolerance = 1.5f / 255;
 const Rgba kColor{0.85f, 0.3f, 0.15f, 1};
-// Straight destination colours, one a row.
-const Rgba kDests[kSize] = {{0.2f, 0.3f, 0.4f, 1.0f},  {0.85f, 0.65f, 0.1f, 1.0f}, {0.5f, 0.12f, 0.7f, 0.7f},
-                            {0.1f, 0.1f, 0.1f, 1.0f},  {0.7f, 0.9f, 0.3f, 0.5f},   {0.35f, 0.55f, 0.95f, 1.0f},
-                            {0.0f, 0.0f, 0.0f, 0.0f},  {0.9f, 0.45f, 0.6f, 0.25f}};
 
-float strokeCover(int x) { return float(x) / (kSize - 1); }
+float strokeCover(int x) { return float(x) / (kMergeSize - 1); }
 
 // Stroke surface: coverage x / 7 across; layer: row colours.
 QImage strokeRows()
 {
-    QImage rows(kSize, kSize, QImage::Format_RGBA8888_Premultiplied);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
+    QImage rows(kMergeSize, kMergeSize, QImage::Format_RGBA8888_Premultiplied);
+    for (int y = 0; y < kMergeSize; ++y)
+        for (int x = 0; x < kMergeSize; ++x) {
             const int a = int(std::lround(strokeCover(x) * 255));
             uchar* p = rows.scanLine(y) + x * 4;
             p[0] = p[1] = p[2] = uchar(a / 2);
@@ -36,10 +33,10 @@ QImage strokeRows()
 
 QImage layerRows()
 {
-    QImage rows(kSize, kSize, QImage::Format_RGBA8888_Premultiplied);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const Rgba& c = kDests[y];
+    QImage rows(kMergeSize, kMergeSize, QImage::Format_RGBA8888_Premultiplied);
+    for (int y = 0; y < kMergeSize; ++y)
+        for (int x = 0; x < kMergeSize; ++x) {
+            const Rgba& c = kBlendDests[y];
             uchar* p = rows.scanLine(y) + x * 4;
             for (int i = 0; i < 3; ++i)
                 p[i] = uchar(std::lround(c[size_t(i)] * c[3] * 255));
@@ -64,7 +61,7 @@ protected:
         layer = std::make_unique<GLTexture>(&context);
         white = std::make_unique<GLTexture>(&context);
         test::uploadRows(*stroke, strokeRows());
-        QImage opaque(kSize, kSize, QImage::Format_RGBA8888_Premultiplied);
+        QImage opaque(kMergeSize, kMergeSize, QImage::Format_RGBA8888_Premultiplied);
         opaque.fill(Qt::white);
         test::uploadRows(*white, opaque);
         stroke->setFilter(GL_NEAREST);
@@ -78,7 +75,7 @@ protected:
         GLTexture& out = target ? *target : *layer;
         EXPECT_TRUE(out.bindFbo());
         gl()->glDisable(GL_BLEND);
-        const test::FullQuad quad(kSize, kSize);
+        const test::FullQuad quad(kMergeSize, kMergeSize);
         EXPECT_TRUE(shader.bindWithDefaults());
         shader.setUniformMatrix4(shader.mvpLocation(), quad.mvp);
         shader.setSampler(StrokeMergeShader::MTex, layer->name());
@@ -99,12 +96,12 @@ protected:
     void expectPixels(const QImage& got, const QString& name, Want want)
     {
         int failures = 0;
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x) {
+        for (int y = 0; y < kMergeSize; ++y)
+            for (int x = 0; x < kMergeSize; ++x) {
                 const Rgba w = want(x, y);
                 const auto b = test::bytesAt(got, x, y);
                 for (size_t i = 0; i < 4; ++i)
-                    if (std::fabs(b[i] / 255.0f - w[i]) > kTolerance && failures++ < 4)
+                    if (std::fabs(b[i] / 255.0f - w[i]) > kMergeTolerance && failures++ < 4)
                         ADD_FAILURE() << name.toStdString() << " pixel (" << x << "," << y << ") channel " << i
                                       << ": got " << b[i] << " want " << w[i] * 255;
             }
@@ -184,7 +181,7 @@ TEST_F(StrokeMergeTest, PreviewWritesLayerWithStroke)
 {
     BlitWithCanvasShader2& shader = *ShaderManager::getInstance()->getBlitWithCanvasShader2();
     GLTexture target(&context);
-    ASSERT_TRUE(target.create(kSize, kSize, RGBA8));
+    ASSERT_TRUE(target.create(kMergeSize, kMergeSize, RGBA8));
     const QImage got = commit(
         shader,
         [&] {

@@ -6,10 +6,10 @@
 namespace orv {
 namespace {
 
+using test::FilterCall;
 using test::kSide;
 using test::Pixels;
 using test::Rgba;
-using FilterCall = std::function<bool(FilterPasses&, const FilterRun&)>;
 
 class FilterBehaviourTest : public test::FilterFixture {
 protected:

@@ -6,7 +6,7 @@ namespace {
 
 class FilterBuildAllTest : public test::ShaderGLTest {};
 
-void expectBuilt(const std::vector<Shader*>& programs)
+void expectAllBuilt(const std::vector<Shader*>& programs)
 {
     for (Shader* s : programs)
         EXPECT_TRUE(s->isBuilt()) << s->fragmentName().toStdString() << ": " << s->logText().toStdString();
@@ -24,7 +24,7 @@ TEST_F(FilterBuildAllTest, EveryFilterProgramBuilds)
         r.getHalftoneColorShader(), r.getLuminanceShader(),    r.getMosaicShader(),        r.getMotionBlurShader(),
         r.getNoiseShader(),         r.getOilShader(),          r.getOppositionShader(),    r.getRadialBlurShader(),
         r.getSharpenShader(),       r.getStrokeOutsideShader()};
-    expectBuilt(programs);
+    expectAllBuilt(programs);
     EXPECT_EQ(r.getCurveShader(), programs[3]); // one object per class
     EXPECT_NE(r.getCurveShader()->blockIndex(), GL_INVALID_INDEX);
     EXPECT_NE(r.getGradientShader()->blockIndex(), GL_INVALID_INDEX);
@@ -34,7 +34,7 @@ TEST_F(FilterBuildAllTest, EveryFilterProgramBuilds)
 TEST_F(FilterBuildAllTest, EveryCompositionAndOverlayProgramBuilds)
 {
     ShaderManager& r = *ShaderManager::getInstance();
-    expectBuilt({r.getBgShader(), r.getBgShader2(), r.getGridLineShader(), r.getPaperShader(),
+    expectAllBuilt({r.getBgShader(), r.getBgShader2(), r.getGridLineShader(), r.getPaperShader(),
                  r.getOnionColorShader(), r.getLiquidBlitCacheShader(), r.getPerspGridShader(),
                  r.getPerspLineShader(), r.getPerspCtrlShader(), r.getGradientFillShader(),
                  r.getGradientEditShader(), r.getMirrorShader(), r.getShapeCtrlCircleShader(),

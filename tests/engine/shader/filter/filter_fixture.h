@@ -15,6 +15,9 @@ constexpr int kSide = 16;
 // Straight RGBA in 0..1.
 using Rgba = std::array<float, 4>;
 
+// Runs one filter's passes with its parameters; what the pass returned.
+using FilterCall = std::function<bool(FilterPasses&, const FilterRun&)>;
+
 // A premultiplied RGBA8 image in GL row order and the float view of it.
 struct Pixels {
     QImage rows;

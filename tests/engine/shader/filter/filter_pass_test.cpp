@@ -7,10 +7,10 @@
 namespace orv {
 namespace {
 
+using test::FilterCall;
 using test::kSide;
 using test::Pixels;
 using test::Rgba;
-using FilterCall = std::function<bool(FilterPasses&, const FilterRun&)>;
 
 constexpr float kLuma[3] = {0.299f, 0.587f, 0.114f};
 
