@@ -14,6 +14,10 @@
 # orv_add_test_run(<name> <run> FILTER <gtest filter> [ENV <var=value>...])
 # One more CTest test on binary <name>: the cases the filter names, in a
 # process of their own with the given environment.
+#
+# orv_test_environment(<name> <var=value>...)
+# Adds the variables to every CTest test registered so far on binary <name>
+# (each shard and each run).
 set(ORV_XVFB_DIR "${CMAKE_BINARY_DIR}/xvfb")
 set(ORV_XVFB_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/../tests/support/xvfb")
 
@@ -37,6 +41,14 @@ function(_orv_register_test test_name binary labels timeout)
   set_tests_properties(${test_name} PROPERTIES LABELS "${labels}" TIMEOUT ${timeout})
   set_property(TEST ${test_name} APPEND PROPERTY ENVIRONMENT
     "ORV_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "ORV_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  set_property(TARGET ${binary} APPEND PROPERTY ORV_TEST_NAMES ${test_name})
+endfunction()
+
+function(orv_test_environment name)
+  get_target_property(_tests ${name} ORV_TEST_NAMES)
+  if(_tests)
+    set_property(TEST ${_tests} APPEND PROPERTY ENVIRONMENT ${ARGN})
+  endif()
 endfunction()
 
 function(orv_add_test name)

@@ -690,6 +690,7 @@ KitWindow {
     // An export the engine never started: it does not offer that format.
     Timer {
         id: exportWatch
+        objectName: "exportWatch"
         property bool started: false
         interval: 15000
         onTriggered: {

@@ -48,6 +48,19 @@ void pinEnvironment(const QString& home)
     std::setlocale(LC_ALL, "C");
     tzset();
 }
+
+// GoogleTest has picked this shard's cases before environments are set up.
+// Child processes a test starts from this binary run the cases they name,
+// not a share of them, so the shard variables stop here.
+class DropShardVariables : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        qunsetenv("GTEST_TOTAL_SHARDS");
+        qunsetenv("GTEST_SHARD_INDEX");
+        qunsetenv("GTEST_SHARD_STATUS_FILE");
+    }
+};
 } // namespace
 
 namespace orv::test {
@@ -59,6 +72,7 @@ QString sourceDir() { return qEnvironmentVariable("ORV_TEST_SOURCE_DIR", QString
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new DropShardVariables);
 
     // Everything a test writes lands below one temporary folder.
     QTemporaryDir home(QDir::tempPath() + "/orvtest-XXXXXX");

@@ -617,6 +617,10 @@ TEST_F(DrawScreenTest, AnExportTheEngineNeverStartsEndsWithAMessage)
     ASSERT_NE(openNewDraft(), nullptr);
     const QString target = QDir::temp().filePath(QStringLiteral("orvina-draw-export.png"));
     QFile::remove(target);
+    // The screen gives a real engine 15 s to start; this one never will.
+    auto* watch = find<QObject>("exportWatch");
+    ASSERT_NE(watch, nullptr);
+    watch->setProperty("interval", 1000);
     QMetaObject::invokeMethod(m_draw, "exportTo", Q_ARG(QVariant, target), Q_ARG(QVariant, QStringLiteral("PNG")));
     EXPECT_TRUE(m_draw->property("exporting").toBool());
     EXPECT_TRUE(find("progressBar")->isVisible());
