@@ -42,6 +42,11 @@ function(_orv_register_test test_name binary labels timeout)
   set_property(TEST ${test_name} APPEND PROPERTY ENVIRONMENT
     "ORV_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "ORV_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
   set_property(TARGET ${binary} APPEND PROPERTY ORV_TEST_NAMES ${test_name})
+  if("address" IN_LIST ORV_SANITIZE)
+    # Leaks are checked; what the system libraries keep until exit is not ours.
+    set_property(TEST ${test_name} APPEND PROPERTY ENVIRONMENT
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+  endif()
 endfunction()
 
 function(orv_test_environment name)

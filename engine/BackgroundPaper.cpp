@@ -45,9 +45,11 @@ struct PresetLists {
 
 const PresetLists& presetLists()
 {
-    static const PresetLists lists = [] {
-        PresetLists built;
-        built.masters = {
+    // Callers keep the papers' pointers for the whole process: the lists are
+    // never destroyed, so no paper dies under a late caller at exit.
+    static const PresetLists* const lists = [] {
+        auto* built = new PresetLists;
+        built->masters = {
             new BackgroundPaper(0, {}, {}, {}, -1, -1, -1, -1, -1, 0),
             new BackgroundPaper(1, QStringLiteral("paper_watercolor_rough.jpg"),
                                 QStringLiteral("paper_watercolor_rough_color.jpg"),
@@ -65,11 +67,11 @@ const PresetLists& presetLists()
             new BackgroundPaper(5, QStringLiteral("paper_oil.jpg"), QStringLiteral("paper_oil_light.jpg"),
                                 QStringLiteral("paper_oil_icon"), 0.3f, 0.4f, 0.6f, -1, 0.8f, 2),
         };
-        for (const BackgroundPaper* master : built.masters)
-            built.working.append(new BackgroundPaper(*master));
+        for (const BackgroundPaper* master : built->masters)
+            built->working.append(new BackgroundPaper(*master));
         return built;
     }();
-    return lists;
+    return *lists;
 }
 
 // Qt's qFuzzyCompare rule: equal within a relative 1e-5; two zeros are equal.
