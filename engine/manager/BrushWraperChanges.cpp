@@ -72,8 +72,10 @@ void BrushWraper::onParamsChanged(const QString& key)
     if (!brush || BrushManager::isRuntimeBrushId(QString::fromStdString(brush->id())))
         return;
     BrushManager* manager = BrushManager::current();
+    // An assist brush lives inside its owner's record and is never saved on
+    // its own: its edits are saved with the owner.
     if (manager)
-        manager->asyncSaveUserBrush2Database(this);
+        manager->asyncSaveUserBrush2Database(borrowed && ownerWraper ? ownerWraper : this);
     if (!BrushManager::viewReady())
         return;
     const bool width = key == QLatin1String("width");
