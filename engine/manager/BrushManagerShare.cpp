@@ -13,9 +13,11 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUuid>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -41,6 +43,23 @@ bool isWellFormedId(const QString& id)
 QString newId()
 {
     return QUuid::createUuid().toString(QUuid::Id128);
+}
+
+// Every id the library holds, preset and user side; taken once per import
+// so that each record is checked in constant time.
+QSet<QString> libraryBrushIds(const BrushManager& manager)
+{
+    QSet<QString> ids;
+    for (BrushPackageEntity* pkg : manager.packageEntities()) {
+        for (const QList<BrushWraper*>* list :
+             {&pkg->presetBrushes, &pkg->presetEraserBrushes, &pkg->userBrushes, &pkg->userEraserBrushes}) {
+            for (BrushWraper* w : *list) {
+                if (w && w->brush)
+                    ids.insert(brushIdOf(w));
+            }
+        }
+    }
+    return ids;
 }
 
 void importFailed(const char* branch, const QString& path, const QString& reason)
@@ -103,24 +122,31 @@ bool importBrushesInternal(BrushManager& manager, const QString& path, IOrvBrush
 
     QList<BrushWraper*> presets;
     QList<BrushWraper*> users;
+    // Both taken once and kept up to date, so that the import stays linear
+    // in the number of records.
+    QSet<QString> taken = libraryBrushIds(manager);
+    int32_t highestIndex = std::numeric_limits<int32_t>::min();
+    for (BrushWraper* w : std::as_const(target->userBrushes)) {
+        if (w && w->brush)
+            highestIndex = std::max(highestIndex, w->brush->sortindex());
+    }
     for (Brush* record : std::as_const(records)) {
         BrushWraper* preset = BrushWraper::wrap(record, false);
         const QString id = QString::fromStdString(record->id());
-        if (!isWellFormedId(id) || manager.getBrushById(id, 0) || manager.findBrushById(id)) {
+        if (!isWellFormedId(id) || taken.contains(id)) {
             const QString fresh = newId();
             qCInfo(lcOrvBrush) << "【BrushManager】 imported brush" << id << "takes the new id" << fresh;
             record->set_id(fresh.toStdString());
         }
+        taken.insert(QString::fromStdString(record->id()));
         record->set_pkgid(target->m_id.toStdString());
         record->set_buildin(false);
         // Spaced after the last brush, so the imported ones never share an
         // index with it.
-        int32_t sortIndex = int32_t(target->userBrushes.size());
-        for (BrushWraper* w : std::as_const(target->userBrushes)) {
-            if (w && w->brush)
-                sortIndex = std::max(sortIndex, w->brush->sortindex());
-        }
-        record->set_sortindex(sortIndex + BrushManager::kSortStep);
+        const int32_t sortIndex =
+            std::max(int32_t(target->userBrushes.size()), highestIndex) + BrushManager::kSortStep;
+        record->set_sortindex(sortIndex);
+        highestIndex = std::max(highestIndex, sortIndex);
         preset->refreshAssistWraper();
         preset->refreshStrokeWraper();
         target->presetBrushes.append(preset);

@@ -18,7 +18,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
+#include <QtEndian>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -185,6 +187,8 @@ struct Reader {
     QFile file;
     qint64 size = 0;
     QList<std::pair<QString, QString>>& errors;
+    int reports = 0;
+    int unlisted = 0;
 
     Reader(const QString& p, QList<std::pair<QString, QString>>& e) : path(p), file(p), errors(e)
     {
@@ -193,6 +197,11 @@ struct Reader {
 
     void report(const char* branch, const QString& name, const QString& message, int index)
     {
+        if (reports >= BrushShareHelper::kMaxReportsPerFile) {
+            ++unlisted;
+            return;
+        }
+        ++reports;
         errors.append({name, message});
         qCWarning(lcOrvBrush).noquote() << "[BrushImport][Error]" << "branch=" + QString::fromLatin1(branch)
                                         << "path=" + path << "fileSize=" + QString::number(size)
@@ -277,6 +286,30 @@ int readSingleBrush(Reader& r, QDataStream& ds, QList<Brush*>& brushes)
     }
     brushes.append(new Brush(record));
     return 1;
+}
+
+// The records the chain of nextRecord offsets leads through, counted up
+// to limit + 1 from their headers alone; the reading proper reports where
+// the chain breaks.
+int countRecords(Reader& r, int limit)
+{
+    int count = 0;
+    qint64 start = BrushShareHelper::kHeaderSize;
+    while (count <= limit && start >= BrushShareHelper::kHeaderSize
+           && start <= r.size - BrushShareHelper::kRecordHeaderSize) {
+        constexpr int kNextRecordField = 24;
+        char field[4];
+        if (!r.file.seek(start + kNextRecordField) || r.file.read(field, sizeof field) != qint64(sizeof field))
+            break;
+        const qint64 next = qFromBigEndian<qint32>(field);
+        if (next < start + BrushShareHelper::kRecordHeaderSize || next > r.size)
+            break;
+        ++count;
+        if (next == r.size)
+            break;
+        start = next;
+    }
+    return count;
 }
 
 void readMultiBrush(Reader& r, QDataStream& ds, int version, int lineType, QList<Brush*>& brushes)
@@ -409,6 +442,11 @@ QString BrushShareHelper::getTexturesPath()
 
 bool BrushShareHelper::exportBrushes(QList<BrushWraper*>& brushes, const QString& path, int lineType)
 {
+    const auto count = std::count_if(brushes.cbegin(), brushes.cend(), [](BrushWraper* b) { return b && b->brush; });
+    if (count > kMaxBrushRecords) {
+        qCWarning(lcOrvBrush) << "BrushShareHelper::exportBrushes fail too many brushes" << count << path;
+        return false;
+    }
     QFile out(path);
     if (!out.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
         qCWarning(lcOrvBrush) << "BrushShareHelper::exportBrushes cannot open" << path << out.errorString();
@@ -495,6 +533,10 @@ int BrushShareHelper::importBrushes(const QString& path, QList<Brush*>& brushes,
         r.report("unsupported_version", r.baseName, QStringLiteral("不支持的画笔版本"), -1);
         return -1;
     }
+    if (version != 1 && r.size > kHeaderSize && countRecords(r, kMaxBrushRecords) > kMaxBrushRecords) {
+        r.report("too_many_brushes", r.baseName, QStringLiteral("画笔数量超过上限：%1").arg(kMaxBrushRecords), -1);
+        return -1;
+    }
     const int before = brushes.size();
     if (version == 1) {
         if (readSingleBrush(r, ds, brushes) == 0)
@@ -505,6 +547,9 @@ int BrushShareHelper::importBrushes(const QString& path, QList<Brush*>& brushes,
     const int imported = brushes.size() - before;
     if (imported == 0 && errors.isEmpty())
         r.report("empty_import_result", r.baseName, QStringLiteral("未解析到任何画笔数据"), -1);
+    if (r.unlisted > 0)
+        qCWarning(lcOrvBrush).noquote() << "[BrushImport][Error]" << "path=" + path
+                                        << "unlistedErrorCount=" + QString::number(r.unlisted);
     qCInfo(lcOrvBrush).noquote() << "[BrushImport][Complete]" << "path=" + path
                                  << "declaredBrushCount=" + QString::number(brushCount)
                                  << "importedBrushCount=" + QString::number(imported)

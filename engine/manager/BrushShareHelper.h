@@ -20,17 +20,25 @@ public:
     static constexpr int kWrittenVersion = 8;
     // Files above this are refused on both sides.
     static constexpr int64_t kMaxFileSize = 536870912;
+    // So are files of more brushes than this: a reader's file is refused
+    // whole before anything of it is written.
+    static constexpr int kMaxBrushRecords = 10000;
+    // Failures of one file beyond this many are counted in the log but not
+    // listed.
+    static constexpr int kMaxReportsPerFile = 100;
 
     BrushShareHelper() = delete;
 
     // Writes the brushes in list order to path (created or truncated).
     // lineType goes into the header; 4 and 5 carry the stroke brush as the
     // second brush, any other the dual brush. The brushes' own records are
-    // left as they are.
+    // left as they are. More than kMaxBrushRecords brushes write nothing.
     static bool exportBrushes(QList<BrushWraper*>& brushes, const QString& path, int lineType);
     // Appends a new record (the caller owns it) per brush read, writes their
     // images into the work root's "brushIcons" and "textures" and appends
-    // (name, message) per failure. -1: the file is rejected as a whole;
+    // (name, message) per failure, at most kMaxReportsPerFile of them.
+    // -1: the file is rejected as a whole (also for more than
+    // kMaxBrushRecords records);
     // 0: a single-brush file failed; else the header's line type.
     static int importBrushes(const QString& path, QList<Brush*>& brushes,
                              QList<std::pair<QString, QString>>& errors);

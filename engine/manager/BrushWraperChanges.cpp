@@ -22,9 +22,10 @@ namespace {
 constexpr int kThumbInvalidateDelayMs = 500;
 constexpr int kResetFollowUpDelayMs = 150;
 
-void dropThumbnails(BrushManager* manager, BrushWraper* w)
+// id was taken when the change was made: by now w may point at another
+// record or at none (an assist detached, a brush reset meanwhile).
+void dropThumbnails(BrushManager* manager, BrushWraper* w, const QString& id)
 {
-    const QString id = QString::fromStdString(w->brush->id());
     for (int type : {BRUSH_TYPE_PEN, BRUSH_TYPE_ERASER, BRUSH_TYPE_SMEAR, BRUSH_TYPE_LEAF}) {
         const QString name = brushThumbName(id, type);
         {
@@ -72,8 +73,10 @@ void BrushWraper::onParamsChanged(const QString& key)
     if (!brush || BrushManager::isRuntimeBrushId(QString::fromStdString(brush->id())))
         return;
     BrushManager* manager = BrushManager::current();
+    // An assist brush lives inside its owner's record and is never saved on
+    // its own: its edits are saved with the owner.
     if (manager)
-        manager->asyncSaveUserBrush2Database(this);
+        manager->asyncSaveUserBrush2Database(borrowed && ownerWraper ? ownerWraper : this);
     if (!BrushManager::viewReady())
         return;
     const bool width = key == QLatin1String("width");
@@ -90,11 +93,12 @@ void BrushWraper::onParamsChanged(const QString& key)
     if (width || !manager)
         return;
     const int64_t carried = changeTime.load();
-    manager->postIo(kThumbInvalidateDelayMs, [this, manager, carried] {
+    const QString id = QString::fromStdString(brush->id());
+    manager->postIo(kThumbInvalidateDelayMs, [this, manager, carried, id] {
         // A later change posted its own invalidation.
         if (changeTime.load() != carried)
             return;
-        dropThumbnails(manager, this);
+        dropThumbnails(manager, this, id);
     });
 }
 

@@ -41,6 +41,11 @@ struct ImportLimits {
     int maxEntries = 4096;
     int64_t maxTotalBytes = int64_t(64) << 30; // uncompressed, over all entries
     int64_t maxIndexBytes = int64_t(64) << 20;
+    // A deflated entry may not grow beyond this many times its compressed
+    // size once it is larger than ratioFloorBytes. Draft files are mostly
+    // compressed already; only a crafted entry expands this far.
+    int64_t maxDeflateRatio = 250;
+    int64_t ratioFloorBytes = int64_t(1) << 20;
 };
 
 struct MarketSeller {

@@ -19,13 +19,20 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace orv::package {
 
 namespace {
 
 constexpr qint64 kCopyChunk = FileHelper::kChunkSize;
 
-enum class Archive { NotAnArchive, Refused, Extracted };
+enum class Archive { NotAnArchive, Refused, Read };
+
+// How one entry came out of the archive.
+enum class Extracted { Whole, HeaderRefused, Broken };
 
 QString slashed(QString path)
 {
@@ -51,6 +58,16 @@ bool refuse(const QString& archivePath, const char* why, const QString& name = {
 {
     qCWarning(lcOrvDrafts) << "draft package refused:" << why << name << archivePath;
     return false;
+}
+
+// Deflate cannot shrink draft files (mostly compressed already) this far:
+// beyond the floor, a larger ratio is a crafted entry meant to fill the disk.
+bool ratioIsSane(const QuaZipFileInfo64& info, const ImportLimits& limits)
+{
+    if (info.uncompressedSize <= uint64_t(std::max<int64_t>(limits.ratioFloorBytes, 0)))
+        return true;
+    const uint64_t ratio = uint64_t(std::max<int64_t>(limits.maxDeflateRatio, 1));
+    return info.compressedSize > 0 && info.uncompressedSize / ratio <= info.compressedSize;
 }
 
 // Checks every central-directory record before anything is written: names,
@@ -79,6 +96,10 @@ bool archiveIsAcceptable(QuaZip& zip, const QString& archivePath, const ImportLi
             continue;
         if (info.isEncrypted() || (info.method != 0 && info.method != Z_DEFLATED))
             return refuse(archivePath, "encrypted entry or unknown method", info.name);
+        if (info.method == 0 && info.uncompressedSize != info.compressedSize)
+            return refuse(archivePath, "stored entry whose sizes disagree", info.name);
+        if (info.method == Z_DEFLATED && !ratioIsSane(info, limits))
+            return refuse(archivePath, "entry expands beyond any draft's ratio", info.name);
         if (info.uncompressedSize > uint64_t(limits.maxTotalBytes)
             || total + int64_t(info.uncompressedSize) > limits.maxTotalBytes)
             return refuse(archivePath, "uncompressed size beyond the bound", info.name);
@@ -88,40 +109,6 @@ bool archiveIsAcceptable(QuaZip& zip, const QString& archivePath, const ImportLi
     if (zip.getZipError() != UNZ_OK)
         return refuse(archivePath, "damaged central directory");
     return true;
-}
-
-// Copies the current entry to target; exactly the declared size must come
-// out and the checksum must match.
-bool extractCurrent(QuaZip& zip, const QString& target, uint64_t declared, char* buffer)
-{
-    QuaZipFile in(&zip);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        in.close();
-        return false;
-    }
-    uint64_t total = 0;
-    bool ok = true;
-    for (;;) {
-        const qint64 n = in.read(buffer, kCopyChunk);
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0)
-            break;
-        total += uint64_t(n);
-        if (total > declared || out.write(buffer, n) != n) {
-            ok = false;
-            break;
-        }
-    }
-    in.close();
-    ok = ok && total == declared && in.getZipError() == UNZ_OK && out.flush();
-    out.close();
-    return ok;
 }
 
 bool enoughSpace(const QString& folder, const QString& archivePath, QuaZip& zip)
@@ -138,38 +125,69 @@ bool enoughSpace(const QString& folder, const QString& archivePath, QuaZip& zip)
     return true;
 }
 
-// The archive's file entries as files of folder, in archive order. Entry
-// names are checked but not used on disk: each lands as "entry-<n>".
-Archive extractArchive(const QString& archivePath, const QString& folder, const ImportLimits& limits,
-                       QStringList* files)
+// The 200-byte header agrees with itself, with the entry's size and with
+// the bounds.
+bool headerIsSound(const char* p, int64_t entrySize, const ImportLimits& limits)
 {
-    QuaZip zip(archivePath);
-    if (!zip.open(QuaZip::mdUnzip))
-        return Archive::NotAnArchive;
-    int fileEntries = 0;
-    if (!archiveIsAcceptable(zip, archivePath, limits, &fileEntries))
-        return Archive::Refused;
-    if (fileEntries == 0)
-        return Archive::NotAnArchive;
-    if (!enoughSpace(folder, archivePath, zip))
-        return Archive::Refused;
-    PooledBuffer buffer(kCopyChunk);
-    if (!buffer)
-        return Archive::Refused;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        QuaZipFileInfo64 info;
-        if (!zip.getCurrentFileInfo(&info))
-            return Archive::Refused;
-        if (isFolderEntry(info.name))
-            continue;
-        const QString target = QDir(folder).filePath(QStringLiteral("entry-%1").arg(files->size()));
-        if (!extractCurrent(zip, target, info.uncompressedSize, buffer.data())) {
-            refuse(archivePath, "entry does not extract to its declared size and checksum", info.name);
-            return Archive::Refused;
-        }
-        *files << target;
+    const QString magic = QString::fromUtf8(p, kMagicSize);
+    const int32_t version = qFromBigEndian<int32_t>(p + 8);
+    const int64_t entryLength = qFromBigEndian<int64_t>(p + 12);
+    const int64_t indexOffset = qFromBigEndian<int64_t>(p + 20);
+    const int64_t indexLength = qFromBigEndian<int64_t>(p + 28);
+    return magic == QLatin1String(kMagic, kMagicSize) && version <= kFormatVersion && entrySize == entryLength
+        && indexOffset >= kHeaderSize && indexLength >= 0 && indexOffset <= entryLength
+        && entryLength - indexOffset == indexLength && indexLength <= limits.maxIndexBytes;
+}
+
+// Copies the current entry to target; exactly the declared size must come
+// out and the checksum must match. The header is checked as soon as it is
+// out, so an entry that cannot be a draft is extracted no further.
+Extracted extractCurrent(QuaZip& zip, const QString& target, uint64_t declared, const ImportLimits& limits,
+                         char* buffer)
+{
+    QuaZipFile in(&zip);
+    if (!in.open(QIODevice::ReadOnly))
+        return Extracted::Broken;
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
+        in.close();
+        return Extracted::Broken;
     }
-    return zip.getZipError() == UNZ_OK ? Archive::Extracted : Archive::Refused;
+    // Shorter entries come out whole; the entry reader refuses them.
+    bool headerChecked = declared < uint64_t(kHeaderSize);
+    QByteArray header;
+    uint64_t total = 0;
+    Extracted result = Extracted::Whole;
+    for (;;) {
+        const qint64 want = headerChecked ? kCopyChunk : kHeaderSize - header.size();
+        const qint64 n = in.read(buffer, want);
+        if (n < 0) {
+            result = Extracted::Broken;
+            break;
+        }
+        if (n == 0)
+            break;
+        total += uint64_t(n);
+        if (total > declared || out.write(buffer, n) != n) {
+            result = Extracted::Broken;
+            break;
+        }
+        if (!headerChecked) {
+            header.append(buffer, n);
+            if (header.size() == kHeaderSize) {
+                headerChecked = true;
+                if (!headerIsSound(header.constData(), int64_t(declared), limits)) {
+                    result = Extracted::HeaderRefused;
+                    break;
+                }
+            }
+        }
+    }
+    in.close();
+    if (result == Extracted::Whole && (total != declared || in.getZipError() != UNZ_OK || !out.flush()))
+        result = Extracted::Broken;
+    out.close();
+    return result;
 }
 
 // One entry read and checked whole before anything of it is written.
@@ -180,6 +198,7 @@ struct Entry {
 
 bool placesAreSound(const ExportDraftInfo& info, int64_t filesEnd)
 {
+    std::vector<std::pair<int64_t, int64_t>> ranges; // begin, length
     for (const DraftFileInfo& place : info.draftfileinfo()) {
         const QString path = slashed(QString::fromStdString(place.filepath()));
         if (path.section(QLatin1Char('/'), -1).compare(QStringLiteral("thumbnail.png"), Qt::CaseInsensitive) == 0)
@@ -196,6 +215,15 @@ bool placesAreSound(const ExportDraftInfo& info, int64_t filesEnd)
         // holds no links, so the same name stays inside it too.
         if (!isSafeRelativeName(relative)
             || orv::paths::pathInsideFolder(QStringLiteral("/draft"), relative).isEmpty())
+            return false;
+        if (length > 0)
+            ranges.emplace_back(begin, length);
+    }
+    // Each byte of the entry is restored at most once: ranges that repeat or
+    // overlap would let a small entry write without bound.
+    std::sort(ranges.begin(), ranges.end());
+    for (size_t i = 1; i < ranges.size(); ++i) {
+        if (ranges[i].first - ranges[i - 1].first < ranges[i - 1].second)
             return false;
     }
     return true;
@@ -214,20 +242,12 @@ Entry readEntry(const QString& path, const ImportLimits& limits)
         entry.error = unreadableEntryText();
         return entry;
     }
-    const char* p = header.constData();
-    const QString magic = QString::fromUtf8(p, kMagicSize);
-    const int32_t version = qFromBigEndian<int32_t>(p + 8);
-    const int64_t entryLength = qFromBigEndian<int64_t>(p + 12);
-    const int64_t indexOffset = qFromBigEndian<int64_t>(p + 20);
-    const int64_t indexLength = qFromBigEndian<int64_t>(p + 28);
-    const bool headerSound = magic == QLatin1String(kMagic, kMagicSize) && version <= kFormatVersion
-        && file.size() == entryLength && indexOffset >= kHeaderSize && indexLength >= 0
-        && indexOffset <= entryLength && entryLength - indexOffset == indexLength
-        && indexLength <= limits.maxIndexBytes;
-    if (!headerSound) {
+    if (!headerIsSound(header.constData(), file.size(), limits)) {
         entry.error = badFormatText();
         return entry;
     }
+    const int64_t indexOffset = qFromBigEndian<int64_t>(header.constData() + 20);
+    const int64_t indexLength = qFromBigEndian<int64_t>(header.constData() + 28);
     QByteArray record;
     if (file.seek(indexOffset))
         record = file.read(indexLength);
@@ -333,6 +353,90 @@ DraftEntity* importEntry(const QString& entryPath, Entry& entry, const QString& 
     return draft;
 }
 
+// Takes the entries one at a time: each is checked whole and its files
+// restored before the next one is extracted.
+class EntryTaker {
+public:
+    EntryTaker(const QString& packagePath, const std::optional<MarketSeller>& seller, const ImportLimits& limits)
+        : m_packagePath(packagePath), m_seller(seller), m_limits(limits)
+    {
+    }
+
+    void take(const QString& entryPath)
+    {
+        Entry entry = readEntry(entryPath, m_limits);
+        if (!entry.error.isEmpty())
+            countFailure(result, entry.error);
+        else if (DraftEntity* draft = importEntry(entryPath, entry, m_packagePath, m_seller))
+            imported << draft;
+        else
+            countFailure(result, notStoredText());
+    }
+
+    void refuse(const QString& text) { countFailure(result, text); }
+
+    // The archive turned out broken after some entries: none of them stays.
+    void discardAll()
+    {
+        for (DraftEntity* draft : std::as_const(imported))
+            discardNewDraft(draft);
+        imported.clear();
+    }
+
+    ImportOrvResult result;
+    QList<DraftEntity*> imported;
+
+private:
+    const QString m_packagePath;
+    const std::optional<MarketSeller>& m_seller;
+    const ImportLimits& m_limits;
+};
+
+// The archive's file entries in archive order, each extracted into folder
+// (as "entry-<n>": entry names are checked but not used on disk), handed
+// over and deleted before the next one comes out.
+Archive readArchive(const QString& archivePath, const QString& folder, const ImportLimits& limits,
+                    EntryTaker& taker, const Progress& progress)
+{
+    QuaZip zip(archivePath);
+    if (!zip.open(QuaZip::mdUnzip))
+        return Archive::NotAnArchive;
+    int fileEntries = 0;
+    if (!archiveIsAcceptable(zip, archivePath, limits, &fileEntries))
+        return Archive::Refused;
+    if (fileEntries == 0)
+        return Archive::NotAnArchive;
+    if (!enoughSpace(folder, archivePath, zip))
+        return Archive::Refused;
+    PooledBuffer buffer(kCopyChunk);
+    if (!buffer)
+        return Archive::Refused;
+    int done = 0;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFileInfo64 info;
+        if (!zip.getCurrentFileInfo(&info))
+            return Archive::Refused;
+        if (isFolderEntry(info.name))
+            continue;
+        const QString target = QDir(folder).filePath(QStringLiteral("entry-%1").arg(done));
+        const Extracted extracted = extractCurrent(zip, target, info.uncompressedSize, limits, buffer.data());
+        if (extracted == Extracted::Broken) {
+            QFile::remove(target);
+            refuse(archivePath, "entry does not extract to its declared size and checksum", info.name);
+            return Archive::Refused;
+        }
+        if (extracted == Extracted::HeaderRefused)
+            taker.refuse(badFormatText());
+        else
+            taker.take(target);
+        QFile::remove(target);
+        ++done;
+        if (progress)
+            progress(done, fileEntries);
+    }
+    return zip.getZipError() == UNZ_OK ? Archive::Read : Archive::Refused;
+}
+
 } // namespace
 
 ImportOrvResult importDraftPackage(DraftManager* manager, const QString& packagePath, OrvFolder* target,
@@ -350,33 +454,24 @@ ImportOrvResult importDraftPackage(DraftManager* manager, const QString& package
         countFailure(result, unreadableEntryText());
         return result;
     }
-    QStringList entries;
-    switch (extractArchive(path, folder, limits, &entries)) {
+    EntryTaker taker(path, seller, limits);
+    switch (readArchive(path, folder, limits, taker, progress)) {
     case Archive::Refused:
+        taker.discardAll();
         FileHelper::deletePath(folder);
         countFailure(result, badFormatText());
         return result;
     case Archive::NotAnArchive:
-        entries = {path};
-        break;
-    case Archive::Extracted:
-        break;
-    }
-
-    QList<DraftEntity*> imported;
-    for (int i = 0; i < entries.size(); ++i) {
-        Entry entry = readEntry(entries[i], limits);
-        if (!entry.error.isEmpty()) {
-            countFailure(result, entry.error);
-        } else if (DraftEntity* draft = importEntry(entries[i], entry, path, seller)) {
-            imported << draft;
-        } else {
-            countFailure(result, notStoredText());
-        }
+        taker.take(path);
         if (progress)
-            progress(i + 1, int(entries.size()));
+            progress(1, 1);
+        break;
+    case Archive::Read:
+        break;
     }
 
+    result = taker.result;
+    const QList<DraftEntity*>& imported = taker.imported;
     if (!imported.isEmpty() && manager && manager->adoptImportedDrafts(imported, target)) {
         result.successCount = int32_t(imported.size());
         for (DraftEntity* draft : imported)

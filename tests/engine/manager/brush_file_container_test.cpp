@@ -240,6 +240,77 @@ TEST_F(BrushFileContainerTest, FilesAbove512MiBAreRefusedUnread)
     EXPECT_EQ(errors[0].second, QStringLiteral("文件太大，打开文件失败！"));
 }
 
+// A file of many tiny records, with an icon byte each when asked.
+QByteArray tinyRecordsFile(int count, const QByteArray& brush, bool withIcons)
+{
+    FileBuilder builder(8, 1);
+    RecordSpec spec = RecordSpec::of(brush);
+    if (withIcons)
+        spec.icon = "i";
+    for (int i = 0; i < count; ++i)
+        builder.add(spec);
+    return builder.build();
+}
+
+TEST_F(BrushFileContainerTest, FilesOfMoreBrushesThanTheCapAreRefusedWhole)
+{
+    const int cap = BrushShareHelper::kMaxBrushRecords;
+    const QByteArray brush = serialize(brushRecord("", "t"));
+    for (const int count : {cap + 1, 4 * cap}) {
+        SCOPED_TRACE(count);
+        const QString path = root() + "/many.bru";
+        writeFile(path, tinyRecordsFile(count, brush, true));
+        Brush* kept = new Brush;
+        BrushList brushes{kept};
+        QList<std::pair<QString, QString>> errors;
+        EXPECT_EQ(BrushShareHelper::importBrushes(path, brushes, errors), -1);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_EQ(errors[0].first, QStringLiteral("many"));
+        EXPECT_EQ(errors[0].second, QStringLiteral("画笔数量超过上限：%1").arg(cap));
+        EXPECT_EQ(brushes, BrushList{kept});
+        delete kept;
+        EXPECT_EQ(imageFileCount(), 0);
+    }
+    // The cap itself is read.
+    writeFile(root() + "/cap.bru", tinyRecordsFile(cap, brush, false));
+    BrushList brushes;
+    QList<std::pair<QString, QString>> errors;
+    EXPECT_EQ(BrushShareHelper::importBrushes(root() + "/cap.bru", brushes, errors), 1);
+    EXPECT_EQ(brushes.size(), cap);
+    EXPECT_TRUE(errors.isEmpty());
+    qDeleteAll(brushes);
+
+    // The writer makes no file the reader would refuse. (Writing the cap
+    // itself stages every record through a flushed file: too slow here.)
+    QList<BrushWraper*> tooMany;
+    for (int i = 0; i <= cap; ++i)
+        tooMany << BrushWraper::createNew();
+    const QString exported = root() + "/too-many.bru";
+    EXPECT_FALSE(BrushShareHelper::exportBrushes(tooMany, exported, 1));
+    EXPECT_FALSE(QFileInfo::exists(exported));
+    qDeleteAll(tooMany);
+}
+
+TEST_F(BrushFileContainerTest, OnlyTheFirstFailuresOfAFileAreListed)
+{
+    LogCapture log;
+    const int listed = BrushShareHelper::kMaxReportsPerFile;
+    FileBuilder builder(8, 1);
+    for (int i = 0; i < listed + 50; ++i)
+        builder.add(RecordSpec::of(QByteArray("\xff\xff\xff", 3)));
+    builder.add(RecordSpec::of(brushBytes("last", "Last")));
+    writeFile(root() + "/broken.bru", builder.build());
+    BrushList brushes;
+    QList<std::pair<QString, QString>> errors{{"earlier", "entry"}};
+    EXPECT_EQ(BrushShareHelper::importBrushes(root() + "/broken.bru", brushes, errors), 1);
+    BrushListOwner owner{brushes};
+    ASSERT_EQ(brushes.size(), 1);
+    EXPECT_EQ(brushes[0]->name(), "Last");
+    EXPECT_EQ(errors.size(), 1 + listed);
+    EXPECT_TRUE(log.contains("unlistedErrorCount=50")) << log.text().toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("brushIndex=%1 ").arg(listed)));
+}
+
 TEST_F(BrushFileContainerTest, OlderMultiBrushVersions)
 {
     // Version 5: no second-brush fields are read, so the dual brush keeps

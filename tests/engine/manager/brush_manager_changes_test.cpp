@@ -238,3 +238,32 @@ TEST_F(BrushChangesTest, ResettingAnAssistWrapperResetsItsMainBrush)
     EXPECT_FALSE(main->brush->has_dualbrush());
     EXPECT_EQ(main->getAssistBrush(), nullptr);
 }
+
+// The thumbnail drop of an edit to the assist brush runs half a second
+// later; meanwhile the assist may be detached or the main brush reset, and
+// the assist object then points at no record.
+TEST_F(BrushChangesTest, TheThumbnailDropOfAnAssistEditOutlivesItsRecord)
+{
+    const std::pair<const char*, std::function<void(BrushWraper*)>> cases[] = {
+        {"assist removed", [](BrushWraper* main) { main->setAssistBrush(static_cast<IOrvBrush*>(nullptr)); }},
+        {"main brush reset", [](BrushWraper* main) { main->resetParams(); }},
+    };
+    for (const auto& [what, detach] : cases) {
+        SCOPED_TRACE(what);
+        view.thumbsUpdated.clear();
+        BrushWraper* main = manager->findBrushById("brushA");
+        ASSERT_NE(main->setAssistBrush(manager->findBrushById("brushD"), false), nullptr);
+        BrushWraper* assist = main->getAssistBrush();
+        ASSERT_NE(assist, nullptr);
+        const QStringList thumbs = makeThumbs(idOf(assist));
+        ASSERT_TRUE(assist->setFloat(QStringLiteral("hardness"), 0.5f));
+        io.advance(100);
+        detach(main);
+        ASSERT_EQ(assist->brush, nullptr);
+        io.advance(400);
+        // The drop ran for the brush the edit was made to.
+        EXPECT_EQ(existing(thumbs), 0);
+        EXPECT_TRUE(view.thumbsUpdated.contains(assist));
+        io.advance(10000);
+    }
+}

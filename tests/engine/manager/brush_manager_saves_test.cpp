@@ -96,3 +96,28 @@ TEST_F(BrushSavesTest, AChangeSurvivesARestartThroughTheGlobalIoThread)
     // The preset is not touched by user edits.
     EXPECT_NE(static_cast<BrushWraper*>(next->getBrushById("brushB", 0))->brush->hardness(), 0.375f);
 }
+
+// An assist brush is a borrowed view into its owner's record: its edits are
+// saved by saving the owner, in time for the exit flush.
+TEST_F(BrushSavesTest, AnAssistEditIsSavedWithItsOwnerAndSurvivesARestart)
+{
+    BrushWraper* main = manager->findBrushById("brushB");
+    ASSERT_NE(main->setAssistBrush(static_cast<IOrvBrush*>(manager->findBrushById("brushD"))), nullptr);
+    io.advance(3000);
+    BrushWraper* assist = main->getAssistBrush();
+    ASSERT_NE(assist, nullptr);
+    ASSERT_TRUE(assist->borrowed);
+
+    ASSERT_TRUE(assist->setFloat(QStringLiteral("hardness"), 0.625f));
+    io.advance(0);
+    manager->flushPendingSaves(); // the program exits before the delayed save
+    Brush stored;
+    ASSERT_TRUE(storedBrush("brushB", false, &stored));
+    ASSERT_TRUE(stored.has_dualbrush());
+    EXPECT_FLOAT_EQ(stored.dualbrush().hardness(), 0.625f);
+
+    BrushManager* next = start();
+    BrushWraper* reloaded = next->findBrushById("brushB")->getAssistBrush();
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_FLOAT_EQ(reloaded->brush->hardness(), 0.625f);
+}

@@ -21,6 +21,7 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
+#include <quazip/quazipnewinfo.h>
 
 #include <optional>
 
@@ -421,15 +422,24 @@ TEST_F(DraftPackageTest, BareEntriesAreCheckedBeforeAnythingIsWritten)
         return buildEntry(recordNamed(id(1), QStringLiteral("t")),
                           {{QStringLiteral("/layers/x"), layer}}, shape);
     };
-    const auto withPlace = [&](const char* path, int64_t begin, int64_t length) {
+    struct Place {
+        const char* path;
+        int64_t begin, length;
+    };
+    const auto withPlaces = [&](std::initializer_list<Place> places) {
         ExportDraftInfo info = recordNamed(id(2), QStringLiteral("t"));
-        DraftFileInfo* place = info.add_draftfileinfo();
-        place->set_filepath(path);
-        place->set_beginbyteindex(begin);
-        place->set_bytelength(length);
+        for (const Place& p : places) {
+            DraftFileInfo* place = info.add_draftfileinfo();
+            place->set_filepath(p.path);
+            place->set_beginbyteindex(p.begin);
+            place->set_bytelength(p.length);
+        }
         EntryShape shape;
         shape.placeFiles = false;
         return buildEntry(info, {{QString(), layer}}, shape);
+    };
+    const auto withPlace = [&](const char* path, int64_t begin, int64_t length) {
+        return withPlaces({{path, begin, length}});
     };
     const std::vector<EntryCase> cases = {
         {"a valid entry", [&] { return good({}); }, 1, ""},
@@ -469,14 +479,26 @@ TEST_F(DraftPackageTest, BareEntriesAreCheckedBeforeAnythingIsWritten)
         {"drive path", [&] { return withPlace("/C:/escaped", 200, 10); }, 0, "format"},
         {"a thumbnail place is never written", [&] { return withPlace("/THUMBNAIL.PNG", 0, -7); }, 1, ""},
         {"empty file is not created", [&] { return withPlace("/layers/empty", 200, 0); }, 1, ""},
+        {"one range restored twice", [&] {
+             return withPlaces({{"/layers/a", 200, 100}, {"/layers/b", 200, 100}});
+         }, 0, "format"},
+        {"overlapping ranges", [&] {
+             return withPlaces({{"/layers/a", 250, 100}, {"/layers/b", 200, 51}});
+         }, 0, "format"},
+        {"adjacent ranges, and empty files at one place", [&] {
+             return withPlaces({{"/layers/b", 300, 100}, {"/layers/a", 200, 100}, {"/layers/e1", 300, 0},
+                                {"/layers/e2", 300, 0}});
+         }, 1, ""},
         {"a file that cannot be written", [&] {
              // "layers" restored as a file first, so "layers/x" has no folder.
              ExportDraftInfo info = recordNamed(id(3), QString());
+             int64_t begin = 200;
              for (const char* path : {"/paint.dat", "/layers", "/layers/x"}) {
                  DraftFileInfo* place = info.add_draftfileinfo();
                  place->set_filepath(path);
-                 place->set_beginbyteindex(200);
+                 place->set_beginbyteindex(begin);
                  place->set_bytelength(10);
+                 begin += 10;
              }
              EntryShape shape;
              shape.placeFiles = false;
@@ -762,6 +784,123 @@ TEST_F(DraftPackageTest, MutatedPackagesImportOrFailCleanly)
     // times) leave a package that still imports.
     EXPECT_GT(failed, mutants.size() / 2) << imported << " imported";
     EXPECT_GT(imported, 0) << failed << " refused";
+}
+
+// A ZIP archive of the given entries, deflated at the default level.
+void writeZip(const QString& path, const QList<std::pair<QString, QByteArray>>& entries)
+{
+    QuaZip zip(path);
+    ASSERT_TRUE(zip.open(QuaZip::mdCreate));
+    for (const auto& [name, bytes] : entries) {
+        QuaZipFile file(&zip);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, Z_DEFLATED));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        file.close();
+        ASSERT_EQ(file.getZipError(), UNZ_OK);
+    }
+    zip.close();
+    ASSERT_EQ(zip.getZipError(), UNZ_OK);
+}
+
+// One small file listed over and over under new names: the entry is a few
+// hundred kilobytes, what it would restore has no bound but the disk.
+TEST_F(DraftPackageTest, AnIndexThatRestoresOneRangeManyTimesIsRefused)
+{
+    const QByteArray layer = randomBytes(256 * 1024, 50);
+    ExportDraftInfo info = recordNamed(QStringLiteral("OrvinaPRO_%1").arg(7, 32, 10, QLatin1Char('0')),
+                                       QStringLiteral("amplified"));
+    for (int i = 0; i < 256; ++i) {
+        DraftFileInfo* place = info.add_draftfileinfo();
+        place->set_filepath(QStringLiteral("/layers/copy-%1").arg(i).toStdString());
+        place->set_beginbyteindex(pkg::kHeaderSize);
+        place->set_bytelength(layer.size());
+    }
+    EntryShape shape;
+    shape.placeFiles = false;
+    const QByteArray entry = buildEntry(info, {{QString(), layer}}, shape);
+    ASSERT_LT(entry.size(), 300 * 1024);
+
+    const QString zipped = outPath(QStringLiteral("amplified.orv"));
+    writeZip(zipped, {{QStringLiteral("amplified"), entry}});
+    for (const bool inArchive : {false, true}) {
+        SCOPED_TRACE(inArchive ? "in an archive" : "bare entry");
+        const QStringList before = draftFolders();
+        const ImportOrvResult result = inArchive ? manager->importOrvFile(zipped, nullptr) : importBytes(entry);
+        EXPECT_EQ(result.successCount, 0);
+        EXPECT_EQ(result.failCount, 1);
+        EXPECT_EQ(result.error, pkg::badFormatText());
+        expectNothingLeftBehind(before, result);
+    }
+}
+
+// Entries come out of the archive one at a time, each checked and imported
+// before the next is extracted; an entry whose header cannot be a draft's is
+// extracted no further than its header.
+TEST_F(DraftPackageTest, EntriesAreExtractedOneAtATimeAndABadHeaderEndsItsEntry)
+{
+    QByteArray good;
+    exportSmallPackage(&good);
+    EntryShape badMagic;
+    badMagic.magic = QByteArrayLiteral("00000000");
+    const QByteArray bad = buildEntry(recordNamed(QString(), QStringLiteral("bad")),
+                                      {{QStringLiteral("/layers/x"), randomBytes(1 << 20, 51)}}, badMagic);
+    const QString package = outPath(QStringLiteral("bad-first.orv"));
+    writeZip(package, {{QStringLiteral("bad"), bad}, {QStringLiteral("one"), good}, {QStringLiteral("two"), good}});
+    // Damage the bad entry's data far past its header: random bytes are
+    // stored as they are, so only its checksum stops matching.
+    QByteArray bytes = FileHelper::readAll(package);
+    ASSERT_EQ(bytes.left(4), QByteArrayLiteral("PK\x03\x04"));
+    const int dataStart = 30 + qFromLittleEndian<quint16>(bytes.constData() + 26)
+        + qFromLittleEndian<quint16>(bytes.constData() + 28);
+    bytes[dataStart + 600000] = char(bytes[dataStart + 600000] ^ 0x5a);
+    writeFile(package, bytes);
+
+    QList<int> leftInTmp;
+    const auto filesInTmp = [] {
+        int n = 0;
+        QDirIterator it(orv::paths::tmpDir(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        for (; it.hasNext(); it.next())
+            ++n;
+        return n;
+    };
+    const QStringList before = draftFolders();
+    const ImportOrvResult result = pkg::importDraftPackage(
+        manager, package, nullptr, std::nullopt, {}, [&](int, int total) {
+            EXPECT_EQ(total, 3);
+            leftInTmp << filesInTmp();
+        });
+    EXPECT_EQ(leftInTmp, (QList<int>{0, 0, 0}));
+    EXPECT_EQ(result.successCount, 2);
+    EXPECT_EQ(result.failCount, 1);
+    EXPECT_EQ(result.error, pkg::badFormatText());
+    expectNothingLeftBehind(before, result);
+}
+
+// A draft entry of a few kilobytes that inflates to megabytes of zeros.
+TEST_F(DraftPackageTest, AnEntryThatExpandsBeyondAnyDraftsRatioIsRefused)
+{
+    const QByteArray entry = buildEntry(recordNamed(QString(), QStringLiteral("zeros")),
+                                        {{QStringLiteral("/layers/blank"), QByteArray(8 << 20, '\0')}});
+    const QString package = outPath(QStringLiteral("zeros.orv"));
+    writeZip(package, {{QStringLiteral("zeros"), entry}});
+    ASSERT_LT(QFileInfo(package).size(), (8 << 20) / 250);
+
+    const QStringList before = draftFolders();
+    const ImportOrvResult refused = manager->importOrvFile(package, nullptr);
+    EXPECT_EQ(refused.successCount, 0);
+    EXPECT_EQ(refused.failCount, 1);
+    EXPECT_EQ(refused.error, pkg::badFormatText());
+    expectNothingLeftBehind(before, refused);
+
+    // The bound, not the entry, refused it.
+    pkg::ImportLimits lenient;
+    lenient.maxDeflateRatio = 100000;
+    const ImportOrvResult taken = pkg::importDraftPackage(manager, package, nullptr, std::nullopt, lenient);
+    ASSERT_EQ(taken.successCount, 1);
+    EXPECT_EQ(QFileInfo(taken.drafts[0]->getPath() + QStringLiteral("/layers/blank")).size(), 8 << 20);
+    lenient.ratioFloorBytes = 9 << 20;
+    lenient.maxDeflateRatio = 250;
+    EXPECT_EQ(pkg::importDraftPackage(manager, package, nullptr, std::nullopt, lenient).successCount, 1);
 }
 
 } // namespace
