@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QString>
 
 namespace orv::test {
@@ -7,4 +8,13 @@ namespace orv::test {
 QString workDir();
 // The source tree, for fixtures kept beside the tests.
 QString sourceDir();
+
+// Debian's own interpreter (it carries the python3-* packages the tests use),
+// else the first on the PATH. Also skips the shims version managers put in
+// front of it, which cost a dozen processes per run.
+inline QString python3Program()
+{
+    const QString debian = QStringLiteral("/usr/bin/python3");
+    return QFileInfo::exists(debian) ? debian : QStringLiteral("python3");
+}
 } // namespace orv::test

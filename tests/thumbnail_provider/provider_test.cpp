@@ -477,7 +477,7 @@ for method, out in ((zipfile.ZIP_DEFLATED, sys.argv[2]), (zipfile.ZIP_STORED, sy
     const QString deflated = dir.filePath("deflated.orv");
     const QString stored = dir.filePath("stored.orv");
     QProcess python;
-    python.start("python3", {script, content, deflated, stored});
+    python.start(orv::test::python3Program(), {script, content, deflated, stored});
     if (!python.waitForStarted(30000))
         GTEST_SKIP() << "python3 is not available";
     ASSERT_TRUE(python.waitForFinished(60000));

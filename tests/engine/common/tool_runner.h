@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "test_env.h"
+
 namespace orv::test {
 
 struct ToolResult {
@@ -28,9 +30,7 @@ inline ToolResult runTool(const QString& program, const QStringList& args, const
 // Debian's own interpreter, which carries the python3-protobuf bindings.
 inline ToolResult runPython(const QString& script, const QStringList& args = {})
 {
-    const QString debian = QStringLiteral("/usr/bin/python3");
-    const QString python = QFileInfo::exists(debian) ? debian : QStringLiteral("python3");
-    return runTool(python, QStringList{QStringLiteral("-c"), script} + args);
+    return runTool(python3Program(), QStringList{QStringLiteral("-c"), script} + args);
 }
 
 } // namespace orv::test

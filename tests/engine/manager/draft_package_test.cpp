@@ -214,7 +214,7 @@ protected:
         const QString scriptPath = outPath(QStringLiteral("make_zip.py"));
         writeFile(scriptPath, script.toUtf8());
         QProcess python;
-        python.start(QStringLiteral("python3"), QStringList{scriptPath} + args);
+        python.start(orv::test::python3Program(), QStringList{scriptPath} + args);
         if (!python.waitForFinished(60000) || python.exitCode() != 0) {
             ADD_FAILURE() << python.readAllStandardError().toStdString();
             return false;
