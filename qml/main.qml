@@ -92,11 +92,38 @@ KitWindow {
         id: settingsWindow
     }
 
+    // Once the window is set up: the hang watchdog starts watching on the
+    // next turn of the event loop.
+    Timer {
+        id: watchdogStart
+        interval: 0
+        onTriggered: {
+            if (typeof AppInfo !== "undefined" && AppInfo !== null && typeof AppInfo.openWatchdog === "function")
+                AppInfo.openWatchdog()
+        }
+    }
+
+    // Data an old version left directly in the shared data folder is moved
+    // into its own folder by a new start ("-fixData").
+    Timer {
+        id: dataLocationCheck
+        objectName: "dataLocationCheck"
+        interval: 300
+        onTriggered: {
+            if (mainWindow.settingsHas("isDataInWrongLocation") && SettingsHelper.isDataInWrongLocation())
+                FluRouter.exit(932)
+        }
+    }
+
     onXChanged: rememberGeometry()
     onYChanged: rememberGeometry()
     onWidthChanged: rememberGeometry()
     onHeightChanged: rememberGeometry()
-    Component.onCompleted: restoreGeometry()
+    Component.onCompleted: {
+        restoreGeometry()
+        watchdogStart.start()
+        dataLocationCheck.start()
+    }
 
     onClosing: (close) => {
         if (settingsHas("saveMainWindowPosition"))

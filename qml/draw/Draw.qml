@@ -11,7 +11,9 @@ import "../settings"
 // the drafts when the draft is closed.
 KitWindow {
     id: window
-    objectName: "drawWindow"
+    // The key listener turns the keys of the window of this name into
+    // shortcuts.
+    objectName: "DrawWindow"
 
     // The draft model of the open draft; null until one was asked for.
     property var draftModel: null
@@ -40,9 +42,22 @@ KitWindow {
     property int progressPercent: -1
     property string progressText: ""
 
+    // The brush library has loaded: the engine starts a canvas only then.
+    readonly property bool brushesReady: BrushManager.isInitBrushCompleted
+    // The navigation argument that waits for the brushes.
+    property var pendingArgument: null
+    readonly property bool waitingForBrushes: pendingArgument !== null
+
+    // The canvas item, made once the brushes are there; null before.
+    readonly property Item paintView: canvasLoader.item
     // The canvas item, for the panels that drive it.
-    readonly property alias canvas: paintView
-    readonly property bool busy: opening || saving || exporting || leaving || waitingText.length > 0
+    readonly property Item canvas: paintView
+    readonly property bool painting: paintView !== null && paintView.painting
+    readonly property bool busy: opening || saving || exporting || leaving || waitingForBrushes
+                                 || waitingText.length > 0
+
+    // The shared key listener; none where the program did not make one.
+    readonly property var keys: typeof keyListener !== "undefined" ? keyListener : null
 
     width: 1440
     height: 900
@@ -59,6 +74,18 @@ KitWindow {
     function openFromArgument(arg) {
         if (draftModel !== null || leaving)
             return
+        // The notice of an earlier hang belongs to the draft that was open.
+        if (typeof AppInfo !== "undefined" && AppInfo !== null)
+            AppInfo.showDrawTips = false
+        // The window answers while the library loads, and opens the draft
+        // once the canvas can start.
+        const canvasItem = canvasLoader.item
+        if (canvasItem === null) {
+            pendingArgument = arg === undefined || arg === null ? ({}) : arg
+            if (!brushesReady)
+                BrushManager.initBrushDataAsync()
+            return
+        }
         const id = arg && arg.draftId !== undefined && arg.draftId !== null ? String(arg.draftId) : ""
         if (id.length === 0) {
             failAndGoHome(qsTr("No draft was chosen."))
@@ -73,7 +100,7 @@ KitWindow {
         opening = true
         progressPercent = -1
         progressText = ""
-        paintView.openDraft(model)
+        canvasItem.openDraft(model)
     }
 
     function loadFinished(success, error) {
@@ -106,6 +133,11 @@ KitWindow {
     function requestBack() {
         if (leaving)
             return
+        if (waitingForBrushes) {
+            pendingArgument = null
+            goHome()
+            return
+        }
         if (opening) {
             leaveAfterLoad = true
             paintView.cancelCurrentProgress()
@@ -149,6 +181,11 @@ KitWindow {
     // view go before the window goes.
     function releaseAndGoHome() {
         leaving = true
+        // Without a canvas there is no engine view to let go.
+        if (paintView === null) {
+            goHome()
+            return
+        }
         paintView.releaseRenderNodeForWindowClose()
     }
 
@@ -246,8 +283,15 @@ KitWindow {
     }
 
     Component.onCompleted: {
-        DraftPaintManager.initPaintView(paintView)
+        if (keys !== null)
+            keys.registerListener()
         openFromArgument(argument)
+    }
+    Component.onDestruction: {
+        if (keys !== null)
+            keys.unregisterListener()
+        if (typeof AppInfo !== "undefined" && AppInfo !== null)
+            AppInfo.setHangDumpEnabled(false)
     }
     onInitArgument: (arg) => openFromArgument(arg)
     onClosing: (close) => {
@@ -255,6 +299,11 @@ KitWindow {
             return
         close.accepted = false
         requestBack()
+    }
+    // A hang while this window is in use leaves a report.
+    onActiveChanged: {
+        if (typeof AppInfo !== "undefined" && AppInfo !== null)
+            AppInfo.setHangDumpEnabled(active)
     }
 
     Connections {
@@ -288,85 +337,100 @@ KitWindow {
         palette.toolTipBase: KitTheme.surfaceColor
         palette.toolTipText: KitTheme.textColor
 
-        OrvPaintView {
-            id: paintView
-            objectName: "paintView"
+        // The canvas starts its engine view when it is first drawn, which the
+        // engine refuses until the brush library has loaded.
+        Loader {
+            id: canvasLoader
             anchors.fill: parent
-            canvasScale: 1.0
-            shakeFix: 0.0
+            active: window.brushesReady
+            onLoaded: {
+                DraftPaintManager.initPaintView(item)
+                if (window.pendingArgument !== null) {
+                    const arg = window.pendingArgument
+                    window.pendingArgument = null
+                    window.openFromArgument(arg)
+                }
+            }
+            sourceComponent: Component {
+                OrvPaintView {
+                    objectName: "paintView"
+                    canvasScale: 1.0
+                    shakeFix: 0.0
 
-            // Input thinning follows the zoom the engine reports.
-            onScrollChanged: (scale, angle, hratio, x, vratio, y, scaleMin, scaleMax) => {
-                if (scale > 0)
-                    paintView.canvasScale = scale
-            }
+                    // Input thinning follows the zoom the engine reports.
+                    onScrollChanged: (scale, angle, hratio, x, vratio, y, scaleMin, scaleMax) => {
+                        if (scale > 0)
+                            canvasScale = scale
+                    }
 
-            onLoadDraftCompleted: (success, error, canRescue, hasUnsavedData, noLayer) => {
-                if (window.leaveAfterLoad && !success) {
-                    window.opening = false
-                    window.releaseAndGoHome()
-                    return
+                    onLoadDraftCompleted: (success, error, canRescue, hasUnsavedData, noLayer) => {
+                        if (window.leaveAfterLoad && !success) {
+                            window.opening = false
+                            window.releaseAndGoHome()
+                            return
+                        }
+                        window.waitingText = ""
+                        window.loadFinished(success, error)
+                    }
+                    onShowRenderError: (msg, showDriverUpgrade) => {
+                        window.opening = false
+                        window.draftOpen = false
+                        window.failAndGoHome(msg)
+                    }
+                    onUndoRedoStateChanged: (canUndo, canRedo) => {
+                        window.canUndo = canUndo
+                        window.canRedo = canRedo
+                    }
+                    onToolIdChanged: (toolId) => window.currentToolId = toolId
+                    // A stroke takes the keys back from any field of a panel, so the
+                    // canvas shortcuts (undo, tools) act on the canvas again.
+                    onPaintingChanged: if (painting) forceActiveFocus()
+                    onDraftSaveOver: (ok, errorMsg) => {
+                        window.saving = false
+                        window.waitingText = ""
+                        if (ok && window.leaveAfterSave) {
+                            window.leaveAfterSave = false
+                            window.closeDraftAndLeave()
+                            return
+                        }
+                        window.leaveAfterSave = false
+                    }
+                    onCloseOver: {
+                        window.waitingText = ""
+                        window.releaseAndGoHome()
+                    }
+                    onRenderNodeReleasedForWindowClose: window.goHome()
+                    onShowNewInfo: (msg) => {
+                        // A close the engine refused gives the canvas back.
+                        if (window.leaving && !window.allowClose) {
+                            window.leaving = false
+                            enabled = true
+                        }
+                        toast.show(msg)
+                    }
+                    onShowNewAlert: (msg) => messageDialog.show(msg, false)
+                    onShowNewConfirm: (msg, ok, cancel) => confirmDialog.ask(msg, ok, cancel)
+                    onShowNewWaiting: (msg) => window.waitingText = msg
+                    onCloseWaiting: window.waitingText = ""
+                    onDraftProgress: (percent, msg) => {
+                        window.progressPercent = percent
+                        window.progressText = msg
+                    }
+                    onExportStart: (format, path) => exportWatch.started = true
+                    onExportCompleted: (ok, error, format, path) => {
+                        window.exporting = false
+                        window.waitingText = ""
+                        exportWatch.stop()
+                        window.progressPercent = -1
+                        if (ok)
+                            toast.show(qsTr("Exported to %1").arg(path))
+                        else
+                            messageDialog.show(error.length > 0 ? error : qsTr("The export failed."), false)
+                    }
+                    onChangeCanvas: (w, h, keepRatio, align) => canvasSizeBar.engineChanged(w, h, keepRatio, align)
+                    onStylusPressureUnavailable: toast.show(qsTr("The pen reports no pressure. Check the tablet setting."))
                 }
-                window.waitingText = ""
-                window.loadFinished(success, error)
             }
-            onShowRenderError: (msg, showDriverUpgrade) => {
-                window.opening = false
-                window.draftOpen = false
-                window.failAndGoHome(msg)
-            }
-            onUndoRedoStateChanged: (canUndo, canRedo) => {
-                window.canUndo = canUndo
-                window.canRedo = canRedo
-            }
-            onToolIdChanged: (toolId) => window.currentToolId = toolId
-            // A stroke takes the keys back from any field of a panel, so the
-            // canvas shortcuts (undo, tools) act on the canvas again.
-            onPaintingChanged: if (painting) paintView.forceActiveFocus()
-            onDraftSaveOver: (ok, errorMsg) => {
-                window.saving = false
-                window.waitingText = ""
-                if (ok && window.leaveAfterSave) {
-                    window.leaveAfterSave = false
-                    window.closeDraftAndLeave()
-                    return
-                }
-                window.leaveAfterSave = false
-            }
-            onCloseOver: {
-                window.waitingText = ""
-                window.releaseAndGoHome()
-            }
-            onRenderNodeReleasedForWindowClose: window.goHome()
-            onShowNewInfo: (msg) => {
-                // A close the engine refused gives the canvas back.
-                if (window.leaving && !window.allowClose) {
-                    window.leaving = false
-                    paintView.enabled = true
-                }
-                toast.show(msg)
-            }
-            onShowNewAlert: (msg) => messageDialog.show(msg, false)
-            onShowNewConfirm: (msg, ok, cancel) => confirmDialog.ask(msg, ok, cancel)
-            onShowNewWaiting: (msg) => window.waitingText = msg
-            onCloseWaiting: window.waitingText = ""
-            onDraftProgress: (percent, msg) => {
-                window.progressPercent = percent
-                window.progressText = msg
-            }
-            onExportStart: (format, path) => exportWatch.started = true
-            onExportCompleted: (ok, error, format, path) => {
-                window.exporting = false
-                window.waitingText = ""
-                exportWatch.stop()
-                window.progressPercent = -1
-                if (ok)
-                    toast.show(qsTr("Exported to %1").arg(path))
-                else
-                    messageDialog.show(error.length > 0 ? error : qsTr("The export failed."), false)
-            }
-            onChangeCanvas: (w, h, keepRatio, align) => canvasSizeBar.engineChanged(w, h, keepRatio, align)
-            onStylusPressureUnavailable: toast.show(qsTr("The pen reports no pressure. Check the tablet setting."))
         }
 
         DrawTopBar {
@@ -380,7 +444,7 @@ KitWindow {
             canRedo: window.canRedo
             panelsHidden: window.panelsHidden
             filters: filterPanel.filters
-            enabled: !paintView.painting
+            enabled: !window.painting
             onBackRequested: window.requestBack()
             onUndoRequested: window.undo()
             onRedoRequested: window.redo()
@@ -402,7 +466,7 @@ KitWindow {
             id: overlay
             anchors.fill: parent
             anchors.topMargin: topBar.height
-            enabled: !paintView.painting && !paintView.colorPacking
+            enabled: !window.painting && !(window.paintView !== null && window.paintView.colorPacking)
             visible: !window.panelsHidden
 
             DrawToolBar {
@@ -544,6 +608,7 @@ KitWindow {
                         anchors.verticalCenter: parent.verticalCenter
                         text: window.progressText.length > 0 && (window.opening || window.exporting)
                               ? window.progressText
+                              : window.waitingForBrushes ? qsTr("Loading the brushes…")
                               : window.opening ? qsTr("Opening the draft…")
                               : window.saving ? qsTr("Saving…")
                               : window.exporting ? qsTr("Exporting…")
@@ -559,18 +624,18 @@ KitWindow {
                         width: visible ? implicitWidth : 0
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTr("Cancel")
-                        onClicked: paintView.cancelCurrentProgress()
+                        onClicked: if (window.paintView !== null) window.paintView.cancelCurrentProgress()
                     }
                 }
                 ProgressBar {
                     id: progressBar
                     objectName: "progressBar"
                     width: parent.width
-                    visible: window.opening || window.exporting
+                    visible: window.opening || window.exporting || window.waitingForBrushes
                     from: 0
                     to: 100
                     value: Math.max(0, window.progressPercent)
-                    indeterminate: window.progressPercent < 0
+                    indeterminate: window.progressPercent < 0 || window.waitingForBrushes
                 }
             }
         }
@@ -608,6 +673,53 @@ KitWindow {
                 id: toastTimer
                 interval: 2500
                 onTriggered: toast.visible = false
+            }
+        }
+
+        // Raised by the hang watchdog once the window stopped answering for a
+        // while: the work may be at risk, so the painter is asked to save.
+        Rectangle {
+            id: drawTips
+            objectName: "drawTips"
+            readonly property bool wanted: typeof AppInfo !== "undefined" && AppInfo !== null && AppInfo.showDrawTips
+            visible: wanted
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.top: busyCard.visible ? busyCard.bottom : topBar.bottom
+            anchors.topMargin: KitTheme.unit * 4
+            width: Math.min(tipsRow.implicitWidth + KitTheme.unit * 8, parent.width - KitTheme.unit * 16)
+            height: tipsRow.implicitHeight + KitTheme.unit * 4
+            radius: KitTheme.radius * 2
+            color: KitTheme.surfaceColor
+            border.width: 2
+            border.color: KitTheme.warningColor
+
+            Row {
+                id: tipsRow
+                anchors.centerIn: parent
+                spacing: KitTheme.unit * 3
+                KitText {
+                    objectName: "drawTipsText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, drawTips.parent.width - KitTheme.unit * 80)
+                    wrapMode: Text.WordWrap
+                    text: qsTr("Orvina stopped responding for a while. Save your work now to keep it safe.")
+                }
+                KitButton {
+                    objectName: "drawTipsNever"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("Don't show again")
+                    onClicked: {
+                        AppInfo.drawTipsBlocked = true
+                        AppInfo.showDrawTips = false
+                    }
+                }
+                KitButton {
+                    objectName: "drawTipsClose"
+                    anchors.verticalCenter: parent.verticalCenter
+                    highlighted: true
+                    text: qsTr("Close")
+                    onClicked: AppInfo.showDrawTips = false
+                }
             }
         }
 
@@ -705,21 +817,67 @@ KitWindow {
         id: settingsWindow
     }
 
-    Shortcut { sequence: "Tab"; onActivated: window.panelsHidden = !window.panelsHidden }
-    Shortcut { sequences: [StandardKey.Undo]; onActivated: window.undo() }
-    // Not StandardKey.Redo: on Linux it holds Ctrl+Shift+Z too, and a sequence
-    // bound twice fires only as ambiguous.
-    Shortcut { sequences: ["Ctrl+Shift+Z", "Ctrl+Y"]; onActivated: window.redo() }
-    Shortcut { sequences: [StandardKey.Save]; onActivated: window.save() }
-    Shortcut { sequence: "0"; onActivated: window.resetView() }
-    Shortcut { sequence: "B"; onActivated: window.chooseTool(2) }
-    Shortcut { sequence: "E"; onActivated: window.chooseTool(3) }
-    Shortcut { sequence: "M"; onActivated: window.chooseTool(9) }
-    Shortcut { sequence: "T"; onActivated: window.chooseTool(15) }
-    Shortcut { sequence: "G"; onActivated: window.chooseTool(5) }
-    Shortcut { sequence: "U"; onActivated: window.chooseTool(10) }
-    Shortcut { sequence: "I"; onActivated: window.chooseTool(6) }
-    Shortcut { sequence: "H"; onActivated: window.chooseTool(0) }
-    Shortcut { sequence: "R"; onActivated: window.chooseTool(1) }
-    Shortcut { sequence: "Z"; onActivated: window.chooseTool(16) }
+    // The tools by their letters.
+    readonly property var toolKeys: ({
+        [Qt.Key_B]: 2, [Qt.Key_E]: 3, [Qt.Key_M]: 9, [Qt.Key_T]: 15, [Qt.Key_G]: 5,
+        [Qt.Key_U]: 10, [Qt.Key_I]: 6, [Qt.Key_H]: 0, [Qt.Key_R]: 1, [Qt.Key_Z]: 16
+    })
+
+    // Keys typed into a field of a panel are text, not shortcuts.
+    function typingInField() {
+        const item = activeFocusItem
+        return item !== null && (item instanceof TextInput || item instanceof TextEdit)
+    }
+
+    // Runs the shortcut of a key; false when the key is none.
+    function runShortcut(key, modifiers) {
+        const mods = modifiers & (Qt.ShiftModifier | Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)
+        if (mods === Qt.ControlModifier) {
+            switch (key) {
+            case Qt.Key_Z: undo(); return true
+            case Qt.Key_Y: redo(); return true
+            case Qt.Key_S: save(); return true
+            }
+            return false
+        }
+        if (mods === (Qt.ControlModifier | Qt.ShiftModifier))
+            return key === Qt.Key_Z ? (redo(), true) : false
+        if (mods !== Qt.NoModifier)
+            return false
+        if (key === Qt.Key_Tab) {
+            panelsHidden = !panelsHidden
+            return true
+        }
+        if (key === Qt.Key_0) {
+            resetView()
+            return true
+        }
+        const tool = toolKeys[key]
+        if (tool === undefined)
+            return false
+        chooseTool(tool)
+        return true
+    }
+
+    // An open filter owns Escape (cancel) and Return (apply).
+    Binding {
+        target: window.keys
+        property: "filterDialogActive"
+        value: window.visible && filterPanel.visible
+        when: window.keys !== null
+    }
+
+    Connections {
+        target: window.keys
+        function onKeyPressed(key, modifiers, isAutoRepeat) {
+            if (!window.typingInField())
+                window.runShortcut(key, modifiers)
+        }
+        function onFilterDialogKeyReleased(key) {
+            if (key === Qt.Key_Escape)
+                filterPanel.cancel()
+            else
+                filterPanel.apply()
+        }
+    }
 }

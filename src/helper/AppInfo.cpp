@@ -1,5 +1,6 @@
 #include "helper/AppInfo.h"
 
+#include "helper/DataFolder.h"
 #include "helper/SettingsHelper.h"
 #include "helper/SysInfo.h"
 #include "log/Log.h"
@@ -449,10 +450,11 @@ bool AppInfo::folderOfRoot(const QString& root, const QUrl& folder) const
     return result;
 }
 
+// Data that this start is still removing after a move is no place to use.
 bool AppInfo::isWorkspaceReady(const QUrl& folder) const
 {
     const QString workspace = workspaceFolder(folder);
-    return !workspace.isEmpty() && QFileInfo::exists(workspace + QStringLiteral("/db/orvina.db"));
+    return orv::app::holdsProgramData(workspace) && !orv::app::isRemovingLeftOver(workspace);
 }
 
 int AppInfo::workspaceItemCount(const QUrl& folder) const

@@ -9,6 +9,7 @@
 #include <OrvEngine.h>
 
 #include <QByteArray>
+#include <QDebug>
 #include <QFile>
 
 #include <atomic>
@@ -502,6 +503,8 @@ void CrashMgr::heartbeat()
 void CrashMgr::openWatchdog()
 {
     HangWatchdog::openWatchdog();
+    // From here on a frozen GUI thread is noticed.
+    qInfo() << "[Watchdog] watching the GUI thread";
 }
 
 void CrashMgr::setHangDumpEnabled(bool enabled)

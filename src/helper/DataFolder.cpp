@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QThreadPool>
+#include <QWaitCondition>
 
 #include <algorithm>
 #include <filesystem>
@@ -62,11 +64,21 @@ bool existsAsEntry(const QString& path)
 }
 
 // Removes whatever stands at path; a link goes, never what it points at.
-bool removeEntry(const QString& path)
+// False when stop ended it early; other failures are left behind quietly.
+bool removeEntry(const QString& path, const std::atomic<bool>* stop)
 {
-    if (entryType(path) == fs::file_type::directory)
-        return QDir(path).removeRecursively();
-    return QFile::remove(path);
+    if (stop && stop->load())
+        return false;
+    if (entryType(path) != fs::file_type::directory) {
+        QFile::remove(path);
+        return true;
+    }
+    for (const QFileInfo& entry : allEntries(path)) {
+        if (!removeEntry(entry.filePath(), stop))
+            return false;
+    }
+    QDir().rmdir(path);
+    return true;
 }
 
 // Makes room for a file: a file or link of that name goes; a folder in the
@@ -160,6 +172,14 @@ bool isPathInFolder(const QString& path, const QString& folder)
             return false;
         current = parent;
     }
+}
+
+bool holdsProgramData(const QString& root)
+{
+    if (root.isEmpty())
+        return false;
+    return QFileInfo::exists(root + QStringLiteral("/db/orvina_eng5.db"))
+           || QFileInfo::exists(root + QStringLiteral("/db/orvina.db"));
 }
 
 QString legacyParentOf(const QString& defaultRoot)
@@ -259,14 +279,19 @@ void DataFolderCopy::addCopied(qint64 bytes)
     m_progress(percent);
 }
 
-void removeDataFolders(const QString& root)
+bool removeDataFolders(const QString& root, const std::atomic<bool>* stop)
 {
     for (const QString& name : dataFolderNames()) {
         const QString folder = root + QLatin1Char('/') + name;
-        if (existsAsEntry(folder) && !removeEntry(folder))
+        if (!existsAsEntry(folder))
+            continue;
+        if (!removeEntry(folder, stop))
+            return false;
+        if (existsAsEntry(folder))
             qWarning() << "[DataFolder] could not remove" << folder;
     }
     QDir().rmdir(root);
+    return true;
 }
 
 QString movedFromRecordPath(const QString& root)
@@ -327,19 +352,81 @@ QStringList removableMovedFromRoots(const QString& root)
     return removable;
 }
 
+namespace {
+
+// The one removal of left-over folders of this process.
+struct LeftOverRemoval {
+    QMutex mutex;
+    QWaitCondition ended;
+    QStringList roots;
+    int running = 0;
+    std::atomic<bool> stop{false};
+};
+
+LeftOverRemoval& leftOverRemoval()
+{
+    static LeftOverRemoval removal;
+    return removal;
+}
+
+} // namespace
+
 void removeFoldersLeftByMove(const QString& root)
 {
     const QString record = movedFromRecordPath(root);
     if (!QFileInfo::exists(record))
         return;
     const QStringList old = removableMovedFromRoots(root);
-    QThreadPool::globalInstance()->start([record, old] {
+    LeftOverRemoval& removal = leftOverRemoval();
+    {
+        QMutexLocker lock(&removal.mutex);
+        removal.roots += old;
+        ++removal.running;
+    }
+    QThreadPool::globalInstance()->start([record, old, &removal] {
+        bool complete = true;
         for (const QString& folder : old) {
             qInfo() << "[DataFolder] removing the folders left at" << folder;
-            removeDataFolders(folder);
+            complete = removeDataFolders(folder, &removal.stop) && complete;
+            if (!complete)
+                break;
         }
-        QFile::remove(record);
+        // Stopped half-way: the next start goes on from the record.
+        if (complete)
+            QFile::remove(record);
+        QMutexLocker lock(&removal.mutex);
+        for (const QString& folder : old)
+            removal.roots.removeOne(folder);
+        --removal.running;
+        removal.ended.wakeAll();
     });
+}
+
+bool isRemovingLeftOver(const QString& root)
+{
+    LeftOverRemoval& removal = leftOverRemoval();
+    QMutexLocker lock(&removal.mutex);
+    for (const QString& folder : std::as_const(removal.roots)) {
+        if (isSameOrInside(root, folder) || isSameOrInside(folder, root))
+            return true;
+    }
+    return false;
+}
+
+void waitForLeftOverRemoval()
+{
+    LeftOverRemoval& removal = leftOverRemoval();
+    QMutexLocker lock(&removal.mutex);
+    while (removal.running > 0)
+        removal.ended.wait(&removal.mutex);
+}
+
+void stopLeftOverRemoval()
+{
+    LeftOverRemoval& removal = leftOverRemoval();
+    removal.stop.store(true);
+    waitForLeftOverRemoval();
+    removal.stop.store(false);
 }
 
 } // namespace orv::app

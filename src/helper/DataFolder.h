@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 
 // The data root's sub-folders and how they are measured, copied and removed
@@ -36,6 +37,10 @@ bool isPathInFolder(const QString& path, const QString& folder);
 // The folder above the default data root: where old builds kept their data.
 QString legacyParentOf(const QString& defaultRoot);
 
+// True when root holds the program's data: the database the engine keeps
+// its drafts and brushes in, or the cloud drafts' database.
+bool holdsProgramData(const QString& root);
+
 // Copies the listed sub-folders of one root into another, with progress.
 // Not thread-safe: one copy belongs to one task.
 class DataFolderCopy {
@@ -64,8 +69,9 @@ private:
 };
 
 // Removes the listed sub-folders of root, then root itself when it is left
-// empty. Failures are ignored.
-void removeDataFolders(const QString& root);
+// empty. Failures are ignored. With stop, the removal ends at the first
+// entry after stop turned true; false then.
+bool removeDataFolders(const QString& root, const std::atomic<bool>* stop = nullptr);
 
 // The record in a new data root of the root its data came from, whose
 // folders are removed at the next start, once no process uses them.
@@ -79,5 +85,16 @@ QStringList removableMovedFromRoots(const QString& root);
 // Removes the folders the last moves left behind, then the record, on a pool
 // thread. Called once per start with the data root in use.
 void removeFoldersLeftByMove(const QString& root);
+
+// True while that removal has root (or a folder inside or around it) still
+// to remove.
+bool isRemovingLeftOver(const QString& root);
+// Blocks until that removal has ended. Never on the GUI thread: the removal
+// may take long.
+void waitForLeftOverRemoval();
+// Lets that removal end at its next entry and waits for it; what is left
+// stays on record for the next start. Before this process hands the data to
+// a new one.
+void stopLeftOverRemoval();
 
 } // namespace orv::app

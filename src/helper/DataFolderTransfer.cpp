@@ -75,7 +75,7 @@ bool SettingsHelper::isStoragePathInApplicationDir(const QString& path) const
 bool SettingsHelper::isDataInWrongLocation()
 {
     const QString parent = orv::app::legacyParentOf(defaultDataRoot());
-    return QFileInfo::exists(parent + QStringLiteral("/db/orvina.db")) && m_rootDir == parent;
+    return m_rootDir == parent && orv::app::holdsProgramData(parent);
 }
 
 // Waits for the previous task of a kind and lets it switch the root first,
@@ -161,6 +161,9 @@ void SettingsHelper::startDataMove(const std::shared_ptr<DataMove>& move)
     promise->start();
     qInfo() << "[DataFolder] copying" << move->oldRoot << "to" << move->newRoot << "bytes:" << move->totalBytes;
     QThreadPool::globalInstance()->start([this, move, promise] {
+        // This start may still be removing what an earlier move left, and
+        // the copy may be going back into that very folder.
+        orv::app::waitForLeftOverRemoval();
         orv::app::DataFolderCopy copy([this, move](int percent) {
             // A step that arrives after its move ended must not show over
             // the next one.

@@ -1,5 +1,6 @@
 #include "main/QmlRegistration.h"
 
+#include "component/GlobalKeyListener.h"
 #include "helper/AppInfo.h"
 #include "helper/SettingsHelper.h"
 #include "helper/UserHelper.h"
@@ -165,7 +166,7 @@ void registerQmlTypes()
     singleton<BrushManager>("BrushManager", Owner::Native);
 }
 
-void setupQmlEngine(QQmlEngine& engine, StartMode mode)
+void setupQmlEngine(QQmlEngine& engine, StartMode mode, GlobalKeyListener* keyListener)
 {
     QQmlContext* root = engine.rootContext();
     // The shared objects live for the whole process; the engine never owns
@@ -181,6 +182,8 @@ void setupQmlEngine(QQmlEngine& engine, StartMode mode)
     addScreenImages(engine);
     engine.addImageProvider(QStringLiteral("draftCoverImage"), new DraftImageAsyncProvider);
     engine.addImageProvider(QStringLiteral("roundedImage"), new RoundedImageProvider);
+    if (keyListener)
+        root->setContextProperty(QStringLiteral("keyListener"), keyListener);
 }
 
 } // namespace orv::app

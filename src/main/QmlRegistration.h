@@ -6,6 +6,8 @@ class QQmlEngine;
 
 namespace orv::app {
 
+class GlobalKeyListener;
+
 // The module every native type of the screens belongs to.
 inline constexpr char kQmlModule[] = "orvina";
 inline constexpr int kQmlModuleMajor = 1;
@@ -25,6 +27,9 @@ void registerQmlTypes();
 
 // The root context's properties and the image providers of a new engine.
 // The four shared objects come first; crash-prompt mode sets only those.
-void setupQmlEngine(QQmlEngine& engine, StartMode mode = StartMode::Normal);
+// keyListener, when given, becomes "keyListener" after the providers; it
+// must outlive every screen of the engine.
+void setupQmlEngine(QQmlEngine& engine, StartMode mode = StartMode::Normal,
+                    GlobalKeyListener* keyListener = nullptr);
 
 } // namespace orv::app

@@ -22,6 +22,14 @@ StartTool chooseStartTool(const QStringList& arguments)
     return StartTool::Launcher;
 }
 
+bool startMovesData(const QStringList& arguments)
+{
+    if (arguments.size() < 2)
+        return false;
+    const QString& first = arguments.at(1);
+    return first.startsWith(QLatin1String(kNewFolderArgument)) || first == QLatin1String(kFixDataArgument);
+}
+
 std::optional<QStringList> restartArguments(int exitCode, const QUrl& newFolder)
 {
     switch (exitCode) {

@@ -36,6 +36,10 @@ StartMode chooseStartMode(const QStringList& arguments);
 enum class StartTool { Launcher, BrushSettingsBenchmark, QmlLoadSelfTest };
 StartTool chooseStartTool(const QStringList& arguments);
 
+// True when argument 1 opens the data-folder move or repair: that start
+// only copies the data folder and must leave its databases alone.
+bool startMovesData(const QStringList& arguments);
+
 // The arguments of the new process for an exit code, or nothing when the
 // code asks for no restart.
 std::optional<QStringList> restartArguments(int exitCode, const QUrl& newFolder);

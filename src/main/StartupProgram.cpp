@@ -1,6 +1,8 @@
 #include "main/StartupProgram.h"
 
+#include "component/GlobalKeyListener.h"
 #include "helper/AppInfo.h"
+#include "helper/DataFolder.h"
 #include "helper/SettingsHelper.h"
 #include "log/Log.h"
 #include "main/QmlLoadSelfTest.h"
@@ -151,6 +153,9 @@ void stopAfterLoop(const StartupSeams& s)
     if (s.setCrashDumpsEnabled)
         s.setCrashDumpsEnabled(false);
     OrvEngine::exitEngine();
+    // A new start may copy data back into a folder this one is still
+    // removing; what is left is removed at a later start.
+    stopLeftOverRemoval();
     qDebug() << "【Application】程序结束！";
     Log::shutdown();
 }
@@ -179,8 +184,11 @@ int runNormalMode(QLibrary& webView, QTranslator& translator)
     registerQmlTypes();
     installTranslation(translator);
 
+    // Made before the engine so that it outlives every screen, whose
+    // drawing window lets it go when it is destroyed with the engine.
+    GlobalKeyListener keyListener;
     QQmlApplicationEngine engine;
-    setupQmlEngine(engine, StartMode::Normal);
+    setupQmlEngine(engine, StartMode::Normal, &keyListener);
 
     switch (chooseStartTool(QCoreApplication::arguments())) {
     case StartTool::BrushSettingsBenchmark: {
@@ -201,8 +209,10 @@ int runNormalMode(QLibrary& webView, QTranslator& translator)
     SingleInstanceGuard guard;
     if (!takeGuard(guard))
         return 0;
-    // The canvas refuses to start until the brush library is loaded.
-    BrushManager::instance()->initBrushDataAsync();
+    // The canvas refuses to start until the brush library is loaded. A start
+    // that copies the data folder leaves the library's database alone.
+    if (!startMovesData(QCoreApplication::arguments()))
+        BrushManager::instance()->initBrushDataAsync();
     loadLauncher(engine, launcherUrl(StartMode::Normal));
     const int exitCode = QCoreApplication::exec();
 

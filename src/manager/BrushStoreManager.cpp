@@ -25,8 +25,13 @@ namespace {
 
 constexpr float kUnsetThreshold = 0.00001f;
 
+// The library's first call builds it. While the first load does that on the
+// pool, the GUI thread gets nothing rather than waiting for the whole load.
 IOrvBrushManager* engineBrushes()
 {
+    const BrushManager* self = BrushManager::instance();
+    if (QThread::currentThread() == self->thread() && self->loadBusy() && !self->isInitBrushCompleted())
+        return nullptr;
     return IOrvBrushManager::getBrushManager();
 }
 

@@ -24,8 +24,10 @@ Item {
     property Item paintView: null
     property bool leaf: false
 
-    readonly property var currentBrush: BrushManager.currentBrush
     readonly property bool ready: BrushManager.isInitBrushCompleted
+    // Asked only once the library has loaded: before, the question would
+    // wait for the whole load.
+    readonly property var currentBrush: ready ? BrushManager.currentBrush : null
     property var packages: []
     property string packageId: ""
     readonly property var currentPackage: {

@@ -1,6 +1,8 @@
 // The drawing window as a person uses it: opened by route with a draft id
 // in a real window, driven with mouse and key events on its controls and
 // canvas, checked through the engine's answers and the pixels on screen.
+#include "component/GlobalKeyListener.h"
+#include "helper/AppInfo.h"
 #include "main/QmlRegistration.h"
 #include "main/qml_test_util.h"
 #include "manager/BrushStoreManager.h"
@@ -25,6 +27,8 @@
 #include <QKeySequence>
 #include <QMutex>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -32,11 +36,15 @@
 #include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QTest>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <vector>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -132,9 +140,11 @@ protected:
                                 QString::fromLatin1(QCryptographicHash::hash("prepared", QCryptographicHash::Md5).toHex()));
         }
         // The canvas starts once the brush library has loaded, as at start-up.
-        orv::app::BrushManager* brushes = orv::app::BrushManager::instance();
-        brushes->initBrushDataAsync();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return brushes->isInitBrushCompleted(); }, kWaitMs));
+        if (m_loadBrushesFirst) {
+            orv::app::BrushManager* brushes = orv::app::BrushManager::instance();
+            brushes->initBrushDataAsync();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return brushes->isInitBrushCompleted(); }, kWaitMs));
+        }
 
         ASSERT_TRUE(m_files.isValid());
         const QString homePath = m_files.filePath(QStringLiteral("HomeStub.qml"));
@@ -144,7 +154,9 @@ protected:
         home.close();
 
         m_engine = std::make_unique<QQmlEngine>();
-        orv::app::setupQmlEngine(*m_engine, orv::app::StartMode::Normal);
+        // The program's key listener, which turns the window's keys into its
+        // shortcuts.
+        orv::app::setupQmlEngine(*m_engine, orv::app::StartMode::Normal, &m_keys);
         QString errors;
         m_harness = orv::test::createQml(*m_engine, QByteArray(kHarness), &errors);
         ASSERT_NE(m_harness, nullptr) << errors.toStdString();
@@ -327,9 +339,12 @@ protected:
         return QTest::qWaitFor([&] { return m_draw && m_draw->property(name) == value; }, kWaitMs);
     }
 
+    // Outlives the engine, as in the program.
+    orv::app::GlobalKeyListener m_keys;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QObject> m_harness;
     QPointer<QQuickWindow> m_draw;
+    bool m_loadBrushesFirst = true;
 
 private:
     QTemporaryDir m_root;
@@ -732,6 +747,91 @@ TEST_F(DrawScreenTest, TheCanvasSizeEditorStartsAtTheDraftSizeAndCancels)
     click(cancel);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->isVisible(); }, kWaitMs));
     EXPECT_TRUE(find("toolBar")->isEnabled());
+}
+
+constexpr char kEarlyDrawChildFlag[] = "ORV_DRAW_BEFORE_BRUSHES_CHILD";
+
+// A drawing window opened while the brush library is still loading: in a
+// process of its own, since a library once loaded stays loaded.
+class DrawBeforeBrushesTest : public DrawScreenTest {
+protected:
+    DrawBeforeBrushesTest() { m_loadBrushesFirst = false; }
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty(kEarlyDrawChildFlag))
+            GTEST_SKIP() << "runs only as the child of DrawBeforeBrushes";
+        DrawScreenTest::SetUp();
+    }
+};
+
+TEST_F(DrawBeforeBrushesTest, OpensTheDraftOnceTheBrushesHaveLoadedAndNeverGoesHome)
+{
+    orv::app::BrushManager* brushes = orv::app::BrushManager::instance();
+    ASSERT_FALSE(brushes->isInitBrushCompleted());
+    const QString id = newDraftId(QStringLiteral("early"));
+    ASSERT_FALSE(id.isEmpty());
+    // Nothing has loaded the library yet when the window opens.
+    QQuickWindow* window = openDraw(id);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return brushes->isInitBrushCompleted(); }, kWaitMs * 3));
+    ASSERT_TRUE(waitForProperty("draftOpen", true));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(find("busyCard")->isVisible());
+    EXPECT_EQ(homeWindow(), nullptr);
+    EXPECT_NE(find("paintView"), nullptr);
+}
+
+TEST(DrawBeforeBrushes, TheWindowWaitsForTheLibraryAndThenOpensTheDraft)
+{
+    if (!qEnvironmentVariableIsEmpty(kEarlyDrawChildFlag))
+        GTEST_SKIP();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kEarlyDrawChildFlag), QStringLiteral("1"));
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=DrawBeforeBrushesTest.*")});
+    ASSERT_TRUE(child.waitForFinished(180000));
+    const QByteArray output = child.readAll();
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+// The notice of a hang: shown when the watchdog raises it, closed with its
+// button; the window that is in use lets a hang leave a report.
+TEST_F(DrawScreenTest, AHangNoticeShowsAndClosesAndTheActiveWindowEnablesHangReports)
+{
+    std::vector<bool> dumpSwitches;
+    AppInfoSeams seams;
+    seams.setHangDumpEnabled = [&](bool on) { dumpSwitches.push_back(on); };
+    AppInfo::setSeams(seams);
+    struct ResetSeams {
+        ~ResetSeams() { AppInfo::setSeams({}); }
+    } resetSeams;
+
+    ASSERT_NE(openNewDraft(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        if (QGuiApplication::focusWindow() == m_draw)
+            return true;
+        m_draw->requestActivate();
+        return false;
+    }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dumpSwitches.empty() && dumpSwitches.back(); }, kWaitMs));
+
+    QQuickItem* notice = find("drawTips");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isVisible());
+    // Raised by a queued call, as the watchdog's thread does.
+    QMetaObject::invokeMethod(AppInfo::instance(), [] { AppInfo::instance()->setShowDrawTips(true); },
+                              Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isVisible(); }, kWaitMs));
+    click("drawTipsClose");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, kWaitMs));
+    EXPECT_FALSE(AppInfo::instance()->showDrawTips());
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 #include "helper/SettingsHelper.h"
 #include "helper/SysInfo.h"
 
+#include "EnginePaths.h"
 #include "OrvEngine.h"
+#include "manager/Database.h"
 #include "platform/machine_facts.h"
 
 #include <gtest/gtest.h>
@@ -307,6 +309,23 @@ TEST_F(AppInfoTest, WorkspaceChecks)
         EXPECT_EQ(m_info.isWorkspaceReady(c.folder), c.ready) << c.folder.toString().toStdString();
         EXPECT_EQ(m_info.workspaceItemCount(c.folder), c.items) << c.folder.toString().toStdString();
     }
+}
+
+// A data folder as the program leaves it: the engine's store made its
+// database there; nothing else of the program's data has been written yet.
+TEST_F(AppInfoTest, AWorkspaceTheEngineMadeIsReadyToUse)
+{
+    const QString made = tmp(QStringLiteral("made"));
+    const QString oldRoot = OrvEngine::getWorkRootPath();
+    orv::paths::setWorkRootPath(made + QStringLiteral("/OrvinaPro"));
+    orv::paths::createWorkFolders();
+    Database::getInstance()->onInit();
+    const QString database = Database::filePath();
+    orv::paths::setWorkRootPath(oldRoot);
+    ASSERT_TRUE(QFileInfo::exists(database)) << database.toStdString();
+
+    EXPECT_TRUE(m_info.isWorkspaceReady(url(made)));
+    EXPECT_LE(m_info.workspaceItemCount(url(made)), 20);
 }
 
 class FolderSizeTest : public AppInfoTest {

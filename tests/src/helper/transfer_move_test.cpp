@@ -1,5 +1,6 @@
 // The settings store's data-root move and repair on sandboxed home and data
 // folders: what moves, what switches, what is refused and what is kept.
+#include "helper/AppInfo.h"
 #include "helper/DataFolder.h"
 #include "helper/SettingsHelper.h"
 
@@ -11,12 +12,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QSignalSpy>
+#include <QThreadPool>
+#include <QUrl>
 #include <QtTest/QTest>
 
 namespace {
@@ -217,6 +222,120 @@ TEST(DataFolderRepair, WrongLocationNeedsBothTheOldDatabaseAndTheOldRoot)
     EXPECT_TRUE(settings->isDataInWrongLocation());
     settings->setRootDir(box.defaultRoot());
     EXPECT_FALSE(settings->isDataInWrongLocation());
+}
+
+TEST(DataFolderRepair, DataIsRecognisedByTheEnginesDatabaseAsByTheCloudOne)
+{
+    for (const char* database : {"db/orvina_eng5.db", "db/orvina.db"}) {
+        SettingsSandbox box;
+        auto settings = box.start();
+        settings->setRootDir(box.dataHome());
+        EXPECT_FALSE(settings->isDataInWrongLocation()) << database;
+        ASSERT_TRUE(putFile(box.dataHome() + "/" + database, "db"));
+        EXPECT_TRUE(holdsProgramData(box.dataHome())) << database;
+        EXPECT_TRUE(settings->isDataInWrongLocation()) << database;
+    }
+}
+
+// Runs nothing else on the global pool until released, so a task started
+// meanwhile waits in its queue.
+class HeldPool {
+public:
+    HeldPool() : m_oldMax(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        QThreadPool::globalInstance()->start([this] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_running = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_released; });
+        });
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_running; });
+    }
+    ~HeldPool()
+    {
+        release();
+        QThreadPool::globalInstance()->waitForDone();
+        QThreadPool::globalInstance()->setMaxThreadCount(m_oldMax);
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    int m_oldMax;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_running = false;
+    bool m_released = false;
+};
+
+// A move that has switched to "away": the folders it left are removed at
+// the next start.
+QString moveAway(SettingsSandbox& box)
+{
+    auto first = box.start();
+    MoveOutcome outcome(*first);
+    first->transferFolder(box.path("away"));
+    EXPECT_TRUE(outcome.wait());
+    EXPECT_EQ(outcome.successes.size(), 1) << outcome.error().toStdString();
+    return box.path("away/OrvinaPro");
+}
+
+TEST(DataFolderTransfer, AFolderThisStartStillRemovesIsNoDataFolderToUse)
+{
+    SettingsSandbox box;
+    ASSERT_TRUE(fillDataRoot(box.defaultRoot()));
+    const QString away = moveAway(box);
+    AppInfo info;
+    const QUrl oldPlace = QUrl::fromLocalFile(box.dataHome());
+    ASSERT_TRUE(info.isWorkspaceReady(oldPlace));
+    {
+        HeldPool held;
+        auto settings = box.start();
+        ASSERT_EQ(settings->rootDir(), away);
+        // Its database is still there, but it is on its way out.
+        ASSERT_TRUE(QFileInfo::exists(box.defaultRoot() + "/db/orvina.db"));
+        EXPECT_TRUE(isRemovingLeftOver(box.defaultRoot()));
+        EXPECT_FALSE(info.isWorkspaceReady(oldPlace));
+        EXPECT_FALSE(isRemovingLeftOver(away));
+        EXPECT_TRUE(info.isWorkspaceReady(QUrl::fromLocalFile(box.path("away"))));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(movedFromRecordPath(away)); }, kMoveDeadlineMs));
+    EXPECT_FALSE(isRemovingLeftOver(box.defaultRoot()));
+    EXPECT_FALSE(info.isWorkspaceReady(oldPlace));
+}
+
+TEST(DataFolderTransfer, MovingBackIntoTheFolderThisStartStillRemovesKeepsEveryCopiedFile)
+{
+    SettingsSandbox box;
+    ASSERT_TRUE(fillDataRoot(box.defaultRoot()));
+    const QString away = moveAway(box);
+    // Old content left in the first folder the removal walks: the removal
+    // is busy there for a while when the move back starts.
+    for (int i = 0; i < 20000; ++i)
+        ASSERT_TRUE(putFile(box.defaultRoot() + QStringLiteral("/config/cache/%1").arg(i), "old"));
+
+    auto settings = box.start();
+    ASSERT_EQ(settings->rootDir(), away);
+    auto expected = partUnder(snapshot(away), dataFolderNames());
+    expected.remove("config/MovedFrom.data");
+
+    MoveOutcome outcome(*settings);
+    settings->transferFolder(box.dataHome());
+    ASSERT_TRUE(outcome.wait());
+    ASSERT_EQ(outcome.successes.size(), 1) << outcome.error().toStdString();
+    EXPECT_EQ(settings->rootDir(), box.defaultRoot());
+    // The removal has ended and took nothing of what was copied back.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !isRemovingLeftOver(box.defaultRoot()); }, kMoveDeadlineMs));
+    auto back = partUnder(snapshot(box.defaultRoot()), dataFolderNames());
+    EXPECT_EQ(back.take("config/MovedFrom.data"), away.toUtf8());
+    EXPECT_EQ(back, expected);
 }
 
 TEST(DataFolderRepair, MovesMisplacedDataIntoItsOwnFolderAndRemovesNothingInTheSharedFolder)

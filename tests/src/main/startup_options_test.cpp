@@ -97,6 +97,27 @@ TEST(StartupOptions, RestartArgumentsPerExitCode)
         EXPECT_EQ(restartArguments(c.code, c.newFolder), c.expected) << c.code;
 }
 
+
+TEST(StartupOptions, OnlyTheMoveAndTheRepairOfTheDataFolderAreDataMovingStarts)
+{
+    struct Case {
+        QStringList arguments;
+        bool moves;
+    };
+    const Case cases[] = {
+        {args({"orvina", "-newFolder=/data/x"}), true},
+        {args({"orvina", "-newFolder="}), true},
+        {args({"orvina", "-fixData"}), true},
+        {args({"orvina"}), false},
+        {args({"orvina", "/drafts/picture.png"}), false},
+        // Argument 1 only, and the repair as a whole argument.
+        {args({"orvina", "x", "-fixData"}), false},
+        {args({"orvina", "-fixData2"}), false},
+        {args({"orvina", "x-newFolder=/data"}), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(startMovesData(c.arguments), c.moves) << c.arguments.join(' ').toStdString();
+}
 TEST(StartupOptions, EnvironmentTablesInOrderWithoutWindowsPlatformHere)
 {
     const EnvironmentTable early = earlyEnvironment();

@@ -14,13 +14,19 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <sys/syscall.h>
+#include <sys/types.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <memory>
 #include <vector>
 
@@ -98,6 +104,40 @@ public:
         if (children)
             m_free(children);
         return found;
+    }
+
+    // The processes of on-screen windows that run with that HOME.
+    std::vector<qint64> pidsOfWindowsWithHome(const QString& home)
+    {
+        std::vector<qint64> pids;
+        if (!m_display)
+            return pids;
+        m_sync(m_display, False);
+        const Atom pidAtom = m_internAtom(m_display, "_NET_WM_PID", False);
+        Window rootReturn = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!m_queryTree(m_display, DefaultRootWindow(m_display), &rootReturn, &parent, &children, &count))
+            return pids;
+        const QByteArray wanted = "HOME=" + home.toLocal8Bit();
+        for (unsigned int i = 0; i < count; ++i) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (m_getProperty(m_display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                              &after, &data) != Success || !data)
+                continue;
+            const qint64 pid = format == 32 && items == 1 ? qint64(*reinterpret_cast<unsigned long*>(data)) : 0;
+            m_free(data);
+            QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+            if (pid > 0 && environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(wanted)
+                && std::find(pids.begin(), pids.end(), pid) == pids.end())
+                pids.push_back(pid);
+        }
+        if (children)
+            m_free(children);
+        return pids;
     }
 
     // What a window manager sends when the user closes a window.
@@ -211,6 +251,115 @@ protected:
     XClient m_x;
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
+
+// Data an old build left straight in the shared data folder: the main
+// window's check restarts the program into the repair, which moves the data
+// into the program's own folder.
+TEST_F(StartupProgramTest, DataInTheSharedFolderIsRepairedByARestart)
+{
+    const QString shared = m_home.path() + QStringLiteral("/.local/share");
+    const QString own = shared + QStringLiteral("/OrvinaPro");
+    auto put = [](const QString& path, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    // An empty file is an empty SQLite database to the engine.
+    ASSERT_TRUE(put(shared + QStringLiteral("/db/orvina_eng5.db"), QByteArray()));
+    ASSERT_TRUE(put(shared + QStringLiteral("/drafts/d1/draft.bin"), "a draft"));
+    ASSERT_TRUE(put(m_home.path() + QStringLiteral("/.orvina.ini"),
+                    QStringLiteral("[General]\nrootDir=%1\n").arg(shared).toUtf8()));
+
+    QProcess* program = start();
+    ASSERT_TRUE(waitForExit(program)) << "the start with misplaced data did not end";
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    // The system keeps the low byte of the code.
+    EXPECT_EQ(program->exitCode(), 932 & 0xff);
+
+    // The restarted program repairs the data on its own.
+    const bool moved = QTest::qWaitFor(
+        [&] {
+            QSettings bootstrap(m_home.path() + QStringLiteral("/.orvina.ini"), QSettings::IniFormat);
+            return bootstrap.value(QStringLiteral("rootDir")).toString() == own
+                   && QFileInfo::exists(own + QStringLiteral("/drafts/d1/draft.bin"))
+                   && QFileInfo::exists(own + QStringLiteral("/db/orvina_eng5.db"));
+        },
+        kProgramDeadlineMs);
+    // The repairing start is no child of this test; it ends by its id once
+    // its window is there.
+    std::vector<qint64> repairing;
+    QTest::qWaitFor([&] { return !(repairing = m_x.pidsOfWindowsWithHome(m_home.path())).empty(); },
+                    moved ? kProgramDeadlineMs : 0);
+    for (qint64 pid : repairing)
+        ::kill(pid_t(pid), SIGKILL);
+    ASSERT_TRUE(moved) << logText().toStdString();
+    QFile draft(own + QStringLiteral("/drafts/d1/draft.bin"));
+    ASSERT_TRUE(draft.open(QIODevice::ReadOnly));
+    EXPECT_EQ(draft.readAll(), QByteArray("a draft"));
+}
+
+// The program opens its hang watchdog once its window is up: a GUI thread
+// held long enough is noticed, and the program goes on once it is let go.
+TEST_F(StartupProgramTest, AHeldGuiThreadIsNoticedAsAHang)
+{
+    const QString holder = QFileInfo(builtProgram()).absolutePath()
+                           + QStringLiteral("/../tests/lib/orv_gui_hold_preload.so");
+    ASSERT_TRUE(QFileInfo::exists(holder)) << holder.toStdString();
+    m_env.insert(QStringLiteral("LD_PRELOAD"), QFileInfo(holder).canonicalFilePath());
+    QProcess* program = start();
+    const Window window = waitForWindow(program);
+    ASSERT_NE(window, Window(0)) << "the program ended before it showed a window, code " << program->exitCode();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logText().contains(QLatin1String("[Watchdog] watching the GUI thread")); },
+                                kProgramDeadlineMs))
+        << logText().toStdString();
+    EXPECT_FALSE(logText().contains(QLatin1String("[HANG DETECTED]")));
+
+    const pid_t pid = pid_t(program->processId());
+    ASSERT_EQ(::syscall(SYS_tgkill, pid, pid, SIGRTMIN + 8), 0);
+    const bool noticed = QTest::qWaitFor(
+        [&] { return logText().contains(QLatin1String("[HANG DETECTED] Main thread frozen for ")); },
+        kProgramDeadlineMs);
+    ASSERT_EQ(::kill(pid, SIGRTMIN + 9), 0);
+    const QString log = logText();
+    ASSERT_TRUE(noticed) << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("[Watchdog] showing draw tips, elapsed:"))) << log.toStdString();
+    // No drawing window was in use: no report files.
+    EXPECT_TRUE(findBelowHome(QStringLiteral("*_hang.dmp")).isEmpty());
+
+    // Let go, the program answers again: closing its window ends it.
+    m_x.requestClose(window);
+    ASSERT_TRUE(waitForExit(program));
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), 1);
+}
+
+// The start that moves the data folder copies it and nothing more: the
+// brush library stays unloaded, so it writes no database behind the copy.
+TEST_F(StartupProgramTest, TheMovingStartLeavesTheBrushDatabaseAlone)
+{
+    const QString oldRoot = m_home.path() + QStringLiteral("/.local/share/OrvinaPro");
+    const QString target = m_home.path() + QStringLiteral("/elsewhere");
+    const QString newRoot = target + QStringLiteral("/OrvinaPro");
+    QDir().mkpath(oldRoot + QStringLiteral("/config"));
+    QDir().mkpath(target);
+    {
+        QFile marker(oldRoot + QStringLiteral("/config/marker.txt"));
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        marker.write("moved");
+    }
+    QProcess* program = start({QStringLiteral("-newFolder=") + target});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QSettings bootstrap(m_home.path() + QStringLiteral("/.orvina.ini"), QSettings::IniFormat);
+            return bootstrap.value(QStringLiteral("rootDir")).toString() == newRoot
+                   && QFileInfo::exists(newRoot + QStringLiteral("/config/marker.txt"));
+        },
+        kProgramDeadlineMs))
+        << logText().toStdString();
+    EXPECT_EQ(program->state(), QProcess::Running);
+    EXPECT_FALSE(QFileInfo::exists(newRoot + QStringLiteral("/db/orvina_eng5.db")));
+    EXPECT_FALSE(QFileInfo::exists(oldRoot + QStringLiteral("/db/orvina_eng5.db")));
+}
 
 TEST_F(StartupProgramTest, OpensItsWindowAndClosingItEndsWithOne)
 {
