@@ -131,16 +131,18 @@ protected:
     }
 
     // Holds the render thread inside a job until the returned function is
-    // called, so that slots called meanwhile only queue their jobs.
+    // called, so that slots called meanwhile only queue their jobs. The wait
+    // for the hold serves no events: a frame's sync would wait for the
+    // render thread.
     std::function<void()> holdRenderThread()
     {
         auto gate = std::make_shared<QSemaphore>(0);
-        auto started = std::make_shared<std::atomic<bool>>(false);
-        view->queueEvent([gate, started] {
-            *started = true;
+        auto entered = std::make_shared<QSemaphore>(0);
+        view->queueEvent([gate, entered] {
+            entered->release();
             gate->acquire();
         }, QStringLiteral("hold"), false);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return started->load(); }, kViewWaitMs));
+        EXPECT_TRUE(entered->tryAcquire(1, kViewWaitMs));
         return [gate] { gate->release(); };
     }
     bool flippedX(const char* id)
