@@ -74,6 +74,21 @@ ActionFragment* ActionRecorders::record(int32_t key, const google::protobuf::Mes
 // --- Opacity ---
 
 template <class Record>
+ActionFragment* ActionRecorders::openOpacityRun(int32_t key, const std::string& itemId, float srcOpacity,
+                                                Record& open) const
+{
+    const KeyActionLists* lists = m_manager.listsOf(key);
+    ActionFragment* newest = !lists || lists->all.empty() ? nullptr : lists->all.back();
+    if (!newest || newest == m_manager.lastClosedOpacityFragment || !newest->action)
+        return nullptr;
+    PaintMsg envelope;
+    if (newest->action->UnpackTo(&envelope) && envelope.msg().UnpackTo(&open) && opacityItemId(open) == itemId
+        && fuzzyEqual(open.srcopacity(), srcOpacity))
+        return newest;
+    return nullptr;
+}
+
+template <class Record>
 ActionFragment* ActionRecorders::recordOpacity(int32_t key, int32_t userId, int32_t frameId, LayerOrGroupItem* item,
                                                float srcOpacity, bool countTransfer, bool closeRun)
 {
@@ -82,19 +97,13 @@ ActionFragment* ActionRecorders::recordOpacity(int32_t key, int32_t userId, int3
     const std::string id = idOf(item);
     const float opacity = item->getLayerInfo().opacity();
     m_manager.ensureCanvasKey(key);
-    const KeyActionLists* lists = m_manager.listsOf(key);
-    ActionFragment* newest = lists->all.empty() ? nullptr : lists->all.back();
-    if (newest && newest != m_manager.lastClosedOpacityFragment && newest->action) {
-        PaintMsg envelope;
-        Record open;
-        if (newest->action->UnpackTo(&envelope) && envelope.msg().UnpackTo(&open) && opacityItemId(open) == id
-            && fuzzyEqual(open.srcopacity(), srcOpacity)) {
-            open.set_opacity(opacity);
-            newest->setAction(packActionToAny(open, true, {userId, key, frameId}));
-            if (closeRun)
-                m_manager.lastClosedOpacityFragment = newest;
-            return newest;
-        }
+    Record open;
+    if (ActionFragment* newest = openOpacityRun(key, id, srcOpacity, open)) {
+        open.set_opacity(opacity);
+        newest->setAction(packActionToAny(open, true, {userId, key, frameId}));
+        if (closeRun)
+            m_manager.lastClosedOpacityFragment = newest;
+        return newest;
     }
     Record fresh;
     setOpacityItemId(fresh, id);
@@ -118,6 +127,24 @@ ActionFragment* ActionRecorders::addChangeGroupOpacityAction(int32_t key, int32_
                                                              bool countTransfer, bool closeRun)
 {
     return recordOpacity<ChangeGroupOpacityAction>(key, userId, frameId, group, srcOpacity, countTransfer, closeRun);
+}
+
+bool ActionRecorders::closeOpacityRun(int32_t key, LayerOrGroupItem* item, float srcOpacity)
+{
+    if (!item)
+        return false;
+    const std::string id = idOf(item);
+    ActionFragment* run = nullptr;
+    if (item->isGroup()) {
+        ChangeGroupOpacityAction open;
+        run = openOpacityRun(key, id, srcOpacity, open);
+    } else {
+        ChangeLayerOpacityAction open;
+        run = openOpacityRun(key, id, srcOpacity, open);
+    }
+    if (run)
+        m_manager.lastClosedOpacityFragment = run;
+    return run != nullptr;
 }
 
 // --- Other layer and group properties ---

@@ -113,6 +113,9 @@ public:
                                                 float srcOpacity, bool countTransfer, bool closeRun);
     ActionFragment* addChangeGroupOpacityAction(int32_t key, int32_t userId, int32_t frameId, LayerOrGroupItem* group,
                                                 float srcOpacity, bool countTransfer, bool closeRun);
+    // Closes the item's open run from srcOpacity without recording; false
+    // when none is open.
+    bool closeOpacityRun(int32_t key, LayerOrGroupItem* item, float srcOpacity);
     ActionFragment* addChangeLayerBlendModelAction(int32_t key, int32_t userId, int32_t frameId, const QString& layerId,
                                                    int32_t srcBlendMode, int32_t dstBlendMode, bool countTransfer);
     ActionFragment* addHideShowAction(int32_t key, int32_t userId, int32_t frameId, LayerOrGroupItem* layer,
@@ -303,6 +306,10 @@ private:
     static bool wholeLayerRect(LayerOrGroupItem* item, OrvRect* out);
     ActionFragment* record(int32_t key, const google::protobuf::Message& message, bool envelope, int32_t userId,
                            int32_t frameId, const OrvRect* rect, bool undoable, bool countTransfer);
+    // The newest fragment of the key when it is the item's open run from
+    // srcOpacity, with its record; null otherwise.
+    template <class Record>
+    ActionFragment* openOpacityRun(int32_t key, const std::string& itemId, float srcOpacity, Record& open) const;
     template <class Record>
     ActionFragment* recordOpacity(int32_t key, int32_t userId, int32_t frameId, LayerOrGroupItem* item,
                                   float srcOpacity, bool countTransfer, bool closeRun);

@@ -67,6 +67,9 @@ public:
     // layer file, and the cover. None, with nothing left behind, when the
     // copy or a record cannot be written. The caller stores it.
     DraftEntity* rescue();
+    // Whether the draft's layers folder holds a layer pixel file that a
+    // rescue copy would take.
+    bool hasRescuableLayers() const;
 
     // OrvDraft.
     QString getId() override;

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kRescueRateType = 7;
@@ -83,6 +85,12 @@ QString DraftEntity::getReferImagePath(const QString& name)
     if (name.isEmpty())
         return folder;
     return orv::paths::pathInsideFolder(folder, name);
+}
+
+bool DraftEntity::hasRescuableLayers() const
+{
+    const QStringList files = layerFolderFiles(getFilePath(QStringLiteral("layers")));
+    return std::any_of(files.begin(), files.end(), isLayerFile);
 }
 
 DraftEntity* DraftEntity::rescue()

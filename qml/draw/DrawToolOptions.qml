@@ -17,7 +17,8 @@ Rectangle {
     property int mirrorType: 0
     property int mirrorCount: 4
     property int liquefyType: 2
-    property real liquefySize: 60
+    // Percent of the canvas's shorter side; the engine takes it as a fraction.
+    property real liquefySize: 10
     property real liquefyStrength: 0.5
     property int selectType: 4
     property bool selectAdd: false
@@ -67,7 +68,7 @@ Rectangle {
         DraftToolManager.endMirror(mirrorType !== 0)
     }
     function sendLiquefy() {
-        DraftToolManager.setLiquidParams(liquefyType, liquefySize, liquefyStrength, true, false)
+        DraftToolManager.setLiquidParams(liquefyType, liquefySize / 100, liquefyStrength, true, false)
     }
     function sendSelect() {
         DraftToolManager.setSelectAreaParams(selectType, selectAdd)
@@ -196,7 +197,8 @@ Rectangle {
             }
             OptionLabel { text: qsTr("Size") }
             Amount {
-                from: 1; to: 500; stepSize: 1
+                objectName: "liquefySize"
+                from: 1; to: 100; stepSize: 1
                 value: options.liquefySize
                 onMoved: { options.liquefySize = value; options.sendLiquefy() }
             }

@@ -17,6 +17,9 @@
 
 namespace {
 
+// Opacities closer than this are one value (well under a slider's step).
+constexpr float kSameOpacity = 1e-4f;
+
 // Full-canvas surfaces the view keeps besides the layers; later drafts keep one more.
 int internalSurfaceCount(int createVer) { return createVer >= 25 ? 6 : 5; }
 
@@ -126,6 +129,14 @@ void OrvGLView::recordOpacityChange(int key, int userId, int frameId, LayerOrGro
 {
     if (!context || !item || !LayerItemRegistry::isLayerOrGroupValid(context, item))
         return;
+    // A drag that ends where it began changed nothing: a press without a
+    // move records nothing, one that went and came back only closes its run.
+    if (std::fabs(item->getLayerInfo().opacity() - startOpacity) < kSameOpacity) {
+        if (ActionRecorders* r = recorders())
+            r->closeOpacityRun(key, item, startOpacity);
+        notifyUpdateLayer(item, false, 0);
+        return;
+    }
     if (ActionRecorders* r = recorders()) {
         if (item->isGroup() && item->group)
             r->addChangeGroupOpacityAction(key, userId, frameId, item, startOpacity, countTransfer, true);

@@ -197,6 +197,12 @@ void OrvGLView::dropUnsavedStep(int key, ActionFragment* fragment)
     notifyUndoRedoChanged();
 }
 
+void OrvGLView::refuseUnrecordedEdit(int key, ActionFragment* fragment)
+{
+    dropUnsavedStep(key, fragment);
+    showToast(QStringLiteral("撤销数据写入失败, 操作已取消"));
+}
+
 namespace {
 
 // The brush copy a stroke is recorded with joins the draft's brush table

@@ -177,11 +177,8 @@ void OrvGLView::initGradientModule()
         fragment->preBoundRect = target->contentRect;
         if (!rec->savePreEditData(fragment, *target, &rect)) {
             // No undo step may lack its pixels: the step is withdrawn.
-            if (KeyActionLists* lists = manager->listsOf(key)) {
-                lists->removeFromUndo(fragment);
-                removeFragment(lists->all, fragment);
-            }
             OrvLog(kGradientWhere, __LINE__, QStringLiteral("pre-edit pixels not saved; gradient not committed"));
+            refuseUnrecordedEdit(key, fragment);
             return;
         }
         // The preview rows are GL rows like the target's: the same order.

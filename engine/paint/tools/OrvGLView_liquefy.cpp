@@ -394,6 +394,7 @@ void OrvGLView::liquefyEnd(google::protobuf::Any* storedAction, int canvasKey, i
     const size_t undoCountBefore = undoCountOf(c->actionManager, canvasKey);
     if (!bake.isEmpty() && grid) {
         ActionManager* manager = c->actionManager;
+        bool refused = false;
         if (submit && record && manager) {
             ActionFragment* fragment = nullptr;
             if (!storedAction) {
@@ -409,13 +410,16 @@ void OrvGLView::liquefyEnd(google::protobuf::Any* storedAction, int canvasKey, i
             if (fragment) {
                 ActionRecorders* rec = recorders();
                 if (!rec || !rec->savePreEditPlanes(fragment, participants, bake)) {
-                    // Without its pre-edit pixels the step could never be undone.
-                    dropUnsavedStep(canvasKey, fragment);
+                    // Without its pre-edit pixels the step could never be
+                    // undone: the layers are left as they were.
+                    refuseUnrecordedEdit(canvasKey, fragment);
+                    refused = true;
+                } else {
+                    markModified();
                 }
-                markModified();
             }
         }
-        if (submit) {
+        if (submit && !refused) {
             OrvCanvas* selection = liquefySelectionMask(*assist);
             const bool useSelection = selection && version >= 1;
             logLiquefy(__LINE__, "OrvGLView::liquefyEnd", QStringLiteral("liquefyEnd itemsCount %1").arg(participants.size()));

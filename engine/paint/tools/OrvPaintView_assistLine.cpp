@@ -71,9 +71,8 @@ void OrvPaintView::endAssistLine(bool apply)
             return;
         assistLineModule->changeState(apply, apply);
         updateView();
-        if (currentToolId == TOOL_ID_Persp) {
-            const int back = previousToolId != TOOL_ID_Persp && previousToolId != 0 ? previousToolId : TOOL_ID_Brush;
-            setCurrentToolIdInGLThread(TOOL_ID(back), false);
-        }
+        // The perspective tool gives way to the brush.
+        if (currentToolId == TOOL_ID_Persp)
+            backwardToolId(TOOL_ID_Persp, -1);
     }, QStringLiteral("OrvPaintView::endAssistLine"), true);
 }

@@ -54,9 +54,8 @@ void OrvPaintView::endMirror(bool keep)
         return;
     queueEvent([this, keep] {
         endMirrorInGLThread(keep);
-        // The mirror tool gives way to the tool used before it.
+        // The mirror tool gives way to the brush.
         if (currentToolId == TOOL_ID_Mirror)
-            setCurrentToolIdInGLThread(TOOL_ID(previousToolId == TOOL_ID_Mirror ? TOOL_ID_Brush : previousToolId),
-                                       false);
+            backwardToolId(TOOL_ID_Mirror, -1);
     }, QStringLiteral("OrvPaintView::endMirror"), true);
 }

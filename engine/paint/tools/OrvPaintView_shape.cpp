@@ -34,3 +34,9 @@ void OrvPaintView::setShapeStandard(bool standard)
             module->setStandard(standard);
     }, QStringLiteral("OrvPaintView::setShapeStandard"), true);
 }
+
+void OrvPaintView::installShapeLinks()
+{
+    // The open shape goes into the layer, as leaving the shape tool does.
+    specialStateEnds.shapeEdit = [this](int key) { leaveShapeState(key, true); };
+}

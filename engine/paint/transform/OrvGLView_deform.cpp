@@ -304,8 +304,14 @@ void OrvGLView::endPlacePhoto(bool commit, const std::function<void(QString& fil
         args.sampleType = controller.sampleType;
         args.nearestSampler = controller.currentDeformation()->untransformed;
         ActionFragment* fragment = r->addDeformationMultiLayersAction(key, userId, frameId, targets, args);
-        if (fragment)
-            r->savePreEditPlanes(fragment, targets, changed);
+        if (fragment && !r->savePreEditPlanes(fragment, targets, changed)) {
+            // Left as a cancelled transform leaves them.
+            refuseUnrecordedEdit(key, fragment);
+            resetDeformState();
+            for (LayerOrGroupItem* item : targets)
+                markLegacyFramesChanged(item);
+            return;
+        }
     }
 
     if (!deformScratch) {

@@ -318,8 +318,12 @@ void OrvGLView::commitPlacementInSelection(int key, LayerOrGroupItem* active)
         args.countTransfer = true;
         args.copy = false;
         ActionFragment* fragment = r->addLayerSelectionDeformation(key, userId, frameId, active, args);
-        if (fragment && !r->savePreEditPlanes(fragment, {active}, selection))
-            OrvLog("OrvGLView::endPlacePhoto", __LINE__, QStringLiteral("endPlacePhoto fail"));
+        if (fragment && !r->savePreEditPlanes(fragment, {active}, selection)) {
+            refuseUnrecordedEdit(key, fragment);
+            resetDeformState();
+            markLegacyFramesChanged(active);
+            return;
+        }
     }
 
     clearStrokeTextures();
@@ -419,6 +423,13 @@ void OrvGLView::commitSelectionTransform(int key, const QList<LayerOrGroupItem*>
                 fragment->setPreBoundRectList(rects);
             } else if (!r->savePreEditPlanes(fragment, items, changed)) {
                 OrvLog("OrvGLView::endPlacePhoto", __LINE__, QStringLiteral("endPlacePhoto fail"));
+                // Nothing is lifted yet; a layer made for the content stays
+                // as its own step.
+                refuseUnrecordedEdit(key, fragment);
+                resetDeformState();
+                for (LayerOrGroupItem* item : items)
+                    markLegacyFramesChanged(item);
+                return;
             }
         }
     }

@@ -427,8 +427,12 @@ void OrvGLView::commitPlacedPicture(int key, LayerOrGroupItem* active, const Orv
         ActionFragment* fragment = r->addDeformationAction(key, userId, frameId, active, args);
         // The layer's planes as the transform undo restores them: pixels,
         // then the mask when there is one.
-        if (fragment && !mDeformToNewLayer)
-            r->savePreEditPlanes(fragment, {active}, changed);
+        if (fragment && !mDeformToNewLayer && !r->savePreEditPlanes(fragment, {active}, changed)) {
+            refuseUnrecordedEdit(key, fragment);
+            resetDeformState();
+            markLegacyFramesChanged(active);
+            return;
+        }
     }
 
     OrvCanvas* canvas = destination->layer->getCanvas(toMask);

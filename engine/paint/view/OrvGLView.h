@@ -345,6 +345,9 @@ public:
     // A recorded step whose pre-edit pixels could not be saved is withdrawn:
     // no undo step may lack its data.
     void dropUnsavedStep(int key, class ActionFragment* fragment);
+    // An edit whose undo data could not be written is refused: its step is
+    // withdrawn and the user told. The caller leaves the pixels as they were.
+    void refuseUnrecordedEdit(int key, class ActionFragment* fragment);
     // Writes the stroke buffers of one stroke copy into a canvas (a layer's
     // when layer is given: its alpha lock applies).
     void mergeStrokeInto(const class Brush& brush, OrvCanvas& canvas, class Layer* layer, OrvCanvas* stroke,

@@ -30,6 +30,8 @@ OrvPaintView::OrvPaintView(OrvPaintCallback* callback) : OrvGLView(callback)
     installResizeLinks();
     installToolModeLinks();
     installGradientLinks();
+    installShapeLinks();
+    installDraftLinks();
     becomeCurrentView();
     orv::view::installBrushViewHooks(this);
     orv::view::installBrushLibraryLinks(*this);

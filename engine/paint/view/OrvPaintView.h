@@ -104,8 +104,9 @@ public:
     // installed by its owner. Unset, the step is skipped (a predicate
     // answers false).
     struct DraftLinks {
-        // The loader found the draft's auto-save data restorable after a
-        // failed opening, and the draft's recovery check on it.
+        // After a failed opening: the loader found the draft's records
+        // damaged, so its layer files may be rescued (host code 3); and
+        // whether no layer file is left to rescue (code 4).
         std::function<bool()> autoSaveRestorable;
         std::function<bool()> recoveryCheck;
         // Pauses a running replay.
@@ -114,6 +115,10 @@ public:
         std::function<void()> storeBrushUsage;
     };
     DraftLinks draftLinks;
+private:
+    // Installs the failed opening's rescue answers.
+    void installDraftLinks();
+public:
 
     // Opening, saving and closing state; see the slots above.
     std::atomic<bool> mExporting{false}; // set and cleared by the export
@@ -336,6 +341,8 @@ private:
     void postMaskJob(const QString& name, IOrvLayerOrGroup* handle,
                      std::function<void(const QString& id, const Envelope&)> fn);
     void postToolChanged();
+    // Queues a tool switch to the tool chosen when the job runs.
+    void queueToolSwitch(const std::function<TOOL_ID()>& chooseTool, bool force);
     void undoRedoStep(bool undo);
     // Tool modes, render thread.
     struct FilterRequest;
@@ -398,6 +405,8 @@ public:
 private:
     // Installs the commit of an open gradient before a draft save, repair or export.
     void installGradientLinks();
+    // Installs the commit of an open shape before a draft save, repair or export.
+    void installShapeLinks();
 public:
     void setLeafType(bool fill) override; // 93
 private:

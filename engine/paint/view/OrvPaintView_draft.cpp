@@ -62,6 +62,17 @@ void recycleUnusedDraft(DraftEntity* draft)
 
 DraftEntity* OrvPaintView::openDraftEntity() const { return context ? context->draft : nullptr; }
 
+void OrvPaintView::installDraftLinks()
+{
+    // A draft whose records cannot be read may still be rescued from its
+    // layer files; with none there is nothing to rescue.
+    draftLinks.autoSaveRestorable = [this] { return dataCorrupted.load(); };
+    draftLinks.recoveryCheck = [this] {
+        DraftEntity* draft = openDraftEntity();
+        return !draft || !draft->hasRescuableLayers();
+    };
+}
+
 OrvPaintCallback* OrvPaintView::host() const
 {
     return context ? static_cast<OrvPaintCallback*>(context->callback) : nullptr;

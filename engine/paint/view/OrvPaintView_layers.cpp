@@ -292,13 +292,17 @@ void OrvPaintView::flipLayer(IOrvLayerOrGroup* item, bool hori)
 {
     if (!readyFor("flipLayer"))
         return;
-    const int key = context->params ? context->params->canvasKey : 0;
-    const bool gradient = getRenderAssist(key)->mode == RenderAssist::ModeGradientEditing;
-    if (!layersUsable.load() || gradient || currentToolId == TOOL_ID_Select) {
+    if (!layersUsable.load()) {
         showToast(QStringLiteral("当前状态不支持操作图层！"));
         return;
     }
+    // The tool and the key's mode belong to the render thread: they are
+    // judged there, as they are when the flip runs.
     postItemJob(QStringLiteral("flipLayer"), item, [this, hori](LayerOrGroupItem* live, const Envelope& e) {
+        if (getRenderAssist(e.key)->mode == RenderAssist::ModeGradientEditing || currentToolId == TOOL_ID_Select) {
+            showToast(QStringLiteral("当前状态不支持操作图层！"));
+            return;
+        }
         if (live->isLayer() && live->layer)
             flipCanvas(e.key, e.userId, e.frameId, true, live->getId(), false, hori ? 0 : 1, true);
     });

@@ -193,7 +193,13 @@ void OrvPaintView::setCurrentToolId(TOOL_ID toolId)
 void OrvPaintView::setCurrentToolId(TOOL_ID toolId, bool force)
 {
     OrvLog("OrvPaintView::setCurrentToolId", __LINE__, QStringLiteral("setCurrentToolId %1 %2").arg(toolId).arg(force));
-    queueEvent([this, toolId, force] {
+    queueToolSwitch([toolId] { return toolId; }, force);
+}
+
+void OrvPaintView::queueToolSwitch(const std::function<TOOL_ID()>& chooseTool, bool force)
+{
+    queueEvent([this, chooseTool, force] {
+        const TOOL_ID toolId = chooseTool();
         if (!pointerDown || shortcutTool != int(ShortcutToolId::None)) {
             shortcutTool = int(ShortcutToolId::None);
             setCurrentToolIdInGLThread(toolId, force);
@@ -449,12 +455,14 @@ void OrvPaintView::postSnapshotShown(bool shown)
 void OrvPaintView::backwardToolId(int toolId, int previous)
 {
     // A tool mode ended: leave its tool for the brush, or enter the current
-    // tool again (read when the switch runs); the switch is a later job.
-    const int current = currentToolId;
-    if (current == toolId || current == previous)
-        delay(0, [this] { setCurrentToolId(TOOL_ID_Brush, true); });
-    else
-        delay(0, [this] { setCurrentToolId(TOOL_ID(currentToolId), true); });
+    // tool again. The switch is a later job and judges the tool when it
+    // runs: a tool the host chose meanwhile is kept.
+    delay(0, [this, toolId, previous] {
+        queueToolSwitch([this, toolId, previous] {
+            const int current = currentToolId;
+            return current == toolId || current == previous ? TOOL_ID_Brush : TOOL_ID(current);
+        }, true);
+    });
 }
 
 TOOL_ID OrvPaintView::getCurrentToolId() { return readyFor("getCurrentToolId") ? TOOL_ID(currentToolId) : TOOL_ID_Brush; }

@@ -16,11 +16,46 @@
 
 namespace orv::seams {
 
+bool namesMember(std::string_view seam, std::string_view member)
+{
+    if (member == seam)
+        return true;
+    return member.size() > seam.size() && member.substr(0, seam.size()) == seam && member[seam.size()] == '.';
+}
+
+namespace {
+
+// The hooks the engine view interface installs on itself.
+bool paintViewHookInstalled(const OrvPaintView& v, std::string_view name)
+{
+    if (name == "OrvPaintView::draftLinks.storeBrushUsage")
+        return bool(v.draftLinks.storeBrushUsage);
+    if (name == "OrvPaintView::draftLinks.autoSaveRestorable")
+        return bool(v.draftLinks.autoSaveRestorable);
+    if (name == "OrvPaintView::draftLinks.recoveryCheck")
+        return bool(v.draftLinks.recoveryCheck);
+    if (name == "OrvPaintView::toolModeLinks.beginDeformSelection")
+        return bool(v.toolModeLinks.beginDeformSelection);
+    if (name == "OrvPaintView::specialStateEnds.liquefy")
+        return bool(v.specialStateEnds.liquefy);
+    if (name == "OrvPaintView::specialStateEnds.shapeEdit")
+        return bool(v.specialStateEnds.shapeEdit);
+    if (name == "OrvPaintView::specialStateEnds.gradientFill")
+        return bool(v.specialStateEnds.gradientFill);
+    return false;
+}
+
+} // namespace
+
 bool isInstalled(const OrvGLView& view, std::string_view name)
 {
     const PaintContext* c = view.context;
     if (!c)
         return false;
+    if (name.substr(0, 14) == "OrvPaintView::") {
+        const auto* paintView = dynamic_cast<const OrvPaintView*>(&view);
+        return paintView && paintViewHookInstalled(*paintView, name);
+    }
     if (name == "PaintContext::actionManager")
         return c->actionManager != nullptr;
     if (name == "PaintContext::autoSaveManager")
@@ -76,12 +111,27 @@ bool isInstalled(const OrvGLView& view, std::string_view name)
         return FileHelper::recordPathResolver() == OrvGLView::openDraftRecordPathResolver();
     if (name == "OrvGLView::brushUsedListener")
         return bool(view.brushUsedListener);
-    if (name == "OrvPaintView::draftLinks.storeBrushUsage") {
-        const auto* paintView = dynamic_cast<const OrvPaintView*>(&view);
-        return paintView && bool(paintView->draftLinks.storeBrushUsage);
-    }
     if (name == "OrvGLView::resizeLinks.moveGuides")
         return bool(view.resizeLinks.moveGuides);
+    if (name == "OrvGLView::resizeLinks.saveCanvasSizeChange")
+        return bool(view.resizeLinks.saveCanvasSizeChange);
+    if (name == "OrvGLView::saveLinks.shapeEditing")
+        return bool(view.saveLinks.shapeEditing);
+    if (name == "OrvGLView::saveLinks.mirrorInfo")
+        return bool(view.saveLinks.mirrorInfo);
+    if (name == "OrvGLView::paintPotSettings.draftReferenceLayer")
+        return bool(view.paintPotSettings.draftReferenceLayer);
+    if (name == "OrvGLView::pickColorHost") {
+        const auto& h = view.pickColorHost;
+        return h.showSnapshot && h.hideSnapshot && h.colorChanged && h.fromCurrentLayer && h.resetBrushOpacity
+            && h.mapThumbToCanvas;
+    }
+    if (name == "OrvGLView::placeRestoreTool")
+        return bool(view.placeRestoreTool);
+    if (name == "OrvGLView::placeSelectTransformTool")
+        return bool(view.placeSelectTransformTool);
+    if (name == "OrvGLView::selectionAdditiveSink")
+        return bool(view.selectionAdditiveSink);
     if (name == "OrvGLView::toolBrushLookup")
         return bool(view.toolBrushLookup.currentId) && bool(view.toolBrushLookup.byId);
     if (name == "OrvGLView::aaBrushHider")

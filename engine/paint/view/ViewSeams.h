@@ -5,9 +5,10 @@
 // owner exists is installed on the production path (the view's construction
 // or its canvas set-up); the others stay empty, and the code behind them
 // answers as if that subsystem had nothing to offer, until the owner is built
-// and installs them. Clocks and probes that tests inject (jobClockMs,
-// clockMs, deviceFactsProvider, the pen preview's nowMs) have working
-// defaults and are not hooks.
+// and installs them. Clocks and probes that tests inject, and the view's own
+// pending work, are function members too but not hooks: kNotSeams names
+// them. Every function member of the view's classes is one or the other; a
+// test reads the class declarations to hold the lists to that.
 
 #include <string_view>
 
@@ -85,8 +86,37 @@ inline constexpr Seam kSeams[] = {
      "OrvPaintView::OrvPaintView", true},
     {"OrvPaintView::draftLinks.storeBrushUsage", "brush library (BrushPreloadManager::saveUsage)",
      "OrvPaintView::OrvPaintView", true},
+    {"OrvGLView::pickColorHost", "engine view interface (the host's colour picking)", "OrvPaintView::OrvPaintView",
+     true},
+    {"OrvGLView::placeRestoreTool", "engine view interface (tool switch)", "OrvPaintView::OrvPaintView", true},
+    {"OrvGLView::placeSelectTransformTool", "engine view interface (tool switch)", "OrvPaintView::OrvPaintView",
+     true},
+    {"OrvPaintView::toolModeLinks.beginDeformSelection", "selection transform", "OrvPaintView::OrvPaintView", true},
+    {"OrvPaintView::draftLinks.autoSaveRestorable", "draft loader (damaged records)", "OrvPaintView::OrvPaintView",
+     true},
+    {"OrvPaintView::draftLinks.recoveryCheck", "draft storage (layer files left to rescue)",
+     "OrvPaintView::OrvPaintView", true},
+    {"OrvPaintView::draftLinks.pauseReplay", "replay manager", "", false},
+    // Tools whose open edit a save under another name, a repair or an
+    // export commits first.
+    {"OrvPaintView::specialStateEnds.liquefy", "liquefy tool", "OrvPaintView::OrvPaintView", true},
+    {"OrvPaintView::specialStateEnds.shapeEdit", "shape tool", "OrvPaintView::OrvPaintView", true},
+    {"OrvPaintView::specialStateEnds.gradientFill", "gradient fill tool", "OrvPaintView::OrvPaintView", true},
+    {"OrvGLView::saveLinks.shapeEditing", "shape tool", "OrvGLView::initShapeModule", true},
+    {"OrvGLView::paintPotSettings.draftReferenceLayer", "draft storage (reference layer)", "OrvGLView::OrvGLView",
+     true},
+    {"OrvGLView::resizeLinks.saveCanvasSizeChange", "draft storage (auto-save)", "OrvGLView::installAutoSaveHooks",
+     true},
+    {"OrvGLView::saveLinks.hasReplay", "replay manager", "", false},
+    {"OrvGLView::saveLinks.replaySetFastMode", "replay manager", "", false},
+    {"OrvGLView::saveLinks.replayState", "replay manager", "", false},
+    {"OrvGLView::saveLinks.replayResetPosition", "replay manager", "", false},
+    {"OrvGLView::saveLinks.audioSlice", "animation (audio slices)", "", false},
+    {"OrvGLView::pauseOnionSkin", "animation (onion skin)", "", false},
+    {"OrvGLView::tmpAnimFrameCheck", "animation", "", false},
     // Mirror and perspective guide tools.
     {"OrvGLView::resizeLinks.moveGuides", "mirror and perspective guide tools", "OrvGLView::createMirrorModule", true},
+    {"OrvGLView::saveLinks.mirrorInfo", "mirror guide (draft settings)", "OrvGLView::createMirrorModule", true},
 
     // Brush library.
     {"OrvGLView::toolBrushLookup", "brush library with the engine view interface", "OrvPaintView::OrvPaintView",
@@ -94,6 +124,8 @@ inline constexpr Seam kSeams[] = {
     {"OrvGLView::shaderPreload", "brush library (preload manager)", "", false},
     {"OrvGLView::aaBrushHider", "brush library (brush manager)", "OrvPaintView::OrvPaintView", true},
     {"OrvGLView::selectionBrushSource", "brush library (brush manager's selection brush)",
+     "OrvPaintView::OrvPaintView", true},
+    {"OrvGLView::selectionAdditiveSink", "brush library (brush manager's selection brush)",
      "OrvPaintView::OrvPaintView", true},
     {"OrvBrushPreview::links().lastSetBrush", "brush library", "OrvPaintView::OrvPaintView", true},
     {"OrvBrushPreview::links().managerStrokeBrush", "brush library (brush manager)", "OrvPaintView::OrvPaintView",
@@ -107,6 +139,29 @@ inline constexpr Seam kSeams[] = {
     {"engineServices().rebuildColorTransforms", "colour management", kLibraryLoad, true},
     {"engineServices().extractImageColors", "image algorithms (palette extraction)", kLibraryLoad, true},
 };
+
+// Function members of the view's classes that are no hooks: nothing outside
+// the view installs them.
+struct NotSeam {
+    std::string_view name;
+    std::string_view why;
+};
+inline constexpr NotSeam kNotSeams[] = {
+    {"OrvGLView::deviceFactsProvider", "a probe tests inject; measured when empty"},
+    {"OrvGLView::reserveMemory", "a probe tests inject; the memory blocks' own by default"},
+    {"OrvGLView::clockMs", "a clock tests inject; the system's when empty"},
+    {"OrvGLView::jobClockMs", "a clock tests inject; the system's when empty"},
+    {"OrvGLView::saveClockMs", "a clock tests inject; the system's when empty"},
+    {"OrvGLView::saveSteadyClockNs", "a clock tests inject; the system's when empty"},
+    {"OrvGLView::delayedRender", "the view's own pending repaint"},
+    {"OrvGLView::delayedRender2", "the view's own pending repaint"},
+    {"OrvGLView::pendingPreFrame", "the view's own work for the next frame"},
+};
+
+// A declared function member is named by a seam: the seam names it, or the
+// structure of hooks it belongs to ("OrvGLView::toolBrushLookup" names
+// "OrvGLView::toolBrushLookup.byId").
+bool namesMember(std::string_view seam, std::string_view member);
 
 // Whether a wired seam is installed on this view and in the engine; false
 // for a seam that is not wired or not known. Render thread.

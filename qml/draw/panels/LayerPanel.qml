@@ -287,14 +287,20 @@ Item {
                 to: 100
                 stepSize: 1
                 value: Math.round(panel.activeAlpha * 100)
+                // A press that never moved the handle changes nothing.
+                property bool movedSincePress: false
                 onMoved: {
+                    if (pressed)
+                        movedSincePress = true
                     var m = panel.activeLayer()
                     if (m)
                         DraftLayerManager.setLayerAlpha(m, value / 100, !pressed)
                 }
                 onPressedChanged: {
                     var m = panel.activeLayer()
-                    if (!pressed && m) {
+                    const moved = movedSincePress
+                    movedSincePress = false
+                    if (!pressed && m && moved) {
                         DraftLayerManager.setLayerAlpha(m, value / 100, true)
                         panel.activeAlpha = value / 100
                         panel.requestRefresh()

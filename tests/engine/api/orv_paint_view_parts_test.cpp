@@ -130,6 +130,36 @@ protected:
         return n;
     }
 
+    // Holds the render thread inside a job until the returned function is
+    // called, so that slots called meanwhile only queue their jobs. The wait
+    // for the hold serves no events: a frame's sync would wait for the
+    // render thread.
+    std::function<void()> holdRenderThread()
+    {
+        auto gate = std::make_shared<QSemaphore>(0);
+        auto entered = std::make_shared<QSemaphore>(0);
+        view->queueEvent([gate, entered] {
+            entered->release();
+            gate->acquire();
+        }, QStringLiteral("hold"), false);
+        EXPECT_TRUE(entered->tryAcquire(1, kViewWaitMs));
+        return [gate] { gate->release(); };
+    }
+    bool flippedX(const char* id)
+    {
+        bool flipped = false;
+        onRender([&] { flipped = view->context->layerManager->getItemById(0, QString::fromLatin1(id), false)
+                                     ->getLayerInfo().flipx(); });
+        return flipped;
+    }
+    float opacityOf(const char* id)
+    {
+        float opacity = -1;
+        onRender([&] { opacity = view->context->layerManager->getItemById(0, QString::fromLatin1(id), false)
+                                     ->getLayerInfo().opacity(); });
+        return opacity;
+    }
+
     LogCapture log;
     Host callback;
     DraftEntity draft;
@@ -256,6 +286,62 @@ TEST_F(PaintViewParts, ADeletedItemClearsTheReference)
     paint->changeReferLayer(nullptr);
     ASSERT_TRUE(settle());
     EXPECT_EQ(referId(), "");
+}
+
+// --- Layer slots ---
+
+TEST_F(PaintViewParts, ALayerFlipIsJudgedByTheToolTheViewHasWhenItRuns)
+{
+    openDraft();
+    IOrvLayerOrGroup* top = item("top");
+    ASSERT_NE(top, nullptr);
+    const int before = undoSteps();
+    // The selection tool is chosen and the flip asked for while the render
+    // thread is busy: the flip comes after the switch and must see it.
+    const std::function<void()> release = holdRenderThread();
+    paint->setCurrentToolId(TOOL_ID_Select);
+    paint->flipLayer(top, true);
+    release();
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(flippedX("top"));
+    EXPECT_EQ(undoSteps(), before);
+    EXPECT_TRUE(callback.calls().contains(QStringLiteral("toast:当前状态不支持操作图层！")));
+
+    paint->setCurrentToolId(TOOL_ID_Brush);
+    paint->flipLayer(top, true);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(flippedX("top"));
+    EXPECT_EQ(undoSteps(), before + 1);
+}
+
+TEST_F(PaintViewParts, AnOpacityPressWithoutAMoveRecordsNothing)
+{
+    openDraft();
+    IOrvLayerOrGroup* top = item("top");
+    ASSERT_NE(top, nullptr);
+    ASSERT_FLOAT_EQ(opacityOf("top"), 1.0f);
+    const int before = undoSteps();
+    view->modified = false;
+
+    // The slider's end at the value the layer has.
+    paint->setLayerAlpha(top, 1.0f, true);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(undoSteps(), before);
+    EXPECT_FALSE(view->modified.load());
+
+    // A drag that goes and comes back leaves its one step, and no other.
+    paint->setLayerAlpha(top, 0.5f, false);
+    paint->setLayerAlpha(top, 1.0f, true);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(undoSteps(), before + 1);
+
+    // A real change is one step.
+    paint->setLayerAlpha(top, 0.7f, false);
+    paint->setLayerAlpha(top, 0.4f, true);
+    ASSERT_TRUE(settle());
+    EXPECT_FLOAT_EQ(opacityOf("top"), 0.4f);
+    EXPECT_EQ(undoSteps(), before + 2);
+    EXPECT_TRUE(view->modified.load());
 }
 
 // --- Hooks the view installs on itself ---

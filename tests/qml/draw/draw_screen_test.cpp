@@ -729,6 +729,57 @@ TEST_F(DrawScreenTest, PanelsHideWithTheButtonAndTheKey)
     settings->close();
 }
 
+// A mouse drag from one point to another in steps of a few pixels.
+void dragMouse(QQuickWindow* window, QPoint from, QPoint to, int steps)
+{
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint at = from + (to - from) * i / steps;
+        QMouseEvent move(QEvent::MouseMove, at, window->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &move);
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+// A liquefy stroke with the bar's own settings moves the ink under the
+// brush and leaves the rest of the canvas where it was.
+TEST_F(DrawScreenTest, ALiquefyStrokeMovesOnlyThePixelsUnderTheBrush)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    orv::app::DraftPaintManager* paint = orv::app::DraftPaintManager::instance();
+    constexpr int kNear = -60;
+    constexpr int kFar = 90;
+    ASSERT_TRUE(waitForPaperUnderStroke(kNear));
+    ASSERT_TRUE(waitForPaperUnderStroke(kFar));
+    const QImage blank = grabDraw();
+    stroke(kNear);
+    stroke(kFar);
+    QImage inked;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        inked = grabDraw();
+        return changedAlongStroke(blank, inked, kNear) > 100 && changedAlongStroke(blank, inked, kFar) > 100;
+    }, kWaitMs));
+
+    click("tool_liquefy");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paint->getCurrentToolId() == 11; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("liquefySize") && find("liquefySize")->isVisible(); }, kWaitMs));
+    inked = grabDraw();
+    // Across the middle of the near line.
+    const QPoint centre = strokeStart(kNear) + QPoint(120, 0);
+    dragMouse(m_draw, centre - QPoint(0, 24), centre + QPoint(0, 24), 24);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(inked, grabDraw(), kNear) > 0; }, kWaitMs));
+    // The far line and the ends of the near one stay.
+    const QImage moved = grabDraw();
+    EXPECT_EQ(changedAlongStroke(inked, moved, kFar), 0);
+    const qreal dpr = moved.devicePixelRatio();
+    for (int dx : {10, 230}) {
+        const QPoint p = strokeStart(kNear) + QPoint(dx, 0);
+        const QPoint px(int(p.x() * dpr), int(p.y() * dpr));
+        EXPECT_EQ(moved.pixel(px), inked.pixel(px)) << "at " << dx;
+    }
+}
+
 TEST_F(DrawScreenTest, TheCanvasSizeEditorStartsAtTheDraftSizeAndCancels)
 {
     ASSERT_NE(openNewDraft(), nullptr);

@@ -329,4 +329,41 @@ TEST_P(ToolEditsRun, RecordedAndUndoneAndRedoneByteForByte)
 INSTANTIATE_TEST_SUITE_P(Tools, ToolEditsRun, ::testing::ValuesIn(kToolRows),
                          [](const ::testing::TestParamInfo<ToolRow>& info) { return std::string(info.param.name); });
 
+// An edit whose undo data cannot be written is refused the same way by every
+// tool: the canvas stays as it was, no step is filed and the user is told.
+TEST_F(ToolsUndoTest, AnEditWhoseUndoDataCannotBeWrittenIsRefused)
+{
+    const char* const refused[] = {"layer_content_quarter_turn", "placed_image", "liquefy_push_committed",
+                                   "gradient_fill_confirmed", "radial_gradient_committed_on_leaving_the_tool"};
+    for (const char* name : refused) {
+        SCOPED_TRACE(name);
+        const ToolRow* row = nullptr;
+        for (const ToolRow& r : kToolRows) {
+            if (std::string(r.name) == name)
+                row = &r;
+        }
+        ASSERT_NE(row, nullptr);
+        if (row->setup)
+            row->setup(*this);
+        ASSERT_FALSE(HasFatalFailure());
+        drainIo();
+        const Snapshot before = snapshot();
+        const size_t steps = undoCount();
+        const int toastsBefore = callback.toasts().size();
+
+        // From here the auto-save manager refuses every write.
+        onRender([&] { view->context->autoSaveManager->stop(); });
+        row->edit(*this);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(snapshot() == before) << "the canvas changed";
+        EXPECT_EQ(undoCount(), steps);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return callback.toasts().size() > toastsBefore; }, 20000));
+        EXPECT_EQ(callback.toasts().last(), QStringLiteral("撤销数据写入失败, 操作已取消"));
+
+        // A fresh manager for the next edit; the stopped one runs nothing more.
+        replaceSaver();
+        onRender([&] { view->currentToolId = TOOL_ID_Brush; });
+    }
+}
+
 } // namespace

@@ -29,10 +29,14 @@
 #include "view_test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -77,6 +81,180 @@ void watchTeardownTrace(QtMsgType type, const QMessageLogContext& where, const Q
         s_drainTraced = true;
     if (s_previousHandler)
         s_previousHandler(type, where, text);
+}
+
+// --- The view's function members, read from its class declarations ---
+
+// The code of a header without its comments and the contents of its string
+// and character literals, which could hold braces or slashes.
+QString seamScanCode(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const QChar next = i + 1 < text.size() ? text.at(i + 1) : QChar();
+        if (c == '/' && next == '/') {
+            while (i < text.size() && text.at(i) != '\n')
+                ++i;
+            out += '\n';
+        } else if (c == '/' && next == '*') {
+            i += 2;
+            while (i + 1 < text.size() && !(text.at(i) == '*' && text.at(i + 1) == '/'))
+                ++i;
+            ++i;
+            out += ' ';
+        } else if (c == '"' || c == '\'') {
+            out += c;
+            for (++i; i < text.size() && text.at(i) != c; ++i) {
+                if (text.at(i) == '\\')
+                    ++i;
+            }
+            out += c;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The index just past the '>' that closes the '<' at open; -1 when none.
+int seamScanTemplateEnd(const QString& code, int open)
+{
+    int depth = 0;
+    for (int i = open; i < code.size(); ++i) {
+        if (code.at(i) == '<')
+            ++depth;
+        else if (code.at(i) == '>' && --depth == 0)
+            return i + 1;
+    }
+    return -1;
+}
+
+// The std::function data members that the declaration of className holds,
+// named as the seam list names them: "Class::member", and
+// "Class::instance.member" for a member of a structure the class keeps as
+// the member instance.
+QStringList declaredFunctionMembers(const QString& headerPath, const QString& className)
+{
+    QFile file(headerPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString code = seamScanCode(QString::fromUtf8(file.readAll()));
+    const QRegularExpression classStart(QStringLiteral("\\bclass\\s+%1\\b[^;{]*\\{").arg(className));
+    const QRegularExpressionMatch start = classStart.match(code);
+    if (!start.hasMatch())
+        return {};
+    // The class body, and in it every scope: a named structure or class, or
+    // anything else (a function body, an initialiser).
+    struct Scope {
+        QString name;
+        QString instance;
+    };
+    QList<Scope> scopes;
+    QStringList found;       // "Struct::member" or "::member"
+    QMap<QString, QString> instances;
+    const QRegularExpression namedScope(QStringLiteral("\\b(?:struct|class)\\s+(\\w+)\\b[^;{}()]*$"));
+    const QRegularExpression inlineInstance(QStringLiteral("^\\s*(\\w+)\\s*;"));
+    const QRegularExpression memberName(QStringLiteral("^\\s*(\\w+)\\s*[;={]"));
+    const QString function = QStringLiteral("std::function<");
+    int statement = start.capturedEnd();
+    int i = start.capturedEnd();
+    for (; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (c == '{') {
+            const QRegularExpressionMatch named = namedScope.match(code.mid(statement, i - statement));
+            scopes.append({named.hasMatch() ? named.captured(1) : QString(), QString()});
+            statement = i + 1;
+        } else if (c == '}') {
+            if (scopes.isEmpty())
+                break; // the class ends
+            const Scope closed = scopes.takeLast();
+            if (scopes.isEmpty() && !closed.name.isEmpty()) {
+                const QRegularExpressionMatch inlined = inlineInstance.match(code.mid(i + 1, 200));
+                if (inlined.hasMatch())
+                    instances.insert(closed.name, inlined.captured(1));
+            }
+            statement = i + 1;
+        } else if (c == ';') {
+            statement = i + 1;
+        } else if (code.mid(i, function.size()) == function) {
+            // A data member: not a template argument, a parameter or a
+            // function's return type.
+            int before = i - 1;
+            while (before >= 0 && code.at(before).isSpace())
+                --before;
+            const QChar previous = before >= 0 ? code.at(before) : QChar();
+            const int end = seamScanTemplateEnd(code, i + function.size() - 1);
+            if (end < 0)
+                break;
+            const QRegularExpressionMatch name = memberName.match(code.mid(end, 200));
+            const bool inStructures = std::all_of(scopes.begin(), scopes.end(),
+                                                  [](const Scope& s) { return !s.name.isEmpty(); });
+            if (name.hasMatch() && previous != '<' && previous != ',' && previous != '(' && inStructures
+                && scopes.size() <= 1)
+                found << (scopes.isEmpty() ? QString() : scopes.last().name) + QStringLiteral("::")
+                        + name.captured(1);
+            i = end - 1;
+        }
+    }
+    // Structures kept by name elsewhere in the class: "Struct instance;".
+    const QString body = code.mid(start.capturedEnd(), i - start.capturedEnd());
+    QStringList out;
+    for (const QString& entry : found) {
+        const QString structure = entry.section(QStringLiteral("::"), 0, 0);
+        const QString member = entry.section(QStringLiteral("::"), 1);
+        if (structure.isEmpty()) {
+            out << className + QStringLiteral("::") + member;
+            continue;
+        }
+        QString instance = instances.value(structure);
+        if (instance.isEmpty()) {
+            const QRegularExpression kept(QStringLiteral("\\b%1\\s+(\\w+)\\s*[;={]").arg(structure));
+            instance = kept.match(body).captured(1);
+        }
+        out << (instance.isEmpty() ? className + QStringLiteral("::") + structure + QStringLiteral("::") + member
+                                   : className + QStringLiteral("::") + instance + QLatin1Char('.') + member);
+    }
+    return out;
+}
+
+// Every function member of the view's classes is a hook in the seam list, or
+// named as none; so a hook added to a class is checked once it is declared.
+TEST(ViewSeamList, EveryFunctionMemberOfTheViewIsASeamOrNamedAsNone)
+{
+    struct Declaration {
+        const char* header;
+        const char* className;
+    };
+    const Declaration declarations[] = {
+        {"engine/paint/view/OrvGLView.h", "OrvGLView"},
+        {"engine/paint/view/OrvPaintView.h", "OrvPaintView"},
+    };
+    std::set<std::string> declared;
+    for (const Declaration& d : declarations) {
+        const QString path = orv::test::sourceDir() + QLatin1Char('/') + QLatin1String(d.header);
+        const QStringList members = declaredFunctionMembers(path, QLatin1String(d.className));
+        // The reader found the class and its hooks.
+        ASSERT_GE(members.size(), 8) << d.header;
+        for (const QString& member : members) {
+            const std::string name = member.toStdString();
+            declared.insert(name);
+            int namedBy = 0;
+            for (const orv::seams::Seam& seam : orv::seams::kSeams)
+                namedBy += orv::seams::namesMember(seam.name, name) ? 1 : 0;
+            for (const orv::seams::NotSeam& none : orv::seams::kNotSeams)
+                namedBy += none.name == name ? 1 : 0;
+            EXPECT_EQ(namedBy, 1) << name << " is a function member the seam lists must name once";
+        }
+    }
+    // What is named as no hook is declared.
+    for (const orv::seams::NotSeam& none : orv::seams::kNotSeams)
+        EXPECT_EQ(declared.count(std::string(none.name)), 1u) << std::string(none.name);
+    // The reader finds the members of kept structures, inline or by name.
+    EXPECT_EQ(declared.count("OrvGLView::pickColorHost.showSnapshot"), 1u);
+    EXPECT_EQ(declared.count("OrvGLView::resizeLinks.dp2px"), 1u);
+    EXPECT_EQ(declared.count("OrvPaintView::specialStateEnds.shapeEdit"), 1u);
 }
 
 class ProductionViewTest : public orv::test::QuickTest {

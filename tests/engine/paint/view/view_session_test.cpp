@@ -21,6 +21,7 @@
 #include "PaintEngine.h"
 #include "PaintParams.h"
 #include "RenderAssist.h"
+#include "ShapeModule.h"
 #include "UndoCacheFolders.h"
 #include "common/FileHelper.h"
 #include "common/TaskQueueThread.h"
@@ -595,6 +596,99 @@ TEST_F(ViewSessionTest, AClonedDraftOpensWithThePixelsOfTheSavedOriginal)
     }
     EXPECT_EQ(composite(), originalComposite);
     ASSERT_TRUE(closeAndDrop());
+}
+
+// A shape still open when the draft is saved under another name goes into
+// the copy, as it would on leaving the shape tool.
+TEST_F(ViewSessionTest, ACloneTakesTheShapeLeftOpen)
+{
+    startView();
+    DraftEntity* draft = newDraft(QStringLiteral("open shape"));
+    ASSERT_EQ(open(draft), 0);
+    ASSERT_TRUE(settleJobs());
+    const TreeState blank = treeState();
+    ASSERT_FALSE(blank.empty());
+    paint->setCurrentToolId(TOOL_ID_Shape);
+    paint->setShapeParams(ShapeType(Line), -1);
+    ASSERT_TRUE(settleJobs());
+    auto send = [&](int action, float x, float y) {
+        paint->handleAllocatedEvent(orv::test::penEventAt(view, action, x, y, 0.6f));
+    };
+    send(ORV_ACTION_PRESS, 10, 20);
+    for (int i = 1; i <= 8; ++i)
+        send(ORV_ACTION_MOVE, 10 + 7.5f * float(i), 20 + 3.0f * float(i));
+    send(ORV_ACTION_RELEASE, 70, 44);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        bool open = false;
+        orv::test::runOnRenderThread(view, [&] {
+            open = view->getRenderAssist(0)->mode == RenderAssist::ModeShapeEditing
+                && view->shapeModuleState()->isShapeOpen();
+        });
+        return open;
+    }, kWaitMs));
+
+    paint->cloneDraft(QStringLiteral("the shape's copy"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callback->calls().contains("showInfo:保存完毕"); }, kWaitMs))
+        << callback->calls().join('\n').toStdString();
+    ASSERT_TRUE(closeAndDrop());
+
+    DraftEntity* copy = nullptr;
+    for (OrvDraft* d : DraftManager::getInstance()->getRootFolder()->subDrafts()) {
+        if (d->getName() == QStringLiteral("the shape's copy"))
+            copy = dynamic_cast<DraftEntity*>(d);
+    }
+    ASSERT_NE(copy, nullptr);
+    startView();
+    ASSERT_EQ(open(copy), 0);
+    ASSERT_TRUE(settleJobs());
+    const TreeState cloned = treeState();
+    ASSERT_EQ(cloned.size(), blank.size());
+    EXPECT_NE(cloned.front().pixels, blank.front().pixels) << "the line is missing from the copy";
+    ASSERT_TRUE(closeAndDrop());
+}
+
+// A draft whose records cannot be read tells the host whether its layer
+// files are left to rescue it from; another failure is a plain failure.
+TEST_F(ViewSessionTest, AFailedOpeningSaysWhetherTheDraftCanBeRescued)
+{
+    struct Case {
+        const char* name;
+        bool garbleRecords;
+        bool removeLayers;
+        int code;
+    };
+    const Case cases[] = {
+        {"records unreadable, layers kept", true, false, 3},
+        {"records unreadable, no layer left", true, true, 4},
+        {"no memory for the canvas", false, false, 5},
+    };
+    const auto savedReserve = OrvGLView::reserveMemory;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startView();
+        DraftEntity* draft = newDraft(QString::fromLatin1(c.name));
+        ASSERT_EQ(open(draft), 0);
+        stroke(4, 90, 20);
+        ASSERT_TRUE(save());
+        ASSERT_TRUE(closeAndDrop());
+        const QString layers = draft->getFilePath(QStringLiteral("layers"));
+        ASSERT_FALSE(QDir(layers).entryList(QDir::Files).isEmpty());
+        if (c.garbleRecords) {
+            for (const char* name : {"paint.dat", "paint_as.dat"}) {
+                QFile file(draft->getFilePath(QString::fromLatin1(name)));
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write("\xff\xff\xff\xff not a record");
+            }
+        } else {
+            OrvGLView::reserveMemory = [](int64_t, int) { return false; };
+        }
+        if (c.removeLayers)
+            ASSERT_TRUE(QDir(layers).removeRecursively());
+        startView();
+        const int code = open(draft);
+        OrvGLView::reserveMemory = savedReserve;
+        EXPECT_EQ(code, c.code) << callback->callsOf("onInitDraft").join('\n').toStdString();
+    }
 }
 
 // Which ending each tool state gets, and whether the brush is chosen after.

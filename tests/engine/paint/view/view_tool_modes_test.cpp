@@ -5,6 +5,7 @@
 #include "api/OrvPaint.h"
 
 #include "ActionManager.h"
+#include "AssistLineParams.h"
 #include "AutoSaveManager.h"
 #include "DraftEntity.h"
 #include "EnginePaths.h"
@@ -266,6 +267,51 @@ TEST_F(ViewToolModesTest, TheEndOfAToolModeGoesBackToTheBrushOnlyFromThatMode)
         ASSERT_TRUE(orv::test::drainAsyncThread(view));
         ASSERT_TRUE(orv::test::runOnRenderThread(view, [] {}));
         EXPECT_EQ(view->currentToolId, c.after) << c.current;
+    }
+}
+
+// The mirror and the perspective guides end back on the brush, whatever tool
+// came before them; a tool the host chooses right after the end is kept.
+TEST_F(ViewToolModesTest, LeavingTheMirrorOrTheGuidesGoesBackToTheBrush)
+{
+    openDraft();
+    struct Case {
+        const char* name;
+        TOOL_ID mode;
+        std::function<void()> end;
+    };
+    AssistLineParams params;
+    const Case cases[] = {
+        {"mirror", TOOL_ID_Mirror, [&] {
+             paint->beginMirror();
+             paint->endMirror(true);
+         }},
+        {"guides", TOOL_ID_Persp, [&] {
+             paint->beginAssistLine(&params);
+             paint->endAssistLine(true);
+         }},
+    };
+    // The end's job, the switch it posts to the async-call thread, and the
+    // job that switch queues.
+    const auto settleSwitch = [&] {
+        ASSERT_TRUE(orv::test::runOnRenderThread(view, [] {}));
+        ASSERT_TRUE(orv::test::drainAsyncThread(view));
+        ASSERT_TRUE(orv::test::runOnRenderThread(view, [] {}));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        switchTool(TOOL_ID_Eraser);
+        switchTool(c.mode);
+        c.end();
+        settleSwitch();
+        EXPECT_EQ(view->currentToolId, TOOL_ID_Brush);
+
+        switchTool(TOOL_ID_Eraser);
+        switchTool(c.mode);
+        c.end();
+        paint->setCurrentToolId(TOOL_ID_Tumo);
+        settleSwitch();
+        EXPECT_EQ(view->currentToolId, TOOL_ID_Tumo);
     }
 }
 
