@@ -13,11 +13,17 @@ class MirrorInfo;
 class OrvCanvas;
 class OrvPath;
 
-// One step of a colour-space transform: a named lookup image, or (without
-// name or image) the parameters' own defaults.
+// One step of a colour-space transform: a named lookup image; else a 3x3
+// matrix (nine values, column-major, linear to linear) between the source's
+// decoding curve and the inverse of the destination's, each curve seven
+// values a, b, c, d, e, f, g of (a x + b)^g + e for x >= d, else c x + f;
+// with neither, the parameters' own defaults (the identity).
 struct ColorTransformEntry {
     QString name;
     QImage image;
+    QList<float> matrix;
+    QList<float> sourceCurve;
+    QList<float> destinationCurve;
 };
 using ColorTransformList = QList<ColorTransformEntry>;
 

@@ -46,6 +46,57 @@ const float kIdentityCurve[7] = {1, 1, 0, 1, 0, 0, 0};
 const float kIdentityMatrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 constexpr int kLookupKind = 1;
 constexpr int kDefaultKind = 2;
+
+// The programs take a curve as g, a, b, c, d, e, f; the steps carry it as
+// a, b, c, d, e, f, g.
+bool shaderCurveOfStep(const QList<float>& p, float out[7])
+{
+    if (p.size() != 7)
+        return false;
+    const float order[7] = {p[6], p[0], p[1], p[2], p[3], p[4], p[5]};
+    for (int i = 0; i < 7; ++i) {
+        if (!std::isfinite(order[i]))
+            return false;
+        out[i] = order[i];
+    }
+    return true;
+}
+
+// The programs only run curves forwards, so the destination's decoding
+// curve goes in as its inverse, which has the same form:
+// x = (a^-g (y - e))^(1/g) - b / a above c d + f, else (y - f) / c.
+bool inverseShaderCurveOfStep(const QList<float>& p, float out[7])
+{
+    if (p.size() != 7)
+        return false;
+    const double a = p[0], b = p[1], c = p[2], d = p[3], e = p[4], f = p[5], g = p[6];
+    if (!(a > 0.0) || g == 0.0)
+        return false;
+    const double scale = std::pow(a, -g);
+    const bool linear = c != 0.0;
+    QList<float> inverse{float(scale), float(-e * scale), linear ? float(1.0 / c) : 0.0f, float(c * d + f), float(-b / a),
+                         linear ? float(-f / c) : 0.0f, float(1.0 / g)};
+    return shaderCurveOfStep(inverse, out);
+}
+
+// A matrix step with usable values; nothing is set otherwise.
+bool setMatrixStep(const ColorTransformEntry& entry, ColSpaPara& parameters)
+{
+    if (entry.matrix.size() != 9)
+        return false;
+    float matrix[9], source[7], destination[7];
+    for (int i = 0; i < 9; ++i) {
+        if (!std::isfinite(entry.matrix[i]))
+            return false;
+        matrix[i] = entry.matrix[i];
+    }
+    if (!shaderCurveOfStep(entry.sourceCurve, source) || !inverseShaderCurveOfStep(entry.destinationCurve, destination))
+        return false;
+    parameters.setConnTransf(matrix);
+    parameters.setSrcGamma(source);
+    parameters.setDstGamma(destination);
+    return true;
+}
 } // namespace
 
 void OrvCanvas::multiplyByCanvas(const OrvCanvas& other)
@@ -280,13 +331,22 @@ void OrvCanvas::applyColorTransform(const ColorTransformList* transforms, ColSpa
             OrvTextureManager::ImageLoadRequest request;
             request.path = entry.name;
             request.image = entry.image;
+            // A first load uploads on unit 0, where the caller's source
+            // texture is already bound: put that binding back.
+            GLint activeUnit = GL_TEXTURE0, unitZeroTexture = 0;
+            glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
+            glActiveTexture(GL_TEXTURE0);
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &unitZeroTexture);
             const TextureData* data = cache->loadTextureFromImage(request);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, GLuint(unitZeroTexture));
+            glActiveTexture(GLenum(activeUnit));
             if (data && data->texture && data->texture->isValid()) {
                 lookup = data->texture->name();
                 kindOfStep = kLookupKind;
             }
         }
-        if (kindOfStep == kDefaultKind) {
+        if (kindOfStep == kDefaultKind && !setMatrixStep(entry, parameters)) {
             parameters.setConnTransf(kIdentityMatrix);
             parameters.setSrcGamma(kIdentityCurve);
             parameters.setDstGamma(kIdentityCurve);

@@ -129,7 +129,10 @@ std::shared_ptr<OpenGlTransformParams> ColorSpaceManager::makeGlParams(const std
 ColorSpaceManager::GlParamsList ColorSpaceManager::imageGlParams(const QImage& image)
 {
     Lock lock(m_mutex);
-    const bool srgbImage = image.colorSpace() == QColorSpace(QColorSpace::SRgb);
+    // A picture that names no colour space is sRGB, as image files and the
+    // web take it; one tagged with another space counts as Display P3.
+    const QColorSpace space = image.colorSpace();
+    const bool srgbImage = !space.isValid() || space == QColorSpace(QColorSpace::SRgb);
     const bool wide = m_wideGamutSurface.load();
     int kind = kNoConversion;
     if (isCurrentDisplayP3())

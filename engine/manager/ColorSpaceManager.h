@@ -105,6 +105,8 @@ public:
 
     // --- Shader parameters and helpers ---
     static std::shared_ptr<OpenGlTransformParams> makeGlParams(const std::shared_ptr<CMSTransform>& transform);
+    // The step that brings a placed picture into the canvas space; a
+    // picture without a colour space is taken as sRGB.
     GlParamsList imageGlParams(const QImage& image);
     GlParamsList applyColorSpaceForView(const QString& name);
     GlParamsList surfaceGlParams();

@@ -127,13 +127,14 @@ QImage OrvGLView::captureBitmap(int sizeType, int width, int height, float scale
         const QImage::Format format = background ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888;
         qCInfo(lcOrvView) << "captureBitmap 3";
 
+        // Outside sRGB the picture is drawn as the display shows it.
         OrvColorSpaceManager* spaces = OrvColorSpaceManager::get();
         bool wideGamut = spaces && spaces->isSupportWideGamut();
+        const ColorTransformList* transforms = nullptr;
         if (spaces && spaces->isCurrentSrgb())
             wideGamut = false;
-        // The paint parameters keep no colour transform of their own yet, so
-        // the draw is untransformed in every colour space.
-        const ColorTransformList* transforms = nullptr;
+        else if (!params->colorTransforms.isEmpty())
+            transforms = &params->colorTransforms;
 
         context->viewTransform->setImageFit(float(composed->width()), float(composed->height()), true);
         const GLenum filter = composed->texture->filter();

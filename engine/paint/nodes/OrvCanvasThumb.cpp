@@ -310,5 +310,6 @@ void OrvCanvasThumb::render(const RenderState*)
     draw.highQuality = params->pixelCanvas || !upInterpolation;
     draw.liquifyPercent = 1.0f;
     draw.grey = m_flags.noColor;
+    draw.transforms = params->colorTransforms.isEmpty() ? nullptr : &params->colorTransforms;
     composite->drawCanvasWarped(draw);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CanvasParams.h"
 #include "OrvGeometry.h"
 #include "RenderAssist.h"
 
@@ -138,6 +139,10 @@ public:
     bool paperTexture2Failed = false;
 
     QList<BackgroundPaper*> backgroundPapers; // of the current colour space
+    // The composite's way to the display: from the canvas colour space to
+    // the surface profile; empty when nothing changes. Set with the colour
+    // space and its revision by the view.
+    ColorTransformList colorTransforms;
     int64_t colorSpaceRevision = 0;
     GifFrameData* frameData = nullptr; // owned; the legacy frame being rendered
 

@@ -148,7 +148,8 @@ public:
     // and switches to it; queues itself off the render thread.
     void setColorSpaceReal(const QString& name);
     // Switches the manager (an empty name: sRGB, or Display P3 on a wide
-    // gamut display) and keeps the revision it was applied with.
+    // gamut display) and keeps the steps from that space to the display
+    // (PaintParams::colorTransforms) with the revision they were made at.
     void applyColorSpace(const QString& name, int64_t revision);
     // Render pass: re-applies the draft's colour space once the manager's
     // revision moved; true when it did.

@@ -292,6 +292,7 @@ void OrvGLView::presentCanvas(const float* canvasQuad)
     present.bgVisible = params->bgVisible;
     present.canvasWidth = canvasWidth;
     present.canvasHeight = canvasHeight;
+    present.transforms = params->colorTransforms.isEmpty() ? nullptr : &params->colorTransforms;
     if (canvasQuad)
         context->layerManager->compositor->presentCanvasInto(present, *composite, canvasQuad);
     else

@@ -2,6 +2,11 @@
 #include "OrvTextureManager.h"
 #include "canvas_test_support.h"
 
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+
 namespace orv {
 namespace {
 
@@ -237,6 +242,105 @@ TEST_F(CanvasMaskTest, ColourTransformAppliesALookupOrTheIdentity)
     d.transforms = &green;
     canvas->drawTexturePlaced(d);
     EXPECT_TRUE(nearBytes(at(*canvas, 3, 3), {0, 255, 0, 255}));
+    context.textureManager = nullptr;
+}
+
+// The sRGB decoding curve as a step carries it: a, b, c, d, e, f, g of
+// (a x + b)^g + e for x >= d, else c x + f.
+const QList<float> kStepSrgbCurve{float(1 / 1.055), float(0.055 / 1.055), float(1 / 12.92), 0.04045f, 0, 0, 2.4f};
+const QList<float> kStepLinearCurve{1, 0, 0, 0, 0, 0, 1};
+const QList<float> kStepGamma22Curve{1, 0, 0, 0, 0, 0, 2.2f};
+
+double stepSrgbDecode(double v)
+{
+    return v >= 0.04045 ? std::pow((v + 0.055) / 1.055, 2.4) : v / 12.92;
+}
+
+double stepSrgbEncode(double v)
+{
+    return v >= 0.0031308 ? 1.055 * std::pow(v, 1 / 2.4) - 0.055 : v * 12.92;
+}
+
+int stepByte(double v)
+{
+    return int(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+}
+
+TEST_F(CanvasMaskTest, ColourTransformAppliesAMatrixBetweenTheSourceCurveAndTheDestinationsInverse)
+{
+    auto texture = makeTexture(kW, kH, [](int, int) { return Bytes{200, 100, 50, 255}; });
+    auto canvas = makeCanvas();
+    view->setImageFit(kW, kH, false);
+    PlacedDraw d;
+    d.texture = texture.get();
+
+    const double r = 200 / 255.0, g = 100 / 255.0, b = 50 / 255.0;
+    struct Case {
+        const char* name;
+        QList<float> matrix; // column-major
+        QList<float> source, destination;
+        Bytes expected;
+    };
+    const QList<float> identity{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const QList<float> swapRedBlue{0, 0, 1, 0, 1, 0, 1, 0, 0};
+    const QList<float> redFromGreen{0, 0, 0, 1, 1, 0, 0, 0, 1}; // red out = green in
+    const Case cases[] = {
+        {"swap through sRGB", swapRedBlue, kStepSrgbCurve, kStepSrgbCurve, {50, 100, 200, 255}},
+        {"decode only", identity, kStepGamma22Curve, kStepLinearCurve,
+         {stepByte(std::pow(r, 2.2)), stepByte(std::pow(g, 2.2)), stepByte(std::pow(b, 2.2)), 255}},
+        {"encode only", identity, kStepLinearCurve, kStepSrgbCurve,
+         {stepByte(stepSrgbEncode(r)), stepByte(stepSrgbEncode(g)), stepByte(stepSrgbEncode(b)), 255}},
+        {"mix in linear light", redFromGreen, kStepSrgbCurve, kStepGamma22Curve,
+         {stepByte(std::pow(stepSrgbDecode(g), 1 / 2.2)), stepByte(std::pow(stepSrgbDecode(g), 1 / 2.2)),
+          stepByte(std::pow(stepSrgbDecode(b), 1 / 2.2)), 255}},
+    };
+    for (const Case& c : cases) {
+        ColorTransformEntry step;
+        step.matrix = c.matrix;
+        step.sourceCurve = c.source;
+        step.destinationCurve = c.destination;
+        const ColorTransformList steps{step};
+        d.transforms = &steps;
+        canvas->drawTexturePlaced(d);
+        EXPECT_TRUE(nearBytes(at(*canvas, 3, 3), c.expected)) << c.name;
+    }
+
+    // A step with a broken curve changes nothing.
+    ColorTransformEntry broken;
+    broken.matrix = swapRedBlue;
+    broken.sourceCurve = kStepSrgbCurve;
+    broken.destinationCurve = {0, 0, 0, 0, 0, 0, 0};
+    const ColorTransformList brokenSteps{broken};
+    d.transforms = &brokenSteps;
+    canvas->drawTexturePlaced(d);
+    EXPECT_TRUE(nearBytes(at(*canvas, 3, 3), {200, 100, 50, 255}));
+}
+
+TEST_F(CanvasMaskTest, ColourTransformReadsALookupCutIntoTiles)
+{
+    OrvTextureManager cache;
+    cache.setContext(&context);
+    context.textureManager = &cache;
+    auto texture = makeTexture(kW, kH, [](int, int) { return Bytes{200, 100, 50, 255}; });
+    auto canvas = makeCanvas();
+    view->setImageFit(kW, kH, false);
+    PlacedDraw d;
+    d.texture = texture.get();
+
+    // Four levels a side in 2 x 2 tiles of 4 x 4: blue level k is tile
+    // (k mod 2, k div 2), filled with (85 k, 255 - 85 k, 0).
+    QImage lookup(8, 8, QImage::Format_RGBA8888);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const int level = (y / 4) * 2 + x / 4;
+            lookup.setPixelColor(x, y, QColor(85 * level, 255 - 85 * level, 0));
+        }
+    }
+    const ColorTransformList tiled{ColorTransformEntry{QStringLiteral("test-lut-tiled"), lookup}};
+    d.transforms = &tiled;
+    canvas->drawTexturePlaced(d);
+    // Blue 50 lies between levels 0 and 1.
+    EXPECT_TRUE(nearBytes(at(*canvas, 3, 3), {50, 205, 0, 255}));
     context.textureManager = nullptr;
 }
 

@@ -195,19 +195,26 @@ TEST_F(ColorManagerTest, PlacedImageRecordsByCanvasAndImageSpace)
         EXPECT_EQ(list.size(), 1);
         return list.first()->matrix == toP3 ? 1 : (list.first()->matrix == toSrgb ? 2 : -1);
     };
+    // A picture without a colour space is sRGB; one tagged with another
+    // space than sRGB counts as Display P3.
+    const QImage adobeImage = imageIn(QColorSpace(QColorSpace::AdobeRgb));
     manager->setColorSpace(kSrgb);
     EXPECT_EQ(kindOf(srgbImage), 0);
-    EXPECT_EQ(kindOf(untagged), 2);
+    EXPECT_EQ(kindOf(untagged), 0);
     EXPECT_EQ(kindOf(p3Image), 2);
+    EXPECT_EQ(kindOf(adobeImage), 2);
     manager->setColorSpace(kP3);
     EXPECT_EQ(kindOf(srgbImage), 1);
-    EXPECT_EQ(kindOf(untagged), 0);
+    EXPECT_EQ(kindOf(untagged), 1);
+    EXPECT_EQ(kindOf(p3Image), 0);
     manager->setColorSpace(kCmyk);
     EXPECT_EQ(kindOf(srgbImage), 0);
-    EXPECT_EQ(kindOf(untagged), 2);
+    EXPECT_EQ(kindOf(untagged), 0);
+    EXPECT_EQ(kindOf(p3Image), 2);
     installWideSurface();
     EXPECT_EQ(kindOf(srgbImage), 1);
-    EXPECT_EQ(kindOf(untagged), 0);
+    EXPECT_EQ(kindOf(untagged), 1);
+    EXPECT_EQ(kindOf(p3Image), 0);
 }
 
 TEST_F(ColorManagerTest, ViewRecordsForTheSurface)

@@ -1,6 +1,8 @@
 // New drafts made from a picture or a GIF in a real view: the canvas takes
 // the picture's size, the pictures land in layers with their copies in the
-// photos folder, and the failures say why.
+// photos folder, an sRGB draft keeps a picture's pixels unless the file is
+// tagged with another colour space, and the failures say why.
+#include "ColorSpaceManager.h"
 #include "DraftEntity.h"
 #include "EnginePaths.h"
 #include "Layer.h"
@@ -8,6 +10,8 @@
 #include "LayerOrGroupItem.h"
 #include "OrvCanvas.h"
 #include "PaintContext.h"
+#include "colour_reference.h"
+#include "common/DraftIOHelpder.h"
 #include "common/FileHelper.h"
 #include "common/TaskQueueThread.h"
 #include "frames_fake_model_test.h"
@@ -21,7 +25,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <lcms2.h>
+
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -335,3 +342,127 @@ TEST_F(DraftOpenImageTest, FailedOpeningsSayWhy)
         EXPECT_TRUE(photos(draft).isEmpty());
     }
 }
+
+namespace {
+
+// A picture file and what the sRGB draft made of it must hold.
+struct ImportColourCase {
+    const char* name;
+    QColorSpace space; // invalid: the file names no colour space
+    bool converted;    // from Display P3 into the draft's sRGB
+};
+
+class DraftImportColourTest : public DraftOpenImageTest, public ::testing::WithParamInterface<ImportColourCase> {
+protected:
+    void SetUp() override
+    {
+        DraftOpenImageTest::SetUp();
+        // The draft's colour space.
+        ColorSpaceManager::getInstance()->setColorSpace(QStringLiteral("sRGB_IEC61966-2-1"));
+    }
+
+    // Colour stripes, an everyday blue first, over a few rows.
+    static QImage importChart(const QColorSpace& space)
+    {
+        const QRgb colours[] = {qRgb(68, 148, 214), qRgb(255, 0, 0),   qRgb(0, 200, 0),   qRgb(30, 60, 250),
+                                qRgb(200, 40, 120), qRgb(128, 128, 128), qRgb(250, 210, 30), qRgb(255, 255, 255)};
+        QImage image(16, 3, QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, colours[x / 2]);
+        }
+        if (space.isValid())
+            image.setColorSpace(space);
+        return image;
+    }
+
+    // The pixels the draft stored in the layer's file, top row first.
+    static QImage storedLayer(const QString& path, int width, int height)
+    {
+        DraftIOHelpder io;
+        if (io.openForRead(path) != QLatin1String("orv") || io.width() != width || io.height() != height)
+            return {};
+        QImage image(width, height, QImage::Format_RGBA8888_Premultiplied);
+        image.fill(Qt::transparent);
+        for (;;) {
+            DraftSection section = io.readNextSection(io.version());
+            if (section.end)
+                break;
+            if (section.error || !section.data)
+                return {};
+            // Texture rows count from the bottom.
+            for (int r = 0; r < section.h; ++r) {
+                const int row = height - 1 - (section.y + r);
+                std::memcpy(image.scanLine(row) + section.x * 4, section.data + qsizetype(r) * section.w * 4,
+                            size_t(section.w) * 4);
+            }
+            io.releaseSection(section);
+        }
+        return image;
+    }
+
+    static QByteArray rgbaBytes(const QImage& image)
+    {
+        const QImage straight = image.convertToFormat(QImage::Format_RGBA8888);
+        QByteArray bytes;
+        for (int y = 0; y < straight.height(); ++y)
+            bytes.append(reinterpret_cast<const char*>(straight.constScanLine(y)), straight.width() * 4);
+        return bytes;
+    }
+};
+
+} // namespace
+
+TEST_P(DraftImportColourTest, AnSrgbDraftStoresTheFilesPixelsUnlessThePictureIsTaggedWithAnotherSpace)
+{
+    const ImportColourCase c = GetParam();
+    const QString path = root.filePath(QStringLiteral("picture.png"));
+    ASSERT_TRUE(importChart(c.space).save(path, "PNG"));
+    // The file says what the case says, no more.
+    QImage file = QImageReader(path).read();
+    ASSERT_EQ(file.colorSpace().isValid(), c.space.isValid());
+    if (c.space.isValid())
+        ASSERT_EQ(file.colorSpace(), c.space);
+    const QByteArray filePixels = rgbaBytes(file);
+    QByteArray expected = filePixels;
+    if (c.converted) {
+        expected = orv::test::lcmsRgbToRgb(orv::test::kP3ProfilePath, orv::test::kSrgbProfilePath, filePixels,
+                                           INTENT_PERCEPTUAL);
+        ASSERT_GT(orv::test::worstRgbDifference(expected, filePixels), 20) << "the conversion shows";
+    }
+
+    DraftEntity* draft = newDraft(path, QString());
+    ASSERT_NE(draft, nullptr);
+    ASSERT_TRUE(open(draft));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    const QList<LayerOrGroupItem*> items = layers();
+    ASSERT_EQ(items.size(), 1);
+    const QString layerFile = draft->folderPath + QStringLiteral("/layers/") + items[0]->getId();
+    QImage stored;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            stored = storedLayer(layerFile, file.width(), file.height());
+            return !stored.isNull();
+        },
+        30000))
+        << layerFile.toStdString();
+    ASSERT_FALSE(stored.isNull());
+    const QByteArray storedPixels = rgbaBytes(stored);
+    if (c.converted) {
+        EXPECT_LE(orv::test::worstRgbDifference(storedPixels, expected), 2);
+    } else {
+        EXPECT_EQ(storedPixels, filePixels) << "first pixel " << int(uchar(storedPixels[0])) << ","
+                                            << int(uchar(storedPixels[1])) << "," << int(uchar(storedPixels[2]));
+    }
+    // The draft keeps the file's own pixels for replay.
+    const QStringList copies = photos(draft);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(rgbaBytes(QImage(QDir(draft->getPhotosDirPath()).filePath(copies[0]))), filePixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spaces, DraftImportColourTest,
+    ::testing::Values(ImportColourCase{"Untagged", QColorSpace(), false},
+                      ImportColourCase{"Srgb", QColorSpace(QColorSpace::SRgb), false},
+                      ImportColourCase{"DisplayP3", QColorSpace(QColorSpace::DisplayP3), true}),
+    [](const ::testing::TestParamInfo<ImportColourCase>& i) { return std::string(i.param.name); });

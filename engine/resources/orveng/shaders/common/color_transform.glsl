@@ -1,7 +1,9 @@
 // Colour-space transform of the blit and merge programs: up to two steps,
 // each a lookup table (kind 1) or parametric curve, 3x3 matrix and curve
-// (kind 2). The lookup table is N*N x N: blue slice b occupies columns
-// b*N .. b*N+N-1, red runs along x and green along y.
+// (kind 2). The lookup table is a cube of N entries a side cut into N x N
+// tiles, T tiles a row (N*N x N for T = N, or 16 x 16 tiles of 256 in a
+// 4096 x 4096 image): blue slice b is tile (b mod T, b div T), red runs
+// along x and green along y inside it.
 uniform sampler2D colSpaTex;
 uniform mat3 connTransf;
 uniform float srcGamma[7];
@@ -22,13 +24,17 @@ vec3 orvCurve(vec3 c, float p[7])
 
 vec3 orvLookup(vec3 c)
 {
-    float n = float(textureSize(colSpaTex, 0).y);
+    vec2 size = vec2(textureSize(colSpaTex, 0));
+    float n = floor(pow(size.x * size.y, 1.0 / 3.0) + 0.5);
+    float t = floor(size.x / n + 0.5);
     float b = c.b * (n - 1.0);
     float b0 = floor(b);
     float b1 = min(b0 + 1.0, n - 1.0);
-    vec2 uv = vec2((c.r * (n - 1.0) + 0.5) / (n * n), (c.g * (n - 1.0) + 0.5) / n);
-    vec3 s0 = texture(colSpaTex, uv + vec2(b0 / n, 0.0)).rgb;
-    vec3 s1 = texture(colSpaTex, uv + vec2(b1 / n, 0.0)).rgb;
+    vec2 inTile = c.rg * (n - 1.0) + 0.5;
+    vec2 tile0 = vec2(mod(b0, t), floor(b0 / t)) * n;
+    vec2 tile1 = vec2(mod(b1, t), floor(b1 / t)) * n;
+    vec3 s0 = texture(colSpaTex, (tile0 + inTile) / size).rgb;
+    vec3 s1 = texture(colSpaTex, (tile1 + inTile) / size).rgb;
     return mix(s0, s1, b - b0);
 }
 
