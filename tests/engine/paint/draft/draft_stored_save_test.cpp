@@ -227,7 +227,7 @@ TEST_F(DraftStoredSaveTest, AnInterruptedSaveIsPutBackWhenTheDraftOpens)
     ASSERT_NE(folderState(draft->folderPath), stored);
 
     ASSERT_TRUE(open(draft));
-    EXPECT_TRUE(view->draftLoaded) << errorText().toStdString();
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
     EXPECT_EQ(canvasBytes(itemById(hexId(6)), false), richDraft()[5].pixels);
     EXPECT_EQ(itemById(hexId(9)), nullptr);
     EXPECT_FALSE(QFileInfo::exists(draft->getFilePath("layers/" + hexId(9))));
