@@ -1,6 +1,7 @@
 // New drafts made from a picture or a GIF in a real view: the canvas takes
 // the picture's size, the pictures land in layers with their copies in the
 // photos folder, and the failures say why.
+#include "Database.h"
 #include "DraftEntity.h"
 #include "EnginePaths.h"
 #include "Layer.h"
@@ -113,6 +114,9 @@ protected:
         ASSERT_TRUE(root.isValid());
         orv::paths::setWorkRoot(root.path());
         orv::paths::createWorkFolders();
+        // The opener's save stores the new draft's row; without the table
+        // the save fails and its files are put back.
+        Database::getInstance()->onInit();
         savedReserve = OrvGLView::reserveMemory;
     }
     void TearDown() override
