@@ -74,6 +74,10 @@ public:
     std::set<ActionFragment*> liveActionFragments;     // guarded by liveMutex
     std::recursive_mutex audioMutex;
     QList<OrvAudioTrackSlice*> audioSlices; // guarded by audioMutex; deleted by the view
+    // The slices above were read from the draft's audio records; until then
+    // a save keeps the stored records as they were loaded. Guarded by
+    // audioMutex.
+    bool audioSlicesFromDraft = false;
     QString audioDir;
     QMap<QString, LayersFrameContentList*> frameContentListsById;
     LayersFrameContentList* defaultFrameContentList = nullptr;

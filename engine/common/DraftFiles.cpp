@@ -230,6 +230,8 @@ void clearNoUseDraftFiles(DraftEntity& draft, const OrvRect& selectionRect, cons
     {
         std::lock_guard<std::mutex> lock(entity->infoMutex);
         layerFiles = recordLayerFiles(entity->autoDrawData);
+        // Files the unread newer record may name stay with it.
+        layerFiles.unite(entity->layerFilesOfUnreadRecord);
         used.addActions(entity->autoDrawData.allactions());
         used.addActions(entity->autoDrawData.redoundoactions());
         used.addReopenHistory(entity->autoDrawData);
@@ -257,7 +259,13 @@ void clearNoUseDraftFiles(DraftEntity& draft, const OrvRect& selectionRect, cons
         FileHelper::deletePath(layers + QLatin1Char('/') + name);
     }
 
-    // Resource folders.
+    // Resource folders. While the newer record could not be read, what only
+    // its actions name is unknown here.
+    if (entity->treeFromOlderRecord) {
+        qCWarning(lcOrvCommon).noquote() << "clearNoUseFiles skip resource cleanup: the newest record was not read"
+                                         << entity->folderPath;
+        return;
+    }
     const QString photos = entity->getPhotosDirPath();
     const QString textures = entity->getTexturesDirPath();
     const QString audios = entity->getFilePath(QStringLiteral("audios"));

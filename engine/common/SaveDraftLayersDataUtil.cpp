@@ -75,6 +75,7 @@ SaveDraftLayersDataUtil::SaveDraftLayersDataUtil(PaintContext* context)
     : m_context(context)
     , m_buffers(SaveBufferCache::create())
     , m_fileJobs(std::make_shared<FileJobs>())
+    , m_autoSaveWritesFailing(std::make_shared<std::atomic<bool>>(false))
 {
     // A restore-point swap that broke off in an earlier run left the draft
     // parked; put it back before anything opens it.
@@ -227,40 +228,50 @@ int SaveDraftLayersDataUtil::saveDraftLayer_run_on_gl_thread(const LayerInfo* re
     job.layerId = layerId;
     job.mask = canvas->isR8();
     PaintContext* context = m_context;
-    postFileJob([context, job, fault = faultSeams.section] {
+    const bool autoSave = m_autoSavePass;
+    postFileJob([context, job, autoSave, failing = m_autoSaveWritesFailing, fault = faultSeams.section] {
         qCInfo(lcOrvCommon) << "theIOThread" << "saveDraftLayer" << context->ioThread->pendingCount() << job.width
                             << job.height << job.strips.size();
         const LayerFileWriteResult result = writeLayerFile(job, fault);
         if (result.written) {
             qCInfo(lcOrvCommon) << "theIOThread" << "saveDraftLayer" << "success";
+            if (autoSave)
+                failing->store(false);
             return true;
         }
         qCWarning(lcOrvCommon) << "theIOThread" << "saveDraftLayer" << "fail" << job.path << "opened"
                                << result.opened;
-        if (job.layerId.isEmpty() || !context->view)
+        const bool firstFailure = autoSave && !failing->exchange(true);
+        if ((job.layerId.isEmpty() && !autoSave) || !context->view)
             return false;
         const QString id = job.layerId;
         const bool mask = job.mask;
-        context->view->queueEvent([context, id, mask] { remarkAfterFailedWrite(context, id, mask); },
-                                  QStringLiteral("saveDraftLayer-io-fail"), true);
+        context->view->queueEvent(
+            [context, id, mask, autoSave, firstFailure] {
+                remarkAfterFailedWrite(context, id, mask, autoSave, firstFailure);
+            },
+            QStringLiteral("saveDraftLayer-io-fail"), true);
         return false;
     });
     return 0;
 }
 
-void SaveDraftLayersDataUtil::remarkAfterFailedWrite(PaintContext* context, const QString& layerId, bool mask)
+void SaveDraftLayersDataUtil::remarkAfterFailedWrite(PaintContext* context, const QString& layerId, bool mask,
+                                                     bool autoSave, bool firstAutoSaveFailure)
 {
     LayerManager* manager = context->layerManager;
-    if (!manager)
-        return;
-    LayerOrGroupItem* item = manager->getItemById(currentCanvasKey(context), layerId, true);
-    if (!item)
-        return;
-    OrvCanvas* canvas = !mask ? item->getLayerCanvas(false)
+    LayerOrGroupItem* item =
+        manager && !layerId.isEmpty() ? manager->getItemById(currentCanvasKey(context), layerId, true) : nullptr;
+    OrvCanvas* canvas = !item ? nullptr
+                        : !mask ? item->getLayerCanvas(false)
                         : item->isGroup() ? item->getGroupMaskCanvas()
                                           : item->getLayerCanvas(true);
     if (canvas)
         canvas->setModified(true);
+    // The auto-save took the pass for done when it posted the write.
+    SaveDraftLayersDataUtil* saver = context->layersDataUtil;
+    if (autoSave && saver && saver->autoSaveWriteFailed)
+        saver->autoSaveWriteFailed(firstAutoSaveFailure);
 }
 
 void SaveDraftLayersDataUtil::postDeletion(const QString& path, const char* reason)

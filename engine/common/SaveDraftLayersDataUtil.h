@@ -74,6 +74,10 @@ public:
     int flushFileJobs();
     // 4·W·H below 1,048,576 pixels, else 4·⌊W·H / 4⌋.
     static int64_t stripByteBudget(int width, int height);
+    // Render thread: every canvas of the draft and the selection is due for
+    // the next save, after the layer files were put back as they were
+    // before a save that failed.
+    void markEveryCanvasForSave(Layer* selectionLayer);
 
     // --- Preparing a save of the open draft (render thread) ---
 
@@ -130,6 +134,11 @@ public:
     // Installed by the animation side: whether the frame clipboard still
     // holds a layer whose file has that name. Unset: none does.
     std::function<bool(const QString& fileName)> frameClipboardHoldsLayerFile;
+    // Installed by the canvas view; render thread, after the canvas of a
+    // layer file that an auto-save pass could not write was marked for
+    // saving again. first: the writes of the auto-save had worked until
+    // this one.
+    std::function<void(bool first)> autoSaveWriteFailed;
 
     // Test seams; a set function stands in for a step failing the way the
     // real step can.
@@ -159,7 +168,8 @@ private:
                   const std::atomic<int>* cancel);
     // Render thread: the canvas of the item named in a failed write is
     // marked modified again, so that the next save writes it anew.
-    static void remarkAfterFailedWrite(PaintContext* context, const QString& layerId, bool mask);
+    static void remarkAfterFailedWrite(PaintContext* context, const QString& layerId, bool mask, bool autoSave,
+                                       bool firstAutoSaveFailure);
     DraftEntity* draft() const;
     QString layersFolder() const;
     void postToIoThread(const std::function<void()>& job);
@@ -168,6 +178,10 @@ private:
     void postFileJob(const std::function<bool()>& job);
     struct FileJobs;
     const std::shared_ptr<FileJobs> m_fileJobs;
+    // Set while an incremental (auto-save) pass posts its writes.
+    bool m_autoSavePass = false;
+    // The last auto-save layer write failed; IO thread.
+    const std::shared_ptr<std::atomic<bool>> m_autoSaveWritesFailing;
 
     PaintContext* const m_context;
     const std::shared_ptr<SaveBufferCache> m_buffers;

@@ -16,6 +16,36 @@
 #include <algorithm>
 #include <mutex>
 
+namespace {
+// The transfer list of the draft as it was loaded. The action manager does
+// not take it over, so a save hands it on unchanged instead of writing the
+// manager's empty list over it.
+struct StoredTransferList {
+    google::protobuf::RepeatedPtrField<google::protobuf::Any> actions;
+    int32_t beginNumber = 0;
+    int32_t markNumber = 0;
+
+    static StoredTransferList take(DraftEntity& entity)
+    {
+        std::lock_guard<std::mutex> lock(entity.infoMutex);
+        const DrawData& record = entity.autoDrawData;
+        return {record.transferactions(), record.transferbeginnumber(), record.transfermarknumber()};
+    }
+    void putInto(DrawData& record) const
+    {
+        *record.mutable_transferactions() = actions;
+        record.set_transferbeginnumber(beginNumber);
+        record.set_transfermarknumber(markNumber);
+    }
+    void putBack(DraftEntity& entity, SaveStorageData& snapshot) const
+    {
+        std::lock_guard<std::mutex> lock(entity.infoMutex);
+        putInto(entity.autoDrawData);
+        putInto(snapshot.drawData);
+    }
+};
+} // namespace
+
 std::unique_ptr<SaveStorageData> SaveDraftLayersDataUtil::prepareSaveStorageData(int coverWidth, int coverHeight,
                                                                                  bool keepUncompressed, bool compress,
                                                                                  bool incremental,
@@ -63,7 +93,7 @@ std::unique_ptr<SaveStorageData> SaveDraftLayersDataUtil::prepareSaveStorageData
 
     ActionFragmentProtoUndoRedo4Reopen reopenHistory;
     std::vector<ActionFragment*> fragments;
-    std::vector<ActionFragment*> transferList; // the action manager keeps no transfer list yet
+    const std::vector<ActionFragment*> transferList; // the action manager keeps no transfer list yet
     if (ActionManager* actions = m_context->actionManager) {
         if (saveReopenHistory)
             actions->saveUndoRedo4Reopen(canvasKey, &reopenHistory);
@@ -87,9 +117,13 @@ std::unique_ptr<SaveStorageData> SaveDraftLayersDataUtil::prepareSaveStorageData
     MirrorInfo mirror;
     const bool haveMirror = prepareLinks.mirrorInfo && prepareLinks.mirrorInfo(&mirror);
     const GifAllFrameData* frames = prepareLinks.gifFrames ? prepareLinks.gifFrames() : nullptr;
-    return entity->buildSaveStorageData(canvasKey, fragments, transferList, frames, entity->bgPaper.get(),
-                                        haveMirror ? &mirror : nullptr, &reopenHistory, incremental,
-                                        touchModifyTime);
+    const StoredTransferList storedTransfers = StoredTransferList::take(*entity);
+    std::unique_ptr<SaveStorageData> snapshot =
+        entity->buildSaveStorageData(canvasKey, fragments, transferList, frames, entity->bgPaper.get(),
+                                     haveMirror ? &mirror : nullptr, &reopenHistory, incremental, touchModifyTime);
+    if (snapshot)
+        storedTransfers.putBack(*entity, *snapshot);
+    return snapshot;
 }
 
 int SaveDraftLayersDataUtil::countDrawLines() const

@@ -1,6 +1,7 @@
 #include "SaveDraftLayersDataUtil.h"
 
 #include "CommonLogging.h"
+#include "DraftEntity.h"
 #include "EnginePaths.h"
 #include "FileHelper.h"
 #include "GLTexture.h"
@@ -52,6 +53,12 @@ SaveLayerDataResult SaveDraftLayersDataUtil::saveDraftLayers_run_on_gl_thread(La
     Q_ASSERT(!m_context || !m_context->view || m_context->isGLThread());
     SaveAllPass pass;
     pass.timer.start();
+    // The writes this pass posts tell a failure to the auto-save.
+    struct AutoSavePassFlag {
+        bool& flag;
+        ~AutoSavePassFlag() { flag = false; }
+    } autoSavePassReset{m_autoSavePass};
+    m_autoSavePass = incremental;
     pass.budget = stripByteBudget(width, height);
     pass.folder = layersFolder();
     pass.cancel = cancel;
@@ -252,8 +259,10 @@ void SaveDraftLayersDataUtil::pruneUnusedLayerFiles(SaveAllPass& pass, Layer* se
 
     if (knownLayerFiles.isEmpty())
         knownLayerFiles = QDir(pass.folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    // Layers the unread newer record may still name keep their files.
+    const QSet<QString> keep = draft() ? draft()->layerFilesOfUnreadRecord : QSet<QString>();
     for (const QString& name : std::as_const(knownLayerFiles)) {
-        if (used.contains(name))
+        if (used.contains(name) || keep.contains(name))
             continue;
         if (frameClipboardHoldsLayerFile && frameClipboardHoldsLayerFile(name))
             continue;
@@ -265,4 +274,27 @@ void SaveDraftLayersDataUtil::pruneUnusedLayerFiles(SaveAllPass& pass, Layer* se
         ++pass.result.deleted;
     }
     knownLayerFiles = used;
+}
+
+void SaveDraftLayersDataUtil::markEveryCanvasForSave(Layer* selectionLayer)
+{
+    Q_ASSERT(!m_context || !m_context->view || m_context->isGLThread());
+    // The files may again hold what the pruning had deleted: read the folder
+    // anew at the next pruning.
+    knownLayerFiles.clear();
+    if (!m_context || !m_context->layerManager)
+        return;
+    for (const LayerManager::ItemList& items : m_context->layerManager->getAllItemsByKey()) {
+        for (LayerOrGroupItem* item : items) {
+            if (!LayerItemRegistry::isLayerOrGroupValid(m_context, item))
+                continue;
+            for (OrvCanvas* canvas : {item->getGroupMaskCanvas(), item->getLayerCanvas(false),
+                                      item->getLayerCanvas(true)}) {
+                if (canvas)
+                    canvas->setModified(true);
+            }
+        }
+    }
+    if (OrvCanvas* selection = selectionLayer ? selectionLayer->getCanvas(false) : nullptr)
+        selection->setModified(true);
 }

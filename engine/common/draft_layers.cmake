@@ -7,6 +7,7 @@ add_library(orv_engine_draftlayers STATIC
   SaveDraftLayersDataUtil_prepare.cpp
   DraftFiles.h DraftFiles.cpp
   DraftRestorePoint.h DraftRestorePoint.cpp
+  DraftSaveBackup.h DraftSaveBackup.cpp
   LayerFileWriter.h LayerFileWriter.cpp
   FolderSwap.h FolderSwap.cpp
 )

@@ -29,4 +29,9 @@ MoveFileResult MoveFileExW(const QString& source, const QString& target, uint32_
 // disk; false when the disk refused.
 bool FlushFileBuffers(int handle);
 
+// Gives the existing file a second name on the same volume; both names then
+// show the same bytes until one of them is replaced. False when the volume
+// has no such links, the names lie on different volumes or newLink exists.
+bool CreateHardLinkW(const QString& newLink, const QString& existing);
+
 } // namespace orv::platform

@@ -52,4 +52,9 @@ bool FlushFileBuffers(int handle)
     return handle >= 0 && ::fsync(handle) == 0;
 }
 
+bool CreateHardLinkW(const QString& newLink, const QString& existing)
+{
+    return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(newLink).constData()) == 0;
+}
+
 } // namespace orv::platform

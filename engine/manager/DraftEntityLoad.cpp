@@ -6,7 +6,10 @@
 #include "common/PdataHistory.h"
 #include "common/PdataJournal.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <functional>
 
 namespace {
 
@@ -41,6 +44,37 @@ void flushIntoPdata(DraftEntity& draft, bool autoSave)
     addPaintDataToPDATA(draft.folderPath, record, draft.autoBrushData, true, &draft.pdataFlushed);
     std::lock_guard<std::mutex> lock(draft.infoMutex);
     draft.autoDrawData.Swap(&record);
+}
+
+// Layer files in the draft's "layers" folder that the record does not name
+// (its layers and groups, with "_m" where a mask was made); the selection
+// file is the view's own and not counted.
+QSet<QString> layerFilesNotIn(const DrawData& record, const QString& layersFolder)
+{
+    QSet<QString> known;
+    std::function<void(const LayerInfo&)> add = [&](const LayerInfo& info) {
+        const QString id = QString::fromStdString(info.id());
+        if (!id.isEmpty()) {
+            known.insert(id);
+            if (info.maskcreated())
+                known.insert(id + QStringLiteral("_m"));
+        }
+        for (const LayerInfo& child : info.children())
+            add(child);
+    };
+    for (const LayerInfo& info : record.layers())
+        add(info);
+    for (const auto& entry : record.mplayers())
+        for (const LayerInfo& info : entry.second.layers())
+            add(info);
+    QSet<QString> unknown;
+    const QStringList names =
+        QDir(layersFolder).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
+    for (const QString& name : names) {
+        if (!known.contains(name) && !name.contains(QStringLiteral("sellayer")))
+            unknown.insert(name);
+    }
+    return unknown;
 }
 
 } // namespace
@@ -93,6 +127,8 @@ bool DraftEntity::load(bool allowPublished)
         unreadableParts << QLatin1String(name);
     };
 
+    treeFromOlderRecord = false;
+    layerFilesOfUnreadRecord.clear();
     const bool replay = openMode == 3 || openMode == 4;
     readReferInfoFromDatabase();
     loadAllowPublished = allowPublished;
@@ -139,8 +175,10 @@ bool DraftEntity::load(bool allowPublished)
     DrawData autoDraw;
     BrushData autoBrush;
     bool autoLoaded = false;
+    bool autoPresent = false;
     if (info.paintver() > kOldestAutoSaveVer || allowPublished || info.isautosave()) {
         const QString autoPath = getFilePath(QStringLiteral("paint_as.dat"));
+        autoPresent = exists(autoPath);
         autoLoaded = holdsData(autoPath) && parseProtoFromFile(autoDraw, autoPath);
         if (!autoLoaded && exists(autoPath))
             unreadable("paint_as.dat");
@@ -163,6 +201,12 @@ bool DraftEntity::load(bool allowPublished)
     if (autoLoaded && !allowPublished && !info.isautosave() && services.addPaintDataToPDATA)
         services.addPaintDataToPDATA(*this, true);
 
+    if (mainLoaded && !autoLoaded && autoPresent) {
+        treeFromOlderRecord = true;
+        layerFilesOfUnreadRecord = layerFilesNotIn(drawData, getFilePath(QStringLiteral("layers")));
+        qCWarning(lcOrvDrafts) << "the tree comes from the older record pair; layer files it does not name are kept"
+                               << folderPath << layerFilesOfUnreadRecord.size();
+    }
     if (mainLoaded) {
         std::lock_guard<std::mutex> lock(infoMutex);
         if (!autoLoaded)

@@ -8,6 +8,7 @@
 #include "ExportDraftInfoModel.pb.h"
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -216,6 +217,13 @@ public:
     // replay) when the draft was last opened; their files are left as they
     // are. Each reader replaces the names it looks at.
     QStringList unreadableParts;
+    // Set by the last load when the newest record pair was there but could
+    // not be read and the older pair gave the tree. The layer files that
+    // tree does not name may hold layers only the newer pair knows: no
+    // cleaning deletes them, nor photos, textures or audio files, until a
+    // load reads the newest pair again.
+    bool treeFromOlderRecord = false;
+    QSet<QString> layerFilesOfUnreadRecord;
 
 private:
     mutable std::mutex m_pathMutex;

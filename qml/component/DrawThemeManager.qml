@@ -5,8 +5,9 @@ import OrvKit
 import orvina
 
 // The screens' own preferences in "config/settings.ini" under the data root:
-// the theme, applied to the kit, and the pen pressure curve, pushed to the
-// engine's settings at start as the settings window left them.
+// the theme, applied to the kit, and the pen pressure curve and whether a
+// draft can be left without its changes, pushed to the engine's settings at
+// start as the settings window left them.
 QtObject {
     id: manager
 
@@ -92,11 +93,23 @@ QtObject {
         setValue("pressValues", values)
     }
 
+    // A yes/no preference; the settings file keeps it as text.
+    function savedFlag(key, fallback) {
+        const stored = value(key, fallback)
+        if (typeof stored === "boolean")
+            return stored
+        const text = String(stored).toLowerCase()
+        return text === "true" ? true : text === "false" ? false : fallback
+    }
+
     function initialize() {
         KitTheme.dark = savedDark()
         const values = String(value("pressValues", ""))
         // The engine keeps its own table on anything but 256 numbers.
         if (values !== "")
             CommonSettingManager.setPressValues(values)
+        // The draw screen's "Don't save" puts the draft back as it was last
+        // saved: the engine keeps a copy of it while it is open for that.
+        CommonSettingManager.setCanDiscardWhenExit(savedFlag("canDiscardWhenExit", true))
     }
 }

@@ -32,6 +32,9 @@ constexpr int64_t kForceAfterMs = 60000;
 constexpr int64_t kLayerQuietMs = 2000;
 constexpr int64_t kUndoRedoQuietNs = 3000000000LL;
 const char* const kOutOfMemoryToast = "自动保存失败，请确保可用内存充足！";
+const char* const kAutoSaveWriteFailedAlert = "自动保存数据写入草稿文件失败! errorCode=%1 请尝试手动保存并联系官方解决!";
+// The bit above the record write bits: a layer pixel file failed.
+constexpr int kAutoSaveLayerWriteFailedCode = 128;
 
 bool isReplayOpen(const DraftEntity* draft) { return draft && (draft->openMode == 3 || draft->openMode == 4); }
 } // namespace
@@ -213,6 +216,13 @@ void OrvGLView::syncAudioDataToDraft()
     AudioData audio;
     {
         std::lock_guard<std::recursive_mutex> lock(ctx->audioMutex);
+        const AudioData* stored = ctx->draft->audioData.get();
+        if (!ctx->audioSlicesFromDraft && stored && stored->audiotracksliceinfos_size() > 0) {
+            // The view never read the stored slices: its list would replace
+            // them with what it happens to hold.
+            qCInfo(lcOrvView) << "syncAudioDataToDraft: stored audio slices kept as loaded";
+            return;
+        }
         if (!ctx->audioSlices.isEmpty() && !saveLinks.audioSlice) {
             // Writing slices we cannot read would wipe the stored ones.
             qCWarning(lcOrvView) << "syncAudioDataToDraft: no audio slice reader installed";
@@ -225,6 +235,15 @@ void OrvGLView::syncAudioDataToDraft()
 }
 
 void OrvGLView::trimUndoCache(int canvasKey) { freeRedoUndoCache(canvasKey); }
+
+void OrvGLView::autoSaveLayerWriteFailed(bool first)
+{
+    // The pass took everything for saved when it posted the write.
+    layerSaveIntervalMs = shortSaveIntervalMs;
+    lastLayerSavedAt.exchange(0);
+    if (first)
+        showAlert(QString::fromUtf8(kAutoSaveWriteFailedAlert).arg(kAutoSaveLayerWriteFailedCode));
+}
 
 void OrvGLView::installAutoSaveHooks()
 {
@@ -247,6 +266,7 @@ void OrvGLView::installAutoSaveHooks()
             return gifFramesProvider ? gifFramesProvider() : nullptr;
         };
         saver->prepareLinks = links;
+        saver->autoSaveWriteFailed = [this](bool first) { autoSaveLayerWriteFailed(first); };
     }
 
     if (ctx->autoSaveManager) {

@@ -13,6 +13,7 @@
 #include "PaintContext.h"
 #include "PaintEngine.h"
 #include "PaintParams.h"
+#include "common/DraftSaveBackup.h"
 #include "common/LoggerManager.h"
 #include "common/OrvLog.h"
 #include "common/OrvMemBlocks.h"
@@ -40,6 +41,17 @@ void preInitShaderWhenReady(OrvGLView& view)
 {
     if (OrvGLView::shaderPreload.prepare)
         view.preInitShader();
+}
+
+// The first save of a new draft: until it went through nothing of the
+// draft is on disk, so a failure must not pass unseen.
+void saveNewDraftOrTell(OrvGLView& view)
+{
+    if (view.saveDraft_called_by_iothread(false, true, false))
+        return;
+    const QString error = view.context->errorMessage;
+    qCWarning(lcOrvView) << "the new draft could not be saved" << error;
+    view.showAlert(error.isEmpty() ? QStringLiteral("保存失败") : error);
 }
 
 } // namespace
@@ -126,7 +138,7 @@ void OrvGLView::initDraft_called_by_iothread()
         if (word == QLatin1String("gif") || word == QLatin1String("img")) {
             c->showProgress(95);
             if (draftLoaded)
-                saveDraft_called_by_iothread(false, true, false);
+                saveNewDraftOrTell(*this);
             c->showProgress(100);
         }
         if (logEntry && c->ioThread) {
@@ -144,6 +156,7 @@ void OrvGLView::initDraft_called_by_iothread()
             c->errorMessage = orv::open::kNoMemory3;
             return;
         }
+        DraftSaveBackup::recoverInterrupted(d->folderPath);
         if (!d->recoverTmpFiles())
             qCWarning(lcOrvView) << "pending part files of the draft left as they were" << d->folderPath;
         openStoredDraft_called_by_iothread(1);
@@ -153,6 +166,7 @@ void OrvGLView::initDraft_called_by_iothread()
         loadDraft_called_by_iothread(false);
         break;
     case 4:
+        DraftSaveBackup::recoverInterrupted(d->folderPath);
         if (!d->recoverTmpFiles())
             qCWarning(lcOrvView) << "pending part files of the draft left as they were" << d->folderPath;
         loadDraft_called_by_iothread(false);
@@ -207,7 +221,7 @@ bool OrvGLView::openBlankCanvas_called_by_iothread()
         return true;
     }
     draftLoaded.exchange(true);
-    saveDraft_called_by_iothread(false, true, false);
+    saveNewDraftOrTell(*this);
     return true;
 }
 

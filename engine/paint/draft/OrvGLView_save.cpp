@@ -6,6 +6,7 @@
 #include "AutoSaveManager.h"
 #include "DraftEntity.h"
 #include "DraftManager.h"
+#include "DraftSaveBackup.h"
 #include "DrawInfo.h"
 #include "FileHelper.h"
 #include "Layer.h"
@@ -27,6 +28,8 @@ constexpr int kCoverLongSide = 512;
 const char* const kCoverFailToast = "封面图保存失败！";
 // The render thread did not take the job in time (no frames, or closing).
 const char* const kRenderWaitError = "草稿保存失败：画布暂时无响应，请稍后重试！";
+// The files of the draft could not be kept aside before the save.
+const char* const kBackupFailedError = "草稿保存失败：无法备份草稿文件，请检查磁盘是否可用后重试！";
 // Error code of a layer file that could not be written (read-back errors
 // are 1 to 3).
 constexpr int kLayerWriteFailedCode = 4;
@@ -115,6 +118,36 @@ bool OrvGLView::saveDraft_called_by_iothread(bool keepCompression, bool withCove
         return false;
     }
 
+    // The files of the draft as they stood before this save: a save that
+    // fails part-way puts them back, so the draft stays the old one whole
+    // instead of new records over old pixels.
+    DraftSaveBackup backup;
+    const bool guarded = withCoverAndLayers;
+    if (guarded && !backup.take(draft->getFilePath(QString()))) {
+        OrvLog(__FUNCTION__, __LINE__, QStringLiteral("saveDraft_called_by_iothread backup fail"));
+        ctx->errorMessage = QString::fromUtf8(kBackupFailedError);
+        return false;
+    }
+    const int64_t draftSavedBefore = draft->draftSavedAt.load();
+    const int64_t audioSavedBefore = draft->audioSavedAt.load();
+    // layersTaken: the layer save ran, so the canvases it wrote are no
+    // longer marked for saving.
+    auto putBack = [&](bool layersTaken) {
+        if (!guarded)
+            return;
+        // Writes this save queued must not land after the files are back.
+        ctx->layersDataUtil->flushFileJobs();
+        if (!backup.putBack())
+            OrvLog(__FUNCTION__, __LINE__, QStringLiteral("saveDraft_called_by_iothread put back incomplete"));
+        draft->draftSavedAt.exchange(draftSavedBefore);
+        draft->audioSavedAt.exchange(audioSavedBefore);
+        setCoverSaved(draft, false);
+        if (layersTaken
+            && !ctx->runOnGLThreadAndWait([&] { ctx->layersDataUtil->markEveryCanvasForSave(selectionOfKey); },
+                                          QStringLiteral("saveDraft-putBack"), true))
+            OrvLog(__FUNCTION__, __LINE__, QStringLiteral("saveDraft_called_by_iothread canvases not marked"));
+    };
+
     qCInfo(lcOrvView) << "saveDraft_called_by_iothread 2";
     int ret = draft->save(snapshot.get());
     if (ret != 0) {
@@ -131,13 +164,12 @@ bool OrvGLView::saveDraft_called_by_iothread(bool keepCompression, bool withCove
         ctx->errorMessage = snapshot->sqlIoError
             ? QStringLiteral("数据写入草稿文件失败! errorCode=%1 请检查磁盘是否可用后重试！").arg(ret)
             : QStringLiteral("数据写入草稿文件失败! errorCode=%1 请立即联系官方解决!").arg(ret);
+        putBack(false);
         return false;
     }
     snapshot.reset();
     if (hasReplay && saveLinks.replayResetPosition)
         saveLinks.replayResetPosition();
-
-    ctx->layersDataUtil->clearNoUseFiles(selection);
     qCInfo(lcOrvView) << "saveDraft_called_by_iothread 3" << withCoverAndLayers;
 
     if (withCoverAndLayers) {
@@ -158,10 +190,12 @@ bool OrvGLView::saveDraft_called_by_iothread(bool keepCompression, bool withCove
         if (!saved) {
             OrvLog(__FUNCTION__, __LINE__, QStringLiteral("saveDraft_called_by_iothread layers not saved in time"));
             ctx->errorMessage = QString::fromUtf8(kRenderWaitError);
+            putBack(false);
             return false;
         }
         if (layers.lastError != 0) {
             ctx->errorMessage = QStringLiteral("图层数据保存失败，errorCode=%1").arg(layers.lastError);
+            putBack(true);
             return false;
         }
         // The writes were queued behind this task on this thread: run them
@@ -171,8 +205,16 @@ bool OrvGLView::saveDraft_called_by_iothread(bool keepCompression, bool withCove
         if (writeFailures > 0) {
             qCInfo(lcOrvView) << "saveDraft_called_by_iothread layer writes failed" << writeFailures;
             ctx->errorMessage = QStringLiteral("图层数据保存失败，errorCode=%1").arg(kLayerWriteFailedCode);
+            putBack(true);
             return false;
         }
+        backup.drop();
+    }
+    // Only a save that went through may delete what its records no longer
+    // name.
+    ctx->layersDataUtil->clearNoUseFiles(selection);
+
+    if (withCoverAndLayers) {
         if (commit) {
             if (keepRestorePoint)
                 ctx->layersDataUtil->createRestorePoint();

@@ -1033,6 +1033,10 @@ public:
     void syncAudioDataToDraft();
     // Drops the undo data of the key's history beyond the undo cache limits.
     void trimUndoCache(int canvasKey);
+    // Render thread: a layer file an auto-save pass posted could not be
+    // written; the layer pass comes due again without a new edit, and the
+    // first failure after working writes is shown.
+    void autoSaveLayerWriteFailed(bool first);
     // Gates shared by the saves: a tool during which nothing is auto-saved
     // (withPotAndSelect false: the synchronous save's smaller set).
     bool isSaveGatedTool(bool withPotAndSelect) const;

@@ -6,6 +6,7 @@
 #include "main/QmlRegistration.h"
 #include "main/qml_test_util.h"
 #include "manager/BrushStoreManager.h"
+#include "manager/CommonSettingManager.h"
 #include "manager/DraftPaintManager.h"
 #include "manager/DraftStoreManager.h"
 #include "manager/PaintCommonManager.h"
@@ -20,7 +21,9 @@
 #include <manager/DraftManager.h>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QImage>
@@ -88,8 +91,11 @@ KitWindow {
 // Opens routes the way the launcher does, and closes what is left.
 const char kHarness[] = R"(import QtQuick
 import OrvKit
+import "qrc:/component"
 QtObject {
     property string homeUrl
+    // What the program does at start before its first screen.
+    function startUp() { DrawThemeManager.initialize() }
     function open(route, argument) {
         FluRouter.routes = { "/": homeUrl, "/draw": "qrc:/draw/Draw.qml" }
         return FluRouter.navigate(route, argument)
@@ -607,6 +613,86 @@ TEST_F(DrawScreenTest, BackAsksToSaveChangesAndThenGoesHome)
     EXPECT_EQ(home->property("arrivals").toInt(), 1);
     EXPECT_TRUE(home->property("lastArgument").toMap().value(QStringLiteral("refresh")).toBool());
     EXPECT_EQ(orv::app::DraftPaintManager::instance()->paintView(), nullptr);
+}
+
+// Leaving with "Don't save" puts the draft back as it was last saved, also
+// when the auto-save already wrote the newer strokes into its files.
+TEST_F(DrawScreenTest, DontSaveBringsAStoredDraftBackToItsLastSave)
+{
+    orv::test::callQml(m_harness.get(), "startUp");
+    struct SettingReset {
+        ~SettingReset() { orv::app::CommonSettingManager::instance()->setCanDiscardWhenExit(false); }
+    } settingReset;
+    const QString id = newDraftId(QStringLiteral("kept"));
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_NE(openDraw(id), nullptr);
+    ASSERT_TRUE(waitForProperty("draftOpen", true));
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("undoButton")->isEnabled(); }, kWaitMs));
+    click("saveButton");
+    ASSERT_TRUE(waitForProperty("saving", false));
+    click("backButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw.isNull(); }, kWaitMs));
+
+    // Opened again: its files now are the last save.
+    ASSERT_NE(openDraw(id), nullptr);
+    ASSERT_TRUE(waitForProperty("draftOpen", true));
+    auto* view = dynamic_cast<OrvGLView*>(orv::app::PaintCommonManager::instance()->getPaint());
+    ASSERT_TRUE(view && view->context && view->context->ioThread);
+    auto ioIdle = [view] {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        view->context->ioThread->post([done] { *done = true; });
+        return QTest::qWaitFor([&] { return done->load(); }, kWaitMs);
+    };
+    ASSERT_TRUE(ioIdle());
+    const QString folder = QDir(orv::paths::draftsDir()).filePath(id);
+    auto filesOf = [&folder] {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly))
+                files.insert(QDir(folder).relativeFilePath(f.fileName()), f.readAll());
+        }
+        return files;
+    };
+    const QMap<QString, QByteArray> lastSave = filesOf();
+    ASSERT_TRUE(lastSave.contains(QStringLiteral("paint_as.dat")));
+
+    // A second stroke, which the auto-save writes at once: its clock is
+    // moved an hour on.
+    ASSERT_TRUE(waitForPaperUnderStroke(60));
+    stroke(60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("undoButton")->isEnabled(); }, kWaitMs));
+    view->queueEvent([view] {
+        view->saveClockMs = [] { return QDateTime::currentMSecsSinceEpoch() + 3600000; };
+    }, QStringLiteral("test-autosave-clock"), false);
+    // Both passes wrote: the document record and a layer file are new.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QMap<QString, QByteArray> now = filesOf();
+        bool layerWritten = false;
+        for (auto it = now.cbegin(); it != now.cend(); ++it) {
+            if (it.key().endsWith(QStringLiteral("_tmp")))
+                return false;
+            if (it.key().startsWith(QStringLiteral("layers/")) && lastSave.value(it.key()) != it.value())
+                layerWritten = true;
+        }
+        return layerWritten
+            && now.value(QStringLiteral("paint_as.dat")) != lastSave.value(QStringLiteral("paint_as.dat"));
+    }, 60000));
+    ASSERT_TRUE(ioIdle());
+
+    click("backButton");
+    auto* dialog = find<QObject>("leaveDialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+    click("leaveDiscard");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw.isNull(); }, kWaitMs));
+    const QMap<QString, QByteArray> after = filesOf();
+    EXPECT_EQ(QStringList(after.keys()), QStringList(lastSave.keys()));
+    for (auto it = lastSave.cbegin(); it != lastSave.cend(); ++it)
+        EXPECT_TRUE(after.value(it.key()) == it.value()) << it.key().toStdString();
 }
 
 TEST_F(DrawScreenTest, SaveAndCloseSavesThenGoesHome)

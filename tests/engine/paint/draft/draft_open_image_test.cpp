@@ -3,6 +3,7 @@
 // photos folder, an sRGB draft keeps a picture's pixels unless the file is
 // tagged with another colour space, and the failures say why.
 #include "ColorSpaceManager.h"
+#include "Database.h"
 #include "DraftEntity.h"
 #include "EnginePaths.h"
 #include "Layer.h"
@@ -120,6 +121,9 @@ protected:
         ASSERT_TRUE(root.isValid());
         orv::paths::setWorkRoot(root.path());
         orv::paths::createWorkFolders();
+        // The opener's save stores the new draft's row; without the table
+        // the save fails and its files are put back.
+        Database::getInstance()->onInit();
         savedReserve = OrvGLView::reserveMemory;
     }
     void TearDown() override

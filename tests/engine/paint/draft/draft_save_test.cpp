@@ -555,6 +555,63 @@ TEST_F(DraftSaveTest, AutoSaveWritesIntoTheDraftAndUndoFoldersAsNamed)
     EXPECT_FALSE(QFileInfo::exists(undoDir.toLower()));
 }
 
+TEST_F(DraftSaveTest, AnAutoSaveLayerWriteThatFailsIsShownOnceAndTriedAgainWithoutANewEdit)
+{
+    const QString alert = QStringLiteral(
+        "showAlert:自动保存数据写入草稿文件失败! errorCode=128 请尝试手动保存并联系官方解决!");
+    const int64_t editAt = kT0 + 100000;
+    int64_t now = editAt + 20000;
+    // One tick, in the render thread, after the clock moved on (there, so
+    // that the view's own ticks see the new time only afterwards), with the
+    // file writes failing or not.
+    auto tick = [&](int64_t advanceMs, bool failWrites) {
+        return runOnRenderThread(view, [&, advanceMs, failWrites] {
+            SaveDraftLayersDataUtil* saver = view->context->layersDataUtil;
+            if (failWrites)
+                saver->faultSeams.section = [](const QString&, int) { return 5; };
+            else
+                saver->faultSeams.section = {};
+            now += advanceMs;
+            view->autoSaveDraftImpl();
+        });
+    };
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        view->installAutoSaveHooks(); // the production hooks
+        view->saveClockMs = [&now] { return now; };
+        view->openedAt = editAt - 60000;
+        view->lastModifiedAt = editAt;
+        view->lastProtoSaveAt = now; // the record pass is not due
+        view->lastLayerSaveAttemptAt = editAt - 30000;
+        view->lastLayerSavedAt = 0;
+        view->mLastUndoRedoNano = 0;
+        draft->draftModifiedAt = 0;
+        draft->draftSavedAt = 0;
+        item->getLayerCanvas(false)->setModified(true);
+    }));
+    ASSERT_TRUE(tick(0, true));
+    ASSERT_TRUE(ioThreadIdle(view->context));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return callback.calls().contains(alert); }, 10000));
+    EXPECT_FALSE(QFileInfo::exists(layerFile()));
+
+    // Due again after the short interval, with no edit since; failing once
+    // more shows nothing new.
+    const int64_t interval = view->shortSaveIntervalMs + 1;
+    ASSERT_TRUE(tick(interval, true));
+    ASSERT_TRUE(ioThreadIdle(view->context));
+    EXPECT_FALSE(QFileInfo::exists(layerFile()));
+    ASSERT_TRUE(tick(interval, false));
+    ASSERT_TRUE(ioThreadIdle(view->context));
+    EXPECT_TRUE(QFileInfo(layerFile()).isFile());
+    EXPECT_EQ(view->lastModifiedAt.load(), editAt);
+    ASSERT_TRUE(orv::test::drainAsyncThread(view));
+    ASSERT_TRUE(orv::test::drainHostPosts(view));
+    EXPECT_EQ(callback.calls().count(alert), 1);
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        view->lastModifiedAt = 0;
+        view->saveClockMs = {};
+    }));
+}
+
 TEST(DraftKill, ADraftKilledInTheMiddleOfSavesHoldsAWholeSaveEveryTime)
 {
     QTemporaryDir dir(orv::test::workDir() + QStringLiteral("/draft-kill-XXXXXX"));
