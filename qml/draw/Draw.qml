@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import OrvKit
 import orvina 1.0
 import "panels"
@@ -91,6 +90,9 @@ KitWindow {
         DraftPaintManager.setTheme(KitTheme.dark ? 0 : 1)
         DraftPaintManager.canUndo()
         currentToolId = DraftPaintManager.getCurrentToolId()
+        // The panels wait for a canvas: brush previews are drawn on it, and
+        // it takes the colours the colour panel shows.
+        PaintCommonManager.draftLoadCompleted()
         if (leaveAfterLoad)
             closeDraftAndLeave()
     }
@@ -98,6 +100,25 @@ KitWindow {
     // Shows the text, then goes home; the draft was never opened.
     function failAndGoHome(text) {
         messageDialog.show(text, true)
+    }
+
+    // The draft could not be opened but its layers can still be read: offer
+    // a new draft made of them before going home.
+    function offerRescue(error) {
+        opening = false
+        progressPercent = -1
+        draftOpen = false
+        rescueDialog.answered = false
+        rescueDialog.text = qsTr("The draft could not be opened.")
+                            + (error && error.length > 0 ? "\n" + error : "")
+                            + "\n" + qsTr("A new draft can be rescued from its layers, without its history.")
+        rescueDialog.open()
+    }
+
+    function rescueAndGoHome() {
+        const copy = draftModel ? DraftManager.rescueDraft(draftModel) : null
+        failAndGoHome(copy ? qsTr("“%1” was added to your drafts.").arg(copy.name)
+                           : qsTr("Nothing could be rescued from this draft: it holds no layer pictures that can be read."))
     }
 
     // --- Leaving ---
@@ -207,6 +228,8 @@ KitWindow {
 
     function chooseExport(format) {
         exportDialog.format = format
+        exportDialog.fileName = (draftModel && draftModel.name.length > 0 ? draftModel.name : qsTr("Canvas"))
+                                + "." + exportDialog.suffix()
         exportDialog.open()
     }
 
@@ -308,7 +331,10 @@ KitWindow {
                     return
                 }
                 window.waitingText = ""
-                window.loadFinished(success, error)
+                if (!success && canRescue)
+                    window.offerRescue(error)
+                else
+                    window.loadFinished(success, error)
             }
             onShowRenderError: (msg, showDriverUpgrade) => {
                 window.opening = false
@@ -646,6 +672,50 @@ KitWindow {
             onDiscarded: window.discardAndLeave()
         }
 
+        KitFileDialog {
+            id: exportDialog
+            objectName: "exportDialog"
+            property string format: "PNG"
+            function suffix() { return format === "JPG" ? "jpg" : format.toLowerCase() }
+            title: qsTr("Export")
+            fileMode: KitFileDialog.SaveFile
+            acceptLabel: qsTr("Export")
+            defaultSuffix: suffix()
+            nameFilters: [format + " (*." + suffix() + ")"]
+            onAccepted: window.exportTo(window.localPath(selectedFile), format)
+        }
+
+        KitFileDialog {
+            id: importDialog
+            objectName: "importDialog"
+            title: qsTr("Place an image")
+            fileMode: KitFileDialog.OpenFile
+            acceptLabel: qsTr("Place")
+            nameFilters: [qsTr("Pictures (*.png *.jpg *.jpeg *.webp *.bmp *.gif)")]
+            onAccepted: window.importFile(window.localPath(selectedFile))
+        }
+
+        DrawMessageDialog {
+            id: rescueDialog
+            objectName: "rescueDialog"
+            property bool answered: false
+            acceptText: qsTr("Rescue a copy")
+            acceptName: "rescueAccept"
+            rejectText: qsTr("Go back")
+            rejectName: "rescueCancel"
+            onAccepted: {
+                answered = true
+                window.rescueAndGoHome()
+            }
+            // A dialog closes before it reports its answer: wait for it.
+            onClosed: Qt.callLater(function() {
+                if (rescueDialog.answered)
+                    return
+                rescueDialog.answered = true
+                window.releaseAndGoHome()
+            })
+        }
+
         DrawMessageDialog {
             id: confirmDialog
             objectName: "confirmDialog"
@@ -666,25 +736,6 @@ KitWindow {
                 answered = true
             }
         }
-    }
-
-    FileDialog {
-        id: exportDialog
-        property string format: "PNG"
-        function suffix() { return format === "JPG" ? "jpg" : format.toLowerCase() }
-        title: qsTr("Export")
-        fileMode: FileDialog.SaveFile
-        defaultSuffix: suffix()
-        nameFilters: [format + " (*." + suffix() + ")"]
-        onAccepted: window.exportTo(window.localPath(selectedFile), format)
-    }
-
-    FileDialog {
-        id: importDialog
-        title: qsTr("Place an image")
-        fileMode: FileDialog.OpenFile
-        nameFilters: [qsTr("Pictures (*.png *.jpg *.jpeg *.webp *.bmp *.gif)")]
-        onAccepted: window.importFile(window.localPath(selectedFile))
     }
 
     // An export the engine never started: it does not offer that format.
