@@ -466,7 +466,12 @@ KitWindow {
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 interactive: contentHeight > height
-                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                // Shown whenever the panels are taller than the window, so the
+                // person sees there is more below.
+                ScrollBar.vertical: ScrollBar {
+                    objectName: "panelColumnScrollBar"
+                    policy: panelColumn.contentHeight > panelColumn.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                }
 
                 Column {
                     id: panels
@@ -509,6 +514,30 @@ KitWindow {
                         iconName: "reference"
                         expanded: false
                         ReferencePanel { width: parent.width; height: implicitHeight }
+                    }
+                }
+            }
+
+            // The wheel over the panels moves the column first, whatever lies
+            // under the pointer (a picker or a list would keep it), and only
+            // at the column's ends reaches the panels' own lists.
+            Item {
+                objectName: "panelColumnWheel"
+                anchors.fill: panelColumn
+                visible: panelColumn.visible
+                WheelHandler {
+                    target: null
+                    orientation: Qt.Vertical
+                    onWheel: (event) => {
+                        const step = event.pixelDelta.y !== 0 ? event.pixelDelta.y
+                                                              : event.angleDelta.y / 120 * KitTheme.unit * 20
+                        const end = Math.max(0, panelColumn.contentHeight - panelColumn.height)
+                        const target = Math.max(0, Math.min(end, panelColumn.contentY - step))
+                        if (target === panelColumn.contentY) {
+                            event.accepted = false
+                            return
+                        }
+                        panelColumn.contentY = target
                     }
                 }
             }

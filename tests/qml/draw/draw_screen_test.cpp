@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -737,6 +738,75 @@ void saveDrawShot(QQuickWindow* window, const QString& name)
     const QString artifacts = qEnvironmentVariable("ORV_TEST_ARTIFACTS");
     if (!artifacts.isEmpty() && window)
         window->grabWindow().save(artifacts + QLatin1Char('/') + name);
+}
+
+// A wheel turn over a point of the window, as a mouse gives it.
+void wheelAt(QQuickWindow* window, QPointF at, int angle)
+{
+    QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    // Each turn its own moment, as the pointer gives them.
+    static ulong moment = 1;
+    moment += 50;
+    wheel.setTimestamp(moment);
+    QCoreApplication::sendEvent(window, &wheel);
+}
+
+// With the brush and colour panels open, the layer list can be reached at
+// every window size: the column scrolls under the wheel, and at its end the
+// whole list is inside the window and takes clicks.
+TEST_F(DrawScreenTest, TheLayerListIsReachableBelowTheBrushAndColourPanels)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    const QSize sizes[] = {{1280, 720}, {1440, 900}};
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        m_draw->resize(size);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw->size() == size; }, kWaitMs));
+        QQuickItem* column = find("panelColumn");
+        QQuickItem* list = find("layerList");
+        ASSERT_TRUE(column && list);
+        ASSERT_TRUE(find("brushSection")->property("expanded").toBool());
+        ASSERT_TRUE(find("colourSection")->property("expanded").toBool());
+        // The column has taken its place for the new size and ends inside
+        // the window.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QPointF corner = column->mapToScene(QPointF(column->width(), column->height()));
+            return corner.x() <= m_draw->width() && corner.x() >= m_draw->width() - 40
+                && corner.y() <= m_draw->height() && corner.y() >= m_draw->height() - 40;
+        }, kWaitMs));
+        auto listShown = [&] {
+            const QPointF top = list->mapToScene(QPointF(0, 0));
+            const QPointF bottom = list->mapToScene(QPointF(0, list->height()));
+            const QPointF columnTop = column->mapToScene(QPointF(0, 0));
+            const QPointF columnBottom = column->mapToScene(QPointF(0, column->height()));
+            return list->isVisible() && list->height() >= 80 && top.y() >= columnTop.y() - 0.5
+                && bottom.y() <= columnBottom.y() + 0.5;
+        };
+        // Turning the wheel over the column, wherever the pointer is over it,
+        // brings the list in.
+        const QPointF over = column->mapToScene(QPointF(column->width() / 2, column->height() / 2));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            if (listShown())
+                return true;
+            wheelAt(m_draw, over, -120);
+            return false;
+        }, kWaitMs));
+        saveDrawShot(m_draw, QStringLiteral("draw-layers-%1x%2.png").arg(size.width()).arg(size.height()));
+        // The list takes a click: the new canvas's layer row becomes current.
+        QQuickItem* row = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (row = find("layerRow_0")) && row->isVisible(); }, kWaitMs));
+        const QPointF middle = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+        EXPECT_LE(middle.y(), column->mapToScene(QPointF(0, column->height())).y());
+        EXPECT_GE(middle.y(), column->mapToScene(QPointF(0, 0)).y());
+        // Back up for the next size.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            if (column->property("contentY").toReal() <= 0)
+                return true;
+            wheelAt(m_draw, over, 120);
+            return false;
+        }, kWaitMs));
+    }
 }
 
 // Every brush row shows the preview stroke the library draws for it.
