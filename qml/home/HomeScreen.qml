@@ -894,6 +894,14 @@ Item {
             text: qsTr("Copy to folder…")
             onTriggered: home.copyDrafts(home.menuItems())
         }
+        MenuSeparator {}
+        MenuItem {
+            objectName: "menuDelete"
+            text: qsTr("Move to recycle bin")
+            onTriggered: home.deleteDrafts(home.menuItems())
+        }
+        // The rarer actions come last.
+        MenuSeparator {}
         MenuItem {
             objectName: "menuExport"
             text: qsTr("Export as draft package…")
@@ -906,12 +914,6 @@ Item {
             enabled: home.menuTarget !== null && !home.menuTarget.isFolder
                      && (!home.selecting || home.menuItems().length === 1)
             onTriggered: home.askRescue(home.menuTarget)
-        }
-        MenuSeparator {}
-        MenuItem {
-            objectName: "menuDelete"
-            text: qsTr("Move to recycle bin")
-            onTriggered: home.deleteDrafts(home.menuItems())
         }
     }
 
