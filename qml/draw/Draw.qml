@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import OrvKit
 import orvina 1.0
 import "panels"
@@ -118,6 +117,9 @@ KitWindow {
         DraftPaintManager.setTheme(KitTheme.dark ? 0 : 1)
         DraftPaintManager.canUndo()
         currentToolId = DraftPaintManager.getCurrentToolId()
+        // The panels wait for a canvas: brush previews are drawn on it, and
+        // it takes the colours the colour panel shows.
+        PaintCommonManager.draftLoadCompleted()
         if (leaveAfterLoad)
             closeDraftAndLeave()
     }
@@ -125,6 +127,25 @@ KitWindow {
     // Shows the text, then goes home; the draft was never opened.
     function failAndGoHome(text) {
         messageDialog.show(text, true)
+    }
+
+    // The draft could not be opened but its layers can still be read: offer
+    // a new draft made of them before going home.
+    function offerRescue(error) {
+        opening = false
+        progressPercent = -1
+        draftOpen = false
+        rescueDialog.answered = false
+        rescueDialog.text = qsTr("The draft could not be opened.")
+                            + (error && error.length > 0 ? "\n" + error : "")
+                            + "\n" + qsTr("A new draft can be rescued from its layers, without its history.")
+        rescueDialog.open()
+    }
+
+    function rescueAndGoHome() {
+        const copy = draftModel ? DraftManager.rescueDraft(draftModel) : null
+        failAndGoHome(copy ? qsTr("“%1” was added to your drafts.").arg(copy.name)
+                           : qsTr("Nothing could be rescued from this draft: it holds no layer pictures that can be read."))
     }
 
     // --- Leaving ---
@@ -244,6 +265,8 @@ KitWindow {
 
     function chooseExport(format) {
         exportDialog.format = format
+        exportDialog.fileName = (draftModel && draftModel.name.length > 0 ? draftModel.name : qsTr("Canvas"))
+                                + "." + exportDialog.suffix()
         exportDialog.open()
     }
 
@@ -370,7 +393,10 @@ KitWindow {
                             return
                         }
                         window.waitingText = ""
-                        window.loadFinished(success, error)
+                        if (!success && canRescue)
+                            window.offerRescue(error)
+                        else
+                            window.loadFinished(success, error)
                     }
                     onShowRenderError: (msg, showDriverUpgrade) => {
                         window.opening = false
@@ -504,7 +530,12 @@ KitWindow {
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 interactive: contentHeight > height
-                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                // Shown whenever the panels are taller than the window, so the
+                // person sees there is more below.
+                ScrollBar.vertical: ScrollBar {
+                    objectName: "panelColumnScrollBar"
+                    policy: panelColumn.contentHeight > panelColumn.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                }
 
                 Column {
                     id: panels
@@ -547,6 +578,30 @@ KitWindow {
                         iconName: "reference"
                         expanded: false
                         ReferencePanel { width: parent.width; height: implicitHeight }
+                    }
+                }
+            }
+
+            // The wheel over the panels moves the column first, whatever lies
+            // under the pointer (a picker or a list would keep it), and only
+            // at the column's ends reaches the panels' own lists.
+            Item {
+                objectName: "panelColumnWheel"
+                anchors.fill: panelColumn
+                visible: panelColumn.visible
+                WheelHandler {
+                    target: null
+                    orientation: Qt.Vertical
+                    onWheel: (event) => {
+                        const step = event.pixelDelta.y !== 0 ? event.pixelDelta.y
+                                                              : event.angleDelta.y / 120 * KitTheme.unit * 20
+                        const end = Math.max(0, panelColumn.contentHeight - panelColumn.height)
+                        const target = Math.max(0, Math.min(end, panelColumn.contentY - step))
+                        if (target === panelColumn.contentY) {
+                            event.accepted = false
+                            return
+                        }
+                        panelColumn.contentY = target
                     }
                 }
             }
@@ -758,6 +813,50 @@ KitWindow {
             onDiscarded: window.discardAndLeave()
         }
 
+        KitFileDialog {
+            id: exportDialog
+            objectName: "exportDialog"
+            property string format: "PNG"
+            function suffix() { return format === "JPG" ? "jpg" : format.toLowerCase() }
+            title: qsTr("Export")
+            fileMode: KitFileDialog.SaveFile
+            acceptLabel: qsTr("Export")
+            defaultSuffix: suffix()
+            nameFilters: [format + " (*." + suffix() + ")"]
+            onAccepted: window.exportTo(window.localPath(selectedFile), format)
+        }
+
+        KitFileDialog {
+            id: importDialog
+            objectName: "importDialog"
+            title: qsTr("Place an image")
+            fileMode: KitFileDialog.OpenFile
+            acceptLabel: qsTr("Place")
+            nameFilters: [qsTr("Pictures (*.png *.jpg *.jpeg *.webp *.bmp *.gif)")]
+            onAccepted: window.importFile(window.localPath(selectedFile))
+        }
+
+        DrawMessageDialog {
+            id: rescueDialog
+            objectName: "rescueDialog"
+            property bool answered: false
+            acceptText: qsTr("Rescue a copy")
+            acceptName: "rescueAccept"
+            rejectText: qsTr("Go back")
+            rejectName: "rescueCancel"
+            onAccepted: {
+                answered = true
+                window.rescueAndGoHome()
+            }
+            // A dialog closes before it reports its answer: wait for it.
+            onClosed: Qt.callLater(function() {
+                if (rescueDialog.answered)
+                    return
+                rescueDialog.answered = true
+                window.releaseAndGoHome()
+            })
+        }
+
         DrawMessageDialog {
             id: confirmDialog
             objectName: "confirmDialog"
@@ -778,25 +877,6 @@ KitWindow {
                 answered = true
             }
         }
-    }
-
-    FileDialog {
-        id: exportDialog
-        property string format: "PNG"
-        function suffix() { return format === "JPG" ? "jpg" : format.toLowerCase() }
-        title: qsTr("Export")
-        fileMode: FileDialog.SaveFile
-        defaultSuffix: suffix()
-        nameFilters: [format + " (*." + suffix() + ")"]
-        onAccepted: window.exportTo(window.localPath(selectedFile), format)
-    }
-
-    FileDialog {
-        id: importDialog
-        title: qsTr("Place an image")
-        fileMode: FileDialog.OpenFile
-        nameFilters: [qsTr("Pictures (*.png *.jpg *.jpeg *.webp *.bmp *.gif)")]
-        onAccepted: window.importFile(window.localPath(selectedFile))
     }
 
     // An export the engine never started: it does not offer that format.

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import OrvKit
 import orvina 1.0
@@ -37,6 +36,7 @@ Item {
     // Fraction done, or -1 while the length of the job is unknown.
     property real progress: -1
     property int importsRunning: 0
+    property int exportsRunning: 0
 
     readonly property var currentFolder: {
         const entry = folderEntries.find(e => e.folder.id === currentFolderId)
@@ -162,7 +162,7 @@ Item {
             try {
                 job()
             } finally {
-                if (home.importsRunning === 0)
+                if (home.importsRunning === 0 && home.exportsRunning === 0)
                     home.busy = false
             }
         }
@@ -211,7 +211,7 @@ Item {
             return false
         }
         if (!paths.fileExist(fresh.getPath() + "/info")) {
-            inform(qsTr("“%1” cannot be opened: its files are missing or damaged.").arg(fresh.name))
+            inform(qsTr("“%1” cannot be opened: its files are missing or damaged. “Rescue a copy…” in its menu makes a new draft of its layers.").arg(fresh.name))
             return false
         }
         const window = FluRouter.navigate("/draw", { draftId: fresh.id })
@@ -336,8 +336,59 @@ Item {
         DraftManager.importOrvFileAsync(path, targetFolder())
     }
 
+    // Asks where the package goes, named after the first draft.
+    function askExportPackage(drafts) {
+        if (drafts.length === 0)
+            return
+        exportDialog.drafts = drafts
+        exportDialog.fileName = drafts[0].name + ".orv"
+        exportDialog.open()
+    }
+
+    function exportPackage(drafts, path) {
+        exportsRunning += 1
+        busyText = qsTr("Exporting to %1…").arg(fileName(path))
+        progress = -1
+        busy = true
+        selecting = false
+        DraftManager.exportDraftsAsync(drafts, path)
+    }
+
+    function askRescue(draft) {
+        messageDialog.confirm(qsTr("Rescue a copy"),
+                              qsTr("A new draft is made from the layers of “%1”, without its history. The draft itself stays as it is.").arg(draft.name),
+                              qsTr("Rescue a copy"), function() { home.rescue(draft) })
+    }
+
+    function rescue(draft) {
+        runBusy(qsTr("Rescuing…"), function() {
+            const copy = DraftManager.rescueDraft(draft)
+            if (copy === null) {
+                home.inform(qsTr("Nothing could be rescued from “%1”: it holds no layer pictures that can be read.").arg(draft.name))
+                return
+            }
+            home.refresh()
+            home.inform(qsTr("“%1” was added to your drafts.").arg(copy.name))
+        })
+    }
+
     Connections {
         target: DraftManager
+        function onExportDraftsProgress(path, done, total) {
+            if (home.exportsRunning > 0 && home.importsRunning === 0 && total > 0)
+                home.progress = done / total
+        }
+        function onExportDraftsReady(path, ok) {
+            if (home.exportsRunning === 0)
+                return
+            home.exportsRunning -= 1
+            if (home.exportsRunning === 0 && home.importsRunning === 0) {
+                home.busy = false
+                home.progress = -1
+            }
+            home.inform(ok ? qsTr("The drafts were exported to %1.").arg(path)
+                           : qsTr("The draft package could not be written to %1. Check that the folder can be written to and has free space.").arg(path))
+        }
         function onImportOrvFileProgress(path, done, total) {
             if (home.importsRunning > 0 && total > 0)
                 home.progress = done / total
@@ -346,7 +397,7 @@ Item {
             if (home.importsRunning === 0)
                 return
             home.importsRunning -= 1
-            if (home.importsRunning === 0) {
+            if (home.importsRunning === 0 && home.exportsRunning === 0) {
                 home.busy = false
                 home.progress = -1
             }
@@ -849,6 +900,21 @@ Item {
             text: qsTr("Move to recycle bin")
             onTriggered: home.deleteDrafts(home.menuItems())
         }
+        // The rarer actions come last.
+        MenuSeparator {}
+        MenuItem {
+            objectName: "menuExport"
+            text: qsTr("Export as draft package…")
+            enabled: home.menuTarget !== null && home.draftsOf(home.menuItems()).length > 0
+            onTriggered: home.askExportPackage(home.draftsOf(home.menuItems()))
+        }
+        MenuItem {
+            objectName: "menuRescue"
+            text: qsTr("Rescue a copy…")
+            enabled: home.menuTarget !== null && !home.menuTarget.isFolder
+                     && (!home.selecting || home.menuItems().length === 1)
+            onTriggered: home.askRescue(home.menuTarget)
+        }
     }
 
     Menu {
@@ -874,14 +940,29 @@ Item {
     FolderPickerDialog { id: folderPicker }
     HomeMessageDialog { id: messageDialog }
 
-    FileDialog {
+    KitFileDialog {
         id: importDialog
+        objectName: "importDialog"
         title: qsTr("Import")
-        fileMode: FileDialog.OpenFiles
+        fileMode: KitFileDialog.OpenFiles
+        acceptLabel: qsTr("Import")
         nameFilters: [qsTr("Pictures, GIFs and draft packages (*.png *.jpg *.jpeg *.bmp *.webp *.gif *.orv)"),
                       qsTr("Pictures (*.png *.jpg *.jpeg *.bmp *.webp)"),
                       qsTr("GIF animations (*.gif)"),
                       qsTr("Draft packages (*.orv)")]
         onAccepted: home.importFiles(selectedFiles)
+    }
+
+    KitFileDialog {
+        id: exportDialog
+        objectName: "exportPackageDialog"
+        // The drafts the package will hold.
+        property var drafts: []
+        title: qsTr("Export as draft package")
+        fileMode: KitFileDialog.SaveFile
+        acceptLabel: qsTr("Export")
+        defaultSuffix: "orv"
+        nameFilters: [qsTr("Draft packages (*.orv)")]
+        onAccepted: home.exportPackage(drafts, KitFiles.localPath(selectedFile))
     }
 }

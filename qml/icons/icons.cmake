@@ -13,7 +13,7 @@ set(ORV_ICON_NAMES
   undo redo save export import new-canvas
   flip-horizontal flip-vertical resize-canvas reset-view hide-panels
   # drafts and folders
-  folder folder-new folder-move copy rename delete recycle-bin recover
+  folder folder-new folder-move file copy rename delete recycle-bin recover
   delete-forever back home
   # layers
   layers layer-add group duplicate merge-down clip mask lock unlock

@@ -16,6 +16,7 @@
 #include <QPromise>
 #include <QThread>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <optional>
 
@@ -80,6 +81,8 @@ DraftManager::DraftManager(QObject* parent) : QObject(parent)
 
 DraftManager::~DraftManager()
 {
+    for (QFuture<void>& running : m_exports)
+        running.waitForFinished();
     m_importQueue.clear();
     if (m_running.isValid()) {
         m_running.waitForFinished();
@@ -418,6 +421,30 @@ bool DraftManager::exportEngineDrafts(const QList<OrvDraft*>& drafts, const QStr
     return orv::package::exportDraft(drafts, path, false, [this, path](int done, int total) {
         emit exportDraftsProgress(path, done, total);
     });
+}
+
+void DraftManager::exportDraftsAsync(const QList<DraftModel*>& draftList, const QString& path)
+{
+    const QList<OrvDraft*> drafts = engineDrafts(draftList);
+    qDebug().noquote() << m_tag << "exportDraftsAsync" << path << "drafts:" << draftIds(draftList);
+    QPointer<DraftManager> self(this);
+    // Both reports reach this object's thread; a report for a destroyed
+    // manager is dropped with it.
+    const auto onGui = [self](auto&& fn) {
+        if (DraftManager* receiver = self.data())
+            QMetaObject::invokeMethod(receiver, [receiver, fn] { fn(receiver); }, Qt::QueuedConnection);
+    };
+    QFuture<void> running = QtConcurrent::run([drafts, path, onGui] {
+        const bool ok = !drafts.isEmpty()
+                        && orv::package::exportDraft(drafts, path, false, [path, onGui](int done, int total) {
+                               onGui([path, done, total](DraftManager* m) {
+                                   emit m->exportDraftsProgress(path, done, total);
+                               });
+                           });
+        onGui([path, ok](DraftManager* m) { emit m->exportDraftsReady(path, ok); });
+    });
+    m_exports.removeIf([](const QFuture<void>& f) { return f.isFinished(); });
+    m_exports << running;
 }
 
 } // namespace orv::app

@@ -44,8 +44,8 @@ public:
     // The message of an import: empty without an error text.
     static QString importMessage(const ImportOrvResult& result);
 
-    // Not for the screens: the publishing and draft-export code calls these,
-    // the latter also from worker threads.
+    // The publishing and draft-export code calls these, the latter also
+    // from worker threads; the screens use exportDraftsAsync.
     bool exportDrafts(const QList<DraftModel*>& draftList, const QString& path);
     bool exportEngineDrafts(const QList<OrvDraft*>& drafts, const QString& path);
 
@@ -92,6 +92,10 @@ public slots:
     // Returns at once; one importOrvFileReady follows each call, in call
     // order. An import asked for while another runs waits for it.
     void importOrvFileAsync(const QString& path, orv::app::DraftFolderModel* targetFolder);
+    // Writes the drafts into one package at path on the thread pool and
+    // returns at once; exportDraftsReady follows on this object's thread,
+    // with exportDraftsProgress before it.
+    void exportDraftsAsync(const QList<orv::app::DraftModel*>& draftList, const QString& path);
     orv::app::DraftModel* rescueDraft(orv::app::DraftModel* draft);
     QStringList localDraftFolders(const QUrl& folderUrl);
     QStringList queryTemplateIds(const QStringList& ids);
@@ -102,8 +106,10 @@ signals:
     // Progress of the running asynchronous import: done of total entries.
     void importOrvFileProgress(QString path, int done, int total);
     // Progress of a package export: done of total drafts. Emitted on the
-    // exporting thread.
+    // exporting thread; for exportDraftsAsync on this object's thread.
     void exportDraftsProgress(QString path, int done, int total);
+    // An exportDraftsAsync ended: whether the package was written.
+    void exportDraftsReady(QString path, bool ok);
 
 private:
     struct PendingImport {
@@ -124,6 +130,8 @@ private:
     bool m_importRunning = false;
     // The running import's task; the destructor waits on it.
     QFuture<ImportOrvResult*> m_running;
+    // Running package exports; the destructor waits on them.
+    QList<QFuture<void>> m_exports;
 };
 
 } // namespace orv::app

@@ -282,6 +282,7 @@ Item {
                 contentItem: Item {
                     ImageItem {
                         id: thumb
+                        objectName: "brushRowThumb"
                         anchors.left: parent.left
                         anchors.top: parent.top
                         anchors.bottom: parent.bottom

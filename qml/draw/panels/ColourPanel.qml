@@ -7,9 +7,9 @@ import orvina 1.0
 import "ColourRecents.js" as ColourRecents
 
 // The brush colours: fore and back colour (the one in use paints), the
-// picker (hue ring around a square, triangle or disc), the values as HSV,
-// RGB or CMYK and as hex, the colours used last, and the draft's colour
-// space. The colours themselves live in the engine; the panel reads them
+// picker (hue ring around a square, triangle or disc), a picker for any
+// colour of the window, the values as HSV, RGB or CMYK and as hex, the
+// colours used last, and the draft's colour space. The colours themselves live in the engine; the panel reads them
 // back after every change.
 //
 // The draw screen may set paintView, the canvas item: colours picked on
@@ -137,6 +137,15 @@ Item {
         id: cmyk
     }
 
+    ColourEyedropper {
+        id: eyedropper
+        impl: picker.impl
+        onPicked: (colour) => {
+            root.applyColour(colour, false)
+            root.remember(root.currentColour)
+        }
+    }
+
     Connections {
         target: PaintCommonManager
         // A new draft's canvas takes the colours the panel shows.
@@ -221,6 +230,13 @@ Item {
                 iconName: "sort"
                 tip: qsTr("Swap fore and back colour")
                 onClicked: root.swapColours()
+            }
+
+            BrushIconButton {
+                objectName: "colourEyedropperButton"
+                iconName: "eyedropper"
+                tip: qsTr("Pick a colour from the window")
+                onClicked: eyedropper.begin(root)
             }
 
             Item { Layout.fillWidth: true }

@@ -14,6 +14,7 @@ qt_add_resources(orvina_app "orvina_qml_brush_panels"
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/BrushRecents.js
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/ColourPanel.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/ColourPicker.qml
+    ${PROJECT_SOURCE_DIR}/qml/draw/panels/ColourEyedropper.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/ColourSwatch.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/panels/ColourRecents.js
 )

@@ -41,6 +41,7 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,7 @@ QtObject {
         FluRouter.routes = { "/": homeUrl, "/draw": "qrc:/draw/Draw.qml" }
         return FluRouter.navigate(route, argument)
     }
+    function surfaceColour() { return KitTheme.surfaceColor }
     function windowOf(route) {
         for (const w of FluRouter.windows) {
             if (w.route === route)
@@ -969,6 +971,228 @@ TEST_F(DrawScreenTest, AHangNoticeShowsAndClosesAndTheActiveWindowEnablesHangRep
     click("drawTipsClose");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, kWaitMs));
     EXPECT_FALSE(AppInfo::instance()->showDrawTips());
+}
+
+// Keeps a picture of the window when the run asks for artifacts.
+void saveDrawShot(QQuickWindow* window, const QString& name)
+{
+    const QString artifacts = qEnvironmentVariable("ORV_TEST_ARTIFACTS");
+    if (!artifacts.isEmpty() && window)
+        window->grabWindow().save(artifacts + QLatin1Char('/') + name);
+}
+
+// A wheel turn over a point of the window, as a mouse gives it.
+void wheelAt(QQuickWindow* window, QPointF at, int angle)
+{
+    QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    // Each turn its own moment, as the pointer gives them.
+    static ulong moment = 1;
+    moment += 50;
+    wheel.setTimestamp(moment);
+    QCoreApplication::sendEvent(window, &wheel);
+}
+
+// With the brush and colour panels open, the layer list can be reached at
+// every window size: the column scrolls under the wheel, and at its end the
+// whole list is inside the window and takes clicks.
+TEST_F(DrawScreenTest, TheLayerListIsReachableBelowTheBrushAndColourPanels)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    const QSize sizes[] = {{1280, 720}, {1440, 900}};
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        m_draw->resize(size);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw->size() == size; }, kWaitMs));
+        QQuickItem* column = find("panelColumn");
+        QQuickItem* list = find("layerList");
+        ASSERT_TRUE(column && list);
+        ASSERT_TRUE(find("brushSection")->property("expanded").toBool());
+        ASSERT_TRUE(find("colourSection")->property("expanded").toBool());
+        // The column has taken its place for the new size and ends inside
+        // the window.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QPointF corner = column->mapToScene(QPointF(column->width(), column->height()));
+            return corner.x() <= m_draw->width() && corner.x() >= m_draw->width() - 40
+                && corner.y() <= m_draw->height() && corner.y() >= m_draw->height() - 40;
+        }, kWaitMs));
+        auto listShown = [&] {
+            const QPointF top = list->mapToScene(QPointF(0, 0));
+            const QPointF bottom = list->mapToScene(QPointF(0, list->height()));
+            const QPointF columnTop = column->mapToScene(QPointF(0, 0));
+            const QPointF columnBottom = column->mapToScene(QPointF(0, column->height()));
+            return list->isVisible() && list->height() >= 80 && top.y() >= columnTop.y() - 0.5
+                && bottom.y() <= columnBottom.y() + 0.5;
+        };
+        // Turning the wheel over the column, wherever the pointer is over it,
+        // brings the list in.
+        const QPointF over = column->mapToScene(QPointF(column->width() / 2, column->height() / 2));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            if (listShown())
+                return true;
+            wheelAt(m_draw, over, -120);
+            return false;
+        }, kWaitMs));
+        saveDrawShot(m_draw, QStringLiteral("draw-layers-%1x%2.png").arg(size.width()).arg(size.height()));
+        // The list takes a click: the new canvas's layer row becomes current.
+        QQuickItem* row = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (row = find("layerRow_0")) && row->isVisible(); }, kWaitMs));
+        const QPointF middle = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+        EXPECT_LE(middle.y(), column->mapToScene(QPointF(0, column->height())).y());
+        EXPECT_GE(middle.y(), column->mapToScene(QPointF(0, 0)).y());
+        // Back up for the next size.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            if (column->property("contentY").toReal() <= 0)
+                return true;
+            wheelAt(m_draw, over, 120);
+            return false;
+        }, kWaitMs));
+    }
+}
+
+// Every brush row shows the preview stroke the library draws for it.
+TEST_F(DrawScreenTest, BrushRowsShowTheirPreviewStroke)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (row = find("brushRow_0")) && row->isVisible(); }, kWaitMs));
+    QQuickItem* thumb = row->findChild<QQuickItem*>(QStringLiteral("brushRowThumb"));
+    ASSERT_NE(thumb, nullptr);
+    // The stroke is drawn in the text's colour on the row's own: some of
+    // the thumbnail's pixels differ clearly from the row's background.
+    auto strokeShown = [&] {
+        const QImage shot = grabDraw();
+        const qreal ratio = shot.devicePixelRatio();
+        const QPointF corner = row->mapToScene(QPointF(1, 1));
+        const QColor ground = shot.pixelColor((corner * ratio).toPoint());
+        int marked = 0;
+        for (int y = 0; y < int(thumb->height()); y += 2) {
+            for (int x = 0; x < int(thumb->width()); x += 2) {
+                const QPointF p = thumb->mapToScene(QPointF(x, y));
+                const QColor seen = shot.pixelColor((p * ratio).toPoint());
+                if (qAbs(qGray(seen.rgb()) - qGray(ground.rgb())) > 40)
+                    ++marked;
+            }
+        }
+        return marked >= 10;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(strokeShown, kWaitMs));
+    saveDrawShot(m_draw, QStringLiteral("draw-brush-rows.png"));
+}
+
+// The colour panel's eyedropper takes the colour of any point of the
+// window: here the canvas paper, which the brush colour then becomes.
+TEST_F(DrawScreenTest, TheColourPanelsEyedropperTakesAColourFromTheWindow)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    auto* common = orv::app::PaintCommonManager::instance();
+    const bool fore = common->getUseForeColor();
+    common->setColor(fore, int(qRgba(20, 30, 200, 255)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QColor::fromRgba(uint(common->getColor(fore))).blue() == 200; },
+                                kWaitMs));
+
+    click("colourEyedropperButton");
+    auto* dropper = find<QObject>("colourEyedropper");
+    ASSERT_NE(dropper, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dropper->property("opened").toBool(); }, kWaitMs));
+    const QPoint at = strokeStart();
+    const QImage before = grabDraw();
+    const QColor paper = before.pixelColor((QPointF(at) * before.devicePixelRatio()).toPoint());
+    QTest::mouseMove(m_draw, at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dropper->property("hasSample").toBool(); }, kWaitMs));
+    saveDrawShot(m_draw, QStringLiteral("draw-eyedropper.png"));
+    QTest::mouseClick(m_draw, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dropper->property("opened").toBool(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QColor now = QColor::fromRgba(uint(common->getColor(fore)));
+        return qAbs(now.red() - paper.red()) <= 3 && qAbs(now.green() - paper.green()) <= 3
+            && qAbs(now.blue() - paper.blue()) <= 3;
+    }, kWaitMs)) << paper.name().toStdString();
+    // The stroke under the click was not painted: the pick went to the picker.
+    EXPECT_FALSE(find("undoButton")->isEnabled());
+}
+
+// When the engine can still read the layers of a draft it cannot open, the
+// screen offers a rescued copy, makes it, and goes home.
+TEST_F(DrawScreenTest, ADraftTheEngineCanRescueOffersACopyThenGoesHome)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    orv::app::DraftModel* draft = orv::app::DraftManager::instance()->getDraftById(
+        m_draw->property("draftModel").value<orv::app::DraftModel*>()->getId());
+    ASSERT_NE(draft, nullptr);
+    ASSERT_TRUE(QDir().mkpath(draft->getPath() + QStringLiteral("/layers")));
+    QFile layer(draft->getPath() + QStringLiteral("/layers/rescued"));
+    ASSERT_TRUE(layer.open(QIODevice::WriteOnly));
+    layer.write(QByteArray(64, 'l'));
+    layer.close();
+    const int before = int(orv::app::DraftManager::instance()->getRootFolder()->getSubDrafts().size());
+
+    // The engine's answer for a draft whose layers are readable.
+    QQuickItem* view = find("paintView");
+    ASSERT_TRUE(QMetaObject::invokeMethod(view, "loadDraftCompleted", Q_ARG(bool, false),
+                                          Q_ARG(QString, QStringLiteral("The record is damaged.")),
+                                          Q_ARG(bool, true), Q_ARG(bool, false), Q_ARG(bool, false)));
+    auto* rescue = find<QObject>("rescueDialog");
+    ASSERT_NE(rescue, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rescue->property("opened").toBool(); }, kWaitMs));
+    EXPECT_TRUE(rescue->property("text").toString().contains(QStringLiteral("The record is damaged.")));
+    click("rescueAccept");
+
+    auto* message = find<QObject>("messageDialog");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return message->property("opened").toBool(); }, kWaitMs));
+    EXPECT_EQ(int(orv::app::DraftManager::instance()->getRootFolder()->getSubDrafts().size()), before + 1);
+    click("messageOk");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw.isNull(); }, kWaitMs));
+    ASSERT_NE(homeWindow(), nullptr);
+}
+
+// Export asks where in a save dialog in the program's colours, named after
+// the draft and with a button that says what it does.
+TEST_F(DrawScreenTest, ExportAsksWhereInTheProgramsSaveDialog)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    click("exportButton");
+    QQuickItem* png = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (png = find("export_PNG")) && png->isVisible(); }, kWaitMs));
+    click(png);
+    auto* dialog = find<QObject>("exportDialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+    EXPECT_TRUE(dialog->property("saving").toBool());
+    // The import dialog has the same controls: look inside this one.
+    auto* content = dialog->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(content, nullptr);
+    QQuickItem* name = findItem(content, QStringLiteral("fileDialogName"));
+    QQuickItem* accept = findItem(content, QStringLiteral("fileDialogAccept"));
+    ASSERT_TRUE(name && accept);
+    EXPECT_EQ(name->property("text").toString(), QStringLiteral("sketch.png"));
+    EXPECT_EQ(accept->property("text").toString(), QStringLiteral("Export"));
+    // The dialog's face is the panels' surface, not the toolkit's white.
+    auto* face = dialog->property("background").value<QQuickItem*>();
+    ASSERT_NE(face, nullptr);
+    const QPointF inside = face->mapToScene(QPointF(face->width() - 6, face->height() / 2));
+    const QColor surface = orv::test::callQml(m_harness.get(), "surfaceColour").value<QColor>();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QImage shot = grabDraw();
+        const QColor seen = shot.pixelColor((inside * shot.devicePixelRatio()).toPoint());
+        return qAbs(seen.red() - surface.red()) < 8 && qAbs(seen.green() - surface.green()) < 8
+            && qAbs(seen.blue() - surface.blue()) < 8;
+    }, kWaitMs)) << surface.name().toStdString();
+    saveDrawShot(m_draw, QStringLiteral("draw-export-dialog.png"));
+
+    // A name typed and Export pressed: the export runs to that file.
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(filePath(QString())));
+    name->setProperty("text", QStringLiteral("picture"));
+    click(accept);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("opened").toBool(); }, kWaitMs));
+    EXPECT_TRUE(m_draw->property("exporting").toBool());
+    // However the export ends, the screen says so and the draft stays open.
+    auto* message = find<QObject>("messageDialog");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return message->property("opened").toBool(); }, 60000));
+    click("messageOk");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !message->property("visible").toBool(); }, kWaitMs));
+    EXPECT_TRUE(m_draw->property("draftOpen").toBool());
 }
 
 } // namespace

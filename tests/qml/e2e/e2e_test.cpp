@@ -564,7 +564,7 @@ TEST_F(EndToEndTest, NewCanvasStrokesLayersUndoSaveReopenRecycleAndRecover)
                         [&] { return differingPixels(grab(homeWin->rect), menuClosed, 8) > 2000; }));
     shot(QStringLiteral("15-menu"), *homeWin);
     keys(*homeWin, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
-                    QStringLiteral("Down"), QStringLiteral("Return")});
+                    QStringLiteral("Return")});
     ASSERT_TRUE(waitFor(QStringLiteral("16-deleted"),
                         [&] { return countIf(grabIn(*homeWin, homeCover), isRed) == 0; }));
     shot(QStringLiteral("16-deleted"), *homeWin);

@@ -45,6 +45,7 @@ import OrvKit
 QtObject {
     function setRoutes(routes) { FluRouter.routes = routes }
     function go(route, argument) { return FluRouter.navigate(route, argument) }
+    function surfaceColour() { return KitTheme.surfaceColor }
     function closeAll() {
         const open = FluRouter.windows
         FluRouter.windows = []
@@ -649,6 +650,73 @@ TEST_F(HomeScreenTest, CoverShowsTheDraftsPicture)
         const QColor seen = shot.pixelColor((middle * ratio).toPoint());
         return qAbs(seen.red() - 220) < 12 && seen.green() < 40 && seen.blue() < 40;
     }, kWaitMs));
+}
+
+// The draft menu writes a draft package where the person chooses it, in the
+// program's own save dialog, and makes a rescued copy of a draft's layers.
+TEST_F(HomeScreenTest, DraftMenuExportsAPackageAndRescuesACopy)
+{
+    DraftModel* draft = newDraftWithFile(QStringLiteral("Harbour"));
+    ASSERT_NE(draft, nullptr);
+    ASSERT_TRUE(QDir().mkpath(draft->getPath() + QStringLiteral("/layers")));
+    QFile layer(draft->getPath() + QStringLiteral("/layers/a"));
+    ASSERT_TRUE(layer.open(QIODevice::WriteOnly));
+    layer.write(QByteArray(64, 'l'));
+    layer.close();
+    returnHome();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1; }, kWaitMs));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    click(QStringLiteral("draftCover_0"), Qt::RightButton);
+    click(QStringLiteral("menuExport"));
+    waitPopup(QStringLiteral("exportPackageDialog"));
+    QObject* dialog = m_window->findChild<QObject*>(QStringLiteral("exportPackageDialog"));
+    ASSERT_NE(dialog, nullptr);
+    // A save dialog in the program's colours, named after the draft.
+    EXPECT_EQ(item(QStringLiteral("fileDialogName"))->property("text").toString(), QStringLiteral("Harbour.orv"));
+    EXPECT_EQ(item(QStringLiteral("fileDialogAccept"))->property("text").toString(), QStringLiteral("Export"));
+    auto* background = dialog->property("background").value<QQuickItem*>();
+    ASSERT_NE(background, nullptr);
+    const QColor surface = orv::test::callQml(m_driver.get(), "surfaceColour").value<QColor>();
+    const QPointF corner = background->mapToScene(QPointF(background->width() - 6, background->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QImage shot = m_window->grabWindow();
+        const QColor seen = shot.pixelColor((corner * shot.devicePixelRatio()).toPoint());
+        return qAbs(seen.red() - surface.red()) < 8 && qAbs(seen.green() - surface.green()) < 8
+            && qAbs(seen.blue() - surface.blue()) < 8;
+    }, kWaitMs)) << surface.name().toStdString();
+    saveShot(QStringLiteral("export-package-dialog.png"));
+
+    // The person is in the folder of their choice and names the package.
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(dir.path()));
+    typeInto(QStringLiteral("fileDialogName"), QStringLiteral("harbour-pack"));
+    click(QStringLiteral("fileDialogAccept"));
+    const QString package = dir.filePath(QStringLiteral("harbour-pack.orv"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !m_home->property("busy").toBool() && popupOpen(QStringLiteral("messageDialog"));
+    }, kWaitMs));
+    EXPECT_TRUE(messageText().contains(package)) << messageText().toStdString();
+    ASSERT_TRUE(QFile::exists(package));
+    click(QStringLiteral("messageOk"));
+    waitPopup(QStringLiteral("messageDialog"), false);
+
+    // A rescued copy joins the drafts; the draft itself stays.
+    click(QStringLiteral("draftCover_0"), Qt::RightButton);
+    click(QStringLiteral("menuRescue"));
+    waitPopup(QStringLiteral("messageDialog"));
+    click(QStringLiteral("messageAccept"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 2; }, kWaitMs));
+    EXPECT_EQ(root()->getSubDrafts().size(), 2);
+    EXPECT_TRUE(QFile::exists(draft->getPath() + QStringLiteral("/layers/a")));
+    waitPopup(QStringLiteral("messageDialog"));
+    click(QStringLiteral("messageOk"));
+    waitPopup(QStringLiteral("messageDialog"), false);
+
+    // The package holds the draft.
+    const QList<QVariant> report = store->importOrvFile(package, nullptr);
+    EXPECT_EQ(report.value(0).value<QList<DraftModel*>>().size(), 1);
+    EXPECT_TRUE(report.value(1).toString().isEmpty()) << report.value(1).toString().toStdString();
 }
 
 } // namespace

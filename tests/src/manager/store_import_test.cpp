@@ -5,6 +5,7 @@
 
 #include <manager/DraftPackage.h>
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -97,6 +98,54 @@ TEST_F(DraftStoreTest, ExportedPackageImportsIntoTheListWithProgress)
     ASSERT_EQ(again.size(), 2);
     EXPECT_EQ(again[0].value<QList<DraftModel*>>().size(), 2);
     EXPECT_TRUE(again[1].toString().isEmpty());
+}
+
+// The screens' export: the package is written on the pool and the result
+// arrives on this thread; a package that cannot be written says so, and an
+// existing file in its place is left as it was.
+TEST_F(DraftStoreTest, AsynchronousExportWritesThePackageAndReportsOnThisThread)
+{
+    DraftModel* first = newDraftWithFile(QStringLiteral("one"));
+    DraftModel* second = newDraftWithFile(QStringLiteral("two"));
+    ASSERT_TRUE(first && second);
+    QFile blocker(outPath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.write("kept");
+    blocker.close();
+
+    struct Case {
+        const char* label;
+        QList<DraftModel*> drafts;
+        QString path;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"two drafts", {first, second}, outPath(QStringLiteral("pair.orv")), true},
+        {"under a file", {first}, outPath(QStringLiteral("file/inside.orv")), false},
+        {"no drafts", {}, outPath(QStringLiteral("none.orv")), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QSignalSpy ready(store.get(), &orv::app::DraftManager::exportDraftsReady);
+        QSignalSpy progress(store.get(), &orv::app::DraftManager::exportDraftsProgress);
+        store->exportDraftsAsync(c.drafts, c.path);
+        EXPECT_TRUE(ready.isEmpty()) << "the call returns before the package is written";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ready.size() == 1; }, kWaitMs));
+        EXPECT_EQ(ready.first().at(0).toString(), c.path);
+        EXPECT_EQ(ready.first().at(1).toBool(), c.ok);
+        EXPECT_EQ(QFileInfo::exists(c.path), c.ok);
+        if (c.ok) {
+            ASSERT_FALSE(progress.isEmpty());
+            EXPECT_EQ(progress.last().at(1).toInt(), int(c.drafts.size()));
+        }
+    }
+    ASSERT_TRUE(blocker.open(QIODevice::ReadOnly));
+    EXPECT_EQ(blocker.readAll(), QByteArray("kept"));
+
+    // The package holds both drafts.
+    const QList<QVariant> report = store->importOrvFile(outPath(QStringLiteral("pair.orv")), nullptr);
+    EXPECT_EQ(report.value(0).value<QList<DraftModel*>>().size(), 2);
+    EXPECT_TRUE(report.value(1).toString().isEmpty()) << report.value(1).toString().toStdString();
 }
 
 TEST_F(DraftStoreTest, FailedImportsReportTheEngineError)

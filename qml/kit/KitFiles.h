@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+// What the kit's file dialog asks of the file system: where to start, what
+// a path is, and the folder the person used last (kept while the program
+// runs). GUI thread.
+class KitFiles : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit KitFiles(QObject* parent = nullptr);
+
+    // The folder used last when it still exists, else the pictures folder,
+    // else the home folder.
+    Q_INVOKABLE QUrl startFolder() const;
+    Q_INVOKABLE void rememberFolder(const QUrl& folder);
+    Q_INVOKABLE QUrl homeFolder() const;
+
+    Q_INVOKABLE bool exists(const QUrl& url) const;
+    Q_INVOKABLE bool isFolder(const QUrl& url) const;
+    // The folder above; a root folder is its own parent.
+    Q_INVOKABLE QUrl parentFolder(const QUrl& folder) const;
+    // The file named name in folder. Empty when the name is not one plain
+    // file name (empty, ".", "..", or holding a separator).
+    Q_INVOKABLE QUrl fileIn(const QUrl& folder, const QString& name) const;
+    Q_INVOKABLE QString localPath(const QUrl& url) const;
+
+private:
+    QUrl m_lastFolder;
+};
