@@ -25,14 +25,9 @@ namespace {
 
 constexpr float kUnsetThreshold = 0.00001f;
 
-// The library's first call builds it. While the first load does that on the
-// pool, the GUI thread gets nothing rather than waiting for the whole load.
 IOrvBrushManager* engineBrushes()
 {
-    const BrushManager* self = BrushManager::instance();
-    if (QThread::currentThread() == self->thread() && self->loadBusy() && !self->isInitBrushCompleted())
-        return nullptr;
-    return IOrvBrushManager::getBrushManager();
+    return BrushManager::engineLibrary();
 }
 
 IOrvBrush* engineBrushOf(const BrushModel* model)
@@ -51,6 +46,16 @@ float finiteOrZero(float v)
 }
 
 } // namespace
+
+// The library's first call builds it. While the first load does that on the
+// pool, the GUI thread gets nothing rather than waiting for the whole load.
+IOrvBrushManager* BrushManager::engineLibrary()
+{
+    const BrushManager* self = instance();
+    if (QThread::currentThread() == self->thread() && self->loadBusy() && !self->isInitBrushCompleted())
+        return nullptr;
+    return IOrvBrushManager::getBrushManager();
+}
 
 // ---- SerialPoolQueue ----
 

@@ -78,6 +78,10 @@ public:
     static void installCanvasHook();
     ~BrushManager() override;
 
+    // The engine's brush library. On the GUI thread, nothing while the first
+    // load builds it: the engine makes every other caller wait for that.
+    static IOrvBrushManager* engineLibrary();
+
     static constexpr float kMinWScale = 0.01f;
     static constexpr float kMaxWScale = 10.0f;
     static constexpr float kScaleBase = 500.0f;

@@ -1,4 +1,5 @@
 #include "manager/PaintCommonManager.h"
+#include "manager/BrushStoreManager.h"
 #include "manager/GuiThreadObject.h"
 
 #include "IOrvBrushManager.h"
@@ -17,8 +18,9 @@ namespace orv::app {
 
 namespace {
 
-// Looked up at each call: the brush library may come later than the screens.
-IOrvBrushManager* brushes() { return IOrvBrushManager::getBrushManager(); }
+// Looked up at each call: the brush library may come later than the screens,
+// and the GUI thread does not wait for its first load.
+IOrvBrushManager* brushes() { return BrushManager::engineLibrary(); }
 
 QRgb hsv(float h, float s, float v) { return QColor::fromHsvF(h, s, v, 1.0f).rgb(); }
 

@@ -69,8 +69,11 @@ Item {
         val = c.hsvValue
     }
 
-    // Reads both colours and the side in use from the engine.
+    // Reads both colours and the side in use from the engine; they are
+    // there once the brush library has loaded.
     function readEngine(keepHsv) {
+        if (!BrushManager.isInitBrushCompleted)
+            return
         useFore = PaintCommonManager.getUseForeColor()
         foreColour = fromArgb(PaintCommonManager.getColor(true))
         backColour = fromArgb(PaintCommonManager.getColor(false))
@@ -132,6 +135,11 @@ Item {
     }
 
     Component.onCompleted: readEngine(false)
+
+    Connections {
+        target: BrushManager
+        function onIsInitBrushCompletedChanged() { root.readEngine(false) }
+    }
 
     DrawColorCMYK {
         id: cmyk

@@ -39,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <QWheelEvent>
@@ -52,6 +53,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -890,6 +892,83 @@ TEST_F(DrawScreenTest, TheCanvasSizeEditorStartsAtTheDraftSizeAndCancels)
 
 constexpr char kEarlyDrawChildFlag[] = "ORV_DRAW_BEFORE_BRUSHES_CHILD";
 
+// Keeps the brush library's first build waiting, as a slow disk keeps it:
+// the engine's provider is called through, but the first call off the GUI
+// thread (the load) waits for release(). Every other caller waits for that
+// first call, as callers wait for the engine's own first build. Lives as
+// long as the process, since the provider stays installed.
+class BrushLibraryHold {
+public:
+    static BrushLibraryHold& install()
+    {
+        static BrushLibraryHold* const hold = new BrushLibraryHold();
+        return *hold;
+    }
+
+    bool waitUntilReached(int timeoutMs)
+    {
+        std::unique_lock<std::mutex> lock(m_state);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_reached; });
+    }
+    bool reached()
+    {
+        std::lock_guard<std::mutex> lock(m_state);
+        return m_reached;
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m_state);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    // Lets the load go by itself after the deadline, so that a window
+    // stuck waiting for the load fails the test instead of hanging it.
+    void releaseAfter(int timeoutMs)
+    {
+        std::thread([this, timeoutMs] {
+            std::unique_lock<std::mutex> lock(m_state);
+            if (!m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_released; })) {
+                m_releasedByDeadline = true;
+                m_released = true;
+                m_changed.notify_all();
+            }
+        }).detach();
+    }
+    bool releasedByDeadline()
+    {
+        std::lock_guard<std::mutex> lock(m_state);
+        return m_releasedByDeadline;
+    }
+
+private:
+    BrushLibraryHold() : m_real(engineServices().brushManager)
+    {
+        engineServices().brushManager = [this]() -> IOrvBrushManager* { return provide(); };
+    }
+
+    IOrvBrushManager* provide()
+    {
+        std::lock_guard<std::recursive_mutex> first(m_firstCall);
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+            std::unique_lock<std::mutex> lock(m_state);
+            if (!m_released) {
+                m_reached = true;
+                m_changed.notify_all();
+                m_changed.wait(lock, [this] { return m_released; });
+            }
+        }
+        return m_real ? m_real() : nullptr;
+    }
+
+    const std::function<IOrvBrushManager*()> m_real;
+    std::recursive_mutex m_firstCall;
+    std::mutex m_state;
+    std::condition_variable m_changed;
+    bool m_reached = false;
+    bool m_released = false;
+    bool m_releasedByDeadline = false;
+};
+
 // A drawing window opened while the brush library is still loading: in a
 // process of its own, since a library once loaded stays loaded.
 class DrawBeforeBrushesTest : public DrawScreenTest {
@@ -909,13 +988,41 @@ TEST_F(DrawBeforeBrushesTest, OpensTheDraftOnceTheBrushesHaveLoadedAndNeverGoesH
     ASSERT_FALSE(brushes->isInitBrushCompleted());
     const QString id = newDraftId(QStringLiteral("early"));
     ASSERT_FALSE(id.isEmpty());
-    // Nothing has loaded the library yet when the window opens.
+
+    // The load starts as at start-up and stays in progress.
+    BrushLibraryHold& hold = BrushLibraryHold::install();
+    brushes->initBrushDataAsync();
+    ASSERT_TRUE(hold.waitUntilReached(kWaitMs));
+    hold.releaseAfter(kWaitMs * 3);
+
     QQuickWindow* window = openDraw(id);
     ASSERT_NE(window, nullptr);
+    // The window answers while the library loads: it shows that it waits,
+    // and its keys work.
+    QQuickItem* busyCard = find("busyCard");
+    ASSERT_NE(busyCard, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return busyCard->isVisible(); }, kWaitMs));
+    QQuickItem* busyText = find("busyText");
+    ASSERT_NE(busyText, nullptr);
+    EXPECT_EQ(busyText->property("text").toString(), QStringLiteral("Loading the brushes…"));
+    QQuickItem* tools = find("toolBar");
+    ASSERT_NE(tools, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tools->isVisible(); }, kWaitMs));
+    ASSERT_TRUE(pressKey(Qt::Key_Tab));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tools->isVisible(); }, kWaitMs));
+    ASSERT_TRUE(pressKey(Qt::Key_Tab));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tools->isVisible(); }, kWaitMs));
+    EXPECT_FALSE(hold.releasedByDeadline()) << "the window waited for the brush load";
+    EXPECT_FALSE(brushes->isInitBrushCompleted());
+    EXPECT_EQ(find("paintView"), nullptr);
+    EXPECT_FALSE(window->property("draftOpen").toBool());
+    EXPECT_EQ(homeWindow(), nullptr);
+
+    hold.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return brushes->isInitBrushCompleted(); }, kWaitMs * 3));
     ASSERT_TRUE(waitForProperty("draftOpen", true));
     EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(find("busyCard")->isVisible());
+    EXPECT_FALSE(busyCard->isVisible());
     EXPECT_EQ(homeWindow(), nullptr);
     EXPECT_NE(find("paintView"), nullptr);
 }
