@@ -376,6 +376,9 @@ protected:
             if (!file.open(QIODevice::ReadOnly))
                 continue;
             for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+                // The key listener's trace names each key's receiver, QML types among them.
+                if (line.contains(QLatin1String("[ShortcutInput]")))
+                    continue;
                 for (const char* mark : marks) {
                     if (line.contains(QLatin1String(mark))) {
                         found << line;
