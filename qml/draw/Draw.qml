@@ -695,6 +695,12 @@ KitWindow {
             }
         }
 
+        // The gradient tool's stop editor and removal offer.
+        DrawGradientStops {
+            anchors.fill: parent
+            paintView: paintView
+        }
+
         // Short notes of the engine.
         Rectangle {
             id: toast

@@ -11,4 +11,5 @@ qt_add_resources(orvina_app "orvina_qml_draw"
     ${PROJECT_SOURCE_DIR}/qml/draw/DrawTopBar.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/DrawCanvasSizeBar.qml
     ${PROJECT_SOURCE_DIR}/qml/draw/DrawMessageDialog.qml
+    ${PROJECT_SOURCE_DIR}/qml/draw/DrawGradientStops.qml
 )

@@ -870,6 +870,77 @@ TEST_F(DrawScreenTest, ALiquefyStrokeMovesOnlyThePixelsUnderTheBrush)
     }
 }
 
+// The gradient's stops from the screen: a tap on an end opens its colour
+// editor and a colour chosen there recolours the gradient; a tap on the line
+// adds a stop; a secondary press on that stop offers to remove it.
+TEST_F(DrawScreenTest, GradientStopsAreRecolouredAddedAndRemovedOnTheScreen)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    orv::app::DraftPaintManager* paint = orv::app::DraftPaintManager::instance();
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    orv::app::PaintCommonManager::instance()->setUseForeColor(true);
+    orv::app::PaintCommonManager::instance()->setColor(true, int(0xFFFF0000u));
+    click("tool_gradient");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paint->getCurrentToolId() == 14; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("gradientType") && find("gradientType")->isVisible(); }, kWaitMs));
+
+    const QPoint from = strokeStart();
+    const QPoint to = from + QPoint(240, 0);
+    const QPoint middle = from + QPoint(120, 0);
+    // The line's band is drawn white over the gradient: its colour is read
+    // beside it, where a straight gradient has the same colour.
+    const QPoint besideMiddle = middle + QPoint(0, 40);
+    const auto colourAt = [&](QPoint p) {
+        const QImage shot = grabDraw();
+        const qreal dpr = shot.devicePixelRatio();
+        return shot.pixelColor(int(p.x() * dpr), int(p.y() * dpr));
+    };
+    const auto isRed = [](const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
+    // The editor's swatches can be clicked once its row has laid them out.
+    const auto swatchesLaidOut = [&] {
+        QQuickItem* first = find("gradientStopColour_0");
+        QQuickItem* last = find("gradientStopColour_3");
+        return first && last && first->mapToScene(QPointF()) != last->mapToScene(QPointF());
+    };
+    dragMouse(m_draw, from, to, 24);
+    // Black to white, as every new gradient starts.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return qGray(colourAt(from - QPoint(20, 0)).rgb()) < 40 && qGray(colourAt(to + QPoint(20, 0)).rgb()) > 215;
+    }, kWaitMs));
+
+    auto* editor = find<QObject>("gradientStopEditor");
+    ASSERT_NE(editor, nullptr);
+    QTest::mouseClick(m_draw, Qt::LeftButton, Qt::NoModifier, to);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->property("opened").toBool(); }, kWaitMs));
+    const int endId = editor->property("stopId").toInt();
+    ASSERT_TRUE(QTest::qWaitFor(swatchesLaidOut, kWaitMs));
+    click("gradientStopColour_0"); // the brush's colour, red
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isRed(colourAt(to + QPoint(20, 0))); }, kWaitMs));
+    EXPECT_LT(qGray(colourAt(from - QPoint(20, 0)).rgb()), 40);
+
+    // A tap on the line adds a stop there and opens it; white is chosen.
+    QTest::mouseClick(m_draw, Qt::LeftButton, Qt::NoModifier, middle);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return editor->property("opened").toBool() && editor->property("stopId").toInt() != endId;
+    }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(swatchesLaidOut, kWaitMs));
+    click("gradientStopColour_3");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qGray(colourAt(besideMiddle).rgb()) > 215; }, kWaitMs));
+
+    // Its removal is offered on a secondary press and takes it away.
+    auto* removal = find<QObject>("gradientStopRemoval");
+    ASSERT_NE(removal, nullptr);
+    QTest::mouseClick(m_draw, Qt::RightButton, Qt::NoModifier, middle);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return removal->property("opened").toBool(); }, kWaitMs));
+    EXPECT_FALSE(editor->property("opened").toBool());
+    click("gradientStopRemove");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QColor c = colourAt(besideMiddle);
+        return c.red() > 90 && c.red() < 170 && c.green() < 40 && c.blue() < 40;
+    }, kWaitMs)) << qPrintable(colourAt(besideMiddle).name());
+    EXPECT_FALSE(removal->property("opened").toBool());
+}
+
 TEST_F(DrawScreenTest, TheCanvasSizeEditorStartsAtTheDraftSizeAndCancels)
 {
     ASSERT_NE(openNewDraft(), nullptr);
