@@ -698,7 +698,7 @@ KitWindow {
         // The gradient tool's stop editor and removal offer.
         DrawGradientStops {
             anchors.fill: parent
-            paintView: paintView
+            paintView: window.paintView
         }
 
         // Short notes of the engine.
