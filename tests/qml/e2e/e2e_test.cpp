@@ -301,19 +301,22 @@ protected:
             numbers({button}));
     }
 
-    // Button down, a straight path in short moves, button up.
+    // Button down, a straight path in short moves, button up, in one run of
+    // the tool: a pause between moves (a busy machine starting one process
+    // per move) is a held pen, which the canvas turns into a shape.
     void drag(const ProgramWindow& window, QPoint from, QPoint to)
     {
         from += window.rect.topLeft();
         to += window.rect.topLeft();
-        xdo(QStringList{QStringLiteral("mousemove")} + numbers({from.x(), from.y()}) +
-            QStringList{QStringLiteral("mousedown"), QStringLiteral("1")});
+        QStringList path = QStringList{QStringLiteral("mousemove")} + numbers({from.x(), from.y()}) +
+                           QStringList{QStringLiteral("mousedown"), QStringLiteral("1")};
         const int steps = 40;
         for (int i = 1; i <= steps; ++i) {
             const QPoint p = from + (to - from) * i / steps;
-            xdo(QStringList{QStringLiteral("mousemove")} + numbers({p.x(), p.y()}));
+            path += QStringList{QStringLiteral("mousemove")} + numbers({p.x(), p.y()});
         }
-        xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
+        path += QStringList{QStringLiteral("mouseup"), QStringLiteral("1")};
+        xdo(path);
     }
 
     void keys(const ProgramWindow& window, const QStringList& sequence)
