@@ -842,6 +842,9 @@ TEST_F(DrawScreenTest, ALiquefyStrokeMovesOnlyThePixelsUnderTheBrush)
     constexpr int kFar = 90;
     ASSERT_TRUE(waitForPaperUnderStroke(kNear));
     ASSERT_TRUE(waitForPaperUnderStroke(kFar));
+    // Black ink, whatever colour the tests before this one left chosen.
+    orv::app::PaintCommonManager::instance()->setUseForeColor(true);
+    orv::app::PaintCommonManager::instance()->setColor(true, int(0xFF000000u));
     const QImage blank = grabDraw();
     stroke(kNear);
     stroke(kFar);
