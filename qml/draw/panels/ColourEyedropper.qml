@@ -96,15 +96,15 @@ Popup {
                 border.color: "#80000000"
             }
             Item {
-                id: lens
+                id: lensView
                 anchors.centerIn: parent
                 width: loupe.lens
                 height: loupe.lens
                 layer.enabled: true
                 layer.effect: OpacityMask {
                     maskSource: Rectangle {
-                        width: lens.width
-                        height: lens.height
+                        width: lensView.width
+                        height: lensView.height
                         radius: width / 2
                     }
                 }

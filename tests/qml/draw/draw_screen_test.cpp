@@ -44,6 +44,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -1283,6 +1285,29 @@ TEST_F(DrawScreenTest, TheColourPanelsEyedropperTakesAColourFromTheWindow)
     QTest::mouseMove(m_draw, at);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dropper->property("hasSample").toBool(); }, kWaitMs));
     saveDrawShot(m_draw, QStringLiteral("draw-eyedropper.png"));
+    // The loupe shows its ring: the dark outline around it crosses the
+    // paper on every side of the pointer.
+    auto* loupe = find<QQuickItem>("colourEyedropperLoupe");
+    ASSERT_NE(loupe, nullptr);
+    const double lens = dropper->property("sample").toMap().value(QStringLiteral("previewSize")).toDouble();
+    ASSERT_GT(lens, 10.0);
+    EXPECT_GT(loupe->width(), lens);
+    const QPointF centre = loupe->mapToScene(QPointF(loupe->width() / 2, loupe->height() / 2));
+    const double outline = loupe->width() / 2 - 0.5;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QImage shot = grabDraw();
+        int dark = 0;
+        for (int angle = 0; angle < 360; angle += 30) {
+            const double a = angle * M_PI / 180.0;
+            bool found = false;
+            for (double r = outline - 2; r <= outline + 1 && !found; r += 0.5) {
+                const QPoint p = ((centre + QPointF(std::cos(a), std::sin(a)) * r) * shot.devicePixelRatio()).toPoint();
+                found = shot.rect().contains(p) && qGray(shot.pixel(p)) < qGray(paper.rgb()) - 40;
+            }
+            dark += found ? 1 : 0;
+        }
+        return dark >= 10;
+    }, kWaitMs));
     QTest::mouseClick(m_draw, Qt::LeftButton, Qt::NoModifier, at);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dropper->property("opened").toBool(); }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] {
