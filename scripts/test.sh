@@ -5,4 +5,9 @@ BUILD="$ROOT/build/test"
 configure "$BUILD" Debug
 cmake --build "$BUILD" -j "$JOBS"
 cd "$BUILD"
-exec ctest --output-on-failure -j "$JOBS" "$@"
+ctest --output-on-failure -j "$JOBS" "$@" && exit 0
+rc=$?
+# A log cut to its tail still names the failing cases and their first lines.
+echo "Failing cases:"
+grep -h -A4 -E ': Failure$|^\[  FAILED  \] [A-Za-z0-9_/.]+ \(' Testing/Temporary/LastTest.log 2>/dev/null | tail -n 60
+exit "$rc"
