@@ -8,6 +8,9 @@
 // moving new ones over them, so the kept names go on showing the old bytes.
 // Photos, textures and audio files are not kept: a save deletes those only
 // after it went through.
+// Not the restore point: that one must go on holding the draft as of the last
+// committed save for "Don't save", and it copies the whole folder, which every
+// save would pay for; second names cost next to nothing.
 //
 // IO thread of the view, one save at a time.
 
