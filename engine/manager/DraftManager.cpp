@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+#include <utility>
 
 namespace {
 
@@ -114,8 +115,8 @@ void DraftManager::forgetTree()
 {
     Lock lock(m_mutex);
     m_rootBuilt = false;
-    m_drafts.clear();
-    m_folders.clear();
+    m_retiredDrafts += std::exchange(m_drafts, {});
+    m_retiredFolders += std::exchange(m_folders, {});
 }
 
 void DraftManager::buildRoot()
@@ -464,10 +465,13 @@ bool DraftManager::deleteAll(const QList<DraftFolderEntity*>& folders, const QLi
         return false;
     }
 
-    for (DraftFolderEntity* folder : folders)
-        m_folders.removeOne(folder);
+    for (DraftFolderEntity* folder : folders) {
+        if (m_folders.removeOne(folder))
+            m_retiredFolders << folder;
+    }
     for (DraftEntity* draft : drafts) {
-        m_drafts.removeOne(draft);
+        if (m_drafts.removeOne(draft))
+            m_retiredDrafts << draft;
         deleteSideFolders(draftIdOf(draft));
     }
     for (const Moved& m : moved)
