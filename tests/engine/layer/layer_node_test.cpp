@@ -17,7 +17,13 @@ namespace {
 // record, the tree links and the registry.
 class LayerNodeTest : public orv::test::GLTest {
 protected:
-    ~LayerNodeTest() override { LayerItemRegistry::clearLayerItemRegistry(&context); }
+    ~LayerNodeTest() override
+    {
+        // No tree owns the nodes a case builds; the disposed ones go with the registry.
+        for (LayerOrGroupItem* item : LayerItemRegistry::getLiveLayerItems(&context))
+            delete item;
+        LayerItemRegistry::clearLayerItemRegistry(&context);
+    }
 
     LayerOrGroupItem* layer(const char* name, LayerOrGroupItem* parent = nullptr)
     {
