@@ -191,6 +191,9 @@ void DraftManager::buildRoot()
     }
 
     if (!expiredFolders.isEmpty() || !expiredDrafts.isEmpty()) {
+        // Held until the removal below frees them.
+        m_retiredFolders += expiredFolders;
+        m_retiredDrafts += expiredDrafts;
         orv::drafts::postGlobalIo(kExpiryDelayMs,
                                   [this, expiredFolders, expiredDrafts] { removeExpired(expiredFolders, expiredDrafts); });
     }
@@ -214,6 +217,10 @@ void DraftManager::removeExpired(const QList<DraftFolderEntity*>& folders, const
         qCWarning(lcOrvDrafts) << "expired drafts not deleted; kept for the next start";
         return;
     }
+    for (DraftFolderEntity* folder : folders)
+        m_retiredFolders.removeOne(folder);
+    for (DraftEntity* draft : drafts)
+        m_retiredDrafts.removeOne(draft);
     qDeleteAll(folders);
     qDeleteAll(drafts);
 }
@@ -703,6 +710,7 @@ OrvDraft* DraftManager::registerDraftFolder(QString folderPath, int originKind, 
     draft->originText = originText;
     draft->saveInfo();
     markDraftExpired(draft);
+    m_retiredDrafts << draft;
     return draft;
 }
 

@@ -118,8 +118,9 @@ private:
     bool m_rootBuilt = false;
     QList<DraftEntity*> m_drafts;
     QList<DraftFolderEntity*> m_folders;
-    // Deleted and forgotten entities: callers and screens may still hold
-    // them, so they stay allocated, owned here, for the process.
+    // Entities handed out but not listed (deleted, forgotten, registered as
+    // expired, expired but not yet removable): callers and screens may still
+    // hold them, so they stay allocated, owned here, for the process.
     QList<DraftEntity*> m_retiredDrafts;
     QList<DraftFolderEntity*> m_retiredFolders;
     DraftFolderEntity m_root;
