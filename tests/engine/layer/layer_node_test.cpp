@@ -20,8 +20,10 @@ protected:
     ~LayerNodeTest() override
     {
         // No tree owns the nodes a case builds; the disposed ones go with the registry.
-        for (LayerOrGroupItem* item : LayerItemRegistry::getLiveLayerItems(&context))
-            delete item;
+        for (LayerOrGroupItem* item : made) {
+            if (LayerItemRegistry::isLayerOrGroupValid(&context, item))
+                delete item;
+        }
         LayerItemRegistry::clearLayerItemRegistry(&context);
     }
 
@@ -39,6 +41,7 @@ protected:
     }
     LayerOrGroupItem* attach(LayerOrGroupItem* item, LayerOrGroupItem* parent)
     {
+        made.append(item);
         if (parent) {
             item->setParent(parent);
             parent->children.append(item);
@@ -49,10 +52,12 @@ protected:
     {
         auto* item = new LayerOrGroupItem(&context, nullptr, nullptr, true);
         item->markAsRoot();
+        made.append(item);
         return item;
     }
 
     PaintContext context;
+    QList<LayerOrGroupItem*> made;
 };
 
 TEST_F(LayerNodeTest, NodeThatIsGoneAnswersNeutralValuesAndIgnoresSetters)

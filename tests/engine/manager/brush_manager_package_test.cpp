@@ -150,8 +150,8 @@ TEST_F(BrushPackageTest, RenameStoresThePackageInTheBackground)
     PaintEngine::getInstance(); // the global IO thread
     for (const QString& name : {QStringLiteral("新名字"), QString()}) {
         // Packages live for the process; the store job may still hold it.
-        static std::vector<BrushPackageEntity*> keptPackages;
-        BrushPackageEntity* pkg = keptPackages.emplace_back(BrushPackageEntity::createNew());
+        static auto* const keptPackages = new std::vector<BrushPackageEntity*>;
+        BrushPackageEntity* pkg = keptPackages->emplace_back(BrushPackageEntity::createNew());
         EXPECT_TRUE(pkg->rename(name));
         EXPECT_EQ(pkg->name(), name);
         const QString id = pkg->id();

@@ -87,8 +87,9 @@ void BrushManagerTest::TearDown()
 
 BrushManager* BrushManagerTest::keepForProcess(BrushManager* m)
 {
-    static std::vector<BrushManager*> kept;
-    kept.push_back(m);
+    // Never destroyed, so still reachable when the leak check runs at exit.
+    static auto* const kept = new std::vector<BrushManager*>;
+    kept->push_back(m);
     return m;
 }
 
