@@ -38,6 +38,10 @@ function(_orv_register_test test_name binary labels timeout)
   else()
     add_test(NAME ${test_name} COMMAND ${binary} ${ARGN})
   endif()
+  if(ORV_SANITIZE)
+    # Sanitized code runs several times slower; the deadline scales with it.
+    math(EXPR timeout "${timeout} * 4")
+  endif()
   set_tests_properties(${test_name} PROPERTIES LABELS "${labels}" TIMEOUT ${timeout})
   set_property(TEST ${test_name} APPEND PROPERTY ENVIRONMENT
     "ORV_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "ORV_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")

@@ -77,6 +77,13 @@ BrushManager::BrushManager(ResourceReader reader, IoPoster poster)
     antiAliasBrush = BrushWraper::createNew();
 }
 
+BrushManager::~BrushManager()
+{
+    delete selectionBrush;
+    delete liquefyBrush;
+    delete antiAliasBrush;
+}
+
 const QStringList& BrushManager::builtinPackageIds()
 {
     static const QStringList ids = [] {

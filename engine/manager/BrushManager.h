@@ -72,6 +72,9 @@ public:
     // with its own resource reader and IO poster (a host that keeps a
     // library of its own); it starts with onInit like the engine's.
     explicit BrushManager(ResourceReader reader = {}, IoPoster poster = {});
+    // Frees the selection, liquefy and anti-alias brushes it made; the
+    // packages and library brushes are not its own to free.
+    ~BrushManager() override;
 
     // Start-up; runs once, later calls do nothing.
     void onInit() override;

@@ -32,9 +32,10 @@ constexpr int kCreatorLength = 10;
 void retirePackage(BrushPackageEntity* pkg)
 {
     static std::mutex mutex;
-    static QList<BrushPackageEntity*> retired;
+    // Never destroyed: the retired packages stay reachable to the very end.
+    static auto* const retired = new QList<BrushPackageEntity*>;
     std::lock_guard<std::mutex> lock(mutex);
-    retired << pkg;
+    *retired << pkg;
 }
 
 // A record image that names a file of the user's rather than a built-in

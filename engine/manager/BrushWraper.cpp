@@ -57,8 +57,9 @@ struct RetiredSet {
 
 RetiredSet& retired()
 {
-    static RetiredSet set;
-    return set;
+    // Never destroyed: the retired objects stay reachable to the very end.
+    static auto* const set = new RetiredSet;
+    return *set;
 }
 
 bool parseInto(google::protobuf::Message& record, const QByteArray& bytes)

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+#include <utility>
 
 namespace {
 
@@ -114,8 +115,8 @@ void DraftManager::forgetTree()
 {
     Lock lock(m_mutex);
     m_rootBuilt = false;
-    m_drafts.clear();
-    m_folders.clear();
+    m_retiredDrafts += std::exchange(m_drafts, {});
+    m_retiredFolders += std::exchange(m_folders, {});
 }
 
 void DraftManager::buildRoot()
@@ -190,6 +191,9 @@ void DraftManager::buildRoot()
     }
 
     if (!expiredFolders.isEmpty() || !expiredDrafts.isEmpty()) {
+        // Held until the removal below frees them.
+        m_retiredFolders += expiredFolders;
+        m_retiredDrafts += expiredDrafts;
         orv::drafts::postGlobalIo(kExpiryDelayMs,
                                   [this, expiredFolders, expiredDrafts] { removeExpired(expiredFolders, expiredDrafts); });
     }
@@ -213,6 +217,10 @@ void DraftManager::removeExpired(const QList<DraftFolderEntity*>& folders, const
         qCWarning(lcOrvDrafts) << "expired drafts not deleted; kept for the next start";
         return;
     }
+    for (DraftFolderEntity* folder : folders)
+        m_retiredFolders.removeOne(folder);
+    for (DraftEntity* draft : drafts)
+        m_retiredDrafts.removeOne(draft);
     qDeleteAll(folders);
     qDeleteAll(drafts);
 }
@@ -464,10 +472,13 @@ bool DraftManager::deleteAll(const QList<DraftFolderEntity*>& folders, const QLi
         return false;
     }
 
-    for (DraftFolderEntity* folder : folders)
-        m_folders.removeOne(folder);
+    for (DraftFolderEntity* folder : folders) {
+        if (m_folders.removeOne(folder))
+            m_retiredFolders << folder;
+    }
     for (DraftEntity* draft : drafts) {
-        m_drafts.removeOne(draft);
+        if (m_drafts.removeOne(draft))
+            m_retiredDrafts << draft;
         deleteSideFolders(draftIdOf(draft));
     }
     for (const Moved& m : moved)
@@ -699,6 +710,7 @@ OrvDraft* DraftManager::registerDraftFolder(QString folderPath, int originKind, 
     draft->originText = originText;
     draft->saveInfo();
     markDraftExpired(draft);
+    m_retiredDrafts << draft;
     return draft;
 }
 

@@ -118,6 +118,11 @@ private:
     bool m_rootBuilt = false;
     QList<DraftEntity*> m_drafts;
     QList<DraftFolderEntity*> m_folders;
+    // Entities handed out but not listed (deleted, forgotten, registered as
+    // expired, expired but not yet removable): callers and screens may still
+    // hold them, so they stay allocated, owned here, for the process.
+    QList<DraftEntity*> m_retiredDrafts;
+    QList<DraftFolderEntity*> m_retiredFolders;
     DraftFolderEntity m_root;
     DraftFolderEntity m_recycleBin;
 

@@ -237,7 +237,8 @@ void OrvGLView::submitLiquefyLine(RenderAssist& assist)
                    QStringLiteral("submitLine liquefy grid of %1 not saved, step dropped").arg(fragment->number));
             auto& undo = actions->liquefyUndo;
             undo.erase(std::remove(undo.begin(), undo.end(), fragment), undo.end());
-            delete fragment;
+            // Not deleted here: the fragment stays in its context's live set,
+            // which frees it with the context.
             notifyUndoRedoChanged();
         }
     } else {

@@ -72,6 +72,7 @@ TEST_F(LayerConcurrencyTest, HostReadsWhileTheRenderThreadDeletes)
     done.store(true);
     host.join();
     EXPECT_GT(reads.load(), 0);
+    delete last;
     LayerItemRegistry::clearLayerItemRegistry(&context);
     delete root;
 }

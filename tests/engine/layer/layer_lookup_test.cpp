@@ -145,6 +145,9 @@ TEST_F(LayerLookupTest, NodeOfAHiddenFrameIsFoundThroughItsContainer)
     LayerItemRegistry::retireAllLayerItems(h.context.get()); // out of the live set's reach
     EXPECT_EQ(h.find("hidden"), hidden);
     EXPECT_EQ(h.find("missing"), nullptr);
+    // Frame containers are not in the key's tree: the frame lists would own them.
+    LayerItemRegistry::deleteLayerItem(h.context.get(), hidden);
+    LayerItemRegistry::deleteLayerItem(h.context.get(), frameRoot);
 }
 
 TEST_F(LayerLookupTest, AfterARestoreANewNodeFindsItsParentThroughItsContainer)
@@ -164,6 +167,8 @@ TEST_F(LayerLookupTest, AfterARestoreANewNodeFindsItsParentThroughItsContainer)
     EXPECT_EQ(frameRoot->children, LayerManager::ItemList{late});
     // Without a known container a new node goes to the key's root.
     EXPECT_EQ(h.layer("other")->parent, h.manager->getRootItem(0));
+    LayerItemRegistry::deleteLayerItem(h.context.get(), late);
+    LayerItemRegistry::deleteLayerItem(h.context.get(), frameRoot);
 }
 
 TEST_F(LayerLookupTest, FollowingDescendantsAreCountedUpToTheEnd)

@@ -17,7 +17,15 @@ namespace {
 // record, the tree links and the registry.
 class LayerNodeTest : public orv::test::GLTest {
 protected:
-    ~LayerNodeTest() override { LayerItemRegistry::clearLayerItemRegistry(&context); }
+    ~LayerNodeTest() override
+    {
+        // No tree owns the nodes a case builds; the disposed ones go with the registry.
+        for (LayerOrGroupItem* item : made) {
+            if (LayerItemRegistry::isLayerOrGroupValid(&context, item))
+                delete item;
+        }
+        LayerItemRegistry::clearLayerItemRegistry(&context);
+    }
 
     LayerOrGroupItem* layer(const char* name, LayerOrGroupItem* parent = nullptr)
     {
@@ -33,6 +41,7 @@ protected:
     }
     LayerOrGroupItem* attach(LayerOrGroupItem* item, LayerOrGroupItem* parent)
     {
+        made.append(item);
         if (parent) {
             item->setParent(parent);
             parent->children.append(item);
@@ -43,10 +52,12 @@ protected:
     {
         auto* item = new LayerOrGroupItem(&context, nullptr, nullptr, true);
         item->markAsRoot();
+        made.append(item);
         return item;
     }
 
     PaintContext context;
+    QList<LayerOrGroupItem*> made;
 };
 
 TEST_F(LayerNodeTest, NodeThatIsGoneAnswersNeutralValuesAndIgnoresSetters)

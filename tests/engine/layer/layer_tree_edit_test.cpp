@@ -250,14 +250,18 @@ TEST_F(LayerTreeEditTest, RecordsWithUnknownIdFormsAreRefused)
 TEST_F(LayerTreeEditTest, ClearInFrameModeFreesNoNode)
 {
     LayerOrGroupItem* a = h.layer("a");
+    LayerOrGroupItem* root = h.manager->getRootItem(0);
     LayerManager::ItemList frameRoots;
     h.manager->setFrameMode(nullptr, 0, true, &frameRoots);
     h.manager->clear(false);
     EXPECT_TRUE(LayerItemRegistry::isLayerOrGroupValid(h.context.get(), a));
+    EXPECT_TRUE(LayerItemRegistry::isLayerOrGroupValid(h.context.get(), root));
     EXPECT_TRUE(h.manager->rootItems.isEmpty());
     EXPECT_TRUE(h.manager->idCache.isEmpty());
     h.manager->setFrameMode(nullptr, 0, false, nullptr);
+    // The frame lists would own them; here the case does.
     LayerItemRegistry::deleteLayerItem(h.context.get(), a);
+    LayerItemRegistry::deleteLayerItem(h.context.get(), root);
 }
 
 TEST_F(LayerTreeEditTest, ClearFreesTheTreesWithTheirRoots)

@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <vector>
 
 using namespace orv::test::brushmgr;
 
@@ -148,7 +149,9 @@ TEST_F(BrushPackageTest, RenameStoresThePackageInTheBackground)
 {
     PaintEngine::getInstance(); // the global IO thread
     for (const QString& name : {QStringLiteral("新名字"), QString()}) {
-        BrushPackageEntity* pkg = BrushPackageEntity::createNew();
+        // Packages live for the process; the store job may still hold it.
+        static auto* const keptPackages = new std::vector<BrushPackageEntity*>;
+        BrushPackageEntity* pkg = keptPackages->emplace_back(BrushPackageEntity::createNew());
         EXPECT_TRUE(pkg->rename(name));
         EXPECT_EQ(pkg->name(), name);
         const QString id = pkg->id();
@@ -156,6 +159,5 @@ TEST_F(BrushPackageTest, RenameStoresThePackageInTheBackground)
         const QJsonObject row = QJsonDocument::fromJson(storedPackageJson(id)).object();
         EXPECT_EQ(row.value("name").toString(), name);
         EXPECT_TRUE(row.contains("name"));
-        // Packages live for the process; the store job may still hold it.
     }
 }

@@ -370,7 +370,8 @@ TEST_F(BrushManagerStartupTest, TheBuiltinResourcesOfTheProgramLoad)
     // The engine's own resource tree instead of the test's.
     const QJsonDocument first = AssertsManager::getInstance()->readJson("brushpkgs/pkg0/setting");
     ASSERT_TRUE(first.isObject()) << "the built-in package settings are part of the program";
-    auto* m = new BrushManager({}, [this](int64_t delay, std::function<void()> job) { io.post(delay, std::move(job)); });
+    auto* m = keepForProcess(
+        new BrushManager({}, [this](int64_t delay, std::function<void()> job) { io.post(delay, std::move(job)); }));
     manager = m;
     engineServices().brushManager = [m]() -> IOrvBrushManager* { return m; };
     m->onInit();
@@ -389,7 +390,8 @@ TEST_F(BrushManagerStartupTest, TheBuiltinResourcesOfTheProgramLoad)
     EXPECT_EQ(idOf(m->selectionBrush), QStringLiteral("_runtime_inner_sel_brush"));
     io.advance(0);
     const QList<StoredRow> before = snapshot();
-    auto* again = new BrushManager({}, [this](int64_t delay, std::function<void()> job) { io.post(delay, std::move(job)); });
+    auto* again = keepForProcess(
+        new BrushManager({}, [this](int64_t delay, std::function<void()> job) { io.post(delay, std::move(job)); }));
     engineServices().brushManager = [again]() -> IOrvBrushManager* { return again; };
     again->onInit();
     io.advance(10000);

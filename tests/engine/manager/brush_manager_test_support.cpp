@@ -6,6 +6,7 @@
 #include "test_env.h"
 
 #include <QCoreApplication>
+#include <vector>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -84,6 +85,14 @@ void BrushManagerTest::TearDown()
     manager = nullptr;
 }
 
+BrushManager* BrushManagerTest::keepForProcess(BrushManager* m)
+{
+    // Never destroyed, so still reachable when the leak check runs at exit.
+    static auto* const kept = new std::vector<BrushManager*>;
+    kept->push_back(m);
+    return m;
+}
+
 QJsonObject BrushManagerTest::brushJson(const QString& id, const QString& name, double width)
 {
     QJsonObject o;
@@ -148,7 +157,7 @@ BrushManager* BrushManagerTest::start(bool withRealIo)
     BrushManager::IoPoster poster;
     if (!withRealIo)
         poster = [this](int64_t delay, std::function<void()> job) { io.post(delay, std::move(job)); };
-    auto* started = new BrushManager(reader, poster);
+    auto* started = keepForProcess(new BrushManager(reader, poster));
     manager = started;
     m_library = std::make_unique<BrushLibraryService>(started);
     BrushLibrary* library = m_library.get();

@@ -79,6 +79,9 @@ protected:
     // withRealIo posts to the engine's global IO thread instead of the
     // FakeIo.
     BrushManager* start(bool withRealIo = false);
+    // Keeps a manager for the process, as the program keeps its own: brush
+    // objects are never freed while the engine may still point at them.
+    static BrushManager* keepForProcess(BrushManager* m);
 
     // Every row of the three brush tables, in a fixed order.
     QList<StoredRow> snapshot();
