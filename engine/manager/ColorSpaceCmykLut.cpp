@@ -116,15 +116,15 @@ std::shared_ptr<QImage> ColorSpaceManager::buildGamutLut(const std::shared_ptr<C
     return writeLut(bytes, ColorLut::sideForPower(power), path);
 }
 
-std::shared_ptr<QImage> ColorSpaceManager::buildSurfaceLut(const std::shared_ptr<CMSProfile>& cmykIcc, int power,
+std::shared_ptr<QImage> ColorSpaceManager::buildSurfaceLut(const std::shared_ptr<CMSProfile>& cmykIcc,
+                                                           const std::shared_ptr<CMSProfile>& surfaceIcc,
+                                                           const std::shared_ptr<CMSProfile>& proofRgbIcc, int power,
                                                            const QString& path)
 {
-    Lock lock(m_mutex);
     QByteArray bytes = ColorLut::identityBytes(power);
     if (bytes.isEmpty())
         return nullptr;
-    bytes = CMSFactory::roundTripFloat(true, handleOf(cmykIcc), handleOf(m_surfaceIccProfile),
-                                       handleOf(m_proofRgbIccProfile), bytes);
+    bytes = CMSFactory::roundTripFloat(true, handleOf(cmykIcc), handleOf(surfaceIcc), handleOf(proofRgbIcc), bytes);
     if (bytes.isEmpty())
         return nullptr;
     return writeLut(bytes, ColorLut::sideForPower(power), path);
@@ -169,17 +169,23 @@ std::shared_ptr<QImage> ColorSpaceManager::gamutLutFor(const std::shared_ptr<CMS
 std::shared_ptr<QImage> ColorSpaceManager::surfaceLutFor(const std::shared_ptr<CMSProfile>& cmykIcc,
                                                          const QString& basePath)
 {
-    Lock lock(m_mutex);
-    if (!cmykIcc || !m_proofRgbIccProfile || !m_surfaceIccProfile)
-        return nullptr;
-    const QString proofName = m_proofRgbIccProfile->name();
-    const QString surfaceName = m_surfaceIccProfile->name();
+    std::shared_ptr<CMSProfile> proofRgbIcc;
+    std::shared_ptr<CMSProfile> surfaceIcc;
+    QString path;
+    {
+        Lock lock(m_mutex);
+        if (!cmykIcc || !m_proofRgbIccProfile || !m_surfaceIccProfile)
+            return nullptr;
+        proofRgbIcc = m_proofRgbIccProfile;
+        surfaceIcc = m_surfaceIccProfile;
+    }
+    const QString proofName = proofRgbIcc->name();
+    const QString surfaceName = surfaceIcc->name();
     if (cmykIcc->name() == proofName && proofName == surfaceName)
         return nullptr;
     // The descriptions come from the monitor's profile: they may only name a
     // file beside the base path.
-    const QString path = basePath + QLatin1Char('.') + fileNamePart(proofName) + QLatin1Char('_')
-        + fileNamePart(surfaceName);
+    path = basePath + QLatin1Char('.') + fileNamePart(proofName) + QLatin1Char('_') + fileNamePart(surfaceName);
     const QFileInfo base(basePath);
     const QFileInfo file(path);
     if (file.absolutePath() != base.absolutePath() || !orv::paths::isPlainFileName(file.fileName())) {
@@ -187,7 +193,12 @@ std::shared_ptr<QImage> ColorSpaceManager::surfaceLutFor(const std::shared_ptr<C
             << QStringLiteral("[ColorSurface] lookup cache name refused: it leaves its folder path=%1").arg(path);
         return nullptr;
     }
-    return loadOrBuildLut(path, [&] { return buildSurfaceLut(cmykIcc, ColorLut::kPower, path); });
+    // A first build takes seconds; the manager's lock stays free meanwhile,
+    // so frames and swatches that read the manager do not wait for it.
+    std::lock_guard<std::mutex> building(m_surfaceLutBuildMutex);
+    return loadOrBuildLut(path, [&] {
+        return buildSurfaceLut(cmykIcc, surfaceIcc, proofRgbIcc, ColorLut::kPower, path);
+    });
 }
 
 void ColorSpaceManager::reapFinishedThreads()

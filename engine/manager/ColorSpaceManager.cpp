@@ -249,8 +249,7 @@ QString ColorSpaceManager::getColorSpaceShort(const QString& name)
 
 quint64 ColorSpaceManager::getRevision()
 {
-    Lock lock(m_mutex);
-    return m_revision;
+    return m_revision.load();
 }
 
 // --- Profiles ---

@@ -91,7 +91,9 @@ public:
     bool isCacheFileValid(const QString& path);
     std::shared_ptr<QImage> buildGamutLut(const std::shared_ptr<CMSProfile>& cmykIcc,
                                           const std::shared_ptr<CMSProfile>& rgbIcc, int power, const QString& path);
-    std::shared_ptr<QImage> buildSurfaceLut(const std::shared_ptr<CMSProfile>& cmykIcc, int power,
+    std::shared_ptr<QImage> buildSurfaceLut(const std::shared_ptr<CMSProfile>& cmykIcc,
+                                            const std::shared_ptr<CMSProfile>& surfaceIcc,
+                                            const std::shared_ptr<CMSProfile>& proofRgbIcc, int power,
                                             const QString& path);
     std::shared_ptr<QImage> gamutLutFor(const std::shared_ptr<CMSProfile>& cmykIcc,
                                         const std::shared_ptr<CMSProfile>& rgbIcc, const QString& path);
@@ -177,7 +179,9 @@ private:
     // without the lock.
     std::atomic<bool> m_wideGamutSurface{false};
     std::atomic<bool> m_wideGamutSurface2{false};
-    quint64 m_revision = 0;
+    // Read without the lock: every frame asks for it, and the lock may be
+    // held for seconds while a lookup image is built.
+    std::atomic<quint64> m_revision{0};
 
     // std::recursive_mutex rather than QRecursiveMutex: the same lock, and
     // ThreadSanitizer sees it.
@@ -192,4 +196,6 @@ private:
     };
     std::mutex m_threadsMutex;
     std::list<Preparation> m_preparations;
+    // One surface lookup build at a time, outside m_mutex.
+    std::mutex m_surfaceLutBuildMutex;
 };

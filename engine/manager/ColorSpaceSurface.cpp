@@ -218,7 +218,7 @@ OrvSurfaceProfileUpdateResult ColorSpaceManager::updateSurfaceProfile(const QStr
                         QString::number(bytes.size()));
         Lock lock(m_mutex);
         result.status = 4;
-        result.revision = qint64(m_revision);
+        result.revision = qint64(m_revision.load());
         result.changed = false;
         result.wideGamut = m_wideGamutSurface.load();
         return result;
@@ -228,7 +228,7 @@ OrvSurfaceProfileUpdateResult ColorSpaceManager::updateSurfaceProfile(const QStr
     Lock lock(m_mutex);
     if (hash == m_surfaceProfileHash) {
         result.status = 0;
-        result.revision = qint64(m_revision);
+        result.revision = qint64(m_revision.load());
         result.changed = false;
         result.wideGamut = m_wideGamutSurface.load();
         return result;
@@ -242,7 +242,7 @@ OrvSurfaceProfileUpdateResult ColorSpaceManager::updateSurfaceProfile(const QStr
     m_iccNameCache[0].clear();
     ++m_revision;
     result.status = source;
-    result.revision = qint64(m_revision);
+    result.revision = qint64(m_revision.load());
     result.changed = true;
     result.wideGamut = wideGamut;
     return result;
@@ -288,7 +288,7 @@ void ColorSpaceManager::initCMSTransformToSurface()
             qCWarning(lcOrvColor).noquote()
                 << QStringLiteral("[ColorSurface] CMYK surface LUT unavailable; using original RGB colorSpace=%1 "
                                   "revision=%2 lutPath=%3")
-                       .arg(m_currentColorSpace, QString::number(m_revision), base);
+                       .arg(m_currentColorSpace, QString::number(m_revision.load()), base);
         }
         m_currentProfile->setLut(lut, base);
     }

@@ -12,6 +12,11 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+
 using namespace colortest;
 
 namespace {
@@ -257,4 +262,55 @@ TEST_F(ColorCmykTest, BuildsFromTheIdentityOfAnyEvenPower)
     EXPECT_FALSE(manager->buildGamutLut(cmyk, srgb, 5, path)) << "odd powers make no image";
     // A path that cannot be written gives nothing.
     EXPECT_FALSE(manager->buildGamutLut(cmyk, srgb, 4, root.filePath(QStringLiteral("no/such/dir/x"))));
+}
+
+// While the preparation thread builds the surface image (held here at its
+// proof record, the build's last step), the frame's questions to the manager
+// are answered at once instead of waiting for the build.
+TEST_F(ColorCmykTest, TheManagerAnswersFramesWhileTheSurfaceImageIsBuilt)
+{
+    struct HeldStore : KeyValueStore {
+        MemoryKeyValueStore* inner = nullptr;
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool writing = false;
+        bool released = false;
+        QString getKeyValue(const QString& key) override { return inner->getKeyValue(key); }
+        void setKeyValue(const QString& key, const QString& value) override
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            writing = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return released; });
+            inner->setKeyValue(key, value);
+        }
+        void release()
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            released = true;
+            changed.notify_all();
+        }
+    } held;
+    held.inner = &store;
+    engineServices().keyValueStore = [&held] { return &held; };
+    manager->initCmykColorSpace(false);
+    {
+        std::unique_lock<std::mutex> lock(held.mutex);
+        ASSERT_TRUE(held.changed.wait_for(lock, std::chrono::minutes(5), [&] { return held.writing; }))
+            << "the preparation thread never reached its proof record";
+    }
+
+    auto answers = std::async(std::launch::async, [&] {
+        const quint64 revision = manager->getRevision();
+        manager->applyColorSpaceForView(QStringLiteral("Display P3"));
+        return revision;
+    });
+    const bool answered = answers.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    held.release();
+    answers.wait();
+    EXPECT_TRUE(answered) << "the frame waited for the surface image";
+    // The preparation finishes with its record once let go.
+    manager.reset();
+    engineServices().keyValueStore = [this] { return &store; };
+    EXPECT_EQ(filesUnder(cmykFolder()).size(), 1);
 }
