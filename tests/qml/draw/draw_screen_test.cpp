@@ -1231,6 +1231,87 @@ TEST_F(DrawScreenTest, TheLayerListIsReachableBelowTheBrushAndColourPanels)
     }
 }
 
+// A layer list longer than its place takes the wheel while it can still go
+// the wheel's way, both ways, and stays in view meanwhile; at its start the
+// wheel goes back to the column.
+TEST_F(DrawScreenTest, AWheelOverALongLayerListScrollsItBothWaysWhileItStaysInView)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    const QSize size(1280, 720);
+    m_draw->resize(size);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw->size() == size; }, kWaitMs));
+    QQuickItem* column = find("panelColumn");
+    QQuickItem* list = find("layerList");
+    ASSERT_TRUE(column && list);
+    const auto columnY = [&] { return column->property("contentY").toReal(); };
+    const auto columnEnd = [&] {
+        return column->property("contentHeight").toReal() - column->height();
+    };
+    const auto listY = [&] { return list->property("contentY").toReal(); };
+    // The column has taken its place for the new size.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QPointF corner = column->mapToScene(QPointF(column->width(), column->height()));
+        return corner.x() <= size.width() && corner.x() >= size.width() - 40 && corner.y() <= size.height()
+            && corner.y() >= size.height() - 40;
+    }, kWaitMs));
+    const auto listShown = [&] {
+        const QPointF top = list->mapToScene(QPointF(0, 0));
+        const QPointF bottom = list->mapToScene(QPointF(0, list->height()));
+        return list->isVisible() && top.y() >= column->mapToScene(QPointF(0, 0)).y() - 0.5
+            && bottom.y() <= column->mapToScene(QPointF(0, column->height())).y() + 0.5;
+    };
+    // The column to its end, where the layer panel's buttons are.
+    const QPointF overColumn = column->mapToScene(QPointF(column->width() / 2, column->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        if (columnEnd() > 0 && columnY() >= columnEnd() - 0.5)
+            return true;
+        wheelAt(m_draw, overColumn, -120);
+        return false;
+    }, kWaitMs));
+    ASSERT_TRUE(listShown());
+
+    // Layers until the list has clearly more rows than room.
+    for (int added = 0; list->property("contentHeight").toReal() <= list->height() + 150; ++added) {
+        ASSERT_LT(added, 30) << "the list never outgrew its place";
+        const int rows = list->property("count").toInt();
+        click("layerAddButton");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() > rows; }, kWaitMs));
+    }
+    const qreal columnAtEnd = columnY();
+    const QPointF overList = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+    // Up, down to the list's end, and up to its start again: the list moves
+    // each time and the column stays.
+    const struct {
+        const char* name;
+        int angle;
+        const char* end;
+    } turns[] = {{"up", 120, "atYBeginning"}, {"down", -120, "atYEnd"}, {"up again", 120, "atYBeginning"}};
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(turn.name);
+        const qreal from = listY();
+        const bool alreadyThere = list->property(turn.end).toBool();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            if (list->property(turn.end).toBool())
+                return true;
+            wheelAt(m_draw, overList, turn.angle);
+            EXPECT_TRUE(listShown()) << "list content at " << listY() << ", column at " << columnY();
+            return !listShown();
+        }, kWaitMs));
+        ASSERT_TRUE(listShown());
+        EXPECT_EQ(columnY(), columnAtEnd);
+        if (!alreadyThere) {
+            EXPECT_NE(listY(), from);
+        }
+    }
+    // At the list's start the wheel up moves the column again.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        if (columnY() < columnAtEnd)
+            return true;
+        wheelAt(m_draw, overList, 120);
+        return false;
+    }, kWaitMs));
+}
+
 // Every brush row shows the preview stroke the library draws for it.
 TEST_F(DrawScreenTest, BrushRowsShowTheirPreviewStroke)
 {
