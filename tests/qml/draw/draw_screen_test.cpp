@@ -1457,4 +1457,75 @@ TEST_F(DrawScreenTest, ExportAsksWhereInTheProgramsSaveDialog)
     EXPECT_TRUE(m_draw->property("draftOpen").toBool());
 }
 
+// The reference panel's "Add images" opens the program's own file dialog,
+// in the panels' colours, and the pictures chosen there join the board.
+TEST_F(DrawScreenTest, ReferenceImagesAreChosenInTheProgramsFileDialog)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    QImage red(60, 40, QImage::Format_ARGB32);
+    red.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(red.save(filePath(QStringLiteral("red.png"))));
+    QQuickItem* column = find("panelColumn");
+    ASSERT_NE(column, nullptr);
+    const QPointF overColumn = column->mapToScene(QPointF(column->width() / 2, column->height() / 2));
+    // Wheels the column until the item is wholly inside it.
+    const auto bringIn = [&](QQuickItem* item) {
+        return QTest::qWaitFor([&] {
+            const qreal top = item->mapToScene(QPointF(0, 0)).y();
+            const qreal bottom = item->mapToScene(QPointF(0, item->height())).y();
+            if (item->isVisible() && top >= column->mapToScene(QPointF(0, 0)).y()
+                && bottom <= column->mapToScene(QPointF(0, column->height())).y())
+                return true;
+            wheelAt(m_draw, overColumn, -120);
+            return false;
+        }, kWaitMs);
+    };
+    QQuickItem* section = find("referenceSection");
+    ASSERT_NE(section, nullptr);
+    QQuickItem* header = section->findChild<QQuickItem*>(QStringLiteral("sectionHeader"));
+    ASSERT_NE(header, nullptr);
+    ASSERT_TRUE(bringIn(header));
+    click(header);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return section->property("expanded").toBool(); }, kWaitMs));
+    QQuickItem* add = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (add = find("referenceAddButton")) != nullptr; }, kWaitMs));
+    ASSERT_TRUE(bringIn(add));
+    click(add);
+
+    auto* dialog = find<QObject>("referenceImagesDialog");
+    ASSERT_NE(dialog, nullptr) << "the panel's dialog is not the program's own";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+    auto* face = dialog->property("background").value<QQuickItem*>();
+    ASSERT_NE(face, nullptr);
+    const QPointF inside = face->mapToScene(QPointF(face->width() - 6, face->height() / 2));
+    const QColor surface = orv::test::callQml(m_harness.get(), "surfaceColour").value<QColor>();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QImage shot = grabDraw();
+        const QColor seen = shot.pixelColor((inside * shot.devicePixelRatio()).toPoint());
+        return qAbs(seen.red() - surface.red()) < 8 && qAbs(seen.green() - surface.green()) < 8
+            && qAbs(seen.blue() - surface.blue()) < 8;
+    }, kWaitMs)) << surface.name().toStdString();
+    saveDrawShot(m_draw, QStringLiteral("draw-reference-dialog.png"));
+
+    // The picture chosen and added: the board counts it.
+    auto* content = dialog->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(content, nullptr);
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(filePath(QString())));
+    QQuickItem* entry = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        entry = findItem(content, QStringLiteral("fileDialogEntry_red.png"));
+        return entry && entry->isVisible() && entry->width() > 0;
+    }, kWaitMs));
+    click(entry);
+    QQuickItem* accept = findItem(content, QStringLiteral("fileDialogAccept"));
+    ASSERT_NE(accept, nullptr);
+    EXPECT_EQ(accept->property("text").toString(), QStringLiteral("Add"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return accept->isEnabled(); }, kWaitMs));
+    click(accept);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("opened").toBool(); }, kWaitMs));
+    QQuickItem* panel = find("referencePanel");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->property("imageCount").toInt() == 1; }, kWaitMs));
+}
+
 } // namespace
