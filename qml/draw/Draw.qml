@@ -992,11 +992,44 @@ KitWindow {
         when: window.keys !== null
     }
 
+    // The tool the held space bar lends: the hand, until the key is let go
+    // or the window loses the keyboard.
+    readonly property int spaceShortcutTool: 1
+    property bool spaceHeld: false
+
+    function holdSpaceTool() {
+        if (spaceHeld || !draftOpen)
+            return
+        spaceHeld = true
+        DraftPaintManager.setShortcutTool(spaceShortcutTool)
+    }
+
+    function releaseHeldTool() {
+        if (!spaceHeld)
+            return
+        spaceHeld = false
+        DraftPaintManager.setShortcutTool(0)
+    }
+
     Connections {
         target: window.keys
         function onKeyPressed(key, modifiers, isAutoRepeat) {
-            if (!window.typingInField())
-                window.runShortcut(key, modifiers)
+            if (window.typingInField())
+                return
+            const mods = modifiers & (Qt.ShiftModifier | Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)
+            if (key === Qt.Key_Space && mods === Qt.NoModifier) {
+                window.holdSpaceTool()
+                return
+            }
+            window.runShortcut(key, modifiers)
+        }
+        function onKeyReleased(key, modifiers, isAutoRepeat) {
+            if (key === Qt.Key_Space && !isAutoRepeat)
+                window.releaseHeldTool()
+        }
+        // A key let go in another window never comes back here.
+        function onInputStateReset(reason) {
+            window.releaseHeldTool()
         }
         function onFilterDialogKeyReleased(key) {
             if (key === Qt.Key_Escape)

@@ -7,6 +7,7 @@
 #include "main/qml_test_util.h"
 #include "manager/BrushStoreManager.h"
 #include "manager/CommonSettingManager.h"
+#include "manager/DraftLayerManager.h"
 #include "manager/DraftPaintManager.h"
 #include "manager/DraftStoreManager.h"
 #include "manager/PaintCommonManager.h"
@@ -1152,6 +1153,146 @@ TEST_F(DrawScreenTest, AHangNoticeShowsAndClosesAndTheActiveWindowEnablesHangRep
     click("drawTipsClose");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, kWaitMs));
     EXPECT_FALSE(AppInfo::instance()->showDrawTips());
+}
+
+// Dark pixels of a grab along a row or a column of window points.
+int inkAlongRow(const QImage& shot, int y, int fromX, int toX)
+{
+    const qreal dpr = shot.devicePixelRatio();
+    int ink = 0;
+    for (int x = fromX; x <= toX; ++x)
+        ink += qGray(shot.pixel(int(x * dpr), int(y * dpr))) < 100 ? 1 : 0;
+    return ink;
+}
+int inkAlongColumn(const QImage& shot, int x, int fromY, int toY)
+{
+    const qreal dpr = shot.devicePixelRatio();
+    int ink = 0;
+    for (int y = fromY; y <= toY; ++y)
+        ink += qGray(shot.pixel(int(x * dpr), int(y * dpr))) < 100 ? 1 : 0;
+    return ink;
+}
+
+// The space bar held lends the hand: a drag moves the canvas instead of
+// painting. Letting the key go, or the window losing the keyboard while it
+// is down, gives the brush back.
+TEST_F(DrawScreenTest, HeldSpaceMovesTheCanvasUntilLetGoOrTheWindowLosesTheKeyboard)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    constexpr int kMoved = 80;
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    ASSERT_TRUE(waitForPaperUnderStroke(kMoved));
+    orv::app::PaintCommonManager::instance()->setUseForeColor(true);
+    orv::app::PaintCommonManager::instance()->setColor(true, int(0xFF000000u));
+    const QPoint from = strokeStart();
+    // The line's ink along a row near y (the hand moves the canvas by about
+    // the drag).
+    const auto lineNear = [&](const QImage& shot, int y) {
+        int best = 0;
+        for (int dy = -8; dy <= 8; ++dy)
+            best = std::max(best, inkAlongRow(shot, y + dy, from.x() + 40, from.x() + 200));
+        return best;
+    };
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lineNear(grabDraw(), from.y()) > 120; }, kWaitMs));
+
+    const auto holdSpace = [&] {
+        if (!QTest::qWaitFor([&] {
+                if (QGuiApplication::focusWindow() == m_draw)
+                    return true;
+                m_draw->requestActivate();
+                return false;
+            }, kWaitMs))
+            return false;
+        QTest::keyPress(m_draw, Qt::Key_Space);
+        return true;
+    };
+    // A drag down from below the line, at x along the line.
+    const auto dragDown = [&](int x) {
+        dragMouse(m_draw, QPoint(x, from.y() + kMoved + 20), QPoint(x, from.y() + kMoved + 100), 20);
+    };
+    const auto paintedDown = [&](int x) {
+        return inkAlongColumn(grabDraw(), x, from.y() + kMoved + 30, from.y() + kMoved + 90) > 40;
+    };
+
+    ASSERT_TRUE(holdSpace());
+    dragMouse(m_draw, from + QPoint(120, 40), from + QPoint(120, 40 + kMoved), 20);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QImage shot = grabDraw();
+        return lineNear(shot, from.y() + kMoved) > 120 && inkAlongRow(shot, from.y(), from.x() + 40, from.x() + 200) < 20;
+    }, kWaitMs)) << "the drag did not move the canvas";
+
+    // Let go: the drag paints, and the canvas stays where it is.
+    QTest::keyRelease(m_draw, Qt::Key_Space);
+    dragDown(from.x() + 60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paintedDown(from.x() + 60); }, kWaitMs)) << "the drag did not paint";
+    EXPECT_GT(lineNear(grabDraw(), from.y() + kMoved), 120);
+
+    // Held again, then another window takes the keyboard: the release
+    // happens there, and the drag back here paints.
+    ASSERT_TRUE(holdSpace());
+    click("settingsButton");
+    auto* settings = find<QWindow>("settingsWindow");
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        if (QGuiApplication::focusWindow() == settings)
+            return true;
+        if (settings->isVisible())
+            settings->requestActivate();
+        return false;
+    }, kWaitMs));
+    settings->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        if (QGuiApplication::focusWindow() == m_draw)
+            return true;
+        m_draw->requestActivate();
+        return false;
+    }, kWaitMs));
+    dragDown(from.x() + 180);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paintedDown(from.x() + 180); }, kWaitMs))
+        << "the drag after the window lost the keyboard did not paint";
+    EXPECT_GT(lineNear(grabDraw(), from.y() + kMoved), 120);
+}
+
+// An open filter panel owns Escape and Return: Escape cancels the filter,
+// Return applies it as one step of the history.
+TEST_F(DrawScreenTest, AnOpenFilterTakesEscapeToCancelAndReturnToApply)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    orv::app::PaintCommonManager::instance()->setUseForeColor(true);
+    orv::app::PaintCommonManager::instance()->setColor(true, int(0xFF000000u));
+    auto* layers = orv::app::DraftLayerManager::instance();
+    const QImage blank = grabDraw();
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(blank, grabDraw()) > 100; }, kWaitMs));
+    QQuickItem* panel = find("filterPanel");
+    ASSERT_NE(panel, nullptr);
+    // Inverted, the black line turns white on the white paper.
+    const auto openInvert = [&] {
+        click("filtersButton");
+        QQuickItem* entry = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (entry = find("filter_opposition")) && entry->isVisible(); },
+                                    kWaitMs));
+        click(entry);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(blank, grabDraw()) < 10; }, kWaitMs));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(openInvert());
+    ASSERT_TRUE(pressKey(Qt::Key_Escape));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible() && !layers->isBeginFilter(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(blank, grabDraw()) > 100; }, kWaitMs));
+    EXPECT_TRUE(m_draw->property("draftOpen").toBool());
+
+    ASSERT_NO_FATAL_FAILURE(openInvert());
+    ASSERT_TRUE(pressKey(Qt::Key_Return));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible() && !layers->isBeginFilter(); }, kWaitMs));
+    EXPECT_LT(changedAlongStroke(blank, grabDraw()), 10);
+    // The filter is the last step: undoing it brings the black line back.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("undoButton")->isEnabled(); }, kWaitMs));
+    click("undoButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(blank, grabDraw()) > 100; }, kWaitMs));
 }
 
 // Keeps a picture of the window when the run asks for artifacts.
