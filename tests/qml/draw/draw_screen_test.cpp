@@ -3,6 +3,7 @@
 // canvas, checked through the engine's answers and the pixels on screen.
 #include "component/GlobalKeyListener.h"
 #include "helper/AppInfo.h"
+#include "helper/HangWatchdog.h"
 #include "main/QmlRegistration.h"
 #include "main/qml_test_util.h"
 #include "manager/BrushStoreManager.h"
@@ -1153,6 +1154,85 @@ TEST_F(DrawScreenTest, AHangNoticeShowsAndClosesAndTheActiveWindowEnablesHangRep
     click("drawTipsClose");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, kWaitMs));
     EXPECT_FALSE(AppInfo::instance()->showDrawTips());
+}
+
+// "Don't show again" holds for the rest of the run: at the watchdog's next
+// hang report the notice stays hidden. The watchdog runs on a clock of the
+// test's, and each hang is the GUI thread held while that clock has moved
+// past the hang age.
+TEST_F(DrawScreenTest, DontShowAgainKeepsTheHangNoticeAwayAtTheNextHang)
+{
+    AppInfo* info = AppInfo::instance();
+    ASSERT_FALSE(info->drawTipsBlocked());
+    struct RestoreWatchdog {
+        ~RestoreWatchdog()
+        {
+            HangWatchdog::stop();
+            HangWatchdog::setConfig({});
+            AppInfo::instance()->setDrawTipsBlocked(false);
+            AppInfo::instance()->setShowDrawTips(false);
+        }
+    } restore;
+    struct Reports {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int hangs = 0;
+    };
+    auto reports = std::make_shared<Reports>();
+    auto clock = std::make_shared<std::atomic<qint64>>(1000000);
+    HangWatchdog::Config config;
+    config.cycleMs = 20;
+    config.clock = [clock] { return clock->load(); };
+    config.debuggerAttached = [] { return false; };
+    config.probeEngine = [](std::function<void()>, std::function<void()>, QStringList*) { return false; };
+    config.recordRenderTime = [](bool) {};
+    config.rawLine = [reports](const QByteArray& line) {
+        if (!line.startsWith("[HANG DETECTED] Main thread frozen"))
+            return;
+        std::lock_guard<std::mutex> lock(reports->mutex);
+        ++reports->hangs;
+        reports->changed.notify_all();
+    };
+    config.info = [](const QString&) {};
+    config.appInfo = info;
+    // One hang report. The watchdog reports one hang per run, so each
+    // report runs a fresh one.
+    const auto hangReported = [&] {
+        HangWatchdog::stop();
+        HangWatchdog::setConfig(config);
+        HangWatchdog::start();
+        HangWatchdog::openWatchdog();
+        bool reported = false;
+        {
+            // Nothing on this thread stamps the heartbeat from here until
+            // the report: the GUI thread is frozen.
+            std::unique_lock<std::mutex> lock(reports->mutex);
+            const int before = reports->hangs;
+            clock->fetch_add(config.hangAgeMs + 1000);
+            reported = reports->changed.wait_for(lock, std::chrono::milliseconds(kWaitMs),
+                                                 [&] { return reports->hangs > before; });
+        }
+        // The thread has ended its loop: whatever it raised is queued now,
+        // and done once the queue is through.
+        HangWatchdog::stop();
+        auto through = std::make_shared<bool>(false);
+        QMetaObject::invokeMethod(qApp, [through] { *through = true; }, Qt::QueuedConnection);
+        return reported && QTest::qWaitFor([&] { return *through; }, kWaitMs);
+    };
+
+    ASSERT_NE(openNewDraft(), nullptr);
+    QQuickItem* notice = find("drawTips");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isVisible());
+    ASSERT_TRUE(hangReported());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isVisible(); }, kWaitMs));
+    click("drawTipsNever");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, kWaitMs));
+    EXPECT_TRUE(info->drawTipsBlocked());
+
+    ASSERT_TRUE(hangReported());
+    EXPECT_FALSE(info->showDrawTips());
+    EXPECT_FALSE(notice->isVisible());
 }
 
 // Dark pixels of a grab along a row or a column of window points.
