@@ -1103,10 +1103,54 @@ TEST_F(DrawBeforeBrushesTest, OpensTheDraftOnceTheBrushesHaveLoadedAndNeverGoesH
     EXPECT_NE(find("paintView"), nullptr);
 }
 
-TEST(DrawBeforeBrushes, TheWindowWaitsForTheLibraryAndThenOpensTheDraft)
+// Back while the card says the brushes load: the window goes home at once,
+// and the load ending later neither brings it back nor trips over it.
+TEST_F(DrawBeforeBrushesTest, BackWhileTheBrushesLoadGoesHomeAndTheLoadThenEndsQuietly)
 {
-    if (!qEnvironmentVariableIsEmpty(kEarlyDrawChildFlag))
-        GTEST_SKIP();
+    orv::test::WarningLog log;
+    orv::app::BrushManager* brushes = orv::app::BrushManager::instance();
+    ASSERT_FALSE(brushes->isInitBrushCompleted());
+    const QString id = newDraftId(QStringLiteral("early"));
+    ASSERT_FALSE(id.isEmpty());
+    BrushLibraryHold& hold = BrushLibraryHold::install();
+    brushes->initBrushDataAsync();
+    ASSERT_TRUE(hold.waitUntilReached(kWaitMs));
+    hold.releaseAfter(kWaitMs * 3);
+
+    ASSERT_NE(openDraw(id), nullptr);
+    QQuickItem* busyText = find("busyText");
+    ASSERT_NE(busyText, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return find("busyCard")->isVisible() && busyText->property("text").toString() == QStringLiteral("Loading the brushes…");
+    }, kWaitMs));
+    click("backButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw.isNull(); }, kWaitMs));
+    EXPECT_FALSE(hold.releasedByDeadline()) << "Back waited for the brush load";
+    QObject* home = homeWindow();
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->property("arrivals").toInt(), 1);
+    EXPECT_FALSE(brushes->isInitBrushCompleted());
+
+    hold.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return brushes->isInitBrushCompleted(); }, kWaitMs * 3));
+    auto through = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(qApp, [through] { *through = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *through; }, kWaitMs));
+    EXPECT_EQ(orv::test::callQml(m_harness.get(), "windowOf", {QStringLiteral("/draw")}).value<QObject*>(), nullptr);
+    EXPECT_EQ(homeWindow(), home);
+    EXPECT_EQ(home->property("arrivals").toInt(), 1);
+    EXPECT_EQ(orv::app::PaintCommonManager::instance()->getPaint(), nullptr);
+
+    // The draft opens as usual now.
+    ASSERT_NE(openDraw(id), nullptr);
+    ASSERT_TRUE(waitForProperty("draftOpen", true));
+    EXPECT_TRUE(log.messages().filter(QStringLiteral("qrc:/draw/")).isEmpty())
+        << log.messages().join('\n').toStdString();
+}
+
+// Runs one case of DrawBeforeBrushesTest in a process of its own.
+void runEarlyDrawChild(const char* caseName)
+{
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kEarlyDrawChildFlag), QStringLiteral("1"));
     env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
@@ -1115,12 +1159,26 @@ TEST(DrawBeforeBrushes, TheWindowWaitsForTheLibraryAndThenOpensTheDraft)
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=DrawBeforeBrushesTest.*")});
+                {QStringLiteral("--gtest_filter=DrawBeforeBrushesTest.") + QLatin1String(caseName)});
     ASSERT_TRUE(child.waitForFinished(180000));
     const QByteArray output = child.readAll();
     ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+TEST(DrawBeforeBrushes, TheWindowWaitsForTheLibraryAndThenOpensTheDraft)
+{
+    if (!qEnvironmentVariableIsEmpty(kEarlyDrawChildFlag))
+        GTEST_SKIP();
+    runEarlyDrawChild("OpensTheDraftOnceTheBrushesHaveLoadedAndNeverGoesHome");
+}
+
+TEST(DrawBeforeBrushes, BackWhileTheBrushesLoadGoesHome)
+{
+    if (!qEnvironmentVariableIsEmpty(kEarlyDrawChildFlag))
+        GTEST_SKIP();
+    runEarlyDrawChild("BackWhileTheBrushesLoadGoesHomeAndTheLoadThenEndsQuietly");
 }
 
 // The notice of a hang: shown when the watchdog raises it, closed with its
@@ -1677,6 +1735,7 @@ TEST_F(DrawScreenTest, ExportAsksWhereInTheProgramsSaveDialog)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !message->property("visible").toBool(); }, kWaitMs));
     EXPECT_TRUE(m_draw->property("draftOpen").toBool());
 }
+
 
 // The reference panel's "Add images" opens the program's own file dialog,
 // in the panels' colours, and the pictures chosen there join the board.
