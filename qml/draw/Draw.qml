@@ -582,26 +582,65 @@ KitWindow {
                 }
             }
 
-            // The wheel over the panels moves the column first, whatever lies
-            // under the pointer (a picker or a list would keep it), and only
-            // at the column's ends reaches the panels' own lists.
+            // The wheel over the panels moves the list under the pointer while
+            // that list can still go the wheel's way, else the column; so a
+            // list in view scrolls both ways without the column pushing it
+            // out of sight. Other wheel takers (a picker) never keep it from
+            // the column.
             Item {
+                id: panelColumnWheel
                 objectName: "panelColumnWheel"
                 anchors.fill: panelColumn
                 visible: panelColumn.visible
+
+                // The innermost list under the point (in this item) that can
+                // still move by step (positive: towards its start); null when
+                // none can.
+                function listToMove(x, y, step) {
+                    let item = panels
+                    let at = mapToItem(panels, x, y)
+                    let found = null
+                    for (;;) {
+                        const child = item.childAt(at.x, at.y)
+                        if (child === null)
+                            break
+                        at = item.mapToItem(child, at.x, at.y)
+                        item = child
+                        if (item instanceof Flickable && item.contentHeight > item.height
+                                && (step > 0 ? !item.atYBeginning : !item.atYEnd))
+                            found = item
+                    }
+                    return found
+                }
+
+                // Moves the flickable by step, inside its ends; false when
+                // it is at the end already.
+                function moveBy(flickable, start, end, step) {
+                    const target = Math.max(start, Math.min(end, flickable.contentY - step))
+                    if (target === flickable.contentY)
+                        return false
+                    flickable.contentY = target
+                    return true
+                }
+
                 WheelHandler {
                     target: null
                     orientation: Qt.Vertical
                     onWheel: (event) => {
                         const step = event.pixelDelta.y !== 0 ? event.pixelDelta.y
                                                               : event.angleDelta.y / 120 * KitTheme.unit * 20
-                        const end = Math.max(0, panelColumn.contentHeight - panelColumn.height)
-                        const target = Math.max(0, Math.min(end, panelColumn.contentY - step))
-                        if (target === panelColumn.contentY) {
-                            event.accepted = false
+                        if (step === 0)
+                            return
+                        const list = panelColumnWheel.listToMove(point.position.x, point.position.y, step)
+                        if (list !== null) {
+                            const start = list.originY - list.topMargin
+                            const end = list.originY + list.contentHeight + list.bottomMargin - list.height
+                            panelColumnWheel.moveBy(list, start, Math.max(start, end), step)
                             return
                         }
-                        panelColumn.contentY = target
+                        const end = Math.max(0, panelColumn.contentHeight - panelColumn.height)
+                        if (!panelColumnWheel.moveBy(panelColumn, 0, end, step))
+                            event.accepted = false
                     }
                 }
             }
@@ -953,11 +992,44 @@ KitWindow {
         when: window.keys !== null
     }
 
+    // The tool the held space bar lends: the hand, until the key is let go
+    // or the window loses the keyboard.
+    readonly property int spaceShortcutTool: 1
+    property bool spaceHeld: false
+
+    function holdSpaceTool() {
+        if (spaceHeld || !draftOpen)
+            return
+        spaceHeld = true
+        DraftPaintManager.setShortcutTool(spaceShortcutTool)
+    }
+
+    function releaseHeldTool() {
+        if (!spaceHeld)
+            return
+        spaceHeld = false
+        DraftPaintManager.setShortcutTool(0)
+    }
+
     Connections {
         target: window.keys
         function onKeyPressed(key, modifiers, isAutoRepeat) {
-            if (!window.typingInField())
-                window.runShortcut(key, modifiers)
+            if (window.typingInField())
+                return
+            const mods = modifiers & (Qt.ShiftModifier | Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)
+            if (key === Qt.Key_Space && mods === Qt.NoModifier) {
+                window.holdSpaceTool()
+                return
+            }
+            window.runShortcut(key, modifiers)
+        }
+        function onKeyReleased(key, modifiers, isAutoRepeat) {
+            if (key === Qt.Key_Space && !isAutoRepeat)
+                window.releaseHeldTool()
+        }
+        // A key let go in another window never comes back here.
+        function onInputStateReset(reason) {
+            window.releaseHeldTool()
         }
         function onFilterDialogKeyReleased(key) {
             if (key === Qt.Key_Escape)

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Dialogs
 import orvina 1.0
 import OrvKit
 
@@ -82,10 +81,12 @@ Item {
         onTriggered: board.addImages([])
     }
 
-    FileDialog {
+    KitFileDialog {
         id: fileDialog
+        objectName: "referenceImagesDialog"
         title: qsTr("Add reference images")
-        fileMode: FileDialog.OpenFiles
+        fileMode: KitFileDialog.OpenFiles
+        acceptLabel: qsTr("Add")
         nameFilters: [qsTr("Images (*.png *.jpg *.jpeg *.bmp *.webp *.gif)")]
         onAccepted: panel.addFiles(selectedFiles)
     }

@@ -3,10 +3,12 @@
 // canvas, checked through the engine's answers and the pixels on screen.
 #include "component/GlobalKeyListener.h"
 #include "helper/AppInfo.h"
+#include "helper/HangWatchdog.h"
 #include "main/QmlRegistration.h"
 #include "main/qml_test_util.h"
 #include "manager/BrushStoreManager.h"
 #include "manager/CommonSettingManager.h"
+#include "manager/DraftLayerManager.h"
 #include "manager/DraftPaintManager.h"
 #include "manager/DraftStoreManager.h"
 #include "manager/PaintCommonManager.h"
@@ -1103,10 +1105,54 @@ TEST_F(DrawBeforeBrushesTest, OpensTheDraftOnceTheBrushesHaveLoadedAndNeverGoesH
     EXPECT_NE(find("paintView"), nullptr);
 }
 
-TEST(DrawBeforeBrushes, TheWindowWaitsForTheLibraryAndThenOpensTheDraft)
+// Back while the card says the brushes load: the window goes home at once,
+// and the load ending later neither brings it back nor trips over it.
+TEST_F(DrawBeforeBrushesTest, BackWhileTheBrushesLoadGoesHomeAndTheLoadThenEndsQuietly)
 {
-    if (!qEnvironmentVariableIsEmpty(kEarlyDrawChildFlag))
-        GTEST_SKIP();
+    orv::test::WarningLog log;
+    orv::app::BrushManager* brushes = orv::app::BrushManager::instance();
+    ASSERT_FALSE(brushes->isInitBrushCompleted());
+    const QString id = newDraftId(QStringLiteral("early"));
+    ASSERT_FALSE(id.isEmpty());
+    BrushLibraryHold& hold = BrushLibraryHold::install();
+    brushes->initBrushDataAsync();
+    ASSERT_TRUE(hold.waitUntilReached(kWaitMs));
+    hold.releaseAfter(kWaitMs * 3);
+
+    ASSERT_NE(openDraw(id), nullptr);
+    QQuickItem* busyText = find("busyText");
+    ASSERT_NE(busyText, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return find("busyCard")->isVisible() && busyText->property("text").toString() == QStringLiteral("Loading the brushes…");
+    }, kWaitMs));
+    click("backButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw.isNull(); }, kWaitMs));
+    EXPECT_FALSE(hold.releasedByDeadline()) << "Back waited for the brush load";
+    QObject* home = homeWindow();
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->property("arrivals").toInt(), 1);
+    EXPECT_FALSE(brushes->isInitBrushCompleted());
+
+    hold.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return brushes->isInitBrushCompleted(); }, kWaitMs * 3));
+    auto through = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(qApp, [through] { *through = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *through; }, kWaitMs));
+    EXPECT_EQ(orv::test::callQml(m_harness.get(), "windowOf", {QStringLiteral("/draw")}).value<QObject*>(), nullptr);
+    EXPECT_EQ(homeWindow(), home);
+    EXPECT_EQ(home->property("arrivals").toInt(), 1);
+    EXPECT_EQ(orv::app::PaintCommonManager::instance()->getPaint(), nullptr);
+
+    // The draft opens as usual now.
+    ASSERT_NE(openDraw(id), nullptr);
+    ASSERT_TRUE(waitForProperty("draftOpen", true));
+    EXPECT_TRUE(log.messages().filter(QStringLiteral("qrc:/draw/")).isEmpty())
+        << log.messages().join('\n').toStdString();
+}
+
+// Runs one case of DrawBeforeBrushesTest in a process of its own.
+void runEarlyDrawChild(const char* caseName)
+{
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kEarlyDrawChildFlag), QStringLiteral("1"));
     env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
@@ -1115,12 +1161,26 @@ TEST(DrawBeforeBrushes, TheWindowWaitsForTheLibraryAndThenOpensTheDraft)
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=DrawBeforeBrushesTest.*")});
+                {QStringLiteral("--gtest_filter=DrawBeforeBrushesTest.") + QLatin1String(caseName)});
     ASSERT_TRUE(child.waitForFinished(180000));
     const QByteArray output = child.readAll();
     ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+TEST(DrawBeforeBrushes, TheWindowWaitsForTheLibraryAndThenOpensTheDraft)
+{
+    if (!qEnvironmentVariableIsEmpty(kEarlyDrawChildFlag))
+        GTEST_SKIP();
+    runEarlyDrawChild("OpensTheDraftOnceTheBrushesHaveLoadedAndNeverGoesHome");
+}
+
+TEST(DrawBeforeBrushes, BackWhileTheBrushesLoadGoesHome)
+{
+    if (!qEnvironmentVariableIsEmpty(kEarlyDrawChildFlag))
+        GTEST_SKIP();
+    runEarlyDrawChild("BackWhileTheBrushesLoadGoesHomeAndTheLoadThenEndsQuietly");
 }
 
 // The notice of a hang: shown when the watchdog raises it, closed with its
@@ -1154,6 +1214,225 @@ TEST_F(DrawScreenTest, AHangNoticeShowsAndClosesAndTheActiveWindowEnablesHangRep
     click("drawTipsClose");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, kWaitMs));
     EXPECT_FALSE(AppInfo::instance()->showDrawTips());
+}
+
+// "Don't show again" holds for the rest of the run: at the watchdog's next
+// hang report the notice stays hidden. The watchdog runs on a clock of the
+// test's, and each hang is the GUI thread held while that clock has moved
+// past the hang age.
+TEST_F(DrawScreenTest, DontShowAgainKeepsTheHangNoticeAwayAtTheNextHang)
+{
+    AppInfo* info = AppInfo::instance();
+    ASSERT_FALSE(info->drawTipsBlocked());
+    struct RestoreWatchdog {
+        ~RestoreWatchdog()
+        {
+            HangWatchdog::stop();
+            HangWatchdog::setConfig({});
+            AppInfo::instance()->setDrawTipsBlocked(false);
+            AppInfo::instance()->setShowDrawTips(false);
+        }
+    } restore;
+    struct Reports {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int hangs = 0;
+    };
+    auto reports = std::make_shared<Reports>();
+    auto clock = std::make_shared<std::atomic<qint64>>(1000000);
+    HangWatchdog::Config config;
+    config.cycleMs = 20;
+    config.clock = [clock] { return clock->load(); };
+    config.debuggerAttached = [] { return false; };
+    config.probeEngine = [](std::function<void()>, std::function<void()>, QStringList*) { return false; };
+    config.recordRenderTime = [](bool) {};
+    config.rawLine = [reports](const QByteArray& line) {
+        if (!line.startsWith("[HANG DETECTED] Main thread frozen"))
+            return;
+        std::lock_guard<std::mutex> lock(reports->mutex);
+        ++reports->hangs;
+        reports->changed.notify_all();
+    };
+    config.info = [](const QString&) {};
+    config.appInfo = info;
+    // One hang report. The watchdog reports one hang per run, so each
+    // report runs a fresh one.
+    const auto hangReported = [&] {
+        HangWatchdog::stop();
+        HangWatchdog::setConfig(config);
+        HangWatchdog::start();
+        HangWatchdog::openWatchdog();
+        bool reported = false;
+        {
+            // Nothing on this thread stamps the heartbeat from here until
+            // the report: the GUI thread is frozen.
+            std::unique_lock<std::mutex> lock(reports->mutex);
+            const int before = reports->hangs;
+            clock->fetch_add(config.hangAgeMs + 1000);
+            reported = reports->changed.wait_for(lock, std::chrono::milliseconds(kWaitMs),
+                                                 [&] { return reports->hangs > before; });
+        }
+        // The thread has ended its loop: whatever it raised is queued now,
+        // and done once the queue is through.
+        HangWatchdog::stop();
+        auto through = std::make_shared<bool>(false);
+        QMetaObject::invokeMethod(qApp, [through] { *through = true; }, Qt::QueuedConnection);
+        return reported && QTest::qWaitFor([&] { return *through; }, kWaitMs);
+    };
+
+    ASSERT_NE(openNewDraft(), nullptr);
+    QQuickItem* notice = find("drawTips");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isVisible());
+    ASSERT_TRUE(hangReported());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isVisible(); }, kWaitMs));
+    click("drawTipsNever");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, kWaitMs));
+    EXPECT_TRUE(info->drawTipsBlocked());
+
+    ASSERT_TRUE(hangReported());
+    EXPECT_FALSE(info->showDrawTips());
+    EXPECT_FALSE(notice->isVisible());
+}
+
+// Dark pixels of a grab along a row or a column of window points.
+int inkAlongRow(const QImage& shot, int y, int fromX, int toX)
+{
+    const qreal dpr = shot.devicePixelRatio();
+    int ink = 0;
+    for (int x = fromX; x <= toX; ++x)
+        ink += qGray(shot.pixel(int(x * dpr), int(y * dpr))) < 100 ? 1 : 0;
+    return ink;
+}
+int inkAlongColumn(const QImage& shot, int x, int fromY, int toY)
+{
+    const qreal dpr = shot.devicePixelRatio();
+    int ink = 0;
+    for (int y = fromY; y <= toY; ++y)
+        ink += qGray(shot.pixel(int(x * dpr), int(y * dpr))) < 100 ? 1 : 0;
+    return ink;
+}
+
+// The space bar held lends the hand: a drag moves the canvas instead of
+// painting. Letting the key go, or the window losing the keyboard while it
+// is down, gives the brush back.
+TEST_F(DrawScreenTest, HeldSpaceMovesTheCanvasUntilLetGoOrTheWindowLosesTheKeyboard)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    constexpr int kMoved = 80;
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    ASSERT_TRUE(waitForPaperUnderStroke(kMoved));
+    orv::app::PaintCommonManager::instance()->setUseForeColor(true);
+    orv::app::PaintCommonManager::instance()->setColor(true, int(0xFF000000u));
+    const QPoint from = strokeStart();
+    // The line's ink along a row near y (the hand moves the canvas by about
+    // the drag).
+    const auto lineNear = [&](const QImage& shot, int y) {
+        int best = 0;
+        for (int dy = -8; dy <= 8; ++dy)
+            best = std::max(best, inkAlongRow(shot, y + dy, from.x() + 40, from.x() + 200));
+        return best;
+    };
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lineNear(grabDraw(), from.y()) > 120; }, kWaitMs));
+
+    const auto holdSpace = [&] {
+        if (!QTest::qWaitFor([&] {
+                if (QGuiApplication::focusWindow() == m_draw)
+                    return true;
+                m_draw->requestActivate();
+                return false;
+            }, kWaitMs))
+            return false;
+        QTest::keyPress(m_draw, Qt::Key_Space);
+        return true;
+    };
+    // A drag down from below the line, at x along the line.
+    const auto dragDown = [&](int x) {
+        dragMouse(m_draw, QPoint(x, from.y() + kMoved + 20), QPoint(x, from.y() + kMoved + 100), 20);
+    };
+    const auto paintedDown = [&](int x) {
+        return inkAlongColumn(grabDraw(), x, from.y() + kMoved + 30, from.y() + kMoved + 90) > 40;
+    };
+
+    ASSERT_TRUE(holdSpace());
+    dragMouse(m_draw, from + QPoint(120, 40), from + QPoint(120, 40 + kMoved), 20);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QImage shot = grabDraw();
+        return lineNear(shot, from.y() + kMoved) > 120 && inkAlongRow(shot, from.y(), from.x() + 40, from.x() + 200) < 20;
+    }, kWaitMs)) << "the drag did not move the canvas";
+
+    // Let go: the drag paints, and the canvas stays where it is.
+    QTest::keyRelease(m_draw, Qt::Key_Space);
+    dragDown(from.x() + 60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paintedDown(from.x() + 60); }, kWaitMs)) << "the drag did not paint";
+    EXPECT_GT(lineNear(grabDraw(), from.y() + kMoved), 120);
+
+    // Held again, then another window takes the keyboard: the release
+    // happens there, and the drag back here paints.
+    ASSERT_TRUE(holdSpace());
+    click("settingsButton");
+    auto* settings = find<QWindow>("settingsWindow");
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        if (QGuiApplication::focusWindow() == settings)
+            return true;
+        if (settings->isVisible())
+            settings->requestActivate();
+        return false;
+    }, kWaitMs));
+    settings->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        if (QGuiApplication::focusWindow() == m_draw)
+            return true;
+        m_draw->requestActivate();
+        return false;
+    }, kWaitMs));
+    dragDown(from.x() + 180);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paintedDown(from.x() + 180); }, kWaitMs))
+        << "the drag after the window lost the keyboard did not paint";
+    EXPECT_GT(lineNear(grabDraw(), from.y() + kMoved), 120);
+}
+
+// An open filter panel owns Escape and Return: Escape cancels the filter,
+// Return applies it as one step of the history.
+TEST_F(DrawScreenTest, AnOpenFilterTakesEscapeToCancelAndReturnToApply)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    orv::app::PaintCommonManager::instance()->setUseForeColor(true);
+    orv::app::PaintCommonManager::instance()->setColor(true, int(0xFF000000u));
+    auto* layers = orv::app::DraftLayerManager::instance();
+    const QImage blank = grabDraw();
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(blank, grabDraw()) > 100; }, kWaitMs));
+    QQuickItem* panel = find("filterPanel");
+    ASSERT_NE(panel, nullptr);
+    // Inverted, the black line turns white on the white paper.
+    const auto openInvert = [&] {
+        click("filtersButton");
+        QQuickItem* entry = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (entry = find("filter_opposition")) && entry->isVisible(); },
+                                    kWaitMs));
+        click(entry);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(blank, grabDraw()) < 10; }, kWaitMs));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(openInvert());
+    ASSERT_TRUE(pressKey(Qt::Key_Escape));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible() && !layers->isBeginFilter(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(blank, grabDraw()) > 100; }, kWaitMs));
+    EXPECT_TRUE(m_draw->property("draftOpen").toBool());
+
+    ASSERT_NO_FATAL_FAILURE(openInvert());
+    ASSERT_TRUE(pressKey(Qt::Key_Return));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible() && !layers->isBeginFilter(); }, kWaitMs));
+    EXPECT_LT(changedAlongStroke(blank, grabDraw()), 10);
+    // The filter is the last step: undoing it brings the black line back.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("undoButton")->isEnabled(); }, kWaitMs));
+    click("undoButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(blank, grabDraw()) > 100; }, kWaitMs));
 }
 
 // Keeps a picture of the window when the run asks for artifacts.
@@ -1231,6 +1510,87 @@ TEST_F(DrawScreenTest, TheLayerListIsReachableBelowTheBrushAndColourPanels)
             return false;
         }, kWaitMs));
     }
+}
+
+// A layer list longer than its place takes the wheel while it can still go
+// the wheel's way, both ways, and stays in view meanwhile; at its start the
+// wheel goes back to the column.
+TEST_F(DrawScreenTest, AWheelOverALongLayerListScrollsItBothWaysWhileItStaysInView)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    const QSize size(1280, 720);
+    m_draw->resize(size);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw->size() == size; }, kWaitMs));
+    QQuickItem* column = find("panelColumn");
+    QQuickItem* list = find("layerList");
+    ASSERT_TRUE(column && list);
+    const auto columnY = [&] { return column->property("contentY").toReal(); };
+    const auto columnEnd = [&] {
+        return column->property("contentHeight").toReal() - column->height();
+    };
+    const auto listY = [&] { return list->property("contentY").toReal(); };
+    // The column has taken its place for the new size.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QPointF corner = column->mapToScene(QPointF(column->width(), column->height()));
+        return corner.x() <= size.width() && corner.x() >= size.width() - 40 && corner.y() <= size.height()
+            && corner.y() >= size.height() - 40;
+    }, kWaitMs));
+    const auto listShown = [&] {
+        const QPointF top = list->mapToScene(QPointF(0, 0));
+        const QPointF bottom = list->mapToScene(QPointF(0, list->height()));
+        return list->isVisible() && top.y() >= column->mapToScene(QPointF(0, 0)).y() - 0.5
+            && bottom.y() <= column->mapToScene(QPointF(0, column->height())).y() + 0.5;
+    };
+    // The column to its end, where the layer panel's buttons are.
+    const QPointF overColumn = column->mapToScene(QPointF(column->width() / 2, column->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        if (columnEnd() > 0 && columnY() >= columnEnd() - 0.5)
+            return true;
+        wheelAt(m_draw, overColumn, -120);
+        return false;
+    }, kWaitMs));
+    ASSERT_TRUE(listShown());
+
+    // Layers until the list has clearly more rows than room.
+    for (int added = 0; list->property("contentHeight").toReal() <= list->height() + 150; ++added) {
+        ASSERT_LT(added, 30) << "the list never outgrew its place";
+        const int rows = list->property("count").toInt();
+        click("layerAddButton");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() > rows; }, kWaitMs));
+    }
+    const qreal columnAtEnd = columnY();
+    const QPointF overList = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+    // Up, down to the list's end, and up to its start again: the list moves
+    // each time and the column stays.
+    const struct {
+        const char* name;
+        int angle;
+        const char* end;
+    } turns[] = {{"up", 120, "atYBeginning"}, {"down", -120, "atYEnd"}, {"up again", 120, "atYBeginning"}};
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(turn.name);
+        const qreal from = listY();
+        const bool alreadyThere = list->property(turn.end).toBool();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            if (list->property(turn.end).toBool())
+                return true;
+            wheelAt(m_draw, overList, turn.angle);
+            EXPECT_TRUE(listShown()) << "list content at " << listY() << ", column at " << columnY();
+            return !listShown();
+        }, kWaitMs));
+        ASSERT_TRUE(listShown());
+        EXPECT_EQ(columnY(), columnAtEnd);
+        if (!alreadyThere) {
+            EXPECT_NE(listY(), from);
+        }
+    }
+    // At the list's start the wheel up moves the column again.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        if (columnY() < columnAtEnd)
+            return true;
+        wheelAt(m_draw, overList, 120);
+        return false;
+    }, kWaitMs));
 }
 
 // Every brush row shows the preview stroke the library draws for it.
@@ -1399,6 +1759,78 @@ TEST_F(DrawScreenTest, ExportAsksWhereInTheProgramsSaveDialog)
     click("messageOk");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !message->property("visible").toBool(); }, kWaitMs));
     EXPECT_TRUE(m_draw->property("draftOpen").toBool());
+}
+
+
+// The reference panel's "Add images" opens the program's own file dialog,
+// in the panels' colours, and the pictures chosen there join the board.
+TEST_F(DrawScreenTest, ReferenceImagesAreChosenInTheProgramsFileDialog)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    QImage red(60, 40, QImage::Format_ARGB32);
+    red.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(red.save(filePath(QStringLiteral("red.png"))));
+    QQuickItem* column = find("panelColumn");
+    ASSERT_NE(column, nullptr);
+    const QPointF overColumn = column->mapToScene(QPointF(column->width() / 2, column->height() / 2));
+    // Wheels the column until the item is wholly inside it.
+    const auto bringIn = [&](QQuickItem* item) {
+        return QTest::qWaitFor([&] {
+            const qreal top = item->mapToScene(QPointF(0, 0)).y();
+            const qreal bottom = item->mapToScene(QPointF(0, item->height())).y();
+            if (item->isVisible() && top >= column->mapToScene(QPointF(0, 0)).y()
+                && bottom <= column->mapToScene(QPointF(0, column->height())).y())
+                return true;
+            wheelAt(m_draw, overColumn, -120);
+            return false;
+        }, kWaitMs);
+    };
+    QQuickItem* section = find("referenceSection");
+    ASSERT_NE(section, nullptr);
+    QQuickItem* header = section->findChild<QQuickItem*>(QStringLiteral("sectionHeader"));
+    ASSERT_NE(header, nullptr);
+    ASSERT_TRUE(bringIn(header));
+    click(header);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return section->property("expanded").toBool(); }, kWaitMs));
+    QQuickItem* add = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (add = find("referenceAddButton")) != nullptr; }, kWaitMs));
+    ASSERT_TRUE(bringIn(add));
+    click(add);
+
+    auto* dialog = find<QObject>("referenceImagesDialog");
+    ASSERT_NE(dialog, nullptr) << "the panel's dialog is not the program's own";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+    auto* face = dialog->property("background").value<QQuickItem*>();
+    ASSERT_NE(face, nullptr);
+    const QPointF inside = face->mapToScene(QPointF(face->width() - 6, face->height() / 2));
+    const QColor surface = orv::test::callQml(m_harness.get(), "surfaceColour").value<QColor>();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QImage shot = grabDraw();
+        const QColor seen = shot.pixelColor((inside * shot.devicePixelRatio()).toPoint());
+        return qAbs(seen.red() - surface.red()) < 8 && qAbs(seen.green() - surface.green()) < 8
+            && qAbs(seen.blue() - surface.blue()) < 8;
+    }, kWaitMs)) << surface.name().toStdString();
+    saveDrawShot(m_draw, QStringLiteral("draw-reference-dialog.png"));
+
+    // The picture chosen and added: the board counts it.
+    auto* content = dialog->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(content, nullptr);
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(filePath(QString())));
+    QQuickItem* entry = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        entry = findItem(content, QStringLiteral("fileDialogEntry_red.png"));
+        return entry && entry->isVisible() && entry->width() > 0;
+    }, kWaitMs));
+    click(entry);
+    QQuickItem* accept = findItem(content, QStringLiteral("fileDialogAccept"));
+    ASSERT_NE(accept, nullptr);
+    EXPECT_EQ(accept->property("text").toString(), QStringLiteral("Add"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return accept->isEnabled(); }, kWaitMs));
+    click(accept);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("opened").toBool(); }, kWaitMs));
+    QQuickItem* panel = find("referencePanel");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->property("imageCount").toInt() == 1; }, kWaitMs));
 }
 
 } // namespace

@@ -719,4 +719,66 @@ TEST_F(HomeScreenTest, DraftMenuExportsAPackageAndRescuesACopy)
     EXPECT_TRUE(report.value(1).toString().isEmpty()) << report.value(1).toString().toStdString();
 }
 
+// Saving over a file that is there asks first: "Cancel" writes nothing and
+// leaves the dialog for another name, "Replace" writes the package there.
+TEST_F(HomeScreenTest, ThePackageSaveDialogAsksBeforeReplacingAFile)
+{
+    DraftModel* draft = newDraftWithFile(QStringLiteral("Harbour"));
+    ASSERT_NE(draft, nullptr);
+    returnHome();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1; }, kWaitMs));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString package = dir.filePath(QStringLiteral("harbour-pack.orv"));
+    const QByteArray old("an older file of this name");
+    QFile existing(package);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write(old);
+    existing.close();
+    const auto contents = [&] {
+        QFile f(package);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QObject* dialog = m_window->findChild<QObject*>(QStringLiteral("exportPackageDialog"));
+    ASSERT_NE(dialog, nullptr);
+    // The question is shown when its text is.
+    const auto asked = [&] { return shownItem(QStringLiteral("fileDialogReplaceText")) != nullptr; };
+    const auto askToReplace = [&] {
+        click(QStringLiteral("draftCover_0"), Qt::RightButton);
+        click(QStringLiteral("menuExport"));
+        waitPopup(QStringLiteral("exportPackageDialog"));
+        dialog->setProperty("currentFolder", QUrl::fromLocalFile(dir.path()));
+        typeInto(QStringLiteral("fileDialogName"), QStringLiteral("harbour-pack"));
+        click(QStringLiteral("fileDialogAccept"));
+        ASSERT_TRUE(QTest::qWaitFor(asked, kWaitMs));
+        EXPECT_TRUE(shownItem(QStringLiteral("fileDialogReplaceText"))->property("text").toString().contains(
+            QStringLiteral("harbour-pack.orv")));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(askToReplace());
+    click(QStringLiteral("fileDialogReplaceCancel"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !asked(); }, kWaitMs));
+    // The save dialog stays for another choice; nothing was started.
+    EXPECT_TRUE(popupOpen(QStringLiteral("exportPackageDialog")));
+    EXPECT_FALSE(m_home->property("busy").toBool());
+    click(QStringLiteral("fileDialogCancel"));
+    waitPopup(QStringLiteral("exportPackageDialog"), false);
+    EXPECT_FALSE(m_home->property("busy").toBool());
+    EXPECT_FALSE(popupOpen(QStringLiteral("messageDialog")));
+    EXPECT_EQ(contents(), old);
+
+    ASSERT_NO_FATAL_FAILURE(askToReplace());
+    click(QStringLiteral("fileDialogReplaceAccept"));
+    waitPopup(QStringLiteral("exportPackageDialog"), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !m_home->property("busy").toBool() && popupOpen(QStringLiteral("messageDialog"));
+    }, kWaitMs));
+    click(QStringLiteral("messageOk"));
+    waitPopup(QStringLiteral("messageDialog"), false);
+    EXPECT_NE(contents(), old);
+    const QList<QVariant> report = store->importOrvFile(package, nullptr);
+    EXPECT_EQ(report.value(0).value<QList<DraftModel*>>().size(), 1);
+    EXPECT_TRUE(report.value(1).toString().isEmpty()) << report.value(1).toString().toStdString();
+}
+
 } // namespace
