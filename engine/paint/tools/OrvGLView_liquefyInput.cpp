@@ -232,13 +232,16 @@ void OrvGLView::submitLiquefyLine(RenderAssist& assist)
         AutoSaveManager* saver = context->autoSaveManager;
         if (!saver
             || !orv::undo::saveLayerRectData(*saver, fragment, fragment->getDataFileName(), *grid, &gridArea)) {
-            // A step without the grid it replaced could never be undone.
+            // A step without the grid it replaced could never be undone: the
+            // stroke is refused and the drawn copy goes back to the grid.
             OrvLog("OrvGLView::submitLine", __LINE__,
-                   QStringLiteral("submitLine liquefy grid of %1 not saved, step dropped").arg(fragment->number));
-            auto& undo = actions->liquefyUndo;
-            undo.erase(std::remove(undo.begin(), undo.end(), fragment), undo.end());
-            delete fragment;
-            notifyUndoRedoChanged();
+                   QStringLiteral("submitLine liquefy grid of %1 not saved, stroke refused").arg(fragment->number));
+            refuseUnrecordedToolStep(actions->liquefyUndo, fragment, actions->onLiquefyChanged);
+            delete fragment; // its only write was refused: no job holds it
+            drawn->copyRectFrom(*grid, 0, 0, grid->width(), grid->height());
+            ++assist.liquefyGridGeneration;
+            repaintStrokeArea(area);
+            return;
         }
     } else {
         OrvLog("OrvGLView::submitLine", __LINE__, QStringLiteral("submitLine no action manager, stroke not recorded"));
