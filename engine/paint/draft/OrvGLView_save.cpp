@@ -144,7 +144,7 @@ bool OrvGLView::saveDraft_called_by_iothread(bool keepCompression, bool withCove
         if (!backup.putBack())
             OrvLog(__FUNCTION__, __LINE__, QStringLiteral("saveDraft_called_by_iothread put back incomplete"));
         draft->editInfo([&](ExportDraftInfo& info) { info = infoBefore; });
-        if (!Database::getInstance()->addOrUpdateDraft(draft))
+        if (!Database::getInstance()->addOrUpdateDraft(draft, nullptr))
             OrvLog(__FUNCTION__, __LINE__, QStringLiteral("saveDraft_called_by_iothread catalogue row not put back"));
         draft->draftSavedAt.exchange(draftSavedBefore);
         draft->audioSavedAt.exchange(audioSavedBefore);
