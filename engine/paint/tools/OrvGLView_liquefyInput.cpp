@@ -237,7 +237,6 @@ void OrvGLView::submitLiquefyLine(RenderAssist& assist)
             OrvLog("OrvGLView::submitLine", __LINE__,
                    QStringLiteral("submitLine liquefy grid of %1 not saved, stroke refused").arg(fragment->number));
             refuseUnrecordedToolStep(actions->liquefyUndo, fragment, actions->onLiquefyChanged);
-            delete fragment; // its only write was refused: no job holds it
             drawn->copyRectFrom(*grid, 0, 0, grid->width(), grid->height());
             ++assist.liquefyGridGeneration;
             repaintStrokeArea(area);

@@ -365,7 +365,8 @@ struct ImportColourCase {
 
 QByteArray importPngBigEndian32(quint32 v)
 {
-    return QByteArray{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    return QByteArray(bytes, 4);
 }
 
 // One PNG chunk: length, type, data and the CRC-32 of type and data.

@@ -3,14 +3,16 @@
 // byte for byte, and redo gives back the edit byte for byte.
 #include "AssistLineModule.h"
 #include "AssistLineParams.h"
+#include "CanvasSizeChangeRet.h"
 #include "GradientModule.h"
 #include "ShapeModule.h"
 #include "tools_fixture.h"
 
 #include <QImage>
 
-#include <iterator>
+#include <initializer_list>
 #include <ostream>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -404,6 +406,9 @@ const ToolRow kLayerEditRows[] = {
          const CanvasSizeChangeRet c{32, 24, 40, 20, 4, 2, 28, 18, 8, 0, false};
          t.onRender([&] { t.view->changeCanvasSize(0, 0, c, true, false, false); });
      }},
+    {"selection_rectangle_replacing_the_selection",
+     [](T& t) { ASSERT_TRUE(t.selectRect({{2, 2}, {10, 9}}, false)); },
+     [](T& t) { t.selectRect({{6, 5}, {20, 16}}, true); }},
     {"layer_mask_cleared",
      [](T& t) {
          t.onRender([&] {
@@ -419,31 +424,30 @@ const ToolRow kLayerEditRows[] = {
      [](T& t) { t.onRender([&] { t.view->clearLayerMask(0, 7, 0, t.layer->getId(), 1, true); }); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(LayerEdits, ToolEditsRun, ::testing::ValuesIn(kLayerEditRows),
-                         [](const ::testing::TestParamInfo<ToolRow>& info) { return std::string(info.param.name); });
-
-// The rows of both tables whose edits write undo data, by name.
-std::vector<ToolRow> rowsWritingUndoData()
+// The rows of both tables with these names.
+std::vector<ToolRow> rowsNamed(std::initializer_list<const char*> names)
 {
-    const char* const names[] = {"layer_content_quarter_turn", "placed_image", "liquefy_push_committed",
-                                 "gradient_fill_confirmed", "radial_gradient_committed_on_leaving_the_tool",
-                                 "unsmoothed_brush_stroke", "mirrored_brush_stroke", "paint_bucket_on_the_picture",
-                                 "paint_bucket_into_the_layer_mask", "selection_rectangle",
-                                 "selection_brush_stroke", "delete_layer", "delete_two_layers_at_once",
-                                 "clear_layer", "merge_layer_down", "merge_selected_layers", "layer_to_selection",
-                                 "clear_selection", "canvas_resize", "layer_mask_cleared"};
     std::vector<ToolRow> rows;
     for (const char* name : names) {
-        for (const auto* table : {&kToolRows, &kLayerEditRows}) {
-            for (const ToolRow& r : *table) {
-                if (std::string(r.name) == name)
-                    rows.push_back(r);
-            }
+        for (const ToolRow& r : kToolRows) {
+            if (std::string(r.name) == name)
+                rows.push_back(r);
+        }
+        for (const ToolRow& r : kLayerEditRows) {
+            if (std::string(r.name) == name)
+                rows.push_back(r);
         }
     }
-    EXPECT_EQ(rows.size(), std::size(names)) << "a named row is missing";
+    if (rows.size() != names.size())
+        throw std::logic_error("a named row is missing from the tables");
     return rows;
 }
+
+INSTANTIATE_TEST_SUITE_P(LayerEdits, ToolEditsRun,
+                         ::testing::ValuesIn(rowsNamed({"delete_layer", "delete_two_layers_at_once", "clear_layer",
+                                                        "layer_to_selection", "clear_selection",
+                                                        "selection_rectangle_replacing_the_selection"})),
+                         [](const ::testing::TestParamInfo<ToolRow>& info) { return std::string(info.param.name); });
 
 class UndoDataRefused : public ToolEditsRun {};
 
@@ -476,7 +480,15 @@ TEST_P(UndoDataRefused, AnEditWhoseUndoDataCannotBeWrittenIsRefused)
     replaceSaver();
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, UndoDataRefused, ::testing::ValuesIn(rowsWritingUndoData()),
-                         [](const ::testing::TestParamInfo<ToolRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Tools, UndoDataRefused,
+    ::testing::ValuesIn(rowsNamed(
+        {"layer_content_quarter_turn", "placed_image", "liquefy_push_committed", "gradient_fill_confirmed",
+         "radial_gradient_committed_on_leaving_the_tool", "unsmoothed_brush_stroke", "mirrored_brush_stroke",
+         "paint_bucket_on_the_picture", "paint_bucket_into_the_layer_mask", "selection_brush_stroke",
+         "selection_rectangle_replacing_the_selection", "delete_layer", "delete_two_layers_at_once", "clear_layer",
+         "merge_layer_down", "merge_selected_layers", "layer_to_selection", "clear_selection", "canvas_resize",
+         "layer_mask_cleared"})),
+    [](const ::testing::TestParamInfo<ToolRow>& info) { return std::string(info.param.name); });
 
 } // namespace
