@@ -5,6 +5,7 @@
 
 #include "ActionFragment.h"
 #include "ActionManager.h"
+#include "KeyActionLists.h"
 #include "BackgroundPaper.h"
 #include "Layer.h"
 #include "LayerOrGroupItem.h"
@@ -129,7 +130,7 @@ ActionFragment* ActionRecorders::addChangeGroupOpacityAction(int32_t key, int32_
     return recordOpacity<ChangeGroupOpacityAction>(key, userId, frameId, group, srcOpacity, countTransfer, closeRun);
 }
 
-bool ActionRecorders::closeOpacityRun(int32_t key, LayerOrGroupItem* item, float srcOpacity)
+bool ActionRecorders::withdrawOpacityRun(int32_t key, LayerOrGroupItem* item, float srcOpacity)
 {
     if (!item)
         return false;
@@ -142,9 +143,15 @@ bool ActionRecorders::closeOpacityRun(int32_t key, LayerOrGroupItem* item, float
         ChangeLayerOpacityAction open;
         run = openOpacityRun(key, id, srcOpacity, open);
     }
-    if (run)
-        m_manager.lastClosedOpacityFragment = run;
-    return run != nullptr;
+    if (!run)
+        return false;
+    // A step from a value to itself would undo nothing.
+    if (KeyActionLists* lists = m_manager.listsOf(key)) {
+        lists->removeFromUndo(run);
+        removeFragment(lists->notUndoable, run);
+        removeFragment(lists->all, run);
+    }
+    return true;
 }
 
 // --- Other layer and group properties ---

@@ -113,9 +113,9 @@ public:
                                                 float srcOpacity, bool countTransfer, bool closeRun);
     ActionFragment* addChangeGroupOpacityAction(int32_t key, int32_t userId, int32_t frameId, LayerOrGroupItem* group,
                                                 float srcOpacity, bool countTransfer, bool closeRun);
-    // Closes the item's open run from srcOpacity without recording; false
-    // when none is open.
-    bool closeOpacityRun(int32_t key, LayerOrGroupItem* item, float srcOpacity);
+    // Withdraws the item's open run from srcOpacity: a drag that ended where
+    // it began leaves no step. False when none is open.
+    bool withdrawOpacityRun(int32_t key, LayerOrGroupItem* item, float srcOpacity);
     ActionFragment* addChangeLayerBlendModelAction(int32_t key, int32_t userId, int32_t frameId, const QString& layerId,
                                                    int32_t srcBlendMode, int32_t dstBlendMode, bool countTransfer);
     ActionFragment* addHideShowAction(int32_t key, int32_t userId, int32_t frameId, LayerOrGroupItem* layer,

@@ -126,13 +126,26 @@ std::shared_ptr<OpenGlTransformParams> ColorSpaceManager::makeGlParams(const std
     return nullptr;
 }
 
+namespace {
+
+// sRGB's primaries under any transfer curve: a PNG with only a gamma, or a
+// gamma and sRGB's chromaticities, reads as such a space.
+bool hasSrgbPrimaries(const QColorSpace& space)
+{
+    return space.primaries() == QColorSpace::Primaries::SRgb
+        || space.withTransferFunction(QColorSpace::TransferFunction::SRgb) == QColorSpace(QColorSpace::SRgb);
+}
+
+} // namespace
+
 ColorSpaceManager::GlParamsList ColorSpaceManager::imageGlParams(const QImage& image)
 {
     Lock lock(m_mutex);
-    // A picture that names no colour space is sRGB, as image files and the
-    // web take it; one tagged with another space counts as Display P3.
+    // A picture that names no colour space, or one with sRGB's primaries, is
+    // sRGB, as image files and the web take it: its pixels are kept as they
+    // are. One tagged with other primaries counts as Display P3.
     const QColorSpace space = image.colorSpace();
-    const bool srgbImage = !space.isValid() || space == QColorSpace(QColorSpace::SRgb);
+    const bool srgbImage = !space.isValid() || hasSrgbPrimaries(space);
     const bool wide = m_wideGamutSurface.load();
     int kind = kNoConversion;
     if (isCurrentDisplayP3())

@@ -4,6 +4,7 @@
 
 #include "ActionManager.h"
 #include "AutoSaveManager.h"
+#include "Database.h"
 #include "DraftEntity.h"
 #include "DraftManager.h"
 #include "DraftSaveBackup.h"
@@ -95,6 +96,9 @@ bool OrvGLView::saveDraft_called_by_iothread(bool keepCompression, bool withCove
     setCoverSaved(draft, true);
     qCInfo(lcOrvView) << "saveDraft_called_by_iothread 1";
 
+    // The catalogue row a failed save puts back: the save writes it with the
+    // new state before the layers.
+    const ExportDraftInfo infoBefore = draft->infoSnapshot();
     std::unique_ptr<SaveStorageData> snapshot;
     OrvRect selection;
     Layer* selectionOfKey = selectionLayer;
@@ -139,6 +143,9 @@ bool OrvGLView::saveDraft_called_by_iothread(bool keepCompression, bool withCove
         ctx->layersDataUtil->flushFileJobs();
         if (!backup.putBack())
             OrvLog(__FUNCTION__, __LINE__, QStringLiteral("saveDraft_called_by_iothread put back incomplete"));
+        draft->editInfo([&](ExportDraftInfo& info) { info = infoBefore; });
+        if (!Database::getInstance()->addOrUpdateDraft(draft, nullptr))
+            OrvLog(__FUNCTION__, __LINE__, QStringLiteral("saveDraft_called_by_iothread catalogue row not put back"));
         draft->draftSavedAt.exchange(draftSavedBefore);
         draft->audioSavedAt.exchange(audioSavedBefore);
         setCoverSaved(draft, false);

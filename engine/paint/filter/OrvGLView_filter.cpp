@@ -251,8 +251,10 @@ bool OrvGLView::recordFilterStep(const google::protobuf::Any* action, int key, L
 {
     ActionManager* manager = context->actionManager;
     ActionRecorders* rec = recorders();
-    if (!manager || !rec)
+    if (!manager || !rec) {
+        showToast(QStringLiteral("由于内存不足，滤镜提交失败，请关闭其他程序再试！"));
         return false;
+    }
     ActionFragment* fragment = nullptr;
     if (action) {
         fragment = manager->addAction(key, action, &bound, true);
@@ -261,13 +263,12 @@ bool OrvGLView::recordFilterStep(const google::protobuf::Any* action, int key, L
         fragment = rec->addFilterAction(key, PaintEngine::getInstance()->uid, frameId, target, filterType, *filterParams, penMode, bound, true,
                                         inLayerMask);
     }
-    if (!fragment)
+    if (!fragment) {
+        showToast(QStringLiteral("由于内存不足，滤镜提交失败，请关闭其他程序再试！"));
         return false;
+    }
     if (!rec->savePreEditData(fragment, *canvas, &bound)) {
-        if (KeyActionLists* lists = manager->listsOf(key)) {
-            lists->removeFromUndo(fragment);
-            removeFragment(lists->all, fragment);
-        }
+        refuseUnrecordedEdit(key, fragment);
         return false;
     }
     markModified();
@@ -301,7 +302,6 @@ bool OrvGLView::endSettingFilter(const google::protobuf::Any* action, bool inLay
     if (canvas && record && !bound.isEmpty()
         && !recordFilterStep(action, key, target, canvas, penMode, inLayerMask, bound)) {
         OrvLog("OrvGLView::endSettingFilter", __LINE__, QStringLiteral("endSettingFilter record fail"));
-        showToast(QStringLiteral("由于内存不足，滤镜提交失败，请关闭其他程序再试！"));
         return false;
     }
     if (ActionManager* manager = context->actionManager)

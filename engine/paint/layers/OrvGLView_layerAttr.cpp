@@ -192,9 +192,12 @@ void OrvGLView::clearLayer(int key, int userId, int frameId, Layer* layer, bool 
         if (ActionRecorders* r = recorders()) {
             // The whole canvas goes to the step's data file; its pre-edit rect is the content rect.
             ActionFragment* step = r->addClearLayerAction(key, userId, frameId, item, countTransfer);
-            if (step && !r->savePreEditData(step, *canvas, nullptr))
+            if (step && !r->savePreEditData(step, *canvas, nullptr)) {
                 OrvLog("OrvGLView::clearLayer", __LINE__,
-                       QStringLiteral("step %1: pre-edit pixels not saved").arg(step->number));
+                       QStringLiteral("step %1: pre-edit pixels not saved, clear refused").arg(step->number));
+                refuseUnrecordedEdit(key, step);
+                return;
+            }
         }
         markModified();
     }
@@ -221,15 +224,23 @@ void OrvGLView::clearLayerContent(int key, int userId, int frameId, bool record,
         ActionRecorders* r = recorders();
         ActionFragment* step = r ? r->addClearLayerWigglyAction(key, userId, frameId, countTransfer, items) : nullptr;
         AutoSaveManager* saver = context->autoSaveManager;
-        if (step && saver) {
+        if (step) {
             const QStringList names = step->genPreDataFileNames(int32_t(layers.size()));
             std::vector<OrvRect> contents;
-            for (size_t i = 0; i < layers.size(); ++i) {
+            bool saved = saver != nullptr;
+            for (size_t i = 0; saved && i < layers.size(); ++i) {
                 const OrvRect content = layers[i]->getContentRect();
                 contents.push_back(content);
                 // An empty layer has nothing to keep; its undo only clears.
                 if (!content.isEmpty())
-                    orv::undo::saveLayerRectData(*saver, step, names[int(i)], *layers[i]->getCanvas(false), &content);
+                    saved = orv::undo::saveLayerRectData(*saver, step, names[int(i)], *layers[i]->getCanvas(false),
+                                                         &content);
+            }
+            if (!saved) {
+                OrvLog("OrvGLView::clearLayerContent", __LINE__,
+                       QStringLiteral("step %1: pre-edit pixels not saved, clear refused").arg(step->number));
+                refuseUnrecordedEdit(key, step);
+                return;
             }
             step->setPreBoundRectList(contents);
         }

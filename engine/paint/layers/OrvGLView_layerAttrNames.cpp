@@ -130,10 +130,11 @@ void OrvGLView::recordOpacityChange(int key, int userId, int frameId, LayerOrGro
     if (!context || !item || !LayerItemRegistry::isLayerOrGroupValid(context, item))
         return;
     // A drag that ends where it began changed nothing: a press without a
-    // move records nothing, one that went and came back only closes its run.
+    // move records nothing, one that went and came back withdraws its run.
     if (std::fabs(item->getLayerInfo().opacity() - startOpacity) < kSameOpacity) {
-        if (ActionRecorders* r = recorders())
-            r->closeOpacityRun(key, item, startOpacity);
+        ActionRecorders* r = recorders();
+        if (r && r->withdrawOpacityRun(key, item, startOpacity))
+            notifyUndoRedoChanged();
         notifyUpdateLayer(item, false, 0);
         return;
     }

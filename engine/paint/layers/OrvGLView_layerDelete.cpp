@@ -3,6 +3,7 @@
 #include "OrvGLView.h"
 
 #include "ActionFragment.h"
+#include "ActionKind.h"
 #include "ActionRecorders.h"
 #include "AutoSaveManager.h"
 #include "DrawModel.pb.h"
@@ -93,6 +94,22 @@ QString belowIdOf(LayerOrGroupItem* parent, int index)
 std::vector<LayerOrGroupItem*> toVector(const QList<LayerOrGroupItem*>& items)
 {
     return std::vector<LayerOrGroupItem*>(items.begin(), items.end());
+}
+
+// The clipping repairs a delete made, written into its step: the step and
+// its pixels are kept before the item leaves the tree, the repairs after.
+void addClipRepairsToDeleteStep(ActionFragment* fragment, const ClipMaskInfos& changes,
+                                const orv::action::EnvelopeValues& env)
+{
+    if (!fragment || !fragment->action || changes.isEmpty())
+        return;
+    orv::action::UnwrappedEdit edit;
+    DeleteLayerAction record;
+    if (!orv::action::unwrapEdit(*fragment->action, env, &edit) || !edit.edit.UnpackTo(&record))
+        return;
+    for (const ClipMaskAction_ClipMaskLayerInfo& c : changes)
+        *record.add_clipmasklayerinfos() = c;
+    fragment->setAction(orv::action::packActionToAny(record, true, edit.wrapped ? edit.envelope : env));
 }
 
 int countLayers(const QList<LayerOrGroupItem*>& items)
@@ -199,8 +216,24 @@ ClipMaskInfos OrvGLView::deleteLayer(int key, int userId, int frameId, const Cli
     }
     const QString belowId = belowIdOf(parent, index);
     const bool wasActive = layers->getActiveItem(key) == item;
+    // The step and the layer's pixels first: a delete undo could not give
+    // back is refused while the layer is still in the tree.
+    ActionFragment* fragment = nullptr;
+    if (rules) {
+        ActionRecorders* rec = recorders();
+        fragment = rec ? rec->addDeleteLayerAction(key, userId, frameId, item, parentId, belowId, {}, countTransfer,
+                                                   version)
+                       : nullptr;
+        if (fragment && !saveDeletedPlanes(fragment, {item})) {
+            OrvLog(where, __LINE__, QStringLiteral("deleteLayer save planes fail %1").arg(item->getId()));
+            refuseUnrecordedEdit(key, fragment);
+            return {};
+        }
+    }
     if (!layers->detachItem(key, item)) {
         OrvLog(where, __LINE__, QStringLiteral("deleteLayer fail removeLayerOrGroupItem fail"));
+        if (fragment)
+            dropUnsavedStep(key, fragment);
         return {};
     }
     updateLayerStatistics();
@@ -213,12 +246,7 @@ ClipMaskInfos OrvGLView::deleteLayer(int key, int userId, int frameId, const Cli
     if (!rules && restore)
         applyClipRecords(key, *restore, undoSide, true);
     if (rules) {
-        ActionRecorders* rec = recorders();
-        ActionFragment* fragment = rec ? rec->addDeleteLayerAction(key, userId, frameId, item, parentId, belowId,
-                                                                   changes, countTransfer, version)
-                                       : nullptr;
-        if (fragment && !saveDeletedPlanes(fragment, {item}))
-            OrvLog(where, __LINE__, QStringLiteral("deleteLayer save planes fail %1").arg(item->getId()));
+        addClipRepairsToDeleteStep(fragment, changes, {userId, key, frameId});
         markModified();
     }
     // Frames showing a member whose clipping changed draw it differently now.
@@ -277,8 +305,22 @@ bool OrvGLView::deleteGroup(int key, int userId, int frameId, LayerOrGroupItem* 
     const QString belowId = belowIdOf(parent, index);
     LayerOrGroupItem* active = layers->getActiveItem(key);
     const bool activeInside = active && subtree.contains(active);
+    ActionFragment* fragment = nullptr;
+    if (rules) {
+        ActionRecorders* rec = recorders();
+        fragment = rec ? rec->addDeleteLayerActionOfGroup(key, userId, frameId, group, parentId, belowId, {},
+                                                          countTransfer, version)
+                       : nullptr;
+        if (fragment && !saveDeletedPlanes(fragment, subtree)) {
+            OrvLog(where, __LINE__, QStringLiteral("deleteGroup save planes fail %1").arg(group->getId()));
+            refuseUnrecordedEdit(key, fragment);
+            return false;
+        }
+    }
     if (!layers->detachItem(key, group)) {
         OrvLog(where, __LINE__, QStringLiteral("deleteGroup fail removeLayerOrGroupItem fail"));
+        if (fragment)
+            dropUnsavedStep(key, fragment);
         return false;
     }
     ClipMaskInfos changes;
@@ -293,12 +335,7 @@ bool OrvGLView::deleteGroup(int key, int userId, int frameId, LayerOrGroupItem* 
     if (!rules && restore)
         applyClipRecords(key, *restore, undoSide, true);
     if (rules) {
-        ActionRecorders* rec = recorders();
-        ActionFragment* fragment = rec ? rec->addDeleteLayerActionOfGroup(key, userId, frameId, group, parentId,
-                                                                          belowId, changes, countTransfer, version)
-                                       : nullptr;
-        if (fragment && !saveDeletedPlanes(fragment, subtree))
-            OrvLog(where, __LINE__, QStringLiteral("deleteGroup save planes fail %1").arg(group->getId()));
+        addClipRepairsToDeleteStep(fragment, changes, {userId, key, frameId});
         markModified();
     }
     markLegacyFramesChanged(key, !rules && restore ? *restore : changes);
@@ -391,8 +428,11 @@ bool OrvGLView::deleteMultiItems(int key, int userId, int frameId, const QList<L
         ActionFragment* fragment = rec ? rec->addDeleteItemsAction(key, userId, frameId, selectedIds, groupAndSubs,
                                                                    toVector(all), clips, countTransfer, version)
                                        : nullptr;
-        if (fragment && !saveDeletedPlanes(fragment, all))
+        if (fragment && !saveDeletedPlanes(fragment, all)) {
             OrvLog(where, __LINE__, QStringLiteral("deleteMultiItems save planes fail"));
+            refuseUnrecordedEdit(key, fragment);
+            return false;
+        }
         markModified();
     }
 

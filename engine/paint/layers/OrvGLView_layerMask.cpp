@@ -57,16 +57,18 @@ bool maskStopped(LayerOrGroupItem* item)
 }
 } // namespace
 
-// Saves a plane for the step's undo; the step is withdrawn when it cannot be
-// kept, so that no undo step lacks its data. An empty rect stands for the
+// Saves a plane for the step's undo; when it cannot be kept the edit is
+// refused, so that no undo step lacks its data. An empty rect stands for the
 // whole canvas, so that the data saved and the area undo loads it into agree.
 static bool savePlaneOrWithdraw(OrvGLView& view, int key, ActionFragment* step, const QString& name,
                                 OrvCanvas& canvas, const OrvRect& rect)
 {
+    if (!step)
+        return false;
     AutoSaveManager* saver = view.context ? view.context->autoSaveManager : nullptr;
-    if (step && saver && orv::undo::saveLayerRectData(*saver, step, name, canvas, areaOrWhole(rect)))
+    if (saver && orv::undo::saveLayerRectData(*saver, step, name, canvas, areaOrWhole(rect)))
         return true;
-    view.dropUnsavedStep(key, step);
+    view.refuseUnrecordedEdit(key, step);
     return false;
 }
 

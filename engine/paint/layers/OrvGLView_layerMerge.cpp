@@ -123,13 +123,16 @@ bool anyLocked(const ItemList& items)
     return false;
 }
 
-// Saves one plane inside rect; an empty rect has nothing to keep and no file.
-void savePlane(AutoSaveManager* saver, ActionFragment* fragment, const QStringList& names, int index,
+// Saves one plane inside rect; an empty rect has nothing to keep and no
+// file. False when the plane's pixels could not be kept.
+bool savePlane(AutoSaveManager* saver, ActionFragment* fragment, const QStringList& names, int index,
                OrvCanvas* canvas, const OrvRect* rect)
 {
-    if (!saver || !canvas || index >= names.size() || (rect && rect->isEmpty()))
-        return;
-    orv::undo::saveLayerRectData(*saver, fragment, names[index], *canvas, rect);
+    if (!canvas || (rect && rect->isEmpty()))
+        return true;
+    if (!saver || index >= names.size())
+        return false;
+    return orv::undo::saveLayerRectData(*saver, fragment, names[index], *canvas, rect);
 }
 
 // A canvas-size scratch layer of one merge.
@@ -248,6 +251,7 @@ bool OrvGLView::mergeLayerDown(int key, int userId, int frameId, const MergeLaye
     }
     Layer* s = src->layer;
     Layer* d = dst->layer;
+    Item* formerActive = layers->getActiveItem(key);
     layers->setActiveItem(key, dst);
     const int baseType = dst->getClipMask();
     const bool keepsOpacity = baseType == LayerInfo::MASK_BOTTOM || mergeVersion < 1;
@@ -267,9 +271,10 @@ bool OrvGLView::mergeLayerDown(int key, int userId, int frameId, const MergeLaye
         if (fragment) {
             const QStringList names = fragment->genPreDataFileNames(2 + (s->hasMask() ? 1 : 0) + (d->hasMask() ? 1 : 0));
             std::vector<OrvRect> rects;
+            bool saved = true;
             auto keep = [&](OrvCanvas* canvas) {
                 const OrvRect rect = canvas->contentRect;
-                savePlane(context->autoSaveManager, fragment, names, int(rects.size()), canvas, &rect);
+                saved = saved && savePlane(context->autoSaveManager, fragment, names, int(rects.size()), canvas, &rect);
                 rects.push_back(rect);
             };
             keep(d->canvas);
@@ -278,6 +283,12 @@ bool OrvGLView::mergeLayerDown(int key, int userId, int frameId, const MergeLaye
             keep(s->canvas);
             if (s->hasMask())
                 keep(s->maskCanvas);
+            if (!saved) {
+                OrvLog(kWhere, __LINE__, QStringLiteral("mergeLayerDown fail pre-edit pixels not saved"));
+                refuseUnrecordedEdit(key, fragment);
+                layers->setActiveItem(key, formerActive);
+                return false;
+            }
             fragment->setPreBoundRectList(rects);
         }
     }
@@ -389,12 +400,13 @@ bool OrvGLView::mergeItemsV2(int key, int userId, int frameId, const QList<Layer
                                                                 baseId, m.active->getId(), clips, countTransfer,
                                                                 version)
                                      : nullptr;
+        bool saved = true;
         if (fragment) {
             const QStringList names = fragment->genPreDataFileNamesForItems(all);
             std::vector<OrvRect> rects;
             auto keep = [&](OrvCanvas* canvas) {
                 const OrvRect rect = canvas->contentRect;
-                savePlane(context->autoSaveManager, fragment, names, int(rects.size()), canvas, &rect);
+                saved = saved && savePlane(context->autoSaveManager, fragment, names, int(rects.size()), canvas, &rect);
                 rects.push_back(rect);
             };
             for (Item* item : all) {
@@ -408,6 +420,11 @@ bool OrvGLView::mergeItemsV2(int key, int userId, int frameId, const QList<Layer
                 }
             }
             fragment->setPreBoundRectList(rects);
+        }
+        if (!saved) {
+            OrvLog(kWhere, __LINE__, QStringLiteral("mergeItemsV2 fail pre-edit pixels not saved"));
+            refuseUnrecordedEdit(key, fragment);
+            return false;
         }
         markModified();
     }
@@ -530,9 +547,17 @@ bool OrvGLView::mergeItems(int key, int userId, int frameId, const QList<LayerOr
         if (fragment) {
             const QStringList names = fragment->genPreDataFileNames(int(m.layers.size()));
             std::vector<OrvRect> rects;
+            bool saved = true;
             for (Item* layer : m.layers) {
-                savePlane(context->autoSaveManager, fragment, names, int(rects.size()), layer->layer->canvas, nullptr);
+                saved = saved
+                    && savePlane(context->autoSaveManager, fragment, names, int(rects.size()), layer->layer->canvas,
+                                 nullptr);
                 rects.push_back(layer->layer->canvas->contentRect);
+            }
+            if (!saved) {
+                OrvLog("OrvGLView::mergeItems", __LINE__, QStringLiteral("mergeItems fail pre-edit pixels not saved"));
+                refuseUnrecordedEdit(key, fragment);
+                return false;
             }
             fragment->setPreBoundRectList(rects);
         }

@@ -323,22 +323,34 @@ bool OrvGLView::changeCanvasSize(int key, int userId, const CanvasSizeChangeRet&
             fragment = rec->addChangeCanvasSize(c, transfer);
         }
         AutoSaveManager* saver = context->autoSaveManager;
-        if (fragment && saver) {
+        if (fragment) {
             int count = 0;
             for (LayerOrGroupItem* item : items)
                 count += int(resizedPlanes(item).size());
             const QStringList names = fragment->genPreDataFileNames(count);
             std::vector<OrvRect> rects;
+            bool saved = saver != nullptr;
             int i = 0;
             for (LayerOrGroupItem* item : items) {
                 for (OrvCanvas* plane : resizedPlanes(item)) {
                     const OrvRect area = keptArea(plane->contentRect, *plane);
                     rects.push_back(area);
-                    if (!area.isEmpty() && i < names.size()
-                        && !orv::undo::saveLayerRectData(*saver, fragment, names[i], *plane, &area))
+                    if (saved && !area.isEmpty()
+                        && (i >= names.size()
+                            || !orv::undo::saveLayerRectData(*saver, fragment, names[i], *plane, &area))) {
                         OrvLog(where, __LINE__, QStringLiteral("changeCanvasSize save plane %1 fail").arg(i));
+                        saved = false;
+                    }
                     ++i;
                 }
+            }
+            if (!saved) {
+                // Undo could not give the old planes back: the canvas keeps its size.
+                freeRebuilt(rebuilt);
+                refuseUnrecordedEdit(key, fragment);
+                if (!replaying)
+                    showWaiting(QString());
+                return false;
             }
             fragment->setPreBoundRectList(rects);
         }

@@ -137,19 +137,24 @@ void submitFilterPenLine(OrvGLView& view, RenderAssist& assist, const Brush& bru
     ActionFragment* fragment = actions ? actions->addFilterDrawAction(line, &actionRect) : nullptr;
     if (fragment) {
         fragment->preBoundRect = canvas->contentRect;
-        view.markModified();
         AutoSaveManager* saver = context->autoSaveManager;
         if (!saver || !orv::undo::saveLayerRectData(*saver, fragment, fragment->getDataFileName(), *canvas,
                                                     &actionRect)) {
-            // A step without its pixels could never be undone: take it back.
+            // A step without its pixels could never be undone: the stroke is
+            // refused and the filter layer keeps what it had.
             OrvLog("OrvGLView::submitLine", __LINE__,
-                   QStringLiteral("submitLine filter pen pixels of %1 not saved, step dropped")
+                   QStringLiteral("submitLine filter pen pixels of %1 not saved, stroke refused")
                        .arg(fragment->number));
-            removeFragment(actions->filterDrawUndo, fragment);
-            if (actions->onFilterDrawChanged)
-                actions->onFilterDrawChanged();
-            view.notifyUndoRedoChanged();
+            view.refuseUnrecordedToolStep(actions->filterDrawUndo, fragment, actions->onFilterDrawChanged);
+            for (OrvCanvas* buffer : {assist.strokeTexture0, assist.layerSnapshot0}) {
+                if (buffer && buffer->hasTexture())
+                    buffer->clear();
+            }
+            view.strokeState = 0;
+            view.repaintStrokeArea(actionRect);
+            return;
         }
+        view.markModified();
     } else {
         OrvLog("OrvGLView::submitLine", __LINE__, QStringLiteral("submitLine no action manager, stroke not recorded"));
     }
@@ -200,6 +205,15 @@ void OrvGLView::dropUnsavedStep(int key, ActionFragment* fragment)
 void OrvGLView::refuseUnrecordedEdit(int key, ActionFragment* fragment)
 {
     dropUnsavedStep(key, fragment);
+    showToast(QStringLiteral("撤销数据写入失败, 操作已取消"));
+}
+
+void OrvGLView::refuseUnrecordedToolStep(std::vector<ActionFragment*>& undoStack, ActionFragment* fragment,
+                                         const std::function<void()>& stackChanged)
+{
+    if (fragment && removeFragment(undoStack, fragment) && stackChanged)
+        stackChanged();
+    notifyUndoRedoChanged();
     showToast(QStringLiteral("撤销数据写入失败, 操作已取消"));
 }
 
@@ -365,7 +379,6 @@ void OrvGLView::submitLine(int lineType, const Brush* brush, bool commit)
     else
         OrvLog("OrvGLView::submitLine", __LINE__, QStringLiteral("submitLine no action manager, stroke not recorded"));
     if (fragment) {
-        markModified();
         AutoSaveManager* saver = context->autoSaveManager;
         bool saved = saver != nullptr;
         if (wiggly) {
@@ -385,9 +398,15 @@ void OrvGLView::submitLine(int lineType, const Brush* brush, bool commit)
                 && orv::undo::saveLayerRectData(*saver, fragment, fragment->getDataFileName(), *target.canvas,
                                                 &actionRect);
         }
-        if (!saved)
-            dropUnsavedStep(key, fragment);
-        else if (openDraftData)
+        if (!saved) {
+            // Undo could not give the pixels back: the stroke is not merged.
+            refuseUnrecordedEdit(key, fragment);
+            repaintStrokeArea(strokeRect);
+            finish();
+            return;
+        }
+        markModified();
+        if (openDraftData)
             openDraftData->set_drawlinecount(openDraftData->drawlinecount() + 1);
     }
 
@@ -453,13 +472,16 @@ void OrvGLView::submitSelectionLine(RenderAssist& assist, const Brush& brush, in
     else
         OrvLog("OrvGLView::submitLine", __LINE__, QStringLiteral("submitLine no action manager, stroke not recorded"));
     if (fragment) {
-        markModified();
         fragment->preBoundRect = mask->contentRect;
         AutoSaveManager* saver = context->autoSaveManager;
         if (!saver
-            || !orv::undo::saveLayerRectData(*saver, fragment, fragment->getDataFileName(), *mask, &actionRect))
-            dropUnsavedStep(key, fragment);
-        else if (openDraftData)
+            || !orv::undo::saveLayerRectData(*saver, fragment, fragment->getDataFileName(), *mask, &actionRect)) {
+            refuseUnrecordedEdit(key, fragment);
+            repaintStrokeArea(strokeRect);
+            return;
+        }
+        markModified();
+        if (openDraftData)
             openDraftData->set_drawlinecount(openDraftData->drawlinecount() + 1);
     }
     // The mask's alpha is the part left out of the selection: the brush

@@ -275,9 +275,17 @@ void OrvGLView::liquefyRebuild(bool apply, float percent, int canvasKey, int use
                                            : nullptr;
             if (fragment) {
                 fragment->preBoundRect = assist->editRect;
-                if (!saveGridStep(*this, fragment, *grid, gridRect))
+                if (!saveGridStep(*this, fragment, *grid, gridRect)) {
                     logLiquefy(__LINE__, "OrvGLView::liquefyRebuild",
                                QStringLiteral("liquefyRebuild grid of step %1 not saved").arg(fragment->number));
+                    refuseUnrecordedToolStep(context->actionManager->liquefyUndo, fragment,
+                                             context->actionManager->onLiquefyChanged);
+                    mLiquefyScale = 1.0f;
+                    context->params->liquefyScale = 1.0f;
+                    OrvRect area = former;
+                    renderCanvas(area.isEmpty() ? nullptr : &area, canvasKey);
+                    return;
+                }
             }
             if (percent == 0.0f)
                 assist->editRect = OrvRect();
@@ -325,9 +333,18 @@ void OrvGLView::liquefyReset(int canvasKey, int userId, bool, bool record)
                                            : nullptr;
             if (fragment) {
                 fragment->preBoundRect = assist->editRect;
-                if (!saveGridStep(*this, fragment, *grid, gridRect))
+                if (!saveGridStep(*this, fragment, *grid, gridRect)) {
                     logLiquefy(__LINE__, "OrvGLView::liquefyReset",
                                QStringLiteral("liquefyReset grid of step %1 not saved").arg(fragment->number));
+                    refuseUnrecordedToolStep(context->actionManager->liquefyUndo, fragment,
+                                             context->actionManager->onLiquefyChanged);
+                    mLiquefyResetPreview = false;
+                    mLiquefyScale = 1.0f;
+                    context->params->liquefyScale = 1.0f;
+                    OrvRect area = former;
+                    renderCanvas(area.isEmpty() ? nullptr : &area, canvasKey);
+                    return;
+                }
             }
             assist->editRect = OrvRect();
         }

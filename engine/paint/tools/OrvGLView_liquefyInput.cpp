@@ -232,14 +232,16 @@ void OrvGLView::submitLiquefyLine(RenderAssist& assist)
         AutoSaveManager* saver = context->autoSaveManager;
         if (!saver
             || !orv::undo::saveLayerRectData(*saver, fragment, fragment->getDataFileName(), *grid, &gridArea)) {
-            // A step without the grid it replaced could never be undone.
+            // A step without the grid it replaced could never be undone: the
+            // stroke is refused and the drawn copy goes back to the grid.
             OrvLog("OrvGLView::submitLine", __LINE__,
-                   QStringLiteral("submitLine liquefy grid of %1 not saved, step dropped").arg(fragment->number));
-            auto& undo = actions->liquefyUndo;
-            undo.erase(std::remove(undo.begin(), undo.end(), fragment), undo.end());
-            // Not deleted here: the fragment stays in its context's live set,
-            // which frees it with the context.
-            notifyUndoRedoChanged();
+                   QStringLiteral("submitLine liquefy grid of %1 not saved, stroke refused").arg(fragment->number));
+            // The fragment is not deleted: its context's live set frees it.
+            refuseUnrecordedToolStep(actions->liquefyUndo, fragment, actions->onLiquefyChanged);
+            drawn->copyRectFrom(*grid, 0, 0, grid->width(), grid->height());
+            ++assist.liquefyGridGeneration;
+            repaintStrokeArea(area);
+            return;
         }
     } else {
         OrvLog("OrvGLView::submitLine", __LINE__, QStringLiteral("submitLine no action manager, stroke not recorded"));

@@ -352,12 +352,9 @@ bool OrvGLView::recordPaintPot(const PaintPotFill& f, OrvCanvas* target, const O
         return false;
     fragment->preBoundRect = target->contentRect;
     if (!rec->savePreEditData(fragment, *target, &rect)) {
-        // No undo step may lack its pixels: the step is withdrawn.
-        if (KeyActionLists* lists = manager->listsOf(f.canvasKey)) {
-            lists->removeFromUndo(fragment);
-            removeFragment(lists->all, fragment);
-        }
+        // No undo step may lack its pixels: the fill is refused.
         qCWarning(lcOrvView) << "paintPotFillColor: pre-edit pixels not saved; fill refused";
+        refuseUnrecordedEdit(f.canvasKey, fragment);
         return false;
     }
     markModified();

@@ -109,8 +109,10 @@ void OrvGLView::clearSelectionArea(int key, int userId, bool doubleUndo, bool re
         if (record) {
             if (ActionRecorders* r = recorders()) {
                 ActionFragment* fragment = r->addClearSelectionArea(key, doubleUndo, counted, rect);
-                if (fragment)
-                    r->savePreEditData(fragment, *assist->selectionCanvas, &rect);
+                if (fragment && !r->savePreEditData(fragment, *assist->selectionCanvas, &rect)) {
+                    refuseUnrecordedEdit(key, fragment);
+                    return;
+                }
             }
             markModified();
         }
@@ -174,7 +176,10 @@ bool OrvGLView::layerToSelectArea(const QString& layerId, int key, int userId, i
         if (ActionRecorders* r = recorders()) {
             ActionFragment* fragment = r->addLayerToSelAreaAction(dirty, layerId, key, userId, frameId, counted);
             if (fragment) {
-                r->savePreEditData(fragment, *assist->selectionCanvas, &dirty);
+                if (!r->savePreEditData(fragment, *assist->selectionCanvas, &dirty)) {
+                    refuseUnrecordedEdit(key, fragment);
+                    return false;
+                }
                 fragment->preBoundRect = assist->selectionBounds;
             }
         }
@@ -471,8 +476,10 @@ bool OrvGLView::applySelectionShape(int key, int userId, int frameId, int shape,
                 line.mutable_magicstick()->PackFrom(info);
             }
             ActionFragment* fragment = context->actionManager->addPackedAction(key, userId, frameId, line, &area, counted);
-            if (fragment)
-                r->savePreEditData(fragment, *mask, &area);
+            if (fragment && !r->savePreEditData(fragment, *mask, &area)) {
+                refuseUnrecordedEdit(key, fragment);
+                return false;
+            }
         }
         markModified();
     }

@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 class Layer;
 class LayerOrGroupItem;
@@ -349,6 +350,9 @@ public:
     // An edit whose undo data could not be written is refused: its step is
     // withdrawn and the user told. The caller leaves the pixels as they were.
     void refuseUnrecordedEdit(int key, class ActionFragment* fragment);
+    // The same for a step of a tool's own history (liquefy, filter pen).
+    void refuseUnrecordedToolStep(std::vector<class ActionFragment*>& undoStack, class ActionFragment* fragment,
+                                  const std::function<void()>& stackChanged);
     // Writes the stroke buffers of one stroke copy into a canvas (a layer's
     // when layer is given: its alpha lock applies).
     void mergeStrokeInto(const class Brush& brush, OrvCanvas& canvas, class Layer* layer, OrvCanvas* stroke,

@@ -329,19 +329,24 @@ TEST_F(PaintViewParts, AnOpacityPressWithoutAMoveRecordsNothing)
     EXPECT_EQ(undoSteps(), before);
     EXPECT_FALSE(view->modified.load());
 
-    // A drag that goes and comes back leaves its one step, and no other.
+    // A drag that goes and comes back changed nothing either.
     paint->setLayerAlpha(top, 0.5f, false);
     paint->setLayerAlpha(top, 1.0f, true);
     ASSERT_TRUE(settle());
-    EXPECT_EQ(undoSteps(), before + 1);
+    EXPECT_FLOAT_EQ(opacityOf("top"), 1.0f);
+    EXPECT_EQ(undoSteps(), before);
+    EXPECT_FALSE(view->modified.load());
 
     // A real change is one step.
     paint->setLayerAlpha(top, 0.7f, false);
     paint->setLayerAlpha(top, 0.4f, true);
     ASSERT_TRUE(settle());
     EXPECT_FLOAT_EQ(opacityOf("top"), 0.4f);
-    EXPECT_EQ(undoSteps(), before + 2);
+    EXPECT_EQ(undoSteps(), before + 1);
     EXPECT_TRUE(view->modified.load());
+    // Its undo gives the start value back.
+    step(true);
+    EXPECT_FLOAT_EQ(opacityOf("top"), 1.0f);
 }
 
 // --- Hooks the view installs on itself ---

@@ -2,6 +2,7 @@
 // the picture's size, the pictures land in layers with their copies in the
 // photos folder, an sRGB draft keeps a picture's pixels unless the file is
 // tagged with another colour space, and the failures say why.
+#include "AssertsManager.h"
 #include "ColorSpaceManager.h"
 #include "Database.h"
 #include "DraftEntity.h"
@@ -18,6 +19,7 @@
 #include "frames_fake_model_test.h"
 #include "view_fixture.h"
 
+#include <QBuffer>
 #include <QColorSpace>
 #include <QDir>
 #include <QFile>
@@ -354,7 +356,38 @@ struct ImportColourCase {
     const char* name;
     QColorSpace space; // invalid: the file names no colour space
     bool converted;    // from Display P3 into the draft's sRGB
+    const char* format = "PNG";
+    // Chunks put after the PNG's header, as other programs tag their files.
+    QByteArray pngChunks = {};
+    // Tagged with the engine's own sRGB ICC profile (a Little CMS one).
+    bool engineSrgbIcc = false;
 };
+
+QByteArray importPngBigEndian32(quint32 v)
+{
+    const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    return QByteArray(bytes, 4);
+}
+
+// One PNG chunk: length, type, data and the CRC-32 of type and data.
+QByteArray importPngChunk(const char* type, const QByteArray& data)
+{
+    const QByteArray typed = QByteArray(type, 4) + data;
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : typed) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return importPngBigEndian32(quint32(data.size())) + typed + importPngBigEndian32(crc ^ 0xFFFFFFFFu);
+}
+
+// gAMA of 1/2.2, and cHRM with sRGB's white point and primaries (x, y per
+// 100000).
+const QByteArray kImportGammaChunk = importPngChunk("gAMA", importPngBigEndian32(45455));
+const QByteArray kImportSrgbChromaticitiesChunk =
+    importPngChunk("cHRM", importPngBigEndian32(31270) + importPngBigEndian32(32900) + importPngBigEndian32(64000) + importPngBigEndian32(33000)
+                         + importPngBigEndian32(30000) + importPngBigEndian32(60000) + importPngBigEndian32(15000) + importPngBigEndian32(6000));
 
 class DraftImportColourTest : public DraftOpenImageTest, public ::testing::WithParamInterface<ImportColourCase> {
 protected:
@@ -420,13 +453,38 @@ protected:
 TEST_P(DraftImportColourTest, AnSrgbDraftStoresTheFilesPixelsUnlessThePictureIsTaggedWithAnotherSpace)
 {
     const ImportColourCase c = GetParam();
-    const QString path = root.filePath(QStringLiteral("picture.png"));
-    ASSERT_TRUE(importChart(c.space).save(path, "PNG"));
+    QColorSpace space = c.space;
+    if (c.engineSrgbIcc) {
+        space = QColorSpace::fromIccProfile(AssertsManager::read(orv::test::kSrgbProfilePath));
+        ASSERT_TRUE(space.isValid());
+    }
+    const bool png = QByteArray(c.format) == "PNG";
+    const QString path = root.filePath(png ? QStringLiteral("picture.png") : QStringLiteral("picture.jpg"));
+    if (c.pngChunks.isEmpty()) {
+        ASSERT_TRUE(importChart(space).save(path, c.format));
+    } else {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(importChart(QColorSpace()).save(&buffer, "PNG"));
+        // The signature (8 bytes) and the header chunk (25) come first.
+        bytes.insert(33, c.pngChunks);
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    }
     // The file says what the case says, no more.
     QImage file = QImageReader(path).read();
-    ASSERT_EQ(file.colorSpace().isValid(), c.space.isValid());
-    if (c.space.isValid())
-        ASSERT_EQ(file.colorSpace(), c.space);
+    ASSERT_FALSE(file.isNull());
+    if (!c.pngChunks.isEmpty()) {
+        // A space of its own, not the named sRGB one.
+        ASSERT_TRUE(file.colorSpace().isValid());
+        ASSERT_NE(file.colorSpace(), QColorSpace(QColorSpace::SRgb));
+    } else {
+        ASSERT_EQ(file.colorSpace().isValid(), space.isValid());
+        if (space.isValid())
+            ASSERT_EQ(file.colorSpace(), space);
+    }
     const QByteArray filePixels = rgbaBytes(file);
     QByteArray expected = filePixels;
     if (c.converted) {
@@ -468,5 +526,9 @@ INSTANTIATE_TEST_SUITE_P(
     Spaces, DraftImportColourTest,
     ::testing::Values(ImportColourCase{"Untagged", QColorSpace(), false},
                       ImportColourCase{"Srgb", QColorSpace(QColorSpace::SRgb), false},
-                      ImportColourCase{"DisplayP3", QColorSpace(QColorSpace::DisplayP3), true}),
+                      ImportColourCase{"DisplayP3", QColorSpace(QColorSpace::DisplayP3), true},
+                      ImportColourCase{"GammaOnlyPng", QColorSpace(), false, "PNG", kImportGammaChunk},
+                      ImportColourCase{"GammaAndSrgbChromaticitiesPng", QColorSpace(), false, "PNG",
+                                       kImportGammaChunk + kImportSrgbChromaticitiesChunk},
+                      ImportColourCase{"SrgbIccJpeg", QColorSpace(), false, "JPEG", {}, true}),
     [](const ::testing::TestParamInfo<ImportColourCase>& i) { return std::string(i.param.name); });

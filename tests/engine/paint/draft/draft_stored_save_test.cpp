@@ -72,6 +72,19 @@ protected:
         return record;
     }
 
+    // The draft's catalogue row as stored, serialized; empty when none.
+    static std::string catalogueRow(const QString& id)
+    {
+        std::string row;
+        const QList<DraftEntity*> drafts = Database::getInstance()->getDrafts();
+        for (DraftEntity* d : drafts) {
+            if (d->getId() == id)
+                row = d->infoSnapshot().SerializeAsString();
+        }
+        qDeleteAll(drafts);
+        return row;
+    }
+
     static QStringList layerIdsOf(const DrawData& record)
     {
         QStringList ids;
@@ -181,6 +194,10 @@ TEST_F(DraftStoredSaveTest, ASaveThatFailsAtAnyStepLeavesTheOldDraftWhole)
         ASSERT_FALSE(added.isEmpty());
         const auto before = folderState(draft->folderPath);
         const QByteArray repaintedFile = before.at(draft->getFilePath("layers/" + hexId(6)));
+        // The catalogue's row of the draft as opened.
+        ASSERT_TRUE(Database::getInstance()->addOrUpdateDraft(draft, nullptr));
+        const std::string rowBefore = catalogueRow(draft->getId());
+        ASSERT_FALSE(rowBefore.empty());
         ASSERT_TRUE(runOnRenderThread(view, [&] { c.arm(*draft, *saver); }));
 
         EXPECT_EQ(saveOnIoThread(true), c.saves);
@@ -189,8 +206,10 @@ TEST_F(DraftStoredSaveTest, ASaveThatFailsAtAnyStepLeavesTheOldDraftWhole)
             EXPECT_TRUE(errorText().isEmpty()) << errorText().toStdString();
         } else {
             EXPECT_TRUE(errorText().startsWith(c.error)) << errorText().toStdString();
-            // Every file as it was before the save, none added.
+            // Every file as it was before the save, none added, and the
+            // catalogue's row describing that state.
             EXPECT_EQ(folderState(draft->folderPath), before);
+            EXPECT_EQ(catalogueRow(draft->getId()), rowBefore);
             // Once the fault is gone the next save writes all of it.
             ASSERT_TRUE(runOnRenderThread(view, [&] { saver->faultSeams = {}; }));
             FileHelper::deletePath(draft->getFilePath("paintTmp_as.dat"));

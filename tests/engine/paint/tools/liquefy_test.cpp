@@ -361,6 +361,32 @@ TEST_F(LiquefyTest, AStrokeOfTheEditUndoesAndRedoesOnItsOwnHistory)
     EXPECT_EQ(liquefySteps(), 2u);
 }
 
+TEST_F(LiquefyTest, AStrokeWhoseGridCannotBeKeptIsRefusedAndTheEditShowsWhatItShowed)
+{
+    begin(kPinch);
+    drainIo();
+    const auto shownRow = [&] {
+        std::unique_ptr<Layer> shown = composite();
+        std::vector<uint32_t> row;
+        for (int x = 0; x < kW; ++x)
+            row.push_back(compositePixel(*shown, x, kMid));
+        return row;
+    };
+    const std::vector<uint32_t> before = shownRow();
+    const int toastsBefore = callback.toasts().size();
+
+    // From here the auto-save manager refuses every write.
+    onRender([&] { view->context->autoSaveManager->stop(); });
+    drag(6, 26, kMid, 20);
+    EXPECT_EQ(liquefySteps(), 0u);
+    EXPECT_EQ(shownRow(), before) << "the refused stroke moved the grid";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.toasts().size() > toastsBefore; }, 20000));
+    EXPECT_EQ(callback.toasts().last(), QStringLiteral("撤销数据写入失败, 操作已取消"));
+
+    replaceSaver();
+    end(false);
+}
+
 TEST_F(LiquefyTest, AHeldInflateKeepsActingWhileThePointerStaysDown)
 {
     begin(kInflate);

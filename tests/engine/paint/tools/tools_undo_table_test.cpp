@@ -3,13 +3,17 @@
 // byte for byte, and redo gives back the edit byte for byte.
 #include "AssistLineModule.h"
 #include "AssistLineParams.h"
+#include "CanvasSizeChangeRet.h"
 #include "GradientModule.h"
 #include "ShapeModule.h"
 #include "tools_fixture.h"
 
 #include <QImage>
 
+#include <initializer_list>
 #include <ostream>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -329,41 +333,162 @@ TEST_P(ToolEditsRun, RecordedAndUndoneAndRedoneByteForByte)
 INSTANTIATE_TEST_SUITE_P(Tools, ToolEditsRun, ::testing::ValuesIn(kToolRows),
                          [](const ::testing::TestParamInfo<ToolRow>& info) { return std::string(info.param.name); });
 
-// An edit whose undo data cannot be written is refused the same way by every
-// tool: the canvas stays as it was, no step is filed and the user is told.
-TEST_F(ToolsUndoTest, AnEditWhoseUndoDataCannotBeWrittenIsRefused)
+// Render thread: a second layer "l2" above the picture's, with a block of
+// its own drawn on it.
+void addPaintedSecondLayer(T& t)
 {
-    const char* const refused[] = {"layer_content_quarter_turn", "placed_image", "liquefy_push_committed",
-                                   "gradient_fill_confirmed", "radial_gradient_committed_on_leaving_the_tool"};
-    for (const char* name : refused) {
-        SCOPED_TRACE(name);
-        const ToolRow* row = nullptr;
+    NewLayerParams p;
+    p.id = QStringLiteral("l2");
+    LayerOrGroupItem* item = t.view->context->layerManager->createLayer(p);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(orv::test::fillPattern(item->layer->getCanvas(false), OrvRect(2, 3, 14, 20),
+                                       [](int x, int y) { return 0xFF000000u | uint32_t(x * 9) << 16 | uint32_t(y * 7); }));
+    item->layer->unionContentRect(OrvRect(2, 3, 14, 20), false);
+}
+
+LayerOrGroupItem* toolsRowItem(T& t, const char* id)
+{
+    return t.view->context->layerManager->getItemById(0, QString::fromLatin1(id), false);
+}
+
+// Edits of the layer panel and the canvas menus, each one recorded step.
+const ToolRow kLayerEditRows[] = {
+    {"delete_layer",
+     [](T& t) { t.onRender([&] { addPaintedSecondLayer(t); }); },
+     [](T& t) {
+         t.onRender([&] { t.view->deleteLayer(0, 7, 0, nullptr, false, false, toolsRowItem(t, "l2"), true, true, true, true, 1); });
+     }},
+    {"delete_two_layers_at_once",
+     [](T& t) {
+         t.onRender([&] {
+             addPaintedSecondLayer(t);
+             NewLayerParams p;
+             p.id = QStringLiteral("l3");
+             ASSERT_NE(t.view->context->layerManager->createLayer(p), nullptr);
+             t.view->context->layerManager->setActiveItem(0, toolsRowItem(t, "l2"));
+         });
+     },
+     [](T& t) {
+         t.onRender([&] {
+             t.view->deleteMultiItems(0, 7, 0, {toolsRowItem(t, "l2"), toolsRowItem(t, "l3")}, true, true, true, 1);
+         });
+     }},
+    {"clear_layer",
+     nullptr,
+     [](T& t) { t.onRender([&] { t.view->clearLayer(0, 7, 0, t.layer->layer, true, true, true); }); }},
+    {"merge_layer_down",
+     [](T& t) { t.onRender([&] { addPaintedSecondLayer(t); }); },
+     [](T& t) {
+         t.onRender([&] {
+             t.view->mergeLayerDown(0, 7, 0, nullptr, false, toolsRowItem(t, "l2")->layer, nullptr, 1, false, true, true,
+                                    true, 1);
+         });
+     }},
+    {"merge_selected_layers",
+     [](T& t) {
+         t.onRender([&] {
+             addPaintedSecondLayer(t);
+             t.view->context->layerManager->setActiveItem(0, toolsRowItem(t, "l2"));
+         });
+     },
+     [](T& t) {
+         t.onRender([&] { t.view->mergeItemsV2(0, 7, 0, {t.layer, toolsRowItem(t, "l2")}, true, true, true, 2); });
+     }},
+    {"layer_to_selection",
+     nullptr,
+     [](T& t) { t.onRender([&] { t.view->layerToSelectArea(t.layer->getId(), 0, 7, 0, true, true, false); }); }},
+    {"clear_selection",
+     [](T& t) { ASSERT_TRUE(t.selectRect({{4, 3}, {14, 11}}, false)); },
+     [](T& t) { t.onRender([&] { t.view->clearSelectionArea(0, 7, false, true, true); }); }},
+    {"canvas_resize",
+     nullptr,
+     [](T& t) {
+         const CanvasSizeChangeRet c{32, 24, 40, 20, 4, 2, 28, 18, 8, 0, false};
+         t.onRender([&] { t.view->changeCanvasSize(0, 0, c, true, false, false); });
+     }},
+    {"selection_rectangle_replacing_the_selection",
+     [](T& t) { ASSERT_TRUE(t.selectRect({{2, 2}, {10, 9}}, false)); },
+     [](T& t) { t.selectRect({{6, 5}, {20, 16}}, true); }},
+    {"layer_mask_cleared",
+     [](T& t) {
+         t.onRender([&] {
+             Layer* layer = t.layer->layer;
+             ASSERT_TRUE(layer->createMask());
+             // Hidden top half, shown bottom half; GL rows of 32 bytes.
+             QByteArray mask(32 * 24, char(0));
+             std::fill(mask.data(), mask.data() + 32 * 12, char(255));
+             ASSERT_TRUE(layer->maskCanvas->setTextureData(mask.constData(), mask.size(), 0, 0, 32, 24));
+             layer->maskCanvas->setContentRect(OrvRect(0, 12, 32, 24), true);
+         });
+     },
+     [](T& t) { t.onRender([&] { t.view->clearLayerMask(0, 7, 0, t.layer->getId(), 1, true); }); }},
+};
+
+// The rows of both tables with these names.
+std::vector<ToolRow> rowsNamed(std::initializer_list<const char*> names)
+{
+    std::vector<ToolRow> rows;
+    for (const char* name : names) {
         for (const ToolRow& r : kToolRows) {
             if (std::string(r.name) == name)
-                row = &r;
+                rows.push_back(r);
         }
-        ASSERT_NE(row, nullptr);
-        if (row->setup)
-            row->setup(*this);
-        ASSERT_FALSE(HasFatalFailure());
-        drainIo();
-        const Snapshot before = snapshot();
-        const size_t steps = undoCount();
-        const int toastsBefore = callback.toasts().size();
-
-        // From here the auto-save manager refuses every write.
-        onRender([&] { view->context->autoSaveManager->stop(); });
-        row->edit(*this);
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_TRUE(snapshot() == before) << "the canvas changed";
-        EXPECT_EQ(undoCount(), steps);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return callback.toasts().size() > toastsBefore; }, 20000));
-        EXPECT_EQ(callback.toasts().last(), QStringLiteral("撤销数据写入失败, 操作已取消"));
-
-        // A fresh manager for the next edit; the stopped one runs nothing more.
-        replaceSaver();
-        onRender([&] { view->currentToolId = TOOL_ID_Brush; });
+        for (const ToolRow& r : kLayerEditRows) {
+            if (std::string(r.name) == name)
+                rows.push_back(r);
+        }
     }
+    if (rows.size() != names.size())
+        throw std::logic_error("a named row is missing from the tables");
+    return rows;
 }
+
+INSTANTIATE_TEST_SUITE_P(LayerEdits, ToolEditsRun,
+                         ::testing::ValuesIn(rowsNamed({"delete_layer", "delete_two_layers_at_once", "clear_layer",
+                                                        "layer_to_selection", "clear_selection",
+                                                        "selection_rectangle_replacing_the_selection"})),
+                         [](const ::testing::TestParamInfo<ToolRow>& info) { return std::string(info.param.name); });
+
+class UndoDataRefused : public ToolEditsRun {};
+
+// An edit whose undo data cannot be written is refused the same way by every
+// tool: the canvas and the layer tree stay as they were, no step is filed and
+// the user is told.
+TEST_P(UndoDataRefused, AnEditWhoseUndoDataCannotBeWrittenIsRefused)
+{
+    const ToolRow& row = GetParam();
+    if (row.setup)
+        row.setup(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    drainIo();
+    const Snapshot before = snapshot();
+    const size_t steps = undoCount();
+    const int toastsBefore = callback.toasts().size();
+    const int itemsBefore = itemCount();
+
+    // From here the auto-save manager refuses every write.
+    onRender([&] { view->context->autoSaveManager->stop(); });
+    row.edit(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(snapshot() == before) << "the canvas changed";
+    EXPECT_EQ(itemCount(), itemsBefore) << "the layer tree changed";
+    EXPECT_EQ(undoCount(), steps);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.toasts().size() > toastsBefore; }, 20000));
+    EXPECT_EQ(callback.toasts().last(), QStringLiteral("撤销数据写入失败, 操作已取消"));
+
+    // A fresh manager for the fixture's end; the stopped one runs nothing more.
+    replaceSaver();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, UndoDataRefused,
+    ::testing::ValuesIn(rowsNamed(
+        {"layer_content_quarter_turn", "placed_image", "liquefy_push_committed", "gradient_fill_confirmed",
+         "radial_gradient_committed_on_leaving_the_tool", "unsmoothed_brush_stroke", "mirrored_brush_stroke",
+         "paint_bucket_on_the_picture", "paint_bucket_into_the_layer_mask", "selection_brush_stroke",
+         "selection_rectangle_replacing_the_selection", "delete_layer", "delete_two_layers_at_once", "clear_layer",
+         "merge_layer_down", "merge_selected_layers", "layer_to_selection", "clear_selection", "canvas_resize",
+         "layer_mask_cleared"})),
+    [](const ::testing::TestParamInfo<ToolRow>& info) { return std::string(info.param.name); });
 
 } // namespace
