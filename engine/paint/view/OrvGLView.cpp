@@ -9,6 +9,7 @@
 #include "GLCapabilities.h"
 #include "LayerItemRegistry.h"
 #include "LayerManager.h"
+#include "LayerOrGroupItem.h"
 #include "OrvCanvas.h"
 #include "OrvEngine.h"
 #include "OrvPaintCallback.h"
@@ -97,6 +98,23 @@ OrvGLView::OrvGLView(OrvPaintCallback* callback)
     context->layerManager = new LayerManager(context);
     context->layerManager->canvasState = [this] { return LayerCanvasState{canvasWidth, canvasHeight, 0}; };
     context->layerManager->notifyUpdateLayerList = [this] { notifyUpdateLayerList(false, false); };
+    // After the active item changed: once a draft is loaded, the active item
+    // is re-selected through its id, so a stale entry gives way to the live
+    // item; a light-table canvas dims every layer but the active one, so it
+    // is redrawn.
+    context->layerManager->activeChangedCallback = [this] {
+        LayerManager* layers = context->layerManager;
+        const int key = context->params ? context->params->canvasKey : 0;
+        if (draftLoaded) {
+            LayerOrGroupItem* active = layers->getActiveItem(key);
+            if (LayerItemRegistry::isLayerOrGroupValid(context, active)) {
+                if (LayerOrGroupItem* known = layers->getItemById(key, active->getId(), false))
+                    layers->setActiveItem(key, known);
+            }
+        }
+        if (draftSettings && draftSettings->touguangtaiOn)
+            renderCanvas(nullptr, -1);
+    };
     context->layersDataUtil = new SaveDraftLayersDataUtil(context);
 
     if (engine) {

@@ -21,7 +21,10 @@ void markShaderPreInit(const QString& value)
 }
 } // namespace
 
-OrvGLView::ShaderPreload OrvGLView::shaderPreload;
+// Constructed ahead of the library's other statics: the library's load
+// installs the brush library's preload hooks into it (EngineModules.cpp), and
+// a construction after that would empty them again.
+OrvGLView::ShaderPreload OrvGLView::shaderPreload __attribute__((init_priority(200)));
 
 void OrvGLView::preInitShader()
 {

@@ -47,11 +47,55 @@ bool paintViewHookInstalled(const OrvPaintView& v, std::string_view name)
 
 } // namespace
 
+bool isInstalledByLibraryLoad(std::string_view name)
+{
+    const EngineServices& s = engineServices();
+    if (name == "engineServices().brushLibrary")
+        return bool(s.brushLibrary);
+    if (name == "engineServices().brushManager")
+        return bool(s.brushManager);
+    if (name == "engineServices().brushManagerInitState")
+        return bool(s.brushManagerInitState);
+    if (name == "engineServices().colorSpaceManager")
+        return bool(s.colorSpaceManager);
+    if (name == "engineServices().makeBrushPreloadManager")
+        return bool(s.makeBrushPreloadManager);
+    if (name == "engineServices().keyValueStore")
+        return bool(s.keyValueStore);
+    if (name == "engineServices().updateSurfaceProfile")
+        return bool(s.updateSurfaceProfile);
+    if (name == "engineServices().rebuildColorTransforms")
+        return bool(s.rebuildColorTransforms);
+    if (name == "engineServices().extractImageColors")
+        return bool(s.extractImageColors);
+    if (name == "engineServices().flushDelayedWrites")
+        return bool(s.flushDelayedWrites);
+    if (name == "OrvGLView::shaderPreload")
+        return bool(OrvGLView::shaderPreload.prepare) && bool(OrvGLView::shaderPreload.compile);
+    return false;
+}
+
 bool isInstalled(const OrvGLView& view, std::string_view name)
 {
     const PaintContext* c = view.context;
     if (!c)
         return false;
+    if (name == "PaintContext::view")
+        return c->view == static_cast<const PaintViewLink*>(&view);
+    if (name == "PaintContext::callback")
+        return c->callback != nullptr;
+    if (name == "PaintContext::layerManager")
+        return c->layerManager != nullptr;
+    if (name == "PaintContext::layersDataUtil")
+        return c->layersDataUtil != nullptr;
+    if (name == "PaintContext::ioThread")
+        return c->ioThread != nullptr;
+    if (name == "PaintContext::asyncThread")
+        return c->asyncThread != nullptr;
+    if (name == "PaintContext::draft")
+        return c->draft != nullptr;
+    if (name == "LayerManager::activeChangedCallback")
+        return c->layerManager && bool(c->layerManager->activeChangedCallback);
     if (name.substr(0, 14) == "OrvPaintView::") {
         const auto* paintView = dynamic_cast<const OrvPaintView*>(&view);
         return paintView && paintViewHookInstalled(*paintView, name);

@@ -3,12 +3,16 @@
 // Every hook through which another subsystem reaches the canvas view or the
 // engine services it uses, with the subsystem that installs it. A hook whose
 // owner exists is installed on the production path (the view's construction
-// or its canvas set-up); the others stay empty, and the code behind them
-// answers as if that subsystem had nothing to offer, until the owner is built
-// and installs them. Clocks and probes that tests inject, and the view's own
-// pending work, are function members too but not hooks: kNotSeams names
-// them. Every function member of the view's classes is one or the other; a
-// test reads the class declarations to hold the lists to that.
+// or its canvas set-up, the engine library's load, the program's start); the
+// others stay empty, and the code behind them answers as if that subsystem
+// had nothing to offer, until the owner is built and installs them. Clocks
+// and probes that tests inject, and the view's own pending work, are
+// function members too but not hooks: kNotSeams names them. Every function
+// member of the view's classes, of the engine structures other subsystems
+// fill (layer and action managers, engine services, the pen preview's
+// links), of the canvas item's hooks, and every pointer of the paint context
+// is one or the other; a test reads the declarations to hold the lists to
+// that. Members of the program's canvas item are named "orv::app::...".
 
 #include <string_view>
 
@@ -29,6 +33,12 @@ inline constexpr std::string_view kLibraryLoad = "engine library load";
 // Installed on the render thread by every opening of a draft, before its
 // canvas is made; the seam test opens a draft to check them.
 inline constexpr std::string_view kDraftOpener = "OrvGLView::installDraftHooks";
+// Installed on the engine view interface as it opens a draft; the engine
+// interface's screen test opens one to check them.
+inline constexpr std::string_view kPaintViewOpenDraft = "OrvPaintView::openDraft";
+// Installed by the program's singletons as the program starts; the
+// program's registration test checks them.
+inline constexpr std::string_view kProgramStart = "orv::app::registerQmlTypes";
 
 inline constexpr Seam kSeams[] = {
     // Installed now.
@@ -39,12 +49,22 @@ inline constexpr Seam kSeams[] = {
     {"ActionManager::onUndoRedoChanged", "canvas view", "OrvGLView::createUndoMachinery", true},
     {"LayerManager::canvasState", "canvas view", "OrvGLView::OrvGLView", true},
     {"LayerManager::notifyUpdateLayerList", "canvas view", "OrvGLView::OrvGLView", true},
+    // Re-selects the active item and redraws a light-table canvas, whose
+    // dimming follows the active layer.
+    {"LayerManager::activeChangedCallback", "canvas view", "OrvGLView::OrvGLView", true},
+    {"PaintContext::view", "canvas view", "OrvGLView::OrvGLView", true},
+    {"PaintContext::callback", "canvas view (the host's callback)", "OrvGLView::OrvGLView", true},
+    {"PaintContext::layerManager", "canvas view", "OrvGLView::OrvGLView", true},
+    {"PaintContext::layersDataUtil", "canvas view", "OrvGLView::OrvGLView", true},
+    {"PaintContext::ioThread", "paint context (its own threads)", "PaintContext::PaintContext", true},
+    {"PaintContext::asyncThread", "paint context (its own threads)", "PaintContext::PaintContext", true},
     {"OrvGLView::paintInterface", "engine view interface", "OrvGLView::OrvGLView", true},
     {"OrvGLView::maxLayerCount", "canvas set-up (OrvEngine::calcMaxLayerCount)", "OrvGLView::setCanvasTargetsSize",
      true},
 
     // Draft storage and its draft opener.
     {"AutoSaveManager::setUndoDataDir", "draft storage (draft opener)", kDraftOpener, true},
+    {"PaintContext::draft", "draft storage (the opened draft)", kPaintViewOpenDraft, true},
     {"ActionManager::takeReplayMarker", "draft storage (DrawInfo replay marker) with the replay", "", false},
     {"OrvGLView::draftKind", "draft storage (draft opener)", kDraftOpener, true},
     {"OrvGLView::onModified", "draft storage (dirty mark)", kDraftOpener, true},
@@ -114,6 +134,10 @@ inline constexpr Seam kSeams[] = {
     {"OrvGLView::saveLinks.audioSlice", "animation (audio slices)", "", false},
     {"OrvGLView::pauseOnionSkin", "animation (onion skin)", "", false},
     {"OrvGLView::tmpAnimFrameCheck", "animation", "", false},
+    {"PaintContext::animDataManager", "animation (animation-data manager)", "", false},
+    {"PaintContext::animAudioActions", "animation (audio edits)", "", false},
+    {"PaintContext::gifMakeData", "animation export (GifMakeData)", "", false},
+    {"PaintContext::defaultFrameContentList", "animation (track timeline)", "", false},
     // Mirror and perspective guide tools.
     {"OrvGLView::resizeLinks.moveGuides", "mirror and perspective guide tools", "OrvGLView::createMirrorModule", true},
     {"OrvGLView::saveLinks.mirrorInfo", "mirror guide (draft settings)", "OrvGLView::createMirrorModule", true},
@@ -121,7 +145,7 @@ inline constexpr Seam kSeams[] = {
     // Brush library.
     {"OrvGLView::toolBrushLookup", "brush library with the engine view interface", "OrvPaintView::OrvPaintView",
      true},
-    {"OrvGLView::shaderPreload", "brush library (preload manager)", "", false},
+    {"OrvGLView::shaderPreload", "brush library (preload manager)", kLibraryLoad, true},
     {"OrvGLView::aaBrushHider", "brush library (brush manager)", "OrvPaintView::OrvPaintView", true},
     {"OrvGLView::selectionBrushSource", "brush library (brush manager's selection brush)",
      "OrvPaintView::OrvPaintView", true},
@@ -130,14 +154,36 @@ inline constexpr Seam kSeams[] = {
     {"OrvBrushPreview::links().lastSetBrush", "brush library", "OrvPaintView::OrvPaintView", true},
     {"OrvBrushPreview::links().managerStrokeBrush", "brush library (brush manager)", "OrvPaintView::OrvPaintView",
      true},
-    {"engineServices().brushLibrary", "brush library", "", false},
-    {"engineServices().makeBrushPreloadManager", "brush library", "", false},
-    {"engineServices().flushDelayedWrites", "brush library", "", false},
+    {"engineServices().brushLibrary", "brush library", kLibraryLoad, true},
+    {"engineServices().brushManager", "brush library (brush manager)", kLibraryLoad, true},
+    {"engineServices().brushManagerInitState", "brush library (brush manager)", kLibraryLoad, true},
+    {"engineServices().makeBrushPreloadManager", "brush library", kLibraryLoad, true},
+    {"engineServices().flushDelayedWrites", "brush library", kLibraryLoad, true},
 
     // Colour management and image algorithms.
+    {"engineServices().colorSpaceManager", "colour management", kLibraryLoad, true},
     {"engineServices().updateSurfaceProfile", "colour management", kLibraryLoad, true},
     {"engineServices().rebuildColorTransforms", "colour management", kLibraryLoad, true},
     {"engineServices().extractImageColors", "image algorithms (palette extraction)", kLibraryLoad, true},
+
+    // The program's canvas item: calls into the program's singletons and
+    // items.
+    {"orv::app::OrvPaintView::laterHooks().draftOfModel", "draft store singleton (DraftManager)", kProgramStart,
+     true},
+    {"orv::app::OrvPaintView::laterHooks().layerModel", "layer singleton (DraftLayerManager)", kProgramStart, true},
+    {"orv::app::OrvPaintView::laterHooks().lastBrushId", "brush singleton (BrushManager)",
+     "orv::app::BrushManager::instance", true},
+    {"orv::app::OrvPaintView::laterHooks().updateBrushThumb", "brush singleton (BrushManager)",
+     "orv::app::BrushManager::instance", true},
+    {"orv::app::OrvPaintView::laterHooks().resetCurrentBrushAlpha", "brush singleton (BrushManager)",
+     "orv::app::BrushManager::instance", true},
+    // Set by the animation issues' track manager; until then the timeline
+    // callbacks reach no one.
+    {"orv::app::OrvPaintView::laterHooks().animTrackManager", "animation (AnimTrackManager)", "", false},
+    {"orv::app::OrvPaintView::currentReferImagesItem()", "reference-image board",
+     "orv::app::OrvReferImagesView::OrvReferImagesView", true},
+    {"orv::app::OrvPaintView::currentCanvasThumbItem()", "canvas thumbnail",
+     "orv::app::OrvCanvasThumbView::OrvCanvasThumbView", true},
 };
 
 // Function members of the view's classes that are no hooks: nothing outside
@@ -156,6 +202,13 @@ inline constexpr NotSeam kNotSeams[] = {
     {"OrvGLView::delayedRender", "the view's own pending repaint"},
     {"OrvGLView::delayedRender2", "the view's own pending repaint"},
     {"OrvGLView::pendingPreFrame", "the view's own work for the next frame"},
+    {"ActionManager::onLiquefyChanged",
+     "optional, nothing needs it: the view's undo-state notice follows each push and pop of the liquefy lists"},
+    {"ActionManager::onFilterDrawChanged",
+     "optional, nothing needs it: the view's undo-state notice follows each push and pop of the filter-draw lists"},
+    {"OrvBrushPreview::links().nowMs", "a clock tests inject; the system's when empty"},
+    {"orv::app::OrvPaintView::m_confirmCallback", "the item's own pending answer to a confirm question"},
+    {"orv::app::OrvPaintView::m_inputClockNs", "a clock tests inject; the steady clock when empty"},
 };
 
 // A declared function member is named by a seam: the seam names it, or the
@@ -166,5 +219,9 @@ bool namesMember(std::string_view seam, std::string_view member);
 // Whether a wired seam is installed on this view and in the engine; false
 // for a seam that is not wired or not known. Render thread.
 bool isInstalled(const OrvGLView& view, std::string_view name);
+
+// Whether a seam the engine library installs as it is loaded is installed;
+// false for any other seam.
+bool isInstalledByLibraryLoad(std::string_view name);
 
 } // namespace orv::seams

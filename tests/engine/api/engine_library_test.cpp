@@ -2,6 +2,7 @@
 // its parts install as it is loaded.
 #include "OrvColorSpaceManager.h"
 #include "OrvEngine.h"
+#include "paint/view/ViewSeams.h"
 
 #include <QColor>
 #include <QDir>
@@ -58,4 +59,18 @@ TEST(EngineLibrary, EngineSettingsGoToTheEngineDatabase)
 TEST(EngineLibrary, ColourSpacesComeFromTheColourPart)
 {
     EXPECT_NE(OrvColorSpaceManager::get(), nullptr);
+}
+
+// Every hook the library's parts install as it is loaded is in place before
+// the program calls into it.
+TEST(EngineLibrary, TheHooksItsPartsInstallAreInPlaceOnceLoaded)
+{
+    int checked = 0;
+    for (const orv::seams::Seam& seam : orv::seams::kSeams) {
+        if (seam.installer != orv::seams::kLibraryLoad)
+            continue;
+        EXPECT_TRUE(orv::seams::isInstalledByLibraryLoad(seam.name)) << std::string(seam.name);
+        ++checked;
+    }
+    EXPECT_GE(checked, 11);
 }

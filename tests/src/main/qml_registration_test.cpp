@@ -2,11 +2,21 @@
 
 #include "helper/AppInfo.h"
 #include "helper/SettingsHelper.h"
+#include "manager/BrushStoreManager.h"
+#include "paint/OrvCanvasThumbView.h"
+#include "paint/OrvPaintView.h"
+#include "paint/OrvReferImagesView.h"
+#include "paint/view/ViewSeams.h"
 #include "qml_test_util.h"
 
 #include <gtest/gtest.h>
 
 #include <QQmlEngine>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -60,6 +70,56 @@ TEST(QmlRegistrationEnums, CrashPromptCannotBeCreated)
     auto object = createQml(engine, "import orvina 1.0\nCrashPrompt {}\n", &errors);
     EXPECT_FALSE(object);
     EXPECT_TRUE(errors.contains(QStringLiteral("Enum values only"))) << errors.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The canvas item's hooks as the program installs them: by its singletons
+// at start and by the items that register themselves when made.
+TEST(QmlRegistrationHooks, TheCanvasItemsHooksAreInstalledWhereTheSeamListSays)
+{
+    using orv::app::OrvPaintView;
+    registerQmlTypesOnce();
+    // What starts each installer in the program.
+    std::unique_ptr<orv::app::OrvReferImagesView> board;
+    std::unique_ptr<orv::app::OrvCanvasThumbView> thumb;
+    const std::map<std::string_view, std::function<void()>> start{
+        {orv::seams::kProgramStart, [] {}}, // done above
+        {"orv::app::BrushManager::instance", [] { orv::app::BrushManager::instance(); }},
+        {"orv::app::OrvReferImagesView::OrvReferImagesView",
+         [&] { board = std::make_unique<orv::app::OrvReferImagesView>(); }},
+        {"orv::app::OrvCanvasThumbView::OrvCanvasThumbView",
+         [&] { thumb = std::make_unique<orv::app::OrvCanvasThumbView>(); }},
+    };
+    const OrvPaintView::LaterHooks& hooks = OrvPaintView::laterHooks();
+    const std::map<std::string_view, std::function<bool()>> installed{
+        {"orv::app::OrvPaintView::laterHooks().draftOfModel", [&] { return bool(hooks.draftOfModel); }},
+        {"orv::app::OrvPaintView::laterHooks().layerModel", [&] { return bool(hooks.layerModel); }},
+        {"orv::app::OrvPaintView::laterHooks().lastBrushId", [&] { return bool(hooks.lastBrushId); }},
+        {"orv::app::OrvPaintView::laterHooks().updateBrushThumb", [&] { return bool(hooks.updateBrushThumb); }},
+        {"orv::app::OrvPaintView::laterHooks().resetCurrentBrushAlpha",
+         [&] { return bool(hooks.resetCurrentBrushAlpha); }},
+        {"orv::app::OrvPaintView::currentReferImagesItem()",
+         [] { return bool(OrvPaintView::currentReferImagesItem()); }},
+        {"orv::app::OrvPaintView::currentCanvasThumbItem()",
+         [] { return bool(OrvPaintView::currentCanvasThumbItem()); }},
+    };
+    int checked = 0;
+    for (const orv::seams::Seam& seam : orv::seams::kSeams) {
+        if (seam.name.substr(0, 10) != "orv::app::" || !seam.wired)
+            continue;
+        const std::string name(seam.name);
+        const auto starter = start.find(seam.installer);
+        const auto check = installed.find(seam.name);
+        ASSERT_NE(starter, start.end()) << name << ": installed by " << std::string(seam.installer);
+        ASSERT_NE(check, installed.end()) << name;
+        starter->second();
+        EXPECT_TRUE(check->second()) << name;
+        ++checked;
+    }
+    EXPECT_EQ(checked, int(installed.size()));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // it makes on the render thread and releases when the window closes.
 #include "paint/OrvPaintView.h"
 
+#include "anim_track_signals_stub.h"
 #include "main/QmlRegistration.h"
 #include "manager/CommonSettingManager.h"
 #include "manager/PaintCommonManager.h"
@@ -207,6 +208,81 @@ TEST(PaintViewCallbacksTest, CallbacksFromAnEngineThreadBecomeSignalsOnTheGuiThr
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return onGui.load() == 3; }, kWaitMs));
     EXPECT_EQ(elsewhere.load(), 0);
+}
+
+// The engine's timeline reports reach the track manager as its signals, each
+// with its arguments, on the GUI thread.
+TEST(PaintViewCallbacksTest, TimelineCallbacksBecomeTheTrackManagersSignals)
+{
+    OrvPaintView item;
+    // The engine holds the item's proxy and calls it from its own threads.
+    auto proxy = std::make_unique<orv::app::OrvPaintCallbackProxy>(&item, item.callbacks());
+    AnimTrackSignalsStub manager;
+    LaterHooksGuard restore;
+    OrvPaintView::laterHooks().animTrackManager = [&]() -> QObject* { return &manager; };
+
+    QSignalSpy tracks(&manager, &AnimTrackSignalsStub::animUpdateTracks);
+    QSignalSpy track(&manager, &AnimTrackSignalsStub::animUpdateTrack);
+    QSignalSpy frame(&manager, &AnimTrackSignalsStub::animUpdateFrame);
+    QSignalSpy thumb(&manager, &AnimTrackSignalsStub::animUpdateFrameThumb);
+    QSignalSpy active(&manager, &AnimTrackSignalsStub::animActiveFrameChanged);
+    QSignalSpy started(&manager, &AnimTrackSignalsStub::animStartPlay);
+    QSignalSpy played(&manager, &AnimTrackSignalsStub::animPlay);
+    QSignalSpy stopped(&manager, &AnimTrackSignalsStub::animStopPlay);
+    QThread* gui = QThread::currentThread();
+    std::atomic<int> offGui{0};
+    QObject::connect(&manager, &AnimTrackSignalsStub::animStopPlay, &manager, [&] {
+        if (QThread::currentThread() != gui)
+            ++offGui;
+    }, Qt::DirectConnection);
+
+    QImage picture(4, 3, QImage::Format_ARGB32);
+    picture.fill(0xff336699u);
+    OrvAnimFrame activeFrame;
+    activeFrame.trackId = QStringLiteral("t-2");
+    activeFrame.startFrame = 7;
+    activeFrame.frameSpan = 3;
+    onEngineThread([&] {
+        proxy->animUpdateTracks({QStringLiteral("t-1"), QStringLiteral("t-2")}, true);
+        proxy->animUpdateTrack(QStringLiteral("t-1"), false);
+        proxy->animUpdateFrame(QStringLiteral("t-2"), 5);
+        proxy->animUpdateFrameThumb(QStringLiteral("t-2"), 6, picture);
+        proxy->animActiveFrameChanged(activeFrame);
+        proxy->animStartPlay();
+        proxy->animPlay(1.25f, 30);
+        proxy->animStopPlay();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped.count() == 1; }, kWaitMs));
+    EXPECT_EQ(offGui.load(), 0);
+
+    ASSERT_EQ(tracks.count(), 1);
+    EXPECT_EQ(tracks.at(0).at(0).toBool(), true);
+    ASSERT_EQ(track.count(), 1);
+    EXPECT_EQ(track.at(0).at(0).toString(), QStringLiteral("t-1"));
+    EXPECT_EQ(track.at(0).at(1).toBool(), false);
+    ASSERT_EQ(frame.count(), 1);
+    EXPECT_EQ(frame.at(0).at(0).toString(), QStringLiteral("t-2"));
+    EXPECT_EQ(frame.at(0).at(1).toInt(), 5);
+    ASSERT_EQ(thumb.count(), 1);
+    EXPECT_EQ(thumb.at(0).at(0).toString(), QStringLiteral("t-2"));
+    EXPECT_EQ(thumb.at(0).at(1).toInt(), 6);
+    EXPECT_EQ(thumb.at(0).at(2).value<QImage>(), picture);
+    ASSERT_EQ(active.count(), 1);
+    EXPECT_EQ(active.at(0).at(0).toString(), QStringLiteral("t-2"));
+    EXPECT_EQ(active.at(0).at(1).toInt(), 7); // the start frame
+    EXPECT_EQ(started.count(), 1);
+    ASSERT_EQ(played.count(), 1);
+    EXPECT_FLOAT_EQ(played.at(0).at(0).toFloat(), 1.25f);
+    EXPECT_EQ(played.at(0).at(1).toInt(), 30);
+
+    // Without a track manager the reports go nowhere, and nothing breaks.
+    OrvPaintView::laterHooks().animTrackManager = nullptr;
+    onEngineThread([&] { proxy->animStopPlay(); });
+    std::atomic<bool> marker{false};
+    QMetaObject::invokeMethod(&item, [&] { marker = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return marker.load(); }, kWaitMs));
+    EXPECT_EQ(stopped.count(), 1);
+    proxy->detach();
 }
 
 TEST(PaintViewCallbacksTest, SettingsAnswersAndFixedValues)

@@ -131,56 +131,82 @@ int seamScanTemplateEnd(const QString& code, int open)
     return -1;
 }
 
-// The std::function data members that the declaration of className holds,
-// named as the seam list names them: "Class::member", and
-// "Class::instance.member" for a member of a structure the class keeps as
-// the member instance.
-QStringList declaredFunctionMembers(const QString& headerPath, const QString& className)
+// The hooks that the declaration of the class or structure scopeName holds:
+// its std::function data members, the std::function references its static
+// accessors hand out ("name()"), and with pointers its plain pointer data
+// members. Each is named by its path inside the declaration: "member", or
+// through the structures that hold it, each by the member that keeps it
+// ("instance.member", "accessor().member"), or by its name when nothing in
+// the declaration keeps it ("Struct::member").
+QStringList declaredFunctionMembers(const QString& headerPath, const QString& scopeName, bool pointers = false)
 {
     QFile file(headerPath);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QString code = seamScanCode(QString::fromUtf8(file.readAll()));
-    const QRegularExpression classStart(QStringLiteral("\\bclass\\s+%1\\b[^;{]*\\{").arg(className));
-    const QRegularExpressionMatch start = classStart.match(code);
+    const QRegularExpression scopeStart(
+        QStringLiteral("\\b(?:class|struct)\\s+%1\\b[^;{()]*\\{").arg(scopeName));
+    const QRegularExpressionMatch start = scopeStart.match(code);
     if (!start.hasMatch())
         return {};
-    // The class body, and in it every scope: a named structure or class, or
-    // anything else (a function body, an initialiser).
+    // Every scope inside the declaration: a named structure or class, or
+    // anything else (a function body, an initialiser). A structure closed
+    // with "} name;" is kept inline as name.
     struct Scope {
         QString name;
-        QString instance;
+    };
+    struct Found {
+        QStringList structures; // outermost first
+        QString member;
     };
     QList<Scope> scopes;
-    QStringList found;       // "Struct::member" or "::member"
-    QMap<QString, QString> instances;
+    QList<Found> found;
+    QMap<QString, QString> inlineInstances;
     const QRegularExpression namedScope(QStringLiteral("\\b(?:struct|class)\\s+(\\w+)\\b[^;{}()]*$"));
     const QRegularExpression inlineInstance(QStringLiteral("^\\s*(\\w+)\\s*;"));
     const QRegularExpression memberName(QStringLiteral("^\\s*(\\w+)\\s*[;={]"));
+    const QRegularExpression accessorName(QStringLiteral("^\\s*&\\s*(\\w+)\\s*\\(\\s*\\)\\s*;"));
+    const QRegularExpression pointerMember(
+        QStringLiteral("^\\s*(?:(?:public|protected|private)\\s*:)?\\s*(?:const\\s+)?[\\w:]+\\s*\\*\\s*(\\w+)"
+                       "\\s*(?:=\\s*nullptr\\s*|\\{\\s*(?:nullptr)?\\s*\\}\\s*)?$"));
     const QString function = QStringLiteral("std::function<");
+    const auto inStructures = [&] {
+        return std::all_of(scopes.begin(), scopes.end(), [](const Scope& s) { return !s.name.isEmpty(); });
+    };
+    const auto structurePath = [&] {
+        QStringList path;
+        for (const Scope& s : scopes)
+            path << s.name;
+        return path;
+    };
     int statement = start.capturedEnd();
     int i = start.capturedEnd();
     for (; i < code.size(); ++i) {
         const QChar c = code.at(i);
         if (c == '{') {
             const QRegularExpressionMatch named = namedScope.match(code.mid(statement, i - statement));
-            scopes.append({named.hasMatch() ? named.captured(1) : QString(), QString()});
+            scopes.append({named.hasMatch() ? named.captured(1) : QString()});
             statement = i + 1;
         } else if (c == '}') {
             if (scopes.isEmpty())
-                break; // the class ends
+                break; // the declaration ends
             const Scope closed = scopes.takeLast();
-            if (scopes.isEmpty() && !closed.name.isEmpty()) {
+            if (!closed.name.isEmpty()) {
                 const QRegularExpressionMatch inlined = inlineInstance.match(code.mid(i + 1, 200));
                 if (inlined.hasMatch())
-                    instances.insert(closed.name, inlined.captured(1));
+                    inlineInstances.insert(closed.name, inlined.captured(1));
             }
             statement = i + 1;
         } else if (c == ';') {
+            if (pointers && scopes.isEmpty()) {
+                const QRegularExpressionMatch pointer = pointerMember.match(code.mid(statement, i - statement));
+                if (pointer.hasMatch())
+                    found.append({{}, pointer.captured(1)});
+            }
             statement = i + 1;
         } else if (code.mid(i, function.size()) == function) {
-            // A data member: not a template argument, a parameter or a
-            // function's return type.
+            // A data member or a static accessor's reference: not a template
+            // argument, a parameter or a function's return value.
             int before = i - 1;
             while (before >= 0 && code.at(before).isSpace())
                 --before;
@@ -188,73 +214,92 @@ QStringList declaredFunctionMembers(const QString& headerPath, const QString& cl
             const int end = seamScanTemplateEnd(code, i + function.size() - 1);
             if (end < 0)
                 break;
+            const bool declared = previous != '<' && previous != ',' && previous != '(' && inStructures();
             const QRegularExpressionMatch name = memberName.match(code.mid(end, 200));
-            const bool inStructures = std::all_of(scopes.begin(), scopes.end(),
-                                                  [](const Scope& s) { return !s.name.isEmpty(); });
-            if (name.hasMatch() && previous != '<' && previous != ',' && previous != '(' && inStructures
-                && scopes.size() <= 1)
-                found << (scopes.isEmpty() ? QString() : scopes.last().name) + QStringLiteral("::")
-                        + name.captured(1);
+            const QRegularExpressionMatch accessor = accessorName.match(code.mid(end, 200));
+            if (declared && name.hasMatch())
+                found.append({structurePath(), name.captured(1)});
+            else if (declared && accessor.hasMatch())
+                found.append({structurePath(), accessor.captured(1) + QStringLiteral("()")});
             i = end - 1;
         }
     }
-    // Structures kept by name elsewhere in the class: "Struct instance;".
+    // Structures kept by name elsewhere in the declaration: "Struct name;",
+    // or a static accessor "static Struct& name();".
     const QString body = code.mid(start.capturedEnd(), i - start.capturedEnd());
+    const auto keeperOf = [&](const QString& structure) {
+        if (inlineInstances.contains(structure))
+            return inlineInstances.value(structure);
+        const QRegularExpression kept(
+            QStringLiteral("\\b%1\\s*&?\\s+(\\w+)\\s*(\\(\\s*\\))?\\s*[;={]").arg(structure));
+        const QRegularExpressionMatch keeper = kept.match(body);
+        return keeper.hasMatch() ? keeper.captured(1) + keeper.captured(2).remove(QLatin1Char(' ')) : QString();
+    };
     QStringList out;
-    for (const QString& entry : found) {
-        const QString structure = entry.section(QStringLiteral("::"), 0, 0);
-        const QString member = entry.section(QStringLiteral("::"), 1);
-        if (structure.isEmpty()) {
-            out << className + QStringLiteral("::") + member;
-            continue;
+    for (const Found& f : found) {
+        QString path;
+        for (const QString& structure : f.structures) {
+            const QString keeper = keeperOf(structure);
+            path += keeper.isEmpty() ? structure + QStringLiteral("::") : keeper + QLatin1Char('.');
         }
-        QString instance = instances.value(structure);
-        if (instance.isEmpty()) {
-            const QRegularExpression kept(QStringLiteral("\\b%1\\s+(\\w+)\\s*[;={]").arg(structure));
-            instance = kept.match(body).captured(1);
-        }
-        out << (instance.isEmpty() ? className + QStringLiteral("::") + structure + QStringLiteral("::") + member
-                                   : className + QStringLiteral("::") + instance + QLatin1Char('.') + member);
+        out << path + f.member;
     }
     return out;
 }
 
-// Every function member of the view's classes is a hook in the seam list, or
-// named as none; so a hook added to a class is checked once it is declared.
+// Every hook declared in the view's classes, in the structures through which
+// other subsystems reach the view and the engine, and in the canvas item is a
+// seam in the seam list or named as none; so a hook is checked once it is
+// declared.
 TEST(ViewSeamList, EveryFunctionMemberOfTheViewIsASeamOrNamedAsNone)
 {
     struct Declaration {
         const char* header;
-        const char* className;
+        const char* scope;
+        const char* prefix; // how the seam lists name the declaration's members
+        bool pointers;      // its plain pointer members are hooks too
+        int atLeast;        // hooks the reader must find
     };
     const Declaration declarations[] = {
-        {"engine/paint/view/OrvGLView.h", "OrvGLView"},
-        {"engine/paint/view/OrvPaintView.h", "OrvPaintView"},
+        {"engine/paint/view/OrvGLView.h", "OrvGLView", "OrvGLView::", false, 40},
+        {"engine/paint/view/OrvPaintView.h", "OrvPaintView", "OrvPaintView::", false, 8},
+        {"engine/layer/LayerManager.h", "LayerManager", "LayerManager::", false, 3},
+        {"engine/manager/ActionManager.h", "ActionManager", "ActionManager::", false, 4},
+        {"engine/EngineServices.h", "EngineServices", "engineServices().", false, 11},
+        {"engine/paint/nodes/OrvBrushPreview.h", "BrushPreviewLinks", "OrvBrushPreview::links().", false, 3},
+        {"engine/PaintContext.h", "PaintContext", "PaintContext::", true, 12},
+        {"src/paint/OrvPaintView.h", "OrvPaintView", "orv::app::OrvPaintView::", false, 10},
     };
     std::set<std::string> declared;
     for (const Declaration& d : declarations) {
         const QString path = orv::test::sourceDir() + QLatin1Char('/') + QLatin1String(d.header);
-        const QStringList members = declaredFunctionMembers(path, QLatin1String(d.className));
-        // The reader found the class and its hooks.
-        ASSERT_GE(members.size(), 8) << d.header;
+        const QStringList members = declaredFunctionMembers(path, QLatin1String(d.scope), d.pointers);
+        // The reader found the declaration and its hooks.
+        ASSERT_GE(members.size(), d.atLeast) << d.header << ": " << members.join(' ').toStdString();
         for (const QString& member : members) {
-            const std::string name = member.toStdString();
+            const std::string name = std::string(d.prefix) + member.toStdString();
             declared.insert(name);
             int namedBy = 0;
             for (const orv::seams::Seam& seam : orv::seams::kSeams)
                 namedBy += orv::seams::namesMember(seam.name, name) ? 1 : 0;
             for (const orv::seams::NotSeam& none : orv::seams::kNotSeams)
                 namedBy += none.name == name ? 1 : 0;
-            EXPECT_EQ(namedBy, 1) << name << " is a function member the seam lists must name once";
+            EXPECT_EQ(namedBy, 1) << name << " is a hook the seam lists must name once";
         }
     }
     // What is named as no hook is declared.
     for (const orv::seams::NotSeam& none : orv::seams::kNotSeams)
         EXPECT_EQ(declared.count(std::string(none.name)), 1u) << std::string(none.name);
-    // The reader finds the members of kept structures, inline or by name.
-    EXPECT_EQ(declared.count("OrvGLView::pickColorHost.showSnapshot"), 1u);
-    EXPECT_EQ(declared.count("OrvGLView::resizeLinks.dp2px"), 1u);
-    EXPECT_EQ(declared.count("OrvPaintView::specialStateEnds.shapeEdit"), 1u);
+    // The reader finds the members of kept structures, inline, by name or by
+    // accessor, of structures, of nested structures, static accessors and
+    // the context's pointers.
+    for (const char* name :
+         {"OrvGLView::pickColorHost.showSnapshot", "OrvGLView::resizeLinks.dp2px",
+          "OrvPaintView::specialStateEnds.shapeEdit", "LayerManager::activeChangedCallback",
+          "engineServices().colorSpaceManager", "OrvBrushPreview::links().nowMs", "PaintContext::animDataManager",
+          "orv::app::OrvPaintView::laterHooks().animTrackManager",
+          "orv::app::OrvPaintView::currentReferImagesItem()"})
+        EXPECT_EQ(declared.count(name), 1u) << name;
 }
 
 class ProductionViewTest : public orv::test::QuickTest {
@@ -393,9 +438,11 @@ TEST_F(ProductionViewTest, EverySeamWhoseOwnerExistsIsInstalled)
             EXPECT_EQ(seam.wired, !seam.installer.empty()) << name;
             EXPECT_FALSE(seam.owner.empty()) << name;
             // The test view stands in for OrvPaintView, whose own hooks the
-            // engine interface's screen test checks on the real view.
-            if (seam.wired && seam.installer != orv::seams::kLibraryLoad
-                && seam.installer != "OrvPaintView::OrvPaintView") {
+            // engine interface's screen test checks on the real view; the
+            // library's and the program's hooks are checked where they load.
+            const bool elsewhere = seam.installer == orv::seams::kLibraryLoad
+                || seam.installer.substr(0, 14) == "OrvPaintView::" || seam.name.substr(0, 10) == "orv::app::";
+            if (seam.wired && !elsewhere) {
                 EXPECT_TRUE(orv::seams::isInstalled(*view, seam.name)) << name << " is wired but empty";
             }
         }

@@ -132,6 +132,41 @@ TEST_F(ViewFrameInputsTest, LightTableSettersStoreAndRedrawOnlyOnChange)
     EXPECT_FLOAT_EQ(opacity, 0.6f);
 }
 
+// The engine's own edits change the active layer through the layer manager
+// alone (a delete, an undo, a merge); a light-table canvas, whose dimming
+// follows the active layer, is redrawn after each, another is not.
+TEST_F(ViewFrameInputsTest, AnActiveLayerChangeRedrawsOnlyALightTableCanvas)
+{
+    openDraft();
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "light table " << on);
+        ASSERT_TRUE(runOnRenderThread(view, [&] {
+            view->draftSettings->bgIsHide = true;
+            view->context->layerManager->setActiveItem(0, empty);
+            view->setTouguangtaiOpacity(0, 0.5f, false);
+            view->setTouguangtaiState(0, on, false);
+        }));
+        EXPECT_NEAR(alphaOf(composedCentre()), on ? 128 : 255, 3);
+        int requests = -1;
+        bool held = false;
+        LayerOrGroupItem* active = nullptr;
+        ASSERT_TRUE(runOnRenderThread(view, [&] {
+            // As in the setters' test: no frame resets the count meanwhile.
+            orv::test::AsyncThreadHold hold(view);
+            held = hold.held();
+            view->renderRequests = 0;
+            view->context->layerManager->setActiveItem(0, filled);
+            requests = view->renderRequests.load();
+            active = view->context->layerManager->getActiveItem(0);
+        }));
+        ASSERT_TRUE(held);
+        EXPECT_EQ(active, filled);
+        EXPECT_EQ(requests, on ? 1 : 0);
+        // The frame that follows shows the newly active layer undimmed.
+        EXPECT_NEAR(alphaOf(composedCentre()), 255, 3);
+    }
+}
+
 TEST_F(ViewFrameInputsTest, DraftBackgroundAndValuesReachTheComposition)
 {
     openDraft();

@@ -23,6 +23,7 @@
 #include "RenderAssist.h"
 #include "ShapeModule.h"
 #include "UndoCacheFolders.h"
+#include "ViewSeams.h"
 #include "common/FileHelper.h"
 #include "common/TaskQueueThread.h"
 #include "fake_services.h"
@@ -767,6 +768,17 @@ TEST_F(ViewSessionTest, ASecondOpenDraftIsRefusedAndChangesNothing)
     EXPECT_EQ(view->context->draft, draft);
     EXPECT_TRUE(treeState() == opened);
     EXPECT_EQ(other->paintContext, nullptr);
+    // What the opening installs is in place.
+    int checked = 0;
+    ASSERT_TRUE(orv::test::runOnRenderThread(view, [&] {
+        for (const orv::seams::Seam& seam : orv::seams::kSeams) {
+            if (seam.installer == orv::seams::kPaintViewOpenDraft) {
+                EXPECT_TRUE(orv::seams::isInstalled(*view, seam.name)) << std::string(seam.name);
+                ++checked;
+            }
+        }
+    }));
+    EXPECT_GT(checked, 0);
 }
 
 TEST_F(ViewSessionTest, TwoSavesInQuickSuccessionRunOneSave)
