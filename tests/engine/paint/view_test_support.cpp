@@ -1,10 +1,12 @@
 #include "view_test_support.h"
 
+#include "AutoSaveManager.h"
 #include "DraftEntity.h"
 #include "Layer.h"
 #include "LayerManager.h"
 #include "OrvCanvas.h"
 #include "PaintContext.h"
+#include "UndoDataFiles.h"
 #include "ViewTransform.h"
 #include "common/TaskThread.h"
 
@@ -180,6 +182,9 @@ void openBrushDraft(OrvGLView* view, int w, int h, DraftEntity& draft)
     readyDraftForBrush(view, item, w, h);
     c->draft = &draft;
     view->openDraftData = &draft.autoDrawData;
+    // Strokes keep their undo data in a folder, as in a draft the program opened.
+    if (c->autoSaveManager && c->autoSaveManager->undoDataDir().isEmpty())
+        c->autoSaveManager->setUndoDataDir(orv::undo::getOrCreateDraftUndoRedoDirPath(QStringLiteral("brush-draft")));
 }
 
 OrvTouchEvent* penEventAt(OrvGLView* view, int action, float cx, float cy, float pressure)

@@ -6,9 +6,11 @@
 #include "DrawModel.pb.h"
 #include "Layer.h"
 #include "LayerManager.h"
+#include "AutoSaveManager.h"
 #include "LayerOrGroupItem.h"
 #include "PaintContext.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -71,6 +73,9 @@ protected:
             layers->setActiveItem(0, top);
             // Notices go out once a draft is up; nothing here draws frames.
             view->draftReady = true;
+            // Recorded edits keep their undo data here.
+            if (view->context->autoSaveManager)
+                view->context->autoSaveManager->setUndoDataDir(undoDir.path());
         }));
     }
     void TearDown() override
@@ -92,6 +97,7 @@ protected:
         return panel.lines;
     }
 
+    QTemporaryDir undoDir;
     PanelCallback panel;
     std::unique_ptr<ViewHostItem> host;
     TestView* view = nullptr;

@@ -63,9 +63,11 @@ TEST_F(StrokeSubmitTest, AStepWhosePreEditPixelsAreNotSavedIsDropped)
         EXPECT_EQ(filterSteps, 0u);
         EXPECT_EQ(draft.drawlinecount(), 0);
         if (!c.filterPen) {
-            // The stroke itself stays in the layer.
-            EXPECT_TRUE(isPaint(pixelOf(layerPixels(), 48, 32)));
+            // Undo could not take it back: the stroke is refused, the layer
+            // keeps its pixels.
+            EXPECT_FALSE(isPaint(pixelOf(layerPixels(), 48, 32)));
         }
+        EXPECT_TRUE(waitForToast(QStringLiteral("撤销数据写入失败, 操作已取消")));
         // A fresh manager for the next case; the stopped one runs nothing more.
         ASSERT_TRUE(runOnRenderThread(view, [&] {
             PaintContext* ctx = view->context;
