@@ -4,6 +4,7 @@
 
 #include "OrvEngine.h"
 
+#include <QThreadPool>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -24,7 +25,9 @@ namespace {
 
 constexpr qint64 kKiB = 1024;
 constexpr qint64 kDumpMiB = 1024 * 1024;
-constexpr int kUploadWaitMs = 30000;
+// The upload queues on the shared pool, behind whatever earlier tests left
+// there; a loaded machine needs the margin.
+constexpr int kUploadWaitMs = 120000;
 
 // Dump files dump0 (oldest) .. dump<n-1> (newest), one second apart.
 QStringList writeDumps(const QString& folder, int count, qint64 size)
@@ -78,6 +81,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
+        // Work of earlier tests still queued on the shared pool ends first,
+        // so an upload does not wait behind it.
+        ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(kUploadWaitMs));
         savedRoot = OrvEngine::getWorkRootPath();
         OrvEngine::setWorkRootPath(root.path());
         dumps = OrvEngine::getDmpFilesPath();
