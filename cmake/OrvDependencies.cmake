@@ -6,6 +6,14 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS
 qt_standard_project_setup()
 set(CMAKE_AUTOMOC ON)
 
+# Qt's test library defines each target's source and build folders for
+# QFINDTESTDATA, which no test of ours uses. As absolute paths they made the
+# objects of every binary linking it differ between clones, so a fresh clone
+# compiled them again instead of taking them from ccache.
+get_target_property(_orv_qt_test_defines Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER _orv_qt_test_defines EXCLUDE REGEX "^QT_TESTCASE_(BUILD|SOURCE)DIR=")
+set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS ${_orv_qt_test_defines})
+
 find_package(Threads REQUIRED)
 find_package(Protobuf REQUIRED)
 find_package(ZLIB REQUIRED)
