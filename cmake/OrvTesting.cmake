@@ -18,6 +18,12 @@
 # orv_test_environment(<name> <var=value>...)
 # Adds the variables to every CTest test registered so far on binary <name>
 # (each shard and each run).
+#
+# orv_test_built_files(<name> <VAR>=<target>...)
+# Defines VAR in binary <name> as the path of <target>'s file inside the build
+# tree; orv::test::builtFile() makes it whole at run time. A path inside the
+# tree is the same in every clone, where an absolute one would make the
+# binary's objects differ and miss ccache in each fresh clone.
 set(ORV_XVFB_DIR "${CMAKE_BINARY_DIR}/xvfb")
 set(ORV_XVFB_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/../tests/support/xvfb")
 
@@ -58,6 +64,16 @@ function(orv_test_environment name)
   if(_tests)
     set_property(TEST ${_tests} APPEND PROPERTY ENVIRONMENT ${ARGN})
   endif()
+endfunction()
+
+function(orv_test_built_files name)
+  foreach(_pair IN LISTS ARGN)
+    if(NOT _pair MATCHES "^([A-Za-z0-9_]+)=(.+)$")
+      message(FATAL_ERROR "orv_test_built_files: '${_pair}' is not VAR=target")
+    endif()
+    target_compile_definitions(${name} PRIVATE
+      "${CMAKE_MATCH_1}=\"$<PATH:RELATIVE_PATH,$<TARGET_FILE:${CMAKE_MATCH_2}>,${CMAKE_BINARY_DIR}>\"")
+  endforeach()
 endfunction()
 
 function(orv_add_test name)

@@ -69,7 +69,25 @@ public:
 namespace orv::test {
 QString workDir() { return g_workDir; }
 
-QString sourceDir() { return qEnvironmentVariable("ORV_TEST_SOURCE_DIR", QStringLiteral(ORV_TEST_SOURCE_DIR)); }
+QString binaryDir()
+{
+    const QString dir = qEnvironmentVariable("ORV_TEST_BINARY_DIR");
+    if (!dir.isEmpty())
+        return dir;
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../.."));
+}
+
+QString builtFile(const char* relative) { return binaryDir() + QLatin1Char('/') + QString::fromUtf8(relative); }
+
+// Paths compiled in are relative to the build tree, so every clone compiles
+// this file the same and shares it through ccache.
+QString sourceDir()
+{
+    const QString dir = qEnvironmentVariable("ORV_TEST_SOURCE_DIR");
+    if (!dir.isEmpty())
+        return dir;
+    return QDir::cleanPath(binaryDir() + QStringLiteral("/" ORV_TEST_SOURCE_FROM_BUILD));
+}
 } // namespace orv::test
 
 int main(int argc, char** argv)

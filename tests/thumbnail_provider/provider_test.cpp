@@ -379,7 +379,7 @@ TEST(Thumbnailer, WritesAPngOfTheAskedSize)
     const QString package = writeFile(dir, "draft.orv", packageWith(makeFilledPng(1000, 500, QColor(0, 0, 255, 200))));
     const QString out = dir.filePath("thumb.png");
     QProcess run;
-    run.start(QStringLiteral(ORV_THUMBNAILER_PATH), {"-s", "128", package, out});
+    run.start(orv::test::builtFile(ORV_THUMBNAILER_PATH), {"-s", "128", package, out});
     ASSERT_TRUE(run.waitForFinished(60000));
     EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
     QImage image(out);
@@ -392,7 +392,7 @@ TEST(Thumbnailer, WritesAPngOfTheAskedSize)
 
     // A file URL is accepted too.
     const QString viaUrl = dir.filePath("url.png");
-    run.start(QStringLiteral(ORV_THUMBNAILER_PATH), {"-s", "32", QUrl::fromLocalFile(package).toString(), viaUrl});
+    run.start(orv::test::builtFile(ORV_THUMBNAILER_PATH), {"-s", "32", QUrl::fromLocalFile(package).toString(), viaUrl});
     ASSERT_TRUE(run.waitForFinished(60000));
     EXPECT_EQ(run.exitCode(), 0);
     EXPECT_EQ(QImage(viaUrl).size(), QSize(32, 16));
@@ -417,7 +417,7 @@ TEST(Thumbnailer, FailsCleanlyWithoutACover)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         QProcess run;
-        run.start(QStringLiteral(ORV_THUMBNAILER_PATH), c.args);
+        run.start(orv::test::builtFile(ORV_THUMBNAILER_PATH), c.args);
         ASSERT_TRUE(run.waitForFinished(60000));
         EXPECT_EQ(run.exitCode(), c.exitCode);
     }
@@ -439,7 +439,7 @@ TEST(Thumbnailer, EntryFileNamesTheCommandAndThePackageType)
         entry.insert(line.section('=', 0, 0), line.section('=', 1));
     EXPECT_EQ(entry.value("TryExec"), "orvina-thumbnailer");
     EXPECT_EQ(entry.value("Exec"), "orvina-thumbnailer -s %s %i %o");
-    EXPECT_EQ(QFileInfo(QStringLiteral(ORV_THUMBNAILER_PATH)).fileName(), "orvina-thumbnailer");
+    EXPECT_EQ(QFileInfo(orv::test::builtFile(ORV_THUMBNAILER_PATH)).fileName(), "orvina-thumbnailer");
     QString mimeType = entry.value("MimeType");
     ASSERT_TRUE(mimeType.endsWith(';'));
     mimeType.chop(1);

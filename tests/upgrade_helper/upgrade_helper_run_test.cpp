@@ -2,6 +2,7 @@
 // fake program script, and a parent process the test ends when it chooses.
 #include "SignatureCheck.h"
 #include "signing_support.h"
+#include "test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,7 @@ protected:
         if (!parentWaitMs.isEmpty())
             env.insert("ORV_TEST_UPGRADE_PARENT_WAIT_MS", parentWaitMs);
         m_helper.setProcessEnvironment(env);
-        m_helper.setProgram(ORV_UPGRADE_HELPER);
+        m_helper.setProgram(orv::test::builtFile(ORV_UPGRADE_HELPER));
         m_helper.setArguments(args);
         m_helper.start();
         ASSERT_TRUE(m_helper.waitForStarted(kDeadlineMs));
@@ -267,7 +268,7 @@ TEST_F(UpgradeHelperRun, NoPublisherCertificateRunsNothing)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(orv::upgrade::kPublisherCertificateSetting);
     m_helper.setProcessEnvironment(env);
-    m_helper.start(ORV_UPGRADE_HELPER, arguments(parentPid()));
+    m_helper.start(orv::test::builtFile(ORV_UPGRADE_HELPER), arguments(parentPid()));
     ASSERT_TRUE(m_helper.waitForStarted(kDeadlineMs));
     EXPECT_EQ(finishHelper(), 15);
     EXPECT_EQ(readAll(m_status), QByteArray("ERROR:15\r\n"));

@@ -36,7 +36,7 @@ TEST(PluginLibrary, InitialisesWithOurRuntimeThroughItsExports)
     // module is already there and the load-time registration cannot be seen.
     const bool registeredBefore = moduleImports();
 
-    QLibrary plugin(ORV_WEBVIEW_PLUGIN);
+    QLibrary plugin(orv::test::builtFile(ORV_WEBVIEW_PLUGIN));
     ASSERT_TRUE(plugin.load()) << plugin.errorString().toStdString();
     auto initialize = reinterpret_cast<bool (*)()>(plugin.resolve("rovuziv_initialize"));
     auto lastError = reinterpret_cast<const char* (*)()>(plugin.resolve("rovuziv_last_error"));
@@ -59,7 +59,7 @@ TEST(PluginLibrary, InitialisesWithOurRuntimeThroughItsExports)
     EXPECT_TRUE(initialize());
 
     // The carried manifest names the runtime that was built, by its digest.
-    const QByteArray runtime = readFile(ORV_LIVICORE_BUILT);
+    const QByteArray runtime = readFile(orv::test::builtFile(ORV_LIVICORE_BUILT));
     ASSERT_FALSE(runtime.isEmpty());
     const QByteArray manifest = readFile(":/orvwebview/runtime/manifest.json");
     ASSERT_FALSE(manifest.isEmpty());

@@ -28,7 +28,7 @@ QStringList missingEntryPoints(const LivicoreApi& api)
 TEST(RuntimeBinding, InitializeExtractsLoadsAndStartsTheRuntimeOnce)
 {
     RuntimeSandbox sandbox;
-    const QByteArray runtime = sandbox.useRuntime(ORV_FAKE_RUNTIME_FULL);
+    const QByteArray runtime = sandbox.useRuntime(orv::test::builtFile(ORV_FAKE_RUNTIME_FULL));
 
     WebRuntimeBinder binder(sandbox.source());
     ASSERT_TRUE(binder.initialize()) << binder.lastError();
@@ -46,7 +46,7 @@ TEST(RuntimeBinding, InitializeExtractsLoadsAndStartsTheRuntimeOnce)
 TEST(RuntimeBinding, SecondCallReturnsAtOnceWithoutDiskOrRuntime)
 {
     RuntimeSandbox sandbox;
-    sandbox.useRuntime(ORV_FAKE_RUNTIME_FULL);
+    sandbox.useRuntime(orv::test::builtFile(ORV_FAKE_RUNTIME_FULL));
     WebRuntimeBinder binder(sandbox.source());
     ASSERT_TRUE(binder.initialize()) << binder.lastError();
 
@@ -60,7 +60,7 @@ TEST(RuntimeBinding, SecondCallReturnsAtOnceWithoutDiskOrRuntime)
 
 struct MissingExportCase {
     const char* name;
-    const char* runtime;
+    const char* runtime; // inside the build tree
     const char* missing;
 };
 
@@ -71,7 +71,7 @@ class MissingExportTest : public ::testing::TestWithParam<MissingExportCase> {};
 TEST_P(MissingExportTest, RuntimeIsLoadedButRefusedAndNeverStarted)
 {
     RuntimeSandbox sandbox;
-    sandbox.useRuntime(GetParam().runtime);
+    sandbox.useRuntime(orv::test::builtFile(GetParam().runtime));
     WebRuntimeBinder binder(sandbox.source());
     EXPECT_FALSE(binder.initialize());
     EXPECT_STREQ(binder.lastError(), "The bundled VedaDizi runtime is missing required API exports");
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Runtimes, MissingExportTest,
 TEST(RuntimeBinding, RuntimeWithoutAnOptionalExportStartsWithThatEntryNull)
 {
     RuntimeSandbox sandbox;
-    sandbox.useRuntime(ORV_FAKE_RUNTIME_NO_GOBACK);
+    sandbox.useRuntime(orv::test::builtFile(ORV_FAKE_RUNTIME_NO_GOBACK));
     WebRuntimeBinder binder(sandbox.source());
     ASSERT_TRUE(binder.initialize()) << binder.lastError();
     EXPECT_EQ(missingEntryPoints(binder.api()), QStringList{"mbGoBack"});
@@ -104,7 +104,7 @@ TEST(RuntimeBinding, RuntimeWithoutAnOptionalExportStartsWithThatEntryNull)
 TEST(RuntimeBinding, OffTheGuiThreadFailsWithoutTouchingAnythingAndTheGuiThreadStillSucceeds)
 {
     RuntimeSandbox sandbox;
-    sandbox.useRuntime(ORV_FAKE_RUNTIME_FULL);
+    sandbox.useRuntime(orv::test::builtFile(ORV_FAKE_RUNTIME_FULL));
     WebRuntimeBinder binder(sandbox.source());
 
     bool result = true;

@@ -32,7 +32,7 @@ TEST(RuntimeExtractionChild, InitializesFromTheParentsSandbox)
 TEST(RuntimeExtractionProcesses, TwoProcessesAtOnceLeaveOneGoodCopy)
 {
     RuntimeSandbox sandbox;
-    const QByteArray runtime = sandbox.useRuntime(ORV_FAKE_RUNTIME_FULL);
+    const QByteArray runtime = sandbox.useRuntime(orv::test::builtFile(ORV_FAKE_RUNTIME_FULL));
     // A large second file keeps both processes busy in the folder together.
     QByteArray large(32 * 1024 * 1024, '\0');
     for (qsizetype i = 0; i < large.size(); i += 4096)

@@ -55,7 +55,7 @@ TEST_P(BadManifestTest, FailsWithItsMessageAndLoadsNothing)
     const BadManifestCase& c = GetParam();
     RuntimeSandbox sandbox;
     ASSERT_TRUE(sandbox.isValid());
-    const QByteArray runtime = sandbox.useRuntime(ORV_FAKE_RUNTIME_FULL);
+    const QByteArray runtime = sandbox.useRuntime(orv::test::builtFile(ORV_FAKE_RUNTIME_FULL));
     const QByteArray digest = sha256Hex(runtime);
     QByteArray manifest = c.manifest;
     manifest.replace("@NAME@", runtimeFileName().toUtf8())
@@ -125,7 +125,7 @@ class DamagedCacheTest : public ::testing::TestWithParam<DamagedCacheCase> {};
 TEST_P(DamagedCacheTest, IsReplacedFromTheResourceBeforeLoading)
 {
     RuntimeSandbox sandbox;
-    const QByteArray runtime = sandbox.useRuntime(ORV_FAKE_RUNTIME_FULL);
+    const QByteArray runtime = sandbox.useRuntime(orv::test::builtFile(ORV_FAKE_RUNTIME_FULL));
     const QString target = sandbox.cacheFolder() + "/" + runtimeFileName();
     ASSERT_TRUE(QDir().mkpath(sandbox.cacheFolder()));
     ASSERT_TRUE(writeFile(target, GetParam().damage(runtime)));
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Caches, DamagedCacheTest, ::testing::ValuesIn(kDamagedC
 TEST(RuntimeExtraction, IntactCacheIsNotRewritten)
 {
     RuntimeSandbox sandbox;
-    const QByteArray runtime = sandbox.useRuntime(ORV_FAKE_RUNTIME_FULL);
+    const QByteArray runtime = sandbox.useRuntime(orv::test::builtFile(ORV_FAKE_RUNTIME_FULL));
     const QString target = sandbox.cacheFolder() + "/" + runtimeFileName();
     ASSERT_TRUE(QDir().mkpath(sandbox.cacheFolder()));
     ASSERT_TRUE(writeFile(target, runtime));
@@ -157,7 +157,7 @@ TEST(RuntimeExtraction, IntactCacheIsNotRewritten)
 TEST(RuntimeExtraction, WaitsForTheLockThenFailsAndRetriesLater)
 {
     RuntimeSandbox sandbox;
-    sandbox.useRuntime(ORV_FAKE_RUNTIME_FULL);
+    sandbox.useRuntime(orv::test::builtFile(ORV_FAKE_RUNTIME_FULL));
     ASSERT_TRUE(QDir().mkpath(sandbox.cacheFolder()));
     QLockFile holder(sandbox.cacheFolder() + "/.extract.lock");
     ASSERT_TRUE(holder.tryLock(0));
@@ -175,7 +175,7 @@ TEST(RuntimeExtraction, WaitsForTheLockThenFailsAndRetriesLater)
 TEST(RuntimeExtraction, UncreatableCacheFolderIsReported)
 {
     RuntimeSandbox sandbox;
-    sandbox.useRuntime(ORV_FAKE_RUNTIME_FULL);
+    sandbox.useRuntime(orv::test::builtFile(ORV_FAKE_RUNTIME_FULL));
     // A plain file where the cache home should be a folder.
     const QString blocked = sandbox.cacheHome() + "/blocked";
     ASSERT_TRUE(writeFile(blocked, "not a folder"));
@@ -191,7 +191,7 @@ TEST(RuntimeExtraction, UncreatableCacheFolderIsReported)
 TEST(RuntimeExtraction, FailedWriteLeavesTheTargetAndNoTemporaryFile)
 {
     RuntimeSandbox sandbox;
-    sandbox.useRuntime(ORV_FAKE_RUNTIME_FULL);
+    sandbox.useRuntime(orv::test::builtFile(ORV_FAKE_RUNTIME_FULL));
     // A folder in the runtime's place cannot be replaced by a file.
     const QString target = sandbox.cacheFolder() + "/" + runtimeFileName();
     ASSERT_TRUE(QDir().mkpath(target));
@@ -208,7 +208,7 @@ TEST(RuntimeExtraction, FailedWriteLeavesTheTargetAndNoTemporaryFile)
 TEST(RuntimeExtraction, NestedPathsAreExtractedIntoSubfolders)
 {
     RuntimeSandbox sandbox;
-    const QByteArray runtime = sandbox.useRuntime(ORV_FAKE_RUNTIME_FULL);
+    const QByteArray runtime = sandbox.useRuntime(orv::test::builtFile(ORV_FAKE_RUNTIME_FULL));
     ASSERT_TRUE(QDir().mkpath(sandbox.sourceRoot() + "/data/sub"));
     ASSERT_TRUE(writeFile(sandbox.sourceRoot() + "/data/sub/extra.bin", "extra"));
     sandbox.writeManifest(

@@ -87,7 +87,7 @@ const LivicoreApi& builtRuntimeApi()
     if (!started) {
         started = true;
         QString error;
-        if (void* module = loadRuntimeLibrary(ORV_LIVICORE_BUILT, &error)) {
+        if (void* module = loadRuntimeLibrary(orv::test::builtFile(ORV_LIVICORE_BUILT), &error)) {
             resolveLivicoreApi(module, api);
             if (api.qsv_start_runtime)
                 api.qsv_start_runtime();

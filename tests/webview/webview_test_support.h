@@ -5,6 +5,7 @@
 
 #include "LivicoreApi.h"
 #include "WebRuntimeBinder.h"
+#include "test_env.h"
 
 #include <QByteArray>
 #include <QHash>

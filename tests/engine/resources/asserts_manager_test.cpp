@@ -2,6 +2,7 @@
 
 #include "../paint_engine/log_capture.h"
 #include "api/OrvEngine.h"
+#include "test_env.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ namespace {
 
 QByteArray fixtureBytes(const char* relative)
 {
-    QFile f(QStringLiteral(ORV_FIXTURE_DIR "/") + QString::fromLatin1(relative));
+    QFile f(orv::test::sourceDir() + QStringLiteral("/" ORV_FIXTURE_DIR "/") + QString::fromLatin1(relative));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 

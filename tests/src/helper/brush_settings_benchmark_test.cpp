@@ -4,6 +4,7 @@
 #include "helper/BrushSettingsBenchmark.h"
 
 #include "program_env.h"
+#include "test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ namespace {
 constexpr int kDeadlineMs = 180000;
 const QString kSwitch = QStringLiteral("--benchmark-brush-settings");
 
-QString realFixture() { return QStringLiteral(ORV_BRUSH_SETTINGS_FIXTURE); }
+QString realFixture() { return orv::test::sourceDir() + QStringLiteral("/" ORV_BRUSH_SETTINGS_FIXTURE); }
 
 // A fixture window whose panel is built from panelBody, the rest as the
 // real fixture has it.

@@ -628,7 +628,7 @@ TEST(DraftKill, ADraftKilledInTheMiddleOfSavesHoldsAWholeSaveEveryTime)
         SCOPED_TRACE(testing::Message() << "kill " << round << " after save " << completed);
         QProcess child;
         child.setProcessChannelMode(QProcess::SeparateChannels);
-        child.start(QStringLiteral(ORV_DRAFT_KILL_CHILD), {folder, QString::number(completed + 1)});
+        child.start(orv::test::builtFile(ORV_DRAFT_KILL_CHILD), {folder, QString::number(completed + 1)});
         ASSERT_TRUE(child.waitForStarted(30000));
         ASSERT_TRUE(child.waitForReadyRead(30000));
         // Let it run into a random part of some save: a random number of
