@@ -33,6 +33,8 @@ PACKAGES=(
   fonts-wqy-microhei
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev python3
+  # independent readers of what we write: PSD, pictures, PDF
+  python3-psd-tools gimp imagemagick poppler-utils
 )
 
 missing=()
