@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "EnginePaths.h"
 #include "Layer.h"
+#include "LayerItemRegistry.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
 #include "OrvCanvas.h"
@@ -209,6 +210,14 @@ TEST_F(PsdImportTest, HostileFilesAreRefusedWithTheirMessageAndNoDraft)
         const int at = 26 + 4 + 4 + 4 + 4 + 2 + 16 + 2 + 3 * 6 + 12;
         pastEnd[at] = char(0x7F);
     }
+    // A group holding a layer, cut in the grouped layer's channel data.
+    PsdTestLayer closeGroup;
+    closeGroup.name = QStringLiteral("</Layer group>");
+    closeGroup.dividerType = 3;
+    PsdTestLayer openGroup;
+    openGroup.name = QStringLiteral("g");
+    openGroup.dividerType = 1;
+    const QByteArray grouped = psdTestFile(w, h, {closeGroup, plain, openGroup});
     QByteArray manyChannels = good;
     manyChannels[26 + 4 + 4 + 4 + 4 + 2 + 16] = 0;
     manyChannels[26 + 4 + 4 + 4 + 4 + 2 + 16 + 1] = 57;
@@ -224,6 +233,7 @@ TEST_F(PsdImportTest, HostileFilesAreRefusedWithTheirMessageAndNoDraft)
         {"cut in the layer records", good.left(60), "图层数据读取错误，1"},
         {"cut in the channel data", good.left(good.size() - 4 * w * h - 100), "PSD图层数据不完整"},
         {"cut in the composite", good.left(good.size() - 10), "PSD合成图数据不完整"},
+        {"cut in a grouped layer's channels", grouped.left(grouped.size() - 4 * w * h - 100), "PSD图层数据不完整"},
         {"extra data past the end", pastEnd, "图层数据读取错误，1"},
         {"57 channels in a record", manyChannels, "图层数据读取错误，1"},
         {"huge layer", psdTestFile(w, h, {huge}), "PSD图层数据不完整"},
@@ -235,6 +245,10 @@ TEST_F(PsdImportTest, HostileFilesAreRefusedWithTheirMessageAndNoDraft)
         {"cmyk cut in the composite", psdHeaderBytes(w, h, 5, 4) + QByteArray(14, '\0'), "PSD合成图数据不完整"},
     };
     const QString spaceBefore = ColorSpaceManager::getInstance()->currentColorSpaceName();
+    const auto liveItems = [this] {
+        return LayerItemRegistry::getLiveLayerItems(view->context).size();
+    };
+    const auto liveBefore = liveItems();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DraftEntity* draft = openPsd(c.bytes);
@@ -244,6 +258,8 @@ TEST_F(PsdImportTest, HostileFilesAreRefusedWithTheirMessageAndNoDraft)
         EXPECT_FALSE(QFileInfo::exists(draft->getFilePath(QStringLiteral("paint_as.dat"))));
         // A failed import leaves the working colour space as it found it.
         EXPECT_EQ(ColorSpaceManager::getInstance()->currentColorSpaceName(), spaceBefore);
+        // Nothing the failed import built stays registered, groups' layers included.
+        EXPECT_EQ(liveItems(), liveBefore);
     }
 }
 
