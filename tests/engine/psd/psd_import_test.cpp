@@ -13,11 +13,14 @@
 #include "PaintContext.h"
 #include "common/TaskQueueThread.h"
 #include "psd_test_bytes.h"
+#include "test_env.h"
+#include "test_files.h"
 #include "view_fixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -34,6 +37,7 @@ protected:
     void SetUp() override
     {
         ViewTest::SetUp();
+        spaceAtStart = ColorSpaceManager::getInstance()->currentColorSpaceName();
         ASSERT_TRUE(root.isValid());
         orv::paths::setWorkRoot(root.path());
         orv::paths::createWorkFolders();
@@ -43,12 +47,19 @@ protected:
     {
         ViewTest::TearDown();
         drafts.clear();
+        // A successful import keeps the file's colour space for its canvas;
+        // the next test starts from the one this test found.
+        ColorSpaceManager::getInstance()->setColorSpace(spaceAtStart);
     }
 
     DraftEntity* openPsd(const QByteArray& bytes)
     {
         const QString path = root.filePath(QStringLiteral("poster.final.psd"));
         EXPECT_TRUE(writePsdTestFile(path, bytes));
+        return openPsdFile(path);
+    }
+    DraftEntity* openPsdFile(const QString& path)
+    {
         NewDraftParams params;
         params.createFromPsd = path;
         drafts.emplace_back(DraftEntity::createNew(params));
@@ -76,6 +87,8 @@ protected:
         float opacity;
         bool visible;
         int clip;
+        bool mask = false;
+        bool expanded = false;
     };
     QList<Seen> tree()
     {
@@ -86,7 +99,8 @@ protected:
                 LayerOrGroupItem* parent = item->getParentGroup();
                 out.append({item->getName(), item->isGroup(),
                             parent && !parent->isRoot() ? parent->getName() : QString(), int(info.blendmodel()),
-                            info.opacity(), info.visible(), int(info.clipmasktype())});
+                            info.opacity(), info.visible(), int(info.clipmasktype()), info.maskcreated(),
+                            info.isexpanded()});
             }
         });
         return out;
@@ -103,7 +117,35 @@ protected:
         return value;
     }
 
+    // The pixels of the index-th item of the tree (pre-order), canvas rows
+    // top first: RGBA as the canvas holds them, or one byte a pixel of its mask.
+    QByteArray itemPixels(int index, bool mask)
+    {
+        QByteArray out;
+        const int w = view->canvasWidth, h = view->canvasHeight;
+        runOnRenderThread(view, [&] {
+            const auto items = view->context->layerManager->getItems(0, true);
+            if (index >= items.size() || !items[index]->layer)
+                return;
+            OrvCanvas* canvas = items[index]->layer->getCanvas(mask);
+            const QByteArray glRows = canvas ? canvas->readPixelsChunked(0, 0, w, h, std::function<bool()>()) : QByteArray();
+            if (glRows.isEmpty())
+                return;
+            const qsizetype row = glRows.size() / h;
+            for (int y = h - 1; y >= 0; --y)
+                out.append(glRows.mid(y * row, row));
+        });
+        return out;
+    }
+
+    // Compares the opened draft with psd-tools' reading of the same file
+    // (the fixture script's description in dir): order, names, groups,
+    // visibility, opacity, blend modes, clipping, masks and, with pixels,
+    // every layer's and mask's pixels.
+    void expectDraftMatchesPeer(const QString& dir, bool pixels);
+
     QTemporaryDir root;
+    QString spaceAtStart;
     std::vector<std::unique_ptr<DraftEntity>> drafts;
 };
 
@@ -289,4 +331,233 @@ TEST_F(PsdImportTest, AFileOverOneGibibyteIsRefusedBeforeItsHeaderIsRead)
     ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, 120000));
     EXPECT_EQ(errorText(), QStringLiteral("PSD文件太大，读取失败！"));
     EXPECT_FALSE(view->draftLoaded);
+}
+
+namespace {
+
+// Runs the peer fixture script kept beside these tests; false (with its
+// output) when it fails or does not end within the deadline.
+bool runPsdPeerScript(const QStringList& args, QString* output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(orv::test::python3Program(),
+                  QStringList{orv::test::sourceDir() + QStringLiteral("/tests/engine/psd/psd_peer_fixtures.py")} + args);
+    const bool ended = process.waitForFinished(600000);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    *output = QString::fromUtf8(process.readAll());
+    return ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+struct PsdPeerItem {
+    bool group = false;
+    QString name;
+    int parent = -1;
+    bool visible = true;
+    int opacity = 255;
+    QByteArray key;
+    int clipping = 0;
+    bool mask = false;
+};
+
+QList<PsdPeerItem> readPsdPeerTree(const QString& dir)
+{
+    QList<PsdPeerItem> items;
+    QFile file(dir + QStringLiteral("/tree.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return items;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(QLatin1Char('\t'));
+        if (f.size() != 9)
+            continue;
+        items.append({f[1] == QStringLiteral("group"), f[2], f[3].toInt(), f[4] == QStringLiteral("1"), f[5].toInt(),
+                      f[6].toLatin1(), f[7].toInt(), f[8] == QStringLiteral("1")});
+    }
+    return items;
+}
+
+// The layer modes the fixtures use, by their PSD key; a group's "norm" is
+// the group's own normal mode.
+int psdPeerBlendMode(const QByteArray& key, bool group)
+{
+    static const QMap<QByteArray, int> modes = {
+        {"norm", LayerInfo::NORMAL},     {"mul ", LayerInfo::MULTIPLY},   {"scrn", LayerInfo::SCREEN},
+        {"over", LayerInfo::OVERLAY},    {"diff", LayerInfo::DIFFERENCE}, {"hLit", LayerInfo::HARD_LIGHT},
+        {"pass", LayerInfo::PASS_THROUGH}};
+    if (group && key == "norm")
+        return LayerInfo::GROUP_NORMAL;
+    return modes.value(key, -1);
+}
+
+// Clipping roles from the clipping bytes of the siblings, bottom to top:
+// a clipped item is the top of its run unless the next one is clipped too,
+// and the unclipped item under a run is its base.
+QList<int> psdPeerClipTypes(const QList<PsdPeerItem>& items)
+{
+    QList<int> types(items.size(), LayerInfo::Mask_NONE);
+    for (int i = 0; i < items.size(); ++i) {
+        int above = -1;
+        for (int j = i + 1; j < items.size(); ++j) {
+            if (items[j].parent == items[i].parent) {
+                above = j;
+                break;
+            }
+        }
+        const bool aboveClipped = above >= 0 && items[above].clipping == 1;
+        if (items[i].clipping == 1)
+            types[i] = aboveClipped ? LayerInfo::MASK_MIDDLE : LayerInfo::MASK_TOP;
+        else if (aboveClipped)
+            types[i] = LayerInfo::MASK_BOTTOM;
+    }
+    return types;
+}
+
+// The first pixel where two buffers of `bpp` bytes a pixel differ, as text.
+std::string psdFirstPixelDifference(const QByteArray& seen, const QByteArray& expected, int width, int bpp)
+{
+    if (seen.size() != expected.size())
+        return QStringLiteral("sizes %1 and %2").arg(seen.size()).arg(expected.size()).toStdString();
+    for (qsizetype i = 0; i < seen.size(); ++i) {
+        if (seen[i] != expected[i]) {
+            const qsizetype p = i / bpp;
+            return QStringLiteral("pixel (%1, %2) byte %3: %4, expected %5")
+                .arg(p % width).arg(p / width).arg(i % bpp)
+                .arg(uchar(seen[i])).arg(uchar(expected[i])).toStdString();
+        }
+    }
+    return std::string();
+}
+
+} // namespace
+
+void PsdImportTest::expectDraftMatchesPeer(const QString& dir, bool pixels)
+{
+    const QList<PsdPeerItem> expected = readPsdPeerTree(dir);
+    ASSERT_FALSE(expected.isEmpty());
+    const QList<Seen> items = tree();
+    ASSERT_EQ(items.size(), expected.size());
+    const QList<int> clips = psdPeerClipTypes(expected);
+    const int w = view->canvasWidth, h = view->canvasHeight;
+    for (int i = 0; i < expected.size(); ++i) {
+        const PsdPeerItem& e = expected[i];
+        const Seen& s = items[i];
+        SCOPED_TRACE(e.name.toStdString());
+        EXPECT_EQ(s.name, e.name);
+        EXPECT_EQ(s.group, e.group);
+        EXPECT_EQ(s.parentName, e.parent >= 0 ? expected[e.parent].name : QString());
+        EXPECT_EQ(s.visible, e.visible);
+        EXPECT_NEAR(s.opacity, e.opacity / 255.0f, 1e-4);
+        EXPECT_EQ(s.blend, psdPeerBlendMode(e.key, e.group)) << e.key.constData();
+        EXPECT_EQ(s.clip, clips[i]);
+        EXPECT_EQ(s.mask, e.mask);
+        if (!pixels)
+            continue;
+        if (!e.group) {
+            const QByteArray straight = orv::test::readFile(dir + QStringLiteral("/%1.rgba").arg(i));
+            ASSERT_EQ(straight.size(), qsizetype(w) * h * 4);
+            // The canvas holds premultiplied pixels.
+            const QImage premultiplied =
+                QImage(reinterpret_cast<const uchar*>(straight.constData()), w, h, w * 4, QImage::Format_RGBA8888)
+                    .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+            const QByteArray want(reinterpret_cast<const char*>(premultiplied.constBits()), qsizetype(w) * h * 4);
+            EXPECT_EQ(psdFirstPixelDifference(itemPixels(i, false), want, w, 4), std::string());
+        }
+        if (e.mask) {
+            const QByteArray want = orv::test::readFile(dir + QStringLiteral("/%1.mask").arg(i));
+            EXPECT_EQ(psdFirstPixelDifference(itemPixels(i, true), want, w, 1), std::string());
+        }
+    }
+}
+
+TEST_F(PsdImportTest, AGimpFileArrivesWithItsNestedGroupsModesMasksAndPixels)
+{
+    const QString psd = root.filePath(QStringLiteral("gimp.psd"));
+    const QString dir = root.filePath(QStringLiteral("gimp"));
+    QString output;
+    ASSERT_TRUE(runPsdPeerScript({QStringLiteral("gimp"), psd}, &output)) << output.toStdString();
+    ASSERT_TRUE(runPsdPeerScript({QStringLiteral("describe"), psd, dir}, &output)) << output.toStdString();
+    openPsdFile(psd);
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    expectDraftMatchesPeer(dir, true);
+}
+
+TEST_F(PsdImportTest, PsdToolsRecordsArriveWithClippingMasksOfEveryLengthAndCroppedPixels)
+{
+    // Masks of 20 bytes, 28 (with parameters, inverted, default colour 255)
+    // and 36 (a real user mask of its own rectangle); a layer past the left
+    // edge; a closed nested group; names in GBK and "luni".
+    const QString psd = root.filePath(QStringLiteral("records.psd"));
+    const QString dir = root.filePath(QStringLiteral("records"));
+    QString output;
+    ASSERT_TRUE(runPsdPeerScript({QStringLiteral("records"), psd}, &output)) << output.toStdString();
+    ASSERT_TRUE(runPsdPeerScript({QStringLiteral("describe"), psd, dir}, &output)) << output.toStdString();
+    DraftEntity* draft = openPsdFile(psd);
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    expectDraftMatchesPeer(dir, true);
+
+    const QList<Seen> items = tree();
+    ASSERT_EQ(items.size(), 8);
+    EXPECT_TRUE(items[1].expanded);  // an open folder
+    EXPECT_FALSE(items[5].expanded); // a closed one
+    std::lock_guard<std::mutex> lock(draft->infoMutex);
+    EXPECT_EQ(draft->autoDrawData.colorspace(), ColorSpaceManager::kSrgbName);
+}
+
+TEST_F(PsdImportTest, AFileWithoutLayerRecordsBecomesOneLayerHoldingItsComposite)
+{
+    const QString psd = root.filePath(QStringLiteral("flat.psd"));
+    const QString dir = root.filePath(QStringLiteral("flat"));
+    QString output;
+    ASSERT_TRUE(runPsdPeerScript({QStringLiteral("flat"), psd}, &output)) << output.toStdString();
+    ASSERT_TRUE(runPsdPeerScript({QStringLiteral("describe"), psd, dir}, &output)) << output.toStdString();
+    DraftEntity* draft = openPsdFile(psd);
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    const QList<Seen> items = tree();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].name, QStringLiteral("背景"));
+    EXPECT_TRUE(items[0].visible);
+    EXPECT_FLOAT_EQ(items[0].opacity, 1.0f);
+    EXPECT_EQ(items[0].blend, int(LayerInfo::NORMAL));
+    const QByteArray composite = orv::test::readFile(dir + QStringLiteral("/composite.rgba"));
+    EXPECT_EQ(psdFirstPixelDifference(itemPixels(0, false), composite, view->canvasWidth, 4), std::string());
+    std::lock_guard<std::mutex> lock(draft->infoMutex);
+    EXPECT_EQ(draft->autoDrawData.maxlayercount(), 1);
+}
+
+TEST_F(PsdImportTest, ACmykFileArrivesInTheCmykSpaceWithItsInksConverted)
+{
+    const QString psd = root.filePath(QStringLiteral("cmyk.psd"));
+    const QString dir = root.filePath(QStringLiteral("cmyk"));
+    QString output;
+    ASSERT_TRUE(runPsdPeerScript({QStringLiteral("cmyk"), psd}, &output)) << output.toStdString();
+    ASSERT_TRUE(runPsdPeerScript({QStringLiteral("describe"), psd, dir}, &output)) << output.toStdString();
+    DraftEntity* draft = openPsdFile(psd);
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    expectDraftMatchesPeer(dir, false);
+    {
+        std::lock_guard<std::mutex> lock(draft->infoMutex);
+        EXPECT_EQ(draft->autoDrawData.colorspace(), ColorSpaceManager::kCmykName);
+    }
+    EXPECT_EQ(ColorSpaceManager::getInstance()->currentColorSpaceName(), QString::fromLatin1(ColorSpaceManager::kCmykName));
+
+    // The top layer holds the inks 9, 99, 199, 0 as stored (0 is full ink):
+    // the colour manager gets them as percentages of ink, 255 - v of 255.
+    const QList<float> inks = {(255 - 9) * 100.0f / 255, (255 - 99) * 100.0f / 255, (255 - 199) * 100.0f / 255,
+                               100.0f};
+    const QList<float> rgb = ColorSpaceManager::getInstance()->cmykToRgba(inks);
+    ASSERT_EQ(rgb.size(), 4);
+    const QByteArray top = itemPixels(7, false);
+    const int w = view->canvasWidth;
+    ASSERT_EQ(top.size(), qsizetype(w) * view->canvasHeight * 4);
+    for (const QPoint& p : {QPoint(3, 12), QPoint(8, 17)}) {
+        const uchar* px = reinterpret_cast<const uchar*>(top.constData()) + (qsizetype(p.y()) * w + p.x()) * 4;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(int(px[c]), int(qBound(0.0f, rgb[c], 1.0f) * 255)) << p.x() << "," << p.y() << " channel " << c;
+        EXPECT_EQ(int(px[3]), 255);
+    }
+    // Outside the layer's rectangle nothing.
+    EXPECT_EQ(int(uchar(top[(qsizetype(11) * w + 3) * 4 + 3])), 0);
 }
