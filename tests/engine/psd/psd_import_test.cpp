@@ -1,11 +1,13 @@
 // PSD files opened as new drafts in a real view: the layer tree, names,
 // blend modes, opacity, visibility, clipping and pixels, and the files that
 // must be refused with their message and no draft.
+#include "AssertsManager.h"
 #include "ColorSpaceManager.h"
 #include "DraftEntity.h"
 #include "Database.h"
 #include "EnginePaths.h"
 #include "Layer.h"
+#include "LayerAction.pb.h"
 #include "LayerItemRegistry.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
@@ -560,4 +562,128 @@ TEST_F(PsdImportTest, ACmykFileArrivesInTheCmykSpaceWithItsInksConverted)
     }
     // Outside the layer's rectangle nothing.
     EXPECT_EQ(int(uchar(top[(qsizetype(11) * w + 3) * 4 + 3])), 0);
+}
+
+TEST_F(PsdImportTest, AnImportRecordsItsHistoryCoverAndTheProfilesColourSpace)
+{
+    const int w = 20, h = 16;
+    auto layer = [](const char* name, int left) {
+        PsdTestLayer l;
+        l.name = QString::fromLatin1(name);
+        l.left = left;
+        l.top = 1;
+        l.right = left + 2;
+        l.bottom = 3;
+        l.channels = {{0, psdPlane(2, 2, 9)}, {1, psdPlane(2, 2, 8)}, {2, psdPlane(2, 2, 7)}};
+        return l;
+    };
+    auto marker = [](const char* name, int type) {
+        PsdTestLayer l;
+        l.name = QString::fromLatin1(name);
+        l.dividerType = type;
+        return l;
+    };
+    // Bottom to top: group A holding a1, group B (holding b1) and a2; then c.
+    const QList<PsdTestLayer> records = {marker("</Layer group>", 3), layer("a1", 0), marker("</Layer group>", 3),
+                                         layer("b1", 2), marker("B", 1), layer("a2", 4), marker("A", 1),
+                                         layer("c", 6)};
+    const QByteArray icc = AssertsManager::read(QStringLiteral("cms/rgb/Display P3"));
+    ASSERT_FALSE(icc.isEmpty());
+    PsdBytes resources;
+    resources.text("8BIM").u16(1039).u16(0).u32(icc.size()).raw(icc);
+    if (icc.size() % 2)
+        resources.u8(0);
+    const QList<QByteArray> composite = {psdPlane(w, h, 10), psdPlane(w, h, 200), psdPlane(w, h, 90),
+                                         psdPlane(w, h, 255)};
+
+    DraftEntity* draft = openPsd(psdTestFile(w, h, records, composite, resources.bytes));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+
+    QMap<QString, QString> nameOf;
+    QMap<QString, QString> belowOf; // by name: the neighbour below named when created
+    {
+        std::lock_guard<std::mutex> lock(draft->infoMutex);
+        const DrawData& record = draft->autoDrawData;
+        EXPECT_EQ(record.colorspace(), ColorSpaceManager::kDisplayP3Name);
+        EXPECT_TRUE(record.bgishide());
+        for (const auto& [key, entry] : record.mplayers())
+            for (const LayerInfo& info : entry.layers())
+                nameOf.insert(QString::fromStdString(info.id()), QString::fromStdString(info.name()));
+        ASSERT_GE(record.allactions_size(), 2);
+        InitCanvasAction init;
+        ASSERT_TRUE(record.allactions(0).UnpackTo(&init));
+        EXPECT_FALSE(init.touguangtaion());
+        EXPECT_FALSE(init.bghide());
+        EXPECT_EQ(init.bgcolor(), -1);
+        PaintMsg hide;
+        ASSERT_TRUE(record.allactions(1).UnpackTo(&hide));
+        EXPECT_EQ(hide.key(), 0);
+        EXPECT_EQ(hide.frameid(), 0);
+        ChangeBgVisibleActionV2 visible;
+        ASSERT_TRUE(hide.msg().UnpackTo(&visible));
+        EXPECT_FALSE(visible.isvisible());
+        for (int i = 2; i < record.allactions_size(); ++i) {
+            PaintMsg msg;
+            ASSERT_TRUE(record.allactions(i).UnpackTo(&msg));
+            AddLayerAction addLayer;
+            AddGroupAction addGroup;
+            if (msg.msg().UnpackTo(&addLayer))
+                belowOf.insert(QString::fromStdString(addLayer.layerid()), QString::fromStdString(addLayer.srclayerid()));
+            else if (msg.msg().UnpackTo(&addGroup))
+                belowOf.insert(QString::fromStdString(addGroup.groupid()), QString::fromStdString(addGroup.srcid()));
+        }
+    }
+    QMap<QString, QString> below;
+    for (auto it = belowOf.cbegin(); it != belowOf.cend(); ++it)
+        below.insert(nameOf.value(it.key(), it.key()), it.value().isEmpty() ? QString() : nameOf.value(it.value(), it.value()));
+    const QMap<QString, QString> expected = {{"A", ""}, {"a1", ""}, {"B", "a1"}, {"b1", ""}, {"a2", "B"}, {"c", "A"}};
+    EXPECT_EQ(below, expected);
+
+    // The composite is the cover picture, at the canvas size.
+    QImage cover(draft->getCoverPath());
+    ASSERT_FALSE(cover.isNull());
+    EXPECT_EQ(cover.size(), QSize(w, h));
+    const QColor centre = cover.pixelColor(w / 2, h / 2);
+    EXPECT_NEAR(centre.red(), 10, 4);
+    EXPECT_NEAR(centre.green(), 200, 4);
+    EXPECT_NEAR(centre.blue(), 90, 4);
+}
+
+TEST_F(PsdImportTest, AStoppedImportEndsWithoutAMessageADraftOrItsColourSpace)
+{
+    const int w = 20, h = 16;
+    PsdTestLayer plain;
+    plain.right = w;
+    plain.bottom = h;
+    plain.name = QStringLiteral("p");
+    plain.channels = {{0, psdPlane(w, h, 1)}, {1, psdPlane(w, h, 2)}, {2, psdPlane(w, h, 3)}};
+    const QString path = root.filePath(QStringLiteral("stopped.psd"));
+    ASSERT_TRUE(writePsdTestFile(path, psdTestFile(w, h, {plain})));
+    const QString spaceBefore = ColorSpaceManager::getInstance()->currentColorSpaceName();
+
+    NewDraftParams params;
+    params.createFromPsd = path;
+    drafts.emplace_back(DraftEntity::createNew(params));
+    DraftEntity* draft = drafts.back().get();
+    PaintContext* c = view->context;
+    c->draft = draft;
+    draft->paintContext = c;
+    // The user stops the task while the opening job waits for the render
+    // thread: the import sees the flag at its next check.
+    queueGate();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    OrvGLView* v = view;
+    c->ioThread->post([v, done] {
+        v->initDraft_called_by_iothread();
+        *done = true;
+    });
+    c->cancelLoad = true;
+    releaseGate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, 120000));
+    c->cancelLoad = false;
+    EXPECT_TRUE(errorText().isEmpty()) << errorText().toStdString();
+    EXPECT_FALSE(view->draftLoaded);
+    EXPECT_TRUE(tree().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(draft->getFilePath(QStringLiteral("paint_as.dat"))));
+    EXPECT_EQ(ColorSpaceManager::getInstance()->currentColorSpaceName(), spaceBefore);
 }
