@@ -782,3 +782,22 @@ TEST_F(HomeScreenTest, ThePackageSaveDialogAsksBeforeReplacingAFile)
 }
 
 } // namespace
+
+TEST_F(HomeScreenTest, ImportingAPsdMakesADraftNamedAfterItAndOpensIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The drawing screen reads the PSD when the draft opens; the home only
+    // makes the draft, so a header is all the file needs here.
+    const QString psd = dir.filePath(QStringLiteral("poster.final.psd"));
+    QFile file(psd);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromHex("38425053000100000000000000040000001000000014000800030000000000000000"));
+    file.close();
+
+    importFiles(QUrl::fromLocalFile(psd));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openedDrawWindow() != nullptr; }, kWaitMs));
+    EXPECT_FALSE(popupOpen(QStringLiteral("messageDialog"))) << messageText().toStdString();
+    ASSERT_EQ(namesIn(root()), QStringList{QStringLiteral("poster.final")});
+    EXPECT_EQ(openedDrawWindow()->property("draftId").toString(), root()->getSubDrafts().first()->getId());
+}
