@@ -285,7 +285,7 @@ Item {
         return ok
     }
 
-    // Makes a draft of each picture or GIF, and imports each draft package.
+    // Makes a draft of each picture, PSD or GIF, and imports each draft package.
     // A single picture opens at once.
     function importFiles(urls) {
         const failed = []
@@ -298,13 +298,17 @@ Item {
                 continue
             }
             const path = localPath(url)
-            if (!paths.fileExist(path) || !readablePicture(url)) {
+            // A PSD is read by the engine as the draft opens; it says what it cannot take.
+            const readable = paths.fileExist(path) && (suffix === "psd" || readablePicture(url))
+            if (!readable) {
                 failed.push(fileName(url))
                 continue
             }
             clearSources()
             params.setTitle(fileName(url).replace(/\.[^.]*$/, ""))
-            if (suffix === "gif") {
+            if (suffix === "psd") {
+                params.setCreateFromPsd(path)
+            } else if (suffix === "gif") {
                 params.setCreateFromGif(path)
                 params.setIsAnimDraft(true)
             } else {
@@ -946,8 +950,9 @@ Item {
         title: qsTr("Import")
         fileMode: KitFileDialog.OpenFiles
         acceptLabel: qsTr("Import")
-        nameFilters: [qsTr("Pictures, GIFs and draft packages (*.png *.jpg *.jpeg *.bmp *.webp *.gif *.orv)"),
+        nameFilters: [qsTr("Pictures, PSDs, GIFs and draft packages (*.png *.jpg *.jpeg *.bmp *.webp *.psd *.gif *.orv)"),
                       qsTr("Pictures (*.png *.jpg *.jpeg *.bmp *.webp)"),
+                      qsTr("Photoshop documents (*.psd)"),
                       qsTr("GIF animations (*.gif)"),
                       qsTr("Draft packages (*.orv)")]
         onAccepted: home.importFiles(selectedFiles)

@@ -6,6 +6,7 @@
 #include "helper/HangWatchdog.h"
 #include "main/QmlRegistration.h"
 #include "main/qml_test_util.h"
+#include "test_env.h"
 #include "manager/BrushStoreManager.h"
 #include "manager/CommonSettingManager.h"
 #include "manager/DraftLayerManager.h"
@@ -1787,6 +1788,32 @@ TEST_F(DrawScreenTest, ExportAsksWhereInTheProgramsSaveDialog)
     EXPECT_TRUE(m_draw->property("draftOpen").toBool());
 }
 
+// The draft package export saves the open draft and writes a package of it
+// that a ZIP reader opens: one entry, named by the draft, with the package
+// header first.
+TEST_F(DrawScreenTest, TheDraftPackageExportWritesAPackageOfTheOpenDraft)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    const QString target = filePath(QStringLiteral("sketch.orv"));
+    QMetaObject::invokeMethod(m_draw, "exportTo", Q_ARG(QVariant, target), Q_ARG(QVariant, QStringLiteral("ORV")));
+    EXPECT_TRUE(m_draw->property("exporting").toBool());
+    ASSERT_TRUE(waitForProperty("exporting", false));
+    EXPECT_FALSE(find<QObject>("messageDialog")->property("opened").toBool());
+    QProcess reader;
+    reader.start(orv::test::python3Program(),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, zipfile\n"
+                                 "z = zipfile.ZipFile(sys.argv[1])\n"
+                                 "names = z.namelist()\n"
+                                 "print(len(names), names[0], z.read(names[0])[:8].decode())"),
+                  target});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    const QString id = m_draw->property("draftModel").value<QObject*>()->property("id").toString();
+    EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()).trimmed(),
+              QStringLiteral("1 %1 8E9E23DF").arg(id))
+        << reader.readAllStandardError().toStdString();
+}
+
 // The export menu offers every format the engine writes, the draft package
 // included; the picture formats come with a size choice, the others without.
 TEST_F(DrawScreenTest, TheExportMenuOffersThePicturesPdfPsdAndTheDraftPackage)
@@ -1826,6 +1853,9 @@ TEST_F(DrawScreenTest, TheExportMenuOffersThePicturesPdfPsdAndTheDraftPackage)
 TEST_F(DrawScreenTest, TheFlipButtonMirrorsTheCanvas)
 {
     ASSERT_NE(openNewDraft(), nullptr);
+    // The stroke goes to the brush once the engine has taken it up.
+    ASSERT_TRUE(waitForProperty("busy", false));
+    ASSERT_TRUE(waitForProperty("currentToolId", 2));
     constexpr int kAbove = -100;
     ASSERT_TRUE(waitForPaperUnderStroke(kAbove));
     ASSERT_TRUE(waitForPaperUnderStroke());
