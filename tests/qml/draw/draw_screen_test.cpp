@@ -1856,6 +1856,12 @@ TEST_F(DrawScreenTest, TheFlipButtonMirrorsTheCanvas)
     // The stroke goes to the brush once the engine has taken it up.
     ASSERT_TRUE(waitForProperty("busy", false));
     ASSERT_TRUE(waitForProperty("currentToolId", 2));
+    // A dark colour, whatever an earlier test left the brush with.
+    auto* common = orv::app::PaintCommonManager::instance();
+    const bool fore = common->getUseForeColor();
+    common->setColor(fore, int(qRgba(0, 0, 0, 255)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QColor::fromRgba(uint(common->getColor(fore))).lightness() == 0; },
+                                kWaitMs));
     constexpr int kAbove = -100;
     ASSERT_TRUE(waitForPaperUnderStroke(kAbove));
     ASSERT_TRUE(waitForPaperUnderStroke());
