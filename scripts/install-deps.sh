@@ -11,6 +11,8 @@ PACKAGES=(
   qt6-multimedia-dev qt6-svg-dev qt6-webchannel-dev qt6-5compat-dev
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libqt6opengl6-dev libqt6sql6-sqlite libqt6svg6
+  # the TIFF writer of picture exports
+  qt6-image-formats-plugins
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
   qml6-module-qtquick-layouts qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qml6-module-qtquick-shapes qml6-module-qtquick-dialogs qml6-module-qt-labs-settings qml6-module-qt-labs-folderlistmodel

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import OrvKit
 import orvina 1.0
 import "panels"
@@ -22,6 +23,8 @@ KitWindow {
     property bool draftOpen: false
     property bool saving: false
     property bool exporting: false
+    // The size factor of the next PNG, JPG or TIFF export.
+    property real exportScale: 1.0
     // Leaving is under way: the draft is closing or the canvas is let go.
     property bool leaving: false
     // Leave once the running save (or load) ended.
@@ -270,6 +273,11 @@ KitWindow {
         exportDialog.open()
     }
 
+    // The formats written as pictures of a chosen size.
+    function scalableExport(format) {
+        return format === "PNG" || format === "JPG" || format === "TIFF"
+    }
+
     // Exports the canvas as format into the local file path.
     function exportTo(path, format) {
         if (!draftOpen || exporting)
@@ -278,7 +286,7 @@ KitWindow {
         exportWatch.started = false
         progressPercent = -1
         progressText = ""
-        DraftPaintManager.exportAs(path, format, 1.0)
+        DraftPaintManager.exportAs(path, format, scalableExport(format) ? exportScale : 1.0)
         exportWatch.restart()
     }
 
@@ -863,12 +871,43 @@ KitWindow {
             objectName: "exportDialog"
             property string format: "PNG"
             function suffix() { return format === "JPG" ? "jpg" : format.toLowerCase() }
-            title: qsTr("Export")
+            title: format === "ORV" ? qsTr("Export the draft package") : qsTr("Export")
             fileMode: KitFileDialog.SaveFile
             acceptLabel: qsTr("Export")
             defaultSuffix: suffix()
-            nameFilters: [format + " (*." + suffix() + ")"]
+            nameFilters: [(format === "ORV" ? qsTr("Draft package") : format) + " (*." + suffix() + ")"]
+            options: window.scalableExport(format) ? exportScaleChoice : null
             onAccepted: window.exportTo(window.localPath(selectedFile), format)
+        }
+
+        // The picture size of a PNG, JPG or TIFF export, with the pixels it gives.
+        Component {
+            id: exportScaleChoice
+            RowLayout {
+                id: scaleRow
+                spacing: KitTheme.unit * 3
+                readonly property var scales: [0.25, 0.5, 1.0, 2.0]
+                Text {
+                    text: qsTr("Size")
+                    color: KitTheme.secondaryTextColor
+                    font.pixelSize: KitTheme.fontPixelSize - 1
+                }
+                ComboBox {
+                    id: scaleBox
+                    objectName: "exportScale"
+                    Layout.fillWidth: true
+                    font.pixelSize: KitTheme.fontPixelSize - 1
+                    model: scaleRow.scales.map(function(f) {
+                        const w = window.draftModel ? Math.floor(window.draftModel.canvasWidth * f) : 0
+                        const h = window.draftModel ? Math.floor(window.draftModel.canvasHeight * f) : 0
+                        return qsTr("%1% (%2 × %3 px)").arg(Math.round(f * 100)).arg(w).arg(h)
+                    })
+                    // Set once the list is there: a new list puts the choice back to its first row.
+                    onModelChanged: currentIndex = Math.max(0, scaleRow.scales.indexOf(window.exportScale))
+                    Component.onCompleted: currentIndex = Math.max(0, scaleRow.scales.indexOf(window.exportScale))
+                    onActivated: (index) => window.exportScale = scaleRow.scales[index]
+                }
+            }
         }
 
         KitFileDialog {

@@ -20,8 +20,10 @@ Rectangle {
     readonly property var exportFormats: [
         { format: "PNG", text: qsTr("PNG image") },
         { format: "JPG", text: qsTr("JPEG image") },
+        { format: "TIFF", text: qsTr("TIFF image") },
+        { format: "PDF", text: qsTr("PDF document") },
         { format: "PSD", text: qsTr("Photoshop document (PSD)") },
-        { format: "PDF", text: qsTr("PDF document") }
+        { format: "ORV", text: qsTr("Draft package (.orv)") }
     ]
     // The filters on offer: { name, title } in menu order.
     property var filters: []

@@ -285,7 +285,7 @@ Item {
         return ok
     }
 
-    // Makes a draft of each picture or GIF, and imports each draft package.
+    // Makes a draft of each picture, PSD or GIF, and imports each draft package.
     // A single picture opens at once.
     function importFiles(urls) {
         const failed = []
@@ -298,8 +298,9 @@ Item {
                 continue
             }
             const path = localPath(url)
-            // A PSD is read by the drawing screen when the draft opens.
-            if (!paths.fileExist(path) || (suffix !== "psd" && !readablePicture(url))) {
+            // A PSD is read by the engine as the draft opens; it says what it cannot take.
+            const readable = paths.fileExist(path) && (suffix === "psd" || readablePicture(url))
+            if (!readable) {
                 failed.push(fileName(url))
                 continue
             }
@@ -949,10 +950,10 @@ Item {
         title: qsTr("Import")
         fileMode: KitFileDialog.OpenFiles
         acceptLabel: qsTr("Import")
-        nameFilters: [qsTr("Pictures, GIFs, PSDs and draft packages (*.png *.jpg *.jpeg *.bmp *.webp *.gif *.psd *.orv)"),
+        nameFilters: [qsTr("Pictures, PSDs, GIFs and draft packages (*.png *.jpg *.jpeg *.bmp *.webp *.psd *.gif *.orv)"),
                       qsTr("Pictures (*.png *.jpg *.jpeg *.bmp *.webp)"),
-                      qsTr("GIF animations (*.gif)"),
                       qsTr("Photoshop documents (*.psd)"),
+                      qsTr("GIF animations (*.gif)"),
                       qsTr("Draft packages (*.orv)")]
         onAccepted: home.importFiles(selectedFiles)
     }

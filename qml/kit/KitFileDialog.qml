@@ -27,6 +27,8 @@ Popup {
     property url selectedFile
     property var selectedFiles: []
     property string acceptLabel: saving ? qsTr("Save") : qsTr("Open")
+    // The caller's own choices, shown under the name and type; none when null.
+    property Component options: null
 
     readonly property bool saving: fileMode === KitFileDialog.SaveFile
     // Rows of the folder list the person chose, in the order chosen.
@@ -403,6 +405,14 @@ Popup {
                     dialog.chosenRows = []
                 }
             }
+        }
+
+        Loader {
+            objectName: "fileDialogOptions"
+            Layout.fillWidth: true
+            active: dialog.options !== null
+            visible: active
+            sourceComponent: dialog.options
         }
 
         RowLayout {

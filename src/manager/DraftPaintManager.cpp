@@ -291,7 +291,7 @@ void DraftPaintManager::exportAsGif(const QString& path, bool highQuality, bool 
     p.imitation = imitation;
     p.useGlobal = useGlobal;
     p.playOnce = playOnce;
-    p.showMask = water;
+    p.water = water;
     p.trackRange = trackRange;
     p.timeRange = timeRange;
     exportWith(p);
@@ -303,7 +303,7 @@ void DraftPaintManager::exportAsMp4(const QString& path, bool showMask, int enco
     ExportParams p;
     p.format = encodeType != 0 ? QStringLiteral("MOV") : QStringLiteral("MP4");
     p.path = path;
-    p.showMask = showMask;
+    p.water = showMask;
     p.videoAlign16 = videoAlign16;
     p.trackRange = trackRange;
     p.timeRange = timeRange;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackgroundPaper.h"
+#include "ExportParams.h"
 #include "OrvGLView.h"
 
 #include <QList>
@@ -414,7 +415,43 @@ private:
     // cutting leaves out; then the library's colour is set again. Render thread.
     void applyLeafFill();
 public:
+    // --- Export and import (OrvPaintView_export.cpp, OrvPaintView_importImage.cpp) ---
+    void exportAs(const ExportParams& params) override;                                 // 132
+    bool exportPublishCoverImageBlocking(QString path, bool wholeCanvas) override;      // 133
+    void exportPublishCoverImage(QString path, bool wholeCanvas,
+                                 std::function<void(QString, bool)> done) override;     // 134
+    void saveCanvas2Image(int w, int h, bool clip,
+                          std::function<void(int, int, bool, QString)> done) override;  // 135
     void importImage(QImage& image, bool isText, std::function<void(bool)> done) override; // 136
+    void flipCanvas(bool hori) override;                                                // 137
+    using OrvGLView::flipCanvas;
+    void setPreviewBrushCursor(bool preview, bool fromShortcut) override;               // 138
+
+    // The picture as importImage places it: as it arrived when it lies
+    // within the canvas, else scaled down along the side that overflows
+    // most, keeping its proportions.
+    static QImage fitImportPicture(const QImage& image, int canvasW, int canvasH);
+    // The publish cover's size for a canvas: 1024 x 1024 for a pixel
+    // canvas, else about nine million pixels in the canvas's proportions.
+    static QSize publishCoverSize(int canvasW, int canvasH, bool pixelCanvas);
+
+    // A shortcut's brush-size preview ends by itself unless renewed; the
+    // stamp (ms since the epoch) tells which delayed step may end it.
+    std::atomic<bool> previewFromShortcut{false};
+    std::atomic<int64_t> previewStamp{0};
+private:
+    struct ExportJob;
+    // IO thread: the export's branches; each ends with finishExport.
+    void runExport(const ExportJob& job);
+    void exportDraftPackage(const ExportJob& job);
+    void exportPsd(const ExportJob& job);
+    void exportPicture(const ExportJob& job);
+    void exportPdf(const ExportJob& job);
+    // Clears the exporting mark, shows 100 % and tells the host.
+    void finishExport(const ExportJob& job, bool ok, const QString& message);
+    // Render thread: the visible content (or the selected part), cropped to
+    // its content with clip; empty when there is nothing to save.
+    QImage canvasContentImage(bool clip);
 private:
     // Entering a tool: the key's brush (the host's for the brush and the
     // eraser, else the kind's), its stroke line type, the leaf tool's mode

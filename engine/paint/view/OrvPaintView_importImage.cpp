@@ -13,11 +13,7 @@
 
 #include <memory>
 
-namespace {
-
-// The picture as it is when it lies within the canvas, else scaled down
-// along the side that overflows most, keeping its proportions.
-QImage fittedToCanvas(const QImage& image, int canvasW, int canvasH)
+QImage OrvPaintView::fitImportPicture(const QImage& image, int canvasW, int canvasH)
 {
     if (canvasW < 1 || canvasH < 1 || (image.width() <= canvasW && image.height() <= canvasH))
         return image;
@@ -26,8 +22,6 @@ QImage fittedToCanvas(const QImage& image, int canvasW, int canvasH)
     return widthRatio > heightRatio ? image.scaledToWidth(canvasW, Qt::SmoothTransformation)
                                     : image.scaledToHeight(canvasH, Qt::SmoothTransformation);
 }
-
-} // namespace
 
 void OrvPaintView::importImage(QImage& image, bool isText, std::function<void(bool)> done)
 {
@@ -46,7 +40,7 @@ void OrvPaintView::importImage(QImage& image, bool isText, std::function<void(bo
         refuse(QStringLiteral("请先结束当前变形操作再导入图片!"), this);
         return;
     }
-    const auto picture = std::make_shared<QImage>(fittedToCanvas(image, canvasWidth, canvasHeight));
+    const auto picture = std::make_shared<QImage>(fitImportPicture(image, canvasWidth, canvasHeight));
     queueEvent([this, picture, isText, done] {
         const auto answer = [this, done](bool ok) {
             if (done)

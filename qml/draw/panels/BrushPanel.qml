@@ -359,6 +359,8 @@ Item {
             format: function (v) { return root.brushSize.toFixed(root.brushSize < 10 ? 1 : 0) + " px" }
             onMoved: (position) => BrushManager.setBrushWidth(root.currentBrush, root.positionToSize(position),
                                                                root.brushType, false)
+            // The canvas shows the brush's size while the slider is held.
+            onPressedChanged: DraftPaintManager.setPreviewBrushCursor(pressed, false)
         }
 
         BrushSlider {

@@ -6,6 +6,7 @@
 #include "helper/HangWatchdog.h"
 #include "main/QmlRegistration.h"
 #include "main/qml_test_util.h"
+#include "test_env.h"
 #include "manager/BrushStoreManager.h"
 #include "manager/CommonSettingManager.h"
 #include "manager/DraftLayerManager.h"
@@ -719,18 +720,18 @@ TEST_F(DrawScreenTest, SaveAndCloseSavesThenGoesHome)
     EXPECT_TRUE(home->property("lastArgument").toMap().value(QStringLiteral("refresh")).toBool());
 }
 
-// The engine does not export yet: the export shows its progress and then
-// says so instead of waiting for ever or claiming success.
-TEST_F(DrawScreenTest, AnExportTheEngineNeverStartsEndsWithAMessage)
+// An export the engine cannot do shows its progress and then says so
+// instead of waiting for ever or claiming success.
+TEST_F(DrawScreenTest, AnExportTheEngineCannotDoEndsWithAMessage)
 {
     ASSERT_NE(openNewDraft(), nullptr);
-    const QString target = QDir::temp().filePath(QStringLiteral("orvina-draw-export.png"));
+    const QString target = QDir::temp().filePath(QStringLiteral("orvina-draw-export.gif"));
     QFile::remove(target);
-    // The screen gives a real engine 15 s to start; this one never will.
+    // Should the engine not start it, the screen gives up after the watch.
     auto* watch = find<QObject>("exportWatch");
     ASSERT_NE(watch, nullptr);
     watch->setProperty("interval", 1000);
-    QMetaObject::invokeMethod(m_draw, "exportTo", Q_ARG(QVariant, target), Q_ARG(QVariant, QStringLiteral("PNG")));
+    QMetaObject::invokeMethod(m_draw, "exportTo", Q_ARG(QVariant, target), Q_ARG(QVariant, QStringLiteral("GIF")));
     EXPECT_TRUE(m_draw->property("exporting").toBool());
     EXPECT_TRUE(find("progressBar")->isVisible());
     EXPECT_TRUE(find("busyCancelButton")->isVisible());
@@ -1747,20 +1748,176 @@ TEST_F(DrawScreenTest, ExportAsksWhereInTheProgramsSaveDialog)
     }, kWaitMs)) << surface.name().toStdString();
     saveDrawShot(m_draw, QStringLiteral("draw-export-dialog.png"));
 
+    // Half the size chosen in the dialog's own list, by the pointer.
+    auto* scale = qobject_cast<QQuickItem*>(findItem(content, QStringLiteral("exportScale")));
+    ASSERT_NE(scale, nullptr);
+    EXPECT_TRUE(scale->isVisible());
+    EXPECT_EQ(scale->property("displayText").toString(), QStringLiteral("100% (640 × 480 px)"));
+    click(scale);
+    auto* popup = scale->property("popup").value<QObject*>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, kWaitMs));
+    auto* list = popup->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(list, nullptr);
+    QQuickItem* half = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, half), Q_ARG(int, 1));
+        return half && half->isVisible() && half->height() > 0;
+    }, kWaitMs));
+    click(half);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->property("opened").toBool(); }, kWaitMs));
+    EXPECT_EQ(scale->property("displayText").toString(), QStringLiteral("50% (320 × 240 px)"));
+
     // A name typed and Export pressed: the export runs to that file.
     dialog->setProperty("currentFolder", QUrl::fromLocalFile(filePath(QString())));
     name->setProperty("text", QStringLiteral("picture"));
     click(accept);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("opened").toBool(); }, kWaitMs));
     EXPECT_TRUE(m_draw->property("exporting").toBool());
-    // However the export ends, the screen says so and the draft stays open.
-    auto* message = find<QObject>("messageDialog");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return message->property("opened").toBool(); }, 60000));
-    click("messageOk");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !message->property("visible").toBool(); }, kWaitMs));
+    EXPECT_TRUE(find("progressBar")->isVisible());
+    // The picture is written at half the canvas size and the screen says so.
+    ASSERT_TRUE(waitForProperty("exporting", false));
+    const QString written = filePath(QStringLiteral("picture.png"));
+    EXPECT_EQ(QImage(written).size(), QSize(320, 240));
+    QProcess identify;
+    identify.start(QStringLiteral("/usr/bin/identify"), {QStringLiteral("-format"), QStringLiteral("%w %h"), written});
+    ASSERT_TRUE(identify.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(identify.readAllStandardOutput()).trimmed(), QStringLiteral("320 240"));
+    EXPECT_FALSE(find<QObject>("messageDialog")->property("opened").toBool());
+    EXPECT_FALSE(find("busyCard")->isVisible());
     EXPECT_TRUE(m_draw->property("draftOpen").toBool());
 }
 
+// The draft package export saves the open draft and writes a package of it
+// that a ZIP reader opens: one entry, named by the draft, with the package
+// header first.
+TEST_F(DrawScreenTest, TheDraftPackageExportWritesAPackageOfTheOpenDraft)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    const QString target = filePath(QStringLiteral("sketch.orv"));
+    QMetaObject::invokeMethod(m_draw, "exportTo", Q_ARG(QVariant, target), Q_ARG(QVariant, QStringLiteral("ORV")));
+    EXPECT_TRUE(m_draw->property("exporting").toBool());
+    ASSERT_TRUE(waitForProperty("exporting", false));
+    EXPECT_FALSE(find<QObject>("messageDialog")->property("opened").toBool());
+    QProcess reader;
+    reader.start(orv::test::python3Program(),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, zipfile\n"
+                                 "z = zipfile.ZipFile(sys.argv[1])\n"
+                                 "names = z.namelist()\n"
+                                 "print(len(names), names[0], z.read(names[0])[:8].decode())"),
+                  target});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    const QString id = m_draw->property("draftModel").value<QObject*>()->property("id").toString();
+    EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()).trimmed(),
+              QStringLiteral("1 %1 8E9E23DF").arg(id))
+        << reader.readAllStandardError().toStdString();
+}
+
+// The export menu offers every format the engine writes, the draft package
+// included; the picture formats come with a size choice, the others without.
+TEST_F(DrawScreenTest, TheExportMenuOffersThePicturesPdfPsdAndTheDraftPackage)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    struct Case {
+        const char* item;
+        const char* name;
+        bool sized;
+    };
+    const Case cases[] = {
+        {"export_PNG", "sketch.png", true}, {"export_JPG", "sketch.jpg", true},
+        {"export_TIFF", "sketch.tiff", true}, {"export_PDF", "sketch.pdf", false},
+        {"export_PSD", "sketch.psd", false}, {"export_ORV", "sketch.orv", false},
+    };
+    auto* dialog = find<QObject>("exportDialog");
+    ASSERT_NE(dialog, nullptr);
+    auto* content = dialog->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(content, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        click("exportButton");
+        QQuickItem* entry = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (entry = find(c.item)) && entry->isVisible(); }, kWaitMs));
+        click(entry);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+        EXPECT_EQ(findItem(content, QStringLiteral("fileDialogName"))->property("text").toString(),
+                  QLatin1String(c.name));
+        QQuickItem* scale = findItem(content, QStringLiteral("exportScale"));
+        EXPECT_EQ(scale != nullptr && scale->isVisible(), c.sized);
+        click(qobject_cast<QQuickItem*>(findItem(content, QStringLiteral("fileDialogCancel"))));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("opened").toBool(); }, kWaitMs));
+    }
+}
+
+// The flip button mirrors the canvas: a stroke above the middle shows below it.
+TEST_F(DrawScreenTest, TheFlipButtonMirrorsTheCanvas)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    // The stroke goes to the brush once the engine has taken it up.
+    ASSERT_TRUE(waitForProperty("busy", false));
+    ASSERT_TRUE(waitForProperty("currentToolId", 2));
+    // A dark colour, whatever an earlier test left the brush with.
+    auto* common = orv::app::PaintCommonManager::instance();
+    const bool fore = common->getUseForeColor();
+    common->setColor(fore, int(qRgba(0, 0, 0, 255)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QColor::fromRgba(uint(common->getColor(fore))).lightness() == 0; },
+                                kWaitMs));
+    constexpr int kAbove = -100;
+    ASSERT_TRUE(waitForPaperUnderStroke(kAbove));
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    const QImage paper = grabDraw();
+    stroke(kAbove);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(paper, grabDraw(), kAbove) > 100; }, kWaitMs));
+
+    // Where the stroke's row lands once mirrored about the middle of the paper.
+    const qreal dpr = paper.devicePixelRatio();
+    const int column = int((strokeStart().x() + 120) * dpr);
+    int top = int(m_draw->height() / 2 * dpr), bottom = top;
+    while (top > 0 && qGray(paper.pixel(column, top - 1)) > 240)
+        --top;
+    while (bottom + 1 < paper.height() && qGray(paper.pixel(column, bottom + 1)) > 240)
+        ++bottom;
+    const int strokeRow = strokeStart(kAbove).y();
+    const int mirroredDy = int(std::lround((top + bottom) / dpr)) - strokeRow - m_draw->height() / 2;
+    ASSERT_TRUE(waitForPaperUnderStroke(mirroredDy));
+    EXPECT_EQ(changedAlongStroke(paper, grabDraw(), mirroredDy), 0);
+
+    click("flipVerticalButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QImage shot = grabDraw();
+        return changedAlongStroke(paper, shot, mirroredDy) > 100 && changedAlongStroke(paper, shot, kAbove) == 0;
+    }, kWaitMs));
+    // The flip is one step of the history: undo brings the stroke back up.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("undoButton")->isEnabled(); }, kWaitMs));
+    click("undoButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QImage shot = grabDraw();
+        return changedAlongStroke(paper, shot, kAbove) > 100 && changedAlongStroke(paper, shot, mirroredDy) == 0;
+    }, kWaitMs));
+}
+
+
+// Holding the brush size slider shows the brush's size on the canvas until
+// it is let go.
+TEST_F(DrawScreenTest, HoldingTheSizeSliderPreviewsTheBrushOnTheCanvas)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    auto* view = dynamic_cast<OrvGLView*>(orv::app::PaintCommonManager::instance()->getPaint());
+    ASSERT_NE(view, nullptr);
+    QQuickItem* slider = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        slider = find("brushSizeSlider");
+        return slider && slider->isVisible() && slider->isEnabled();
+    }, kWaitMs));
+    auto* track = slider->property("slider").value<QQuickItem*>();
+    ASSERT_NE(track, nullptr);
+    const QPoint at = track->mapToScene(QPointF(track->width() / 2, track->height() / 2)).toPoint();
+    EXPECT_FALSE(view->previewBrushCursor.load());
+    QTest::mousePress(m_draw, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->previewBrushCursor.load(); }, kWaitMs));
+    QTest::mouseRelease(m_draw, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->previewBrushCursor.load(); }, kWaitMs));
+}
 
 // The reference panel's "Add images" opens the program's own file dialog,
 // in the panels' colours, and the pictures chosen there join the board.

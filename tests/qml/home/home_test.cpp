@@ -4,6 +4,9 @@
 #include "main/qml_test_util.h"
 #include "manager/store_fixture.h"
 
+#include <manager/DraftEntity.h>
+#include <manager/DraftManager.h>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -547,6 +550,37 @@ TEST_F(HomeScreenTest, ImportMakesDraftsFromPicturesAndPackagesAndRefusesJunk)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_home->property("busy").toBool() && popupOpen(QStringLiteral("messageDialog")); }, kWaitMs));
     EXPECT_FALSE(messageText().isEmpty());
     EXPECT_EQ(root()->getSubDrafts().size(), 3);
+}
+
+// A PSD becomes a new draft made from that file, opened at once; reading
+// its layers is the engine's part of the opening.
+TEST_F(HomeScreenTest, ImportMakesADraftFromAPsdAndOpensIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString psd = dir.filePath(QStringLiteral("layered.psd"));
+    QFile file(psd);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("8BPS\0\1", 6) + QByteArray(20, '\0'));
+    file.close();
+
+    importFiles(QUrl::fromLocalFile(psd));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openedDrawWindow() != nullptr; }, kWaitMs));
+    ASSERT_EQ(namesIn(root()), QStringList{QStringLiteral("layered")});
+    const QString id = root()->getSubDrafts().first()->getId();
+    EXPECT_EQ(openedDrawWindow()->property("draftId").toString(), id);
+    auto* entity = dynamic_cast<DraftEntity*>(::DraftManager::getInstance()->getDraftById(id));
+    ASSERT_NE(entity, nullptr);
+    EXPECT_EQ(entity->createFromPsdPath, psd);
+    EXPECT_TRUE(entity->createFromImagePath.isEmpty());
+    returnHome();
+
+    // A PSD that is not there is refused with a message.
+    importFiles(QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone.psd"))));
+    waitPopup(QStringLiteral("messageDialog"));
+    EXPECT_TRUE(messageText().contains(QStringLiteral("gone.psd")));
+    click(QStringLiteral("messageOk"));
+    EXPECT_EQ(root()->getSubDrafts().size(), 1);
 }
 
 TEST_F(HomeScreenTest, FoldersNestRenameMoveAndGoToTheBinAndBack)

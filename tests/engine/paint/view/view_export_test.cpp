@@ -1,0 +1,610 @@
+// The export and import slots of the view as the host drives them: flat
+// pictures, PDF and PSD files written where asked (and nowhere when refused,
+// failed or cancelled), the publish cover, the capture of the visible
+// content, the picture fit of an import, the canvas flip and the brush-size
+// preview of a shortcut. Written files are read back by ImageMagick and
+// poppler, not by our own code.
+#include "DraftEntity.h"
+#include "EngineServices.h"
+#include "EnginePaths.h"
+#include "ExportParams.h"
+#include "Layer.h"
+#include "LayerOrGroupItem.h"
+#include "OrvCanvas.h"
+#include "OrvPaintView.h"
+#include "PaintContext.h"
+#include "PaintEngine.h"
+#include "PaintParams.h"
+#include "common/TaskQueueThread.h"
+#include "fake_services.h"
+#include "paint_interface_draft.h"
+#include "test_env.h"
+#include "view_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMutex>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+constexpr int kPeerWaitMs = 60000;
+constexpr int kExportWaitMs = 60000;
+constexpr uint32_t kBgColor = 0xFF3060A0u; // ARGB
+constexpr uint32_t kRedPaint = 0xFFD02010u;
+constexpr uint32_t kBluePaint = 0xFF1040E0u;
+
+// The host's side of the export slots: what it was told, in order.
+class ExportHost : public orv::test::ToastHost {
+public:
+    struct Completion {
+        bool ok = false;
+        QString message, format, path;
+    };
+    void onExportStart(const QString& format, const QString& path) override
+    {
+        QMutexLocker lock(&mutex);
+        starts << (format + QLatin1Char('|') + path);
+    }
+    void onExportCompleted(bool ok, const QString& error, const QString& format, const QString& path) override
+    {
+        QMutexLocker lock(&mutex);
+        completions.append(Completion{ok, error, format, path});
+    }
+    void onDraftProgress(const QString& text, int percent) override
+    {
+        QMutexLocker lock(&mutex);
+        progress << QStringLiteral("%1|%2").arg(text).arg(percent);
+    }
+    int completed()
+    {
+        QMutexLocker lock(&mutex);
+        return int(completions.size());
+    }
+    Completion completion(int i)
+    {
+        QMutexLocker lock(&mutex);
+        return completions.value(i);
+    }
+    QStringList startLines()
+    {
+        QMutexLocker lock(&mutex);
+        return starts;
+    }
+    QStringList progressLines()
+    {
+        QMutexLocker lock(&mutex);
+        return progress;
+    }
+
+private:
+    QStringList starts;
+    QList<Completion> completions;
+    QStringList progress;
+};
+
+// Runs a peer program to its end; its standard output, or empty on failure.
+QString runPeer(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(kPeerWaitMs) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// "width height" of a picture file as ImageMagick reads it.
+QString identifySize(const QString& path)
+{
+    return runPeer(QStringLiteral("/usr/bin/identify"), {QStringLiteral("-format"), QStringLiteral("%w %h"), path});
+}
+
+QString fileBytesHash(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().toHex()) : QString();
+}
+
+class ViewExportTest : public orv::test::PaintDraftTest {
+protected:
+    void SetUp() override
+    {
+        // The view composes its canvas only with a current brush, as with an
+        // open draft.
+        savedLibrary = engineServices().brushLibrary;
+        engineServices().brushLibrary = [this] { return &brushes; };
+        PaintEngine::getInstance()->brushByKey.clear();
+        pen.brush = &brush;
+        brushes.firstOfType[1] = &pen;
+        ASSERT_TRUE(startDraftView(&host));
+        ASSERT_TRUE(out.isValid());
+    }
+    void TearDown() override
+    {
+        // No export may still be running when the view goes.
+        if (view)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !view->mExporting.load(); }, kExportWaitMs));
+        PaintDraftTest::TearDown();
+        engineServices().brushLibrary = savedLibrary;
+        PaintEngine::getInstance()->brushByKey.clear();
+    }
+
+    // A w x h canvas: a red layer whose upper-right quarter is empty, under a
+    // blue layer that holds only the lower-left quarter (canvas rects count
+    // rows from the picture's top); so any flip, shift or scale shows. With
+    // lend the draft is the view's open draft.
+    void openCanvas(int w, int h, bool bgVisible = true, bool lend = true, int ppi = 0)
+    {
+        {
+            std::lock_guard<std::mutex> lock(draft.infoMutex);
+            draft.autoDrawData.set_ppi(ppi);
+            draft.exportInfo.set_title("export test");
+        }
+        orv::test::InterfaceDraft d{"view-export", "viewexport", w, h, {"red", "blue"}};
+        d.paintLayer = [w, h](LayerOrGroupItem* item, const QString& id) {
+            OrvCanvas* canvas = item->layer->getCanvas(false);
+            if (id == QLatin1String("red")) {
+                canvas->fillColor(kRedPaint);
+                const OrvRect upperRight(float(w / 2), 0, float(w), float(h / 2));
+                canvas->clear(&upperRight);
+            } else {
+                canvas->fillColor(kBluePaint);
+                const OrvRect right(float(w / 2), 0, float(w), float(h));
+                const OrvRect upper(0, 0, float(w / 2), float(h / 2));
+                canvas->clear(&right);
+                canvas->clear(&upper);
+            }
+            item->layer->setCanvasContentRect(OrvRect(0, 0, float(w), float(h)), false);
+        };
+        if (lend)
+            d.draft = &draft;
+        d.toolId = TOOL_ID_Brush;
+        d.after = [this, bgVisible] {
+            // As a draft opener leaves it: the whole canvas is composed anew.
+            glView->refreshWholeCanvas();
+            glView->context->params->bgVisible = bgVisible;
+            glView->context->params->bgColor = kBgColor;
+        };
+        openInterfaceDraft(d);
+        ASSERT_TRUE(view->isReady());
+    }
+
+    void exportAs(const QString& format, const QString& path, float scale = 1.0f)
+    {
+        ExportParams p;
+        p.format = format;
+        p.path = path;
+        p.scale = scale;
+        paint->exportAs(p);
+    }
+    bool waitCompleted(int count) { return QTest::qWaitFor([&] { return host.completed() >= count; }, kExportWaitMs); }
+
+    // The composite of the layer tree, top-down, straight alpha.
+    QImage canvasReadBack(int w, int h)
+    {
+        const QByteArray bytes = orv::test::composeFrame(glView, w, h);
+        if (bytes.size() != w * h * 4)
+            return {};
+        return QImage(reinterpret_cast<const uchar*>(bytes.constData()), w, h, w * 4,
+                      QImage::Format_RGBA8888_Premultiplied)
+            .mirrored(false, true)
+            .convertToFormat(QImage::Format_RGBA8888);
+    }
+
+    // Holds the view's IO thread until the returned release runs.
+    std::function<void()> holdIoThread()
+    {
+        auto open = std::make_shared<QSemaphore>(0);
+        auto entered = std::make_shared<QSemaphore>(0);
+        glView->context->ioThread->post([open, entered] {
+            entered->release();
+            open->acquire();
+        });
+        EXPECT_TRUE(entered->tryAcquire(1, kExportWaitMs));
+        return [open] { open->release(); };
+    }
+
+    QString outPath(const char* name) const { return out.filePath(QLatin1String(name)); }
+
+    Brush brush;
+    FakeBrushWraper pen;
+    FakeBrushLibrary brushes;
+    std::function<BrushLibrary*()> savedLibrary;
+    ExportHost host;
+    DraftEntity draft;
+    QTemporaryDir out;
+};
+
+} // namespace
+
+// A PNG at scale 1 is the canvas read back pixel for pixel; PNG, JPG and TIFF
+// at a scale have the scaled size ImageMagick reads.
+TEST_F(ViewExportTest, FlatPicturesAreWrittenAtTheirScaledSize)
+{
+    constexpr int kW = 40, kH = 30;
+    openCanvas(kW, kH, false);
+    struct Case {
+        const char* format;
+        const char* file;
+        float scale;
+        const char* size;
+    };
+    const Case cases[] = {
+        {"PNG", "a.png", 1.0f, "40 30"},
+        {"PNG", "b.png", 0.5f, "20 15"},
+        {"JPG", "c.jpg", 0.5f, "20 15"},
+        {"TIFF", "d.tif", 1.5f, "60 45"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        exportAs(QLatin1String(c.format), outPath(c.file), c.scale);
+        ASSERT_TRUE(waitCompleted(++n));
+        const ExportHost::Completion done = host.completion(n - 1);
+        EXPECT_TRUE(done.ok);
+        EXPECT_TRUE(done.message.isEmpty());
+        EXPECT_EQ(done.format, QLatin1String(c.format));
+        EXPECT_EQ(identifySize(outPath(c.file)), QLatin1String(c.size));
+    }
+    // Progress titled by the format, up to 100.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.progressLines().contains(QStringLiteral("正在导出TIFF(100%)|100")); },
+                                kExportWaitMs))
+        << host.progressLines().join(QLatin1Char('\n')).toStdString();
+
+    const QImage expected = canvasReadBack(kW, kH);
+    ASSERT_FALSE(expected.isNull());
+    const QImage png = QImage(outPath("a.png")).convertToFormat(QImage::Format_RGBA8888);
+    ASSERT_EQ(png.size(), expected.size());
+    int differing = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            differing += png.pixel(x, y) != expected.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    // The pattern is where it is on screen: blue lower left, nothing upper right.
+    EXPECT_EQ(png.pixel(2, kH - 2), QColor::fromRgba(kBluePaint).rgba());
+    EXPECT_EQ(png.pixel(2, 2), QColor::fromRgba(kRedPaint).rgba());
+    EXPECT_EQ(qAlpha(png.pixel(kW - 2, 2)), 0);
+}
+
+// A hidden background leaves the PNG transparent there; a JPG shows the
+// background colour instead.
+TEST_F(ViewExportTest, AHiddenBackgroundIsTransparentInAPngAndColouredInAJpg)
+{
+    constexpr int kW = 40, kH = 30;
+    openCanvas(kW, kH, false);
+    exportAs(QStringLiteral("PNG"), outPath("hidden.png"));
+    ASSERT_TRUE(waitCompleted(1));
+    exportAs(QStringLiteral("JPG"), outPath("hidden.jpg"));
+    ASSERT_TRUE(waitCompleted(2));
+    ASSERT_TRUE(host.completion(0).ok && host.completion(1).ok);
+
+    const QImage png(outPath("hidden.png"));
+    EXPECT_EQ(qAlpha(png.pixel(kW - 3, 2)), 0);
+    const QImage jpg(outPath("hidden.jpg"));
+    ASSERT_FALSE(jpg.isNull());
+    const QColor seen = jpg.pixelColor(kW - 3, 2);
+    const QColor bg = QColor::fromRgba(kBgColor);
+    EXPECT_NEAR(seen.red(), bg.red(), 8);
+    EXPECT_NEAR(seen.green(), bg.green(), 8);
+    EXPECT_NEAR(seen.blue(), bg.blue(), 8);
+}
+
+// The format's letter case does not matter; the start report carries what
+// the host gave, the completion the upper-cased format and the local path.
+TEST_F(ViewExportTest, ALowerCaseFormatAndAFileUrlExportAPng)
+{
+    openCanvas(40, 30);
+    const QString target = outPath("lower.png");
+    const QString url = QUrl::fromLocalFile(target).toString();
+    exportAs(QStringLiteral("png"), url);
+    ASSERT_TRUE(waitCompleted(1));
+    EXPECT_EQ(host.startLines(), QStringList{QStringLiteral("png|") + url});
+    const ExportHost::Completion done = host.completion(0);
+    EXPECT_TRUE(done.ok);
+    EXPECT_EQ(done.format, QStringLiteral("PNG"));
+    EXPECT_EQ(done.path, target);
+    EXPECT_EQ(identifySize(target), QStringLiteral("40 30"));
+}
+
+// A 3000 x 3000 canvas with no resolution of its own is a 10 x 10 inch page.
+TEST_F(ViewExportTest, APdfPageIsThePictureAtTheDraftsResolution)
+{
+    openCanvas(3000, 3000);
+    const QString target = outPath("page.pdf");
+    exportAs(QStringLiteral("PDF"), target, 0.5f);
+    ASSERT_TRUE(waitCompleted(1));
+    EXPECT_TRUE(host.completion(0).ok);
+    const QString info = runPeer(QStringLiteral("/usr/bin/pdfinfo"), {target});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+720 x 720 pts"))))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+OrvinaPro_pc")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+export test")))) << info.toStdString();
+}
+
+// While one export runs a second is refused at once with an empty message.
+TEST_F(ViewExportTest, ASecondExportWhileOneRunsIsRefusedAtOnce)
+{
+    openCanvas(40, 30);
+    exportAs(QStringLiteral("PNG"), outPath("first.png"));
+    exportAs(QStringLiteral("PNG"), outPath("second.png"));
+    // The refusal came before the second call returned.
+    ASSERT_GE(host.completed(), 1);
+    const ExportHost::Completion refused = host.completion(0);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.message.isEmpty());
+    EXPECT_EQ(refused.path, outPath("second.png"));
+    ASSERT_TRUE(waitCompleted(2));
+    EXPECT_TRUE(host.completion(1).ok);
+    EXPECT_TRUE(QFile::exists(outPath("first.png")));
+    EXPECT_FALSE(QFile::exists(outPath("second.png")));
+    EXPECT_EQ(host.startLines().size(), 2);
+}
+
+TEST_F(ViewExportTest, WithoutAnOpenDraftTheExportIsRefused)
+{
+    openCanvas(40, 30, true, false);
+    exportAs(QStringLiteral("PNG"), outPath("none.png"));
+    ASSERT_EQ(host.completed(), 1);
+    EXPECT_FALSE(host.completion(0).ok);
+    EXPECT_EQ(host.completion(0).message, QStringLiteral("未加载草稿"));
+    EXPECT_FALSE(view->mExporting.load());
+    EXPECT_FALSE(QFile::exists(outPath("none.png")));
+    // The blocking cover has no draft to draw from either.
+    EXPECT_FALSE(paint->exportPublishCoverImageBlocking(outPath("cover.jpg"), true));
+    EXPECT_FALSE(QFile::exists(outPath("cover.jpg")));
+}
+
+// A cancelled export reports false and leaves what was under the target name
+// as it was, for every format that writes a file.
+TEST_F(ViewExportTest, ACancelledExportLeavesTheTargetAsItWas)
+{
+    openCanvas(40, 30);
+    const char* formats[] = {"PNG", "JPG", "TIFF", "PDF", "PSD"};
+    int n = 0;
+    for (const char* format : formats) {
+        SCOPED_TRACE(format);
+        const QString target = outPath(format) + QStringLiteral(".out");
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("what was there before");
+        old.close();
+        const QString before = fileBytesHash(target);
+
+        const std::function<void()> release = holdIoThread();
+        exportAs(QLatin1String(format), target);
+        view->cancelCurrentProgress();
+        release();
+        ASSERT_TRUE(waitCompleted(++n));
+        const ExportHost::Completion done = host.completion(n - 1);
+        EXPECT_FALSE(done.ok);
+        EXPECT_TRUE(done.message.isEmpty());
+        EXPECT_EQ(fileBytesHash(target), before);
+        EXPECT_FALSE(view->mExporting.load());
+    }
+}
+
+// A target that cannot be written is reported as a failure, whatever the
+// format, and nothing is left behind.
+TEST_F(ViewExportTest, AnUnwritableTargetIsReportedAsAFailure)
+{
+    openCanvas(40, 30);
+    // A file stands where the target's folder would be.
+    QFile blocker(outPath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QStringList tmpBefore = QDir(orv::paths::tmpDir()).entryList(QDir::Files);
+    const char* formats[] = {"PNG", "JPG", "TIFF", "PDF", "PSD", "ORV"};
+    int n = 0;
+    for (const char* format : formats) {
+        SCOPED_TRACE(format);
+        const QString target = outPath("not-a-folder") + QStringLiteral("/picture.") + QLatin1String(format);
+        exportAs(QLatin1String(format), target);
+        ASSERT_TRUE(waitCompleted(++n));
+        EXPECT_FALSE(host.completion(n - 1).ok);
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_FALSE(view->mExporting.load());
+    }
+    // No temporary file is left behind either.
+    EXPECT_EQ(QDir(orv::paths::tmpDir()).entryList(QDir::Files), tmpBefore);
+}
+
+// A PSD that cannot be written leaves nothing under the target name; with no
+// file there before, there is none after.
+TEST_F(ViewExportTest, AFailedOrCancelledPsdLeavesNoFileUnderTheTarget)
+{
+    openCanvas(40, 30);
+    const QString target = outPath("picture.psd");
+    const std::function<void()> release = holdIoThread();
+    exportAs(QStringLiteral("psd"), target);
+    view->cancelCurrentProgress();
+    release();
+    ASSERT_TRUE(waitCompleted(1));
+    EXPECT_FALSE(host.completion(0).ok);
+    EXPECT_EQ(host.completion(0).format, QStringLiteral("PSD"));
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+// The formats that later work brings, and names no branch knows, end with a
+// completion report and leave nothing set.
+TEST_F(ViewExportTest, FormatsWithoutAWriterEndWithAFailedReport)
+{
+    openCanvas(40, 30);
+    const char* formats[] = {"GIF", "FRAMES", "MP4", "MOV", "BMP"};
+    int n = 0;
+    for (const char* format : formats) {
+        SCOPED_TRACE(format);
+        exportAs(QLatin1String(format), outPath(format));
+        ASSERT_TRUE(waitCompleted(++n));
+        EXPECT_FALSE(host.completion(n - 1).ok);
+        EXPECT_FALSE(view->mExporting.load());
+        EXPECT_FALSE(QFile::exists(outPath(format)));
+    }
+}
+
+TEST(PublishCoverSize, NineMillionPixelsInTheCanvasProportionsOrAPixelSquare)
+{
+    struct Case {
+        int w, h;
+        bool pixel;
+        QSize size;
+    };
+    const Case cases[] = {
+        {2000, 1000, false, QSize(4242, 2121)},
+        {1000, 1000, false, QSize(3000, 3000)},
+        {1000, 2000, false, QSize(2121, 4242)},
+        {64, 48, true, QSize(1024, 1024)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OrvPaintView::publishCoverSize(c.w, c.h, c.pixel), c.size) << c.w << "x" << c.h;
+}
+
+TEST_F(ViewExportTest, ThePublishCoverOfAWideCanvasIsA4242By2121Jpg)
+{
+    openCanvas(2000, 1000);
+    const QString target = outPath("cover.jpg");
+    std::atomic<int> answered{-1};
+    QString answeredPath;
+    paint->exportPublishCoverImage(target, true, [&](QString path, bool ok) {
+        answeredPath = path;
+        answered = ok ? 1 : 0;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered.load() >= 0; }, kExportWaitMs));
+    EXPECT_EQ(answered.load(), 1);
+    EXPECT_EQ(answeredPath, target);
+    EXPECT_EQ(runPeer(QStringLiteral("/usr/bin/identify"), {QStringLiteral("-format"), QStringLiteral("%m %w %h %Q"), target}),
+              QStringLiteral("JPEG 4242 2121 90"));
+}
+
+TEST_F(ViewExportTest, SaveCanvasToImageAnswersTheContentOrNothing)
+{
+    constexpr int kW = 40, kH = 30;
+    openCanvas(kW, kH, true);
+    struct Answer {
+        std::atomic<bool> done{false};
+        QString path;
+        int w = 0, h = 0;
+        bool clip = false;
+    };
+    const auto ask = [&](bool clip) {
+        auto answer = std::make_shared<Answer>();
+        paint->saveCanvas2Image(7, 9, clip, [answer](int w, int h, bool c, QString path) {
+            answer->w = w;
+            answer->h = h;
+            answer->clip = c;
+            answer->path = path;
+            answer->done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer->done.load(); }, kExportWaitMs));
+        return answer;
+    };
+
+    // The whole canvas; the background is not part of it.
+    auto whole = ask(false);
+    EXPECT_EQ(whole->w, 7);
+    EXPECT_EQ(whole->h, 9);
+    ASSERT_TRUE(whole->path.endsWith(QLatin1String(".png")));
+    EXPECT_EQ(identifySize(whole->path), QStringLiteral("40 30"));
+    const QImage all(whole->path);
+    EXPECT_EQ(qAlpha(all.pixel(kW - 2, 2)), 0);
+    EXPECT_EQ(all.pixel(2, kH - 2), QColor::fromRgba(kBluePaint).rgba());
+
+    // Cropped to the content: only the red layer's upper-left quarter stays.
+    onRender([&] {
+        LayerOrGroupItem* blue = glView->context->layerManager->getItemById(0, QStringLiteral("blue"), false);
+        LayerOrGroupItem* red = glView->context->layerManager->getItemById(0, QStringLiteral("red"), false);
+        blue->layer->getCanvas(false)->clear();
+        OrvCanvas* c = red->layer->getCanvas(false);
+        const OrvRect lowerHalf(0, float(kH / 2), float(kW), float(kH));
+        const OrvRect right(float(kW / 2), 0, float(kW), float(kH));
+        c->clear(&lowerHalf);
+        c->clear(&right);
+    });
+    auto clipped = ask(true);
+    EXPECT_TRUE(clipped->clip);
+    EXPECT_EQ(identifySize(clipped->path), QStringLiteral("20 15"));
+    const QImage part(clipped->path);
+    EXPECT_EQ(part.pixel(1, 1), QColor::fromRgba(kRedPaint).rgba());
+
+    // Nothing drawn: no file.
+    onRender([&] {
+        glView->context->layerManager->getItemById(0, QStringLiteral("red"), false)->layer->getCanvas(false)->clear();
+    });
+    auto empty = ask(true);
+    EXPECT_TRUE(empty->path.isEmpty());
+}
+
+TEST(ImportPictureFit, APictureIsScaledIntoTheCanvasAlongItsOverflowingSide)
+{
+    struct Case {
+        QSize picture;
+        QSize fitted;
+    };
+    const Case cases[] = {
+        {QSize(3000, 2000), QSize(2000, 1333)},
+        {QSize(2000, 3000), QSize(1333, 2000)},
+        {QSize(1500, 2000), QSize(1500, 2000)},
+        {QSize(2000, 2000), QSize(2000, 2000)},
+        {QSize(4000, 4000), QSize(2000, 2000)},
+    };
+    for (const Case& c : cases) {
+        QImage picture(c.picture, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        EXPECT_EQ(OrvPaintView::fitImportPicture(picture, 2000, 2000).size(), c.fitted) << c.picture.width() << "x"
+                                                                                         << c.picture.height();
+    }
+}
+
+TEST_F(ViewExportTest, FlipCanvasMirrorsEveryLayerUnlessTheSelectionToolIsCurrent)
+{
+    constexpr int kW = 40, kH = 30;
+    openCanvas(kW, kH);
+    const QImage before = canvasReadBack(kW, kH);
+    ASSERT_FALSE(before.isNull());
+
+    // With the selection tool the flip is refused with a notice.
+    onRender([&] { glView->currentToolId = TOOL_ID_Select; });
+    paint->flipCanvas(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.toasted(QStringLiteral("当前状态不支持反转画布！")); }, kExportWaitMs));
+    EXPECT_EQ(canvasReadBack(kW, kH), before);
+
+    onRender([&] { glView->currentToolId = TOOL_ID_Brush; });
+    paint->flipCanvas(true);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(canvasReadBack(kW, kH), before.mirrored(true, false));
+    paint->flipCanvas(false);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(canvasReadBack(kW, kH), before.mirrored(true, true));
+}
+
+// A preview from a shortcut ends by itself; a second request while it shows
+// does not renew it; one not from a shortcut stays.
+TEST_F(ViewExportTest, AShortcutsBrushPreviewEndsByItself)
+{
+    openCanvas(40, 30);
+    paint->setPreviewBrushCursor(true, true);
+    EXPECT_TRUE(glView->previewBrushCursor.load());
+    const int64_t stamp = view->previewStamp.load();
+    paint->setPreviewBrushCursor(true, true);
+    EXPECT_EQ(view->previewStamp.load(), stamp);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !glView->previewBrushCursor.load(); }, kExportWaitMs));
+
+    paint->setPreviewBrushCursor(true, false);
+    EXPECT_TRUE(glView->previewBrushCursor.load());
+    // A marker due after the preview's step would have come: the flag stays.
+    std::atomic<bool> marker{false};
+    glView->postDelayed(1600, [&] { marker = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return marker.load(); }, kExportWaitMs));
+    EXPECT_TRUE(glView->previewBrushCursor.load());
+    paint->setPreviewBrushCursor(false, false);
+    EXPECT_FALSE(glView->previewBrushCursor.load());
+}
