@@ -288,6 +288,8 @@ TEST_F(PsdImportTest, HostileFilesAreRefusedWithTheirMessageAndNoDraft)
         {"grayscale", psdHeaderBytes(w, h, 3, 1), "不支持的颜色模式"},
         {"cmyk cut in the composite", psdHeaderBytes(w, h, 5, 4) + QByteArray(14, '\0'), "PSD合成图数据不完整"},
     };
+    // Not the space an RGB import switches to, so a missing restore shows.
+    ColorSpaceManager::getInstance()->setColorSpace(QString::fromLatin1(ColorSpaceManager::kDisplayP3Name));
     const QString spaceBefore = ColorSpaceManager::getInstance()->currentColorSpaceName();
     const auto liveItems = [this] {
         return LayerItemRegistry::getLiveLayerItems(view->context).size();
