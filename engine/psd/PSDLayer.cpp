@@ -6,6 +6,7 @@
 #include "OrvMemBlocks.h"
 #include "PaintContext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -94,11 +95,19 @@ bool PSDLayer::isMaskDisabled() const
 
 OrvRect PSDLayer::maskRect() const
 {
-    if (layer && layer->hasMask())
-        return layer->getMaskContentRect();
-    if (group && group->hasMask())
-        return group->maskCanvas->contentRect;
-    return OrvRect();
+    OrvCanvas* mask = maskCanvas();
+    if (!mask)
+        return OrvRect();
+    const OrvRect content = layer && layer->hasMask() ? layer->getMaskContentRect() : mask->contentRect;
+    // Whole pixels inside the mask canvas: the rectangle written, the bytes
+    // read back and their count must agree once truncated to integers.
+    const float left = std::max(0.0f, std::floor(content.left));
+    const float top = std::max(0.0f, std::floor(content.top));
+    const float right = std::min(float(mask->width()), std::ceil(content.right));
+    const float bottom = std::min(float(mask->height()), std::ceil(content.bottom));
+    if (right <= left || bottom <= top)
+        return OrvRect();
+    return OrvRect(left, top, right, bottom);
 }
 
 QByteArray PSDLayer::getTextureData(OrvCanvas* scratch) const

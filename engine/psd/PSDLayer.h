@@ -39,7 +39,8 @@ public:
     int blendMode() const;
     bool hasMask() const;
     bool isMaskDisabled() const;
-    // The mask canvas's content rectangle; empty without a mask.
+    // The mask canvas's content rectangle widened to whole pixels and cut
+    // to the canvas; empty without a mask.
     OrvRect maskRect() const;
 
     // width x height RGBA pixels, premultiplied as the canvas holds them,
