@@ -197,6 +197,12 @@ void ColorSpaceManager::releaseTransforms()
 
 // --- Simple queries ---
 
+QString ColorSpaceManager::currentColorSpaceName()
+{
+    Lock lock(m_mutex);
+    return m_currentColorSpace;
+}
+
 bool ColorSpaceManager::isCurrentCmyk()
 {
     Lock lock(m_mutex);

@@ -52,6 +52,8 @@ public:
     bool isCurrentCmyk() override;
     bool isCurrentDisplayP3() override;
     bool isCurrentSrgb() override;
+    // The name given to the last accepted setColorSpace.
+    QString currentColorSpaceName();
     bool needColorTransform() override;
     QStringList getIccNames(int colorModel) override;
     bool setColorSpace(const QString& name) override;

@@ -19,6 +19,9 @@ public:
     // canvas through which layer pixels are read back; cleared at the end.
     bool write(int flag, QImage& composite, OrvCanvas* scratch);
 
+    // The host's light-table opacity, recorded in the imported draft's first action.
+    void setLightTableOpacity(float opacity) { m_lightTableOpacity = opacity; }
+
     QString message() const { return m_message; }
     QString path() const { return m_path; }
 
@@ -26,4 +29,5 @@ private:
     PaintContext* m_context = nullptr;
     QString m_message;
     QString m_path;
+    float m_lightTableOpacity = 0.0f;
 };

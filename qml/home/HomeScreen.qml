@@ -298,13 +298,16 @@ Item {
                 continue
             }
             const path = localPath(url)
-            if (!paths.fileExist(path) || !readablePicture(url)) {
+            // A PSD is read by the drawing screen when the draft opens.
+            if (!paths.fileExist(path) || (suffix !== "psd" && !readablePicture(url))) {
                 failed.push(fileName(url))
                 continue
             }
             clearSources()
             params.setTitle(fileName(url).replace(/\.[^.]*$/, ""))
-            if (suffix === "gif") {
+            if (suffix === "psd") {
+                params.setCreateFromPsd(path)
+            } else if (suffix === "gif") {
                 params.setCreateFromGif(path)
                 params.setIsAnimDraft(true)
             } else {
@@ -946,9 +949,10 @@ Item {
         title: qsTr("Import")
         fileMode: KitFileDialog.OpenFiles
         acceptLabel: qsTr("Import")
-        nameFilters: [qsTr("Pictures, GIFs and draft packages (*.png *.jpg *.jpeg *.bmp *.webp *.gif *.orv)"),
+        nameFilters: [qsTr("Pictures, GIFs, PSDs and draft packages (*.png *.jpg *.jpeg *.bmp *.webp *.gif *.psd *.orv)"),
                       qsTr("Pictures (*.png *.jpg *.jpeg *.bmp *.webp)"),
                       qsTr("GIF animations (*.gif)"),
+                      qsTr("Photoshop documents (*.psd)"),
                       qsTr("Draft packages (*.orv)")]
         onAccepted: home.importFiles(selectedFiles)
     }

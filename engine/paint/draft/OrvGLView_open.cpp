@@ -13,6 +13,8 @@
 #include "PaintContext.h"
 #include "PaintEngine.h"
 #include "PaintParams.h"
+#include "PsdHelper.h"
+#include "OrvPaintCallback.h"
 #include "common/DraftSaveBackup.h"
 #include "common/LoggerManager.h"
 #include "common/OrvLog.h"
@@ -122,9 +124,7 @@ void OrvGLView::initDraft_called_by_iothread()
         bool logEntry = true;
         if (!d->createFromPsdPath.isEmpty()) {
             word = QStringLiteral("psd");
-            // No PSD reader is built into the engine yet.
-            qCWarning(lcOrvView) << "PSD import is not available" << d->createFromPsdPath;
-            c->errorMessage = orv::open::kPsdUnavailable;
+            logEntry = openPsdDraft_called_by_iothread(d->createFromPsdPath);
         } else if (!d->createFromGifPath.isEmpty()) {
             word = QStringLiteral("gif");
             initByGif(d->createFromGifPath);
@@ -174,6 +174,30 @@ void OrvGLView::initDraft_called_by_iothread()
     default:
         break;
     }
+}
+
+bool OrvGLView::openPsdDraft_called_by_iothread(const QString& psdPath)
+{
+    PaintContext* c = context;
+    DraftEntity* d = c->draft;
+    PsdHelper psd(c, psdPath);
+    psd.setLightTableOpacity(m_callback ? m_callback->touguangtaiOpacity() : 0.0f);
+    if (!psd.read()) {
+        // An empty message: the user stopped the import.
+        if (!psd.message().isEmpty())
+            c->errorMessage = psd.message();
+        return true;
+    }
+    if (c->cancelLoad)
+        return false;
+    c->showProgress(70);
+    if (!reserveCanvasMemory(d->getCanvasWidth(), d->getCanvasHeight())) {
+        c->errorMessage = orv::open::kNoMemory3;
+        return true;
+    }
+    // The import wrote the draft's files; it opens like any stored draft.
+    openStoredDraft_called_by_iothread(1);
+    return true;
 }
 
 bool OrvGLView::openBlankCanvas_called_by_iothread()

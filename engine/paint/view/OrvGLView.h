@@ -948,6 +948,10 @@ public:
     void openStoredDraft_called_by_iothread(int mode);
     // IO thread: the blank canvas of a new draft; false when the opening
     // stopped before the canvas was tried (no draft log entry then).
+    // A new draft from a PSD file: the import writes the draft's files, which
+    // then open like a stored draft. False when the user stopped it after
+    // the import succeeded (no draft-log entry then).
+    bool openPsdDraft_called_by_iothread(const QString& psdPath);
     bool openBlankCanvas_called_by_iothread();
     // IO thread: prepares a stored draft for replay; the rebuild itself is
     // the replay's.

@@ -5,3 +5,4 @@ target_sources(paint_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/psd_test_bytes.h
   ${CMAKE_CURRENT_LIST_DIR}/psd_layout_test.cpp
 )
+target_sources(paint_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/psd_import_test.cpp)

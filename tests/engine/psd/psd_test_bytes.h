@@ -47,3 +47,64 @@ inline bool writePsdTestFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
+
+// One layer record of a hand-made PSD, with raw channel planes.
+struct PsdTestLayer {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    QByteArray blendKey = "norm";
+    int opacity = 255;
+    int clipping = 0;
+    int flags = 0;
+    QString name;
+    int dividerType = -1; // -1: no "lsct" block
+    // id -> plane (raw, w x h of the rectangle)
+    QList<QPair<int, QByteArray>> channels;
+};
+
+inline void appendPsdLayerRecord(PsdBytes& b, const PsdTestLayer& l)
+{
+    b.u32(l.top).u32(l.left).u32(l.bottom).u32(l.right).u16(l.channels.size());
+    for (const auto& c : l.channels)
+        b.u16(c.first & 0xFFFF).u32(2 + c.second.size());
+    b.text("8BIM").raw(l.blendKey).u8(l.opacity).u8(l.clipping).u8(l.flags).u8(0);
+    PsdBytes extra;
+    extra.u32(0);  // no mask
+    extra.u32(0);  // no blending ranges
+    const QByteArray latin = l.name.toLatin1();
+    const int field = ((latin.size() + 1 + 3) / 4) * 4;
+    extra.u8(field - 1).raw(latin).zeros(field - 1 - latin.size());
+    PsdBytes luni;
+    luni.u32(l.name.size());
+    for (QChar ch : l.name)
+        luni.u16(ch.unicode());
+    while (luni.size() % 4)
+        luni.u8(0);
+    extra.text("8BIM").text("luni").u32(luni.size()).raw(luni.bytes);
+    if (l.dividerType >= 0)
+        extra.text("8BIM").text("lsct").u32(4).u32(l.dividerType);
+    b.u32(extra.size()).raw(extra.bytes);
+}
+
+// A whole 8-bit RGB PSD: header, empty colour data and resources, the
+// layer records with raw channel data, and a raw composite of `composite`
+// bytes per plane (all 255 when empty).
+inline QByteArray psdTestFile(int width, int height, const QList<PsdTestLayer>& layers,
+                              const QList<QByteArray>& composite = {})
+{
+    PsdBytes b;
+    b.raw(psdHeaderBytes(width, height, 4, 3)).u32(0).u32(0);
+    PsdBytes info;
+    info.u16(layers.size());
+    for (const PsdTestLayer& l : layers)
+        appendPsdLayerRecord(info, l);
+    for (const PsdTestLayer& l : layers)
+        for (const auto& c : l.channels)
+            info.u16(0).raw(c.second);
+    if (info.size() % 2)
+        info.u8(0);
+    b.u32(info.size() + 8).u32(info.size()).raw(info.bytes).u32(0);
+    b.u16(0);
+    for (int c = 0; c < 4; ++c)
+        b.raw(composite.size() > c ? composite[c] : QByteArray(width * height, char(255)));
+    return b.bytes;
+}

@@ -260,7 +260,7 @@ TEST_F(DraftOpenTest, NewBlankDraftsStartWithTheirLayers)
     }
 }
 
-TEST_F(DraftOpenTest, APsdDraftSaysThatPsdFilesCannotBeOpened)
+TEST_F(DraftOpenTest, APsdDraftOfAMissingFileSaysTheFileCannotBeRead)
 {
     NewDraftParams params;
     params.createFromPsd = root.filePath("picture.psd");
@@ -268,7 +268,8 @@ TEST_F(DraftOpenTest, APsdDraftSaysThatPsdFilesCannotBeOpened)
     DraftEntity* draft = drafts.back().get();
     ASSERT_NE(draft, nullptr);
     ASSERT_TRUE(open(draft));
-    EXPECT_EQ(errorText(), QStringLiteral("暂不支持打开PSD文件, 加载草稿失败!"));
+    EXPECT_TRUE(errorText().startsWith(QStringLiteral("读取目标文件失败！"))) << errorText().toStdString();
+    EXPECT_GT(errorText().size(), QStringLiteral("读取目标文件失败！").size());
     EXPECT_FALSE(view->draftLoaded);
     EXPECT_EQ(layerCount(), 0);
 }

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "DrawModel.pb.h"
+#include "PsdSection.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+class HeaderSection;
+class Layer;
+class LayerOrGroupItem;
+class OrvCanvas;
+class PSDLayer;
+class QDataStream;
+class QIODevice;
+struct OrvRect;
+
+namespace google::protobuf {
+class Message;
+}
+
+namespace psd {
+// Largest side, extent product and offset a layer or mask rectangle may have.
+constexpr qint64 kMaxLayerExtent = 536870911; // 2^29 - 1
+constexpr int kMaxChannels = 56;
+} // namespace psd
+
+// A record's rectangle, or its mask's, is plausible: within +-(2^29 - 1),
+// not inverted, and no larger than 2^29 - 1 pixels.
+bool isLayerRectValid(qint32 left, qint32 top, qint32 right, qint32 bottom);
+
+// One channel of a layer record as listed in its channel info.
+struct PsdChannel {
+    qint16 id = 0;
+    qint32 length = 0;
+    QByteArray data;
+};
+
+// One layer record as read from a PSD file.
+class LayerRecord {
+public:
+    explicit LayerRecord(PaintContext* context);
+
+    // Reads one record at the device's position; false when any rule
+    // refuses it. The header gives the canvas size for the crop values.
+    bool read(QIODevice& device, const HeaderSection& header);
+    // 1, 2 or 3 for group markers, -1 when nothing lies inside the canvas,
+    // 0 for a layer; other divider types pass through.
+    int dividerKind();
+    int channelCountWithIdAtLeastZero() const;
+    bool hasChannel(int id) const;
+
+    PaintContext* context = nullptr;
+    qint32 top = 0, left = 0, bottom = 0, right = 0;
+    qint32 cropLeft = 0, cropRight = 0, cropTop = 0, cropBottom = 0;
+    LayerOrGroupItem* item = nullptr;
+    LayerInfo info;
+    // The user mask (channel -2) and, with a vector mask too, the real user
+    // mask (channel -3), each with its own rectangle.
+    qint32 maskTop = 0, maskLeft = 0, maskBottom = 0, maskRight = 0;
+    qint32 realMaskTop = 0, realMaskLeft = 0, realMaskBottom = 0, realMaskRight = 0;
+    int maskDefaultColor = 0;
+    bool maskRelative = false;
+    bool maskDisabled = false;
+    bool maskInvert = false;
+    quint8 clipping = 0;
+    qint32 dividerType = 0;
+    bool hasDividerBlock = false;
+    int clipGroupNumber = 0;
+    QList<PsdChannel> channels;
+    // Channel data by slot once read: colour ids first, then transparency,
+    // user mask and real user mask.
+    QList<QByteArray> planes;
+};
+
+// One tagged block of additional layer information.
+struct AdditionalInfoBlock {
+    QByteArray key;
+    qint32 length = 0;
+    QByteArray data;
+
+    bool read(QDataStream& in);
+};
+
+// The layer and mask information section. Reading turns the records into
+// layer-tree items, pixel files and recorded actions of the new draft;
+// writing stores the open draft's layer tree.
+class LayerMaskSection : public PSDSection {
+public:
+    // Reading.
+    LayerMaskSection(PaintContext* context, HeaderSection* header);
+    // Writing: the section starts at sectionOffset; layer pixels are read
+    // back through the scratch canvas. unusedFlag is kept, never read.
+    LayerMaskSection(PaintContext* context, int unusedFlag, int width, int height, qint64 sectionOffset,
+                     OrvCanvas* canvas);
+    ~LayerMaskSection() override;
+
+    // The section's byte count, -1 on failure, 1 when the export was stopped.
+    qint64 writeBytes(QFile& file) override;
+    bool readBytes(QFile& file) override;
+
+    // --- Reading side ---
+    // Layer items created, and every item (layers and groups), in file order.
+    const QList<LayerOrGroupItem*>& layers() const { return m_layers; }
+    const QList<LayerOrGroupItem*>& items() const { return m_items; }
+
+    // Stores an image as a layer's pixel file and PNG copy and records its
+    // actions. A null record makes a new layer "背景" for the image.
+    bool writeBitmapToLayer(LayerRecord* record, const QString& belowId, const QImage& image,
+                            const QByteArray& bytes, int width, int height, int cropLeft, int cropRight,
+                            int cropTop, int cropBottom);
+    void importMaskChannel(const LayerRecord& record, const QByteArray& maskBytes, const QString& targetId);
+    bool writeMaskToLayer(const LayerRecord& record, const QString& targetId, const QImage& image,
+                          const QByteArray& maskBytes, int width, int height);
+    bool recordGroupActions(LayerRecord* record, const QString& belowId);
+    int assignClipGroup(LayerRecord* record, int counter, const QList<LayerRecord*>& records, int index);
+    // Appends one action to the draft's history in a PaintMsg envelope.
+    void recordAction(const google::protobuf::Message& action);
+
+    // --- Writing side ---
+    // The records for an item and everything below it; the caller owns them.
+    QList<PSDLayer*> collectPsdLayers(LayerOrGroupItem* item, const OrvRect& exportRect);
+    PSDLayer* psdLayerForLayer(Layer* layer, const OrvRect& exportRect);
+    // Encodes one channel and appends its id and length to channelInfo.
+    bool writeChannel(bool rle, int id, QByteArray& channelInfo, QByteArray& compression,
+                      QList<QByteArray>& blocks, PSDLayer& layer, const QByteArray& bytes, int width,
+                      int height);
+
+private:
+    bool readRecords(QFile& file, qint16 count, QList<LayerRecord*>& records);
+    bool checkLimits(const QList<LayerRecord*>& records);
+    bool readPixels(QFile& file, QList<LayerRecord*>& records);
+    bool readChannelData(QFile& file, LayerRecord& record);
+    bool buildLayerImage(LayerRecord& record, QImage& image, QByteArray& bytes, int& cw, int& ch);
+    void recordClipActions();
+    void switchToCmykColourSpace();
+
+    // Reading.
+    HeaderSection* m_header = nullptr;
+    QList<LayerOrGroupItem*> m_layers;
+    QList<LayerOrGroupItem*> m_items;
+    // Writing.
+    int m_unusedFlag = 0;
+    int m_docWidth = 0;
+    int m_docHeight = 0;
+    qint64 m_sectionOffset = 0;
+    OrvCanvas* m_canvas = nullptr;
+};
