@@ -74,7 +74,8 @@ def main():
     }
     resolution = psd.image_resources.get_data(Resource.RESOLUTION_INFO)
     if resolution is not None:
-        out["resolution"] = float(resolution.horizontal)
+        # Stored as 16.16 fixed point.
+        out["resolution"] = resolution.horizontal / 65536.0
     if with_pixels:
         composite = psd.topil()
         if composite is not None:

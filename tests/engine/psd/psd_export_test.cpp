@@ -147,6 +147,25 @@ StoredLayer storedLayer(int n, const QString& name, const char* parent, int colu
     return layer;
 }
 
+// The section lengths of a written file agree with each other: the layer
+// info is padded to an even length, the global mask info is empty, and the
+// composite follows with RLE.
+void expectConsistentSections(const QString& path)
+{
+    const QByteArray bytes = fileBytes(path);
+    ASSERT_GT(bytes.size(), 34);
+    const qsizetype resources = 30;
+    const qsizetype layerSection = resources + 4 + be32At(bytes, resources);
+    ASSERT_LT(layerSection + 8, bytes.size());
+    const int sectionLength = be32At(bytes, layerSection);
+    const int layerInfoLength = be32At(bytes, layerSection + 4);
+    EXPECT_EQ(layerInfoLength % 2, 0) << layerInfoLength;
+    EXPECT_EQ(sectionLength, layerInfoLength + 8);
+    ASSERT_LE(layerSection + 4 + sectionLength + 2, bytes.size());
+    EXPECT_EQ(be32At(bytes, layerSection + 8 + layerInfoLength), 0);
+    EXPECT_EQ(be16At(bytes, layerSection + 4 + sectionLength), 1);
+}
+
 class PsdWriteTest : public PsdExportTest {
 protected:
     // Writes the open draft as the export's IO job does.
@@ -196,6 +215,7 @@ TEST_F(PsdWriteTest, RichDraftReadsBackWithItsTreePixelsAndMasks)
     const QString path = psdPath("rich");
     QString message;
     ASSERT_TRUE(writePsd(path, &message)) << message.toStdString();
+    expectConsistentSections(path);
     const QJsonObject psd = readWithPsdTools(path);
     ASSERT_FALSE(psd.isEmpty());
     EXPECT_EQ(psd["width"].toInt(), kW);
@@ -203,6 +223,8 @@ TEST_F(PsdWriteTest, RichDraftReadsBackWithItsTreePixelsAndMasks)
     EXPECT_EQ(psd["mode"].toInt(), 3);
     EXPECT_EQ(psd["channels"].toInt(), 4);
     EXPECT_EQ(psd["records"].toInt(), 9);
+    // A draft without a resolution: 0 is refused by readers.
+    EXPECT_EQ(psd["resolution"].toDouble(), 72.0);
     const QJsonArray tree = psd["layers"].toArray();
     EXPECT_EQ(psdToolsTreeDump(tree).toStdString(),
               QStringLiteral("背景 layer [norm] 255\n"
@@ -234,6 +256,13 @@ TEST_F(PsdWriteTest, RichDraftReadsBackWithItsTreePixelsAndMasks)
                                         box[3].toInt()));
         }
     }
+    // The group's own mask.
+    const QJsonObject groupMask = psdToolsLayer(tree, QStringLiteral("group"))["mask"].toObject();
+    const QJsonArray groupBox = groupMask["bbox"].toArray();
+    ASSERT_EQ(groupBox.size(), 4);
+    EXPECT_TRUE(base64Field(groupMask, "pixels")
+                == topDownBlock(layers[1].mask, 1, groupBox[0].toInt(), groupBox[1].toInt(), groupBox[2].toInt(),
+                                groupBox[3].toInt()));
     // The background record is the draft's opaque white.
     EXPECT_TRUE(base64Field(psdToolsLayer(tree, QStringLiteral("背景")), "pixels")
                 == QByteArray(kW * kH * 4, char(0xff)));
@@ -254,6 +283,157 @@ TEST_F(PsdWriteTest, RichDraftReadsBackWithItsTreePixelsAndMasks)
         captured += QByteArray(reinterpret_cast<const char*>(capture.constScanLine(y)), capture.width() * 4);
     EXPECT_EQ(psd["compositeMode"].toString(), QStringLiteral("RGBA"));
     EXPECT_TRUE(base64Field(psd, "composite") == captured);
+}
+
+TEST_F(PsdWriteTest, EveryBlendModeIsWrittenAsItsKey)
+{
+    // Layer modes 0 to 29, then folders in NORMAL, GROUP_NORMAL and PASS_THROUGH.
+    const char* const keys[] = {"norm", "mul ", "scrn", "lddg", "dark", "idiv", "div ", "over", "sLit", "fdiv",
+                                "colr", "lum ", "sat ", "diss", "lbrn", "dkCl", "lite", "lgCl", "hLit", "vLit",
+                                "lLit", "pLit", "hMix", "diff", "smud", "fsub", "hue ", "lddg", "pass", "norm"};
+    std::vector<StoredLayer> layers;
+    for (int mode = 0; mode < 30; ++mode) {
+        StoredLayer layer = storedLayer(mode + 1, QStringLiteral("m%1").arg(mode), nullptr, mode % 60);
+        layer.record.set_blendmodel(LayerInfo::BlendMode(mode));
+        layers.push_back(layer);
+    }
+    const struct {
+        int id;
+        const char* name;
+        LayerInfo::BlendMode mode;
+        const char* key;
+    } folders[] = {{40, "gNormal", LayerInfo::NORMAL, "pass"},
+                   {41, "gGroupNormal", LayerInfo::GROUP_NORMAL, "norm"},
+                   {42, "gPass", LayerInfo::PASS_THROUGH, "pass"}};
+    for (const auto& f : folders) {
+        StoredLayer group = storedGroup(f.id, f.name, nullptr, true);
+        group.record.set_blendmodel(f.mode);
+        layers.push_back(group);
+        const std::string parent = hexId(f.id).toStdString();
+        layers.push_back(storedLayer(f.id + 10, QStringLiteral("in%1").arg(f.id), parent.c_str(), 1));
+    }
+    openStored(QStringLiteral("blends"), layers, [](ExportDraftInfo&, DrawData& d) { d.set_bgishide(true); });
+    const QString path = psdPath("blends");
+    QString message;
+    ASSERT_TRUE(writePsd(path, &message)) << message.toStdString();
+    expectConsistentSections(path);
+    const QJsonObject psd = readWithPsdTools(path, false);
+    const QJsonArray tree = psd["layers"].toArray();
+    ASSERT_EQ(tree.size(), 33);
+    for (int mode = 0; mode < 30; ++mode)
+        EXPECT_EQ(psdToolsLayer(tree, QStringLiteral("m%1").arg(mode))["blend"].toString(), QLatin1String(keys[mode]))
+            << mode;
+    for (const auto& f : folders)
+        EXPECT_EQ(psdToolsLayer(tree, QLatin1String(f.name))["blend"].toString(), QLatin1String(f.key)) << f.name;
+}
+
+TEST_F(PsdWriteTest, NestedGroupsAndChineseNamesKeepTheirOrderAndState)
+{
+    const QString longName = QString(200, QChar(0x56FE)) + QStringLiteral("尾");
+    const std::string a = hexId(1).toStdString(), b = hexId(3).toStdString();
+    std::vector<StoredLayer> layers{storedGroup(1, "组甲", nullptr, true),
+                                    storedLayer(2, QStringLiteral("图层一"), a.c_str(), 0),
+                                    storedGroup(3, "组乙", a.c_str(), false),
+                                    storedLayer(4, QStringLiteral("子图层"), b.c_str(), 8),
+                                    storedLayer(5, QStringLiteral("图层二"), a.c_str(), 16),
+                                    storedLayer(6, QStringLiteral("最上面"), nullptr, 24),
+                                    storedLayer(7, longName, nullptr, 32),
+                                    storedLayer(8, QString(), nullptr, 40)};
+    layers[0].record.set_opacity(0.5f);
+    layers[2].record.set_visible(false);
+    layers[2].record.set_clipmasktype(LayerInfo::MASK_TOP);
+    openStored(QStringLiteral("nested"), layers, [](ExportDraftInfo&, DrawData& d) {
+        d.set_bgishide(true);
+        d.set_ppi(150);
+    });
+    const QString path = psdPath("nested");
+    QString message;
+    ASSERT_TRUE(writePsd(path, &message)) << message.toStdString();
+    expectConsistentSections(path);
+    const QJsonObject psd = readWithPsdTools(path);
+    EXPECT_EQ(psd["records"].toInt(), 10);
+    EXPECT_EQ(psd["resolution"].toDouble(), 150.0);
+    const QJsonArray tree = psd["layers"].toArray();
+    EXPECT_EQ(psdToolsTreeDump(tree).toStdString(),
+              (QStringLiteral("组甲 group [norm] 127 open\n"
+                              "  图层一 layer [norm] 255\n"
+                              "  组乙 group [norm] 255 hidden clipped closed\n"
+                              "    子图层 layer [norm] 255\n"
+                              "  图层二 layer [norm] 255\n"
+                              "最上面 layer [norm] 255\n")
+               + longName + QStringLiteral(" layer [norm] 255\n图层8 layer [norm] 255\n"))
+                  .toStdString());
+    for (const StoredLayer& stored : layers) {
+        if (stored.pixels.isEmpty() || stored.record.name().empty())
+            continue;
+        const QString name = QString::fromStdString(stored.record.name());
+        EXPECT_TRUE(base64Field(psdToolsLayer(tree, name), "pixels") == straightTopDown(stored.pixels))
+            << name.toStdString();
+    }
+}
+
+TEST_F(PsdWriteTest, SemiTransparentPixelsAreWrittenStraightAndExact)
+{
+    StoredLayer soft{layerRecord(hexId(1), "soft", 1), semiTransparentRows(), {}};
+    openStored(QStringLiteral("soft"), {soft}, [](ExportDraftInfo&, DrawData& d) { d.set_bgishide(true); });
+    const QString path = psdPath("soft");
+    QString message;
+    ASSERT_TRUE(writePsd(path, &message)) << message.toStdString();
+    expectConsistentSections(path);
+    const QJsonObject layer = psdToolsLayer(readWithPsdTools(path)["layers"].toArray(), QStringLiteral("soft"));
+    const QByteArray expected = straightTopDown(soft.pixels);
+    const QByteArray pixels = base64Field(layer, "pixels");
+    const QByteArray composite = base64Field(layer, "composite");
+    ASSERT_EQ(pixels.size(), expected.size());
+    ASSERT_EQ(composite.size(), expected.size());
+    int semiTransparent = 0;
+    for (qsizetype i = 0; i < expected.size(); i += 4) {
+        ASSERT_EQ(pixels.mid(i, 4).toHex(), expected.mid(i, 4).toHex()) << "pixel " << i / 4;
+        // psd-tools composites in floating point and truncates: colours of
+        // semi-transparent pixels may come out one level lower, never more.
+        const int alpha = uchar(expected[i + 3]);
+        ASSERT_EQ(uchar(composite[i + 3]), alpha) << "pixel " << i / 4;
+        for (int c = 0; alpha != 0 && c < 3; ++c) {
+            const int drop = uchar(expected[i + c]) - uchar(composite[i + c]);
+            if (alpha == 255)
+                ASSERT_EQ(drop, 0) << "pixel " << i / 4;
+            else
+                ASSERT_TRUE(drop == 0 || drop == 1) << "pixel " << i / 4 << " drop " << drop;
+        }
+        semiTransparent += alpha > 0 && alpha < 255;
+    }
+    EXPECT_GT(semiTransparent, kW * kH / 2);
+}
+
+TEST_F(PsdWriteTest, CmykDraftWritesFiveChannelsPerRecord)
+{
+    std::vector<StoredLayer> layers{storedLayer(1, QStringLiteral("ink"), nullptr, 0)};
+    StoredLayer masked = storedLayer(2, QStringLiteral("masked"), nullptr, 8);
+    masked.mask = maskHiding(0, 8);
+    masked.record.set_maskcreated(true);
+    layers.push_back(masked);
+    openStored(QStringLiteral("cmyk"), layers,
+               [](ExportDraftInfo&, DrawData& d) { d.set_colorspace("JapanColor2011Coated"); });
+    const QString path = psdPath("cmyk");
+    QString message;
+    ASSERT_TRUE(writePsd(path, &message)) << message.toStdString();
+    expectConsistentSections(path);
+    const QByteArray bytes = fileBytes(path);
+    ASSERT_GE(bytes.size(), 26);
+    EXPECT_EQ(be16At(bytes, 12), 5);
+    EXPECT_EQ(be16At(bytes, 24), 4);
+    const QJsonObject psd = readWithPsdTools(path);
+    EXPECT_EQ(psd["mode"].toInt(), 4);
+    EXPECT_EQ(psd["channels"].toInt(), 5);
+    const QJsonArray tree = psd["layers"].toArray();
+    ASSERT_EQ(tree.size(), 3);
+    const QJsonArray plain{0, 1, 2, 3, -1};
+    const QJsonArray withMask{0, 1, 2, 3, -1, -2};
+    EXPECT_EQ(psdToolsLayer(tree, QStringLiteral("背景"))["channels"].toArray(), plain);
+    EXPECT_EQ(psdToolsLayer(tree, QStringLiteral("ink"))["channels"].toArray(), plain);
+    EXPECT_EQ(psdToolsLayer(tree, QStringLiteral("masked"))["channels"].toArray(), withMask);
+    // Inks are stored inverted: the white background is "no ink" to a reader.
+    EXPECT_TRUE(base64Field(psdToolsLayer(tree, QStringLiteral("背景")), "pixels") == QByteArray(kW * kH * 4, '\0'));
 }
 
 } // namespace
