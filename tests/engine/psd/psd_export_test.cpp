@@ -1,6 +1,7 @@
 // Writing an open draft as a PSD file, read back by psd-tools and GIMP.
 #include "psd_export_fixture.h"
 
+#include "ColorSpaceManager.h"
 #include "PsdHelper.h"
 #include "PsdLayerWriteBytes.h"
 #include "test_env.h"
@@ -412,6 +413,11 @@ TEST_F(PsdWriteTest, CmykDraftWritesFiveChannelsPerRecord)
     masked.mask = maskHiding(0, 8);
     masked.record.set_maskcreated(true);
     layers.push_back(masked);
+    // The export makes the draft's CMYK profile the working one; later tests
+    // start from sRGB again.
+    struct WorkingSpaceReset {
+        ~WorkingSpaceReset() { ColorSpaceManager::getInstance()->setColorSpace(ColorSpaceManager::kSrgbName); }
+    } reset;
     openStored(QStringLiteral("cmyk"), layers,
                [](ExportDraftInfo&, DrawData& d) { d.set_colorspace("JapanColor2011Coated"); });
     const QString path = psdPath("cmyk");
@@ -434,6 +440,150 @@ TEST_F(PsdWriteTest, CmykDraftWritesFiveChannelsPerRecord)
     EXPECT_EQ(psdToolsLayer(tree, QStringLiteral("masked"))["channels"].toArray(), withMask);
     // Inks are stored inverted: the white background is "no ink" to a reader.
     EXPECT_TRUE(base64Field(psdToolsLayer(tree, QStringLiteral("背景")), "pixels") == QByteArray(kW * kH * 4, '\0'));
+}
+
+TEST_F(PsdWriteTest, GimpOpensOurFilesWithoutAWarning)
+{
+    std::vector<StoredLayer> layers = richDraft();
+    layers.push_back(storedLayer(20, QString(40, QChar(0x56FE)), nullptr, 4));
+    openStored(QStringLiteral("gimp"), layers);
+    const QString path = psdPath("gimp");
+    QString message;
+    ASSERT_TRUE(writePsd(path, &message)) << message.toStdString();
+
+    QProcess gimp;
+    gimp.setProcessChannelMode(QProcess::MergedChannels);
+    const QString load = QStringLiteral(
+        "(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE \"%1\" \"%1\"))))"
+        " (gimp-message (string-append \"psd-check-opened \" (number->string (car (gimp-image-get-layers image))))))")
+                             .arg(path);
+    gimp.start(QStringLiteral("gimp-console-2.10"),
+               {"-i", "-d", "-f", "-b", load, "-b", "(gimp-quit 0)"});
+    ASSERT_TRUE(gimp.waitForFinished(kPeerWaitMs));
+    const QString log = QString::fromUtf8(gimp.readAll());
+    EXPECT_EQ(gimp.exitCode(), 0) << log.toStdString();
+    // Top level: background, red, the group, hidden, locked and the long name.
+    EXPECT_TRUE(log.contains(QStringLiteral("psd-check-opened 6"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("batch command executed successfully"))) << log.toStdString();
+    // Anything GIMP says besides our own line and its shutdown chatter about
+    // its tile cache is a complaint about the file.
+    for (const QString& line : log.split('\n', Qt::SkipEmptyParts)) {
+        if (line.contains(QStringLiteral("psd-check-opened")) || line.contains(QStringLiteral("gegl_tile_cache_destroy"))
+            || line.contains(QStringLiteral("GeglBuffers leaked")))
+            continue;
+        EXPECT_FALSE(line.contains(QRegularExpression(QStringLiteral("warning|error|unsupported|invalid|fail|corrupt"),
+                                                      QRegularExpression::CaseInsensitiveOption)))
+            << line.toStdString();
+    }
+}
+
+TEST_F(PsdWriteTest, ExportLeavesTheDraftsRecordsAsTheyWere)
+{
+    openStored(QStringLiteral("records"), richDraft());
+    DraftEntity* draft = view->context->draft;
+    const auto snapshot = [draft] {
+        std::lock_guard<std::mutex> lock(draft->infoMutex);
+        return std::make_pair(draft->drawData.SerializeAsString(), draft->autoDrawData.SerializeAsString());
+    };
+    const auto before = snapshot();
+    ASSERT_TRUE(writePsd(psdPath("records")));
+    EXPECT_TRUE(snapshot() == before);
+}
+
+TEST_F(PsdWriteTest, StopDuringTheLayerSectionLeavesNoCompleteFile)
+{
+    openStored(QStringLiteral("stop"), richDraft());
+    QImage capture = captureCanvas();
+    ASSERT_FALSE(capture.isNull());
+    const QString path = psdPath("stop");
+    view->context->beginProgress(PaintContext::kProgressExport, QStringLiteral("正在导出PSD"));
+    view->context->cancelExport = false;
+
+    // Hold the render thread so that the writer waits at its first job, the
+    // collection of the layer records, with the sections before it written.
+    queueGate();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    auto result = std::make_shared<std::atomic<bool>>(false);
+    PaintContext* context = view->context;
+    OrvCanvas* canvas = scratch();
+    context->ioThread->post([context, path, capture, canvas, done, result]() mutable {
+        PsdHelper helper(context, path);
+        *result = helper.write(-1, capture, canvas);
+        *done = true;
+    });
+    const bool collecting = spinWait([&] {
+        std::lock_guard<std::recursive_mutex> lock(view->jobsMutex);
+        for (const ViewJob& job : view->jobs) {
+            if (job.id == QLatin1String("LayerMaskSection::collectPsdLayers"))
+                return true;
+        }
+        return false;
+    }, 60000);
+    view->context->cancelExport = true;
+    releaseGate();
+    ASSERT_TRUE(collecting);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, kPsdIoWaitMs));
+    // Stopped: reported as done without error, so the caller moves nothing;
+    // the file holds the sections before the layers and nothing more.
+    EXPECT_TRUE(result->load());
+    const QByteArray bytes = fileBytes(path);
+    ASSERT_GE(bytes.size(), 34);
+    EXPECT_EQ(bytes.size(), 34 + be32At(bytes, 30));
+    view->context->cancelExport = false;
+}
+
+TEST_F(PsdWriteTest, UnwritableFolderFailsWithTheSystemsText)
+{
+    openStored(QStringLiteral("unwritable"), richDraft());
+    // A file where the folder should be: no file can be made inside it.
+    const QString notAFolder = QDir(root.path()).filePath("not-a-folder");
+    QFile blocker(notAFolder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QFile probe(notAFolder + "/x.psd");
+    EXPECT_FALSE(probe.open(QIODevice::ReadWrite));
+    const QString systemText = probe.errorString();
+    QString message;
+    EXPECT_FALSE(writePsd(notAFolder + "/x.psd", &message));
+    EXPECT_EQ(message, QStringLiteral("创建目标文件失败！") + systemText);
+    EXPECT_FALSE(systemText.isEmpty());
+}
+
+TEST_F(PsdWriteTest, NoDraftOrNoLayersIsAFailureNotAnEmptyFile)
+{
+    openStored(QStringLiteral("nodraft"), richDraft());
+    QImage capture = captureCanvas();
+    ASSERT_FALSE(capture.isNull());
+    PaintContext* context = view->context;
+    DraftEntity* draft = context->draft;
+    LayerManager* manager = context->layerManager;
+    // Each case runs with the render thread held, so nothing else reads the
+    // fields taken away meanwhile.
+    const auto writeWithout = [&](bool withDraft, bool withLayers, QString* message) {
+        queueGate();
+        context->draft = withDraft ? draft : nullptr;
+        context->layerManager = withLayers ? manager : nullptr;
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        bool ok = true;
+        const QString path = psdPath("nodraft");
+        context->ioThread->post([&, done] {
+            PsdHelper helper(context, path);
+            ok = helper.write(-1, capture, scratch());
+            *message = helper.message();
+            *done = true;
+        });
+        const bool finished = spinWait([&] { return done->load(); }, kPsdIoWaitMs);
+        context->draft = draft;
+        context->layerManager = manager;
+        releaseGate();
+        EXPECT_TRUE(finished);
+        return ok;
+    };
+    QString message;
+    EXPECT_FALSE(writeWithout(false, true, &message));
+    EXPECT_EQ(message, QStringLiteral("未加载草稿"));
+    EXPECT_FALSE(writeWithout(true, false, &message));
+    EXPECT_EQ(message, QStringLiteral("读取PSD图层数据失败"));
 }
 
 } // namespace
