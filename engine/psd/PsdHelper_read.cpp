@@ -142,12 +142,12 @@ bool PsdHelper::read()
         // Items of a failed import leave the layer manager with it.
         c->runOnGLThreadAndWait(
             [&] {
-                LayerManager::ItemList parentless;
-                for (LayerOrGroupItem* item : layers.items())
-                    if (!item->parent)
-                        parentless.append(item);
-                if (c->layerManager && !parentless.isEmpty())
-                    c->layerManager->deleteItem(parentless);
+                // One item at a time: deleting a list leaves the children
+                // of its groups registered.
+                if (c->layerManager)
+                    for (LayerOrGroupItem* item : layers.items())
+                        if (!item->parent)
+                            c->layerManager->deleteItem(item);
             },
             QStringLiteral("PsdHelper::read.dropItems"), true);
     };
@@ -219,8 +219,11 @@ bool PsdHelper::read()
             LayerOrGroupItem* root = c->layerManager ? c->layerManager->getRootItem(0) : nullptr;
             if (!root)
                 return;
+            // Each child with everything inside it: a group's layers left
+            // registered would refuse the reopened draft's items of the same id.
             const LayerManager::ItemList children = root->children;
-            c->layerManager->deleteItem(children);
+            for (LayerOrGroupItem* child : children)
+                c->layerManager->deleteItem(child);
             root->children.clear();
             root->syncChildrenSnapshot();
             c->layerManager->clear(false);

@@ -1,22 +1,28 @@
 // PSD files opened as new drafts in a real view: the layer tree, names,
 // blend modes, opacity, visibility, clipping and pixels, and the files that
 // must be refused with their message and no draft.
+#include "AssertsManager.h"
 #include "ColorSpaceManager.h"
 #include "DraftEntity.h"
 #include "Database.h"
 #include "EnginePaths.h"
 #include "Layer.h"
+#include "LayerAction.pb.h"
+#include "LayerItemRegistry.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
 #include "OrvCanvas.h"
 #include "PaintContext.h"
 #include "common/TaskQueueThread.h"
 #include "psd_test_bytes.h"
+#include "test_env.h"
+#include "test_files.h"
 #include "view_fixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -33,6 +39,7 @@ protected:
     void SetUp() override
     {
         ViewTest::SetUp();
+        spaceAtStart = ColorSpaceManager::getInstance()->currentColorSpaceName();
         ASSERT_TRUE(root.isValid());
         orv::paths::setWorkRoot(root.path());
         orv::paths::createWorkFolders();
@@ -42,12 +49,19 @@ protected:
     {
         ViewTest::TearDown();
         drafts.clear();
+        // A successful import keeps the file's colour space for its canvas;
+        // the next test starts from the one this test found.
+        ColorSpaceManager::getInstance()->setColorSpace(spaceAtStart);
     }
 
     DraftEntity* openPsd(const QByteArray& bytes)
     {
         const QString path = root.filePath(QStringLiteral("poster.final.psd"));
         EXPECT_TRUE(writePsdTestFile(path, bytes));
+        return openPsdFile(path);
+    }
+    DraftEntity* openPsdFile(const QString& path)
+    {
         NewDraftParams params;
         params.createFromPsd = path;
         drafts.emplace_back(DraftEntity::createNew(params));
@@ -75,6 +89,8 @@ protected:
         float opacity;
         bool visible;
         int clip;
+        bool mask = false;
+        bool expanded = false;
     };
     QList<Seen> tree()
     {
@@ -85,7 +101,8 @@ protected:
                 LayerOrGroupItem* parent = item->getParentGroup();
                 out.append({item->getName(), item->isGroup(),
                             parent && !parent->isRoot() ? parent->getName() : QString(), int(info.blendmodel()),
-                            info.opacity(), info.visible(), int(info.clipmasktype())});
+                            info.opacity(), info.visible(), int(info.clipmasktype()), info.maskcreated(),
+                            info.isexpanded()});
             }
         });
         return out;
@@ -102,7 +119,35 @@ protected:
         return value;
     }
 
+    // The pixels of the index-th item of the tree (pre-order), canvas rows
+    // top first: RGBA as the canvas holds them, or one byte a pixel of its mask.
+    QByteArray itemPixels(int index, bool mask)
+    {
+        QByteArray out;
+        const int w = view->canvasWidth, h = view->canvasHeight;
+        runOnRenderThread(view, [&] {
+            const auto items = view->context->layerManager->getItems(0, true);
+            if (index >= items.size() || !items[index]->layer)
+                return;
+            OrvCanvas* canvas = items[index]->layer->getCanvas(mask);
+            const QByteArray glRows = canvas ? canvas->readPixelsChunked(0, 0, w, h, std::function<bool()>()) : QByteArray();
+            if (glRows.isEmpty())
+                return;
+            const qsizetype row = glRows.size() / h;
+            for (int y = h - 1; y >= 0; --y)
+                out.append(glRows.mid(y * row, row));
+        });
+        return out;
+    }
+
+    // Compares the opened draft with psd-tools' reading of the same file
+    // (the fixture script's description in dir): order, names, groups,
+    // visibility, opacity, blend modes, clipping, masks and, with pixels,
+    // every layer's and mask's pixels.
+    void expectDraftMatchesPeer(const QString& dir, bool pixels);
+
     QTemporaryDir root;
+    QString spaceAtStart;
     std::vector<std::unique_ptr<DraftEntity>> drafts;
 };
 
@@ -209,6 +254,14 @@ TEST_F(PsdImportTest, HostileFilesAreRefusedWithTheirMessageAndNoDraft)
         const int at = 26 + 4 + 4 + 4 + 4 + 2 + 16 + 2 + 3 * 6 + 12;
         pastEnd[at] = char(0x7F);
     }
+    // A group holding a layer, cut in the grouped layer's channel data.
+    PsdTestLayer closeGroup;
+    closeGroup.name = QStringLiteral("</Layer group>");
+    closeGroup.dividerType = 3;
+    PsdTestLayer openGroup;
+    openGroup.name = QStringLiteral("g");
+    openGroup.dividerType = 1;
+    const QByteArray grouped = psdTestFile(w, h, {closeGroup, plain, openGroup});
     QByteArray manyChannels = good;
     manyChannels[26 + 4 + 4 + 4 + 4 + 2 + 16] = 0;
     manyChannels[26 + 4 + 4 + 4 + 4 + 2 + 16 + 1] = 57;
@@ -224,6 +277,7 @@ TEST_F(PsdImportTest, HostileFilesAreRefusedWithTheirMessageAndNoDraft)
         {"cut in the layer records", good.left(60), "图层数据读取错误，1"},
         {"cut in the channel data", good.left(good.size() - 4 * w * h - 100), "PSD图层数据不完整"},
         {"cut in the composite", good.left(good.size() - 10), "PSD合成图数据不完整"},
+        {"cut in a grouped layer's channels", grouped.left(grouped.size() - 4 * w * h - 100), "PSD图层数据不完整"},
         {"extra data past the end", pastEnd, "图层数据读取错误，1"},
         {"57 channels in a record", manyChannels, "图层数据读取错误，1"},
         {"huge layer", psdTestFile(w, h, {huge}), "PSD图层数据不完整"},
@@ -235,6 +289,10 @@ TEST_F(PsdImportTest, HostileFilesAreRefusedWithTheirMessageAndNoDraft)
         {"cmyk cut in the composite", psdHeaderBytes(w, h, 5, 4) + QByteArray(14, '\0'), "PSD合成图数据不完整"},
     };
     const QString spaceBefore = ColorSpaceManager::getInstance()->currentColorSpaceName();
+    const auto liveItems = [this] {
+        return LayerItemRegistry::getLiveLayerItems(view->context).size();
+    };
+    const auto liveBefore = liveItems();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DraftEntity* draft = openPsd(c.bytes);
@@ -244,6 +302,8 @@ TEST_F(PsdImportTest, HostileFilesAreRefusedWithTheirMessageAndNoDraft)
         EXPECT_FALSE(QFileInfo::exists(draft->getFilePath(QStringLiteral("paint_as.dat"))));
         // A failed import leaves the working colour space as it found it.
         EXPECT_EQ(ColorSpaceManager::getInstance()->currentColorSpaceName(), spaceBefore);
+        // Nothing the failed import built stays registered, groups' layers included.
+        EXPECT_EQ(liveItems(), liveBefore);
     }
 }
 
@@ -273,4 +333,357 @@ TEST_F(PsdImportTest, AFileOverOneGibibyteIsRefusedBeforeItsHeaderIsRead)
     ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, 120000));
     EXPECT_EQ(errorText(), QStringLiteral("PSD文件太大，读取失败！"));
     EXPECT_FALSE(view->draftLoaded);
+}
+
+namespace {
+
+// Runs the peer fixture script kept beside these tests; false (with its
+// output) when it fails or does not end within the deadline.
+bool runPsdPeerScript(const QStringList& args, QString* output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(orv::test::python3Program(),
+                  QStringList{orv::test::sourceDir() + QStringLiteral("/tests/engine/psd/psd_peer_fixtures.py")} + args);
+    const bool ended = process.waitForFinished(600000);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    *output = QString::fromUtf8(process.readAll());
+    return ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+struct PsdPeerItem {
+    bool group = false;
+    QString name;
+    int parent = -1;
+    bool visible = true;
+    int opacity = 255;
+    QByteArray key;
+    int clipping = 0;
+    bool mask = false;
+};
+
+QList<PsdPeerItem> readPsdPeerTree(const QString& dir)
+{
+    QList<PsdPeerItem> items;
+    QFile file(dir + QStringLiteral("/tree.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return items;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(QLatin1Char('\t'));
+        if (f.size() != 9)
+            continue;
+        items.append({f[1] == QStringLiteral("group"), f[2], f[3].toInt(), f[4] == QStringLiteral("1"), f[5].toInt(),
+                      f[6].toLatin1(), f[7].toInt(), f[8] == QStringLiteral("1")});
+    }
+    return items;
+}
+
+// The layer modes the fixtures use, by their PSD key; a group's "norm" is
+// the group's own normal mode.
+int psdPeerBlendMode(const QByteArray& key, bool group)
+{
+    static const QMap<QByteArray, int> modes = {
+        {"norm", LayerInfo::NORMAL},     {"mul ", LayerInfo::MULTIPLY},   {"scrn", LayerInfo::SCREEN},
+        {"over", LayerInfo::OVERLAY},    {"diff", LayerInfo::DIFFERENCE}, {"hLit", LayerInfo::HARD_LIGHT},
+        {"pass", LayerInfo::PASS_THROUGH}};
+    if (group && key == "norm")
+        return LayerInfo::GROUP_NORMAL;
+    return modes.value(key, -1);
+}
+
+// Clipping roles from the clipping bytes of the siblings, bottom to top:
+// a clipped item is the top of its run unless the next one is clipped too,
+// and the unclipped item under a run is its base.
+QList<int> psdPeerClipTypes(const QList<PsdPeerItem>& items)
+{
+    QList<int> types(items.size(), LayerInfo::Mask_NONE);
+    for (int i = 0; i < items.size(); ++i) {
+        int above = -1;
+        for (int j = i + 1; j < items.size(); ++j) {
+            if (items[j].parent == items[i].parent) {
+                above = j;
+                break;
+            }
+        }
+        const bool aboveClipped = above >= 0 && items[above].clipping == 1;
+        if (items[i].clipping == 1)
+            types[i] = aboveClipped ? LayerInfo::MASK_MIDDLE : LayerInfo::MASK_TOP;
+        else if (aboveClipped)
+            types[i] = LayerInfo::MASK_BOTTOM;
+    }
+    return types;
+}
+
+// The first pixel where two buffers of `bpp` bytes a pixel differ, as text.
+std::string psdFirstPixelDifference(const QByteArray& seen, const QByteArray& expected, int width, int bpp)
+{
+    if (seen.size() != expected.size())
+        return QStringLiteral("sizes %1 and %2").arg(seen.size()).arg(expected.size()).toStdString();
+    for (qsizetype i = 0; i < seen.size(); ++i) {
+        if (seen[i] != expected[i]) {
+            const qsizetype p = i / bpp;
+            return QStringLiteral("pixel (%1, %2) byte %3: %4, expected %5")
+                .arg(p % width).arg(p / width).arg(i % bpp)
+                .arg(uchar(seen[i])).arg(uchar(expected[i])).toStdString();
+        }
+    }
+    return std::string();
+}
+
+} // namespace
+
+void PsdImportTest::expectDraftMatchesPeer(const QString& dir, bool pixels)
+{
+    const QList<PsdPeerItem> expected = readPsdPeerTree(dir);
+    ASSERT_FALSE(expected.isEmpty());
+    const QList<Seen> items = tree();
+    ASSERT_EQ(items.size(), expected.size());
+    const QList<int> clips = psdPeerClipTypes(expected);
+    const int w = view->canvasWidth, h = view->canvasHeight;
+    for (int i = 0; i < expected.size(); ++i) {
+        const PsdPeerItem& e = expected[i];
+        const Seen& s = items[i];
+        SCOPED_TRACE(e.name.toStdString());
+        EXPECT_EQ(s.name, e.name);
+        EXPECT_EQ(s.group, e.group);
+        EXPECT_EQ(s.parentName, e.parent >= 0 ? expected[e.parent].name : QString());
+        EXPECT_EQ(s.visible, e.visible);
+        EXPECT_NEAR(s.opacity, e.opacity / 255.0f, 1e-4);
+        EXPECT_EQ(s.blend, psdPeerBlendMode(e.key, e.group)) << e.key.constData();
+        EXPECT_EQ(s.clip, clips[i]);
+        EXPECT_EQ(s.mask, e.mask);
+        if (!pixels)
+            continue;
+        if (!e.group) {
+            const QByteArray straight = orv::test::readFile(dir + QStringLiteral("/%1.rgba").arg(i));
+            ASSERT_EQ(straight.size(), qsizetype(w) * h * 4);
+            // The canvas holds premultiplied pixels.
+            const QImage premultiplied =
+                QImage(reinterpret_cast<const uchar*>(straight.constData()), w, h, w * 4, QImage::Format_RGBA8888)
+                    .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+            const QByteArray want(reinterpret_cast<const char*>(premultiplied.constBits()), qsizetype(w) * h * 4);
+            EXPECT_EQ(psdFirstPixelDifference(itemPixels(i, false), want, w, 4), std::string());
+        }
+        if (e.mask) {
+            const QByteArray want = orv::test::readFile(dir + QStringLiteral("/%1.mask").arg(i));
+            EXPECT_EQ(psdFirstPixelDifference(itemPixels(i, true), want, w, 1), std::string());
+        }
+    }
+}
+
+TEST_F(PsdImportTest, AGimpFileArrivesWithItsNestedGroupsModesMasksAndPixels)
+{
+    const QString psd = root.filePath(QStringLiteral("gimp.psd"));
+    const QString dir = root.filePath(QStringLiteral("gimp"));
+    QString output;
+    ASSERT_TRUE(runPsdPeerScript({QStringLiteral("gimp"), psd}, &output)) << output.toStdString();
+    ASSERT_TRUE(runPsdPeerScript({QStringLiteral("describe"), psd, dir}, &output)) << output.toStdString();
+    openPsdFile(psd);
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    expectDraftMatchesPeer(dir, true);
+}
+
+TEST_F(PsdImportTest, PsdToolsRecordsArriveWithClippingMasksOfEveryLengthAndCroppedPixels)
+{
+    // Masks of 20 bytes, 28 (with parameters, inverted, default colour 255)
+    // and 36 (a real user mask of its own rectangle); a layer past the left
+    // edge; a closed nested group; names in GBK and "luni".
+    const QString psd = root.filePath(QStringLiteral("records.psd"));
+    const QString dir = root.filePath(QStringLiteral("records"));
+    QString output;
+    ASSERT_TRUE(runPsdPeerScript({QStringLiteral("records"), psd}, &output)) << output.toStdString();
+    ASSERT_TRUE(runPsdPeerScript({QStringLiteral("describe"), psd, dir}, &output)) << output.toStdString();
+    DraftEntity* draft = openPsdFile(psd);
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    expectDraftMatchesPeer(dir, true);
+
+    const QList<Seen> items = tree();
+    ASSERT_EQ(items.size(), 8);
+    EXPECT_TRUE(items[1].expanded);  // an open folder
+    EXPECT_FALSE(items[5].expanded); // a closed one
+    std::lock_guard<std::mutex> lock(draft->infoMutex);
+    EXPECT_EQ(draft->autoDrawData.colorspace(), ColorSpaceManager::kSrgbName);
+}
+
+TEST_F(PsdImportTest, AFileWithoutLayerRecordsBecomesOneLayerHoldingItsComposite)
+{
+    const QString psd = root.filePath(QStringLiteral("flat.psd"));
+    const QString dir = root.filePath(QStringLiteral("flat"));
+    QString output;
+    ASSERT_TRUE(runPsdPeerScript({QStringLiteral("flat"), psd}, &output)) << output.toStdString();
+    ASSERT_TRUE(runPsdPeerScript({QStringLiteral("describe"), psd, dir}, &output)) << output.toStdString();
+    DraftEntity* draft = openPsdFile(psd);
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    const QList<Seen> items = tree();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].name, QStringLiteral("背景"));
+    EXPECT_TRUE(items[0].visible);
+    EXPECT_FLOAT_EQ(items[0].opacity, 1.0f);
+    EXPECT_EQ(items[0].blend, int(LayerInfo::NORMAL));
+    const QByteArray composite = orv::test::readFile(dir + QStringLiteral("/composite.rgba"));
+    EXPECT_EQ(psdFirstPixelDifference(itemPixels(0, false), composite, view->canvasWidth, 4), std::string());
+    std::lock_guard<std::mutex> lock(draft->infoMutex);
+    EXPECT_EQ(draft->autoDrawData.maxlayercount(), 1);
+}
+
+TEST_F(PsdImportTest, ACmykFileArrivesInTheCmykSpaceWithItsInksConverted)
+{
+    const QString psd = root.filePath(QStringLiteral("cmyk.psd"));
+    const QString dir = root.filePath(QStringLiteral("cmyk"));
+    QString output;
+    ASSERT_TRUE(runPsdPeerScript({QStringLiteral("cmyk"), psd}, &output)) << output.toStdString();
+    ASSERT_TRUE(runPsdPeerScript({QStringLiteral("describe"), psd, dir}, &output)) << output.toStdString();
+    DraftEntity* draft = openPsdFile(psd);
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    expectDraftMatchesPeer(dir, false);
+    {
+        std::lock_guard<std::mutex> lock(draft->infoMutex);
+        EXPECT_EQ(draft->autoDrawData.colorspace(), ColorSpaceManager::kCmykName);
+    }
+    EXPECT_EQ(ColorSpaceManager::getInstance()->currentColorSpaceName(), QString::fromLatin1(ColorSpaceManager::kCmykName));
+
+    // The top layer holds the inks 9, 99, 199, 0 as stored (0 is full ink):
+    // the colour manager gets them as percentages of ink, 255 - v of 255.
+    const QList<float> inks = {(255 - 9) * 100.0f / 255, (255 - 99) * 100.0f / 255, (255 - 199) * 100.0f / 255,
+                               100.0f};
+    const QList<float> rgb = ColorSpaceManager::getInstance()->cmykToRgba(inks);
+    ASSERT_EQ(rgb.size(), 4);
+    const QByteArray top = itemPixels(7, false);
+    const int w = view->canvasWidth;
+    ASSERT_EQ(top.size(), qsizetype(w) * view->canvasHeight * 4);
+    for (const QPoint& p : {QPoint(3, 12), QPoint(8, 17)}) {
+        const uchar* px = reinterpret_cast<const uchar*>(top.constData()) + (qsizetype(p.y()) * w + p.x()) * 4;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(int(px[c]), int(qBound(0.0f, rgb[c], 1.0f) * 255)) << p.x() << "," << p.y() << " channel " << c;
+        EXPECT_EQ(int(px[3]), 255);
+    }
+    // Outside the layer's rectangle nothing.
+    EXPECT_EQ(int(uchar(top[(qsizetype(11) * w + 3) * 4 + 3])), 0);
+}
+
+TEST_F(PsdImportTest, AnImportRecordsItsHistoryCoverAndTheProfilesColourSpace)
+{
+    const int w = 20, h = 16;
+    auto layer = [](const char* name, int left) {
+        PsdTestLayer l;
+        l.name = QString::fromLatin1(name);
+        l.left = left;
+        l.top = 1;
+        l.right = left + 2;
+        l.bottom = 3;
+        l.channels = {{0, psdPlane(2, 2, 9)}, {1, psdPlane(2, 2, 8)}, {2, psdPlane(2, 2, 7)}};
+        return l;
+    };
+    auto marker = [](const char* name, int type) {
+        PsdTestLayer l;
+        l.name = QString::fromLatin1(name);
+        l.dividerType = type;
+        return l;
+    };
+    // Bottom to top: group A holding a1, group B (holding b1) and a2; then c.
+    const QList<PsdTestLayer> records = {marker("</Layer group>", 3), layer("a1", 0), marker("</Layer group>", 3),
+                                         layer("b1", 2), marker("B", 1), layer("a2", 4), marker("A", 1),
+                                         layer("c", 6)};
+    const QByteArray icc = AssertsManager::read(QStringLiteral("cms/rgb/Display P3"));
+    ASSERT_FALSE(icc.isEmpty());
+    PsdBytes resources;
+    resources.text("8BIM").u16(1039).u16(0).u32(icc.size()).raw(icc);
+    if (icc.size() % 2)
+        resources.u8(0);
+    const QList<QByteArray> composite = {psdPlane(w, h, 10), psdPlane(w, h, 200), psdPlane(w, h, 90),
+                                         psdPlane(w, h, 255)};
+
+    DraftEntity* draft = openPsd(psdTestFile(w, h, records, composite, resources.bytes));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+
+    QMap<QString, QString> nameOf;
+    QMap<QString, QString> belowOf; // by name: the neighbour below named when created
+    {
+        std::lock_guard<std::mutex> lock(draft->infoMutex);
+        const DrawData& record = draft->autoDrawData;
+        EXPECT_EQ(record.colorspace(), ColorSpaceManager::kDisplayP3Name);
+        EXPECT_TRUE(record.bgishide());
+        for (const auto& [key, entry] : record.mplayers())
+            for (const LayerInfo& info : entry.layers())
+                nameOf.insert(QString::fromStdString(info.id()), QString::fromStdString(info.name()));
+        ASSERT_GE(record.allactions_size(), 2);
+        InitCanvasAction init;
+        ASSERT_TRUE(record.allactions(0).UnpackTo(&init));
+        EXPECT_FALSE(init.touguangtaion());
+        EXPECT_FALSE(init.bghide());
+        EXPECT_EQ(init.bgcolor(), -1);
+        PaintMsg hide;
+        ASSERT_TRUE(record.allactions(1).UnpackTo(&hide));
+        EXPECT_EQ(hide.key(), 0);
+        EXPECT_EQ(hide.frameid(), 0);
+        ChangeBgVisibleActionV2 visible;
+        ASSERT_TRUE(hide.msg().UnpackTo(&visible));
+        EXPECT_FALSE(visible.isvisible());
+        for (int i = 2; i < record.allactions_size(); ++i) {
+            PaintMsg msg;
+            ASSERT_TRUE(record.allactions(i).UnpackTo(&msg));
+            AddLayerAction addLayer;
+            AddGroupAction addGroup;
+            if (msg.msg().UnpackTo(&addLayer))
+                belowOf.insert(QString::fromStdString(addLayer.layerid()), QString::fromStdString(addLayer.srclayerid()));
+            else if (msg.msg().UnpackTo(&addGroup))
+                belowOf.insert(QString::fromStdString(addGroup.groupid()), QString::fromStdString(addGroup.srcid()));
+        }
+    }
+    QMap<QString, QString> below;
+    for (auto it = belowOf.cbegin(); it != belowOf.cend(); ++it)
+        below.insert(nameOf.value(it.key(), it.key()), it.value().isEmpty() ? QString() : nameOf.value(it.value(), it.value()));
+    const QMap<QString, QString> expected = {{"A", ""}, {"a1", ""}, {"B", "a1"}, {"b1", ""}, {"a2", "B"}, {"c", "A"}};
+    EXPECT_EQ(below, expected);
+
+    // The composite is the cover picture, at the canvas size.
+    QImage cover(draft->getCoverPath());
+    ASSERT_FALSE(cover.isNull());
+    EXPECT_EQ(cover.size(), QSize(w, h));
+    const QColor centre = cover.pixelColor(w / 2, h / 2);
+    EXPECT_NEAR(centre.red(), 10, 4);
+    EXPECT_NEAR(centre.green(), 200, 4);
+    EXPECT_NEAR(centre.blue(), 90, 4);
+}
+
+TEST_F(PsdImportTest, AStoppedImportEndsWithoutAMessageADraftOrItsColourSpace)
+{
+    const int w = 20, h = 16;
+    PsdTestLayer plain;
+    plain.right = w;
+    plain.bottom = h;
+    plain.name = QStringLiteral("p");
+    plain.channels = {{0, psdPlane(w, h, 1)}, {1, psdPlane(w, h, 2)}, {2, psdPlane(w, h, 3)}};
+    const QString path = root.filePath(QStringLiteral("stopped.psd"));
+    ASSERT_TRUE(writePsdTestFile(path, psdTestFile(w, h, {plain})));
+    const QString spaceBefore = ColorSpaceManager::getInstance()->currentColorSpaceName();
+
+    NewDraftParams params;
+    params.createFromPsd = path;
+    drafts.emplace_back(DraftEntity::createNew(params));
+    DraftEntity* draft = drafts.back().get();
+    PaintContext* c = view->context;
+    c->draft = draft;
+    draft->paintContext = c;
+    // The user stops the task while the opening job waits for the render
+    // thread: the import sees the flag at its next check.
+    queueGate();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    OrvGLView* v = view;
+    c->ioThread->post([v, done] {
+        v->initDraft_called_by_iothread();
+        *done = true;
+    });
+    c->cancelLoad = true;
+    releaseGate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, 120000));
+    c->cancelLoad = false;
+    EXPECT_TRUE(errorText().isEmpty()) << errorText().toStdString();
+    EXPECT_FALSE(view->draftLoaded);
+    EXPECT_TRUE(tree().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(draft->getFilePath(QStringLiteral("paint_as.dat"))));
+    EXPECT_EQ(ColorSpaceManager::getInstance()->currentColorSpaceName(), spaceBefore);
 }

@@ -87,12 +87,13 @@ inline void appendPsdLayerRecord(PsdBytes& b, const PsdTestLayer& l)
 
 // A whole 8-bit RGB PSD: header, empty colour data and resources, the
 // layer records with raw channel data, and a raw composite of `composite`
-// bytes per plane (all 255 when empty).
+// bytes per plane (all 255 when empty). resources: the image resource
+// blocks, none when empty.
 inline QByteArray psdTestFile(int width, int height, const QList<PsdTestLayer>& layers,
-                              const QList<QByteArray>& composite = {})
+                              const QList<QByteArray>& composite = {}, const QByteArray& resources = {})
 {
     PsdBytes b;
-    b.raw(psdHeaderBytes(width, height, 4, 3)).u32(0).u32(0);
+    b.raw(psdHeaderBytes(width, height, 4, 3)).u32(0).u32(resources.size()).raw(resources);
     PsdBytes info;
     info.u16(layers.size());
     for (const PsdTestLayer& l : layers)
