@@ -412,6 +412,7 @@ TEST_F(PsdWriteTest, CmykDraftWritesFiveChannelsPerRecord)
     StoredLayer masked = storedLayer(2, QStringLiteral("masked"), nullptr, 8);
     masked.mask = maskHiding(0, 8);
     masked.record.set_maskcreated(true);
+    masked.record.set_maskstopped(true);
     layers.push_back(masked);
     // The export makes the draft's CMYK profile the working one; later tests
     // start from sRGB again.
@@ -438,6 +439,8 @@ TEST_F(PsdWriteTest, CmykDraftWritesFiveChannelsPerRecord)
     EXPECT_EQ(psdToolsLayer(tree, QStringLiteral("背景"))["channels"].toArray(), plain);
     EXPECT_EQ(psdToolsLayer(tree, QStringLiteral("ink"))["channels"].toArray(), plain);
     EXPECT_EQ(psdToolsLayer(tree, QStringLiteral("masked"))["channels"].toArray(), withMask);
+    // A switched-off mask stays switched off.
+    EXPECT_TRUE(psdToolsLayer(tree, QStringLiteral("masked"))["mask"].toObject()["disabled"].toBool());
     // Inks are stored inverted: the white background is "no ink" to a reader.
     EXPECT_TRUE(base64Field(psdToolsLayer(tree, QStringLiteral("背景")), "pixels") == QByteArray(kW * kH * 4, '\0'));
 }
