@@ -1,8 +1,344 @@
-// Writing side of the layer section; stands in until the PSD writer lands.
+// Writing side of the layer and mask section: the open canvas's layer tree
+// becomes layer records, then each record's channel image data is read back
+// from the GPU and streamed to the file one record at a time. The lengths
+// before the records are only known at the end, so the records are kept in
+// memory and written last, in front of the channel data.
 #include "LayerMaskSection.h"
 
-qint64 LayerMaskSection::writeBytes(QFile&)
+#include "ColorSpaceManager.h"
+#include "DraftEntity.h"
+#include "Layer.h"
+#include "LayerGroup.h"
+#include "LayerManager.h"
+#include "LayerOrGroupItem.h"
+#include "OrvMemBlocks.h"
+#include "PSDLayer.h"
+#include "PaintContext.h"
+#include "PsdBlendKeys.h"
+#include "PsdLayerWriteBytes.h"
+#include "PsdLog.h"
+#include "PsdPackBits.h"
+
+#include <QFile>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const QString kPsdExportLayerReadFailed = QStringLiteral("读取PSD图层数据失败");
+const QString kPsdExportMaskReadFailed = QStringLiteral("读取PSD蒙版数据失败");
+const QString kPsdExportColourFailed = QStringLiteral("PSD色彩转换失败");
+const QString kPsdExportDividerName = QStringLiteral("</Layer group>");
+const QString kPsdExportWriteFailed = QStringLiteral("写入目标文件失败！");
+
+bool psdExportIsClipped(int clipMaskType)
 {
-    m_message = QStringLiteral("暂不支持导出PSD文件");
-    return -1;
+    return clipMaskType == LayerInfo::MASK_TOP || clipMaskType == LayerInfo::MASK_MIDDLE;
+}
+
+// Owns the records collected for one export.
+struct PsdExportRecordList {
+    QList<PSDLayer*> records;
+    ~PsdExportRecordList() { qDeleteAll(records); }
+};
+
+// What the export reads of the draft's records, under their lock.
+struct PsdExportDraftFacts {
+    bool backgroundShown = false;
+    quint32 backgroundArgb = 0xFFFFFFFFu;
+    QString colorSpace;
+};
+
+PsdExportDraftFacts psdExportDraftFacts(DraftEntity* draft)
+{
+    PsdExportDraftFacts facts;
+    std::lock_guard<std::mutex> lock(draft->infoMutex);
+    const DrawData& record = draft->currentDrawData();
+    facts.backgroundShown = !record.bgishide();
+    facts.backgroundArgb = quint32(record.bgcolor());
+    facts.colorSpace = QString::fromStdString(record.colorspace());
+    return facts;
+}
+
+// Writes all bytes or fails.
+bool psdExportWriteAll(QFile& file, const QByteArray& bytes)
+{
+    return file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+PSDLayer* LayerMaskSection::psdLayerForLayer(Layer* layer, const OrvRect& exportRect)
+{
+    PSDLayer* record = PSDLayer::fromLayer(m_context, layer, exportRect).release();
+    if (layer)
+        record->name = layer->getDisplayName();
+    return record;
+}
+
+QList<PSDLayer*> LayerMaskSection::collectPsdLayers(LayerOrGroupItem* item, const OrvRect& exportRect)
+{
+    QList<PSDLayer*> out;
+    if (!item)
+        return out;
+    if (!item->isGroup()) {
+        if (item->layer)
+            out.append(psdLayerForLayer(item->layer, exportRect));
+        return out;
+    }
+    LayerGroup* group = item->group;
+    if (!group)
+        return out;
+    const bool clipped = psdExportIsClipped(group->info.clipmasktype());
+    PSDLayer* divider = PSDLayer::createGroupRecord(m_context, PSDLayer::kDividerBounding, nullptr,
+                                                    kPsdExportDividerName, clipped).release();
+    divider->setRect(exportRect);
+    out.append(divider);
+    for (LayerOrGroupItem* child : item->children)
+        out.append(collectPsdLayers(child, exportRect));
+    const int folderType = group->info.isexpanded() ? PSDLayer::kDividerOpenFolder : PSDLayer::kDividerClosedFolder;
+    PSDLayer* folder = PSDLayer::createGroupRecord(m_context, folderType, group,
+                                                   QString::fromStdString(group->info.name()), clipped).release();
+    folder->setRect(exportRect);
+    out.append(folder);
+    return out;
+}
+
+bool LayerMaskSection::writeChannel(bool rle, int id, QByteArray& channelInfo, QByteArray& compression,
+                                    QList<QByteArray>& blocks, PSDLayer&, const QByteArray& bytes, int width,
+                                    int height)
+{
+    if (width < 0 || height < 0 || bytes.size() < qint64(width) * height)
+        return false;
+    compression.clear();
+    psd::appendBe16(compression, rle ? 1 : 0);
+    qint64 length = compression.size();
+    // The plane's rows run bottom-up; the file wants the top row first.
+    const auto* plane = reinterpret_cast<const uchar*>(bytes.constData());
+    if (rle) {
+        QByteArray table;
+        QByteArray rows;
+        table.reserve(qsizetype(height) * 2);
+        for (int r = height - 1; r >= 0; --r) {
+            const QByteArray packed = encodePackBitsRow(plane + qsizetype(r) * width, width);
+            psd::appendBe16(table, int(packed.size()));
+            rows += packed;
+        }
+        length += table.size() + rows.size();
+        blocks.append(table);
+        blocks.append(rows);
+    } else {
+        QByteArray rows;
+        rows.reserve(qsizetype(width) * height);
+        for (int r = height - 1; r >= 0; --r)
+            rows.append(reinterpret_cast<const char*>(plane + qsizetype(r) * width), width);
+        length += rows.size();
+        blocks.append(rows);
+    }
+    psd::appendBe16(channelInfo, id);
+    psd::appendBe32(channelInfo, qint32(length));
+    return true;
+}
+
+qint64 LayerMaskSection::writeBytes(QFile& file)
+{
+    // Without the draft or its layers there is nothing to describe the
+    // canvas with; a file without a layer section would be taken for a
+    // finished export.
+    if (!m_context || !m_context->draft || !m_context->layerManager) {
+        m_message = kPsdExportLayerReadFailed;
+        return -1;
+    }
+    PaintContext* context = m_context;
+    const PsdExportDraftFacts facts = psdExportDraftFacts(context->draft);
+
+    // The tree is the render thread's; the records are built there.
+    PsdExportRecordList list;
+    bool collected = false;
+    const bool ran = context->runOnGLThreadAndWait([&] {
+        LayerManager* manager = context->layerManager;
+        const LayerCanvasState state = manager->canvasState ? manager->canvasState() : LayerCanvasState{};
+        const int draftWidth = state.width > 0 ? state.width : m_docWidth;
+        const int draftHeight = state.height > 0 ? state.height : m_docHeight;
+        const int left = (draftWidth - m_docWidth) / 2;
+        const int top = (draftHeight - m_docHeight) / 2;
+        const OrvRect exportRect(float(left), float(top), float(left + m_docWidth), float(top + m_docHeight));
+        if (facts.backgroundShown)
+            list.records.append(PSDLayer::createBackground(context, exportRect, facts.backgroundArgb).release());
+        if (LayerOrGroupItem* root = manager->getRootItem(state.canvasKey)) {
+            for (LayerOrGroupItem* child : root->children)
+                list.records.append(collectPsdLayers(child, exportRect));
+        }
+        collected = true;
+    }, QStringLiteral("LayerMaskSection::collectPsdLayers"), true);
+    if (!ran || !collected) {
+        m_message = kPsdExportLayerReadFailed;
+        return -1;
+    }
+    const QList<PSDLayer*>& records = list.records;
+    const int n = int(records.size());
+
+    ColorSpaceManager* colours = ColorSpaceManager::getInstance();
+    const bool cmyk = colours->isCmykColorSpace(facts.colorSpace);
+    const int colourChannels = cmyk ? 4 : 3;
+    const int channelsPerRecord = colourChannels + 1;
+
+    // Record pass: every record with a channel info of zeros, filled in once
+    // its channels are written.
+    QByteArray countBlock;
+    psd::appendBe16(countBlock, -n);
+    QList<QByteArray> recordBlocks;
+    QList<int> channelInfoOffsets;
+    qint64 recordsSize = countBlock.size();
+    for (int i = 0; i < n; ++i) {
+        if (context->cancelExport)
+            return 1;
+        context->showProgress(i * 10 / n + 30);
+        const PSDLayer& record = *records[i];
+        psd::PsdRecordHeader header;
+        header.width = m_docWidth;
+        header.height = m_docHeight;
+        header.channelCount = channelsPerRecord + (record.hasMask() ? 1 : 0);
+        const bool folder = record.dividerType == PSDLayer::kDividerOpenFolder
+            || record.dividerType == PSDLayer::kDividerClosedFolder;
+        header.blendKey = psd::blendKeyForMode(record.blendMode(), folder);
+        header.opacity = record.opacity;
+        header.clipping = record.clipping;
+        header.lockAlpha = record.transparencyProtected != 0;
+        header.hidden = record.visible == 0;
+        header.hasMask = record.hasMask();
+        header.maskRect = record.maskRect();
+        header.maskDisabled = record.isMaskDisabled();
+        header.name = record.name;
+        header.dividerType = record.dividerType;
+        int infoOffset = 0;
+        recordBlocks.append(psd::psdLayerRecordBytes(header, &infoOffset));
+        channelInfoOffsets.append(infoOffset);
+        recordsSize += recordBlocks.last().size();
+    }
+
+    if (!file.seek(m_sectionOffset + 8 + recordsSize)) {
+        m_message = kPsdExportWriteFailed + file.errorString();
+        return -1;
+    }
+    qint64 layerInfoLength = recordsSize;
+    QByteArray plane(qsizetype(m_docWidth) * m_docHeight, Qt::Uninitialized);
+    if (cmyk)
+        colours->setColorSpace(facts.colorSpace);
+
+    // Channel pass: one record's pixels at a time.
+    for (int i = 0; i < n; ++i) {
+        if (context->cancelExport)
+            return 1;
+        context->showProgress(i * 50 / n + 40);
+        PSDLayer& record = *records[i];
+        QByteArray pixels = record.getTextureData(m_canvas);
+        const qint64 area = qint64(record.width) * record.height;
+        if (pixels.size() != area * 4) {
+            qCWarning(lcOrvPsd) << "PSD export: layer read-back of" << pixels.size() << "bytes for" << record.width
+                                << "x" << record.height;
+            m_message = kPsdExportLayerReadFailed;
+            return -1;
+        }
+        // The canvas holds premultiplied colour; PSD channels are straight.
+        psd::unpremultiplyRgba(pixels);
+        QByteArray inks;
+        if (cmyk) {
+            inks = colours->rgbaPixelsToCmyk(pixels);
+            if (inks.size() != pixels.size()) {
+                m_message = kPsdExportColourFailed;
+                return -1;
+            }
+        }
+        if (plane.size() < area)
+            plane.resize(area);
+        QByteArray channelInfo;
+        const auto* rgba = reinterpret_cast<const uchar*>(pixels.constData());
+        const auto* ink = reinterpret_cast<const uchar*>(inks.constData());
+        auto* out = reinterpret_cast<uchar*>(plane.data());
+        for (int j = 0; j < channelsPerRecord; ++j) {
+            const bool alpha = j == channelsPerRecord - 1;
+            if (alpha) {
+                for (qint64 p = 0; p < area; ++p)
+                    out[p] = rgba[p * 4 + 3];
+            } else if (cmyk) {
+                for (qint64 p = 0; p < area; ++p)
+                    out[p] = uchar(255 - ink[p * 4 + j]);
+            } else {
+                for (qint64 p = 0; p < area; ++p)
+                    out[p] = rgba[p * 4 + j];
+            }
+            QByteArray compression;
+            QList<QByteArray> blocks;
+            writeChannel(true, alpha ? -1 : j, channelInfo, compression, blocks, record, plane, record.width,
+                         record.height);
+            if (!psdExportWriteAll(file, compression)) {
+                m_message = kPsdExportWriteFailed + file.errorString();
+                return -1;
+            }
+            layerInfoLength += compression.size();
+            for (const QByteArray& block : blocks) {
+                if (!psdExportWriteAll(file, block)) {
+                    m_message = kPsdExportWriteFailed + file.errorString();
+                    return -1;
+                }
+                layerInfoLength += block.size();
+            }
+        }
+        if (record.hasMask()) {
+            qint64 maskSize = 0;
+            char* maskBlock = record.getLayerMaskTextureData_PC_MemBuffer(maskSize);
+            std::unique_ptr<char, void (*)(char*)> maskHold(maskBlock, [](char* p) { OrvMemBlocks::putBack(p); });
+            const OrvRect rect = record.maskRect();
+            const int maskWidth = int(rect.right - rect.left);
+            const int maskHeight = int(std::fabs(rect.bottom - rect.top));
+            const qint64 maskArea = qint64(maskHeight) * maskWidth;
+            if (maskArea < 0 || (maskArea > 0 && (!maskBlock || maskSize < maskArea))) {
+                m_message = kPsdExportMaskReadFailed;
+                return -1;
+            }
+            const QByteArray maskBytes = maskArea > 0 ? QByteArray(maskBlock, qsizetype(maskArea)) : QByteArray();
+            QByteArray compression;
+            QList<QByteArray> blocks;
+            writeChannel(true, -2, channelInfo, compression, blocks, record, maskBytes, maskWidth, maskHeight);
+            bool written = psdExportWriteAll(file, compression);
+            for (const QByteArray& block : blocks)
+                written = written && psdExportWriteAll(file, block);
+            if (!written) {
+                m_message = kPsdExportWriteFailed + file.errorString();
+                return -1;
+            }
+            layerInfoLength += compression.size();
+            for (const QByteArray& block : blocks)
+                layerInfoLength += block.size();
+        }
+        QByteArray& block = recordBlocks[i];
+        std::memcpy(block.data() + channelInfoOffsets[i], channelInfo.constData(), size_t(channelInfo.size()));
+    }
+
+    // Readers expect the layer info padded to an even length.
+    if (layerInfoLength % 2) {
+        if (!psdExportWriteAll(file, QByteArray(1, '\0'))) {
+            m_message = kPsdExportWriteFailed + file.errorString();
+            return -1;
+        }
+        ++layerInfoLength;
+    }
+
+    QByteArray lengths;
+    psd::appendBe32(lengths, qint32(layerInfoLength + 8));
+    psd::appendBe32(lengths, qint32(layerInfoLength));
+    bool written = file.seek(m_sectionOffset) && psdExportWriteAll(file, lengths) && psdExportWriteAll(file, countBlock);
+    for (const QByteArray& block : recordBlocks)
+        written = written && psdExportWriteAll(file, block);
+    QByteArray globalMask;
+    psd::appendBe32(globalMask, 0);
+    written = written && file.seek(m_sectionOffset + 8 + layerInfoLength) && psdExportWriteAll(file, globalMask);
+    if (!written) {
+        m_message = kPsdExportWriteFailed + file.errorString();
+        return -1;
+    }
+    return layerInfoLength + 12;
 }
