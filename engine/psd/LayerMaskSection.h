@@ -73,6 +73,9 @@ public:
     // Channel data by slot once read: colour ids first, then transparency,
     // user mask and real user mask.
     QList<QByteArray> planes;
+    // Slots whose data uses a compression we cannot decode: nothing is
+    // allocated for them and their colour and transparency read as zero.
+    QList<int> undecodedSlots;
 };
 
 // One tagged block of additional layer information.

@@ -335,6 +335,16 @@ bool LayerMaskSection::readChannelData(QFile& file, LayerRecord& record)
             m_message = QStringLiteral("PSD行压缩数据不完整或越界");
             return false;
         }
+        if (compression != 0 && compression != 1) {
+            // A plane we cannot decode costs nothing, however large its
+            // rectangle claims to be.
+            buffer = QByteArray();
+            if (!record.undecodedSlots.contains(slot))
+                record.undecodedSlots.append(slot);
+            file.seek(end);
+            in.resetStatus();
+            continue;
+        }
         if (!allocatePsdBuffer(buffer, n)) {
             m_message = kPsdAllocFailed;
             return false;
@@ -358,7 +368,6 @@ bool LayerMaskSection::readChannelData(QFile& file, LayerRecord& record)
                 }
             }
         }
-        // Other compressions (ZIP) are skipped; their plane stays empty.
         file.seek(end);
         in.resetStatus();
     }
@@ -380,19 +389,28 @@ bool LayerMaskSection::buildLayerImage(LayerRecord& record, QImage& image, QByte
     if (qint64(cw) * ch <= 0 || n <= 0)
         return true;
     const int k = cmyk ? 4 : 3;
+    const auto undecoded = [&record](int s) { return record.undecodedSlots.contains(s); };
     for (int s = 0; s < k; ++s) {
+        if (undecoded(s))
+            continue;
         if (record.planes.size() <= s || record.planes[s].size() < n) {
             m_message = QStringLiteral("PSD图层颜色通道数据不完整");
             return false;
         }
     }
-    const bool alpha = record.planes.size() > k && record.planes[k].size() >= n;
+    const bool alphaUndecoded = undecoded(k);
+    const bool alpha = alphaUndecoded || (record.planes.size() > k && record.planes[k].size() >= n);
     const bool threeChannels = record.channels.size() == 3;
-    const uchar* p0 = reinterpret_cast<const uchar*>(record.planes[0].constData());
-    const uchar* p1 = reinterpret_cast<const uchar*>(record.planes[1].constData());
-    const uchar* p2 = reinterpret_cast<const uchar*>(record.planes[2].constData());
-    const uchar* p3 = k == 4 ? reinterpret_cast<const uchar*>(record.planes[3].constData()) : nullptr;
-    const uchar* pa = alpha ? reinterpret_cast<const uchar*>(record.planes[k].constData()) : nullptr;
+    // An undecoded plane has no bytes: it reads as zero.
+    const auto planeData = [&](int s) -> const uchar* {
+        return undecoded(s) ? nullptr : reinterpret_cast<const uchar*>(record.planes[s].constData());
+    };
+    const auto at = [](const uchar* plane, qint64 p) -> uchar { return plane ? plane[p] : uchar(0); };
+    const uchar* p0 = planeData(0);
+    const uchar* p1 = planeData(1);
+    const uchar* p2 = planeData(2);
+    const uchar* p3 = k == 4 ? planeData(3) : nullptr;
+    const uchar* pa = alpha ? planeData(k) : nullptr;
     uchar* out = reinterpret_cast<uchar*>(bytes.data());
     QList<float> inks;
     if (cmyk) {
@@ -412,10 +430,10 @@ bool LayerMaskSection::buildLayerImage(LayerRecord& record, QImage& image, QByte
         if (cmyk) {
             for (int x = 0; x < cw; ++x) {
                 const qint64 p = srcRow + x;
-                inks[x * 4 + 0] = (255 - p0[p]) * 100.0f / 255.0f;
-                inks[x * 4 + 1] = (255 - p1[p]) * 100.0f / 255.0f;
-                inks[x * 4 + 2] = (255 - p2[p]) * 100.0f / 255.0f;
-                inks[x * 4 + 3] = (255 - p3[p]) * 100.0f / 255.0f;
+                inks[x * 4 + 0] = (255 - at(p0, p)) * 100.0f / 255.0f;
+                inks[x * 4 + 1] = (255 - at(p1, p)) * 100.0f / 255.0f;
+                inks[x * 4 + 2] = (255 - at(p2, p)) * 100.0f / 255.0f;
+                inks[x * 4 + 3] = (255 - at(p3, p)) * 100.0f / 255.0f;
             }
             const QList<float> rgb = ColorSpaceManager::getInstance()->cmykToRgba(inks);
             if (rgb.size() != qint64(cw) * 4) {
@@ -427,16 +445,16 @@ bool LayerMaskSection::buildLayerImage(LayerRecord& record, QImage& image, QByte
                 dst[x * 4 + 0] = uchar(qBound(0.0f, rgb[x * 4 + 0], 1.0f) * 255);
                 dst[x * 4 + 1] = uchar(qBound(0.0f, rgb[x * 4 + 1], 1.0f) * 255);
                 dst[x * 4 + 2] = uchar(qBound(0.0f, rgb[x * 4 + 2], 1.0f) * 255);
-                dst[x * 4 + 3] = pa ? pa[p] : 255;
+                dst[x * 4 + 3] = alpha ? at(pa, p) : 255;
             }
             continue;
         }
         for (int x = 0; x < cw; ++x) {
             const qint64 p = srcRow + x;
-            dst[x * 4 + 0] = p0[p];
-            dst[x * 4 + 1] = p1[p];
-            dst[x * 4 + 2] = p2[p];
-            dst[x * 4 + 3] = (!threeChannels && pa) ? pa[p] : 255;
+            dst[x * 4 + 0] = at(p0, p);
+            dst[x * 4 + 1] = at(p1, p);
+            dst[x * 4 + 2] = at(p2, p);
+            dst[x * 4 + 3] = (!threeChannels && alpha) ? at(pa, p) : 255;
         }
     }
     image = QImage(reinterpret_cast<const uchar*>(bytes.constData()), cw, ch, cw * 4, QImage::Format_RGBA8888);

@@ -19,6 +19,8 @@
 #include "test_files.h"
 #include "view_fixture.h"
 
+#include <sys/resource.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -307,6 +309,33 @@ TEST_F(PsdImportTest, HostileFilesAreRefusedWithTheirMessageAndNoDraft)
         // Nothing the failed import built stays registered, groups' layers included.
         EXPECT_EQ(liveItems(), liveBefore);
     }
+}
+
+TEST_F(PsdImportTest, PlanesOfAnUnreadableCompressionCostNothingAndReadAsTransparent)
+{
+    // A few bytes promise four ZIP planes of almost 2^29 pixels each; the
+    // reader skips them without making room for what they claim.
+    const int w = 20, h = 16;
+    PsdTestLayer zip;
+    zip.right = 23170;
+    zip.bottom = 23170;
+    zip.name = QStringLiteral("zip");
+    zip.compression = 2;
+    zip.channels = {{-1, QByteArray("\x78\x9c", 2)}, {0, QByteArray("\x78\x9c", 2)},
+                    {1, QByteArray("\x78\x9c", 2)}, {2, QByteArray("\x78\x9c", 2)}};
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    openPsd(psdTestFile(w, h, {zip}));
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_TRUE(errorText().isEmpty()) << errorText().toStdString();
+    ASSERT_TRUE(view->draftLoaded);
+    const QList<Seen> items = tree();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].name, QStringLiteral("zip"));
+    EXPECT_EQ(pixel(QStringLiteral("zip"), 3, 3), 0u);
+    // ru_maxrss is in KiB; the four planes would have been over 2 GiB.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 512L * 1024);
 }
 
 TEST_F(PsdImportTest, AFileOverOneGibibyteIsRefusedBeforeItsHeaderIsRead)

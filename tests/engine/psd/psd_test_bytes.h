@@ -59,6 +59,8 @@ struct PsdTestLayer {
     int dividerType = -1; // -1: no "lsct" block
     // id -> plane (raw, w x h of the rectangle)
     QList<QPair<int, QByteArray>> channels;
+    // The compression field of every channel; the planes are stored as given.
+    int compression = 0;
 };
 
 inline void appendPsdLayerRecord(PsdBytes& b, const PsdTestLayer& l)
@@ -100,7 +102,7 @@ inline QByteArray psdTestFile(int width, int height, const QList<PsdTestLayer>& 
         appendPsdLayerRecord(info, l);
     for (const PsdTestLayer& l : layers)
         for (const auto& c : l.channels)
-            info.u16(0).raw(c.second);
+            info.u16(l.compression).raw(c.second);
     if (info.size() % 2)
         info.u8(0);
     b.u32(info.size() + 8).u32(info.size()).raw(info.bytes).u32(0);
