@@ -289,6 +289,7 @@ TEST_F(PsdImportTest, HostileFilesAreRefusedWithTheirMessageAndNoDraft)
         {"16-bit", psdHeaderBytes(w, h, 4, 3, 16), "不支持的通道深度"},
         {"grayscale", psdHeaderBytes(w, h, 3, 1), "不支持的颜色模式"},
         {"cmyk cut in the composite", psdHeaderBytes(w, h, 5, 4) + QByteArray(14, '\0'), "PSD合成图数据不完整"},
+        {"zip composite", psdHeaderBytes(w, h) + QByteArray(12, '\0') + psdBytesOf({0, 2}), "不支持的压缩方式"},
     };
     // Not the space an RGB import switches to, so a missing restore shows.
     ColorSpaceManager::getInstance()->setColorSpace(QString::fromLatin1(ColorSpaceManager::kDisplayP3Name));
@@ -637,6 +638,12 @@ TEST_F(PsdImportTest, AnImportRecordsItsHistoryCoverAndTheProfilesColourSpace)
         const DrawData& record = draft->autoDrawData;
         EXPECT_EQ(record.colorspace(), ColorSpaceManager::kDisplayP3Name);
         EXPECT_TRUE(record.bgishide());
+        // No resolution block; four layers of 20 x 16 pixels.
+        EXPECT_EQ(record.ppi(), 0);
+        EXPECT_EQ(record.maxlayercount(), 4);
+        EXPECT_EQ(record.maxmem(), 4 * w * h * 4);
+        EXPECT_EQ(record.finalmem(), 4 * w * h * 4);
+        EXPECT_EQ(record.maxcanvassize(), w);
         for (const auto& [key, entry] : record.mplayers())
             for (const LayerInfo& info : entry.layers())
                 nameOf.insert(QString::fromStdString(info.id()), QString::fromStdString(info.name()));
@@ -664,6 +671,10 @@ TEST_F(PsdImportTest, AnImportRecordsItsHistoryCoverAndTheProfilesColourSpace)
                 belowOf.insert(QString::fromStdString(addGroup.groupid()), QString::fromStdString(addGroup.srcid()));
         }
     }
+    const ExportDraftInfo info = draft->infoSnapshot();
+    EXPECT_EQ(QString::fromStdString(info.title()), QStringLiteral("poster"));
+    EXPECT_EQ(info.maxmem(), 4 * w * h * 4);
+    EXPECT_EQ(info.piccount(), 4);
     QMap<QString, QString> below;
     for (auto it = belowOf.cbegin(); it != belowOf.cend(); ++it)
         below.insert(nameOf.value(it.key(), it.key()), it.value().isEmpty() ? QString() : nameOf.value(it.value(), it.value()));
