@@ -281,10 +281,12 @@ protected:
         for (const StoredLayer& layer : layers) {
             *tree.add_layers() = layer.record;
             const QString id = QString::fromStdString(layer.record.id());
-            if (!layer.pixels.isEmpty())
+            if (!layer.pixels.isEmpty()) {
                 EXPECT_TRUE(writeLayerFile(folder + "/layers/" + id, layer.pixels, 4));
-            if (!layer.mask.isEmpty())
+            }
+            if (!layer.mask.isEmpty()) {
                 EXPECT_TRUE(writeLayerFile(folder + "/layers/" + id + "_m", layer.mask, 1));
+            }
         }
         record.set_activelayer(layers.back().record.id());
         EXPECT_TRUE(FileHelper::writeToFile(folder + "/paint_as.dat", &record));
@@ -395,8 +397,9 @@ TEST_F(PsdRoundTripTest, ADraftExportedAsPsdAndImportedAgainKeepsItsTreeAndPixel
         EXPECT_EQ(a.blend, b.blend);
         EXPECT_EQ(a.clip, b.clip);
         EXPECT_EQ(a.lockAlpha, b.lockAlpha);
-        if (b.group)
+        if (b.group) {
             EXPECT_EQ(a.expanded, b.expanded);
+        }
         EXPECT_EQ(a.maskCreated, b.maskCreated);
         EXPECT_EQ(a.maskStopped, b.maskStopped);
         EXPECT_EQ(roundTripFirstDifference(a.pixels, b.pixels, 4), std::string());
