@@ -40,9 +40,6 @@ QString g_psdRoot;
 double g_exportSeconds = 0;
 double g_importSeconds = 0;
 double g_gimpSeconds = 0;
-// Imported drafts live to the end: work the views posted for them may still
-// be queued when a view goes.
-std::vector<std::unique_ptr<DraftEntity>> g_importedDrafts;
 
 std::unique_ptr<BenchHost> newPsdHost()
 {
@@ -144,26 +141,26 @@ BENCHMARK(BM_ExportPsd20Layers4096)->Unit(benchmark::kSecond)->Iterations(2);
 
 void BM_ImportPsd20Layers4096(benchmark::State& state)
 {
-    std::vector<std::unique_ptr<DraftEntity>>& drafts = g_importedDrafts;
     QElapsedTimer timer;
     for (auto _ : state) {
         state.PauseTiming();
         auto host = newPsdHost();
         NewDraftParams params;
         params.createFromPsd = g_psdFile;
-        drafts.emplace_back(DraftEntity::createNew(params));
-        if (!host || !drafts.back()) {
+        std::unique_ptr<DraftEntity> draft(DraftEntity::createNew(params));
+        if (!host || !draft) {
             state.SkipWithError("no view or draft");
             break;
         }
         state.ResumeTiming();
         timer.start();
-        const bool opened = openPsdBenchDraft(host->view.load(), drafts.back().get());
+        const bool opened = openPsdBenchDraft(host->view.load(), draft.get());
         g_importSeconds = double(timer.nsecsElapsed()) / 1e9;
         state.PauseTiming();
         const QString error = host->view.load()->context->errorMessage;
         const int layers = opened ? int(host->view.load()->context->layerManager->getLayers(0).size()) : 0;
         host.reset();
+        draft.reset();
         state.ResumeTiming();
         if (!opened || layers != kPsdBenchLayers) {
             std::fprintf(stderr, "PSD import: %d layers, %s\n", layers, qPrintable(error));

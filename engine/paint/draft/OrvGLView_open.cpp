@@ -141,11 +141,12 @@ void OrvGLView::initDraft_called_by_iothread()
                 saveNewDraftOrTell(*this);
             c->showProgress(100);
         }
-        if (logEntry && c->ioThread) {
-            c->ioThread->post([d, word, draftId] {
-                d->addDraftLog(QStringLiteral("NEW_DRAFT"), QStringLiteral("[type=%1][draftId=%2]").arg(word, draftId));
-                d->saveDraftLog();
-            });
+        // Written here, on the IO thread, rather than posted behind this job:
+        // once the opening returns its caller may let the draft go, and a job
+        // still queued would write through a freed draft.
+        if (logEntry) {
+            d->addDraftLog(QStringLiteral("NEW_DRAFT"), QStringLiteral("[type=%1][draftId=%2]").arg(word, draftId));
+            d->saveDraftLog();
         }
         break;
     }

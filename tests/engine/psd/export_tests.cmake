@@ -10,3 +10,5 @@ target_sources(paint_test PRIVATE
 )
 target_include_directories(paint_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(paint_test PRIVATE Qt6::Core5Compat)
+# A draft through the export slot into a PSD file and back as a new draft.
+target_sources(paint_test PRIVATE psd_round_trip_test.cpp)

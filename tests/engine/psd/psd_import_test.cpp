@@ -729,3 +729,44 @@ TEST_F(PsdImportTest, AStoppedImportEndsWithoutAMessageADraftOrItsColourSpace)
     EXPECT_FALSE(QFileInfo::exists(draft->getFilePath(QStringLiteral("paint_as.dat"))));
     EXPECT_EQ(ColorSpaceManager::getInstance()->currentColorSpaceName(), spaceBefore);
 }
+
+TEST_F(PsdImportTest, TheOpeningHasLoggedTheNewDraftWhenItReturns)
+{
+    // Whoever waited for the opening may let the draft go at once: nothing
+    // the opening leaves queued may still reach it. So the draft's log holds
+    // its entry when the opening job returns, before anything queued after
+    // it runs on the same thread.
+    const int w = 20, h = 16;
+    PsdTestLayer plain;
+    plain.right = w;
+    plain.bottom = h;
+    plain.name = QStringLiteral("p");
+    plain.channels = {{0, psdPlane(w, h, 1)}, {1, psdPlane(w, h, 2)}, {2, psdPlane(w, h, 3)}};
+    const QString path = root.filePath(QStringLiteral("logged.psd"));
+    ASSERT_TRUE(writePsdTestFile(path, psdTestFile(w, h, {plain})));
+    NewDraftParams params;
+    params.createFromPsd = path;
+    drafts.emplace_back(DraftEntity::createNew(params));
+    DraftEntity* draft = drafts.back().get();
+    PaintContext* c = view->context;
+    c->draft = draft;
+    draft->paintContext = c;
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    auto entries = std::make_shared<QStringList>();
+    OrvGLView* v = view;
+    c->ioThread->post([v, draft, done, entries] {
+        v->initDraft_called_by_iothread();
+        DraftLog log;
+        const QByteArray bytes = orv::test::readFile(draft->getFilePath(QStringLiteral("draft_log.dat")));
+        if (log.ParseFromArray(bytes.constData(), int(bytes.size())))
+            for (const DraftAction& action : log.actions())
+                *entries << QString::fromStdString(action.key() + " " + action.value());
+        *done = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, 120000));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    ASSERT_EQ(entries->size(), 1) << entries->join('\n').toStdString();
+    EXPECT_TRUE(entries->constFirst().startsWith(QStringLiteral("NEW_DRAFT [")));
+    EXPECT_TRUE(entries->constFirst().endsWith(QStringLiteral("[type=psd][draftId=%1]").arg(draft->getId())))
+        << entries->constFirst().toStdString();
+}

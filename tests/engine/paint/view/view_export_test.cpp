@@ -9,6 +9,7 @@
 #include "EnginePaths.h"
 #include "ExportParams.h"
 #include "Layer.h"
+#include "LayerManager.h"
 #include "LayerOrGroupItem.h"
 #include "OrvCanvas.h"
 #include "OrvPaintView.h"
@@ -432,6 +433,44 @@ TEST_F(ViewExportTest, AFailedOrCancelledPsdLeavesNoFileUnderTheTarget)
     EXPECT_FALSE(host.completion(0).ok);
     EXPECT_EQ(host.completion(0).format, QStringLiteral("PSD"));
     EXPECT_FALSE(QFile::exists(target));
+}
+
+// A PSD goes to the target itself, not to where it was written first:
+// psd-tools reads it with the draft's layers, and no temporary file stays.
+TEST_F(ViewExportTest, APsdArrivesAtTheTargetWithTheDraftsLayers)
+{
+    openCanvas(40, 30);
+    {
+        // Without the background's own record the file holds the layers only.
+        std::lock_guard<std::mutex> lock(draft.infoMutex);
+        draft.currentDrawData().set_bgishide(true);
+    }
+    const QStringList tmpBefore = QDir(orv::paths::tmpDir()).entryList(QDir::Files);
+    const QString target = outPath("layers.psd");
+    exportAs(QStringLiteral("PSD"), target);
+    ASSERT_TRUE(waitCompleted(1));
+    const ExportHost::Completion done = host.completion(0);
+    EXPECT_TRUE(done.ok);
+    EXPECT_EQ(done.path, target);
+    ASSERT_TRUE(QFile::exists(target));
+    EXPECT_EQ(QDir(orv::paths::tmpDir()).entryList(QDir::Files), tmpBefore);
+
+    // The draft's layers, bottom first, by the names the file gives them.
+    QStringList layers;
+    ASSERT_TRUE(onRender([&] {
+        for (Layer* layer : glView->context->layerManager->getLayers(0))
+            layers << layer->getDisplayName();
+    }));
+    ASSERT_EQ(layers.size(), 2);
+    const QString seen = runPeer(
+        orv::test::python3Program(),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys\nfrom psd_tools import PSDImage\n"
+                        "layers = list(PSDImage.open(sys.argv[1]))\n"
+                        "print(len(layers))\n"
+                        "print('\\n'.join(layer.name for layer in layers))"),
+         target});
+    EXPECT_EQ(seen, QString::number(layers.size()) + QLatin1Char('\n') + layers.join(QLatin1Char('\n')));
 }
 
 // The formats that later work brings, and names no branch knows, end with a
