@@ -69,6 +69,34 @@ QList<OrvEvent*> takePending(QList<OrvGLView::PendingInput>& pending, int64_t li
     pending.erase(pending.begin(), it);
     return taken;
 }
+
+// Input records on their way through jobs and posts. Whatever is still held
+// when the last copy goes (a job dropped at close, a post that never ran)
+// goes back to the host that allocated it.
+class HeldInputEvents {
+public:
+    HeldInputEvents(OrvPaintCallback* host, QList<OrvEvent*> events) : m_host(host), m_events(std::move(events)) {}
+    HeldInputEvents(const HeldInputEvents&) = delete;
+    HeldInputEvents& operator=(const HeldInputEvents&) = delete;
+    ~HeldInputEvents() { handBack(); }
+
+    QList<OrvEvent*> take()
+    {
+        QList<OrvEvent*> taken;
+        taken.swap(m_events);
+        return taken;
+    }
+    void handBack()
+    {
+        const QList<OrvEvent*> events = take();
+        if (m_host && !events.isEmpty())
+            m_host->releaseEvents(events);
+    }
+
+private:
+    OrvPaintCallback* m_host;
+    QList<OrvEvent*> m_events;
+};
 } // namespace
 
 void OrvGLView::handleAllocatedEvent(OrvEvent* event)
@@ -144,8 +172,9 @@ void OrvGLView::handleAllocatedEvent(OrvEvent* event)
         seq = ++inputSeq;
         waitingOtherSeqs.append(seq);
     }
-    queueEvent([this, event, seq] {
-        QList<OrvEvent*> list{event};
+    auto held = std::make_shared<HeldInputEvents>(host, QList<OrvEvent*>{event});
+    queueEvent([this, held, seq] {
+        QList<OrvEvent*> list = held->take();
         handleEventInGLThread(list);
         {
             QMutexLocker lock(&viewMutex);
@@ -178,7 +207,20 @@ void OrvGLView::releaseEventsToHost(const QList<OrvEvent*>& events)
     OrvPaintCallback* host = m_callback;
     if (!host || events.isEmpty())
         return;
-    postEvent([host, events] { host->releaseEvents(events); });
+    // Dropped unrun when the view closes first: the holder hands them back then.
+    auto held = std::make_shared<HeldInputEvents>(host, events);
+    postEvent([held] { held->handBack(); });
+}
+
+void OrvGLView::releasePendingInput()
+{
+    QList<OrvEvent*> left;
+    {
+        QMutexLocker lock(&viewMutex);
+        left = takePending(pendingMoves, -1) + takePending(pendingHovers, -1);
+    }
+    if (m_callback && !left.isEmpty())
+        m_callback->releaseEvents(left);
 }
 
 void OrvGLView::handleEventInGLThread(QList<OrvEvent*>& events)

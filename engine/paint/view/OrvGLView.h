@@ -255,6 +255,8 @@ public:
     // Input job steps and host reports.
     void runPendingInputJob(bool hover);
     void releaseEventsToHost(const QList<OrvEvent*>& events);
+    // Hands the merged moves no job took back to the host; at close.
+    void releasePendingInput();
     void hoverEnter(const class OrvHoverEvent& event);
     void hoverMove(const OrvHoverEvent& last);
     void postForbiddenCursor();
