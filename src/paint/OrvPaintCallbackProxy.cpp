@@ -1,6 +1,8 @@
 #include "paint/OrvPaintCallbackProxy.h"
 
 #include <QImage>
+#include <QList>
+#include <QMutex>
 #include <QMutexLocker>
 #include <QPointF>
 
@@ -25,6 +27,52 @@ bool OrvPaintCallbackProxy::isAttached()
 {
     QMutexLocker lock(&m_mutex);
     return m_owner && m_target;
+}
+
+namespace {
+struct RetiredCallbackProxies {
+    QMutex mutex;
+    QList<OrvPaintCallbackProxy*> all;      // every retired proxy, kept for the process
+    QList<OrvPaintCallbackProxy*> reusable; // those whose engine view is deleted
+};
+
+RetiredCallbackProxies& retiredCallbackProxies()
+{
+    // Outlives every static: engine threads may call a proxy during exit.
+    static auto* retired = new RetiredCallbackProxies;
+    return *retired;
+}
+} // namespace
+
+OrvPaintCallbackProxy* OrvPaintCallbackProxy::acquire(QObject* owner, OrvPaintCallback* target)
+{
+    RetiredCallbackProxies& retired = retiredCallbackProxies();
+    OrvPaintCallbackProxy* proxy = nullptr;
+    {
+        QMutexLocker lock(&retired.mutex);
+        if (!retired.reusable.isEmpty()) {
+            proxy = retired.reusable.takeLast();
+            retired.all.removeOne(proxy);
+        }
+    }
+    if (!proxy)
+        return new OrvPaintCallbackProxy(owner, target);
+    QMutexLocker lock(&proxy->m_mutex);
+    proxy->m_owner = owner;
+    proxy->m_target = owner ? target : nullptr;
+    return proxy;
+}
+
+void OrvPaintCallbackProxy::retire(OrvPaintCallbackProxy* proxy, bool engineViewDeleted)
+{
+    if (!proxy)
+        return;
+    proxy->detach();
+    RetiredCallbackProxies& retired = retiredCallbackProxies();
+    QMutexLocker lock(&retired.mutex);
+    retired.all.append(proxy);
+    if (engineViewDeleted)
+        retired.reusable.append(proxy);
 }
 
 // Each operation: the item's answer while attached; otherwise the fixed

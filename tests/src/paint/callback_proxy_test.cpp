@@ -235,6 +235,28 @@ TEST(CallbackProxyTest, ReleaseEventsDeletesOnlyWhileAttached)
     delete kept;
 }
 
+TEST(CallbackProxyTest, ARetiredProxyIsLentAgainOnlyOnceItsViewIsDeleted)
+{
+    QObject first, second, third;
+    ChattyTarget target;
+    // Its view still lives: kept, detached, never lent again.
+    OrvPaintCallbackProxy* held = OrvPaintCallbackProxy::acquire(&first, &target);
+    OrvPaintCallbackProxy::retire(held, false);
+    OrvPaintCallbackProxy* gone = OrvPaintCallbackProxy::acquire(&second, &target);
+    EXPECT_NE(gone, held);
+    EXPECT_FALSE(held->isAttached());
+    EXPECT_TRUE(gone->isAttached());
+
+    // Its view is deleted: the next item gets it, attached to that item.
+    OrvPaintCallbackProxy::retire(gone, true);
+    EXPECT_FALSE(gone->isAttached());
+    OrvPaintCallbackProxy* lent = OrvPaintCallbackProxy::acquire(&third, &target);
+    EXPECT_EQ(lent, gone);
+    EXPECT_TRUE(lent->isAttached());
+    EXPECT_FALSE(held->isAttached());
+    OrvPaintCallbackProxy::retire(lent, true);
+}
+
 TEST(CallbackProxyTest, CallbackReenteringTheProxyOnItsThreadDoesNotDeadlock)
 {
     QObject owner;

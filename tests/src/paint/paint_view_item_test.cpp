@@ -390,6 +390,15 @@ TEST(PaintViewCallbacksTest, ReleasedEventsAreDeletedLaterOnTheGuiThread)
     EXPECT_TRUE(QTest::qWaitFor([&] { return deleted.load() == 2; }, kWaitMs));
 }
 
+TEST(PaintViewCallbacksTest, ReleasedEventsAreDeletedWhenTheItemGoesBeforeTheirDelay)
+{
+    std::atomic<int> deleted{0};
+    auto item = std::make_unique<OrvPaintView>();
+    item->callbacks()->releaseEvents({new CountedEvent(&deleted), new CountedEvent(&deleted)});
+    item.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return deleted.load() == 2; }, kWaitMs));
+}
+
 TEST(PaintViewCallbacksTest, WithoutAWindowTheReleaseCompletesAtOnce)
 {
     OrvPaintView item;
