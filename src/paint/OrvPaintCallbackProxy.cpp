@@ -30,10 +30,11 @@ bool OrvPaintCallbackProxy::isAttached()
 }
 
 namespace {
+// Every retired proxy, kept reachable for the process: the engine's IO and
+// async-call threads may still call one after its item is gone.
 struct RetiredCallbackProxies {
     QMutex mutex;
-    QList<OrvPaintCallbackProxy*> all;      // every retired proxy, kept for the process
-    QList<OrvPaintCallbackProxy*> reusable; // those whose engine view is deleted
+    QList<OrvPaintCallbackProxy*> all;
 };
 
 RetiredCallbackProxies& retiredCallbackProxies()
@@ -44,26 +45,7 @@ RetiredCallbackProxies& retiredCallbackProxies()
 }
 } // namespace
 
-OrvPaintCallbackProxy* OrvPaintCallbackProxy::acquire(QObject* owner, OrvPaintCallback* target)
-{
-    RetiredCallbackProxies& retired = retiredCallbackProxies();
-    OrvPaintCallbackProxy* proxy = nullptr;
-    {
-        QMutexLocker lock(&retired.mutex);
-        if (!retired.reusable.isEmpty()) {
-            proxy = retired.reusable.takeLast();
-            retired.all.removeOne(proxy);
-        }
-    }
-    if (!proxy)
-        return new OrvPaintCallbackProxy(owner, target);
-    QMutexLocker lock(&proxy->m_mutex);
-    proxy->m_owner = owner;
-    proxy->m_target = owner ? target : nullptr;
-    return proxy;
-}
-
-void OrvPaintCallbackProxy::retire(OrvPaintCallbackProxy* proxy, bool engineViewDeleted)
+void OrvPaintCallbackProxy::retire(OrvPaintCallbackProxy* proxy)
 {
     if (!proxy)
         return;
@@ -71,8 +53,13 @@ void OrvPaintCallbackProxy::retire(OrvPaintCallbackProxy* proxy, bool engineView
     RetiredCallbackProxies& retired = retiredCallbackProxies();
     QMutexLocker lock(&retired.mutex);
     retired.all.append(proxy);
-    if (engineViewDeleted)
-        retired.reusable.append(proxy);
+}
+
+bool OrvPaintCallbackProxy::isRetired(OrvPaintCallbackProxy* proxy)
+{
+    RetiredCallbackProxies& retired = retiredCallbackProxies();
+    QMutexLocker lock(&retired.mutex);
+    return retired.all.contains(proxy);
 }
 
 // Each operation: the item's answer while attached; otherwise the fixed

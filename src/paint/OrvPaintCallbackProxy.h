@@ -11,8 +11,8 @@ namespace orv::app {
 // What the engine holds in place of a canvas item: forwards every callback
 // to the item while it lives and answers fixed defaults once it is gone, so
 // the engine may keep calling from any thread. Never deleted: the engine
-// keeps the pointer for as long as it likes; a retired one is lent to a later
-// item once its view is gone.
+// keeps the pointer for as long as it likes. Never lent to a second item
+// either: a job of the old view might then reach the new one.
 class OrvPaintCallbackProxy final : public OrvPaintCallback {
 public:
     // owner is the item, target its callback object; either may be null.
@@ -23,12 +23,10 @@ public:
     void detach();
     bool isAttached();
 
-    // An item's proxy: a retired one whose engine view is gone when there is
-    // one, else a new one. Items coming and going reuse the few proxies made.
-    static OrvPaintCallbackProxy* acquire(QObject* owner, OrvPaintCallback* target);
-    // The item's destructor: detaches the proxy and keeps it for as long as
-    // the process runs; lent again only once the engine's view is deleted.
-    static void retire(OrvPaintCallbackProxy* proxy, bool engineViewDeleted);
+    // The item's destructor: detaches the proxy and keeps it in a list for
+    // as long as the process runs, so the engine may still call it.
+    static void retire(OrvPaintCallbackProxy* proxy);
+    static bool isRetired(OrvPaintCallbackProxy* proxy);
 
     void postEvent(const std::function<void()>& fn) override;
     void onDraftProgress(const QString& text, int percent) override;

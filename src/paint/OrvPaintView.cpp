@@ -114,9 +114,8 @@ OrvPaintView::~OrvPaintView()
         PaintCommonManager::instance()->viewDestroyed(m_paint);
     m_paint = nullptr;
     // The engine keeps the proxy; from here on it answers the defaults.
-    // Taking its lock waits for a callback running on another thread. With
-    // no view left (never made, or deleted) a later item may reuse it.
-    OrvPaintCallbackProxy::retire(m_proxy, !m_viewCreated || m_engineViewDeleted);
+    // Taking its lock waits for a callback running on another thread.
+    OrvPaintCallbackProxy::retire(m_proxy);
     delete m_callbackRegistry;
     m_callbackRegistry = nullptr;
     disconnect(this, nullptr, nullptr, nullptr);
@@ -227,7 +226,7 @@ QSGNode* OrvPaintView::createView()
         return nullptr;
     }
     if (!m_proxy)
-        m_proxy = OrvPaintCallbackProxy::acquire(this, &m_callbacks);
+        m_proxy = new OrvPaintCallbackProxy(this, &m_callbacks);
 
     CreatePaintErrorInfo errorInfo;
     OrvPaint* view = OrvPaint::create(m_proxy, &errorInfo);
@@ -271,8 +270,6 @@ void OrvPaintView::releaseNode(QSGNode* oldNode)
     if (released)
         PaintCommonManager::instance()->viewDestroyed(released);
     delete oldNode;
-    if (oldNode && static_cast<QSGNode*>(released) == oldNode)
-        m_engineViewDeleted = true;
     traceDrawClose("node.delete.end", nullptr);
     QMetaObject::invokeMethod(this, [this] {
         m_releaseCompleted = true;

@@ -339,8 +339,6 @@ private:
     OrvPaint* m_paint = nullptr;
     OrvPaintCallbackProxy* m_proxy = nullptr;
     std::atomic<bool> m_viewCreated{false};
-    // Set once the engine's view is deleted: nothing calls the proxy then.
-    std::atomic<bool> m_engineViewDeleted{false};
     QMetaObject::Connection m_contextLost; // the view's GL context going away
 
     bool m_initOk = false;

@@ -235,26 +235,23 @@ TEST(CallbackProxyTest, ReleaseEventsDeletesOnlyWhileAttached)
     delete kept;
 }
 
-TEST(CallbackProxyTest, ARetiredProxyIsLentAgainOnlyOnceItsViewIsDeleted)
+TEST(CallbackProxyTest, ARetiredProxyIsKeptDetachedAndAnswersDefaults)
 {
-    QObject first, second, third;
+    QObject owner;
     ChattyTarget target;
-    // Its view still lives: kept, detached, never lent again.
-    OrvPaintCallbackProxy* held = OrvPaintCallbackProxy::acquire(&first, &target);
-    OrvPaintCallbackProxy::retire(held, false);
-    OrvPaintCallbackProxy* gone = OrvPaintCallbackProxy::acquire(&second, &target);
-    EXPECT_NE(gone, held);
-    EXPECT_FALSE(held->isAttached());
-    EXPECT_TRUE(gone->isAttached());
+    auto* proxy = new OrvPaintCallbackProxy(&owner, &target);
+    EXPECT_FALSE(OrvPaintCallbackProxy::isRetired(proxy));
+    OrvPaintCallbackProxy::retire(proxy);
+    OrvPaintCallbackProxy::retire(nullptr);
 
-    // Its view is deleted: the next item gets it, attached to that item.
-    OrvPaintCallbackProxy::retire(gone, true);
-    EXPECT_FALSE(gone->isAttached());
-    OrvPaintCallbackProxy* lent = OrvPaintCallbackProxy::acquire(&third, &target);
-    EXPECT_EQ(lent, gone);
-    EXPECT_TRUE(lent->isAttached());
-    EXPECT_FALSE(held->isAttached());
-    OrvPaintCallbackProxy::retire(lent, true);
+    // Kept for the process (the list holds it, so it is never a leak), and
+    // nothing reaches the target any more.
+    EXPECT_TRUE(OrvPaintCallbackProxy::isRetired(proxy));
+    EXPECT_FALSE(proxy->isAttached());
+    proxy->showInfo(QStringLiteral("late"));
+    EXPECT_EQ(target.infoCount.load(), 0);
+    for (const GetterCase& c : getterCases())
+        EXPECT_EQ(c.read(*proxy), c.detached) << c.name << " once retired";
 }
 
 TEST(CallbackProxyTest, CallbackReenteringTheProxyOnItsThreadDoesNotDeadlock)
