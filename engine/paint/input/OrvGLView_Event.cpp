@@ -20,6 +20,8 @@
 #include <QOpenGLContext>
 
 #include <chrono>
+#include <memory>
+#include <utility>
 
 namespace {
 constexpr int64_t kHoverFilterMs = 16;
@@ -70,21 +72,35 @@ QList<OrvEvent*> takePending(QList<OrvGLView::PendingInput>& pending, int64_t li
     return taken;
 }
 
-// Input records on their way through jobs and posts. Whatever is still held
-// when the last copy goes (a job dropped at close, a post that never ran)
-// goes back to the host that allocated it.
+// A batch of input records on its way through a job or a post. Dropped
+// unrun (a job dropped at close, a post that never ran), it hands the batch
+// back; once the view has closed the batch went back at close already.
 class HeldInputEvents {
 public:
-    HeldInputEvents(OrvPaintCallback* host, QList<OrvEvent*> events) : m_host(host), m_events(std::move(events)) {}
+    HeldInputEvents(std::shared_ptr<OrvGLView::InputOnItsWay> way, OrvPaintCallback* host, QList<OrvEvent*> events)
+        : m_way(std::move(way))
+        , m_host(host)
+    {
+        {
+            QMutexLocker lock(&m_way->mutex);
+            if (!m_way->closed) {
+                m_batch = ++m_way->nextBatch;
+                m_way->batches.insert(m_batch, std::move(events));
+                return;
+            }
+        }
+        // Made while the view closes: no close is left to hand them back.
+        if (m_host && !events.isEmpty())
+            m_host->releaseEvents(events);
+    }
     HeldInputEvents(const HeldInputEvents&) = delete;
     HeldInputEvents& operator=(const HeldInputEvents&) = delete;
     ~HeldInputEvents() { handBack(); }
 
     QList<OrvEvent*> take()
     {
-        QList<OrvEvent*> taken;
-        taken.swap(m_events);
-        return taken;
+        QMutexLocker lock(&m_way->mutex);
+        return m_way->batches.take(m_batch);
     }
     void handBack()
     {
@@ -94,8 +110,9 @@ public:
     }
 
 private:
+    std::shared_ptr<OrvGLView::InputOnItsWay> m_way;
     OrvPaintCallback* m_host;
-    QList<OrvEvent*> m_events;
+    uint64_t m_batch = 0; // 0: not listed
 };
 } // namespace
 
@@ -172,7 +189,7 @@ void OrvGLView::handleAllocatedEvent(OrvEvent* event)
         seq = ++inputSeq;
         waitingOtherSeqs.append(seq);
     }
-    auto held = std::make_shared<HeldInputEvents>(host, QList<OrvEvent*>{event});
+    auto held = std::make_shared<HeldInputEvents>(inputOnItsWay, host, QList<OrvEvent*>{event});
     queueEvent([this, held, seq] {
         QList<OrvEvent*> list = held->take();
         handleEventInGLThread(list);
@@ -208,7 +225,7 @@ void OrvGLView::releaseEventsToHost(const QList<OrvEvent*>& events)
     if (!host || events.isEmpty())
         return;
     // Dropped unrun when the view closes first: the holder hands them back then.
-    auto held = std::make_shared<HeldInputEvents>(host, events);
+    auto held = std::make_shared<HeldInputEvents>(inputOnItsWay, host, events);
     postEvent([held] { held->handBack(); });
 }
 
@@ -218,6 +235,13 @@ void OrvGLView::releasePendingInput()
     {
         QMutexLocker lock(&viewMutex);
         left = takePending(pendingMoves, -1) + takePending(pendingHovers, -1);
+    }
+    {
+        QMutexLocker lock(&inputOnItsWay->mutex);
+        inputOnItsWay->closed = true;
+        for (const QList<OrvEvent*>& batch : std::as_const(inputOnItsWay->batches))
+            left += batch;
+        inputOnItsWay->batches.clear();
     }
     if (m_callback && !left.isEmpty())
         m_callback->releaseEvents(left);

@@ -155,6 +155,36 @@ TEST_F(InputEventsTest, RecordsStillQueuedWhenTheViewClosesComeBackToTheHost)
         << callback.releasedCount() << " of " << events.size();
 }
 
+TEST_F(InputEventsTest, RecordsPostedBackAsTheViewClosesReturnAtCloseAndNeverLater)
+{
+    // The records went through the tool; their hand-back posts wait with the
+    // host while the view closes.
+    {
+        QMutexLocker lock(&callback.mutex);
+        callback.holdPosts = true;
+    }
+    const std::vector<OrvEvent*> events{touchEvent(ORV_ACTION_PRESS, 10, 10), touchEvent(ORV_ACTION_RELEASE, 10, 10)};
+    for (OrvEvent* e : events)
+        view->handleAllocatedEvent(e);
+    ASSERT_TRUE(onRender([] {})); // their jobs are done
+    ASSERT_TRUE(drainAsyncThread(view));
+    ASSERT_EQ(view->dispatchedCopy().size(), events.size());
+    EXPECT_EQ(callback.releasedCount(), 0u);
+    host.reset();
+    view = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.releasedCount() == events.size(); }, 10000))
+        << callback.releasedCount() << " of " << events.size();
+
+    // The posts arrive after the view is gone: nothing reaches the host again.
+    const size_t lists = [&] {
+        QMutexLocker lock(&callback.mutex);
+        return callback.released.size();
+    }();
+    callback.runHeldPosts();
+    QMutexLocker lock(&callback.mutex);
+    EXPECT_EQ(callback.released.size(), lists);
+}
+
 TEST_F(InputEventsTest, EventsForAViewThatIsNotReadyGoStraightBack)
 {
     view->draftReady = false;
