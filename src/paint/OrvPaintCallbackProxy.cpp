@@ -1,6 +1,8 @@
 #include "paint/OrvPaintCallbackProxy.h"
 
 #include <QImage>
+#include <QList>
+#include <QMutex>
 #include <QMutexLocker>
 #include <QPointF>
 
@@ -25,6 +27,39 @@ bool OrvPaintCallbackProxy::isAttached()
 {
     QMutexLocker lock(&m_mutex);
     return m_owner && m_target;
+}
+
+namespace {
+// Every retired proxy, kept reachable for the process: the engine's IO and
+// async-call threads may still call one after its item is gone.
+struct RetiredCallbackProxies {
+    QMutex mutex;
+    QList<OrvPaintCallbackProxy*> all;
+};
+
+RetiredCallbackProxies& retiredCallbackProxies()
+{
+    // Outlives every static: engine threads may call a proxy during exit.
+    static auto* retired = new RetiredCallbackProxies;
+    return *retired;
+}
+} // namespace
+
+void OrvPaintCallbackProxy::retire(OrvPaintCallbackProxy* proxy)
+{
+    if (!proxy)
+        return;
+    proxy->detach();
+    RetiredCallbackProxies& retired = retiredCallbackProxies();
+    QMutexLocker lock(&retired.mutex);
+    retired.all.append(proxy);
+}
+
+bool OrvPaintCallbackProxy::isRetired(OrvPaintCallbackProxy* proxy)
+{
+    RetiredCallbackProxies& retired = retiredCallbackProxies();
+    QMutexLocker lock(&retired.mutex);
+    return retired.all.contains(proxy);
 }
 
 // Each operation: the item's answer while attached; otherwise the fixed

@@ -11,7 +11,8 @@ namespace orv::app {
 // What the engine holds in place of a canvas item: forwards every callback
 // to the item while it lives and answers fixed defaults once it is gone, so
 // the engine may keep calling from any thread. Never deleted: the engine
-// keeps the pointer for as long as it likes.
+// keeps the pointer for as long as it likes. Never lent to a second item
+// either: a job of the old view might then reach the new one.
 class OrvPaintCallbackProxy final : public OrvPaintCallback {
 public:
     // owner is the item, target its callback object; either may be null.
@@ -21,6 +22,11 @@ public:
     // another thread; afterwards every call answers the defaults.
     void detach();
     bool isAttached();
+
+    // The item's destructor: detaches the proxy and keeps it in a list for
+    // as long as the process runs, so the engine may still call it.
+    static void retire(OrvPaintCallbackProxy* proxy);
+    static bool isRetired(OrvPaintCallbackProxy* proxy);
 
     void postEvent(const std::function<void()>& fn) override;
     void onDraftProgress(const QString& text, int percent) override;

@@ -115,8 +115,7 @@ OrvPaintView::~OrvPaintView()
     m_paint = nullptr;
     // The engine keeps the proxy; from here on it answers the defaults.
     // Taking its lock waits for a callback running on another thread.
-    if (m_proxy)
-        m_proxy->detach();
+    OrvPaintCallbackProxy::retire(m_proxy);
     delete m_callbackRegistry;
     m_callbackRegistry = nullptr;
     disconnect(this, nullptr, nullptr, nullptr);

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <memory>
 
 namespace orv::app {
 
@@ -193,11 +194,35 @@ QString Callbacks::currentBrushIdForTumo() { return brushIdFor(BRUSH_TYPE_SMEAR)
 
 // ---- Input events and the cursor ----
 
+namespace {
+// Records the engine has handed back, deleted once whether the delay ends or
+// the item goes first.
+class ReturnedEventBatch {
+public:
+    explicit ReturnedEventBatch(QList<OrvEvent*> events) : m_events(std::move(events)) {}
+    ReturnedEventBatch(const ReturnedEventBatch&) = delete;
+    ReturnedEventBatch& operator=(const ReturnedEventBatch&) = delete;
+    ~ReturnedEventBatch() { deleteAll(); }
+    void deleteAll()
+    {
+        QList<OrvEvent*> events;
+        events.swap(m_events);
+        qDeleteAll(events);
+    }
+
+private:
+    QList<OrvEvent*> m_events;
+};
+} // namespace
+
 void Callbacks::releaseEvents(const QList<OrvEvent*>& events)
 {
     OrvPaintView* item = m_item;
     // The engine may still be finishing with them; they go a little later.
-    item->runOnGui([item, events] { QTimer::singleShot(150, item, [events] { qDeleteAll(events); }); });
+    // The batch deletes them when dropped unrun too: an item that goes first
+    // takes its pending timers with it.
+    auto batch = std::make_shared<ReturnedEventBatch>(events);
+    item->runOnGui([item, batch] { QTimer::singleShot(150, item, [batch] { batch->deleteAll(); }); });
 }
 
 void Callbacks::setCursor(QCursor* cursor)

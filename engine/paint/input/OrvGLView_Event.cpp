@@ -20,6 +20,8 @@
 #include <QOpenGLContext>
 
 #include <chrono>
+#include <memory>
+#include <utility>
 
 namespace {
 constexpr int64_t kHoverFilterMs = 16;
@@ -69,6 +71,49 @@ QList<OrvEvent*> takePending(QList<OrvGLView::PendingInput>& pending, int64_t li
     pending.erase(pending.begin(), it);
     return taken;
 }
+
+// A batch of input records on its way through a job or a post. Dropped
+// unrun (a job dropped at close, a post that never ran), it hands the batch
+// back; once the view has closed the batch went back at close already.
+class HeldInputEvents {
+public:
+    HeldInputEvents(std::shared_ptr<OrvGLView::InputOnItsWay> way, OrvPaintCallback* host, QList<OrvEvent*> events)
+        : m_way(std::move(way))
+        , m_host(host)
+    {
+        {
+            QMutexLocker lock(&m_way->mutex);
+            if (!m_way->closed) {
+                m_batch = ++m_way->nextBatch;
+                m_way->batches.insert(m_batch, std::move(events));
+                return;
+            }
+        }
+        // Made while the view closes: no close is left to hand them back.
+        if (m_host && !events.isEmpty())
+            m_host->releaseEvents(events);
+    }
+    HeldInputEvents(const HeldInputEvents&) = delete;
+    HeldInputEvents& operator=(const HeldInputEvents&) = delete;
+    ~HeldInputEvents() { handBack(); }
+
+    QList<OrvEvent*> take()
+    {
+        QMutexLocker lock(&m_way->mutex);
+        return m_way->batches.take(m_batch);
+    }
+    void handBack()
+    {
+        const QList<OrvEvent*> events = take();
+        if (m_host && !events.isEmpty())
+            m_host->releaseEvents(events);
+    }
+
+private:
+    std::shared_ptr<OrvGLView::InputOnItsWay> m_way;
+    OrvPaintCallback* m_host;
+    uint64_t m_batch = 0; // 0: not listed
+};
 } // namespace
 
 void OrvGLView::handleAllocatedEvent(OrvEvent* event)
@@ -144,8 +189,9 @@ void OrvGLView::handleAllocatedEvent(OrvEvent* event)
         seq = ++inputSeq;
         waitingOtherSeqs.append(seq);
     }
-    queueEvent([this, event, seq] {
-        QList<OrvEvent*> list{event};
+    auto held = std::make_shared<HeldInputEvents>(inputOnItsWay, host, QList<OrvEvent*>{event});
+    queueEvent([this, held, seq] {
+        QList<OrvEvent*> list = held->take();
         handleEventInGLThread(list);
         {
             QMutexLocker lock(&viewMutex);
@@ -178,7 +224,27 @@ void OrvGLView::releaseEventsToHost(const QList<OrvEvent*>& events)
     OrvPaintCallback* host = m_callback;
     if (!host || events.isEmpty())
         return;
-    postEvent([host, events] { host->releaseEvents(events); });
+    // Dropped unrun when the view closes first: the holder hands them back then.
+    auto held = std::make_shared<HeldInputEvents>(inputOnItsWay, host, events);
+    postEvent([held] { held->handBack(); });
+}
+
+void OrvGLView::releasePendingInput()
+{
+    QList<OrvEvent*> left;
+    {
+        QMutexLocker lock(&viewMutex);
+        left = takePending(pendingMoves, -1) + takePending(pendingHovers, -1);
+    }
+    {
+        QMutexLocker lock(&inputOnItsWay->mutex);
+        inputOnItsWay->closed = true;
+        for (const QList<OrvEvent*>& batch : std::as_const(inputOnItsWay->batches))
+            left += batch;
+        inputOnItsWay->batches.clear();
+    }
+    if (m_callback && !left.isEmpty())
+        m_callback->releaseEvents(left);
 }
 
 void OrvGLView::handleEventInGLThread(QList<OrvEvent*>& events)

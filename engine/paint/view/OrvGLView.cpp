@@ -161,6 +161,7 @@ OrvGLView::~OrvGLView()
             dropped.swap(jobs);
         }
     }
+    releasePendingInput();
     closeTrace("jobs.clear.end", this, timer);
 
     const bool glCurrent = QOpenGLContext::currentContext() != nullptr;
@@ -210,6 +211,11 @@ OrvGLView::~OrvGLView()
     PaintParams* params = context ? context->params : nullptr;
     releaseGradientModule();
     releaseShapeModule();
+    // A placement still open at close owns its uploaded picture.
+    if (mDeformSourceOwned)
+        delete mDeformSource;
+    mDeformSourceOwned = false;
+    mDeformSource = nullptr;
     closeTrace("paintCanvases.destroy", this, timer);
     if (params) {
         delete params->workFramebuffer1;

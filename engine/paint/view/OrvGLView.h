@@ -7,7 +7,9 @@
 
 #include <QImage>
 #include <QList>
+#include <QHash>
 #include <QMap>
+#include <QMutex>
 #include <QOpenGLExtraFunctions>
 #include <QRecursiveMutex>
 #include <QSGRenderNode>
@@ -255,6 +257,9 @@ public:
     // Input job steps and host reports.
     void runPendingInputJob(bool hover);
     void releaseEventsToHost(const QList<OrvEvent*>& events);
+    // At close: hands back the merged moves no job took and every record
+    // still on its way in a job or post.
+    void releasePendingInput();
     void hoverEnter(const class OrvHoverEvent& event);
     void hoverMove(const OrvHoverEvent& last);
     void postForbiddenCursor();
@@ -1425,6 +1430,16 @@ public:
     QList<PendingInput> pendingHovers;
     QList<int64_t> waitingOtherSeqs;
     int64_t inputSeq = 0;
+    // Records on their way back to the host in jobs and posts, by batch. A
+    // post may be dropped after the view and its host are gone, so whatever
+    // is still listed at close goes back then and later drops find nothing.
+    struct InputOnItsWay {
+        QMutex mutex;
+        bool closed = false;
+        uint64_t nextBatch = 0;
+        QHash<uint64_t, QList<OrvEvent*>> batches;
+    };
+    const std::shared_ptr<InputOnItsWay> inputOnItsWay = std::make_shared<InputOnItsWay>();
     // Hover filter, caller's thread.
     bool hoverFilterSet = false;
     int64_t hoverFilterMs = 0;

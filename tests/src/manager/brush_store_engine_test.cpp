@@ -29,6 +29,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -49,6 +50,14 @@ QJsonObject brushJson(const QString& id, const QString& name)
     o.insert(QStringLiteral("spacing"), 0.1);
     o.insert(QStringLiteral("buildin"), true);
     return o;
+}
+
+// Every test's library, kept reachable for the process once its test has
+// restored the services.
+std::vector<::BrushManager*>& keptBrushStoreManagers()
+{
+    static auto* kept = new std::vector<::BrushManager*>;
+    return *kept;
 }
 
 class BrushStoreEngineTest : public ::testing::Test {
@@ -98,6 +107,7 @@ protected:
                 auto* m = new ::BrushManager(reader, poster);
                 m->onInit();
                 made->store(m);
+                keptBrushStoreManagers().push_back(m);
             });
             return made->load();
         };

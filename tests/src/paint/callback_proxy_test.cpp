@@ -235,6 +235,25 @@ TEST(CallbackProxyTest, ReleaseEventsDeletesOnlyWhileAttached)
     delete kept;
 }
 
+TEST(CallbackProxyTest, ARetiredProxyIsKeptDetachedAndAnswersDefaults)
+{
+    QObject owner;
+    ChattyTarget target;
+    auto* proxy = new OrvPaintCallbackProxy(&owner, &target);
+    EXPECT_FALSE(OrvPaintCallbackProxy::isRetired(proxy));
+    OrvPaintCallbackProxy::retire(proxy);
+    OrvPaintCallbackProxy::retire(nullptr);
+
+    // Kept for the process (the list holds it, so it is never a leak), and
+    // nothing reaches the target any more.
+    EXPECT_TRUE(OrvPaintCallbackProxy::isRetired(proxy));
+    EXPECT_FALSE(proxy->isAttached());
+    proxy->showInfo(QStringLiteral("late"));
+    EXPECT_EQ(target.infoCount.load(), 0);
+    for (const GetterCase& c : getterCases())
+        EXPECT_EQ(c.read(*proxy), c.detached) << c.name << " once retired";
+}
+
 TEST(CallbackProxyTest, CallbackReenteringTheProxyOnItsThreadDoesNotDeadlock)
 {
     QObject owner;

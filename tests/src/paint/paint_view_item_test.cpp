@@ -390,6 +390,15 @@ TEST(PaintViewCallbacksTest, ReleasedEventsAreDeletedLaterOnTheGuiThread)
     EXPECT_TRUE(QTest::qWaitFor([&] { return deleted.load() == 2; }, kWaitMs));
 }
 
+TEST(PaintViewCallbacksTest, ReleasedEventsAreDeletedWhenTheItemGoesBeforeTheirDelay)
+{
+    std::atomic<int> deleted{0};
+    auto item = std::make_unique<OrvPaintView>();
+    item->callbacks()->releaseEvents({new CountedEvent(&deleted), new CountedEvent(&deleted)});
+    item.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return deleted.load() == 2; }, kWaitMs));
+}
+
 TEST(PaintViewCallbacksTest, WithoutAWindowTheReleaseCompletesAtOnce)
 {
     OrvPaintView item;
@@ -569,6 +578,38 @@ TEST_F(PaintViewWindowTest, ClosingTheWindowReleasesTheViewAndTheProxyAnswersDef
     EXPECT_FLOAT_EQ(proxy->alignSnapDistance(), 10.0f);
     EXPECT_EQ(proxy->alignGuideColor(), 0xFFFF0000u);
     EXPECT_EQ(proxy->mouseCusorType(), 1);
+}
+
+TEST_F(PaintViewWindowTest, EachItemGetsANewProxyAndARetiredOneNeverReachesTheNext)
+{
+    ASSERT_TRUE(showItem());
+    orv::app::OrvPaintCallbackProxy* first = item->callbackProxy();
+    ASSERT_NE(first, nullptr);
+    // The first item's engine view is deleted before the item goes.
+    QSignalSpy released(item, &OrvPaintView::renderNodeReleasedForWindowClose);
+    item->releaseRenderNodeForWindowClose();
+    ASSERT_TRUE(released.wait(kWaitMs));
+    delete item;
+    item = nullptr;
+
+    ASSERT_TRUE(showItem());
+    orv::app::OrvPaintCallbackProxy* second = item->callbackProxy();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(second->isAttached());
+    EXPECT_TRUE(orv::app::OrvPaintCallbackProxy::isRetired(first));
+    EXPECT_FALSE(first->isAttached());
+    EXPECT_FLOAT_EQ(first->alignSnapDistance(), 10.0f);
+
+    // A late job of the old view posting through the old proxy is dropped;
+    // one through the new proxy runs, so the queue has been passed.
+    std::atomic<bool> oldRan{false}, newRan{false};
+    onEngineThread([&] {
+        first->postEvent([&] { oldRan = true; });
+        second->postEvent([&] { newRan = true; });
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return newRan.load(); }, kWaitMs));
+    EXPECT_FALSE(oldRan.load());
 }
 
 TEST_F(PaintViewWindowTest, TheScreensMakeTheCanvasFromModuleOrvina)

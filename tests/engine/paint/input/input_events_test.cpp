@@ -137,6 +137,54 @@ TEST_F(InputEventsTest, HoverMovesTooSoonOrTooCloseGoStraightBack)
     EXPECT_EQ(direct, 2u);
 }
 
+TEST_F(InputEventsTest, RecordsStillQueuedWhenTheViewClosesComeBackToTheHost)
+{
+    // A press waits as a job, moves and a hover move wait merged; the view
+    // closes before any of them runs.
+    queueGate();
+    const std::vector<OrvEvent*> events{
+        touchEvent(ORV_ACTION_PRESS, 10, 10), touchEvent(ORV_ACTION_MOVE, 11, 10), touchEvent(ORV_ACTION_MOVE, 12, 10),
+        hoverEvent(ORV_ACTION_HOVER_ENTER, 5, 5), hoverEvent(ORV_ACTION_HOVER_MOVE, 40, 40)};
+    for (OrvEvent* e : events)
+        view->handleAllocatedEvent(e);
+    view->markClosing();
+    releaseGate();
+    host.reset();
+    view = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.releasedCount() == events.size(); }, 10000))
+        << callback.releasedCount() << " of " << events.size();
+}
+
+TEST_F(InputEventsTest, RecordsPostedBackAsTheViewClosesReturnAtCloseAndNeverLater)
+{
+    // The records went through the tool; their hand-back posts wait with the
+    // host while the view closes.
+    {
+        QMutexLocker lock(&callback.mutex);
+        callback.holdPosts = true;
+    }
+    const std::vector<OrvEvent*> events{touchEvent(ORV_ACTION_PRESS, 10, 10), touchEvent(ORV_ACTION_RELEASE, 10, 10)};
+    for (OrvEvent* e : events)
+        view->handleAllocatedEvent(e);
+    ASSERT_TRUE(onRender([] {})); // their jobs are done
+    ASSERT_TRUE(drainAsyncThread(view));
+    ASSERT_EQ(view->dispatchedCopy().size(), events.size());
+    EXPECT_EQ(callback.releasedCount(), 0u);
+    host.reset();
+    view = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callback.releasedCount() == events.size(); }, 10000))
+        << callback.releasedCount() << " of " << events.size();
+
+    // The posts arrive after the view is gone: nothing reaches the host again.
+    const size_t lists = [&] {
+        QMutexLocker lock(&callback.mutex);
+        return callback.released.size();
+    }();
+    callback.runHeldPosts();
+    QMutexLocker lock(&callback.mutex);
+    EXPECT_EQ(callback.released.size(), lists);
+}
+
 TEST_F(InputEventsTest, EventsForAViewThatIsNotReadyGoStraightBack)
 {
     view->draftReady = false;

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,29 @@ public:
 // The host callback with the input slots recorded.
 class InputCallback : public RecordingCallback {
 public:
+    // While holdPosts is set, posted functions wait here until runHeldPosts().
+    void postEvent(const std::function<void()>& fn) override
+    {
+        {
+            QMutexLocker lock(&mutex);
+            if (holdPosts) {
+                heldPosts.push_back(fn);
+                return;
+            }
+        }
+        RecordingCallback::postEvent(fn);
+    }
+    void runHeldPosts()
+    {
+        std::vector<std::function<void()>> posts;
+        {
+            QMutexLocker lock(&mutex);
+            posts.swap(heldPosts);
+            holdPosts = false;
+        }
+        for (const auto& fn : posts)
+            fn();
+    }
     void releaseEvents(const QList<OrvEvent*>& events) override
     {
         {
@@ -98,6 +122,8 @@ public:
     std::vector<std::vector<bool>> layouts;
     std::vector<int> cursors; // shapes, -1 for none
     std::atomic<bool> canRotate{true};
+    bool holdPosts = false; // under mutex
+    std::vector<std::function<void()>> heldPosts;
 };
 
 class InputHostItem : public QQuickItem {

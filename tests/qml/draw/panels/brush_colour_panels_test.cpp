@@ -30,6 +30,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <vector>
 #include <mutex>
 
 namespace {
@@ -86,6 +87,14 @@ template <typename Condition>
 bool waitUntil(Condition condition)
 {
     return QTest::qWaitFor(condition, kWaitMs);
+}
+
+// Every test's library, kept reachable for the process once its test has
+// restored the services.
+std::vector<::BrushManager*>& keptBrushColourPanelLibraries()
+{
+    static auto* kept = new std::vector<::BrushManager*>;
+    return *kept;
 }
 
 class BrushColourPanelsTest : public orv::test::QuickTest {
@@ -158,6 +167,7 @@ protected:
                 auto* m = new ::BrushManager(reader, poster);
                 m->onInit();
                 made->store(m);
+                keptBrushColourPanelLibraries().push_back(m);
             });
             return made->load();
         };
