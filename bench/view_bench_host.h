@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace orv::bench {
 
@@ -31,9 +32,21 @@ public:
     bool canDiscardWhenExit() override { return false; }
 };
 
-class BenchView : public OrvGLView {
+// Holds the host's callback for as long as the view lives: a base listed
+// before OrvGLView is destroyed after it, so the view's own teardown and the
+// jobs it still runs meanwhile reach a live callback.
+struct BenchCallbackHolder {
+    std::shared_ptr<BenchCallback> heldCallback;
+};
+
+class BenchView : private BenchCallbackHolder, public OrvGLView {
 public:
-    explicit BenchView(OrvPaintCallback* callback) : OrvGLView(callback) { becomeCurrentView(); }
+    explicit BenchView(std::shared_ptr<BenchCallback> shared)
+        : BenchCallbackHolder{std::move(shared)}
+        , OrvGLView(heldCallback.get())
+    {
+        becomeCurrentView();
+    }
     ~BenchView() override { releaseCurrentView(); }
     void resetToolId(int) override {}
     void backwardToolId(int, int) override {}
@@ -43,14 +56,15 @@ class BenchHost : public QQuickItem {
 public:
     BenchHost() { setFlag(ItemHasContents, true); }
     std::atomic<BenchView*> view{nullptr};
-    BenchCallback callback;
+    // Shared with the view: the scene graph deletes the view after the item.
+    std::shared_ptr<BenchCallback> callback = std::make_shared<BenchCallback>();
 
 protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
     {
         auto* node = static_cast<BenchView*>(old);
         if (!node) {
-            node = new BenchView(&callback);
+            node = new BenchView(callback);
             view = node;
         }
         node->setQuickItem(this);
