@@ -11,6 +11,7 @@
 #include "OrvCanvas.h"
 #include "PaintContext.h"
 #include "TaskQueueThread.h"
+#include "draft_bench_helpers.h"
 #include "view_bench_host.h"
 
 #include <benchmark/benchmark.h>
@@ -43,67 +44,13 @@ double peakResidentMiB()
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
-std::unique_ptr<BenchHost> newHost()
-{
-    auto host = std::make_unique<BenchHost>();
-    host->setParentItem(g_window->contentItem());
-    host->setSize(QSizeF(1024, 768));
-    if (!waitFor([&] { return host->view.load() && host->view.load()->asyncThread.load() != 0; }, 30000))
-        return nullptr;
-    return host;
-}
+std::unique_ptr<BenchHost> newHost() { return newDraftBenchHost(g_window); }
 
-// Runs fn on the view's IO thread and waits, serving the GUI thread.
-bool onIoThread(OrvGLView* view, const std::function<void()>& fn)
-{
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    view->context->ioThread->post([fn, done] {
-        fn();
-        *done = true;
-    });
-    return waitFor([&] { return done->load(); }, 600000);
-}
+bool onIoThread(OrvGLView* view, const std::function<void()>& fn) { return onViewIoThread(view, fn, 600000); }
 
-bool openDraft(OrvGLView* view, DraftEntity* draft)
-{
-    view->context->draft = draft;
-    draft->paintContext = view->context;
-    return onIoThread(view, [view] { view->initDraft_called_by_iothread(); }) && view->draftLoaded.load();
-}
+bool openDraft(OrvGLView* view, DraftEntity* draft) { return openBenchDraft(view, draft, 600000); }
 
-// Render thread: kLayers layers, each with content of its own that does not
-// compress to nothing (bands of colour with a per-row ramp).
-bool paintLayers(OrvGLView* view)
-{
-    PaintContext* c = view->context;
-    std::vector<uint8_t> pixels(size_t(kSide) * kSide * 4);
-    while (int(c->layerManager->getLayers(0).size()) < kLayers) {
-        NewLayerParams p;
-        p.key = 0;
-        if (!c->layerManager->createLayer(p))
-            return false;
-    }
-    int index = 0;
-    for (Layer* layer : c->layerManager->getLayers(0)) {
-        for (int y = 0; y < kSide; ++y) {
-            uint8_t* row = pixels.data() + size_t(y) * kSide * 4;
-            for (int x = 0; x < kSide; ++x) {
-                const bool inside = ((x + index * 97) / 256 + y / 256) % 3 != 0;
-                row[x * 4 + 0] = inside ? uint8_t(x + index * 13) : 0;
-                row[x * 4 + 1] = inside ? uint8_t(y * 3) : 0;
-                row[x * 4 + 2] = inside ? uint8_t(index * 40) : 0;
-                row[x * 4 + 3] = inside ? 255 : 0;
-            }
-        }
-        OrvCanvas* canvas = layer->getCanvas(false);
-        if (!canvas || !canvas->setTextureData(pixels.data(), int64_t(pixels.size()), 0, 0, kSide, kSide))
-            return false;
-        canvas->setContentRect(OrvRect(0, 0, float(kSide), float(kSide)), true);
-        canvas->setModified(true);
-        ++index;
-    }
-    return true;
-}
+bool paintLayers(OrvGLView* view) { return paintBenchLayers(view, kSide, kLayers); }
 
 void markEveryLayerModified(OrvGLView* view)
 {

@@ -11,6 +11,7 @@
 #include "PaintContext.h"
 #include "PsdHelper.h"
 #include "TaskQueueThread.h"
+#include "draft_bench_helpers.h"
 #include "view_bench_host.h"
 
 #include <benchmark/benchmark.h>
@@ -41,66 +42,13 @@ double g_exportSeconds = 0;
 double g_importSeconds = 0;
 double g_gimpSeconds = 0;
 
-std::unique_ptr<BenchHost> newPsdHost()
-{
-    auto host = std::make_unique<BenchHost>();
-    host->setParentItem(g_psdWindow->contentItem());
-    host->setSize(QSizeF(1024, 768));
-    if (!waitFor([&] { return host->view.load() && host->view.load()->asyncThread.load() != 0; }, 30000))
-        return nullptr;
-    return host;
-}
+std::unique_ptr<BenchHost> newPsdHost() { return newDraftBenchHost(g_psdWindow); }
 
-bool onPsdIoThread(OrvGLView* view, const std::function<void()>& fn)
-{
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    view->context->ioThread->post([fn, done] {
-        fn();
-        *done = true;
-    });
-    return waitFor([&] { return done->load(); }, 1800000);
-}
+bool onPsdIoThread(OrvGLView* view, const std::function<void()>& fn) { return onViewIoThread(view, fn, 1800000); }
 
-bool openPsdBenchDraft(OrvGLView* view, DraftEntity* draft)
-{
-    view->context->draft = draft;
-    draft->paintContext = view->context;
-    return onPsdIoThread(view, [view] { view->initDraft_called_by_iothread(); }) && view->draftLoaded.load();
-}
+bool openPsdBenchDraft(OrvGLView* view, DraftEntity* draft) { return openBenchDraft(view, draft, 1800000); }
 
-// Render thread: layers with bands of colour, some transparent, that do not
-// compress to nothing.
-bool paintPsdBenchLayers(OrvGLView* view)
-{
-    PaintContext* c = view->context;
-    std::vector<uint8_t> pixels(size_t(kPsdBenchSide) * kPsdBenchSide * 4);
-    while (int(c->layerManager->getLayers(0).size()) < kPsdBenchLayers) {
-        NewLayerParams p;
-        p.key = 0;
-        if (!c->layerManager->createLayer(p))
-            return false;
-    }
-    int index = 0;
-    for (Layer* layer : c->layerManager->getLayers(0)) {
-        for (int y = 0; y < kPsdBenchSide; ++y) {
-            uint8_t* row = pixels.data() + size_t(y) * kPsdBenchSide * 4;
-            for (int x = 0; x < kPsdBenchSide; ++x) {
-                const bool inside = ((x + index * 97) / 256 + y / 256) % 3 != 0;
-                row[x * 4 + 0] = inside ? uint8_t(x + index * 13) : 0;
-                row[x * 4 + 1] = inside ? uint8_t(y * 3) : 0;
-                row[x * 4 + 2] = inside ? uint8_t(index * 40) : 0;
-                row[x * 4 + 3] = inside ? 255 : 0;
-            }
-        }
-        OrvCanvas* canvas = layer->getCanvas(false);
-        if (!canvas || !canvas->setTextureData(pixels.data(), int64_t(pixels.size()), 0, 0, kPsdBenchSide, kPsdBenchSide))
-            return false;
-        canvas->setContentRect(OrvRect(0, 0, float(kPsdBenchSide), float(kPsdBenchSide)), true);
-        canvas->setModified(true);
-        ++index;
-    }
-    return true;
-}
+bool paintPsdBenchLayers(OrvGLView* view) { return paintBenchLayers(view, kPsdBenchSide, kPsdBenchLayers); }
 
 // The capture and the write, as the export's IO job does them.
 bool exportPsd(OrvGLView* view, const QString& path)

@@ -64,21 +64,38 @@ protected:
     }
     DraftEntity* openPsdFile(const QString& path)
     {
+        DraftEntity* draft = attachPsdDraft(path);
+        EXPECT_TRUE(waitOpened(postOpening()));
+        return draft;
+    }
+    // A new draft made from the PSD at path, given to the view's context.
+    DraftEntity* attachPsdDraft(const QString& path)
+    {
         NewDraftParams params;
         params.createFromPsd = path;
         drafts.emplace_back(DraftEntity::createNew(params));
         DraftEntity* draft = drafts.back().get();
-        PaintContext* c = view->context;
-        c->draft = draft;
-        draft->paintContext = c;
+        view->context->draft = draft;
+        draft->paintContext = view->context;
+        return draft;
+    }
+    // Posts the view's opening job and then `after` on the IO thread; the
+    // flag turns true once both ran.
+    std::shared_ptr<std::atomic<bool>> postOpening(std::function<void()> after = {})
+    {
         auto done = std::make_shared<std::atomic<bool>>(false);
         OrvGLView* v = view;
-        c->ioThread->post([v, done] {
+        view->context->ioThread->post([v, done, after] {
             v->initDraft_called_by_iothread();
+            if (after)
+                after();
             *done = true;
         });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return done->load(); }, 120000));
-        return draft;
+        return done;
+    }
+    static bool waitOpened(const std::shared_ptr<std::atomic<bool>>& done)
+    {
+        return QTest::qWaitFor([&] { return done->load(); }, 120000);
     }
 
     QString errorText() const { return view->context->errorMessage; }
@@ -349,20 +366,8 @@ TEST_F(PsdImportTest, AFileOverOneGibibyteIsRefusedBeforeItsHeaderIsRead)
         // Sparse: the size says 1 GiB + 1 without writing it.
         ASSERT_TRUE(f.resize(1073741825));
     }
-    NewDraftParams params;
-    params.createFromPsd = path;
-    drafts.emplace_back(DraftEntity::createNew(params));
-    DraftEntity* draft = drafts.back().get();
-    PaintContext* c = view->context;
-    c->draft = draft;
-    draft->paintContext = c;
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    OrvGLView* v = view;
-    c->ioThread->post([v, done] {
-        v->initDraft_called_by_iothread();
-        *done = true;
-    });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, 120000));
+    attachPsdDraft(path);
+    ASSERT_TRUE(waitOpened(postOpening()));
     EXPECT_EQ(errorText(), QStringLiteral("PSD文件太大，读取失败！"));
     EXPECT_FALSE(view->draftLoaded);
 }
@@ -449,21 +454,6 @@ QList<int> psdPeerClipTypes(const QList<PsdPeerItem>& items)
     return types;
 }
 
-// The first pixel where two buffers of `bpp` bytes a pixel differ, as text.
-std::string psdFirstPixelDifference(const QByteArray& seen, const QByteArray& expected, int width, int bpp)
-{
-    if (seen.size() != expected.size())
-        return QStringLiteral("sizes %1 and %2").arg(seen.size()).arg(expected.size()).toStdString();
-    for (qsizetype i = 0; i < seen.size(); ++i) {
-        if (seen[i] != expected[i]) {
-            const qsizetype p = i / bpp;
-            return QStringLiteral("pixel (%1, %2) byte %3: %4, expected %5")
-                .arg(p % width).arg(p / width).arg(i % bpp)
-                .arg(uchar(seen[i])).arg(uchar(expected[i])).toStdString();
-        }
-    }
-    return std::string();
-}
 
 } // namespace
 
@@ -703,25 +693,15 @@ TEST_F(PsdImportTest, AStoppedImportEndsWithoutAMessageADraftOrItsColourSpace)
     ASSERT_TRUE(writePsdTestFile(path, psdTestFile(w, h, {plain})));
     const QString spaceBefore = ColorSpaceManager::getInstance()->currentColorSpaceName();
 
-    NewDraftParams params;
-    params.createFromPsd = path;
-    drafts.emplace_back(DraftEntity::createNew(params));
-    DraftEntity* draft = drafts.back().get();
+    DraftEntity* draft = attachPsdDraft(path);
     PaintContext* c = view->context;
-    c->draft = draft;
-    draft->paintContext = c;
     // The user stops the task while the opening job waits for the render
     // thread: the import sees the flag at its next check.
     queueGate();
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    OrvGLView* v = view;
-    c->ioThread->post([v, done] {
-        v->initDraft_called_by_iothread();
-        *done = true;
-    });
+    const auto done = postOpening();
     c->cancelLoad = true;
     releaseGate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, 120000));
+    ASSERT_TRUE(waitOpened(done));
     c->cancelLoad = false;
     EXPECT_TRUE(errorText().isEmpty()) << errorText().toStdString();
     EXPECT_FALSE(view->draftLoaded);
@@ -744,26 +724,16 @@ TEST_F(PsdImportTest, TheOpeningHasLoggedTheNewDraftWhenItReturns)
     plain.channels = {{0, psdPlane(w, h, 1)}, {1, psdPlane(w, h, 2)}, {2, psdPlane(w, h, 3)}};
     const QString path = root.filePath(QStringLiteral("logged.psd"));
     ASSERT_TRUE(writePsdTestFile(path, psdTestFile(w, h, {plain})));
-    NewDraftParams params;
-    params.createFromPsd = path;
-    drafts.emplace_back(DraftEntity::createNew(params));
-    DraftEntity* draft = drafts.back().get();
-    PaintContext* c = view->context;
-    c->draft = draft;
-    draft->paintContext = c;
-    auto done = std::make_shared<std::atomic<bool>>(false);
+    DraftEntity* draft = attachPsdDraft(path);
     auto entries = std::make_shared<QStringList>();
-    OrvGLView* v = view;
-    c->ioThread->post([v, draft, done, entries] {
-        v->initDraft_called_by_iothread();
+    // Read right after the opening returns, on its own thread.
+    ASSERT_TRUE(waitOpened(postOpening([draft, entries] {
         DraftLog log;
         const QByteArray bytes = orv::test::readFile(draft->getFilePath(QStringLiteral("draft_log.dat")));
         if (log.ParseFromArray(bytes.constData(), int(bytes.size())))
             for (const DraftAction& action : log.actions())
                 *entries << QString::fromStdString(action.key() + " " + action.value());
-        *done = true;
-    });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, 120000));
+    })));
     ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
     ASSERT_EQ(entries->size(), 1) << entries->join('\n').toStdString();
     EXPECT_TRUE(entries->constFirst().startsWith(QStringLiteral("NEW_DRAFT [")));

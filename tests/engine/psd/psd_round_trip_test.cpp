@@ -8,6 +8,7 @@
 #include "PaintEngine.h"
 #include "fake_services.h"
 #include "paint_host_item.h"
+#include "psd_test_bytes.h"
 #include "quiet_host.h"
 
 #include <QMutex>
@@ -182,22 +183,6 @@ std::vector<StoredLayer> roundTripDraft()
     return layers;
 }
 
-// The first byte where two buffers of `bpp` bytes a pixel differ, as text;
-// empty when they are equal.
-std::string roundTripFirstDifference(const QByteArray& seen, const QByteArray& expected, int bpp)
-{
-    if (seen.size() != expected.size())
-        return QStringLiteral("sizes %1 and %2").arg(seen.size()).arg(expected.size()).toStdString();
-    for (qsizetype i = 0; i < seen.size(); ++i) {
-        if (seen[i] != expected[i]) {
-            const qsizetype p = i / bpp;
-            return QStringLiteral("pixel (%1, %2) byte %3: %4, expected %5")
-                .arg(p % kW).arg(p / kW).arg(i % bpp)
-                .arg(uchar(seen[i])).arg(uchar(expected[i])).toStdString();
-        }
-    }
-    return std::string();
-}
 
 class PsdRoundTripTest : public orv::test::PaintInterfaceTest {
 protected:
@@ -256,40 +241,9 @@ protected:
     // stored (open kind 2).
     DraftEntity* storeRoundTripDraft(const QString& name, const std::vector<StoredLayer>& layers)
     {
-        const QString folder = QDir(orv::paths::draftsDir()).filePath(name);
-        QDir().mkpath(folder + "/layers");
-        ExportDraftInfo info;
-        info.set_canvaswidth(kW);
-        info.set_canvasheight(kH);
-        info.set_initcanvaswidth(kW);
-        info.set_initcanvasheight(kH);
-        info.set_ratetype(7);
-        info.set_paintver(49);
-        info.set_compresslayerdata(false);
-        DrawData record;
-        record.set_v2data(true);
-        record.set_canvaswidth(kW);
-        record.set_canvasheight(kH);
-        record.set_initcanvaswidth(kW);
-        record.set_initcanvasheight(kH);
-        record.set_canvasratetype(DrawData::SELF_DEFINE);
-        record.set_bgishide(true);
-        record.set_bgcolor(int32_t(0xFFFFFFFFu));
-        record.set_createver(49);
-        record.set_layercount(int32_t(layers.size()));
-        MpLayers& tree = (*record.mutable_mplayers())[0];
-        for (const StoredLayer& layer : layers) {
-            *tree.add_layers() = layer.record;
-            const QString id = QString::fromStdString(layer.record.id());
-            if (!layer.pixels.isEmpty()) {
-                EXPECT_TRUE(writeLayerFile(folder + "/layers/" + id, layer.pixels, 4));
-            }
-            if (!layer.mask.isEmpty()) {
-                EXPECT_TRUE(writeLayerFile(folder + "/layers/" + id + "_m", layer.mask, 1));
-            }
-        }
-        record.set_activelayer(layers.back().record.id());
-        EXPECT_TRUE(FileHelper::writeToFile(folder + "/paint_as.dat", &record));
+        const ExportDraftInfo info = writeStoredDraftFolder(name, layers, [](ExportDraftInfo&, DrawData& record) {
+            record.set_bgishide(true);
+        });
         drafts.emplace_back(DraftEntity::fromFolderInfo(name, info));
         return drafts.back().get();
     }
@@ -349,8 +303,8 @@ TEST_F(PsdRoundTripTest, ADraftExportedAsPsdAndImportedAgainKeepsItsTreeAndPixel
     ASSERT_EQ(before.size(), layers.size());
     // The draft opened as stored: the soft pixels, the gradient mask, the
     // clipping chain, the switched-off mask and the closed inner group.
-    EXPECT_EQ(roundTripFirstDifference(before[0].pixels, layers[0].pixels, 4), std::string());
-    EXPECT_EQ(roundTripFirstDifference(before[2].mask, layers[2].mask, 1), std::string());
+    EXPECT_EQ(psdFirstPixelDifference(before[0].pixels, layers[0].pixels, kW, 4), std::string());
+    EXPECT_EQ(psdFirstPixelDifference(before[2].mask, layers[2].mask, kW, 1), std::string());
     QStringList shape;
     for (const RoundTripItem& item : before)
         shape << QStringLiteral("%1<%2 clip%3 mask%4%5%6").arg(item.name, item.parentName).arg(item.clip)
@@ -402,7 +356,7 @@ TEST_F(PsdRoundTripTest, ADraftExportedAsPsdAndImportedAgainKeepsItsTreeAndPixel
         }
         EXPECT_EQ(a.maskCreated, b.maskCreated);
         EXPECT_EQ(a.maskStopped, b.maskStopped);
-        EXPECT_EQ(roundTripFirstDifference(a.pixels, b.pixels, 4), std::string());
-        EXPECT_EQ(roundTripFirstDifference(a.mask, b.mask, 1), std::string());
+        EXPECT_EQ(psdFirstPixelDifference(a.pixels, b.pixels, kW, 4), std::string());
+        EXPECT_EQ(psdFirstPixelDifference(a.mask, b.mask, kW, 1), std::string());
     }
 }

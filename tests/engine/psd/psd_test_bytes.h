@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QString>
 
+#include <string>
+
 #include <initializer_list>
 
 struct PsdBytes {
@@ -110,4 +112,21 @@ inline QByteArray psdTestFile(int width, int height, const QList<PsdTestLayer>& 
     for (int c = 0; c < 4; ++c)
         b.raw(composite.size() > c ? composite[c] : QByteArray(width * height, char(255)));
     return b.bytes;
+}
+
+// The first pixel where two buffers of `bpp` bytes a pixel differ, as text;
+// empty when they are equal.
+inline std::string psdFirstPixelDifference(const QByteArray& seen, const QByteArray& expected, int width, int bpp)
+{
+    if (seen.size() != expected.size())
+        return QStringLiteral("sizes %1 and %2").arg(seen.size()).arg(expected.size()).toStdString();
+    for (qsizetype i = 0; i < seen.size(); ++i) {
+        if (seen[i] != expected[i]) {
+            const qsizetype p = i / bpp;
+            return QStringLiteral("pixel (%1, %2) byte %3: %4, expected %5")
+                .arg(p % width).arg(p / width).arg(i % bpp)
+                .arg(uchar(seen[i])).arg(uchar(expected[i])).toStdString();
+        }
+    }
+    return std::string();
 }

@@ -135,6 +135,50 @@ inline std::map<QString, QByteArray> folderState(const QString& folder)
     return state;
 }
 
+// Writes the folder of a stored draft (open kind 2) under the drafts folder:
+// its records and layer files, background shown; edit changes the records
+// before they are written. Answers the draft's info record.
+inline ExportDraftInfo writeStoredDraftFolder(const QString& name, const std::vector<StoredLayer>& layers,
+                                              const std::function<void(ExportDraftInfo&, DrawData&)>& edit = {})
+{
+    const QString folder = QDir(orv::paths::draftsDir()).filePath(name);
+    QDir().mkpath(folder + "/layers");
+    ExportDraftInfo info;
+    info.set_canvaswidth(kW);
+    info.set_canvasheight(kH);
+    info.set_initcanvaswidth(kW);
+    info.set_initcanvasheight(kH);
+    info.set_ratetype(7);
+    info.set_paintver(49);
+    info.set_compresslayerdata(false);
+    DrawData record;
+    record.set_v2data(true);
+    record.set_canvaswidth(kW);
+    record.set_canvasheight(kH);
+    record.set_initcanvaswidth(kW);
+    record.set_initcanvasheight(kH);
+    record.set_canvasratetype(DrawData::SELF_DEFINE);
+    record.set_bgishide(false);
+    record.set_bgcolor(int32_t(0xFFFFFFFFu));
+    record.set_createver(49);
+    record.set_layercount(int32_t(layers.size()));
+    MpLayers& tree = (*record.mutable_mplayers())[0];
+    for (const StoredLayer& layer : layers) {
+        *tree.add_layers() = layer.record;
+        const QString id = QString::fromStdString(layer.record.id());
+        if (!layer.pixels.isEmpty())
+            EXPECT_TRUE(writeLayerFile(folder + "/layers/" + id, layer.pixels, 4, layer.record.flipx()));
+        if (!layer.mask.isEmpty())
+            EXPECT_TRUE(writeLayerFile(folder + "/layers/" + id + "_m", layer.mask, 1));
+    }
+    if (!layers.empty())
+        record.set_activelayer(layers.back().record.id());
+    if (edit)
+        edit(info, record);
+    EXPECT_TRUE(FileHelper::writeToFile(folder + "/paint_as.dat", &record));
+    return info;
+}
+
 class DraftOpenTest : public orv::test::ViewTest {
 protected:
     void SetUp() override
@@ -158,42 +202,7 @@ protected:
     DraftEntity* storeDraft(const QString& name, const std::vector<StoredLayer>& layers,
                             const std::function<void(ExportDraftInfo&, DrawData&)>& edit = {})
     {
-        const QString folder = QDir(orv::paths::draftsDir()).filePath(name);
-        QDir().mkpath(folder + "/layers");
-        ExportDraftInfo info;
-        info.set_canvaswidth(kW);
-        info.set_canvasheight(kH);
-        info.set_initcanvaswidth(kW);
-        info.set_initcanvasheight(kH);
-        info.set_ratetype(7);
-        info.set_paintver(49);
-        info.set_compresslayerdata(false);
-        DrawData record;
-        record.set_v2data(true);
-        record.set_canvaswidth(kW);
-        record.set_canvasheight(kH);
-        record.set_initcanvaswidth(kW);
-        record.set_initcanvasheight(kH);
-        record.set_canvasratetype(DrawData::SELF_DEFINE);
-        record.set_bgishide(false);
-        record.set_bgcolor(int32_t(0xFFFFFFFFu));
-        record.set_createver(49);
-        record.set_layercount(int32_t(layers.size()));
-        MpLayers& tree = (*record.mutable_mplayers())[0];
-        for (const StoredLayer& layer : layers) {
-            *tree.add_layers() = layer.record;
-            const QString id = QString::fromStdString(layer.record.id());
-            if (!layer.pixels.isEmpty())
-                EXPECT_TRUE(writeLayerFile(folder + "/layers/" + id, layer.pixels, 4, layer.record.flipx()));
-            if (!layer.mask.isEmpty())
-                EXPECT_TRUE(writeLayerFile(folder + "/layers/" + id + "_m", layer.mask, 1));
-        }
-        if (!layers.empty())
-            record.set_activelayer(layers.back().record.id());
-        if (edit)
-            edit(info, record);
-        EXPECT_TRUE(FileHelper::writeToFile(folder + "/paint_as.dat", &record));
-        drafts.emplace_back(DraftEntity::fromFolderInfo(name, info));
+        drafts.emplace_back(DraftEntity::fromFolderInfo(name, writeStoredDraftFolder(name, layers, edit)));
         return drafts.back().get();
     }
 
