@@ -349,6 +349,19 @@ protected:
         }, kWaitMs);
     }
 
+    // The engine has taken up the pen and inks in black, whatever colour or
+    // tool the tests before left chosen: a stroke sent now draws.
+    bool readyToInkBlack()
+    {
+        if (!waitForProperty("busy", false) || !waitForProperty("currentToolId", 2))
+            return false;
+        auto* common = orv::app::PaintCommonManager::instance();
+        common->setUseForeColor(true);
+        common->setColor(true, int(qRgba(0, 0, 0, 255)));
+        return QTest::qWaitFor([&] { return QColor::fromRgba(uint(common->getColor(true))).lightness() == 0; },
+                               kWaitMs);
+    }
+
     bool waitForProperty(const char* name, const QVariant& value)
     {
         return QTest::qWaitFor([&] { return m_draw && m_draw->property(name) == value; }, kWaitMs);
@@ -847,9 +860,7 @@ TEST_F(DrawScreenTest, ALiquefyStrokeMovesOnlyThePixelsUnderTheBrush)
     constexpr int kFar = 90;
     ASSERT_TRUE(waitForPaperUnderStroke(kNear));
     ASSERT_TRUE(waitForPaperUnderStroke(kFar));
-    // Black ink, whatever colour the tests before this one left chosen.
-    orv::app::PaintCommonManager::instance()->setUseForeColor(true);
-    orv::app::PaintCommonManager::instance()->setColor(true, int(0xFF000000u));
+    ASSERT_TRUE(readyToInkBlack());
     const QImage blank = grabDraw();
     stroke(kNear);
     stroke(kFar);
@@ -1853,15 +1864,7 @@ TEST_F(DrawScreenTest, TheExportMenuOffersThePicturesPdfPsdAndTheDraftPackage)
 TEST_F(DrawScreenTest, TheFlipButtonMirrorsTheCanvas)
 {
     ASSERT_NE(openNewDraft(), nullptr);
-    // The stroke goes to the brush once the engine has taken it up.
-    ASSERT_TRUE(waitForProperty("busy", false));
-    ASSERT_TRUE(waitForProperty("currentToolId", 2));
-    // A dark colour, whatever an earlier test left the brush with.
-    auto* common = orv::app::PaintCommonManager::instance();
-    const bool fore = common->getUseForeColor();
-    common->setColor(fore, int(qRgba(0, 0, 0, 255)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QColor::fromRgba(uint(common->getColor(fore))).lightness() == 0; },
-                                kWaitMs));
+    ASSERT_TRUE(readyToInkBlack());
     constexpr int kAbove = -100;
     ASSERT_TRUE(waitForPaperUnderStroke(kAbove));
     ASSERT_TRUE(waitForPaperUnderStroke());

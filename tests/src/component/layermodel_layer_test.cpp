@@ -423,8 +423,7 @@ TEST_F(LayerModelTest, MaskOperationsReachTheViewAndTheRebindingSaysSo)
 
     // The deletion is a job of the view, which reports the item when it ran
     // (this canvas keeps no undo data, so the engine keeps the mask).
-    ASSERT_TRUE(onRender([] {}));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(answersDelivered());
     QSignalSpy reported(item, &orv::app::OrvPaintView::updateLayerOrGroup);
     hasMask.clear();
     layer->setHasMask(false);
@@ -445,8 +444,7 @@ TEST_F(LayerModelTest, MaskTargetSwitchWaitsForTheEngineWhateverTheValue)
     m->setActiveLayer(layer);
     ASSERT_FALSE(layer->getIsMaskActive());
     // The engine's answers to the steps above arrive before the spy starts.
-    ASSERT_TRUE(onRender([] {}));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(answersDelivered());
 
     for (const bool value : {true, false}) {
         SCOPED_TRACE(value);

@@ -13,6 +13,7 @@
 #include "ViewTransform.h"
 #include "quick_fixture.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <atomic>
@@ -94,6 +95,23 @@ protected:
             *done = true;
         }, QStringLiteral("test"), true);
         return QTest::qWaitFor([&] { return done->load(); }, kWaitMs);
+    }
+
+    // Waits until the engine's answers to everything asked before have been
+    // handled on the GUI thread: a render job, then a post down the path the
+    // answers take (the engine's async-call thread, then the GUI's queue).
+    bool answersDelivered()
+    {
+        auto arrived = std::make_shared<std::atomic<bool>>(false);
+        OrvGLView* v = glView;
+        if (!onRender([v, arrived] {
+                v->postEvent([arrived] {
+                    QMetaObject::invokeMethod(QCoreApplication::instance(), [arrived] { *arrived = true; },
+                                              Qt::QueuedConnection);
+                });
+            }))
+            return false;
+        return QTest::qWaitFor([&] { return arrived->load(); }, kWaitMs);
     }
 
     // The draft goes back to the test before the view goes with the item.
