@@ -4,8 +4,8 @@
 # One GoogleTest binary per test folder. CTest runs it as <n> tests, each
 # taking its share of the cases (GoogleTest sharding), so a big folder still
 # spreads over every core. Binaries labelled "gl" or "qml" get a GUI
-# application in their main and run on the shared Xvfb display that the
-# "xvfb" CTest fixture starts for the test run. Cases matching an EXCLUDE
+# application in their main and each test process runs on an Xvfb display
+# of its own (tests/support/xvfb/with_display.sh). Cases matching an EXCLUDE
 # pattern, and every case of a RUNS_ONLY binary, run only through the runs
 # orv_add_test_run() gives them. A binary with a PCH header of its own (one
 # that includes test_pch.h and the folder's heavy headers) precompiles it
@@ -40,7 +40,6 @@ function(_orv_register_test test_name binary labels timeout)
   if(_display)
     add_test(NAME ${test_name}
       COMMAND ${ORV_XVFB_SCRIPTS}/with_display.sh ${ORV_XVFB_DIR} $<TARGET_FILE:${binary}> ${ARGN})
-    set_tests_properties(${test_name} PROPERTIES FIXTURES_REQUIRED xvfb)
   else()
     add_test(NAME ${test_name} COMMAND ${binary} ${ARGN})
   endif()

@@ -7,15 +7,15 @@ add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.)
 
 # ccache when present. The cache lives outside the clone (CCACHE_DIR, else
 # ccache's own ~/.cache/ccache) so every clone of the machine shares it;
-# precompiled headers are only cacheable with the pch sloppiness.
+# precompiled headers are only cacheable with the pch sloppiness, and only
+# within their own folder (cmake/ccache_compile.sh).
 find_program(ORV_CCACHE ccache)
 set(ORV_CCACHE_MAXSIZE "20G" CACHE STRING "Size limit of the ccache folder")
 if(ORV_CCACHE)
   set(_orv_launcher ${CMAKE_COMMAND} -E env
-    CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
     CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
     CCACHE_MAXSIZE=${ORV_CCACHE_MAXSIZE}
-    ${ORV_CCACHE})
+    /bin/sh ${CMAKE_SOURCE_DIR}/cmake/ccache_compile.sh ${CMAKE_SOURCE_DIR} ${ORV_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${_orv_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_orv_launcher})
 endif()

@@ -44,6 +44,9 @@ public:
     // canvas coordinates (y down) limits the clear.
     void clear(const OrvRect* rect = nullptr, bool filled = false);
     bool isValid() const { return m_name != 0; }
+    // For a texture whose GL context is gone: drops the name without a GL
+    // call, so the wrapper can be deleted from any thread.
+    void forgetName() { m_name = 0; }
 
     GLuint name() const { return m_name; }
     int width() const { return m_width; }

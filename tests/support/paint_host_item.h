@@ -11,6 +11,7 @@
 #include "PaintContext.h"
 #include "TaskQueueThread.h"
 #include "quick_fixture.h"
+#include "render_job.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -61,12 +62,7 @@ protected:
     // Runs fn on the render thread and waits, serving events.
     bool onRender(const std::function<void()>& fn)
     {
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        glView->queueEvent([fn, done] {
-            fn();
-            *done = true;
-        }, QStringLiteral("test"), true);
-        return QTest::qWaitFor([&] { return done->load(); }, kViewWaitMs);
+        return runOnViewAndWait(glView, fn, kRenderJobWaitMs);
     }
     // Waits, serving events, until every job queued so far and what it
     // posted to the host have run.

@@ -3,6 +3,7 @@
 #include "CanvasParams.h"
 #include "DraftEntity.h"
 #include "EnginePaths.h"
+#include "GLTexture.h"
 #include "OrvCanvas.h"
 #include "OrvCanvasThumbRender.h"
 #include "OrvConstants.h"
@@ -64,11 +65,13 @@ OrvReferImages::~OrvReferImages()
 void OrvReferImages::freeTextures(QList<Entry>& list)
 {
     // Textures belong to the paint context they were made in; once that is
-    // gone their GL objects went with its context.
+    // gone their GL objects went with its context and only the wrappers are
+    // freed.
     const bool owned = m_context && isCurrentPaintContext(m_context);
     for (Entry& e : list) {
-        if (owned)
-            delete e.texture;
+        if (e.texture && !owned && e.texture->texture)
+            e.texture->texture->forgetName();
+        delete e.texture;
         e.texture = nullptr;
     }
 }

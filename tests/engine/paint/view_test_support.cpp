@@ -9,6 +9,7 @@
 #include "UndoDataFiles.h"
 #include "ViewTransform.h"
 #include "common/TaskThread.h"
+#include "render_job.h"
 
 #include <gtest/gtest.h>
 
@@ -109,12 +110,7 @@ void ViewHostItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGe
 
 bool runOnRenderThread(OrvGLView* view, const std::function<void()>& fn, int timeoutMs)
 {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    view->queueEvent([fn, done] {
-        fn();
-        *done = true;
-    }, QStringLiteral("test-job"), true);
-    return QTest::qWaitFor([&] { return done->load(); }, timeoutMs);
+    return orv::test::runOnViewAndWait(view, fn, timeoutMs);
 }
 
 AsyncThreadHold::AsyncThreadHold(OrvGLView* view, int timeoutMs) : m_open(std::make_shared<QSemaphore>(0))

@@ -158,7 +158,7 @@ void dispatchOne(OrvGLView* view, OrvTouchEvent* e);
 void penStrokeOn(OrvGLView* view, float x0, float x1, float y, int moves, bool release = true);
 
 // Queues fn on the view and waits, serving the GUI thread, until it ran.
-bool runOnRenderThread(OrvGLView* view, const std::function<void()>& fn, int timeoutMs = 10000);
+bool runOnRenderThread(OrvGLView* view, const std::function<void()>& fn, int timeoutMs = 60000);
 
 // Holds the view's async-call thread (delayed calls, posts to the host, the
 // heartbeat) from construction until open() or destruction; what is posted

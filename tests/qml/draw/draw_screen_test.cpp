@@ -320,7 +320,7 @@ protected:
     // which the window shortcuts need.
     bool pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        // Other tests' windows on the shared display can take the focus back:
+        // The program's other windows can take the focus back:
         // ask again until this window has it.
         if (!QTest::qWaitFor([&] {
                 if (QGuiApplication::focusWindow() == m_draw)

@@ -12,6 +12,7 @@
 #include "PaintContext.h"
 #include "ViewTransform.h"
 #include "quick_fixture.h"
+#include "render_job.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -89,12 +90,7 @@ protected:
     // Runs fn on the render thread and waits, serving events.
     bool onRender(const std::function<void()>& fn)
     {
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        glView->queueEvent([fn, done] {
-            fn();
-            *done = true;
-        }, QStringLiteral("test"), true);
-        return QTest::qWaitFor([&] { return done->load(); }, kWaitMs);
+        return orv::test::runOnViewAndWait(glView, fn, orv::test::kRenderJobWaitMs);
     }
 
     // Waits until the engine's answers to everything asked before have been

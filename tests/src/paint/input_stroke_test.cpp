@@ -22,6 +22,7 @@
 #include "ViewTransform.h"
 #include "fake_services.h"
 #include "quick_fixture.h"
+#include "render_job.h"
 #include "stroke_test_brush.h"
 
 #include <QMouseEvent>
@@ -70,12 +71,7 @@ public:
 
 bool runOnRender(OrvGLView* view, const std::function<void()>& fn)
 {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    view->queueEvent([fn, done] {
-        fn();
-        *done = true;
-    }, QStringLiteral("input-test"), true);
-    return QTest::qWaitFor([&] { return done->load(); }, kWaitMs);
+    return orv::test::runOnViewAndWait(view, fn, orv::test::kRenderJobWaitMs, QStringLiteral("input-test"));
 }
 
 class InputStrokeTest : public orv::test::QuickTest {

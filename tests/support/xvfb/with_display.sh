@@ -1,11 +1,30 @@
 #!/usr/bin/env bash
-# Runs a command on the test run's Xvfb display; starts a private one when
-# the shared one is missing (a test binary run outside ctest, say).
-set -euo pipefail
+# Runs a command on an Xvfb display of its own. GUI tests running side by
+# side on one display take the keyboard focus from each other's windows.
+# Usage: with_display.sh <log folder> <command> [args...]
+set -uo pipefail
 dir=$1; shift
-if [ -s "$dir/display" ]; then
-  export DISPLAY=":$(tr -d '[:space:]' <"$dir/display")"
-  export QT_QPA_PLATFORM=xcb
-  exec "$@"
+mkdir -p "$dir"
+run=$(mktemp -d "$dir/run.XXXXXX")
+# -displayfd picks a free display and writes its number once the server is
+# ready; -terminate ends the server with its last client, also when the test
+# is killed before it can stop it.
+setsid Xvfb -displayfd 3 -terminate -screen 0 1920x1080x24 -nolisten tcp +extension GLX \
+  3>"$run/display" </dev/null >"$run/xvfb.log" 2>&1 &
+xvfb=$!
+stop() { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$run"; }
+trap stop EXIT
+trap 'exit 143' TERM INT
+for _ in $(seq 1 300); do
+  [ -s "$run/display" ] && break
+  if ! kill -0 "$xvfb" 2>/dev/null; then break; fi
+  sleep 0.1
+done
+if [ ! -s "$run/display" ]; then
+  echo "Xvfb did not start:" >&2
+  cat "$run/xvfb.log" >&2
+  exit 1
 fi
-exec xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb "$@"
+export DISPLAY=":$(tr -d '[:space:]' <"$run/display")"
+export QT_QPA_PLATFORM=xcb
+"$@"

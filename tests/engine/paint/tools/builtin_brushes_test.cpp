@@ -169,7 +169,14 @@ TEST_P(BuiltinBrushDraws, ChangesPixelsAlongItsPathAndNoneFarFromIt)
         view->currentToolId = c.tool;
     });
     const QByteArray before = layerBytes();
-    drag(4, kPathY, 28, kPathY, 24);
+    // At full pressure: a grainy brush with random dab rotation can leave a
+    // light stroke's start below any visible change.
+    onRender([&] {
+        send(ORV_ACTION_PRESS, 4, kPathY, 1.0f);
+        for (int x = 5; x <= 28; ++x)
+            send(ORV_ACTION_MOVE, float(x), kPathY, 1.0f);
+        send(ORV_ACTION_RELEASE, 28, kPathY, 1.0f);
+    });
     drainIo();
     const QByteArray after = layerBytes();
     ASSERT_EQ(after.size(), before.size());

@@ -100,8 +100,12 @@ TEST_F(SelectionSlotsTest, LiftedMovedCommittedAndUndoneThroughTheSlots)
     EXPECT_EQ(tool, int(TOOL_ID_Select));
     EXPECT_TRUE(selecting);
 
-    bool undone = false;
-    onRender([&] { undone = view->OrvGLView::undo(0, true, false, false, false); });
-    ASSERT_TRUE(undone);
+    // The history takes an undo once both steps are stored; until then it
+    // refuses without acting.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        bool undone = false;
+        onRender([&] { undone = view->OrvGLView::undo(0, true, false, false, false); });
+        return undone;
+    }, kViewWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return undoSteps() == 0 && itemCount() == 1; }, kViewWaitMs));
 }
