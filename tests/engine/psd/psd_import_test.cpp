@@ -1296,3 +1296,36 @@ TEST_F(PsdImportDeviceLimitTest, TooManyLayersOrTooLittleVideoMemoryRefuseTheFil
         EXPECT_TRUE(QDir(draft->getPhotosDirPath()).entryList(QDir::Files).isEmpty());
     }
 }
+
+TEST_F(PsdImportTest, ARecordOfAnUnknownDividerTypeLeavesNoTraceInTheDraft)
+{
+    const int w = 20, h = 16;
+    auto layer = [](const char* name, int dividerType) {
+        PsdTestLayer l;
+        l.name = QString::fromLatin1(name);
+        l.left = 1;
+        l.top = 1;
+        l.right = 3;
+        l.bottom = 3;
+        l.dividerType = dividerType;
+        l.channels = {{0, psdPlane(2, 2, 9)}, {1, psdPlane(2, 2, 8)}, {2, psdPlane(2, 2, 7)}};
+        return l;
+    };
+    DraftEntity* draft = openPsd(psdTestFile(w, h, {layer("under", -1), layer("odd", 7), layer("over", 0)}));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    QMap<QString, QString> idOf = idsByName(draft);
+    ASSERT_EQ(idOf.keys(), QStringList({QStringLiteral("over"), QStringLiteral("under")}));
+    std::vector<std::unique_ptr<ProtoMessage>> actions = importedActions(draft);
+    takeImagePaths(actions);
+    QStringList added;
+    for (const auto& action : actions)
+        if (const auto* add = dynamic_cast<const AddLayerAction*>(action.get()))
+            added << QString::fromStdString(add->layerid()) + QLatin1Char('<') + QString::fromStdString(add->srclayerid());
+    // The layer above names the one below it as its neighbour.
+    EXPECT_EQ(added.join(' ').toStdString(), (idOf["under"] + "< " + idOf["over"] + '<' + idOf["under"]).toStdString())
+        << listActions(actions);
+    // Only the two layers have pixel files and PNG copies.
+    EXPECT_EQ(QDir(draft->getLayersDirPath()).entryList(QDir::Files).size(), 2)
+        << QDir(draft->getLayersDirPath()).entryList(QDir::Files).join(' ').toStdString();
+    EXPECT_EQ(QDir(draft->getPhotosDirPath()).entryList(QDir::Files).size(), 2);
+}
