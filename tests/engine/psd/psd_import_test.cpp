@@ -1280,6 +1280,8 @@ TEST_F(PsdImportDeviceLimitTest, TooManyLayersOrTooLittleVideoMemoryRefuseTheFil
         // room. Last: the view keeps the draft it opens.
         {"ten layers and a group", 10, true, ""},
     };
+    const auto liveItems = [this] { return LayerItemRegistry::getLiveLayerItems(view->context).size(); };
+    const auto liveBefore = liveItems();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DraftEntity* draft = openPsd(psdTestFile(w, h, layers(c.layers, c.group)));
@@ -1291,6 +1293,8 @@ TEST_F(PsdImportDeviceLimitTest, TooManyLayersOrTooLittleVideoMemoryRefuseTheFil
         }
         EXPECT_FALSE(view->draftLoaded);
         EXPECT_TRUE(tree().isEmpty());
+        // The layers the record pass made are gone again.
+        EXPECT_EQ(liveItems(), liveBefore);
         // Refused before the pixel pass: no pixel file, no PNG copy.
         EXPECT_TRUE(QDir(draft->getLayersDirPath()).entryList(QDir::Files).isEmpty());
         EXPECT_TRUE(QDir(draft->getPhotosDirPath()).entryList(QDir::Files).isEmpty());
@@ -1328,4 +1332,51 @@ TEST_F(PsdImportTest, ARecordOfAnUnknownDividerTypeLeavesNoTraceInTheDraft)
     EXPECT_EQ(QDir(draft->getLayersDirPath()).entryList(QDir::Files).size(), 2)
         << QDir(draft->getLayersDirPath()).entryList(QDir::Files).join(' ').toStdString();
     EXPECT_EQ(QDir(draft->getPhotosDirPath()).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(PsdImportTest, OnlyModesOtherThanEachKindsNormalRecordABlendAction)
+{
+    const int w = 20, h = 16;
+    QList<PsdTestLayer> records;
+    // Side by side: a group per folder key, each holding one layer, then
+    // layers of their own keys.
+    for (const char* key : {"norm", "pass", "mul ", "lddg"}) {
+        PsdTestLayer divider;
+        divider.name = QStringLiteral("</Layer group>");
+        divider.dividerType = 3;
+        PsdTestLayer inner;
+        inner.name = QStringLiteral("in ") + QString::fromLatin1(key);
+        inner.right = 1;
+        inner.bottom = 1;
+        inner.channels = {{0, psdPlane(1, 1, 1)}, {1, psdPlane(1, 1, 2)}, {2, psdPlane(1, 1, 3)}};
+        PsdTestLayer folder;
+        folder.name = QStringLiteral("group ") + QString::fromLatin1(key);
+        folder.dividerType = 2;
+        folder.blendKey = key;
+        records << divider << inner << folder;
+    }
+    for (const char* key : {"norm", "pass", "lddg", "hue ", "Norm"}) {
+        PsdTestLayer l;
+        l.name = QStringLiteral("layer ") + QString::fromLatin1(key);
+        l.right = 1;
+        l.bottom = 1;
+        l.blendKey = key;
+        l.channels = {{0, psdPlane(1, 1, 1)}, {1, psdPlane(1, 1, 2)}, {2, psdPlane(1, 1, 3)}};
+        records << l;
+    }
+    DraftEntity* draft = openPsd(psdTestFile(w, h, records));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    QMap<QString, QString> nameOf;
+    const QMap<QString, QString> idOf = idsByName(draft);
+    for (auto it = idOf.cbegin(); it != idOf.cend(); ++it)
+        nameOf.insert(it.value(), it.key());
+    const std::vector<std::unique_ptr<ProtoMessage>> actions = importedActions(draft);
+    QStringList blends;
+    for (const auto& action : actions)
+        if (const auto* blend = dynamic_cast<const ChangeLayerBlendModelAction*>(action.get()))
+            blends << QStringLiteral("%1=%2").arg(nameOf.value(QString::fromStdString(blend->layerid()))).arg(blend->dstblendmode());
+    // A folder's "norm" is the group's own normal mode; an unknown key
+    // ("Norm") leaves a layer normal.
+    EXPECT_EQ(blends.join(QStringLiteral(", ")).toStdString(),
+              "group pass=28, group mul =1, group lddg=3, layer pass=28, layer lddg=3, layer hue =26");
 }
