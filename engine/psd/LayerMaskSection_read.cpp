@@ -252,6 +252,12 @@ bool LayerMaskSection::readPixels(QFile& file, QList<LayerRecord*>& records)
                 belowId = groupIds.takeLast();
             if (record->hasChannel(-2))
                 importMaskChannel(*record, record->planes.value(record->channelCountWithIdAtLeastZero() + 1), id);
+        } else if (kind != -1 && kind != 0) {
+            // A divider type we do not know made no item in the record
+            // pass: recording it or storing its pixels would leave the
+            // history naming a layer the draft does not have.
+            record->planes.clear();
+            continue;
         } else {
             QImage image;
             QByteArray bytes;

@@ -12,8 +12,12 @@
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
 #include "OrvCanvas.h"
+#include "OrvEngine.h"
 #include "PaintContext.h"
+#include "PaintEngine.h"
+#include "common/GpuHelper.h"
 #include "common/TaskQueueThread.h"
+#include "platform/machine_facts.h"
 #include "psd_test_bytes.h"
 #include "test_env.h"
 #include "test_files.h"
@@ -21,6 +25,12 @@
 
 #include <sys/resource.h>
 
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/text_format.h>
+#include <google/protobuf/util/field_comparator.h>
+#include <google/protobuf/util/message_differencer.h>
+
+#include <QtEndian>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -284,6 +294,23 @@ TEST_F(PsdImportTest, HostileFilesAreRefusedWithTheirMessageAndNoDraft)
     QByteArray manyChannels = good;
     manyChannels[26 + 4 + 4 + 4 + 4 + 2 + 16] = 0;
     manyChannels[26 + 4 + 4 + 4 + 4 + 2 + 16 + 1] = 57;
+    // Single bytes of a record: its blend signature starts 8 bytes past its
+    // channel info, the filler 11 bytes past the blend signature.
+    const auto changed = [](QByteArray bytes, int record, int offset, const QByteArray& with) {
+        qsizetype at = -1;
+        for (int i = 0; i <= record; ++i)
+            at = bytes.indexOf("8BIMnorm", at + 1);
+        bytes.replace(at + offset, with.size(), with);
+        return bytes;
+    };
+    const QByteArray twoLayers = psdTestFile(w, h, {plain, plain});
+    // The first channel id sits 2 bytes after the rectangle of 16.
+    const auto channelId = [&good](int id) {
+        QByteArray bytes = good;
+        bytes[26 + 4 + 4 + 4 + 4 + 2 + 16 + 2] = char((id >> 8) & 0xFF);
+        bytes[26 + 4 + 4 + 4 + 4 + 2 + 16 + 3] = char(id & 0xFF);
+        return bytes;
+    };
 
     struct Case {
         const char* name;
@@ -299,6 +326,12 @@ TEST_F(PsdImportTest, HostileFilesAreRefusedWithTheirMessageAndNoDraft)
         {"cut in a grouped layer's channels", grouped.left(grouped.size() - 4 * w * h - 100), "PSD图层数据不完整"},
         {"extra data past the end", pastEnd, "图层数据读取错误，1"},
         {"57 channels in a record", manyChannels, "图层数据读取错误，1"},
+        {"filler byte not zero", changed(good, 0, 11, psdBytesOf({1})), "图层数据读取错误，1"},
+        {"blend signature 8B64", changed(good, 0, 0, "8B64"), "图层数据读取错误，1"},
+        {"second record's filler", changed(twoLayers, 1, 11, psdBytesOf({1})), "图层数据读取错误，2"},
+        {"second record's blend signature", changed(twoLayers, 1, 0, "MIB8"), "图层数据读取错误，2"},
+        {"channel id 56", channelId(56), "图层数据读取错误，1"},
+        {"channel id -4", channelId(-4), "图层数据读取错误，1"},
         {"huge layer", psdTestFile(w, h, {huge}), "PSD图层数据不完整"},
         {"56 composite channels", psdHeaderBytes(w, h, 56) + QByteArray(14, '\0'), "PSD合成图数据不完整"},
         {"overrunning PackBits row", overrun.bytes, "PSD行压缩数据不完整或越界"},
@@ -739,4 +772,611 @@ TEST_F(PsdImportTest, TheOpeningHasLoggedTheNewDraftWhenItReturns)
     EXPECT_TRUE(entries->constFirst().startsWith(QStringLiteral("NEW_DRAFT [")));
     EXPECT_TRUE(entries->constFirst().endsWith(QStringLiteral("[type=psd][draftId=%1]").arg(draft->getId())))
         << entries->constFirst().toStdString();
+}
+
+namespace {
+
+struct PsdTestMask {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    int defaultColor = 0;
+    int flags = 0;
+};
+
+// A record as appendPsdLayerRecord lays it out, with a 20-byte mask in place
+// of its empty mask data when one is given.
+QByteArray psdRecordWithMask(const PsdTestLayer& l, const std::optional<PsdTestMask>& mask)
+{
+    PsdBytes b;
+    appendPsdLayerRecord(b, l);
+    QByteArray bytes = b.bytes;
+    if (!mask)
+        return bytes;
+    const int extraAt = 16 + 2 + 6 * int(l.channels.size()) + 12;
+    PsdBytes m;
+    m.u32(20).u32(mask->top).u32(mask->left).u32(mask->bottom).u32(mask->right);
+    m.u8(mask->defaultColor).u8(mask->flags).zeros(2);
+    bytes.replace(extraAt + 4, 4, m.bytes);
+    const quint32 extra = qFromBigEndian<quint32>(bytes.constData() + extraAt) + 20;
+    qToBigEndian<quint32>(extra, bytes.data() + extraAt);
+    return bytes;
+}
+
+// psdTestFile with masks: an RGB file, raw channels, a white composite.
+QByteArray psdTestFileWithMasks(int w, int h, const QList<QPair<PsdTestLayer, std::optional<PsdTestMask>>>& layers)
+{
+    PsdBytes b;
+    b.raw(psdHeaderBytes(w, h, 4, 3)).u32(0).u32(0);
+    PsdBytes info;
+    info.u16(int(layers.size()));
+    for (const auto& [l, mask] : layers)
+        info.raw(psdRecordWithMask(l, mask));
+    for (const auto& [l, mask] : layers)
+        for (const auto& c : l.channels)
+            info.u16(l.compression).raw(c.second);
+    if (info.size() % 2)
+        info.u8(0);
+    b.u32(info.size() + 8).u32(info.size()).raw(info.bytes).u32(0);
+    b.u16(0);
+    for (int c = 0; c < 4; ++c)
+        b.raw(QByteArray(w * h, char(255)));
+    return b.bytes;
+}
+
+using ProtoMessage = google::protobuf::Message;
+
+// The draft's recorded actions after the two every import starts with,
+// unpacked from their envelopes, which carry the engine's user and key 0.
+std::vector<std::unique_ptr<ProtoMessage>> importedActions(DraftEntity* draft)
+{
+    std::vector<std::unique_ptr<ProtoMessage>> out;
+    std::lock_guard<std::mutex> lock(draft->infoMutex);
+    const DrawData& record = draft->autoDrawData;
+    for (int i = 2; i < record.allactions_size(); ++i) {
+        PaintMsg envelope;
+        EXPECT_TRUE(record.allactions(i).UnpackTo(&envelope)) << i;
+        EXPECT_EQ(envelope.userid(), PaintEngine::currentUserId());
+        EXPECT_EQ(envelope.key(), 0);
+        const std::string& url = envelope.msg().type_url();
+        const std::string type = url.substr(url.rfind('/') + 1);
+        const auto* descriptor = google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(type);
+        if (!descriptor) {
+            ADD_FAILURE() << "unknown action " << type;
+            continue;
+        }
+        std::unique_ptr<ProtoMessage> action(
+            google::protobuf::MessageFactory::generated_factory()->GetPrototype(descriptor)->New());
+        EXPECT_TRUE(envelope.msg().UnpackTo(action.get())) << type;
+        out.push_back(std::move(action));
+    }
+    return out;
+}
+
+// Takes the image paths out of the placements, in order, so that the rest
+// of each action can be compared with what the file says.
+QStringList takeImagePaths(std::vector<std::unique_ptr<ProtoMessage>>& actions)
+{
+    QStringList paths;
+    for (auto& action : actions) {
+        if (auto* place = dynamic_cast<DeformationAction*>(action.get())) {
+            paths << QString::fromStdString(place->imagepath());
+            place->clear_imagepath();
+        }
+    }
+    return paths;
+}
+
+std::string listActions(const std::vector<std::unique_ptr<ProtoMessage>>& actions)
+{
+    std::string out;
+    for (const auto& a : actions)
+        out += a->GetDescriptor()->name() + " {" + a->ShortDebugString() + "}\n";
+    return out;
+}
+
+struct ExpectedAction {
+    const char* type;
+    QString text; // text format; {name} stands for that item's id
+};
+
+void expectActions(const std::vector<std::unique_ptr<ProtoMessage>>& seen, const QList<ExpectedAction>& expected,
+                   const QMap<QString, QString>& idOf)
+{
+    google::protobuf::util::DefaultFieldComparator floats;
+    floats.set_float_comparison(google::protobuf::util::DefaultFieldComparator::APPROXIMATE);
+    floats.SetDefaultFractionAndMargin(0.0, 1e-4);
+    google::protobuf::util::MessageDifferencer differ;
+    differ.set_field_comparator(&floats);
+    ASSERT_EQ(seen.size(), size_t(expected.size())) << listActions(seen);
+    for (int i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        const ProtoMessage& action = *seen[size_t(i)];
+        ASSERT_EQ(action.GetDescriptor()->name(), expected[i].type) << listActions(seen);
+        QString text = expected[i].text;
+        for (auto it = idOf.cbegin(); it != idOf.cend(); ++it)
+            text.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value());
+        std::unique_ptr<ProtoMessage> want(action.New());
+        ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(text.toStdString(), want.get())) << text.toStdString();
+        EXPECT_TRUE(differ.Compare(*want, action))
+            << expected[i].type << "\n seen:     " << action.ShortDebugString() << "\n expected: " << want->ShortDebugString();
+    }
+}
+
+// The id of every item of the opened draft by its name.
+QMap<QString, QString> idsByName(DraftEntity* draft)
+{
+    QMap<QString, QString> ids;
+    std::lock_guard<std::mutex> lock(draft->infoMutex);
+    for (const auto& [key, entry] : draft->autoDrawData.mplayers())
+        for (const LayerInfo& info : entry.layers())
+            ids.insert(QString::fromStdString(info.name()), QString::fromStdString(info.id()));
+    return ids;
+}
+
+LayerInfo infoByName(DraftEntity* draft, const QString& name)
+{
+    std::lock_guard<std::mutex> lock(draft->infoMutex);
+    for (const auto& [key, entry] : draft->autoDrawData.mplayers())
+        for (const LayerInfo& info : entry.layers())
+            if (QString::fromStdString(info.name()) == name)
+                return info;
+    return LayerInfo();
+}
+
+QString fullCanvasPlacement(int w, int h)
+{
+    return QStringLiteral("points {x: 0 y: 0} points {x: %1 y: 0} points {x: %1 y: %2} points {x: 0 y: %2} "
+                          "deforParams {right: %1 bottom: %2 canvasW: %1 canvasH: %2 bmW: %1 bmH: %2 reverseV: true}")
+        .arg(w)
+        .arg(h);
+}
+
+} // namespace
+
+TEST_F(PsdImportTest, EachRecordsActionsArriveInTheDraftsHistoryInOrderWithItsValues)
+{
+    const int w = 20, h = 16;
+    PsdTestLayer divider;
+    divider.name = QStringLiteral("</Layer group>");
+    divider.dividerType = 3;
+    // Inside the group: hidden, transparency locked, screen, half opaque,
+    // with a switched-off mask.
+    PsdTestLayer a;
+    a.name = QStringLiteral("a");
+    a.top = 1;
+    a.left = 2;
+    a.bottom = 5;
+    a.right = 8;
+    a.flags = 1 | 2;
+    a.blendKey = "scrn";
+    a.opacity = 128;
+    a.channels = {{0, psdPlane(6, 4, 10)}, {1, psdPlane(6, 4, 20)}, {2, psdPlane(6, 4, 30)},
+                  {-1, psdPlane(6, 4, 200)}, {-2, psdPlane(4, 2, 77)}};
+    const PsdTestMask aMask{2, 3, 4, 7, 0, 2};
+    // Clipped onto a, reaching past the left and bottom edges.
+    PsdTestLayer b;
+    b.name = QStringLiteral("b");
+    b.top = 10;
+    b.left = -3;
+    b.bottom = 18;
+    b.right = 5;
+    b.clipping = 1;
+    b.channels = {{0, psdPlane(8, 8, 5)}, {1, psdPlane(8, 8, 6)}, {2, psdPlane(8, 8, 7)}};
+    // A third of the run, one pixel at the corner.
+    auto pixelAt = [](const char* name, int x, int y, int clipping) {
+        PsdTestLayer l;
+        l.name = QString::fromLatin1(name);
+        l.left = x;
+        l.top = y;
+        l.right = x + 1;
+        l.bottom = y + 1;
+        l.clipping = clipping;
+        l.channels = {{0, psdPlane(1, 1, 1)}, {1, psdPlane(1, 1, 2)}, {2, psdPlane(1, 1, 3)}};
+        return l;
+    };
+    const PsdTestLayer b2 = pixelAt("b2", 0, 0, 1);
+    // The group: hidden, multiply, opacity 0.8, with a mask of its own.
+    PsdTestLayer folder;
+    folder.name = QStringLiteral("G");
+    folder.dividerType = 1;
+    folder.blendKey = "mul ";
+    folder.opacity = 204;
+    folder.flags = 2;
+    folder.channels = {{-2, psdPlane(10, 8, 150)}};
+    const PsdTestMask groupMask{0, 0, 8, 10, 255, 0};
+    // On top, unnamed, plain.
+    PsdTestLayer c;
+    c.right = w;
+    c.bottom = h;
+    c.channels = {{0, psdPlane(w, h, 40)}, {1, psdPlane(w, h, 50)}, {2, psdPlane(w, h, 60)}};
+    // A second run at the top level, and a clipping byte of 2, which does
+    // not clip.
+    const PsdTestLayer d = pixelAt("d", 19, 15, 1);
+    const PsdTestLayer e = pixelAt("e", 0, 15, 2);
+
+    const QString path = root.filePath(QStringLiteral("history.psd"));
+    ASSERT_TRUE(writePsdTestFile(path, psdTestFileWithMasks(w, h, {{divider, std::nullopt}, {a, aMask},
+                                                                  {b, std::nullopt}, {b2, std::nullopt},
+                                                                  {folder, groupMask}, {c, std::nullopt},
+                                                                  {d, std::nullopt}, {e, std::nullopt}})));
+    DraftEntity* draft = openPsdFile(path);
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+
+    QMap<QString, QString> idOf = idsByName(draft);
+    ASSERT_TRUE(idOf.contains(QStringLiteral("a")) && idOf.contains(QStringLiteral("b"))
+                && idOf.contains(QStringLiteral("G")) && idOf.contains(QString()));
+    idOf.insert(QStringLiteral("c"), idOf.value(QString()));
+    std::vector<std::unique_ptr<ProtoMessage>> actions = importedActions(draft);
+    const QStringList images = takeImagePaths(actions);
+    const QString full = fullCanvasPlacement(w, h);
+    // A one-pixel image is scaled by 16 to fit the canvas.
+    const auto onePixel = [](int x, int y) {
+        return QStringLiteral("points {x: %1 y: %2} points {x: %3 y: %2} points {x: %3 y: %4} points {x: %1 y: %4} "
+                              "deforParams {left: 2 top: 0 right: 18 bottom: 16 canvasW: 20 canvasH: 16 bmW: 16 "
+                              "bmH: 16 reverseV: true}")
+            .arg(x)
+            .arg(y)
+            .arg(x + 1)
+            .arg(y + 1);
+    };
+    const QList<ExpectedAction> expected = {
+        {"AddGroupAction", "groupId: '{G}' srcId: '' parentId: '' ver: 1"},
+        {"ModifyGroupNameAct", "groupId: '{G}' name: 'G'"},
+        {"GroupHideShowAction", "groupId: '{G}' isHide: true"},
+        {"ChangeGroupOpacityAction", "groupId: '{G}' opacity: 0.8"},
+        {"ChangeLayerBlendModelAction", "layerId: '{G}' dstBlendMode: 1"},
+        {"AddLayerAction", "layerId: '{a}' srcLayerId: '' parentId: '{G}' ver: 1"},
+        {"ModifyLayerNameAct", "layerId: '{a}' name: 'a'"},
+        {"HideShowAction", "layerId: '{a}' isHide: true"},
+        {"LockLayerAlphaAction", "layerId: '{a}' isLock: true"},
+        {"ChangeLayerBlendModelAction", "layerId: '{a}' dstBlendMode: 2"},
+        {"DeformationAction",
+         "layerId: '{a}' layerOpacity: 0.501961 version: 1 ver: 1 "
+         "points {x: 2 y: 1} points {x: 8 y: 1} points {x: 8 y: 5} points {x: 2 y: 5} "
+         "deforParams {left: 0 top: 1.333333 right: 20 bottom: 14.666667 canvasW: 20 canvasH: 16 "
+         "bmW: 20 bmH: 13.333333 reverseV: true}"},
+        {"ChangeLayerOpacityAction", "layerId: '{a}' opacity: 0.501961"},
+        {"AddLayerMaskAction", "srcItemId: '{a}'"},
+        {"StopLayerMaskAction", "srcLayerId: '{a}' stopped: true"},
+        // The mask covers the canvas; its opacity is the layer's times the group's.
+        {"DeformationAction", "layerId: '{a}' layerOpacity: 0.401569 version: 3 ver: 1 " + full},
+        {"AddLayerAction", "layerId: '{b}' srcLayerId: '{a}' parentId: '{G}' ver: 1"},
+        {"ModifyLayerNameAct", "layerId: '{b}' name: 'b'"},
+        {"DeformationAction",
+         "layerId: '{b}' layerOpacity: 1 version: 1 ver: 1 "
+         "points {x: 0 y: 10} points {x: 5 y: 10} points {x: 5 y: 16} points {x: 0 y: 16} "
+         "deforParams {left: 3.333333 top: 0 right: 16.666667 bottom: 16 canvasW: 20 canvasH: 16 "
+         "bmW: 13.333333 bmH: 16 reverseV: true}"},
+        {"AddLayerAction", "layerId: '{b2}' srcLayerId: '{b}' parentId: '{G}' ver: 1"},
+        {"ModifyLayerNameAct", "layerId: '{b2}' name: 'b2'"},
+        {"DeformationAction", "layerId: '{b2}' layerOpacity: 1 version: 1 ver: 1 " + onePixel(0, 0)},
+        {"AddLayerMaskAction", "srcItemId: '{G}'"},
+        {"DeformationAction", "layerId: '{G}' layerOpacity: 0.8 version: 3 ver: 1 " + full},
+        {"AddLayerAction", "layerId: '{c}' srcLayerId: '{G}' parentId: '' ver: 1"},
+        {"DeformationAction", "layerId: '{c}' layerOpacity: 1 version: 1 ver: 1 " + full},
+        {"AddLayerAction", "layerId: '{d}' srcLayerId: '{c}' parentId: '' ver: 1"},
+        {"ModifyLayerNameAct", "layerId: '{d}' name: 'd'"},
+        {"DeformationAction", "layerId: '{d}' layerOpacity: 1 version: 1 ver: 1 " + onePixel(19, 15)},
+        {"AddLayerAction", "layerId: '{e}' srcLayerId: '{d}' parentId: '' ver: 1"},
+        {"ModifyLayerNameAct", "layerId: '{e}' name: 'e'"},
+        {"DeformationAction", "layerId: '{e}' layerOpacity: 1 version: 1 ver: 1 " + onePixel(0, 15)},
+        // Once the pixels are in, one action per clipped item, in file order.
+        {"ClipMaskAction", "clipMasklayerInfos {layerId: '{a}' newGroupId: 1 newType: MASK_BOTTOM} ver: 1"},
+        {"ClipMaskAction", "clipMasklayerInfos {layerId: '{b}' newGroupId: 1 newType: MASK_MIDDLE} ver: 1"},
+        {"ClipMaskAction", "clipMasklayerInfos {layerId: '{b2}' newGroupId: 1 newType: MASK_TOP} ver: 1"},
+        {"ClipMaskAction", "clipMasklayerInfos {layerId: '{c}' newGroupId: 2 newType: MASK_BOTTOM} ver: 1"},
+        {"ClipMaskAction", "clipMasklayerInfos {layerId: '{d}' newGroupId: 2 newType: MASK_TOP} ver: 1"},
+    };
+    expectActions(actions, expected, idOf);
+
+    // The placements name their PNG copies: each layer's visible pixels,
+    // straight; each mask over the canvas, its default colour outside its
+    // rectangle.
+    ASSERT_EQ(images.size(), 8);
+    const QDir photos(draft->getPhotosDirPath());
+    struct Png {
+        QSize size;
+        QList<QPair<QPoint, QColor>> pixels;
+    };
+    const Png pngs[] = {
+        {{6, 4}, {{{0, 0}, QColor(10, 20, 30, 200)}, {{5, 3}, QColor(10, 20, 30, 200)}}},
+        {{w, h}, {{{3, 2}, QColor(77, 77, 77)}, {{6, 3}, QColor(77, 77, 77)}, {{7, 2}, QColor(0, 0, 0)},
+                  {{3, 4}, QColor(0, 0, 0)}, {{0, 0}, QColor(0, 0, 0)}}},
+        {{5, 6}, {{{0, 0}, QColor(5, 6, 7)}, {{4, 5}, QColor(5, 6, 7)}}},
+        {{1, 1}, {{{0, 0}, QColor(1, 2, 3)}}},
+        {{w, h}, {{{0, 0}, QColor(150, 150, 150)}, {{9, 7}, QColor(150, 150, 150)}, {{10, 7}, QColor(255, 255, 255)},
+                  {{19, 15}, QColor(255, 255, 255)}}},
+        {{w, h}, {{{0, 0}, QColor(40, 50, 60)}, {{19, 15}, QColor(40, 50, 60)}}},
+        {{1, 1}, {{{0, 0}, QColor(1, 2, 3)}}},
+        {{1, 1}, {{{0, 0}, QColor(1, 2, 3)}}},
+    };
+    for (int i = 0; i < images.size(); ++i) {
+        SCOPED_TRACE(images[i].toStdString());
+        const QImage png(photos.filePath(images[i]), "PNG");
+        ASSERT_FALSE(png.isNull());
+        EXPECT_EQ(png.size(), pngs[i].size);
+        for (const auto& [at, colour] : pngs[i].pixels)
+            EXPECT_EQ(png.pixelColor(at).rgba(), colour.rgba()) << at.x() << "," << at.y();
+    }
+
+    // The masks as the opened draft keeps them.
+    const LayerInfo aInfo = infoByName(draft, QStringLiteral("a"));
+    EXPECT_TRUE(aInfo.maskcreated());
+    EXPECT_TRUE(aInfo.maskstopped());
+    const LayerInfo gInfo = infoByName(draft, QStringLiteral("G"));
+    EXPECT_TRUE(gInfo.maskcreated());
+    EXPECT_FALSE(gInfo.maskstopped());
+    EXPECT_EQ(infoByName(draft, QStringLiteral("e")).clipmasktype(), LayerInfo::Mask_NONE);
+}
+
+TEST_F(PsdImportTest, TextAdjustmentAndSmartObjectLayersKeepWhatTheirChannelsHold)
+{
+    const QString psd = root.filePath(QStringLiteral("special.psd"));
+    const QString dir = root.filePath(QStringLiteral("special"));
+    QString output;
+    ASSERT_TRUE(runPsdPeerScript({QStringLiteral("special"), psd}, &output)) << output.toStdString();
+    ASSERT_TRUE(runPsdPeerScript({QStringLiteral("describe"), psd, dir}, &output)) << output.toStdString();
+    // The peer sees the kinds the fixture claims.
+    EXPECT_EQ(QString::fromUtf8(orv::test::readFile(dir + QStringLiteral("/kinds.txt"))),
+              QStringLiteral("pixel\ntype\nlevels\nsmartobject\n"));
+
+    DraftEntity* draft = openPsdFile(psd);
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    EXPECT_TRUE(errorText().isEmpty()) << errorText().toStdString();
+    // Names, order and the pixels of each layer's channels, as psd-tools
+    // reads them; the adjustment layer has none and stays empty.
+    expectDraftMatchesPeer(dir, true);
+
+    QMap<QString, QString> idOf = idsByName(draft);
+    idOf.insert(QStringLiteral("base"), idOf.value(QStringLiteral("底")));
+    idOf.insert(QStringLiteral("text"), idOf.value(QStringLiteral("文字 Hi")));
+    idOf.insert(QStringLiteral("levels"), idOf.value(QStringLiteral("色阶 1")));
+    idOf.insert(QStringLiteral("smart"), idOf.value(QStringLiteral("智能对象")));
+    std::vector<std::unique_ptr<ProtoMessage>> actions = importedActions(draft);
+    const QStringList images = takeImagePaths(actions);
+    const QList<ExpectedAction> expected = {
+        {"AddLayerAction", "layerId: '{base}' ver: 1"},
+        {"ModifyLayerNameAct", "layerId: '{base}' name: '底'"},
+        {"DeformationAction", "layerId: '{base}' layerOpacity: 1 version: 1 ver: 1 " + fullCanvasPlacement(24, 20)},
+        {"AddLayerAction", "layerId: '{text}' srcLayerId: '{base}' ver: 1"},
+        {"ModifyLayerNameAct", "layerId: '{text}' name: '文字 Hi'"},
+        {"DeformationAction",
+         "layerId: '{text}' layerOpacity: 0.8 version: 1 ver: 1 "
+         "points {x: 3 y: 4} points {x: 17 y: 4} points {x: 17 y: 11} points {x: 3 y: 11} "
+         "deforParams {left: 0 top: 4 right: 24 bottom: 16 canvasW: 24 canvasH: 20 bmW: 24 bmH: 12 reverseV: true}"},
+        {"ChangeLayerOpacityAction", "layerId: '{text}' opacity: 0.8"},
+        // Nothing to place for the adjustment layer.
+        {"AddLayerAction", "layerId: '{levels}' srcLayerId: '{text}' ver: 1"},
+        {"ModifyLayerNameAct", "layerId: '{levels}' name: '色阶 1'"},
+        {"AddLayerAction", "layerId: '{smart}' srcLayerId: '{levels}' ver: 1"},
+        {"ModifyLayerNameAct", "layerId: '{smart}' name: '智能对象'"},
+        {"DeformationAction",
+         "layerId: '{smart}' layerOpacity: 1 version: 1 ver: 1 "
+         "points {x: 12 y: 9} points {x: 22 y: 9} points {x: 22 y: 19} points {x: 12 y: 19} "
+         "deforParams {left: 2 top: 0 right: 22 bottom: 20 canvasW: 24 canvasH: 20 bmW: 20 bmH: 20 reverseV: true}"},
+    };
+    expectActions(actions, expected, idOf);
+    ASSERT_EQ(images.size(), 3);
+    const QDir photos(draft->getPhotosDirPath());
+    EXPECT_EQ(QImage(photos.filePath(images[1]), "PNG").size(), QSize(14, 7));
+    EXPECT_EQ(QImage(photos.filePath(images[2]), "PNG").size(), QSize(10, 10));
+    // The adjustment layer leaves no PNG copy and no pixel file.
+    EXPECT_EQ(photos.entryList(QDir::Files).size(), 3) << photos.entryList(QDir::Files).join(' ').toStdString();
+    const QDir layersDir(draft->getLayersDirPath());
+    EXPECT_TRUE(QFileInfo::exists(layersDir.filePath(idOf.value(QStringLiteral("text")))));
+    EXPECT_FALSE(QFileInfo::exists(layersDir.filePath(idOf.value(QStringLiteral("levels")))));
+}
+
+TEST_F(PsdImportTest, TheCompositeOfAFileWithoutLayerRecordsIsRecordedAsOneVisibleOpaqueLayer)
+{
+    const QString psd = root.filePath(QStringLiteral("flat.psd"));
+    QString output;
+    ASSERT_TRUE(runPsdPeerScript({QStringLiteral("flat"), psd}, &output)) << output.toStdString();
+    DraftEntity* draft = openPsdFile(psd);
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    QMap<QString, QString> idOf = idsByName(draft);
+    ASSERT_EQ(idOf.size(), 1);
+    idOf.insert(QStringLiteral("bg"), idOf.value(QStringLiteral("背景")));
+    std::vector<std::unique_ptr<ProtoMessage>> actions = importedActions(draft);
+    const QStringList images = takeImagePaths(actions);
+    // No hide or opacity action for it.
+    expectActions(actions,
+                  {{"AddLayerAction", "layerId: '{bg}' ver: 1"},
+                   {"ModifyLayerNameAct", "layerId: '{bg}' name: '背景'"},
+                   {"DeformationAction", "layerId: '{bg}' layerOpacity: 1 version: 1 ver: 1 " + fullCanvasPlacement(24, 20)}},
+                  idOf);
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(QImage(QDir(draft->getPhotosDirPath()).filePath(images[0]), "PNG").size(), QSize(24, 20));
+}
+
+namespace {
+
+// A device whose adapters report little memory; every other fact is the
+// machine's own. The engine keeps the largest adapter figures it has seen,
+// so these hold only where nothing larger was measured earlier in the
+// process (the run "psd_device_limits" starts with them).
+class SmallAdapterFacts : public orv::platform::MachineFacts {
+public:
+    explicit SmallAdapterFacts(quint64 shared)
+        : machine(orv::platform::machineFacts())
+        , shared(shared)
+    {
+        orv::platform::setMachineFacts(this);
+    }
+    ~SmallAdapterFacts() override { orv::platform::setMachineFacts(nullptr); }
+
+    bool globalMemoryStatus(orv::platform::MemoryStatus* out) const override { return machine.globalMemoryStatus(out); }
+    bool systemTimes(orv::platform::SystemTimes* out) const override { return machine.systemTimes(out); }
+    bool diskFreeSpace(const QString& path, orv::platform::DiskSpace* out) const override
+    {
+        return machine.diskFreeSpace(path, out);
+    }
+    int windowsBuildNumber() const override { return machine.windowsBuildNumber(); }
+    QString processorName() const override { return machine.processorName(); }
+    orv::platform::AdapterMemory adapterMemory() const override { return {0, shared}; }
+    bool monitorFacts(orv::platform::MonitorFacts* out) const override { return machine.monitorFacts(out); }
+
+private:
+    orv::platform::MachineFacts& machine;
+    quint64 shared;
+};
+
+// Installed before the view and its engine measure the adapters.
+class PsdImportDeviceLimitTest : public PsdImportTest {
+protected:
+    // Ten layers of a 100 x 100 canvas.
+    static constexpr quint64 kAdapterBytes = 400000;
+    SmallAdapterFacts facts{kAdapterBytes};
+};
+
+} // namespace
+
+TEST_F(PsdImportDeviceLimitTest, TooManyLayersOrTooLittleVideoMemoryRefuseTheFileBeforeAnyPixelIsWritten)
+{
+    const quint64 measured = GpuHelper::maxDedicatedVideoMemory() + GpuHelper::maxSharedSystemMemory();
+    if (measured != kAdapterBytes)
+        GTEST_SKIP() << "adapter figures of " << measured << " bytes were measured earlier in this process";
+    const int w = 100, h = 100;
+    // Below the floor of 20 layers, which is the device's maximum here.
+    ASSERT_EQ(OrvEngine::calcMaxLayerCount(w, h), 20);
+
+    auto layers = [](int count, bool group) {
+        QList<PsdTestLayer> records;
+        if (group) {
+            PsdTestLayer divider;
+            divider.name = QStringLiteral("</Layer group>");
+            divider.dividerType = 3;
+            records << divider;
+        }
+        for (int i = 0; i < count; ++i) {
+            PsdTestLayer l;
+            l.name = QStringLiteral("l%1").arg(i);
+            l.left = i;
+            l.top = i;
+            l.right = i + 2;
+            l.bottom = i + 2;
+            l.channels = {{0, psdPlane(2, 2, 9)}, {1, psdPlane(2, 2, 8)}, {2, psdPlane(2, 2, 7)}};
+            records << l;
+        }
+        if (group) {
+            PsdTestLayer folder;
+            folder.name = QStringLiteral("g");
+            folder.dividerType = 1;
+            records << folder;
+        }
+        return records;
+    };
+    struct Case {
+        const char* name;
+        int layers;
+        bool group;
+        const char* message; // empty: the draft opens
+    };
+    const Case cases[] = {
+        {"eleven layers", 11, false, "psd内容占用存储超过设备显存上限"},
+        {"twenty layers", 20, false, "psd内容占用存储超过设备显存上限"},
+        {"twenty-one layers", 21, false, "超过了设备最大可用图层数"},
+        {"twenty-one layers in a group", 21, true, "超过了设备最大可用图层数"},
+        // 10 x 100 x 100 x 4 bytes fill the adapters exactly; groups take no
+        // room. Last: the view keeps the draft it opens.
+        {"ten layers and a group", 10, true, ""},
+    };
+    const auto liveItems = [this] { return LayerItemRegistry::getLiveLayerItems(view->context).size(); };
+    const auto liveBefore = liveItems();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DraftEntity* draft = openPsd(psdTestFile(w, h, layers(c.layers, c.group)));
+        EXPECT_EQ(errorText(), QString::fromUtf8(c.message));
+        if (!*c.message) {
+            ASSERT_TRUE(view->draftLoaded);
+            EXPECT_EQ(tree().size(), c.layers + 1);
+            continue;
+        }
+        EXPECT_FALSE(view->draftLoaded);
+        EXPECT_TRUE(tree().isEmpty());
+        // The layers the record pass made are gone again.
+        EXPECT_EQ(liveItems(), liveBefore);
+        // Refused before the pixel pass: no pixel file, no PNG copy.
+        EXPECT_TRUE(QDir(draft->getLayersDirPath()).entryList(QDir::Files).isEmpty());
+        EXPECT_TRUE(QDir(draft->getPhotosDirPath()).entryList(QDir::Files).isEmpty());
+    }
+}
+
+TEST_F(PsdImportTest, ARecordOfAnUnknownDividerTypeLeavesNoTraceInTheDraft)
+{
+    const int w = 20, h = 16;
+    auto layer = [](const char* name, int dividerType) {
+        PsdTestLayer l;
+        l.name = QString::fromLatin1(name);
+        l.left = 1;
+        l.top = 1;
+        l.right = 3;
+        l.bottom = 3;
+        l.dividerType = dividerType;
+        l.channels = {{0, psdPlane(2, 2, 9)}, {1, psdPlane(2, 2, 8)}, {2, psdPlane(2, 2, 7)}};
+        return l;
+    };
+    DraftEntity* draft = openPsd(psdTestFile(w, h, {layer("under", -1), layer("odd", 7), layer("over", 0)}));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    QMap<QString, QString> idOf = idsByName(draft);
+    ASSERT_EQ(idOf.keys(), QStringList({QStringLiteral("over"), QStringLiteral("under")}));
+    std::vector<std::unique_ptr<ProtoMessage>> actions = importedActions(draft);
+    takeImagePaths(actions);
+    QStringList added;
+    for (const auto& action : actions)
+        if (const auto* add = dynamic_cast<const AddLayerAction*>(action.get()))
+            added << QString::fromStdString(add->layerid()) + QLatin1Char('<') + QString::fromStdString(add->srclayerid());
+    // The layer above names the one below it as its neighbour.
+    EXPECT_EQ(added.join(' ').toStdString(), (idOf["under"] + "< " + idOf["over"] + '<' + idOf["under"]).toStdString())
+        << listActions(actions);
+    // Only the two layers have pixel files and PNG copies.
+    EXPECT_EQ(QDir(draft->getLayersDirPath()).entryList(QDir::Files).size(), 2)
+        << QDir(draft->getLayersDirPath()).entryList(QDir::Files).join(' ').toStdString();
+    EXPECT_EQ(QDir(draft->getPhotosDirPath()).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(PsdImportTest, OnlyModesOtherThanEachKindsNormalRecordABlendAction)
+{
+    const int w = 20, h = 16;
+    QList<PsdTestLayer> records;
+    // Side by side: a group per folder key, each holding one layer, then
+    // layers of their own keys.
+    for (const char* key : {"norm", "pass", "mul ", "lddg"}) {
+        PsdTestLayer divider;
+        divider.name = QStringLiteral("</Layer group>");
+        divider.dividerType = 3;
+        PsdTestLayer inner;
+        inner.name = QStringLiteral("in ") + QString::fromLatin1(key);
+        inner.right = 1;
+        inner.bottom = 1;
+        inner.channels = {{0, psdPlane(1, 1, 1)}, {1, psdPlane(1, 1, 2)}, {2, psdPlane(1, 1, 3)}};
+        PsdTestLayer folder;
+        folder.name = QStringLiteral("group ") + QString::fromLatin1(key);
+        folder.dividerType = 2;
+        folder.blendKey = key;
+        records << divider << inner << folder;
+    }
+    for (const char* key : {"norm", "pass", "lddg", "hue ", "Norm"}) {
+        PsdTestLayer l;
+        l.name = QStringLiteral("layer ") + QString::fromLatin1(key);
+        l.right = 1;
+        l.bottom = 1;
+        l.blendKey = key;
+        l.channels = {{0, psdPlane(1, 1, 1)}, {1, psdPlane(1, 1, 2)}, {2, psdPlane(1, 1, 3)}};
+        records << l;
+    }
+    DraftEntity* draft = openPsd(psdTestFile(w, h, records));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    QMap<QString, QString> nameOf;
+    const QMap<QString, QString> idOf = idsByName(draft);
+    for (auto it = idOf.cbegin(); it != idOf.cend(); ++it)
+        nameOf.insert(it.value(), it.key());
+    const std::vector<std::unique_ptr<ProtoMessage>> actions = importedActions(draft);
+    QStringList blends;
+    for (const auto& action : actions)
+        if (const auto* blend = dynamic_cast<const ChangeLayerBlendModelAction*>(action.get()))
+            blends << QStringLiteral("%1=%2").arg(nameOf.value(QString::fromStdString(blend->layerid()))).arg(blend->dstblendmode());
+    // A folder's "norm" is the group's own normal mode; an unknown key
+    // ("Norm") leaves a layer normal.
+    EXPECT_EQ(blends.join(QStringLiteral(", ")).toStdString(),
+              "group pass=28, group mul =1, group lddg=3, layer pass=28, layer lddg=3, layer hue =26");
 }

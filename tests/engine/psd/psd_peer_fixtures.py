@@ -6,6 +6,8 @@
                                             every length, a layer past the edge
     psd_peer_fixtures.py flat OUT.psd       psd-tools: a composite, no layer records
     psd_peer_fixtures.py cmyk OUT.psd       psd-tools records in CMYK
+    psd_peer_fixtures.py special OUT.psd    psd-tools records: a text layer, an
+                                            adjustment layer and a smart object
     psd_peer_fixtures.py describe IN.psd OUTDIR
         OUTDIR/tree.txt: one line per layer or group in pre-order (a group
         before its children, children bottom to top), tab-separated:
@@ -13,6 +15,7 @@
         opacity 0-255, blend key, clipping, has mask.
         OUTDIR/<index>.rgba: a layer's straight RGBA over the whole canvas.
         OUTDIR/composite.rgba: the file's composite image, RGBA.
+        OUTDIR/kinds.txt: psd-tools' kind of each line of tree.txt, one a line.
         OUTDIR/<index>.mask: its mask over the whole canvas, one byte a pixel,
         the mask's default colour outside its rectangle, inverted when flagged.
 """
@@ -179,6 +182,74 @@ def records(out, cmyk=False):
         psd.write(f, encoding='gbk')
 
 
+def special(out):
+    # Layers whose content lives in tagged blocks: the reader keeps what the
+    # channels hold and nothing else.
+    from psd_tools.constants import BlendMode, ChannelID, ColorMode, Compression, Tag
+    from psd_tools.psd import PSD, ColorModeData, FileHeader, ImageData, ImageResources, LayerAndMaskInformation
+    from psd_tools.psd.adjustments import LevelRecord, Levels
+    from psd_tools.psd.descriptor import DescriptorBlock, DescriptorBlock2, Double, String
+    from psd_tools.psd.layer_and_mask import (ChannelData, ChannelDataList, ChannelImageData, ChannelInfo,
+                                              LayerFlags, LayerInfo, LayerRecord, LayerRecords)
+    from psd_tools.psd.tagged_blocks import (PlacedLayerData, PlacedLayerType, SmartObjectLayerData,
+                                             TaggedBlock, TaggedBlocks, TypeToolObjectSetting)
+
+    records, data = [], []
+
+    def add(name, rect, f, blocks_data, opacity=255):
+        top, left, bottom, right = rect
+        w, h = right - left, bottom - top
+        infos, channels = [], []
+        for cid in (-1, 0, 1, 2):
+            c = ChannelData(compression=Compression.RLE)
+            c.set_data(_plane(w, h, lambda x, y: f(x, y, cid)), w, h, 8)
+            channels.append(c)
+            infos.append(ChannelInfo(id=ChannelID(cid), length=len(c.data) + 2))
+        blocks = TaggedBlocks()
+        blocks.set_data(Tag.UNICODE_LAYER_NAME, name)
+        for key, value in blocks_data:
+            blocks[key] = TaggedBlock(key=key, data=value)
+        records.append(LayerRecord(top=top, left=left, bottom=bottom, right=right, channel_info=infos,
+                                   blend_mode=BlendMode.NORMAL, opacity=opacity, flags=LayerFlags(visible=True),
+                                   name=name, tagged_blocks=blocks))
+        data.append(ChannelDataList(channels))
+
+    add('底', (0, 0, H, W), lambda x, y, c: 255 if c < 0 else (x * 10, y * 12, 90)[c], [])
+    # A text layer as Photoshop stores it: the rendered glyphs in its
+    # channels, the text and its styles in a "TySh" block.
+    text = TypeToolObjectSetting(
+        version=1, transform=(1.0, 0.0, 0.0, 1.0, 3.0, 11.0), text_version=50,
+        text_data=DescriptorBlock(items={b'Txt ': String('文字 Hi'), b'TxtC': Double(12.0)}, classID=b'TxLr'),
+        warp_version=1, warp=DescriptorBlock(items={b'warpValue': Double(0.0)}, classID=b'warp'),
+        left=0, top=0, right=0, bottom=0)
+    add('文字 Hi', (4, 3, 11, 17), lambda x, y, c: ((x * 37 + y * 11) % 256) if c < 0 else (20, 30, 200)[c],
+        [(Tag.TYPE_TOOL_OBJECT_SETTING, text)], opacity=204)
+    # An adjustment layer: no pixels of its own, its settings in a block.
+    add('色阶 1', (0, 0, 0, 0), lambda x, y, c: 0,
+        [(Tag.LEVELS, Levels(items=[LevelRecord(0, 255, 0, 255, 100)] * 29, version=2))])
+    # A smart object: its rendered pixels in the channels, the placement
+    # and the embedded file's reference in blocks.
+    placed = PlacedLayerData(kind=b'plcL', version=3, uuid='5c2d9a1e-8b77-4c1a-a1f0-3e2b7d4c9f10', page=1,
+                             total_pages=1, anti_alias=16, layer_type=PlacedLayerType.RASTER,
+                             transform=(12.0, 9.0, 22.0, 9.0, 22.0, 19.0, 12.0, 19.0),
+                             warp=DescriptorBlock2(items={b'warpValue': Double(0.0)}, classID=b'warp'))
+    smart = SmartObjectLayerData(kind=b'soLD', version=5, data=DescriptorBlock(
+        items={b'Idnt': String('5c2d9a1e-8b77-4c1a-a1f0-3e2b7d4c9f10'), b'placed': String('5c2d9a1e')},
+        classID=b'null'))
+    add('智能对象', (9, 12, 19, 22), lambda x, y, c: 255 if c < 0 else (x * 25, 250 - y * 20, 60)[c],
+        [(Tag.PLACED_LAYER1, placed), (Tag.SMART_OBJECT_LAYER_DATA1, smart)])
+
+    header = FileHeader(channels=3, height=H, width=W, depth=8, color_mode=ColorMode.RGB)
+    layer_info = LayerInfo(layer_count=-len(records), layer_records=LayerRecords(records),
+                           channel_image_data=ChannelImageData(data))
+    image = ImageData(compression=Compression.RAW)
+    image.set_data([bytes([128]) * (W * H) for c in range(3)], header)
+    psd = PSD(header=header, color_mode_data=ColorModeData(), image_resources=ImageResources(),
+              layer_and_mask_information=LayerAndMaskInformation(layer_info=layer_info), image_data=image)
+    with open(out, 'wb') as f:
+        psd.write(f, encoding='gbk')
+
+
 def flat(out):
     from PIL import Image
     from psd_tools import PSDImage
@@ -192,7 +263,7 @@ def describe(path, outdir):
     from psd_tools import PSDImage
     psd = PSDImage.open(path)
     os.makedirs(outdir, exist_ok=True)
-    lines, index = [], {}
+    lines, kinds, index = [], [], {}
     for layer in psd.descendants():
         # A clipped layer is listed again under its base; once is enough.
         if id(layer) in index:
@@ -202,6 +273,7 @@ def describe(path, outdir):
         parent = index.get(id(layer.parent), -1)
         record = layer._record
         mask = layer.mask if layer.has_mask() else None
+        kinds.append(layer.kind)
         lines.append('\t'.join(str(v) for v in (
             i, 'group' if layer.is_group() else 'layer', layer.name, parent, int(layer.visible), layer.opacity,
             record.blend_mode.value.decode('latin-1'), int(record.clipping.value), int(mask is not None))))
@@ -226,6 +298,8 @@ def describe(path, outdir):
         f.write(psd.topil().convert('RGBA').tobytes())
     with open(os.path.join(outdir, 'tree.txt'), 'w', encoding='utf-8') as f:
         f.write('\n'.join(lines) + '\n')
+    with open(os.path.join(outdir, 'kinds.txt'), 'w', encoding='utf-8') as f:
+        f.write('\n'.join(kinds) + '\n')
 
 
 if __name__ == '__main__':
@@ -236,6 +310,8 @@ if __name__ == '__main__':
         records(sys.argv[2])
     elif what == 'cmyk':
         records(sys.argv[2], cmyk=True)
+    elif what == 'special':
+        special(sys.argv[2])
     elif what == 'flat':
         flat(sys.argv[2])
     elif what == 'describe':
