@@ -277,6 +277,46 @@ TEST_F(ViewExportTest, FlatPicturesAreWrittenAtTheirScaledSize)
     EXPECT_EQ(qAlpha(png.pixel(kW - 2, 2)), 0);
 }
 
+// A flat picture carries the draft's resolution as its dots per metre, read
+// back by ImageMagick in each format's own unit; a draft without one leaves
+// the picture's own.
+TEST_F(ViewExportTest, FlatPicturesCarryTheDraftsResolution)
+{
+    openCanvas(40, 30);
+    ASSERT_EQ(glView->openDraftData, &draft.autoDrawData);
+    const double unchanged = QImage(1, 1, QImage::Format_RGBA8888).dotsPerMeterX() * 0.0254;
+    const struct {
+        int ppi;
+        double seen; // pixels per inch
+    } cases[] = {{300, 300.0}, {72, 72.0}, {350, 350.0}, {0, unchanged}};
+    const char* formats[] = {"PNG", "JPG", "TIFF"};
+    int n = 0;
+    for (const auto& c : cases) {
+        {
+            // The open draft's record, the one the view edits.
+            std::lock_guard<std::mutex> lock(draft.infoMutex);
+            draft.autoDrawData.set_ppi(c.ppi);
+        }
+        for (const char* format : formats) {
+            const QString file = outPath(format) + QString::number(c.ppi) + QLatin1Char('.') + QLatin1String(format);
+            SCOPED_TRACE(file.toStdString());
+            exportAs(QLatin1String(format), file);
+            ASSERT_TRUE(waitCompleted(++n));
+            EXPECT_TRUE(host.completion(n - 1).ok);
+            const QStringList seen = runPeer(QStringLiteral("/usr/bin/identify"),
+                                             {QStringLiteral("-format"), QStringLiteral("%x %y %U"), file})
+                                         .split(QLatin1Char(' '));
+            ASSERT_EQ(seen.size(), 3);
+            // PNG keeps pixels per metre, shown per centimetre; JPEG and TIFF per inch.
+            const double toInch = seen[2] == QLatin1String("PixelsPerCentimeter") ? 2.54 : 1.0;
+            if (toInch == 1.0)
+                EXPECT_EQ(seen[2], QStringLiteral("PixelsPerInch"));
+            EXPECT_NEAR(seen[0].toDouble() * toInch, c.seen, 0.05);
+            EXPECT_NEAR(seen[1].toDouble() * toInch, c.seen, 0.05);
+        }
+    }
+}
+
 // A hidden background leaves the PNG transparent there; a JPG shows the
 // background colour instead.
 TEST_F(ViewExportTest, AHiddenBackgroundIsTransparentInAPngAndColouredInAJpg)
