@@ -4,6 +4,8 @@
 // content, the picture fit of an import, the canvas flip and the brush-size
 // preview of a shortcut. Written files are read back by ImageMagick and
 // poppler, not by our own code.
+#include "Database.h"
+#include "DrawModel.pb.h"
 #include "DraftEntity.h"
 #include "EngineServices.h"
 #include "EnginePaths.h"
@@ -24,6 +26,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMutex>
 #include <QProcess>
@@ -459,6 +462,84 @@ TEST_F(ViewExportTest, AnUnwritableTargetIsReportedAsAFailure)
     EXPECT_EQ(QDir(orv::paths::tmpDir()).entryList(QDir::Files), tmpBefore);
 }
 
+// A draft package reports its failure in words the host shows, whether the
+// draft could not be saved first (this lent draft has no folder) or the
+// package could not be written; every other format's failure carries no text.
+TEST_F(ViewExportTest, AFailedDraftPackageSaysSoAndNoOtherReportDoes)
+{
+    openCanvas(40, 30);
+    QFile blocker(outPath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString unwritable = outPath("not-a-folder") + QStringLiteral("/package.orv");
+    const struct {
+        const char* format;
+        QString path;
+        const char* message;
+    } cases[] = {
+        {"ORV", outPath("package.orv"), "导出草稿失败"},
+        {"orv", unwritable, "导出草稿失败"},
+        {"PSD", unwritable, ""},
+        {"PNG", unwritable, ""},
+        {"PDF", unwritable, ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.path.toStdString());
+        exportAs(QLatin1String(c.format), c.path);
+        ASSERT_TRUE(waitCompleted(++n));
+        const ExportHost::Completion done = host.completion(n - 1);
+        EXPECT_FALSE(done.ok);
+        EXPECT_EQ(done.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(done.format, QString::fromLatin1(c.format).toUpper());
+        EXPECT_FALSE(QFile::exists(c.path));
+    }
+}
+
+// A draft with its own folder is saved and packed: success without a text;
+// a package that cannot be written after the save is the same failure text.
+TEST_F(ViewExportTest, ASavedDraftIsPackedOrTheFailureSaysSo)
+{
+    orv::paths::setWorkRoot(orv::test::workDir() + QStringLiteral("/view-export"));
+    orv::paths::createWorkFolders();
+    Database::getInstance()->onInit();
+    ExportDraftInfo info;
+    info.set_canvaswidth(40);
+    info.set_canvasheight(30);
+    info.set_initcanvaswidth(40);
+    info.set_initcanvasheight(30);
+    const std::unique_ptr<DraftEntity> own(DraftEntity::fromFolderInfo(QStringLiteral("packed"), info));
+    ASSERT_NE(own, nullptr);
+    openCanvas(40, 30, true, false);
+    ASSERT_TRUE(onRender([&] {
+        own->paintContext = glView->context;
+        glView->context->draft = own.get();
+        glView->openDraftData = &own->autoDrawData;
+    }));
+    QFile blocker(outPath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const struct {
+        QString path;
+        bool ok;
+        const char* message;
+    } cases[] = {
+        {outPath("packed.orv"), true, ""},
+        {outPath("not-a-folder") + QStringLiteral("/packed.orv"), false, "导出草稿失败"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        exportAs(QStringLiteral("ORV"), c.path);
+        ASSERT_TRUE(waitCompleted(++n));
+        const ExportHost::Completion done = host.completion(n - 1);
+        EXPECT_EQ(done.ok, c.ok);
+        EXPECT_EQ(done.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(QFileInfo(c.path).size() > 0, c.ok);
+    }
+    ASSERT_TRUE(onRender([&] { glView->context->draft = nullptr; }));
+}
+
 // A PSD that cannot be written leaves nothing under the target name; with no
 // file there before, there is none after.
 TEST_F(ViewExportTest, AFailedOrCancelledPsdLeavesNoFileUnderTheTarget)
@@ -562,6 +643,91 @@ TEST_F(ViewExportTest, ThePublishCoverOfAWideCanvasIsA4242By2121Jpg)
     EXPECT_EQ(answeredPath, target);
     EXPECT_EQ(runPeer(QStringLiteral("/usr/bin/identify"), {QStringLiteral("-format"), QStringLiteral("%m %w %h %Q"), target}),
               QStringLiteral("JPEG 4242 2121 90"));
+}
+
+// Without animation data and unless the whole canvas is asked for, the
+// publish cover is the legacy frame list's cover frame: its own layer
+// visibility, no background, scaled up to the cover size. A cover position
+// outside the list gives no file. The blocking form works on the render
+// thread too, where the frame is drawn inline.
+TEST_F(ViewExportTest, ThePublishCoverOfALegacyDraftIsItsCoverFrame)
+{
+    constexpr int kW = 40, kH = 30;
+    openCanvas(kW, kH);
+    // Frame 0 shows both layers, frame 1 the red one only.
+    GifAllFrameData frames;
+    for (bool blueVisible : {true, false}) {
+        GifFrameData* frame = frames.add_datas();
+        for (const char* id : {"red", "blue"}) {
+            VisLayerInfo& vis = (*frame->mutable_allvislayersinfo())[id];
+            vis.set_visible(id == std::string("red") || blueVisible);
+            vis.set_opacity(1.0f);
+        }
+    }
+    ASSERT_TRUE(onRender([&] { glView->gifFramesProvider = [&frames] { return &frames; }; }));
+    const QColor red = QColor::fromRgba(kRedPaint), blue = QColor::fromRgba(kBluePaint),
+                 bg = QColor::fromRgba(kBgColor);
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8
+            && std::abs(a.blue() - b.blue()) <= 8;
+    };
+    const QSize size = OrvPaintView::publishCoverSize(kW, kH, false);
+    ASSERT_EQ(size, QSize(3464, 2598));
+    // Upper left, lower left and upper right of the canvas in the cover.
+    const QPoint upperLeft(size.width() / 8, size.height() / 8),
+        lowerLeft(size.width() / 8, size.height() * 7 / 8), upperRight(size.width() * 7 / 8, size.height() / 8);
+
+    const struct {
+        const char* name;
+        int coverPos;
+        bool wholeCanvas;
+        bool animation;
+        bool onRenderThread;
+        bool ok;
+        QColor lowerLeft; // the cover frame shows blue there or not
+        bool background;  // the background colour where no layer paints
+    } cases[] = {
+        {"frame1", 1, false, false, false, true, red, false},
+        {"frame0", 0, false, false, false, true, blue, false},
+        {"outside", 2, false, false, false, false, {}, false},
+        {"negative", -1, false, false, false, false, {}, false},
+        {"rendered", 1, false, false, true, true, red, false},
+        {"whole", 1, true, false, false, true, blue, true},
+        {"animation", 1, false, true, false, true, blue, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frames.set_coverpos(c.coverPos);
+        draft.isAnimDraft = c.animation;
+        const QString target = outPath(c.name) + QStringLiteral(".jpg");
+        bool ok = false;
+        if (c.onRenderThread) {
+            ASSERT_TRUE(onRender([&] { ok = paint->exportPublishCoverImageBlocking(target, c.wholeCanvas); }));
+        } else {
+            std::atomic<int> answered{-1};
+            paint->exportPublishCoverImage(target, c.wholeCanvas,
+                                           [&answered](QString, bool done) { answered = done ? 1 : 0; });
+            ASSERT_TRUE(QTest::qWaitFor([&] { return answered.load() >= 0; }, kExportWaitMs));
+            ok = answered.load() == 1;
+        }
+        EXPECT_EQ(ok, c.ok);
+        if (!c.ok) {
+            EXPECT_FALSE(QFile::exists(target));
+            continue;
+        }
+        EXPECT_EQ(runPeer(QStringLiteral("/usr/bin/identify"),
+                          {QStringLiteral("-format"), QStringLiteral("%m %w %h %Q"), target}),
+                  QStringLiteral("JPEG 3464 2598 90"));
+        const QImage cover(target);
+        ASSERT_EQ(cover.size(), size);
+        EXPECT_TRUE(near(cover.pixelColor(upperLeft), red)) << cover.pixelColor(upperLeft).name().toStdString();
+        EXPECT_TRUE(near(cover.pixelColor(lowerLeft), c.lowerLeft))
+            << cover.pixelColor(lowerLeft).name().toStdString();
+        EXPECT_EQ(near(cover.pixelColor(upperRight), bg), c.background)
+            << cover.pixelColor(upperRight).name().toStdString();
+    }
+    draft.isAnimDraft = false;
+    ASSERT_TRUE(onRender([&] { glView->gifFramesProvider = nullptr; }));
 }
 
 TEST_F(ViewExportTest, SaveCanvasToImageAnswersTheContentOrNothing)
