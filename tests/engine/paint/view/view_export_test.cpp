@@ -18,6 +18,7 @@
 #include "PaintContext.h"
 #include "PaintEngine.h"
 #include "PaintParams.h"
+#include "RenderAssist.h"
 #include "common/TaskQueueThread.h"
 #include "fake_services.h"
 #include "paint_interface_draft.h"
@@ -649,7 +650,8 @@ TEST_F(ViewExportTest, ThePublishCoverOfAWideCanvasIsA4242By2121Jpg)
 // publish cover is the legacy frame list's cover frame: its own layer
 // visibility, no background, scaled up to the cover size. A cover position
 // outside the list gives no file. The blocking form works on the render
-// thread too, where the frame is drawn inline.
+// thread too, where the frame is drawn inline; on any other thread but the
+// IO thread it refuses at once instead of waiting for the render thread.
 TEST_F(ViewExportTest, ThePublishCoverOfALegacyDraftIsItsCoverFrame)
 {
     constexpr int kW = 40, kH = 30;
@@ -682,18 +684,20 @@ TEST_F(ViewExportTest, ThePublishCoverOfALegacyDraftIsItsCoverFrame)
         int coverPos;
         bool wholeCanvas;
         bool animation;
-        bool onRenderThread;
+        int thread; // 0 the IO thread through the slot, 1 the render thread, 2 the caller's
         bool ok;
         QColor lowerLeft; // the cover frame shows blue there or not
         bool background;  // the background colour where no layer paints
     } cases[] = {
-        {"frame1", 1, false, false, false, true, red, false},
-        {"frame0", 0, false, false, false, true, blue, false},
-        {"outside", 2, false, false, false, false, {}, false},
-        {"negative", -1, false, false, false, false, {}, false},
-        {"rendered", 1, false, false, true, true, red, false},
-        {"whole", 1, true, false, false, true, blue, true},
-        {"animation", 1, false, true, false, true, blue, true},
+        {"frame1", 1, false, false, 0, true, red, false},
+        {"frame0", 0, false, false, 0, true, blue, false},
+        {"outside", 2, false, false, 0, false, {}, false},
+        {"negative", -1, false, false, 0, false, {}, false},
+        {"rendered", 1, false, false, 1, true, red, false},
+        {"caller", 1, false, false, 2, false, {}, false},
+        {"callerWhole", 1, true, false, 2, false, {}, false},
+        {"whole", 1, true, false, 0, true, blue, true},
+        {"animation", 1, false, true, 0, true, blue, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -701,8 +705,10 @@ TEST_F(ViewExportTest, ThePublishCoverOfALegacyDraftIsItsCoverFrame)
         draft.isAnimDraft = c.animation;
         const QString target = outPath(c.name) + QStringLiteral(".jpg");
         bool ok = false;
-        if (c.onRenderThread) {
+        if (c.thread == 1) {
             ASSERT_TRUE(onRender([&] { ok = paint->exportPublishCoverImageBlocking(target, c.wholeCanvas); }));
+        } else if (c.thread == 2) {
+            ok = paint->exportPublishCoverImageBlocking(target, c.wholeCanvas);
         } else {
             std::atomic<int> answered{-1};
             paint->exportPublishCoverImage(target, c.wholeCanvas,
@@ -786,6 +792,65 @@ TEST_F(ViewExportTest, SaveCanvasToImageAnswersTheContentOrNothing)
     });
     auto empty = ask(true);
     EXPECT_TRUE(empty->path.isEmpty());
+}
+
+// With a selection the capture is what lies inside it: the whole selection
+// rectangle, or cropped to the content there; content outside the selection
+// is left out. Blots sit off the vertical middle, so a flipped row order shows.
+TEST_F(ViewExportTest, SaveCanvasToImageKeepsToTheSelection)
+{
+    constexpr int kW = 40, kH = 30;
+    openCanvas(kW, kH, true);
+    const OrvRect blot(3, 18, 9, 22);   // inside the selection, near its top
+    const OrvRect beyond(25, 2, 30, 6); // outside it
+    ASSERT_TRUE(onRender([&] {
+        LayerManager* layers = glView->context->layerManager;
+        // The blue layer holds the lower-left quarter: the selection.
+        ASSERT_TRUE(glView->layerToSelectArea(QStringLiteral("blue"), 0, 0, 0, false, false, true));
+        layers->getItemById(0, QStringLiteral("blue"), false)->layer->getCanvas(false)->clear();
+        OrvCanvas* red = layers->getItemById(0, QStringLiteral("red"), false)->layer->getCanvas(false);
+        red->clear();
+        const QByteArray opaqueRed = QByteArray::fromHex("d02010ff").repeated(6 * 4);
+        ASSERT_TRUE(red->setRectData(opaqueRed.constData(), opaqueRed.size(), &blot));
+        const QByteArray moreRed = QByteArray::fromHex("d02010ff").repeated(5 * 4);
+        ASSERT_TRUE(red->setRectData(moreRed.constData(), moreRed.size(), &beyond));
+        layers->getItemById(0, QStringLiteral("red"), false)
+            ->layer->setCanvasContentRect(OrvRect(0, 0, float(kW), float(kH)), false);
+    }));
+    OrvRect selection;
+    ASSERT_TRUE(onRender([&] { selection = glView->getRenderAssist(0)->selectionBounds; }));
+    ASSERT_EQ(selection.left, 0.0f);
+    ASSERT_EQ(selection.top, 15.0f);
+    ASSERT_EQ(selection.right, 20.0f);
+    ASSERT_EQ(selection.bottom, 30.0f);
+
+    const struct {
+        bool clip;
+        QSize size;
+        QRect red; // in the picture
+    } cases[] = {
+        {true, QSize(6, 4), QRect(0, 0, 6, 4)},
+        {false, QSize(20, 15), QRect(3, 3, 6, 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clip);
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        auto path = std::make_shared<QString>();
+        paint->saveCanvas2Image(0, 0, c.clip, [done, path](int, int, bool, QString answer) {
+            *path = answer;
+            *done = true;
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, kExportWaitMs));
+        ASSERT_FALSE(path->isEmpty());
+        EXPECT_EQ(identifySize(*path), QStringLiteral("%1 %2").arg(c.size.width()).arg(c.size.height()));
+        const QImage picture = QImage(*path).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(picture.size(), c.size);
+        int wrong = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                wrong += picture.pixel(x, y) != (c.red.contains(x, y) ? QColor::fromRgba(kRedPaint).rgba() : 0u);
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST(ImportPictureFit, APictureIsScaledIntoTheCanvasAlongItsOverflowingSide)
