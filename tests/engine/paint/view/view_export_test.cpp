@@ -512,6 +512,16 @@ TEST_F(ViewExportTest, ASavedDraftIsPackedOrTheFailureSaysSo)
     const std::unique_ptr<DraftEntity> own(DraftEntity::fromFolderInfo(QStringLiteral("packed"), info));
     ASSERT_NE(own, nullptr);
     openCanvas(40, 30, true, false);
+    // The view lets go of the draft before it goes, whatever happens below.
+    struct Lent {
+        std::function<void()> giveBack;
+        ~Lent() { giveBack(); }
+    } lent{[this] {
+        onRender([this] {
+            glView->context->draft = nullptr;
+            glView->openDraftData = nullptr;
+        });
+    }};
     ASSERT_TRUE(onRender([&] {
         own->paintContext = glView->context;
         glView->context->draft = own.get();
@@ -538,7 +548,6 @@ TEST_F(ViewExportTest, ASavedDraftIsPackedOrTheFailureSaysSo)
         EXPECT_EQ(done.message, QString::fromUtf8(c.message));
         EXPECT_EQ(QFileInfo(c.path).size() > 0, c.ok);
     }
-    ASSERT_TRUE(onRender([&] { glView->context->draft = nullptr; }));
 }
 
 // A PSD that cannot be written leaves nothing under the target name; with no
