@@ -83,6 +83,10 @@ bool PsdHelper::write(int flag, QImage& composite, OrvCanvas* scratch)
         return true;
     m_context->showProgress(25);
 
+    // The profile describes the draft's own colours. The working space may
+    // still be another draft's, so the draft's is made the working one first,
+    // as the view does for each frame it shows of it.
+    colours->setColorSpace(record.colorSpace.isEmpty() ? colours->getDefaultIccName() : record.colorSpace);
     resources.setIccProfile(colours->currentIccData());
     const qint64 resourceBytes = resources.writeBytes(file);
     if (resourceBytes < 0)

@@ -160,7 +160,9 @@ public:
     QString colorSpaceName; // render thread
 
     // --- Content bounds, clamping, deferred runs (OrvGLView_state.cpp) ---
-    // Bounds of the non-empty pixels of the canvas inside area, GL order.
+    // Bounds of the non-empty pixels of the canvas inside area, in the same
+    // canvas coordinates as area (rows counted from the top); the GL rows read
+    // back are turned round inside. Empty when nothing was found.
     static bool getContentBoundRect(OrvCanvas* canvas, const OrvRect& area, OrvRect& out);
     OrvRect& clampToCanvas(OrvRect& rect) const;
     bool intersectsCanvas(const OrvRect& rect) const;

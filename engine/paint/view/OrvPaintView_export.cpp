@@ -14,6 +14,7 @@
 #include "PaintParams.h"
 #include "PsdHelper.h"
 #include "RenderAssist.h"
+#include "SelectionLift.h"
 #include "common/FileHelper.h"
 #include "common/TaskQueueThread.h"
 
@@ -412,44 +413,35 @@ QImage OrvPaintView::canvasContentImage(bool clip)
     }
     OrvCanvas* source = composed->getCanvas(false);
 
-    QRect area(0, 0, canvasWidth, canvasHeight);
+    OrvRect area(0, 0, float(canvasWidth), float(canvasHeight));
     std::unique_ptr<OrvCanvas> selected;
     if (assist && assist->selectionCanvas && assist->selectionCanvas->hasTexture()
         && !assist->selectionBounds.isEmpty()) {
+        const OrvIntRect s = roundedOut(assist->selectionBounds);
+        area = OrvRect(float(std::max(s.left, 0)), float(std::max(s.top, 0)), float(std::min(s.right, canvasWidth)),
+                       float(std::min(s.bottom, canvasHeight)));
+        // The selection mask keeps the unselected part in its alpha.
         selected = std::make_unique<OrvCanvas>(context);
-        if (!selected->resize(canvasWidth, canvasHeight, RGBA8)) {
+        if (area.isEmpty() || !selected->resize(canvasWidth, canvasHeight, RGBA8)
+            || !orv::selection::liftSelected(*source, *assist->selectionCanvas, area, *selected, nullptr)) {
             composed->clear();
             return {};
         }
-        selected->clear();
-        selected->drawSelected(*source, *assist->selectionCanvas, true, &assist->selectionBounds);
         source = selected.get();
-        const OrvIntRect s = roundedOut(assist->selectionBounds);
-        area = QRect(QPoint(s.left, s.top), QPoint(s.right - 1, s.bottom - 1)).intersected(area);
     }
-    QImage whole = getTextureDataToImage(source, 0, 0, canvasWidth, canvasHeight, true);
+    OrvRect bounds;
+    QImage picture;
+    if (getContentBoundRect(source, area, bounds) && !bounds.isEmpty()) {
+        const OrvRect& r = clip ? bounds : area;
+        const int x = int(r.left), top = int(r.top);
+        const int w = int(r.right - r.left), h = int(r.bottom - r.top);
+        // Read in GL rows, bottom first; the picture is turned top row first.
+        picture = getTextureDataToImage(source, x, canvasHeight - (top + h), w, h, true);
+        // The composite's colours are premultiplied by their alpha.
+        picture.reinterpretAsFormat(QImage::Format_RGBA8888_Premultiplied);
+    }
     composed->clear();
-    if (whole.isNull() || area.isEmpty())
-        return {};
-    // The composite's colours are premultiplied by their alpha.
-    whole.reinterpretAsFormat(QImage::Format_RGBA8888_Premultiplied);
-
-    // The bounds of what is not transparent inside the area, in picture rows.
-    int left = area.right() + 1, right = area.left() - 1, top = area.bottom() + 1, bottom = area.top() - 1;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const uchar* line = whole.constScanLine(y);
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (line[x * 4 + 3] == 0)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    if (right < left)
-        return {};
-    return whole.copy(clip ? QRect(QPoint(left, top), QPoint(right, bottom)) : area);
+    return picture;
 }
 
 void OrvPaintView::saveCanvas2Image(int w, int h, bool clip, std::function<void(int, int, bool, QString)> done)

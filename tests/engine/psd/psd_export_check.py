@@ -1,11 +1,15 @@
 #!/usr/bin/python3
 """Reads a PSD file with psd-tools and prints what it sees as JSON: the
-header, the resolution, and the layer tree bottom to top with each layer's
+header, the resolution block, the embedded ICC profile (its bytes and the
+description a colour management library reads from them), and the layer tree bottom to top with each layer's
 name, kind, blend key, opacity, visibility, clipping, folder state, mask,
 channel ids and straight RGBA pixels (base64, rows top down)."""
 import base64
+import io
 import json
 import sys
+
+from PIL import ImageCms
 
 from psd_tools import PSDImage
 from psd_tools.constants import Resource, Tag
@@ -76,6 +80,21 @@ def main():
     if resolution is not None:
         # Stored as 16.16 fixed point.
         out["resolution"] = resolution.horizontal / 65536.0
+        out["resolutionBlock"] = {
+            "horizontal": resolution.horizontal / 65536.0,
+            "vertical": resolution.vertical / 65536.0,
+            "units": [resolution.horizontal_unit, resolution.width_unit,
+                      resolution.vertical_unit, resolution.height_unit],
+        }
+    icc = psd.image_resources.get_data(Resource.ICC_PROFILE)
+    if icc is not None:
+        out["icc"] = base64.b64encode(icc).decode("ascii")
+        try:
+            profile = ImageCms.ImageCmsProfile(io.BytesIO(icc))
+            out["iccDescription"] = ImageCms.getProfileDescription(profile).strip()
+            out["iccColorSpace"] = profile.profile.xcolor_space.strip()
+        except (ImageCms.PyCMSError, OSError) as error:
+            out["iccError"] = str(error)
     if with_pixels:
         composite = psd.topil()
         if composite is not None:

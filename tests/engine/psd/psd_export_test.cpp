@@ -1,6 +1,7 @@
 // Writing an open draft as a PSD file, read back by psd-tools and GIMP.
 #include "psd_export_fixture.h"
 
+#include "AssertsManager.h"
 #include "ColorSpaceManager.h"
 #include "PsdHelper.h"
 #include "PsdLayerWriteBytes.h"
@@ -444,6 +445,75 @@ TEST_F(PsdWriteTest, CmykDraftWritesFiveChannelsPerRecord)
     // Inks are stored inverted: the white background is "no ink" to a reader.
     EXPECT_TRUE(base64Field(psdToolsLayer(tree, QStringLiteral("背景")), "pixels") == QByteArray(kW * kH * 4, '\0'));
 }
+
+// The resolution and profile blocks as psd-tools and a colour management
+// library read them: the draft's own profile, whichever space was working
+// before (another draft's), and its resolution (72 when it has none) in both
+// directions.
+struct PsdBlocksCase {
+    const char* name;
+    const char* colorSpace; // as the draft stores it
+    const char* profile;    // the profile file it names
+    const char* iccSpace;   // the profile's colour space signature
+    const char* description;
+    int ppi;
+    double resolution;
+    const char* workingBefore;
+};
+
+void PrintTo(const PsdBlocksCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PsdResourceBlocksTest : public PsdWriteTest, public ::testing::WithParamInterface<PsdBlocksCase> {};
+
+TEST_P(PsdResourceBlocksTest, ResolutionAndProfileAreTheDraftsOwn)
+{
+    const PsdBlocksCase& c = GetParam();
+    struct WorkingSpaceReset {
+        ~WorkingSpaceReset() { ColorSpaceManager::getInstance()->setColorSpace(ColorSpaceManager::kSrgbName); }
+    } reset;
+    const QByteArray profile = AssertsManager::read(QLatin1String(c.profile));
+    ASSERT_FALSE(profile.isEmpty());
+    openStored(QLatin1String(c.name), {storedLayer(1, QStringLiteral("ink"), nullptr, 0)},
+               [&c](ExportDraftInfo&, DrawData& d) {
+                   d.set_colorspace(c.colorSpace);
+                   d.set_ppi(c.ppi);
+               });
+    ColorSpaceManager::getInstance()->setColorSpace(QLatin1String(c.workingBefore));
+    const QString path = psdPath(QLatin1String(c.name));
+    QString message;
+    ASSERT_TRUE(writePsd(path, &message)) << message.toStdString();
+    expectConsistentSections(path);
+    const QJsonObject psd = readWithPsdTools(path, false);
+    ASSERT_FALSE(psd.isEmpty());
+    EXPECT_EQ(psd["mode"].toInt(), QLatin1String(c.iccSpace) == QLatin1String("CMYK") ? 4 : 3);
+    const QByteArray written = base64Field(psd, "icc");
+    EXPECT_TRUE(written == profile) << "a profile of " << written.size() << " bytes: "
+                                    << psd["iccDescription"].toString().toStdString();
+    EXPECT_EQ(psd["iccColorSpace"].toString(), QLatin1String(c.iccSpace));
+    if (c.description)
+        EXPECT_EQ(psd["iccDescription"].toString(), QString::fromUtf8(c.description));
+    EXPECT_FALSE(psd.contains("iccError")) << psd["iccError"].toString().toStdString();
+    const QJsonObject resolution = psd["resolutionBlock"].toObject();
+    EXPECT_EQ(resolution["horizontal"].toDouble(), c.resolution);
+    EXPECT_EQ(resolution["vertical"].toDouble(), c.resolution);
+    // Pixels per inch, sizes in inches.
+    EXPECT_EQ(resolution["units"].toArray(), (QJsonArray{1, 1, 1, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drafts, PsdResourceBlocksTest,
+    ::testing::Values(
+        PsdBlocksCase{"srgb", "sRGB_IEC61966-2-1", "cms/rgb/sRGB_IEC61966-2-1", "RGB", "sRGB IEC61966-2.1", 300, 300.0,
+                      "JapanColor2011Coated"},
+        PsdBlocksCase{"p3", "Display P3", "cms/rgb/Display P3", "RGB", "Display P3", 0, 72.0, "sRGB_IEC61966-2-1"},
+        PsdBlocksCase{"cmyk", "JapanColor2011Coated", "cms/cmyk/JapanColor2011Coated", "CMYK", nullptr, 350, 350.0,
+                      "sRGB_IEC61966-2-1"},
+        PsdBlocksCase{"unnamed", "", "cms/rgb/sRGB_IEC61966-2-1", "RGB", "sRGB IEC61966-2.1", 96, 96.0,
+                      "Display P3"}),
+    [](const ::testing::TestParamInfo<PsdBlocksCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PsdWriteTest, GimpOpensOurFilesWithoutAWarning)
 {

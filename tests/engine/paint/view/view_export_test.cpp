@@ -4,6 +4,8 @@
 // content, the picture fit of an import, the canvas flip and the brush-size
 // preview of a shortcut. Written files are read back by ImageMagick and
 // poppler, not by our own code.
+#include "Database.h"
+#include "DrawModel.pb.h"
 #include "DraftEntity.h"
 #include "EngineServices.h"
 #include "EnginePaths.h"
@@ -16,6 +18,7 @@
 #include "PaintContext.h"
 #include "PaintEngine.h"
 #include "PaintParams.h"
+#include "RenderAssist.h"
 #include "common/TaskQueueThread.h"
 #include "fake_services.h"
 #include "paint_interface_draft.h"
@@ -24,6 +27,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMutex>
 #include <QProcess>
@@ -277,6 +281,46 @@ TEST_F(ViewExportTest, FlatPicturesAreWrittenAtTheirScaledSize)
     EXPECT_EQ(qAlpha(png.pixel(kW - 2, 2)), 0);
 }
 
+// A flat picture carries the draft's resolution as its dots per metre, read
+// back by ImageMagick in each format's own unit; a draft without one leaves
+// the picture's own.
+TEST_F(ViewExportTest, FlatPicturesCarryTheDraftsResolution)
+{
+    openCanvas(40, 30);
+    ASSERT_EQ(glView->openDraftData, &draft.autoDrawData);
+    const double unchanged = QImage(1, 1, QImage::Format_RGBA8888).dotsPerMeterX() * 0.0254;
+    const struct {
+        int ppi;
+        double seen; // pixels per inch
+    } cases[] = {{300, 300.0}, {72, 72.0}, {350, 350.0}, {0, unchanged}};
+    const char* formats[] = {"PNG", "JPG", "TIFF"};
+    int n = 0;
+    for (const auto& c : cases) {
+        {
+            // The open draft's record, the one the view edits.
+            std::lock_guard<std::mutex> lock(draft.infoMutex);
+            draft.autoDrawData.set_ppi(c.ppi);
+        }
+        for (const char* format : formats) {
+            const QString file = outPath(format) + QString::number(c.ppi) + QLatin1Char('.') + QLatin1String(format);
+            SCOPED_TRACE(file.toStdString());
+            exportAs(QLatin1String(format), file);
+            ASSERT_TRUE(waitCompleted(++n));
+            EXPECT_TRUE(host.completion(n - 1).ok);
+            const QStringList seen = runPeer(QStringLiteral("/usr/bin/identify"),
+                                             {QStringLiteral("-format"), QStringLiteral("%x %y %U"), file})
+                                         .split(QLatin1Char(' '));
+            ASSERT_EQ(seen.size(), 3);
+            // PNG keeps pixels per metre, shown per centimetre; JPEG and TIFF per inch.
+            const double toInch = seen[2] == QLatin1String("PixelsPerCentimeter") ? 2.54 : 1.0;
+            if (toInch == 1.0)
+                EXPECT_EQ(seen[2], QStringLiteral("PixelsPerInch"));
+            EXPECT_NEAR(seen[0].toDouble() * toInch, c.seen, 0.05);
+            EXPECT_NEAR(seen[1].toDouble() * toInch, c.seen, 0.05);
+        }
+    }
+}
+
 // A hidden background leaves the PNG transparent there; a JPG shows the
 // background colour instead.
 TEST_F(ViewExportTest, AHiddenBackgroundIsTransparentInAPngAndColouredInAJpg)
@@ -419,6 +463,93 @@ TEST_F(ViewExportTest, AnUnwritableTargetIsReportedAsAFailure)
     EXPECT_EQ(QDir(orv::paths::tmpDir()).entryList(QDir::Files), tmpBefore);
 }
 
+// A draft package reports its failure in words the host shows, whether the
+// draft could not be saved first (this lent draft has no folder) or the
+// package could not be written; every other format's failure carries no text.
+TEST_F(ViewExportTest, AFailedDraftPackageSaysSoAndNoOtherReportDoes)
+{
+    openCanvas(40, 30);
+    QFile blocker(outPath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString unwritable = outPath("not-a-folder") + QStringLiteral("/package.orv");
+    const struct {
+        const char* format;
+        QString path;
+        const char* message;
+    } cases[] = {
+        {"ORV", outPath("package.orv"), "导出草稿失败"},
+        {"orv", unwritable, "导出草稿失败"},
+        {"PSD", unwritable, ""},
+        {"PNG", unwritable, ""},
+        {"PDF", unwritable, ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.path.toStdString());
+        exportAs(QLatin1String(c.format), c.path);
+        ASSERT_TRUE(waitCompleted(++n));
+        const ExportHost::Completion done = host.completion(n - 1);
+        EXPECT_FALSE(done.ok);
+        EXPECT_EQ(done.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(done.format, QString::fromLatin1(c.format).toUpper());
+        EXPECT_FALSE(QFile::exists(c.path));
+    }
+}
+
+// A draft with its own folder is saved and packed: success without a text;
+// a package that cannot be written after the save is the same failure text.
+TEST_F(ViewExportTest, ASavedDraftIsPackedOrTheFailureSaysSo)
+{
+    orv::paths::setWorkRoot(orv::test::workDir() + QStringLiteral("/view-export"));
+    orv::paths::createWorkFolders();
+    Database::getInstance()->onInit();
+    ExportDraftInfo info;
+    info.set_canvaswidth(40);
+    info.set_canvasheight(30);
+    info.set_initcanvaswidth(40);
+    info.set_initcanvasheight(30);
+    const std::unique_ptr<DraftEntity> own(DraftEntity::fromFolderInfo(QStringLiteral("packed"), info));
+    ASSERT_NE(own, nullptr);
+    openCanvas(40, 30, true, false);
+    // The view lets go of the draft before it goes, whatever happens below.
+    struct Lent {
+        std::function<void()> giveBack;
+        ~Lent() { giveBack(); }
+    } lent{[this] {
+        onRender([this] {
+            glView->context->draft = nullptr;
+            glView->openDraftData = nullptr;
+        });
+    }};
+    ASSERT_TRUE(onRender([&] {
+        own->paintContext = glView->context;
+        glView->context->draft = own.get();
+        glView->openDraftData = &own->autoDrawData;
+    }));
+    QFile blocker(outPath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const struct {
+        QString path;
+        bool ok;
+        const char* message;
+    } cases[] = {
+        {outPath("packed.orv"), true, ""},
+        {outPath("not-a-folder") + QStringLiteral("/packed.orv"), false, "导出草稿失败"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        exportAs(QStringLiteral("ORV"), c.path);
+        ASSERT_TRUE(waitCompleted(++n));
+        const ExportHost::Completion done = host.completion(n - 1);
+        EXPECT_EQ(done.ok, c.ok);
+        EXPECT_EQ(done.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(QFileInfo(c.path).size() > 0, c.ok);
+    }
+}
+
 // A PSD that cannot be written leaves nothing under the target name; with no
 // file there before, there is none after.
 TEST_F(ViewExportTest, AFailedOrCancelledPsdLeavesNoFileUnderTheTarget)
@@ -524,6 +655,96 @@ TEST_F(ViewExportTest, ThePublishCoverOfAWideCanvasIsA4242By2121Jpg)
               QStringLiteral("JPEG 4242 2121 90"));
 }
 
+// Without animation data and unless the whole canvas is asked for, the
+// publish cover is the legacy frame list's cover frame: its own layer
+// visibility, no background, scaled up to the cover size. A cover position
+// outside the list gives no file. The blocking form works on the render
+// thread too, where the frame is drawn inline; on any other thread but the
+// IO thread it refuses at once instead of waiting for the render thread.
+TEST_F(ViewExportTest, ThePublishCoverOfALegacyDraftIsItsCoverFrame)
+{
+    constexpr int kW = 40, kH = 30;
+    openCanvas(kW, kH);
+    // Frame 0 shows both layers, frame 1 the red one only.
+    GifAllFrameData frames;
+    for (bool blueVisible : {true, false}) {
+        GifFrameData* frame = frames.add_datas();
+        for (const char* id : {"red", "blue"}) {
+            VisLayerInfo& vis = (*frame->mutable_allvislayersinfo())[id];
+            vis.set_visible(id == std::string("red") || blueVisible);
+            vis.set_opacity(1.0f);
+        }
+    }
+    ASSERT_TRUE(onRender([&] { glView->gifFramesProvider = [&frames] { return &frames; }; }));
+    const QColor red = QColor::fromRgba(kRedPaint), blue = QColor::fromRgba(kBluePaint),
+                 bg = QColor::fromRgba(kBgColor);
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8
+            && std::abs(a.blue() - b.blue()) <= 8;
+    };
+    const QSize size = OrvPaintView::publishCoverSize(kW, kH, false);
+    ASSERT_EQ(size, QSize(3464, 2598));
+    // Upper left, lower left and upper right of the canvas in the cover.
+    const QPoint upperLeft(size.width() / 8, size.height() / 8),
+        lowerLeft(size.width() / 8, size.height() * 7 / 8), upperRight(size.width() * 7 / 8, size.height() / 8);
+
+    const struct {
+        const char* name;
+        int coverPos;
+        bool wholeCanvas;
+        bool animation;
+        int thread; // 0 the IO thread through the slot, 1 the render thread, 2 the caller's
+        bool ok;
+        QColor lowerLeft; // the cover frame shows blue there or not
+        bool background;  // the background colour where no layer paints
+    } cases[] = {
+        {"frame1", 1, false, false, 0, true, red, false},
+        {"frame0", 0, false, false, 0, true, blue, false},
+        {"outside", 2, false, false, 0, false, {}, false},
+        {"negative", -1, false, false, 0, false, {}, false},
+        {"rendered", 1, false, false, 1, true, red, false},
+        {"caller", 1, false, false, 2, false, {}, false},
+        {"callerWhole", 1, true, false, 2, false, {}, false},
+        {"whole", 1, true, false, 0, true, blue, true},
+        {"animation", 1, false, true, 0, true, blue, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frames.set_coverpos(c.coverPos);
+        draft.isAnimDraft = c.animation;
+        const QString target = outPath(c.name) + QStringLiteral(".jpg");
+        bool ok = false;
+        if (c.thread == 1) {
+            ASSERT_TRUE(onRender([&] { ok = paint->exportPublishCoverImageBlocking(target, c.wholeCanvas); }));
+        } else if (c.thread == 2) {
+            ok = paint->exportPublishCoverImageBlocking(target, c.wholeCanvas);
+        } else {
+            std::atomic<int> answered{-1};
+            paint->exportPublishCoverImage(target, c.wholeCanvas,
+                                           [&answered](QString, bool done) { answered = done ? 1 : 0; });
+            ASSERT_TRUE(QTest::qWaitFor([&] { return answered.load() >= 0; }, kExportWaitMs));
+            ok = answered.load() == 1;
+        }
+        EXPECT_EQ(ok, c.ok);
+        if (!c.ok) {
+            EXPECT_FALSE(QFile::exists(target));
+            continue;
+        }
+        EXPECT_EQ(runPeer(QStringLiteral("/usr/bin/identify"),
+                          {QStringLiteral("-format"), QStringLiteral("%m %w %h %Q"), target}),
+                  QStringLiteral("JPEG 3464 2598 90"));
+        const QImage cover(target);
+        ASSERT_EQ(cover.size(), size);
+        EXPECT_TRUE(near(cover.pixelColor(upperLeft), red)) << cover.pixelColor(upperLeft).name().toStdString();
+        EXPECT_TRUE(near(cover.pixelColor(lowerLeft), c.lowerLeft))
+            << cover.pixelColor(lowerLeft).name().toStdString();
+        EXPECT_EQ(near(cover.pixelColor(upperRight), bg), c.background)
+            << cover.pixelColor(upperRight).name().toStdString();
+    }
+    draft.isAnimDraft = false;
+    ASSERT_TRUE(onRender([&] { glView->gifFramesProvider = nullptr; }));
+}
+
 TEST_F(ViewExportTest, SaveCanvasToImageAnswersTheContentOrNothing)
 {
     constexpr int kW = 40, kH = 30;
@@ -580,6 +801,65 @@ TEST_F(ViewExportTest, SaveCanvasToImageAnswersTheContentOrNothing)
     });
     auto empty = ask(true);
     EXPECT_TRUE(empty->path.isEmpty());
+}
+
+// With a selection the capture is what lies inside it: the whole selection
+// rectangle, or cropped to the content there; content outside the selection
+// is left out. Blots sit off the vertical middle, so a flipped row order shows.
+TEST_F(ViewExportTest, SaveCanvasToImageKeepsToTheSelection)
+{
+    constexpr int kW = 40, kH = 30;
+    openCanvas(kW, kH, true);
+    const OrvRect blot(3, 18, 9, 22);   // inside the selection, near its top
+    const OrvRect beyond(25, 2, 30, 6); // outside it
+    ASSERT_TRUE(onRender([&] {
+        LayerManager* layers = glView->context->layerManager;
+        // The blue layer holds the lower-left quarter: the selection.
+        ASSERT_TRUE(glView->layerToSelectArea(QStringLiteral("blue"), 0, 0, 0, false, false, true));
+        layers->getItemById(0, QStringLiteral("blue"), false)->layer->getCanvas(false)->clear();
+        OrvCanvas* red = layers->getItemById(0, QStringLiteral("red"), false)->layer->getCanvas(false);
+        red->clear();
+        const QByteArray opaqueRed = QByteArray::fromHex("d02010ff").repeated(6 * 4);
+        ASSERT_TRUE(red->setRectData(opaqueRed.constData(), opaqueRed.size(), &blot));
+        const QByteArray moreRed = QByteArray::fromHex("d02010ff").repeated(5 * 4);
+        ASSERT_TRUE(red->setRectData(moreRed.constData(), moreRed.size(), &beyond));
+        layers->getItemById(0, QStringLiteral("red"), false)
+            ->layer->setCanvasContentRect(OrvRect(0, 0, float(kW), float(kH)), false);
+    }));
+    OrvRect selection;
+    ASSERT_TRUE(onRender([&] { selection = glView->getRenderAssist(0)->selectionBounds; }));
+    ASSERT_EQ(selection.left, 0.0f);
+    ASSERT_EQ(selection.top, 15.0f);
+    ASSERT_EQ(selection.right, 20.0f);
+    ASSERT_EQ(selection.bottom, 30.0f);
+
+    const struct {
+        bool clip;
+        QSize size;
+        QRect red; // in the picture
+    } cases[] = {
+        {true, QSize(6, 4), QRect(0, 0, 6, 4)},
+        {false, QSize(20, 15), QRect(3, 3, 6, 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clip);
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        auto path = std::make_shared<QString>();
+        paint->saveCanvas2Image(0, 0, c.clip, [done, path](int, int, bool, QString answer) {
+            *path = answer;
+            *done = true;
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, kExportWaitMs));
+        ASSERT_FALSE(path->isEmpty());
+        EXPECT_EQ(identifySize(*path), QStringLiteral("%1 %2").arg(c.size.width()).arg(c.size.height()));
+        const QImage picture = QImage(*path).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(picture.size(), c.size);
+        int wrong = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                wrong += picture.pixel(x, y) != (c.red.contains(x, y) ? QColor::fromRgba(kRedPaint).rgba() : 0u);
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST(ImportPictureFit, APictureIsScaledIntoTheCanvasAlongItsOverflowingSide)
