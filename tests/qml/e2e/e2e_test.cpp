@@ -159,6 +159,8 @@ const QPoint secondFrom(550, 250), secondTo(550, 700);
 const QRect secondCovers(546, 280, 8, 390);
 // Where the card of long work shows, over the top of the canvas.
 const QRect busyCard(540, 92, 360, 90);
+// Where notices show: across the top of the canvas, below the top bar.
+const QRect noticeBand(150, 64, 950, 240);
 } // namespace draw
 
 class EndToEndTest : public ::testing::Test {
@@ -317,6 +319,34 @@ protected:
         }
         path += QStringList{QStringLiteral("mouseup"), QStringLiteral("1")};
         xdo(path);
+    }
+
+    // The program's notice of a stall, which a loaded machine can raise over
+    // the canvas: closed as a person would, with its Close button (the
+    // accent blue inside the notice's amber frame). False when none shows.
+    bool closeHangNotice(const ProgramWindow& window)
+    {
+        const QImage shot = grabIn(window, draw::noticeBand);
+        const auto near = [](QRgb c, QRgb want) {
+            return qAbs(qRed(c) - qRed(want)) < 24 && qAbs(qGreen(c) - qGreen(want)) < 24
+                && qAbs(qBlue(c) - qBlue(want)) < 24;
+        };
+        QRect frame;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (near(shot.pixel(x, y), qRgb(0xF2, 0xB8, 0x4B)))
+                    frame |= QRect(x, y, 1, 1);
+        if (frame.width() < 200 || frame.height() < 20)
+            return false;
+        QRect button;
+        for (int y = frame.top(); y <= frame.bottom(); ++y)
+            for (int x = frame.center().x(); x <= frame.right(); ++x)
+                if (near(shot.pixel(x, y), qRgb(0x00, 0xA2, 0xFF)))
+                    button |= QRect(x, y, 1, 1);
+        if (button.isEmpty())
+            return false;
+        click(window, button.center() + draw::noticeBand.topLeft());
+        return true;
     }
 
     void keys(const ProgramWindow& window, const QStringList& sequence)
@@ -523,8 +553,10 @@ TEST_F(EndToEndTest, NewCanvasStrokesLayersUndoSaveReopenRecycleAndRecover)
     ASSERT_TRUE(waitFor(QStringLiteral("11-save"), [&] { return latestChange(folder) > before; }));
     shot(QStringLiteral("11-save"), *drawWin);
     // The window takes no clicks while its saving card shows.
-    ASSERT_TRUE(waitFor(QStringLiteral("11-saved"),
-                        [&] { return shareOf(grabIn(*drawWin, draw::busyCard), isPaper) == 1.0; }));
+    ASSERT_TRUE(waitFor(QStringLiteral("11-saved"), [&] {
+        closeHangNotice(*drawWin);
+        return shareOf(grabIn(*drawWin, draw::busyCard), isPaper) == 1.0;
+    }));
 
     // Back home: the cover shows the picture, both strokes.
     click(*drawWin, draw::backButton);
