@@ -804,22 +804,13 @@ QByteArray psdRecordWithMask(const PsdTestLayer& l, const std::optional<PsdTestM
 // psdTestFile with masks: an RGB file, raw channels, a white composite.
 QByteArray psdTestFileWithMasks(int w, int h, const QList<QPair<PsdTestLayer, std::optional<PsdTestMask>>>& layers)
 {
-    PsdBytes b;
-    b.raw(psdHeaderBytes(w, h, 4, 3)).u32(0).u32(0);
-    PsdBytes info;
-    info.u16(int(layers.size()));
-    for (const auto& [l, mask] : layers)
-        info.raw(psdRecordWithMask(l, mask));
-    for (const auto& [l, mask] : layers)
-        for (const auto& c : l.channels)
-            info.u16(l.compression).raw(c.second);
-    if (info.size() % 2)
-        info.u8(0);
-    b.u32(info.size() + 8).u32(info.size()).raw(info.bytes).u32(0);
-    b.u16(0);
-    for (int c = 0; c < 4; ++c)
-        b.raw(QByteArray(w * h, char(255)));
-    return b.bytes;
+    QList<PsdTestLayer> plain;
+    QList<QByteArray> records;
+    for (const auto& [l, mask] : layers) {
+        plain.append(l);
+        records.append(psdRecordWithMask(l, mask));
+    }
+    return psdTestFileOfRecords(w, h, plain, records);
 }
 
 using ProtoMessage = google::protobuf::Message;

@@ -93,15 +93,17 @@ inline void appendPsdLayerRecord(PsdBytes& b, const PsdTestLayer& l)
 // layer records with raw channel data, and a raw composite of `composite`
 // bytes per plane (all 255 when empty). resources: the image resource
 // blocks, none when empty.
-inline QByteArray psdTestFile(int width, int height, const QList<PsdTestLayer>& layers,
-                              const QList<QByteArray>& composite = {}, const QByteArray& resources = {})
+// records: each layer's record as laid out, in the layers' order.
+inline QByteArray psdTestFileOfRecords(int width, int height, const QList<PsdTestLayer>& layers,
+                                       const QList<QByteArray>& records, const QList<QByteArray>& composite = {},
+                                       const QByteArray& resources = {})
 {
     PsdBytes b;
     b.raw(psdHeaderBytes(width, height, 4, 3)).u32(0).u32(resources.size()).raw(resources);
     PsdBytes info;
     info.u16(layers.size());
-    for (const PsdTestLayer& l : layers)
-        appendPsdLayerRecord(info, l);
+    for (const QByteArray& record : records)
+        info.raw(record);
     for (const PsdTestLayer& l : layers)
         for (const auto& c : l.channels)
             info.u16(l.compression).raw(c.second);
@@ -112,6 +114,18 @@ inline QByteArray psdTestFile(int width, int height, const QList<PsdTestLayer>& 
     for (int c = 0; c < 4; ++c)
         b.raw(composite.size() > c ? composite[c] : QByteArray(width * height, char(255)));
     return b.bytes;
+}
+
+inline QByteArray psdTestFile(int width, int height, const QList<PsdTestLayer>& layers,
+                              const QList<QByteArray>& composite = {}, const QByteArray& resources = {})
+{
+    QList<QByteArray> records;
+    for (const PsdTestLayer& l : layers) {
+        PsdBytes record;
+        appendPsdLayerRecord(record, l);
+        records.append(record.bytes);
+    }
+    return psdTestFileOfRecords(width, height, layers, records, composite, resources);
 }
 
 // The first pixel where two buffers of `bpp` bytes a pixel differ, as text;
