@@ -72,6 +72,17 @@ void readRecord(const QByteArray& bytes, ReadResult& out)
     out.endOfRecord = device.pos();
 }
 
+// The record is read whole, its name as expected and the device left at its end.
+void expectNameRead(const RecordParts& parts, const std::string& name)
+{
+    const QByteArray bytes = recordBytes(parts);
+    ReadResult r;
+    readRecord(bytes, r);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.record.info.name(), name);
+    EXPECT_EQ(r.endOfRecord, bytes.size() - parts.trailer.size());
+}
+
 TEST(PsdRecordRead, EachFieldRefusesTheRecordWhereItsRuleSays)
 {
     const auto withLength = [](qint64 n) {
@@ -245,12 +256,7 @@ TEST(PsdRecordRead, BlocksConsumeTheirPaddingAndTheUnicodeNameReplacesTheStoredO
         SCOPED_TRACE(c.name);
         RecordParts parts;
         parts.blocks = c.blocks;
-        const QByteArray bytes = recordBytes(parts);
-        ReadResult r;
-        readRecord(bytes, r);
-        ASSERT_TRUE(r.ok);
-        EXPECT_EQ(r.record.info.name(), c.expected);
-        EXPECT_EQ(r.endOfRecord, bytes.size() - parts.trailer.size());
+        expectNameRead(parts, c.expected);
     }
 }
 
@@ -271,12 +277,7 @@ TEST(PsdRecordRead, NameFieldsTakeTheirPaddedLengthAndStopAtTheFirstZero)
         SCOPED_TRACE(c.field.toHex().toStdString());
         RecordParts parts;
         parts.nameField = c.field;
-        const QByteArray bytes = recordBytes(parts);
-        ReadResult r;
-        readRecord(bytes, r);
-        ASSERT_TRUE(r.ok);
-        EXPECT_EQ(r.record.info.name(), c.name);
-        EXPECT_EQ(r.endOfRecord, bytes.size() - parts.trailer.size());
+        expectNameRead(parts, c.name);
     }
 }
 
