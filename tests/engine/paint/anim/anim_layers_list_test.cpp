@@ -4,6 +4,7 @@
 #include "undo_fixture.h"
 
 #include "AnimData.pb.h"
+#include "DraftEntity.h"
 #include "FrameContentList.h"
 #include "Layer.h"
 #include "LayerManager.h"
@@ -218,6 +219,59 @@ TEST_F(AnimLayersListTest, RestoringReusesTheGroupOrMakesOneWithTheWantedFirstLa
         ASSERT_EQ(rebuilt->rootGroup->children.size(), 1);
         EXPECT_EQ(rebuilt->rootGroup->children.first()->getId(), QStringLiteral("wanted-layer"));
         EXPECT_EQ(rebuilt->firstLayerId, QStringLiteral("wanted-layer"));
+    });
+}
+
+TEST_F(AnimLayersListTest, AGroupGoneFromTheTreeIsRebuiltFromItsRecord)
+{
+    DraftEntity draft;
+    draft.folderPath = workDir() + QStringLiteral("/rebuild-draft");
+    const QString groupId = QStringLiteral("__anim_layers-frame-content-list_root__0123456789abcdef0123456789abcdef");
+    AnimFrameContentListData record;
+    record.set_id("kept-id");
+    record.set_rootgroupid(groupId.toStdString());
+    LayerInfo* info = record.mutable_layerinfo();
+    info->set_id(groupId.toStdString());
+    info->set_isgroup(true);
+    LayerInfo* kid = info->add_children();
+    kid->set_id("00000000000000000000000000000c1d");
+    kid->set_parentid(groupId.toStdString());
+    onRender([&] {
+        context->draft = &draft;
+        auto* list = dynamic_cast<LayersFrameContentList*>(context->frameContentListFromData(record));
+        made.append(list);
+        context->draft = nullptr;
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->id, QStringLiteral("kept-id"));
+        ASSERT_TRUE(context->isLayerOrGroupValid(list->rootGroup));
+        EXPECT_EQ(list->rootGroup->getId(), groupId);
+        EXPECT_TRUE(list->rootGroup->isRoot());
+        EXPECT_EQ(list->rootGroup->getName(), QStringLiteral("__anim_layers-frame-content-list_root__"));
+        ASSERT_EQ(list->rootGroup->children.size(), 1);
+        EXPECT_EQ(list->rootGroup->children.first()->getId(), QStringLiteral("00000000000000000000000000000c1d"));
+        // The record comes back with the group it describes.
+        AnimFrameContentListData again;
+        list->toData(&again);
+        EXPECT_EQ(again.rootgroupid(), groupId.toStdString());
+        EXPECT_EQ(again.layerinfo().children_size(), 1);
+    });
+}
+
+TEST_F(AnimLayersListTest, DirectAndTemporaryListsAreRefusedWhileARepairReplays)
+{
+    onRender([&] {
+        view->draftRepairing = true;
+        view->replayPlaying = true;
+        EXPECT_EQ(context->createLayersFrameContentList(nullptr, 1, QString(), QString(), true, false), nullptr);
+        EXPECT_EQ(context->createLayersFrameContentList(nullptr, 1, QString(), QString(), false, true), nullptr);
+        LayersFrameContentList* list = recorded();
+        EXPECT_NE(list, nullptr);
+        view->replayPlaying = false;
+        LayersFrameContentList* direct
+            = context->createLayersFrameContentList(nullptr, 1, QString(), QString(), true, false);
+        made.append(direct);
+        EXPECT_NE(direct, nullptr);
+        view->draftRepairing = false;
     });
 }
 
