@@ -38,9 +38,14 @@ protected:
     }
     void TearDown() override
     {
+        // Frame groups live outside the key's tree: a test takes down what
+        // its lists made.
         onRender([this] {
-            for (FrameContentList* list : made)
+            for (FrameContentList* list : made) {
+                if (context->isFrameContentListAlive(list))
+                    list->removeContent(false);
                 context->deleteFrameContentListSafely(list);
+            }
             context->clearTemporaryFrameContentList();
         });
         UndoViewTest::TearDown();
@@ -309,6 +314,7 @@ TEST_F(AnimLayersListTest, DrawingOnAnEmptyFrameBecomesAOneFrameListAtTheNextAct
         EXPECT_EQ(track.getFrameContentListRange(b), Track::Range(5, 7));
         EXPECT_EQ(temporary->track, &track);
         EXPECT_NE(track.activeNode, nullptr);
+        track.removeAllContent(false);
     });
 }
 
@@ -333,6 +339,8 @@ TEST_F(AnimLayersListTest, ADrawingShowsContentUnlessItIsOneEmptyLayer)
         context->detachLayerItem(only);
         EXPECT_TRUE(group->children.isEmpty());
         EXPECT_TRUE(drawable->hasContent()); // no layer at all
+        context->layerManager->deleteItem(extra);
+        context->layerManager->deleteItem(only);
         list->isEnable = false;
         EXPECT_EQ(list->getDrawable(-1, false, false), nullptr);
         EXPECT_EQ(list->getDrawable(-1, false, true), drawable);
