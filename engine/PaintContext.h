@@ -15,6 +15,7 @@
 
 class ActionFragment;
 class ActionManager;
+class AnimFrameContentListData;
 class AnimDataManager;
 class AutoSaveManager;
 class Brush;
@@ -28,8 +29,10 @@ class LayersFrameContentList;
 class NewAnimAudioActionsManager;
 class OrvAudioTrackSlice;
 class SaveDraftLayersDataUtil;
+class SoundFrameContentList;
 class TaskQueueThread;
 class TaskThread;
+class TimelineLink;
 class Track;
 
 // The hub of one canvas view: every engine object of the open canvas reaches
@@ -83,8 +86,11 @@ public:
     // audioMutex.
     bool audioSlicesFromDraft = false;
     QString audioDir;
-    QMap<QString, LayersFrameContentList*> frameContentListsById;
-    LayersFrameContentList* defaultFrameContentList = nullptr;
+    // The layers lists by the id of their group (the frame-content roots).
+    QMap<QString, LayersFrameContentList*> layersRoots;
+    // The drawing list of an empty frame position; owned, at most one.
+    LayersFrameContentList* temporaryFrameContentList = nullptr;
+    TimelineLink* timeline = nullptr; // the animation controller; null without one
     PaintViewLink* view = nullptr;      // the owning canvas view
     PaintHostLink* callback = nullptr;  // owned by the host
     DraftEntity* draft = nullptr;       // not owned
@@ -101,6 +107,54 @@ public:
     TaskQueueThread* ioThread = nullptr; // owned until stopped
     TaskThread* asyncThread = nullptr;   // owned until stopped
     QList<Brush*> ownedBrushes;          // deleted with the context
+
+    // --- The animation model's objects (engine/anim/PaintContextAnim.cpp) ---
+    // Liveness: whether the object is in its live set. Any thread; a null
+    // pointer answers false.
+    bool isFrameContentListAlive(const FrameContentList* list);
+    bool isTrackAlive(const Track* track);
+    bool isFrameDrawableAlive(const FrameDrawable* drawable);
+    // Deletes the list when it is still alive; always nulls the pointer.
+    void deleteFrameContentListSafely(FrameContentList*& list);
+    template <class T>
+    void deleteFrameContentListSafely(T*& list)
+    {
+        FrameContentList* base = list;
+        list = nullptr;
+        deleteFrameContentListSafely(base);
+    }
+    // size <= 0: the slice's duration in frames, at least 1.
+    SoundFrameContentList* createSoundFrameContentList(OrvAudioTrackSlice* slice, const QString& audioSliceId,
+                                                       int fps, int size);
+    // Null while a draft repair replays (direct and temporary lists only).
+    LayersFrameContentList* createLayersFrameContentList(QList<LayerOrGroupItem*>* adoptItems, int size,
+                                                         const QString& rootGroupId, const QString& firstLayerId,
+                                                         bool isDirect, bool isTemporary);
+    FrameContentList* frameContentListFromData(const AnimFrameContentListData& record);
+    // Without its slice; null when the record names none.
+    SoundFrameContentList* soundFrameContentListFromData(const AnimFrameContentListData& record);
+    bool hasTemporaryFrameContentList();
+    LayersFrameContentList* getTemporaryFrameContentList();
+    // Drops the captures still stacked in the ActionManager, then removes
+    // the temporary list's group and deletes the list.
+    void clearTemporaryFrameContentList();
+    void registerLayersRoot(const QString& rootId, LayersFrameContentList* list);
+    void unregisterLayersRoot(const QString& rootId);
+
+    // Layer-tree helpers of the frame groups; invalid items are ignored.
+    void detachLayerItem(LayerOrGroupItem* item);
+    bool isVoidLayerMove(LayerOrGroupItem* item, LayerOrGroupItem* group);
+    bool isInSubtree(LayerOrGroupItem* target, LayerOrGroupItem* root, std::set<LayerOrGroupItem*>& visited);
+    void moveLayerItemToGroup(LayerOrGroupItem* item, LayerOrGroupItem* group);
+    // A detached new group or canvas-size layer; direct ones are made by the
+    // layer manager without recorded edits. Null when the view refuses.
+    LayerOrGroupItem* createFrameLayerItem(bool isGroup, bool direct, const QString& id);
+    void registerItemsUnderRoot(LayerOrGroupItem* root);
+    void setLayerNo(LayerOrGroupItem* item, int number);
+    // Makes the group the key's frame root for programmatic edits that
+    // ignore locks; the caller restores the saved root.
+    void enterFrameRoot(int key, const QString& groupId);
+    bool isLayerOrGroupValid(const LayerOrGroupItem* item);
 
     struct Progress;
 

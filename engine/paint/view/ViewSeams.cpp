@@ -11,6 +11,7 @@
 #include "OrvGLView.h"
 #include "OrvPaintView.h"
 #include "PaintContext.h"
+#include "DraftEntity.h"
 #include "common/FileHelper.h"
 
 #include <algorithm>
@@ -95,6 +96,8 @@ bool isInstalled(const OrvGLView& view, std::string_view name)
         return c->asyncThread != nullptr;
     if (name == "PaintContext::draft")
         return c->draft != nullptr;
+    if (name == "PaintContext::timeline")
+        return c->timeline != nullptr || !c->draft || !c->draft->isAnimDraft;
     if (name == "LayerManager::activeChangedCallback")
         return c->layerManager && bool(c->layerManager->activeChangedCallback);
     if (name.substr(0, 14) == "OrvPaintView::") {

@@ -139,7 +139,8 @@ inline constexpr Seam kSeams[] = {
     {"PaintContext::animDataManager", "animation (animation-data manager)", "", false},
     {"PaintContext::animAudioActions", "animation (audio edits)", "", false},
     {"PaintContext::gifMakeData", "animation export (GifMakeData)", "", false},
-    {"PaintContext::defaultFrameContentList", "animation (track timeline)", "", false},
+    // Null on a draft without animation, where nothing installs it.
+    {"PaintContext::timeline", "animation (AnimController)", "OrvGLView::initAnimController", true},
     // Mirror and perspective guide tools.
     {"OrvGLView::resizeLinks.moveGuides", "mirror and perspective guide tools", "OrvGLView::createMirrorModule", true},
     {"OrvGLView::saveLinks.mirrorInfo", "mirror guide (draft settings)", "OrvGLView::createMirrorModule", true},
@@ -195,6 +196,7 @@ struct NotSeam {
     std::string_view why;
 };
 inline constexpr NotSeam kNotSeams[] = {
+    {"PaintContext::temporaryFrameContentList", "the context's own drawing list of an empty frame position"},
     {"OrvGLView::deviceFactsProvider", "a probe tests inject; measured when empty"},
     {"OrvGLView::reserveMemory", "a probe tests inject; the memory blocks' own by default"},
     {"OrvGLView::clockMs", "a clock tests inject; the system's when empty"},
