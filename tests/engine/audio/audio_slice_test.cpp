@@ -1,6 +1,7 @@
 #include "OrvAudioTrackSlice.h"
 #include "PaintContext.h"
 #include "RecordAudio.h"
+#include "gl_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,12 @@ QList<IOrvAudioWave*> cachedWavesForTest(const QString& audioFileName)
 SoundFrameContentList* fakeList(int& anchor) { return reinterpret_cast<SoundFrameContentList*>(&anchor); }
 
 // A test owns one paint context as the "current view's"; whatever is left in
-// its registry is released with it.
-class AudioSliceTest : public ::testing::Test {
+// its registry is released with it. A paint context needs a GL context.
+class AudioSliceTest : public orv::test::GLTest {
 protected:
     void SetUp() override
     {
+        GLTest::SetUp();
         m_context = std::make_unique<PaintContext>();
         g_owner = m_context.get();
         OrvAudioTrackSlice::setOwnerSource(&ownerForTest);
