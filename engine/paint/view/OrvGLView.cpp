@@ -185,6 +185,10 @@ OrvGLView::~OrvGLView()
     }
     closeTrace(drained ? "async.barrier.end" : "async.barrier.TIMEOUT", this, timer);
 
+    // The timeline's tracks and lists reach the layer tree and the undo
+    // machinery as they end.
+    closeTrace("animController.destroy", this, timer);
+    releaseAnimController();
     stopUndoMachinery(timer);
     closeTrace("autoSave.destroy", this, timer);
     if (context) {

@@ -1,0 +1,79 @@
+// The track timeline of an animation draft as the view holds it: taking the
+// draft's controller, the first track of a new timeline, and the end of the
+// timeline at the view's teardown.
+#include "OrvGLView.h"
+
+#include "ActionManager.h"
+#include "AnimController.h"
+#include "DraftEntity.h"
+#include "FrameRender.h"
+#include "LayerManager.h"
+#include "LayersFrameContentList.h"
+#include "PaintContext.h"
+#include "PaintParams.h"
+#include "Track.h"
+
+void OrvGLView::initAnimController()
+{
+    PaintContext* c = context;
+    if (!c || !c->draft || !c->draft->animController)
+        return;
+    animController = c->draft->animController;
+    AnimController* controller = animController.get();
+    c->timeline = controller;
+    installTimelineAudio();
+    const int key = c->params ? c->params->canvasKey : 0;
+    if (c->layerManager) {
+        QList<LayerOrGroupItem*>* items = controller->frameRender ? controller->frameRender->frameItemList() : nullptr;
+        c->layerManager->setFrameMode(controller, key, true, items);
+    }
+    onionLayerUnits = [this] { return animController ? animController->animationLayerAllowance() : 0.0f; };
+    controller->setActiveTrackAndFrame(controller->activeTrack, controller->activeFrameIndex, true, false);
+}
+
+bool OrvGLView::addDefaultTrack()
+{
+    AnimController* controller = animController.get();
+    if (!controller || !context)
+        return false;
+    if (!controller->tracks.isEmpty())
+        return true;
+    // The first track and frame belong to the new timeline, not to an edit.
+    ActionManager* actions = context->actionManager;
+    const bool suspended = actions && actions->suspendUndo;
+    if (actions)
+        actions->suspendUndo = true;
+    Track* track = controller->getOrCreateTrack(QString());
+    controller->insertTrackAfter(track, QString());
+    controller->defaultTrack = track;
+    LayersFrameContentList* list =
+        controller->getOrCreateLayersFrameContentList(QString(), nullptr, QString(), QString(), 0);
+    const bool placed = list && controller->insertFrameContentListAt(track, 0, list);
+    if (list && !placed) {
+        list->removeContent(false);
+        context->deleteFrameContentListSafely(list);
+    }
+    if (actions)
+        actions->suspendUndo = suspended;
+    controller->setActiveTrackAndFrame(track, 0, true, false);
+    return placed;
+}
+
+void OrvGLView::releaseAnimController()
+{
+    PaintContext* c = context;
+    if (!c)
+        return;
+    // Tracks and lists ending from here on have no timeline to tell.
+    c->timeline = nullptr;
+    onionLayerUnits = {};
+    std::shared_ptr<AnimController> held = std::move(animController);
+    if (!held)
+        return;
+    const int key = c->params ? c->params->canvasKey : 0;
+    if (c->layerManager)
+        c->layerManager->setFrameMode(nullptr, key, false, nullptr);
+    if (c->draft && c->draft->animController == held)
+        c->draft->animController.reset();
+    held.reset();
+}
