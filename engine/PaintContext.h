@@ -23,6 +23,7 @@ class DraftEntity;
 class FrameContentList;
 class FrameDrawable;
 class GifMakeData;
+class IOrvAudioWave;
 class LayerManager;
 class LayersFrameContentList;
 class NewAnimAudioActionsManager;
@@ -76,7 +77,10 @@ public:
     std::set<FrameContentList*> liveFrameContentLists; // guarded by liveMutex
     std::set<ActionFragment*> liveActionFragments;     // guarded by liveMutex
     std::recursive_mutex audioMutex;
-    QList<OrvAudioTrackSlice*> audioSlices; // guarded by audioMutex; deleted by the view
+    QList<OrvAudioTrackSlice*> audioSlices; // guarded by audioMutex; freed by releaseAudioSlices
+    // The waves the slices and the view's wave cache borrow; guarded by
+    // audioMutex and freed with the slices.
+    std::set<IOrvAudioWave*> audioWaves;
     // The slices above were read from the draft's audio records; until then
     // a save keeps the stored records as they were loaded. Guarded by
     // audioMutex.

@@ -65,11 +65,9 @@ QRectF OrvGLView::layerThumbRect(float w, float h)
 // The frame composite layer at the canvas size; null when it cannot be sized.
 static Layer* frameTarget(OrvGLView& view)
 {
-    if (!view.frameCompositeLayer)
-        view.frameCompositeLayer = std::shared_ptr<Layer>(Layer::create(view.context, false));
+    view.prepareFrameCompositeLayer();
     Layer* target = view.frameCompositeLayer.get();
-    if ((target->getWidth() != view.canvasWidth || target->getHeight() != view.canvasHeight)
-        && !target->resize(view.canvasWidth, view.canvasHeight, 0))
+    if (target->getWidth() != view.canvasWidth || target->getHeight() != view.canvasHeight)
         return nullptr;
     return target;
 }

@@ -10,6 +10,7 @@
 #include "LayerItemRegistry.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
+#include "OrvAudioTrackSlice.h"
 #include "OrvCanvas.h"
 #include "OrvEngine.h"
 #include "OrvPaintCallback.h"
@@ -212,6 +213,9 @@ OrvGLView::~OrvGLView()
         delete context->actionManager;
         context->actionManager = nullptr;
     }
+    // Undo steps may name slices: they go after the undo lists.
+    closeTrace("audioSlices.release", this, timer);
+    releaseAudioSlices(context);
     PaintParams* params = context ? context->params : nullptr;
     releaseGradientModule();
     releaseShapeModule();
@@ -280,6 +284,7 @@ void OrvGLView::createUndoMachinery()
     context->autoSaveManager = new AutoSaveManager(context->ioThread, context->actionManager, QString());
     context->actionManager->onUndoRedoChanged = [this] { notifyUndoRedoChanged(); };
     ActionFragment::setOwnerSource(&currentViewContext);
+    OrvAudioTrackSlice::setOwnerSource(&currentViewContext);
 }
 
 void OrvGLView::stopUndoMachinery(const QElapsedTimer& timer)

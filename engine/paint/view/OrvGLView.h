@@ -39,6 +39,7 @@ namespace google::protobuf {
 class Any;
 }
 class ClipMaskAction_ClipMaskLayerInfo;
+class LayerInfo;
 struct MoveDescription;
 // Clipping changes of one edit, one per item whose clipping changed.
 using ClipMaskInfos = QList<ClipMaskAction_ClipMaskLayerInfo>;
@@ -677,6 +678,22 @@ public:
     bool isReplayDraft() const;
     // The refusal toast of the layer limit, chosen by the frame-edit flags.
     void showLayerLimitRefusal();
+
+    // --- Frame layer helpers of the animation model (anim/OrvGLView_animLayers.cpp) ---
+    // Render thread. A layers frame content builds its group between
+    // (true, temporary) and (false, false); the flags pick the refusal toast.
+    void setFrameGroupBuildState(bool building, bool temporary);
+    // Recreates the record's layer or group, with everything nested below a
+    // group, in the current key and loads their pixels from the draft's
+    // layer files. Render thread.
+    void restoreLayerFromInfo(LayerInfo* info);
+    // Ensures frameCompositeLayer at the canvas size; a new layer after a
+    // resize. Render thread.
+    void prepareFrameCompositeLayer();
+    // Renders only the items and their descendants into target; with tint,
+    // items before beforeCount take the host's onion "before" colour and the
+    // rest its "after" colour. An empty list clears target. Render thread.
+    void compositeItemsIntoLayer(Layer* target, const QList<LayerOrGroupItem*>& items, bool tint, int beforeCount);
 
     // --- Layer count and insertion (OrvGLView_layerInsert.cpp) ---
     static std::atomic<int32_t> maxLayerCount; // 15000 until a draft opens

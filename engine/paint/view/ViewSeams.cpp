@@ -5,6 +5,7 @@
 #include "AutoSaveManager.h"
 #include "EngineServices.h"
 #include "LayerManager.h"
+#include "OrvAudioTrackSlice.h"
 #include "OrvEngine.h"
 #include "OrvBrushPreview.h"
 #include "OrvGLView.h"
@@ -121,6 +122,10 @@ bool isInstalled(const OrvGLView& view, std::string_view name)
         return c->autoSaveManager != nullptr;
     if (name == "ActionFragment::setOwnerSource") {
         const ActionFragment::OwnerSource source = ActionFragment::ownerSource();
+        return source && source() == c;
+    }
+    if (name == "OrvAudioTrackSlice::setOwnerSource") {
+        const OrvAudioTrackSlice::OwnerSource source = OrvAudioTrackSlice::ownerSource();
         return source && source() == c;
     }
     if (name == "ActionManager::onUndoRedoChanged")
