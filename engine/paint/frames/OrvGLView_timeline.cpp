@@ -9,9 +9,13 @@
 #include "FrameRender.h"
 #include "LayerManager.h"
 #include "LayersFrameContentList.h"
+#include "OrvAudioTrackSlice.h"
 #include "PaintContext.h"
 #include "PaintParams.h"
 #include "Track.h"
+
+#include <algorithm>
+#include <utility>
 
 void OrvGLView::initAnimController()
 {
@@ -29,6 +33,46 @@ void OrvGLView::initAnimController()
     }
     onionLayerUnits = [this] { return animController ? animController->animationLayerAllowance() : 0.0f; };
     controller->setActiveTrackAndFrame(controller->activeTrack, controller->activeFrameIndex, true, false);
+}
+
+void OrvGLView::installTimelineAudio()
+{
+    AnimController* controller = animController.get();
+    PaintContext* c = context;
+    controller->audioSliceLookup = [c](const QString& uid) -> OrvAudioTrackSlice* {
+        std::lock_guard<std::recursive_mutex> lock(c->audioMutex);
+        for (OrvAudioTrackSlice* slice : std::as_const(c->audioSlices)) {
+            if (slice && slice->getUid() == uid)
+                return slice;
+        }
+        return nullptr;
+    };
+    controller->audioSliceCloner = [c](IOrvAudioTrackSlice* source) -> IOrvAudioTrackSlice* {
+        auto* original = dynamic_cast<OrvAudioTrackSlice*>(source);
+        if (!original)
+            return nullptr;
+        std::lock_guard<std::recursive_mutex> lock(c->audioMutex);
+        int highest = 0;
+        for (OrvAudioTrackSlice* slice : std::as_const(c->audioSlices))
+            highest = std::max(highest, slice ? slice->getIndex() : 0);
+        // The copy joins the context's slices as it is made.
+        OrvAudioTrackSlice* copy = original->copyTo(highest + 1, 0.0);
+        if (copy)
+            copy->setAdded(true);
+        return copy;
+    };
+    controller->audioSliceRemover = [this, c](IOrvAudioTrackSlice* slice, bool) {
+        auto* taken = dynamic_cast<OrvAudioTrackSlice*>(slice);
+        if (!taken)
+            return false;
+        {
+            std::lock_guard<std::recursive_mutex> lock(c->audioMutex);
+            if (!c->audioSlices.removeOne(taken))
+                return false;
+        }
+        removedAudioSlices.append(taken);
+        return true;
+    };
 }
 
 bool OrvGLView::addDefaultTrack()
@@ -76,4 +120,10 @@ void OrvGLView::releaseAnimController()
     if (c->draft && c->draft->animController == held)
         c->draft->animController.reset();
     held.reset();
+}
+
+void OrvGLView::releaseRemovedAudioSlices()
+{
+    const QList<OrvAudioTrackSlice*> slices = std::exchange(removedAudioSlices, {});
+    qDeleteAll(slices);
 }
