@@ -15,6 +15,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <exception>
 
 Q_LOGGING_CATEGORY(lcOrvAnim, "orv.anim")
 
@@ -533,7 +534,17 @@ void AnimController::setActiveTrackAndFrame(Track* track, int frameIndex, bool f
     const bool full = forceFull || track != activeTrack;
     activeFrameIndex = frame;
     activeTrack = trackAlive(track) ? track : nullptr;
-    FrameContentList* list = activeTrack ? activeTrack->setActiveFrame(frame, playing, commitTemporary) : nullptr;
+    FrameContentList* list = nullptr;
+    if (activeTrack) {
+        // An empty position's drawing list may fail to get its group: the
+        // frame is then shown without one.
+        try {
+            list = activeTrack->setActiveFrame(frame, playing, commitTemporary);
+        } catch (const std::exception& e) {
+            qCWarning(lcOrvAnim) << "no content for frame" << frame << "of track" << activeTrack->id << e.what();
+            list = nullptr;
+        }
+    }
     if (frameRender) {
         frameRender->setActiveContentList(list);
         frameRender->updateOnion(full);

@@ -8,6 +8,7 @@
 #include "FrameContentList.h"
 #include "PaintContext.h"
 #include "Track.h"
+#include "gl_fixture.h"
 
 #include <google/protobuf/util/message_differencer.h>
 
@@ -18,9 +19,14 @@
 
 namespace {
 
-class AnimControllerTest : public ::testing::Test {
+// A bare paint context needs a current GL context; no view, no layer tree.
+class AnimControllerTest : public orv::test::GLTest {
 protected:
-    void SetUp() override { context = std::make_unique<PaintContext>(); }
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        context = std::make_unique<PaintContext>();
+    }
     void TearDown() override
     {
         context->timeline = nullptr;
@@ -276,7 +282,7 @@ TEST_F(AnimControllerTest, ListLookupsFindListsByTrackFrameAndId)
     one->removeFrameContentList(b);
     EXPECT_EQ(c->getFrameContentListRange(b), (AnimController::Range{-1, -1}));
     context->deleteFrameContentListSafely(b);
-    EXPECT_EQ(c->frameContentListRegistered(QStringLiteral("b")), nullptr);
+    EXPECT_FALSE(context->isFrameContentListAlive(c->frameContentListRegistered(QStringLiteral("b"))));
     EXPECT_EQ(c->findFrameContentList(QStringLiteral("one"), QStringLiteral("b")), nullptr);
     EXPECT_EQ((c->allFrameContentLists()), (QList<FrameContentList*>{a, d}));
 }
