@@ -81,13 +81,16 @@ bool PaintContext::isLayerOrGroupValid(const LayerOrGroupItem* item)
 SoundFrameContentList* PaintContext::createSoundFrameContentList(OrvAudioTrackSlice* slice,
                                                                  const QString& audioSliceId, int fps, int size)
 {
+    // Read before the new list binds the slice: from then on the slice
+    // answers the list's values.
+    const double audioStart = slice ? slice->getAudioStartTime() : 0.0;
     if (size <= 0) {
         const double duration = slice ? slice->getDuration() : 0.0;
         size = std::max(1, int(std::trunc(duration * fps)));
     }
     auto* list = new SoundFrameContentList(this, slice);
     list->size = size;
-    list->audioStartTime = slice ? slice->getAudioStartTime() : 0.0;
+    list->audioStartTime = audioStart;
     list->audioSliceId = audioSliceId;
     return list;
 }
