@@ -138,6 +138,10 @@ void AnimController::applyRecord(const AnimData& data, bool buildTracks)
         }
         tracks.append(track);
         registerTrack(track);
+        const QString activeList = qs(record.activeframecontentlistid());
+        if (!activeList.isEmpty() && !track->getFrameContentListById(activeList))
+            qCWarning(lcOrvAnim) << "timeline record: track" << track->id << "names an unknown active list"
+                                 << activeList << "- ignored";
     }
     if (data.has_cutcachetrack()) {
         Track* holder = Track::fromData(paintContext, data.cutcachetrack(), true);
@@ -164,7 +168,10 @@ std::unique_ptr<AnimController> AnimController::fromAnimData(PaintContext* conte
     for (const auto& [layer, root] : data.layerandrootidmap())
         controller->layerAndRootIdMap.insert(qs(layer), qs(root));
     const QString activeId = qs(data.activetrackid());
-    controller->setActiveTrackAndFrame(controller->getTrack(activeId), data.activeframeindex(), false, false);
+    Track* active = controller->getTrack(activeId);
+    if (!activeId.isEmpty() && !active)
+        qCWarning(lcOrvAnim) << "timeline record names an unknown active track" << activeId << "- none is active";
+    controller->setActiveTrackAndFrame(active, data.activeframeindex(), false, false);
     controller->playIntervalStartTime = data.playintervalstarttime();
     controller->playIntervalEndTime = data.playintervalendtime();
     controller->enablePlayInterval = data.enableplayinterval();

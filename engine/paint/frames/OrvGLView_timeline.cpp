@@ -32,7 +32,9 @@ void OrvGLView::initAnimController()
         c->layerManager->setFrameMode(controller, key, true, items);
     }
     onionLayerUnits = [this] { return animController ? animController->animationLayerAllowance() : 0.0f; };
-    controller->setActiveTrackAndFrame(controller->activeTrack, controller->activeFrameIndex, true, false);
+    // A timeline whose record named no track it has still shows one.
+    Track* active = c->isTrackAlive(controller->activeTrack) ? controller->activeTrack : controller->trackAt(0);
+    controller->setActiveTrackAndFrame(active, controller->activeFrameIndex, true, false);
 }
 
 void OrvGLView::installTimelineAudio()
