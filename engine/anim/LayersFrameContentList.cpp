@@ -35,12 +35,10 @@ OrvGLView* listGLView(PaintContext* context)
     return context ? dynamic_cast<OrvGLView*>(context->view) : nullptr;
 }
 
+// Drops captured edits: the fragments themselves belong to the context's
+// live set and are freed with it.
 void freeCapture(DelayGroup* group)
 {
-    if (!group)
-        return;
-    for (const DelayedAction& entry : *group)
-        delete entry.fragment;
     delete group;
 }
 

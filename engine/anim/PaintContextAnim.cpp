@@ -187,11 +187,9 @@ LayersFrameContentList* PaintContext::getTemporaryFrameContentList()
 void PaintContext::clearTemporaryFrameContentList()
 {
     if (actionManager) {
-        for (DelayGroup* group : actionManager->delayGroups) {
-            for (const DelayedAction& entry : *group)
-                delete entry.fragment;
+        // The fragments stay in the context's live set until it goes.
+        for (DelayGroup* group : actionManager->delayGroups)
             delete group;
-        }
         actionManager->delayGroups.clear();
     }
     if (!temporaryFrameContentList)

@@ -270,7 +270,9 @@ bool OrvGLView::deleteGroup(int key, int userId, int frameId, LayerOrGroupItem* 
     const bool rules = checkRules && !composeRuleBypass;
     const bool isGroup = layers && group && group->isValid() && group->isGroup();
     const QList<LayerOrGroupItem*> subtree = isGroup ? layers->getItemsFromItem(group) : QList<LayerOrGroupItem*>();
-    if (rules && isGroup && countLayers(subtree) == layers->getLayers(key).size()) {
+    // A frame group of the animation is outside the key's tree: deleting it
+    // never takes the canvas's last layer.
+    if (rules && isGroup && !group->isRoot() && countLayers(subtree) == layers->getLayers(key).size()) {
         showToast(QStringLiteral("不能删除最后图层"));
         OrvLog(where, __LINE__, QStringLiteral("deleteGroup fail can_not_delete_last_layer fail"));
         return false;
