@@ -117,6 +117,8 @@ public:
     bool isItemInCurrentFrames(int key, const QString& id);
     void setFrameMode(AnimFrameLink* controller, int key, bool on, ItemList* rootList);
     void setFrameRoot(int key, LayerOrGroupItem* root, bool resetSaved);
+    // The key has no frame root: nothing is drawn or edited until one is set.
+    void clearFrameRoot(int key);
     void saveAnimFrameRoot(int key);
     void restoreAnimFrameRoot(int key);
     void onGroupCollapsed(LayerOrGroupItem* group);

@@ -114,6 +114,18 @@ void LayerManager::setFrameRoot(int key, LayerOrGroupItem* root, bool resetSaved
     }
 }
 
+void LayerManager::clearFrameRoot(int key)
+{
+    if (!frameMode)
+        return;
+    containerRoots[key] = nullptr;
+    rootItems[key] = nullptr;
+    activeItems.remove(key);
+    noFrameRoot = true;
+    savedContainerRoot = nullptr;
+    savedActiveItem = nullptr;
+}
+
 void LayerManager::saveAnimFrameRoot(int key)
 {
     if (!frameMode)

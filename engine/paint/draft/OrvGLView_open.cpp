@@ -235,8 +235,11 @@ bool OrvGLView::openBlankCanvas_called_by_iothread()
         } else if (!d->isAnimDraft) {
             made = addLayer(key, user, 0, QString(), false, kTreeEditVersion, false, false) != nullptr;
         }
-        if (d->isAnimDraft)
-            d->createAnimController(canvasWidth, canvasHeight, d->animFrameRate, d->animTimeSec);
+        if (d->isAnimDraft) {
+            made = d->createAnimController(canvasWidth, canvasHeight, d->animFrameRate, d->animTimeSec) != nullptr;
+            initAnimController();
+            made = made && addDefaultTrack();
+        }
         context->layerManager->finishRestoreLayerOrGroupItems();
     }, QStringLiteral("NEW_DRAFT-normal-initCanvasParams"));
     if (!ran)

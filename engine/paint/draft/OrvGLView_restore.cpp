@@ -4,6 +4,7 @@
 
 #include "ActionManager.h"
 #include "AnimDataManager.h"
+#include "AnimServices.h"
 #include "DraftEntity.h"
 #include "DraftOpenTexts.h"
 #include "EnginePaths.h"
@@ -372,17 +373,32 @@ void OrvGLView::recoverDraft_called_by_iothread()
                      QStringLiteral("recoverDraft_called_by_iothread-3")))
         return;
 
-    const QString animPath = d->getFilePath(QStringLiteral("anim.dat"));
-    AnimData anim;
-    if (QFileInfo(animPath).size() > 0 && AnimDataManager().readAnimDataLenient(animPath, &anim)) {
-        if (!runOpenStep([d, &anim] { d->restoreAnimController(anim); },
-                         QStringLiteral("recoverDraft_called_by_iothread-5")))
-            return;
-    }
+    if (animDraft && !restoreTimeline_called_by_iothread())
+        return;
     if (failures > 0)
         showToast(orv::open::kSomeLayersSkipped);
 
     finishOpening_called_by_iothread();
+}
+
+bool OrvGLView::restoreTimeline_called_by_iothread()
+{
+    DraftEntity* d = context->draft;
+    const QString path = d->getFilePath(QStringLiteral("anim.dat"));
+    AnimData record;
+    QString why;
+    const bool readable = readTimelineRecord(path, &record, &why);
+    if (!readable)
+        qCWarning(lcOrvView).noquote() << "timeline record" << path << "refused:" << why
+                                       << "- the draft opens with a new timeline";
+    return runOpenStep([this, d, readable, &record] {
+        if (readable)
+            d->restoreAnimController(record);
+        if (!d->animController)
+            d->createAnimController(canvasWidth, canvasHeight, d->animFrameRate, d->animTimeSec);
+        initAnimController();
+        addDefaultTrack();
+    }, QStringLiteral("recoverDraft_called_by_iothread-5"));
 }
 
 void OrvGLView::finishOpening_called_by_iothread()

@@ -186,6 +186,10 @@ OrvGLView::~OrvGLView()
     }
     closeTrace(drained ? "async.barrier.end" : "async.barrier.TIMEOUT", this, timer);
 
+    // The timeline's tracks and lists reach the layer tree and the undo
+    // machinery as they end.
+    closeTrace("animController.destroy", this, timer);
+    releaseAnimController();
     stopUndoMachinery(timer);
     closeTrace("autoSave.destroy", this, timer);
     if (context) {
@@ -212,6 +216,7 @@ OrvGLView::~OrvGLView()
     // Undo steps may name slices: they go after the undo lists.
     closeTrace("audioSlices.release", this, timer);
     releaseAudioSlices(context);
+    releaseRemovedAudioSlices();
     PaintParams* params = context ? context->params : nullptr;
     releaseGradientModule();
     releaseShapeModule();

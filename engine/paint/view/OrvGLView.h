@@ -25,6 +25,8 @@
 #include <optional>
 #include <vector>
 
+class AnimController;
+class OrvAudioTrackSlice;
 class Layer;
 class LayerOrGroupItem;
 class OrvCanvas;
@@ -734,6 +736,27 @@ public:
     // animation draft with its controller; asking also refreshes the onion
     // skin). Not installed until the animation side exists: counts 0.
     std::function<float()> onionLayerUnits;
+
+    // --- Track timeline of an animation draft (frames/OrvGLView_timeline.cpp) ---
+    // Takes the draft's timeline: the context's link to it, its audio slice
+    // functions, the layer manager's frame mode and the onion allowance; then
+    // activates its active track and frame. Render thread.
+    void initAnimController();
+    // While the timeline has no track: its first track with one picture
+    // frame at frame 0, so that drawing can start at once. Not undoable.
+    // Whether the timeline has a track with its frame.
+    bool addDefaultTrack();
+    // The controller's audio slice functions over the context's slices.
+    void installTimelineAudio();
+    // Ends the timeline before the layer tree goes; the context's link first.
+    void releaseAnimController();
+    // Frees the slices the timeline took out; with the context's slices.
+    void releaseRemovedAudioSlices();
+    // Shared with the draft's records, which made it.
+    std::shared_ptr<AnimController> animController;
+    // Slices the timeline took out of the context's slices; undo records
+    // may still name them, so they are freed with the view. Render thread.
+    QList<OrvAudioTrackSlice*> removedAudioSlices;
     // The animation side drops its frame clipboard when it refers to the
     // item of this id (undo of an added layer or group). Not installed yet.
     std::function<void(const QString& itemId)> discardAnimPasteOf;
@@ -1013,6 +1036,10 @@ public:
     int restoreCanvasContent(OrvCanvas* canvas, bool mask, bool legacyAllowed, const QString& layersFolder,
                              const QString& fileName, const QString& name, bool flipX, bool flipY, int zipType,
                              bool contentRectFlag);
+    // IO thread: the draft's timeline from anim.dat, or a new one when the
+    // record is missing or refused (logged with the file and the reason).
+    // False when its render-thread step did not run.
+    bool restoreTimeline_called_by_iothread();
     // IO thread: active item, restore point, undo history, group states;
     // sets draftLoaded when nothing failed.
     void finishOpening_called_by_iothread();

@@ -12,6 +12,7 @@
 #include "OrvPaintView.h"
 #include "PaintContext.h"
 #include "DraftEntity.h"
+#include "DrawInfo.h"
 #include "common/FileHelper.h"
 
 #include <algorithm>
@@ -72,6 +73,15 @@ bool isInstalledByLibraryLoad(std::string_view name)
         return bool(s.extractImageColors);
     if (name == "engineServices().flushDelayedWrites")
         return bool(s.flushDelayedWrites);
+    const DrawInfoServices& draftRecords = drawInfoServices();
+    if (name == "drawInfoServices().createAnimController")
+        return bool(draftRecords.createAnimController);
+    if (name == "drawInfoServices().animControllerFromData")
+        return bool(draftRecords.animControllerFromData);
+    if (name == "drawInfoServices().fillAnimData")
+        return bool(draftRecords.fillAnimData);
+    if (name == "drawInfoServices().viewHasAnimController")
+        return bool(draftRecords.viewHasAnimController);
     if (name == "OrvGLView::shaderPreload")
         return bool(OrvGLView::shaderPreload.prepare) && bool(OrvGLView::shaderPreload.compile);
     return false;
@@ -98,6 +108,8 @@ bool isInstalled(const OrvGLView& view, std::string_view name)
         return c->draft != nullptr;
     if (name == "PaintContext::timeline")
         return c->timeline != nullptr || !c->draft || !c->draft->isAnimDraft;
+    if (name == "OrvGLView::onionLayerUnits")
+        return bool(view.onionLayerUnits) || !c->draft || !c->draft->isAnimDraft;
     if (name == "LayerManager::activeChangedCallback")
         return c->layerManager && bool(c->layerManager->activeChangedCallback);
     if (name.substr(0, 14) == "OrvPaintView::") {

@@ -80,7 +80,11 @@ inline constexpr Seam kSeams[] = {
     {"engineServices().readyDraftTexturesDir", "draft storage", kDraftOpener, true},
 
     // Animation, audio and animation export.
-    {"OrvGLView::onionLayerUnits", "animation (AnimController)", "", false},
+    {"OrvGLView::onionLayerUnits", "animation (AnimController)", "OrvGLView::initAnimController", true},
+    {"drawInfoServices().createAnimController", "animation (AnimController)", kLibraryLoad, true},
+    {"drawInfoServices().animControllerFromData", "animation (AnimController)", kLibraryLoad, true},
+    {"drawInfoServices().fillAnimData", "animation (AnimController)", kLibraryLoad, true},
+    {"drawInfoServices().viewHasAnimController", "animation (AnimController)", kLibraryLoad, true},
     {"OrvGLView::installLegacyFrameModel", "animation (legacy frames)", "", false},
     {"OrvGLView::gifFramesProvider", "animation (legacy frames)", "", false},
     {"OrvGLView::frameListHook", "animation (legacy frames)", "", false},

@@ -72,5 +72,5 @@ TEST(EngineLibrary, TheHooksItsPartsInstallAreInPlaceOnceLoaded)
         EXPECT_TRUE(orv::seams::isInstalledByLibraryLoad(seam.name)) << std::string(seam.name);
         ++checked;
     }
-    EXPECT_GE(checked, 11);
+    EXPECT_GE(checked, 15);
 }

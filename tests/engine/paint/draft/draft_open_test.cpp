@@ -3,6 +3,9 @@
 // reports.
 #include "draft_open_fixture.h"
 
+#include "AnimServices.h"
+#include "DrawInfo.h"
+
 namespace {
 
 TEST_F(DraftOpenTest, AStoredDraftOpensWithEveryLayerMaskAndRecord)
@@ -220,7 +223,11 @@ TEST_F(DraftOpenTest, NewBlankDraftsStartWithTheirLayers)
         bool anim;
         int layers;
     };
-    const Case cases[] = {{"ordinary", false, false, 1}, {"wiggly", true, false, 3}, {"animation", false, true, 0}};
+    const Case cases[] = {{"ordinary", false, false, 1}, {"wiggly", true, false, 3}, {"animation", false, true, 1}};
+    // The timeline's services, as the engine library installs them; an
+    // animation draft starts with one frame of one layer.
+    const DrawInfoServices savedServices = drawInfoServices();
+    installAnimServices();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto frames = std::make_shared<orv::test::FakeFrameModel>();
@@ -258,6 +265,7 @@ TEST_F(DraftOpenTest, NewBlankDraftsStartWithTheirLayers)
         EXPECT_EQ(frames->frameCount(), c.wiggly ? 3 : 0);
         runOnRenderThread(view, [&] { view->installLegacyFrameModel(nullptr); });
     }
+    drawInfoServices() = savedServices;
 }
 
 TEST_F(DraftOpenTest, APsdDraftOfAMissingFileSaysTheFileCannotBeRead)

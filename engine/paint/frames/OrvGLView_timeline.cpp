@@ -1,0 +1,131 @@
+// The track timeline of an animation draft as the view holds it: taking the
+// draft's controller, the first track of a new timeline, and the end of the
+// timeline at the view's teardown.
+#include "OrvGLView.h"
+
+#include "ActionManager.h"
+#include "AnimController.h"
+#include "DraftEntity.h"
+#include "FrameRender.h"
+#include "LayerManager.h"
+#include "LayersFrameContentList.h"
+#include "OrvAudioTrackSlice.h"
+#include "PaintContext.h"
+#include "PaintParams.h"
+#include "Track.h"
+
+#include <algorithm>
+#include <utility>
+
+void OrvGLView::initAnimController()
+{
+    PaintContext* c = context;
+    if (!c || !c->draft || !c->draft->animController)
+        return;
+    animController = c->draft->animController;
+    AnimController* controller = animController.get();
+    c->timeline = controller;
+    installTimelineAudio();
+    const int key = c->params ? c->params->canvasKey : 0;
+    if (c->layerManager) {
+        QList<LayerOrGroupItem*>* items = controller->frameRender ? controller->frameRender->frameItemList() : nullptr;
+        c->layerManager->setFrameMode(controller, key, true, items);
+    }
+    onionLayerUnits = [this] { return animController ? animController->animationLayerAllowance() : 0.0f; };
+    // A timeline whose record named no track it has still shows one.
+    Track* active = c->isTrackAlive(controller->activeTrack) ? controller->activeTrack : controller->trackAt(0);
+    controller->setActiveTrackAndFrame(active, controller->activeFrameIndex, true, false);
+}
+
+void OrvGLView::installTimelineAudio()
+{
+    AnimController* controller = animController.get();
+    PaintContext* c = context;
+    controller->audioSliceLookup = [c](const QString& uid) -> OrvAudioTrackSlice* {
+        std::lock_guard<std::recursive_mutex> lock(c->audioMutex);
+        for (OrvAudioTrackSlice* slice : std::as_const(c->audioSlices)) {
+            if (slice && slice->getUid() == uid)
+                return slice;
+        }
+        return nullptr;
+    };
+    controller->audioSliceCloner = [c](IOrvAudioTrackSlice* source) -> IOrvAudioTrackSlice* {
+        auto* original = dynamic_cast<OrvAudioTrackSlice*>(source);
+        if (!original)
+            return nullptr;
+        std::lock_guard<std::recursive_mutex> lock(c->audioMutex);
+        int highest = 0;
+        for (OrvAudioTrackSlice* slice : std::as_const(c->audioSlices))
+            highest = std::max(highest, slice ? slice->getIndex() : 0);
+        // The copy joins the context's slices as it is made.
+        OrvAudioTrackSlice* copy = original->copyTo(highest + 1, 0.0);
+        if (copy)
+            copy->setAdded(true);
+        return copy;
+    };
+    controller->audioSliceRemover = [this, c](IOrvAudioTrackSlice* slice, bool) {
+        auto* taken = dynamic_cast<OrvAudioTrackSlice*>(slice);
+        if (!taken)
+            return false;
+        {
+            std::lock_guard<std::recursive_mutex> lock(c->audioMutex);
+            if (!c->audioSlices.removeOne(taken))
+                return false;
+        }
+        removedAudioSlices.append(taken);
+        return true;
+    };
+}
+
+bool OrvGLView::addDefaultTrack()
+{
+    AnimController* controller = animController.get();
+    if (!controller || !context)
+        return false;
+    if (!controller->tracks.isEmpty())
+        return true;
+    // The first track and frame belong to the new timeline, not to an edit.
+    ActionManager* actions = context->actionManager;
+    const bool suspended = actions && actions->suspendUndo;
+    if (actions)
+        actions->suspendUndo = true;
+    Track* track = controller->getOrCreateTrack(QString());
+    controller->insertTrackAfter(track, QString());
+    controller->defaultTrack = track;
+    LayersFrameContentList* list =
+        controller->getOrCreateLayersFrameContentList(QString(), nullptr, QString(), QString(), 0);
+    const bool placed = list && controller->insertFrameContentListAt(track, 0, list);
+    if (list && !placed) {
+        list->removeContent(false);
+        context->deleteFrameContentListSafely(list);
+    }
+    if (actions)
+        actions->suspendUndo = suspended;
+    controller->setActiveTrackAndFrame(track, 0, true, false);
+    return placed;
+}
+
+void OrvGLView::releaseAnimController()
+{
+    PaintContext* c = context;
+    if (!c)
+        return;
+    // Tracks and lists ending from here on have no timeline to tell.
+    c->timeline = nullptr;
+    onionLayerUnits = {};
+    std::shared_ptr<AnimController> held = std::move(animController);
+    if (!held)
+        return;
+    const int key = c->params ? c->params->canvasKey : 0;
+    if (c->layerManager)
+        c->layerManager->setFrameMode(nullptr, key, false, nullptr);
+    if (c->draft && c->draft->animController == held)
+        c->draft->animController.reset();
+    held.reset();
+}
+
+void OrvGLView::releaseRemovedAudioSlices()
+{
+    const QList<OrvAudioTrackSlice*> slices = std::exchange(removedAudioSlices, {});
+    qDeleteAll(slices);
+}

@@ -1,0 +1,6 @@
+# The timeline controller without a view: tracks of sound lists over a bare
+# paint context, which needs a GL context.
+orv_add_test(anim_controller_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/anim_controller_test.cpp
+  LIBS orv_engine_paint orv_engine_color_manager orv_test_gl
+  LABELS gl)

@@ -1,0 +1,406 @@
+// An animation draft's timeline on a real view: a new animation draft
+// starts with a track and a frame to draw into; the timeline is written to
+// anim.dat by the real save and comes back the same, with each frame's
+// pixels, when the draft is opened again on a new view; a truncated record
+// or one whose list cannot be made leaves the rest of the draft to open;
+// closing the view ends every object of the timeline.
+#include "draft_open_fixture.h"
+
+#include "AnimController.h"
+#include "AnimData.pb.h"
+#include "AnimServices.h"
+#include "DrawInfo.h"
+#include "FrameContentList.h"
+#include "LayersFrameContentList.h"
+#include "OrvAudioTrackSlice.h"
+#include "Track.h"
+
+#include <QRegularExpression>
+
+#include <chrono>
+#include <future>
+
+namespace {
+
+constexpr int kTimelineWaitMs = 60000;
+constexpr int kRate = 10;
+constexpr float kSeconds = 2.0f;
+
+// Log lines of the animation and view categories, kept while a test runs.
+QStringList* g_lines = nullptr;
+QtMessageHandler g_previous = nullptr;
+void keepLine(QtMsgType type, const QMessageLogContext& where, const QString& text)
+{
+    if (g_lines)
+        g_lines->append(QString::fromUtf8(where.category ? where.category : "") + QLatin1String(": ") + text);
+    if (g_previous)
+        g_previous(type, where, text);
+}
+
+class DraftTimelineTest : public DraftOpenTest {
+protected:
+    void SetUp() override
+    {
+        DraftOpenTest::SetUp();
+        // The engine library installs these as it loads; the view tests link
+        // its parts alone.
+        savedServices = drawInfoServices();
+        installAnimServices();
+        g_lines = &lines;
+        g_previous = qInstallMessageHandler(keepLine);
+    }
+    void TearDown() override
+    {
+        qInstallMessageHandler(g_previous);
+        g_lines = nullptr;
+        DraftOpenTest::TearDown();
+        drawInfoServices() = savedServices;
+    }
+
+    void freshView()
+    {
+        host.reset();
+        host = std::make_unique<orv::test::ViewHostItem>(&callback);
+        host->setParentItem(window()->contentItem());
+        host->setSize(window()->size());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, 10000));
+        view = host->view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, 10000));
+    }
+
+    DraftEntity* newAnimationDraft()
+    {
+        NewDraftParams params;
+        params.width = kW;
+        params.height = kH;
+        params.isAnimDraft = true;
+        params.animFrameRate = kRate;
+        params.animTimeSec = kSeconds;
+        drafts.emplace_back(DraftEntity::createNew(params));
+        DraftEntity* draft = drafts.back().get();
+        draft->autoDrawData.set_bgcolor(int32_t(0xFFFFFFFFu));
+        return draft;
+    }
+
+    // The draft folder opened again as a stored draft from its info record.
+    DraftEntity* reopened(DraftEntity* saved)
+    {
+        ExportDraftInfo info;
+        QFile file(saved->getFilePath(QStringLiteral("info")));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(info.ParseFromString(file.readAll().toStdString()));
+        drafts.emplace_back(DraftEntity::fromFolderInfo(QFileInfo(saved->folderPath).fileName(), info));
+        return drafts.back().get();
+    }
+
+    bool save()
+    {
+        auto result = std::make_shared<std::promise<bool>>();
+        std::future<bool> answer = result->get_future();
+        OrvGLView* v = view;
+        view->context->ioThread->post([v, result] { result->set_value(v->saveDraft_called_by_iothread(false, true, true)); });
+        const bool ended = QTest::qWaitFor(
+            [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, kTimelineWaitMs);
+        return ended && answer.get();
+    }
+
+    AnimController* timeline() const { return view->animController.get(); }
+
+    // Render thread: makes the frame active and fills its active layer.
+    void paintFrame(Track* track, int frame, uint32_t argb)
+    {
+        AnimController* c = timeline();
+        c->setActiveTrackAndFrame(track, frame, true, false);
+        LayerManager* layers = view->context->layerManager;
+        Layer* layer = layers->getActiveLayer(0);
+        ASSERT_NE(layer, nullptr) << "frame " << frame;
+        OrvCanvas* canvas = layer->getCanvas(false);
+        canvas->fillColor(argb);
+        canvas->setModified(true);
+        layer->setContentRect(OrvRect(0, 0, float(kW), float(kH)));
+    }
+
+    // The composed canvas at its centre with the frame of the track active.
+    std::array<int, 4> shownAt(const QString& trackId, int frame)
+    {
+        EXPECT_TRUE(runOnRenderThread(view, [&] {
+            AnimController* c = timeline();
+            c->setActiveTrackAndFrame(c->getTrack(trackId), frame, true, false);
+        }));
+        const QByteArray composed = orv::test::composeFrame(view, kW, kH);
+        if (composed.size() != kW * kH * 4)
+            return {-1, -1, -1, -1};
+        return compositeAt(composed, kW / 2, kH / 2);
+    }
+
+    static AnimData storedRecord(DraftEntity* draft)
+    {
+        AnimData record;
+        QFile file(draft->getFilePath(QStringLiteral("anim.dat")));
+        if (file.open(QIODevice::ReadOnly))
+            record.ParseFromString(file.readAll().toStdString());
+        return record;
+    }
+
+    bool logged(const QRegularExpression& pattern) const
+    {
+        for (const QString& line : lines) {
+            if (pattern.match(line).hasMatch())
+                return true;
+        }
+        return false;
+    }
+
+    DrawInfoServices savedServices;
+    QStringList lines;
+};
+
+// Fields that are written but not read back: the version and the writers'
+// canvas key and user.
+void clearUnread(AnimData& data)
+{
+    data.clear_ver();
+    for (AnimTrackData& track : *data.mutable_tracklist()) {
+        track.clear_key();
+        track.clear_userid();
+        for (AnimFrameContentListNodeData& node : *track.mutable_framecontentlistnodes()) {
+            node.mutable_framecontentlistdata()->clear_key();
+            node.mutable_framecontentlistdata()->clear_userid();
+        }
+    }
+}
+
+TEST_F(DraftTimelineTest, ANewAnimationDraftStartsWithATrackAndAFrameToDrawInto)
+{
+    DraftEntity* draft = newAnimationDraft();
+    ASSERT_TRUE(open(draft));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    bool ok = false;
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        AnimController* c = timeline();
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(view->context->timeline, c);
+        EXPECT_EQ(c->frameRate, kRate);
+        EXPECT_FLOAT_EQ(c->totalTimeSec, kSeconds);
+        EXPECT_EQ(c->width, kW);
+        ASSERT_EQ(c->tracks.size(), 1);
+        EXPECT_EQ(c->defaultTrack, c->tracks[0]);
+        EXPECT_EQ(c->activeTrack, c->tracks[0]);
+        EXPECT_EQ(c->activeFrameIndex, 0);
+        auto* frame = dynamic_cast<LayersFrameContentList*>(c->frameContentListAt(c->tracks[0]->id, 0));
+        ASSERT_NE(frame, nullptr);
+        // Drawing goes into the frame's group, and nothing of it is undoable.
+        Layer* layer = view->context->layerManager->getActiveLayer(0);
+        ASSERT_NE(layer, nullptr);
+        LayerOrGroupItem* active = view->context->layerManager->getActiveItem(0);
+        ASSERT_NE(active, nullptr);
+        EXPECT_EQ(active->parent, frame->rootGroup);
+        EXPECT_FALSE(view->context->actionManager->canUndo(0));
+        EXPECT_FLOAT_EQ(view->getLayerCount(0, false), 1.0f + 2.0f);
+        ok = true;
+    }));
+    EXPECT_TRUE(ok);
+    // The new draft's first save wrote the timeline.
+    EXPECT_TRUE(QFileInfo(draft->getFilePath(QStringLiteral("anim.dat"))).size() > 0);
+    EXPECT_EQ(storedRecord(draft).tracklist_size(), 1);
+}
+
+TEST_F(DraftTimelineTest, ATimelineSavedAndOpenedAgainComesBackWithItsFramesPixels)
+{
+    DraftEntity* draft = newAnimationDraft();
+    ASSERT_TRUE(open(draft));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+
+    // Pictures at 0 and 3 with a gap between, an empty track, and a sound
+    // track holding a slice from frame 2.
+    QString pictures, empty, sounds, soundListId;
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        AnimController* c = timeline();
+        Track* first = c->tracks[0];
+        pictures = first->id;
+        LayersFrameContentList* later = c->getOrCreateLayersFrameContentList(QString(), nullptr, QString(), QString(), 1);
+        ASSERT_NE(later, nullptr);
+        ASSERT_TRUE(c->insertFrameContentListAt(first, 3, later));
+        Track* gap = c->getOrCreateTrack(QString());
+        c->insertTrackAfter(gap, pictures);
+        empty = gap->id;
+        Track* audio = c->getOrCreateTrack(QString());
+        c->insertTrackAfter(audio, empty);
+        sounds = audio->id;
+        OrvAudioTrackSlice* slice = OrvAudioTrackSlice::create(1, 0.2, 0.5, QStringLiteral("voice.m4a"), 0.5f, {});
+        ASSERT_NE(slice, nullptr);
+        SoundFrameContentList* sound =
+            view->context->createSoundFrameContentList(slice, slice->getUid(), c->frameRate, 0);
+        ASSERT_NE(sound, nullptr);
+        soundListId = sound->id;
+        ASSERT_TRUE(c->insertFrameContentListAt(audio, 2, sound));
+        paintFrame(first, 0, 0xFFC81E1Eu);
+        paintFrame(first, 3, 0xFF1E32C8u);
+        c->setActiveTrackAndFrame(first, 3, true, false);
+        c->setLayerRootId(QStringLiteral("x"), QStringLiteral("y"));
+        c->playIntervalStartTime = 1;
+        c->playIntervalEndTime = 4;
+        c->setEnablePlayInterval(true);
+    }));
+    EXPECT_EQ(shownAt(pictures, 0), (std::array<int, 4>{200, 30, 30, 255}));
+    EXPECT_EQ(shownAt(pictures, 3), (std::array<int, 4>{30, 50, 200, 255}));
+    ASSERT_TRUE(runOnRenderThread(view, [&] { timeline()->setActiveTrackAndFrame(timeline()->getTrack(pictures), 3, true, false); }));
+
+    ASSERT_TRUE(save()) << errorText().toStdString();
+    AnimData live;
+    ASSERT_TRUE(runOnRenderThread(view, [&] { timeline()->toAnimData(live); }));
+    AnimData stored = storedRecord(draft);
+    ASSERT_EQ(stored.tracklist_size(), 3);
+    EXPECT_EQ(stored.tracklist(0).framecontentlistnodes_size(), 2);
+    EXPECT_EQ(stored.tracklist(0).framecontentlistnodes(1).distancebefore(), 2);
+    EXPECT_EQ(stored.tracklist(1).framecontentlistnodes_size(), 0);
+    ASSERT_EQ(stored.tracklist(2).framecontentlistnodes_size(), 1);
+    EXPECT_EQ(stored.tracklist(2).framecontentlistnodes(0).distancebefore(), 2);
+    std::string diff;
+    google::protobuf::util::MessageDifferencer differencer;
+    differencer.ReportDifferencesToString(&diff);
+    EXPECT_TRUE(differencer.Compare(live, stored)) << diff;
+
+    // A new view opens the saved folder as a stored draft.
+    freshView();
+    DraftEntity* again = reopened(draft);
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(open(again));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    AnimData restored;
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        AnimController* c = timeline();
+        ASSERT_NE(c, nullptr);
+        c->toAnimData(restored);
+        ASSERT_EQ(c->tracks.size(), 3);
+        EXPECT_EQ(c->getActiveTrackId(), pictures);
+        EXPECT_EQ(c->activeFrameIndex, 3);
+        EXPECT_EQ(c->frameContentListAt(empty, 0), nullptr);
+        EXPECT_EQ(c->getFrameContentListRange(c->frameContentListAt(sounds, 2)), (AnimController::Range{2, 7}));
+        EXPECT_EQ(c->frameContentListAt(sounds, 2)->id, soundListId);
+    }));
+    clearUnread(stored);
+    clearUnread(restored);
+    EXPECT_TRUE(differencer.Compare(stored, restored)) << diff;
+    EXPECT_EQ(shownAt(pictures, 0), (std::array<int, 4>{200, 30, 30, 255}));
+    EXPECT_EQ(shownAt(pictures, 3), (std::array<int, 4>{30, 50, 200, 255}));
+    // The gap shows no picture: the white background alone.
+    EXPECT_EQ(shownAt(pictures, 1), (std::array<int, 4>{255, 255, 255, 255}));
+}
+
+TEST_F(DraftTimelineTest, ATimelineRecordThatCannotBeReadLeavesTheRestOfTheDraftToOpen)
+{
+    DraftEntity* draft = newAnimationDraft();
+    ASSERT_TRUE(open(draft));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    QString pictures;
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        AnimController* c = timeline();
+        pictures = c->tracks[0]->id;
+        paintFrame(c->tracks[0], 0, 0xFFC81E1Eu);
+    }));
+    ASSERT_TRUE(save()) << errorText().toStdString();
+    const QString path = draft->getFilePath(QStringLiteral("anim.dat"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    ASSERT_GT(whole.size(), 8);
+
+    struct Case {
+        const char* name;
+        std::function<QByteArray()> bytes;
+        bool refused;   // the whole record is refused
+        int tracks;     // what the timeline holds once open
+        int firstLists; // lists of its first track
+    };
+    const Case cases[] = {
+        {"truncated", [&] { return whole.left(whole.size() - 5); }, true, 1, 1},
+        {"not a record", [] { return QByteArray("\xff\xff\xff\xff\xff garbage", 15); }, true, 1, 1},
+        {"names an unknown list and track",
+         [&] {
+             AnimData record;
+             record.ParseFromArray(whole.constData(), int(whole.size()));
+             record.mutable_tracklist(0)->set_activeframecontentlistid("no-such-list");
+             record.set_activetrackid("no-such-track");
+             const std::string out = record.SerializeAsString();
+             return QByteArray(out.data(), int(out.size()));
+         },
+         false, 1, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        lines.clear();
+        QFile damaged(path);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(k.bytes());
+        damaged.close();
+        freshView();
+        DraftEntity* again = reopened(draft);
+        ASSERT_NE(again, nullptr);
+        ASSERT_TRUE(open(again));
+        EXPECT_TRUE(view->draftLoaded) << errorText().toStdString();
+        if (k.refused) {
+            EXPECT_TRUE(logged(QRegularExpression(QStringLiteral("timeline record .*anim\\.dat.* refused: .+"))))
+                << lines.join('\n').toStdString();
+        }
+        int tracks = -1;
+        int firstLists = -1;
+        ASSERT_TRUE(runOnRenderThread(view, [&] {
+            AnimController* c = timeline();
+            if (!c)
+                return;
+            tracks = int(c->tracks.size());
+            firstLists = c->tracks.isEmpty() ? 0 : int(c->tracks[0]->getFrameContentLists().size());
+            // With no known active track the first one is active.
+            EXPECT_EQ(c->activeTrack, c->trackAt(0));
+        }));
+        EXPECT_EQ(tracks, k.tracks);
+        if (k.firstLists >= 0)
+            EXPECT_EQ(firstLists, k.firstLists);
+        if (!k.refused) {
+            EXPECT_TRUE(logged(QRegularExpression(QStringLiteral("unknown active list.*no-such-list"))))
+                << lines.join('\n').toStdString();
+            EXPECT_TRUE(logged(QRegularExpression(QStringLiteral("unknown active track.*no-such-track"))))
+                << lines.join('\n').toStdString();
+        }
+        // Whatever the record gave, a frame is active and shows what was
+        // drawn into the first frame, or the new timeline's empty frame.
+        QString first;
+        ASSERT_TRUE(runOnRenderThread(view, [&] {
+            if (timeline() && !timeline()->tracks.isEmpty())
+                first = timeline()->tracks[0]->id;
+        }));
+        EXPECT_EQ(shownAt(first, 0), k.refused ? (std::array<int, 4>{255, 255, 255, 255})
+                                                   : (std::array<int, 4>{200, 30, 30, 255}));
+    }
+}
+
+TEST_F(DraftTimelineTest, ClosingTheViewEndsEveryObjectOfTheTimeline)
+{
+    DraftEntity* draft = newAnimationDraft();
+    ASSERT_TRUE(open(draft));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    std::weak_ptr<AnimController> held;
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        AnimController* c = timeline();
+        held = view->animController;
+        Track* gap = c->getOrCreateTrack(QString());
+        c->insertTrackAfter(gap, c->tracks[0]->id);
+        OrvAudioTrackSlice* slice = OrvAudioTrackSlice::create(1, 0.0, 0.3, QStringLiteral("a.m4a"), 0.5f, {});
+        SoundFrameContentList* sound =
+            view->context->createSoundFrameContentList(slice, slice->getUid(), c->frameRate, 0);
+        ASSERT_TRUE(c->insertFrameContentListAt(gap, 1, sound));
+        // A slice the timeline takes out stays the view's to free.
+        EXPECT_TRUE(c->removeAudioSlice(slice, false));
+        EXPECT_EQ(c->lookupAudioSlice(slice->getUid()), nullptr);
+    }));
+    ASSERT_FALSE(held.expired());
+    // The view ends on the render thread once its item goes.
+    host.reset();
+    view = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return held.expired(); }, kTimelineWaitMs));
+    EXPECT_EQ(draft->animController, nullptr);
+}
+
+} // namespace
