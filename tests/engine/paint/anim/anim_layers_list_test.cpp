@@ -344,6 +344,32 @@ TEST_F(AnimLayersListTest, DrawingOnAnEmptyFrameBecomesAOneFrameListAtTheNextAct
     });
 }
 
+TEST_F(AnimLayersListTest, ClearingTheDrawingListRemovesItsGroupAndDropsOpenCaptures)
+{
+    onRender([&] {
+        NormalTrack track(context, QStringLiteral("T"));
+        FrameContentList* answer = track.setActiveFrame(0, false, true);
+        LayersFrameContentList* temporary = context->getTemporaryFrameContentList();
+        ASSERT_NE(temporary, nullptr);
+        EXPECT_EQ(answer, temporary);
+        LayerOrGroupItem* group = temporary->rootGroup;
+        ASSERT_TRUE(context->isLayerOrGroupValid(group));
+        // Asking again on an empty position keeps the one list.
+        EXPECT_EQ(track.setActiveFrame(3, false, false), temporary);
+        manager->setDelayGroupOpen(true);
+        context->clearTemporaryFrameContentList();
+        EXPECT_FALSE(context->hasTemporaryFrameContentList());
+        EXPECT_FALSE(context->isFrameContentListAlive(temporary));
+        EXPECT_FALSE(context->isLayerOrGroupValid(group));
+        EXPECT_TRUE(manager->delayGroups.empty());
+        // A later empty position gets a fresh list.
+        LayersFrameContentList* fresh = dynamic_cast<LayersFrameContentList*>(track.setActiveFrame(0, false, true));
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(fresh, context->getTemporaryFrameContentList());
+        EXPECT_NE(fresh->rootGroup, group);
+    });
+}
+
 TEST_F(AnimLayersListTest, ADrawingShowsContentUnlessItIsOneEmptyLayer)
 {
     onRender([&] {
