@@ -110,6 +110,32 @@ TEST_F(AnimLayersListTest, ARecordedListMakesADetachedRootGroupWithOneLayerAndFi
     });
 }
 
+TEST_F(AnimLayersListTest, AListWithItemsToAdoptMovesThemInInsteadOfMakingALayer)
+{
+    onRender([&] {
+        LayerOrGroupItem* root = context->layerManager->getRootItem(0);
+        LayerOrGroupItem* first = context->layerManager->getItemById(0, QStringLiteral("l1"), false);
+        ASSERT_TRUE(context->isLayerOrGroupValid(first));
+        NewLayerParams p;
+        p.id = QStringLiteral("00000000000000000000000000000a02");
+        LayerOrGroupItem* second = context->layerManager->createLayer(p);
+        ASSERT_NE(second, nullptr);
+        QList<LayerOrGroupItem*> items{first, second};
+        LayersFrameContentList* list
+            = context->createLayersFrameContentList(&items, 1, QString(), QString(), false, false);
+        made.append(list);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(context->isLayerOrGroupValid(list->rootGroup));
+        EXPECT_EQ(list->rootGroup->children, items);
+        EXPECT_EQ(first->parent, list->rootGroup);
+        EXPECT_FALSE(root->children.contains(first));
+        EXPECT_FALSE(root->children.contains(second));
+        EXPECT_TRUE(list->firstLayerId.isEmpty());
+        EXPECT_FLOAT_EQ(list->layerUnits(), context->layerManager->countLayerUnits(list->rootGroup));
+        EXPECT_GE(list->layerUnits(), 2.0f);
+    });
+}
+
 TEST_F(AnimLayersListTest, ATemporaryListHoldsItsEditsOutOfTheUndoHistory)
 {
     onRender([&] {
@@ -315,6 +341,32 @@ TEST_F(AnimLayersListTest, DrawingOnAnEmptyFrameBecomesAOneFrameListAtTheNextAct
         EXPECT_EQ(temporary->track, &track);
         EXPECT_NE(track.activeNode, nullptr);
         track.removeAllContent(false);
+    });
+}
+
+TEST_F(AnimLayersListTest, ClearingTheDrawingListRemovesItsGroupAndDropsOpenCaptures)
+{
+    onRender([&] {
+        NormalTrack track(context, QStringLiteral("T"));
+        FrameContentList* answer = track.setActiveFrame(0, false, true);
+        LayersFrameContentList* temporary = context->getTemporaryFrameContentList();
+        ASSERT_NE(temporary, nullptr);
+        EXPECT_EQ(answer, temporary);
+        LayerOrGroupItem* group = temporary->rootGroup;
+        ASSERT_TRUE(context->isLayerOrGroupValid(group));
+        // Asking again on an empty position keeps the one list.
+        EXPECT_EQ(track.setActiveFrame(3, false, false), temporary);
+        manager->setDelayGroupOpen(true);
+        context->clearTemporaryFrameContentList();
+        EXPECT_FALSE(context->hasTemporaryFrameContentList());
+        EXPECT_FALSE(context->isFrameContentListAlive(temporary));
+        EXPECT_FALSE(context->isLayerOrGroupValid(group));
+        EXPECT_TRUE(manager->delayGroups.empty());
+        // A later empty position gets a fresh list.
+        LayersFrameContentList* fresh = dynamic_cast<LayersFrameContentList*>(track.setActiveFrame(0, false, true));
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(fresh, context->getTemporaryFrameContentList());
+        EXPECT_NE(fresh->rootGroup, group);
     });
 }
 
