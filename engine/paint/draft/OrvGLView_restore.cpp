@@ -394,10 +394,15 @@ bool OrvGLView::restoreTimeline_called_by_iothread()
     return runOpenStep([this, d, readable, &record] {
         if (readable)
             d->restoreAnimController(record);
-        if (!d->animController)
+        // Without a timeline the frames drawn so far are still in the tree:
+        // the new timeline's first track keeps them, in tree order.
+        QStringList kept;
+        if (!d->animController) {
+            kept = frameGroupIdsInTree();
             d->createAnimController(canvasWidth, canvasHeight, d->animFrameRate, d->animTimeSec);
+        }
         initAnimController();
-        addDefaultTrack();
+        addDefaultTrack(kept);
     }, QStringLiteral("recoverDraft_called_by_iothread-5"));
 }
 

@@ -7,14 +7,21 @@
 #include "AnimController.h"
 #include "DraftEntity.h"
 #include "FrameRender.h"
+#include "LayerIds.h"
 #include "LayerManager.h"
+#include "LayerOrGroupItem.h"
 #include "LayersFrameContentList.h"
 #include "OrvAudioTrackSlice.h"
 #include "PaintContext.h"
 #include "PaintParams.h"
 #include "Track.h"
 
+Q_DECLARE_LOGGING_CATEGORY(lcOrvView)
+
+#include <QLoggingCategory>
+
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 void OrvGLView::initAnimController()
@@ -77,7 +84,7 @@ void OrvGLView::installTimelineAudio()
     };
 }
 
-bool OrvGLView::addDefaultTrack()
+bool OrvGLView::addDefaultTrack(const QStringList& frameGroupIds)
 {
     AnimController* controller = animController.get();
     if (!controller || !context)
@@ -92,17 +99,48 @@ bool OrvGLView::addDefaultTrack()
     Track* track = controller->getOrCreateTrack(QString());
     controller->insertTrackAfter(track, QString());
     controller->defaultTrack = track;
-    LayersFrameContentList* list =
-        controller->getOrCreateLayersFrameContentList(QString(), nullptr, QString(), QString(), 0);
-    const bool placed = list && controller->insertFrameContentListAt(track, 0, list);
-    if (list && !placed) {
-        list->removeContent(false);
-        context->deleteFrameContentListSafely(list);
+    // One frame per group given, one after another; a new frame without.
+    const QStringList groups = frameGroupIds.isEmpty() ? QStringList{QString()} : frameGroupIds;
+    bool placed = false;
+    for (const QString& groupId : groups) {
+        const int size = groupId.isEmpty() ? 0 : 1;
+        LayersFrameContentList* list = nullptr;
+        try {
+            list = controller->getOrCreateLayersFrameContentList(QString(), nullptr, groupId, QString(), size);
+        } catch (const std::exception& e) {
+            qCWarning(lcOrvView) << "no frame made for the timeline's first track" << groupId << e.what();
+        }
+        const bool inserted =
+            list && controller->insertFrameContentListAt(track, track->getLastFrameIndex() + 1, list);
+        if (list && !inserted) {
+            list->removeContent(false);
+            context->deleteFrameContentListSafely(list);
+        }
+        placed = placed || inserted;
     }
     if (actions)
         actions->suspendUndo = suspended;
     controller->setActiveTrackAndFrame(track, 0, true, false);
     return placed;
+}
+
+QStringList OrvGLView::frameGroupIdsInTree()
+{
+    QStringList ids;
+    LayerManager* layers = context ? context->layerManager : nullptr;
+    DraftEntity* d = context ? context->draft : nullptr;
+    if (!layers || !d)
+        return ids;
+    // Frame groups hang in no tree: the draft's records give them, in order.
+    std::lock_guard<std::mutex> lock(d->infoMutex);
+    for (const auto& [key, entry] : d->currentDrawData().mplayers()) {
+        for (const LayerInfo& info : entry.layers()) {
+            const QString id = QString::fromStdString(info.id());
+            if (orv::layers::isFrameRootId(id) && !ids.contains(id) && layers->findCachedItem(id))
+                ids.append(id);
+        }
+    }
+    return ids;
 }
 
 void OrvGLView::releaseAnimController()

@@ -743,9 +743,13 @@ public:
     // activates its active track and frame. Render thread.
     void initAnimController();
     // While the timeline has no track: its first track with one picture
-    // frame at frame 0, so that drawing can start at once. Not undoable.
-    // Whether the timeline has a track with its frame.
-    bool addDefaultTrack();
+    // frame at frame 0, so that drawing can start at once; with group ids,
+    // one frame for each of those frame groups instead. Not undoable.
+    // Whether the timeline has a track with a frame.
+    bool addDefaultTrack(const QStringList& frameGroupIds = {});
+    // The frame groups the draft's records name and the layer manager
+    // holds, in record order.
+    QStringList frameGroupIdsInTree();
     // The controller's audio slice functions over the context's slices.
     void installTimelineAudio();
     // Ends the timeline before the layer tree goes; the context's link first.

@@ -287,6 +287,31 @@ TEST_F(AnimControllerTest, ListLookupsFindListsByTrackFrameAndId)
     EXPECT_EQ((c->allFrameContentLists()), (QList<FrameContentList*>{a, d}));
 }
 
+TEST_F(AnimControllerTest, RefreshesRaiseTheRevisionsOfWhatTheyMark)
+{
+    AnimController* c = makeController();
+    c->setFrameRateAndLength(6.0f, 10);
+    SoundFrameContentList* a = sound(QStringLiteral("a"), 2);
+    SoundFrameContentList* b = sound(QStringLiteral("b"), 2);
+    Track* track = addTrack(QStringLiteral("t"), {{0, a}, {4, b}});
+    SoundFrameContentList* cut = sound(QStringLiteral("cut"), 1);
+    c->cutFrameContentLists.append(cut);
+    c->setActiveTrackAndFrame(track, 5, false, false);
+    const int64_t a0 = a->revision, b0 = b->revision, cut0 = cut->revision;
+
+    c->refreshActiveContent();
+    EXPECT_EQ(b->revision, b0 + 1);
+    EXPECT_EQ(a->revision, a0);
+    EXPECT_FALSE(c->activeContentRefreshPending);
+
+    c->markAllFramesDirty();
+    EXPECT_EQ(a->revision, a0 + 1);
+    EXPECT_EQ(b->revision, b0 + 2);
+    EXPECT_EQ(cut->revision, cut0 + 1);
+    EXPECT_EQ(c->activeTrack, track);
+    EXPECT_EQ(c->activeFrameIndex, 5);
+}
+
 TEST_F(AnimControllerTest, SettingsStoreWhatTheyAreGiven)
 {
     AnimController* c = makeController();

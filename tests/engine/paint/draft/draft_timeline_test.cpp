@@ -197,6 +197,15 @@ TEST_F(DraftTimelineTest, ANewAnimationDraftStartsWithATrackAndAFrameToDrawInto)
         EXPECT_EQ(active->parent, frame->rootGroup);
         EXPECT_FALSE(view->context->actionManager->canUndo(0));
         EXPECT_FLOAT_EQ(view->getLayerCount(0, false), 1.0f + 2.0f);
+        // What taking the timeline installs is in place.
+        int installed = 0;
+        for (const orv::seams::Seam& seam : orv::seams::kSeams) {
+            if (seam.installer == "OrvGLView::initAnimController") {
+                EXPECT_TRUE(orv::seams::isInstalled(*view, seam.name)) << std::string(seam.name);
+                ++installed;
+            }
+        }
+        EXPECT_GE(installed, 2);
         ok = true;
     }));
     EXPECT_TRUE(ok);
@@ -364,15 +373,21 @@ TEST_F(DraftTimelineTest, ATimelineRecordThatCannotBeReadLeavesTheRestOfTheDraft
             EXPECT_TRUE(logged(QRegularExpression(QStringLiteral("unknown active track.*no-such-track"))))
                 << lines.join('\n').toStdString();
         }
-        // Whatever the record gave, a frame is active and shows what was
-        // drawn into the first frame, or the new timeline's empty frame.
+        // Whatever the record gave, the frame drawn before is kept and
+        // shown: from the record, or taken into the new timeline.
         QString first;
         ASSERT_TRUE(runOnRenderThread(view, [&] {
             if (timeline() && !timeline()->tracks.isEmpty())
                 first = timeline()->tracks[0]->id;
         }));
-        EXPECT_EQ(shownAt(first, 0), k.refused ? (std::array<int, 4>{255, 255, 255, 255})
-                                                   : (std::array<int, 4>{200, 30, 30, 255}));
+        EXPECT_EQ(shownAt(first, 0), (std::array<int, 4>{200, 30, 30, 255}));
+        // Saved again, the timeline's record is whole and names the frame.
+        ASSERT_TRUE(save()) << errorText().toStdString();
+        AnimData rewritten;
+        QString why;
+        ASSERT_TRUE(readTimelineRecord(path, &rewritten, &why)) << why.toStdString();
+        ASSERT_EQ(rewritten.tracklist_size(), 1);
+        EXPECT_EQ(rewritten.tracklist(0).framecontentlistnodes_size(), 1);
     }
 }
 
