@@ -17,26 +17,6 @@
 #include "PaintParams.h"
 #include "RenderAssist.h"
 
-namespace {
-
-// The compression argument of the layer pixel files: 0 uncompressed, else
-// by the stored compression type.
-int frameLayerZipType(const ExportDraftInfo& info)
-{
-    if (!info.compresslayerdata())
-        return 0;
-    switch (info.compresslayertype()) {
-    case 1:
-        return 2;
-    case 2:
-        return 3;
-    default:
-        return 1;
-    }
-}
-
-} // namespace
-
 void OrvGLView::setFrameGroupBuildState(bool building, bool temporary)
 {
     frameEditInProgress = building;
@@ -69,7 +49,7 @@ void OrvGLView::restoreLayerFromInfo(LayerInfo* info)
         return;
     LayerManager* manager = c->layerManager;
     const int key = c->params ? c->params->canvasKey : 0;
-    const int zipType = frameLayerZipType(c->draft->infoSnapshot());
+    const int zipType = layerFileZipType(c->draft->infoSnapshot());
     const QString layersFolder = c->draft->getLayersDirPath();
 
     const auto restoreOne = [&](const LayerInfo& record) {

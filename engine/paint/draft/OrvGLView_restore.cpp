@@ -36,21 +36,6 @@ namespace {
 
 constexpr int kGLOutOfMemory = 1285;
 
-// The zip type of the legacy pixel files: 0 none, else by the stored kind.
-int zipTypeOf(const ExportDraftInfo& info)
-{
-    if (!info.compresslayerdata())
-        return 0;
-    switch (info.compresslayertype()) {
-    case 1:
-        return 2;
-    case 2:
-        return 3;
-    default:
-        return 1;
-    }
-}
-
 // Long restores give the render thread room to draw between records.
 void throttleAfter(int processed)
 {
@@ -237,6 +222,20 @@ void OrvGLView::calSelectionRect(int canvasKey, bool, const OrvRect& rect)
     assist->selectionBounds = bounds;
 }
 
+int OrvGLView::layerFileZipType(const ExportDraftInfo& info)
+{
+    if (!info.compresslayerdata())
+        return 0;
+    switch (info.compresslayertype()) {
+    case 1:
+        return 2;
+    case 2:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
 void OrvGLView::recoverDraft_called_by_iothread()
 {
     PaintContext* c = context;
@@ -245,7 +244,7 @@ void OrvGLView::recoverDraft_called_by_iothread()
     const int currentKey = c->params ? c->params->canvasKey : 0;
     const ExportDraftInfo info = d->infoSnapshot();
     const QString layersFolder = d->getLayersDirPath();
-    const int zipType = zipTypeOf(info);
+    const int zipType = layerFileZipType(info);
     DrawData& cur = d->currentDrawData();
     DrawData& second = d->autoDrawData;
 

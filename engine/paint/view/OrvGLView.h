@@ -26,6 +26,7 @@
 #include <vector>
 
 class AnimController;
+class ExportDraftInfo;
 class OrvAudioTrackSlice;
 class Layer;
 class LayerOrGroupItem;
@@ -1029,6 +1030,9 @@ public:
     // IO thread: rebuilds the layer trees of the open draft from its records
     // and layer pixel files, then ends the opening.
     void recoverDraft_called_by_iothread();
+    // The compression argument of the layer pixel files: 0 uncompressed,
+    // else by the draft's stored compression type.
+    static int layerFileZipType(const ExportDraftInfo& info);
     // IO thread. 0 restored or nothing to restore; -1 damaged section, -2
     // empty section, -3 short mask section, -4 short pixel section, -5
     // cancelled or unreadable legacy data, -6 stored size differs from the
