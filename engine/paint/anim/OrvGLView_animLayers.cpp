@@ -10,6 +10,7 @@
 #include "LayerItemRegistry.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
+#include "LayersFrameContentList.h"
 #include "OrvPaintCallback.h"
 #include "OrvViewLog.h"
 #include "PaintContext.h"
@@ -40,6 +41,25 @@ void OrvGLView::setFrameGroupBuildState(bool building, bool temporary)
 {
     frameEditInProgress = building;
     quietFrameEdit = temporary;
+}
+
+bool OrvGLView::checkFrameLayerBudget(const QList<FrameContentList*>& lists)
+{
+    if (isReplayDraft())
+        return true;
+    LayerManager* manager = context ? context->layerManager : nullptr;
+    if (!manager)
+        return true;
+    float units = 0;
+    for (FrameContentList* list : lists) {
+        auto* layers = dynamic_cast<LayersFrameContentList*>(list);
+        if (LayerOrGroupItem* group = layers ? layers->getLayerOrGroup() : nullptr)
+            units += manager->countLayerUnits(group);
+    }
+    if (getLayerCount(currentCanvasKey(), true) + units <= float(maxLayerCount.load()))
+        return true;
+    showLayerLimitRefusal();
+    return false;
 }
 
 void OrvGLView::restoreLayerFromInfo(LayerInfo* info)

@@ -695,6 +695,11 @@ public:
     // items before beforeCount take the host's onion "before" colour and the
     // rest its "after" colour. An empty list clears target. Render thread.
     void compositeItemsIntoLayer(Layer* target, const QList<LayerOrGroupItem*>& items, bool tint, int beforeCount);
+    // Whether the layer groups of lists fit under the layer limit of the
+    // current key; when they do not, shows the refusal toast the frame-group
+    // flags choose and answers false. Always true for replay drafts. The
+    // copy and paste of frame contents and tracks ask it before they copy.
+    bool checkFrameLayerBudget(const QList<class FrameContentList*>& lists);
 
     // --- Layer count and insertion (OrvGLView_layerInsert.cpp) ---
     static std::atomic<int32_t> maxLayerCount; // 15000 until a draft opens

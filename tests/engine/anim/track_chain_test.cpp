@@ -287,3 +287,27 @@ TEST_F(TrackChainTest, ActivatingACoveredFrameSetsTheListsActiveIndex)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TrackChainTest, APlacementIsReadFromTheListsOwnTrack)
+{
+    SoundFrameContentList* c = extra("C", 1);
+    track->insertFrameContentList(3, c);
+    offChain.removeOne(c);
+    NormalTrack other(&context, QStringLiteral("O"));
+    // Asked of another track, the answer still comes from C's own track.
+    const FrameContentListPlacement p = other.getFrameContentListPlacement(c);
+    EXPECT_TRUE(p.ok);
+    EXPECT_EQ(p.list, c);
+    EXPECT_EQ(p.beforeFrameContentId, QStringLiteral("A"));
+    EXPECT_EQ(p.nextFrameContentId, QStringLiteral("B"));
+    EXPECT_EQ(p.nextBeforeDistance, 2);
+    const FrameContentListPlacement last = track->getFrameContentListPlacement(b);
+    EXPECT_TRUE(last.ok);
+    EXPECT_TRUE(last.nextFrameContentId.isEmpty());
+    EXPECT_EQ(last.nextBeforeDistance, 0);
+    EXPECT_FALSE(track->getFrameContentListPlacement(extra("D", 1)).ok);
+}
+
+} // namespace

@@ -67,6 +67,11 @@ public:
             cursorSet(cursor);
     }
     std::function<void(QCursor*)> cursorSet;
+    // The onion skin's colours, ARGB.
+    uint32_t onionSkinBeforeColor() override { return onionBefore.load(); }
+    uint32_t onionSkinAfterColor() override { return onionAfter.load(); }
+    std::atomic<uint32_t> onionBefore{0xFF000000u};
+    std::atomic<uint32_t> onionAfter{0xFF000000u};
 
     // "name:text" per call, oldest first.
     QStringList calls() const;

@@ -4,6 +4,7 @@
 #include "undo_fixture.h"
 
 #include "AnimData.pb.h"
+#include "DraftEntity.h"
 #include "FrameContentList.h"
 #include "Layer.h"
 #include "LayerManager.h"
@@ -37,9 +38,14 @@ protected:
     }
     void TearDown() override
     {
+        // Frame groups live outside the key's tree: a test takes down what
+        // its lists made.
         onRender([this] {
-            for (FrameContentList* list : made)
+            for (FrameContentList* list : made) {
+                if (context->isFrameContentListAlive(list))
+                    list->removeContent(false);
                 context->deleteFrameContentListSafely(list);
+            }
             context->clearTemporaryFrameContentList();
         });
         UndoViewTest::TearDown();
@@ -101,6 +107,32 @@ TEST_F(AnimLayersListTest, ARecordedListMakesADetachedRootGroupWithOneLayerAndFi
         EXPECT_GT(undoSize(), before);
         EXPECT_TRUE(manager->delayGroups.empty());
         EXPECT_EQ(list->heldActions, nullptr);
+    });
+}
+
+TEST_F(AnimLayersListTest, AListWithItemsToAdoptMovesThemInInsteadOfMakingALayer)
+{
+    onRender([&] {
+        LayerOrGroupItem* root = context->layerManager->getRootItem(0);
+        LayerOrGroupItem* first = context->layerManager->getItemById(0, QStringLiteral("l1"), false);
+        ASSERT_TRUE(context->isLayerOrGroupValid(first));
+        NewLayerParams p;
+        p.id = QStringLiteral("00000000000000000000000000000a02");
+        LayerOrGroupItem* second = context->layerManager->createLayer(p);
+        ASSERT_NE(second, nullptr);
+        QList<LayerOrGroupItem*> items{first, second};
+        LayersFrameContentList* list
+            = context->createLayersFrameContentList(&items, 1, QString(), QString(), false, false);
+        made.append(list);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(context->isLayerOrGroupValid(list->rootGroup));
+        EXPECT_EQ(list->rootGroup->children, items);
+        EXPECT_EQ(first->parent, list->rootGroup);
+        EXPECT_FALSE(root->children.contains(first));
+        EXPECT_FALSE(root->children.contains(second));
+        EXPECT_TRUE(list->firstLayerId.isEmpty());
+        EXPECT_FLOAT_EQ(list->layerUnits(), context->layerManager->countLayerUnits(list->rootGroup));
+        EXPECT_GE(list->layerUnits(), 2.0f);
     });
 }
 
@@ -221,6 +253,59 @@ TEST_F(AnimLayersListTest, RestoringReusesTheGroupOrMakesOneWithTheWantedFirstLa
     });
 }
 
+TEST_F(AnimLayersListTest, AGroupGoneFromTheTreeIsRebuiltFromItsRecord)
+{
+    DraftEntity draft;
+    draft.folderPath = workDir() + QStringLiteral("/rebuild-draft");
+    const QString groupId = QStringLiteral("__anim_layers-frame-content-list_root__0123456789abcdef0123456789abcdef");
+    AnimFrameContentListData record;
+    record.set_id("kept-id");
+    record.set_rootgroupid(groupId.toStdString());
+    LayerInfo* info = record.mutable_layerinfo();
+    info->set_id(groupId.toStdString());
+    info->set_isgroup(true);
+    LayerInfo* kid = info->add_children();
+    kid->set_id("00000000000000000000000000000c1d");
+    kid->set_parentid(groupId.toStdString());
+    onRender([&] {
+        context->draft = &draft;
+        auto* list = dynamic_cast<LayersFrameContentList*>(context->frameContentListFromData(record));
+        made.append(list);
+        context->draft = nullptr;
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->id, QStringLiteral("kept-id"));
+        ASSERT_TRUE(context->isLayerOrGroupValid(list->rootGroup));
+        EXPECT_EQ(list->rootGroup->getId(), groupId);
+        EXPECT_TRUE(list->rootGroup->isRoot());
+        EXPECT_EQ(list->rootGroup->getName(), QStringLiteral("__anim_layers-frame-content-list_root__"));
+        ASSERT_EQ(list->rootGroup->children.size(), 1);
+        EXPECT_EQ(list->rootGroup->children.first()->getId(), QStringLiteral("00000000000000000000000000000c1d"));
+        // The record comes back with the group it describes.
+        AnimFrameContentListData again;
+        list->toData(&again);
+        EXPECT_EQ(again.rootgroupid(), groupId.toStdString());
+        EXPECT_EQ(again.layerinfo().children_size(), 1);
+    });
+}
+
+TEST_F(AnimLayersListTest, DirectAndTemporaryListsAreRefusedWhileARepairReplays)
+{
+    onRender([&] {
+        view->draftRepairing = true;
+        view->replayPlaying = true;
+        EXPECT_EQ(context->createLayersFrameContentList(nullptr, 1, QString(), QString(), true, false), nullptr);
+        EXPECT_EQ(context->createLayersFrameContentList(nullptr, 1, QString(), QString(), false, true), nullptr);
+        LayersFrameContentList* list = recorded();
+        EXPECT_NE(list, nullptr);
+        view->replayPlaying = false;
+        LayersFrameContentList* direct
+            = context->createLayersFrameContentList(nullptr, 1, QString(), QString(), true, false);
+        made.append(direct);
+        EXPECT_NE(direct, nullptr);
+        view->draftRepairing = false;
+    });
+}
+
 TEST_F(AnimLayersListTest, DrawingOnAnEmptyFrameBecomesAOneFrameListAtTheNextActivation)
 {
     onRender([&] {
@@ -255,6 +340,33 @@ TEST_F(AnimLayersListTest, DrawingOnAnEmptyFrameBecomesAOneFrameListAtTheNextAct
         EXPECT_EQ(track.getFrameContentListRange(b), Track::Range(5, 7));
         EXPECT_EQ(temporary->track, &track);
         EXPECT_NE(track.activeNode, nullptr);
+        track.removeAllContent(false);
+    });
+}
+
+TEST_F(AnimLayersListTest, ClearingTheDrawingListRemovesItsGroupAndDropsOpenCaptures)
+{
+    onRender([&] {
+        NormalTrack track(context, QStringLiteral("T"));
+        FrameContentList* answer = track.setActiveFrame(0, false, true);
+        LayersFrameContentList* temporary = context->getTemporaryFrameContentList();
+        ASSERT_NE(temporary, nullptr);
+        EXPECT_EQ(answer, temporary);
+        LayerOrGroupItem* group = temporary->rootGroup;
+        ASSERT_TRUE(context->isLayerOrGroupValid(group));
+        // Asking again on an empty position keeps the one list.
+        EXPECT_EQ(track.setActiveFrame(3, false, false), temporary);
+        manager->setDelayGroupOpen(true);
+        context->clearTemporaryFrameContentList();
+        EXPECT_FALSE(context->hasTemporaryFrameContentList());
+        EXPECT_FALSE(context->isFrameContentListAlive(temporary));
+        EXPECT_FALSE(context->isLayerOrGroupValid(group));
+        EXPECT_TRUE(manager->delayGroups.empty());
+        // A later empty position gets a fresh list.
+        LayersFrameContentList* fresh = dynamic_cast<LayersFrameContentList*>(track.setActiveFrame(0, false, true));
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(fresh, context->getTemporaryFrameContentList());
+        EXPECT_NE(fresh->rootGroup, group);
     });
 }
 
@@ -279,6 +391,8 @@ TEST_F(AnimLayersListTest, ADrawingShowsContentUnlessItIsOneEmptyLayer)
         context->detachLayerItem(only);
         EXPECT_TRUE(group->children.isEmpty());
         EXPECT_TRUE(drawable->hasContent()); // no layer at all
+        context->layerManager->deleteItem(extra);
+        context->layerManager->deleteItem(only);
         list->isEnable = false;
         EXPECT_EQ(list->getDrawable(-1, false, false), nullptr);
         EXPECT_EQ(list->getDrawable(-1, false, true), drawable);
