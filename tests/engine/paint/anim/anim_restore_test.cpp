@@ -29,9 +29,11 @@ namespace {
 
 constexpr uint32_t kRestoreRed = 0xFFE01030u;
 constexpr uint32_t kRestoreBlue = 0xFF1040D0u;
+constexpr uint32_t kRestoreMaskGrey = 0xFF606060u;
 
 // A view with a kW x kH draft open on a fresh work root: a group with two
-// layers, the lower filled red and the upper blue in its left half.
+// layers, the lower filled red and the upper blue in its left half, with a
+// grey mask.
 class AnimRestoreTest : public ViewTest {
 protected:
     static constexpr int kW = 32;
@@ -64,8 +66,12 @@ protected:
             NewLayerParams l;
             l.parent = group;
             LayerOrGroupItem* low = layers->createLayer(l);
+            l.withMask = true;
             LayerOrGroupItem* high = layers->createLayer(l);
             ASSERT_TRUE(low && high);
+            ASSERT_NE(high->getLayerCanvas(true), nullptr);
+            high->getLayerCanvas(true)->fillColor(kRestoreMaskGrey);
+            high->getLayerCanvas(true)->setContentRect(OrvRect(0, 0, float(kW), float(kH)), true);
             groupId = group->getId();
             lowId = low->getId();
             highId = high->getId();
@@ -117,6 +123,15 @@ protected:
     {
         return view->getTextureDataToImage(item->getLayerCanvas(false), 0, 0, kW, kH, true);
     }
+    // Render thread: the mask plane, one byte a pixel; empty without a mask.
+    static QByteArray maskBytesOf(LayerOrGroupItem* item)
+    {
+        OrvCanvas* mask = item->getLayerCanvas(true);
+        QByteArray bytes(kW * kH, '\0');
+        if (!mask || !mask->isR8() || !mask->getTextureData(bytes.data(), bytes.size(), 0, 0, kW, kH))
+            return {};
+        return bytes;
+    }
 
     std::unique_ptr<QTemporaryDir> root;
     std::unique_ptr<DraftEntity> draft;
@@ -137,10 +152,12 @@ TEST_F(AnimRestoreTest, AGroupIsRebuiltWithItsLayersAndTheirPixelsFromTheSavedFi
     LayerInfo record;
     QImage lowBefore;
     QImage highBefore;
+    QByteArray maskBefore;
     ASSERT_TRUE(runOnRenderThread(view, [&] {
         LayerManager* layers = view->context->layerManager;
         lowBefore = pixelsOf(layers->getItemById(0, lowId, false));
         highBefore = pixelsOf(layers->getItemById(0, highId, false));
+        maskBefore = maskBytesOf(layers->getItemById(0, highId, false));
         // The frame's record: the group with its layers nested, bottom first.
         record = group->getLayerInfo();
         record.clear_children();
@@ -161,6 +178,7 @@ TEST_F(AnimRestoreTest, AGroupIsRebuiltWithItsLayersAndTheirPixelsFromTheSavedFi
     QString parentOfGroup = QStringLiteral("unset");
     QImage lowAfter;
     QImage highAfter;
+    QByteArray maskAfter;
     int lowNumber = -1;
     ASSERT_TRUE(runOnRenderThread(view, [&] {
         view->restoreLayerFromInfo(&record);
@@ -176,6 +194,7 @@ TEST_F(AnimRestoreTest, AGroupIsRebuiltWithItsLayersAndTheirPixelsFromTheSavedFi
         ASSERT_TRUE(low && high);
         lowAfter = pixelsOf(low);
         highAfter = pixelsOf(high);
+        maskAfter = maskBytesOf(high);
         lowNumber = low->getLayerInfo().layerno();
     }));
     EXPECT_EQ(childIds, (QStringList{lowId, highId}));
@@ -189,4 +208,8 @@ TEST_F(AnimRestoreTest, AGroupIsRebuiltWithItsLayersAndTheirPixelsFromTheSavedFi
     EXPECT_EQ(lowAfter.pixel(kW - 1, kH / 2), QColor::fromRgba(kRestoreRed).rgba());
     EXPECT_EQ(highAfter.pixel(1, kH / 2), QColor::fromRgba(kRestoreBlue).rgba());
     EXPECT_EQ(qAlpha(highAfter.pixel(kW - 2, kH / 2)), 0);
+    // The mask plane comes back from its own file.
+    ASSERT_EQ(maskBefore.size(), kW * kH);
+    EXPECT_EQ(uchar(maskBefore.at(kW * kH / 2)), qRed(kRestoreMaskGrey));
+    EXPECT_EQ(maskAfter, maskBefore);
 }
