@@ -50,10 +50,11 @@ AnimController::AnimController(PaintContext* context)
 AnimController::~AnimController()
 {
     destroying = true;
+    // Nothing may reach this timeline through the context any more.
+    if (paintContext && paintContext->timeline == static_cast<TimelineLink*>(this))
+        paintContext->timeline = nullptr;
     delete frameRender;
     frameRender = nullptr;
-    // Tracks tell the timeline of their end through the context; the
-    // registries go with this object anyway.
     const QList<Track*> owned = tracks;
     tracks.clear();
     activeTrack = nullptr;

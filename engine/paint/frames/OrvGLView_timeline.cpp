@@ -8,6 +8,7 @@
 #include "DraftEntity.h"
 #include "FrameRender.h"
 #include "LayerIds.h"
+#include "LayerItemRegistry.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
 #include "LayersFrameContentList.h"
@@ -34,9 +35,16 @@ void OrvGLView::initAnimController()
     c->timeline = controller;
     installTimelineAudio();
     const int key = c->params ? c->params->canvasKey : 0;
-    if (c->layerManager) {
+    if (LayerManager* layers = c->layerManager) {
+        // A plain root made before frame mode would be replaced by the frame
+        // roots and never freed; an empty one goes now.
+        LayerOrGroupItem* plain = layers->rootItems.value(key);
+        if (plain && !orv::layers::isFrameRootId(plain->getId()) && plain->children.isEmpty()) {
+            layers->rootItems.remove(key);
+            LayerItemRegistry::deleteLayerItem(c, plain);
+        }
         QList<LayerOrGroupItem*>* items = controller->frameRender ? controller->frameRender->frameItemList() : nullptr;
-        c->layerManager->setFrameMode(controller, key, true, items);
+        layers->setFrameMode(controller, key, true, items);
     }
     onionLayerUnits = [this] { return animController ? animController->animationLayerAllowance() : 0.0f; };
     // A timeline whose record named no track it has still shows one.
@@ -154,12 +162,36 @@ void OrvGLView::releaseAnimController()
     std::shared_ptr<AnimController> held = std::move(animController);
     if (!held)
         return;
+    LayerManager* layers = c->layerManager;
+    // Frame groups hang in no tree, so the layer manager's end would not
+    // reach them: they go with the timeline.
+    QList<LayerOrGroupItem*> groups = held->allRootGroups();
+    if (layers) {
+        for (LayerOrGroupItem* item : std::as_const(layers->idCache)) {
+            if (item && !groups.contains(item) && orv::layers::isFrameRootId(item->getId())
+                && LayerItemRegistry::isLayerOrGroupValid(c, item))
+                groups.append(item);
+        }
+    }
     const int key = c->params ? c->params->canvasKey : 0;
-    if (c->layerManager)
-        c->layerManager->setFrameMode(nullptr, key, false, nullptr);
+    if (layers)
+        layers->setFrameMode(nullptr, key, false, nullptr);
     if (c->draft && c->draft->animController == held)
         c->draft->animController.reset();
     held.reset();
+    if (!layers)
+        return;
+    for (LayerOrGroupItem* group : std::as_const(groups)) {
+        if (!LayerItemRegistry::isLayerOrGroupValid(c, group))
+            continue;
+        if (layers->rootItems.value(key) == group)
+            layers->rootItems.remove(key);
+        LayerManager::ItemList items = layers->getItemsFromItem(group);
+        items.removeAll(group);
+        for (LayerOrGroupItem* item : std::as_const(items))
+            LayerItemRegistry::deleteLayerItem(c, item);
+        LayerItemRegistry::deleteLayerItem(c, group);
+    }
 }
 
 void OrvGLView::releaseRemovedAudioSlices()

@@ -214,6 +214,45 @@ TEST_F(DraftTimelineTest, ANewAnimationDraftStartsWithATrackAndAFrameToDrawInto)
     EXPECT_EQ(storedRecord(draft).tracklist_size(), 1);
 }
 
+TEST_F(DraftTimelineTest, EachFrameKeepsItsActiveLayerAndFindsItsLayers)
+{
+    DraftEntity* draft = newAnimationDraft();
+    ASSERT_TRUE(open(draft));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    bool ok = false;
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        AnimController* c = timeline();
+        LayerManager* layers = view->context->layerManager;
+        Track* track = c->tracks[0];
+        auto* first = dynamic_cast<LayersFrameContentList*>(c->frameContentListAt(track->id, 0));
+        ASSERT_NE(first, nullptr);
+        LayerOrGroupItem* bottom = layers->getActiveItem(0);
+        ASSERT_NE(bottom, nullptr);
+        // A second layer drawn in this frame lands in its group.
+        LayerOrGroupItem* top = view->addLayer(0, 0, 0, QString(), false, OrvGLView::kTreeEditVersion, false, true);
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->parent, first->rootGroup);
+        EXPECT_EQ(c->layerAndRootIdMap.value(top->getId()), first->rootGroup->getId());
+        EXPECT_EQ(c->getLayersFrameContentList(top->getId()), first);
+        EXPECT_EQ(c->getLayersFrameContentList(QStringLiteral("no-such-layer")), nullptr);
+
+        // The bottom layer made active, another frame shown, then this one.
+        layers->setActiveItem(0, bottom);
+        EXPECT_EQ(c->activeLayerIdOfRoot(first->rootGroup->getId()), bottom->getId());
+        LayersFrameContentList* later = c->getOrCreateLayersFrameContentList(QString(), nullptr, QString(), QString(), 1);
+        ASSERT_NE(later, nullptr);
+        ASSERT_TRUE(c->insertFrameContentListAt(track, 4, later));
+        c->setActiveTrackAndFrame(track, 4, true, false);
+        ASSERT_NE(layers->getActiveItem(0), nullptr);
+        EXPECT_EQ(layers->getActiveItem(0)->parent, later->rootGroup);
+        c->setActiveTrackAndFrame(track, 0, true, false);
+        EXPECT_EQ(layers->getActiveItem(0), bottom);
+        EXPECT_EQ(c->allRootGroups(), (QList<LayerOrGroupItem*>{first->rootGroup, later->rootGroup}));
+        ok = true;
+    }));
+    EXPECT_TRUE(ok);
+}
+
 TEST_F(DraftTimelineTest, ATimelineSavedAndOpenedAgainComesBackWithItsFramesPixels)
 {
     DraftEntity* draft = newAnimationDraft();
@@ -325,7 +364,7 @@ TEST_F(DraftTimelineTest, ATimelineRecordThatCannotBeReadLeavesTheRestOfTheDraft
     };
     const Case cases[] = {
         {"truncated", [&] { return whole.left(whole.size() - 5); }, true, 1, 1},
-        {"not a record", [] { return QByteArray("\xff\xff\xff\xff\xff garbage", 15); }, true, 1, 1},
+        {"not a record", [] { return QByteArray("\xff\xff\xff\xff\xff garbage"); }, true, 1, 1},
         {"names an unknown list and track",
          [&] {
              AnimData record;
@@ -409,6 +448,17 @@ TEST_F(DraftTimelineTest, ClosingTheViewEndsEveryObjectOfTheTimeline)
         // A slice the timeline takes out stays the view's to free.
         EXPECT_TRUE(c->removeAudioSlice(slice, false));
         EXPECT_EQ(c->lookupAudioSlice(slice->getUid()), nullptr);
+        // A frame held as cut content: stored in the holder record, and
+        // freed with its group when the timeline ends.
+        LayersFrameContentList* cut = c->getOrCreateLayersFrameContentList(QString(), nullptr, QString(), QString(), 1);
+        ASSERT_NE(cut, nullptr);
+        c->cutFrameContentLists.append(cut);
+        AnimData record;
+        c->toAnimData(record);
+        EXPECT_EQ(record.cutcachetrack().id(), "cut_cache_track");
+        ASSERT_EQ(record.cutcachetrack().framecontentlistnodes_size(), 1);
+        EXPECT_EQ(record.cutcachetrack().framecontentlistnodes(0).framecontentlistdata().id(), cut->id.toStdString());
+        EXPECT_EQ(c->allRootGroups().size(), 2);
     }));
     ASSERT_FALSE(held.expired());
     // The view ends on the render thread once its item goes.
