@@ -417,8 +417,13 @@ void OrvGLView::finishOpening_called_by_iothread()
         return;
     }
     const QString active = QString::fromStdString(second.activelayer());
-    if (!runOpenStep([this, currentKey, active] { context->layerManager->setActiveItemById(currentKey, active); },
-                     QStringLiteral("recoverDraft_called_by_iothread-6")))
+    if (!runOpenStep([this, currentKey, active] {
+            // On a timeline the stored layer may belong to a frame other than
+            // the open one; the open frame then keeps its own active layer.
+            LayerManager* layers = context->layerManager;
+            if (!layers->frameMode || layers->isItemInCurrentFrames(currentKey, active))
+                layers->setActiveItemById(currentKey, active);
+        }, QStringLiteral("recoverDraft_called_by_iothread-6")))
         return;
 
     if (canDiscardWhenExit && c->layersDataUtil && !c->layersDataUtil->createRestorePoint())

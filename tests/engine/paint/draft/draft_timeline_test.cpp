@@ -336,6 +336,59 @@ TEST_F(DraftTimelineTest, ATimelineSavedAndOpenedAgainComesBackWithItsFramesPixe
     EXPECT_EQ(shownAt(pictures, 1), (std::array<int, 4>{255, 255, 255, 255}));
 }
 
+// The draft remembers the layer that was active at its save; when the
+// timeline opens on another frame, that layer is hidden, and drawing must
+// go to the open frame's own layer instead.
+TEST_F(DraftTimelineTest, OpeningOnAnotherFrameKeepsThatFramesActiveLayer)
+{
+    DraftEntity* draft = newAnimationDraft();
+    ASSERT_TRUE(open(draft));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    QString savedActive;
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        AnimController* c = timeline();
+        Track* first = c->tracks[0];
+        LayersFrameContentList* later = c->getOrCreateLayersFrameContentList(QString(), nullptr, QString(), QString(), 1);
+        ASSERT_NE(later, nullptr);
+        ASSERT_TRUE(c->insertFrameContentListAt(first, 3, later));
+        c->setActiveTrackAndFrame(first, 3, true, false);
+        LayerOrGroupItem* active = view->context->layerManager->getActiveItem(0);
+        ASSERT_NE(active, nullptr);
+        EXPECT_EQ(active->parent, later->rootGroup);
+        savedActive = active->getId();
+    }));
+    ASSERT_TRUE(save()) << errorText().toStdString();
+
+    // The timeline record now opens on frame 0.
+    const QString path = draft->getFilePath(QStringLiteral("anim.dat"));
+    AnimData record;
+    QString why;
+    ASSERT_TRUE(readTimelineRecord(path, &record, &why)) << why.toStdString();
+    record.set_activeframeindex(0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const std::string bytes = record.SerializeAsString();
+    ASSERT_EQ(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
+    file.close();
+
+    freshView();
+    DraftEntity* again = reopened(draft);
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(open(again));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        AnimController* c = timeline();
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->activeFrameIndex, 0);
+        auto* frame = dynamic_cast<LayersFrameContentList*>(c->frameContentListAt(c->tracks[0]->id, 0));
+        ASSERT_NE(frame, nullptr);
+        LayerOrGroupItem* active = view->context->layerManager->getActiveItem(0);
+        ASSERT_NE(active, nullptr);
+        EXPECT_NE(active->getId(), savedActive);
+        EXPECT_EQ(active->parent, frame->rootGroup);
+    }));
+}
+
 TEST_F(DraftTimelineTest, ATimelineRecordThatCannotBeReadLeavesTheRestOfTheDraftToOpen)
 {
     DraftEntity* draft = newAnimationDraft();
