@@ -316,12 +316,19 @@ TEST_F(StartupProgramTest, AHeldGuiThreadIsNoticedAsAHang)
 
     const pid_t pid = pid_t(program->processId());
     ASSERT_EQ(::syscall(SYS_tgkill, pid, pid, SIGRTMIN + 8), 0);
+    // The tips line goes through the log thread and may land after the
+    // hang line, which is written directly.
     const bool noticed = QTest::qWaitFor(
-        [&] { return logText().contains(QLatin1String("[HANG DETECTED] Main thread frozen for ")); },
+        [&] {
+            const QString text = logText();
+            return text.contains(QLatin1String("[HANG DETECTED] Main thread frozen for "))
+                   && text.contains(QLatin1String("[Watchdog] showing draw tips, elapsed:"));
+        },
         kProgramDeadlineMs);
     ASSERT_EQ(::kill(pid, SIGRTMIN + 9), 0);
     const QString log = logText();
     ASSERT_TRUE(noticed) << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("[HANG DETECTED] Main thread frozen for "))) << log.toStdString();
     EXPECT_TRUE(log.contains(QLatin1String("[Watchdog] showing draw tips, elapsed:"))) << log.toStdString();
     // No drawing window was in use: no report files.
     EXPECT_TRUE(findBelowHome(QStringLiteral("*_hang.dmp")).isEmpty());
