@@ -155,6 +155,8 @@ public:
     // ignore locks; the caller restores the saved root.
     void enterFrameRoot(int key, const QString& groupId);
     bool isLayerOrGroupValid(const LayerOrGroupItem* item);
+    // The canvas key the view edits; 0 before it has its parameters.
+    int canvasKey() const;
 
     struct Progress;
 

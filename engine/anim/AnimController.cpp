@@ -129,6 +129,10 @@ void AnimController::applyRecord(const AnimData& data, bool buildTracks)
         frameRate = data.framerate();
     setActiveTrackAndFrame(nullptr, data.activeframeindex(), false, false);
     firstTrackId = qs(data.firsttrackid());
+    layerAndRootIdMap = readLayerAndRootIdMap(data);
+    playIntervalStartTime = data.playintervalstarttime();
+    playIntervalEndTime = data.playintervalendtime();
+    enablePlayInterval = data.enableplayinterval();
     if (!buildTracks)
         return;
     for (const AnimTrackData& record : data.tracklist()) {
@@ -166,16 +170,11 @@ std::unique_ptr<AnimController> AnimController::fromAnimData(PaintContext* conte
 {
     auto controller = std::make_unique<AnimController>(context);
     controller->applyRecord(data, true);
-    for (const auto& [layer, root] : data.layerandrootidmap())
-        controller->layerAndRootIdMap.insert(qs(layer), qs(root));
     const QString activeId = qs(data.activetrackid());
     Track* active = controller->getTrack(activeId);
     if (!activeId.isEmpty() && !active)
         qCWarning(lcOrvAnim) << "timeline record names an unknown active track" << activeId << "- none is active";
     controller->setActiveTrackAndFrame(active, data.activeframeindex(), false, false);
-    controller->playIntervalStartTime = data.playintervalstarttime();
-    controller->playIntervalEndTime = data.playintervalendtime();
-    controller->enablePlayInterval = data.enableplayinterval();
     return controller;
 }
 
@@ -183,12 +182,7 @@ std::unique_ptr<AnimController> AnimController::fromAnimDataForRepair(PaintConte
 {
     auto controller = std::make_unique<AnimController>(context);
     controller->applyRecord(data, false);
-    for (const auto& [layer, root] : data.layerandrootidmap())
-        controller->layerAndRootIdMap.insert(qs(layer), qs(root));
     controller->activeFrameIndex = data.activeframeindex();
-    controller->playIntervalStartTime = data.playintervalstarttime();
-    controller->playIntervalEndTime = data.playintervalendtime();
-    controller->enablePlayInterval = data.enableplayinterval();
     for (const AnimTrackData& record : data.tracklist()) {
         for (const AnimFrameContentListNodeData& node : record.framecontentlistnodes()) {
             FrameContentList* list = context ? context->frameContentListFromData(node.framecontentlistdata()) : nullptr;
@@ -231,9 +225,8 @@ void AnimController::toAnimData(AnimData& data)
         if (!lists.isEmpty()) {
             AnimTrackData* holder = data.mutable_cutcachetrack();
             holder->set_id(kCutCacheTrackId.toStdString());
-            holder->set_key(paintContext && paintContext->params ? paintContext->params->canvasKey : 0);
-            if (PaintEngine* engine = PaintEngine::existingInstance())
-                holder->set_userid(engine->uid);
+            holder->set_key(paintContext ? paintContext->canvasKey() : 0);
+            holder->set_userid(PaintEngine::currentUserId());
             holder->set_tracknumber(1);
             holder->set_isenable(true);
             holder->set_alpha(1.0f);
@@ -588,7 +581,7 @@ void AnimController::refreshActiveContent()
     }
     if (listAlive(list)) {
         activeContentRefreshPending = false;
-        ++list->revision;
+        list->touch();
         return;
     }
     activeContentRefreshPending = paintContext && paintContext->hasTemporaryFrameContentList();
@@ -598,7 +591,7 @@ void AnimController::markAllFramesDirty()
 {
     for (FrameContentList* list : allFrameContentLists()) {
         if (listAlive(list))
-            ++list->revision;
+            list->touch();
     }
     if (paintContext)
         paintContext->clearTemporaryFrameContentList();
@@ -689,20 +682,8 @@ int AnimController::playbackFrame() const
 void AnimController::renderPlaybackFrame(bool suppressOnion)
 {
     renderFrame(playbackFrame(), !suppressOnion && onionSkinEnable, false);
-    if (!activeContentRefreshPending)
-        return;
-    activeContentRefreshPending = false;
-    // What refreshActiveContent does once its list is known.
-    FrameContentList* list = trackAlive(activeTrack) ? activeTrack->getActiveFrameContentList() : nullptr;
-    if (!listAlive(list)) {
-        setActiveTrackAndFrame(activeTrack, activeFrameIndex, false, false);
-        list = trackAlive(activeTrack) ? activeTrack->getActiveFrameContentList() : nullptr;
-    }
-    if (listAlive(list)) {
-        ++list->revision;
-        return;
-    }
-    activeContentRefreshPending = paintContext && paintContext->hasTemporaryFrameContentList();
+    if (activeContentRefreshPending)
+        refreshActiveContent();
 }
 
 // --- Settings ---

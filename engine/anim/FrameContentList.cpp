@@ -159,7 +159,7 @@ void FrameContentList::toData(AnimFrameContentListData* record)
         return;
     record->set_id(id.toStdString());
     record->set_trackid(context && context->isTrackAlive(track) ? track->id.toStdString() : std::string());
-    record->set_key(context && context->params ? context->params->canvasKey : 0);
+    record->set_key(context ? context->canvasKey() : 0);
     record->set_userid(PaintEngine::currentUserId());
     record->set_size(size);
     record->set_activeindex(activeIndex);

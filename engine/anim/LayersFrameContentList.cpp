@@ -25,11 +25,6 @@ QString newGroupId()
     return QLatin1String(kFrameGroupRootName) + QUuid::createUuid().toString(QUuid::Id128);
 }
 
-int listCanvasKey(PaintContext* context)
-{
-    return context && context->params ? context->params->canvasKey : 0;
-}
-
 OrvGLView* listGLView(PaintContext* context)
 {
     return context ? dynamic_cast<OrvGLView*>(context->view) : nullptr;
@@ -169,7 +164,7 @@ LayerOrGroupItem* LayersFrameContentList::getLayerOrGroup()
 bool LayersFrameContentList::findOrBuildGroup()
 {
     LayerManager* layers = context->layerManager;
-    const int key = listCanvasKey(context);
+    const int key = context->canvasKey();
     if (!rootGroupId.isEmpty() && layers) {
         rootGroup = layers->getItemById(key, rootGroupId, true);
         if (!context->isLayerOrGroupValid(rootGroup))
@@ -225,7 +220,7 @@ bool LayersFrameContentList::ensureLayerGroup()
         return true;
     LayerManager* layers = context->layerManager;
     OrvGLView* view = listGLView(context);
-    const int key = listCanvasKey(context);
+    const int key = context->canvasKey();
     if (layers)
         layers->saveAnimFrameRoot(key);
     if (view)
@@ -291,7 +286,7 @@ QString LayersFrameContentList::mapActiveLayerId(LayerOrGroupItem* source, Layer
 {
     if (!context->isLayerOrGroupValid(source) || activeLayerId.isEmpty() || !context->layerManager)
         return QString();
-    LayerOrGroupItem* item = context->layerManager->getItemById(listCanvasKey(context), activeLayerId, true);
+    LayerOrGroupItem* item = context->layerManager->getItemById(context->canvasKey(), activeLayerId, true);
     if (!context->isLayerOrGroupValid(item))
         return QString();
     QList<int> path; // child indices from the top
@@ -327,7 +322,7 @@ FrameContentList* LayersFrameContentList::copy(bool record)
     OrvGLView* view = listGLView(context);
     if (!layers || !view)
         return nullptr;
-    const int key = listCanvasKey(context);
+    const int key = context->canvasKey();
     LayerOrGroupItem* copied = nullptr;
     DelayGroup* captured = nullptr;
     {
@@ -385,7 +380,7 @@ void LayersFrameContentList::removeContent(bool record)
         rootGroup = nullptr;
         return;
     }
-    const int key = listCanvasKey(context);
+    const int key = context->canvasKey();
     const QString groupId = rootGroup->getId();
     context->enterFrameRoot(key, groupId);
     if (!isDirect) {

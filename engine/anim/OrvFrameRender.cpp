@@ -30,7 +30,7 @@ void OrvFrameRender::renderDrawables(FrameDrawable*, QList<FrameDrawable*>&)
 
 int OrvFrameRender::canvasKey() const
 {
-    return context && context->params ? context->params->canvasKey : 0;
+    return context ? context->canvasKey() : 0;
 }
 
 void OrvFrameRender::setActiveContentList(FrameContentList* list)

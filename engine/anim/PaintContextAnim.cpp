@@ -29,11 +29,12 @@ OrvGLView* contextGLView(PaintContext* context)
     return dynamic_cast<OrvGLView*>(context->view);
 }
 
-int contextCanvasKey(PaintContext* context)
-{
-    return context->params ? context->params->canvasKey : 0;
-}
 } // namespace
+
+int PaintContext::canvasKey() const
+{
+    return params ? params->canvasKey : 0;
+}
 
 // --- Liveness ---
 
@@ -219,7 +220,7 @@ void PaintContext::detachLayerItem(LayerOrGroupItem* item)
         return;
     LayerOrGroupItem* parent = item->parent;
     if (!parent && layerManager)
-        parent = layerManager->getRootItem(contextCanvasKey(this));
+        parent = layerManager->getRootItem(canvasKey());
     if (isLayerOrGroupValid(parent) && parent != item)
         parent->children.removeOne(item);
     item->setParent(nullptr);
@@ -269,7 +270,7 @@ LayerOrGroupItem* PaintContext::createFrameLayerItem(bool isGroup, bool direct, 
 {
     if (!layerManager)
         return nullptr;
-    const int key = contextCanvasKey(this);
+    const int key = canvasKey();
     LayerOrGroupItem* item = nullptr;
     if (direct) {
         if (isGroup) {

@@ -56,7 +56,8 @@ bool Track::isAlive(FrameContentList* list) const
     return context && context->isFrameContentListAlive(list);
 }
 
-Track::Found Track::nodeAt(int frameIndex) const
+template <typename Match>
+Track::Found Track::findNode(Match match) const
 {
     int end = 0;
     for (FrameContentListNode* node = head; node; node = node->next) {
@@ -64,42 +65,31 @@ Track::Found Track::nodeAt(int frameIndex) const
             return {};
         const int start = end + node->distanceBefore;
         end = start + node->list->size;
-        if (start <= frameIndex && frameIndex < end)
+        if (match(node, start, end))
             return {node, start};
     }
     return {};
+}
+
+Track::Found Track::nodeAt(int frameIndex) const
+{
+    return findNode([frameIndex](FrameContentListNode*, int start, int end) {
+        return start <= frameIndex && frameIndex < end;
+    });
 }
 
 Track::Found Track::nodeOfId(const QString& listId) const
 {
     if (listId.isEmpty())
         return {};
-    int end = 0;
-    for (FrameContentListNode* node = head; node; node = node->next) {
-        if (!isAlive(node->list))
-            return {};
-        const int start = end + node->distanceBefore;
-        if (node->list->id == listId)
-            return {node, start};
-        end = start + node->list->size;
-    }
-    return {};
+    return findNode([&listId](FrameContentListNode* node, int, int) { return node->list->id == listId; });
 }
 
 Track::Found Track::nodeOfList(FrameContentList* list) const
 {
     if (!isAlive(list))
         return {};
-    int end = 0;
-    for (FrameContentListNode* node = head; node; node = node->next) {
-        if (!isAlive(node->list))
-            return {};
-        const int start = end + node->distanceBefore;
-        if (node->list == list)
-            return {node, start};
-        end = start + node->list->size;
-    }
-    return {};
+    return findNode([list](FrameContentListNode* node, int, int) { return node->list == list; });
 }
 
 Track::Found Track::insertionPoint(int frameIndex) const
@@ -123,16 +113,7 @@ Track::Found Track::insertionPoint(int frameIndex) const
 
 Track::Found Track::firstEndingAfter(int limit) const
 {
-    int end = 0;
-    for (FrameContentListNode* node = head; node; node = node->next) {
-        if (!isAlive(node->list))
-            return {};
-        const int start = end + node->distanceBefore;
-        end = start + node->list->size;
-        if (end > limit)
-            return {node, start};
-    }
-    return {};
+    return findNode([limit](FrameContentListNode*, int, int end) { return end > limit; });
 }
 
 void Track::setDistance(FrameContentListNode* node, int value)
@@ -188,6 +169,16 @@ FrameContentListNode* Track::makeNode(FrameContentList* list, int distanceBefore
     node->list = list;
     node->distanceBefore = distanceBefore;
     return node;
+}
+
+void Track::appendNode(FrameContentListNode*& tail, FrameContentListNode* node)
+{
+    node->prev = tail;
+    if (tail)
+        tail->next = node;
+    else
+        head = node;
+    tail = node;
 }
 
 void Track::retire(FrameContentListNode* node)
@@ -620,20 +611,10 @@ OnionFrameContentLists Track::getOnionFrameContentLists(int frameIndex, int befo
         fakeList = std::make_unique<FakeFrameContentList>(context, QString());
         placeholder.context = context;
         placeholder.list = fakeList.get();
-        int end = 0;
-        for (FrameContentListNode* node = head; node; node = node->next) {
-            if (!isAlive(node->list))
-                break;
-            const int start = end + node->distanceBefore;
-            if (start > frameIndex) {
-                placeholder.next = node;
-                break;
-            }
-            placeholder.prev = node;
-            end = start + node->list->size;
-        }
-        if (!placeholder.next)
-            placeholder.prev = last;
+        // Between the node before the gap (the last one past the end) and
+        // the node after it.
+        placeholder.prev = insertionPoint(frameIndex).node;
+        placeholder.next = placeholder.prev ? placeholder.prev->next : head;
         centre = &placeholder;
     }
 
@@ -712,7 +693,7 @@ void Track::toData(AnimTrackData* record)
     if (!record)
         return;
     record->set_id(id.toStdString());
-    record->set_key(context && context->params ? context->params->canvasKey : 0);
+    record->set_key(context ? context->canvasKey() : 0);
     record->set_userid(PaintEngine::currentUserId());
     record->set_tracknumber(trackNumber);
     record->set_title(title.toStdString());
@@ -766,12 +747,7 @@ Track* Track::fromData(PaintContext* context, const AnimTrackData& record, bool 
         list->track = track;
         if (!activeId.isEmpty() && list->id == activeId)
             track->activeNode = node;
-        node->prev = tail;
-        if (tail)
-            tail->next = node;
-        else
-            track->head = node;
-        tail = node;
+        track->appendNode(tail, node);
         if (registerRoots) {
             auto* layers = dynamic_cast<LayersFrameContentList*>(list);
             if (layers && context->isLayerOrGroupValid(layers->rootGroup))
@@ -824,14 +800,8 @@ Track* NormalTrack::clone(bool record)
         FrameContentList* listCopy = node->list->copy(record);
         if (!isAlive(listCopy))
             break;
-        FrameContentListNode* copiedNode = copy->makeNode(listCopy, node->distanceBefore);
         listCopy->track = copy;
-        copiedNode->prev = tail;
-        if (tail)
-            tail->next = copiedNode;
-        else
-            copy->head = copiedNode;
-        tail = copiedNode;
+        copy->appendNode(tail, copy->makeNode(listCopy, node->distanceBefore));
     }
     copy->refreshLastFrameIndex();
     return copy;

@@ -118,6 +118,10 @@ protected:
         FrameContentListNode* node = nullptr;
         int start = 0;
     };
+    // The first node on the chain that match(node, start, end) takes; a
+    // dead list on the way ends the walk with nothing.
+    template <typename Match>
+    Found findNode(Match match) const;
     Found nodeAt(int frameIndex) const;
     Found nodeOfId(const QString& id) const;
     Found nodeOfList(FrameContentList* list) const;
@@ -132,6 +136,8 @@ protected:
     // The first node whose end lies after limit, with its start.
     Found firstEndingAfter(int limit) const;
     FrameContentListNode* makeNode(FrameContentList* list, int distanceBefore);
+    // Links node after tail (first when tail is null) and makes it the tail.
+    void appendNode(FrameContentListNode*& tail, FrameContentListNode* node);
     void retire(FrameContentListNode* node);
     void freeRetired();
     FrameContentListPlacement placementOf(FrameContentListNode* node, FrameContentList* list) const;

@@ -76,16 +76,13 @@ OrvAudioTrackSlice* OrvAudioTrackSlice::create(int index, double startTime, doub
     return slice;
 }
 
-OrvAudioTrackSlice* OrvAudioTrackSlice::copyTo(int index, double startTime) const
+OrvAudioTrackSlice* OrvAudioTrackSlice::playingSameAudio(int index) const
 {
     auto* slice = new OrvAudioTrackSlice();
     slice->m_uid = newUid();
     slice->m_volume = m_volume;
     slice->m_audioName = defaultName(index);
     slice->m_audioFileName = m_audioFileName;
-    slice->m_startTime = startTime;
-    slice->m_audioStartTime = m_audioStartTime;
-    slice->m_duration = m_duration;
     slice->m_audioTotalDuration = m_audioTotalDuration;
     slice->m_del = m_del;
     slice->m_index = index;
@@ -94,23 +91,23 @@ OrvAudioTrackSlice* OrvAudioTrackSlice::copyTo(int index, double startTime) cons
     return slice;
 }
 
+OrvAudioTrackSlice* OrvAudioTrackSlice::copyTo(int index, double startTime) const
+{
+    OrvAudioTrackSlice* slice = playingSameAudio(index);
+    slice->m_startTime = startTime;
+    slice->m_audioStartTime = m_audioStartTime;
+    slice->m_duration = m_duration;
+    return slice;
+}
+
 OrvAudioTrackSlice* OrvAudioTrackSlice::splitAt(int index, double time) const
 {
-    auto* slice = new OrvAudioTrackSlice();
-    slice->m_uid = newUid();
-    slice->m_volume = m_volume;
-    slice->m_audioName = defaultName(index);
-    slice->m_audioFileName = m_audioFileName;
+    OrvAudioTrackSlice* slice = playingSameAudio(index);
     slice->m_startTime = time;
     slice->m_audioStartTime = time - m_startTime + m_audioStartTime;
     slice->m_duration = m_duration - (time - m_startTime);
-    slice->m_audioTotalDuration = m_audioTotalDuration;
     slice->m_trackIndex = m_trackIndex;
-    slice->m_del = m_del;
-    slice->m_index = index;
     slice->m_added = true;
-    slice->m_waves = m_waves;
-    slice->m_maxWaveValue = m_maxWaveValue;
     return slice;
 }
 

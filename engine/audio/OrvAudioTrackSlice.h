@@ -93,6 +93,9 @@ public:
 private:
     static QString newUid();
     static QString defaultName(int index);
+    // A new registered slice of the same audio file, volume, waves and
+    // deleted mark, named and numbered by index; the caller places it.
+    OrvAudioTrackSlice* playingSameAudio(int index) const;
     void joinRegistry();
 
     PaintContext* m_owner = nullptr;

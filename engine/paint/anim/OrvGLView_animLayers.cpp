@@ -48,7 +48,7 @@ void OrvGLView::restoreLayerFromInfo(LayerInfo* info)
     if (!info || !c || !c->layerManager || !c->draft)
         return;
     LayerManager* manager = c->layerManager;
-    const int key = c->params ? c->params->canvasKey : 0;
+    const int key = currentCanvasKey();
     const int zipType = layerFileZipType(c->draft->infoSnapshot());
     const QString layersFolder = c->draft->getLayersDirPath();
 

@@ -3,6 +3,7 @@
 #include "OrvGLView.h"
 
 #include "ActionManager.h"
+#include "AnimController.h"
 #include "AnimDataManager.h"
 #include "AnimServices.h"
 #include "DraftEntity.h"
@@ -248,7 +249,14 @@ void OrvGLView::recoverDraft_called_by_iothread()
     DrawData& cur = d->currentDrawData();
     DrawData& second = d->autoDrawData;
 
-    const QMap<QString, QString> rootMap = d->getAnimDataLayerAndRootMap();
+    // The timeline record is read once: its layer-to-root map is needed
+    // before the layers are made, the rest after.
+    const QString animPath = d->getFilePath(QStringLiteral("anim.dat"));
+    AnimData animRecord;
+    QString animRefusal;
+    const bool animReadable = readTimelineRecord(animPath, &animRecord, &animRefusal);
+    const QMap<QString, QString> rootMap =
+        animReadable ? AnimController::readLayerAndRootIdMap(animRecord) : QMap<QString, QString>();
     if (!runOpenStep([manager, rootMap] { manager->mergeContainerMap(rootMap); },
                      QStringLiteral("recoverDraft_called_by_iothread-0")))
         return;
@@ -372,27 +380,25 @@ void OrvGLView::recoverDraft_called_by_iothread()
                      QStringLiteral("recoverDraft_called_by_iothread-3")))
         return;
 
-    if (animDraft && !restoreTimeline_called_by_iothread())
-        return;
+    if (animDraft) {
+        if (!animReadable)
+            qCWarning(lcOrvView).noquote() << "timeline record" << animPath << "refused:" << animRefusal
+                                           << "- the draft opens with a new timeline";
+        if (!restoreTimeline_called_by_iothread(animReadable ? &animRecord : nullptr))
+            return;
+    }
     if (failures > 0)
         showToast(orv::open::kSomeLayersSkipped);
 
     finishOpening_called_by_iothread();
 }
 
-bool OrvGLView::restoreTimeline_called_by_iothread()
+bool OrvGLView::restoreTimeline_called_by_iothread(const AnimData* record)
 {
     DraftEntity* d = context->draft;
-    const QString path = d->getFilePath(QStringLiteral("anim.dat"));
-    AnimData record;
-    QString why;
-    const bool readable = readTimelineRecord(path, &record, &why);
-    if (!readable)
-        qCWarning(lcOrvView).noquote() << "timeline record" << path << "refused:" << why
-                                       << "- the draft opens with a new timeline";
-    return runOpenStep([this, d, readable, &record] {
-        if (readable)
-            d->restoreAnimController(record);
+    return runOpenStep([this, d, record] {
+        if (record)
+            d->restoreAnimController(*record);
         // Without a timeline the frames drawn so far are still in the tree:
         // the new timeline's first track keeps them, in tree order.
         QStringList kept;

@@ -34,7 +34,7 @@ void OrvGLView::initAnimController()
     AnimController* controller = animController.get();
     c->timeline = controller;
     installTimelineAudio();
-    const int key = c->params ? c->params->canvasKey : 0;
+    const int key = currentCanvasKey();
     if (LayerManager* layers = c->layerManager) {
         // A plain root made before frame mode would be replaced by the frame
         // roots and never freed; an empty one goes now.
@@ -173,7 +173,7 @@ void OrvGLView::releaseAnimController()
                 groups.append(item);
         }
     }
-    const int key = c->params ? c->params->canvasKey : 0;
+    const int key = currentCanvasKey();
     if (layers)
         layers->setFrameMode(nullptr, key, false, nullptr);
     if (c->draft && c->draft->animController == held)

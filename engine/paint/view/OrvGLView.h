@@ -26,6 +26,7 @@
 #include <vector>
 
 class AnimController;
+class AnimData;
 class ExportDraftInfo;
 class OrvAudioTrackSlice;
 class Layer;
@@ -1044,10 +1045,11 @@ public:
     int restoreCanvasContent(OrvCanvas* canvas, bool mask, bool legacyAllowed, const QString& layersFolder,
                              const QString& fileName, const QString& name, bool flipX, bool flipY, int zipType,
                              bool contentRectFlag);
-    // IO thread: the draft's timeline from anim.dat, or a new one when the
-    // record is missing or refused (logged with the file and the reason).
-    // False when its render-thread step did not run.
-    bool restoreTimeline_called_by_iothread();
+    // IO thread: the draft's timeline from its anim.dat record (read once
+    // at the start of the restore), or a new one when the record was missing
+    // or refused (logged with the file and the reason). False when its
+    // render-thread step did not run.
+    bool restoreTimeline_called_by_iothread(const AnimData* record);
     // IO thread: active item, restore point, undo history, group states;
     // sets draftLoaded when nothing failed.
     void finishOpening_called_by_iothread();
