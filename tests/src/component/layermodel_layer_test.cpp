@@ -234,6 +234,19 @@ protected:
         QString rows;
         EXPECT_TRUE(QTest::qWaitFor([&] { return (rows = modelRows()) == tree.rows; }, kWaitMs));
         EXPECT_EQ(rows, tree.rows);
+        // The view takes the next undo or redo only once this one has been
+        // drawn, as a person pressing again would find.
+        OrvGLView* view = glView;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                bool drawn = false;
+                onRender([view, &drawn] {
+                    const int64_t step = view->mLastUndoRedoNano.load();
+                    drawn = step == 0 || view->lastRenderNs >= step;
+                });
+                return drawn;
+            },
+            kWaitMs));
     }
 
     DraftLayerOrGroupModel* childAt(int index)
