@@ -69,8 +69,8 @@ AnimController::~AnimController()
         if (paintContext)
             paintContext->deleteFrameContentListSafely(list);
     }
-    copyFrameContentLists.clear();
-    copyTrack = nullptr;
+    clipboardCopyLists.clear();
+    clipboardCopyTrack = nullptr;
     if (paintContext)
         paintContext->layersRoots.clear();
     tracksById.clear();
@@ -80,9 +80,9 @@ AnimController::~AnimController()
 // The cut content is the clipboard's own: its layer items are freed with it.
 void AnimController::freeCutContent()
 {
-    QList<FrameContentList*> lists = cutFrameContentLists;
-    if (trackAlive(cutTrack))
-        lists += cutTrack->getFrameContentLists();
+    QList<FrameContentList*> lists = clipboardCutLists;
+    if (trackAlive(clipboardCutTrack))
+        lists += clipboardCutTrack->getFrameContentLists();
     LayerManager* manager = paintContext ? paintContext->layerManager : nullptr;
     for (FrameContentList* list : std::as_const(lists)) {
         auto* layers = listAlive(list) ? dynamic_cast<LayersFrameContentList*>(list) : nullptr;
@@ -94,12 +94,12 @@ void AnimController::freeCutContent()
             items.prepend(group);
         manager->deleteItem(items);
     }
-    if (trackAlive(cutTrack))
-        delete cutTrack;
-    cutTrack = nullptr;
+    if (trackAlive(clipboardCutTrack))
+        delete clipboardCutTrack;
+    clipboardCutTrack = nullptr;
     // A list's end takes it out of the slot: walk a copy.
-    const QList<FrameContentList*> cut = cutFrameContentLists;
-    cutFrameContentLists.clear();
+    const QList<FrameContentList*> cut = clipboardCutLists;
+    clipboardCutLists.clear();
     for (FrameContentList* list : cut) {
         if (paintContext && listAlive(list) && !trackAlive(list->track))
             paintContext->deleteFrameContentListSafely(list);
@@ -155,12 +155,12 @@ void AnimController::applyRecord(const AnimData& data, bool buildTracks)
             const QList<FrameContentList*> lists = holder->getFrameContentLists();
             for (FrameContentList* list : lists) {
                 holder->removeFrameContentList(list);
-                cutFrameContentLists.append(list);
+                clipboardCutLists.append(list);
                 registerFrameContentList(list);
             }
             delete holder;
         } else if (trackAlive(holder)) {
-            cutTrack = holder;
+            clipboardCutTrack = holder;
             registerTrack(holder);
         }
     }
@@ -212,13 +212,13 @@ void AnimController::toAnimData(AnimData& data)
             track->toData(data.add_tracklist());
     }
     data.clear_cutcachetrack();
-    if (trackAlive(cutTrack)) {
-        cutTrack->toData(data.mutable_cutcachetrack());
+    if (trackAlive(clipboardCutTrack)) {
+        clipboardCutTrack->toData(data.mutable_cutcachetrack());
     } else {
         // Cut lists are stored as the chain of a holder track, back to back
         // from frame 0; no holder object is made for it.
         QList<FrameContentList*> lists;
-        for (FrameContentList* list : std::as_const(cutFrameContentLists)) {
+        for (FrameContentList* list : std::as_const(clipboardCutLists)) {
             if (listAlive(list))
                 lists.append(list);
         }
@@ -383,9 +383,20 @@ LayersFrameContentList* AnimController::getOrCreateLayersFrameContentList(const 
     return list;
 }
 
-bool AnimController::insertFrameContentListAt(Track* track, int frameIndex, FrameContentList* list)
+FrameContentListInsertResult AnimController::insertFrameContentListAt(Track* track, int frameIndex,
+                                                                     FrameContentList* list)
 {
-    return trackAlive(track) && track->insertFrameContentList(frameIndex, list).ok;
+    FrameContentListInsertResult result;
+    if (!trackAlive(track))
+        return result;
+    const FrameContentListPlacement placed = track->insertFrameContentList(frameIndex, list);
+    if (!placed.ok)
+        return result;
+    result.inserted = true;
+    result.previousListId = placed.beforeFrameContentId;
+    result.nextListId = placed.nextFrameContentId;
+    result.nextListPreviousGap = placed.nextBeforeDistance;
+    return result;
 }
 
 // --- Content lists ---
@@ -477,9 +488,9 @@ QList<FrameContentList*> AnimController::allFrameContentLists() const
         if (trackAlive(track))
             all += track->getFrameContentLists();
     }
-    if (trackAlive(cutTrack))
-        all += cutTrack->getFrameContentLists();
-    all += cutFrameContentLists;
+    if (trackAlive(clipboardCutTrack))
+        all += clipboardCutTrack->getFrameContentLists();
+    all += clipboardCutLists;
     return all;
 }
 
@@ -744,10 +755,10 @@ void AnimController::unregisterTrack(Track* track)
     if (defaultTrack == track)
         defaultTrack = nullptr;
     tracks.removeAll(track);
-    if (cutTrack == track)
-        cutTrack = nullptr;
-    if (copyTrack == track)
-        copyTrack = nullptr;
+    if (clipboardCutTrack == track)
+        clipboardCutTrack = nullptr;
+    if (clipboardCopyTrack == track)
+        clipboardCopyTrack = nullptr;
 }
 
 void AnimController::unregisterFrameContentList(FrameContentList* list)
@@ -757,8 +768,8 @@ void AnimController::unregisterFrameContentList(FrameContentList* list)
     auto it = frameContentListsById.find(list->id);
     if (it != frameContentListsById.end() && it.value() == list)
         frameContentListsById.erase(it);
-    cutFrameContentLists.removeAll(list);
-    copyFrameContentLists.removeAll(list);
+    clipboardCutLists.removeAll(list);
+    clipboardCopyLists.removeAll(list);
 }
 
 OrvAudioTrackSlice* AnimController::lookupAudioSlice(const QString& uid)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnimEditResults.h"
 #include "AnimFrameLink.h"
 #include "TimelineLink.h"
 
@@ -23,6 +24,7 @@ class LayerOrGroupItem;
 class LayersFrameContentList;
 class OrvAudioTrackSlice;
 class PaintContext;
+class SoundFrameContentList;
 class Track;
 
 // The track timeline of one open animation draft: the tracks it owns, the
@@ -65,7 +67,56 @@ public:
     LayersFrameContentList* getOrCreateLayersFrameContentList(const QString& listId, QList<LayerOrGroupItem*>* layerSource,
                                                               const QString& rootGroupId, const QString& firstLayerId,
                                                               int size);
-    bool insertFrameContentListAt(Track* track, int frameIndex, FrameContentList* list);
+    FrameContentListInsertResult insertFrameContentListAt(Track* track, int frameIndex, FrameContentList* list);
+
+    // --- Timeline edits (AnimControllerEdits.cpp). Objects that are not
+    // alive give the empty result and change nothing. ---
+    void registerTrackFromData(const AnimTrackData* record);
+    Track* cloneTrack(Track* source, const QString& newId, bool deep);
+    void reinsertTrackAfter(Track* track, const QString& afterId);
+    void moveTrack(int fromIndex, int toIndex);
+    bool deleteTrack(const QString& id);
+    void setTrackEnabled(const QString& id, bool enabled);
+    void setTrackName(const QString& id, const QString& name);
+    SoundFrameContentList* getOrCreateSoundFrameContentList(const QString& listId, OrvAudioTrackSlice* slice,
+                                                            const QString& sliceKey, int size);
+    void registerFrameContentListFromData(const AnimFrameContentListData* record);
+    FrameContentList* cloneFrameContentList(FrameContentList* source, const QString& newId, bool deep);
+    bool insertFrameContentListBetween(FrameContentList* list, const QString& trackId, const QString& previousListId,
+                                       const QString& nextListId, int gap);
+    void relinkNeighbours(const QString& trackId, const QString& previousListId, const QString& nextListId,
+                          int nextGap);
+    FrameContentListRemoveResult removeFrameContentList(FrameContentList* list);
+    void removeFrameContentLists(const QList<FrameContentList*>& lists);
+    FrameContentListMoveResult moveFrameContentList(FrameContentList* list, const QString& targetTrackId,
+                                                    int frameIndex);
+    FrameContentListResizeResult resizeFrameContentList(Track* track, FrameContentList* list, bool atEnd, int count);
+    void restoreFrameContentListSize(const QString& trackId, const QString& listId, int size, int gap, int nextGap);
+    void setFrameContentListEnabled(FrameContentList* list, bool enabled);
+    bool insertEmptyFrame(const QString& trackId, int frameIndex);
+    bool insertEmptyFrames(const QString& trackId, int frameIndex, int count);
+    bool deleteEmptyFrame(const QString& trackId, int frameIndex);
+    int deleteEmptyFrames(const QString& trackId, int frameIndex, int count);
+    TemporaryFrameCommitResult commitTemporaryFrame();
+    void setDragPlaying(bool on);
+
+    // --- Clipboard (AnimClipboard.cpp) ---
+    void copyFrameContentLists(const QList<FrameContentList*>& lists);
+    Track* copyTrack(const QString& id);
+    FrameContentListCutResult cutFrameContentLists(const QList<FrameContentList*>& lists);
+    void cutTrack(const QString& id);
+    bool hasCutContent() const;
+    AnimPasteContent getPasteContent() const;
+    FrameContentListInsertResult pasteFrameContentLists(const QList<FrameContentList*>& lists, const QString& trackId,
+                                                        int frameIndex);
+    void pasteTrack(Track* track, const QString& afterId);
+    void promotePasteContent();
+    void clearCutContent();
+    void clearClipboard();
+    bool isPastedFromClipboard(const QList<QString>& listIds, bool copySlot) const;
+    bool isPastedTrackFromClipboard(const QString& trackId, bool copySlot) const;
+    bool isLayerInCutContent(const QString& layerId) const;
+    void discardPasteContentReferencingLayer(const QString& layerId);
 
     // --- Content lists ---
     FrameContentList* findFrameContentList(const QString& trackId, const QString& listId) const;
@@ -161,6 +212,7 @@ public:
     std::function<bool(IOrvAudioTrackSlice* slice, bool record)> audioSliceRemover;
     bool destroying = false;
     bool playing = false;
+    bool dragPlaying = false; // the host scrubs the play head
     bool hideOnionSkin = false;
     float playTimeSec = 0.0f;
     bool enablePlayInterval = false;
@@ -170,10 +222,10 @@ public:
     QMap<QString, FrameContentList*> frameContentListsById; // not owning
     QMap<QString, Track*> tracksById;                       // not owning
     // The clipboard's slots; the cut ones own what they hold.
-    QList<FrameContentList*> cutFrameContentLists;
-    QList<FrameContentList*> copyFrameContentLists;
-    Track* cutTrack = nullptr;
-    Track* copyTrack = nullptr;
+    QList<FrameContentList*> clipboardCutLists;
+    QList<FrameContentList*> clipboardCopyLists;
+    Track* clipboardCutTrack = nullptr;
+    Track* clipboardCopyTrack = nullptr;
 
     // The id a holder track of cut lists is stored under.
     static const QString kCutCacheTrackId;

@@ -295,7 +295,7 @@ TEST_F(AnimControllerTest, RefreshesRaiseTheRevisionsOfWhatTheyMark)
     SoundFrameContentList* b = sound(QStringLiteral("b"), 2);
     Track* track = addTrack(QStringLiteral("t"), {{0, a}, {4, b}});
     SoundFrameContentList* cut = sound(QStringLiteral("cut"), 1);
-    c->cutFrameContentLists.append(cut);
+    c->clipboardCutLists.append(cut);
     c->setActiveTrackAndFrame(track, 5, false, false);
     const int64_t a0 = a->revision, b0 = b->revision, cut0 = cut->revision;
 
@@ -448,9 +448,9 @@ TEST_F(AnimControllerTest, ATimelineRecordComesBackTheSame)
     EXPECT_EQ(c->playIntervalStartTime, 2);
     EXPECT_EQ(c->playIntervalEndTime, 9);
     // The holder's lists are the clipboard's cut lists; the holder is no track.
-    ASSERT_EQ(c->cutFrameContentLists.size(), 2);
-    EXPECT_EQ(c->cutFrameContentLists[0]->id, QStringLiteral("c1"));
-    EXPECT_EQ(c->cutTrack, nullptr);
+    ASSERT_EQ(c->clipboardCutLists.size(), 2);
+    EXPECT_EQ(c->clipboardCutLists[0]->id, QStringLiteral("c1"));
+    EXPECT_EQ(c->clipboardCutTrack, nullptr);
     EXPECT_EQ(c->allFrameContentLists().size(), 5);
     // Made from a record: no default track.
     EXPECT_EQ(c->getTrack(QStringLiteral("unknown")), nullptr);
@@ -488,9 +488,9 @@ TEST_F(AnimControllerTest, ACutTrackIsStoredAsItselfAndComesBackAsTheCutTrack)
     controller = AnimController::fromAnimData(context.get(), stored);
     context->timeline = controller.get();
     AnimController* c = controller.get();
-    ASSERT_TRUE(context->isTrackAlive(c->cutTrack));
-    EXPECT_EQ(c->cutTrack->id, QStringLiteral("cut-track"));
-    EXPECT_TRUE(c->cutFrameContentLists.isEmpty());
+    ASSERT_TRUE(context->isTrackAlive(c->clipboardCutTrack));
+    EXPECT_EQ(c->clipboardCutTrack->id, QStringLiteral("cut-track"));
+    EXPECT_TRUE(c->clipboardCutLists.isEmpty());
     EXPECT_EQ(c->tracks.size(), 3);
     AnimData saved;
     c->toAnimData(saved);

@@ -505,7 +505,7 @@ TEST_F(DraftTimelineTest, ClosingTheViewEndsEveryObjectOfTheTimeline)
         // freed with its group when the timeline ends.
         LayersFrameContentList* cut = c->getOrCreateLayersFrameContentList(QString(), nullptr, QString(), QString(), 1);
         ASSERT_NE(cut, nullptr);
-        c->cutFrameContentLists.append(cut);
+        c->clipboardCutLists.append(cut);
         AnimData record;
         c->toAnimData(record);
         EXPECT_EQ(record.cutcachetrack().id(), "cut_cache_track");
