@@ -18,6 +18,12 @@
 
 class ActionFragment;
 class ActionManager;
+class FrameContentList;
+class Track;
+struct FrameContentListInsertResult;
+struct FrameContentListMoveResult;
+struct FrameContentListRemoveResult;
+struct FrameContentListResizeResult;
 class BackgroundPaper;
 class Layer;
 class LayerOrGroupItem;
@@ -287,6 +293,64 @@ public:
     // The item's record, then for each child in order one entry of children
     // filled the same way; an item no longer registered leaves its entry empty.
     void collectLayerInfoTree(LayerOrGroupItem* item, LayerInfo* out);
+
+    // --- Track timeline (ActionRecordersAnim.cpp, built with the animation
+    // model). Envelope form with frame 0, undoable, not counted, no rect,
+    // unless a recorder says otherwise. Tracks and lists write their own
+    // whole records. ---
+    ActionFragment* addSetActiveTrackAndFrameIndexAction(int32_t key, int32_t userId, const QString& trackId,
+                                                         int32_t frameIndex);
+    ActionFragment* addCreateTrackAction(Track* track, int32_t key, int32_t userId, int32_t ver);
+    // index stays 0 whatever place the track took.
+    ActionFragment* addAddTrackAction(Track* track, const QString& fontTrackId, int32_t key, int32_t userId,
+                                      bool countTransfer, bool keepOutOfUndo, int32_t ver);
+    ActionFragment* addCopyTrackAction(int32_t key, int32_t userId, Track* source, Track* copy, int32_t ver);
+    ActionFragment* addCutTrackAction(int32_t key, int32_t userId, Track* track, const QString& fontTrackId,
+                                      int32_t ver);
+    ActionFragment* addPasteTrackAction(int32_t key, int32_t userId, Track* track, const QString& fontTrackId,
+                                        int32_t ver);
+    ActionFragment* addDeleteTrackAction(int32_t key, int32_t userId, Track* track, const QString& fontTrackId,
+                                         bool countTransfer, int32_t ver);
+    ActionFragment* addMoveTrackAction(int32_t key, int32_t userId, int32_t from, int32_t to, const QString& trackId,
+                                       const QString& fontTrackId, int32_t ver);
+    ActionFragment* addSetTrackAlphaAction(int32_t key, int32_t userId, const QString& trackId, float oldAlpha,
+                                           float newAlpha);
+    ActionFragment* addSetTrackEnableAction(int32_t key, int32_t userId, const QString& trackId, bool enable,
+                                            int32_t ver);
+    ActionFragment* addSetTrackNameAction(int32_t key, int32_t userId, const QString& trackId, const QString& newName,
+                                          const QString& oldName, int32_t ver);
+    ActionFragment* addCreateTrackPosesAction(int32_t key, int32_t userId, const QString& trackId, int32_t frameIndex,
+                                              int32_t count, int32_t ver);
+    ActionFragment* addDeleteTrackPosAction(int32_t key, int32_t userId, const QString& trackId, int32_t frameIndex,
+                                            int32_t ver);
+    ActionFragment* addDeleteTrackPosesAction(int32_t key, int32_t userId, const QString& trackId, int32_t frameIndex,
+                                              int32_t count, int32_t ver);
+    ActionFragment* addCreateFrameContentListAction(int32_t key, int32_t userId, int32_t size,
+                                                    const QString& rootGroupId, const QString& firstLayerId,
+                                                    const QString& trackSliceId, const QString& frameContentId,
+                                                    int32_t ver);
+    ActionFragment* addAddFrameContentListAction(int32_t key, int32_t userId, int32_t frameIndex,
+                                                 const QString& trackId, const QString& frameContentId,
+                                                 const FrameContentListInsertResult& neighbours, int32_t ver);
+    ActionFragment* addPasteFrameContentListsAction(int32_t key, int32_t userId, const QList<FrameContentList*>& lists,
+                                                    const QString& trackId, int32_t frameIndex,
+                                                    const FrameContentListInsertResult& neighbours, int32_t ver);
+    // A source list on no track gives an empty trackId.
+    ActionFragment* addCopyFrameContentListAction(int32_t key, int32_t userId, FrameContentList* source,
+                                                  FrameContentList* copy, int32_t ver);
+    ActionFragment* addCutFrameContentListAction(int32_t key, int32_t userId, const QList<FrameContentList*>& lists,
+                                                 const QList<FrameContentListRemoveResult>& changes, int32_t ver);
+    ActionFragment* addDeleteFrameContentListAction(int32_t key, int32_t userId, const QString& trackId,
+                                                    FrameContentList* list,
+                                                    const FrameContentListRemoveResult& neighbours, int32_t ver);
+    ActionFragment* addExpandFrameContentListAction(int32_t key, int32_t userId, const QString& trackId,
+                                                    const QString& frameContentId, int32_t direction,
+                                                    int32_t itemCount, const FrameContentListResizeResult& state,
+                                                    int32_t ver);
+    ActionFragment* addMoveFrameContentListAction(int32_t key, int32_t userId, const QString& oldTrackId,
+                                                  const QString& frameContentId, const QString& trackId,
+                                                  int32_t frameIndex, const FrameContentListMoveResult& move,
+                                                  int32_t ver);
 
     // --- Pre-edit pixels of a returned fragment (ActionRecordersData.cpp) ---
     // Saves the canvas under rect (the whole canvas when null) as the
