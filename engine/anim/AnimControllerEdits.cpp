@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 Q_DECLARE_LOGGING_CATEGORY(lcOrvAnim)
 
@@ -193,7 +194,15 @@ void AnimController::registerFrameContentListFromData(const AnimFrameContentList
 {
     if (!record || !paintContext)
         return;
-    registerFrameContentList(paintContext->frameContentListFromData(*record));
+    // A layers list whose group can be neither found nor rebuilt is not made.
+    FrameContentList* list = nullptr;
+    try {
+        list = paintContext->frameContentListFromData(*record);
+    } catch (const std::exception& error) {
+        qCWarning(lcOrvAnim) << "list record" << QString::fromStdString(record->id()) << "not made:" << error.what();
+        return;
+    }
+    registerFrameContentList(list);
 }
 
 FrameContentList* AnimController::cloneFrameContentList(FrameContentList* source, const QString& newId, bool deep)
