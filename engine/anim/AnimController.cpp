@@ -63,6 +63,7 @@ AnimController::~AnimController()
     if (paintContext)
         paintContext->clearTemporaryFrameContentList();
     freeCutContent();
+    freeStrays();
     const QList<FrameContentList*> repair = repairFrameContentLists.values();
     repairFrameContentLists.clear();
     for (FrameContentList* list : repair) {
@@ -77,23 +78,29 @@ AnimController::~AnimController()
     frameContentListsById.clear();
 }
 
+// A list's frame group with every item under it; the group is no one
+// else's once a list off the timeline is ended with its content.
+void AnimController::freeLayerItemsOf(FrameContentList* list)
+{
+    auto* layers = listAlive(list) ? dynamic_cast<LayersFrameContentList*>(list) : nullptr;
+    LayerManager* manager = paintContext ? paintContext->layerManager : nullptr;
+    if (!layers || !manager || !LayerItemRegistry::isLayerOrGroupValid(paintContext, layers->rootGroup))
+        return;
+    LayerOrGroupItem* group = layers->rootGroup;
+    LayerManager::ItemList items = manager->getItemsFromItem(group);
+    if (!items.contains(group))
+        items.prepend(group);
+    manager->deleteItem(items);
+}
+
 // The cut content is the clipboard's own: its layer items are freed with it.
 void AnimController::freeCutContent()
 {
     QList<FrameContentList*> lists = clipboardCutLists;
     if (trackAlive(clipboardCutTrack))
         lists += clipboardCutTrack->getFrameContentLists();
-    LayerManager* manager = paintContext ? paintContext->layerManager : nullptr;
-    for (FrameContentList* list : std::as_const(lists)) {
-        auto* layers = listAlive(list) ? dynamic_cast<LayersFrameContentList*>(list) : nullptr;
-        if (!layers || !manager || !LayerItemRegistry::isLayerOrGroupValid(paintContext, layers->rootGroup))
-            continue;
-        LayerOrGroupItem* group = layers->rootGroup;
-        LayerManager::ItemList items = manager->getItemsFromItem(group);
-        if (!items.contains(group))
-            items.prepend(group);
-        manager->deleteItem(items);
-    }
+    for (FrameContentList* list : std::as_const(lists))
+        freeLayerItemsOf(list);
     if (trackAlive(clipboardCutTrack))
         delete clipboardCutTrack;
     clipboardCutTrack = nullptr;
@@ -234,6 +241,8 @@ void AnimController::toAnimData(AnimData& data)
                 AnimFrameContentListNodeData* node = holder->add_framecontentlistnodes();
                 node->set_distancebefore(0);
                 list->toData(node->mutable_framecontentlistdata());
+                // The holder is the lists' track in the stored form.
+                node->mutable_framecontentlistdata()->set_trackid(kCutCacheTrackId.toStdString());
             }
         }
     }

@@ -235,4 +235,20 @@ private:
     bool listAlive(FrameContentList* list) const;
     void applyRecord(const AnimData& data, bool buildTracks);
     void freeCutContent();
+    void freeLayerItemsOf(FrameContentList* list);
+    // Unlinks a list from its track's chain and drops it from the registry
+    // and from the clipboard's list slots.
+    FrameContentListRemoveResult takeFrameContentList(FrameContentList* list, bool updateActive);
+    bool listHoldsLayer(LayerOrGroupItem* root, const QString& layerId) const;
+    // Whether the list lies in the chain of a listed track.
+    bool isPlaced(FrameContentList* list) const;
+    // Content no chain, track list or clipboard slot owns any more (a list
+    // moved to no track, cut content the clipboard let go of). Undo may still
+    // put it back, so it lives until the timeline ends; freed then when it is
+    // still off the timeline.
+    void keepStray(FrameContentList* list);
+    void keepStray(Track* track);
+    void freeStrays();
+    QList<FrameContentList*> strayLists;
+    QList<Track*> strayTracks;
 };

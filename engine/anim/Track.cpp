@@ -468,6 +468,9 @@ FrameContentList* Track::setActiveFrame(int frameIndex, bool hint, bool commitTe
     };
     if (FrameContentList* list = activate())
         return list;
+    // An empty position: the node of the frame before is no longer active,
+    // even when no drawing list can be had for this one.
+    activeNode = nullptr;
     if (context && context->hasTemporaryFrameContentList()) {
         LayersFrameContentList* temporary = context->getTemporaryFrameContentList();
         if (commitTemporary && isAlive(temporary)) {
