@@ -570,6 +570,8 @@ void AnimController::setActiveTrackAndFrame(Track* track, int frameIndex, bool f
         frameRender->setActiveContentList(list);
         frameRender->updateOnion(full);
     }
+    if (activeFrameChanged)
+        activeFrameChanged();
 }
 
 bool AnimController::setActiveFrameIfChanged(Track* track, int frameIndex)

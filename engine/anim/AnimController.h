@@ -210,6 +210,9 @@ public:
     // Takes a slice out of the view's lists; installed with the lookup and
     // the cloner. The notifier is the frame renderer's.
     std::function<bool(IOrvAudioTrackSlice* slice, bool record)> audioSliceRemover;
+    // The view tells the host; installed by the view, called after every
+    // change of the active track or frame.
+    std::function<void()> activeFrameChanged;
     bool destroying = false;
     bool playing = false;
     bool dragPlaying = false; // the host scrubs the play head

@@ -2,6 +2,7 @@
 
 #include "FrameContentList.h"
 
+#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -56,6 +57,8 @@ public:
     LayerOrGroupItem* rootGroup = nullptr; // not owned
     QString activeLayerId;
     std::vector<DelayedAction>* heldActions = nullptr; // owned
+    // The host's thumbnail of the frame, kept until the frame changes.
+    QImage cachedThumb;
     std::recursive_mutex drawableMutex;
 
 private:

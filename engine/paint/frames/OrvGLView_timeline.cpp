@@ -47,6 +47,8 @@ void OrvGLView::initAnimController()
         layers->setFrameMode(controller, key, true, items);
     }
     onionLayerUnits = [this] { return animController ? animController->animationLayerAllowance() : 0.0f; };
+    installTimelineHooks();
+    animSyncOnionSkinSettings();
     // A timeline whose record named no track it has still shows one.
     Track* active = c->isTrackAlive(controller->activeTrack) ? controller->activeTrack : controller->trackAt(0);
     controller->setActiveTrackAndFrame(active, controller->activeFrameIndex, true, false);

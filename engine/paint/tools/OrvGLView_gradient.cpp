@@ -6,6 +6,7 @@
 #include "ActionFragment.h"
 #include "ActionManager.h"
 #include "ActionRecorders.h"
+#include "AnimController.h"
 #include "BlitShader.h"
 #include "DrawModel.pb.h"
 #include "FloodFill.h"
@@ -114,9 +115,7 @@ void OrvGLView::initGradientModule()
         module.potRect = rect;
         done();
     };
-    g.submitCallback = [this](GradientModule::GradientFillParams* params, OrvRect* area) {
-        if (!params || !area || area->isEmpty())
-            return;
+    const auto commit = [this](GradientModule::GradientFillParams* params, OrvRect* area) {
         const int key = context->params->canvasKey;
         LayerOrGroupItem* item = context->layerManager ? context->layerManager->getItemById(key, params->layerId, false)
                                                        : nullptr;
@@ -202,6 +201,15 @@ void OrvGLView::initGradientModule()
         markModified();
         notifyUpdateLayer(item, true, 0);
         renderCanvas(&rect, key);
+    };
+    g.submitCallback = [this, commit](GradientModule::GradientFillParams* params, OrvRect* area) {
+        if (!params || !area || area->isEmpty())
+            return;
+        const int key = context->params->canvasKey;
+        // On a timeline the fill is one step with the frame it went into.
+        const int frame = animController ? animController->activeFrameIndex : -1;
+        animRunFillInFrame(true, key, PaintEngine::getInstance()->uid, ComposeActionType::PotFillAction, frame,
+                           [&] { commit(params, area); });
     };
     g.frameIndexProvider = [this]() -> int32_t {
         // Animation drafts name their frames elsewhere; the legacy frames

@@ -2,6 +2,8 @@
 // connected colour region under the release point of the active layer.
 #include "OrvGLView.h"
 
+#include "AnimController.h"
+
 #include "ActionFragment.h"
 #include "ActionManager.h"
 #include "ActionRecorders.h"
@@ -634,7 +636,11 @@ void OrvGLView::handlePaintPot(OrvTouchEvent* event, bool fromFill)
     fill.antiAlias = paintPotSettings.antiAlias;
     fill.animate = fromFill;
     fill.inLayerMask = item->isLayer() && item->layer && item->layer->maskEditing && item->layer->maskCanvas;
-    paintPotFillColor(fill);
+    // On a timeline a recorded fill is one step with the frame it went into.
+    const int frame = animController ? animController->activeFrameIndex : -1;
+    animRunFillInFrame(fill.record && fill.pushToUndo, key, fill.userId, ComposeActionType::PotFillAction, frame,
+                       [&] { paintPotFillColor(fill); });
+    animTouchActiveFrame();
 
     const int kind = strokeToolKind();
     OrvPaintCallback* host = m_callback;

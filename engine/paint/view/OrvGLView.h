@@ -766,6 +766,63 @@ public:
     // The animation side drops its frame clipboard when it refers to the
     // item of this id (undo of an added layer or group). Not installed yet.
     std::function<void(const QString& itemId)> discardAnimPasteOf;
+
+    // --- Timeline operations (frames/OrvGLView_animNotify.cpp, OrvGLView_animTracks.cpp,
+    // OrvGLView_animFrames.cpp). Render thread. key: the current canvas key;
+    // userId: the engine's user; ver: the record version the view interface holds. ---
+    // The host hears of tracks, frames and the active frame only while no
+    // replay plays, the draft is loaded, not being repaired, and animated.
+    bool animNotifyAllowed() const;
+    void animNotifyTrackChanged(const QString& trackId, bool onlyAttr);
+    void animNotifyActiveFrameChanged();
+    // Index -1: the active track's current content, plus the frame after it.
+    void animNotifyFrameChanged(QString trackId, int frameIndex);
+    void animRefreshAllFrames();
+    void animTouchActiveFrame();
+    bool animSetActiveFrame(int frameIndex, QString trackId);
+    void animRunFillInFrame(bool compose, int key, int userId, int composeType, int frameIndex,
+                            const std::function<void()>& fill);
+    void animSyncOnionSkinSettings();
+    // The first track of a new animation draft's timeline, not undoable.
+    void animCreateTimeline(int width, int height, int frameRate, float totalSeconds);
+    // The animation side's hooks on the view and the draft saver.
+    void installTimelineHooks();
+
+    class Track* animAddTrack(int key, int userId, int ver);
+    void animDeleteTrack(int key, int userId, const QString& trackId, int countTransfer, int ver);
+    void animCutTrack(int key, int userId, const QString& trackId, int ver);
+    void animCopyTrack(const QString& trackId);
+    void animCopyAndPasteTrack(int key, int userId, const QString& trackId, int ver);
+    void animMoveTrack(int key, int userId, int from, int to);
+    void animRecordTrackMove(int key, int userId, int startIndex, class Track* track, const QString& startFrontId,
+                             int ver);
+    void animSetTrackName(int key, int userId, const QString& trackId, const QString& name, int ver);
+    void animSetTrackEnable(int key, int userId, const QString& trackId, bool enable, int ver);
+    void animSetTrackAlpha(int key, int userId, const QString& trackId, float startAlpha, float alpha, bool commit);
+    void animDeleteTrackPos(int key, int userId, const QString& trackId, int frameIndex, int ver);
+
+    // The new list, or null when nothing was placed.
+    class FrameContentList* animAddFrame(int key, int userId, int frameIndex, const QString& trackId,
+                                         const QString& contentId, const QString& s1, const QString& s2, int ver,
+                                         int span);
+    void animCommitPendingFrame(int key, int userId);
+    void animAddFramePos(int key, int userId, const QString& trackId, int frameIndex, int count, int ver);
+    void animDeleteFramePos(int key, int userId, const QString& trackId, int frameIndex, int ver);
+    void animDeleteFrames(int key, int userId, const QList<class FrameContentList*>& contents, int ver);
+    void animCutFrames(int key, int userId, const QList<class FrameContentList*>& contents, int ver);
+    void animCopyFrames(const QList<class FrameContentList*>& contents);
+    void animCopyAndPasteFrames(int key, int userId, const QList<class FrameContentList*>& contents,
+                                const QString& trackId, int frameIndex, int ver);
+    void pasteAnimContentOrTrack(int key, int userId, const QString& trackId, int frameIndex, int ver);
+    struct FrameContentListResizeResult animChangeFrame(int key, int userId, class Track* track,
+                                                        class FrameContentList* content, int direction, int delta);
+    void animRecordFrameChange(int key, int userId, class Track* track, class FrameContentList* content,
+                               int direction, int total, const struct FrameContentListResizeResult& firstResult,
+                               int ver);
+    bool animMoveFrame(int key, int userId, class FrameContentList* content, const QString& targetTrackId,
+                       int targetFrame, int ver);
+    // markModified, the whole canvas of key as the render-assist rect, render.
+    void animFinishEdit(int key);
     // --- (insertion: further declarations) ---
 
     // --- Clipping masks (OrvGLView_layerClip.cpp) ---
