@@ -3,6 +3,7 @@
 #include "OrvGLView_undoStep.h"
 
 #include "ActionFragment.h"
+#include "AnimUndoHandlers.h"
 #include "ActionKind.h"
 #include "ActionManager.h"
 #include "AutoSaveManager.h"
@@ -310,10 +311,28 @@ bool dispatchPixelEdits(Step& s, const google::protobuf::Any& edit)
 
 namespace {
 
+// Timeline records go to their handlers, which refresh the record in the
+// fragment when they find the timeline changed.
+bool dispatchTimelineEdits(Step& s, const google::protobuf::Any& edit)
+{
+    UnReDoActionHandler* handler = findAnimActionHandler(edit);
+    if (!handler)
+        return false;
+    const Flags& f = s.flags;
+    const UnReDoResult result = s.isUndo
+        ? handler->undo(s.view.context, edit, s.key, f.countTransfer, f.replaying, f.quietWhenEmpty, f.force,
+                        &s.fragment)
+        : handler->redo(s.view.context, edit, s.key, f.countTransfer, f.replaying, f.quietWhenEmpty, f.force,
+                        &s.fragment);
+    if (!result.tip.isEmpty())
+        s.view.showUndoRedoNotice(s.key, result.tip, f.replaying);
+    return true;
+}
+
 // A type without a handler runs only the common end.
 void dispatch(Step& s, const google::protobuf::Any& edit)
 {
-    for (auto handler : {dispatchPlaceEdits, dispatchSelectionEdits, dispatchPixelEdits, dispatchInsertEdits,
+    for (auto handler : {dispatchTimelineEdits, dispatchPlaceEdits, dispatchSelectionEdits, dispatchPixelEdits, dispatchInsertEdits,
                          dispatchCopyDeleteEdits, dispatchMoveEdits, dispatchMergeEdits, dispatchAttributeEdits,
                          dispatchMaskEdits, dispatchResizeEdits, dispatchViewSettingEdits}) {
         if (handler(s, edit))
