@@ -108,6 +108,15 @@ bool isInstalled(const OrvGLView& view, std::string_view name)
         return c->draft != nullptr;
     if (name == "PaintContext::timeline")
         return c->timeline != nullptr || !c->draft || !c->draft->isAnimDraft;
+    // The timeline's hooks exist only on an animation draft.
+    if (name == "OrvGLView::discardAnimPasteOf")
+        return bool(view.discardAnimPasteOf) || !c->draft || !c->draft->isAnimDraft;
+    if (name == "OrvGLView::timelineFramesChanged")
+        return bool(view.timelineFramesChanged) || !c->draft || !c->draft->isAnimDraft;
+    if (name == "OrvGLView::tmpAnimFrameCheck")
+        return bool(view.tmpAnimFrameCheck) || !c->draft || !c->draft->isAnimDraft;
+    if (name == "OrvGLView::pauseOnionSkin")
+        return bool(view.pauseOnionSkin) || !c->draft || !c->draft->isAnimDraft;
     if (name == "OrvGLView::onionLayerUnits")
         return bool(view.onionLayerUnits) || !c->draft || !c->draft->isAnimDraft;
     if (name == "LayerManager::activeChangedCallback")

@@ -92,9 +92,9 @@ inline constexpr Seam kSeams[] = {
     {"OrvGLView::quietFrameEdit", "animation", "", false},
     {"OrvAudioTrackSlice::setWaveSource", "animation audio (the view's wave cache)", "", false},
     {"OrvGLView::visibleLayerInfoCollector", "animation", "", false},
-    {"OrvGLView::discardAnimPasteOf", "animation", "", false},
+    {"OrvGLView::discardAnimPasteOf", "animation", "OrvGLView::initAnimController", true},
     {"OrvGLView::legacyFramesOfItemsChanged", "animation", "", false},
-    {"OrvGLView::timelineFramesChanged", "animation", "", false},
+    {"OrvGLView::timelineFramesChanged", "animation", "OrvGLView::initAnimController", true},
 
     // Replay.
     {"OrvGLView::replayPlaying", "replay manager", "", false},
@@ -138,8 +138,8 @@ inline constexpr Seam kSeams[] = {
     {"OrvGLView::saveLinks.replayState", "replay manager", "", false},
     {"OrvGLView::saveLinks.replayResetPosition", "replay manager", "", false},
     {"OrvGLView::saveLinks.audioSlice", "animation (audio slices)", "", false},
-    {"OrvGLView::pauseOnionSkin", "animation (onion skin)", "", false},
-    {"OrvGLView::tmpAnimFrameCheck", "animation", "", false},
+    {"OrvGLView::pauseOnionSkin", "animation (onion skin)", "OrvGLView::initAnimController", true},
+    {"OrvGLView::tmpAnimFrameCheck", "animation", "OrvGLView::initAnimController", true},
     {"PaintContext::animDataManager", "animation (animation-data manager)", "", false},
     {"PaintContext::animAudioActions", "animation (audio edits)", "", false},
     {"PaintContext::gifMakeData", "animation export (GifMakeData)", "", false},

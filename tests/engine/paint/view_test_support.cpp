@@ -1,10 +1,13 @@
 #include "view_test_support.h"
 
+#include "OrvPaint.h"
+
 #include "AutoSaveManager.h"
 #include "DraftEntity.h"
 #include "Layer.h"
 #include "LayerManager.h"
 #include "OrvCanvas.h"
+#include "OrvPaint.h"
 #include "PaintContext.h"
 #include "UndoDataFiles.h"
 #include "ViewTransform.h"
@@ -68,6 +71,30 @@ void RecordingCallback::onFilterStateChanged(bool on)
 void RecordingCallback::onPickColorChanged(uint32_t color)
 {
     record(QStringLiteral("onPickColorChanged:%1").arg(color, 8, 16, QLatin1Char('0')));
+}
+
+void RecordingCallback::animUpdateTracks(const QList<QString>& trackIds, bool onlyAttr)
+{
+    record(QStringLiteral("animUpdateTracks:%1:%2").arg(int(onlyAttr)).arg(QStringList(trackIds).join(',')));
+}
+
+void RecordingCallback::animUpdateTrack(const QString& trackId, bool onlyAttr)
+{
+    record(QStringLiteral("animUpdateTrack:%1:%2").arg(int(onlyAttr)).arg(trackId));
+}
+
+void RecordingCallback::animUpdateFrame(const QString& trackId, int frame)
+{
+    record(QStringLiteral("animUpdateFrame:%1:%2").arg(trackId).arg(frame));
+}
+
+void RecordingCallback::animActiveFrameChanged(const OrvAnimFrame& frame)
+{
+    record(QStringLiteral("animActiveFrameChanged:%1:%2:%3:%4")
+               .arg(frame.trackId)
+               .arg(frame.startFrame)
+               .arg(frame.frameSpan)
+               .arg(frame.frameContentId));
 }
 
 QStringList RecordingCallback::calls() const

@@ -73,6 +73,19 @@ public:
     std::atomic<uint32_t> onionBefore{0xFF000000u};
     std::atomic<uint32_t> onionAfter{0xFF000000u};
 
+    // The timeline's notices: "animUpdateTracks:<onlyAttr>:<ids joined by ,>",
+    // "animUpdateTrack:<onlyAttr>:<id>", "animUpdateFrame:<id>:<frame>",
+    // "animActiveFrameChanged:<track>:<start>:<span>:<content>".
+    void animUpdateTracks(const QList<QString>& trackIds, bool onlyAttr) override;
+    void animUpdateTrack(const QString& trackId, bool onlyAttr) override;
+    void animUpdateFrame(const QString& trackId, int frame) override;
+    void animActiveFrameChanged(const OrvAnimFrame& frame) override;
+    // The host's onion settings and new-frame span; onion off unless a test turns it on.
+    bool onionSkinEnable() override { return onionOn.load(); }
+    int animLayerFrameCreateSize() override { return frameCreateSize.load(); }
+    std::atomic<bool> onionOn{false};
+    std::atomic<int> frameCreateSize{1};
+
     // "name:text" per call, oldest first.
     QStringList calls() const;
     int postedCount() const { return m_posted.load(); }
