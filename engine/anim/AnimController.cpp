@@ -770,6 +770,7 @@ void AnimController::unregisterTrack(Track* track)
         clipboardCutTrack = nullptr;
     if (clipboardCopyTrack == track)
         clipboardCopyTrack = nullptr;
+    strayTracks.removeIf([track](const auto& entry) { return entry.first == track; });
 }
 
 void AnimController::unregisterFrameContentList(FrameContentList* list)
@@ -781,6 +782,7 @@ void AnimController::unregisterFrameContentList(FrameContentList* list)
         frameContentListsById.erase(it);
     clipboardCutLists.removeAll(list);
     clipboardCopyLists.removeAll(list);
+    strayLists.removeIf([list](const auto& entry) { return entry.first == list; });
 }
 
 OrvAudioTrackSlice* AnimController::lookupAudioSlice(const QString& uid)

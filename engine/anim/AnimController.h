@@ -252,6 +252,7 @@ private:
     void keepStray(FrameContentList* list);
     void keepStray(Track* track);
     void freeStrays();
-    QList<FrameContentList*> strayLists;
-    QList<Track*> strayTracks;
+    // With the id each had: an address taken by a newer object is not it.
+    QList<QPair<FrameContentList*, QString>> strayLists;
+    QList<QPair<Track*, QString>> strayTracks;
 };

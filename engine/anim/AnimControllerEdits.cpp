@@ -383,14 +383,24 @@ void AnimController::setDragPlaying(bool on)
 
 void AnimController::keepStray(FrameContentList* list)
 {
-    if (listAlive(list) && !strayLists.contains(list))
-        strayLists.append(list);
+    if (!listAlive(list))
+        return;
+    for (const auto& [kept, id] : std::as_const(strayLists)) {
+        if (kept == list)
+            return;
+    }
+    strayLists.append({list, list->id});
 }
 
 void AnimController::keepStray(Track* track)
 {
-    if (trackAlive(track) && !strayTracks.contains(track))
-        strayTracks.append(track);
+    if (!trackAlive(track))
+        return;
+    for (const auto& [kept, id] : std::as_const(strayTracks)) {
+        if (kept == track)
+            return;
+    }
+    strayTracks.append({track, track->id});
 }
 
 void AnimController::freeStrays()
@@ -402,19 +412,20 @@ void AnimController::freeStrays()
         if (!shown || shown == layers)
             freeLayerItemsOf(list);
     };
-    const QList<Track*> straysT = strayTracks;
+    const auto straysT = strayTracks;
     strayTracks.clear();
-    for (Track* track : straysT) {
-        if (!trackAlive(track) || tracks.contains(track) || track == clipboardCutTrack || track == clipboardCopyTrack)
+    for (const auto& [track, id] : straysT) {
+        if (!trackAlive(track) || track->id != id || tracks.contains(track) || track == clipboardCutTrack
+            || track == clipboardCopyTrack)
             continue;
         for (FrameContentList* list : track->getFrameContentLists())
             freeGroupOf(list);
         delete track;
     }
-    const QList<FrameContentList*> straysL = strayLists;
+    const auto straysL = strayLists;
     strayLists.clear();
-    for (FrameContentList* list : straysL) {
-        if (!listAlive(list) || clipboardCutLists.contains(list) || clipboardCopyLists.contains(list))
+    for (const auto& [list, id] : straysL) {
+        if (!listAlive(list) || list->id != id || clipboardCutLists.contains(list) || clipboardCopyLists.contains(list))
             continue;
         // On some track's chain (undo put it back): the chain owns it.
         if (trackAlive(list->track) && list->track->getFrameContentListById(list->id) == list)

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -452,6 +453,57 @@ TEST_F(AnimEditTest, EmptyFramesShiftTheListsBehindThem)
     EXPECT_FALSE(c->insertEmptyFrames(QStringLiteral("none"), 0, 2));
     EXPECT_FALSE(c->deleteEmptyFrame(QStringLiteral("none"), 0));
     EXPECT_EQ(c->deleteEmptyFrames(QStringLiteral("none"), 0, 2), -1);
+}
+
+TEST_F(AnimEditTest, ATrackFullToTheAnimationLengthStillTakesEveryEdit)
+{
+    struct Case {
+        const char* name;
+        std::function<int(AnimController*, Track*, FrameContentList*)> edit;
+        int answer;
+        Spans after;
+    };
+    // 120 frames: one list from the first frame to the last.
+    const Case cases[] = {
+        {"insert at the last frame lands after the length",
+         [this](AnimController* a, Track* t, FrameContentList*) {
+             return int(a->insertFrameContentListAt(t, 119, sound(QStringLiteral("n"), 1)).inserted);
+         },
+         1, {{"f", 0, 120, 0}, {"n", 120, 1, 0}}},
+        {"insert at the first frame pushes the list back",
+         [this](AnimController* a, Track* t, FrameContentList*) {
+             return int(a->insertFrameContentListAt(t, 0, sound(QStringLiteral("n"), 1)).inserted);
+         },
+         1, {{"n", 0, 1, 0}, {"f", 1, 120, 0}}},
+        {"an empty frame at the first frame",
+         [](AnimController* a, Track*, FrameContentList*) { return int(a->insertEmptyFrame(QStringLiteral("full"), 0)); },
+         1, {{"f", 1, 120, 1}}},
+        {"no empty frame to delete",
+         [](AnimController* a, Track*, FrameContentList*) { return int(a->deleteEmptyFrame(QStringLiteral("full"), 0)); },
+         0, {{"f", 0, 120, 0}}},
+        {"grow at the end",
+         [](AnimController* a, Track* t, FrameContentList* f) { return a->resizeFrameContentList(t, f, true, 5).appliedCount; },
+         5, {{"f", 0, 125, 0}}},
+        {"no room at the start",
+         [](AnimController* a, Track* t, FrameContentList* f) { return a->resizeFrameContentList(t, f, false, 5).appliedCount; },
+         0, {{"f", 0, 120, 0}}},
+        {"shrink to one frame",
+         [](AnimController* a, Track* t, FrameContentList* f) { return a->resizeFrameContentList(t, f, true, -200).appliedCount; },
+         -119, {{"f", 0, 1, 0}}},
+        {"move within its own track",
+         [](AnimController* a, Track*, FrameContentList* f) { return int(a->moveFrameContentList(f, QStringLiteral("full"), 10).moved); },
+         1, {{"f", 10, 120, 10}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        FrameContentList* f = sound(QStringLiteral("f"), 120);
+        Track* track = addTrack(QStringLiteral("full"), {{0, f}});
+        c->setActiveTrackAndFrame(track, 119, false, false);
+        EXPECT_EQ(k.edit(c, track, f), k.answer);
+        EXPECT_EQ(layoutOf(*track), k.after);
+        EXPECT_EQ(c->activeFrameIndex, 119);
+        EXPECT_TRUE(c->deleteTrack(QStringLiteral("full")));
+    }
 }
 
 // --- Tracks ---
