@@ -2,6 +2,7 @@
 // layer files of a saved draft, on a real view.
 #include "view_fixture.h"
 
+#include "AutoSaveManager.h"
 #include "Database.h"
 #include "DraftEntity.h"
 #include "DrawModel.pb.h"
