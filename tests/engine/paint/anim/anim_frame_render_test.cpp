@@ -256,12 +256,26 @@ TEST_F(FrameRenderTest, TheOnionIsCompositedAgainOnlyWhenItsNeighboursChange)
         bool withOnion;
         int added; // compositions by the render after the change
     };
+    QList<FrameContentList*> kept; // off the track, still alive
     const std::vector<Step> steps = {
         {"first render", [] {}, true, 1},
         {"nothing changed", [] {}, true, 0},
         {"nothing changed, again", [] {}, true, 0},
         {"a neighbour's content changed", [this] { bLists[1]->touch(); }, true, 1},
         {"the active frame's content changed", [this] { bLists[2]->touch(); }, true, 0},
+        // The old list stays alive (as in the clipboard) with the same id
+        // and stamp: only the object tells them apart.
+        {"a neighbour replaced by a list of the same id and stamp", [this, &kept] {
+             LayersFrameContentList* old = bLists[1];
+             LayersFrameContentList* replacement = controller->getOrCreateLayersFrameContentList(
+                 QString(), nullptr, QString(), QString(), 1);
+             ASSERT_TRUE(b->removeFrameContentList(old).found);
+             replacement->id = old->id;
+             replacement->revision = old->revision.load();
+             ASSERT_TRUE(controller->insertFrameContentListAt(b, 1, replacement).inserted);
+             bLists[1] = replacement;
+             kept.append(old);
+         }, true, 1},
         {"the cache was reset", [this] { render->updateOnion(true); }, true, 1},
         {"updateOnion(false)", [this] { render->updateOnion(false); }, true, 0},
         {"the cache was cleared", [this] { render->clearOnionCache(); }, true, 1},
@@ -290,6 +304,10 @@ TEST_F(FrameRenderTest, TheOnionIsCompositedAgainOnlyWhenItsNeighboursChange)
             || std::string(step.name) == "scrubbing";
         EXPECT_EQ(onionShown, !suppressed);
     }
+    onRender([&] {
+        for (FrameContentList* list : kept)
+            context->deleteFrameContentListSafely(list);
+    });
 }
 
 TEST_F(FrameRenderTest, PlayingLeavesTheOnionLayerAsItWas)
