@@ -340,7 +340,7 @@ QImage AnimController::trackFrameImage(const QString& trackId, int frameIndex, i
     Track* track = getTrack(trackId);
     if (!frameRender || !trackAlive(track))
         return {};
-    return frameRender->trackFrameImage(track, frameIndex, w, h);
+    return frameRender->getTrackFrameBitmap(track, frameIndex, w, h);
 }
 
 Track* AnimController::getOrCreateTrack(const QString& id)
@@ -567,7 +567,7 @@ void AnimController::setActiveTrackAndFrame(Track* track, int frameIndex, bool f
         }
     }
     if (frameRender) {
-        frameRender->setActiveContentList(list);
+        frameRender->setActiveFrameContentList(list);
         frameRender->updateOnion(full);
     }
     if (activeFrameChanged)
@@ -686,7 +686,7 @@ void AnimController::renderFrame(int frameIndex, bool withOnion, bool forceActiv
         forced->isEnable = true;
     }
     frameRender->renderFrame(shown, frameIndex, withOnion);
-    frameRender->evaluateFrame(shown, frameIndex);
+    frameRender->collectFrameAux(shown, frameIndex);
     if (forced && trackAlive(forced))
         forced->isEnable = wasEnabled;
 }

@@ -2,6 +2,7 @@
 
 #include "AnimData.pb.h"
 #include "FrameRender.h"
+#include "OrvFrameRender.h"
 #include "Layer.h"
 #include "LayerOrGroupItem.h"
 #include "OrvAudioTrackSlice.h"
@@ -74,8 +75,9 @@ QImage OrvDrawable::getImage(int width, int height, FrameRender* render)
 {
     if (picture && !picture->isNull())
         return picture->copy();
-    if (render && provider)
-        return render->itemImage(provider->getLayerOrGroup(), width, height);
+    auto* renderer = dynamic_cast<OrvFrameRender*>(render);
+    if (renderer && provider)
+        return renderer->renderItemImage(provider->getLayerOrGroup(), width, height);
     return QImage();
 }
 

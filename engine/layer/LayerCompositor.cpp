@@ -63,5 +63,10 @@ bool LayerCompositor::isIsolatedGroup(LayerOrGroupItem* node, const MergeClipGro
 {
     if (!LayerItemRegistry::isLayerOrGroupValid(m_manager.context, node) || !node->isGroup())
         return false;
+    // A frame root composes as its record says, so that its opacity (the
+    // track's, or an onion frame's weight) and its onion tint reach its own
+    // pixels only. A key's tree root never stands in a list.
+    if (node->isRoot())
+        return m_manager.frameMode && node->group && node->getLayerInfo().blendmodel() != 0;
     return node->getBlendType() != 0 || (node->getClipMask() != 0 && isClipGroupComplete(node, table));
 }

@@ -143,7 +143,12 @@ void OrvGLView::compositeItemsIntoLayer(Layer* target, const QList<LayerOrGroupI
         assist->mode = RenderAssist::ModeNormal;
     QMap<int, QList<LayerOrGroupItem*>> table;
     table.insert(params->canvasKey, drawList);
+    // The items alone: no paper under them, so that the layer can be
+    // composed over other frames.
+    const bool savedRenderingFrame = params->renderingFrame;
+    params->renderingFrame = true;
     renderFrame(target, &table);
+    params->renderingFrame = savedRenderingFrame;
     if (assist)
         assist->mode = savedMode;
     params->itemsOnlyList.clear();

@@ -6,7 +6,7 @@
 #include "ActionManager.h"
 #include "AnimController.h"
 #include "DraftEntity.h"
-#include "FrameRender.h"
+#include "OrvFrameRender.h"
 #include "LayerIds.h"
 #include "LayerItemRegistry.h"
 #include "LayerManager.h"
@@ -43,7 +43,8 @@ void OrvGLView::initAnimController()
             layers->rootItems.remove(key);
             LayerItemRegistry::deleteLayerItem(c, plain);
         }
-        QList<LayerOrGroupItem*>* items = controller->frameRender ? controller->frameRender->frameItemList() : nullptr;
+        auto* render = dynamic_cast<OrvFrameRender*>(controller->frameRender);
+        QList<LayerOrGroupItem*>* items = render ? render->frameItemList() : nullptr;
         layers->setFrameMode(controller, key, true, items);
     }
     onionLayerUnits = [this] { return animController ? animController->animationLayerAllowance() : 0.0f; };

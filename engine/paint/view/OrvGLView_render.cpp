@@ -1,5 +1,6 @@
 #include "OrvGLView.h"
 
+#include "AnimController.h"
 #include "LayerCompositor.h"
 #include "LayerManager.h"
 #include "OrvCanvas.h"
@@ -103,6 +104,10 @@ void OrvGLView::render(const RenderState*)
     }
     glDisable(GL_SCISSOR_TEST);
     if (canvasWidth > 0 && canvasHeight > 0 && viewportWidth > 0 && viewportHeight > 0) {
+        // An animation draft shows the timeline's frame (with its onion
+        // frames) as this pass finds it.
+        if (draftLoaded && animController && !resizeActive.load())
+            animController->renderPlaybackFrame(animController->hideOnionSkin);
         if (resizeActive.load())
             renderChangeCanvas();
         else
