@@ -3,6 +3,8 @@
 // history or are held, as the kind of list asks.
 #include "undo_fixture.h"
 
+#include "test_env.h"
+
 #include "AnimData.pb.h"
 #include "DraftEntity.h"
 #include "FrameContentList.h"

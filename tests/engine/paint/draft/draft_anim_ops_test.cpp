@@ -9,6 +9,7 @@
 #include "ActionFragment.h"
 #include "AnimAction.pb.h"
 #include "AnimController.h"
+#include "ActionRecorders.h"
 #include "AnimServices.h"
 #include "ComposeAction.pb.h"
 #include "FrameContentList.h"
@@ -56,8 +57,8 @@ protected:
         g_warnings = &warnings;
         g_previousHandler = qInstallMessageHandler(keepWarning);
         NewDraftParams params;
-        params.width = kW;
-        params.height = kH;
+        params.width = draftSize().width();
+        params.height = draftSize().height();
         params.isAnimDraft = true;
         params.animFrameRate = 12;
         params.animTimeSec = 10.0f;
@@ -73,6 +74,7 @@ protected:
         drawInfoServices() = savedServices;
     }
 
+    virtual QSize draftSize() const { return {kW, kH}; }
     AnimController* timeline() const { return view->animController.get(); }
     int uid() const { return 0; }
 
@@ -307,34 +309,416 @@ TEST_F(AnimOpsTest, AFrameChangeOfTheActiveContentReportsItsFramesAndTheOneAfter
     EXPECT_EQ(countCalls(QStringLiteral("anim")), seen + 1);
 }
 
-TEST_F(AnimOpsTest, SteppingThroughFortyEightFramesTellsTheHostOfEachInOrder)
+// A record's fields as the recorders file them: the copy of a list that
+// lies on no track names no track; the insertion's neighbours come from the
+// result record; an AddTrackAction kept out of undo leaves the undo list
+// as it was.
+TEST_F(AnimOpsTest, RecordersFileTheirFieldsFromTheResultRecordsAndKeepOutOfUndoWhenAsked)
+{
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        AnimController* c = timeline();
+        ActionRecorders* rec = view->recorders();
+        ASSERT_NE(rec, nullptr);
+        Track* track = c->tracks[0];
+        const KeyActionLists* lists = view->context->actionManager->listsOf(0);
+        ASSERT_NE(lists, nullptr);
+        const auto newest = [&]() -> orv::action::UnwrappedEdit {
+            orv::action::UnwrappedEdit edit;
+            EXPECT_TRUE(orv::action::unwrapEdit(*lists->all.back()->action, {0, 0, 0}, &edit));
+            return edit;
+        };
+
+        struct CopyCase {
+            const char* name;
+            bool onTrack;
+        };
+        for (const CopyCase& k : {CopyCase{"on a track", true}, CopyCase{"on no track", false}}) {
+            SCOPED_TRACE(k.name);
+            FrameContentList* source = k.onTrack
+                ? place(track, 6, 1)
+                : c->getOrCreateLayersFrameContentList(QString(), nullptr, QString(), QString(), 1);
+            ASSERT_NE(source, nullptr);
+            EXPECT_EQ(source->track != nullptr, k.onTrack);
+            FrameContentList* copy = c->cloneFrameContentList(source, QString(), true);
+            ASSERT_NE(copy, nullptr);
+            rec->addCopyFrameContentListAction(0, uid(), source, copy, 2);
+            CopyFrameContentListAction r;
+            ASSERT_TRUE(newest().edit.UnpackTo(&r));
+            EXPECT_EQ(QString::fromStdString(r.trackid()), k.onTrack ? track->id : QString());
+            EXPECT_EQ(QString::fromStdString(r.framecontentid()), source->id);
+            EXPECT_EQ(QString::fromStdString(r.newframe().id()), copy->id);
+            EXPECT_EQ(r.ver(), 2);
+            if (k.onTrack)
+                c->removeFrameContentList(source);
+        }
+
+        // The insertion's neighbours and the gap after it.
+        FrameContentList* before = place(track, 2, 1);
+        FrameContentList* after = place(track, 9, 1);
+        LayersFrameContentList* middle
+            = c->getOrCreateLayersFrameContentList(QString(), nullptr, QString(), QString(), 2);
+        const FrameContentListInsertResult placed = c->insertFrameContentListAt(track, 4, middle);
+        ASSERT_TRUE(placed);
+        rec->addAddFrameContentListAction(0, uid(), 4, track->id, middle->id, placed, 0);
+        AddFrameContentListAction added;
+        ASSERT_TRUE(newest().edit.UnpackTo(&added));
+        EXPECT_EQ(QString::fromStdString(added.beforeframecontentid()), before->id);
+        EXPECT_EQ(QString::fromStdString(added.nextframecontentid()), after->id);
+        // The gap the next frame had before the insertion: what undo gives back.
+        EXPECT_EQ(added.nextbeforedistance(), 6);
+        EXPECT_EQ(added.frameindex(), 4);
+
+        struct TrackCase {
+            const char* name;
+            bool keepOutOfUndo;
+            size_t grows;
+        };
+        for (const TrackCase& k : {TrackCase{"undoable", false, 1}, TrackCase{"kept out of undo", true, 0}}) {
+            SCOPED_TRACE(k.name);
+            const size_t undo = lists->undo.size();
+            Track* made = c->getOrCreateTrack(QString());
+            c->insertTrackAfter(made, track->id);
+            rec->addAddTrackAction(made, track->id, 0, uid(), false, k.keepOutOfUndo, 1);
+            EXPECT_EQ(lists->undo.size(), undo + k.grows);
+            AddTrackAction r;
+            ASSERT_TRUE(newest().edit.UnpackTo(&r));
+            EXPECT_EQ(r.index(), 0);
+            EXPECT_EQ(QString::fromStdString(r.trackid()), made->id);
+            EXPECT_EQ(QString::fromStdString(r.fonttrackid()), track->id);
+        }
+    }));
+}
+
+// The first track of a timeline belongs to the timeline: adding it files
+// nothing the user can undo.
+TEST_F(AnimOpsTest, TheFirstTrackOfATimelineIsNotAnUndoStep)
+{
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        AnimController* c = timeline();
+        const QString only = c->tracks[0]->id;
+        ASSERT_TRUE(c->deleteTrack(only));
+        ASSERT_TRUE(c->tracks.isEmpty());
+        const KeyActionLists* lists = view->context->actionManager->listsOf(0);
+        const size_t undo = lists ? lists->undo.size() : 0;
+        const size_t steps = undoSize();
+        Track* first = view->animAddTrack(0, uid(), 0);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(c->tracks, QList<Track*>{first});
+        EXPECT_EQ(c->defaultTrack, first);
+        EXPECT_EQ(c->activeTrack, first);
+        EXPECT_EQ(c->activeFrameIndex, 0);
+        lists = view->context->actionManager->listsOf(0);
+        EXPECT_EQ(lists ? lists->undo.size() : 0, undo);
+        EXPECT_EQ(undoSize(), steps);
+        EXPECT_FALSE(view->context->actionManager->suspendUndo) << "the switch is given back";
+        // A second track is an edit again.
+        view->animAddTrack(0, uid(), 0);
+        EXPECT_EQ(undoSize(), steps + 1);
+    }));
+}
+
+// Before the draft is loaded the host hears nothing of the timeline.
+TEST_F(AnimOpsTest, NothingReachesTheHostBeforeTheDraftIsLoaded)
 {
     QString trackId;
     ASSERT_TRUE(runOnRenderThread(view, [&] {
+        trackId = timeline()->tracks[0]->id;
+        place(timeline()->tracks[0], 3, 1);
+    }));
+    ASSERT_TRUE(orv::test::drainHostPosts(view, kWaitMs));
+    const int seen = countCalls(QStringLiteral("anim"));
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        view->draftLoaded = false;
+        view->animNotifyTrackChanged(trackId, false);
+        view->animNotifyTrackChanged(QString(), true);
+        view->animNotifyFrameChanged(trackId, 3);
+        view->animNotifyActiveFrameChanged();
+        view->animSetActiveFrame(3, trackId);
+        view->draftLoaded = true;
+        view->animNotifyFrameChanged(trackId, 43);
+    }));
+    ASSERT_TRUE(hostSaw(QStringLiteral("animUpdateFrame:%1:43").arg(trackId)));
+    ASSERT_TRUE(orv::test::drainHostPosts(view, kWaitMs));
+    EXPECT_EQ(countCalls(QStringLiteral("anim")), seen + 1) << callback.calls().join('\n').toStdString();
+}
+
+// A frame moved to another track tells the host of both tracks; a move
+// within one track tells it once.
+TEST_F(AnimOpsTest, MovingAFrameTellsTheHostOfEachTrackItTouched)
+{
+    struct Case {
+        const char* name;
+        bool toOther;
+        int to;
+        QList<QPair<int, int>> from; // the source track afterwards
+    };
+    const std::vector<Case> cases = {
+        {"within its track", false, 8, {{0, 1}, {8, 2}}},
+        {"to another track", true, 5, {{0, 1}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QString a, b;
+        ASSERT_TRUE(runOnRenderThread(view, [&] {
+            AnimController* c = timeline();
+            Track* track = c->tracks[0];
+            for (FrameContentList* list : track->getFrameContentLists()) {
+                if (c->getFrameContentListRange(list).first != 0)
+                    c->removeFrameContentList(list);
+            }
+            Track* other = c->getOrCreateTrack(QString());
+            c->insertTrackAfter(other, track->id);
+            a = track->id;
+            b = other->id;
+        }));
+        ASSERT_TRUE(orv::test::drainHostPosts(view, kWaitMs));
+        const int beforeA = countCalls(QStringLiteral("animUpdateTrack:0:%1").arg(a));
+        const int beforeB = countCalls(QStringLiteral("animUpdateTrack:0:%1").arg(b));
+        size_t steps = 0;
+        ASSERT_TRUE(runOnRenderThread(view, [&] {
+            AnimController* c = timeline();
+            Track* track = c->getTrack(a);
+            FrameContentList* list = place(track, 3, 2);
+            steps = undoSize();
+            EXPECT_TRUE(view->animMoveFrame(0, uid(), list, k.toOther ? b : a, k.to, 0));
+            EXPECT_EQ(layout(track), k.from);
+            EXPECT_EQ(c->frameContentListAt(k.toOther ? b : a, k.to), list);
+            EXPECT_EQ(undoNames().back(), "MoveFrameContentListAction");
+        }));
+        EXPECT_EQ(undoSize(), steps + 1);
+        ASSERT_TRUE(orv::test::drainHostPosts(view, kWaitMs));
+        EXPECT_EQ(countCalls(QStringLiteral("animUpdateTrack:0:%1").arg(a)), beforeA + 1);
+        EXPECT_EQ(countCalls(QStringLiteral("animUpdateTrack:0:%1").arg(b)), beforeB + (k.toOther ? 1 : 0));
+        ASSERT_TRUE(runOnRenderThread(view, [&] { timeline()->deleteTrack(b); }));
+    }
+}
+
+// A resize gesture: its steps resize at once; the gesture files one
+// ExpandFrameContentListAction for its total, or nothing when it came back
+// to where it began.
+TEST_F(AnimOpsTest, AResizeGestureFilesOneRecordOfItsTotalOrNothing)
+{
+    struct Case {
+        const char* name;
+        int direction;
+        std::vector<int> deltas;
+        QList<QPair<int, int>> after;
+        bool recorded;
+    };
+    const std::vector<Case> cases = {
+        {"grown at its end", 1, {1, 1, 1}, {{0, 1}, {3, 5}}, true},
+        {"grown then shrunk back", 1, {2, -1, -1}, {{0, 1}, {3, 2}}, false},
+        {"shrunk at its end", 1, {-1}, {{0, 1}, {3, 1}}, true},
+        {"grown at its start", 0, {1, 1}, {{0, 1}, {1, 4}}, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(runOnRenderThread(view, [&] {
+            AnimController* c = timeline();
+            Track* track = c->tracks[0];
+            for (FrameContentList* list : track->getFrameContentLists()) {
+                if (c->getFrameContentListRange(list).first != 0)
+                    c->removeFrameContentList(list);
+            }
+            FrameContentList* list = place(track, 3, 2);
+            const size_t steps = undoSize();
+            const size_t filed = undoNames().size();
+            FrameContentListResizeResult first;
+            int total = 0;
+            for (size_t i = 0; i < k.deltas.size(); ++i) {
+                const FrameContentListResizeResult r
+                    = view->animChangeFrame(0, uid(), track, list, k.direction, k.deltas[i]);
+                ASSERT_TRUE(r) << i;
+                if (i == 0)
+                    first = r;
+                total += r.appliedCount;
+            }
+            EXPECT_EQ(layout(track), k.after);
+            view->animRecordFrameChange(0, uid(), track, list, k.direction, total, first, 0);
+            EXPECT_EQ(undoSize(), steps + (k.recorded ? 1 : 0));
+            EXPECT_EQ(undoNames().size(), filed + (k.recorded ? 1 : 0));
+            if (k.recorded) {
+                EXPECT_EQ(undoNames().back(), "ExpandFrameContentListAction");
+                const KeyActionLists* lists = view->context->actionManager->listsOf(0);
+                orv::action::UnwrappedEdit edit;
+                ASSERT_TRUE(orv::action::unwrapEdit(*lists->all.back()->action, {0, 0, 0}, &edit));
+                ExpandFrameContentListAction r;
+                ASSERT_TRUE(edit.edit.UnpackTo(&r));
+                EXPECT_EQ(r.itemcount(), total);
+                EXPECT_EQ(r.direction(), k.direction);
+                EXPECT_EQ(QString::fromStdString(r.framecontentid()), list->id);
+            }
+        }));
+    }
+}
+
+// Pasting the cut frames back puts the same layers back: the layer limit
+// does not apply. A paste of copies adds layers: it must fit.
+TEST_F(AnimOpsTest, TheLayerLimitAppliesToPastedCopiesNotToCutFramesPutBack)
+{
+    const int32_t savedLimit = OrvGLView::maxLayerCount.load();
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        AnimController* c = timeline();
+        Track* track = c->tracks[0];
+        FrameContentList* list = place(track, 4, 1);
+        OrvGLView::maxLayerCount = int32_t(view->getLayerCount(0, true));
+
+        view->animCutFrames(0, uid(), {list}, 0);
+        ASSERT_TRUE(c->hasCutContent());
+        view->pasteAnimContentOrTrack(0, uid(), track->id, 6, 0);
+        EXPECT_EQ(c->frameContentListAt(track->id, 6), list) << "the cut frame is back";
+        EXPECT_EQ(layout(track), (QList<QPair<int, int>>{{0, 1}, {6, 1}}));
+
+        view->animCopyFrames({list});
+        ASSERT_EQ(c->clipboardCopyLists.size(), 1);
+        const size_t steps = undoSize();
+        view->pasteAnimContentOrTrack(0, uid(), track->id, 9, 0);
+        EXPECT_EQ(layout(track), (QList<QPair<int, int>>{{0, 1}, {6, 1}}));
+        EXPECT_EQ(undoSize(), steps) << "a refused paste files nothing";
+        EXPECT_EQ(c->clipboardCopyLists.size(), 1) << "the copy stays to paste later";
+
+        OrvGLView::maxLayerCount = savedLimit;
+        view->pasteAnimContentOrTrack(0, uid(), track->id, 9, 0);
+        EXPECT_EQ(layout(track), (QList<QPair<int, int>>{{0, 1}, {6, 1}, {9, 1}}));
+        EXPECT_EQ(undoSize(), steps + 1);
+    }));
+    OrvGLView::maxLayerCount = savedLimit;
+}
+
+// A full-size draft with 48 one-frame lists at 0..47, each filled with a
+// colour of its own.
+class FullSizeAnimOpsTest : public AnimOpsTest {
+protected:
+    static constexpr int kFullW = 1920;
+    static constexpr int kFullH = 1080;
+    static constexpr int kFrames = 48;
+    QSize draftSize() const override { return {kFullW, kFullH}; }
+
+    static uint32_t colourOf(int frame)
+    {
+        return 0xFF000000u | uint32_t((frame * 5) & 0xFF) << 16 | uint32_t(255 - frame * 5) << 8 | 0x40u;
+    }
+    // Render thread: the draft's first list is frame 0; the others are made.
+    void placeColouredFrames()
+    {
         AnimController* c = timeline();
         Track* track = c->tracks[0];
         trackId = track->id;
-        for (int f = 1; f < 48; ++f)
+        for (int f = 1; f < kFrames; ++f)
             place(track, f, 1);
+        groups.clear();
+        for (int f = 0; f < kFrames; ++f) {
+            auto* list = dynamic_cast<LayersFrameContentList*>(c->frameContentListAt(trackId, f));
+            ASSERT_NE(list, nullptr) << f;
+            ASSERT_EQ(c->getFrameContentListRange(list), (AnimController::Range{f, f + 1}));
+            ASSERT_TRUE(list->ensureLayerGroup());
+            ASSERT_FALSE(list->rootGroup->children.isEmpty());
+            Layer* layer = list->rootGroup->children.first()->layer;
+            ASSERT_NE(layer, nullptr);
+            OrvCanvas* canvas = layer->getCanvas(false);
+            canvas->fillColor(colourOf(f));
+            canvas->setModified(true);
+            layer->setContentRect(OrvRect(0, 0, float(kFullW), float(kFullH)));
+            groups.append(list->rootGroup);
+        }
+        c->updatePlayDuration();
+    }
+    // The composed canvas at its centre, premultiplied RGBA.
+    std::array<int, 4> centre()
+    {
+        const QByteArray bytes = orv::test::composeFrame(view, kFullW, kFullH);
+        if (bytes.size() != kFullW * kFullH * 4)
+            return {-1, -1, -1, -1};
+        const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData()) + ((kFullH / 2) * kFullW + kFullW / 2) * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+    static std::array<int, 4> rgbaOf(uint32_t argb)
+    {
+        return {int(argb >> 16 & 0xFF), int(argb >> 8 & 0xFF), int(argb & 0xFF), int(argb >> 24)};
+    }
+
+    QString trackId;
+    QList<LayerOrGroupItem*> groups;
+};
+
+// The host hears every one of 48 steps, in order. The steps start away from
+// frame 0 so that the first one is a change as well.
+TEST_F(FullSizeAnimOpsTest, SteppingThroughFortyEightFramesTellsTheHostOfEachInOrder)
+{
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        placeColouredFrames();
         EXPECT_FALSE(view->animSetActiveFrame(-1, trackId));
+        EXPECT_TRUE(view->animSetActiveFrame(kFrames - 1, trackId));
     }));
+    ASSERT_TRUE(orv::test::drainHostPosts(view, kWaitMs));
     const int before = countCalls(QStringLiteral("animActiveFrameChanged:"));
-    for (int f = 1; f < 48; ++f) {
+    for (int f = 0; f < kFrames; ++f) {
         bool changed = false;
         ASSERT_TRUE(runOnRenderThread(view, [&] { changed = view->animSetActiveFrame(f, trackId); }));
         EXPECT_TRUE(changed) << f;
     }
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return countCalls(QStringLiteral("animActiveFrameChanged:")) >= before + 47; }, kWaitMs));
+        [&] { return countCalls(QStringLiteral("animActiveFrameChanged:")) >= before + kFrames; }, kWaitMs));
+    ASSERT_TRUE(orv::test::drainHostPosts(view, kWaitMs));
     QList<int> order;
     for (const QString& line : callback.calls()) {
         if (line.startsWith(QStringLiteral("animActiveFrameChanged:")))
             order.append(line.section(':', 2, 2).toInt());
     }
     order = order.mid(before);
-    ASSERT_EQ(order.size(), 47);
+    ASSERT_EQ(order.size(), kFrames);
     for (int i = 0; i < order.size(); ++i)
-        EXPECT_EQ(order[i], i + 1);
+        EXPECT_EQ(order[i], i);
+    // Asking again for the shown frame is no change and tells nothing.
+    bool again = true;
+    ASSERT_TRUE(runOnRenderThread(view, [&] { again = view->animSetActiveFrame(kFrames - 1, trackId); }));
+    EXPECT_FALSE(again);
+}
+
+// While playing, each render pass shows the frame the play time names: the
+// play time is moved on by one frame at 12 fps and the pass that follows is
+// read back.
+TEST_F(FullSizeAnimOpsTest, EachRenderPassWhilePlayingShowsTheFrameOfThePlayTime)
+{
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        placeColouredFrames();
+        ASSERT_EQ(timeline()->frameRate, 12);
+        timeline()->setActiveTrackAndFrame(timeline()->tracks[0], 0, true, false);
+        timeline()->playing = true;
+    }));
+    int shown = 0;
+    for (int f = 0; f < kFrames; ++f) {
+        SCOPED_TRACE(f);
+        // The middle of the frame's time, clear of rounding at its edges.
+        ASSERT_TRUE(runOnRenderThread(view, [&] {
+            timeline()->playTimeSec = (float(f) + 0.5f) / 12.0f;
+            view->updateView();
+        }));
+        // The pass has run once the played frame's group is the one shown.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                bool drawn = false;
+                runOnRenderThread(view, [&] {
+                    QList<LayerOrGroupItem*>* items = view->context->layerManager->frameRootLists.value(0);
+                    drawn = items && items->contains(groups[f]);
+                });
+                return drawn;
+            },
+            kWaitMs));
+        const std::array<int, 4> got = centre();
+        const std::array<int, 4> want = rgbaOf(colourOf(f));
+        bool near = true;
+        for (int i = 0; i < 4; ++i)
+            near = near && std::abs(got[size_t(i)] - want[size_t(i)]) <= 2;
+        EXPECT_TRUE(near) << got[0] << "," << got[1] << "," << got[2] << "," << got[3];
+        shown += near ? 1 : 0;
+    }
+    EXPECT_EQ(shown, kFrames);
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        timeline()->playing = false;
+        // The active frame stayed where it was while playing.
+        EXPECT_EQ(timeline()->activeFrameIndex, 0);
+    }));
 }
 
 TEST_F(AnimOpsTest, ANewFrameIsOneUndoStepAndRedoPutsTheSameFrameBack)
