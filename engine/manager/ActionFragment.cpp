@@ -171,7 +171,7 @@ void ActionFragment::setAfterBoundRectIfValid(const OrvRect& r)
 
 QString ActionFragment::getDataFileName() const
 {
-    return QStringLiteral("%1%2dat").arg(number).arg(QLatin1Char('.'));
+    return QStringLiteral("%1%2dat").arg(dataNumber()).arg(QLatin1Char('.'));
 }
 
 QStringList ActionFragment::genPreDataFileNames(int32_t count)
@@ -184,7 +184,7 @@ QStringList ActionFragment::getPreDataFileNames() const
 {
     QStringList names;
     for (int32_t i = 0; i < preDataCount; ++i)
-        names << QStringLiteral("%1%2%3.dat").arg(number).arg(QLatin1Char('.')).arg(i);
+        names << QStringLiteral("%1%2%3.dat").arg(dataNumber()).arg(QLatin1Char('.')).arg(i);
     return names;
 }
 
@@ -198,7 +198,7 @@ QStringList ActionFragment::getAfterDataFileNames() const
 {
     QStringList names;
     for (int32_t i = 0; i < afterDataCount; ++i)
-        names << QStringLiteral("%1%2%3.0.dat").arg(number).arg(QLatin1Char('.')).arg(i);
+        names << QStringLiteral("%1%2%3.0.dat").arg(dataNumber()).arg(QLatin1Char('.')).arg(i);
     return names;
 }
 

@@ -51,6 +51,9 @@ public:
     // Undo data file names: n.dat for a one-plane step, n.i.dat and n.i.0.dat
     // for the planes of a multi-plane step.
     QString getDataFileName() const;
+    // The number the data files carry: a step filed late is renumbered, but
+    // the files written under its first number keep their names.
+    int32_t dataNumber() const { return oldNumber != 0 ? oldNumber : number; }
     QStringList genPreDataFileNames(int32_t count);
     QStringList getPreDataFileNames() const;
     QStringList genAfterDataFileNames(int32_t count);

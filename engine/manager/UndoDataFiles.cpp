@@ -31,7 +31,7 @@ void collectNames(const ActionFragment& fragment, QStringList& names)
     // n.0.dat is both the one-plane after-edit file and plane 0 before the
     // edit; name it once.
     names << fragment.getDataFileName();
-    names << QStringLiteral("%1.0.dat").arg(fragment.number);
+    names << QStringLiteral("%1.0.dat").arg(fragment.dataNumber());
     for (const QString& name : fragment.getPreDataFileNames()) {
         if (!names.contains(name))
             names << name;

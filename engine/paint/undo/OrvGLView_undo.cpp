@@ -51,7 +51,7 @@ QStringList dataNamesOf(const ActionFragment& fragment, bool isUndo)
 {
     QStringList names = isUndo ? fragment.getPreDataFileNames() : fragment.getAfterDataFileNames();
     if (names.isEmpty())
-        names << (isUndo ? fragment.getDataFileName() : QStringLiteral("%1.0.dat").arg(fragment.number));
+        names << (isUndo ? fragment.getDataFileName() : QStringLiteral("%1.0.dat").arg(fragment.dataNumber()));
     return names;
 }
 

@@ -56,7 +56,7 @@ LayerOrGroupItem* findItem(Step& s, const std::string& id)
     return item;
 }
 
-QString afterName(const ActionFragment& fragment) { return QStringLiteral("%1.0.dat").arg(fragment.number); }
+QString afterName(const ActionFragment& fragment) { return QStringLiteral("%1.0.dat").arg(fragment.dataNumber()); }
 
 void rewriteAction(Step& s, const google::protobuf::Message& record)
 {

@@ -41,7 +41,7 @@ void logFilterDraw(const FilterDrawDirection& d, const QString& text)
            QString::fromUtf8(d.prefix) + ' ' + text);
 }
 
-QString afterDataName(const ActionFragment& fragment) { return QStringLiteral("%1.0.dat").arg(fragment.number); }
+QString afterDataName(const ActionFragment& fragment) { return QStringLiteral("%1.0.dat").arg(fragment.dataNumber()); }
 
 // Puts a step whose pixels could not be applied back on its stack.
 void rollBackFilterDraw(ActionManager& manager, ActionFragment* fragment, const FilterDrawDirection& d)

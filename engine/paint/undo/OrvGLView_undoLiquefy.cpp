@@ -74,7 +74,7 @@ void runLiquefyStep(OrvGLView& view, ActionFragment* fragment, const LiquefyDire
     QString error;
     if (restoresPixels(edit.edit)) {
         AutoSaveManager* saver = context->autoSaveManager;
-        const QString afterName = QStringLiteral("%1.0.dat").arg(fragment->number);
+        const QString afterName = QStringLiteral("%1.0.dat").arg(fragment->dataNumber());
         if (!canvas || !saver) {
             error = QStringLiteral("no liquefy layer or undo data store");
         } else {
@@ -140,7 +140,7 @@ void liquefyCommand(OrvGLView& view, const LiquefyDirection& d)
         return;
     }
     AutoSaveManager* saver = context->autoSaveManager;
-    const QString name = d.isUndo ? fragment->getDataFileName() : QStringLiteral("%1.0.dat").arg(fragment->number);
+    const QString name = d.isUndo ? fragment->getDataFileName() : QStringLiteral("%1.0.dat").arg(fragment->dataNumber());
     const QString path = saver ? orv::undo::undoDataPath(*saver, name) : QString();
     const bool available = !saver || saver->isPaintDataCachedOrMissing(path);
     logLiquefyStep(d, QStringLiteral("hitCache=%1").arg(available ? "true" : "false"));

@@ -54,9 +54,17 @@ TEST(ActionFragmentNames, OnePlaneAndMultiPlaneNames)
     EXPECT_EQ(f->preDataCount, 2);
     EXPECT_EQ(f->afterDataCount, 2);
     EXPECT_EQ(f->getPreDataFileNames(), QStringList({"17.0.dat", "17.1.dat"}));
+    // A step filed late gets a new number; the files already written under
+    // its first number are still the ones its undo and redo read.
     f->renumber(40);
+    EXPECT_EQ(f->number, 40);
     EXPECT_EQ(f->oldNumber, 17);
-    EXPECT_EQ(f->getAfterDataFileNames(), QStringList({"40.0.0.dat", "40.1.0.dat"}));
+    EXPECT_EQ(f->getDataFileName(), "17.dat");
+    EXPECT_EQ(f->getPreDataFileNames(), QStringList({"17.0.dat", "17.1.dat"}));
+    EXPECT_EQ(f->getAfterDataFileNames(), QStringList({"17.0.0.dat", "17.1.0.dat"}));
+    // A step that was never renumbered names its files by its number.
+    auto fresh = makeFragment(41);
+    EXPECT_EQ(fresh->dataNumber(), 41);
 }
 
 struct ParseCase {

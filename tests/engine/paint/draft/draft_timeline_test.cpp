@@ -6,6 +6,7 @@
 // closing the view ends every object of the timeline.
 #include "draft_open_fixture.h"
 
+#include "ActionManager.h"
 #include "AnimController.h"
 #include "AnimData.pb.h"
 #include "AnimServices.h"
@@ -14,6 +15,8 @@
 #include "LayersFrameContentList.h"
 #include "OrvAudioTrackSlice.h"
 #include "Track.h"
+#include "KeyActionLists.h"
+#include "stroke_test_brush.h"
 
 #include <QRegularExpression>
 
@@ -153,6 +156,7 @@ protected:
 
     DrawInfoServices savedServices;
     QStringList lines;
+    orv::test::PaintingBrushLibrary paintingBrushes;
 };
 
 // Fields that are written but not read back: the version and the writers'
@@ -481,6 +485,135 @@ TEST_F(DraftTimelineTest, ATimelineRecordThatCannotBeReadLeavesTheRestOfTheDraft
         ASSERT_EQ(rewritten.tracklist_size(), 1);
         EXPECT_EQ(rewritten.tracklist(0).framecontentlistnodes_size(), 1);
     }
+}
+
+// One stroke on an empty frame position makes a frame of it; one undo takes
+// the frame and the stroke away together, a redo brings both back, and the
+// frame outlives a save and a new opening.
+TEST_F(DraftTimelineTest, AStrokeOnAnEmptyPositionIsOneUndoStepWithTheFrameItMade)
+{
+    DraftEntity* draft = newAnimationDraft();
+    ASSERT_TRUE(open(draft));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    constexpr int kFrame = 4;
+    constexpr int kY = kH / 2;
+    QString trackId;
+    size_t stepsBefore = 0;
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        // The engine's brush wrapper points at this brush: an opaque round
+        // pen that paints rather than smudges.
+        engineServices().brushLibrary = [this] { return &paintingBrushes; };
+        paintingBrushes.firstOfType[1] = &pen;
+        brush = orv::test::roundBrush(8);
+        brush.set_color(int32_t(0xFF00C800u));
+        view->currentToolId = TOOL_ID_Brush;
+        // What the host's view does once the opened draft is shown.
+        view->draftReady = true;
+        AnimController* c = timeline();
+        Track* track = c->tracks[0];
+        trackId = track->id;
+        ASSERT_EQ(c->frameContentListAt(trackId, kFrame), nullptr);
+        c->setActiveTrackAndFrame(track, kFrame, true, false);
+        ASSERT_TRUE(view->context->hasTemporaryFrameContentList());
+        const KeyActionLists* lists = view->context->actionManager->listsOf(0);
+        stepsBefore = lists ? size_t(lists->visibleCount) : 0;
+    }));
+    const QByteArray clean = orv::test::composeFrame(view, kW, kH);
+    ASSERT_EQ(clean.size(), kW * kH * 4);
+    const std::array<int, 4> cleanAt = compositeAt(clean, kW / 2, kY);
+
+    ASSERT_TRUE(runOnRenderThread(view, [&] { orv::test::penStrokeOn(view, 8, kW - 8, float(kY), 8);
+        const KeyActionLists* lists = view->context->actionManager->listsOf(0);
+    }));
+    // The undo-state job turns the drawing list into a frame of the track.
+    QString listId;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            runOnRenderThread(view, [&] {
+                FrameContentList* list = timeline()->frameContentListAt(trackId, kFrame);
+                listId = list && !view->context->hasTemporaryFrameContentList() ? list->id : QString();
+            });
+            return !listId.isEmpty();
+        },
+        kTimelineWaitMs));
+    const auto strokeShown = [&] {
+        const QByteArray bytes = orv::test::composeFrame(view, kW, kH);
+        return bytes.size() == kW * kH * 4 && compositeAt(bytes, kW / 2, kY) != cleanAt;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(strokeShown, kTimelineWaitMs));
+    const std::array<int, 4> strokeAt = compositeAt(orv::test::composeFrame(view, kW, kH), kW / 2, kY);
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        const KeyActionLists* lists = view->context->actionManager->listsOf(0);
+        ASSERT_NE(lists, nullptr);
+        EXPECT_EQ(size_t(lists->visibleCount), stepsBefore + 1) << "the frame and its stroke are one step";
+    }));
+
+    // One undo: the frame is gone from the track and the canvas is clean.
+    const auto step = [&](bool undo) {
+        return QTest::qWaitFor(
+            [&] {
+                bool done = false;
+                runOnRenderThread(view, [&] {
+                    done = undo ? view->undo(0, false, false, false, true) : view->redo(0, false, false, false, true);
+                });
+                return done;
+            },
+            kTimelineWaitMs);
+    };
+    ASSERT_TRUE(step(true));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            bool gone = false;
+            runOnRenderThread(view, [&] { gone = timeline()->frameContentListAt(trackId, kFrame) == nullptr; });
+            return gone;
+        },
+        kTimelineWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QByteArray bytes = orv::test::composeFrame(view, kW, kH);
+            return bytes.size() == kW * kH * 4 && compositeAt(bytes, kW / 2, kY) == cleanAt;
+        },
+        kTimelineWaitMs));
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        ASSERT_EQ(timeline()->tracks.size(), 1);
+        EXPECT_EQ(timeline()->tracks[0]->getFrameContentLists().size(), 1) << "only the draft's first frame";
+    }));
+
+    // One redo: the same frame with its stroke.
+    ASSERT_TRUE(step(false));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QString back;
+            runOnRenderThread(view, [&] {
+                FrameContentList* list = timeline()->frameContentListAt(trackId, kFrame);
+                back = list ? list->id : QString();
+            });
+            return back == listId;
+        },
+        kTimelineWaitMs));
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        timeline()->setActiveTrackAndFrame(timeline()->getTrack(trackId), kFrame, true, false);
+    }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QByteArray bytes = orv::test::composeFrame(view, kW, kH);
+            return bytes.size() == kW * kH * 4 && compositeAt(bytes, kW / 2, kY) == strokeAt;
+        },
+        kTimelineWaitMs));
+
+    // Saved and opened again on a new view: the frame and its stroke stay.
+    ASSERT_TRUE(save()) << errorText().toStdString();
+    freshView();
+    DraftEntity* again = reopened(draft);
+    ASSERT_TRUE(open(again));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        FrameContentList* list = timeline()->frameContentListAt(trackId, kFrame);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->id, listId);
+        EXPECT_EQ(timeline()->getFrameContentListRange(list), (AnimController::Range{kFrame, kFrame + 1}));
+    }));
+    EXPECT_EQ(shownAt(trackId, kFrame), strokeAt);
 }
 
 TEST_F(DraftTimelineTest, ClosingTheViewEndsEveryObjectOfTheTimeline)
