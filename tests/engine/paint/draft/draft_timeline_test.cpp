@@ -14,6 +14,7 @@
 #include "FrameContentList.h"
 #include "LayersFrameContentList.h"
 #include "OrvAudioTrackSlice.h"
+#include "PaintEngine.h"
 #include "Track.h"
 #include "KeyActionLists.h"
 #include "stroke_test_brush.h"
@@ -614,6 +615,90 @@ TEST_F(DraftTimelineTest, AStrokeOnAnEmptyPositionIsOneUndoStepWithTheFrameItMad
         EXPECT_EQ(timeline()->getFrameContentListRange(list), (AnimController::Range{kFrame, kFrame + 1}));
     }));
     EXPECT_EQ(shownAt(trackId, kFrame), strokeAt);
+}
+
+// A pot fill on an empty frame position is filed as a composed step of its
+// own (the frame it went into with the fill); the frame made of it joins
+// that step, and one undo and one redo still take and bring back all of it.
+TEST_F(DraftTimelineTest, APotFillOnAnEmptyPositionIsOneUndoStepWithTheFrameItMade)
+{
+    DraftEntity* draft = newAnimationDraft();
+    ASSERT_TRUE(open(draft));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    constexpr int kFrame = 6;
+    QString trackId;
+    int stepsBefore = 0;
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        view->currentToolId = TOOL_ID_Pot;
+        view->draftReady = true;
+        PaintEngine::getInstance()->useForeColor = true;
+        PaintEngine::getInstance()->foreColor = 0xFF2040C0u;
+        PaintEngine::getInstance()->potFillAlpha = 1.0f;
+        AnimController* c = timeline();
+        Track* track = c->tracks[0];
+        trackId = track->id;
+        c->setActiveTrackAndFrame(track, kFrame, true, false);
+        ASSERT_TRUE(view->context->hasTemporaryFrameContentList());
+        const KeyActionLists* lists = view->context->actionManager->listsOf(0);
+        stepsBefore = lists ? lists->visibleCount : 0;
+    }));
+    const auto centre = [&] {
+        const QByteArray bytes = orv::test::composeFrame(view, kW, kH);
+        return bytes.size() == kW * kH * 4 ? compositeAt(bytes, kW / 2, kH / 2) : std::array<int, 4>{-1, -1, -1, -1};
+    };
+    const std::array<int, 4> clean = centre();
+    ASSERT_EQ(clean, (std::array<int, 4>{255, 255, 255, 255}));
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        orv::test::dispatchOne(view, orv::test::penEventAt(view, ORV_ACTION_PRESS, kW / 2, kH / 2, 0.5f));
+        orv::test::dispatchOne(view, orv::test::penEventAt(view, ORV_ACTION_RELEASE, kW / 2, kH / 2, 0.5f));
+    }));
+    const auto frameThere = [&] {
+        bool there = false;
+        runOnRenderThread(view, [&] { there = timeline()->frameContentListAt(trackId, kFrame) != nullptr; });
+        return there;
+    };
+    // The drawing list of the position became the frame.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            bool made = false;
+            runOnRenderThread(view, [&] { made = !view->context->hasTemporaryFrameContentList(); });
+            return made && frameThere();
+        },
+        kTimelineWaitMs));
+    const std::array<int, 4> filled{32, 64, 192, 255};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return centre() == filled; }, kTimelineWaitMs));
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        EXPECT_EQ(view->context->actionManager->listsOf(0)->visibleCount, stepsBefore + 1);
+    }));
+
+    const auto step = [&](bool undo) {
+        return QTest::qWaitFor(
+            [&] {
+                bool done = false;
+                runOnRenderThread(view, [&] {
+                    done = undo ? view->undo(0, false, false, false, true) : view->redo(0, false, false, false, true);
+                });
+                return done;
+            },
+            kTimelineWaitMs);
+    };
+    ASSERT_TRUE(step(true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frameThere(); }, kTimelineWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return centre() == clean; }, kTimelineWaitMs));
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        const KeyActionLists* lists = view->context->actionManager->listsOf(0);
+        EXPECT_EQ(lists->visibleCount, stepsBefore + 1) << "the step moved to redo whole";
+        EXPECT_EQ(lists->visibleIn(lists->undo), stepsBefore);
+    }));
+    ASSERT_TRUE(step(false));
+    ASSERT_TRUE(QTest::qWaitFor(frameThere, kTimelineWaitMs));
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        timeline()->setActiveTrackAndFrame(timeline()->getTrack(trackId), kFrame, true, false);
+    }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return centre() == filled; }, kTimelineWaitMs));
+    // And once more: the step undoes again after its redo.
+    ASSERT_TRUE(step(true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frameThere(); }, kTimelineWaitMs));
 }
 
 TEST_F(DraftTimelineTest, ClosingTheViewEndsEveryObjectOfTheTimeline)
