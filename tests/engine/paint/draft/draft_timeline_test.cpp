@@ -519,6 +519,7 @@ TEST_F(DraftTimelineTest, AStrokeOnAnEmptyPositionIsOneUndoStepWithTheFrameItMad
         const KeyActionLists* lists = view->context->actionManager->listsOf(0);
         stepsBefore = lists ? size_t(lists->visibleCount) : 0;
     }));
+    const int layersBefore = layerCount();
     const QByteArray clean = orv::test::composeFrame(view, kW, kH);
     ASSERT_EQ(clean.size(), kW * kH * 4);
     const std::array<int, 4> cleanAt = compositeAt(clean, kW / 2, kY);
@@ -579,6 +580,7 @@ TEST_F(DraftTimelineTest, AStrokeOnAnEmptyPositionIsOneUndoStepWithTheFrameItMad
         ASSERT_EQ(timeline()->tracks.size(), 1);
         EXPECT_EQ(timeline()->tracks[0]->getFrameContentLists().size(), 1) << "only the draft's first frame";
     }));
+    EXPECT_EQ(layerCount(), layersBefore) << "no layer of the undone frame is left behind";
 
     // One redo: the same frame with its stroke.
     ASSERT_TRUE(step(false));
