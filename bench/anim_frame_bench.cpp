@@ -41,6 +41,9 @@ constexpr int kFramesPerList = 10;
 
 BenchHost* g_host = nullptr;
 std::shared_ptr<AnimController> g_controller;
+// The canvas is composed into a layer of its own: the window's pass draws
+// nothing without a brush, which the benchmark has none of.
+std::unique_ptr<Layer> g_canvas;
 Track* g_track = nullptr;
 
 LayersFrameContentList* frameOfLayers(PaintContext* context, int index, int size)
@@ -77,6 +80,9 @@ bool openAnimationCanvas(OrvGLView* view)
     params->mainLayer->resize(kWidth, kHeight, 0);
     view->getRenderAssist(0);
     view->draftLoaded = true;
+    g_canvas.reset(Layer::create(context, false));
+    if (!g_canvas->resize(kWidth, kHeight, 0))
+        return false;
 
     ActionManager* actions = context->actionManager;
     if (actions)
@@ -118,7 +124,7 @@ void BM_StepThroughFrames(benchmark::State& state)
                 AnimController* c = g_controller.get();
                 c->setActiveTrackAndFrame(g_track, frame, true, false);
                 c->renderPlaybackFrame(!onion);
-                view->renderFrame(nullptr, nullptr);
+                view->renderFrame(g_canvas.get(), nullptr);
                 view->glFinish();
             });
             if (!ran) {
@@ -130,7 +136,9 @@ void BM_StepThroughFrames(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(double(state.iterations()) * kFrames, benchmark::Counter::kIsRate);
     state.SetLabel(onion ? "onion on" : "onion off");
 }
-BENCHMARK(BM_StepThroughFrames)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+// One pass through the 200 frames each: a pass with the onion takes minutes
+// on a software renderer.
+BENCHMARK(BM_StepThroughFrames)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 
@@ -158,6 +166,7 @@ int main(int argc, char** argv)
     runJob(host.view.load(), [&] {
         host.view.load()->animController = std::move(g_controller);
         host.view.load()->releaseAnimController();
+        g_canvas.reset();
     });
     host.setParentItem(nullptr);
     return 0;
