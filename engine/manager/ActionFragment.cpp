@@ -143,7 +143,10 @@ void ActionFragment::setAction(std::unique_ptr<google::protobuf::Any> newAction)
 
 void ActionFragment::renumber(int32_t newNumber)
 {
-    oldNumber = number;
+    // The data files keep the first number, however often the step is
+    // filed again.
+    if (oldNumber == 0)
+        oldNumber = number;
     number = newNumber;
 }
 

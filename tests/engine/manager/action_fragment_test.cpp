@@ -62,6 +62,10 @@ TEST(ActionFragmentNames, OnePlaneAndMultiPlaneNames)
     EXPECT_EQ(f->getDataFileName(), "17.dat");
     EXPECT_EQ(f->getPreDataFileNames(), QStringList({"17.0.dat", "17.1.dat"}));
     EXPECT_EQ(f->getAfterDataFileNames(), QStringList({"17.0.0.dat", "17.1.0.dat"}));
+    // Filed late a second time, it still reads the files of its first number.
+    f->renumber(52);
+    EXPECT_EQ(f->number, 52);
+    EXPECT_EQ(f->getDataFileName(), "17.dat");
     // A step that was never renumbered names its files by its number.
     auto fresh = makeFragment(41);
     EXPECT_EQ(fresh->dataNumber(), 41);
