@@ -320,6 +320,15 @@ Track* AnimController::trackRegistered(const QString& id) const
     return tracksById.value(id, nullptr);
 }
 
+Track* AnimController::listedTrack(const QString& id) const
+{
+    for (Track* track : tracks) {
+        if (trackAlive(track) && track->id == id)
+            return track;
+    }
+    return nullptr;
+}
+
 int AnimController::nextTrackNumber() const
 {
     int highest = 0;

@@ -57,6 +57,10 @@ public:
     int activeTrackIndex() const;
     Track* trackBefore(Track* track) const;
     Track* trackRegistered(const QString& id) const;
+    // The live track of exactly this id on the timeline; null for a cut,
+    // deleted or unknown one (no fallback to the default track, so an edit
+    // by id and its record name the same track).
+    Track* listedTrack(const QString& id) const;
     int nextTrackNumber() const;
     QString getActiveTrackId() const;
     QImage trackFrameImage(const QString& trackId, int frameIndex, int width, int height);

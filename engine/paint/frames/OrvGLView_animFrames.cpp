@@ -136,8 +136,8 @@ void OrvGLView::animAddFramePos(int key, int userId, const QString& trackId, int
     AnimController* c = animController.get();
     ActionManager* actions = context ? context->actionManager : nullptr;
     ActionRecorders* rec = recorders();
-    Track* track = c ? c->trackRegistered(trackId) : nullptr;
-    if (!actions || !rec || !context->isTrackAlive(track))
+    Track* track = c ? c->listedTrack(trackId) : nullptr;
+    if (!actions || !rec || !track)
         return;
     actions->beginCompose(key);
     FrameContentList* covering = c->frameContentListAt(track->id, frameIndex);
@@ -161,8 +161,8 @@ void OrvGLView::animDeleteFramePos(int key, int userId, const QString& trackId, 
     AnimController* c = animController.get();
     ActionManager* actions = context ? context->actionManager : nullptr;
     ActionRecorders* rec = recorders();
-    Track* track = c ? c->trackRegistered(trackId) : nullptr;
-    if (!actions || !rec || !context->isTrackAlive(track))
+    Track* track = c ? c->listedTrack(trackId) : nullptr;
+    if (!actions || !rec || !track)
         return;
     actions->beginCompose(key);
     int f = frameIndex;

@@ -217,7 +217,7 @@ void OrvGLView::animDeleteTrackPos(int key, int userId, const QString& trackId, 
 {
     AnimController* c = animController.get();
     ActionRecorders* rec = recorders();
-    if (!c || !rec || !c->deleteEmptyFrame(trackId, frameIndex))
+    if (!c || !rec || !c->listedTrack(trackId) || !c->deleteEmptyFrame(trackId, frameIndex))
         return;
     rec->addDeleteTrackPosAction(key, userId, trackId, frameIndex, ver);
     markModified();

@@ -224,6 +224,30 @@ TEST_F(AnimOpsTest, FramePositionEditsFollowTheTableOfCases)
     }
 }
 
+TEST_F(AnimOpsTest, FramePositionEditsNamingACutTrackTouchNoOtherTrack)
+{
+    // The controller falls back to the default track for an id it does not
+    // list; the view's position edits must not edit that track under the
+    // cut track's name.
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        AnimController* c = timeline();
+        Track* first = c->tracks[0];
+        Track* other = view->animAddTrack(0, uid(), 0);
+        place(first, 3, 4);
+        place(first, 10, 1);
+        view->animCutTrack(0, uid(), other->id, 0);
+        ASSERT_TRUE(c->hasCutContent());
+        const QList<QPair<int, int>> before = layout(first);
+        const size_t steps = undoSize();
+        view->animAddFramePos(0, uid(), other->id, 5, 2, 0);
+        view->animDeleteFramePos(0, uid(), other->id, 10, 0);
+        view->animDeleteTrackPos(0, uid(), other->id, 8, 0);
+        view->animDeleteTrackPos(0, uid(), QStringLiteral("no-such-track"), 8, 0);
+        EXPECT_EQ(layout(first), before);
+        EXPECT_EQ(undoSize(), steps);
+    }));
+}
+
 TEST_F(AnimOpsTest, CutThenPasteGivesTheSameFramesAndASecondPasteCopiesThem)
 {
     ASSERT_TRUE(runOnRenderThread(view, [&] {
