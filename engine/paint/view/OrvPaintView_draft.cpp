@@ -334,6 +334,10 @@ int OrvPaintView::needSave()
             strokes = count(*draft);
         need += int(std::max<int64_t>(1, strokes - strokeCountAtOpen.load()));
     }
+    qCInfo(lcOrvView).noquote() << "needSave" << need << "draftModifiedAt=" << draft->draftModifiedAt.load()
+                                << "draftSavedAt=" << draft->draftSavedAt.load() << "lastModifiedAt=" << changed
+                                << "fullSaveAt=" << fullSaveAtMs.load() << "protoSaveAt=" << lastProtoSaveAt.load()
+                                << "lastAction=" << last << "savedAction=" << lastSavedActionNumber.load();
     return need;
 }
 

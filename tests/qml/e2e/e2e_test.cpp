@@ -322,9 +322,13 @@ protected:
     }
 
     // The program's notice of a stall, which a loaded machine can raise over
-    // the canvas: closed as a person would, with its Close button (the
-    // accent blue inside the notice's amber frame). False when none shows.
-    bool closeHangNotice(const ProgramWindow& window)
+    // the canvas: its amber frame and its Close button (the accent blue
+    // inside the frame), relative to the window. Nothing when none shows.
+    struct HangNotice {
+        QRect frame;
+        QRect closeButton;
+    };
+    std::optional<HangNotice> hangNotice(const ProgramWindow& window)
     {
         const QImage shot = grabIn(window, draw::noticeBand);
         const auto near = [](QRgb c, QRgb want) {
@@ -337,16 +341,41 @@ protected:
                 if (near(shot.pixel(x, y), qRgb(0xF2, 0xB8, 0x4B)))
                     frame |= QRect(x, y, 1, 1);
         if (frame.width() < 200 || frame.height() < 20)
-            return false;
+            return std::nullopt;
         QRect button;
         for (int y = frame.top(); y <= frame.bottom(); ++y)
             for (int x = frame.center().x(); x <= frame.right(); ++x)
                 if (near(shot.pixel(x, y), qRgb(0x00, 0xA2, 0xFF)))
                     button |= QRect(x, y, 1, 1);
         if (button.isEmpty())
+            return std::nullopt;
+        return HangNotice{frame.translated(draw::noticeBand.topLeft()), button.translated(draw::noticeBand.topLeft())};
+    }
+
+    // Closes the stall notice as a person would, with its Close button, and
+    // waits for it to go. Only a notice at rest below the top bar is
+    // clicked: while the busy card shows, the notice sits below the card and
+    // moves up when the card goes, so a click aimed at it could land on the
+    // canvas instead. Once clicked, the screen keeps showing the notice until
+    // the program has drawn the answer; a second click on that picture would
+    // land on the bare canvas and paint a dot there. False when no notice
+    // was closed.
+    bool closeHangNotice(const ProgramWindow& window)
+    {
+        const std::optional<HangNotice> notice = hangNotice(window);
+        if (!notice || notice->frame.top() > draw::busyCard.center().y())
             return false;
-        click(window, button.center() + draw::noticeBand.topLeft());
-        return true;
+        const QRect frame = notice->frame;
+        click(window, notice->closeButton.center());
+        moveTo(window, draw::restingPoint);
+        // Gone, or another notice than the one clicked (a new stall raised it
+        // again, or the busy card came and moved it): either may be clicked.
+        return QTest::qWaitFor(
+            [&] {
+                const std::optional<HangNotice> now = hangNotice(window);
+                return !now || now->frame != frame;
+            },
+            kStepMs);
     }
 
     void keys(const ProgramWindow& window, const QStringList& sequence)
