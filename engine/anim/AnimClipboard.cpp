@@ -102,15 +102,7 @@ FrameContentListInsertResult AnimController::pasteFrameContentLists(const QList<
     Track* target = getTrack(trackId);
     if (pending.isEmpty() || !trackAlive(target))
         return {};
-    const FrameContentListPlacement placed = target->insertFrameContentLists(frameIndex, pending);
-    FrameContentListInsertResult result;
-    if (!placed.ok)
-        return result;
-    result.inserted = true;
-    result.previousListId = placed.beforeFrameContentId;
-    result.nextListId = placed.nextFrameContentId;
-    result.nextListPreviousGap = placed.nextBeforeDistance;
-    return result;
+    return insertResultOf(target->insertFrameContentLists(frameIndex, pending));
 }
 
 void AnimController::pasteTrack(Track* track, const QString& afterId)

@@ -404,17 +404,9 @@ LayersFrameContentList* AnimController::getOrCreateLayersFrameContentList(const 
 FrameContentListInsertResult AnimController::insertFrameContentListAt(Track* track, int frameIndex,
                                                                      FrameContentList* list)
 {
-    FrameContentListInsertResult result;
     if (!trackAlive(track))
-        return result;
-    const FrameContentListPlacement placed = track->insertFrameContentList(frameIndex, list);
-    if (!placed.ok)
-        return result;
-    result.inserted = true;
-    result.previousListId = placed.beforeFrameContentId;
-    result.nextListId = placed.nextFrameContentId;
-    result.nextListPreviousGap = placed.nextBeforeDistance;
-    return result;
+        return {};
+    return insertResultOf(track->insertFrameContentList(frameIndex, list));
 }
 
 // --- Content lists ---

@@ -238,6 +238,7 @@ public:
     static const QString kCutCacheTrackId;
 
 private:
+    static FrameContentListInsertResult insertResultOf(const struct FrameContentListPlacement& placed);
     bool trackAlive(Track* track) const;
     bool listAlive(FrameContentList* list) const;
     void applyRecord(const AnimData& data, bool buildTracks);

@@ -23,17 +23,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcOrvAnim)
 
 namespace {
 
-FrameContentListInsertResult insertResultOf(const FrameContentListPlacement& placed)
-{
-    FrameContentListInsertResult result;
-    if (!placed.ok)
-        return result;
-    result.inserted = true;
-    result.previousListId = placed.beforeFrameContentId;
-    result.nextListId = placed.nextFrameContentId;
-    result.nextListPreviousGap = placed.nextBeforeDistance;
-    return result;
-}
 
 // Into [0, total] by whole periods; a slice without a length keeps the time.
 double wrapAudioStart(double seconds, double total)
@@ -48,6 +37,18 @@ double wrapAudioStart(double seconds, double total)
 }
 
 } // namespace
+
+FrameContentListInsertResult AnimController::insertResultOf(const FrameContentListPlacement& placed)
+{
+    FrameContentListInsertResult result;
+    if (!placed.ok)
+        return result;
+    result.inserted = true;
+    result.previousListId = placed.beforeFrameContentId;
+    result.nextListId = placed.nextFrameContentId;
+    result.nextListPreviousGap = placed.nextBeforeDistance;
+    return result;
+}
 
 // --- Common removal ---
 

@@ -445,6 +445,10 @@ TEST_F(DraftLayersSaveTest, TheUndoListIsReadOnTheRenderThread)
 
 TEST_F(DraftLayersSaveTest, AViewsStorageObjectPutsAParkedDraftBack)
 {
+    // The fixture's own storage object looks for broken swaps on the IO
+    // thread; it must be done before this one breaks off, or it drops the
+    // new swap's note while the swap is still under way.
+    waitForIo();
     const QString draft = freshDir("parked-draft");
     writeFile(draft + "/paint_as.dat", "keep me");
     const QString copy = DraftRestorePoint::folder() + "/restore_point";
