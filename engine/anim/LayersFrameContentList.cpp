@@ -1,6 +1,7 @@
 #include "LayersFrameContentList.h"
 
 #include "ActionFragment.h"
+#include "ActionCapture.h"
 #include "ActionManager.h"
 #include "AnimData.pb.h"
 #include "LayerManager.h"
@@ -30,55 +31,6 @@ OrvGLView* listGLView(PaintContext* context)
     return context ? dynamic_cast<OrvGLView*>(context->view) : nullptr;
 }
 
-// Drops captured edits: the fragments themselves belong to the context's
-// live set and are freed with it.
-void freeCapture(DelayGroup* group)
-{
-    delete group;
-}
-
-// An ActionManager capture: recorded edits are collected instead of filed.
-// Closed on every way out; take() hands the collected edits over.
-class Capture {
-public:
-    explicit Capture(ActionManager* manager)
-        : m_manager(manager)
-    {
-        if (m_manager) {
-            m_manager->setDelayGroupOpen(true);
-            m_group = m_manager->topDelayGroup();
-        }
-    }
-    ~Capture()
-    {
-        close();
-        freeCapture(m_group);
-    }
-    DelayGroup* take()
-    {
-        close();
-        DelayGroup* group = m_group;
-        m_group = nullptr;
-        return group;
-    }
-
-private:
-    void close()
-    {
-        if (!m_manager || !m_open)
-            return;
-        m_open = false;
-        // Only our own group is closed; one already gone (cleared) is not ours.
-        if (!m_manager->delayGroups.empty() && m_manager->delayGroups.back() == m_group)
-            m_manager->setDelayGroupOpen(false);
-        else
-            m_group = nullptr;
-    }
-
-    ActionManager* m_manager = nullptr;
-    DelayGroup* m_group = nullptr;
-    bool m_open = true;
-};
 // Keeps a frame group in the key's list of frame roots while the view
 // deletes it: the layer manager detaches a parentless root only from there.
 class ListedAsFrameRoot {
@@ -255,7 +207,7 @@ void LayersFrameContentList::ensureGroupAndCapture()
     ActionManager* actions = context->actionManager;
     DelayGroup* captured = nullptr;
     {
-        Capture capture(actions);
+        ActionCapture capture(actions);
         ensureLayerGroup(); // a throw closes and frees the capture
         captured = capture.take();
     }
@@ -326,7 +278,7 @@ FrameContentList* LayersFrameContentList::copy(bool record)
     LayerOrGroupItem* copied = nullptr;
     DelayGroup* captured = nullptr;
     {
-        Capture capture(context->actionManager);
+        ActionCapture capture(context->actionManager);
         view->setFrameGroupBuildState(true, isTemporary);
         context->enterFrameRoot(key, rootGroup->getId());
         QMap<QString, QString> idMap;

@@ -2,6 +2,7 @@
 // frame and of the active frame.
 #include "AnimUndoHandlers.h"
 
+#include "ActionCapture.h"
 #include "ActionFragment.h"
 #include "ActionManager.h"
 #include "AnimAction.pb.h"
@@ -74,21 +75,12 @@ public:
         if (r.tracksliceid().empty()) {
             // The frame group's layer edits are the group's making again,
             // not steps of their own: they are held and dropped.
-            ActionManager* actions = context->actionManager;
-            if (actions)
-                actions->setDelayGroupOpen(true);
-            DelayGroup* held = actions ? actions->topDelayGroup() : nullptr;
+            ActionCapture held(context->actionManager);
             try {
                 c->getOrCreateLayersFrameContentList(text(r.framecontentid()), nullptr, text(r.rootgroupid()),
                                                      text(r.firstlayerid()), r.size());
             } catch (const std::exception&) {
                 // No group: the frame stays unmade; the redo of its placing finds nothing.
-            }
-            if (actions && held && actions->topDelayGroup() == held) {
-                actions->setDelayGroupOpen(false);
-                for (const DelayedAction& entry : *held)
-                    delete entry.fragment;
-                delete held;
             }
         } else {
             OrvAudioTrackSlice* slice = c->audioSliceLookup ? c->audioSliceLookup(text(r.tracksliceid())) : nullptr;
