@@ -87,6 +87,61 @@ public:
                             float* vPos) override;                             // 27
     void setScrollValue(float x, float y) override;                            // 28
 
+    // --- Animation timeline: draft, tracks, active frame, drag playing and
+    // theme (OrvPaintView_animTracks.cpp) ---
+    bool isAnimDraft() override; // 187
+    int animGetFrameRate() override; // 188
+    float animGetTotalSec() override; // 189
+    void animSetAnim(int frameRate, float totalSec) override; // 190
+    void animUpdateSetting() override; // 191
+    void animGetTrackList(std::function<void(const QList<QString>&, bool)> callback) override; // 192
+    QString animGetTrackName(QString trackId) override; // 193
+    void animSetTrackName(QString trackId, QString name) override; // 194
+    bool animGetTrackEnable(QString trackId) override; // 195
+    void animSetTrackEnable(QString trackId, bool enable) override; // 196
+    int animGetTrackTagColor(QString trackId) override; // 197
+    void animSetTrackTagColor(QString trackId, int color) override; // 198
+    float animGetTrackCAlpha(QString trackId) override; // 199
+    void animSetTrackCAlpha(QString trackId, float alpha, bool submit) override; // 200
+    void animAddTrack() override; // 201
+    void animDeleteTrack(QString trackId) override; // 202
+    void animCutTrack(QString trackId) override; // 203
+    void animCopyTrack(QString trackId) override; // 204
+    void animCopyAndPasteTrack(QString trackId) override; // 205
+    bool animCanPaste() override; // 206
+    void animPasteTrackOrFrame(QString trackId, int index) override; // 207
+    void animMoveTrack(QString trackId, int a, int b, bool c) override; // 208
+    void animGetActiveFrame(std::function<void(const OrvAnimFrame&)> callback) override; // 209
+    void animSetActiveFrame(QString trackId, int index) override; // 210
+    void animDeleteTrackPos(QString trackId, int index) override; // 211
+    QList<OrvAnimFrame> animGetTrackFrames(QString trackId) override; // 212
+    void animSetDragPlaying(bool dragging) override; // 238
+    void setViewTheme(unsigned int a, unsigned int b, bool c, int d) override; // 240
+
+    // --- Animation timeline: frames, sound frames, thumbnails and the play
+    // interval (OrvPaintView_animFrames.cpp) ---
+    void animAddFrame() override; // 213
+    void animDeleteFrame(QList<OrvAnimFrame>& frames) override; // 215
+    void animMoveFrame(QString fromTrack, int from, QString toTrack, int to) override; // 216
+    void animCopyAndPasteFrame(QList<OrvAnimFrame>& frames, QString trackId, int index) override; // 217
+    void animCutFrame(QList<OrvAnimFrame>& frames) override; // 218
+    void animCopyFrame(QList<OrvAnimFrame>& frames) override; // 219
+    void animAddFramePos(QString trackId, int index, int count) override; // 220
+    void animDeleteFramePos(QString trackId, int index) override; // 221
+    void animChangeFrame(QString trackId, int a, int b, int c, bool d) override; // 222
+    float animGetSoundFrameVolume(QString trackId, int index) override; // 224
+    void animSetSoundFrameVolume(QString trackId, int index, float volume) override; // 225
+    QString animGetSoundFrameName(QString trackId, int index) override; // 226
+    void animSetSoundFrameName(QString trackId, int index, QString name) override; // 227
+    void animGetFrameThumb(QString trackId, int index, int w, int h) override; // 228
+    IOrvAudioTrackSlice* animGetSoundFrameAudioSlice(QString trackId, int index) override; // 229
+    bool animEnablePlayInterval() override; // 230
+    void animSetEnablePlayInterval(bool enable) override; // 231
+    int animPlayIntervalStartFrameIndex() override; // 232
+    void animSetPlayIntervalStartFrameIndex(int index) override; // 233
+    int animPlayIntervalEndFrameIndex() override; // 234
+    void animSetPlayIntervalEndFrameIndex(int index) override; // 235
+
     // Render thread: ends an unfinished tool operation (layer selection,
     // liquefy, shape edit, filter, gradient fill, deformation) before the
     // draft is saved under another name, repaired or exported.
