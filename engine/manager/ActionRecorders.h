@@ -7,6 +7,7 @@
 #include <google/protobuf/any.pb.h>
 
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QPointF>
 #include <QString>
@@ -351,6 +352,25 @@ public:
                                                   const QString& frameContentId, const QString& trackId,
                                                   int32_t frameIndex, const FrameContentListMoveResult& move,
                                                   int32_t ver);
+
+    // --- Legacy frame list and light table (ActionRecordersAnim.cpp). Bare
+    // form, no rect, not counted. ---
+    ActionFragment* addAddFrameAction(int32_t key, int32_t frameId, int32_t srcFrameId, bool bgVisible,
+                                      bool isNewAction);
+    ActionFragment* addDeleteFrameAction(int32_t key, const QMap<QString, VisLayerInfo>& visibleLayers,
+                                         int32_t srcFrameId, int32_t frameId, bool bgVisible);
+    ActionFragment* addReorderFrameAction(int32_t key, int32_t srcIndex, int32_t dstIndex);
+    // frames may be null: no frames, the source frame still recorded.
+    ActionFragment* addLayerToFrameAction(int32_t key, const QList<AddFrameAction*>* frames, int32_t srcFrameId);
+    ActionFragment* addLayerToFrameActionV2(int32_t key, const QList<AddFrameAction*>* frames, int32_t srcFrameId,
+                                            bool isNewAction);
+    ActionFragment* addLayerVisibleInAllFramesAction(int32_t key, const QString& layerId, const QList<int>& frameIds,
+                                                     bool visible);
+    // Light table steps never enter the undo list.
+    ActionFragment* addSwitchTouguangtaiAction(int32_t key, bool on);
+    ActionFragment* addChangeTouguangtaiOpacityAction(int32_t key, float opacity);
+    // An audio slice edit, its JSON the audio actions' own.
+    ActionFragment* addBaseAction(int32_t actionType, const QString& actionJson, int32_t key, int32_t userId);
 
     // --- Pre-edit pixels of a returned fragment (ActionRecordersData.cpp) ---
     // Saves the canvas under rect (the whole canvas when null) as the

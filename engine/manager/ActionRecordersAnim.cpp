@@ -4,6 +4,7 @@
 
 #include "AnimAction.pb.h"
 #include "AnimEditResults.h"
+#include "AudioAction.pb.h"
 #include "FrameContentList.h"
 #include "RecorderIds.h"
 #include "Track.h"
@@ -306,5 +307,103 @@ ActionFragment* ActionRecorders::addMoveFrameContentListAction(int32_t key, int3
     r.set_newnextnodeid(utf8(move.insertion.nextListId));
     r.set_newnextnodedistance(move.insertion.nextListPreviousGap);
     r.set_ver(ver);
+    return record(key, r, true, userId, kNoFrame, nullptr, true, false);
+}
+
+// --- Legacy frame list and light table ---
+
+namespace {
+
+void copyFrames(const QList<AddFrameAction*>* frames, google::protobuf::RepeatedPtrField<AddFrameAction>* out)
+{
+    if (!frames)
+        return;
+    for (const AddFrameAction* frame : *frames) {
+        if (frame)
+            *out->Add() = *frame;
+    }
+}
+
+} // namespace
+
+ActionFragment* ActionRecorders::addAddFrameAction(int32_t key, int32_t frameId, int32_t srcFrameId, bool bgVisible,
+                                                   bool isNewAction)
+{
+    AddFrameAction r;
+    r.set_frameid(frameId);
+    r.set_srcframeid(srcFrameId);
+    r.set_bgvisible(bgVisible);
+    return record(key, r, false, 0, 0, nullptr, isNewAction, false);
+}
+
+ActionFragment* ActionRecorders::addDeleteFrameAction(int32_t key, const QMap<QString, VisLayerInfo>& visibleLayers,
+                                                      int32_t srcFrameId, int32_t frameId, bool bgVisible)
+{
+    DeleteFrameAction r;
+    for (auto it = visibleLayers.cbegin(); it != visibleLayers.cend(); ++it)
+        (*r.mutable_vislayersinfo())[utf8(it.key())] = it.value();
+    r.set_frameid(frameId);
+    r.set_srcframeid(srcFrameId);
+    r.set_bgvisible(bgVisible);
+    return record(key, r, false, 0, 0, nullptr, true, false);
+}
+
+ActionFragment* ActionRecorders::addReorderFrameAction(int32_t key, int32_t srcIndex, int32_t dstIndex)
+{
+    ReorderFrameAction r;
+    r.set_srcindex(srcIndex);
+    r.set_dstindex(dstIndex);
+    return record(key, r, false, 0, 0, nullptr, true, false);
+}
+
+ActionFragment* ActionRecorders::addLayerToFrameAction(int32_t key, const QList<AddFrameAction*>* frames,
+                                                       int32_t srcFrameId)
+{
+    LayerToFrameAction r;
+    copyFrames(frames, r.mutable_frames());
+    r.set_srcframeid(srcFrameId);
+    return record(key, r, false, 0, 0, nullptr, true, false);
+}
+
+ActionFragment* ActionRecorders::addLayerToFrameActionV2(int32_t key, const QList<AddFrameAction*>* frames,
+                                                         int32_t srcFrameId, bool isNewAction)
+{
+    LayerToFrameActionV2 r;
+    copyFrames(frames, r.mutable_frames());
+    r.set_srcframeid(srcFrameId);
+    return record(key, r, false, 0, 0, nullptr, isNewAction, false);
+}
+
+ActionFragment* ActionRecorders::addLayerVisibleInAllFramesAction(int32_t key, const QString& layerId,
+                                                                  const QList<int>& frameIds, bool visible)
+{
+    LayerVisibleInAllFramesAction r;
+    r.set_layerid(utf8(layerId));
+    for (int id : frameIds)
+        r.add_frameids(id);
+    r.set_visible(visible);
+    return record(key, r, false, 0, 0, nullptr, true, false);
+}
+
+ActionFragment* ActionRecorders::addSwitchTouguangtaiAction(int32_t key, bool on)
+{
+    SwitchTouguangtaiAction r;
+    r.set_on(on);
+    return record(key, r, false, 0, 0, nullptr, false, false);
+}
+
+ActionFragment* ActionRecorders::addChangeTouguangtaiOpacityAction(int32_t key, float opacity)
+{
+    ChangeTouguangtaiOpacityAction r;
+    r.set_opacity(opacity);
+    return record(key, r, false, 0, 0, nullptr, false, false);
+}
+
+ActionFragment* ActionRecorders::addBaseAction(int32_t actionType, const QString& actionJson, int32_t key,
+                                               int32_t userId)
+{
+    BaseAction r;
+    r.set_actiontype(actionType);
+    r.set_actionjson(utf8(actionJson));
     return record(key, r, true, userId, kNoFrame, nullptr, true, false);
 }

@@ -3,6 +3,7 @@
 // layer tree.
 #include "OrvGLView.h"
 
+#include "ActionRecorders.h"
 #include "DrawModel.pb.h"
 #include "LayerAction.pb.h"
 #include "LayerManager.h"
@@ -13,6 +14,8 @@
 #include "PaintParams.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -77,7 +80,7 @@ void OrvGLView::installLegacyFrameModel(std::shared_ptr<LegacyFrameModel> model)
     };
 }
 
-int OrvGLView::addNewFrame(int, int srcFrameId, int frameId, const QMap<QString, VisLayerInfo>& visible,
+int OrvGLView::addNewFrame(int canvasKey, int srcFrameId, int frameId, const QMap<QString, VisLayerInfo>& visible,
                            bool bgVisible, bool record)
 {
     if (!legacyFrames)
@@ -97,9 +100,12 @@ int OrvGLView::addNewFrame(int, int srcFrameId, int frameId, const QMap<QString,
     if (frameListHook)
         frameListHook(true);
     const bool inserted = added.index >= 0;
-    // No recorder of frame edits exists yet; the draft is still marked.
-    if (record && inserted)
+    // The first frame of a draft is no undo step: it cannot be taken away.
+    if (record && inserted) {
+        if (ActionRecorders* r = recorders())
+            r->addAddFrameAction(canvasKey, added.frameId, added.srcFrameId, bgVisible, legacyFrames->frameCount() > 1);
         markModified();
+    }
     if (inserted && added.frame) {
         const OrvLegacyFrameChange change{0, added.frameId, -1, added.index, added.thumbRevision, added.frame};
         notifyLegacyFrameChanges({change}, added.revision > 0 ? added.revision - 1 : 0, added.revision);
@@ -135,7 +141,9 @@ FrameEntries entriesFromActions(int srcFrameId, const QList<AddFrameAction*>& ac
 
 } // namespace
 
-static void addFrameEntries(OrvGLView& view, int srcFrameId, const FrameEntries& frames, bool record)
+// The frames that were inserted, in order.
+static QList<OrvGLView::LegacyFrameModel::Added> addFrameEntries(OrvGLView& view, int srcFrameId,
+                                                                 const FrameEntries& frames)
 {
     OrvGLView::LegacyFrameModel& model = *view.legacyFrames;
     const uint64_t base = model.revision();
@@ -147,20 +155,39 @@ static void addFrameEntries(OrvGLView& view, int srcFrameId, const FrameEntries&
             added.append(model.addNewFrame(frames.sources.value(i, -1), frames.entries[i]));
     }
     QList<OrvLegacyFrameChange> changes;
+    QList<OrvGLView::LegacyFrameModel::Added> inserted;
     for (const auto& a : added) {
+        if (a.index >= 0)
+            inserted.append(a);
         if (a.index >= 0 && a.frame)
             changes.append({0, a.frameId, -1, a.index, a.thumbRevision, a.frame});
     }
-    // No recorder of frame edits exists yet; the draft is still marked.
-    const bool inserted = std::any_of(added.cbegin(), added.cend(), [](const auto& a) { return a.index >= 0; });
-    if (record && inserted)
-        view.markModified();
     if (!changes.isEmpty())
         view.notifyLegacyFrameChanges(changes, base, model.revision());
+    return inserted;
+}
+
+// The record of frames made from layers: the given list, else one action per
+// inserted frame. Made actions are owned by the caller.
+static QList<AddFrameAction*> frameActionsOf(const QList<AddFrameAction*>* given,
+                                             const QList<OrvGLView::LegacyFrameModel::Added>& inserted,
+                                             std::vector<std::unique_ptr<AddFrameAction>>& owned)
+{
+    if (given)
+        return *given;
+    QList<AddFrameAction*> out;
+    for (const auto& a : inserted) {
+        owned.push_back(std::make_unique<AddFrameAction>());
+        owned.back()->set_frameid(a.frameId);
+        owned.back()->set_srcframeid(a.srcFrameId);
+        owned.back()->set_bgvisible(true);
+        out.append(owned.back().get());
+    }
+    return out;
 }
 
 void OrvGLView::addNewFrameFromCurrentLayers(int canvasKey, int srcFrameId, const QList<AddFrameAction*>* actions,
-                                             bool record, bool)
+                                             bool record, bool isNewAction)
 {
     if (!legacyFrames || !context || !context->layerManager)
         return;
@@ -174,7 +201,14 @@ void OrvGLView::addNewFrameFromCurrentLayers(int canvasKey, int srcFrameId, cons
                 frames.entries.append(frameShowingLayer(item, true));
         }
     }
-    addFrameEntries(*this, srcFrameId, frames, record);
+    const auto inserted = addFrameEntries(*this, srcFrameId, frames);
+    if (record && !inserted.isEmpty()) {
+        std::vector<std::unique_ptr<AddFrameAction>> owned;
+        const QList<AddFrameAction*> made = frameActionsOf(actions, inserted, owned);
+        if (ActionRecorders* r = recorders())
+            r->addLayerToFrameActionV2(canvasKey, &made, srcFrameId, isNewAction);
+        markModified();
+    }
 }
 
 void OrvGLView::addFramesFromLayersV1(int canvasKey, int srcFrameId, const QList<AddFrameAction*>* actions,
@@ -189,10 +223,17 @@ void OrvGLView::addFramesFromLayersV1(int canvasKey, int srcFrameId, const QList
         for (LayerOrGroupItem* item : context->layerManager->getItems(canvasKey, false))
             frames.entries.append(frameShowingLayer(item, false));
     }
-    addFrameEntries(*this, srcFrameId, frames, record);
+    const auto inserted = addFrameEntries(*this, srcFrameId, frames);
+    if (record && !inserted.isEmpty()) {
+        std::vector<std::unique_ptr<AddFrameAction>> owned;
+        const QList<AddFrameAction*> made = frameActionsOf(actions, inserted, owned);
+        if (ActionRecorders* r = recorders())
+            r->addLayerToFrameAction(canvasKey, &made, srcFrameId);
+        markModified();
+    }
 }
 
-void OrvGLView::deleteFrame(int, int frameId, int, bool record)
+void OrvGLView::deleteFrame(int canvasKey, int frameId, int bgVisible, bool record)
 {
     if (!legacyFrames)
         return;
@@ -206,12 +247,17 @@ void OrvGLView::deleteFrame(int, int frameId, int, bool record)
     }
     if (frameListHook)
         frameListHook(true);
-    // No recorder of frame edits exists yet; the draft is still marked.
-    if (record && deleted.removed)
+    if (record && deleted.removed) {
+        QMap<QString, VisLayerInfo> visible;
+        for (const auto& [id, info] : deleted.removed->allvislayersinfo())
+            visible.insert(QString::fromStdString(id), info);
+        if (ActionRecorders* r = recorders())
+            r->addDeleteFrameAction(canvasKey, visible, deleted.selectedFrameId, frameId, bgVisible != 0);
         markModified();
+    }
 }
 
-void OrvGLView::moveFrame(int, int fromIndex, int toIndex, bool alreadyMoved, bool record)
+void OrvGLView::moveFrame(int canvasKey, int fromIndex, int toIndex, bool alreadyMoved, bool record)
 {
     if (fromIndex == toIndex || !legacyFrames)
         return;
@@ -221,8 +267,11 @@ void OrvGLView::moveFrame(int, int fromIndex, int toIndex, bool alreadyMoved, bo
             return;
         legacyFrames->moveFrame(fromIndex, toIndex);
     }
-    if (record)
+    if (record) {
+        if (ActionRecorders* r = recorders())
+            r->addReorderFrameAction(canvasKey, fromIndex, toIndex);
         markModified();
+    }
     GifFrameData moved;
     const int id = legacyFrames->frameAt(toIndex, moved) ? moved.id() : -1;
     const uint64_t revision = legacyFrames->revision();
@@ -290,7 +339,7 @@ bool setLayerInFrame(GifFrameData& frame, const std::string& layerId, bool visib
 
 } // namespace
 
-void OrvGLView::setLayerVisibleInAllFrames(int, const QString& layerId, bool visible, bool record)
+void OrvGLView::setLayerVisibleInAllFrames(int canvasKey, const QString& layerId, bool visible, bool record)
 {
     if (!legacyFrames)
         return;
@@ -307,13 +356,15 @@ void OrvGLView::setLayerVisibleInAllFrames(int, const QString& layerId, bool vis
     GifFrameData selected;
     if (legacyFrames->frameById(legacyFrames->selFrameId(), selected))
         applyFrameVisibility(selected, true);
-    // No recorder of frame edits exists yet; the draft is still marked.
-    if (record)
+    if (record) {
+        if (ActionRecorders* r = recorders())
+            r->addLayerVisibleInAllFramesAction(canvasKey, layerId, changed, visible);
         markModified();
+    }
     markLegacyFramesChanged(changed);
 }
 
-void OrvGLView::rebuildLegacyFrames(int, const QString& layerId, const QList<int>& frameIds, bool visible,
+void OrvGLView::rebuildLegacyFrames(int canvasKey, const QString& layerId, const QList<int>& frameIds, bool visible,
                                     bool record)
 {
     if (!legacyFrames)
@@ -327,8 +378,11 @@ void OrvGLView::rebuildLegacyFrames(int, const QString& layerId, const QList<int
     GifFrameData selected;
     if (legacyFrames->frameById(legacyFrames->selFrameId(), selected))
         applyFrameVisibility(selected, true);
-    if (record)
+    if (record) {
+        if (ActionRecorders* r = recorders())
+            r->addLayerVisibleInAllFramesAction(canvasKey, layerId, frameIds, visible);
         markModified();
+    }
     markLegacyFramesChanged(frameIds);
 }
 

@@ -28,6 +28,7 @@ void OrvGLView::flipCanvas(int key, int userId, int frameId, bool record, const 
         layers->flipAll(key, *scratch, vertical);
         params->releaseTempFramebuffer();
         notifyUpdateLayerList(false, false);
+        animRefreshAllFrames();
     } else {
         LayerOrGroupItem* item = layers->getItemById(key, layerId, false);
         if (!item || !LayerItemRegistry::isLayerOrGroupValid(context, item)) {

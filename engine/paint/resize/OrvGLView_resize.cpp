@@ -392,6 +392,8 @@ bool OrvGLView::changeCanvasSize(int key, int userId, const CanvasSizeChangeRet&
     notifyUpdateLayerList(false, false);
     if (timelineFramesChanged)
         timelineFramesChanged();
+    // Every frame was cut or grown with the canvas.
+    animRefreshAllFrames();
     notifyScrollValueChanged(true, 0);
     renderCanvas();
     if (!replaying)
@@ -518,5 +520,7 @@ bool OrvGLView::redoUndoChangeCanvasSize(int key, ActionFragment* fragment, cons
     notifyUpdateLayerList(false, false);
     if (timelineFramesChanged)
         timelineFramesChanged();
+    // Every frame was cut or grown with the canvas.
+    animRefreshAllFrames();
     return true;
 }

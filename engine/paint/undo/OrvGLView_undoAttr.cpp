@@ -121,6 +121,8 @@ void groupName(Step& s, const ModifyGroupNameActV2& r)
 void backgroundColor(Step& s, const ChangeBgColorAction& r)
 {
     s.view.changeBgColor(s.key, s.userId, s.frameId, s.isUndo ? r.oldcolor() : r.newcolor(), false, false);
+    // Every frame shows the background.
+    s.view.animRefreshAllFrames();
     s.notice("撤销改变背景色", "恢复改变背景色");
 }
 

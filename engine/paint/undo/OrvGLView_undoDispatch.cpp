@@ -326,13 +326,14 @@ bool dispatchTimelineEdits(Step& s, const google::protobuf::Any& edit)
                         &s.fragment);
     if (!result.tip.isEmpty())
         s.view.showUndoRedoNotice(s.key, result.tip, f.replaying);
+    s.view.collectVisibleLayerInfo(s.frameId);
     return true;
 }
 
 // A type without a handler runs only the common end.
 void dispatch(Step& s, const google::protobuf::Any& edit)
 {
-    for (auto handler : {dispatchTimelineEdits, dispatchPlaceEdits, dispatchSelectionEdits, dispatchPixelEdits, dispatchInsertEdits,
+    for (auto handler : {dispatchTimelineEdits, dispatchLegacyFrameEdits, dispatchPlaceEdits, dispatchSelectionEdits, dispatchPixelEdits, dispatchInsertEdits,
                          dispatchCopyDeleteEdits, dispatchMoveEdits, dispatchMergeEdits, dispatchAttributeEdits,
                          dispatchMaskEdits, dispatchResizeEdits, dispatchViewSettingEdits}) {
         if (handler(s, edit))

@@ -128,5 +128,6 @@ bool dispatchResizeEdits(Step& s, const google::protobuf::Any& edit);     // res
 bool dispatchViewSettingEdits(Step& s, const google::protobuf::Any& edit); // view/OrvPaintView_background.cpp
 bool dispatchSelectionEdits(Step& s, const google::protobuf::Any& edit);  // transform/OrvGLView_selectionUndo.cpp
 bool dispatchPlaceEdits(Step& s, const google::protobuf::Any& edit);      // OrvGLView_undoPlace.cpp
+bool dispatchLegacyFrameEdits(Step& s, const google::protobuf::Any& edit); // OrvGLView_undoFrames.cpp
 
 } // namespace orv::undo_step

@@ -518,6 +518,12 @@ public:
         virtual Added addNewFrame(int srcFrameId, const class GifFrameData& entry) = 0;
         virtual QList<Added> addNewFramesAfter(int srcFrameId, const QList<class GifFrameData>& entries) = 0;
         virtual Deleted deleteFrame(int frameId) = 0;
+        struct DeletedMany {
+            QList<QPair<int, int>> removed; // frame id, its former index
+            int selectedFrameId = 0;        // the frame to show afterwards, 0 for none
+        };
+        // Several frames in one change; a frame that is missing is left out.
+        virtual DeletedMany deleteFrames(const QList<int>& frameIds) = 0;
         virtual void moveFrame(int fromIndex, int toIndex) = 0;
         virtual ThumbMarks markFrameThumbsChanged(const QList<int>& frameIds) = 0;
         // The new revision; unchanged without frames.

@@ -703,6 +703,50 @@ TEST_F(DraftTimelineTest, APotFillOnAnEmptyPositionIsOneUndoStepWithTheFrameItMa
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frameThere(); }, kTimelineWaitMs));
 }
 
+// A flip of the whole canvas and an undone background colour change every
+// frame: each frame's content is marked changed, not only the active one.
+TEST_F(DraftTimelineTest, WholeCanvasChangesMarkEveryFrameChanged)
+{
+    DraftEntity* draft = newAnimationDraft();
+    ASSERT_TRUE(open(draft));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    const int uid = PaintEngine::getInstance()->uid;
+    auto revisions = [&] {
+        QList<int64_t> out;
+        runOnRenderThread(view, [&] {
+            for (FrameContentList* list : timeline()->allFrameContentLists())
+                out << list->revision.load();
+        });
+        return out;
+    };
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        Track* track = timeline()->tracks[0];
+        ASSERT_NE(view->animAddFrame(0, uid, 3, track->id, QString(), QString(), QString(), 0, 2), nullptr);
+        timeline()->setActiveTrackAndFrame(track, 0, true, false);
+    }));
+    const auto changedAll = [](const QList<int64_t>& before, const QList<int64_t>& after) {
+        if (before.size() != after.size() || before.size() < 2)
+            return false;
+        for (int i = 0; i < before.size(); ++i) {
+            if (after[i] <= before[i])
+                return false;
+        }
+        return true;
+    };
+    QList<int64_t> before = revisions();
+    ASSERT_TRUE(runOnRenderThread(view, [&] { view->flipCanvas(0, uid, 0, true, QString(), false, 0, true); }));
+    EXPECT_TRUE(changedAll(before, revisions()));
+
+    ASSERT_TRUE(runOnRenderThread(view, [&] { view->changeBgColor(0, uid, 0, int(0xFF336699u), true, false); }));
+    before = revisions();
+    bool done = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        runOnRenderThread(view, [&] { done = done || view->undo(0, false, false, false, true); });
+        return done;
+    }, kTimelineWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedAll(before, revisions()); }, kTimelineWaitMs));
+}
+
 TEST_F(DraftTimelineTest, ClosingTheViewEndsEveryObjectOfTheTimeline)
 {
     DraftEntity* draft = newAnimationDraft();

@@ -77,6 +77,20 @@ public:
         d.revision = ++rev;
         return d;
     }
+    DeletedMany deleteFrames(const QList<int>& frameIds) override
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        DeletedMany out;
+        if (failDeleteFrames)
+            return out;
+        for (int id : frameIds) {
+            const Deleted d = deleteFrame(id);
+            if (d.index >= 0)
+                out.removed.append({id, d.index});
+        }
+        out.selectedFrameId = data.selframeid();
+        return out;
+    }
     void moveFrame(int fromIndex, int toIndex) override
     {
         std::lock_guard<std::recursive_mutex> lock(mutex);
@@ -187,6 +201,7 @@ public:
     int nextId = 1;
     bool playing = false;
     bool failFrameAt = false;
+    bool failDeleteFrames = false; // deleteFrames removes nothing: the one-by-one path runs
     QList<int> selectedChanges;
 
 private:

@@ -3,6 +3,11 @@
 #include "frames_fake_model_test.h"
 #include "tree_edit_fixture.h"
 
+#include "ActionFragment.h"
+#include "ActionManager.h"
+#include "ActionKind.h"
+#include "ActionRecorders.h"
+#include "AudioAction.pb.h"
 #include "LayerAction.pb.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
@@ -377,6 +382,144 @@ TEST_F(FramesTest, HiddenBackgroundIsStoredIntoTheSelectedFrame)
     const auto sets = setsBeforeSentinel();
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(sets[0].changes.value(0).frameId, 1);
+}
+
+// The frame list as a text: each frame's id, background and map, and the
+// selected frame.
+QString frameListText(FakeFrameModel& model)
+{
+    QStringList out;
+    for (const GifFrameData& f : model.data.datas()) {
+        QStringList entries;
+        for (const auto& [id, info] : f.allvislayersinfo())
+            // No entry and a hidden one at full opacity show the same.
+            if (info.visible() || info.opacity() != 1.0f)
+                entries << QStringLiteral("%1:%2:%3").arg(QString::fromStdString(id)).arg(info.visible()).arg(info.opacity());
+        entries.sort();
+        out << QStringLiteral("%1%2{%3}").arg(f.id()).arg(f.bgvisible() ? "" : "-").arg(entries.join(','));
+    }
+    return out.join(' ') + QStringLiteral(" sel=%1").arg(model.selFrameId());
+}
+
+// Each recorded frame list edit: do it, then undo, redo and undo again
+// through the view's undo path; the list and the layers it shows return to
+// the state before and after the edit each time.
+TEST_F(FramesTest, EveryRecordedFrameEditUndoesAndRedoes)
+{
+    struct Case {
+        const char* name;
+        std::function<void(OrvGLView*)> edit;
+        bool oneByOne = false;
+    };
+    const std::vector<Case> cases{
+        {"add", [](OrvGLView* v) { v->addNewFrame(0, -1, -1, {}, true, true); }},
+        {"delete", [](OrvGLView* v) { v->deleteFrame(0, 2, 1, true); }},
+        {"reorder", [](OrvGLView* v) { v->moveFrame(0, 0, 2, false, true); }},
+        {"layer in all frames", [](OrvGLView* v) { v->setLayerVisibleInAllFrames(0, "l3", true, true); }},
+        {"frames from layers", [](OrvGLView* v) { v->addNewFrameFromCurrentLayers(0, 1, nullptr, true, true); }},
+        {"frames from layers, one by one",
+         [](OrvGLView* v) { v->addNewFrameFromCurrentLayers(0, 1, nullptr, true, true); }, true},
+        {"one frame per layer", [](OrvGLView* v) { v->addFramesFromLayersV1(0, 3, nullptr, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        onRender([&] {
+            model->data.clear_datas();
+            for (int id : {1, 2, 3}) {
+                GifFrameData* f = model->data.add_datas();
+                f->set_id(id);
+                f->set_bgvisible(true);
+            }
+            model->nextId = 4;
+            model->show(1, "l1", true);
+            model->show(2, "l2", true, 0.5f);
+            model->show(3, "l4", true);
+            model->failDeleteFrames = c.oneByOne;
+            view->selectLegacyFrame(2);
+        });
+        const QString before = frameListText(*model);
+        const bool l2Before = visible("l2");
+        const size_t steps = undoCount();
+        onRender([&] { c.edit(view); });
+        const QString after = frameListText(*model);
+        const bool l2After = visible("l2");
+        ASSERT_NE(after, before);
+        ASSERT_EQ(undoCount(), steps + 1);
+
+        ASSERT_TRUE(undo());
+        EXPECT_EQ(frameListText(*model), before);
+        EXPECT_EQ(visible("l2"), l2Before);
+        ASSERT_TRUE(redo());
+        EXPECT_EQ(frameListText(*model), after);
+        EXPECT_EQ(visible("l2"), l2After);
+        ASSERT_TRUE(undo());
+        EXPECT_EQ(frameListText(*model), before);
+    }
+}
+
+// Redo brings a frame back as it was when it was undone, not as it was made.
+TEST_F(FramesTest, RedoOfAnAddedFrameKeepsWhatItShowedWhenUndone)
+{
+    onRender([&] { view->addNewFrame(0, 1, -1, {}, true, true); });
+    const int added = model->selFrameId();
+    onRender([&] { item("l4")->setVisible(true); view->collectVisibleLayerInfo(added); });
+    GifFrameData shown;
+    ASSERT_TRUE(model->frameById(added, shown));
+    ASSERT_TRUE(shown.allvislayersinfo().at("l4").visible());
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(model->indexOf(added), -1);
+    EXPECT_EQ(model->selFrameId(), 1);
+    ASSERT_TRUE(redo());
+    GifFrameData back;
+    ASSERT_TRUE(model->frameById(added, back));
+    EXPECT_TRUE(back.allvislayersinfo().at("l4").visible());
+    EXPECT_TRUE(visible("l4"));
+}
+
+// The first frame of a draft cannot be undone; the second can.
+TEST_F(FramesTest, TheFirstFrameIsNoUndoStep)
+{
+    onRender([&] { model->data.clear_datas(); model->data.set_selframeid(0); });
+    const size_t steps = undoCount();
+    onRender([&] { view->addNewFrame(0, -1, -1, {}, true, true); });
+    EXPECT_EQ(model->frameCount(), 1);
+    EXPECT_EQ(undoCount(), steps);
+    onRender([&] { view->addNewFrame(0, -1, -1, {}, true, true); });
+    EXPECT_EQ(undoCount(), steps + 1);
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(model->frameCount(), 1);
+}
+
+// Light table steps never enter the undo list, so they keep a redo; an
+// audio edit is an ordinary undo step in its envelope.
+TEST_F(FramesTest, LightTableStepsKeepTheRedoListAndAudioEditsAreUndoSteps)
+{
+    onRender([&] { view->moveFrame(0, 0, 2, false, true); });
+    ASSERT_TRUE(undo());
+    auto redoCount = [&] {
+        size_t n = 0;
+        onRender([&] { n = manager->listsOf(0)->redo.size(); });
+        return n;
+    };
+    ASSERT_EQ(redoCount(), 1u);
+    const size_t steps = undoCount();
+    ActionFragment* audio = nullptr;
+    onRender([&] {
+        view->recorders()->addSwitchTouguangtaiAction(0, true);
+        view->recorders()->addChangeTouguangtaiOpacityAction(0, 0.4f);
+    });
+    EXPECT_EQ(undoCount(), steps);
+    EXPECT_EQ(redoCount(), 1u);
+    onRender([&] { audio = view->recorders()->addBaseAction(3, QStringLiteral("{\"a\":1}"), 0, 42); });
+    EXPECT_EQ(undoCount(), steps + 1);
+    orv::action::UnwrappedEdit edit;
+    onRender([&] { ASSERT_TRUE(orv::action::unwrapEdit(*audio->action, {0, 0, 0}, &edit)); });
+    EXPECT_TRUE(edit.wrapped);
+    EXPECT_EQ(edit.envelope.userId, 42);
+    BaseAction r;
+    ASSERT_TRUE(edit.edit.UnpackTo(&r));
+    EXPECT_EQ(r.actiontype(), 3);
+    EXPECT_EQ(r.actionjson(), "{\"a\":1}");
 }
 
 } // namespace
