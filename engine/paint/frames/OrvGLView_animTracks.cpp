@@ -16,7 +16,7 @@ const QString kCutPendingText = QStringLiteral("当前存在剪切内容，请�
 
 // A step that failed part-way: what it filed stays one undo step; when it
 // filed nothing, no empty step is left behind.
-void closeFailedCompose(ActionManager* actions, int key, int userId, ComposeActionType type)
+void endFailedTrackStep(ActionManager* actions, int key, int userId, ComposeActionType type)
 {
     const KeyActionLists* lists = actions->listsOf(key);
     const int now = lists ? int(lists->undo.size()) : 0;
@@ -149,7 +149,7 @@ void OrvGLView::animCopyAndPasteTrack(int key, int userId, const QString& trackI
     actions->beginCompose(key);
     Track* copy = c->cloneTrack(source, QString(), true);
     if (!context->isTrackAlive(copy)) {
-        closeFailedCompose(actions, key, userId, ComposeActionType::CopyAndPasteTrack);
+        endFailedTrackStep(actions, key, userId, ComposeActionType::CopyAndPasteTrack);
         return;
     }
     rec->addCopyTrackAction(key, userId, source, copy, ver);

@@ -100,6 +100,11 @@ struct Case {
     Edit prepare = {};
 };
 
+void PrintTo(const Case& k, std::ostream* out)
+{
+    *out << k.name;
+}
+
 class AnimUndoTracksTest : public DraftOpenTest, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override
@@ -233,7 +238,7 @@ protected:
         ASSERT_TRUE(runOnRenderThread(view, [&] {
             ran = undo ? view->undo(0, false, false, false, true) : view->redo(0, false, false, false, true);
         }));
-        ASSERT_TRUE(ran) << (undo ? "undo" : "redo") << " refused";
+        EXPECT_TRUE(ran) << (undo ? "undo" : "redo") << " refused";
         ASSERT_TRUE(QTest::qWaitFor([&] { return view->mNormalUndoRedoCount.load() == 0; }, kWaitMs));
     }
 
