@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -242,6 +243,23 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return view->mNormalUndoRedoCount.load() == 0; }, kWaitMs));
     }
 
+    int shown(const QString& tip) const
+    {
+        int n = 0;
+        for (const QString& line : callback.calls())
+            n += line == QStringLiteral("showInfo:") + tip ? 1 : 0;
+        return n;
+    }
+    // Undo or redo, and the host is told the step's own tip when it has one.
+    void stepWithTip(bool undo, const char* tip)
+    {
+        const QString text = tip ? QString::fromUtf8(tip) : QString();
+        const int before = tip ? shown(text) : 0;
+        step(undo);
+        if (tip)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shown(text) == before + 1; }, kWaitMs)) << tip;
+    }
+
     void expectState(const char* when, const Timeline& expected, bool ignoreActive = false)
     {
         Timeline now = snapshot();
@@ -285,18 +303,32 @@ TEST_P(AnimUndoTracksTest, DoUndoRedoUndoGivesTheTimelineAndFramesOfEachSide)
     if (k.changesPixels)
         EXPECT_NE(pixelsDone, pixelsBefore);
 
-    step(true);
+    // Steps of one record show that record's tip.
+    static const std::map<std::string, std::pair<const char*, const char*>> tips = {
+        {"MoveTrack", {"撤销移动轨道", "恢复移动轨道"}},
+        {"CutTrack", {"撤销剪切轨道", "恢复剪切轨道"}},
+        {"SetTrackEnable", {"撤销隐藏轨道", "恢复隐藏轨道"}},
+        {"SetTrackName", {"撤销设置轨道名称", "恢复设置轨道名称"}},
+        {"SetTrackAlpha", {"撤销设置轨道透明度", "恢复设置轨道透明度"}},
+        {"SetFrameContentListEnable", {"撤销隐藏帧", "恢复隐藏帧"}},
+        {"DeleteTrackPos", {"撤销删除空格", "恢复删除空格"}},
+    };
+    const auto tip = tips.find(k.name);
+    const char* undoTip = tip == tips.end() ? nullptr : tip->second.first;
+    const char* redoTip = tip == tips.end() ? nullptr : tip->second.second;
+
+    stepWithTip(true, undoTip);
     expectState("after undo", before);
     EXPECT_EQ(frames(), pixelsBefore) << "after undo";
     EXPECT_EQ(undoSteps(), steps);
     EXPECT_TRUE(view->context->actionManager->canRedo(0)) << "the undo kept its redo";
 
-    step(false);
+    stepWithTip(false, redoTip);
     expectState("after redo", done, k.redoKeepsActive);
     EXPECT_EQ(frames(), pixelsDone) << "after redo";
     EXPECT_EQ(undoSteps(), steps + 1);
 
-    step(true);
+    stepWithTip(true, undoTip);
     expectState("after the second undo", before);
     EXPECT_EQ(frames(), pixelsBefore) << "after the second undo";
     EXPECT_TRUE(view->context->actionManager->canRedo(0));
