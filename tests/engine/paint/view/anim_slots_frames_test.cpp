@@ -25,6 +25,7 @@
 #include "OrvCanvas.h"
 #include "OrvPaintView.h"
 #include "PaintContext.h"
+#include "PaintEngine.h"
 #include "Track.h"
 #include "fake_services.h"
 #include "quiet_host.h"
@@ -37,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -122,6 +124,7 @@ protected:
         orv::paths::setWorkRoot(root.path());
         orv::paths::createWorkFolders();
         Database::getInstance()->onInit();
+        PaintEngine::getInstance()->brushByKey.clear();
         savedServices = drawInfoServices();
         installAnimServices();
         savedLibrary = engineServices().brushLibrary;
@@ -151,6 +154,8 @@ protected:
         });
         ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, kWaitMs));
         ASSERT_TRUE(glView->draftLoaded) << c->errorMessage.toStdString();
+        // What the opening's report to the host sets.
+        glView->draftReady = true;
         ASSERT_TRUE(onRender([&] {
             AnimController* t = timeline();
             ASSERT_NE(t, nullptr);
@@ -179,6 +184,8 @@ protected:
         engineServices().brushManagerInitState = nullptr;
         engineServices().brushLibrary = savedLibrary;
         drawInfoServices() = savedServices;
+        // The keys' brushes point at this fixture's brush.
+        PaintEngine::getInstance()->brushByKey.clear();
     }
 
     AnimController* timeline() const { return glView->animController.get(); }
@@ -263,6 +270,8 @@ protected:
         canvas->fillColor(argb);
         canvas->setModified(true);
         layer->setContentRect(OrvRect(0, 0, float(kW), float(kH)));
+        // What a drawing's end tells the timeline.
+        c->markAllFramesDirty();
     }
     // A job that holds the render thread until the returned semaphore is
     // released; then runs after. The test thread must not serve events
@@ -330,7 +339,8 @@ TEST_F(FrameSlotsTest, AddFrameMakesANewFrameAfterTheActiveOneAsOneStepAndMakesI
     EXPECT_EQ(layout(idA), (Layout{{0, 1}, {3, 2}, {6, 1}, {7, 2}}));
     EXPECT_EQ(undoSteps(), steps + 1);
     EXPECT_EQ(namesSince(records),
-              (std::vector<std::string>{"CreateFrameContentListAction", "AddFrameContentListAction", "Action"}));
+              (std::vector<std::string>{"AddGroupAction", "AddLayerAction", "CreateFrameContentListAction",
+                                        "AddFrameContentListAction", "Action"}));
     int activeFrame = -1;
     QString activeTrack;
     ASSERT_TRUE(onRender([&] {
@@ -368,6 +378,8 @@ struct SelectionCase {
     int cutLists;
     int copiedLists;
 };
+
+void PrintTo(const SelectionCase& k, std::ostream* os) { *os << k.name; }
 
 class FrameSelectionSlots : public FrameSlotsTest, public ::testing::WithParamInterface<SelectionCase> {};
 
@@ -422,21 +434,23 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FrameSelectionSlots,
     ::testing::Values(
         SelectionCase{"DeleteOneListNamedTwice", SelectionOp::Delete, {{'A', 4}, {'A', 3}}, {{0, 1}, {6, 1}}, {},
-                      {"DeleteFrameContentListAction", "Action"}, "track:1:%A", 0, 0},
+                      {"DeleteFrameContentListAction", "DeleteLayerAction", "Action"}, "track:1:%A", 0, 0},
         SelectionCase{"DeleteTwoLists", SelectionOp::Delete, {{'A', 3}, {'A', 6}, {'A', 2}}, {{0, 1}}, {},
-                      {"DeleteFrameContentListAction", "DeleteFrameContentListAction", "Action"}, "track:1:%A", 0, 0},
+                      {"DeleteFrameContentListAction", "DeleteLayerAction", "DeleteFrameContentListAction", "DeleteLayerAction",
+                       "Action"},
+                      "track:1:%A", 0, 0},
         SelectionCase{"DeleteNothing", SelectionOp::Delete, {}, kStartA, {}, {}, "", 0, 0},
         SelectionCase{"DeleteOnlyEmptyPositions", SelectionOp::Delete, {{'A', 2}, {'B', 0}, {'A', 40}}, kStartA, {},
                       {}, "", 0, 0},
         SelectionCase{"DeleteThroughAnUnknownIdTakesTheFirstTrack", SelectionOp::Delete, {{'?', 6}}, {{0, 1}, {3, 2}},
-                      {}, {"DeleteFrameContentListAction", "Action"}, "track:1:%A", 0, 0},
+                      {}, {"DeleteFrameContentListAction", "DeleteLayerAction", "Action"}, "track:1:%A", 0, 0},
         SelectionCase{"CutOneListNamedTwice", SelectionOp::Cut, {{'A', 3}, {'A', 4}}, {{0, 1}, {6, 1}}, {},
                       {"CutFrameContentListAction"}, "track:0:%A", 1, 0},
         SelectionCase{"CutNothing", SelectionOp::Cut, {}, kStartA, {}, {}, "", 0, 0},
         SelectionCase{"CopyOneListNamedTwice", SelectionOp::Copy, {{'A', 4}, {'A', 3}}, kStartA, {}, {}, "", 0, 1},
         SelectionCase{"CopyNothing", SelectionOp::Copy, {{'B', 5}}, kStartA, {}, {}, "", 0, 0},
         SelectionCase{"CopyAndPasteAfterTheTargetFrame", SelectionOp::CopyAndPaste, {{'A', 3}, {'A', 4}}, kStartA,
-                      {{2, 2}}, {"CopyFrameContentListAction", "PasteFrameContentListsAction", "Action"},
+                      {{2, 2}}, {"CopyGroupAction", "CopyFrameContentListAction", "PasteFrameContentListsAction", "Action"},
                       "track:0:%B", 0, 0},
         SelectionCase{"CopyAndPasteNothing", SelectionOp::CopyAndPaste, {{'A', 1}}, kStartA, {}, {}, "", 0, 0}),
     [](const ::testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
@@ -536,6 +550,8 @@ struct PosCase {
     Layout afterA;
     std::vector<std::string> records;
 };
+
+void PrintTo(const PosCase& k, std::ostream* os) { *os << k.name; }
 
 class FramePosSlots : public FrameSlotsTest, public ::testing::WithParamInterface<PosCase> {};
 
@@ -827,6 +843,99 @@ TEST_F(FrameSlotsTest, EnablingThePlayIntervalCoversTheWholeLengthOnceAndKeepsSe
     EXPECT_EQ(view->animPlayIntervalStartFrameIndex(), 10);
     EXPECT_EQ(view->animPlayIntervalEndFrameIndex(), 500);
 }
+
+// --- One undo step per frame slot edit, through the host's undo and redo ---
+
+struct UndoCase {
+    const char* name;
+    std::function<void(OrvPaintView*, const QString& a, const QString& b)> edit;
+    Layout afterA;
+    Layout afterB;
+};
+
+void PrintTo(const UndoCase& k, std::ostream* os) { *os << k.name; }
+
+class FrameSlotUndo : public FrameSlotsTest, public ::testing::WithParamInterface<UndoCase> {
+protected:
+    // The host's undo or redo, once the view accepts the next step.
+    void step(bool undo)
+    {
+        ASSERT_TRUE(waitForActionsSaved());
+        ASSERT_TRUE(waitForFrameAfterUndoRedo());
+        if (undo)
+            view->undo();
+        else
+            view->redo();
+    }
+    bool reaches(const Layout& a, const Layout& b)
+    {
+        return QTest::qWaitFor([&] { return layout(idA) == a && layout(idB) == b; }, kWaitMs);
+    }
+};
+
+TEST_P(FrameSlotUndo, UndoRedoAndUndoAgainGiveTheTimelineBeforeAndAfter)
+{
+    const UndoCase& k = GetParam();
+    const Layout beforeA = layout(idA);
+    const Layout beforeB = layout(idB);
+    k.edit(view, idA, idB);
+    ASSERT_TRUE(reaches(k.afterA, k.afterB)) << "edit";
+    step(true);
+    ASSERT_TRUE(reaches(beforeA, beforeB)) << "undo";
+    step(false);
+    ASSERT_TRUE(reaches(k.afterA, k.afterB)) << "redo";
+    step(true);
+    ASSERT_TRUE(reaches(beforeA, beforeB)) << "undo again";
+}
+
+QList<OrvAnimFrame> selectionOf(const QString& trackId, int frame)
+{
+    OrvAnimFrame f;
+    f.trackId = trackId;
+    f.startFrame = frame;
+    return {f};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrameSlotUndo,
+    ::testing::Values(
+        UndoCase{"AddFrame", [](OrvPaintView* v, const QString&, const QString&) { v->animAddFrame(); },
+                 {{0, 1}, {1, 1}, {3, 2}, {6, 1}}, {}},
+        UndoCase{"DeleteFrame",
+                 [](OrvPaintView* v, const QString& a, const QString&) {
+                     QList<OrvAnimFrame> sel = selectionOf(a, 4);
+                     v->animDeleteFrame(sel);
+                 },
+                 {{0, 1}, {6, 1}}, {}},
+        UndoCase{"MoveFrame",
+                 [](OrvPaintView* v, const QString& a, const QString& b) { v->animMoveFrame(a, 3, b, 1); },
+                 {{0, 1}, {6, 1}}, {{1, 2}}},
+        UndoCase{"CutFrame",
+                 [](OrvPaintView* v, const QString& a, const QString&) {
+                     QList<OrvAnimFrame> sel = selectionOf(a, 6);
+                     v->animCutFrame(sel);
+                 },
+                 {{0, 1}, {3, 2}}, {}},
+        UndoCase{"CopyAndPasteFrame",
+                 [](OrvPaintView* v, const QString& a, const QString& b) {
+                     QList<OrvAnimFrame> sel = selectionOf(a, 3);
+                     v->animCopyAndPasteFrame(sel, b, 1);
+                 },
+                 {{0, 1}, {3, 2}, {6, 1}}, {{2, 2}}},
+        UndoCase{"AddFramePos",
+                 [](OrvPaintView* v, const QString& a, const QString&) { v->animAddFramePos(a, 4, 2); },
+                 {{0, 1}, {3, 4}, {8, 1}}, {}},
+        UndoCase{"DeleteFramePos",
+                 [](OrvPaintView* v, const QString& a, const QString&) { v->animDeleteFramePos(a, 3); },
+                 {{0, 1}, {3, 1}, {5, 1}}, {}},
+        UndoCase{"ChangeFrame",
+                 [](OrvPaintView* v, const QString& a, const QString&) {
+                     v->animChangeFrame(a, 0, 1, 1, false);
+                     v->animChangeFrame(a, 0, 1, 1, false);
+                     v->animChangeFrame(a, 0, 1, 0, true);
+                 },
+                 {{0, 3}, {3, 2}, {6, 1}}, {}}),
+    [](const ::testing::TestParamInfo<UndoCase>& info) { return std::string(info.param.name); });
 
 // --- A view that is not ready ---
 
