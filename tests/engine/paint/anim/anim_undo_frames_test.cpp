@@ -190,23 +190,31 @@ protected:
     }
 
     // One undo or redo as the host asks for it: asked again while the view
-    // is not ready; done once the step moved to the other list.
+    // is not ready (it refuses and leaves both lists as they were); true
+    // once the step moved to the other list.
     bool step(bool undo)
     {
-        return QTest::qWaitFor(
+        bool ended = false;
+        bool moved = false;
+        QTest::qWaitFor(
             [&] {
-                bool moved = false;
                 runOnRenderThread(view, [&] {
-                    const KeyActionLists* lists = view->context->actionManager->listsOf(0);
-                    const size_t other = lists ? (undo ? lists->redo.size() : lists->undo.size()) : 0;
+                    const auto sizes = [&] {
+                        const KeyActionLists* lists = view->context->actionManager->listsOf(0);
+                        return lists ? std::make_pair(lists->undo.size(), lists->redo.size())
+                                     : std::make_pair(size_t(0), size_t(0));
+                    };
+                    const auto before = sizes();
                     const bool ran = undo ? view->undo(0, false, false, false, true)
                                           : view->redo(0, false, false, false, true);
-                    lists = view->context->actionManager->listsOf(0);
-                    moved = ran && lists && (undo ? lists->redo.size() : lists->undo.size()) > other;
+                    const auto after = sizes();
+                    ended = ran || after != before;
+                    moved = undo ? after.second > before.second : after.first > before.first;
                 });
-                return moved;
+                return ended;
             },
             kStepWaitMs);
+        return ended && moved;
     }
     // Waits for the timeline to show want; a step that loads its data from
     // disk ends after the call that started it.
@@ -330,6 +338,11 @@ const std::vector<Case>& cases()
     return table;
 }
 
+void PrintTo(const Case& k, std::ostream* out)
+{
+    *out << k.tag;
+}
+
 class FrameEditUndoTable : public FramesUndoFixture, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(FrameEditUndoTable, UndoRedoAndUndoAgainGiveBackEachState)
@@ -422,8 +435,8 @@ TEST_F(FramesUndoFixture, AnUndoThatMakesAFramesGroupAgainKeepsTheRedoList)
     Ids ids;
     size_t steps = 0;
     ASSERT_TRUE(runOnRenderThread(view, [&] { ids = build(); }));
+    steps = undoSteps();
     ASSERT_TRUE(runOnRenderThread(view, [&] {
-        steps = undoSteps();
         auto* cut = dynamic_cast<LayersFrameContentList*>(timeline()->findFrameContentList(ids.a, ids.l1));
         ASSERT_NE(cut, nullptr);
         view->animCutFrames(0, uid(), {cut}, 0);
@@ -433,7 +446,7 @@ TEST_F(FramesUndoFixture, AnUndoThatMakesAFramesGroupAgainKeepsTheRedoList)
             LayerItemRegistry::deleteLayerItem(view->context, child);
         LayerItemRegistry::deleteLayerItem(view->context, group);
     }));
-    ASSERT_TRUE(step(true));
+    ASSERT_TRUE(step(true)) << "the undone cut lands on the redo list and stays there";
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             bool back = false;
@@ -452,13 +465,13 @@ TEST_F(FramesUndoFixture, AnUndoThatMakesAFramesGroupAgainKeepsTheRedoList)
     }));
     EXPECT_EQ(undoSteps(), steps);
     ASSERT_TRUE(step(false));
-    ASSERT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             bool gone = false;
             runOnRenderThread(view, [&] { gone = timeline()->frameContentListAt(ids.a, 3) == nullptr; });
             return gone;
         },
-        kStepWaitMs));
+        kStepWaitMs)) << ::testing::PrintToString(shot());
 }
 
 // The undo history of timeline edits is kept with the draft: after a save
