@@ -134,6 +134,13 @@ void AnimController::clearCutContent()
     clipboardCutTrack = nullptr;
 }
 
+void AnimController::holdAsCutContent(const QList<FrameContentList*>& lists)
+{
+    for (FrameContentList* list : lists)
+        clipboardCopyLists.removeAll(list);
+    clipboardCutLists = lists;
+}
+
 void AnimController::clearClipboard()
 {
     clearCutContent();

@@ -116,6 +116,9 @@ public:
     void pasteTrack(Track* track, const QString& afterId);
     void promotePasteContent();
     void clearCutContent();
+    // Lists a paste from the cut slot placed, taken off again: held as cut
+    // content once more (out of the copy slot).
+    void holdAsCutContent(const QList<FrameContentList*>& lists);
     void clearClipboard();
     bool isPastedFromClipboard(const QList<QString>& listIds, bool copySlot) const;
     bool isPastedTrackFromClipboard(const QString& trackId, bool copySlot) const;

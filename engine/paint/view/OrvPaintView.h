@@ -142,6 +142,26 @@ public:
     int animPlayIntervalEndFrameIndex() override; // 234
     void animSetPlayIntervalEndFrameIndex(int index) override; // 235
 
+    // A sound frame that names its slice by uid only takes the slice of
+    // that uid from the view's slices; anything else is left as it is.
+    void attachSoundFrameSlice(class FrameContentList* list);
+    // Thumbnail requests announced and not finished yet.
+    std::atomic<int32_t> frameThumbRequests{0};
+private:
+    // The frame-edge drag between its first call and its final one; render
+    // thread. Null list: no drag open.
+    struct FrameStretchGesture;
+    std::shared_ptr<FrameStretchGesture> frameStretch;
+    // Render thread: the live lists a host selection names, each once, in
+    // first-seen order.
+    QList<class FrameContentList*> animSelectedLists(const QList<OrvAnimFrame>& frames);
+    // The slice of the sound frame at that place, attached first; null
+    // when there is none.
+    class OrvAudioTrackSlice* soundFrameSliceAt(const QString& trackId, int frameIndex);
+    // Render thread: renders, caches and sends one frame thumbnail.
+    void renderFrameThumbJob(const QString& trackId, int frameIndex, int width, int height);
+public:
+
     // Render thread: ends an unfinished tool operation (layer selection,
     // liquefy, shape edit, filter, gradient fill, deformation) before the
     // draft is saved under another name, repaired or exported.
