@@ -17,6 +17,7 @@
 #include "KeyActionLists.h"
 #include "LayerItemRegistry.h"
 #include "LayersFrameContentList.h"
+#include "OrvAudioTrackSlice.h"
 #include "PaintEngine.h"
 #include "Track.h"
 #include "stroke_test_brush.h"
@@ -58,10 +59,11 @@ void PrintTo(const Shot& s, std::ostream* out)
 }
 
 // The ids of the starting timeline: track A holds the draft's first frame at
-// 0, then frames at 3 (two frames long), 5 and 9; track B a frame at 2.
+// 0, then frames at 3 (two frames long), 5 and 9; track B a frame at 2 and
+// a sound frame from 14 (six frames long).
 struct Ids {
     QString a, b;
-    QString first, l1, l2, l3, m1;
+    QString first, l1, l2, l3, m1, s1;
 };
 
 class FramesUndoFixture : public DraftOpenTest {
@@ -146,6 +148,15 @@ protected:
         ids.l2 = place(a, 5, 1, 0xFF20A040u);
         ids.l3 = place(a, 9, 1, 0xFFE0C020u);
         ids.m1 = place(b, 2, 1, 0xFF8020C0u);
+        OrvAudioTrackSlice* slice = OrvAudioTrackSlice::create(1, 0.2, 0.5, QStringLiteral("voice.m4a"), 0.5f, {});
+        EXPECT_NE(slice, nullptr);
+        if (slice) {
+            slice->setAudioTotalDuration(2.0);
+            SoundFrameContentList* sound
+                = view->context->createSoundFrameContentList(slice, slice->getUid(), c->frameRate, 0);
+            EXPECT_TRUE(c->insertFrameContentListAt(b, 14, sound));
+            ids.s1 = sound->id;
+        }
         c->setActiveTrackAndFrame(a, 0, true, false);
         return ids;
     }
@@ -161,6 +172,8 @@ protected:
             for (FrameContentList* frame : track->getFrameContentLists()) {
                 const auto range = track->getFrameContentListRange(frame);
                 line += QStringLiteral(" %1@%2+%3").arg(frame->id).arg(range.first).arg(range.second - range.first);
+                if (auto* sound = dynamic_cast<SoundFrameContentList*>(frame))
+                    line += QStringLiteral("~%1").arg(sound->audioStartTime, 0, 'f', 4);
                 auto* framed = dynamic_cast<LayersFrameContentList*>(frame);
                 LayerOrGroupItem* group = framed ? layers->getItemById(0, framed->rootGroupId, true) : nullptr;
                 QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -320,6 +333,8 @@ const std::vector<Case>& cases()
          [](auto*, OrvGLView* v, AnimController* c, const Ids& i) { resizeGesture(v, c, i.a, i.l1, 0, 2); }},
         {"ShrinkAtItsStart", {}, {},
          [](auto*, OrvGLView* v, AnimController* c, const Ids& i) { resizeGesture(v, c, i.a, i.l1, 0, -1); }},
+        {"GrowASoundFrameAtItsStart", {}, {},
+         [](auto*, OrvGLView* v, AnimController* c, const Ids& i) { resizeGesture(v, c, i.b, i.s1, 0, 2); }},
         {"GrowAtItsEnd", {}, {},
          [](auto*, OrvGLView* v, AnimController* c, const Ids& i) { resizeGesture(v, c, i.a, i.l3, 1, 3); }},
         {"ShrinkAtItsEndBeforeANeighbour", {}, {},
