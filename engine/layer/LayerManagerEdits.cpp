@@ -336,10 +336,6 @@ bool LayerManager::detachItem(int key, LayerOrGroupItem* item)
         if (item == rootItems.value(key) || item->isRoot()) {
             if (frameRoots)
                 removed = frameRoots->removeAll(item) > 0;
-            // A frame group not shown right now sits in no list at all:
-            // it is detached already (undo and redo delete such groups).
-            if (item != rootItems.value(key))
-                removed = true;
             if (item == rootItems.value(key))
                 rootItems[key] = nullptr;
         } else if (LayerOrGroupItem* root = rootItems.value(key); isValid(root)) {
