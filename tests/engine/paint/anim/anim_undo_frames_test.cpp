@@ -344,7 +344,14 @@ const std::vector<Case>& cases()
              ASSERT_NE(v->animAddFrame(0, 0, 7, i.a, QString(), QString(), QString(), 0, 2), nullptr);
          }},
         {"AddPositionsInsideAFrame", {"CreateTrackPosesAction"}, {},
-         [](auto*, OrvGLView* v, AnimController*, const Ids& i) { v->animAddFramePos(0, 0, i.a, 3, 2, 0); }},
+         [](auto*, OrvGLView* v, AnimController* c, const Ids& i) {
+             // The frame right behind it makes room: the positions open
+             // after the frame's last frame, and the frame takes them.
+             v->animAddFramePos(0, 0, i.a, 3, 2, 0);
+             EXPECT_EQ(c->getFrameContentListRange(frameOf(c, i.a, i.l1)), (AnimController::Range{3, 7}));
+             EXPECT_EQ(c->getFrameContentListRange(frameOf(c, i.a, i.l2)), (AnimController::Range{7, 8}));
+             EXPECT_EQ(c->getFrameContentListRange(frameOf(c, i.a, i.l3)), (AnimController::Range{11, 12}));
+         }},
         {"DeleteAPositionOfALongerFrame", {"DeleteTrackPosesAction"}, {},
          [](auto*, OrvGLView* v, AnimController*, const Ids& i) { v->animDeleteFramePos(0, 0, i.a, 4, 0); }},
         {"DeleteAPositionOfAOneFrameFrame", {"DeleteTrackPosesAction"}, {},
@@ -363,10 +370,6 @@ class FrameEditUndoTable : public FramesUndoFixture, public ::testing::WithParam
 TEST_P(FrameEditUndoTable, UndoRedoAndUndoAgainGiveBackEachState)
 {
     const Case& k = GetParam();
-    for (const std::string& name : k.needs) {
-        if (!animActionHandlerRegistry().count(name))
-            GTEST_SKIP() << name << " has no handler in this build";
-    }
     Ids ids;
     ASSERT_TRUE(runOnRenderThread(view, [&] { ids = build(); }));
     const Shot start = shot();
@@ -379,6 +382,10 @@ TEST_P(FrameEditUndoTable, UndoRedoAndUndoAgainGiveBackEachState)
     const Shot after = shot();
     ASSERT_NE(after.tracks, before.tracks) << "the edit changed the timeline";
     EXPECT_EQ(undoSteps(), steps + 1) << "one undo step";
+    for (const std::string& name : k.needs) {
+        if (!animActionHandlerRegistry().count(name))
+            GTEST_SKIP() << name << " has no handler in this build";
+    }
 
     // The records put frames back, not the play head: the frame the edit
     // made active stays active.
