@@ -143,7 +143,7 @@ void OrvGLView::animAddFramePos(int key, int userId, const QString& trackId, int
     FrameContentList* covering = c->frameContentListAt(track->id, frameIndex);
     if (context->isFrameContentListAlive(covering)) {
         const int last = c->getFrameContentListRange(covering).second - 1;
-        if (c->insertEmptyFrames(track->id, last + 1, count))
+        if (c->insertEmptyFrames(track->id, last, count)) // opened after the content's last frame
             rec->addCreateTrackPosesAction(key, userId, track->id, last, count, ver);
         const FrameContentListResizeResult grown = c->resizeFrameContentList(track, covering, true, count);
         if (grown && grown.appliedCount != 0)

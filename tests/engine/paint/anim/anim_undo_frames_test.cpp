@@ -17,6 +17,7 @@
 #include "KeyActionLists.h"
 #include "LayerItemRegistry.h"
 #include "LayersFrameContentList.h"
+#include "OrvAudioTrackSlice.h"
 #include "PaintEngine.h"
 #include "Track.h"
 #include "stroke_test_brush.h"
@@ -58,10 +59,11 @@ void PrintTo(const Shot& s, std::ostream* out)
 }
 
 // The ids of the starting timeline: track A holds the draft's first frame at
-// 0, then frames at 3 (two frames long), 5 and 9; track B a frame at 2.
+// 0, then frames at 3 (two frames long), 5 and 9; track B a frame at 2 and
+// a sound frame from 14 (six frames long).
 struct Ids {
     QString a, b;
-    QString first, l1, l2, l3, m1;
+    QString first, l1, l2, l3, m1, s1;
 };
 
 class FramesUndoFixture : public DraftOpenTest {
@@ -146,6 +148,15 @@ protected:
         ids.l2 = place(a, 5, 1, 0xFF20A040u);
         ids.l3 = place(a, 9, 1, 0xFFE0C020u);
         ids.m1 = place(b, 2, 1, 0xFF8020C0u);
+        OrvAudioTrackSlice* slice = OrvAudioTrackSlice::create(1, 0.2, 0.5, QStringLiteral("voice.m4a"), 0.5f, {});
+        EXPECT_NE(slice, nullptr);
+        if (slice) {
+            slice->setAudioTotalDuration(2.0);
+            SoundFrameContentList* sound
+                = view->context->createSoundFrameContentList(slice, slice->getUid(), c->frameRate, 0);
+            EXPECT_TRUE(c->insertFrameContentListAt(b, 14, sound));
+            ids.s1 = sound->id;
+        }
         c->setActiveTrackAndFrame(a, 0, true, false);
         return ids;
     }
@@ -161,6 +172,8 @@ protected:
             for (FrameContentList* frame : track->getFrameContentLists()) {
                 const auto range = track->getFrameContentListRange(frame);
                 line += QStringLiteral(" %1@%2+%3").arg(frame->id).arg(range.first).arg(range.second - range.first);
+                if (auto* sound = dynamic_cast<SoundFrameContentList*>(frame))
+                    line += QStringLiteral("~%1").arg(sound->audioStartTime, 0, 'f', 4);
                 auto* framed = dynamic_cast<LayersFrameContentList*>(frame);
                 LayerOrGroupItem* group = framed ? layers->getItemById(0, framed->rootGroupId, true) : nullptr;
                 QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -320,6 +333,8 @@ const std::vector<Case>& cases()
          [](auto*, OrvGLView* v, AnimController* c, const Ids& i) { resizeGesture(v, c, i.a, i.l1, 0, 2); }},
         {"ShrinkAtItsStart", {}, {},
          [](auto*, OrvGLView* v, AnimController* c, const Ids& i) { resizeGesture(v, c, i.a, i.l1, 0, -1); }},
+        {"GrowASoundFrameAtItsStart", {}, {},
+         [](auto*, OrvGLView* v, AnimController* c, const Ids& i) { resizeGesture(v, c, i.b, i.s1, 0, 2); }},
         {"GrowAtItsEnd", {}, {},
          [](auto*, OrvGLView* v, AnimController* c, const Ids& i) { resizeGesture(v, c, i.a, i.l3, 1, 3); }},
         {"ShrinkAtItsEndBeforeANeighbour", {}, {},
@@ -329,7 +344,14 @@ const std::vector<Case>& cases()
              ASSERT_NE(v->animAddFrame(0, 0, 7, i.a, QString(), QString(), QString(), 0, 2), nullptr);
          }},
         {"AddPositionsInsideAFrame", {"CreateTrackPosesAction"}, {},
-         [](auto*, OrvGLView* v, AnimController*, const Ids& i) { v->animAddFramePos(0, 0, i.a, 3, 2, 0); }},
+         [](auto*, OrvGLView* v, AnimController* c, const Ids& i) {
+             // The frame right behind it makes room: the positions open
+             // after the frame's last frame, and the frame takes them.
+             v->animAddFramePos(0, 0, i.a, 3, 2, 0);
+             EXPECT_EQ(c->getFrameContentListRange(frameOf(c, i.a, i.l1)), (AnimController::Range{3, 7}));
+             EXPECT_EQ(c->getFrameContentListRange(frameOf(c, i.a, i.l2)), (AnimController::Range{7, 8}));
+             EXPECT_EQ(c->getFrameContentListRange(frameOf(c, i.a, i.l3)), (AnimController::Range{11, 12}));
+         }},
         {"DeleteAPositionOfALongerFrame", {"DeleteTrackPosesAction"}, {},
          [](auto*, OrvGLView* v, AnimController*, const Ids& i) { v->animDeleteFramePos(0, 0, i.a, 4, 0); }},
         {"DeleteAPositionOfAOneFrameFrame", {"DeleteTrackPosesAction"}, {},
@@ -348,10 +370,6 @@ class FrameEditUndoTable : public FramesUndoFixture, public ::testing::WithParam
 TEST_P(FrameEditUndoTable, UndoRedoAndUndoAgainGiveBackEachState)
 {
     const Case& k = GetParam();
-    for (const std::string& name : k.needs) {
-        if (!animActionHandlerRegistry().count(name))
-            GTEST_SKIP() << name << " has no handler in this build";
-    }
     Ids ids;
     ASSERT_TRUE(runOnRenderThread(view, [&] { ids = build(); }));
     const Shot start = shot();
@@ -364,6 +382,10 @@ TEST_P(FrameEditUndoTable, UndoRedoAndUndoAgainGiveBackEachState)
     const Shot after = shot();
     ASSERT_NE(after.tracks, before.tracks) << "the edit changed the timeline";
     EXPECT_EQ(undoSteps(), steps + 1) << "one undo step";
+    for (const std::string& name : k.needs) {
+        if (!animActionHandlerRegistry().count(name))
+            GTEST_SKIP() << name << " has no handler in this build";
+    }
 
     // The records put frames back, not the play head: the frame the edit
     // made active stays active.
