@@ -329,6 +329,10 @@ void OrvPaintView::animDeleteTrackPos(QString trackId, int index)
     if (!readyFor("animDeleteTrackPos"))
         return;
     queueEvent([this, trackId, index] {
+        // No position lies before frame 0; the track would take the first
+        // gap it finds and pull its first frame below 0.
+        if (index < 0)
+            return;
         if (Track* track = slotTrack(trackId)) {
             const Envelope e = envelope();
             OrvGLView::animDeleteTrackPos(e.key, e.userId, track->id, index, kRecordVersion);

@@ -703,7 +703,7 @@ TEST_F(AnimTrackSlotsTest, TrackEditsFollowTheTableOfCases)
         {"delete the top track", [&](const QStringList& ids) { paint->animDeleteTrack(ids[0]); }, {1},
          {"DeleteTrackAction", "Action"}, true, false},
         {"copy and paste: after it", [&](const QStringList& ids) { paint->animCopyAndPasteTrack(ids[0]); }, {0, -1},
-         {"CopyTrackAction", "PasteTrackAction", "Action"}, true, false},
+         {"CopyGroupAction", "CopyTrackAction", "PasteTrackAction", "Action"}, true, false},
         {"delete by an empty id: nothing", [&](const QStringList&) { paint->animDeleteTrack(QString()); }, {0, 1}, {},
          false, false},
         {"cut by an empty id: nothing", [&](const QStringList&) { paint->animCutTrack(QString()); }, {0, 1}, {},
@@ -712,7 +712,7 @@ TEST_F(AnimTrackSlotsTest, TrackEditsFollowTheTableOfCases)
          true},
         {"paste the copy at the active track's place", [&](const QStringList&) {
              paint->animPasteTrackOrFrame(QString(), -1);
-         }, {-1, 0, 1}, {"CopyTrackAction", "PasteTrackAction", "Action"}, true, true},
+         }, {-1, 0, 1}, {"CopyGroupAction", "CopyTrackAction", "PasteTrackAction", "Action"}, true, true},
         {"cut the lowest track", [&](const QStringList& ids) { paint->animCutTrack(ids[2]); }, {0, 1},
          {"CutTrackAction"}, true, true},
         {"copy while a cut is pending: refused", [&](const QStringList& ids) { paint->animCopyTrack(ids[0]); },
