@@ -354,9 +354,15 @@ QImage AnimController::trackFrameImage(const QString& trackId, int frameIndex, i
 
 Track* AnimController::getOrCreateTrack(const QString& id)
 {
-    Track* found = getTrack(id);
-    if (trackAlive(found))
-        return found;
+    // Only a track of this very id: the default track that getTrack falls
+    // back to would leave a track asked for again under its id unmade.
+    if (!id.isEmpty()) {
+        if (Track* listed = listedTrack(id))
+            return listed;
+        Track* known = trackRegistered(id);
+        if (trackAlive(known) && known->id == id)
+            return known;
+    }
     auto* track = new NormalTrack(paintContext, QString());
     if (!id.isEmpty())
         track->id = id;

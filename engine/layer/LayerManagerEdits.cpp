@@ -333,11 +333,16 @@ bool LayerManager::detachItem(int key, LayerOrGroupItem* item)
         removed = item->parent->children.removeAll(item) > 0;
     } else if (rootItems.contains(key)) {
         ItemList* frameRoots = frameRootLists.value(key);
-        if (item == rootItems.value(key) || item->isRoot()) {
+        if (item == rootItems.value(key)) {
             if (frameRoots)
                 removed = frameRoots->removeAll(item) > 0;
-            if (item == rootItems.value(key))
-                rootItems[key] = nullptr;
+            rootItems[key] = nullptr;
+        } else if (item->isRoot()) {
+            // A frame group that is not shown now hangs in no tree: there is
+            // nothing to take it out of. Undo and redo delete such groups.
+            if (frameRoots)
+                frameRoots->removeAll(item);
+            removed = true;
         } else if (LayerOrGroupItem* root = rootItems.value(key); isValid(root)) {
             removed = root->children.removeAll(item) > 0;
         }

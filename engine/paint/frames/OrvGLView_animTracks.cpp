@@ -6,12 +6,27 @@
 #include "ActionManager.h"
 #include "ActionRecorders.h"
 #include "AnimController.h"
+#include "KeyActionLists.h"
 #include "PaintContext.h"
 #include "Track.h"
 
 namespace {
 
 const QString kCutPendingText = QStringLiteral("当前存在剪切内容，请粘贴后再进行操作");
+
+// A step that failed part-way: what it filed stays one undo step; when it
+// filed nothing, no empty step is left behind.
+void endFailedTrackStep(ActionManager* actions, int key, int userId, ComposeActionType type)
+{
+    const KeyActionLists* lists = actions->listsOf(key);
+    const int now = lists ? int(lists->undo.size()) : 0;
+    if (now > actions->composeBeginUndoSize) {
+        actions->endCompose(key, userId, type, 0, true);
+        return;
+    }
+    actions->hideNewFragments = false;
+    actions->composeBeginUndoSize = -1;
+}
 
 } // namespace
 
@@ -129,12 +144,14 @@ void OrvGLView::animCopyAndPasteTrack(int key, int userId, const QString& trackI
         return;
     if (!checkFrameLayerBudget(source->getFrameContentLists()))
         return;
-    // The copy is made before the composed step opens: a failed copy leaves
-    // no half-open step behind.
-    Track* copy = c->cloneTrack(source, QString(), true);
-    if (!context->isTrackAlive(copy))
-        return;
+    // The copy's frame groups are filed as it makes them: inside the step,
+    // so that one undo takes the whole copy away.
     actions->beginCompose(key);
+    Track* copy = c->cloneTrack(source, QString(), true);
+    if (!context->isTrackAlive(copy)) {
+        endFailedTrackStep(actions, key, userId, ComposeActionType::CopyAndPasteTrack);
+        return;
+    }
     rec->addCopyTrackAction(key, userId, source, copy, ver);
     c->insertTrackAfter(copy, source->id);
     rec->addPasteTrackAction(key, userId, copy, source->id, ver);
