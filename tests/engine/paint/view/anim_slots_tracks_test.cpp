@@ -956,3 +956,53 @@ TEST_F(AnimTrackSlotsTest, TheViewThemeReachesTheRenderPassWithItsGridSizeClampe
 }
 
 } // namespace
+
+namespace {
+
+// --- Undo of a slot's edit ---
+
+TEST_F(AnimTrackSlotsTest, OneUndoAfterASlotEditGivesTheTimelineBackAndARedoTheEdit)
+{
+    openAnimDraft();
+    const QStringList ids = tracksUpTo(3);
+    const QString framed = ids[2];
+    place(framed, 3, 2);
+    place(framed, 8, 1);
+    struct Case {
+        const char* name;
+        std::function<void(const QStringList& ids)> edit;
+    };
+    const std::vector<Case> cases = {
+        {"rename", [&](const QStringList& t) { paint->animSetTrackName(t[0], "Walk"); }},
+        {"disable", [&](const QStringList& t) { paint->animSetTrackEnable(t[1], false); }},
+        {"opacity drag", [&](const QStringList& t) {
+             paint->animSetTrackCAlpha(t[2], 0.8f, false);
+             paint->animSetTrackCAlpha(t[2], 0.5f, true);
+         }},
+        {"track drag", [&](const QStringList& t) {
+             paint->animMoveTrack(t[2], 2, 1, false);
+             paint->animMoveTrack(t[2], 1, 0, true);
+         }},
+        {"empty position", [&](const QStringList&) { paint->animDeleteTrackPos(framed, 6); }},
+        {"add", [&](const QStringList&) { paint->animAddTrack(); }},
+        {"copy and paste", [&](const QStringList&) { paint->animCopyAndPasteTrack(framed); }},
+        {"delete", [&](const QStringList& t) { paint->animDeleteTrack(t[1]); }},
+        {"cut", [&](const QStringList& t) { paint->animCutTrack(t[0]); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TimelineState before = state();
+        c.edit(trackIds());
+        ASSERT_TRUE(settle());
+        const TimelineState after = state();
+        ASSERT_NE(after, before) << describe(after);
+        // The tracks as they were; which track is active after an undo is
+        // the undo handlers' choice.
+        step(true);
+        EXPECT_EQ(state().tracks, before.tracks) << describe(state()) << "\nwanted " << describe(before);
+        step(false);
+        EXPECT_EQ(state().tracks, after.tracks) << describe(state()) << "\nwanted " << describe(after);
+    }
+}
+
+} // namespace
