@@ -955,9 +955,6 @@ TEST_F(AnimTrackSlotsTest, TheViewThemeReachesTheRenderPassWithItsGridSizeClampe
     }, kWaitMs));
 }
 
-} // namespace
-
-namespace {
 
 // --- Undo of a slot's edit ---
 
@@ -1002,6 +999,50 @@ TEST_F(AnimTrackSlotsTest, OneUndoAfterASlotEditGivesTheTimelineBackAndARedoTheE
         EXPECT_EQ(state().tracks, before.tracks) << describe(state()) << "\nwanted " << describe(before);
         step(false);
         EXPECT_EQ(state().tracks, after.tracks) << describe(state()) << "\nwanted " << describe(after);
+    }
+}
+
+
+TEST_F(AnimTrackSlotsTest, PastedFramesGoToTheNamedFrameOrTheActiveListsFirstFrame)
+{
+    openAnimDraft();
+    const QStringList ids = tracksUpTo(2);
+    place(ids[0], 6, 2);
+    // The first track's frame at 0 is copied.
+    ASSERT_TRUE(onRender([&] {
+        FrameContentList* first = timeline()->listedTrack(ids[1])->getFrameContentLists().value(0);
+        ASSERT_NE(first, nullptr);
+        glView->animCopyFrames({first});
+    }));
+    ASSERT_TRUE(paint->animCanPaste());
+    struct Case {
+        const char* name;
+        QString activeTrack; // made active at activeFrame first
+        int activeFrame;
+        QString id;
+        int frame;
+        QString changed;
+        QList<QPair<int, int>> after;
+    };
+    const Case cases[] = {
+        {"a named track and frame", ids[0], 0, ids[0], 12, ids[0], {{6, 2}, {12, 1}}},
+        {"no frame: the active list's first frame", ids[0], 7, QString(), -1, ids[0], {{6, 1}, {7, 2}, {13, 1}}},
+        {"an unknown id: the first track", ids[0], 0, QStringLiteral("nope"), 4, ids[1], {{0, 1}, {4, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        paint->animSetActiveFrame(c.activeTrack, c.activeFrame);
+        ASSERT_TRUE(settle());
+        callback.clear();
+        paint->animPasteTrackOrFrame(c.id, c.frame);
+        ASSERT_TRUE(settle());
+        for (const TrackState& t : state().tracks) {
+            if (t.id == c.changed)
+                EXPECT_EQ(t.lists, c.after) << describe(state());
+        }
+        EXPECT_TRUE(callback.calls().contains(QStringLiteral("track:%1:0").arg(c.changed)))
+            << callback.calls().join('\n').toStdString();
+        EXPECT_TRUE(callback.calls().contains("list"));
     }
 }
 
