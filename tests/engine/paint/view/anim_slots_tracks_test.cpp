@@ -153,6 +153,10 @@ protected:
         installAnimServices();
         savedLibrary = engineServices().brushLibrary;
         engineServices().brushLibrary = [this] { return &brushes; };
+        // Each opening would start a CMYK proofing table of its own, which
+        // these tests never read.
+        savedColorTransforms = engineServices().rebuildColorTransforms;
+        engineServices().rebuildColorTransforms = nullptr;
         PaintEngine::getInstance()->brushByKey.clear();
         pen.brush = &brush;
         brushes.firstOfType[1] = &pen;
@@ -179,6 +183,7 @@ protected:
         PaintDraftTest::TearDown();
         draft.reset();
         engineServices().brushLibrary = savedLibrary;
+        engineServices().rebuildColorTransforms = savedColorTransforms;
         PaintEngine::getInstance()->brushByKey.clear();
         drawInfoServices() = savedServices;
     }
@@ -310,12 +315,15 @@ protected:
         const int64_t before = glView->mLastUndoRedoNano.load();
         undo ? paint->undo() : paint->redo();
         ASSERT_TRUE(QTest::qWaitFor([&] { return glView->mLastUndoRedoNano.load() != before; }, kWaitMs));
+        // The next step is refused until this one has been drawn.
+        ASSERT_TRUE(waitForFrameAfterUndoRedo());
         ASSERT_TRUE(settle());
     }
 
     QTemporaryDir root;
     DrawInfoServices savedServices;
     std::function<BrushLibrary*()> savedLibrary;
+    decltype(engineServices().rebuildColorTransforms) savedColorTransforms;
     Brush brush;
     FakeBrushWraper pen;
     FakeBrushLibrary brushes;
