@@ -121,6 +121,9 @@ public:
     uint32_t workspaceColor = 0xff030303u;
     uint32_t workspaceColor2 = 0xff0c0c0cu;
     bool keepWorkspaceColors = false;
+    // The host's view theme: the surround's checkerboard and its unit in dp.
+    bool workspacePattern = true;
+    int workspaceGridDp = 24;
 
     // The draft's background paper, copied by the view every frame.
     float paperAlpha = 0.0f;

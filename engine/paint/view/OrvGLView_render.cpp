@@ -293,6 +293,8 @@ void OrvGLView::presentCanvas(const float* canvasQuad)
     present.framebuffer = GLuint(framebuffer);
     present.surroundColor = params->workspaceColor;
     present.surroundColor2 = params->workspaceColor2;
+    present.surroundPatternOn = params->workspacePattern;
+    present.surroundUnitDp = params->workspaceGridDp;
     present.bgColor = params->bgColor;
     present.bgVisible = params->bgVisible;
     present.canvasWidth = canvasWidth;

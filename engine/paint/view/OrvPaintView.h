@@ -118,6 +118,20 @@ public:
     void animSetDragPlaying(bool dragging) override; // 238
     void setViewTheme(unsigned int a, unsigned int b, bool c, int d) override; // 240
 
+    // Track gestures of the timeline, between the calls of one drag; render
+    // thread only. The opacity drag: the alpha the track had before it (-1:
+    // no drag open). The track drag: the index the track left (-1: no drag
+    // open), the track and the track that stood just before it.
+    float trackAlphaStart = -1.0f;
+    int trackMoveStart = -1;
+    class Track* trackMoveTrack = nullptr;
+    class Track* trackMoveFront = nullptr;
+private:
+    // The track a timeline slot names: a non-empty id the timeline does not
+    // know stands for its first track; null without a live track.
+    class Track* slotTrack(const QString& trackId);
+public:
+
     // --- Animation timeline: frames, sound frames, thumbnails and the play
     // interval (OrvPaintView_animFrames.cpp) ---
     void animAddFrame() override; // 213
