@@ -240,15 +240,22 @@ void AnimController::relinkNeighbours(const QString& trackId, const QString& pre
         track->relink(previousListId, nextListId, nextGap);
 }
 
+// A removed list is on no chain and out of the id map: nobody else would
+// free it. Undo may put it back, so it is kept until the timeline ends.
 FrameContentListRemoveResult AnimController::removeFrameContentList(FrameContentList* list)
 {
-    return takeFrameContentList(list, true);
+    const FrameContentListRemoveResult result = takeFrameContentList(list, true);
+    if (result.removed)
+        keepStray(list);
+    return result;
 }
 
 void AnimController::removeFrameContentLists(const QList<FrameContentList*>& lists)
 {
-    for (FrameContentList* list : lists)
-        takeFrameContentList(list, false);
+    for (FrameContentList* list : lists) {
+        if (takeFrameContentList(list, false).removed)
+            keepStray(list);
+    }
     setActiveTrackAndFrame(activeTrack, activeFrameIndex, false, false);
 }
 

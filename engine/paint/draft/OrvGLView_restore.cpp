@@ -406,6 +406,9 @@ bool OrvGLView::restoreTimeline_called_by_iothread(const AnimData* record)
             kept = frameGroupIdsInTree();
             d->createAnimController(canvasWidth, canvasHeight, d->animFrameRate, d->animTimeSec);
         }
+        // A stored draft is known as an animation by its timeline alone; the
+        // host's onion settings and the timeline's notices go by this mark.
+        d->isAnimDraft = true;
         initAnimController();
         addDefaultTrack(kept);
     }, QStringLiteral("recoverDraft_called_by_iothread-5"));

@@ -315,6 +315,51 @@ TEST_F(AnimEditTest, AListMovedToNoTrackIsFreedWithTheTimeline)
     EXPECT_TRUE(context->liveFrameContentLists.empty());
 }
 
+// A removed list is on no chain and out of the registry; undo may still put
+// it back. Either way it ends once with the timeline.
+TEST_F(AnimEditTest, ARemovedListIsFreedWithTheTimelineOnceWhereverItIs)
+{
+    struct Case {
+        const char* name;
+        QStringList removed;
+        bool putBack;
+    };
+    const Case cases[] = {
+        {"one list removed", {"b"}, false},
+        {"several lists removed", {"a", "c"}, false},
+        {"removed and put back by undo", {"b"}, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Track* track = abc();
+        QList<FrameContentList*> lists;
+        for (const QString& id : k.removed)
+            lists << list(id);
+        FrameContentListRemoveResult removal;
+        if (lists.size() == 1)
+            removal = c->removeFrameContentList(lists[0]);
+        else
+            c->removeFrameContentLists(lists);
+        for (FrameContentList* l : lists) {
+            EXPECT_TRUE(context->isFrameContentListAlive(l));
+            EXPECT_EQ(l->track, nullptr);
+        }
+        if (k.putBack) {
+            ASSERT_TRUE(c->insertFrameContentListBetween(lists[0], track->id, removal.previousListId,
+                                                         removal.nextListId, removal.gap));
+            EXPECT_EQ(layoutOf(*track), (Spans{{"a", 0, 2, 0}, {"b", 2, 3, 0}, {"c", 5, 4, 0}}));
+        }
+        endTimeline();
+        for (FrameContentList* l : lists)
+            EXPECT_FALSE(context->isFrameContentListAlive(l));
+        EXPECT_TRUE(context->liveFrameContentLists.empty());
+        EXPECT_TRUE(context->liveTracks.empty());
+        controller = std::make_unique<AnimController>(context.get());
+        context->timeline = controller.get();
+        c = controller.get();
+    }
+}
+
 // --- Resizing ---
 
 TEST_F(AnimEditTest, ResizingTakesFramesFromTheGapsAndStopsAtOneFrame)

@@ -80,6 +80,7 @@ protected:
             context->timeline = controller.get();
             render = dynamic_cast<OrvFrameRender*>(controller->frameRender);
             ASSERT_NE(render, nullptr);
+            plainRoot = context->layerManager->rootItems.value(0);
             context->layerManager->setFrameMode(controller.get(), 0, true, render->frameItemList());
             controller->setFrameRateAndLength(10.0f, 10);
             controller->setOnionSkin(true, 2, 1, kBeforeTint, kAfterTint, 0.6f, 0.2f, false);
@@ -93,6 +94,12 @@ protected:
                 // The view ends the timeline as it would its own.
                 view->animController = std::move(controller);
                 view->releaseAnimController();
+                // l1's plain root, whose place the frame groups took, goes
+                // back to the layer manager, whose end frees it with l1.
+                LayerManager* layers = context->layerManager;
+                const bool taken = !context->isLayerOrGroupValid(layers->rootItems.value(0));
+                if (taken && context->isLayerOrGroupValid(plainRoot))
+                    layers->rootItems[0] = plainRoot;
             });
         }
         UndoViewTest::TearDown();
@@ -192,6 +199,7 @@ protected:
     }
 
     PaintContext* context = nullptr;
+    LayerOrGroupItem* plainRoot = nullptr; // the fixture's, holding l1
     std::shared_ptr<AnimController> controller;
     OrvFrameRender* render = nullptr;
     Track* a = nullptr;
@@ -629,12 +637,12 @@ TEST_F(FrameRenderTest, DrawablesAreCompositedIntoTheTargetsFirstLayerAndAnEmpty
     FrameDrawable* target = nullptr;
     QList<FrameDrawable*> sources;
     LayerOrGroupItem* targetGroup = nullptr;
+    FrameContentList* holder = nullptr;
     onRender([&] {
         buildTwoTracks();
-        LayersFrameContentList* holder
-            = controller->getOrCreateLayersFrameContentList(QString(), nullptr, QString(), QString(), 1);
+        holder = controller->getOrCreateLayersFrameContentList(QString(), nullptr, QString(), QString(), 1);
         target = holder->getDrawable(0, false, true);
-        targetGroup = holder->rootGroup;
+        targetGroup = static_cast<LayersFrameContentList*>(holder)->rootGroup;
         sources = {bLists[0]->getDrawable(0, false, true), bLists[2]->getDrawable(0, false, true)};
         targetGroup->setVisible(true);
         groupOf(bLists[0])->setVisible(false);
@@ -660,7 +668,12 @@ TEST_F(FrameRenderTest, DrawablesAreCompositedIntoTheTargetsFirstLayerAndAnEmpty
     render->renderDrawables(target, none);
     EXPECT_TRUE(waitOnRender([&] { return !targetGroup->isVisible(); }));
     QImage after;
-    onRender([&] { after = pixelsOf(targetGroup->children.first()->layer); });
+    onRender([&] {
+        after = pixelsOf(targetGroup->children.first()->layer);
+        // The target's list lies on no track: the test ends it, with its
+        // drawable; its group goes with the timeline's frame groups.
+        context->deleteFrameContentListSafely(holder);
+    });
     EXPECT_EQ(after, composited);
 }
 

@@ -374,6 +374,11 @@ TEST_F(AnimOpsTest, RecordersFileTheirFieldsFromTheResultRecordsAndKeepOutOfUndo
             EXPECT_EQ(r.ver(), 2);
             if (k.onTrack)
                 c->removeFrameContentList(source);
+            // The copy, and a source made on no track, lie on no chain: no
+            // edit handed them to the timeline, so they end here.
+            view->context->deleteFrameContentListSafely(copy);
+            if (!k.onTrack)
+                view->context->deleteFrameContentListSafely(source);
         }
 
         // The insertion's neighbours and the gap after it.

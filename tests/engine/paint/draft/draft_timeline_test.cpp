@@ -331,6 +331,10 @@ TEST_F(DraftTimelineTest, ATimelineSavedAndOpenedAgainComesBackWithItsFramesPixe
         EXPECT_EQ(c->frameContentListAt(empty, 0), nullptr);
         EXPECT_EQ(c->getFrameContentListRange(c->frameContentListAt(sounds, 2)), (AnimController::Range{2, 7}));
         EXPECT_EQ(c->frameContentListAt(sounds, 2)->id, soundListId);
+        // The host's settings hold for the reopened draft: its onion skin is
+        // off, so no onion frames are drawn into the gap below.
+        EXPECT_TRUE(view->context->draft->isAnimDraft);
+        EXPECT_FALSE(c->onionSkinEnable);
     }));
     clearUnread(stored);
     clearUnread(restored);
