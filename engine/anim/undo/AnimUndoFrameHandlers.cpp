@@ -508,12 +508,12 @@ public:
 
 void orv::animundo::addFrameContentHandlers(Registry& m)
 {
-    m[nameOf<CreateFrameContentListAction>()] = new CreateFrameContentListActionHandler;
-    m[nameOf<AddFrameContentListAction>()] = new AddFrameContentListActionHandler;
-    m[nameOf<DeleteFrameContentListAction>()] = new DeleteFrameContentListActionHandler;
-    m[nameOf<CopyFrameContentListAction>()] = new CopyFrameContentListActionHandler;
-    m[nameOf<PasteFrameContentListsAction>()] = new PasteFrameContentListsActionHandler;
-    m[nameOf<CutFrameContentListAction>()] = new CutFrameContentListActionHandler;
-    m[nameOf<MoveFrameContentListAction>()] = new MoveFrameContentListActionHandler;
-    m[nameOf<ExpandFrameContentListAction>()] = new ExpandFrameContentListActionHandler;
+    m[nameOf<CreateFrameContentListAction>()] = instanceOf<CreateFrameContentListActionHandler>();
+    m[nameOf<AddFrameContentListAction>()] = instanceOf<AddFrameContentListActionHandler>();
+    m[nameOf<DeleteFrameContentListAction>()] = instanceOf<DeleteFrameContentListActionHandler>();
+    m[nameOf<CopyFrameContentListAction>()] = instanceOf<CopyFrameContentListActionHandler>();
+    m[nameOf<PasteFrameContentListsAction>()] = instanceOf<PasteFrameContentListsActionHandler>();
+    m[nameOf<CutFrameContentListAction>()] = instanceOf<CutFrameContentListActionHandler>();
+    m[nameOf<MoveFrameContentListAction>()] = instanceOf<MoveFrameContentListActionHandler>();
+    m[nameOf<ExpandFrameContentListAction>()] = instanceOf<ExpandFrameContentListActionHandler>();
 }

@@ -34,6 +34,14 @@ std::string nameOf()
     return Record::descriptor()->name();
 }
 
+// The one instance of a handler, alive until the process ends.
+template <class Handler>
+UnReDoActionHandler* instanceOf()
+{
+    static Handler handler;
+    return &handler;
+}
+
 // Each family adds its handlers under their record names.
 void addTrackHandlers(Registry& registry);
 void addFrameContentHandlers(Registry& registry);

@@ -413,19 +413,19 @@ private:
 
 void orv::animundo::addTrackHandlers(Registry& m)
 {
-    m[nameOf<CreateTrackAction>()] = new CreateTrackActionHandler;
-    m[nameOf<AddTrackAction>()] = new AddTrackActionHandler;
-    m[nameOf<DeleteTrackAction>()] = new DeleteTrackActionHandler;
-    m[nameOf<CopyTrackAction>()] = new CopyTrackActionHandler;
-    m[nameOf<PasteTrackAction>()] = new PasteTrackActionHandler;
-    m[nameOf<MoveTrackAction>()] = new MoveTrackActionHandler;
-    m[nameOf<CutTrackAction>()] = new CutTrackActionHandler;
-    m[nameOf<SetTrackEnableAction>()] = new SetTrackEnableActionHandler;
-    m[nameOf<SetTrackNameAction>()] = new SetTrackNameActionHandler;
-    m[nameOf<SetFrameContentListEnableAction>()] = new SetFrameContentListEnableActionHandler;
-    m[nameOf<DeleteTrackPosAction>()] = new DeleteTrackPosActionHandler;
-    m[nameOf<SetTrackAlphaAction>()] = new SetTrackAlphaActionHandler;
-    m[nameOf<CreateTrackPosesAction>()] = new CreateAnimTrackPosesActionHandler;
-    m[nameOf<DeleteTrackPosesAction>()] = new DeleteAnimTrackPosesActionHandler;
-    m[nameOf<SetActiveTrackAndFrameIndexAction>()] = new SetActiveTrackAndFrameActionHandler;
+    m[nameOf<CreateTrackAction>()] = instanceOf<CreateTrackActionHandler>();
+    m[nameOf<AddTrackAction>()] = instanceOf<AddTrackActionHandler>();
+    m[nameOf<DeleteTrackAction>()] = instanceOf<DeleteTrackActionHandler>();
+    m[nameOf<CopyTrackAction>()] = instanceOf<CopyTrackActionHandler>();
+    m[nameOf<PasteTrackAction>()] = instanceOf<PasteTrackActionHandler>();
+    m[nameOf<MoveTrackAction>()] = instanceOf<MoveTrackActionHandler>();
+    m[nameOf<CutTrackAction>()] = instanceOf<CutTrackActionHandler>();
+    m[nameOf<SetTrackEnableAction>()] = instanceOf<SetTrackEnableActionHandler>();
+    m[nameOf<SetTrackNameAction>()] = instanceOf<SetTrackNameActionHandler>();
+    m[nameOf<SetFrameContentListEnableAction>()] = instanceOf<SetFrameContentListEnableActionHandler>();
+    m[nameOf<DeleteTrackPosAction>()] = instanceOf<DeleteTrackPosActionHandler>();
+    m[nameOf<SetTrackAlphaAction>()] = instanceOf<SetTrackAlphaActionHandler>();
+    m[nameOf<CreateTrackPosesAction>()] = instanceOf<CreateAnimTrackPosesActionHandler>();
+    m[nameOf<DeleteTrackPosesAction>()] = instanceOf<DeleteAnimTrackPosesActionHandler>();
+    m[nameOf<SetActiveTrackAndFrameIndexAction>()] = instanceOf<SetActiveTrackAndFrameActionHandler>();
 }
