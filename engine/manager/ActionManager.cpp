@@ -202,6 +202,18 @@ void ActionManager::beginCompose(int32_t key)
     composeBeginUndoSize = int32_t(keys[key].undo.size());
 }
 
+void ActionManager::endFailedCompose(int32_t key, int32_t userId, ComposeActionType type)
+{
+    const KeyActionLists* lists = listsOf(key);
+    const int now = lists ? int(lists->undo.size()) : 0;
+    if (now > composeBeginUndoSize) {
+        endCompose(key, userId, type, 0, true);
+        return;
+    }
+    hideNewFragments = false;
+    composeBeginUndoSize = -1;
+}
+
 ActionFragment* ActionManager::endCompose(int32_t key, int32_t userId, ComposeActionType type, int32_t extraCount,
                                           bool undoable)
 {

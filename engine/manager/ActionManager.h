@@ -72,6 +72,9 @@ public:
     void beginCompose(int32_t key);
     ActionFragment* endCompose(int32_t key, int32_t userId, ComposeActionType type, int32_t extraCount,
                                bool undoable);
+    // Ends a composed step that failed part-way: what it filed stays one
+    // undo step; when it filed nothing, no empty step is left behind.
+    void endFailedCompose(int32_t key, int32_t userId, ComposeActionType type);
 
     // --- Delay groups ---
     void setDelayGroupOpen(bool open);

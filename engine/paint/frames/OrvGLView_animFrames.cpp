@@ -22,19 +22,6 @@ namespace {
 
 const QString kFramesCutPendingText = QStringLiteral("当前存在剪切内容，请粘贴后再进行操作");
 
-// A composed step that failed part-way: what it filed stays one undo step;
-// when it filed nothing, no empty step is left behind.
-void closeFailedCompose(ActionManager* actions, int key, int userId, ComposeActionType type)
-{
-    const KeyActionLists* lists = actions->listsOf(key);
-    const int now = lists ? int(lists->undo.size()) : 0;
-    if (now > actions->composeBeginUndoSize) {
-        actions->endCompose(key, userId, type, 0, true);
-        return;
-    }
-    actions->hideNewFragments = false;
-    actions->composeBeginUndoSize = -1;
-}
 
 QString firstLayerIdOf(LayersFrameContentList* list)
 {
@@ -68,7 +55,7 @@ FrameContentList* OrvGLView::animAddFrame(int key, int userId, int frameIndex, c
         qCWarning(lcOrvView) << "animAddFrame: no frame made" << e.what();
     }
     if (!context->isFrameContentListAlive(list) || !context->isLayerOrGroupValid(list->rootGroup)) {
-        closeFailedCompose(actions, key, userId, ComposeActionType::AddNewAnimFrame);
+        actions->endFailedCompose(key, userId, ComposeActionType::AddNewAnimFrame);
         return nullptr;
     }
     rec->addCreateFrameContentListAction(key, userId, list->size, list->rootGroup->getId(), firstLayerIdOf(list),
@@ -77,7 +64,7 @@ FrameContentList* OrvGLView::animAddFrame(int key, int userId, int frameIndex, c
     if (!placed) {
         // The list stays registered and owns its group: undo of the filed
         // creation forgets it.
-        closeFailedCompose(actions, key, userId, ComposeActionType::AddNewAnimFrame);
+        actions->endFailedCompose(key, userId, ComposeActionType::AddNewAnimFrame);
         return nullptr;
     }
     rec->addAddFrameContentListAction(key, userId, frameIndex, track->id, list->id, placed, ver);
@@ -272,14 +259,14 @@ void OrvGLView::animCopyAndPasteFrames(int key, int userId, const QList<FrameCon
             break;
         FrameContentList* copy = c->cloneFrameContentList(source, QString(), true);
         if (!context->isFrameContentListAlive(copy)) {
-            closeFailedCompose(actions, key, userId, ComposeActionType::CopyAndPasteFrameContentLists);
+            actions->endFailedCompose(key, userId, ComposeActionType::CopyAndPasteFrameContentLists);
             return;
         }
         rec->addCopyFrameContentListAction(key, userId, source, copy, ver);
         copies.append(copy);
     }
     if (copies.size() != contents.size()) {
-        closeFailedCompose(actions, key, userId, ComposeActionType::CopyAndPasteFrameContentLists);
+        actions->endFailedCompose(key, userId, ComposeActionType::CopyAndPasteFrameContentLists);
         return;
     }
     const int at = frameIndex + 1;
@@ -336,7 +323,7 @@ void OrvGLView::pasteAnimContentOrTrack(int key, int userId, const QString& trac
             for (FrameContentList* source : content.lists) {
                 FrameContentList* copy = c->cloneFrameContentList(source, QString(), true);
                 if (!context->isFrameContentListAlive(copy)) {
-                    closeFailedCompose(actions, key, userId, ComposeActionType::PasteContent);
+                    actions->endFailedCompose(key, userId, ComposeActionType::PasteContent);
                     return;
                 }
                 rec->addCopyFrameContentListAction(key, userId, source, copy, ver);
@@ -355,7 +342,7 @@ void OrvGLView::pasteAnimContentOrTrack(int key, int userId, const QString& trac
         if (content.fromCopy) {
             pasted = c->cloneTrack(content.track, QString(), true);
             if (!context->isTrackAlive(pasted)) {
-                closeFailedCompose(actions, key, userId, ComposeActionType::PasteContent);
+                actions->endFailedCompose(key, userId, ComposeActionType::PasteContent);
                 return;
             }
             rec->addCopyTrackAction(key, userId, content.track, pasted, ver);

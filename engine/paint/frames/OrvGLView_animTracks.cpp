@@ -14,19 +14,6 @@ namespace {
 
 const QString kCutPendingText = QStringLiteral("当前存在剪切内容，请粘贴后再进行操作");
 
-// A step that failed part-way: what it filed stays one undo step; when it
-// filed nothing, no empty step is left behind.
-void endFailedTrackStep(ActionManager* actions, int key, int userId, ComposeActionType type)
-{
-    const KeyActionLists* lists = actions->listsOf(key);
-    const int now = lists ? int(lists->undo.size()) : 0;
-    if (now > actions->composeBeginUndoSize) {
-        actions->endCompose(key, userId, type, 0, true);
-        return;
-    }
-    actions->hideNewFragments = false;
-    actions->composeBeginUndoSize = -1;
-}
 
 } // namespace
 
@@ -149,7 +136,7 @@ void OrvGLView::animCopyAndPasteTrack(int key, int userId, const QString& trackI
     actions->beginCompose(key);
     Track* copy = c->cloneTrack(source, QString(), true);
     if (!context->isTrackAlive(copy)) {
-        endFailedTrackStep(actions, key, userId, ComposeActionType::CopyAndPasteTrack);
+        actions->endFailedCompose(key, userId, ComposeActionType::CopyAndPasteTrack);
         return;
     }
     rec->addCopyTrackAction(key, userId, source, copy, ver);

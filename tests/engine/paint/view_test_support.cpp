@@ -2,6 +2,8 @@
 
 #include "OrvPaint.h"
 
+#include "ActionFragment.h"
+#include "ActionKind.h"
 #include "AutoSaveManager.h"
 #include "DraftEntity.h"
 #include "Layer.h"
@@ -256,6 +258,17 @@ QByteArray composeFrame(OrvGLView* view, int width, int height)
             out = bytes;
     });
     return out;
+}
+
+std::string recordName(const ActionFragment* fragment)
+{
+    if (!fragment || !fragment->action)
+        return {};
+    orv::action::UnwrappedEdit edit;
+    if (!orv::action::unwrapEdit(*fragment->action, {0, 0, 0}, &edit))
+        return {};
+    const std::string& url = edit.edit.type_url();
+    return url.substr(url.rfind('/') + 1);
 }
 
 } // namespace orv::test

@@ -13,11 +13,18 @@
 #include <mutex>
 #include <functional>
 #include <memory>
+#include <string>
 
 class DraftEntity;
 class QSemaphore;
 
+class ActionFragment;
+
 namespace orv::test {
+
+// The message name of a filed fragment; the envelope's inner record for a
+// wrapped one. Empty for none.
+std::string recordName(const ActionFragment* fragment);
 
 // Opaque red and blue, ARGB.
 constexpr uint32_t kRed = 0xFFFF0000u;

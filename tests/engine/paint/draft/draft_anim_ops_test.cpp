@@ -4,6 +4,7 @@
 // paste of a frame whose group is gone is refused; the host hears every
 // active frame and the frames a content covers; a new frame is one undo
 // step.
+#include "view_test_support.h"
 #include "draft_open_fixture.h"
 
 #include "ActionFragment.h"
@@ -34,18 +35,7 @@ void keepWarning(QtMsgType type, const QMessageLogContext& where, const QString&
         g_previousHandler(type, where, text);
 }
 
-// The message name of a filed fragment; the envelope's inner record for a
-// wrapped one.
-std::string recordName(const ActionFragment* fragment)
-{
-    if (!fragment || !fragment->action)
-        return {};
-    orv::action::UnwrappedEdit edit;
-    if (!orv::action::unwrapEdit(*fragment->action, {0, 0, 0}, &edit))
-        return {};
-    const std::string& url = edit.edit.type_url();
-    return url.substr(url.rfind('/') + 1);
-}
+using orv::test::recordName;
 
 class AnimOpsTest : public DraftOpenTest {
 protected:

@@ -3,6 +3,7 @@
 // positions, sound frames, frame thumbnails and the play interval. A
 // recording host sees every notification; bad arguments and a view that is
 // not ready change nothing.
+#include "view_test_support.h"
 #include "paint_host_item.h"
 
 #include "ActionFragment.h"
@@ -103,16 +104,7 @@ private:
     std::vector<Thumb> thumbs;
 };
 
-std::string recordName(const ActionFragment* fragment)
-{
-    if (!fragment || !fragment->action)
-        return {};
-    orv::action::UnwrappedEdit edit;
-    if (!orv::action::unwrapEdit(*fragment->action, {0, 0, 0}, &edit))
-        return {};
-    const std::string& url = edit.edit.type_url();
-    return url.substr(url.rfind('/') + 1);
-}
+using orv::test::recordName;
 
 // The draft every test opens: 24 frames a second for 6 seconds. Track A (the
 // first) holds the frame the draft starts with at 0, a two-frame list at 3

@@ -4,6 +4,7 @@
 // opacity and track drags recording one step each; bad ids and frames
 // changing nothing; a view without a draft answering empty; the drag
 // playing flag and the view theme reaching the render pass.
+#include "view_test_support.h"
 #include "paint_interface_draft.h"
 #include "quiet_host.h"
 
@@ -129,17 +130,7 @@ std::string describe(const TimelineState& s)
     return out.join(' ').toStdString();
 }
 
-// The message name of a filed fragment (the inner record of a wrapped one).
-std::string recordName(const ActionFragment* fragment)
-{
-    if (!fragment || !fragment->action)
-        return {};
-    orv::action::UnwrappedEdit edit;
-    if (!orv::action::unwrapEdit(*fragment->action, {0, 0, 0}, &edit))
-        return {};
-    const std::string& url = edit.edit.type_url();
-    return url.substr(url.rfind('/') + 1);
-}
+using orv::test::recordName;
 
 class AnimTrackSlotsTest : public orv::test::PaintDraftTest {
 protected:
