@@ -117,6 +117,9 @@ static Layer* composeItemsAlone(OrvGLView& view, const QList<LayerOrGroupItem*>&
     if (savedMode == RenderAssist::ModeShapeEditing)
         assist->mode = RenderAssist::ModeNormal;
     const BackgroundHidden background(view, hideBackground);
+    // Frame mode would compose the shown frame's tree instead of the items.
+    const bool savedKeepLists = params->keepCallerLists;
+    params->keepCallerLists = true;
     params->itemsOnly = true;
     params->itemsOnlyList = items;
     QMap<int, QList<LayerOrGroupItem*>> table;
@@ -124,6 +127,7 @@ static Layer* composeItemsAlone(OrvGLView& view, const QList<LayerOrGroupItem*>&
     view.renderFrame(target, &table);
     params->itemsOnly = false;
     params->itemsOnlyList.clear();
+    params->keepCallerLists = savedKeepLists;
     assist->mode = savedMode;
     return target;
 }

@@ -766,25 +766,63 @@ TEST_F(FrameSlotsTest, AnUncachedThumbnailIsRenderedOnceAndThenServedAtOnceOnThe
 }
 
 // A frame that is not the active one: its group hangs in no tree while
-// another frame is shown, and the item composition draws only the tree, so
-// the picture comes back as the bare background. Enable once the frame
-// composition draws a detached frame group.
-TEST_F(FrameSlotsTest, DISABLED_TheThumbnailOfAFrameThatIsNotShownHoldsItsDrawing)
+// another frame is shown. Its thumbnail still holds its drawing, and the
+// canvas goes on showing the active frame with its own layers.
+TEST_F(FrameSlotsTest, TheThumbnailOfAFrameThatIsNotShownHoldsItsDrawing)
 {
+    struct Shown {
+        LayerOrGroupItem* root = nullptr;
+        LayerOrGroupItem* active = nullptr;
+        QList<LayerOrGroupItem*> items;
+        QImage picture;
+    };
+    // The key's tree and its picture as a render pass composes the screen.
+    const auto shown = [&] {
+        Shown out;
+        EXPECT_TRUE(onRender([&] {
+            LayerManager* manager = glView->context->layerManager;
+            const int key = glView->context->params->canvasKey;
+            out.root = manager->rootItems.value(key);
+            out.active = manager->getActiveItem(key);
+            out.items = manager->getFrameItems(key);
+            std::unique_ptr<Layer> target(Layer::create(glView->context, false));
+            ASSERT_TRUE(target->resize(kW, kH, 0));
+            target->clear();
+            glView->renderFrame(target.get(), nullptr);
+            out.picture = glView->getTextureDataToImage(target->getCanvas(false), 0, 0, kW, kH, true)
+                              .convertToFormat(QImage::Format_ARGB32);
+        }));
+        return out;
+    };
     ASSERT_TRUE(onRender([&] {
+        paintFrame(timeline()->getTrack(idA), 0, 0xFF1EC832u);
         paintFrame(timeline()->getTrack(idA), 6, 0xFF1E32C8u);
         timeline()->setActiveTrackAndFrame(timeline()->getTrack(idA), 0, true, false);
     }));
+    const Shown before = shown();
+    ASSERT_NE(before.root, nullptr);
+    ASSERT_FALSE(before.picture.isNull());
+    ASSERT_EQ(before.picture.pixelColor(kW / 2, kH / 2), QColor(0x1E, 0xC8, 0x32)) << "the active frame is shown";
+
     view->animGetFrameThumb(idA, 6, 16, 16);
     ASSERT_TRUE(hostSaw(QStringLiteral("thumb:%1:6").arg(idA)));
     const std::vector<FramesHost::Thumb> got = hostCb.thumbsOf(idA, 6);
     ASSERT_EQ(got.size(), 1u);
     const QImage image = got[0].image.convertToFormat(QImage::Format_ARGB32);
     ASSERT_FALSE(image.isNull());
+    EXPECT_LE(image.width(), 16);
+    EXPECT_LE(image.height(), 16);
     const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
     EXPECT_NEAR(centre.red(), 0x1E, 4);
     EXPECT_NEAR(centre.green(), 0x32, 4);
     EXPECT_NEAR(centre.blue(), 0xC8, 4);
+    EXPECT_EQ(centre.alpha(), 255);
+
+    const Shown after = shown();
+    EXPECT_EQ(after.root, before.root);
+    EXPECT_EQ(after.active, before.active);
+    EXPECT_EQ(after.items, before.items);
+    EXPECT_EQ(after.picture, before.picture) << "the canvas still shows the active frame";
 }
 
 TEST_F(FrameSlotsTest, IdenticalThumbnailRequestsCollapseIntoOneJob)
