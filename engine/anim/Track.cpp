@@ -386,8 +386,13 @@ void Track::restoreFrameContentList(const QString& listId, int size, int distanc
     refreshLastFrameIndex();
 }
 
+// The single-frame edits name the empty frame itself, so no index below 0
+// is one; the chain would otherwise take the first gap it meets (or pull
+// the first list below frame 0).
 bool Track::insertEmptyFrame(int frameIndex)
 {
+    if (frameIndex < 0)
+        return false;
     const Found found = firstEndingAfter(frameIndex);
     if (!found.node || found.start < frameIndex)
         return false;
@@ -396,8 +401,13 @@ bool Track::insertEmptyFrame(int frameIndex)
     return true;
 }
 
+// The runs of frames open or close after the frame given: -1 is the place
+// before frame 0 (where undoing a run closed at frame 0 reopens it), and
+// nothing lies before that.
 bool Track::insertEmptyFrames(int frameIndex, int count)
 {
+    if (frameIndex < -1 || count <= 0)
+        return false;
     const Found found = firstEndingAfter(frameIndex + 1);
     if (!found.node || found.start < frameIndex)
         return false;
@@ -408,6 +418,8 @@ bool Track::insertEmptyFrames(int frameIndex, int count)
 
 bool Track::removeEmptyFrame(int frameIndex)
 {
+    if (frameIndex < 0)
+        return false;
     const Found found = firstEndingAfter(frameIndex);
     if (!found.node || found.start <= frameIndex)
         return false;
@@ -418,6 +430,8 @@ bool Track::removeEmptyFrame(int frameIndex)
 
 int Track::removeEmptyFrames(int frameIndex, int count)
 {
+    if (frameIndex < -1 || count <= 0)
+        return -1;
     const Found found = firstEndingAfter(frameIndex + 1);
     if (!found.node || found.start <= frameIndex || found.node->distanceBefore < count)
         return -1;

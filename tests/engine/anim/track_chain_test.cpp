@@ -263,6 +263,71 @@ TEST_F(TrackChainTest, EveryEditGivesTheStartsSizesAndGapsOfTheChain)
     }
 }
 
+// Empty frames opened or closed at indexes around the chain's bounds. A
+// lead of empty frames before A shows an index before frame 0 taking the
+// gap at frame 0; without one, A itself would start below frame 0.
+TEST_F(TrackChainTest, EmptyFramesStayWithinTheTrack)
+{
+    enum Op { InsertOne, InsertMany, RemoveOne, RemoveMany };
+    struct Case {
+        const char* name;
+        int lead; // empty frames before A
+        Op op;
+        int frame;
+        int count;
+        int answer; // bool as 0/1, or where the closed run ends (-1: nothing)
+        std::vector<Span> layout;
+    };
+    const std::vector<Span> plain = {{"A", 0, 3, 0}, {"B", 5, 2, 2}};
+    const std::vector<Span> led = {{"A", 2, 3, 2}, {"B", 7, 2, 2}};
+    const Case cases[] = {
+        {"remove one before frame 0, A at 0", 0, RemoveOne, -1, 1, 0, plain},
+        {"remove one before frame 0, gap at 0", 2, RemoveOne, -3, 1, 0, led},
+        {"remove many before frame 0, A at 0", 0, RemoveMany, -2, 1, -1, plain},
+        {"remove many far before frame 0, gap at 0", 2, RemoveMany, -5, 1, -1, led},
+        {"remove many after -1 closes the gap at frame 0", 2, RemoveMany, -1, 2, 0,
+         {{"A", 0, 3, 0}, {"B", 5, 2, 2}}},
+        {"remove no frames", 0, RemoveMany, 2, 0, -1, plain},
+        {"remove a negative count", 0, RemoveMany, 2, -2, -1, plain},
+        {"remove one inside the gap", 0, RemoveOne, 4, 1, 1, {{"A", 0, 3, 0}, {"B", 4, 2, 1}}},
+        {"remove one at frame 0 inside the lead", 2, RemoveOne, 0, 1, 1, {{"A", 1, 3, 1}, {"B", 6, 2, 2}}},
+        {"remove many from the gap's first frame", 0, RemoveMany, 3, 2, 3, {{"A", 0, 3, 0}, {"B", 3, 2, 0}}},
+        {"remove one on A", 0, RemoveOne, 1, 1, 0, plain},
+        {"remove many inside A", 0, RemoveMany, 1, 1, -1, plain},
+        {"remove many on B's first frame", 0, RemoveMany, 5, 1, -1, plain},
+        {"remove one past the end", 0, RemoveOne, 7, 1, 0, plain},
+        {"remove many past the end", 0, RemoveMany, 20, 1, -1, plain},
+        {"insert one before frame 0", 0, InsertOne, -1, 1, 0, plain},
+        {"insert one far before frame 0, gap at 0", 2, InsertOne, -4, 1, 0, led},
+        {"insert many before -1", 0, InsertMany, -2, 1, 0, plain},
+        {"insert many after -1 opens them at frame 0", 0, InsertMany, -1, 2, 1, led},
+        {"insert no frames", 0, InsertMany, 3, 0, 0, plain},
+        {"insert a negative count", 0, InsertMany, 3, -3, 0, plain},
+        {"insert many past the end", 0, InsertMany, 20, 1, 0, plain},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TearDown();
+        offChain.clear();
+        track = new NormalTrack(&context, QStringLiteral("T"));
+        a = sound(QStringLiteral("A"), 3);
+        b = sound(QStringLiteral("B"), 2);
+        ASSERT_TRUE(track->insertFrameContentList(k.lead, a).ok);
+        ASSERT_TRUE(track->insertFrameContentList(k.lead + 5, b).ok);
+        ASSERT_EQ(layoutOf(*track), k.lead ? led : plain);
+        int answer = 0;
+        switch (k.op) {
+        case InsertOne: answer = track->insertEmptyFrame(k.frame); break;
+        case InsertMany: answer = track->insertEmptyFrames(k.frame, k.count); break;
+        case RemoveOne: answer = track->removeEmptyFrame(k.frame); break;
+        case RemoveMany: answer = track->removeEmptyFrames(k.frame, k.count); break;
+        }
+        EXPECT_EQ(answer, k.answer);
+        EXPECT_EQ(layoutOf(*track), k.layout);
+        EXPECT_EQ(track->getLastFrameIndex(), k.layout.back().start + k.layout.back().size - 1);
+    }
+}
+
 TEST_F(TrackChainTest, AnEmptyTrackAnswersNeutrally)
 {
     NormalTrack empty(&context, QString());

@@ -6,9 +6,13 @@
 #include "PaintContext.h"
 #include "ViewTransform.h"
 #include "common/TaskThread.h"
+#include "render_job.h"
 
 #include <QOpenGLContext>
 #include <QSignalSpy>
+
+#include <atomic>
+#include <memory>
 
 using orv::test::kCanvasColor;
 using orv::test::runOnRenderThread;
@@ -115,11 +119,21 @@ TEST_F(ViewRenderTest, ViewWithoutDraftShowsTheWorkspaceColour)
 
 TEST_F(ViewRenderTest, TwoUpdateRequestsBeforeAFrameAskTheHostOnce)
 {
-    int posted = -1;
-    int postedWhileRendering = -1;
-    bool held = false;
-    bool drained = false;
-    ASSERT_TRUE(runOnRenderThread(view, [&] {
+    struct Counts {
+        int posted = -1;
+        int postedWhileRendering = -1;
+        bool held = false;
+        bool drained = false;
+        std::atomic<bool> done{false};
+    };
+    auto counts = std::make_shared<Counts>();
+    // Queueing a job asks for a frame from this thread, and its job may start
+    // on the render thread before that request has reached the async-call
+    // thread; the reset below would then count it as a second one. Queued
+    // while a gate holds the render thread, the job starts only after
+    // queueEvent has handed its request over.
+    queueGate(QStringLiteral("test-count-gate"));
+    view->queueEvent([this, counts] {
         // Jobs run on the render thread, so no frame resets the count while
         // this one runs. The async-call thread hands requests over to the
         // host and runs the heartbeat, which asks for frames too: it is held
@@ -132,32 +146,35 @@ TEST_F(ViewRenderTest, TwoUpdateRequestsBeforeAFrameAskTheHostOnce)
         int before = 0;
         {
             orv::test::AsyncThreadHold hold(view);
-            held = hold.held();
+            counts->held = hold.held();
             countOnItsTurn(before);
             view->renderRequests = 0;
             view->updateView();
             view->updateView();
         }
-        drained = orv::test::drainAsyncThread(view);
-        posted = host->callback.postedCount() - before;
+        counts->drained = orv::test::drainAsyncThread(view);
+        counts->posted = host->callback.postedCount() - before;
 
         int during = 0;
         {
             orv::test::AsyncThreadHold hold(view);
-            held = held && hold.held();
+            counts->held = counts->held && hold.held();
             countOnItsTurn(during);
             view->renderRequests = 0;
             view->rendering = true;
             view->updateView();
         }
-        drained = orv::test::drainAsyncThread(view) && drained;
-        postedWhileRendering = host->callback.postedCount() - during;
+        counts->drained = orv::test::drainAsyncThread(view) && counts->drained;
+        counts->postedWhileRendering = host->callback.postedCount() - during;
         view->rendering = false;
-    }));
-    ASSERT_TRUE(held);
-    ASSERT_TRUE(drained);
-    EXPECT_EQ(posted, 1);
-    EXPECT_EQ(postedWhileRendering, 0);
+        counts->done = true;
+    }, QStringLiteral("test-count-requests"), true);
+    releaseGate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counts->done.load(); }, orv::test::kRenderJobWaitMs));
+    ASSERT_TRUE(counts->held);
+    ASSERT_TRUE(counts->drained);
+    EXPECT_EQ(counts->posted, 1);
+    EXPECT_EQ(counts->postedWhileRendering, 0);
 }
 
 TEST_F(ViewRenderTest, FramesKeepComingAfterAContextChange)
