@@ -1,6 +1,7 @@
 // Frame content edits of the timeline: adding and deleting frames and frame
 // positions, resizing and moving frames, the drawing on an empty position
 // becoming a frame, the frame clipboard and the paste.
+#include "EngineTexts.h"
 #include "OrvGLView.h"
 
 #include "ActionFragment.h"
@@ -20,7 +21,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcOrvView)
 
 namespace {
 
-const QString kFramesCutPendingText = QStringLiteral("当前存在剪切内容，请粘贴后再进行操作");
 
 
 QString firstLayerIdOf(LayersFrameContentList* list)
@@ -209,7 +209,7 @@ void OrvGLView::animCutFrames(int key, int userId, const QList<FrameContentList*
     if (!c || !rec)
         return;
     if (c->hasCutContent()) {
-        showToast(kFramesCutPendingText);
+        showToast(__R__::__string__[__R__::PASTE_PENDING]);
         return;
     }
     QList<FrameContentList*> kept;
@@ -236,7 +236,7 @@ void OrvGLView::animCopyFrames(const QList<FrameContentList*>& contents)
     if (!c)
         return;
     if (c->hasCutContent()) {
-        showToast(kFramesCutPendingText);
+        showToast(__R__::__string__[__R__::PASTE_PENDING]);
         return;
     }
     c->copyFrameContentLists(contents);

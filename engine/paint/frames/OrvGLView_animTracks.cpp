@@ -1,6 +1,7 @@
 // Track edits of the timeline: each changes the timeline through the
 // controller, files its records for undo (composed where one user action
 // makes several), renders and tells the host.
+#include "EngineTexts.h"
 #include "OrvGLView.h"
 
 #include "ActionManager.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-const QString kCutPendingText = QStringLiteral("当前存在剪切内容，请粘贴后再进行操作");
 
 
 } // namespace
@@ -92,7 +92,7 @@ void OrvGLView::animCutTrack(int key, int userId, const QString& trackId, int ve
         return;
     }
     if (c->hasCutContent()) {
-        showToast(kCutPendingText);
+        showToast(__R__::__string__[__R__::PASTE_PENDING]);
         return;
     }
     Track* track = c->trackRegistered(trackId);
@@ -113,7 +113,7 @@ void OrvGLView::animCopyTrack(const QString& trackId)
     if (!c)
         return;
     if (c->hasCutContent()) {
-        showToast(kCutPendingText);
+        showToast(__R__::__string__[__R__::PASTE_PENDING]);
         return;
     }
     c->copyTrack(trackId);
