@@ -77,7 +77,20 @@ public:
     std::set<FrameContentList*> liveFrameContentLists; // guarded by liveMutex
     std::set<ActionFragment*> liveActionFragments;     // guarded by liveMutex
     std::recursive_mutex audioMutex;
-    QList<OrvAudioTrackSlice*> audioSlices; // guarded by audioMutex; freed by releaseAudioSlices
+    // Every slice object of the context; they are freed together by
+    // releaseAudioSlices, never one by one, since undo steps may still name
+    // a slice that left the lists below. Guarded by audioMutex.
+    QList<OrvAudioTrackSlice*> audioSliceRegistry;
+    // The canvas view's slices of the draft's timeline, in order (the ones
+    // saved with the draft), and those made by an import, a recording or a
+    // copy that are not placed yet. The view, its host interface, the action
+    // manager and the audio actions manager share them; guarded by
+    // audioMutex.
+    QList<OrvAudioTrackSlice*> audioSlices;
+    QList<OrvAudioTrackSlice*> pendingAudioSlices;
+    // Wave segments decoded from each audio file, by file name; borrowed
+    // from audioWaves. Guarded by audioMutex.
+    QMap<QString, QList<IOrvAudioWave*>> sliceWaves;
     // The waves the slices and the view's wave cache borrow; guarded by
     // audioMutex and freed with the slices.
     std::set<IOrvAudioWave*> audioWaves;

@@ -143,7 +143,7 @@ FrameContentList* PaintContext::frameContentListFromData(const AnimFrameContentL
         OrvAudioTrackSlice* slice = nullptr;
         {
             std::lock_guard<std::recursive_mutex> lock(audioMutex);
-            for (OrvAudioTrackSlice* candidate : audioSlices) {
+            for (OrvAudioTrackSlice* candidate : audioSliceRegistry) {
                 if (candidate && candidate->getUid() == sliceId)
                     slice = candidate;
             }

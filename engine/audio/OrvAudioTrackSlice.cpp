@@ -54,7 +54,7 @@ void OrvAudioTrackSlice::joinRegistry()
     if (!m_owner)
         return;
     std::lock_guard<std::recursive_mutex> lock(m_owner->audioMutex);
-    m_owner->audioSlices.append(this);
+    m_owner->audioSliceRegistry.append(this);
 }
 
 QString OrvAudioTrackSlice::newUid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
@@ -147,7 +147,10 @@ void releaseAudioSlices(PaintContext* context)
     std::set<IOrvAudioWave*> waves;
     {
         std::lock_guard<std::recursive_mutex> lock(context->audioMutex);
-        slices.swap(context->audioSlices);
+        slices.swap(context->audioSliceRegistry);
+        context->audioSlices.clear();
+        context->pendingAudioSlices.clear();
+        context->sliceWaves.clear();
         waves.swap(context->audioWaves);
     }
     qDeleteAll(slices);

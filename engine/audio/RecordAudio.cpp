@@ -2,6 +2,8 @@
 
 #include "PaintContext.h"
 
+#include "OrvAudioCallbacks.h"
+
 #include <mutex>
 #include <utility>
 
@@ -26,3 +28,22 @@ void adoptAudioWave(PaintContext* owner, IOrvAudioWave* wave)
     std::lock_guard<std::recursive_mutex> lock(owner->audioMutex);
     owner->audioWaves.insert(wave);
 }
+
+RecordAudio::RecordAudio(PaintContext* context)
+    : context(context)
+{
+}
+
+RecordAudio::~RecordAudio() = default;
+
+void RecordAudio::startRecord(const QString&, QString, OrvAudioRecordCallback* cb)
+{
+    if (cb && cb->onFail)
+        cb->onFail();
+}
+
+void RecordAudio::stopRecord() {}
+
+void RecordAudio::setupAudio() {}
+
+void RecordAudio::onChunk() {}

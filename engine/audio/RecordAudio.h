@@ -2,12 +2,20 @@
 
 #include "IOrvAudioWave.h"
 
+#include <QFile>
 #include <QList>
+#include <QObject>
+#include <QString>
 
 class PaintContext;
+class QAudioSource;
+class QIODevice;
+struct OrvAudioRecordCallback;
 
-// The sound recorder's types; the recorder itself joins this class.
-class RecordAudio {
+// Records the default microphone for the timeline: raw PCM to a cache file
+// while recording, the growing waveform to the host, and at the stop an AAC
+// file (every byte inverted) in the draft's audio folder.
+class RecordAudio : public QObject {
 public:
     // One waveform segment: peak magnitudes 0..1 between two times of the
     // audio file. Made by the decoder and the recorder.
@@ -30,6 +38,34 @@ public:
         double endSec = 0;
         QList<float> data;
     };
+
+    explicit RecordAudio(PaintContext* context = nullptr);
+    ~RecordAudio() override;
+
+    // On a thread with an event loop; ignored while recording.
+    void startRecord(const QString& aacFolder, QString pcmFolder, OrvAudioRecordCallback* callback);
+    // Ignored while idle.
+    void stopRecord();
+    bool isRecording() const { return recording; }
+
+private:
+    void setupAudio();
+    void onChunk();
+
+    PaintContext* context = nullptr;
+    QAudioSource* source = nullptr;
+    QIODevice* input = nullptr;
+    OrvAudioRecordCallback* callback = nullptr;
+    QString aacPath;
+    QString pcmPath;
+    QFile pcmFile;
+    bool recording = false;
+    qint64 startMs = 0;
+    qint64 stopMs = 0;
+    qint64 bytesRead = 0;
+    double firstSeconds = -1;
+    float maxPeak = -1;
+    QList<float> peaks;
 };
 
 // Hands wave to owner's slice registry: it is freed by releaseAudioSlices.

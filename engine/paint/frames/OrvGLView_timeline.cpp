@@ -75,23 +75,22 @@ void OrvGLView::installTimelineAudio()
         int highest = 0;
         for (OrvAudioTrackSlice* slice : std::as_const(c->audioSlices))
             highest = std::max(highest, slice ? slice->getIndex() : 0);
-        // The copy joins the context's slices as it is made.
+        // The copy joins the context's registry as it is made.
         OrvAudioTrackSlice* copy = original->copyTo(highest + 1, 0.0);
-        if (copy)
+        if (copy) {
+            c->audioSlices.append(copy);
             copy->setAdded(true);
+        }
         return copy;
     };
-    controller->audioSliceRemover = [this, c](IOrvAudioTrackSlice* slice, bool) {
+    // The slice object stays in the context's registry: undo may bring it back.
+    controller->audioSliceRemover = [c](IOrvAudioTrackSlice* slice, bool) {
         auto* taken = dynamic_cast<OrvAudioTrackSlice*>(slice);
         if (!taken)
             return false;
-        {
-            std::lock_guard<std::recursive_mutex> lock(c->audioMutex);
-            if (!c->audioSlices.removeOne(taken))
-                return false;
-        }
-        removedAudioSlices.append(taken);
-        return true;
+        std::lock_guard<std::recursive_mutex> lock(c->audioMutex);
+        c->pendingAudioSlices.removeOne(taken);
+        return c->audioSlices.removeOne(taken);
     };
 }
 
@@ -197,8 +196,3 @@ void OrvGLView::releaseAnimController()
     }
 }
 
-void OrvGLView::releaseRemovedAudioSlices()
-{
-    const QList<OrvAudioTrackSlice*> slices = std::exchange(removedAudioSlices, {});
-    qDeleteAll(slices);
-}

@@ -216,7 +216,6 @@ OrvGLView::~OrvGLView()
     // Undo steps may name slices: they go after the undo lists.
     closeTrace("audioSlices.release", this, timer);
     releaseAudioSlices(context);
-    releaseRemovedAudioSlices();
     PaintParams* params = context ? context->params : nullptr;
     releaseGradientModule();
     releaseShapeModule();

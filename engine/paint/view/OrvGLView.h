@@ -762,13 +762,8 @@ public:
     void installTimelineAudio();
     // Ends the timeline before the layer tree goes; the context's link first.
     void releaseAnimController();
-    // Frees the slices the timeline took out; with the context's slices.
-    void releaseRemovedAudioSlices();
     // Shared with the draft's records, which made it.
     std::shared_ptr<AnimController> animController;
-    // Slices the timeline took out of the context's slices; undo records
-    // may still name them, so they are freed with the view. Render thread.
-    QList<OrvAudioTrackSlice*> removedAudioSlices;
     // The animation side drops its frame clipboard when it refers to the
     // item of this id (undo of an added layer or group). Not installed yet.
     std::function<void(const QString& itemId)> discardAnimPasteOf;

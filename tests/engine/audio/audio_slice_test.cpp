@@ -51,7 +51,7 @@ protected:
     QList<OrvAudioTrackSlice*> registry()
     {
         std::lock_guard<std::recursive_mutex> lock(m_context->audioMutex);
-        return m_context->audioSlices;
+        return m_context->audioSliceRegistry;
     }
     std::unique_ptr<PaintContext> m_context;
 };
@@ -241,7 +241,7 @@ public:
                 ++g_counts->lockHeld;
         });
         probe.join();
-        if (!context->audioSlices.isEmpty())
+        if (!context->audioSliceRegistry.isEmpty())
             ++g_counts->registryNonEmpty;
     }
 };

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "RecordAudio.h"
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+class OrvAudioTrackSlice;
+class PaintContext;
+class QFile;
+
+// One slice to mix, filled by the caller from the slice's getters.
+struct SliceMixRecord {
+    double start = 0;         // seconds on the timeline
+    double duration = 0;      // seconds
+    double totalDuration = 0; // length of the whole audio, seconds
+    double audioStart = 0;    // seconds into the audio
+    double volume = 1.0;
+    QString pcmPath;
+};
+
+// Empty members are skipped. They run on the mixing thread.
+struct AudioMixCallbacks {
+    std::function<void(unsigned char* data, int length)> onData;
+    std::function<void(float seconds)> onProgress;
+    std::function<void()> onFinish; // the end was reached; not after a stop
+};
+
+struct DecodeListener {
+    // One decoded block's wave segment; the wave is adopted by the slice's
+    // paint context.
+    std::function<void(OrvAudioTrackSlice* slice, RecordAudio::Wave* wave, float maxPeak, float seconds)> onWave;
+};
+
+// Decodes the draft's audio slices into a PCM cache (44100 Hz, stereo,
+// signed 16-bit little-endian) and mixes the cached PCM of a set of slices
+// block by block along the timeline.
+class AudioMixer {
+public:
+    static constexpr int kBytesPerSecond = 176400;
+    static constexpr int kBlockSize = 7168;
+
+    AudioMixer(PaintContext* context, const QString& tmpDir, const QString& pcmDir);
+    AudioMixer(const AudioMixer&) = delete;
+    AudioMixer& operator=(const AudioMixer&) = delete;
+    // The owner stops and resets a mixer that mixed before destroying it.
+    ~AudioMixer();
+
+    // Fills each slice's PCM cache file; with force false only the missing.
+    void decodeSlices(QList<OrvAudioTrackSlice*>& slices, DecodeListener* listener, bool force);
+    // The audio length in seconds, -1 when nothing could be decoded.
+    double decodeAudio(OrvAudioTrackSlice* slice, QString sourcePath, const QString& outDecodePath,
+                       DecodeListener* listener, bool restoreInverted);
+
+    // Takes records (new[]) and outputFile; ignored while prepared.
+    void prepareMix(SliceMixRecord* records, int count, QFile* outputFile, double window);
+    // Blocks until the end or a stop; refused while another mix runs.
+    void mixRange(quint64 startUs, quint64 endUs, AudioMixCallbacks callbacks, bool stopAtEnd);
+    // Any thread: ends a running mix; the previous busy state.
+    bool stop();
+    void reset();
+
+    void setReverse(bool value) { reverse = value; }
+    bool isReverse() const { return reverse; }
+    QString pcmDirPath() const { return pcmDir; }
+    QString tmpDirPath() const { return tmpDir; }
+
+private:
+    PaintContext* context = nullptr;
+    QString tmpDir;
+    QString pcmDir;
+    bool reverse = false;
+    char** buffers = nullptr;
+    bool* finished = nullptr;
+    char* readBuffer = nullptr;
+    int blockSize = 0;
+    qint64 position = 0;
+    char* silence = nullptr;
+    char* mixBuffer = nullptr;
+    double* volumes = nullptr;
+    bool noOutputFile = true;
+    QFile* outputFile = nullptr;
+    QFile** files = nullptr;
+    SliceMixRecord* records = nullptr;
+    int count = 0;
+    std::atomic<bool> busy{false};
+    bool prepared = false;
+    double window = 0;
+    QRecursiveMutex mutex;
+    double decodeSeconds = -1;
+    const char* lastBlock = nullptr;
+    int blockValueCount = 0;
+    float maxPeak = -1;
+    double waveStart = 0;
+    QList<float> peaks;
+};
+
+// Stores path as context's audio folder; a null context is ignored.
+void setPaintContextAudioDir(PaintContext* context, const QString& path);
+// The stored copy of an audio file in context's audio folder, and the
+// intermediate file a decode of it may use ("_" + name). The folder is made
+// when missing. Empty for a name that is not a plain file name.
+QString storedAudioPath(PaintContext* context, const QString& fileName);
+QString intermediateDecodePath(PaintContext* context, const QString& fileName);

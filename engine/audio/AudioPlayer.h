@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/samplefmt.h>
+}
+
+class QAudioFormat;
+class QAudioSink;
+class QIODevice;
+
+// The small audio class beneath the mixer: as a decoder it turns any audio
+// file FFmpeg reads into 44100 Hz stereo signed 16-bit PCM; as a player it
+// pushes PCM blocks to the default output device.
+class AudioPlayer {
+public:
+    // One decoded block at the source's own rate, before any resampling;
+    // timeUs is its presentation time in microseconds.
+    using BlockHandler = std::function<void(unsigned char* data, int length, qint64 timeUs)>;
+
+    AudioPlayer() = default;
+    AudioPlayer(const AudioPlayer&) = delete;
+    AudioPlayer& operator=(const AudioPlayer&) = delete;
+    // Stops and deletes the sink on the sink's own thread.
+    ~AudioPlayer();
+
+    // 0 on success, -1 on failure. A source not at 44100 Hz is decoded into
+    // intermediatePath first and resampled into outputPath.
+    int decodeToPcm(const QString& sourcePath, const QString& intermediatePath, const QString& outputPath);
+    // 0 on success, -1 when a file cannot be opened.
+    static int resamplePcmFile(const QString& inPath, int inRate, AVSampleFormat inFormat,
+                               const AVChannelLayout& inLayout, const QString& outPath, int outRate,
+                               AVSampleFormat outFormat, const AVChannelLayout& outLayout);
+
+    // Output on the calling thread, which needs an event loop. A second
+    // start keeps the first format.
+    void start(int sampleRate, int channelCount);
+    void write(const char* data, int length, float volume);
+    void stop();
+
+    BlockHandler onBlock;
+
+private:
+    QAudioFormat* format = nullptr;
+    QAudioSink* sink = nullptr;
+    QPointer<QIODevice> device;
+};
