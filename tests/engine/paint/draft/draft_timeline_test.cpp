@@ -763,10 +763,14 @@ TEST_F(DraftTimelineTest, ClosingTheViewEndsEveryObjectOfTheTimeline)
         Track* gap = c->getOrCreateTrack(QString());
         c->insertTrackAfter(gap, c->tracks[0]->id);
         OrvAudioTrackSlice* slice = OrvAudioTrackSlice::create(1, 0.0, 0.3, QStringLiteral("a.m4a"), 0.5f, {});
+        {
+            std::lock_guard<std::recursive_mutex> lock(view->context->audioMutex);
+            view->context->audioSlices.append(slice);
+        }
         SoundFrameContentList* sound =
             view->context->createSoundFrameContentList(slice, slice->getUid(), c->frameRate, 0);
         ASSERT_TRUE(c->insertFrameContentListAt(gap, 1, sound));
-        // A slice the timeline takes out stays the view's to free.
+        // A slice the timeline takes out stays in the context's registry.
         EXPECT_TRUE(c->removeAudioSlice(slice, false));
         EXPECT_EQ(c->lookupAudioSlice(slice->getUid()), nullptr);
         // A frame held as cut content: stored in the holder record, and

@@ -664,6 +664,11 @@ protected:
             SoundFrameContentList* a = glView->context->createSoundFrameContentList(bound, bound->getUid(), 24, 3);
             ASSERT_TRUE(c->insertFrameContentListAt(b, 2, a));
             late = OrvAudioTrackSlice::create(2, 0.0, 0.1, QStringLiteral("late.m4a"), 0.5f, QStringLiteral("late"));
+            {
+                // Slices the view lists; made by hand, they are listed by hand.
+                std::lock_guard<std::recursive_mutex> lock(glView->context->audioMutex);
+                glView->context->audioSlices << bound << late;
+            }
             late->setVolume(0.25);
             lateList = glView->context->createSoundFrameContentList(nullptr, late->getUid(), 24, 2);
             ASSERT_TRUE(c->insertFrameContentListAt(b, 7, lateList));
