@@ -45,7 +45,12 @@ public:
 
     BlockHandler onBlock;
 
+    // End of the last block handed to onBlock (its time plus its length) in
+    // microseconds, -1 before any; already set while the handler runs.
+    qint64 decodedEndUs() const { return lastBlockEndUs; }
+
 private:
+    qint64 lastBlockEndUs = -1;
     QAudioFormat* format = nullptr;
     QAudioSink* sink = nullptr;
     QPointer<QIODevice> device;
