@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -152,7 +153,9 @@ double AudioMixer::decodeAudio(OrvAudioTrackSlice* slice, QString sourcePath, co
     if (!restoredCopy.isEmpty())
         QFile::remove(restoredCopy);
 
-    if (decoded != 0 || decodeSeconds < 0 || !FileHelper::rename(partPath, outDecodePath)) {
+    // A cache file needs no write-through: a plain rename in its folder.
+    if (decoded != 0 || decodeSeconds < 0
+        || std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(outDecodePath).constData()) != 0) {
         QFile::remove(partPath);
         decodeSeconds = -1;
     }
