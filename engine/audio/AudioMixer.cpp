@@ -238,15 +238,27 @@ const char* AudioMixer::mixBuffers() const
         return nullptr;
     if (count == 1 && volumes[0] == 1.0)
         return buffers[0];
-    const int values = blockSize / 2;
-    for (int j = 0; j < values; ++j) {
-        double acc = 0;
-        for (int k = 0; k < count; ++k) {
-            const qint16 sample = qFromLittleEndian<qint16>(buffers[k] + 2 * j);
-            acc = std::trunc(sample * volumes[k] + acc);
+    // Slice by slice over the whole block: each value still sums its slices
+    // in order, truncating toward zero after every addition.
+    const int values = std::min(blockSize, kBlockSize) / 2;
+    qint64 acc[kBlockSize / 2];
+    std::fill(acc, acc + values, 0);
+    for (int k = 0; k < count; ++k) {
+        const auto* in = reinterpret_cast<const qint16*>(buffers[k]); // new[] memory: aligned
+        const double volume = volumes[k];
+        for (int j = 0; j < values; ++j) {
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+            const double sample = in[j];
+#else
+            const double sample = qFromLittleEndian(in[j]);
+#endif
+            acc[j] = qint64(sample * volume + double(acc[j]));
         }
-        const qint16 clamped = qint16(std::clamp(acc, -32768.0, 32767.0));
-        qToLittleEndian<qint16>(clamped, mixBuffer + 2 * j);
+    }
+    auto* out = reinterpret_cast<qint16*>(mixBuffer);
+    for (int j = 0; j < values; ++j) {
+        const qint64 v = acc[j];
+        out[j] = qToLittleEndian(qint16(v < -32768 ? -32768 : (v > 32767 ? 32767 : v)));
     }
     return mixBuffer;
 }
