@@ -42,6 +42,11 @@ public:
     void start(int sampleRate, int channelCount);
     void write(const char* data, int length, float volume);
     void stop();
+    // Bytes the output takes now without dropping any; 0 when not playing.
+    // A writer paces itself on it, since a push write takes only what fits.
+    qint64 bytesFree() const;
+    // The rate the output was made with; 0 before the first start.
+    int sinkSampleRate() const;
 
     BlockHandler onBlock;
 
