@@ -380,7 +380,6 @@ void NewAnimAudioActionsManager::applyAction(AnimAudioBaseAction* action, bool r
     default:
         break;
     }
-    lock = {};
     saveAudioData();
 }
 
@@ -416,28 +415,27 @@ void NewAnimAudioActionsManager::saveAudioData()
 {
     if (audioDataPath.isEmpty() || audioDataTmpPath.isEmpty() || !slices)
         return;
+    // Held to the end: saves from the render thread and the host's slots
+    // share the temporary file, and the last list must be the one stored.
+    auto lock = lockAudioOf(context);
+    if (slices->isEmpty()) {
+        QFile::remove(audioDataPath);
+        return;
+    }
     AudioData data;
-    {
-        auto lock = lockAudioOf(context);
-        if (slices->isEmpty()) {
-            lock = {};
-            QFile::remove(audioDataPath);
-            return;
-        }
-        for (OrvAudioTrackSlice* slice : std::as_const(*slices)) {
-            if (!slice)
-                continue;
-            AudioTrackSliceModel* m = data.add_audiotracksliceinfos();
-            m->set_uid(slice->getUid().toStdString());
-            m->set_volume(slice->getVolume());
-            m->set_audioname(slice->getAudioName().toStdString());
-            m->set_audiofilename(slice->getAudioFileName().toStdString());
-            m->set_starttime(slice->getStartTime());
-            m->set_audiostarttime(slice->getAudioStartTime());
-            m->set_duration(slice->getDuration());
-            m->set_trackindex(slice->getTrackIndex());
-            m->set_isdel(slice->isDel());
-        }
+    for (OrvAudioTrackSlice* slice : std::as_const(*slices)) {
+        if (!slice)
+            continue;
+        AudioTrackSliceModel* m = data.add_audiotracksliceinfos();
+        m->set_uid(slice->getUid().toStdString());
+        m->set_volume(slice->getVolume());
+        m->set_audioname(slice->getAudioName().toStdString());
+        m->set_audiofilename(slice->getAudioFileName().toStdString());
+        m->set_starttime(slice->getStartTime());
+        m->set_audiostarttime(slice->getAudioStartTime());
+        m->set_duration(slice->getDuration());
+        m->set_trackindex(slice->getTrackIndex());
+        m->set_isdel(slice->isDel());
     }
     // A failed write leaves the last complete file in place.
     if (FileHelper::writeToFile(audioDataTmpPath, &data))
