@@ -80,7 +80,18 @@ public:
     }
     QString audioDataFilePath() const { return audioDataPath; }
 
+    // A file name that stays inside the folder it is joined to: no
+    // separator, no "..". Empty passes (no file).
+    static bool isPlainAudioFileName(const QString& name);
+
 private:
+    // A new slice of this context's registry, filled from o.
+    OrvAudioTrackSlice* sliceFromActionJson(const QJsonObject& o);
+    void applyAction(AnimAudioBaseAction* action, bool redo);
+    void applyRecord(const BaseAction* record, bool redo);
+    // Frees the action's slices that no list took, when no registry owns them.
+    void releaseUnlisted(AnimAudioBaseAction* action);
+
     PaintContext* context = nullptr;
     QList<OrvAudioTrackSlice*>* slices = nullptr;
     QString audioDataPath;

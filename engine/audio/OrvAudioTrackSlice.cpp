@@ -57,6 +57,21 @@ void OrvAudioTrackSlice::joinRegistry()
     m_owner->audioSliceRegistry.append(this);
 }
 
+void OrvAudioTrackSlice::joinRegistryOf(PaintContext* context)
+{
+    if (context == m_owner)
+        return;
+    if (m_owner) {
+        std::lock_guard<std::recursive_mutex> lock(m_owner->audioMutex);
+        m_owner->audioSliceRegistry.removeOne(this);
+    }
+    m_owner = context;
+    if (!m_owner)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(m_owner->audioMutex);
+    m_owner->audioSliceRegistry.append(this);
+}
+
 QString OrvAudioTrackSlice::newUid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 QString OrvAudioTrackSlice::defaultName(int index) { return QStringLiteral("Audio %1").arg(index); }

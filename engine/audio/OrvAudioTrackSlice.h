@@ -59,6 +59,13 @@ public:
     PaintContext* owner() const { return m_owner; }
     QString pcmAudioFilePath() const { return m_pcmAudioFilePath; }
     void setPcmAudioFilePath(const QString& path) { m_pcmAudioFilePath = path; }
+    // Rebuilding a slice from its records (undo steps, stored audio data).
+    void setUid(const QString& uid) { m_uid = uid; }
+    void setAudioFileName(const QString& name) { m_audioFileName = name; }
+    void setMaxWaveValue(float value) { m_maxWaveValue = value; }
+    // Moves the slice from the registry it joined into context's; null
+    // leaves it in none (the caller then owns it).
+    void joinRegistryOf(PaintContext* context);
 
     QString getUid() override { return m_uid; }
     QString getAudioName() override { return m_audioName; }

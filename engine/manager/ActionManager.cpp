@@ -5,7 +5,11 @@
 #include "ComposeHead.h"
 #include "ManagerLog.h"
 #include "PaintContext.h"
+#include "PaintEngine.h"
+#include "PaintParams.h"
 #include "UndoDataFiles.h"
+#include "audio/OrvAudioTrackSlice.h"
+#include "AudioTrackSlice.pb.h"
 #include "common/FileHelper.h"
 
 #include <QDir>
@@ -161,6 +165,16 @@ ActionFragment* ActionManager::addPackedAction(int32_t key, int32_t userId, int3
     auto packed = packActionToAny(message, true, {userId, key, frameId});
     auto* fragment = new ActionFragment(rect, nextActionNumber(), std::move(packed));
     addActionFragment(key, fragment, true, countTransfer);
+    return fragment;
+}
+
+ActionFragment* ActionManager::addAudioAction(const AudioDataPC& data)
+{
+    // The fragment carries the user id of the engine, which must exist.
+    PaintEngine::getInstance();
+    const int32_t key = paintContext && paintContext->params ? paintContext->params->canvasKey : 0;
+    auto* fragment = new ActionFragment(nullptr, nextActionNumber(), packActionToAny(data, false, {}));
+    addActionFragment(key, fragment, true, false);
     return fragment;
 }
 
@@ -429,4 +443,49 @@ void ActionManager::reset()
     filterDrawRecords.clear();
     filterDrawUndo.clear();
     filterDrawRedo.clear();
+}
+
+void ActionManager::setAudioSliceLists(QList<OrvAudioTrackSlice*>* slices, QList<OrvAudioTrackSlice*>*)
+{
+    audioSlices = slices;
+}
+
+namespace {
+
+void fillAudioSliceModels(PaintContext* context, const QList<OrvAudioTrackSlice*>* slices,
+                          google::protobuf::RepeatedPtrField<AudioTrackSliceModel>* out)
+{
+    std::unique_lock<std::recursive_mutex> lock;
+    if (context)
+        lock = std::unique_lock<std::recursive_mutex>(context->audioMutex);
+    for (OrvAudioTrackSlice* slice : *slices) {
+        // Through the interface: the getters are all the snapshot needs.
+        IOrvAudioTrackSlice* s = slice;
+        if (!s)
+            continue;
+        AudioTrackSliceModel* m = out->Add();
+        m->set_uid(s->getUid().toStdString());
+        m->set_volume(s->getVolume());
+        m->set_audioname(s->getAudioName().toStdString());
+        m->set_audiofilename(s->getAudioFileName().toStdString());
+        m->set_starttime(s->getStartTime());
+        m->set_audiostarttime(s->getAudioStartTime());
+        m->set_duration(s->getDuration());
+        m->set_trackindex(s->getTrackIndex());
+        m->set_isdel(s->isDel());
+    }
+}
+
+} // namespace
+
+void ActionManager::fillOldAudioSlices(AudioDataPC* data)
+{
+    if (data && audioSlices)
+        fillAudioSliceModels(paintContext, audioSlices, data->mutable_oldaudiotracksliceinfos());
+}
+
+void ActionManager::fillNewAudioSlices(AudioDataPC* data)
+{
+    if (data && audioSlices)
+        fillAudioSliceModels(paintContext, audioSlices, data->mutable_newaudiotracksliceinfos());
 }

@@ -7,6 +7,7 @@
 
 #include <google/protobuf/any.pb.h>
 
+#include <QList>
 #include <QString>
 
 #include <atomic>
@@ -18,9 +19,11 @@
 #include <vector>
 
 class ActionFragment;
+class AudioDataPC;
 class AutoSaveManager;
 class ActionFragmentProtoUndoRedo4Reopen;
 class DrawData;
+class OrvAudioTrackSlice;
 class PaintContext;
 
 namespace google::protobuf {
@@ -62,6 +65,9 @@ public:
     ActionFragment* addLiquefyAction(const google::protobuf::Message& message, const OrvRect* rect);
     void pushLiquefyFragment(ActionFragment* fragment, bool undoable);
     ActionFragment* addFilterDrawAction(const google::protobuf::Message& message, const OrvRect* rect);
+    // A snapshot pair of the audio slices, packed bare and filed undoable
+    // under the current canvas key.
+    ActionFragment* addAudioAction(const AudioDataPC& data);
     void ensureCanvasKey(int32_t key);
     // The next action number. The first number of a session empties the
     // draft's undo data folder first (on the IO thread, ahead of any write),
@@ -110,6 +116,14 @@ public:
     // the draft's undo folder; IO thread, while the draft opens.
     void restoreUndoRedo4Reopen(int32_t key, DrawData* data);
 
+    // --- Audio slice snapshots ---
+    // The view hands over its slice list once; the second list is unused.
+    void setAudioSliceLists(QList<OrvAudioTrackSlice*>* slices, QList<OrvAudioTrackSlice*>* unused);
+    // Append one record per listed slice, in list order; nothing before the
+    // list was set. Taken before and after an audio edit.
+    void fillOldAudioSlices(AudioDataPC* data);
+    void fillNewAudioSlices(AudioDataPC* data);
+
     // --- Clearing ---
     // Empties the list and has its fragments' data files deleted by one IO
     // job (dropped, files kept, when the auto-save manager has stopped).
@@ -147,6 +161,8 @@ public:
     std::function<void()> takeReplayMarker;
     std::atomic<int32_t> actionNumber{0};
     ActionFragment* lastClosedOpacityFragment = nullptr;
+    // The view's slice list (guarded by the context's audio mutex); not owned.
+    QList<OrvAudioTrackSlice*>* audioSlices = nullptr;
 
 private:
     AutoSaveManager* autoSave() const;

@@ -12,10 +12,12 @@
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
 #include "LayersFrameContentList.h"
+#include "NewAnimAudioActionsManager.h"
 #include "OrvAudioTrackSlice.h"
 #include "PaintContext.h"
 #include "PaintParams.h"
 #include "Track.h"
+#include "common/OrvConstants.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcOrvView)
 
@@ -34,6 +36,10 @@ void OrvGLView::initAnimController()
     AnimController* controller = animController.get();
     c->timeline = controller;
     installTimelineAudio();
+    if (!c->animAudioActions)
+        c->animAudioActions = new NewAnimAudioActionsManager(c, &c->audioSlices);
+    c->animAudioActions->setAudioDataPaths(c->draft->getFilePath(OrvConst::AudioFile),
+                                           c->draft->getFilePath(OrvConst::AudioTmpFile));
     const int key = currentCanvasKey();
     if (LayerManager* layers = c->layerManager) {
         // A plain root made before frame mode would be replaced by the frame
@@ -161,6 +167,7 @@ void OrvGLView::releaseAnimController()
     // Tracks and lists ending from here on have no timeline to tell.
     c->timeline = nullptr;
     onionLayerUnits = {};
+    delete std::exchange(c->animAudioActions, nullptr);
     std::shared_ptr<AnimController> held = std::move(animController);
     if (!held)
         return;

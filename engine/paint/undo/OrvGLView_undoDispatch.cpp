@@ -6,6 +6,8 @@
 #include "AnimUndoHandlers.h"
 #include "ActionKind.h"
 #include "ActionManager.h"
+#include "AudioAction.pb.h"
+#include "AudioTrackSlice.pb.h"
 #include "AutoSaveManager.h"
 #include "DrawModel.pb.h"
 #include "Layer.h"
@@ -13,6 +15,7 @@
 #include "LayerItemRegistry.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
+#include "NewAnimAudioActionsManager.h"
 #include "OrvCanvas.h"
 #include "PaintContext.h"
 #include "PaintEngine.h"
@@ -330,10 +333,54 @@ bool dispatchTimelineEdits(Step& s, const google::protobuf::Any& edit)
     return true;
 }
 
+struct AudioStepNotice {
+    const char* name;
+    const char* undoText;
+    const char* redoText;
+};
+
+constexpr AudioStepNotice kAudioStepNotices[] = {
+    {"add", "撤销添加音轨", "恢复添加音轨"},   {"changesize", "撤销修改音轨长度", "恢复修改音轨长度"},
+    {"copy", "撤销复制音轨", "恢复复制音轨"},  {"del", "撤销删除音轨", "恢复删除音轨"},
+    {"move", "撤销移动音轨", "恢复移动音轨"},  {"sep", "撤销分割音轨", "恢复分割音轨"},
+};
+
+void audioSnapshot(Step& s, const AudioDataPC& record)
+{
+    s.view.restoreAudioSlices(record, s.isUndo);
+    const QString name = QString::fromStdString(record.actionname()).toLower();
+    for (const AudioStepNotice& notice : kAudioStepNotices) {
+        if (name == QLatin1String(notice.name)) {
+            s.notice(notice.undoText, notice.redoText);
+            break;
+        }
+    }
+    s.view.collectVisibleLayerInfo(s.frameId);
+}
+
+void audioSliceEdit(Step& s, const BaseAction& record)
+{
+    // A replayed or repaired draft rebuilds its audio from the stored list.
+    const bool replayDraft = s.view.draftKind == 3 || s.view.draftKind == 4;
+    NewAnimAudioActionsManager* audio = s.view.context->animAudioActions;
+    if (audio && !replayDraft && !s.view.draftRepairing) {
+        if (s.isUndo)
+            audio->undoRecord(&record);
+        else
+            audio->redoRecord(&record);
+    }
+    s.view.collectVisibleLayerInfo(s.frameId);
+}
+
+bool dispatchAudioEdits(Step& s, const google::protobuf::Any& edit)
+{
+    return handleEdit<AudioDataPC>(s, edit, audioSnapshot) || handleEdit<BaseAction>(s, edit, audioSliceEdit);
+}
+
 // A type without a handler runs only the common end.
 void dispatch(Step& s, const google::protobuf::Any& edit)
 {
-    for (auto handler : {dispatchTimelineEdits, dispatchLegacyFrameEdits, dispatchPlaceEdits, dispatchSelectionEdits, dispatchPixelEdits, dispatchInsertEdits,
+    for (auto handler : {dispatchAudioEdits, dispatchTimelineEdits, dispatchLegacyFrameEdits, dispatchPlaceEdits, dispatchSelectionEdits, dispatchPixelEdits, dispatchInsertEdits,
                          dispatchCopyDeleteEdits, dispatchMoveEdits, dispatchMergeEdits, dispatchAttributeEdits,
                          dispatchMaskEdits, dispatchResizeEdits, dispatchViewSettingEdits}) {
         if (handler(s, edit))

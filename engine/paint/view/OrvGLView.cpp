@@ -283,6 +283,7 @@ void OrvGLView::createUndoMachinery()
     context->actionManager = new ActionManager(context);
     context->autoSaveManager = new AutoSaveManager(context->ioThread, context->actionManager, QString());
     context->actionManager->onUndoRedoChanged = [this] { notifyUndoRedoChanged(); };
+    context->actionManager->setAudioSliceLists(&context->audioSlices, nullptr);
     ActionFragment::setOwnerSource(&currentViewContext);
     OrvAudioTrackSlice::setOwnerSource(&currentViewContext);
 }

@@ -394,6 +394,9 @@ public:
     void showUndoRedoNotice(int key, const QString& text, bool quiet);
     // The notice of a composed step by ComposeActionType; empty when it has none.
     static QString composedActionNotice(int type, bool isUndo);
+    // Rebuilds the audio slice list from the snapshot taken before the edit
+    // (useOld) or after it. No slice object is deleted.
+    void restoreAudioSlices(const class AudioDataPC& data, bool useOld);
 
     // --- Thumbnails, frame bitmaps, brush cursor (OrvGLView_thumb*.cpp) ---
     // One waiting brush-thumbnail request; the key names the thumbnail.

@@ -108,6 +108,8 @@ bool isInstalled(const OrvGLView& view, std::string_view name)
         return c->draft != nullptr;
     if (name == "PaintContext::timeline")
         return c->timeline != nullptr || !c->draft || !c->draft->isAnimDraft;
+    if (name == "PaintContext::animAudioActions")
+        return c->animAudioActions != nullptr || !c->draft || !c->draft->isAnimDraft;
     // The timeline's hooks exist only on an animation draft.
     if (name == "OrvGLView::discardAnimPasteOf")
         return bool(view.discardAnimPasteOf) || !c->draft || !c->draft->isAnimDraft;

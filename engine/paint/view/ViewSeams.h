@@ -141,7 +141,8 @@ inline constexpr Seam kSeams[] = {
     {"OrvGLView::pauseOnionSkin", "animation (onion skin)", "OrvGLView::initAnimController", true},
     {"OrvGLView::tmpAnimFrameCheck", "animation", "OrvGLView::initAnimController", true},
     {"PaintContext::animDataManager", "animation (animation-data manager)", "", false},
-    {"PaintContext::animAudioActions", "animation (audio edits)", "", false},
+    // Null on a draft without animation, where nothing installs it.
+    {"PaintContext::animAudioActions", "animation (audio edits)", "OrvGLView::initAnimController", true},
     {"PaintContext::gifMakeData", "animation export (GifMakeData)", "", false},
     // Null on a draft without animation, where nothing installs it.
     {"PaintContext::timeline", "animation (AnimController)", "OrvGLView::initAnimController", true},
