@@ -99,6 +99,7 @@ void OrvGLView::installDraftHooks()
         d->editInfo([ms](ExportDraftInfo& record) { record.set_painttime(record.painttime() + ms); });
     };
     draftPaintTime.store = [d] { d->saveInfo(); };
+    installAudioSaveLink();
 
     DraftSettings settings;
     {

@@ -275,7 +275,9 @@ void OrvGLView::openStoredDraft_called_by_iothread(int mode)
     if (!repairing)
         c->showProgress(20);
 
-    // Audio slices belong to the animation side, which prepares them itself.
+    // The slices first: the timeline's sound frames find theirs by uid.
+    if (!runOpenStep([this] { prepareAudioTrackSlices(); }, QStringLiteral("prepareAudioTrackSlices")))
+        return;
     preInitShaderWhenReady(*this);
 
     DrawData& cur = d->currentDrawData();

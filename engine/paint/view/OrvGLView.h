@@ -760,6 +760,29 @@ public:
     QStringList frameGroupIdsInTree();
     // The controller's audio slice functions over the context's slices.
     void installTimelineAudio();
+    // --- The draft's audio (engine/paint/frames/OrvGLView_audio.cpp) ---
+    // The view's decoder and mixer over the engine's PCM caches, made at
+    // first use (the folders too); any thread. Destroyed stopped and reset.
+    class AudioMixer* mixer();
+    struct AudioMixerDeleter {
+        void operator()(class AudioMixer* mixer) const;
+    };
+    std::unique_ptr<class AudioMixer, AudioMixerDeleter> audioMixer;
+    std::mutex audioMixerMutex; // guards the making of audioMixer
+    // Render thread, at a draft's opening: the stored slices become the
+    // view's (once per view), audio files no known slice names are cleaned
+    // from the draft's audio folder with their PCM caches, and every slice
+    // is decoded again.
+    void prepareAudioTrackSlices();
+    // The draft's "audios" folder, stored as the context's audio folder;
+    // empty without a draft.
+    QString draftAudioDir();
+    // One decoded wave segment of slice: into the view's wave table and the
+    // slice's waves; the slice's total length and peak follow it.
+    void addDecodedSliceWave(class OrvAudioTrackSlice* slice, class IOrvAudioWave* wave, float peak,
+                             double totalSeconds);
+    // How a save stores one slice.
+    void installAudioSaveLink();
     // Ends the timeline before the layer tree goes; the context's link first.
     void releaseAnimController();
     // Shared with the draft's records, which made it.

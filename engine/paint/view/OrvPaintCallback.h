@@ -50,6 +50,15 @@ struct OrvLegacyFrameEventCallbackV2 {
 struct OrvLegacyFrameEventCallback {
     std::function<void(bool)> onFrameDataSetChanged;
     std::function<void(int frameId)> onOneFrameDataChanged;
+    std::function<void(float seconds)> onPlay;
+    std::function<void()> onEndPlay;
+    std::function<void()> onRestartPlay;
+    std::function<void()> onPreviewTimesUsedUp;
+    std::function<void(float seconds)> onIndicatorTimeChanged;
+    std::function<void()> onStartDecodeAllAudioSlice;
+    std::function<void()> onFinishDecodeAllAudioSlice;
+    std::function<void(bool canUndo, bool canRedo)> onRefreshUndoRedo;
+    std::function<void()> onAudioDataSetChanged;
 };
 
 // How opening a draft ended: 0 opened, 2 cancelled, 3 and 4 failed with

@@ -192,6 +192,8 @@ bool isInstalled(const OrvGLView& view, std::string_view name)
         return bool(view.saveLinks.shapeEditing);
     if (name == "OrvGLView::saveLinks.mirrorInfo")
         return bool(view.saveLinks.mirrorInfo);
+    if (name == "OrvGLView::saveLinks.audioSlice")
+        return bool(view.saveLinks.audioSlice);
     if (name == "OrvGLView::paintPotSettings.draftReferenceLayer")
         return bool(view.paintPotSettings.draftReferenceLayer);
     if (name == "OrvGLView::pickColorHost") {

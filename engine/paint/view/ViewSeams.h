@@ -137,7 +137,7 @@ inline constexpr Seam kSeams[] = {
     {"OrvGLView::saveLinks.replaySetFastMode", "replay manager", "", false},
     {"OrvGLView::saveLinks.replayState", "replay manager", "", false},
     {"OrvGLView::saveLinks.replayResetPosition", "replay manager", "", false},
-    {"OrvGLView::saveLinks.audioSlice", "animation (audio slices)", "", false},
+    {"OrvGLView::saveLinks.audioSlice", "animation (audio slices)", kDraftOpener, true},
     {"OrvGLView::pauseOnionSkin", "animation (onion skin)", "OrvGLView::initAnimController", true},
     {"OrvGLView::tmpAnimFrameCheck", "animation", "OrvGLView::initAnimController", true},
     {"PaintContext::animDataManager", "animation (animation-data manager)", "", false},
