@@ -86,7 +86,7 @@ void OrvPaintView::importSoundFrameOnIoThread(const QString& path)
 
     OrvAudioTrackSlice* slice = OrvAudioTrackSlice::create(animNextSliceIndex(), 0.0, 0.0, name, 0.0f,
                                                            source.completeBaseName().trimmed());
-    AudioMixer decoder(c, getAudioTmpDirPath(), getAudioPcmDirPath());
+    AudioMixer decoder(c, orv::paths::getAudioTmpDirPath(), orv::paths::getAudioPcmDirPath());
     QDir().mkpath(decoder.pcmDirPath());
     const QString pcmPath = decoder.pcmDirPath() + QLatin1Char('/') + name;
     slice->setPcmAudioFilePath(pcmPath);
