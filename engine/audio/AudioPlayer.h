@@ -42,10 +42,20 @@ public:
     void start(int sampleRate, int channelCount);
     void write(const char* data, int length, float volume);
     void stop();
+    // Bytes the output takes now without dropping any; 0 when not playing.
+    // A writer paces itself on it, since a push write takes only what fits.
+    qint64 bytesFree() const;
+    // The rate the output was made with; 0 before the first start.
+    int sinkSampleRate() const;
 
     BlockHandler onBlock;
 
+    // End of the last block handed to onBlock (its time plus its length) in
+    // microseconds, -1 before any; already set while the handler runs.
+    qint64 decodedEndUs() const { return lastBlockEndUs; }
+
 private:
+    qint64 lastBlockEndUs = -1;
     QAudioFormat* format = nullptr;
     QAudioSink* sink = nullptr;
     QPointer<QIODevice> device;

@@ -59,7 +59,7 @@ public:
     PaintContext* owner() const { return m_owner; }
     QString pcmAudioFilePath() const { return m_pcmAudioFilePath; }
     void setPcmAudioFilePath(const QString& path) { m_pcmAudioFilePath = path; }
-    // For slices rebuilt from stored records, which carry their own uid and file.
+    // Rebuilding a slice from its records (undo steps, stored audio data).
     void setUid(const QString& uid) { m_uid = uid; }
     void setAudioFileName(const QString& name) { m_audioFileName = name; }
     void setMaxWaveValue(float value) { m_maxWaveValue = value; }

@@ -4,6 +4,20 @@
 
 #include "OrvAudioCallbacks.h"
 
+#include "AACAudioEncoder.h"
+#include "common/CommonHelpers.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSource>
+#include <QDateTime>
+#include <QDir>
+#include <QMediaDevices>
+#include <QMessageLogger>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -34,16 +48,179 @@ RecordAudio::RecordAudio(PaintContext* context)
 {
 }
 
-RecordAudio::~RecordAudio() = default;
-
-void RecordAudio::startRecord(const QString&, QString, OrvAudioRecordCallback* cb)
+RecordAudio::~RecordAudio()
 {
-    if (cb && cb->onFail)
-        cb->onFail();
+    // A recording cut short by the owner going away reaches no host and is
+    // never encoded: its cache file is dropped.
+    if (source) {
+        if (input)
+            QObject::disconnect(input, nullptr, this, nullptr);
+        source->stop();
+        delete source;
+        source = nullptr;
+        input = nullptr;
+    }
+    if (recording) {
+        recording = false;
+        pcmFile.close();
+        if (!pcmPath.isEmpty())
+            QFile::remove(pcmPath);
+    }
 }
 
-void RecordAudio::stopRecord() {}
+namespace {
+constexpr double kRecordBytesPerSecond = 176400.0; // 44100 Hz, 2 channels, 16 bit
+constexpr double kRecordSkipSeconds = 0.22;        // device start-up noise
+constexpr double kRecordMinSeconds = 0.52;
+constexpr int kRecordPeakRun = 512;
 
-void RecordAudio::setupAudio() {}
+QMessageLogger recordLog(int line, const char* function)
+{
+    return QMessageLogger("engine/audio/RecordAudio", line, function);
+}
+} // namespace
 
-void RecordAudio::onChunk() {}
+void RecordAudio::startRecord(const QString& aacFolder, QString pcmFolder, OrvAudioRecordCallback* cb)
+{
+    if (recording)
+        return;
+    callback = cb;
+    recording = true;
+
+    const QString id = randomShortId(22);
+    aacPath = QDir(aacFolder).filePath(id + QStringLiteral(".aac"));
+    pcmPath = QDir(pcmFolder).filePath(id);
+    startMs = QDateTime::currentMSecsSinceEpoch();
+
+    pcmFile.setFileName(pcmPath);
+    if (!pcmFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        recordLog(__LINE__, "RecordAudio::startRecord").warning().noquote() << "无法打开文件";
+        stopRecord();
+        return;
+    }
+    setupAudio();
+    if (!source) {
+        recordLog(__LINE__, "RecordAudio::startRecord").warning().noquote() << "audioInput is null";
+        stopRecord();
+    }
+}
+
+void RecordAudio::setupAudio()
+{
+    QAudioFormat format;
+    format.setSampleRate(44100);
+    format.setChannelCount(2);
+    format.setSampleFormat(QAudioFormat::Int16);
+    const QAudioDevice device = QMediaDevices::defaultAudioInput();
+    if (device.isNull() || !device.isFormatSupported(format)) {
+        recordLog(__LINE__, "RecordAudio::setupAudio").warning().noquote() << "音频格式不支持";
+        return;
+    }
+    source = new QAudioSource(device, format);
+    bytesRead = 0;
+    firstSeconds = -1;
+    maxPeak = -1;
+    const int n = std::max<int>(int(source->bufferSize()), 4096);
+    peaks.fill(0.0f, n);
+    source->setBufferSize(n);
+    input = source->start();
+    if (input)
+        QObject::connect(input, &QIODevice::readyRead, this, &RecordAudio::onChunk);
+    recordLog(__LINE__, "RecordAudio::setupAudio").debug().noquote() << "录音开始" << n;
+}
+
+void RecordAudio::onChunk()
+{
+    if (!recording || !input)
+        return;
+    const QByteArray chunk = input->readAll();
+    if (chunk.isEmpty() && source && source->error() != QAudio::NoError) {
+        stopRecord();
+        return;
+    }
+    const double t0 = double(bytesRead) / kRecordBytesPerSecond;
+    bytesRead += chunk.size();
+    if (t0 <= kRecordSkipSeconds)
+        return;
+    if (firstSeconds < 0)
+        firstSeconds = t0;
+
+    fillChunkPeaks(chunk.constData(), chunk.size(), peaks, maxPeak);
+    const double startSec = t0 - firstSeconds;
+    const double endSec = double(bytesRead) / kRecordBytesPerSecond - firstSeconds;
+    Wave* wave = Wave::create(context, startSec, endSec, peaks);
+    if (callback && callback->onWave)
+        callback->onWave(wave, maxPeak, float(endSec));
+    else if (!context)
+        delete wave; // nobody owns it
+    pcmFile.write(chunk);
+}
+
+qsizetype RecordAudio::fillChunkPeaks(const char* data, qsizetype bytes, QList<float>& peaks, float& maxPeak)
+{
+    const auto* values = reinterpret_cast<const qint16*>(data);
+    const qsizetype valueCount = data ? bytes / 2 : 0;
+    const qsizetype runs = (valueCount + kRecordPeakRun - 1) / kRecordPeakRun;
+    // A chunk larger than the list holds grows it rather than overrun it.
+    if (runs > peaks.size())
+        peaks.resize(runs, 0.0f);
+    for (qsizetype run = 0; run < runs; ++run) {
+        const qsizetype begin = run * kRecordPeakRun;
+        const qsizetype end = std::min(valueCount, begin + kRecordPeakRun);
+        int largest = 0;
+        for (qsizetype i = begin; i < end; ++i) {
+            qint16 value;
+            std::memcpy(&value, values + i, sizeof value); // chunks need not be aligned
+            largest = std::max(largest, std::abs(int(value)));
+        }
+        const float peak = float(largest) / 32768.0f;
+        maxPeak = std::max(maxPeak, peak);
+        peaks[run] = peak;
+    }
+    return runs;
+}
+
+void RecordAudio::stopRecord()
+{
+    if (!recording)
+        return;
+    recording = false;
+    if (pcmFile.isOpen())
+        pcmFile.close();
+
+    if (!source) {
+        QFile::remove(pcmPath);
+        if (callback && callback->onFail)
+            callback->onFail();
+        return;
+    }
+    if (input)
+        QObject::disconnect(input, nullptr, this, nullptr);
+    input = nullptr;
+    source->stop();
+    // The stop may come from the input's own signal: the source goes later.
+    source->deleteLater();
+    source = nullptr;
+    stopMs = QDateTime::currentMSecsSinceEpoch();
+
+    if (double(stopMs - startMs) / 1000.0 > kRecordMinSeconds) {
+        if (callback && callback->onEncoding)
+            callback->onEncoding();
+        AACAudioEncoder encoder;
+        if (encoder.encodeToFile(QFile::encodeName(pcmPath).constData(), QFile::encodeName(aacPath).constData(),
+                                 true)) {
+            const double seconds = encoder.encodedSeconds();
+            if (seconds > kRecordMinSeconds) {
+                if (callback && callback->onFinish)
+                    callback->onFinish(seconds, aacPath);
+                recordLog(__LINE__, "RecordAudio::stopRecord").debug().noquote()
+                    << "录音时长：" << seconds << "秒";
+                return;
+            }
+        }
+    }
+    QFile::remove(pcmPath);
+    QFile::remove(aacPath);
+    if (callback && callback->onFail)
+        callback->onFail();
+}

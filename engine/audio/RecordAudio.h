@@ -48,6 +48,11 @@ public:
     void stopRecord();
     bool isRecording() const { return recording; }
 
+    // One chunk's waveform: the peak (0..1) of each run of 512 16-bit
+    // values goes to peaks from entry 0, growing the list when the chunk
+    // has more runs than it holds. Raises maxPeak; returns the run count.
+    static qsizetype fillChunkPeaks(const char* data, qsizetype bytes, QList<float>& peaks, float& maxPeak);
+
 private:
     void setupAudio();
     void onChunk();

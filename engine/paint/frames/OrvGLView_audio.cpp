@@ -66,8 +66,8 @@ AudioMixer* OrvGLView::mixer()
 {
     std::lock_guard<std::mutex> lock(audioMixerMutex);
     if (!audioMixer) {
-        const QString tmp = getAudioTmpDirPath();
-        const QString pcm = getAudioPcmDirPath();
+        const QString tmp = orv::paths::getAudioTmpDirPath();
+        const QString pcm = orv::paths::getAudioPcmDirPath();
         QDir().mkpath(tmp);
         QDir().mkpath(pcm);
         audioMixer.reset(new AudioMixer(context, tmp, pcm));

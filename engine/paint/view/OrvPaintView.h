@@ -273,6 +273,63 @@ public:
     void changeLayerTagColor(IOrvLayerOrGroup* item, int color) override;
     void setLayerVisibleInAllFrames(IOrvLayerOrGroup* item) override;
 
+    // --- Audio slices (OrvPaintView_audio.cpp) ---
+    QList<IOrvAudioTrackSlice*> getAudioTrackSlices() override;                          // 153
+    QList<IOrvAudioTrackSlice*> getNewAudioTrackSlices() override;                       // 154
+    void addAudioSlice(double startSec, QString audioOriPath) override;                  // 155
+    void deleteAudioSlice(IOrvAudioTrackSlice* slice) override;                          // 156
+    void separateAudioTrackSlice(IOrvAudioTrackSlice* slice, double clipTime) override;  // 157
+    void copyAudioTrackSlice(IOrvAudioTrackSlice* slice, double startTime) override;     // 158
+    void renameAudioTrackSlice(IOrvAudioTrackSlice* slice, QString name) override;       // 159
+    void moveAudioTrackSlice(IOrvAudioTrackSlice* slice, int trackIndex, double startTime) override; // 160
+    void changeAudioSize(IOrvAudioTrackSlice* slice, double startTime, double audioStartTime, double duration,
+                         bool begin, bool end) override;                                 // 161
+    void startRecordAudio() override;                                                    // 162
+    void stopRecordAudio() override;                                                     // 163
+    void addAudioSliceFromFile(double startSec, double duration, QString filePath) override; // 164
+    void setAudioRecordCallback(OrvAudioRecordCallback* callback) override;              // 165
+    void setAudioSliceListener(OrvAudioImportCallback* listener) override;               // 166
+    bool isPlayingGif() override;                                                        // 167
+
+    // The start time and first peak of the next imported or recorded slice.
+    std::atomic<float> newSliceStartTime{0.0f};
+    float newSlicePeak = 0.0f;
+    // The copy whose step closes when the copy is first moved, and the open
+    // step of an edge drag with its slice; guarded by audioEditMutex.
+    std::shared_ptr<class AudioDataPC> pendingAudioAction;
+    std::shared_ptr<class AudioDataPC> pendingResizeAction;
+    class OrvAudioTrackSlice* pendingResizeSlice = nullptr;
+    std::mutex audioEditMutex;
+    // The microphone recorder, made on the thread of the first start, whose
+    // event loop it uses; it goes with that thread's loop.
+    struct DeleteLaterDeleter {
+        void operator()(class QObject* object) const;
+    };
+    std::unique_ptr<class RecordAudio, DeleteLaterDeleter> audioRecorder;
+    // The host's records; the host keeps them alive while they are set.
+    std::atomic<OrvAudioRecordCallback*> audioRecordCallback{nullptr};
+    std::atomic<OrvAudioImportCallback*> audioImportListener{nullptr};
+    // The legacy frame list is playing.
+    std::atomic<bool> gifPlaying{false};
+private:
+    // The registered slice behind a host handle, or null; the handle is
+    // only compared until found.
+    class OrvAudioTrackSlice* liveAudioSlice(IOrvAudioTrackSlice* handle);
+    // One more than the highest index among the view's slices.
+    int nextAudioSliceIndex();
+    // A snapshot step: named, with the list before; closing fills the list
+    // after (again, for a step that stays open).
+    std::shared_ptr<class AudioDataPC> openAudioAction(const char* name);
+    void closeAudioAction(const std::shared_ptr<class AudioDataPC>& action);
+    // A job files the step; changed marks the draft modified, synced writes
+    // the slices into the draft's audio record.
+    void postAudioAction(const std::shared_ptr<class AudioDataPC>& action, const QString& jobName, bool changed,
+                         bool synced);
+    void notifyAudioDataSetChanged();
+    void callImportListener(std::function<void()> OrvAudioImportCallback::*member, bool onAsyncThread);
+    void importAudioOnIoThread(double startSec, const QString& sourcePath, const QString& audioDir);
+public:
+
     // --- Background, masks, thumbnails (OrvPaintView_background.cpp) ---
     bool getBgVisible() override;
     void setBgVisible(bool visible) override;

@@ -1,0 +1,305 @@
+#include "AudioPlayer.h"
+#include "audio_fixture_files.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+
+#include <vector>
+
+namespace {
+
+using namespace orv::test::audio;
+
+constexpr qint64 kPcmBytesPerSecond = 176400;
+
+struct DecodedBlock {
+    int length = 0;
+    qint64 timeUs = 0;
+};
+
+struct DecodeRun {
+    int result = -2;
+    std::vector<DecodedBlock> blocks;
+    qint64 endUs = -1;
+};
+
+DecodeRun decodeWithBlocks(const QString& source, const QString& intermediate, const QString& output)
+{
+    AudioPlayer player;
+    DecodeRun run;
+    player.onBlock = [&run](unsigned char* data, int length, qint64 timeUs) {
+        EXPECT_NE(data, nullptr);
+        run.blocks.push_back({length, timeUs});
+    };
+    run.result = player.decodeToPcm(source, intermediate, output);
+    run.endUs = player.decodedEndUs();
+    return run;
+}
+
+qint64 fileSize(const QString& path) { return QFileInfo(path).exists() ? QFileInfo(path).size() : -1; }
+
+QByteArray readAllOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class AudioDecodeTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+struct ToneCase {
+    const char* name;
+    int rate;
+    int channels;
+    QStringList codecArgs;
+    // Source-rate frames beyond the tone the format itself keeps: AAC stores
+    // whole 1024-sample frames and ADTS keeps the encoder's priming; ffmpeg
+    // decodes them as well, which the comparison with it checks exactly.
+    int formatSlackFrames = 0;
+};
+
+class AudioDecodeToneTest : public AudioDecodeTest, public ::testing::WithParamInterface<ToneCase> {};
+
+// Every format an animator imports, at both common rates, mono and stereo:
+// the PCM is 44100 Hz stereo with the whole length, and sounds like
+// ffmpeg's own decode of the same file.
+TEST_P(AudioDecodeToneTest, DecodesToStereo44100MatchingFfmpeg)
+{
+    const ToneCase& tone = GetParam();
+    const double seconds = 3.0;
+    const QString source = path(QString::fromLatin1(tone.name));
+    const FfmpegRun made = makeTone(source, seconds, tone.rate, tone.channels, 440, tone.codecArgs);
+    ASSERT_TRUE(made.ok) << made.errors.constData();
+
+    const QString intermediate = path("intermediate.pcm");
+    const QString output = path("out.pcm");
+    const DecodeRun run = decodeWithBlocks(source, intermediate, output);
+    ASSERT_EQ(run.result, 0);
+
+    const QByteArray ours = readAllOf(output);
+    const QByteArray reference = ffmpegPcm(source, path("reference.pcm"));
+    ASSERT_FALSE(reference.isEmpty());
+    EXPECT_EQ(ours.size() % 4, 0);
+    const double slackBytes = 4.0 + 4.0 * std::ceil(tone.formatSlackFrames * 44100.0 / tone.rate);
+    EXPECT_GE(double(ours.size()), seconds * kPcmBytesPerSecond - 4.0);
+    EXPECT_LE(double(ours.size()), seconds * kPcmBytesPerSecond + slackBytes);
+    EXPECT_NEAR(double(ours.size()), double(reference.size()), 4.0);
+    EXPECT_LT(differenceDb(ours, reference), -60.0);
+    EXPECT_GT(peakOf(ours), 1000.0); // not silence that matches silence
+
+    // The handler saw the blocks at the source's rate: together they are
+    // the file before resampling, in time order, ending at the audio's end.
+    ASSERT_FALSE(run.blocks.empty());
+    qint64 handed = 0;
+    for (size_t i = 0; i < run.blocks.size(); ++i) {
+        handed += run.blocks[i].length;
+        if (i > 0) {
+            EXPECT_GT(run.blocks[i].timeUs, run.blocks[i - 1].timeUs);
+        }
+    }
+    EXPECT_EQ(handed, tone.rate == 44100 ? ours.size() : fileSize(intermediate));
+    EXPECT_GE(double(handed), seconds * tone.rate * 4 - 4.0);
+    EXPECT_LE(double(handed), (seconds * tone.rate + tone.formatSlackFrames) * 4 + 4.0);
+    // Times count from the stream's first sample, which an MP3's encoder
+    // delay may put after 0; the last block ends where the audio ends.
+    const double lengthUs = double(run.endUs - run.blocks.front().timeUs);
+    EXPECT_NEAR(lengthUs, double(handed / 4) * 1e6 / tone.rate, 1e6 / tone.rate + 1);
+    // A 44100 Hz source needs no intermediate file.
+    EXPECT_EQ(QFileInfo::exists(intermediate), tone.rate != 44100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, AudioDecodeToneTest,
+    ::testing::Values(ToneCase{"s44.wav", 44100, 2, {"-c:a", "pcm_s16le"}},
+                      ToneCase{"m48.wav", 48000, 1, {"-c:a", "pcm_s16le"}},
+                      ToneCase{"m22.wav", 22050, 1, {"-c:a", "pcm_s16le"}},
+                      ToneCase{"s48.flac", 48000, 2, {"-c:a", "flac"}},
+                      ToneCase{"m44.flac", 44100, 1, {"-c:a", "flac"}},
+                      ToneCase{"m44.m4a", 44100, 1, {"-c:a", "aac", "-b:a", "192k"}, 1024},
+                      ToneCase{"s48.aac", 48000, 2, {"-c:a", "aac", "-b:a", "192k", "-f", "adts"}, 2048},
+                      ToneCase{"s44.mp3", 44100, 2, {"-c:a", "libmp3lame", "-b:a", "256k"}},
+                      ToneCase{"s48.ogg", 48000, 2, {"-c:a", "libvorbis", "-q:a", "8"}}),
+    [](const ::testing::TestParamInfo<ToneCase>& info) {
+        return QString::fromLatin1(info.param.name).replace('.', '_').toStdString();
+    });
+
+// Files with no audio to decode fail without calling the handler and
+// without leaving PCM behind.
+TEST_F(AudioDecodeTest, FilesWithoutDecodableAudioFail)
+{
+    const QString tone = path("tone.wav");
+    ASSERT_TRUE(makeTone(tone, 2, 44100, 2, 440, {"-c:a", "pcm_s16le"}).ok);
+
+    const QString videoOnly = path("video.mp4");
+    ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x64:rate=10:duration=1", "-c:v", "mpeg4", videoOnly}).ok);
+
+    // An MP4 keeps its index at the end: the first half alone cannot be opened.
+    const QString whole = path("whole.m4a");
+    ASSERT_TRUE(makeTone(whole, 3, 44100, 2, 440, {"-c:a", "aac"}).ok);
+    const QByteArray wholeBytes = readAllOf(whole);
+    const QString truncated = path("truncated.m4a");
+    {
+        QFile file(truncated);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(wholeBytes.left(wholeBytes.size() / 2));
+    }
+
+    const QString garbage = path("garbage.mp3");
+    {
+        QFile file(garbage);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, '\x5a'));
+    }
+    const QString empty = path("empty.wav");
+    {
+        QFile file(empty);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    for (const QString& source : {videoOnly, truncated, garbage, empty, path("missing.wav")}) {
+        SCOPED_TRACE(source.toStdString());
+        const QString output = path("out.pcm");
+        const QString intermediate = path("intermediate.pcm");
+        QFile::remove(output);
+        QFile::remove(intermediate);
+        const DecodeRun run = decodeWithBlocks(source, intermediate, output);
+        EXPECT_EQ(run.result, -1);
+        EXPECT_TRUE(run.blocks.empty());
+        EXPECT_EQ(run.endUs, -1);
+        EXPECT_LE(fileSize(output), 0);
+    }
+}
+
+// A WAV cut in the middle of its samples keeps what is there.
+TEST_F(AudioDecodeTest, WavCutInTheMiddleKeepsTheSamplesBeforeTheCut)
+{
+    const QString whole = path("whole.wav");
+    ASSERT_TRUE(makeTone(whole, 2, 44100, 2, 440, {"-c:a", "pcm_s16le", "-bitexact"}).ok);
+    const QByteArray bytes = readAllOf(whole);
+    ASSERT_GT(bytes.size(), 44 + 176400);
+    const QString cut = path("cut.wav");
+    {
+        QFile file(cut);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.left(44 + 176400 / 2 + 2)); // half a second and half a frame
+    }
+    const DecodeRun run = decodeWithBlocks(cut, path("i.pcm"), path("out.pcm"));
+    ASSERT_EQ(run.result, 0);
+    const QByteArray ours = readAllOf(path("out.pcm"));
+    EXPECT_EQ(ours.size(), 176400 / 2);
+    EXPECT_EQ(ours, bytes.mid(44, 176400 / 2));
+}
+
+// Audio containers that name other files or URLs are not followed: a
+// playlist or concat list could make a draft's audio read any local file.
+TEST_F(AudioDecodeTest, PlaylistsAndListsNamingOtherFilesAreRefused)
+{
+    const QString tone = path("tone.wav");
+    ASSERT_TRUE(makeTone(tone, 2, 44100, 2, 440, {"-c:a", "pcm_s16le"}).ok);
+    // ffmpeg itself follows these lists, so they are valid.
+    const QString playlist = path("list.m3u8");
+    {
+        QFile file(playlist);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" + tone.toUtf8() + "\n#EXT-X-ENDLIST\n");
+    }
+    const QString concat = path("list.mp3");
+    {
+        QFile file(concat);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("ffconcat version 1.0\nfile '" + tone.toUtf8() + "'\n");
+    }
+    for (const QString& source : {playlist, concat}) {
+        SCOPED_TRACE(source.toStdString());
+        const DecodeRun run = decodeWithBlocks(source, path("i.pcm"), path("out.pcm"));
+        EXPECT_EQ(run.result, -1);
+        EXPECT_TRUE(run.blocks.empty());
+    }
+}
+
+// A colon in a file name is part of the name, not a protocol.
+TEST_F(AudioDecodeTest, NameWithColonIsALocalFile)
+{
+    const QString source = path("take:1.wav");
+    ASSERT_TRUE(makeTone(source, 1, 44100, 2, 440, {"-c:a", "pcm_s16le"}).ok);
+    const DecodeRun run = decodeWithBlocks(source, path("i.pcm"), path("out.pcm"));
+    EXPECT_EQ(run.result, 0);
+    EXPECT_NEAR(double(fileSize(path("out.pcm"))), double(kPcmBytesPerSecond), 4.0);
+}
+
+// Block times stay exact past the 32-bit microsecond range (about 35.8
+// minutes): a stream starting at 2200 s reports times from there on.
+TEST_F(AudioDecodeTest, BlockTimesBeyond32BitMicroseconds)
+{
+    const QString source = path("late.mka");
+    ASSERT_TRUE(makeTone(source, 2, 44100, 2, 440, {"-c:a", "pcm_s16le", "-output_ts_offset", "2200"}).ok);
+    const DecodeRun run = decodeWithBlocks(source, path("i.pcm"), path("out.pcm"));
+    ASSERT_EQ(run.result, 0);
+    ASSERT_FALSE(run.blocks.empty());
+    EXPECT_NEAR(double(run.blocks.front().timeUs), 2200e6, 1000.0);
+    EXPECT_GT(run.blocks.back().timeUs, qint64(INT32_MAX));
+    EXPECT_NEAR(double(run.endUs), 2202e6, 1000.0);
+    EXPECT_NEAR(double(fileSize(path("out.pcm"))), 2.0 * kPcmBytesPerSecond, 4.0);
+}
+
+TEST_F(AudioDecodeTest, ResamplePcmFileConvertsRateAndChannels)
+{
+    // One second of mono 48 kHz ramp, the same in both formats.
+    QByteArray mono;
+    for (int i = 0; i < 48000; ++i) {
+        const int16_t value = int16_t(10000 * std::sin(2 * M_PI * 440 * i / 48000.0));
+        mono.append(reinterpret_cast<const char*>(&value), 2);
+    }
+    const QString in = path("in.pcm");
+    {
+        QFile file(in);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(mono);
+    }
+    AVChannelLayout monoLayout{};
+    AVChannelLayout stereoLayout{};
+    av_channel_layout_default(&monoLayout, 1);
+    av_channel_layout_default(&stereoLayout, 2);
+    const QString out = path("out.pcm");
+    ASSERT_EQ(AudioPlayer::resamplePcmFile(in, 48000, AV_SAMPLE_FMT_S16, monoLayout, out, 44100, AV_SAMPLE_FMT_S16,
+                                           stereoLayout),
+              0);
+    const QByteArray stereo = readAllOf(out);
+    EXPECT_NEAR(double(stereo.size()), double(kPcmBytesPerSecond), 8.0);
+    // Both channels carry the tone.
+    int leftPeak = 0;
+    int rightPeak = 0;
+    for (qsizetype i = 0; i + 1 < stereo.size() / 2; i += 2) {
+        leftPeak = std::max(leftPeak, std::abs(int(sampleAt(stereo, i))));
+        rightPeak = std::max(rightPeak, std::abs(int(sampleAt(stereo, i + 1))));
+    }
+    EXPECT_GT(leftPeak, 5000);
+    EXPECT_EQ(leftPeak, rightPeak);
+
+    // A planar output format still gives interleaved samples in the file.
+    const QString planar = path("planar.pcm");
+    ASSERT_EQ(AudioPlayer::resamplePcmFile(in, 48000, AV_SAMPLE_FMT_S16, monoLayout, planar, 44100,
+                                           AV_SAMPLE_FMT_S16P, stereoLayout),
+              0);
+    EXPECT_EQ(readAllOf(planar), stereo);
+
+    EXPECT_EQ(AudioPlayer::resamplePcmFile(path("missing.pcm"), 48000, AV_SAMPLE_FMT_S16, monoLayout, out, 44100,
+                                           AV_SAMPLE_FMT_S16, stereoLayout),
+              -1);
+    EXPECT_EQ(AudioPlayer::resamplePcmFile(in, 48000, AV_SAMPLE_FMT_S16, monoLayout, path("no/such/dir/out.pcm"),
+                                           44100, AV_SAMPLE_FMT_S16, stereoLayout),
+              -1);
+}
+
+} // namespace

@@ -1,0 +1,332 @@
+// The audio slice slots as the host calls them on an opened draft: imports
+// of good and bad files, the same file twice, and every edit undone and
+// redone through the real undo path to the same slice list.
+#include "paint_interface_draft.h"
+#include "quiet_host.h"
+
+#include "ActionManager.h"
+#include "Database.h"
+#include "DraftEntity.h"
+#include "EnginePaths.h"
+#include "OrvAudioCallbacks.h"
+#include "OrvAudioTrackSlice.h"
+#include "OrvPaintCallback.h"
+#include "OrvPaintView.h"
+#include "PaintContext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <tuple>
+
+namespace audio_slots_test {
+namespace {
+
+constexpr int kWaitMs = 60000;
+
+class AudioHost : public orv::test::LoggingHost {
+public:
+    void showInfo(const QString& text) override { record("toast:" + text); }
+    void showWaiting(const QString& text) override { record("waiting:" + text); }
+};
+
+// One slice as the host sees it, to compare lists.
+using SliceState = std::tuple<QString, QString, QString, double, double, double, int, double, bool>;
+
+SliceState stateOf(IOrvAudioTrackSlice* s)
+{
+    return {s->getUid(),          s->getAudioName(), s->getAudioFileName(), s->getStartTime(), s->getAudioStartTime(),
+            s->getDuration(),     s->getTrackIndex(), s->getVolume(),       s->isDel()};
+}
+
+// Makes a tone file with the ffmpeg command line.
+bool makeTone(const QString& path, double seconds, int rate = 44100, int channels = 2)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"),
+            {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+             QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2").arg(rate).arg(seconds), "-ac",
+             QString::number(channels), path});
+    return p.waitForFinished(kWaitMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+class AudioSlotsTest : public orv::test::PaintDraftTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fixtures.isValid());
+        ASSERT_TRUE(startDraftView(&hostCb));
+        orv::test::InterfaceDraft d;
+        d.workFolder = QStringLiteral("audio-slots");
+        d.undoName = QStringLiteral("audio-draft");
+        d.width = 64;
+        d.height = 48;
+        d.layers = {QStringLiteral("base")};
+        openInterfaceDraft(d);
+        Database::getInstance()->onInit();
+        NewDraftParams params;
+        params.width = 64;
+        params.height = 48;
+        draft.reset(DraftEntity::createNew(params));
+        ASSERT_TRUE(onRender([&] {
+            glView->context->draft = draft.get();
+            draft->paintContext = glView->context;
+        }));
+        listener.onDecodeAacStart = [this] { ++starts; };
+        listener.onDecodeAacEnd = [this] { ++decodeEnds; };
+        listener.onAudioSliceAdded = [this] { ++added; };
+        listener.onAddSliceFailed = [this] { ++failed; };
+        view->setAudioSliceListener(&listener);
+        events.onAudioDataSetChanged = [this] { ++notified; };
+        view->setLegacyFrameEventCallback(&events);
+    }
+    void TearDown() override
+    {
+        if (view)
+            view->setAudioSliceListener(nullptr);
+        PaintDraftTest::TearDown();
+        draft.reset();
+    }
+
+    QString fixture(const QString& name) const { return fixtures.filePath(name); }
+    QList<SliceState> slices()
+    {
+        QList<SliceState> out;
+        for (IOrvAudioTrackSlice* s : view->getAudioTrackSlices())
+            out.append(stateOf(s));
+        return out;
+    }
+    // Imports a file and waits for its end, success or failure.
+    bool importAndWait(const QString& path)
+    {
+        const int before = added + failed;
+        view->addAudioSlice(0.5, path);
+        return QTest::qWaitFor([&] { return added + failed > before; }, kWaitMs) && settle();
+    }
+    size_t undoSteps()
+    {
+        size_t n = 0;
+        EXPECT_TRUE(onRender([&] {
+            const KeyActionLists* lists = glView->context->actionManager->listsOf(0);
+            n = lists ? lists->undo.size() : 0;
+        }));
+        return n;
+    }
+    bool step(bool undo)
+    {
+        if (!waitForActionsSaved() || !waitForFrameAfterUndoRedo())
+            return false;
+        if (undo)
+            view->undo();
+        else
+            view->redo();
+        return settle() && waitForFrameAfterUndoRedo();
+    }
+    // Slices for the edits, placed, without decoding: what a recording adds.
+    void placeSlices(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            view->addAudioSliceFromFile(1.0 * i, 2.0, QStringLiteral("/elsewhere/rec%1.m4a").arg(i));
+            IOrvAudioTrackSlice* s = view->getNewAudioTrackSlices().last();
+            view->moveAudioTrackSlice(s, i % 2, 1.0 * i);
+        }
+        ASSERT_TRUE(settle());
+    }
+
+    QTemporaryDir fixtures;
+    AudioHost hostCb;
+    std::unique_ptr<DraftEntity> draft;
+    OrvAudioImportCallback listener;
+    OrvLegacyFrameEventCallback events;
+    std::atomic<int> starts{0}, decodeEnds{0}, added{0}, failed{0}, notified{0};
+};
+
+// --- Imports ---
+
+struct ImportCase {
+    const char* name;
+    std::function<bool(const QString& path)> make; // writes the file; false: leave it missing
+    const char* suffix;
+    QString toast;
+    bool adds;
+};
+
+TEST_F(AudioSlotsTest, AnImportAddsASliceOrFailsWithItsReasonAndAlwaysHidesTheWaitingIndicator)
+{
+    const std::vector<ImportCase> cases{
+        {"two seconds", [](const QString& p) { return makeTone(p, 2.0); }, ".wav", QStringLiteral("导入音频文件成功!"),
+         true},
+        {"48 kHz mono", [](const QString& p) { return makeTone(p, 1.0, 48000, 1); }, ".flac",
+         QStringLiteral("导入音频文件成功!"), true},
+        {"a tenth of a second", [](const QString& p) { return makeTone(p, 0.1); }, ".wav",
+         QStringLiteral("录音过短，请重试"), false},
+        {"missing", [](const QString&) { return false; }, ".mp3", QStringLiteral("音频文件错误"), false},
+        {"not audio", [](const QString& p) {
+             QFile f(p);
+             return f.open(QIODevice::WriteOnly) && f.write(QByteArray(4096, 'x')) == 4096;
+         }, ".mp3", QStringLiteral("音频文件错误"), false},
+    };
+    int n = 0;
+    for (const ImportCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = fixture(QStringLiteral("in%1%2").arg(n++).arg(QLatin1String(c.suffix)));
+        c.make(path);
+        const int slicesBefore = int(view->getAudioTrackSlices().size());
+        const int addedBefore = added;
+        hostCb.clear();
+        ASSERT_TRUE(importAndWait(path));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hostCb.calls().contains("toast:" + c.toast); }, kWaitMs))
+            << hostCb.calls().join('|').toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hostCb.calls().contains(QStringLiteral("waiting:")); }, kWaitMs));
+        EXPECT_EQ(int(view->getAudioTrackSlices().size()), slicesBefore + (c.adds ? 1 : 0));
+        EXPECT_EQ(added - addedBefore, c.adds ? 1 : 0);
+        if (c.adds) {
+            IOrvAudioTrackSlice* s = view->getAudioTrackSlices().last();
+            EXPECT_EQ(s->getAudioFileName(),
+                      FileHelper::fileMd5(path).toLower() + QLatin1String(c.suffix));
+            EXPECT_GT(s->getDuration(), 0.2);
+            // The draft keeps an inverted copy.
+            QFile copy(QDir(draft->getFilePath("audios")).filePath(s->getAudioFileName()));
+            QFile source(path);
+            ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+            ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+            QByteArray inverted = source.readAll();
+            for (char& b : inverted)
+                b = char(~b);
+            EXPECT_EQ(copy.readAll(), inverted);
+        }
+    }
+    EXPECT_EQ(starts.load(), int(cases.size()));
+}
+
+TEST_F(AudioSlotsTest, TheSameFileTwiceGivesTwoSlicesOverOneStoredCopy)
+{
+    const QString path = fixture("tone.wav");
+    ASSERT_TRUE(makeTone(path, 1.0));
+    ASSERT_TRUE(importAndWait(path));
+    ASSERT_TRUE(importAndWait(path));
+    const QList<IOrvAudioTrackSlice*> list = view->getAudioTrackSlices();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_NE(list[0]->getUid(), list[1]->getUid());
+    EXPECT_EQ(list[0]->getAudioFileName(), list[1]->getAudioFileName());
+    EXPECT_EQ(QDir(draft->getFilePath("audios")).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(view->getNewAudioTrackSlices().size(), 2);
+}
+
+// --- Edits, each one undo step ---
+
+struct EditCase {
+    const char* name;
+    std::function<void(OrvPaintView&, QList<IOrvAudioTrackSlice*>)> edit;
+};
+
+TEST_F(AudioSlotsTest, EveryEditIsOneStepThatUndoesAndRedoesToTheSameList)
+{
+    const std::vector<EditCase> cases{
+        {"delete", [](OrvPaintView& v, QList<IOrvAudioTrackSlice*> s) { v.deleteAudioSlice(s[1]); }},
+        {"separate", [](OrvPaintView& v, QList<IOrvAudioTrackSlice*> s) { v.separateAudioTrackSlice(s[0], 0.75); }},
+        {"copy and move", [](OrvPaintView& v, QList<IOrvAudioTrackSlice*> s) {
+             v.copyAudioTrackSlice(s[0], 5.0);
+             IOrvAudioTrackSlice* copy = v.getNewAudioTrackSlices().last();
+             v.moveAudioTrackSlice(copy, 1, 6.0);
+         }},
+        {"move", [](OrvPaintView& v, QList<IOrvAudioTrackSlice*> s) { v.moveAudioTrackSlice(s[2], 0, 7.5); }},
+        {"resize drag", [](OrvPaintView& v, QList<IOrvAudioTrackSlice*> s) {
+             for (int i = 0; i < 5; ++i)
+                 v.changeAudioSize(s[1], 1.0 + 0.1 * i, 0.1 * i, 2.0 - 0.1 * i, i == 0, i == 4);
+         }},
+    };
+    placeSlices(3);
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<SliceState> before = slices();
+        const size_t steps = undoSteps();
+        c.edit(*view, view->getAudioTrackSlices());
+        ASSERT_TRUE(settle());
+        const QList<SliceState> after = slices();
+        EXPECT_NE(after, before);
+        EXPECT_EQ(undoSteps(), steps + 1);
+        ASSERT_TRUE(step(true));
+        EXPECT_EQ(slices(), before);
+        ASSERT_TRUE(step(false));
+        EXPECT_EQ(slices(), after);
+    }
+}
+
+TEST_F(AudioSlotsTest, ACutNearAnEndIsRefusedAndRecordsNothing)
+{
+    placeSlices(1);
+    IOrvAudioTrackSlice* s = view->getAudioTrackSlices().first();
+    const QList<SliceState> before = slices();
+    const size_t steps = undoSteps();
+    hostCb.clear();
+    view->separateAudioTrackSlice(s, s->getStartTime() + 0.03);
+    view->separateAudioTrackSlice(s, s->getStartTime() + s->getDuration() - 0.03);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hostCb.calls().count(QStringLiteral("toast:无法剪切")) == 2; }, kWaitMs));
+    EXPECT_EQ(slices(), before);
+    EXPECT_EQ(undoSteps(), steps);
+}
+
+TEST_F(AudioSlotsTest, AResizeOfASecondSliceFilesTheFirstDragFirst)
+{
+    placeSlices(2);
+    const QList<IOrvAudioTrackSlice*> s = view->getAudioTrackSlices();
+    const size_t steps = undoSteps();
+    view->changeAudioSize(s[0], 0.2, 0.2, 1.5, true, false);
+    view->changeAudioSize(s[1], 1.3, 0.3, 1.2, true, true);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(undoSteps(), steps + 2);
+}
+
+TEST_F(AudioSlotsTest, ARenameIsNoUndoStepButTheDraftIsMarkedChanged)
+{
+    placeSlices(1);
+    ASSERT_TRUE(settle());
+    const size_t steps = undoSteps();
+    ASSERT_TRUE(onRender([&] { glView->modified = false; }));
+    const int notifiedBefore = notified;
+    view->renameAudioTrackSlice(view->getAudioTrackSlices().first(), QStringLiteral("voice"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(view->getAudioTrackSlices().first()->getAudioName(), QStringLiteral("voice"));
+    EXPECT_EQ(undoSteps(), steps);
+    bool modified = false;
+    ASSERT_TRUE(onRender([&] { modified = glView->modified; }));
+    EXPECT_TRUE(modified);
+    EXPECT_GT(notified.load(), notifiedBefore);
+    // The draft's audio record carries the new name for the next save.
+    ASSERT_NE(draft->audioData, nullptr);
+    ASSERT_EQ(draft->audioData->audiotracksliceinfos_size(), 1);
+    EXPECT_EQ(draft->audioData->audiotracksliceinfos(0).audioname(), "voice");
+}
+
+TEST_F(AudioSlotsTest, ARecordedFileKeepsOnlyItsNameAndHandlesOfNoSliceAreIgnored)
+{
+    view->addAudioSliceFromFile(0.0, 1.0, QStringLiteral("/some/where/../rec.m4a"));
+    ASSERT_EQ(view->getAudioTrackSlices().size(), 1);
+    EXPECT_EQ(view->getAudioTrackSlices().first()->getAudioFileName(), QStringLiteral("rec.m4a"));
+    EXPECT_EQ(view->getAudioTrackSlices().first()->getAudioName(), QStringLiteral("Audio 0"));
+    // A name that is no file name adds nothing.
+    view->addAudioSliceFromFile(0.0, 1.0, QStringLiteral("/some/where/.."));
+    EXPECT_EQ(view->getAudioTrackSlices().size(), 1);
+    const QList<SliceState> before = slices();
+    // Only compared, never read.
+    auto* stranger = reinterpret_cast<IOrvAudioTrackSlice*>(&hostCb);
+    view->deleteAudioSlice(stranger);
+    view->deleteAudioSlice(nullptr);
+    view->moveAudioTrackSlice(nullptr, 1, 1.0);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(slices(), before);
+}
+
+} // namespace
+} // namespace audio_slots_test
