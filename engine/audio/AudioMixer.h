@@ -63,6 +63,8 @@ public:
     // Any thread: ends a running mix; the previous busy state.
     bool stop();
     void reset();
+    // Any thread: a mix runs (or waits for the lock to start).
+    bool isMixing() const { return busyOwner.load() != 0; }
 
     void setReverse(bool value) { reverse = value; }
     bool isReverse() const { return reverse; }
@@ -87,7 +89,11 @@ private:
     QFile** files = nullptr;
     SliceMixRecord* records = nullptr;
     int count = 0;
-    std::atomic<bool> busy{false};
+    // The token of the mixRange call that owns the mix, 0 when none: a call
+    // clears it only while it still owns it, so a mix started after a stop
+    // is not ended by the stopped one finishing.
+    std::atomic<quint64> busyOwner{0};
+    std::atomic<quint64> nextMixToken{1};
     bool prepared = false;
     double window = 0;
     QRecursiveMutex mutex;
@@ -97,7 +103,19 @@ private:
     float maxPeak = -1;
     double waveStart = 0;
     QList<float> peaks;
+    // Decoded times are reported from the first block's time on, as the
+    // PCM file starts there.
+    bool haveFirstBlock = false;
+    qint64 firstBlockUs = 0;
+
+    void decodedBlock(OrvAudioTrackSlice* slice, DecodeListener* listener, const unsigned char* data, int length,
+                      qint64 timeUs, qint64 endUs);
+    const char* mixBuffers() const;
 };
+
+// A name from a record or a draft that may be joined to a folder: not empty,
+// no separator, no "..".
+bool isPlainAudioFileName(const QString& fileName);
 
 // Stores path as context's audio folder; a null context is ignored.
 void setPaintContextAudioDir(PaintContext* context, const QString& path);
