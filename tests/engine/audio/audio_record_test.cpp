@@ -441,6 +441,21 @@ TEST_F(AudioRecordTest, StartWhileRecordingIsIgnoredAndEachRecordingHasItsOwnFil
     EXPECT_EQ(recFilesIn(folders.pcm).size(), 2);
 }
 
+TEST_F(AudioRecordTest, RecorderDestroyedWhileRecordingDropsItsCacheAndCallsNobody)
+{
+    const RecFolders folders("destroyed");
+    RecHost host;
+    {
+        RecordAudio recorder;
+        recorder.startRecord(folders.aac, folders.pcm, &host.callback);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !host.waves.empty(); }, kRecTimeoutMs));
+        EXPECT_EQ(recFilesIn(folders.pcm).size(), 1);
+    }
+    EXPECT_EQ(host.fails + host.encodings + host.finishes, 0);
+    EXPECT_TRUE(recFilesIn(folders.pcm).isEmpty());
+    EXPECT_TRUE(recFilesIn(folders.aac).isEmpty());
+}
+
 TEST(AudioRecordPeaks, RunsOf512ValuesFillTheListAndGrowIt)
 {
     struct Case {
