@@ -64,39 +64,13 @@ void OrvGLView::initAnimController()
 void OrvGLView::installTimelineAudio()
 {
     AnimController* controller = animController.get();
-    PaintContext* c = context;
-    controller->audioSliceLookup = [c](const QString& uid) -> OrvAudioTrackSlice* {
-        std::lock_guard<std::recursive_mutex> lock(c->audioMutex);
-        for (OrvAudioTrackSlice* slice : std::as_const(c->audioSlices)) {
-            if (slice && slice->getUid() == uid)
-                return slice;
-        }
-        return nullptr;
-    };
-    controller->audioSliceCloner = [c](IOrvAudioTrackSlice* source) -> IOrvAudioTrackSlice* {
-        auto* original = dynamic_cast<OrvAudioTrackSlice*>(source);
-        if (!original)
-            return nullptr;
-        std::lock_guard<std::recursive_mutex> lock(c->audioMutex);
-        int highest = 0;
-        for (OrvAudioTrackSlice* slice : std::as_const(c->audioSlices))
-            highest = std::max(highest, slice ? slice->getIndex() : 0);
-        // The copy joins the context's registry as it is made.
-        OrvAudioTrackSlice* copy = original->copyTo(highest + 1, 0.0);
-        if (copy) {
-            c->audioSlices.append(copy);
-            copy->setAdded(true);
-        }
-        return copy;
+    controller->audioSliceLookup = [this](const QString& uid) { return animFindAudioSlice(uid); };
+    controller->audioSliceCloner = [this](IOrvAudioTrackSlice* source) -> IOrvAudioTrackSlice* {
+        return animCopyAudioSlice(dynamic_cast<OrvAudioTrackSlice*>(source));
     };
     // The slice object stays in the context's registry: undo may bring it back.
-    controller->audioSliceRemover = [c](IOrvAudioTrackSlice* slice, bool) {
-        auto* taken = dynamic_cast<OrvAudioTrackSlice*>(slice);
-        if (!taken)
-            return false;
-        std::lock_guard<std::recursive_mutex> lock(c->audioMutex);
-        c->pendingAudioSlices.removeOne(taken);
-        return c->audioSlices.removeOne(taken);
+    controller->audioSliceRemover = [this](IOrvAudioTrackSlice* slice, bool record) {
+        return animDeleteAudioSlice(dynamic_cast<OrvAudioTrackSlice*>(slice), record);
     };
 }
 

@@ -850,6 +850,45 @@ public:
                        int targetFrame, int ver);
     // markModified, the whole canvas of key as the render-assist rect, render.
     void animFinishEdit(int key);
+
+    // --- Sound frames of the timeline (frames/OrvGLView_animSound.cpp). The
+    // slice lists and the wave cache are the context's, under its audioMutex. ---
+    // The wave cache: segments decoded from each audio file. Any thread.
+    void animAddSliceWave(const QString& key, class IOrvAudioWave* wave);
+    // A missing key is entered empty.
+    QList<class IOrvAudioWave*> animGetSliceWaves(const QString& key);
+    // The controller's functions for its sound frames: the slice of a uid
+    // among the view's slices; taking a slice out of the lists (with record,
+    // an undo step of a copy of it); a copy placed in the list with its undo
+    // step.
+    OrvAudioTrackSlice* animFindAudioSlice(const QString& uid);
+    bool animDeleteAudioSlice(OrvAudioTrackSlice* slice, bool record);
+    OrvAudioTrackSlice* animCopyAudioSlice(OrvAudioTrackSlice* source);
+    // Largest index among the view's slices plus one (0 for none).
+    int animNextSliceIndex();
+    // A sound frame for slice on the track (else the active track) at
+    // frameIndex, one undo step with the slice's audio record that the caller
+    // filed just before. The new frame, or null.
+    class FrameContentList* animAddSoundFrame(int key, int userId, int frameIndex, const QString& trackId,
+                                              const QString& contentId, OrvAudioTrackSlice* slice, int ver);
+    // Makes, records and places one sound frame; span 0 takes the slice's
+    // length. Null when nothing was placed.
+    class SoundFrameContentList* animCreateSoundFrameContent(int key, int userId, int frameIndex,
+                                                             const QString& contentId, OrvAudioTrackSlice* slice,
+                                                             int span, class Track* track, int ver);
+    // Splits a sound frame and its slice at splitFrame; true when split.
+    bool animSeparateSoundFrame(int key, int userId, class FrameContentList* content, int splitFrame);
+    // Any thread: out of the pending slices when placed or remove; with
+    // remove also out of the view's slices.
+    void animRemoveAudioSlice(OrvAudioTrackSlice* slice, bool remove);
+    // The sound output of playback, made on first use. Used on the async-call
+    // thread only.
+    class AudioPlayer* audioPlayer();
+    struct AudioPlayerDeleter {
+        void operator()(class AudioPlayer* player) const;
+    };
+    std::mutex audioPlayerMutex;
+    std::unique_ptr<class AudioPlayer, AudioPlayerDeleter> pcmPlayer;
     // --- (insertion: further declarations) ---
 
     // --- Clipping masks (OrvGLView_layerClip.cpp) ---

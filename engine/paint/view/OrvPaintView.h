@@ -176,6 +176,28 @@ private:
     void renderFrameThumbJob(const QString& trackId, int frameIndex, int width, int height);
 public:
 
+    // --- Sound frames: importing an audio file as a sound frame and
+    // splitting one (OrvPaintView_animSound.cpp) ---
+    void animAddSoundFrame(QString path) override; // 214
+    void animSeparateSoundFrame(QString trackId, int frameStart, int splitFrame) override; // 223
+private:
+    // IO thread: decodes, stores and lists the imported file's slice, then
+    // queues the job that records it and places its frame.
+    void importSoundFrameOnIoThread(const QString& path);
+    // Tells the host how an import ended, with the same text as a toast.
+    void finishSoundImport(const QString& path, bool ok, const QString& message, bool direct);
+public:
+
+    // --- Playback of the timeline with its sound (OrvPaintView_animPlay.cpp) ---
+    void animStartPlay(float start, float end) override; // 236
+    void animStopPlay() override; // 237
+    // One playback task on the global thread pool: passes over [start, end]
+    // seconds paced by the mixed sound, the first from firstStart.
+    void animPlay(double step, double start, double end, bool unused, int playCount, double firstStart);
+    // Raised by every start and stop: a task, and what it posted, ends once
+    // the value is no longer its own.
+    std::atomic<quint64> animPlayGeneration{0};
+
     // Render thread: ends an unfinished tool operation (layer selection,
     // liquefy, shape edit, filter, gradient fill, deformation) before the
     // draft is saved under another name, repaired or exported.

@@ -6,6 +6,7 @@
 #include "DraftEntity.h"
 #include "DraftPackage.h"
 #include "EnginePaths.h"
+#include "GLTexture.h"
 #include "Layer.h"
 #include "OrvCanvas.h"
 #include "OrvPaintCallback.h"

@@ -1,0 +1,217 @@
+// Playback of the timeline with its sound: a task on the global thread pool
+// mixes the slices block by block, hands each block to the sound output on
+// the async-call thread and sleeps for its length, so the frames it reports
+// follow the sound.
+#include "OrvPaintView.h"
+
+#include "AnimController.h"
+#include "AudioMixer.h"
+#include "AudioPlayer.h"
+#include "OrvAudioTrackSlice.h"
+#include "OrvPaintCallback.h"
+#include "OrvViewLog.h"
+#include "PaintContext.h"
+
+#include <QByteArray>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+constexpr int kPlaySampleRate = 44100;
+constexpr int kPlayChannels = 2;
+
+// A plain file name: a slice's stored name never leads out of a folder.
+bool playableAudioFileName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+           && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+} // namespace
+
+void OrvPaintView::animStartPlay(float start, float end)
+{
+    if (!readyFor("animStartPlay"))
+        return;
+    queueEvent([this, start, end] {
+        AnimController* c = animController.get();
+        if (!c || c->playing)
+            return;
+        ++animPlayGeneration;
+        c->setPlaying(true);
+        if (OrvPaintCallback* h = host())
+            postEvent([h] { h->animStartPlay(); });
+        AudioMixer* m = mixer();
+        if (m)
+            m->setReverse(false);
+        c->updatePlayDuration();
+        const int fps = c->frameRate > 0 ? c->frameRate : 1;
+        const double step = 1.0 / fps;
+        OrvPaintCallback* h = host();
+        const int playCount = h ? h->animPlayCount() : 0;
+        double first = 0.0;
+        if (playCount != 1) {
+            const float active = c->activeFrameIndex == INT_MAX ? 0.0f : float(c->activeFrameIndex) / float(fps);
+            first = std::clamp(double(active), double(start), std::max(double(start), double(end)));
+        }
+        qCInfo(lcOrvView).noquote() << "animPlay" << "start" << c->onionSkinEnable << c->onionSkinBeforeCount
+                                    << c->onionSkinAfterCount;
+        if (!isReady())
+            return;
+        animPlay(step, double(start), double(end), false, playCount, first);
+    }, QStringLiteral("OrvPaintView::animStartPlay"), true);
+}
+
+void OrvPaintView::animPlay(double step, double start, double end, bool, int playCount, double firstStart)
+{
+    const quint64 generation = animPlayGeneration.load();
+    // A new output for each playback, opened on the thread that writes to it.
+    delay(0, [this, generation] {
+        if (animPlayGeneration.load() != generation)
+            return;
+        AudioPlayer* player = audioPlayer();
+        player->stop();
+        player->start(kPlaySampleRate, kPlayChannels);
+    });
+    AudioMixer* m = mixer();
+    PaintContext* ctx = context;
+    auto counted = std::make_shared<PlayTaskCount>(playLock);
+    QThreadPool::globalInstance()->start([this, m, ctx, step, generation, start, end, playCount, firstStart,
+                                          counted] {
+        auto current = [&] { return isCurrentPaintContext(ctx) && animPlayGeneration.load() == generation; };
+        if (!m || !isCurrentPaintContext(ctx))
+            return;
+        m->stop();
+        m->reset();
+        QList<OrvAudioTrackSlice*> slices;
+        {
+            std::lock_guard<std::recursive_mutex> lock(ctx->audioMutex);
+            slices = ctx->audioSlices;
+        }
+        DecodeListener listener;
+        listener.onWave = [this](OrvAudioTrackSlice* slice, RecordAudio::Wave* wave, float, float) {
+            if (slice && wave)
+                animAddSliceWave(slice->getAudioFileName(), wave);
+        };
+        m->decodeSlices(slices, &listener, false);
+        // Deleted slices are kept for undo but not heard; the cache file of a
+        // slice is always the mixer's own, named by the slice's file name.
+        QList<SliceMixRecord> mixable;
+        for (OrvAudioTrackSlice* slice : std::as_const(slices)) {
+            if (!slice || slice->isDel() || !playableAudioFileName(slice->getAudioFileName()))
+                continue;
+            SliceMixRecord r;
+            r.start = slice->getStartTime();
+            r.duration = slice->getDuration();
+            r.totalDuration = slice->getAudioTotalDuration();
+            r.audioStart = slice->getAudioStartTime();
+            r.volume = slice->getVolume();
+            r.pcmPath = m->pcmDirPath() + QLatin1Char('/') + slice->getAudioFileName();
+            mixable.append(r);
+        }
+        auto* records = new SliceMixRecord[size_t(std::max<qsizetype>(mixable.size(), 1))];
+        for (qsizetype i = 0; i < mixable.size(); ++i)
+            records[i] = mixable[i];
+        m->prepareMix(records, int(mixable.size()), nullptr, step);
+
+        AnimController* c = animController.get();
+        const float fps = c ? float(c->frameRate > 0 ? c->frameRate : 1) : 1.0f;
+        const int lowFrame = int(std::trunc((start + 0.001) * fps));
+        const int highFrame = std::max(lowFrame, int(std::trunc((end - 0.001) * fps)));
+        double from = firstStart;
+        double to = end;
+        int count = playCount;
+        std::atomic<bool> finished{false};
+        AudioMixCallbacks callbacks;
+        callbacks.onData = [this, m, &current, generation](unsigned char* data, int length) {
+            if (length <= 0 || !data)
+                return;
+            if (!current()) {
+                // Nothing more of this playback is heard: end the mix now.
+                m->stop();
+                return;
+            }
+            const QByteArray block(reinterpret_cast<const char*>(data), length);
+            delay(0, [this, generation, block] {
+                if (animPlayGeneration.load() == generation)
+                    audioPlayer()->write(block.constData(), int(block.size()), 1.0f);
+            });
+            QThread::msleep(static_cast<unsigned long>(std::trunc(length * 1000.0 / 176400.0)));
+        };
+        callbacks.onProgress = [this, c, ctx, &current, generation, fps, lowFrame, highFrame](float t) {
+            if (!current())
+                return;
+            if (c)
+                c->playTimeSec = t;
+            const int frame = std::clamp(int(std::trunc(fps * t)), lowFrame, highFrame);
+            OrvPaintCallback* h = static_cast<OrvPaintCallback*>(ctx->callback);
+            if (!h)
+                return;
+            postEvent([this, h, generation, t, frame] {
+                if (animPlayGeneration.load() == generation)
+                    h->animPlay(t, frame);
+            });
+        };
+        callbacks.onFinish = [&finished] { finished = true; };
+
+        while (current()) {
+            finished = false;
+            m->mixRange(quint64(from * 1000000.0), quint64(to * 1000000.0), callbacks, count < 0);
+            if (!finished || animPlayGeneration.load() != generation)
+                break;
+            if (count == 1) {
+                animStopPlay();
+                break;
+            }
+            if (count > 1)
+                --count;
+            if (count >= 0) {
+                from = start;
+                continue;
+            }
+            // Back and forth: the turning frame is shown once.
+            if (step >= end - start) {
+                animStopPlay();
+                break;
+            }
+            m->setReverse(!m->isReverse());
+            from = start;
+            to = end;
+            if (m->isReverse())
+                to = std::max(end - step, start);
+            else
+                from = std::min(start + step, end);
+        }
+    });
+}
+
+void OrvPaintView::animStopPlay()
+{
+    if (!readyFor("animStopPlay"))
+        return;
+    ++animPlayGeneration;
+    queueEvent([this] {
+        AnimController* c = animController.get();
+        if (!c || !c->playing)
+            return;
+        c->setPlaying(false);
+        qCInfo(lcOrvView).noquote() << "animPlay" << "stop";
+        if (AudioMixer* m = audioMixer.get()) {
+            m->stop();
+            m->reset();
+        }
+        delay(0, [this] { audioPlayer()->stop(); });
+        renderCanvas(nullptr, currentCanvasKey());
+        notifyUpdateLayerList(false, false);
+        if (OrvPaintCallback* h = host())
+            postEvent([h] { h->animStopPlay(); });
+    }, QStringLiteral("OrvPaintView::animStopPlay"), true);
+}

@@ -1,0 +1,181 @@
+// The sound-frame slots: an audio file imported as a new sound frame of the
+// active track, and a sound frame split in two.
+#include "OrvPaintView.h"
+
+#include "AnimController.h"
+#include "AudioMixer.h"
+#include "DraftEntity.h"
+#include "EnginePaths.h"
+#include "FileHelper.h"
+#include "FrameContentList.h"
+#include "NewAnimAudioActionsManager.h"
+#include "OrvAudioTrackSlice.h"
+#include "OrvPaintCallback.h"
+#include "OrvViewLog.h"
+#include "PaintContext.h"
+#include "TaskQueueThread.h"
+#include "Track.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+constexpr int kSoundEditVersion = 1; // operation version of the timeline edits
+// The accepted length of an imported sound, seconds.
+constexpr double kSoundImportMinSeconds = 0.2;
+constexpr double kSoundImportMaxSeconds = 1205.0;
+
+const QString kSoundImportBadFile = QStringLiteral("音频文件错误");
+const QString kSoundImportTooShort = QStringLiteral("录音过短，请重试");
+const QString kSoundImportTooLong = QStringLiteral("录音过长，请重试");
+const QString kSoundImportFailed = QStringLiteral("导入音频文件失败!");
+const QString kSoundImportDone = QStringLiteral("导入音频文件成功!");
+
+} // namespace
+
+void OrvPaintView::finishSoundImport(const QString& path, bool ok, const QString& message, bool direct)
+{
+    OrvPaintCallback* h = host();
+    if (h) {
+        if (direct) {
+            h->onAudioImportResult(path, ok ? 1 : 0, message);
+        } else {
+            postEvent([h, path, ok, message] { h->onAudioImportResult(path, ok ? 1 : 0, message); });
+        }
+    }
+    showToast(ok ? kSoundImportDone : message);
+}
+
+void OrvPaintView::animAddSoundFrame(QString path)
+{
+    if (!readyFor("animAddSoundFrame") || !context || !context->ioThread)
+        return;
+    if (OrvPaintCallback* h = host())
+        h->showAudioImporting(path);
+    showWaiting(QStringLiteral("正在导入音频"));
+    // One import after another: the IO thread runs them in posting order.
+    context->ioThread->post([this, path] { importSoundFrameOnIoThread(path); });
+}
+
+void OrvPaintView::importSoundFrameOnIoThread(const QString& path)
+{
+    PaintContext* c = context;
+    const QString md5 = FileHelper::fileMd5(path);
+    if (md5.isEmpty()) {
+        finishSoundImport(path, false, kSoundImportBadFile, true);
+        return;
+    }
+    // The stored name comes from the content and the suffix of the file's
+    // own name only, so it never names another folder.
+    const QFileInfo source(path);
+    const QString suffix = source.suffix();
+    const QString name = suffix.isEmpty() ? md5 : md5 + QLatin1Char('.') + suffix;
+    if (c->audioDir.isEmpty() && c->draft)
+        setPaintContextAudioDir(c, c->draft->getFilePath(QStringLiteral("audios")));
+    const QString storedPath = storedAudioPath(c, name);
+    if (storedPath.isEmpty()) {
+        finishSoundImport(path, false, kSoundImportFailed, false);
+        return;
+    }
+
+    OrvAudioTrackSlice* slice = OrvAudioTrackSlice::create(animNextSliceIndex(), 0.0, 0.0, name, 0.0f,
+                                                           source.completeBaseName().trimmed());
+    AudioMixer decoder(c, orv::paths::getAudioTmpDirPath(), orv::paths::getAudioPcmDirPath());
+    QDir().mkpath(decoder.pcmDirPath());
+    const QString pcmPath = decoder.pcmDirPath() + QLatin1Char('/') + name;
+    slice->setPcmAudioFilePath(pcmPath);
+    // The waves go to the view's cache only once the import is accepted, and
+    // once per file: a second import of the same file shares them.
+    QList<IOrvAudioWave*> waves;
+    float peak = 0.0f;
+    DecodeListener listener;
+    listener.onWave = [slice, &waves, &peak](OrvAudioTrackSlice*, RecordAudio::Wave* wave, float maxPeak,
+                                             float seconds) {
+        if (!wave)
+            return;
+        waves.append(wave);
+        slice->getWaves().append(wave);
+        slice->setAudioTotalDuration(seconds);
+        peak = std::max(peak, maxPeak);
+    };
+    const double seconds = decoder.decodeAudio(slice, path, pcmPath, &listener, false);
+    QString refusal;
+    if (seconds < 0) // -1: nothing decoded
+        refusal = kSoundImportBadFile;
+    else if (seconds < kSoundImportMinSeconds)
+        refusal = kSoundImportTooShort;
+    else if (seconds > kSoundImportMaxSeconds)
+        refusal = kSoundImportTooLong;
+    if (!refusal.isEmpty()) {
+        finishSoundImport(path, false, refusal, false);
+        return;
+    }
+    if (!QFileInfo::exists(storedPath) && !FileHelper::invertFileBytes(path, storedPath)) {
+        finishSoundImport(path, false, kSoundImportFailed, false);
+        return;
+    }
+    slice->setMaxWaveValue(std::max(slice->getMaxWaveValue(), peak));
+    slice->setDuration(seconds);
+    if (slice->getAudioTotalDuration() < seconds)
+        slice->setAudioTotalDuration(seconds);
+    slice->setAdded(true);
+    {
+        std::lock_guard<std::recursive_mutex> lock(c->audioMutex);
+        QList<IOrvAudioWave*>& cached = c->sliceWaves[name];
+        if (cached.isEmpty())
+            cached = waves;
+        c->audioSlices.append(slice);
+    }
+    auto action = std::make_shared<NewAnimAudioActionsManager::AddAction>();
+    action->newSlice = new OrvAudioTrackSlice(*slice);
+    NewAnimAudioActionsManager* audioActions = c->animAudioActions;
+    const QString json = audioActions ? audioActions->actionToJson(action.get()) : QString();
+
+    queueEvent([this, path, slice, action, json] {
+        AnimController* t = animController.get();
+        NewAnimAudioActionsManager* audio = context->animAudioActions;
+        const bool placeable = t && audio && context->isTrackAlive(t->activeTrack) && t->activeFrameIndex >= 0
+                               && t->activeFrameIndex != INT_MAX;
+        if (!placeable) {
+            // Nothing filed: the slice leaves the list again.
+            animDeleteAudioSlice(slice, false);
+            finishSoundImport(path, false, kSoundImportFailed, false);
+            return;
+        }
+        audio->recordAction(action.get(), json);
+        const Envelope e = envelope();
+        FrameContentList* placed = OrvGLView::animAddSoundFrame(e.key, e.userId, t->activeFrameIndex + 1,
+                                                                t->activeTrack->id, QString(), slice,
+                                                                kSoundEditVersion);
+        if (!placed) {
+            finishSoundImport(path, false, kSoundImportFailed, false);
+            return;
+        }
+        finishSoundImport(path, true, QString(), false);
+    }, QStringLiteral("animAddSoundFrame"), true);
+}
+
+void OrvPaintView::animSeparateSoundFrame(QString trackId, int frameStart, int splitFrame)
+{
+    if (!readyFor("animSeparateSoundFrame"))
+        return;
+    queueEvent([this, trackId, frameStart, splitFrame] {
+        AnimController* c = animController.get();
+        if (!c)
+            return;
+        FrameContentList* list = c->frameContentListAt(trackId, frameStart);
+        if (!context->isFrameContentListAlive(list))
+            return;
+        attachSoundFrameSlice(list);
+        if (!dynamic_cast<SoundFrameContentList*>(list))
+            return;
+        const Envelope e = envelope();
+        OrvGLView::animSeparateSoundFrame(e.key, e.userId, list, splitFrame);
+    }, QStringLiteral("OrvPaintView::animSeparateSoundFrame"), true);
+}
