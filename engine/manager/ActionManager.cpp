@@ -244,7 +244,20 @@ ActionFragment* ActionManager::endCompose(int32_t key, int32_t userId, ComposeAc
     head.userId = userId;
     head.key = key;
     auto* fragment = new ActionFragment(nullptr, nextActionNumber(), orv::action::packComposeHead(head));
+    const int openLength = composeBeginUndoSize;
     addActionFragment(key, fragment, undoable, false);
+    // Members filed just before the opening were shown as steps of their
+    // own; they now belong to this one.
+    if (KeyActionLists* own = listsOf(key); own && extraCount > 0) {
+        for (int i = std::max(0, openLength - extraCount); i < openLength && i < int(own->undo.size()); ++i) {
+            ActionFragment* f = own->undo[size_t(i)];
+            if (!f->hidden) {
+                f->hidden = true;
+                --own->visibleCount;
+            }
+        }
+        notifyUndoRedoChanged();
+    }
     return fragment;
 }
 

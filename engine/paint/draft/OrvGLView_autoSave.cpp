@@ -223,6 +223,9 @@ void OrvGLView::syncAudioDataToDraft()
             qCInfo(lcOrvView) << "syncAudioDataToDraft: stored audio slices kept as loaded";
             return;
         }
+        // Nothing stored to lose (a new draft): from now on the view's list
+        // is what the draft holds.
+        ctx->audioSlicesFromDraft = true;
         if (!ctx->audioSlices.isEmpty() && !saveLinks.audioSlice) {
             // Writing slices we cannot read would wipe the stored ones.
             qCWarning(lcOrvView) << "syncAudioDataToDraft: no audio slice reader installed";

@@ -80,6 +80,8 @@ protected:
         ASSERT_TRUE(onRender([&] {
             glView->context->draft = draft.get();
             draft->paintContext = glView->context;
+            // Set by hand, the draft gets the hooks an opening installs.
+            glView->installDraftHooks();
         }));
         listener.onDecodeAacStart = [this] { ++starts; };
         listener.onDecodeAacEnd = [this] { ++decodeEnds; };
