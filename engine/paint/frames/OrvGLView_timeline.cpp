@@ -141,7 +141,6 @@ void OrvGLView::releaseAnimController()
     // Tracks and lists ending from here on have no timeline to tell.
     c->timeline = nullptr;
     onionLayerUnits = {};
-    delete std::exchange(c->animAudioActions, nullptr);
     std::shared_ptr<AnimController> held = std::move(animController);
     if (!held)
         return;

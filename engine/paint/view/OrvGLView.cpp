@@ -10,6 +10,7 @@
 #include "LayerItemRegistry.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
+#include "NewAnimAudioActionsManager.h"
 #include "OrvAudioTrackSlice.h"
 #include "OrvCanvas.h"
 #include "OrvEngine.h"
@@ -191,6 +192,11 @@ OrvGLView::~OrvGLView()
     closeTrace("animController.destroy", this, timer);
     releaseAnimController();
     stopUndoMachinery(timer);
+    // After the IO drain: a job still running there may record an audio edit.
+    if (context) {
+        delete context->animAudioActions;
+        context->animAudioActions = nullptr;
+    }
     closeTrace("autoSave.destroy", this, timer);
     if (context) {
         delete context->autoSaveManager;
