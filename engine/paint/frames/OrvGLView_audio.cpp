@@ -51,6 +51,29 @@ QStringList unnamedFilesIn(const QString& folder, const QSet<QString>& keep)
     return out;
 }
 
+// Which of names the draft's stored records mention anywhere: its
+// recorded actions (a replay restores slices from them) and its kept undo
+// history hold slices whose files the view has no slice object for yet.
+// File names are content hashes or random ids, so a byte match is exact
+// enough.
+QSet<QString> namesInStoredRecords(DraftEntity* d, const QStringList& names)
+{
+    QSet<QString> found;
+    if (!d || names.isEmpty())
+        return found;
+    std::string bytes;
+    {
+        std::lock_guard<std::mutex> lock(d->infoMutex);
+        bytes = d->drawData.SerializeAsString();
+        bytes += d->autoDrawData.SerializeAsString();
+    }
+    for (const QString& name : names) {
+        if (bytes.find(name.toStdString()) != std::string::npos)
+            found.insert(name);
+    }
+    return found;
+}
+
 } // namespace
 
 void OrvGLView::AudioMixerDeleter::operator()(AudioMixer* m) const
@@ -156,8 +179,11 @@ void OrvGLView::prepareAudioTrackSlices()
 
     // Only files no slice object names go: slices that an undo step or a
     // recording not yet saved still holds are in the registry too.
-    const QSet<QString> named = namedAudioFilesOf(c);
-    const QStringList stale = unnamedFilesIn(folder, named);
+    QSet<QString> named = namedAudioFilesOf(c);
+    QStringList stale = unnamedFilesIn(folder, named);
+    const QSet<QString> recorded = namesInStoredRecords(c->draft, stale);
+    named.unite(recorded);
+    stale.removeIf([&recorded](const QString& name) { return recorded.contains(name); });
     for (const QString& name : stale) {
         if (!QFile::remove(QDir(folder).filePath(name)))
             qCWarning(lcOrvView) << "prepareAudioTrackSlices: cannot remove" << name;
@@ -176,15 +202,12 @@ void OrvGLView::prepareAudioTrackSlices()
     m->decodeSlices(slices, &listener, true);
     qCDebug(lcOrvView) << "prepareAudioTrackSlices" << static_cast<const void*>(m);
 
-    // The PCM cache folder is shared by every draft: only the caches of the
-    // files this draft just dropped go, never another draft's.
+    // The PCM caches are made again from the stored files whenever a draft
+    // opens; the ones this draft's slices do not name (other drafts',
+    // finished recordings') would only pile up.
     const QString pcmDir = m->pcmDirPath();
-    for (const QString& name : stale) {
-        if (named.contains(name))
-            continue;
-        const QString pcm = QDir(pcmDir).filePath(name);
-        const QFileInfo info(pcm);
-        if (info.isFile() && !info.isSymLink() && !QFile::remove(pcm))
+    for (const QString& name : unnamedFilesIn(pcmDir, named)) {
+        if (!QFile::remove(QDir(pcmDir).filePath(name)))
             qCWarning(lcOrvView) << "prepareAudioTrackSlices: cannot remove the cache of" << name;
     }
 

@@ -50,6 +50,8 @@ void OrvPaintView::finishSoundImport(const QString& path, bool ok, const QString
         }
     }
     showToast(ok ? kSoundImportDone : message);
+    // Every end of an import takes down the waiting text its start showed.
+    showWaiting(QString());
 }
 
 void OrvPaintView::animAddSoundFrame(QString path)

@@ -208,7 +208,10 @@ void OrvPaintView::importAudioOnIoThread(double startSec, const QString& sourceP
         context->audioSliceRegistry.append(slice);
     }
 
-    AudioMixer* m = mixer();
+    // A mixer of its own: the view's may be decoding for playback right now,
+    // and a mixer decodes one file at a time.
+    AudioMixer importer(context, orv::paths::getAudioTmpDirPath(), orv::paths::getAudioPcmDirPath());
+    AudioMixer* m = &importer;
     const QString pcmPath = QDir(m->pcmDirPath()).filePath(copyName);
     slice->setPcmAudioFilePath(pcmPath);
     DecodeListener listener;

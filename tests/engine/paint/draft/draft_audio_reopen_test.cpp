@@ -111,7 +111,9 @@ TEST_F(DraftAudioReopenTest, SlicesOnTwoTracksComeBackTheSameAndOnlyUnnamedFiles
     EXPECT_TRUE(QFileInfo::exists(audios + "/a.wav"));
     EXPECT_TRUE(QFileInfo::exists(audios + "/b.m4a"));
     EXPECT_FALSE(QFileInfo::exists(audios + "/stale.mp3"));
-    EXPECT_TRUE(QFileInfo::exists(pcm + "/other-draft.wav"));
+    // Caches are made again from the stored files at every opening: the ones
+    // this draft's slices do not name go.
+    EXPECT_FALSE(QFileInfo::exists(pcm + "/other-draft.wav"));
     EXPECT_FALSE(QFileInfo::exists(pcm + "/stale.mp3"));
 
     ASSERT_TRUE(saveOnIoThread()) << errorText().toStdString();
@@ -132,10 +134,9 @@ TEST_F(DraftAudioReopenTest, SlicesOnTwoTracksComeBackTheSameAndOnlyUnnamedFiles
     EXPECT_EQ(viewSlices(), expected);
     EXPECT_TRUE(QFileInfo::exists(audios + "/a.wav"));
     EXPECT_TRUE(QFileInfo::exists(audios + "/b.m4a"));
-    EXPECT_TRUE(QFileInfo::exists(pcm + "/other-draft.wav"));
 }
 
-TEST_F(DraftAudioReopenTest, AFileThatOnlyAnUndoStepOrAnUnplacedRecordingNamesIsKept)
+TEST_F(DraftAudioReopenTest, AFileThatOnlyAnUndoStepARecordedActionOrAnUnplacedRecordingNamesIsKept)
 {
     DraftEntity* draft = storeDraft(QStringLiteral("undo-audio"), {richDraft().front()});
     const QString audios = draft->getFilePath("audios");
@@ -145,6 +146,7 @@ TEST_F(DraftAudioReopenTest, AFileThatOnlyAnUndoStepOrAnUnplacedRecordingNamesIs
     ASSERT_TRUE(writeBytes(audios + "/recording.m4a", QByteArray(10, 'r')));
     ASSERT_TRUE(writeBytes(audios + "/kept.wav", QByteArray(10, 'k')));
     ASSERT_TRUE(writeBytes(audios + "/nobody.wav", QByteArray(10, 'n')));
+    ASSERT_TRUE(writeBytes(audios + "/history.wav", QByteArray(10, 'h')));
     runOnRenderThread(view, [&] {
         PaintContext* c = view->context;
         // A slice an undo step holds: out of the list, still in the registry.
@@ -159,12 +161,21 @@ TEST_F(DraftAudioReopenTest, AFileThatOnlyAnUndoStepOrAnUnplacedRecordingNamesIs
         m->set_audiofilename("kept.wav");
         m->set_duration(1.0);
         draft->setAudioData(&audio);
+        // A file only the draft's recorded actions name (a replay needs it).
+        AudioDataPC recorded;
+        recorded.set_actionname("del");
+        recorded.add_oldaudiotracksliceinfos()->set_audiofilename("history.wav");
+        {
+            std::lock_guard<std::mutex> lock(draft->infoMutex);
+            draft->autoDrawData.add_allactions()->PackFrom(recorded);
+        }
         view->prepareAudioTrackSlices();
     });
     EXPECT_EQ(viewSlices().size(), 1u);
     EXPECT_TRUE(QFileInfo::exists(audios + "/kept.wav"));
     EXPECT_TRUE(QFileInfo::exists(audios + "/deleted.wav"));
     EXPECT_TRUE(QFileInfo::exists(audios + "/recording.m4a"));
+    EXPECT_TRUE(QFileInfo::exists(audios + "/history.wav"));
     EXPECT_FALSE(QFileInfo::exists(audios + "/nobody.wav"));
 }
 

@@ -79,6 +79,7 @@ class SoundHost : public orv::test::LoggingHost {
 public:
     void showInfo(const QString& text) override { record("toast:" + text); }
     void showAudioImporting(const QString& text) override { record("importing:" + text); }
+    void showWaiting(const QString& text) override { record("waiting:" + text); }
     void onAudioImportResult(const QString& id, int ok, const QString& error) override
     {
         record(QStringLiteral("imported:%1:%2:%3").arg(id).arg(ok).arg(error));
@@ -529,6 +530,7 @@ TEST_F(SoundImportTest, AnImportedFileBecomesASoundFrameAfterTheActiveFrameWithA
     ASSERT_TRUE(imported(path, 1, QString())) << hostCb.calls().join('\n').toStdString();
     EXPECT_TRUE(hostCb.calls().contains("importing:" + path));
     EXPECT_TRUE(QTest::qWaitFor([&] { return hostCb.calls().contains("toast:导入音频文件成功!"); }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hostCb.calls().contains(QStringLiteral("waiting:")); }, kWaitMs));
     // The active frame was frame 0 of track A.
     const Layout a = layout(idA);
     ASSERT_EQ(a.size(), 2);
@@ -586,6 +588,9 @@ TEST_F(SoundImportTest, RefusedFilesAddNothing)
         ASSERT_TRUE(imported(k.path, 0, k.message)) << k.name << "\n" << hostCb.calls().join('\n').toStdString();
         EXPECT_TRUE(hostCb.calls().contains("toast:" + k.message)) << k.name;
     }
+    // Each import's end takes its waiting text down again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hostCb.count(QStringLiteral("waiting:")) == 3; }, kWaitMs))
+        << hostCb.calls().join('\n').toStdString();
     ASSERT_TRUE(settle());
     EXPECT_TRUE(slices().empty());
     EXPECT_EQ(layout(idA), before);
