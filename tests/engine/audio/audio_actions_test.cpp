@@ -93,6 +93,8 @@ public:
         manager.reset();
         context->actionManager = nullptr;
         actions.reset();
+        // The steps filed belong to the context, as a view's do.
+        ActionFragment::deleteAllOfContext(context.get());
         releaseAudioSlices(context.get());
         context.reset();
     }
