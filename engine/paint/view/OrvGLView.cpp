@@ -63,6 +63,17 @@ PaintContext* currentViewContext()
     OrvGLView* view = global_paint_view.load();
     return view ? view->context : nullptr;
 }
+
+// A slice copied without waves takes those the current view cached for its
+// audio file, so a copy made after the decode still draws its waveform.
+QList<IOrvAudioWave*> currentViewWaves(const QString& audioFileName)
+{
+    PaintContext* c = currentViewContext();
+    if (!c)
+        return {};
+    std::lock_guard<std::recursive_mutex> lock(c->audioMutex);
+    return c->sliceWaves.value(audioFileName);
+}
 } // namespace
 
 bool isCurrentPaintContext(const PaintContext* context)
@@ -292,6 +303,7 @@ void OrvGLView::createUndoMachinery()
     context->actionManager->setAudioSliceLists(&context->audioSlices, nullptr);
     ActionFragment::setOwnerSource(&currentViewContext);
     OrvAudioTrackSlice::setOwnerSource(&currentViewContext);
+    OrvAudioTrackSlice::setWaveSource(&currentViewWaves);
 }
 
 void OrvGLView::stopUndoMachinery(const QElapsedTimer& timer)

@@ -6,6 +6,7 @@
 #include "AnimEditResults.h"
 #include "FrameContentList.h"
 #include "LayersFrameContentList.h"
+#include "NewAnimAudioActionsManager.h"
 #include "OrvAudioTrackSlice.h"
 #include "OrvPaintCallback.h"
 #include "OrvViewLog.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -259,8 +261,25 @@ void OrvPaintView::animSetSoundFrameVolume(QString trackId, int index, float vol
     OrvAudioTrackSlice* slice = soundFrameSliceAt(trackId, index);
     if (!slice)
         return;
-    slice->setVolume(volume);
+    auto action = std::make_shared<NewAnimAudioActionsManager::ChangeVolumeAction>();
+    {
+        std::lock_guard<std::recursive_mutex> lock(context->audioMutex);
+        const double oldVolume = slice->getVolume();
+        const double newVolume = double(volume);
+        // A slider may report the value it already shows: no step for that.
+        if (oldVolume == newVolume)
+            return;
+        action->oldVolume = oldVolume;
+        action->newVolume = newVolume;
+        // The copy joins the context's registry, which frees it.
+        action->oldSlice = new OrvAudioTrackSlice(*slice);
+        slice->setVolume(newVolume);
+    }
     markModified();
+    queueEvent([this, action] {
+        if (NewAnimAudioActionsManager* audio = context->animAudioActions)
+            audio->recordAction(action.get(), audio->actionToJson(action.get()));
+    }, QStringLiteral("animSetSoundFrameVolume"), true);
 }
 
 QString OrvPaintView::animGetSoundFrameName(QString trackId, int index)

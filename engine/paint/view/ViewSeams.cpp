@@ -139,6 +139,8 @@ bool isInstalled(const OrvGLView& view, std::string_view name)
         const OrvAudioTrackSlice::OwnerSource source = OrvAudioTrackSlice::ownerSource();
         return source && source() == c;
     }
+    if (name == "OrvAudioTrackSlice::setWaveSource")
+        return OrvAudioTrackSlice::waveSource() != nullptr;
     if (name == "ActionManager::onUndoRedoChanged")
         return c->actionManager && bool(c->actionManager->onUndoRedoChanged);
     if (name == "LayerManager::canvasState")

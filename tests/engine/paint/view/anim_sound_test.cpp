@@ -9,6 +9,7 @@
 #include "ActionManager.h"
 #include "AnimController.h"
 #include "AnimServices.h"
+#include "AudioTrackSlice.pb.h"
 #include "Database.h"
 #include "DraftEntity.h"
 #include "DrawInfo.h"
@@ -496,6 +497,57 @@ TEST_F(SoundFrameTest, CopiedAndDeletedSoundFramesUndoAndRedoWithTheirSlices)
     ASSERT_TRUE(reaches(idB, rest, left)) << "redo delete";
 }
 
+// --- Volume ---
+
+TEST_F(SoundFrameTest, AVolumeChangeIsOneStepThatUndoesAndRedoesAndTheStoredListFollows)
+{
+    ASSERT_TRUE(onRender([&] { ASSERT_NE(placeSoundFrame(listedSlice(1.0), idB, 0), nullptr); }));
+    ASSERT_TRUE(settle());
+    QString dataPath;
+    ASSERT_TRUE(onRender([&] {
+        ASSERT_NE(ctx()->animAudioActions, nullptr);
+        dataPath = ctx()->animAudioActions->audioDataFilePath();
+    }));
+    ASSERT_FALSE(dataPath.isEmpty());
+    // The volumes the draft's audio.dat holds.
+    auto stored = [&] {
+        std::vector<double> out;
+        AudioData data;
+        QFile file(dataPath);
+        if (file.open(QIODevice::ReadOnly) && data.ParseFromString(file.readAll().toStdString())) {
+            for (const AudioTrackSliceModel& m : data.audiotracksliceinfos())
+                out.push_back(m.volume());
+        }
+        return out;
+    };
+    auto volume = [&] { return view->animGetSoundFrameVolume(idB, 0); };
+    auto reachesVolume = [&](float v) {
+        return QTest::qWaitFor([&] { return volume() == v && stored() == std::vector<double>{double(v)}; }, kWaitMs);
+    };
+    ASSERT_TRUE(reachesVolume(1.0f));
+    const size_t steps = undoSteps();
+
+    // The volume it has already is no edit.
+    view->animSetSoundFrameVolume(idB, 0, 1.0f);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(undoSteps(), steps);
+
+    view->animSetSoundFrameVolume(idB, 0, 0.25f);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(undoSteps(), steps + 1);
+    ASSERT_TRUE(reachesVolume(0.25f)) << volume();
+
+    step(true);
+    ASSERT_TRUE(reachesVolume(1.0f)) << "undo: " << volume();
+    step(false);
+    ASSERT_TRUE(reachesVolume(0.25f)) << "redo: " << volume();
+    step(true);
+    ASSERT_TRUE(reachesVolume(1.0f)) << "undo again: " << volume();
+    // Undo touched the volume only.
+    EXPECT_EQ(layout(idB), (Layout{{0, 12}}));
+    EXPECT_EQ(slices().size(), 1u);
+}
+
 // --- Importing an audio file ---
 
 class SoundImportTest : public SoundFrameTest {
@@ -595,6 +647,56 @@ TEST_F(SoundImportTest, RefusedFilesAddNothing)
     EXPECT_TRUE(slices().empty());
     EXPECT_EQ(layout(idA), before);
     EXPECT_TRUE(QDir(audiosDir()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(SoundImportTest, CopiesWithoutWavesTakeTheWavesTheViewDecodedForTheirFile)
+{
+    const QString path = tone(QStringLiteral("waves.wav"), 1.0);
+    view->animAddSoundFrame(path);
+    ASSERT_TRUE(imported(path, 1, QString())) << hostCb.calls().join('\n').toStdString();
+    ASSERT_TRUE(settle());
+    QString fileName;
+    QList<IOrvAudioWave*> cached;
+    ASSERT_TRUE(onRender([&] {
+        std::lock_guard<std::recursive_mutex> lock(ctx()->audioMutex);
+        ASSERT_EQ(ctx()->audioSlices.size(), 1);
+        fileName = ctx()->audioSlices.first()->getAudioFileName();
+        cached = ctx()->sliceWaves.value(fileName);
+    }));
+    ASSERT_FALSE(cached.isEmpty()) << "the decode filled the view's wave cache";
+
+    ASSERT_TRUE(onRender([&] {
+        // A slice rebuilt from a record carries no waves; its copy takes the cache's.
+        OrvAudioTrackSlice* bare = OrvAudioTrackSlice::create(7, 0.0, 1.0, fileName, 0.0f, QString());
+        ASSERT_TRUE(bare->getWaves().isEmpty());
+        OrvAudioTrackSlice* copy = new OrvAudioTrackSlice(*bare);
+        EXPECT_EQ(copy->getWaves(), cached);
+        // Waves of its own are kept.
+        RecordAudio::Wave* own = RecordAudio::Wave::create(ctx(), 0.0, 0.5, {0.25f});
+        bare->getWaves() = {own};
+        OrvAudioTrackSlice* second = new OrvAudioTrackSlice(*bare);
+        EXPECT_EQ(second->getWaves(), QList<IOrvAudioWave*>{own});
+        // A file never decoded gives none.
+        OrvAudioTrackSlice* other =
+            OrvAudioTrackSlice::create(8, 0.0, 1.0, QStringLiteral("never.wav"), 0.0f, QString());
+        // Slices are owned by the context's registry, never by the stack.
+        EXPECT_TRUE((new OrvAudioTrackSlice(*other))->getWaves().isEmpty());
+    }));
+
+    // An undone delete gives the slice back with its waves.
+    OrvAnimFrame f;
+    f.trackId = idA;
+    f.startFrame = layout(idA).last().first;
+    QList<OrvAnimFrame> sel{f};
+    view->animDeleteFrame(sel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slices().empty(); }, kWaitMs));
+    step(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slices().size() == 1; }, kWaitMs));
+    ASSERT_TRUE(onRender([&] {
+        std::lock_guard<std::recursive_mutex> lock(ctx()->audioMutex);
+        ASSERT_EQ(ctx()->audioSlices.size(), 1);
+        EXPECT_EQ(ctx()->audioSlices.first()->getWaves(), cached);
+    }));
 }
 
 // --- Playback ---

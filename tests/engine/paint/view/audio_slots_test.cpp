@@ -5,6 +5,7 @@
 #include "quiet_host.h"
 
 #include "ActionManager.h"
+#include "AudioPlayer.h"
 #include "Database.h"
 #include "DraftEntity.h"
 #include "EnginePaths.h"
@@ -13,6 +14,8 @@
 #include "OrvPaintCallback.h"
 #include "OrvPaintView.h"
 #include "PaintContext.h"
+#include "PulseServer.h"
+#include "RecordAudio.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,10 +23,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -328,6 +334,215 @@ TEST_F(AudioSlotsTest, ARecordedFileKeepsOnlyItsNameAndHandlesOfNoSliceAreIgnore
     view->moveAudioTrackSlice(nullptr, 1, 1.0);
     ASSERT_TRUE(settle());
     EXPECT_EQ(slices(), before);
+}
+
+// --- Import limits and the import's undo step ---
+
+// Silence at 8 kHz mono in FLAC: a twenty-minute file of a few hundred
+// kilobytes whose sample count gives its length exactly.
+bool makeSilence(const QString& path, double seconds)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"),
+            {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "anullsrc=r=8000:cl=mono", "-t",
+             QString::number(seconds, 'f', 3), "-c:a", "flac", path});
+    return p.waitForFinished(kWaitMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+TEST_F(AudioSlotsTest, AnImportOfUpTo1205SecondsIsTakenAndALongerOneRefused)
+{
+    struct LimitCase {
+        double seconds;
+        QString toast;
+        bool adds;
+    };
+    const LimitCase cases[] = {
+        {1205.0, QStringLiteral("导入音频文件成功!"), true},
+        {1205.5, QStringLiteral("录音过长，请重试"), false},
+    };
+    const QString pcmDir = orv::paths::getAudioPcmDirPath();
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        const QString path = fixture(QStringLiteral("long-%1.flac").arg(c.seconds));
+        ASSERT_TRUE(makeSilence(path, c.seconds));
+        const int slicesBefore = int(view->getAudioTrackSlices().size());
+        const int failedBefore = failed;
+        hostCb.clear();
+        ASSERT_TRUE(importAndWait(path));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hostCb.calls().contains("toast:" + c.toast); }, kWaitMs))
+            << hostCb.calls().join('|').toStdString();
+        EXPECT_EQ(int(view->getAudioTrackSlices().size()), slicesBefore + (c.adds ? 1 : 0));
+        EXPECT_EQ(failed - failedBefore, c.adds ? 0 : 1);
+        if (c.adds)
+            EXPECT_DOUBLE_EQ(view->getAudioTrackSlices().last()->getDuration(), c.seconds);
+        // Each decode leaves about 200 MB of PCM in the shared cache.
+        const QString md5 = FileHelper::fileMd5(path).toLower();
+        QFile::remove(QDir(pcmDir).filePath(md5 + QStringLiteral(".flac")));
+    }
+    // Only the taken file was copied into the draft.
+    EXPECT_EQ(QDir(draft->getFilePath("audios")).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(AudioSlotsTest, AnImportIsOneStepThatUndoesAndRedoesToTheSameList)
+{
+    placeSlices(1);
+    const QString path = fixture("step.wav");
+    ASSERT_TRUE(makeTone(path, 1.0));
+    const QList<SliceState> before = slices();
+    const size_t steps = undoSteps();
+    ASSERT_TRUE(importAndWait(path));
+    ASSERT_EQ(added.load(), 2); // the placed slice and the import
+    const QList<SliceState> after = slices();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(step(true));
+        EXPECT_EQ(slices(), before);
+        ASSERT_TRUE(step(false));
+        EXPECT_EQ(slices(), after);
+    }
+    // The draft's record follows the list.
+    ASSERT_NE(draft->audioData, nullptr);
+    EXPECT_EQ(draft->audioData->audiotracksliceinfos_size(), after.size());
+}
+
+// --- Recording through the slots ---
+
+// Stereo 16-bit 440 Hz frames at 44100 Hz.
+QByteArray slotsToneBlock(int frames, qint64& phase)
+{
+    QByteArray data(frames * 4, Qt::Uninitialized);
+    auto* out = reinterpret_cast<qint16*>(data.data());
+    for (int i = 0; i < frames; ++i, ++phase) {
+        const auto value = qint16(std::lround(0.5 * 32767.0 * std::sin(2.0 * M_PI * 440.0 * double(phase) / 44100.0)));
+        out[2 * i] = value;
+        out[2 * i + 1] = value;
+    }
+    return data;
+}
+
+// Keeps a player fed with a tone from the event loop, never more than the
+// output takes.
+class SlotsToneFeeder {
+public:
+    explicit SlotsToneFeeder(AudioPlayer& player)
+        : player(player)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            constexpr int frames = 441;
+            while (this->player.bytesFree() >= frames * 4) {
+                const QByteArray block = slotsToneBlock(frames, phase);
+                this->player.write(block.constData(), int(block.size()), 1.0f);
+            }
+        });
+        timer.start(5);
+    }
+
+private:
+    AudioPlayer& player;
+    qint64 phase = 0;
+    QTimer timer;
+};
+
+class AudioRecordSlotsTest : public AudioSlotsTest {
+protected:
+    void SetUp() override
+    {
+        // Fails, never skips: without the server nothing is recorded.
+        orv::test::PulseServer& server = orv::test::PulseServer::instance();
+        ASSERT_TRUE(server.started()) << server.error().toStdString() << server.log().toStdString();
+        AudioSlotsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        record.onFail = [this] { ++recordFails; };
+        record.onEncoding = [this] { ++encodings; };
+        record.onFinish = [this](double s, QString path) {
+            ++finishes;
+            recordedSeconds = s;
+            aacPath = path;
+        };
+        record.onWave = [this](IOrvAudioWave* wave, float peak, float s) {
+            ASSERT_NE(wave, nullptr);
+            maxPeak = peak;
+            lastSeconds = s;
+        };
+        view->setAudioRecordCallback(&record);
+    }
+    void TearDown() override
+    {
+        if (view) {
+            view->stopRecordAudio();
+            view->setAudioRecordCallback(nullptr);
+        }
+        AudioSlotsTest::TearDown();
+    }
+    QStringList filesIn(const QString& folder) const
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    }
+
+    OrvAudioRecordCallback record;
+    int recordFails = 0;
+    int encodings = 0;
+    int finishes = 0;
+    double recordedSeconds = -1;
+    QString aacPath;
+    float maxPeak = -1;
+    float lastSeconds = 0;
+};
+
+TEST_F(AudioRecordSlotsTest, ARecordingOfAPlayedToneLandsInTheDraftAndAFileSliceTakesIt)
+{
+    AudioPlayer player;
+    player.start(44100, 2);
+    SlotsToneFeeder feeder(player);
+    const QString audios = draft->getFilePath("audios");
+
+    view->startRecordAudio();
+    ASSERT_TRUE(view->audioRecorder && view->audioRecorder->isRecording());
+    // Stopped once a second of audio was reported, so a busy machine cannot
+    // shorten it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastSeconds >= 1.0f; }, kWaitMs)) << lastSeconds;
+    view->stopRecordAudio();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finishes + recordFails > 0; }, kWaitMs));
+    EXPECT_EQ(recordFails, 0);
+    EXPECT_EQ(encodings, 1);
+    ASSERT_EQ(finishes, 1);
+    EXPECT_FALSE(view->audioRecorder->isRecording());
+    EXPECT_NEAR(recordedSeconds, double(lastSeconds), 0.1);
+    EXPECT_GT(maxPeak, 0.3f) << "the tone was heard";
+    EXPECT_TRUE(aacPath.endsWith(QStringLiteral(".aac")));
+    EXPECT_EQ(QFileInfo(aacPath).absolutePath(), QFileInfo(audios).absoluteFilePath());
+    EXPECT_EQ(filesIn(audios), QStringList{QFileInfo(aacPath).fileName()});
+
+    const int addedBefore = added;
+    view->addAudioSliceFromFile(2.0, recordedSeconds, aacPath);
+    EXPECT_EQ(added - addedBefore, 1);
+    ASSERT_EQ(view->getAudioTrackSlices().size(), 1);
+    IOrvAudioTrackSlice* s = view->getAudioTrackSlices().first();
+    EXPECT_EQ(s->getAudioFileName(), QFileInfo(aacPath).fileName());
+    EXPECT_DOUBLE_EQ(s->getStartTime(), 2.0);
+    EXPECT_DOUBLE_EQ(s->getDuration(), recordedSeconds);
+    EXPECT_EQ(view->getNewAudioTrackSlices(), QList<IOrvAudioTrackSlice*>{s});
+}
+
+TEST_F(AudioRecordSlotsTest, ARecordingStoppedAtOnceFailsAndLeavesNoFile)
+{
+    const QString audios = draft->getFilePath("audios");
+    const QStringList cached = filesIn(orv::paths::getAudioPcmDirPath());
+    view->startRecordAudio();
+    // It did start: the failure below is the length's, not a refused start.
+    ASSERT_TRUE(view->audioRecorder && view->audioRecorder->isRecording());
+    EXPECT_EQ(recordFails, 0);
+    view->stopRecordAudio();
+    EXPECT_EQ(recordFails, 1);
+    EXPECT_EQ(encodings + finishes, 0);
+    EXPECT_TRUE(filesIn(audios).isEmpty());
+    EXPECT_EQ(filesIn(orv::paths::getAudioPcmDirPath()), cached);
+    // Stopping an idle recorder calls nobody.
+    view->stopRecordAudio();
+    EXPECT_EQ(recordFails, 1);
 }
 
 } // namespace
