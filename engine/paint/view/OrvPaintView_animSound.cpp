@@ -115,6 +115,7 @@ void OrvPaintView::importSoundFrameOnIoThread(const QString& path)
     else if (seconds > kSoundImportMaxSeconds)
         refusal = kSoundImportTooLong;
     if (!refusal.isEmpty()) {
+        QFile::remove(pcmPath); // the same content is refused again; a long one is large
         finishSoundImport(path, false, refusal, false);
         return;
     }

@@ -221,16 +221,11 @@ void OrvPaintView::importAudioOnIoThread(double startSec, const QString& sourceP
     const double seconds = m->decodeAudio(slice, sourcePath, pcmPath, &listener, false);
     callImportListener(&OrvAudioImportCallback::onDecodeAacEnd, true);
 
-    if (seconds == -1.0 || seconds < 0) {
-        fail(kAudioFileError);
-        return;
-    }
-    if (seconds < kMinImportSeconds) {
-        fail(kAudioTooShort);
-        return;
-    }
-    if (seconds > kMaxImportSeconds) {
-        fail(kAudioTooLong);
+    if (seconds < 0 || seconds < kMinImportSeconds || seconds > kMaxImportSeconds) {
+        // A refused file's cache serves nothing (the same content is refused
+        // again), and a long one is large.
+        QFile::remove(pcmPath);
+        fail(seconds < 0 ? kAudioFileError : seconds < kMinImportSeconds ? kAudioTooShort : kAudioTooLong);
         return;
     }
     delay(0, [this, action, slice, seconds, sourcePath, copyPath, audioDir] {
@@ -441,7 +436,9 @@ void OrvPaintView::startRecordAudio()
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
-    audioRecorder->startRecord(folder, orv::paths::getAudioPcmDirPath(), audioRecordCallback.load());
+    const QString pcmFolder = orv::paths::getAudioPcmDirPath();
+    QDir().mkpath(pcmFolder);
+    audioRecorder->startRecord(folder, pcmFolder, audioRecordCallback.load());
 }
 
 void OrvPaintView::stopRecordAudio()

@@ -375,9 +375,11 @@ TEST_F(AudioSlotsTest, AnImportOfUpTo1205SecondsIsTakenAndALongerOneRefused)
         EXPECT_EQ(failed - failedBefore, c.adds ? 0 : 1);
         if (c.adds)
             EXPECT_DOUBLE_EQ(view->getAudioTrackSlices().last()->getDuration(), c.seconds);
-        // Each decode leaves about 200 MB of PCM in the shared cache.
-        const QString md5 = FileHelper::fileMd5(path).toLower();
-        QFile::remove(QDir(pcmDir).filePath(md5 + QStringLiteral(".flac")));
+        // A refused file leaves no cache behind; the taken one's (about
+        // 200 MB) goes here.
+        const QString cache = QDir(pcmDir).filePath(FileHelper::fileMd5(path).toLower() + QStringLiteral(".flac"));
+        EXPECT_EQ(QFileInfo::exists(cache), c.adds);
+        QFile::remove(cache);
     }
     // Only the taken file was copied into the draft.
     EXPECT_EQ(QDir(draft->getFilePath("audios")).entryList(QDir::Files).size(), 1);
