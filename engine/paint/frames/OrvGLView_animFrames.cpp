@@ -33,6 +33,17 @@ QString firstLayerIdOf(LayersFrameContentList* list)
 
 } // namespace
 
+Track* OrvGLView::animTrackOrActive(const QString& trackId)
+{
+    AnimController* c = animController.get();
+    if (!c || !context)
+        return nullptr;
+    Track* track = c->trackRegistered(trackId);
+    if (!context->isTrackAlive(track))
+        track = c->activeTrack;
+    return context->isTrackAlive(track) ? track : nullptr;
+}
+
 FrameContentList* OrvGLView::animAddFrame(int key, int userId, int frameIndex, const QString& trackId,
                                           const QString& contentId, const QString& s1, const QString& s2, int ver,
                                           int span)
@@ -42,10 +53,8 @@ FrameContentList* OrvGLView::animAddFrame(int key, int userId, int frameIndex, c
     ActionRecorders* rec = recorders();
     if (!c || !actions || !rec)
         return nullptr;
-    Track* track = c->trackRegistered(trackId);
-    if (!context->isTrackAlive(track))
-        track = c->activeTrack;
-    if (!context->isTrackAlive(track))
+    Track* track = animTrackOrActive(trackId);
+    if (!track)
         return nullptr;
     actions->beginCompose(key);
     LayersFrameContentList* list = nullptr;

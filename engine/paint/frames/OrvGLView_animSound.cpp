@@ -163,10 +163,8 @@ FrameContentList* OrvGLView::animAddSoundFrame(int key, int userId, int frameInd
     ActionManager* actions = context ? context->actionManager : nullptr;
     if (!c || !actions || !slice)
         return nullptr;
-    Track* track = c->trackRegistered(trackId);
-    if (!context->isTrackAlive(track))
-        track = c->activeTrack;
-    if (!context->isTrackAlive(track))
+    Track* track = animTrackOrActive(trackId);
+    if (!track)
         return nullptr;
     actions->beginCompose(key);
     SoundFrameContentList* list = animCreateSoundFrameContent(key, userId, frameIndex, contentId, slice, 0, track, ver);

@@ -828,6 +828,9 @@ public:
     void animSetTrackAlpha(int key, int userId, const QString& trackId, float startAlpha, float alpha, bool commit);
     void animDeleteTrackPos(int key, int userId, const QString& trackId, int frameIndex, int ver);
 
+    // The registered track of trackId, else the active track; null when
+    // neither is alive.
+    class Track* animTrackOrActive(const QString& trackId);
     // The new list, or null when nothing was placed.
     class FrameContentList* animAddFrame(int key, int userId, int frameIndex, const QString& trackId,
                                          const QString& contentId, const QString& s1, const QString& s2, int ver,
