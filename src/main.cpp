@@ -1,3 +1,4 @@
+#include "common/LeakCheckSupport.h"
 #include "helper/BrushSettingsBenchmark.h"
 #include "helper/CrashMgr.h"
 #include "helper/HangWatchdog.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char* argv[])
 {
+    keepGlDriverLoadedForLeakCheck();
     orv::app::StartupSeams services;
     services.installCrashHandlers = &CrashMgr::install;
     services.setHangDumpEnabled = &CrashMgr::setHangDumpEnabled;
