@@ -92,8 +92,14 @@ public:
     {
         manager.reset();
         context->actionManager = nullptr;
+        // Without a current view the steps filed have no owning context.
+        if (const KeyActionLists* lists = actions->listsOf(0)) {
+            for (ActionFragment* f : std::vector<ActionFragment*>(lists->all)) {
+                if (!f->owner)
+                    delete f;
+            }
+        }
         actions.reset();
-        // The steps filed belong to the context, as a view's do.
         ActionFragment::deleteAllOfContext(context.get());
         releaseAudioSlices(context.get());
         context.reset();
