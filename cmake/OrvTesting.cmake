@@ -53,8 +53,11 @@ function(_orv_register_test test_name binary labels timeout)
   set_property(TARGET ${binary} APPEND PROPERTY ORV_TEST_NAMES ${test_name})
   if("address" IN_LIST ORV_SANITIZE)
     # Leaks are checked; what the system libraries keep until exit is not ours.
+    # The sanitizer's own alternate signal stacks on new threads are too
+    # small for the crash handler, which then dies without its report.
     set_property(TEST ${test_name} APPEND PROPERTY ENVIRONMENT
-      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+      "ASAN_OPTIONS=use_sigaltstack=0")
   endif()
 endfunction()
 
