@@ -1,5 +1,7 @@
 #include "NewAnimAudioActionsManager.h"
 
+#include "AudioMixer.h"
+
 #include "ActionManager.h"
 #include "ActionRecorders.h"
 #include "AudioAction.pb.h"
@@ -58,12 +60,6 @@ void removeLiveSlice(QList<OrvAudioTrackSlice*>& slices, OrvAudioTrackSlice* act
 }
 
 } // namespace
-
-bool NewAnimAudioActionsManager::isPlainAudioFileName(const QString& name)
-{
-    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1String(".."))
-        && !name.contains(QChar(0));
-}
 
 NewAnimAudioActionsManager::NewAnimAudioActionsManager(PaintContext* context, QList<OrvAudioTrackSlice*>* slices)
     : context(context)

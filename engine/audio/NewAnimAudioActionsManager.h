@@ -80,10 +80,6 @@ public:
     }
     QString audioDataFilePath() const { return audioDataPath; }
 
-    // A file name that stays inside the folder it is joined to: no
-    // separator, no "..". Empty passes (no file).
-    static bool isPlainAudioFileName(const QString& name);
-
 private:
     // A new slice of this context's registry, filled from o.
     OrvAudioTrackSlice* sliceFromActionJson(const QJsonObject& o);

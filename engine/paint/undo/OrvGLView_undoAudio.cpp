@@ -2,6 +2,8 @@
 // the slices as they were before the edit, redo and replay as after it.
 #include "OrvGLView.h"
 
+#include "AudioMixer.h"
+
 #include "AudioTrackSlice.pb.h"
 #include "IOrvAudioWave.h"
 #include "NewAnimAudioActionsManager.h"
@@ -68,7 +70,7 @@ void OrvGLView::restoreAudioSlices(const AudioDataPC& data, bool useOld)
         // Records travel with drafts: a name that could leave the audio
         // folder names no file; paths are derived from the name when used.
         const QString fileName = QString::fromStdString(record.audiofilename());
-        slice->setAudioFileName(NewAnimAudioActionsManager::isPlainAudioFileName(fileName) ? fileName : QString());
+        slice->setAudioFileName(isPlainAudioFileName(fileName) ? fileName : QString());
         slice->setStartTime(record.starttime());
         slice->setAudioStartTime(record.audiostarttime());
         slice->setDuration(record.duration());

@@ -3,6 +3,7 @@
 #include "OrvPaintView.h"
 
 #include "AnimController.h"
+#include "AudioImportTexts.h"
 #include "AudioMixer.h"
 #include "DraftEntity.h"
 #include "EnginePaths.h"
@@ -27,15 +28,6 @@
 namespace {
 
 constexpr int kSoundEditVersion = 1; // operation version of the timeline edits
-// The accepted length of an imported sound, seconds.
-constexpr double kSoundImportMinSeconds = 0.2;
-constexpr double kSoundImportMaxSeconds = 1205.0;
-
-const QString kSoundImportBadFile = QStringLiteral("音频文件错误");
-const QString kSoundImportTooShort = QStringLiteral("录音过短，请重试");
-const QString kSoundImportTooLong = QStringLiteral("录音过长，请重试");
-const QString kSoundImportFailed = QStringLiteral("导入音频文件失败!");
-const QString kSoundImportDone = QStringLiteral("导入音频文件成功!");
 
 } // namespace
 
@@ -49,7 +41,7 @@ void OrvPaintView::finishSoundImport(const QString& path, bool ok, const QString
             postEvent([h, path, ok, message] { h->onAudioImportResult(path, ok ? 1 : 0, message); });
         }
     }
-    showToast(ok ? kSoundImportDone : message);
+    showToast(ok ? orv::audioimport::kDone : message);
     // Every end of an import takes down the waiting text its start showed.
     showWaiting(QString());
 }
@@ -60,7 +52,7 @@ void OrvPaintView::animAddSoundFrame(QString path)
         return;
     if (OrvPaintCallback* h = host())
         h->showAudioImporting(path);
-    showWaiting(QStringLiteral("正在导入音频"));
+    showWaiting(orv::audioimport::kImporting);
     // One import after another: the IO thread runs them in posting order.
     context->ioThread->post([this, path] { importSoundFrameOnIoThread(path); });
 }
@@ -70,7 +62,7 @@ void OrvPaintView::importSoundFrameOnIoThread(const QString& path)
     PaintContext* c = context;
     const QString md5 = FileHelper::fileMd5(path);
     if (md5.isEmpty()) {
-        finishSoundImport(path, false, kSoundImportBadFile, true);
+        finishSoundImport(path, false, orv::audioimport::kBadFile, true);
         return;
     }
     // The stored name comes from the content and the suffix of the file's
@@ -82,7 +74,7 @@ void OrvPaintView::importSoundFrameOnIoThread(const QString& path)
         setPaintContextAudioDir(c, c->draft->getFilePath(QStringLiteral("audios")));
     const QString storedPath = storedAudioPath(c, name);
     if (storedPath.isEmpty()) {
-        finishSoundImport(path, false, kSoundImportFailed, false);
+        finishSoundImport(path, false, orv::audioimport::kFailed, false);
         return;
     }
 
@@ -107,20 +99,14 @@ void OrvPaintView::importSoundFrameOnIoThread(const QString& path)
         peak = std::max(peak, maxPeak);
     };
     const double seconds = decoder.decodeAudio(slice, path, pcmPath, &listener, false);
-    QString refusal;
-    if (seconds < 0) // -1: nothing decoded
-        refusal = kSoundImportBadFile;
-    else if (seconds < kSoundImportMinSeconds)
-        refusal = kSoundImportTooShort;
-    else if (seconds > kSoundImportMaxSeconds)
-        refusal = kSoundImportTooLong;
+    const QString refusal = orv::audioimport::refusalFor(seconds);
     if (!refusal.isEmpty()) {
         QFile::remove(pcmPath); // the same content is refused again; a long one is large
         finishSoundImport(path, false, refusal, false);
         return;
     }
     if (!QFileInfo::exists(storedPath) && !FileHelper::invertFileBytes(path, storedPath)) {
-        finishSoundImport(path, false, kSoundImportFailed, false);
+        finishSoundImport(path, false, orv::audioimport::kFailed, false);
         return;
     }
     slice->setMaxWaveValue(std::max(slice->getMaxWaveValue(), peak));
@@ -148,7 +134,7 @@ void OrvPaintView::importSoundFrameOnIoThread(const QString& path)
         if (!placeable) {
             // Nothing filed: the slice leaves the list again.
             animDeleteAudioSlice(slice, false);
-            finishSoundImport(path, false, kSoundImportFailed, false);
+            finishSoundImport(path, false, orv::audioimport::kFailed, false);
             return;
         }
         audio->recordAction(action.get(), json);
@@ -157,7 +143,7 @@ void OrvPaintView::importSoundFrameOnIoThread(const QString& path)
                                                                 t->activeTrack->id, QString(), slice,
                                                                 kSoundEditVersion);
         if (!placed) {
-            finishSoundImport(path, false, kSoundImportFailed, false);
+            finishSoundImport(path, false, orv::audioimport::kFailed, false);
             return;
         }
         finishSoundImport(path, true, QString(), false);

@@ -5,6 +5,7 @@
 #include "OrvPaintView.h"
 
 #include "ActionManager.h"
+#include "AudioImportTexts.h"
 #include "AudioMixer.h"
 #include "AudioTrackSlice.pb.h"
 #include "OrvAudioCallbacks.h"
@@ -27,25 +28,9 @@
 
 namespace {
 
-const QString kImportingText = QStringLiteral("正在导入音频");
-const QString kAudioFileError = QStringLiteral("音频文件错误");
-const QString kAudioTooShort = QStringLiteral("录音过短，请重试");
-const QString kAudioTooLong = QStringLiteral("录音过长，请重试");
-const QString kImportFailed = QStringLiteral("导入音频文件失败!");
-const QString kImportDone = QStringLiteral("导入音频文件成功!");
 const QString kCannotCut = QStringLiteral("无法剪切");
 
-constexpr double kMinImportSeconds = 0.2;
-constexpr double kMaxImportSeconds = 1205.0;
 constexpr double kCutMargin = 0.05;
-
-// A stored audio file is named by its content's hash and the source's
-// suffix; anything else could leave the audio folder.
-bool isPlainAudioName(const QString& name)
-{
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-        && !name.contains(QStringLiteral("..")) && name != QStringLiteral(".");
-}
 
 } // namespace
 
@@ -167,7 +152,7 @@ void OrvPaintView::addAudioSlice(double startSec, QString audioOriPath)
     if (!readyFor("addAudioSlice"))
         return;
     callImportListener(&OrvAudioImportCallback::onDecodeAacStart, false);
-    showWaiting(kImportingText);
+    showWaiting(orv::audioimport::kImporting);
     OrvLog("addAudioSlice", __LINE__, audioOriPath);
     const QString audioDir = draftAudioDir();
     context->ioThread->post([this, startSec, audioOriPath, audioDir] {
@@ -185,14 +170,14 @@ void OrvPaintView::importAudioOnIoThread(double startSec, const QString& sourceP
     };
     const QString hash = FileHelper::fileMd5(sourcePath).toLower();
     if (hash.isEmpty() || audioDir.isEmpty()) {
-        fail(kAudioFileError);
+        fail(orv::audioimport::kBadFile);
         return;
     }
     const QFileInfo source(sourcePath);
     const QString suffix = source.suffix();
     const QString copyName = hash + (suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix);
-    if (!isPlainAudioName(copyName)) {
-        fail(kAudioFileError);
+    if (!isPlainAudioFileName(copyName)) {
+        fail(orv::audioimport::kBadFile);
         return;
     }
     const QString copyPath = QDir(audioDir).filePath(copyName);
@@ -221,11 +206,11 @@ void OrvPaintView::importAudioOnIoThread(double startSec, const QString& sourceP
     const double seconds = m->decodeAudio(slice, sourcePath, pcmPath, &listener, false);
     callImportListener(&OrvAudioImportCallback::onDecodeAacEnd, true);
 
-    if (seconds < 0 || seconds < kMinImportSeconds || seconds > kMaxImportSeconds) {
+    if (const QString refusal = orv::audioimport::refusalFor(seconds); !refusal.isEmpty()) {
         // A refused file's cache serves nothing (the same content is refused
         // again), and a long one is large.
         QFile::remove(pcmPath);
-        fail(seconds < 0 ? kAudioFileError : seconds < kMinImportSeconds ? kAudioTooShort : kAudioTooLong);
+        fail(refusal);
         return;
     }
     delay(0, [this, action, slice, seconds, sourcePath, copyPath, audioDir] {
@@ -234,7 +219,7 @@ void OrvPaintView::importAudioOnIoThread(double startSec, const QString& sourceP
         if (!stored) {
             QFile::remove(copyPath); // a partial copy would pass for the file next time
             callImportListener(&OrvAudioImportCallback::onAddSliceFailed, false);
-            showToast(kImportFailed);
+            showToast(orv::audioimport::kFailed);
             showWaiting(QString());
             return;
         }
@@ -247,7 +232,7 @@ void OrvPaintView::importAudioOnIoThread(double startSec, const QString& sourceP
         closeAudioAction(action);
         postAudioAction(action, QStringLiteral("addAudioSlice-1"), true, true);
         callImportListener(&OrvAudioImportCallback::onAudioSliceAdded, false);
-        showToast(kImportDone);
+        showToast(orv::audioimport::kDone);
         showWaiting(QString());
     });
 }
@@ -456,7 +441,7 @@ void OrvPaintView::addAudioSliceFromFile(double startSec, double duration, QStri
     // Only the file's name is kept: the slice's file lies in the draft's
     // audio folder whatever the path said.
     const QString name = QFileInfo(filePath).fileName();
-    if (!isPlainAudioName(name))
+    if (!isPlainAudioFileName(name))
         return;
     newSliceStartTime.store(float(startSec));
     const int index = nextAudioSliceIndex();

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// What both audio imports (a slice, a sound frame) accept and tell the user.
+namespace orv::audioimport {
+// The accepted length of an imported sound, seconds.
+inline constexpr double kMinSeconds = 0.2;
+inline constexpr double kMaxSeconds = 1205.0;
+
+inline const QString kImporting = QStringLiteral("正在导入音频");
+inline const QString kBadFile = QStringLiteral("音频文件错误");
+inline const QString kTooShort = QStringLiteral("录音过短，请重试");
+inline const QString kTooLong = QStringLiteral("录音过长，请重试");
+inline const QString kFailed = QStringLiteral("导入音频文件失败!");
+inline const QString kDone = QStringLiteral("导入音频文件成功!");
+
+// The message for a decoded length, empty when it is accepted (-1: nothing
+// could be decoded).
+inline QString refusalFor(double seconds)
+{
+    if (seconds < 0)
+        return kBadFile;
+    if (seconds < kMinSeconds)
+        return kTooShort;
+    if (seconds > kMaxSeconds)
+        return kTooLong;
+    return {};
+}
+} // namespace orv::audioimport
