@@ -1,10 +1,9 @@
 #include "NewAnimAudioActionsManager.h"
 
-#include "AudioMixer.h"
-
 #include "ActionManager.h"
 #include "ActionRecorders.h"
 #include "AudioAction.pb.h"
+#include "AudioMixer.h"
 #include "AudioTrackSlice.pb.h"
 #include "OrvAudioTrackSlice.h"
 #include "OrvGLView.h"
@@ -422,16 +421,7 @@ void NewAnimAudioActionsManager::saveAudioData()
     for (OrvAudioTrackSlice* slice : std::as_const(*slices)) {
         if (!slice)
             continue;
-        AudioTrackSliceModel* m = data.add_audiotracksliceinfos();
-        m->set_uid(slice->getUid().toStdString());
-        m->set_volume(slice->getVolume());
-        m->set_audioname(slice->getAudioName().toStdString());
-        m->set_audiofilename(slice->getAudioFileName().toStdString());
-        m->set_starttime(slice->getStartTime());
-        m->set_audiostarttime(slice->getAudioStartTime());
-        m->set_duration(slice->getDuration());
-        m->set_trackindex(slice->getTrackIndex());
-        m->set_isdel(slice->isDel());
+        writeAudioSliceModel(slice, data.add_audiotracksliceinfos());
     }
     // A failed write leaves the last complete file in place.
     if (FileHelper::writeToFile(audioDataTmpPath, &data))

@@ -476,16 +476,7 @@ void fillAudioSliceModels(PaintContext* context, const QList<OrvAudioTrackSlice*
         IOrvAudioTrackSlice* s = slice;
         if (!s)
             continue;
-        AudioTrackSliceModel* m = out->Add();
-        m->set_uid(s->getUid().toStdString());
-        m->set_volume(s->getVolume());
-        m->set_audioname(s->getAudioName().toStdString());
-        m->set_audiofilename(s->getAudioFileName().toStdString());
-        m->set_starttime(s->getStartTime());
-        m->set_audiostarttime(s->getAudioStartTime());
-        m->set_duration(s->getDuration());
-        m->set_trackindex(s->getTrackIndex());
-        m->set_isdel(s->isDel());
+        writeAudioSliceModel(s, out->Add());
     }
 }
 
@@ -501,4 +492,19 @@ void ActionManager::fillNewAudioSlices(AudioDataPC* data)
 {
     if (data && audioSlices)
         fillAudioSliceModels(paintContext, audioSlices, data->mutable_newaudiotracksliceinfos());
+}
+
+void writeAudioSliceModel(IOrvAudioTrackSlice* s, AudioTrackSliceModel* m)
+{
+    if (!s || !m)
+        return;
+    m->set_uid(s->getUid().toStdString());
+    m->set_volume(s->getVolume());
+    m->set_audioname(s->getAudioName().toStdString());
+    m->set_audiofilename(s->getAudioFileName().toStdString());
+    m->set_starttime(s->getStartTime());
+    m->set_audiostarttime(s->getAudioStartTime());
+    m->set_duration(s->getDuration());
+    m->set_trackindex(s->getTrackIndex());
+    m->set_isdel(s->isDel());
 }

@@ -20,6 +20,8 @@
 
 class ActionFragment;
 class AudioDataPC;
+class AudioTrackSliceModel;
+class IOrvAudioTrackSlice;
 class AutoSaveManager;
 class ActionFragmentProtoUndoRedo4Reopen;
 class DrawData;
@@ -172,3 +174,6 @@ private:
                             const std::function<void()>& changed);
     void emptyUndoFolderForNewSession();
 };
+
+// A slice's stored form, as snapshots, saves and "audio.dat" hold it.
+void writeAudioSliceModel(IOrvAudioTrackSlice* slice, AudioTrackSliceModel* out);

@@ -3,6 +3,7 @@
 // audio files nothing names, and how a save stores a slice.
 #include "OrvGLView.h"
 
+#include "ActionManager.h"
 #include "AudioMixer.h"
 #include "AudioTrackSlice.pb.h"
 #include "DraftEntity.h"
@@ -217,19 +218,8 @@ void OrvGLView::prepareAudioTrackSlices()
 
 void OrvGLView::installAudioSaveLink()
 {
-    saveLinks.audioSlice = [](const OrvAudioTrackSlice* constSlice, AudioTrackSliceModel* out) {
-        if (!constSlice || !out)
-            return;
+    saveLinks.audioSlice = [](const OrvAudioTrackSlice* slice, AudioTrackSliceModel* out) {
         // The getters are the interface's and not const.
-        auto* slice = const_cast<OrvAudioTrackSlice*>(constSlice);
-        out->set_uid(slice->getUid().toStdString());
-        out->set_volume(slice->getVolume());
-        out->set_audioname(slice->getAudioName().toStdString());
-        out->set_audiofilename(slice->getAudioFileName().toStdString());
-        out->set_starttime(slice->getStartTime());
-        out->set_audiostarttime(slice->getAudioStartTime());
-        out->set_duration(slice->getDuration());
-        out->set_trackindex(slice->getTrackIndex());
-        out->set_isdel(slice->isDel());
+        writeAudioSliceModel(const_cast<OrvAudioTrackSlice*>(slice), out);
     };
 }
