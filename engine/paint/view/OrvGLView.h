@@ -544,6 +544,15 @@ public:
         virtual int frameRate() = 0;
         virtual void setPlaying(bool playing) = 0;
         virtual void selectedFrameChanged(int frameId) { (void)frameId; }
+        // What the host's frame slots read and set. The frame objects stay
+        // valid until the view closes.
+        virtual bool isPlaying() { return false; }
+        virtual void setFrameRate(int rate) { (void)rate; }
+        virtual void setCoverPos(int index) { (void)index; }
+        virtual QList<class IOrvFrame*> frameObjects() { return {}; }
+        // The live frame object of the list (a retired one is not).
+        virtual bool containsFrame(class IOrvFrame* frame) { (void)frame; return false; }
+        virtual uint64_t thumbRevisionOf(int frameId) { (void)frameId; return 0; }
     };
     // Makes the model the view's and routes collectVisibleLayerInfo to it;
     // null removes it. Render thread.

@@ -1,0 +1,7 @@
+# The frame source of the animation exports.
+set(_video ${CMAKE_CURRENT_LIST_DIR})
+target_sources(orv_engine_paint PRIVATE
+  ${_video}/IBitmapProvider.h
+  ${_video}/BitmapProvider.h
+)
+target_include_directories(orv_engine_paint PUBLIC ${_video})
