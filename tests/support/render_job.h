@@ -15,13 +15,32 @@ constexpr int kRenderJobWaitMs = 60000;
 
 // A job's life as the waiting side sees it.
 struct WaitedJobState {
-    enum Stage { Pending, Running, Done, Abandoned };
+    enum Stage { Pending, Running, Done, Abandoned, Dropped };
     std::mutex mutex;
     Stage stage = Pending;
     bool is(Stage s)
     {
         std::lock_guard<std::mutex> lock(mutex);
         return stage == s;
+    }
+    bool ended()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return stage == Done || stage == Dropped;
+    }
+};
+
+// Travels with a job: when the view destroys the job unrun (it is closing),
+// the waiter hears of it at once instead of at its deadline.
+struct WaitedJobGuard {
+    std::shared_ptr<WaitedJobState> state;
+    ~WaitedJobGuard()
+    {
+        if (!state)
+            return;
+        std::lock_guard<std::mutex> lock(state->mutex);
+        if (state->stage == WaitedJobState::Pending)
+            state->stage = WaitedJobState::Dropped;
     }
 };
 
@@ -33,7 +52,9 @@ bool runOnViewAndWait(View* view, const std::function<void()>& fn, int timeoutMs
                       const QString& name = QStringLiteral("test-job"))
 {
     auto state = std::make_shared<WaitedJobState>();
-    view->queueEvent([fn, state] {
+    auto guard = std::make_shared<WaitedJobGuard>();
+    guard->state = state;
+    view->queueEvent([fn, state, guard] {
         {
             std::lock_guard<std::mutex> lock(state->mutex);
             if (state->stage == WaitedJobState::Abandoned)
@@ -44,8 +65,9 @@ bool runOnViewAndWait(View* view, const std::function<void()>& fn, int timeoutMs
         std::lock_guard<std::mutex> lock(state->mutex);
         state->stage = WaitedJobState::Done;
     }, name, true);
-    if (QTest::qWaitFor([&] { return state->is(WaitedJobState::Done); }, timeoutMs))
-        return true;
+    guard.reset();
+    if (QTest::qWaitFor([&] { return state->ended(); }, timeoutMs))
+        return state->is(WaitedJobState::Done);
     {
         std::lock_guard<std::mutex> lock(state->mutex);
         if (state->stage == WaitedJobState::Pending) {
