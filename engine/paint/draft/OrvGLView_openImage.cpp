@@ -3,6 +3,7 @@
 // the place-photo transform, with its copy kept in the draft's photos folder.
 #include "OrvGLView.h"
 
+#include "AnimController.h"
 #include "BackgroundPaper.h"
 #include "CanvasSizeChangeRet.h"
 #include "DraftEntity.h"
@@ -15,6 +16,7 @@
 #include "PaintContext.h"
 #include "PaintEngine.h"
 #include "PaintParams.h"
+#include "Track.h"
 #include "common/ImageHelpers.h"
 #include "common/OrvLog.h"
 
@@ -34,8 +36,6 @@ const QString kImageSaveFailed = QStringLiteral("保存图片错误！");
 const QString kImageNoMemory = QStringLiteral("内存不足-3, 加载图片失败!");
 const QString kGifNoMemory = QStringLiteral("内存不足-3, 加载GIF失败!");
 const QString kGifTooManyFrames = QStringLiteral("GIF图片帧数超过当前系统限制, 无法创建动画画布!");
-// Not from the established texts: the track timeline is not built yet.
-const QString kGifTimelineUnavailable = QStringLiteral("暂不支持以时间轴动画打开GIF, 加载GIF失败!");
 // Not from the established texts: the legacy frame list is not installed.
 const QString kGifFramesUnavailable = QStringLiteral("帧动画不可用, 加载GIF失败!");
 
@@ -213,14 +213,7 @@ void OrvGLView::initByGif(const QString& path)
     const float storedLength = length > 1.0 ? float(std::min(length, 30.0)) : 1.0f;
     const bool newAnim = m_callback && m_callback->openGifByNewAnim(length);
     if (newAnim) {
-        // The track timeline has no controller in this engine yet; a frame
-        // list instead would not be what the host asked for.
-        OrvLog("OrvGLView::initByGif", __LINE__,
-               QStringLiteral("track timeline asked for (%1 frames, %2 fps, %3 s); not available")
-                   .arg(n)
-                   .arg(rate)
-                   .arg(storedLength));
-        c->errorMessage = kGifTimelineUnavailable;
+        initGifAsTimeline(path, n, w, h, rate, storedLength);
         return;
     }
 
@@ -301,4 +294,90 @@ void OrvGLView::initByGif(const QString& path)
     draftLoaded.exchange(true);
     c->showProgress(90);
     OrvLog("OrvGLView::initByGif", __LINE__, QStringLiteral("initByGif old %1").arg(n));
+}
+
+void OrvGLView::initGifAsTimeline(const QString& path, int n, int w, int h, int rate, float storedLength)
+{
+    PaintContext* c = context;
+    DraftEntity* d = c->draft;
+    if (!setDraftSize_partial_called_by_ioThread(w, h, orv::resize::kRateSelfDefine))
+        return;
+    bool created = false;
+    if (!runOpenStep(
+            [this, d, w, h, rate, storedLength, &created] {
+                if (d->autoDrawData.pixelcanvas())
+                    hideAaBrushForPixelCanvas();
+                setCanvasBackground(context->params->canvasKey, false, orv::open::kHostLightTableOpacity, false,
+                                    uint32_t(d->autoDrawData.bgcolor()), d->bgPaper.get(), true);
+                animCreateTimeline(w, h, rate, storedLength);
+                created = animController && animController->activeTrack;
+            },
+            QStringLiteral("initByGif-new-1")))
+        return;
+    if (!created) {
+        OrvLog("OrvGLView::initByGif", __LINE__, QStringLiteral("no timeline for %1 fps, %2 s").arg(rate).arg(storedLength));
+        c->errorMessage = kImageLoadFailed;
+        return;
+    }
+    c->showProgress(30);
+
+    QImageReader frames(path);
+    frames.setDecideFormatFromContent(true);
+    int placed = 0;
+    for (int i = 0; i < n; ++i) {
+        c->showProgress(int(30 + i * (60.0 / n)));
+        if (c->cancelLoad)
+            return;
+        QImage frame = frames.read();
+        bool placing = false;
+        bool added = false;
+        if (!runOpenStep(
+                [this, i, &frame, &placing, &added] {
+                    const int key = context->params->canvasKey;
+                    AnimController* anim = animController.get();
+                    if (!anim || !context->isTrackAlive(anim->activeTrack))
+                        return;
+                    added = animAddFrame(key, PaintEngine::currentUserId(), i, anim->activeTrack->id, QString(),
+                                         QString(), QString(), kTreeEditVersion, 1)
+                        != nullptr;
+                    if (!added)
+                        return;
+                    beginPlacePhoto(&frame, 0, false, false);
+                    placing = mDeformController != nullptr;
+                },
+                QStringLiteral("initByGif-new-frame1")))
+            return;
+        // The stored length ends the timeline; frames past it have no place.
+        if (!added) {
+            OrvLog("OrvGLView::initByGif", __LINE__, QStringLiteral("frame %1 has no place on the timeline").arg(i));
+            break;
+        }
+        QString name, md5;
+        if (placing && !c->cancelLoad)
+            storePlacedPicture(frame, savePhotosAsJpeg, name, md5, true);
+        const bool stored = !md5.isEmpty();
+        if (!stored)
+            OrvLog("OrvGLView::initByGif", __LINE__, QStringLiteral("frame %1 placed without its copy").arg(i));
+        if (!runOpenStep(
+                [this, &frame, &name, &md5, stored] {
+                    placePhotoImage = frame;
+                    endPlacePhoto(stored, [&name, &md5](QString& fileName, QString& sum) {
+                        fileName = name;
+                        sum = md5;
+                    });
+                },
+                QStringLiteral("initByGif-new-frame2")))
+            return;
+        ++placed;
+    }
+    if (placed == 0) {
+        c->errorMessage = kImageLoadFailed;
+        return;
+    }
+    if (!runOpenStep([this] { context->layerManager->finishRestoreLayerOrGroupItems(); },
+                     QStringLiteral("initByGif-new-2")))
+        return;
+    draftLoaded.exchange(true);
+    c->showProgress(90);
+    OrvLog("OrvGLView::initByGif", __LINE__, QStringLiteral("initByGif new %1").arg(placed));
 }

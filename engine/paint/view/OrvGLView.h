@@ -1216,6 +1216,8 @@ public:
     // layer of its own; failures go to the load-error text.
     void initByImage(const QString& path);
     void initByGif(const QString& path);
+    // The GIF's n frames, one per timeline frame on the first track.
+    void initGifAsTimeline(const QString& path, int n, int w, int h, int rate, float storedLength);
     bool savePhotosAsJpeg = false; // the host's save-pictures-as-JPEG setting
     QImage placePhotoImage;        // render thread: the last placed picture
 

@@ -2,6 +2,8 @@
 // the picture's size, the pictures land in layers with their copies in the
 // photos folder, an sRGB draft keeps a picture's pixels unless the file is
 // tagged with another colour space, and the failures say why.
+#include "AnimController.h"
+#include "AnimServices.h"
 #include "AssertsManager.h"
 #include "ColorSpaceManager.h"
 #include "Database.h"
@@ -9,9 +11,11 @@
 #include "EnginePaths.h"
 #include "Layer.h"
 #include "LayerManager.h"
+#include "LayersFrameContentList.h"
 #include "LayerOrGroupItem.h"
 #include "OrvCanvas.h"
 #include "PaintContext.h"
+#include "Track.h"
 #include "colour_reference.h"
 #include "common/DraftIOHelpder.h"
 #include "common/FileHelper.h"
@@ -301,6 +305,58 @@ TEST_F(DraftOpenImageTest, ASmallGifOpensAsLegacyFramesOneLayerPerFrame)
     runOnRenderThread(view, [&] { view->installLegacyFrameModel(nullptr); });
 }
 
+TEST_F(DraftOpenImageTest, ASmallGifOpensAsATimelineOneFramePerGifFrame)
+{
+    const int w = 4, h = 3;
+    std::vector<std::vector<int>> frames;
+    for (int f = 0; f < 3; ++f) {
+        std::vector<int> px;
+        for (int i = 0; i < w * h; ++i)
+            px.push_back((i + 2 * f) % 4);
+        frames.push_back(px);
+    }
+    const QString path = writeFile("timeline.gif", makeGif(w, h, frames, 10));
+    installAnimServices();
+    callback.gifAnswer = [](double) { return true; };
+    DraftEntity* draft = newDraft(QString(), path);
+    ASSERT_TRUE(open(draft));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    EXPECT_TRUE(draft->isAnimDraft);
+    EXPECT_EQ(photos(draft).size(), 3);
+
+    // One layers frame per GIF frame on the first track, frames 0 to 2, each
+    // holding that frame's picture.
+    QList<LayerOrGroupItem*> frameLayers;
+    int frameRate = 0;
+    int lists = 0;
+    runOnRenderThread(view, [&] {
+        AnimController* anim = view->animController.get();
+        if (!anim || !anim->activeTrack)
+            return;
+        frameRate = anim->frameRate;
+        Track* track = anim->activeTrack;
+        for (int i = 0; i < 3; ++i) {
+            auto* list = dynamic_cast<LayersFrameContentList*>(track->getFrameContentListAt(i));
+            if (!list || !list->rootGroup)
+                continue;
+            ++lists;
+            for (LayerOrGroupItem* item : view->context->layerManager->getItemsFromItem(list->rootGroup)) {
+                if (item->layer && item != list->rootGroup)
+                    frameLayers << item;
+            }
+        }
+    });
+    EXPECT_EQ(frameRate, 10);
+    ASSERT_EQ(lists, 3);
+    ASSERT_EQ(frameLayers.size(), 3);
+    for (int f = 0; f < 3; ++f) {
+        QImage expected(w, h, QImage::Format_ARGB32);
+        for (int i = 0; i < w * h; ++i)
+            expected.setPixel(i % w, i / w, kPalette[frames[size_t(f)][size_t(i)]]);
+        EXPECT_LE(worstDiff(frameLayers[f], expected), 2) << "frame " << f;
+    }
+}
+
 TEST_F(DraftOpenImageTest, FailedOpeningsSayWhy)
 {
     std::vector<std::vector<int>> tooMany(1001, std::vector<int>{1});
@@ -324,8 +380,8 @@ TEST_F(DraftOpenImageTest, FailedOpeningsSayWhy)
         {"GIF over the frame limit", {}, longGif, false, false,
          QStringLiteral("GIF图片帧数超过当前系统限制, 无法创建动画画布!")},
         {"GIF without memory", {}, gif, true, false, QStringLiteral("内存不足-3, 加载GIF失败!")},
-        {"GIF as a track timeline", {}, gif, false, true,
-         QStringLiteral("暂不支持以时间轴动画打开GIF, 加载GIF失败!")},
+        {"GIF as a track timeline without memory", {}, gif, true, true,
+         QStringLiteral("内存不足-3, 加载GIF失败!")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
