@@ -120,6 +120,8 @@ void GIFExecuteAsyncTask::doWork()
             }
             if (encoder.addFrame(frame))
                 ++written;
+            if (encoder.writeFailed())
+                break; // the disk is full or gone: no use rendering more
             progress(int(float(i) * 60.0f / float(provider->count()) + 30.0f));
             if (!provider->hasNext())
                 break;

@@ -4,7 +4,9 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QPainter>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -35,6 +37,20 @@ QImage sequencePictureOf(const QImage& frame, bool png)
     painter.drawImage(0, 0, image);
     painter.end();
     return flat;
+}
+
+// QImage::save does not see a write that fails when the file is flushed
+// (a full disk); this checks every step.
+bool writeSequencePicture(const QImage& image, const QString& path, const char* format)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QImageWriter writer(&file, format);
+    if (!writer.write(image) || !file.flush())
+        return false;
+    file.close();
+    return file.error() == QFileDevice::NoError;
 }
 
 } // namespace
@@ -149,7 +165,7 @@ void ImageSequenceAsyncTask::doWork()
                 }
                 const QString name = QStringLiteral("%1.%2").arg(i + 1).arg(suffix);
                 const QString path = QDir(staging->path()).filePath(name);
-                if (!sequencePictureOf(frame, png).save(path, imageFormat)) {
+                if (!writeSequencePicture(sequencePictureOf(frame, png), path, imageFormat)) {
                     qWarning().noquote() << "Failed to save image:" << path;
                     success = false;
                     break;
