@@ -1,8 +1,7 @@
 // Encoding 100 frames of 1280x720 as an animated GIF with the export's
 // default settings, against ImageMagick's convert making a GIF from the same
 // frames as PNG files.
-#include "GIFExecuteAsyncTask.h"
-#include "IBitmapProvider.h"
+#include "AnimatedGifEncoder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +9,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -70,25 +70,6 @@ GifBenchFrames& gifBenchFrames()
     return data;
 }
 
-class BenchFrameProvider : public IBitmapProvider<QImage> {
-public:
-    explicit BenchFrameProvider(const QList<QImage>& frames)
-        : m_frames(frames)
-    {
-    }
-    bool hasNext() override { return m_pos < m_frames.size(); }
-    int count() override { return int(m_frames.size()); }
-    QImage next() override { return hasNext() ? m_frames[m_pos++] : QImage(); }
-    bool hasBefore() override { return m_pos > 0; }
-    QImage before() override { return hasBefore() ? m_frames[--m_pos] : QImage(); }
-    void reset() override { m_pos = 0; }
-    void finish() override {}
-
-private:
-    const QList<QImage>& m_frames;
-    int m_pos = 0;
-};
-
 void BM_ImageMagickConvert(benchmark::State& state)
 {
     GifBenchFrames& data = gifBenchFrames();
@@ -129,14 +110,17 @@ void BM_GifExport(benchmark::State& state)
     const QString gif = data.dir.filePath("ours.gif");
     double best = 0;
     for (auto _ : state) {
-        bool ok = false;
-        ExportTaskCallbacks callbacks;
-        callbacks.onSuccess = [&ok] { ok = true; };
         const auto begin = std::chrono::steady_clock::now();
-        // The export's defaults: quality 10, a palette per frame, no
-        // dither, looping, an opaque background.
-        runGifExport(nullptr, new BenchFrameProvider(data.frames), callbacks, 24, gif, 10, false, false, false,
-                     false);
+        // What the export task does with its defaults: quality 10, a
+        // palette per frame, no dither, looping, an opaque background.
+        AnimatedGifEncoder encoder;
+        bool ok = encoder.start(gif);
+        encoder.setLoopCount(0);
+        encoder.setFrameRate(24);
+        encoder.setSampleFactor(10);
+        for (const QImage& frame : data.frames)
+            ok = encoder.addFrame(frame) && ok;
+        ok = encoder.finish() && ok;
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         if (!ok) {
             state.SkipWithError("export failed");
@@ -156,6 +140,7 @@ BENCHMARK(BM_GifExport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTi
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false")); // a line per frame otherwise
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -334,17 +334,28 @@ void AnimatedGifEncoder::mapPixels(QByteArray& pixels)
     }
     const unsigned char* p = reinterpret_cast<const unsigned char*>(pixels.constData());
     unsigned char* out = reinterpret_cast<unsigned char*>(m_indexed->data());
-    // Neighbouring pixels often share a colour: remember the last answer.
-    int lastKey = -1;
+    // Pixels repeat their neighbours' colours, along the row and from the
+    // rows above: remember the last answer and a small table of answers.
+    constexpr int kCacheBits = 16;
+    m_lookupKeys.assign(size_t(1) << kCacheBits, 0xFFFFFFFFu);
+    m_lookupValues.resize(size_t(1) << kCacheBits);
+    quint32 lastKey = 0xFFFFFFFFu;
     int lastIndex = 0;
     for (qint64 i = 0; i < count; ++i, p += 3) {
-        const int key = p[0] | (p[1] << 8) | (p[2] << 16);
+        const quint32 key = quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16);
         if (key != lastKey) {
             lastKey = key;
-            if (m_transparentSet && p[0] == m_transB && p[1] == m_transG && p[2] == m_transR)
-                lastIndex = m_transparentIndex;
-            else
-                lastIndex = std::max(0, m_quantizer->lookup(p[0], p[1], p[2], transparent));
+            const quint32 slot = (key * 2654435761u) >> (32 - kCacheBits);
+            if (m_lookupKeys[slot] == key) {
+                lastIndex = m_lookupValues[slot];
+            } else {
+                if (m_transparentSet && p[0] == m_transB && p[1] == m_transG && p[2] == m_transR)
+                    lastIndex = m_transparentIndex;
+                else
+                    lastIndex = std::max(0, m_quantizer->lookup(p[0], p[1], p[2], transparent));
+                m_lookupKeys[slot] = key;
+                m_lookupValues[slot] = uchar(lastIndex);
+            }
         }
         out[i] = (unsigned char)lastIndex;
     }

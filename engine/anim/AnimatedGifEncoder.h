@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 // Writes an animated GIF89a, frame by frame, to one file. Frames are 32-bit
 // images whose bytes are R, G, B, A with colour premultiplied by alpha. Each
@@ -116,6 +117,8 @@ private:
     const std::atomic<bool>* m_cancel = nullptr;
     QRecursiveMutex m_slotLock;
     NeuQuant* m_quantizer = nullptr;
+    std::vector<quint32> m_lookupKeys; // colour to palette index, per frame
+    std::vector<uchar> m_lookupValues;
     bool m_direction = false;
     int m_slotIndex = 0;
 };

@@ -59,8 +59,9 @@ void NeuQuant::reset()
 {
     for (int i = 0; i < kNetSize; ++i) {
         const int v = (i << (kNetBiasShift + 8)) / kNetSize;
-        m_network[i][0] = m_network[i][1] = m_network[i][2] = v;
-        m_network[i][3] = 0;
+        m_nb[i] = m_ng[i] = m_nr[i] = v;
+        m_network[i][0] = m_network[i][1] = m_network[i][2] = v >> kNetBiasShift;
+        m_network[i][3] = i;
         m_freq[i] = kIntBias / kNetSize;
         m_bias[i] = 0;
     }
@@ -211,25 +212,32 @@ void NeuQuant::trainSamples(qint64 lengthcount, qint64 wrapBytes, int step, bool
 
 int NeuQuant::contest(int b, int g, int r)
 {
-    int bestd = INT_MAX;
-    int bestbiasd = INT_MAX;
-    int bestpos = -1;
-    int bestbiaspos = -1;
+    // Three passes over the neurons' components, each simple enough for
+    // the compiler to vectorise; the same result as one pass that updates
+    // as it goes, since a neuron's update only touches its own fields.
+    alignas(32) int dist[kNetSize];
+    alignas(32) int biasdist[kNetSize];
     for (int i = 0; i < kNetSize; ++i) {
-        const int* n = m_network[i];
-        const int dist = std::abs(n[0] - b) + std::abs(n[1] - g) + std::abs(n[2] - r);
-        if (dist < bestd) {
-            bestd = dist;
-            bestpos = i;
-        }
-        const int biasdist = dist - (m_bias[i] >> (16 - kNetBiasShift));
-        if (biasdist < bestbiasd) {
-            bestbiasd = biasdist;
-            bestbiaspos = i;
-        }
+        dist[i] = std::abs(m_nb[i] - b) + std::abs(m_ng[i] - g) + std::abs(m_nr[i] - r);
+        biasdist[i] = dist[i] - (m_bias[i] >> (16 - kNetBiasShift));
+    }
+    for (int i = 0; i < kNetSize; ++i) {
         const int betafreq = m_freq[i] >> 10;
         m_freq[i] -= betafreq;
         m_bias[i] += betafreq << 10;
+    }
+    int bestd = INT_MAX;
+    int bestbiasd = INT_MAX;
+    int bestpos = 0;
+    int bestbiaspos = 0;
+    for (int i = 0; i < kNetSize; ++i) {
+        // Selects rather than branches: the winner's place is unpredictable.
+        const bool closer = dist[i] < bestd;
+        bestd = closer ? dist[i] : bestd;
+        bestpos = closer ? i : bestpos;
+        const bool closerBiased = biasdist[i] < bestbiasd;
+        bestbiasd = closerBiased ? biasdist[i] : bestbiasd;
+        bestbiaspos = closerBiased ? i : bestbiaspos;
     }
     m_freq[bestpos] += kBeta;
     m_bias[bestpos] -= kBetaGamma;
@@ -238,10 +246,9 @@ int NeuQuant::contest(int b, int g, int r)
 
 void NeuQuant::alterSingle(int alpha, int i, int b, int g, int r)
 {
-    int* n = m_network[i];
-    n[0] -= (alpha * (n[0] - b)) / kInitAlpha;
-    n[1] -= (alpha * (n[1] - g)) / kInitAlpha;
-    n[2] -= (alpha * (n[2] - r)) / kInitAlpha;
+    m_nb[i] -= (alpha * (m_nb[i] - b)) / kInitAlpha;
+    m_ng[i] -= (alpha * (m_ng[i] - g)) / kInitAlpha;
+    m_nr[i] -= (alpha * (m_nr[i] - r)) / kInitAlpha;
 }
 
 void NeuQuant::alterNeigh(int rad, int i, int b, int g, int r)
@@ -254,16 +261,16 @@ void NeuQuant::alterNeigh(int rad, int i, int b, int g, int r)
     while (j < hi || k > lo) {
         const int a = m_radpower[m++];
         if (j < hi) {
-            int* n = m_network[j++];
-            n[0] -= (a * (n[0] - b)) / kAlphaRadBias;
-            n[1] -= (a * (n[1] - g)) / kAlphaRadBias;
-            n[2] -= (a * (n[2] - r)) / kAlphaRadBias;
+            m_nb[j] -= (a * (m_nb[j] - b)) / kAlphaRadBias;
+            m_ng[j] -= (a * (m_ng[j] - g)) / kAlphaRadBias;
+            m_nr[j] -= (a * (m_nr[j] - r)) / kAlphaRadBias;
+            ++j;
         }
         if (k > lo) {
-            int* n = m_network[k--];
-            n[0] -= (a * (n[0] - b)) / kAlphaRadBias;
-            n[1] -= (a * (n[1] - g)) / kAlphaRadBias;
-            n[2] -= (a * (n[2] - r)) / kAlphaRadBias;
+            m_nb[k] -= (a * (m_nb[k] - b)) / kAlphaRadBias;
+            m_ng[k] -= (a * (m_ng[k] - g)) / kAlphaRadBias;
+            m_nr[k] -= (a * (m_nr[k] - r)) / kAlphaRadBias;
+            --k;
         }
     }
 }
@@ -271,9 +278,9 @@ void NeuQuant::alterNeigh(int rad, int i, int b, int g, int r)
 void NeuQuant::unbiasAndSort()
 {
     for (int i = 0; i < kNetSize; ++i) {
-        m_network[i][0] >>= kNetBiasShift;
-        m_network[i][1] >>= kNetBiasShift;
-        m_network[i][2] >>= kNetBiasShift;
+        m_network[i][0] = m_nb[i] >> kNetBiasShift;
+        m_network[i][1] = m_ng[i] >> kNetBiasShift;
+        m_network[i][2] = m_nr[i] >> kNetBiasShift;
         m_network[i][3] = i;
     }
     int previouscol = 0;

@@ -67,6 +67,11 @@ private:
     qint64 m_lengthcount = 0;
     int m_samplefac = 1;
     int m_alphadec = 30;
+    // While learning: the components at x16, one array each. After it:
+    // b, g, r and the starting index per neuron, sorted by g.
+    alignas(32) int m_nb[kNetSize] = {};
+    alignas(32) int m_ng[kNetSize] = {};
+    alignas(32) int m_nr[kNetSize] = {};
     int m_network[kNetSize][4] = {};
     int m_netindex[256] = {};
     int m_bias[kNetSize] = {};
