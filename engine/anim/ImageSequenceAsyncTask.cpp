@@ -109,6 +109,15 @@ bool ImageSequenceAsyncTask::moveIntoPlace(const QString& fromDir, const QString
         return false;
     }
     QDir target(outputDir);
+    // Something other than a file under one of the names would stop the
+    // move halfway: check them all before moving any.
+    for (const QString& name : names) {
+        const QFileInfo existing(target.filePath(name));
+        if (existing.exists() && !existing.isFile()) {
+            qWarning().noquote() << "Failed to save image:" << existing.filePath();
+            return false;
+        }
+    }
     for (const QString& name : names) {
         const QString to = target.filePath(name);
         if (QFileInfo::exists(to) && !QFile::remove(to)) {

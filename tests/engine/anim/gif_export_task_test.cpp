@@ -389,3 +389,29 @@ TEST_F(ExportTaskTest, SequenceOnAFullDiskFails)
         EXPECT_EQ(verdict, 0) << "limit " << limit;
     }
 }
+
+// The last step puts the result under the target name; when that fails
+// (here a folder stands where a file goes) the export fails and what stood
+// there is left alone.
+TEST_F(ExportTaskTest, AFailedMoveOntoTheTargetIsAFailure)
+{
+    const QString gif = dir.filePath("taken.gif");
+    ASSERT_TRUE(QDir().mkpath(QDir(gif).filePath("inside")));
+    TaskOutcome gifResult;
+    runGifExport(&context, new ListFrameProvider(testFrames(2)), gifResult.callbacks(), 24, gif, 10, false, false,
+                 false, false);
+    EXPECT_EQ(gifResult.order, QStringList({"failure", "done"}));
+    EXPECT_TRUE(QFileInfo(gif).isDir());
+    EXPECT_EQ(entriesOf(gif), QStringList({"inside"}));
+
+    const QString out = dir.filePath("seq");
+    ASSERT_TRUE(QDir().mkpath(QDir(out).filePath("2.png/inside")));
+    TaskOutcome seqResult;
+    runImageSequenceExport(&context, new ListFrameProvider(testFrames(3)), seqResult.callbacks(), out, 1);
+    EXPECT_EQ(seqResult.order, QStringList({"failure", "done"}));
+    EXPECT_EQ(seqResult.message, QStringLiteral("Failed to export image sequence"));
+    EXPECT_TRUE(QFileInfo(QDir(out).filePath("2.png")).isDir());
+    EXPECT_EQ(entriesOf(QDir(out).filePath("2.png")), QStringList({"inside"}));
+    EXPECT_EQ(entriesOf(out), QStringList({"2.png"})) << "nothing is moved when one name is taken";
+    EXPECT_EQ(entriesOf(dir.path()), QStringList({"seq", "taken.gif"})) << "no staging folder is left";
+}
