@@ -11,12 +11,12 @@
 
 namespace {
 
-constexpr int kAlphaTransparentMax = 120;
+constexpr int kGifAlphaTransparentMax = 120;
 
 // The 16x16 Bayer index matrix, values 128 and up less one.
-struct BayerMatrix {
+struct GifBayerMatrix {
     int m[16][16];
-    BayerMatrix()
+    GifBayerMatrix()
     {
         int size = 1;
         m[0][0] = 0;
@@ -43,9 +43,9 @@ struct BayerMatrix {
     }
 };
 
-const BayerMatrix& bayerMatrix()
+const GifBayerMatrix& gifBayerMatrix()
 {
-    static const BayerMatrix matrix;
+    static const GifBayerMatrix matrix;
     return matrix;
 }
 
@@ -170,7 +170,7 @@ AnimatedGifEncoder::~AnimatedGifEncoder()
 
 int AnimatedGifEncoder::ditherThreshold(int x, int y)
 {
-    return bayerMatrix().m[y & 15][x & 15];
+    return gifBayerMatrix().m[y & 15][x & 15];
 }
 
 bool AnimatedGifEncoder::start(const QString& path)
@@ -269,7 +269,7 @@ void AnimatedGifEncoder::convertPixels(const QImage& source, QByteArray*& buffer
         const unsigned char* in = frame.constScanLine(y);
         for (int x = 0; x < m_width; ++x, in += 4, out += 3) {
             const int a = in[3];
-            if (a <= kAlphaTransparentMax) {
+            if (a <= kGifAlphaTransparentMax) {
                 out[0] = (unsigned char)m_transB;
                 out[1] = (unsigned char)m_transG;
                 out[2] = (unsigned char)m_transR;

@@ -11,21 +11,21 @@
 
 namespace {
 
-constexpr int kNetBiasShift = 4;
-constexpr int kIntBias = 1 << 16;
-constexpr int kBeta = kIntBias >> 10;
-constexpr int kBetaGamma = kIntBias << (10 - 10);
-constexpr int kInitRadius = (NeuQuant::kNetSize >> 3) << 6;
-constexpr int kRadiusDec = 30;
-constexpr int kInitAlpha = 1 << 10;
-constexpr int kAlphaRadBias = 1 << 18;
-constexpr int kLearningCycles = 450;
-constexpr int kPrime1 = 499;
-constexpr int kPrime2 = 491;
-constexpr int kPrime3 = 487;
-constexpr int kPrime4 = 503;
+constexpr int kNqNetBiasShift = 4;
+constexpr int kNqIntBias = 1 << 16;
+constexpr int kNqBeta = kNqIntBias >> 10;
+constexpr int kNqBetaGamma = kNqIntBias << (10 - 10);
+constexpr int kNqInitRadius = (NeuQuant::kNetSize >> 3) << 6;
+constexpr int kNqRadiusDec = 30;
+constexpr int kNqInitAlpha = 1 << 10;
+constexpr int kNqAlphaRadBias = 1 << 18;
+constexpr int kNqLearningCycles = 450;
+constexpr int kNqPrime1 = 499;
+constexpr int kNqPrime2 = 491;
+constexpr int kNqPrime3 = 487;
+constexpr int kNqPrime4 = 503;
 
-inline int byteAt(const QByteArray* data, qint64 pos)
+inline int nqByteAt(const QByteArray* data, qint64 pos)
 {
     // A buffer shorter than expected reads as zeros past its end.
     if (!data || pos < 0 || pos >= data->size())
@@ -33,7 +33,7 @@ inline int byteAt(const QByteArray* data, qint64 pos)
     return static_cast<unsigned char>(data->constData()[pos]);
 }
 
-void fillRadPower(int* radpower, int rad, int alpha)
+void nqFillRadPower(int* radpower, int rad, int alpha)
 {
     const int rad2 = rad * rad;
     for (int i = 0; i < rad; ++i)
@@ -46,23 +46,23 @@ int NeuQuant::samplingStep(qint64 bytes)
 {
     if (bytes < kMinPictureBytes)
         return 3;
-    if (bytes % kPrime1 != 0)
-        return 3 * kPrime1;
-    if (bytes % kPrime2 != 0)
-        return 3 * kPrime2;
-    if (bytes % kPrime3 != 0)
-        return 3 * kPrime3;
-    return 3 * kPrime4;
+    if (bytes % kNqPrime1 != 0)
+        return 3 * kNqPrime1;
+    if (bytes % kNqPrime2 != 0)
+        return 3 * kNqPrime2;
+    if (bytes % kNqPrime3 != 0)
+        return 3 * kNqPrime3;
+    return 3 * kNqPrime4;
 }
 
 void NeuQuant::reset()
 {
     for (int i = 0; i < kNetSize; ++i) {
-        const int v = (i << (kNetBiasShift + 8)) / kNetSize;
+        const int v = (i << (kNqNetBiasShift + 8)) / kNetSize;
         m_nb[i] = m_ng[i] = m_nr[i] = v;
-        m_network[i][0] = m_network[i][1] = m_network[i][2] = v >> kNetBiasShift;
+        m_network[i][0] = m_network[i][1] = m_network[i][2] = v >> kNqNetBiasShift;
         m_network[i][3] = i;
-        m_freq[i] = kIntBias / kNetSize;
+        m_freq[i] = kNqIntBias / kNetSize;
         m_bias[i] = 0;
     }
     std::fill(std::begin(m_netindex), std::end(m_netindex), 0);
@@ -135,13 +135,13 @@ void NeuQuant::trainSamples(qint64 lengthcount, qint64 wrapBytes, int step, bool
         m_samplefac = 1;
     m_alphadec = 30 + (m_samplefac - 1) / 3;
     const qint64 samplepixels = lengthcount / (3 * qint64(m_samplefac));
-    qint64 delta = samplepixels / kLearningCycles;
+    qint64 delta = samplepixels / kNqLearningCycles;
     if (delta == 0)
         delta = 1;
-    int alpha = kInitAlpha;
-    int radius = kInitRadius;
+    int alpha = kNqInitAlpha;
+    int radius = kNqInitRadius;
     int rad = radius >> 6;
-    fillRadPower(m_radpower, rad, alpha);
+    nqFillRadPower(m_radpower, rad, alpha);
 
     m_stats.samplePixels = samplepixels;
     m_stats.delta = delta;
@@ -175,9 +175,9 @@ void NeuQuant::trainSamples(qint64 lengthcount, qint64 wrapBytes, int step, bool
     int laterFetches = 0;
     bool backwards = false;
     for (qint64 i = 0; i < samplepixels;) {
-        const int b = byteAt(buffer, pos) << kNetBiasShift;
-        const int g = byteAt(buffer, pos + 1) << kNetBiasShift;
-        const int r = byteAt(buffer, pos + 2) << kNetBiasShift;
+        const int b = nqByteAt(buffer, pos) << kNqNetBiasShift;
+        const int g = nqByteAt(buffer, pos + 1) << kNqNetBiasShift;
+        const int r = nqByteAt(buffer, pos + 2) << kNqNetBiasShift;
         const int j = contest(b, g, r);
         alterSingle(alpha, j, b, g, r);
         if (rad > 0)
@@ -189,11 +189,11 @@ void NeuQuant::trainSamples(qint64 lengthcount, qint64 wrapBytes, int step, bool
         ++i;
         if (i % delta == 0) {
             alpha -= alpha / m_alphadec;
-            radius -= radius / kRadiusDec;
+            radius -= radius / kNqRadiusDec;
             rad = radius >> 6;
             if (rad <= 1)
                 rad = 0;
-            fillRadPower(m_radpower, rad, alpha);
+            nqFillRadPower(m_radpower, rad, alpha);
         }
         if (fromEncoder && ++sinceFetch == perVisit && i < samplepixels) {
             sinceFetch = 0;
@@ -219,7 +219,7 @@ int NeuQuant::contest(int b, int g, int r)
     alignas(32) int biasdist[kNetSize];
     for (int i = 0; i < kNetSize; ++i) {
         dist[i] = std::abs(m_nb[i] - b) + std::abs(m_ng[i] - g) + std::abs(m_nr[i] - r);
-        biasdist[i] = dist[i] - (m_bias[i] >> (16 - kNetBiasShift));
+        biasdist[i] = dist[i] - (m_bias[i] >> (16 - kNqNetBiasShift));
     }
     for (int i = 0; i < kNetSize; ++i) {
         const int betafreq = m_freq[i] >> 10;
@@ -239,16 +239,16 @@ int NeuQuant::contest(int b, int g, int r)
         bestbiasd = closerBiased ? biasdist[i] : bestbiasd;
         bestbiaspos = closerBiased ? i : bestbiaspos;
     }
-    m_freq[bestpos] += kBeta;
-    m_bias[bestpos] -= kBetaGamma;
+    m_freq[bestpos] += kNqBeta;
+    m_bias[bestpos] -= kNqBetaGamma;
     return bestbiaspos;
 }
 
 void NeuQuant::alterSingle(int alpha, int i, int b, int g, int r)
 {
-    m_nb[i] -= (alpha * (m_nb[i] - b)) / kInitAlpha;
-    m_ng[i] -= (alpha * (m_ng[i] - g)) / kInitAlpha;
-    m_nr[i] -= (alpha * (m_nr[i] - r)) / kInitAlpha;
+    m_nb[i] -= (alpha * (m_nb[i] - b)) / kNqInitAlpha;
+    m_ng[i] -= (alpha * (m_ng[i] - g)) / kNqInitAlpha;
+    m_nr[i] -= (alpha * (m_nr[i] - r)) / kNqInitAlpha;
 }
 
 void NeuQuant::alterNeigh(int rad, int i, int b, int g, int r)
@@ -261,15 +261,15 @@ void NeuQuant::alterNeigh(int rad, int i, int b, int g, int r)
     while (j < hi || k > lo) {
         const int a = m_radpower[m++];
         if (j < hi) {
-            m_nb[j] -= (a * (m_nb[j] - b)) / kAlphaRadBias;
-            m_ng[j] -= (a * (m_ng[j] - g)) / kAlphaRadBias;
-            m_nr[j] -= (a * (m_nr[j] - r)) / kAlphaRadBias;
+            m_nb[j] -= (a * (m_nb[j] - b)) / kNqAlphaRadBias;
+            m_ng[j] -= (a * (m_ng[j] - g)) / kNqAlphaRadBias;
+            m_nr[j] -= (a * (m_nr[j] - r)) / kNqAlphaRadBias;
             ++j;
         }
         if (k > lo) {
-            m_nb[k] -= (a * (m_nb[k] - b)) / kAlphaRadBias;
-            m_ng[k] -= (a * (m_ng[k] - g)) / kAlphaRadBias;
-            m_nr[k] -= (a * (m_nr[k] - r)) / kAlphaRadBias;
+            m_nb[k] -= (a * (m_nb[k] - b)) / kNqAlphaRadBias;
+            m_ng[k] -= (a * (m_ng[k] - g)) / kNqAlphaRadBias;
+            m_nr[k] -= (a * (m_nr[k] - r)) / kNqAlphaRadBias;
             --k;
         }
     }
@@ -278,9 +278,9 @@ void NeuQuant::alterNeigh(int rad, int i, int b, int g, int r)
 void NeuQuant::unbiasAndSort()
 {
     for (int i = 0; i < kNetSize; ++i) {
-        m_network[i][0] = m_nb[i] >> kNetBiasShift;
-        m_network[i][1] = m_ng[i] >> kNetBiasShift;
-        m_network[i][2] = m_nr[i] >> kNetBiasShift;
+        m_network[i][0] = m_nb[i] >> kNqNetBiasShift;
+        m_network[i][1] = m_ng[i] >> kNqNetBiasShift;
+        m_network[i][2] = m_nr[i] >> kNqNetBiasShift;
         m_network[i][3] = i;
     }
     int previouscol = 0;

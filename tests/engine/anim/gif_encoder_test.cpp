@@ -19,7 +19,7 @@ using orv::test::runTool;
 
 namespace {
 
-struct FrameCheck {
+struct GifFrameCheck {
     double psnr = 0;
     int holes = 0;
     int leaks = 0;
@@ -27,8 +27,8 @@ struct FrameCheck {
 
 struct GifReadBack {
     int frames = -1;
-    QList<FrameCheck> pillow;
-    QList<FrameCheck> imageMagick;
+    QList<GifFrameCheck> pillow;
+    QList<GifFrameCheck> imageMagick;
     QString raw;
 };
 
@@ -58,7 +58,7 @@ GifReadBack readBackGif(const QString& gif, const QList<QImage>& references, con
     result.frames = lines[0].toInt();
     for (int i = 1; i < lines.size(); ++i) {
         const QStringList f = lines[i].split(' ');
-        FrameCheck check;
+        GifFrameCheck check;
         if (f.size() == 3)
             check = {f[0].toDouble(), f[1].toInt(), f[2].toInt()};
         (i <= references.size() ? result.pillow : result.imageMagick).append(check);
@@ -125,14 +125,14 @@ QList<int> gcePackedBytes(const QByteArray& gif)
     return packed;
 }
 
-QByteArray fileBytes(const QString& path)
+QByteArray gifFileBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // A straight-alpha copy of a frame, as the reference of a comparison.
-QImage referenceOf(const QImage& frame)
+QImage gifReferenceOf(const QImage& frame)
 {
     return frame.convertToFormat(QImage::Format_RGBA8888);
 }
@@ -150,8 +150,8 @@ struct GifEncodeCase {
 
 // Large enough for the quantizer's sampling (a tenth of the pixels) to see
 // the frame's colours.
-constexpr int kMatrixWidth = 320;
-constexpr int kMatrixHeight = 200;
+constexpr int kGifMatrixWidth = 320;
+constexpr int kGifMatrixHeight = 200;
 
 class GifEncodeMatrix : public ::testing::TestWithParam<GifEncodeCase> {};
 
@@ -165,7 +165,7 @@ TEST_P(GifEncodeMatrix, FramesReadBackCloseToTheirSources)
     const QString gif = dir.filePath("out.gif");
     QList<QImage> frames;
     for (int i = 0; i < 4; ++i)
-        frames.append(gifTestFrame(kMatrixWidth, kMatrixHeight, i, c.transparent));
+        frames.append(gifTestFrame(kGifMatrixWidth, kGifMatrixHeight, i, c.transparent));
 
     ListFrameProvider provider(frames);
     AnimatedGifEncoder encoder;
@@ -178,7 +178,7 @@ TEST_P(GifEncodeMatrix, FramesReadBackCloseToTheirSources)
     encoder.setGlobalPalette(c.globalPalette);
     encoder.setDither(c.dither);
     if (c.globalPalette) {
-        ASSERT_TRUE(encoder.learnGlobalPalette(&provider, kMatrixWidth, kMatrixHeight));
+        ASSERT_TRUE(encoder.learnGlobalPalette(&provider, kGifMatrixWidth, kGifMatrixHeight));
         EXPECT_TRUE(encoder.hasColorTable());
     }
     for (const QImage& frame : frames)
@@ -187,24 +187,24 @@ TEST_P(GifEncodeMatrix, FramesReadBackCloseToTheirSources)
 
     const QString info = gifsicleInfo(gif);
     EXPECT_TRUE(info.contains("4 images")) << info.toStdString();
-    EXPECT_TRUE(info.contains(QStringLiteral("logical screen %1x%2").arg(kMatrixWidth).arg(kMatrixHeight))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("logical screen %1x%2").arg(kGifMatrixWidth).arg(kGifMatrixHeight))) << info.toStdString();
     EXPECT_TRUE(info.contains("loop forever")) << info.toStdString();
     EXPECT_EQ(info.count("local color table"), c.globalPalette ? 0 : 3) << info.toStdString();
     EXPECT_EQ(info.count("delay 0.04s"), 4) << info.toStdString();
     EXPECT_EQ(info.count(QRegularExpression("transparent \\d+")), c.transparent ? 4 : 0) << info.toStdString();
     QSize size;
     EXPECT_EQ(identifyDelays(gif, &size), QList<int>({4, 4, 4, 4}));
-    EXPECT_EQ(size, QSize(kMatrixWidth, kMatrixHeight));
+    EXPECT_EQ(size, QSize(kGifMatrixWidth, kGifMatrixHeight));
 
     QList<QImage> refs;
     for (const QImage& f : frames)
-        refs.append(referenceOf(f));
+        refs.append(gifReferenceOf(f));
     const GifReadBack back = readBackGif(gif, refs, dir);
     EXPECT_EQ(back.frames, 4) << back.raw.toStdString();
     ASSERT_EQ(back.pillow.size(), 4) << back.raw.toStdString();
     ASSERT_EQ(back.imageMagick.size(), 4) << back.raw.toStdString();
     for (int i = 0; i < 4; ++i) {
-        for (const FrameCheck& check : {back.pillow[i], back.imageMagick[i]}) {
+        for (const GifFrameCheck& check : {back.pillow[i], back.imageMagick[i]}) {
             EXPECT_GE(check.psnr, 30.0) << "frame " << i << "\n" << back.raw.toStdString();
             EXPECT_EQ(check.holes, 0) << "frame " << i << ": opaque pixels shown transparent";
             if (c.transparent) {
@@ -212,7 +212,7 @@ TEST_P(GifEncodeMatrix, FramesReadBackCloseToTheirSources)
             }
         }
     }
-    EXPECT_EQ(gcePackedBytes(fileBytes(gif)), QList<int>(4, c.transparent ? 0x09 : 0x00));
+    EXPECT_EQ(gcePackedBytes(gifFileBytes(gif)), QList<int>(4, c.transparent ? 0x09 : 0x00));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GifEncodeMatrix,
@@ -269,7 +269,7 @@ TEST(GifEncoder, DelaysAndLoopReadBack)
         const QString info = gifsicleInfo(gif);
         EXPECT_EQ(info.contains("loop"), c.gifsicleLoops) << info.toStdString();
         EXPECT_EQ(info.count(QStringLiteral("delay 0.0%1s").arg(delay)), 3) << info.toStdString();
-        EXPECT_EQ(fileBytes(gif).contains("NETSCAPE2.0"), c.loop >= 0);
+        EXPECT_EQ(gifFileBytes(gif).contains("NETSCAPE2.0"), c.loop >= 0);
     }
 }
 
@@ -358,7 +358,7 @@ TEST(GifEncoder, DitherNeverMakesVisiblePixelsTransparent)
     encoder.setSampleFactor(1);
     ASSERT_TRUE(encoder.addFrame(frame));
     ASSERT_TRUE(encoder.finish());
-    const GifReadBack back = readBackGif(gif, {referenceOf(frame)}, dir);
+    const GifReadBack back = readBackGif(gif, {gifReferenceOf(frame)}, dir);
     ASSERT_EQ(back.pillow.size(), 1) << back.raw.toStdString();
     EXPECT_EQ(back.pillow[0].holes, 0);
     EXPECT_EQ(back.pillow[0].leaks, 0);
@@ -431,7 +431,7 @@ TEST(GifEncoder, LongNoisyFrameSurvivesCodeTableResets)
     ASSERT_TRUE(encoder.addFrame(frame));
     ASSERT_TRUE(encoder.addFrame(frame.mirrored(true, false)));
     ASSERT_TRUE(encoder.finish());
-    const GifReadBack back = readBackGif(gif, {referenceOf(frame), referenceOf(frame.mirrored(true, false))}, dir);
+    const GifReadBack back = readBackGif(gif, {gifReferenceOf(frame), gifReferenceOf(frame.mirrored(true, false))}, dir);
     ASSERT_EQ(back.pillow.size(), 2) << back.raw.toStdString();
     for (int i = 0; i < 2; ++i) {
         EXPECT_GE(back.pillow[i].psnr, 30.0) << back.raw.toStdString();
@@ -477,14 +477,14 @@ TEST(GifEncoder, GlobalPassFitsFramesOfAnotherSize)
         ASSERT_TRUE(encoder.finish());
         QList<QImage> refs;
         for (const QImage& f : frames)
-            refs.append(referenceOf(f));
+            refs.append(gifReferenceOf(f));
         const GifReadBack back = readBackGif(gif, refs, dir);
         EXPECT_EQ(back.frames, 3) << back.raw.toStdString();
         ASSERT_EQ(back.pillow.size(), 3) << back.raw.toStdString();
         // A cut frame teaches the palette white padding; only the larger
         // frames hold the same colours.
         if (larger) {
-            for (const FrameCheck& check : back.pillow)
+            for (const GifFrameCheck& check : back.pillow)
                 EXPECT_GE(check.psnr, 30.0) << back.raw.toStdString();
         }
     }

@@ -28,14 +28,14 @@ using orv::test::runTool;
 namespace {
 
 // Every progress report, in order, as the host receives it.
-class ProgressRecorder : public PaintHostLink {
+class ExportProgressRecorder : public PaintHostLink {
 public:
     void postEvent(const std::function<void()>& fn) override { fn(); }
     void onDraftProgress(const QString&, int percent) override { percents.append(percent); }
     QList<int> percents;
 };
 
-struct TaskOutcome {
+struct ExportTaskOutcome {
     int successes = 0;
     int failures = 0;
     int dones = 0;
@@ -53,7 +53,7 @@ struct TaskOutcome {
     }
 };
 
-QList<QImage> testFrames(int n, int w = 64, int h = 40, bool transparent = false)
+QList<QImage> exportTestFrames(int n, int w = 64, int h = 40, bool transparent = false)
 {
     QList<QImage> frames;
     for (int i = 0; i < n; ++i)
@@ -61,7 +61,7 @@ QList<QImage> testFrames(int n, int w = 64, int h = 40, bool transparent = false
     return frames;
 }
 
-QStringList entriesOf(const QString& dir)
+QStringList exportEntriesOf(const QString& dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
@@ -95,9 +95,9 @@ protected:
     void TearDown() override { context.callback = nullptr; }
 
     QTemporaryDir dir;
-    ProgressRecorder recorder;
+    ExportProgressRecorder recorder;
     PaintContext context;
-    TaskOutcome outcome;
+    ExportTaskOutcome outcome;
 };
 
 } // namespace
@@ -107,7 +107,7 @@ protected:
 TEST_F(ExportTaskTest, GifExportReportsProgressAndWritesEveryFrame)
 {
     bool deleted = false;
-    auto* provider = new ListFrameProvider(testFrames(4), &deleted);
+    auto* provider = new ListFrameProvider(exportTestFrames(4), &deleted);
     const QString gif = dir.filePath("anim.gif");
     runGifExport(&context, provider, outcome.callbacks(), 12, gif, 10, false, false, false, false);
 
@@ -121,7 +121,7 @@ TEST_F(ExportTaskTest, GifExportReportsProgressAndWritesEveryFrame)
     EXPECT_TRUE(out.contains("loop forever")) << out.toStdString();
     ASSERT_EQ(runTool("identify", {"-format", "%T ", gif}, &out), 0);
     EXPECT_EQ(out.trimmed(), "8 8 8 8");
-    EXPECT_EQ(entriesOf(dir.path()), QStringList({"anim.gif"})) << "no temporary file is left";
+    EXPECT_EQ(exportEntriesOf(dir.path()), QStringList({"anim.gif"})) << "no temporary file is left";
 }
 
 // The task's options as the file shows them.
@@ -143,8 +143,8 @@ TEST_F(ExportTaskTest, GifExportOptionsReadBack)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString gif = dir.filePath(QStringLiteral("%1.gif").arg(c.name));
-        TaskOutcome result;
-        runGifExport(&context, new ListFrameProvider(testFrames(4, 64, 40, c.transparent)), result.callbacks(), 30,
+        ExportTaskOutcome result;
+        runGifExport(&context, new ListFrameProvider(exportTestFrames(4, 64, 40, c.transparent)), result.callbacks(), 30,
                      gif, 1, c.transparent, c.globalPalette, false, c.playOnce);
         EXPECT_EQ(result.order, QStringList({"success", "done"}));
         QByteArray out;
@@ -192,8 +192,8 @@ TEST_F(ExportTaskTest, GifExportFailuresLeaveNoFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         context.cancelExport = false;
-        const QStringList before = entriesOf(dir.path());
-        QList<QImage> frames = testFrames(c.frames);
+        const QStringList before = exportEntriesOf(dir.path());
+        QList<QImage> frames = exportTestFrames(c.frames);
         if (c.missingAt >= 0)
             frames[c.missingAt] = QImage();
         auto* provider = new ListFrameProvider(frames);
@@ -201,13 +201,13 @@ TEST_F(ExportTaskTest, GifExportFailuresLeaveNoFile)
             if (i == c.cancelAt)
                 context.cancelExport = true;
         };
-        TaskOutcome result;
+        ExportTaskOutcome result;
         runGifExport(&context, provider, result.callbacks(), 24, dir.filePath(c.target), 10, false, c.globalPalette,
                      false, false);
         EXPECT_EQ(result.order, QStringList({"failure", "done"}));
         EXPECT_EQ(result.message, c.message);
         EXPECT_FALSE(QFileInfo::exists(dir.filePath(c.target)));
-        EXPECT_EQ(entriesOf(dir.path()), before) << "no temporary file is left";
+        EXPECT_EQ(exportEntriesOf(dir.path()), before) << "no temporary file is left";
     }
 }
 
@@ -215,17 +215,17 @@ TEST_F(ExportTaskTest, GifExportFailuresLeaveNoFile)
 TEST_F(ExportTaskTest, GifExportOnAFullDiskFails)
 {
     const QString gif = dir.filePath("full.gif");
-    const QList<QImage> frames = testFrames(6, 160, 120);
+    const QList<QImage> frames = exportTestFrames(6, 160, 120);
     for (rlim_t limit : {rlim_t(3), rlim_t(4000)}) {
         const int verdict = runWithFileSizeLimit(limit, [&] {
-            TaskOutcome result;
+            ExportTaskOutcome result;
             runGifExport(nullptr, new ListFrameProvider(frames), result.callbacks(), 24, gif, 10, false, false, false,
                          false);
             const bool ok = result.order == QStringList({"failure", "done"}) && !QFileInfo::exists(gif)
-                && entriesOf(dir.path()).isEmpty();
+                && exportEntriesOf(dir.path()).isEmpty();
             if (!ok)
                 fprintf(stderr, "order %s entries %s\n", qPrintable(result.order.join(',')),
-                        qPrintable(entriesOf(dir.path()).join(',')));
+                        qPrintable(exportEntriesOf(dir.path()).join(',')));
             return ok;
         });
         EXPECT_EQ(verdict, 0) << "limit " << limit;
@@ -271,14 +271,14 @@ TEST_F(ExportTaskTest, SequenceWritesNumberedPicturesOfEveryFrame)
             frames.append(frame);
         }
         const QString out = dir.filePath(QStringLiteral("seq_%1/deeper").arg(c.name));
-        TaskOutcome result;
+        ExportTaskOutcome result;
         runImageSequenceExport(&context, new ListFrameProvider(frames), result.callbacks(), out, c.format);
         EXPECT_EQ(result.order, QStringList({"success", "done"}));
         EXPECT_EQ(recorder.percents, QList<int>({25, 30, 50, 70, 90}));
         const QStringList names{QStringLiteral("1.%1").arg(c.suffix), QStringLiteral("2.%1").arg(c.suffix),
                                 QStringLiteral("3.%1").arg(c.suffix)};
-        EXPECT_EQ(entriesOf(out), names);
-        EXPECT_EQ(entriesOf(QFileInfo(out).absolutePath()), QStringList({"deeper"})) << "no staging folder is left";
+        EXPECT_EQ(exportEntriesOf(out), names);
+        EXPECT_EQ(exportEntriesOf(QFileInfo(out).absolutePath()), QStringList({"deeper"})) << "no staging folder is left";
         for (int i = 0; i < 3; ++i) {
             QByteArray info;
             ASSERT_EQ(runTool("identify",
@@ -337,8 +337,8 @@ TEST_F(ExportTaskTest, SequenceFailuresLeaveNothingInTheTarget)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         context.cancelExport = false;
-        const QStringList before = entriesOf(dir.path());
-        QList<QImage> frames = testFrames(c.frames);
+        const QStringList before = exportEntriesOf(dir.path());
+        QList<QImage> frames = exportTestFrames(c.frames);
         if (c.missingAt >= 0)
             frames[c.missingAt] = QImage();
         auto* provider = new ListFrameProvider(frames);
@@ -346,12 +346,12 @@ TEST_F(ExportTaskTest, SequenceFailuresLeaveNothingInTheTarget)
             if (i == c.cancelAt)
                 context.cancelExport = true;
         };
-        TaskOutcome result;
+        ExportTaskOutcome result;
         runImageSequenceExport(&context, provider, result.callbacks(), dir.filePath(c.target), 1);
         EXPECT_EQ(result.order, QStringList({"failure", "done"}));
         EXPECT_EQ(result.message, c.message);
         EXPECT_FALSE(QFileInfo::exists(dir.filePath(c.target)));
-        EXPECT_EQ(entriesOf(dir.path()), before) << "no staging folder is left";
+        EXPECT_EQ(exportEntriesOf(dir.path()), before) << "no staging folder is left";
     }
 }
 
@@ -364,26 +364,26 @@ TEST_F(ExportTaskTest, SequenceReplacesPicturesOfTheSameName)
     old.fill(Qt::black);
     ASSERT_TRUE(old.save(QDir(out).filePath("1.png")));
     ASSERT_TRUE(old.save(QDir(out).filePath("notes.png")));
-    TaskOutcome result;
-    runImageSequenceExport(&context, new ListFrameProvider(testFrames(2)), result.callbacks(), out, 1);
+    ExportTaskOutcome result;
+    runImageSequenceExport(&context, new ListFrameProvider(exportTestFrames(2)), result.callbacks(), out, 1);
     EXPECT_EQ(result.order, QStringList({"success", "done"}));
-    EXPECT_EQ(entriesOf(out), QStringList({"1.png", "2.png", "notes.png"}));
+    EXPECT_EQ(exportEntriesOf(out), QStringList({"1.png", "2.png", "notes.png"}));
     EXPECT_EQ(QImage(QDir(out).filePath("1.png")).size(), QSize(64, 40));
 }
 
 TEST_F(ExportTaskTest, SequenceOnAFullDiskFails)
 {
     const QString out = dir.filePath("full");
-    const QList<QImage> frames = testFrames(4, 160, 120);
+    const QList<QImage> frames = exportTestFrames(4, 160, 120);
     for (rlim_t limit : {rlim_t(0), rlim_t(300)}) {
         const int verdict = runWithFileSizeLimit(limit, [&] {
-            TaskOutcome result;
+            ExportTaskOutcome result;
             runImageSequenceExport(nullptr, new ListFrameProvider(frames), result.callbacks(), out, 1);
             const bool ok = result.order == QStringList({"failure", "done"}) && !QFileInfo::exists(out)
-                && entriesOf(dir.path()).isEmpty();
+                && exportEntriesOf(dir.path()).isEmpty();
             if (!ok)
                 fprintf(stderr, "order %s entries %s\n", qPrintable(result.order.join(',')),
-                        qPrintable(entriesOf(dir.path()).join(',')));
+                        qPrintable(exportEntriesOf(dir.path()).join(',')));
             return ok;
         });
         EXPECT_EQ(verdict, 0) << "limit " << limit;
@@ -397,21 +397,21 @@ TEST_F(ExportTaskTest, AFailedMoveOntoTheTargetIsAFailure)
 {
     const QString gif = dir.filePath("taken.gif");
     ASSERT_TRUE(QDir().mkpath(QDir(gif).filePath("inside")));
-    TaskOutcome gifResult;
-    runGifExport(&context, new ListFrameProvider(testFrames(2)), gifResult.callbacks(), 24, gif, 10, false, false,
+    ExportTaskOutcome gifResult;
+    runGifExport(&context, new ListFrameProvider(exportTestFrames(2)), gifResult.callbacks(), 24, gif, 10, false, false,
                  false, false);
     EXPECT_EQ(gifResult.order, QStringList({"failure", "done"}));
     EXPECT_TRUE(QFileInfo(gif).isDir());
-    EXPECT_EQ(entriesOf(gif), QStringList({"inside"}));
+    EXPECT_EQ(exportEntriesOf(gif), QStringList({"inside"}));
 
     const QString out = dir.filePath("seq");
     ASSERT_TRUE(QDir().mkpath(QDir(out).filePath("2.png/inside")));
-    TaskOutcome seqResult;
-    runImageSequenceExport(&context, new ListFrameProvider(testFrames(3)), seqResult.callbacks(), out, 1);
+    ExportTaskOutcome seqResult;
+    runImageSequenceExport(&context, new ListFrameProvider(exportTestFrames(3)), seqResult.callbacks(), out, 1);
     EXPECT_EQ(seqResult.order, QStringList({"failure", "done"}));
     EXPECT_EQ(seqResult.message, QStringLiteral("Failed to export image sequence"));
     EXPECT_TRUE(QFileInfo(QDir(out).filePath("2.png")).isDir());
-    EXPECT_EQ(entriesOf(QDir(out).filePath("2.png")), QStringList({"inside"}));
-    EXPECT_EQ(entriesOf(out), QStringList({"2.png"})) << "nothing is moved when one name is taken";
-    EXPECT_EQ(entriesOf(dir.path()), QStringList({"seq", "taken.gif"})) << "no staging folder is left";
+    EXPECT_EQ(exportEntriesOf(QDir(out).filePath("2.png")), QStringList({"inside"}));
+    EXPECT_EQ(exportEntriesOf(out), QStringList({"2.png"})) << "nothing is moved when one name is taken";
+    EXPECT_EQ(exportEntriesOf(dir.path()), QStringList({"seq", "taken.gif"})) << "no staging folder is left";
 }

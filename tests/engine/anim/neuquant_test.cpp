@@ -24,12 +24,12 @@ QByteArray quantizerPixels(const std::vector<std::array<int, 3>>& colours, int p
     return data;
 }
 
-std::array<int, 3> paletteEntry(const QByteArray& palette, int index)
+std::array<int, 3> nqPaletteEntry(const QByteArray& palette, int index)
 {
     return {uchar(palette[3 * index]), uchar(palette[3 * index + 1]), uchar(palette[3 * index + 2])};
 }
 
-int colourDistance(const std::array<int, 3>& a, const std::array<int, 3>& b)
+int nqColourDistance(const std::array<int, 3>& a, const std::array<int, 3>& b)
 {
     return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
 }
@@ -113,7 +113,7 @@ TEST(NeuQuant, LearnsTheColoursOfTheInput)
             const int index = quantizer.lookup(c[0], c[1], c[2]);
             ASSERT_GE(index, 0);
             ASSERT_LT(index, 256);
-            EXPECT_LE(colourDistance(paletteEntry(*palette, index), c), 6)
+            EXPECT_LE(nqColourDistance(nqPaletteEntry(*palette, index), c), 6)
                 << "factor " << factor << " colour " << c[0] << "," << c[1] << "," << c[2];
         }
     }
@@ -151,10 +151,10 @@ TEST(NeuQuant, LookupKeepsVisibleColoursOffTheTransparentOne)
         ASSERT_GE(visible, 0);
         EXPECT_NE(visible, slot) << std::hex << c.transparent;
         if (visible != slot) {
-            EXPECT_NE(paletteEntry(*palette, visible), t) << "another neuron holding the transparent colour";
+            EXPECT_NE(nqPaletteEntry(*palette, visible), t) << "another neuron holding the transparent colour";
         }
         const int itself = quantizer.lookup(t[0], t[1], t[2], transparent);
-        EXPECT_TRUE(itself == slot || paletteEntry(*palette, itself) == t);
+        EXPECT_TRUE(itself == slot || nqPaletteEntry(*palette, itself) == t);
     }
 }
 
