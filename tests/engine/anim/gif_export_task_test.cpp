@@ -18,8 +18,6 @@
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using orv::test::gifTestFrame;
 using orv::test::ListFrameProvider;
@@ -66,21 +64,23 @@ QStringList exportEntriesOf(const QString& dir)
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// Runs body in a child process whose files may not grow past maxBytes (a
-// full disk); the child's exit code is body's verdict.
-int runWithFileSizeLimit(rlim_t maxBytes, const std::function<bool()>& body)
+// Runs body while no file may grow past maxBytes (a full disk), then lifts
+// the limit; body's verdict is returned. Runs in this process: a child
+// forked from a process with threads could hang on a lock.
+bool withFileSizeLimit(rlim_t maxBytes, const std::function<bool()>& body)
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
-        rlimit limit{maxBytes, maxBytes};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(body() ? 0 : 1);
+    rlimit previous{};
+    if (getrlimit(RLIMIT_FSIZE, &previous) != 0)
+        return false;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
+    const rlimit limit{maxBytes, previous.rlim_max};
+    bool verdict = false;
+    if (setrlimit(RLIMIT_FSIZE, &limit) == 0) {
+        verdict = body();
+        setrlimit(RLIMIT_FSIZE, &previous);
     }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+    std::signal(SIGXFSZ, previousHandler);
+    return verdict;
 }
 
 class ExportTaskTest : public orv::test::GLTest {
@@ -217,18 +217,17 @@ TEST_F(ExportTaskTest, GifExportOnAFullDiskFails)
     const QString gif = dir.filePath("full.gif");
     const QList<QImage> frames = exportTestFrames(6, 160, 120);
     for (rlim_t limit : {rlim_t(3), rlim_t(4000)}) {
-        const int verdict = runWithFileSizeLimit(limit, [&] {
+        QString detail; // told after the limit is lifted
+        const bool verdict = withFileSizeLimit(limit, [&] {
             ExportTaskOutcome result;
             runGifExport(nullptr, new ListFrameProvider(frames), result.callbacks(), 24, gif, 10, false, false, false,
                          false);
             const bool ok = result.order == QStringList({"failure", "done"}) && !QFileInfo::exists(gif)
                 && exportEntriesOf(dir.path()).isEmpty();
-            if (!ok)
-                fprintf(stderr, "order %s entries %s\n", qPrintable(result.order.join(',')),
-                        qPrintable(exportEntriesOf(dir.path()).join(',')));
+            detail = result.order.join(',') + " / " + exportEntriesOf(dir.path()).join(',');
             return ok;
         });
-        EXPECT_EQ(verdict, 0) << "limit " << limit;
+        EXPECT_TRUE(verdict) << "limit " << limit << ": " << detail.toStdString();
     }
 }
 
@@ -376,17 +375,16 @@ TEST_F(ExportTaskTest, SequenceOnAFullDiskFails)
     const QString out = dir.filePath("full");
     const QList<QImage> frames = exportTestFrames(4, 160, 120);
     for (rlim_t limit : {rlim_t(0), rlim_t(300)}) {
-        const int verdict = runWithFileSizeLimit(limit, [&] {
+        QString detail; // told after the limit is lifted
+        const bool verdict = withFileSizeLimit(limit, [&] {
             ExportTaskOutcome result;
             runImageSequenceExport(nullptr, new ListFrameProvider(frames), result.callbacks(), out, 1);
             const bool ok = result.order == QStringList({"failure", "done"}) && !QFileInfo::exists(out)
                 && exportEntriesOf(dir.path()).isEmpty();
-            if (!ok)
-                fprintf(stderr, "order %s entries %s\n", qPrintable(result.order.join(',')),
-                        qPrintable(exportEntriesOf(dir.path()).join(',')));
+            detail = result.order.join(',') + " / " + exportEntriesOf(dir.path()).join(',');
             return ok;
         });
-        EXPECT_EQ(verdict, 0) << "limit " << limit;
+        EXPECT_TRUE(verdict) << "limit " << limit << ": " << detail.toStdString();
     }
 }
 
