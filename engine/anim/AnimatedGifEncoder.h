@@ -14,7 +14,9 @@
 #include <vector>
 
 // Writes an animated GIF89a, frame by frame, to one file. Frames are 32-bit
-// images whose bytes are R, G, B, A with colour premultiplied by alpha. Each
+// images whose bytes are R, G, B, A with colour premultiplied by alpha (as
+// read back from the canvas, whether labelled RGBA8888 or its premultiplied
+// twin); frames of any other format are converted first. Each
 // frame is quantized to 256 colours, either with a palette of its own or
 // with one palette learned from all frames before the first is written.
 //
