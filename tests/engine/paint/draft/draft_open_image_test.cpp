@@ -8,6 +8,7 @@
 #include "DraftEntity.h"
 #include "EnginePaths.h"
 #include "GifMakeData.h"
+#include "OrvGifFrame.h"
 #include "Layer.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
@@ -763,4 +764,24 @@ TEST_F(DraftOpenImageTest, AFrameListDraftComesBackWithItsFramesAfterSavingAndRe
         largest = std::max(largest, f.id());
     EXPECT_EQ(nextId, largest + 1);
     EXPECT_EQ(layers().size(), 4);
+}
+
+TEST_F(DraftOpenImageTest, APictureAskedForAsTheViewClosesIsNeverDelivered)
+{
+    callback.gifAnswer = [](double) { return false; };
+    ASSERT_TRUE(open(newDraft(QString(), writeFile("two.gif", makeGif(2, 2, {{0, 1, 2, 3}, {3, 2, 1, 0}}, 10)))));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    OrvGifFrame* frame = nullptr;
+    runOnRenderThread(view, [&] {
+        frame = view->context->gifMakeData->getFrames().value(1);
+        ASSERT_NE(frame, nullptr);
+        // Queued behind this job; the view closes before it runs.
+        frame->getThumbImage([calls](QImage&) { ++*calls; });
+        view->markClosing();
+    });
+    // The teardown drains the async-call thread: a delivery would be done.
+    host.reset();
+    view = nullptr;
+    EXPECT_EQ(calls->load(), 0);
 }
