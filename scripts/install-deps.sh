@@ -37,8 +37,8 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev python3
   # a sound server with a null sink for the audio tests; tone fixtures
   pulseaudio pulseaudio-utils ffmpeg sox
-  # independent readers of what we write: PSD, pictures, PDF
-  python3-psd-tools gimp imagemagick poppler-utils
+  # independent readers of what we write: PSD, pictures, PDF, GIF
+  python3-psd-tools gimp imagemagick poppler-utils gifsicle python3-pil
 )
 
 missing=()

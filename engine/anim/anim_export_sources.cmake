@@ -3,6 +3,12 @@
 set(_animExport ${CMAKE_CURRENT_LIST_DIR})
 target_sources(orv_engine_paint PRIVATE
   ${_animExport}/ExportTaskCallbacks.h
+  ${_animExport}/NeuQuant.h
+  ${_animExport}/NeuQuant.cpp
+  ${_animExport}/AnimatedGifEncoder.h
+  ${_animExport}/AnimatedGifEncoder.cpp
   ${_animExport}/GIFExecuteAsyncTask.h
+  ${_animExport}/GIFExecuteAsyncTask.cpp
   ${_animExport}/ImageSequenceAsyncTask.h
+  ${_animExport}/ImageSequenceAsyncTask.cpp
 )
