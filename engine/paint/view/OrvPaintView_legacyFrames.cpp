@@ -442,13 +442,17 @@ void OrvPaintView::stopPlayGif()
         return;
     qCInfo(lcOrvView).noquote() << "stopPlayGif";
     ++gifPlayGeneration;
+    const std::shared_ptr<LegacyFrameModel> frames = legacyFrames;
+    // The mixer and the sound output are shared with the timeline's
+    // playback: only a running frame-list playback lets go of them.
+    if (!frames || !frames->isPlaying())
+        return;
     if (AudioMixer* m = audioMixer.get()) {
         m->stop();
         m->reset();
     }
     delay(0, [this] { audioPlayer()->stop(); });
-    if (const std::shared_ptr<LegacyFrameModel> frames = legacyFrames)
-        frames->setPlaying(false);
+    frames->setPlaying(false);
 }
 
 // --- Light table ---
