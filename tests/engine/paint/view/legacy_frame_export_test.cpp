@@ -5,6 +5,7 @@
 
 #include "BitmapProvider.h"
 #include "DraftEntity.h"
+#include "IOrvLayerOrGroup.h"
 #include "DrawModel.pb.h"
 #include "EnginePaths.h"
 #include "ExportParams.h"
@@ -144,6 +145,10 @@ protected:
         openInterfaceDraft(d);
         view = static_cast<OrvPaintView*>(paint);
         ASSERT_TRUE(view->isReady());
+        ASSERT_TRUE(onRender([this] {
+            ownModel = glView->legacyFrames;
+            ownProvider = glView->gifFramesProvider;
+        }));
         model = std::make_shared<orv::test::FakeFrameModel>(std::initializer_list<int>{1, 2, 3}, 10);
         model->show(1, "red", true);
         model->show(1, "blue", false);
@@ -199,6 +204,9 @@ protected:
     std::shared_ptr<orv::test::FakeFrameModel> model;
     // Render thread: called as each frame is rendered.
     std::function<void()> onFrameRendered;
+    // The frame list the view made for itself.
+    std::shared_ptr<OrvGLView::LegacyFrameModel> ownModel;
+    std::function<const GifAllFrameData*()> ownProvider;
 };
 
 } // namespace
@@ -413,6 +421,87 @@ TEST_F(LegacyFrameExportTest, FailuresAreReportedAndLeaveNoFile)
         EXPECT_FALSE(view->mExporting.load());
     }
     EXPECT_EQ(QDir(orv::paths::tmpDir()).entryList(QDir::Files), tmpBefore);
+}
+
+// The view's own frame list end to end: frames made and shown through the
+// host's slots, heard as change sets with frame objects that answer their
+// ids, and written as a GIF whose frames are those frames.
+TEST_F(LegacyFrameExportTest, TheViewsOwnFrameListIsExportedAsMade)
+{
+    ASSERT_NE(ownModel, nullptr);
+    ASSERT_TRUE(onRender([this] {
+        glView->installLegacyFrameModel(ownModel);
+        glView->gifFramesProvider = ownProvider;
+    }));
+    IOrvLayerOrGroup* red = nullptr;
+    IOrvLayerOrGroup* blue = nullptr;
+    ASSERT_TRUE(onRender([&] {
+        red = orv::test::byId(*glView, "red");
+        blue = orv::test::byId(*glView, "blue");
+    }));
+    // The first frame shows red only, the second blue only.
+    paint->setMakeVideoOpened(true);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(ownModel->frameCount(), 1);
+    paint->setLayerVisible(blue, false);
+    ASSERT_TRUE(settle());
+    paint->addNewFrame();
+    ASSERT_TRUE(settle());
+    paint->setLayerVisible(blue, true);
+    paint->setLayerVisible(red, false);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(ownModel->frameCount(), 2);
+    paint->setFrameRate(5);
+
+    auto sets = std::make_shared<std::vector<OrvLegacyFrameChangeSet>>();
+    auto mutex = std::make_shared<QMutex>();
+    OrvLegacyFrameEventCallbackV2 cb;
+    cb.onChangeSet = [sets, mutex](OrvPaint*, const OrvLegacyFrameChangeSet& set) {
+        QMutexLocker lock(mutex.get());
+        sets->push_back(set);
+    };
+    ASSERT_TRUE(orvSetLegacyFrameEventCallbackV2(paint, &cb));
+    ASSERT_TRUE(settle());
+    {
+        QMutexLocker lock(mutex.get());
+        ASSERT_EQ(sets->size(), 1u);
+        const OrvLegacyFrameChangeSet& snapshot = sets->front();
+        EXPECT_TRUE(snapshot.snapshot);
+        EXPECT_EQ(snapshot.revision, ownModel->revision());
+        ASSERT_EQ(snapshot.changes.size(), 2);
+        for (const OrvLegacyFrameChange& c : snapshot.changes) {
+            ASSERT_NE(c.frame, nullptr);
+            EXPECT_EQ(c.frame->getFrameId(), c.frameId);
+        }
+        EXPECT_EQ(snapshot.selectedFrameId, snapshot.changes[1].frameId);
+    }
+
+    const QString target = outPath(QStringLiteral("own.gif"));
+    ExportParams p;
+    p.format = QStringLiteral("GIF");
+    p.path = target;
+    exportAs(p);
+    ASSERT_TRUE(waitCompleted(1));
+    EXPECT_TRUE(host.completion(0).ok);
+    EXPECT_EQ(peerOutput(QStringLiteral("/usr/bin/identify"), {QStringLiteral("-format"), QStringLiteral("%T|"), target}),
+              QStringLiteral("20|20|"));
+    QImage rendered[2];
+    ASSERT_TRUE(onRender([&] {
+        rendered[0] = glView->renderFrameImage(0);
+        rendered[1] = glView->renderFrameImage(1);
+    }));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QImage decoded = gifFrame(target, i);
+        EXPECT_GE(psnrOf(decoded, rendered[i]), 30.0);
+        EXPECT_LT(psnrOf(decoded, rendered[1 - i]), 30.0);
+        // Red shows on the left of the first frame only, blue below in the second only.
+        const QColor left(decoded.pixel(2, 2)), lower(decoded.pixel(kW * 3 / 4, kH - 3));
+        EXPECT_EQ(left.red() > 150 && left.blue() < 100, i == 0) << left.name().toStdString();
+        EXPECT_EQ(lower.blue() > 150 && lower.red() < 100, i == 1) << lower.name().toStdString();
+    }
+    OrvLegacyFrameEventCallbackV2* none = nullptr;
+    view->setLegacyFrameEventCallbackV2(none);
 }
 
 // The frame source on the frame list: the count, the frames in order, the
