@@ -101,7 +101,11 @@ void OrvGLView::notifyFrameListChanged(int frameId)
 {
     if (replayPlaying)
         return;
-    if (legacyFrames && frameId >= 0) {
+    // A frame of the list gets its thumbnail renewed; any other change (the
+    // view now always has a list, often without that frame) tells the older
+    // listener that the list changed.
+    GifFrameData listed;
+    if (legacyFrames && frameId >= 0 && legacyFrames->frameById(frameId, listed)) {
         markLegacyFramesChanged(QList<int>{frameId});
         return;
     }
