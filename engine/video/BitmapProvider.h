@@ -29,9 +29,12 @@ public:
     int kind() const;
 
 private:
+    // On the render thread, once: which source the draft has and its frames.
+    void measure();
     void collectFrameIndices();
     bool trackMode() const;
     QImage render(int frame, bool exportSize, const QString& jobName);
+    class OrvGLView* view() const;
 
     PaintContext* context = nullptr;
     int index = 0;
@@ -40,4 +43,7 @@ private:
     QString format;
     int repeat = 1;
     QList<int> frameIndices;
+    bool measured = false;
+    bool track = false;
+    int legacyCount = 0;
 };

@@ -3,5 +3,6 @@ set(_video ${CMAKE_CURRENT_LIST_DIR})
 target_sources(orv_engine_paint PRIVATE
   ${_video}/IBitmapProvider.h
   ${_video}/BitmapProvider.h
+  ${_video}/BitmapProvider.cpp
 )
 target_include_directories(orv_engine_paint PUBLIC ${_video})

@@ -107,7 +107,7 @@ int OrvGLView::addNewFrame(int canvasKey, int srcFrameId, int frameId, const QMa
         markModified();
     }
     if (inserted && added.frame) {
-        const OrvLegacyFrameChange change{0, added.frameId, -1, added.index, added.thumbRevision, added.frame};
+        const OrvLegacyFrameChange change{0, added.frameId, -1, added.index, int64_t(added.thumbRevision), added.frame};
         notifyLegacyFrameChanges({change}, added.revision > 0 ? added.revision - 1 : 0, added.revision);
     }
     return inserted ? added.frameId : -1;
@@ -160,7 +160,7 @@ static QList<OrvGLView::LegacyFrameModel::Added> addFrameEntries(OrvGLView& view
         if (a.index >= 0)
             inserted.append(a);
         if (a.index >= 0 && a.frame)
-            changes.append({0, a.frameId, -1, a.index, a.thumbRevision, a.frame});
+            changes.append({0, a.frameId, -1, a.index, int64_t(a.thumbRevision), a.frame});
     }
     if (!changes.isEmpty())
         view.notifyLegacyFrameChanges(changes, base, model.revision());

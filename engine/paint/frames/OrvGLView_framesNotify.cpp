@@ -62,7 +62,7 @@ void OrvGLView::markLegacyFramesChanged(const QList<int>& frameIds)
     const LegacyFrameModel::ThumbMarks marks = legacyFrames->markFrameThumbsChanged(frameIds);
     QList<OrvLegacyFrameChange> changes;
     for (const auto& thumb : marks.thumbs)
-        changes.append({3, thumb.first, -1, -1, thumb.second, nullptr});
+        changes.append({3, thumb.first, -1, -1, int64_t(thumb.second), nullptr});
     if (!changes.isEmpty())
         notifyLegacyFrameChanges(changes, marks.before, marks.after);
 }
@@ -101,7 +101,11 @@ void OrvGLView::notifyFrameListChanged(int frameId)
 {
     if (replayPlaying)
         return;
-    if (legacyFrames && frameId >= 0) {
+    // A frame of the list gets its thumbnail renewed; any other change (the
+    // view now always has a list, often without that frame) tells the older
+    // listener that the list changed.
+    GifFrameData listed;
+    if (legacyFrames && frameId >= 0 && legacyFrames->frameById(frameId, listed)) {
         markLegacyFramesChanged(QList<int>{frameId});
         return;
     }
@@ -138,7 +142,7 @@ void OrvGLView::notifyLegacyFrameChanges(const QList<OrvLegacyFrameChange>& chan
     set->revision = revision;
     set->selectedFrameId = legacyFrames ? legacyFrames->selFrameId() : 0;
     set->coverFrameIndex = legacyFrames ? legacyFrames->coverPos() : -1;
-    set->fullReset = false;
+    set->snapshot = false;
     set->changes = changes;
     if (!isReady())
         return;
@@ -165,13 +169,13 @@ void OrvGLView::notifyLegacyFrameChanges(const QList<OrvLegacyFrameChange>& chan
             olderCurrent = older && frameEvents == older;
         }
         if (v2) {
-            if (v2Current && v2->version == 2 && v2->onFrameChanges)
-                v2->onFrameChanges(paintInterface, *set);
+            if (v2Current && v2->version == 2 && v2->onChangeSet)
+                v2->onChangeSet(paintInterface, *set);
             return;
         }
         if (!olderCurrent)
             return;
-        const bool oneThumb = set->changes.size() == 1 && set->changes.first().kind == 3
+        const bool oneThumb = set->changes.size() == 1 && set->changes.first().type == 3
             && set->changes.first().frameId >= 0;
         if (oneThumb) {
             if (older->onOneFrameDataChanged)

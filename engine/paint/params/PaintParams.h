@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVector4D>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -191,6 +192,15 @@ public:
     const ClipGroupTable* mergeClipGroups = nullptr; // only while items are merged
     int strokeConstant = 24;
     bool strokeFlag = true;
+
+    // --- Animation exports: set by the export for its run and cleared at
+    // its end, read by the frame source on the IO thread ---
+    std::atomic<bool> exportByTrack{false};
+    std::atomic<bool> intervalExport{false}; // limited to the timeline's play interval
+    std::atomic<int> intervalStart{-1};
+    std::atomic<int> intervalEnd{-1};        // one past the last frame
+    std::atomic<int> exportWidth{0};         // 0: the canvas size
+    std::atomic<int> exportHeight{0};
 
     // --- Read by the composition; who sets each is noted ---
     uint32_t bgColor = 0xffffffffu; // the draft's, by the render pass

@@ -2,8 +2,10 @@
 // regions into images.
 #include "OrvGLView.h"
 
+#include "AnimController.h"
 #include "CanvasDrawing.h"
 #include "CompositionShaders.h"
+#include "DraftEntity.h"
 #include "DrawModel.pb.h"
 #include "GLTexture.h"
 #include "Layer.h"
@@ -294,9 +296,20 @@ QImage OrvGLView::genGifFrameThumbBitmap(int index)
     return getTextureDataToImage(composed->getCanvas(false), 0, 0, composed->getWidth(), composed->getHeight(), true);
 }
 
+// The cover of the draft is the frame's picture when the frame is the cover
+// frame and the caller asked for it (kinds 1 and 2 only).
+static void saveDraftCover(PaintContext* context, const QImage& image, bool isCover, bool saveCover, int kind,
+                           const char* format, int quality)
+{
+    if (!isCover || !saveCover || (kind != 1 && kind != 2) || !context || !context->draft)
+        return;
+    const QString path = context->draft->getCoverPath();
+    if (path.isEmpty() || !image.save(path, format, quality))
+        qCInfo(lcOrvView).noquote() << "frame cover not saved:" << path;
+}
+
 QImage OrvGLView::genGifFrameBitmap(int index, bool saveCover, bool watermark, int kind, int, int)
 {
-    (void)saveCover, (void)kind;
     qCDebug(lcOrvView).noquote() << "genGifFrameBitmap start index = " << index;
     const GifAllFrameData* frames = gifFramesProvider ? gifFramesProvider() : nullptr;
     // Without frames there is no last frame to fall back to.
@@ -312,8 +325,58 @@ QImage OrvGLView::genGifFrameBitmap(int index, bool saveCover, bool watermark, i
         return image;
     if (watermark)
         drawWatermark(image, 0, 0, float(image.width()), float(image.width()));
+    const int cover = frames->coverpos() >= 0 && frames->coverpos() < frames->datas_size() ? frames->coverpos() : 0;
+    saveDraftCover(context, image, index == cover, saveCover, kind, nullptr, -1);
     qCDebug(lcOrvView).noquote() << "genGifFrameBitmap end index = " << index;
     return image;
+}
+
+QImage OrvGLView::genAnimFrameBitmap(int frameIndex, bool saveCover, bool watermark, int kind, int width, int height)
+{
+    AnimController* c = animController.get();
+    if (!c || !context || !context->params || frameIndex < 0)
+        return {};
+    Layer* target = frameTarget(*this);
+    if (!target)
+        return {};
+    // The timeline's frame without onion frames, whatever the canvas shows;
+    // the next screen pass puts the shown frame back.
+    RenderAssist* assist = getRenderAssist(context->params->canvasKey);
+    const int savedMode = assist ? assist->mode : RenderAssist::ModeNormal;
+    if (assist)
+        assist->mode = RenderAssist::ModeNormal;
+    c->renderFrame(frameIndex, false, false);
+    context->params->animationFrame = true;
+    renderFrame(target, nullptr);
+    context->params->animationFrame = false;
+    if (assist)
+        assist->mode = savedMode;
+    QImage image = getTextureDataToImage(target->getCanvas(false), 0, 0, target->getWidth(), target->getHeight(), true);
+    if (image.isNull())
+        return image;
+    if (width > 0 && height > 0 && image.size() != QSize(width, height))
+        image = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (watermark)
+        drawWatermark(image, 0, 0, float(image.width()), float(image.width()));
+    const int last = c->lastFrameOfLength();
+    const int active = c->activeFrameIndex >= 0 && c->activeFrameIndex <= last ? c->activeFrameIndex : 0;
+    saveDraftCover(context, image, frameIndex == active, saveCover, kind, "JPEG", 95);
+    return image;
+}
+
+void OrvGLView::endAnimExport()
+{
+    animExporting = false;
+    // The frame bitmaps compose with a frame of their own and leave the
+    // parameters' frame data clear (and the screen pass asks the timeline
+    // for its shown frame), so the canvas needs only a pass.
+    renderCanvas(nullptr, currentCanvasKey());
+}
+
+bool OrvGLView::isAnimationDraft()
+{
+    DraftEntity* draft = context ? context->draft : nullptr;
+    return draft && animController && draft->isAnimPro();
 }
 
 QRectF OrvGLView::watermarkRect(float w, float px, float py, float pictureWidth, float wmW, float wmH)

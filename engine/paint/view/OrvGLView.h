@@ -438,9 +438,22 @@ public:
     // without the background; null outside the list. Render thread.
     QImage genGifFrameThumbBitmap(int index);
     // Frame min(index, last) composed as a frame bitmap, null without frames.
-    // The cover is not saved here yet; kind and the last two ints are not
-    // used. Render thread.
+    // With saveCover, the cover frame's picture becomes the draft's cover for
+    // kinds 1 and 2. The last two ints are not used. Render thread.
     QImage genGifFrameBitmap(int index, bool saveCover, bool watermark, int kind, int, int);
+    // Frame frameIndex of the track timeline, without onion frames, scaled
+    // to width x height (aspect ignored) when both are positive and differ;
+    // the cover (the active frame) is saved as JPEG 95 when asked for kinds
+    // 1 and 2. Null without a timeline. Render thread.
+    QImage genAnimFrameBitmap(int frameIndex, bool saveCover, bool watermark, int kind, int width, int height);
+    // The end of an animation export: the player may advance again and the
+    // canvas shows its own frame. Render thread.
+    void endAnimExport();
+    // Set while an animation export renders frames; the frame-list player
+    // holds still meanwhile.
+    std::atomic<bool> animExporting{false};
+    // The open draft holds animation data and the view has its timeline.
+    bool isAnimationDraft();
     // The canvas letter-boxed, fitted and centred on a black width x height
     // image, with the watermark against the picture when asked. Render thread.
     QImage genVideoFrameBitmap(OrvCanvas* canvas, int width, int height, bool watermark);

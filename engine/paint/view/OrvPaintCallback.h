@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrvEngineGlobal.h"
 #include "OrvEvent.h"
 #include "PaintContextLinks.h"
 
@@ -22,11 +23,11 @@ struct OrvAnimFrame;
 // One change of the legacy frame list as the main program receives it;
 // field order and widths are part of the interface.
 struct OrvLegacyFrameChange {
-    uint8_t kind = 0;     // 0 added, 1 removed, 2 moved, 3 thumbnail changed
-    int32_t frameId = -1; // -1 with kind 3: every frame
+    int32_t type = 0;     // 0 added, 1 removed, 2 moved, 3 thumbnail changed
+    int32_t frameId = -1; // -1 with type 3: every frame
     int32_t fromIndex = -1;
     int32_t toIndex = -1;
-    uint64_t thumbRevision = 0;  // added and thumbnail entries
+    int64_t thumbRevision = 0;   // added and thumbnail entries
     IOrvFrame* frame = nullptr;  // added entries
 };
 
@@ -37,7 +38,7 @@ struct OrvLegacyFrameChangeSet {
     uint64_t revision = 0;
     int32_t selectedFrameId = 0;
     int32_t coverFrameIndex = -1;
-    bool fullReset = false;
+    bool snapshot = false; // changes lists every frame and replaces the receiver's list
     QList<OrvLegacyFrameChange> changes; // in the order they happened
 };
 
@@ -45,8 +46,14 @@ struct OrvLegacyFrameChangeSet {
 // older one with a list-changed and a thumbnail-changed function.
 struct OrvLegacyFrameEventCallbackV2 {
     int32_t version = 2;
-    std::function<void(OrvPaint* view, const OrvLegacyFrameChangeSet& changes)> onFrameChanges;
+    std::function<void(OrvPaint* view, const OrvLegacyFrameChangeSet& changes)> onChangeSet;
 };
+// The main program binds this by name and compares snapshots when it is
+// missing: registers the listener on paint when paint is the current view
+// (as OrvPaintView::setLegacyFrameEventCallbackV2), else answers false.
+extern "C" ORV_ENGINE_EXPORT bool orvSetLegacyFrameEventCallbackV2(OrvPaint* paint,
+                                                                     OrvLegacyFrameEventCallbackV2* callback);
+
 struct OrvLegacyFrameEventCallback {
     std::function<void(bool)> onFrameDataSetChanged;
     std::function<void(int frameId)> onOneFrameDataChanged;

@@ -309,8 +309,6 @@ public:
     // The host's records; the host keeps them alive while they are set.
     std::atomic<OrvAudioRecordCallback*> audioRecordCallback{nullptr};
     std::atomic<OrvAudioImportCallback*> audioImportListener{nullptr};
-    // The legacy frame list is playing.
-    std::atomic<bool> gifPlaying{false};
 private:
     // The registered slice behind a host handle, or null; the handle is
     // only compared until found.
@@ -328,6 +326,46 @@ private:
     void notifyAudioDataSetChanged();
     void callImportListener(std::function<void()> OrvAudioImportCallback::*member, bool onAsyncThread);
     void importAudioOnIoThread(double startSec, const QString& sourcePath, const QString& audioDir);
+public:
+
+    // --- Frame list, its playback and the light table (OrvPaintView_legacyFrames.cpp) ---
+    bool isMakeVideoOpened() override;                                            // 139
+    void setMakeVideoOpened(bool opened) override;                                // 140
+    int getFrameRate() override;                                                  // 141
+    void setFrameRate(int rate) override;                                         // 142
+    void setLegacyFrameEventCallback(OrvLegacyFrameEventCallback* listener) override; // 143
+    void getFrames(std::function<void(const QList<IOrvFrame*>&)> done) override; // 144
+    int getSelectedFrameId() override;                                            // 145
+    void changeActiveFrame(IOrvFrame* frame) override;                            // 146
+    int getCoverFrameIndex() override;                                            // 147
+    void setCoverFrameIndex(int index) override;                                  // 148
+    void addNewFrame() override;                                                  // 149
+    void addNewFrameFromCurrentLayers() override;                                 // 150
+    void moveFrame(int from, int to) override;                                    // 151
+    void deleteFrame(int frameId) override;                                       // 152
+    void startPlayGif(double startTimeSec, double endTimeSec, double intervalTime, bool isDragPlay) override; // 168
+    void stopPlayGif() override;                                                  // 169
+    void setTouguangtaiState(bool on) override;                                   // 170
+    void setTouguangtaiOpacity(float opacity) override;                           // 171
+    bool getTouguangtaiState() override;                                          // 172
+    float getTouguangtaiOpacity() override;                                       // 173
+
+    // The host's change-set listener: refused (false) unless the view is
+    // ready and the record is of version 2 with a function; the frames then
+    // arrive as one snapshot. Null removes it (true).
+    bool setLegacyFrameEventCallbackV2(OrvLegacyFrameEventCallbackV2* callback);
+    // Raised by every start and stop of the frame-list playback; a running
+    // pass ends once the value is no longer its own.
+    std::atomic<quint64> gifPlayGeneration{0};
+private:
+    // One playback task on the global thread pool: passes over the range
+    // paced by the mixed sound; passes 0 is endless.
+    void playGif(double startTimeSec, double endTimeSec, double intervalTime, bool isDragPlay, int passes,
+                 quint64 generation, bool startPlayer);
+    // The first-version listener as registered now, or null.
+    std::shared_ptr<const OrvLegacyFrameEventCallback> frameListener();
+    // Reads or writes the open draft's record under its lock; false without one.
+    bool withDrawData(const std::function<void(class DrawData&)>& fn);
 public:
 
     // --- Background, masks, thumbnails (OrvPaintView_background.cpp) ---
@@ -615,6 +653,9 @@ private:
     void exportPsd(const ExportJob& job);
     void exportPicture(const ExportJob& job);
     void exportPdf(const ExportJob& job);
+    // GIF and image sequences: the frames of the draft's animation through
+    // their export task; the task's end reports.
+    void exportAnimation(const ExportJob& job);
     // Clears the exporting mark, shows 100 % and tells the host.
     void finishExport(const ExportJob& job, bool ok, const QString& message);
     // Render thread: the visible content (or the selected part), cropped to

@@ -478,5 +478,6 @@ bool OrvPaintView::isPlayingGif()
 {
     if (!readyFor("isPlayingGif"))
         return false;
-    return gifPlaying.load();
+    const std::shared_ptr<LegacyFrameModel> frames = legacyFrames;
+    return frames && frames->isPlaying();
 }

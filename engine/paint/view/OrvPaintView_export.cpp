@@ -3,7 +3,12 @@
 // content; and the canvas flip and the brush-size preview of the host.
 #include "OrvPaintView.h"
 
+#include "AnimController.h"
+#include "BitmapProvider.h"
 #include "DraftEntity.h"
+#include "DrawModel.pb.h"
+#include "GIFExecuteAsyncTask.h"
+#include "ImageSequenceAsyncTask.h"
 #include "DraftPackage.h"
 #include "EnginePaths.h"
 #include "GLTexture.h"
@@ -52,6 +57,10 @@ QString exportProgressTitle(const QString& format)
     if (format == QLatin1String("PSD") || format == QLatin1String("PNG") || format == QLatin1String("JPG")
         || format == QLatin1String("TIFF") || format == QLatin1String("PDF"))
         return QStringLiteral("正在导出") + format;
+    if (format == QLatin1String("GIF"))
+        return QStringLiteral("正在导出GIF");
+    if (format == QLatin1String("FRAMES"))
+        return QStringLiteral("正在导出序列帧");
     return {};
 }
 
@@ -195,9 +204,11 @@ void OrvPaintView::runExport(const ExportJob& job)
         exportPicture(job);
     else if (job.format == QLatin1String("PDF"))
         exportPdf(job);
+    else if (job.format == QLatin1String("GIF") || job.format == QLatin1String("FRAMES"))
+        exportAnimation(job);
     else {
-        // The animation formats come with their tasks; until then, and for
-        // a name no branch knows, the request ends at once with nothing set.
+        // Video comes with its encoder; until then, and for a name no branch
+        // knows, the request ends at once with nothing set.
         qCInfo(lcOrvView).noquote() << "exportAs: no writer for" << job.format;
         finishExport(job, false, QString());
     }
@@ -334,6 +345,97 @@ void OrvPaintView::exportPdf(const ExportJob& job)
     if (!written)
         QFile::remove(job.tmpPath);
     finishExport(job, ok, QString());
+}
+
+void OrvPaintView::exportAnimation(const ExportJob& job)
+{
+    const bool gif = job.format == QLatin1String("GIF");
+    PaintParams* params = context->params;
+    // What the render thread knows: the play interval, the frame rate and
+    // whether the background is hidden.
+    int first = -1, end = -1;
+    float frameRate = 0;
+    bool bgHidden = false;
+    const bool byTime = job.params.timeRange != 0;
+    context->runOnGLThreadAndWait([&] {
+        AnimController* c = animController.get();
+        if (byTime && c && c->enablePlayInterval) {
+            first = c->playIntervalStartTime;
+            end = c->playIntervalEndTime + 1;
+        }
+        if (isAnimationDraft())
+            frameRate = float(c->frameRate);
+        else if (legacyFrames)
+            frameRate = float(legacyFrames->frameRate());
+        bgHidden = draftSettings ? draftSettings->bgIsHide : !params->bgVisible;
+    }, QStringLiteral("OrvPaintView::exportAs-animation"), false);
+    params->exportByTrack = job.params.trackRange != 0;
+    params->intervalExport = byTime;
+    params->intervalStart = first;
+    params->intervalEnd = end;
+    wigglyPaused = true;
+    animExporting = true;
+
+    // The task calls success or failure, then done; the host hears once,
+    // after everything this export set is cleared.
+    struct Outcome {
+        bool ok = false;
+        QString message;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    const QString tmpPath = job.tmpPath;
+    const QString path = job.path;
+    const QString format = job.format;
+    ExportTaskCallbacks callbacks;
+    callbacks.onSuccess = [this, outcome, gif, tmpPath, path] {
+        if (context->cancelExport.load()) {
+            outcome->ok = false;
+            return;
+        }
+        if (!gif) {
+            outcome->ok = true;
+            return;
+        }
+        outcome->ok = FileHelper::rename(tmpPath, path);
+        if (!outcome->ok)
+            outcome->message = QStringLiteral("导出数据写入目标文件失败!");
+    };
+    callbacks.onFailure = [outcome](QString text) {
+        qCInfo(lcOrvView).noquote() << "exportAs animation failed:" << text;
+        outcome->ok = false;
+        outcome->message.clear();
+    };
+    callbacks.onDone = [this, outcome, tmpPath, path, format](bool) {
+        PaintParams* p = context->params;
+        p->exportByTrack = false;
+        p->intervalExport = false;
+        p->intervalStart = -1;
+        p->intervalEnd = -1;
+        wigglyPaused = false;
+        animExporting = false;
+        // Whatever did not take the target's place goes.
+        QFile::remove(tmpPath);
+        mExporting = false;
+        context->cancelExport.exchange(false);
+        context->showProgress(100);
+        if (OrvPaintCallback* h = host()) {
+            const bool ok = outcome->ok;
+            const QString message = outcome->message;
+            postEvent([h, ok, message, format, path] { h->onExportCompleted(ok, message, format, path); });
+        }
+    };
+
+    context->beginProgress(PaintContext::kProgressExport, exportProgressTitle(job.format));
+    context->showProgress(10);
+    if (gif) {
+        auto* provider = new BitmapProvider(context, false, job.params.water, job.params, 1);
+        runGifExport(context, provider, callbacks, int(std::lround(frameRate)), tmpPath,
+                     job.params.highQuality ? 1 : 10, bgHidden, job.params.useGlobal, job.params.imitation,
+                     job.params.playOnce);
+    } else {
+        auto* provider = new BitmapProvider(context, false, false, job.params, 1);
+        runImageSequenceExport(context, provider, callbacks, path, job.params.type);
+    }
 }
 
 // --- Publish cover ---

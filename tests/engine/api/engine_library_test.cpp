@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
 
 TEST(EngineLibrary, PaletteOfAnImageComesFromTheImagingPart)
@@ -73,4 +75,17 @@ TEST(EngineLibrary, TheHooksItsPartsInstallAreInPlaceOnceLoaded)
         ++checked;
     }
     EXPECT_GE(checked, 15);
+}
+
+// The main program binds the frame listener's registration by name at run
+// time; the library exports it, and without a current view it refuses.
+TEST(EngineLibrary, TheFrameListenerRegistrationIsExportedByName)
+{
+    using Register = bool (*)(void* paint, void* callback);
+    auto* registerListener
+        = reinterpret_cast<Register>(dlsym(RTLD_DEFAULT, "orvSetLegacyFrameEventCallbackV2"));
+    ASSERT_NE(registerListener, nullptr);
+    int notAView = 0;
+    EXPECT_FALSE(registerListener(nullptr, nullptr));
+    EXPECT_FALSE(registerListener(&notAView, nullptr));
 }

@@ -1,12 +1,17 @@
 #pragma once
 
 #include "DrawModel.pb.h"
+#include "IOrvFrame.h"
 #include "OrvGLView.h"
 
+#include <QImage>
 #include <QList>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace orv::test {
@@ -30,7 +35,16 @@ public:
         data.set_framerate(rate);
     }
 
-    IOrvFrame* objectOf(int id) { return reinterpret_cast<IOrvFrame*>(&objects[size_t(id) % sizeof(objects)]); }
+    // A frame object per id that answers its id; the same object for an id
+    // throughout, as the engine keeps its frame objects.
+    IOrvFrame* objectOf(int id)
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        std::unique_ptr<FakeFrame>& frame = objects[id];
+        if (!frame)
+            frame = std::make_unique<FakeFrame>(id);
+        return frame.get();
+    }
 
     Added addNewFrame(int srcFrameId, const GifFrameData& entry) override
     {
@@ -175,6 +189,31 @@ public:
     int frameRate() override { return data.framerate(); }
     void setPlaying(bool on) override { playing = on; }
     void selectedFrameChanged(int frameId) override { selectedChanges.append(frameId); }
+    bool isPlaying() override { return playing; }
+    void setFrameRate(int rate) override { data.set_framerate(rate); }
+    void setCoverPos(int index) override { data.set_coverpos(index); }
+    QList<IOrvFrame*> frameObjects() override
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        QList<IOrvFrame*> out;
+        for (const GifFrameData& f : data.datas())
+            out.append(objectOf(f.id()));
+        return out;
+    }
+    bool containsFrame(IOrvFrame* frame) override
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        for (const GifFrameData& f : data.datas())
+            if (objectOf(f.id()) == frame)
+                return true;
+        return false;
+    }
+    uint64_t thumbRevisionOf(int frameId) override
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        const auto it = thumbs.find(frameId);
+        return it == thumbs.end() ? 0 : it->second;
+    }
 
     int indexOf(int id)
     {
@@ -199,13 +238,26 @@ public:
     uint64_t rev = 0;
     std::map<int, uint64_t> thumbs;
     int nextId = 1;
-    bool playing = false;
+    std::atomic<bool> playing{false};
     bool failFrameAt = false;
     bool failDeleteFrames = false; // deleteFrames removes nothing: the one-by-one path runs
     QList<int> selectedChanges;
 
 private:
-    char objects[64] = {};
+    class FakeFrame : public IOrvFrame {
+    public:
+        explicit FakeFrame(int frameId) : id(frameId) {}
+        int getFrameId() override { return id; }
+        OrvRender* createFrameThumb() override { return nullptr; }
+        void getThumbImage(std::function<void(QImage&)> callback) override
+        {
+            QImage none;
+            if (callback)
+                callback(none);
+        }
+        const int id;
+    };
+    std::map<int, std::unique_ptr<FakeFrame>> objects;
 };
 
 } // namespace orv::test

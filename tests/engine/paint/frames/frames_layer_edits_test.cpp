@@ -47,7 +47,7 @@ protected:
         });
         OrvLegacyFrameEventCallbackV2 cb;
         auto sink = log;
-        cb.onFrameChanges = [sink](OrvPaint*, const OrvLegacyFrameChangeSet& set) {
+        cb.onChangeSet = [sink](OrvPaint*, const OrvLegacyFrameChangeSet& set) {
             std::lock_guard<std::mutex> lock(sink->mutex);
             sink->sets.push_back(set);
         };
@@ -78,7 +78,7 @@ protected:
     {
         std::set<int> ids;
         for (const OrvLegacyFrameChange& c : thumbChanges()) {
-            EXPECT_EQ(c.kind, 3);
+            EXPECT_EQ(c.type, 3);
             ids.insert(c.frameId);
         }
         return ids;
@@ -190,7 +190,7 @@ TEST_F(FramesLayerEditsTest, GroupingRefreshesEveryFrameAndRecordsTheSelectedFra
     ASSERT_TRUE(made);
     const auto changes = thumbChanges();
     ASSERT_EQ(changes.size(), 1u);
-    EXPECT_EQ(changes[0].kind, 3);
+    EXPECT_EQ(changes[0].type, 3);
     EXPECT_EQ(changes[0].frameId, -1);
 
     PaintMsg envelope;

@@ -47,7 +47,7 @@ struct HostLog {
 OrvLegacyFrameEventCallbackV2 v2Into(std::shared_ptr<HostLog> log)
 {
     OrvLegacyFrameEventCallbackV2 cb;
-    cb.onFrameChanges = [log](OrvPaint*, const OrvLegacyFrameChangeSet& set) {
+    cb.onChangeSet = [log](OrvPaint*, const OrvLegacyFrameChangeSet& set) {
         std::lock_guard<std::mutex> lock(log->mutex);
         log->sets.push_back(set);
     };
@@ -85,7 +85,7 @@ protected:
         onRender([this] { view->markLegacyFramesChanged(QList<int>{3}); });
         EXPECT_TRUE(QTest::qWaitFor([&] {
             const auto sets = log->takeSets();
-            return !sets.empty() && sets.back().changes.size() == 1 && sets.back().changes[0].kind == 3
+            return !sets.empty() && sets.back().changes.size() == 1 && sets.back().changes[0].type == 3
                 && sets.back().changes[0].frameId == 3;
         }, 10000));
         auto sets = log->takeSets();
@@ -146,10 +146,10 @@ TEST_F(FramesTest, AddedFrameIsSelectedShownAndReportedOnce)
     EXPECT_EQ(set.baseRevision, 0u);
     EXPECT_EQ(set.selectedFrameId, 4);
     EXPECT_EQ(set.coverFrameIndex, 0);
-    EXPECT_FALSE(set.fullReset);
+    EXPECT_FALSE(set.snapshot);
     ASSERT_EQ(set.changes.size(), 1);
     const OrvLegacyFrameChange& c = set.changes[0];
-    EXPECT_EQ(int(c.kind), 0);
+    EXPECT_EQ(int(c.type), 0);
     EXPECT_EQ(c.frameId, 4);
     EXPECT_EQ(c.fromIndex, -1);
     EXPECT_EQ(c.toIndex, 1);
@@ -176,7 +176,7 @@ TEST_F(FramesTest, DeletingTheSelectedFrameSelectsAnotherAndReportsOneRemoval)
     ASSERT_EQ(sets.size(), 1u);
     ASSERT_EQ(sets[0].changes.size(), 1);
     const OrvLegacyFrameChange& c = sets[0].changes[0];
-    EXPECT_EQ(int(c.kind), 1);
+    EXPECT_EQ(int(c.type), 1);
     EXPECT_EQ(c.frameId, 2);
     EXPECT_EQ(c.fromIndex, 1);
     EXPECT_EQ(c.toIndex, -1);
@@ -204,7 +204,7 @@ TEST_F(FramesTest, MovingOntoItsOwnIndexReportsNothing)
     const auto sets = setsBeforeSentinel();
     ASSERT_EQ(sets.size(), 1u);
     const OrvLegacyFrameChange& c = sets[0].changes.value(0);
-    EXPECT_EQ(int(c.kind), 2);
+    EXPECT_EQ(int(c.type), 2);
     EXPECT_EQ(c.frameId, 1);
     EXPECT_EQ(c.fromIndex, 0);
     EXPECT_EQ(c.toIndex, 2);
@@ -224,7 +224,7 @@ TEST_F(FramesTest, LayerVisibilityInAllFrames)
     ASSERT_EQ(sets.size(), 1u);
     QList<int> ids;
     for (const auto& c : sets[0].changes) {
-        EXPECT_EQ(int(c.kind), 3);
+        EXPECT_EQ(int(c.type), 3);
         ids << c.frameId;
     }
     EXPECT_EQ(ids, (QList<int>{1, 2, 3}));

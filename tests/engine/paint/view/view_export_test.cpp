@@ -609,7 +609,7 @@ TEST_F(ViewExportTest, APsdArrivesAtTheTargetWithTheDraftsLayers)
 TEST_F(ViewExportTest, FormatsWithoutAWriterEndWithAFailedReport)
 {
     openCanvas(40, 30);
-    const char* formats[] = {"GIF", "FRAMES", "MP4", "MOV", "BMP"};
+    const char* formats[] = {"MP4", "MOV", "BMP"};
     int n = 0;
     for (const char* format : formats) {
         SCOPED_TRACE(format);
