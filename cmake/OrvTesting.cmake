@@ -59,6 +59,10 @@ function(_orv_register_test test_name binary labels timeout)
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
       "ASAN_OPTIONS=use_sigaltstack=0")
   endif()
+  if("undefined" IN_LIST ORV_SANITIZE)
+    # A finding fails its test instead of scrolling past in a passing one.
+    set_property(TEST ${test_name} APPEND PROPERTY ENVIRONMENT "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+  endif()
 endfunction()
 
 function(orv_test_environment name)
