@@ -88,7 +88,7 @@ public:
         std::function<bool()> hasAudioSlices;
         std::function<void()> syncAudioDataToDraft;
         std::function<bool(MirrorInfo* out)> mirrorInfo;
-        std::function<const GifAllFrameData*()> gifFrames;
+        std::function<bool(GifAllFrameData* out)> gifFrames;
     };
     PrepareLinks prepareLinks;
     // Stamps the draft's exportInfo with this save's facts and copies the

@@ -116,7 +116,9 @@ std::unique_ptr<SaveStorageData> SaveDraftLayersDataUtil::prepareSaveStorageData
 
     MirrorInfo mirror;
     const bool haveMirror = prepareLinks.mirrorInfo && prepareLinks.mirrorInfo(&mirror);
-    const GifAllFrameData* frames = prepareLinks.gifFrames ? prepareLinks.gifFrames() : nullptr;
+    GifAllFrameData frameCopy;
+    const GifAllFrameData* frames =
+        prepareLinks.gifFrames && prepareLinks.gifFrames(&frameCopy) ? &frameCopy : nullptr;
     const StoredTransferList storedTransfers = StoredTransferList::take(*entity);
     std::unique_ptr<SaveStorageData> snapshot =
         entity->buildSaveStorageData(canvasKey, fragments, transferList, frames, entity->bgPaper.get(),

@@ -265,8 +265,16 @@ void OrvGLView::installAutoSaveHooks()
         };
         links.syncAudioDataToDraft = [this] { syncAudioDataToDraft(); };
         links.mirrorInfo = [this](MirrorInfo* out) { return saveLinks.mirrorInfo && saveLinks.mirrorInfo(out); };
-        links.gifFrames = [this]() -> const GifAllFrameData* {
-            return gifFramesProvider ? gifFramesProvider() : nullptr;
+        // A copy under the model's lock: the save runs off the render
+        // thread, where frames are added and removed.
+        links.gifFrames = [this](GifAllFrameData* out) {
+            if (copyLegacyFrames(out))
+                return true;
+            const GifAllFrameData* frames = gifFramesProvider ? gifFramesProvider() : nullptr;
+            if (!frames)
+                return false;
+            *out = *frames;
+            return true;
         };
         saver->prepareLinks = links;
         saver->autoSaveWriteFailed = [this](bool first) { autoSaveLayerWriteFailed(first); };

@@ -283,7 +283,9 @@ void OrvGLView::openStoredDraft_called_by_iothread(int mode)
     DrawData& cur = d->currentDrawData();
     DrawData& second = d->autoDrawData;
 
-    // Frame rate of the legacy frames.
+    // Frame rate of the legacy frames; with one, the stored frame list comes back.
+    GifAllFrameData storedFrames;
+    bool framesFound = false;
     {
         std::lock_guard<std::mutex> lock(d->infoMutex);
         GifAllFrameData* frames = cur.mutable_gifallframedata();
@@ -294,9 +296,20 @@ void OrvGLView::openStoredDraft_called_by_iothread(int mode)
             rate = frames->framerate();
         else if (frames->frameintervaltime() > 0)
             rate = std::clamp(int(std::lround(1.0 / double(frames->frameintervaltime()))), 1, 24);
-        if (rate > 0)
+        if (rate > 0) {
             frames->set_framerate(rate);
+            storedFrames = *frames;
+            framesFound = true;
+        }
     }
+    // A repair rebuilds the frames from the recorded actions.
+    if ((framesFound || repairing)
+        && !runOpenStep(
+            [this, &storedFrames, framesFound, repairing] {
+                restoreLegacyFrames(framesFound ? &storedFrames : nullptr, repairing);
+            },
+            QStringLiteral("openStoredDraft_called_by_iothread-legacyFrames")))
+        return;
 
     if (cur.has_bgpaperdata())
         d->setBgPaper(backgroundPaperFromData(cur.bgpaperdata()));

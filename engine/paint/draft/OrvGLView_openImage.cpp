@@ -233,8 +233,10 @@ void OrvGLView::initByGif(const QString& path)
         return;
     bool framesReady = false;
     if (!runOpenStep(
-            [this, d, &framesReady] {
+            [this, d, rate, &framesReady] {
                 framesReady = legacyFrames != nullptr;
+                if (legacyFrames)
+                    legacyFrames->setFrameRate(rate);
                 if (d->autoDrawData.pixelcanvas())
                     hideAaBrushForPixelCanvas();
                 setCanvasBackground(context->params->canvasKey, false, orv::open::kHostLightTableOpacity, false,

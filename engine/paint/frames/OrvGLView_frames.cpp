@@ -251,8 +251,10 @@ void OrvGLView::deleteFrame(int canvasKey, int frameId, int bgVisible, bool reco
         QMap<QString, VisLayerInfo> visible;
         for (const auto& [id, info] : deleted.removed->allvislayersinfo())
             visible.insert(QString::fromStdString(id), info);
+        // Undo puts the frame back after the one that preceded it.
+        const int anchor = deleted.precedingFrameId >= 0 ? deleted.precedingFrameId : deleted.selectedFrameId;
         if (ActionRecorders* r = recorders())
-            r->addDeleteFrameAction(canvasKey, visible, deleted.selectedFrameId, frameId, bgVisible != 0);
+            r->addDeleteFrameAction(canvasKey, visible, anchor, frameId, bgVisible != 0);
         markModified();
     }
 }

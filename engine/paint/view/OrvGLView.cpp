@@ -129,6 +129,7 @@ OrvGLView::OrvGLView(OrvPaintCallback* callback)
             renderCanvas(nullptr, -1);
     };
     context->layersDataUtil = new SaveDraftLayersDataUtil(context);
+    createLegacyFrameModel();
 
     if (engine) {
         if (!engine->textureManager)
@@ -233,6 +234,10 @@ OrvGLView::~OrvGLView()
     // Undo steps may name slices: they go after the undo lists.
     closeTrace("audioSlices.release", this, timer);
     releaseAudioSlices(context);
+    // Its frame canvases go while the paint parameters they were made with
+    // are still there; no job that renders a frame is left by now.
+    closeTrace("legacyFrames.destroy", this, timer);
+    releaseLegacyFrameModel();
     PaintParams* params = context ? context->params : nullptr;
     releaseGradientModule();
     releaseShapeModule();

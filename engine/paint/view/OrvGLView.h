@@ -105,6 +105,8 @@ public:
     // Runs func on the host's user-interface thread, after ms.
     void postDelayed(int ms, const std::function<void()>& func);
     void postEvent(const std::function<void()>& func);
+    // The test queueEvent applies before it takes a job.
+    bool canQueueEvents() const;
     void showToast(const QString& text);
     void showAlert(const QString& text);
     void showReplayAlert(const QString& text);
@@ -510,6 +512,9 @@ public:
             int index = -1;
             uint64_t revision = 0;
             int selectedFrameId = 0; // the frame that became selected, 0 for none
+            // The frame before the removed one (0: it was first), where an
+            // undo puts it back; -1 when the model does not say.
+            int precedingFrameId = -1;
         };
         struct ThumbMarks {
             uint64_t before = 0;
@@ -554,6 +559,21 @@ public:
         virtual bool containsFrame(class IOrvFrame* frame) { (void)frame; return false; }
         virtual uint64_t thumbRevisionOf(int frameId) { (void)frameId; return 0; }
     };
+    // The frame at a position of the frame list composed at canvas size as
+    // an export frame is, without cover or watermark; null outside the list
+    // or when reading back fails. Render thread.
+    QImage renderFrameImage(int position);
+    // The frame list model the view makes with its paint context and deletes
+    // as it closes; both on the render thread.
+    void createLegacyFrameModel();
+    void releaseLegacyFrameModel();
+    // A copy of the frame list's records taken under the model's lock; false
+    // without a model. Any thread.
+    bool copyLegacyFrames(class GifAllFrameData* out);
+    // The opened draft's stored frame list (null: none), then with reset no
+    // frames but the stored rate and cover (a repair rebuilds the frames).
+    // Render thread.
+    void restoreLegacyFrames(const class GifAllFrameData* stored, bool reset);
     // Makes the model the view's and routes collectVisibleLayerInfo to it;
     // null removes it. Render thread.
     void installLegacyFrameModel(std::shared_ptr<LegacyFrameModel> model);

@@ -57,6 +57,8 @@ bool OrvGLView::isReadyAndInited() const { return isReady() && draftReady; }
 
 bool OrvGLView::acceptsJobs() const { return window && !closing && isCurrentView() && isContextUsable(); }
 
+bool OrvGLView::canQueueEvents() const { return acceptsJobs(); }
+
 void OrvGLView::scheduleJobRun()
 {
     window.load()->scheduleRenderJob(new JobRun(this, aliveToken), QQuickWindow::NoStage);

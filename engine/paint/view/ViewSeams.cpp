@@ -123,6 +123,16 @@ bool isInstalled(const OrvGLView& view, std::string_view name)
         return bool(view.onionLayerUnits) || !c->draft || !c->draft->isAnimDraft;
     if (name == "LayerManager::activeChangedCallback")
         return c->layerManager && bool(c->layerManager->activeChangedCallback);
+    if (name == "PaintContext::gifMakeData")
+        return c->gifMakeData != nullptr;
+    if (name == "OrvGLView::installLegacyFrameModel")
+        return view.legacyFrames != nullptr;
+    if (name == "OrvGLView::gifFramesProvider")
+        return bool(view.gifFramesProvider);
+    if (name == "OrvGLView::visibleLayerInfoCollector")
+        return bool(view.visibleLayerInfoCollector);
+    if (name == "OrvGLView::legacyFramesOfItemsChanged")
+        return bool(view.legacyFramesOfItemsChanged);
     if (name.substr(0, 14) == "OrvPaintView::") {
         const auto* paintView = dynamic_cast<const OrvPaintView*>(&view);
         return paintView && paintViewHookInstalled(*paintView, name);

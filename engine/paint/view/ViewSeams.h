@@ -86,14 +86,14 @@ inline constexpr Seam kSeams[] = {
     {"drawInfoServices().animControllerFromData", "animation (AnimController)", kLibraryLoad, true},
     {"drawInfoServices().fillAnimData", "animation (AnimController)", kLibraryLoad, true},
     {"drawInfoServices().viewHasAnimController", "animation (AnimController)", kLibraryLoad, true},
-    {"OrvGLView::installLegacyFrameModel", "animation (legacy frames)", "", false},
-    {"OrvGLView::gifFramesProvider", "animation (legacy frames)", "", false},
+    {"OrvGLView::installLegacyFrameModel", "animation (legacy frames)", "OrvGLView::createLegacyFrameModel", true},
+    {"OrvGLView::gifFramesProvider", "animation (legacy frames)", "OrvGLView::createLegacyFrameModel", true},
     {"OrvGLView::frameListHook", "animation (legacy frames)", "", false},
     {"OrvGLView::frameEditInProgress", "animation", "", false},
     {"OrvGLView::quietFrameEdit", "animation", "", false},
-    {"OrvGLView::visibleLayerInfoCollector", "animation", "", false},
+    {"OrvGLView::visibleLayerInfoCollector", "animation (legacy frames)", "OrvGLView::createLegacyFrameModel", true},
     {"OrvGLView::discardAnimPasteOf", "animation", "OrvGLView::initAnimController", true},
-    {"OrvGLView::legacyFramesOfItemsChanged", "animation", "", false},
+    {"OrvGLView::legacyFramesOfItemsChanged", "animation (legacy frames)", "OrvGLView::createLegacyFrameModel", true},
     {"OrvGLView::timelineFramesChanged", "animation", "OrvGLView::initAnimController", true},
 
     // Replay.
@@ -143,7 +143,7 @@ inline constexpr Seam kSeams[] = {
     {"PaintContext::animDataManager", "animation (animation-data manager)", "", false},
     // Null on a draft without animation, where nothing installs it.
     {"PaintContext::animAudioActions", "animation (audio edits)", "OrvGLView::initAnimController", true},
-    {"PaintContext::gifMakeData", "animation export (GifMakeData)", "", false},
+    {"PaintContext::gifMakeData", "animation (legacy frames)", "OrvGLView::createLegacyFrameModel", true},
     // Null on a draft without animation, where nothing installs it.
     {"PaintContext::timeline", "animation (AnimController)", "OrvGLView::initAnimController", true},
     // Mirror and perspective guide tools.
