@@ -34,32 +34,37 @@ namespace {
 
 const void* addressOf(const void* p) { return p; }
 
-// The frame's state as the model holds it, read under its lock.
+bool canvasOfSize(const OrvGifFrame* frame, int w, int h)
+{
+    return frame && frame->canvas && frame->canvas->getWidth() == w && frame->canvas->getHeight() == h;
+}
+
+// The frame's state as the model holds it, read under its lock. The record
+// is copied only when the canvas must be drawn: a current canvas is the
+// common case of every frame the strip shows.
 struct FrameThumbSnapshot {
     bool hasData = false;
+    bool current = false;
     GifFrameData data;
     OrvGifFrame* frame = nullptr;
     int expectedRevision = 0;
     quint64 generation = 0;
 };
 
-FrameThumbSnapshot readFrameThumbSnapshot(GifMakeData& model, int frameId)
+FrameThumbSnapshot readFrameThumbSnapshot(GifMakeData& model, int frameId, int w, int h)
 {
     FrameThumbSnapshot s;
     QMutexLocker lock(&model.mutex);
-    if (const GifFrameData* data = model.getFrameData(frameId)) {
-        s.hasData = true;
-        s.data = *data;
-    }
+    const GifFrameData* data = model.getFrameData(frameId);
+    s.hasData = data != nullptr;
     s.frame = model.getFrame(frameId);
     s.expectedRevision = model.getFrameThumbRevision(frameId);
+    s.current = canvasOfSize(s.frame, w, h) && s.frame->canvasRevision == s.expectedRevision;
+    if (!data || !s.frame || s.current)
+        return s;
+    s.data = *data;
     s.generation = model.getFrameContentGeneration(frameId);
     return s;
-}
-
-bool canvasOfSize(const OrvGifFrame* frame, int w, int h)
-{
-    return frame && frame->canvas && frame->canvas->getWidth() == w && frame->canvas->getHeight() == h;
 }
 
 } // namespace
@@ -152,11 +157,13 @@ void OrvFrameThumb::redraw()
         return;
     }
     GifMakeData* model = m_context->gifMakeData;
-    if (m_frameId < 0 || !model || m_width == 0 || m_height == 0) {
+    if (m_frameId < 0 || !model || m_width <= 0 || m_height <= 0) {
         m_lastRedrawResult = QStringLiteral("invalid-state");
         return;
     }
-    const FrameThumbSnapshot s = readFrameThumbSnapshot(*model, m_frameId);
+    // Thumbnails are drawn at four times the item size.
+    const int W = 4 * m_width, H = 4 * m_height;
+    const FrameThumbSnapshot s = readFrameThumbSnapshot(*model, m_frameId, W, H);
     if (!s.hasData) {
         m_lastRedrawResult = QStringLiteral("frame-data-missing");
         return;
@@ -166,9 +173,7 @@ void OrvFrameThumb::redraw()
         m_lastRedrawResult = QStringLiteral("frame-missing");
         return;
     }
-    // Thumbnails are drawn at four times the item size.
-    const int W = 4 * m_width, H = 4 * m_height;
-    if (canvasOfSize(frame, W, H) && frame->canvasRevision == s.expectedRevision) {
+    if (s.current) {
         model->touchFrameCanvas(m_frameId);
         m_lastRedrawResult = QStringLiteral("cache-hit");
         return;
