@@ -102,13 +102,21 @@ struct FtLog {
     {
         std::lock_guard<std::mutex> lock(mutex);
         lines.clear();
-        QLoggingCategory::setFilterRules(QStringLiteral("orv.legacyAnimation.viewport.engine.debug=true"));
         previous = qInstallMessageHandler(&FtLog::handle);
+        previousFilter = QLoggingCategory::installFilter(&FtLog::filter);
     }
+    // Putting the earlier filter back applies it to every category again.
     void stop()
     {
+        QLoggingCategory::installFilter(previousFilter);
         qInstallMessageHandler(previous);
-        QLoggingCategory::setFilterRules(QString());
+    }
+    static void filter(QLoggingCategory* category)
+    {
+        if (instance().previousFilter)
+            instance().previousFilter(category);
+        if (qstrcmp(category->categoryName(), "orv.legacyAnimation.viewport.engine") == 0)
+            category->setEnabled(QtDebugMsg, true);
     }
     // The first line holding both parts, or an empty text.
     QString first(const QString& a, const QString& b)
@@ -140,6 +148,7 @@ struct FtLog {
     std::mutex mutex;
     QStringList lines;
     QtMessageHandler previous = nullptr;
+    QLoggingCategory::CategoryFilter previousFilter = nullptr;
 };
 
 QStringList ftWith(const QStringList& lines, const QString& part)
@@ -624,6 +633,18 @@ TEST_F(FrameThumbNodeTest, ChangesDrawAgain)
         return now.revision == now.expected;
     }, 20000));
     EXPECT_GT(canvasOf(id).expected, drawn.expected);
+    EXPECT_LE(ftWorstDiff(grab(), kFtAt, expectedItem(true, false)), 8);
+
+    // A canvas the cache evicted is drawn again on the next frame.
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        QMutexLocker lock(&model->mutex);
+        model->evictFrameCanvas(model->getFrame(id));
+    }));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        waitForFrame();
+        const FrameCanvas now = canvasOf(id);
+        return now.canvas && now.revision == now.expected;
+    }, 20000));
     EXPECT_LE(ftWorstDiff(grab(), kFtAt, expectedItem(true, false)), 8);
 }
 
