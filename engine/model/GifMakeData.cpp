@@ -15,17 +15,18 @@
 #include <algorithm>
 
 // Warning by default: the debug lines cost nothing unless a rule enables them.
-Q_LOGGING_CATEGORY(lcOrvLegacyAnimation, "orv.legacyAnimation.engine", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcOrvLegacyFrameModel, "orv.legacyAnimation.engine", QtWarningMsg)
 
 namespace {
 
 // The lines carry this file's name as the model's own, wherever it is built.
-#define ORV_GIF_LOG()                                                                                   \
-    if (!lcOrvLegacyAnimation().isDebugEnabled()) {                                                     \
-    } else                                                                                              \
-        QMessageLogger("engine/model/GifMakeData", __LINE__, Q_FUNC_INFO, lcOrvLegacyAnimation().categoryName()) \
-            .debug()                                                                                    \
-            .noquote()                                                                                  \
+#define ORV_GIF_LOG()                                                                                 \
+    if (!lcOrvLegacyFrameModel().isDebugEnabled()) {                                                  \
+    } else                                                                                            \
+        QMessageLogger("engine/model/GifMakeData", __LINE__, Q_FUNC_INFO,                             \
+                       lcOrvLegacyFrameModel().categoryName())                                        \
+            .debug()                                                                                  \
+            .noquote()                                                                                \
             .nospace()
 
 void fillMap(GifFrameData& record, const QMap<QString, VisLayerInfo>& visLayers)
@@ -674,3 +675,5 @@ int GifMakeData::findSharedCanvas(quint64 contentGeneration, const QByteArray& k
     sharedCanvases.erase(it);
     return -1;
 }
+
+#undef ORV_GIF_LOG

@@ -8,6 +8,7 @@
 #include "DraftEntity.h"
 #include "DraftOpenTexts.h"
 #include "DrawModel.pb.h"
+#include "GifFileCheck.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
 #include "OrvPaintCallback.h"
@@ -18,6 +19,7 @@
 #include "common/ImageHelpers.h"
 #include "common/OrvLog.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QUuid>
 
@@ -38,6 +40,8 @@ const QString kGifTooManyFrames = QStringLiteral("GIF图片帧数超过当前系
 const QString kGifTimelineUnavailable = QStringLiteral("暂不支持以时间轴动画打开GIF, 加载GIF失败!");
 // Not from the established texts: the legacy frame list is not installed.
 const QString kGifFramesUnavailable = QStringLiteral("帧动画不可用, 加载GIF失败!");
+// Not from the established texts: the file's blocks or codes are damaged.
+const QString kGifDamaged = QStringLiteral("GIF图片已损坏, 加载GIF失败!");
 
 // Every size of the new draft is the picture's.
 void writeSizes(DraftEntity& d, int w, int h)
@@ -174,6 +178,22 @@ void OrvGLView::initByGif(const QString& path)
         c->errorMessage = kImageLoadFailed;
         return;
     }
+    if (walk.format() == "gif") {
+        // Damage is refused before anything is decoded: decoders make up
+        // the missing pixels rather than fail.
+        QFile file(path);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        const GifFileCheck check = GifFileCheck::check(bytes, maxCanvasSize);
+        if (!check.ok()) {
+            OrvLog("OrvGLView::initByGif", __LINE__,
+                   QStringLiteral("refused (%1): %2").arg(int(check.outcome)).arg(check.detail));
+            c->errorMessage = check.outcome == GifFileCheck::TooLarge ? orv::open::kSizeUnsupported
+                : check.outcome == GifFileCheck::NoFrames || check.outcome == GifFileCheck::NotGif
+                ? kImageLoadFailed
+                : kGifDamaged;
+            return;
+        }
+    }
     const int n = walk.imageCount();
     if (n < 1) {
         c->errorMessage = kImageLoadFailed;
@@ -188,6 +208,12 @@ void OrvGLView::initByGif(const QString& path)
     int64_t totalMs = 0;
     for (int i = 0; i < n; ++i) {
         const QImage frame = walk.read();
+        if (frame.isNull()) {
+            OrvLog("OrvGLView::initByGif", __LINE__,
+                   QStringLiteral("frame %1 unreadable: %2").arg(i).arg(walk.errorString()));
+            c->errorMessage = kGifDamaged;
+            return;
+        }
         if (i == 0) {
             w = frame.width();
             h = frame.height();

@@ -7,6 +7,7 @@
 #include "Database.h"
 #include "DraftEntity.h"
 #include "EnginePaths.h"
+#include "GifMakeData.h"
 #include "Layer.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
@@ -25,9 +26,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <google/protobuf/util/message_differencer.h>
 #include <lcms2.h>
 
 #include <cstdlib>
@@ -532,3 +535,232 @@ INSTANTIATE_TEST_SUITE_P(
                                        kImportGammaChunk + kImportSrgbChromaticitiesChunk},
                       ImportColourCase{"SrgbIccJpeg", QColorSpace(), false, "JPEG", {}, true}),
     [](const ::testing::TestParamInfo<ImportColourCase>& i) { return std::string(i.param.name); });
+
+namespace {
+
+// ImageMagick's own tools, which make and read the GIFs of the tests below.
+bool gifMagick(const QStringList& args, QByteArray* out = nullptr)
+{
+    QProcess p;
+    p.start(QStringLiteral("convert"), args);
+    const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (out)
+        *out = p.readAllStandardOutput();
+    return ok;
+}
+
+QString gifIdentify(const QString& format, const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("identify"), {QStringLiteral("-format"), format, path});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return QString::fromLatin1(p.readAllStandardOutput());
+}
+
+// Frame f of the test GIF: a transparent canvas with an opaque block and a
+// half-transparent-free edge of its own colour, so frames differ everywhere.
+QImage gifSourceFrame(int f, int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    const QRgb colours[] = {qRgb(220, 30, 40), qRgb(20, 180, 60), qRgb(40, 60, 230)};
+    for (int y = 2 + f; y < h - 2; ++y)
+        for (int x = 1 + 2 * f; x < w - 3 + f; ++x)
+            image.setPixel(x, y, colours[f]);
+    image.setPixel(0, 0, qRgb(250, 250, 250));
+    image.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    return image;
+}
+
+// Channels of two pixels as the layer (premultiplied, read back) and a
+// picture hold them; fully transparent pixels match whatever their colour.
+int gifPixelDiff(uint32_t a, QRgb b)
+{
+    if (((a >> 24) & 0xFF) == 0 && qAlpha(b) == 0)
+        return 0;
+    int worst = 0;
+    for (int s = 0; s < 32; s += 8)
+        worst = std::max(worst, std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)));
+    return worst;
+}
+
+} // namespace
+
+TEST_F(DraftOpenImageTest, AGifMadeByImageMagickOpensAsAFrameListWithItsFrames)
+{
+    const int w = 20, h = 16;
+    QStringList args{QStringLiteral("-dispose"), QStringLiteral("Background")};
+    const int delays[] = {10, 20, 30};
+    for (int f = 0; f < 3; ++f) {
+        const QString png = root.filePath(QStringLiteral("src-%1.png").arg(f));
+        ASSERT_TRUE(gifSourceFrame(f, w, h).save(png, "PNG"));
+        args << QStringLiteral("-delay") << QString::number(delays[f]) << png;
+    }
+    const QString gif = root.filePath("magick.gif");
+    args << QStringLiteral("-loop") << QStringLiteral("0") << gif;
+    ASSERT_TRUE(gifMagick(args));
+    ASSERT_EQ(gifIdentify(QStringLiteral("%T,"), gif), QStringLiteral("10,20,30,"));
+    // ImageMagick's own reading of every frame, disposal applied.
+    ASSERT_TRUE(gifMagick({gif, QStringLiteral("-coalesce"), root.filePath("coalesced-%d.png")}));
+
+    callback.gifAnswer = [](double) { return false; };
+    DraftEntity* draft = newDraft(QString(), gif);
+    ASSERT_TRUE(open(draft));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    EXPECT_EQ(view->canvasWidth, w);
+    EXPECT_EQ(view->canvasHeight, h);
+
+    GifMakeData* model = view->context->gifMakeData;
+    ASSERT_NE(model, nullptr);
+    const QList<LayerOrGroupItem*> items = layers();
+    ASSERT_EQ(items.size(), 3);
+    QList<GifFrameData> frames;
+    runOnRenderThread(view, [&] {
+        for (GifFrameData* f : model->getAllFrameData())
+            frames << *f;
+    });
+    ASSERT_EQ(frames.size(), 3);
+    // The list keeps one rate: three frames in 0.6 s are 5 a second.
+    EXPECT_EQ(model->allFrameData.framerate(), 5);
+    EXPECT_EQ(draft->autoDrawData.gifallframedata().framerate(), 5);
+    EXPECT_EQ(model->allFrameData.selframeid(), frames[0].id());
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        // Frame f shows layer f alone.
+        const auto& map = frames[f].allvislayersinfo();
+        for (int i = 0; i < 3; ++i) {
+            const auto it = map.find(items[i]->getId().toStdString());
+            EXPECT_EQ(it != map.end() && it->second.visible(), i == f) << "layer " << i;
+        }
+        const QImage magick = QImage(root.filePath(QStringLiteral("coalesced-%1.png").arg(f)))
+                                  .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(magick.size(), QSize(w, h));
+        const QImage source = gifSourceFrame(f, w, h);
+        int worstMagick = 0, worstSource = 0;
+        runOnRenderThread(view, [&] {
+            OrvCanvas* canvas = items[f]->layer->getCanvas(false);
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const uint32_t a = canvas->pixelAt(x, y, false);
+                    worstMagick = std::max(worstMagick, gifPixelDiff(a, magick.pixel(x, y)));
+                    worstSource = std::max(worstSource, gifPixelDiff(a, source.pixel(x, y)));
+                }
+            }
+        });
+        // Few colours: the GIF's palette holds them exactly.
+        EXPECT_LE(worstMagick, 2);
+        EXPECT_LE(worstSource, 2);
+    }
+}
+
+TEST_F(DraftOpenImageTest, CorruptGifsAreRefusedWithAClearErrorAndNoDraft)
+{
+    const QString good = writeFile("good.gif", makeGif(4, 3, {{0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3}, {3, 2, 1, 0, 3, 2, 1, 0, 3, 2, 1, 0}}, 10));
+    QFile file(good);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    // Header, screen, the four colours, the control extension, then the
+    // image descriptor: its LZW size byte at 43, its first data block at 44.
+    ASSERT_EQ(quint8(bytes[33]), 0x2C);
+    QByteArray huge = bytes;
+    huge[6] = char(0xFF), huge[7] = char(0xFF), huge[8] = char(0xFF), huge[9] = char(0xFF);
+    QByteArray badCodes = bytes;
+    for (int i = 45; i < 45 + quint8(bytes[44]); ++i)
+        badCodes[i] = char(0xFF); // code 7 before any table entry exists
+    const QString damaged = QStringLiteral("GIF图片已损坏, 加载GIF失败!");
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QString text;
+    };
+    const Case cases[] = {
+        {"cut inside the second frame", bytes.left(bytes.size() - 6), damaged},
+        {"cut before the trailer", bytes.left(bytes.size() - 1), damaged},
+        {"a huge logical screen", huge, QStringLiteral("系统不支持当前草稿尺寸")},
+        {"bad LZW codes", badCodes, damaged},
+    };
+    callback.gifAnswer = [](double) { return false; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->context->errorMessage.clear();
+        view->draftLoaded = false;
+        DraftEntity* draft = newDraft(QString(), writeFile(QStringLiteral("bad.gif"), c.file));
+        ASSERT_TRUE(open(draft));
+        EXPECT_EQ(errorText(), c.text);
+        EXPECT_FALSE(view->draftLoaded);
+        EXPECT_TRUE(layers().isEmpty());
+        EXPECT_TRUE(photos(draft).isEmpty());
+        EXPECT_EQ(view->context->gifMakeData->frameCount(), 0);
+    }
+    // The intact file opens.
+    view->context->errorMessage.clear();
+    ASSERT_TRUE(open(newDraft(QString(), good)));
+    EXPECT_TRUE(view->draftLoaded) << errorText().toStdString();
+    EXPECT_EQ(view->context->gifMakeData->frameCount(), 2);
+}
+
+TEST_F(DraftOpenImageTest, AFrameListDraftComesBackWithItsFramesAfterSavingAndReopening)
+{
+    std::vector<std::vector<int>> pictures;
+    for (int f = 0; f < 4; ++f)
+        pictures.push_back(std::vector<int>(6, f % 4));
+    callback.gifAnswer = [](double) { return false; };
+    DraftEntity* draft = newDraft(QString(), writeFile("four.gif", makeGif(3, 2, pictures, 25)));
+    ASSERT_TRUE(open(draft));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+
+    // Edits of the list: the first frame goes, the last moves to the front,
+    // the second frame now is selected, and the cover is the last.
+    GifAllFrameData expected;
+    runOnRenderThread(view, [&] {
+        GifMakeData* model = view->context->gifMakeData;
+        const QList<GifFrameData*> all = model->getAllFrameData();
+        ASSERT_EQ(all.size(), 4);
+        view->deleteFrame(0, all[0]->id(), 1, true);
+        view->moveFrame(0, 2, 0, false, true);
+        view->selectLegacyFrame(model->getFrameDataAt(1)->id());
+        view->legacyFrames->setCoverPos(2);
+        ASSERT_TRUE(view->copyLegacyFrames(&expected));
+    });
+    ASSERT_EQ(expected.datas_size(), 3);
+    auto saved = std::make_shared<std::atomic<int>>(-1);
+    OrvGLView* v = view;
+    view->context->ioThread->post([v, saved] { *saved = v->saveDraft_called_by_iothread(false, true, true) ? 1 : 0; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved->load() >= 0; }, 60000));
+    ASSERT_EQ(saved->load(), 1) << errorText().toStdString();
+
+    // A new view, as when the draft is opened again later.
+    const QString folder = QFileInfo(draft->folderPath).fileName();
+    const ExportDraftInfo info = draft->infoSnapshot();
+    host.reset();
+    host = std::make_unique<orv::test::ViewHostItem>(&callback);
+    host->setParentItem(window()->contentItem());
+    host->setSize(window()->size());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, 10000));
+    view = host->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, 10000));
+    drafts.emplace_back(DraftEntity::fromFolderInfo(folder, info));
+    DraftEntity* again = drafts.back().get();
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(open(again));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+
+    GifAllFrameData restored;
+    int live = 0;
+    int nextId = 0;
+    runOnRenderThread(view, [&] {
+        ASSERT_TRUE(view->copyLegacyFrames(&restored));
+        live = int(view->context->gifMakeData->getFrames().size());
+        nextId = view->context->gifMakeData->nextFrameId;
+    });
+    EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(restored, expected))
+        << restored.DebugString() << "\nexpected\n" << expected.DebugString();
+    EXPECT_EQ(live, 3);
+    int largest = 0;
+    for (const GifFrameData& f : expected.datas())
+        largest = std::max(largest, f.id());
+    EXPECT_EQ(nextId, largest + 1);
+    EXPECT_EQ(layers().size(), 4);
+}

@@ -138,6 +138,8 @@ TEST_F(WigglyTest, ADraftWithoutFramesStopsBeingWiggly)
 TEST_F(WigglyTest, MissingModelOrFramesDoNotCrash)
 {
     onRender([&] {
+        // The view makes a model of its own; without one nothing may break.
+        view->installLegacyFrameModel(nullptr);
         view->startPlayWigglyAnim();
         EXPECT_FALSE(view->wigglyPlaying); // may start once the model is there
         view->advanceWigglyFrame();

@@ -269,8 +269,10 @@ TEST_F(TransformTest, TeardownTellsTheHostAndClearsTheStrokeBuffers)
     auto frameLists = std::make_shared<std::atomic<int>>(0);
     auto timeline = std::make_shared<std::atomic<int>>(0);
     onRender([&] {
-        // The frame listener hears a view with a draft only.
+        // The frame listener hears a view with a draft only. Without a frame
+        // list model the older callback hears of the list as a whole.
         view->draftLoaded = true;
+        view->installLegacyFrameModel(nullptr);
         OrvLegacyFrameEventCallback listener;
         listener.onFrameDataSetChanged = [frameLists](bool) { ++*frameLists; };
         view->setLegacyFrameEventCallback(&listener);
