@@ -64,15 +64,16 @@ protected:
         if (!frame)
             frame = retiredFrame;
         const uint32_t async = view->context->asyncThread ? view->asyncThread.load() : 0;
-        std::atomic<bool> returned{false};
-        frame->getThumbImage([d, &returned, async](QImage& image) {
+        // An answer on the asking thread is the inline one; a delivery can
+        // finish on the async-call thread before getThumbImage returns.
+        const auto asking = currentThreadId();
+        frame->getThumbImage([d, asking, async](QImage& image) {
             std::lock_guard<std::mutex> lock(d->mutex);
-            d->inline_ = !returned.load();
+            d->inline_ = currentThreadId() == asking;
             d->onAsyncThread = async != 0 && currentThreadId() == async;
             d->image = image;
             d->done = true;
         });
-        returned = true;
         return d;
     }
     QImage waitFor(const std::shared_ptr<ThumbDelivery>& d)
