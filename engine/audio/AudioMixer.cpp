@@ -199,6 +199,27 @@ void AudioMixer::decodedBlock(OrvAudioTrackSlice* slice, DecodeListener* listene
     waveStart = decodeSeconds;
 }
 
+void AudioMixer::prepareMixOfSlices(const QList<OrvAudioTrackSlice*>& slices, double window)
+{
+    QList<SliceMixRecord> mixable;
+    for (OrvAudioTrackSlice* slice : slices) {
+        if (!slice || slice->isDel() || !isPlainAudioFileName(slice->getAudioFileName()))
+            continue;
+        SliceMixRecord r;
+        r.start = slice->getStartTime();
+        r.duration = slice->getDuration();
+        r.totalDuration = slice->getAudioTotalDuration();
+        r.audioStart = slice->getAudioStartTime();
+        r.volume = slice->getVolume();
+        r.pcmPath = pcmDir + QLatin1Char('/') + slice->getAudioFileName();
+        mixable.append(r);
+    }
+    auto* records = new SliceMixRecord[size_t(std::max<qsizetype>(mixable.size(), 1))];
+    for (qsizetype i = 0; i < mixable.size(); ++i)
+        records[i] = mixable[i];
+    prepareMix(records, int(mixable.size()), nullptr, window);
+}
+
 void AudioMixer::prepareMix(SliceMixRecord* newRecords, int newCount, QFile* newOutputFile, double newWindow)
 {
     QMutexLocker lock(&mutex);

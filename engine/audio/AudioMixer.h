@@ -58,6 +58,9 @@ public:
 
     // Takes records (new[]) and outputFile; ignored while prepared.
     void prepareMix(SliceMixRecord* records, int count, QFile* outputFile, double window);
+    // Prepares the mix of the slices that are heard: not deleted, with a
+    // plain cache file name (the cache file is always the mixer's own).
+    void prepareMixOfSlices(const QList<OrvAudioTrackSlice*>& slices, double window);
     // Blocks until the end or a stop; refused while another mix runs.
     void mixRange(quint64 startUs, quint64 endUs, AudioMixCallbacks callbacks, bool stopAtEnd);
     // Any thread: ends a running mix; the previous busy state.

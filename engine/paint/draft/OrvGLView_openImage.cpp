@@ -289,21 +289,7 @@ void OrvGLView::initByGif(const QString& path)
                 },
                 QStringLiteral("initByGif-old-frame1")))
             return;
-        QString name, md5;
-        if (placing && !c->cancelLoad)
-            storePlacedPicture(frame, savePhotosAsJpeg, name, md5, true);
-        const bool stored = !md5.isEmpty();
-        if (!stored)
-            OrvLog("OrvGLView::initByGif", __LINE__, QStringLiteral("frame %1 placed without its copy").arg(i));
-        if (!runOpenStep(
-                [this, &frame, &name, &md5, stored] {
-                    placePhotoImage = frame;
-                    endPlacePhoto(stored, [&name, &md5](QString& fileName, QString& sum) {
-                        fileName = name;
-                        sum = md5;
-                    });
-                },
-                QStringLiteral("initByGif-old-frame2")))
+        if (!endGifFramePlacement(frame, placing, i, QStringLiteral("initByGif-old-frame2")))
             return;
     }
     if (!runOpenStep(
@@ -322,6 +308,26 @@ void OrvGLView::initByGif(const QString& path)
     draftLoaded.exchange(true);
     c->showProgress(90);
     OrvLog("OrvGLView::initByGif", __LINE__, QStringLiteral("initByGif old %1").arg(n));
+}
+
+bool OrvGLView::endGifFramePlacement(const QImage& frame, bool placing, int index, const QString& stepName)
+{
+    PaintContext* c = context;
+    QString name, md5;
+    if (placing && !c->cancelLoad)
+        storePlacedPicture(frame, savePhotosAsJpeg, name, md5, true);
+    const bool stored = !md5.isEmpty();
+    if (!stored)
+        OrvLog("OrvGLView::initByGif", __LINE__, QStringLiteral("frame %1 placed without its copy").arg(index));
+    return runOpenStep(
+        [this, &frame, &name, &md5, stored] {
+            placePhotoImage = frame;
+            endPlacePhoto(stored, [&name, &md5](QString& fileName, QString& sum) {
+                fileName = name;
+                sum = md5;
+            });
+        },
+        stepName);
 }
 
 void OrvGLView::initGifAsTimeline(const QString& path, int n, int w, int h, int rate, float storedLength)
@@ -380,21 +386,7 @@ void OrvGLView::initGifAsTimeline(const QString& path, int n, int w, int h, int 
             OrvLog("OrvGLView::initByGif", __LINE__, QStringLiteral("frame %1 has no place on the timeline").arg(i));
             break;
         }
-        QString name, md5;
-        if (placing && !c->cancelLoad)
-            storePlacedPicture(frame, savePhotosAsJpeg, name, md5, true);
-        const bool stored = !md5.isEmpty();
-        if (!stored)
-            OrvLog("OrvGLView::initByGif", __LINE__, QStringLiteral("frame %1 placed without its copy").arg(i));
-        if (!runOpenStep(
-                [this, &frame, &name, &md5, stored] {
-                    placePhotoImage = frame;
-                    endPlacePhoto(stored, [&name, &md5](QString& fileName, QString& sum) {
-                        fileName = name;
-                        sum = md5;
-                    });
-                },
-                QStringLiteral("initByGif-new-frame2")))
+        if (!endGifFramePlacement(frame, placing, i, QStringLiteral("initByGif-new-frame2")))
             return;
         ++placed;
     }

@@ -1251,6 +1251,9 @@ public:
     void initByGif(const QString& path);
     // The GIF's n frames, one per timeline frame on the first track.
     void initGifAsTimeline(const QString& path, int n, int w, int h, int rate, float storedLength);
+    // Stores GIF frame index's copy and ends its placement in the open step
+    // stepName; false when the opening stops.
+    bool endGifFramePlacement(const QImage& frame, bool placing, int index, const QString& stepName);
     bool savePhotosAsJpeg = false; // the host's save-pictures-as-JPEG setting
     QImage placePhotoImage;        // render thread: the last placed picture
 

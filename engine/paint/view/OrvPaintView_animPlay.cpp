@@ -28,13 +28,6 @@ namespace {
 constexpr int kPlaySampleRate = 44100;
 constexpr int kPlayChannels = 2;
 
-// A plain file name: a slice's stored name never leads out of a folder.
-bool playableAudioFileName(const QString& name)
-{
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-           && name != QLatin1String(".") && name != QLatin1String("..");
-}
-
 } // namespace
 
 void OrvPaintView::animStartPlay(float start, float end)
@@ -102,25 +95,8 @@ void OrvPaintView::animPlay(double step, double start, double end, bool, int pla
                 animAddSliceWave(slice->getAudioFileName(), wave);
         };
         m->decodeSlices(slices, &listener, false);
-        // Deleted slices are kept for undo but not heard; the cache file of a
-        // slice is always the mixer's own, named by the slice's file name.
-        QList<SliceMixRecord> mixable;
-        for (OrvAudioTrackSlice* slice : std::as_const(slices)) {
-            if (!slice || slice->isDel() || !playableAudioFileName(slice->getAudioFileName()))
-                continue;
-            SliceMixRecord r;
-            r.start = slice->getStartTime();
-            r.duration = slice->getDuration();
-            r.totalDuration = slice->getAudioTotalDuration();
-            r.audioStart = slice->getAudioStartTime();
-            r.volume = slice->getVolume();
-            r.pcmPath = m->pcmDirPath() + QLatin1Char('/') + slice->getAudioFileName();
-            mixable.append(r);
-        }
-        auto* records = new SliceMixRecord[size_t(std::max<qsizetype>(mixable.size(), 1))];
-        for (qsizetype i = 0; i < mixable.size(); ++i)
-            records[i] = mixable[i];
-        m->prepareMix(records, int(mixable.size()), nullptr, step);
+        // Deleted slices are kept for undo but not heard.
+        m->prepareMixOfSlices(slices, step);
 
         AnimController* c = animController.get();
         const float fps = c ? float(c->frameRate > 0 ? c->frameRate : 1) : 1.0f;

@@ -27,12 +27,6 @@ namespace {
 constexpr int kGifPlaySampleRate = 44100;
 constexpr int kGifPlayChannels = 2;
 
-bool plainSliceFileName(const QString& name)
-{
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-           && name != QLatin1String(".") && name != QLatin1String("..");
-}
-
 } // namespace
 
 bool OrvPaintView::withDrawData(const std::function<void(DrawData&)>& fn)
@@ -345,31 +339,15 @@ void OrvPaintView::playGif(double startTimeSec, double endTimeSec, double interv
         // The mix of the draft's slices for this playback.
         m->stop();
         m->reset();
-        QList<SliceMixRecord> mixable;
+        QList<OrvAudioTrackSlice*> slices;
         if (startPlayer) {
-            QList<OrvAudioTrackSlice*> slices;
             {
                 std::lock_guard<std::recursive_mutex> lock(ctx->audioMutex);
                 slices = ctx->audioSlices;
             }
             m->decodeSlices(slices, nullptr, false);
-            for (OrvAudioTrackSlice* slice : std::as_const(slices)) {
-                if (!slice || slice->isDel() || !plainSliceFileName(slice->getAudioFileName()))
-                    continue;
-                SliceMixRecord r;
-                r.start = slice->getStartTime();
-                r.duration = slice->getDuration();
-                r.totalDuration = slice->getAudioTotalDuration();
-                r.audioStart = slice->getAudioStartTime();
-                r.volume = slice->getVolume();
-                r.pcmPath = m->pcmDirPath() + QLatin1Char('/') + slice->getAudioFileName();
-                mixable.append(r);
-            }
         }
-        auto* records = new SliceMixRecord[size_t(std::max<qsizetype>(mixable.size(), 1))];
-        for (qsizetype i = 0; i < mixable.size(); ++i)
-            records[i] = mixable[i];
-        m->prepareMix(records, int(mixable.size()), nullptr, intervalTime);
+        m->prepareMixOfSlices(slices, intervalTime);
 
         std::atomic<bool> reachedEnd{false};
         AudioMixCallbacks callbacks;
