@@ -394,8 +394,14 @@ void OrvGLView::initGifAsTimeline(const QString& path, int n, int w, int h, int 
         c->errorMessage = kImageLoadFailed;
         return;
     }
-    if (!runOpenStep([this] { context->layerManager->finishRestoreLayerOrGroupItems(); },
-                     QStringLiteral("initByGif-new-2")))
+    // The animation opens on its first frame, as the GIF starts.
+    if (!runOpenStep(
+            [this] {
+                context->layerManager->finishRestoreLayerOrGroupItems();
+                if (AnimController* anim = animController.get(); anim && context->isTrackAlive(anim->activeTrack))
+                    animSetActiveFrame(0, anim->activeTrack->id);
+            },
+            QStringLiteral("initByGif-new-2")))
         return;
     draftLoaded.exchange(true);
     c->showProgress(90);

@@ -332,12 +332,14 @@ TEST_F(DraftOpenImageTest, ASmallGifOpensAsATimelineOneFramePerGifFrame)
     // holding that frame's picture.
     QList<LayerOrGroupItem*> frameLayers;
     int frameRate = 0;
+    int activeFrame = -1;
     int lists = 0;
     runOnRenderThread(view, [&] {
         AnimController* anim = view->animController.get();
         if (!anim || !anim->activeTrack)
             return;
         frameRate = anim->frameRate;
+        activeFrame = anim->activeFrameIndex;
         Track* track = anim->activeTrack;
         for (int i = 0; i < 3; ++i) {
             auto* list = dynamic_cast<LayersFrameContentList*>(track->getFrameContentListAt(i));
@@ -351,6 +353,7 @@ TEST_F(DraftOpenImageTest, ASmallGifOpensAsATimelineOneFramePerGifFrame)
         }
     });
     EXPECT_EQ(frameRate, 10);
+    EXPECT_EQ(activeFrame, 0) << "opens on the first frame";
     ASSERT_EQ(lists, 3);
     ASSERT_EQ(frameLayers.size(), 3);
     for (int f = 0; f < 3; ++f) {
