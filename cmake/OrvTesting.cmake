@@ -60,8 +60,9 @@ function(_orv_register_test test_name binary labels timeout)
       "ASAN_OPTIONS=use_sigaltstack=0")
   endif()
   if("undefined" IN_LIST ORV_SANITIZE)
-    # A finding fails its test instead of scrolling past in a passing one.
-    set_property(TEST ${test_name} APPEND PROPERTY ENVIRONMENT "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+    # A finding fails its test instead of scrolling past in a passing one;
+    # what system headers do is listed in tests/ubsan.supp.
+    set_property(TEST ${test_name} APPEND PROPERTY ENVIRONMENT "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=${PROJECT_SOURCE_DIR}/tests/ubsan.supp")
   endif()
 endfunction()
 
