@@ -12,4 +12,17 @@ struct ExportTaskCallbacks {
     std::function<void()> onSuccess;
     std::function<void()> unused3;
     std::function<void(QString message)> onFailure;
+
+    // The end of a task: onSuccess or onFailure(failure), then onDone.
+    void report(bool success, const QString& failure) const
+    {
+        if (success) {
+            if (onSuccess)
+                onSuccess();
+        } else if (onFailure) {
+            onFailure(failure);
+        }
+        if (onDone)
+            onDone(false);
+    }
 };

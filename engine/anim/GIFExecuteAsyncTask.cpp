@@ -51,17 +51,7 @@ private:
     bool playOnce = false;
 };
 
-void GIFExecuteAsyncTask::report(const QString& failure)
-{
-    if (success) {
-        if (callbacks.onSuccess)
-            callbacks.onSuccess();
-    } else if (callbacks.onFailure) {
-        callbacks.onFailure(failure);
-    }
-    if (callbacks.onDone)
-        callbacks.onDone(false);
-}
+void GIFExecuteAsyncTask::report(const QString& failure) { callbacks.report(success, failure); }
 
 void GIFExecuteAsyncTask::doWork()
 {

@@ -90,17 +90,7 @@ private:
     bool success = false;
 };
 
-void ImageSequenceAsyncTask::report(const QString& failure)
-{
-    if (success) {
-        if (callbacks.onSuccess)
-            callbacks.onSuccess();
-    } else if (callbacks.onFailure) {
-        callbacks.onFailure(failure);
-    }
-    if (callbacks.onDone)
-        callbacks.onDone(false);
-}
+void ImageSequenceAsyncTask::report(const QString& failure) { callbacks.report(success, failure); }
 
 bool ImageSequenceAsyncTask::moveIntoPlace(const QString& fromDir, const QStringList& names)
 {

@@ -248,18 +248,7 @@ GifMakeData::DeleteFrameRet GifMakeData::deleteFrame(int frameId)
                   << " revision " << revisionValue << " elapsedMs " << timer.elapsed();
 
     if (frameId == allFrameData.selframeid()) {
-        if (p > 0) {
-            GifFrameData* before = datas->Mutable(p - 1);
-            allFrameData.set_selframeid(before->id());
-            ret.srcFrameId = before->id();
-            ret.selectedFrameData = before;
-        } else if (datas->size() > 0) {
-            GifFrameData* first = datas->Mutable(0);
-            allFrameData.set_selframeid(first->id());
-            ret.selectedFrameData = first;
-        } else {
-            allFrameData.set_selframeid(0);
-        }
+        selectAfterRemoval(p, ret.srcFrameId, ret.selectedFrameData);
     }
     return ret;
 }
@@ -305,18 +294,7 @@ GifMakeData::DeleteFramesRet GifMakeData::deleteFrames(const QList<int>& frameId
     ret.revision = revisionValue;
 
     if (selectionInRun) {
-        if (f > 0) {
-            GifFrameData* before = datas->Mutable(f - 1);
-            allFrameData.set_selframeid(before->id());
-            ret.srcFrameId = before->id();
-            ret.selectedFrameData = before;
-        } else if (datas->size() > 0) {
-            GifFrameData* first = datas->Mutable(0);
-            allFrameData.set_selframeid(first->id());
-            ret.selectedFrameData = first;
-        } else {
-            allFrameData.set_selframeid(0);
-        }
+        selectAfterRemoval(f, ret.srcFrameId, ret.selectedFrameData);
     }
     ORV_GIF_LOG() << "deleteFrames firstPosition " << f << " removedFrames " << n << " frames " << frames.size()
                   << " revision " << revisionValue << " elapsedMs " << timer.elapsed();
@@ -539,6 +517,23 @@ bool GifMakeData::containsFrame(IOrvFrame* frame)
             return true;
     }
     return false;
+}
+
+void GifMakeData::selectAfterRemoval(int position, int& srcFrameId, GifFrameData*& selected)
+{
+    auto* datas = allFrameData.mutable_datas();
+    if (position > 0) {
+        GifFrameData* before = datas->Mutable(position - 1);
+        allFrameData.set_selframeid(before->id());
+        srcFrameId = before->id();
+        selected = before;
+    } else if (datas->size() > 0) {
+        GifFrameData* first = datas->Mutable(0);
+        allFrameData.set_selframeid(first->id());
+        selected = first;
+    } else {
+        allFrameData.set_selframeid(0);
+    }
 }
 
 void GifMakeData::reindexFrames(int from, int to)

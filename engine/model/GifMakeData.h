@@ -128,4 +128,7 @@ public:
 private:
     void reindexFrames(int from, int to); // mutex held
     void rebuildFrames();                 // mutex held
+    // The selection after the frames from position on left the list: the
+    // frame before them, else the new first frame, else none. Mutex held.
+    void selectAfterRemoval(int position, int& srcFrameId, GifFrameData*& selected);
 };
