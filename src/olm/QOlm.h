@@ -389,9 +389,9 @@ private:
 
     // An item listed twice would be deleted by its first removal while its
     // other row still points at it.
-    bool alreadyListed(T* item) const
+    bool alreadyListed(T* item, const QList<T*>& pending = {}) const
     {
-        if (rowOf(item) < 0)
+        if (rowOf(item) < 0 && !pending.contains(item))
             return false;
         qWarning() << "The QObject" << static_cast<QObject*>(item) << "is already in this qolm::QOlm list.";
         return true;
@@ -423,7 +423,7 @@ private:
         items.reserve(given.size());
         for (T* item : given) {
             // Null entries become rows whose data is empty.
-            if (item && (items.contains(item) || alreadyListed(item)))
+            if (item && alreadyListed(item, items))
                 continue;
             items.append(item);
         }

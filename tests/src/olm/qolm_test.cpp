@@ -507,6 +507,26 @@ TEST(QOlmProbeTest, NullAndEmptyInsertionsWarnAndChangeNothing)
     }
 }
 
+TEST(QOlmProbeTest, AnItemIsNeverListedTwice)
+{
+    ProbeModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    olmFill(model, "ab");
+    OlmProbe* a = model.at(0);
+    auto* x = new OlmProbe("x");
+    orv::test::WarningLog log;
+    model.insert(1, QList<OlmProbe*>{x, a, x, nullptr});
+    model.prepend(x);
+    EXPECT_EQ(olmLabels(model), (QStringList{"a", "x", "null", "b"}));
+    EXPECT_EQ(log.messages().size(), 3);
+    for (const QString& m : log.messages())
+        EXPECT_TRUE(m.endsWith("is already in this qolm::QOlm list.")) << m.toStdString();
+    // Removing the one row really takes the item out.
+    model.remove(x);
+    EXPECT_FALSE(model.contains(x));
+    EXPECT_EQ(model.count(), 3);
+}
+
 TEST(QOlmProbeTest, NullEntriesOfAListBecomeRowsWithoutData)
 {
     ProbeModel model;
