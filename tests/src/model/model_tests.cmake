@@ -1,5 +1,6 @@
 list(APPEND ORV_APP_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/paper_list_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frame_list_model_test.cpp
 )
 # The panel test opens a draft through the engine's own layer tree.
 set_source_files_properties(
