@@ -4,6 +4,8 @@
 // into one step per event-loop turn, and the thumbnail item's factory.
 #include "model/FrameListModel.h"
 
+#include "../manager/layer_view_fixture.h"
+
 #include "paint/OrvFrameThumbView.h"
 #include "paint/view/OrvPaintCallback.h"
 #include "paint/nodes/OrvRender.h"
@@ -23,6 +25,7 @@
 #include <thread>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -640,5 +643,127 @@ TEST(FrameModelTest, ThumbFactoryDrawsTheModelsEngineFrame)
     EXPECT_EQ(frame.thumbsMade, 1);
     orv::app::OrvFrameThumbView::thumbFactory() = saved;
 }
+
+// The engine's own frame list: what its change sets and getFrames answers
+// make of the model after each edit.
+namespace frame_list_engine_test {
+
+using layer_test::kWaitMs;
+
+class FrameListEngineTest : public layer_test::LayerViewTest {
+protected:
+    void SetUp() override
+    {
+        LayerViewTest::SetUp();
+        ASSERT_TRUE(showItem());
+        ASSERT_TRUE(openOneLayerDraft());
+        paint = item->getRender();
+        ASSERT_NE(paint, nullptr);
+    }
+    void TearDown() override
+    {
+        if (listening)
+            orvSetLegacyFrameEventCallbackV2(paint, nullptr);
+        LayerViewTest::TearDown();
+    }
+    QList<IOrvFrame*> enginesFrames()
+    {
+        auto got = std::make_shared<std::optional<QList<IOrvFrame*>>>();
+        paint->getFrames([got](const QList<IOrvFrame*>& frames) { *got = frames; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return got->has_value(); }, kWaitMs));
+        return got->value_or(QList<IOrvFrame*>{});
+    }
+    static QList<int> idsOfFrames(const QList<IOrvFrame*>& frames)
+    {
+        QList<int> ids;
+        for (IOrvFrame* f : frames)
+            ids << f->getFrameId();
+        return ids;
+    }
+
+    OrvPaint* paint = nullptr;
+    bool listening = false;
+};
+
+TEST_F(FrameListEngineTest, ChangeSetsAndSnapshotsFollowTheEnginesEdits)
+{
+    FrameListModel bySets;
+    FrameListModel bySnapshots;
+    QAbstractItemModelTester setsTester(&bySets, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester snapshotsTester(&bySnapshots, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    auto failures = std::make_shared<int>(0);
+    auto sets = std::make_shared<int>(0);
+    auto snapshots = std::make_shared<int>(0);
+    QPointer<FrameListModel> target(&bySets);
+
+    OrvLegacyFrameEventCallbackV2 listener;
+    listener.onChangeSet = [target, failures, sets, snapshots](OrvPaint*, const OrvLegacyFrameChangeSet& set) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [target, failures, sets, snapshots, set] {
+                if (!target)
+                    return;
+                if (set.snapshot) {
+                    target->clear();
+                    ++*snapshots;
+                }
+                if (!target->applyChangeSet(set))
+                    ++*failures;
+                ++*sets;
+            },
+            Qt::AutoConnection);
+    };
+    ASSERT_TRUE(orvSetLegacyFrameEventCallbackV2(paint, &listener));
+    listening = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *sets >= 1; }, kWaitMs));
+
+    struct Edit {
+        const char* name;
+        std::function<void(const QList<int>& ids)> run;
+    };
+    const std::vector<Edit> edits = {
+        {"add", [&](const QList<int>&) { paint->addNewFrame(); }},
+        {"add again", [&](const QList<int>&) { paint->addNewFrame(); }},
+        {"add a third", [&](const QList<int>&) { paint->addNewFrame(); }},
+        {"move first to last", [&](const QList<int>& ids) { paint->moveFrame(0, int(ids.size()) - 1); }},
+        {"delete the middle one", [&](const QList<int>& ids) { paint->deleteFrame(ids.value(ids.size() / 2)); }},
+    };
+    QList<int> ids = idsOfFrames(enginesFrames());
+    bySnapshots.syncSnapshot(enginesFrames());
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        const int setsBefore = *sets;
+        edit.run(ids);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return *sets > setsBefore; }, kWaitMs));
+        ASSERT_TRUE(answersDelivered());
+        const QList<IOrvFrame*> frames = enginesFrames();
+        const QList<int> now = idsOfFrames(frames);
+        EXPECT_NE(now, ids);
+        ids = now;
+
+        QHash<int, QPointer<FrameModel>> kept;
+        for (int r = 0; r < bySnapshots.count(); ++r)
+            kept.insert(bySnapshots.get(r)->frameId(), bySnapshots.get(r));
+        bySnapshots.detachFrames();
+        bySnapshots.syncSnapshot(frames);
+
+        EXPECT_EQ(*failures, 0);
+        EXPECT_EQ(idsOf(bySets), ids);
+        EXPECT_EQ(idsOf(bySnapshots), ids);
+        for (int r = 0; r < ids.size(); ++r) {
+            EXPECT_EQ(bySets.get(r)->getFrame(), frames.at(r));
+            EXPECT_EQ(bySnapshots.get(r)->getFrame(), frames.at(r));
+            if (kept.contains(ids.at(r))) {
+                EXPECT_EQ(bySnapshots.get(r), kept.value(ids.at(r)).data());
+            }
+        }
+        expectIndexesAgree(bySets);
+        expectIndexesAgree(bySnapshots);
+    }
+    // Only registration sends the whole list; every edit came as changes.
+    EXPECT_EQ(*snapshots, 1);
+}
+
+} // namespace frame_list_engine_test
 
 } // namespace
