@@ -12,6 +12,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <ostream>
+
+// Readable strings in the tests' failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace anim_test {
 
@@ -66,7 +70,12 @@ public:
     QString animGetTrackName(QString id) override { return QStringLiteral("name-") + id; }
     bool animGetTrackEnable(QString) override { return true; }
     int animGetTrackTagColor(QString) override { return 3; }
-    float animGetTrackCAlpha(QString) override { return 1.0f; }
+    float animGetTrackCAlpha(QString) override { return trackAlpha; }
+    void animSetTrackCAlpha(QString id, float alpha, bool submit) override
+    {
+        calls << QStringLiteral("alpha:%1:%2:%3").arg(id).arg(alpha).arg(int(submit));
+    }
+    float trackAlpha = 1.0f;
     QList<OrvAnimFrame> animGetTrackFrames(QString id) override { return trackFrames.value(id); }
     void animSetActiveFrame(QString id, int i) override { calls << QStringLiteral("setActive:%1:%2").arg(id).arg(i); }
     void animAddFrame() override { calls << QStringLiteral("addFrame"); }

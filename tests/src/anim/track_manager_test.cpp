@@ -324,12 +324,71 @@ TEST_F(TrackManagerTest, ASoundClipNeverAsksForAThumbnailAndKeepsNameAndVolumeWi
     emit m->animUpdateFrame(QStringLiteral("A"), 0);
     EXPECT_EQ(view.calls, QStringList{"thumb:A:0:50x50"});
 
+    // Clips replaced by a rebuild answer no more reports, even before they
+    // are deleted.
+    track.updateFrames();
+    view.calls.clear();
+    emit m->animUpdateFrame(QStringLiteral("A"), 0);
+    EXPECT_EQ(view.calls, QStringList{"thumb:A:0:50x50"});
+    sound = track.frames()->get(1);
+
     // Name and volume go back only when they differ from the engine's.
     view.calls.clear();
     view.soundVolume = 0.25f;
     sound->setVolume(0.25f);
     sound->setName(QStringLiteral("beep"));
     EXPECT_EQ(view.calls, QStringList{"soundName:A:4:beep"});
+}
+
+} // namespace
+} // namespace anim_test
+
+namespace anim_test {
+namespace {
+
+TEST_F(TrackManagerTest, ARebuildPutsBackTheScrollPositionOfItsRequestAndInitConnectsOnce)
+{
+    AnimTrackListModel list;
+    list.init();
+    list.init();
+    ASSERT_EQ(view.count("getTrackList"), 2);
+    view.pendingTrackList({QStringLiteral("A"), QStringLiteral("B")}, false);
+
+    // Reports reach the list once, however often it was set up.
+    view.calls.clear();
+    emit m->animUpdateTracks(true);
+    EXPECT_EQ(view.count("getTrackList"), 1);
+
+    QSignalSpy scroll(&list, &AnimTrackListModel::scrollToY);
+    list.setContentY(40.0);
+    list.updateTrackList();
+    list.setContentY(90.0);
+    view.pendingTrackList({QStringLiteral("B")}, false);
+    ASSERT_EQ(scroll.count(), 1);
+    EXPECT_EQ(scroll.at(0).at(0).toDouble(), 40.0);
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.trackById(QStringLiteral("B")), list.get(0));
+    EXPECT_EQ(list.trackById(QStringLiteral("A")), nullptr);
+
+    // A report for a track the list does not hold rebuilds the list.
+    view.calls.clear();
+    emit m->animUpdateTrack(QStringLiteral("A"), true);
+    EXPECT_EQ(view.count("getTrackList"), 1);
+    // One it holds is patched in place.
+    view.calls.clear();
+    emit m->animUpdateTrack(QStringLiteral("B"), true);
+    EXPECT_EQ(view.count("getTrackList"), 0);
+}
+
+TEST_F(TrackManagerTest, TrackOpacityGoesBackOnlyWhenItDiffersAndTheSliderEndAlwaysSubmits)
+{
+    orv::app::AnimTrackModel track(QStringLiteral("A"));
+    EXPECT_EQ(track.alpha(), 1.0f);
+    track.setAlpha(0.5f);
+    view.trackAlpha = 0.25f;
+    track.updateAttr(); // reads 0.25 back without echoing it
+    track.endAlpha(0.25f);
+    EXPECT_EQ(view.calls, (QStringList{"alpha:A:0.5:0", "alpha:A:0.25:1"}));
 }
 
 } // namespace

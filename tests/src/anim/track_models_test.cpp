@@ -5,6 +5,7 @@
 // cached; an imported sound becomes a sound clip with its waveform.
 #include "anim/AnimTrackManager.h"
 #include "anim/AnimTrackModel.h"
+#include "anim_recording_view.h"
 #include "manager/CommonSettingManager.h"
 #include "../manager/layer_view_fixture.h"
 
@@ -16,6 +17,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QVariantMap>
@@ -160,7 +162,9 @@ protected:
             list.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         QSignalSpy rebuilt(list.get(), &AnimTrackListModel::scrollToY);
         list->init();
-        return rebuilt.wait(kAnimWaitMs) && list->count() > 0;
+        // The rebuild, then the active position it asks for.
+        return rebuilt.wait(kAnimWaitMs) && list->count() > 0
+            && QTest::qWaitFor([] { return !AnimTrackManager::instance()->activeTrackId().isEmpty(); }, kAnimWaitMs);
     }
 
     QString trackId(int row) const { return list->get(row)->trackId(); }
@@ -252,7 +256,8 @@ TEST_F(TrackModelsTest, EngineEditsReachTheModelsThroughTheReportsWithTheirRowsR
          },
          {{"0+1", "6+3"}},
          false},
-        {"add a track", [&](AnimTrackListModel& l) { l.animAddTrack(); }, {{"0+1", "6+3"}, {"0+1"}}, true},
+        // A new track is empty and goes above the active one.
+        {"add a track", [&](AnimTrackListModel& l) { l.animAddTrack(); }, {{}, {"0+1", "6+3"}}, true},
     };
 
     for (const TimelineEdit& edit : edits) {
@@ -267,7 +272,8 @@ TEST_F(TrackModelsTest, EngineEditsReachTheModelsThroughTheReportsWithTheirRowsR
 
         edit.apply(*list);
         ASSERT_TRUE(QTest::qWaitFor([&] { return allClips() == edit.clips; }, kAnimWaitMs))
-            << "models: " << QStringList(allClips().value(0)).join(' ').toStdString();
+            << "models: " << testing::PrintToString(allClips())
+            << " engine: " << testing::PrintToString(engineClips(trackId(0)));
         ASSERT_TRUE(reportsHandled());
         EXPECT_EQ(allClips(), edit.clips);
         for (int row = 0; row < list->count(); ++row)
@@ -287,15 +293,18 @@ TEST_F(TrackModelsTest, EngineEditsReachTheModelsThroughTheReportsWithTheirRowsR
                 << tracks.lines.join(' ').toStdString();
             EXPECT_TRUE(tracks.lines.filter(QStringLiteral("tracks:+")).isEmpty());
             EXPECT_TRUE(tracks.lines.filter(QStringLiteral("tracks:-")).isEmpty());
-            ASSERT_GE(clips.lines.size(), 2) << clips.lines.join(' ').toStdString();
-            EXPECT_EQ(clips.lines.mid(clips.lines.size() - 2),
+            // Pictures arriving later are data changes of their rows.
+            const QStringList rows = clips.lines.filter(QRegularExpression(QStringLiteral("^clips:[-+]")));
+            ASSERT_GE(rows.size(), 2) << clips.lines.join(' ').toStdString();
+            EXPECT_EQ(rows.mid(rows.size() - 2),
                       (QStringList{QStringLiteral("clips:-0..%1").arg(clipsBefore - 1),
                                    QStringLiteral("clips:+0..%1").arg(edit.clips[edit.patchedRow].size() - 1)}));
         }
     }
 
     // Roles of a clip row read what the engine holds.
-    const AnimFrameListModel* clips = list->get(0)->frames();
+    ASSERT_EQ(trackId(1), a);
+    const AnimFrameListModel* clips = list->get(1)->frames();
     const QModelIndex second = clips->index(1);
     EXPECT_EQ(clips->data(second, clips->roleForName("trackId")).toString(), a);
     EXPECT_EQ(clips->data(second, clips->roleForName("isAudio")).toBool(), false);
@@ -313,9 +322,10 @@ TEST_F(TrackModelsTest, TrackAttributesWrittenOnTheScreenReachTheEngineOnlyWhenT
     AnimTrackModel* track = list->get(0);
     const QString a = track->trackId();
     track->setName(QStringLiteral("ink"));
-    EXPECT_EQ(glView->animGetTrackName(a), QStringLiteral("ink"));
     track->setVisible(false);
-    EXPECT_FALSE(glView->animGetTrackEnable(a));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return glView->animGetTrackName(a) == QStringLiteral("ink"); }, kAnimWaitMs))
+        << glView->animGetTrackName(a).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !glView->animGetTrackEnable(a); }, kAnimWaitMs));
     // The engine reports the change back; the patch reads the same values
     // and announces them without echoing.
     ASSERT_TRUE(reportsHandled());
@@ -345,32 +355,28 @@ TEST_F(TrackModelsTest, ThumbnailsArriveThroughTheReportsAndLandInTheCache)
     for (int row = 0; row < clips->count(); ++row) {
         const AnimFrameModel* clip = clips->get(row);
         EXPECT_FALSE(clip->frameId().isEmpty());
-        EXPECT_EQ(clip->thumb().size(), QSize(50, 50).scaled(clip->thumb().size(), Qt::KeepAspectRatio));
+        // The 64 x 48 canvas fitted into 50 x 50.
+        EXPECT_EQ(clip->thumb().size(), QSize(50, 37));
         EXPECT_EQ(m->thumbByChace(clip->frameId()), clip->thumb());
         EXPECT_EQ(clips->data(clips->index(row), thumbRole).value<QImage>(), clip->thumb());
     }
 
-    // A rebuild with attributes only takes the pictures from the cache.
+    // A rebuild with attributes only takes the pictures from the cache and
+    // asks the engine for none.
+    ASSERT_TRUE(reportsHandled());
     QSignalSpy thumbs(m, &AnimTrackManager::animUpdateFrameThumb);
     emit m->animUpdateTrack(trackId(0), true);
     clips = list->get(0)->frames();
     for (int row = 0; row < clips->count(); ++row)
         EXPECT_FALSE(clips->get(row)->thumb().isNull()) << "row " << row << " from the cache at once";
-    // A report that pictures changed drops them and asks again.
+    ASSERT_TRUE(reportsHandled());
+    EXPECT_EQ(thumbs.count(), 0);
+    // A report that pictures changed drops them: each clip asks again.
     emit m->animUpdateTrack(trackId(0), false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return thumbs.count() >= list->get(0)->frames()->count(); }, kAnimWaitMs));
     clips = list->get(0)->frames();
     for (int row = 0; row < clips->count(); ++row)
-        EXPECT_TRUE(clips->get(row)->thumb().isNull());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const AnimFrameListModel* now = list->get(0)->frames();
-            for (int row = 0; row < now->count(); ++row)
-                if (now->get(row)->thumb().isNull())
-                    return false;
-            return true;
-        },
-        kAnimWaitMs));
-    EXPECT_GE(thumbs.count(), 2);
+        EXPECT_FALSE(clips->get(row)->thumb().isNull());
 }
 
 TEST_F(TrackModelsTest, AnImportedSoundBecomesASoundClipWithNameVolumeAndWaves)
