@@ -2,6 +2,7 @@
 
 #include "anim/AnimLog.h"
 #include "manager/CommonSettingManager.h"
+#include "manager/GuiThreadObject.h"
 #include "manager/PaintCommonManager.h"
 #include "anim/AnimView.h"
 #include "paint/OrvPaintView.h"
@@ -39,7 +40,9 @@ std::function<OrvPaint*()>& animViewSource()
 AnimTrackManager* AnimTrackManager::instance()
 {
     static AnimTrackManager* manager = [] {
-        auto* m = new AnimTrackManager;
+        // The canvas item or a model may ask first; the object belongs to
+        // the GUI thread all the same.
+        auto* m = onGuiThread(new AnimTrackManager);
         // The session starts empty and says so.
         m->m_activeTrackId.clear();
         m->m_activeFrameIndex = 0;
