@@ -15,9 +15,20 @@ Rectangle {
     // A draft is open and ready for work.
     property bool ready: false
     property bool panelsHidden: false
+    // The draft has frames (an animation, or a still draft with its frame
+    // strip): it also exports as GIF and as a picture sequence.
+    property bool animationExport: false
+    // A still draft can be turned into frames; framesOpen shows its strip.
+    property bool framesAvailable: false
+    property bool framesOpen: false
 
+    readonly property var animationFormats: [
+        { format: "GIF", text: qsTr("Animated GIF") },
+        { format: "FRAMES", text: qsTr("Image sequence (PNG)") }
+    ]
     // The export formats the engine takes.
-    readonly property var exportFormats: [
+    readonly property var exportFormats: stillFormats.concat(animationExport ? animationFormats : [])
+    readonly property var stillFormats: [
         { format: "PNG", text: qsTr("PNG image") },
         { format: "JPG", text: qsTr("JPEG image") },
         { format: "TIFF", text: qsTr("TIFF image") },
@@ -41,6 +52,7 @@ Rectangle {
     signal filterRequested(string name)
     signal settingsRequested()
     signal hidePanelsToggled()
+    signal framesToggled()
 
     implicitHeight: KitTheme.unit * 11
     color: KitTheme.appBarColor
@@ -193,6 +205,18 @@ Rectangle {
                     }
                 }
             }
+        }
+
+        Divider { visible: framesButton.visible }
+        DrawIconButton {
+            id: framesButton
+            objectName: "framesButton"
+            iconName: "frames"
+            toolTip: bar.framesOpen ? qsTr("Hide the frames") : qsTr("Frames (make a GIF)")
+            visible: bar.framesAvailable
+            enabled: bar.ready
+            checked: bar.framesOpen
+            onClicked: bar.framesToggled()
         }
 
         Item { Layout.fillWidth: true }
