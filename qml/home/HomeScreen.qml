@@ -560,7 +560,7 @@ Item {
         return [menuTarget]
     }
 
-    NewDraftParamsModel { id: params }
+    NewDraftParamsModel { id: params; objectName: "newDraftParams" }
     DrawPath { id: paths }
 
     Image {
