@@ -22,19 +22,18 @@ Rectangle {
     property bool framesAvailable: false
     property bool framesOpen: false
 
-    readonly property var animationFormats: [
-        { format: "GIF", text: qsTr("Animated GIF") },
-        { format: "FRAMES", text: qsTr("Image sequence (PNG)") }
-    ]
-    // The export formats the engine takes.
-    readonly property var exportFormats: stillFormats.concat(animationExport ? animationFormats : [])
-    readonly property var stillFormats: [
+    // The export formats the engine takes; the animation ones work only for
+    // a draft with frames. The list stays the same, so the menu never
+    // rebuilds its entries.
+    readonly property var exportFormats: [
         { format: "PNG", text: qsTr("PNG image") },
         { format: "JPG", text: qsTr("JPEG image") },
         { format: "TIFF", text: qsTr("TIFF image") },
         { format: "PDF", text: qsTr("PDF document") },
         { format: "PSD", text: qsTr("Photoshop document (PSD)") },
-        { format: "ORV", text: qsTr("Draft package (.orv)") }
+        { format: "ORV", text: qsTr("Draft package (.orv)") },
+        { format: "GIF", text: qsTr("Animated GIF"), animation: true },
+        { format: "FRAMES", text: qsTr("Image sequence (PNG)"), animation: true }
     ]
     // The filters on offer: { name, title } in menu order.
     property var filters: []
@@ -141,6 +140,8 @@ Rectangle {
                         required property var modelData
                         objectName: "export_" + modelData.format
                         text: modelData.text
+                        // Shown greyed for a still draft: they need frames.
+                        enabled: modelData.animation !== true || bar.animationExport
                         onTriggered: bar.exportRequested(modelData.format)
                     }
                 }

@@ -307,26 +307,26 @@ Rectangle {
                                 required property int index
                                 readonly property var audio: qtObject
                                 objectName: "audioClip_" + audioRow.index + "_" + index
-                                x: audio.realPosition - strip.contentX
-                                width: Math.max(2, audio.width)
+                                x: (audio ? audio.realPosition : 0) - strip.contentX
+                                width: Math.max(2, audio ? audio.width : 0)
                                 height: parent.height
                                 radius: 2
                                 color: Qt.rgba(0.30, 0.76, 0.54, 0.3)
-                                border.width: audio.isNew ? 2 : 1
-                                border.color: audio.isNew ? KitTheme.warningColor : KitTheme.successColor
+                                border.width: audio && audio.isNew ? 2 : 1
+                                border.color: audio && audio.isNew ? KitTheme.warningColor : KitTheme.successColor
                                 Canvas {
                                     objectName: "audioWave_" + audioRow.index + "_" + slice.index
                                     anchors.fill: parent
                                     property int bars: 0
-                                    readonly property var waves: slice.audio.waveModel
+                                    readonly property var waves: slice.audio ? slice.audio.waveModel : null
                                     readonly property int waveCount: waves ? waves.count : 0
                                     onWaveCountChanged: requestPaint()
                                     onWidthChanged: requestPaint()
                                     onPaint: {
                                         const ctx = getContext("2d")
                                         ctx.reset()
-                                        const max = slice.audio.maxWaveValue
-                                        const seconds = slice.audio.duration
+                                        const max = slice.audio ? slice.audio.maxWaveValue : 0
+                                        const seconds = slice.audio ? slice.audio.duration : 0
                                         let drawn = 0
                                         if (waves && max > 0 && seconds > 0) {
                                             ctx.fillStyle = KitTheme.successColor

@@ -45,7 +45,7 @@ Rectangle {
     readonly property alias trackList: tracks
     readonly property alias trackView: trackView
 
-    implicitHeight: KitTheme.unit * 66
+    implicitHeight: toolBar.implicitHeight + rulerHeight + rowHeight * 3 + KitTheme.unit * 6
     color: KitTheme.panelColor
     border.width: 1
     border.color: KitTheme.dividerColor
@@ -176,26 +176,30 @@ Rectangle {
         }
     }
 
-    component ToolButton: LayerIconButton {
-        Layout.alignment: Qt.AlignVCenter
-    }
+    // The bar's controls share one height, so that its rows line up when
+    // a narrow window wraps them.
+    component ToolButton: LayerIconButton {}
     component Caption: Text {
-        Layout.alignment: Qt.AlignVCenter
+        height: KitTheme.unit * 7
+        verticalAlignment: Text.AlignVCenter
         color: KitTheme.secondaryTextColor
         font.pixelSize: KitTheme.smallPixelSize
     }
     component SmallSpin: SpinBox {
-        Layout.alignment: Qt.AlignVCenter
-        implicitWidth: KitTheme.unit * 26
+        implicitWidth: KitTheme.unit * 24
         implicitHeight: KitTheme.unit * 7
         editable: true
         font.pixelSize: KitTheme.smallPixelSize
     }
-    component Separator: Rectangle {
-        Layout.alignment: Qt.AlignVCenter
-        implicitWidth: 1
-        implicitHeight: KitTheme.unit * 5
-        color: KitTheme.dividerColor
+    component Separator: Item {
+        width: KitTheme.unit * 2
+        height: KitTheme.unit * 7
+        Rectangle {
+            anchors.centerIn: parent
+            width: 1
+            height: KitTheme.unit * 5
+            color: KitTheme.dividerColor
+        }
     }
 
     ColumnLayout {
@@ -205,24 +209,16 @@ Rectangle {
 
         // Playback, onion skin and the edits.
         Rectangle {
+            id: toolBar
             Layout.fillWidth: true
-            implicitHeight: KitTheme.unit * 10
+            implicitHeight: toolRow.implicitHeight + KitTheme.unit * 3
             color: KitTheme.panelHeaderColor
 
-            Flickable {
-                anchors.fill: parent
-                anchors.leftMargin: KitTheme.unit * 2
-                anchors.rightMargin: KitTheme.unit * 2
-                contentWidth: toolRow.implicitWidth
-                contentHeight: height
-                flickableDirection: Flickable.HorizontalFlick
-                boundsBehavior: Flickable.StopAtBounds
-                interactive: contentWidth > width
-                clip: true
-
-                RowLayout {
+            Flow {
                     id: toolRow
-                    height: parent.height
+                    x: KitTheme.unit * 2
+                    y: KitTheme.unit * 1.5
+                    width: parent.width - KitTheme.unit * 4
                     spacing: KitTheme.unit
 
                     ToolButton {
@@ -243,7 +239,6 @@ Rectangle {
                     }
                     ComboBox {
                         objectName: "timelineLoop"
-                        Layout.alignment: Qt.AlignVCenter
                         implicitHeight: KitTheme.unit * 7
                         implicitWidth: KitTheme.unit * 30
                         font.pixelSize: KitTheme.smallPixelSize
@@ -350,15 +345,14 @@ Rectangle {
                     Caption { text: qsTr("Volume") }
                     Slider {
                         objectName: "timelineVolume"
-                        Layout.alignment: Qt.AlignVCenter
                         implicitWidth: KitTheme.unit * 28
+                        implicitHeight: KitTheme.unit * 7
                         from: 0
                         to: 1
                         enabled: panel.activeClip !== null && panel.activeClip.isAudio
                         value: enabled ? panel.activeClip.volume : 0
                         onMoved: if (panel.activeClip) panel.activeClip.volume = value
                     }
-                }
             }
         }
 
@@ -394,6 +388,17 @@ Rectangle {
                         font.pixelSize: KitTheme.smallPixelSize
                         text: frame + 1
                     }
+                }
+
+                // The play head's grip; the whole ruler drags it.
+                Rectangle {
+                    objectName: "playHeadGrip"
+                    readonly property real centre: (panel.headFrame + 0.5) * panel.cellWidth - panel.scrollX
+                    x: centre - width / 2
+                    width: KitTheme.unit * 3
+                    height: parent.height
+                    radius: 2
+                    color: KitTheme.dangerColor
                 }
 
                 MouseArea {
@@ -677,52 +682,67 @@ Rectangle {
                                     id: clip
                                     required property var qtObject
                                     readonly property var frame: qtObject
+                                    // The row's item goes before its cell when the clips are remade.
+                                    readonly property int startFrame: frame ? frame.startFrame : 0
+                                    readonly property int frameSpan: frame ? frame.frameSpan : 1
+                                    readonly property bool isAudio: frame ? frame.isAudio : false
                                     readonly property bool onScreen: x + width >= panel.scrollX
                                                                      && x <= panel.scrollX + panel.cellsWidth
                                     readonly property bool active: trackRow.activeTrack
-                                                                   && AnimTrackManager.activeFrameIndex >= frame.startFrame
-                                                                   && AnimTrackManager.activeFrameIndex < frame.startFrame + frame.frameSpan
-                                    objectName: "timelineClip_" + trackRow.index + "_" + frame.startFrame
-                                    x: frame.startFrame * panel.cellWidth
-                                    width: frame.frameSpan * panel.cellWidth - 1
+                                                                   && AnimTrackManager.activeFrameIndex >= startFrame
+                                                                   && AnimTrackManager.activeFrameIndex < startFrame + frameSpan
+                                    objectName: "timelineClip_" + trackRow.index + "_" + startFrame
+                                    x: startFrame * panel.cellWidth
+                                    width: frameSpan * panel.cellWidth - 1
                                     height: cells.height
-                                    color: frame.isAudio ? Qt.rgba(0.30, 0.76, 0.54, 0.35) : KitTheme.surfaceColor
+                                    color: isAudio ? Qt.rgba(0.30, 0.76, 0.54, 0.35) : KitTheme.surfaceColor
                                     border.width: active ? 2 : 1
                                     border.color: active ? KitTheme.primaryColor : KitTheme.borderColor
                                     radius: 2
 
+                                    // The picture goes to the item when either arrives: the
+                                    // loaded item, the row's model or its picture.
+                                    function pushThumb() {
+                                        if (thumbLoader.item && frame)
+                                            thumbLoader.item.source = frame.thumb
+                                    }
+                                    onFrameChanged: pushThumb()
+                                    Connections {
+                                        target: clip.frame ? clip.frame : null
+                                        function onThumbChanged() { clip.pushThumb() }
+                                    }
+
                                     Loader {
-                                        objectName: "timelineThumb_" + trackRow.index + "_" + clip.frame.startFrame
+                                        id: thumbLoader
+                                        objectName: "timelineThumb_" + trackRow.index + "_" + clip.startFrame
                                         x: 3
                                         y: 3
                                         width: Math.min(clip.height - 6, clip.width - 6)
                                         height: clip.height - 6
-                                        active: clip.onScreen && !clip.frame.isAudio
-                                        sourceComponent: ImageItem {
-                                            preserveAspectFit: true
-                                            source: clip.frame.thumb
-                                        }
+                                        active: clip.onScreen && !clip.isAudio
+                                        sourceComponent: ImageItem { preserveAspectFit: true }
+                                        onLoaded: clip.pushThumb()
                                     }
 
                                     Loader {
                                         anchors.fill: parent
                                         anchors.margins: 2
-                                        active: clip.onScreen && clip.frame.isAudio
+                                        active: clip.onScreen && clip.isAudio
                                         sourceComponent: Item {
                                             Canvas {
                                                 id: wave
-                                                objectName: "timelineWave_" + trackRow.index + "_" + clip.frame.startFrame
+                                                objectName: "timelineWave_" + trackRow.index + "_" + clip.startFrame
                                                 anchors.fill: parent
                                                 // Bars drawn at the last paint.
                                                 property int bars: 0
-                                                readonly property var waves: clip.frame.waveModel
+                                                readonly property var waves: clip.frame ? clip.frame.waveModel : null
                                                 readonly property int waveCount: waves ? waves.count : 0
                                                 onWaveCountChanged: requestPaint()
                                                 onWidthChanged: requestPaint()
                                                 onPaint: {
                                                     const ctx = getContext("2d")
                                                     ctx.reset()
-                                                    const max = clip.frame.maxWaveValue
+                                                    const max = clip.frame ? clip.frame.maxWaveValue : 0
                                                     const perSec = AnimTrackManager.animFrameRate * panel.cellWidth
                                                     let drawn = 0
                                                     if (waves && max > 0 && perSec > 0) {
@@ -751,7 +771,7 @@ Rectangle {
                                                 elide: Text.ElideRight
                                                 color: KitTheme.textColor
                                                 font.pixelSize: KitTheme.smallPixelSize
-                                                text: clip.frame.name
+                                                text: clip.frame ? clip.frame.name : ""
                                             }
                                         }
                                     }
@@ -760,8 +780,8 @@ Rectangle {
                                         anchors.fill: parent
                                         acceptedButtons: Qt.LeftButton | Qt.RightButton
                                         onClicked: (mouse) => {
-                                            const at = clip.frame.startFrame + Math.floor(mouse.x / panel.cellWidth)
-                                            panel.activate(clip.frame.trackId, at)
+                                            const at = clip.startFrame + Math.floor(mouse.x / panel.cellWidth)
+                                            panel.activate(trackRow.track.trackId, at)
                                             if (mouse.button === Qt.RightButton)
                                                 clipMenu.popup()
                                         }
@@ -770,7 +790,7 @@ Rectangle {
                                     // Where the pointer takes the edge; the
                                     // stretch itself runs in the panel.
                                     Rectangle {
-                                        objectName: "timelineClipEdge_" + trackRow.index + "_" + clip.frame.startFrame
+                                        objectName: "timelineClipEdge_" + trackRow.index + "_" + clip.startFrame
                                         anchors.right: parent.right
                                         width: KitTheme.unit
                                         height: parent.height
@@ -916,19 +936,6 @@ Rectangle {
                 onPositionChanged: if (active) panel.scrollTo(position * panel.contentWidth)
             }
         }
-    }
-
-    // The play head's grip on the ruler, dragged like the ruler itself.
-    Rectangle {
-        objectName: "playHeadGrip"
-        readonly property real centre: playHead.centre
-        visible: playHead.visible
-        x: centre - width / 2
-        y: ruler.mapToItem(panel, 0, 0).y
-        width: KitTheme.unit * 3
-        height: panel.rulerHeight
-        radius: 2
-        color: KitTheme.dangerColor
     }
 
     Menu {

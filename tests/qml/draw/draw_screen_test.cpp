@@ -2134,10 +2134,10 @@ TEST_F(AnimationScreenTest, TheTimelineShowsTheEnginesTracksAndFrames)
     const int firstEmpty = engineClips(trackId(0)).lastKey() + 1;
     EXPECT_NE(find(QStringLiteral("timelineCell_0_%1").arg(firstEmpty + 2).toLatin1().constData()), nullptr);
     // An image clip shows its thumbnail once the engine has drawn it.
-    QQuickItem* thumb = find("timelineThumb_0_0");
-    ASSERT_NE(thumb, nullptr);
+    // The cells are remade on each report of the engine: look again each time.
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        auto* image = thumb->property("item").value<QQuickItem*>();
+        QQuickItem* thumb = find("timelineThumb_0_0");
+        auto* image = thumb ? thumb->property("item").value<QQuickItem*>() : nullptr;
         return image && !image->property("source").value<QImage>().isNull();
     }, kWaitMs));
 
@@ -2215,7 +2215,9 @@ TEST_F(AnimationScreenTest, PlayTogglesAndTheHeadFollowsThePlayedFrames)
     QQuickItem* head = find("playHead");
     ASSERT_NE(head, nullptr);
     QSet<int> seen;
-    QObject::connect(head, &QQuickItem::xChanged, head, [&] { seen.insert(int(head->x())); });
+    // Ends with the test, before the window goes.
+    QObject watching;
+    QObject::connect(head, &QQuickItem::xChanged, &watching, [&] { seen.insert(int(head->x())); });
     ASSERT_TRUE(clickWhenEnabled("timelinePlay"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return manager->property("playing").toBool(); }, kWaitMs));
     EXPECT_TRUE(find("timelinePlay")->property("checked").toBool());
@@ -2254,7 +2256,10 @@ TEST_F(AnimationScreenTest, ExportingAGifFromTheMenuWritesEveryFrame)
     ASSERT_TRUE(addSecondFrame());
     click("exportButton");
     QQuickItem* gif = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (gif = find("export_GIF")) && gif->isVisible(); }, kWaitMs));
+    // Clicked once the menu stands still.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return (gif = find("export_GIF")) && gif->isVisible() && find<QObject>("exportMenu")->property("opened").toBool();
+    }, kWaitMs));
     EXPECT_NE(find("export_FRAMES"), nullptr);
     click(gif);
     auto* dialog = find<QObject>("exportDialog");
@@ -2283,9 +2288,14 @@ TEST_F(AnimationScreenTest, AStillDraftsFramesButtonOpensTheFrameStrip)
     orv::test::WarningLog log;
     ASSERT_NE(openNewDraft(), nullptr);
     EXPECT_EQ(find("timelinePanel"), nullptr);
+    // Its animation exports wait for frames.
+    ASSERT_NE(find("export_GIF"), nullptr);
+    EXPECT_FALSE(find("export_GIF")->isEnabled());
+    EXPECT_FALSE(find("export_FRAMES")->isEnabled());
     ASSERT_TRUE(clickWhenEnabled("framesButton"));
     QQuickItem* strip = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (strip = find("frameStrip")) && strip->isVisible(); }, kWaitMs));
+    EXPECT_TRUE(find("export_GIF")->isEnabled());
     auto* model = strip->property("model").value<QObject*>();
     ASSERT_NE(model, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return model->property("count").toInt() == 1; }, kWaitMs));
@@ -2305,7 +2315,10 @@ TEST_F(AnimationScreenTest, AStillDraftsFramesButtonOpensTheFrameStrip)
     // Its GIF has both frames.
     click("exportButton");
     QQuickItem* gif = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (gif = find("export_GIF")) && gif->isVisible(); }, kWaitMs));
+    // Clicked once the menu stands still.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return (gif = find("export_GIF")) && gif->isVisible() && find<QObject>("exportMenu")->property("opened").toBool();
+    }, kWaitMs));
     click(gif);
     auto* dialog = find<QObject>("exportDialog");
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
