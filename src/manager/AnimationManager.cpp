@@ -621,6 +621,9 @@ void AnimationManager::moveAudioTrackSlice(AudioModel* model, int newTrackIndex)
     OrvPaint* view = currentPaintView();
     if (!view || !model || !model->slice())
         return;
+    // A slice on a row the panel does not have could no longer be reached.
+    if (!trackModel(newTrackIndex, "moveAudioTrackSlice: the new track"))
+        return;
     // Without a frame rate the pixels have no time; nothing is sent.
     if (m_frameRate <= 0) {
         qWarning() << "moveAudioTrackSlice: no frame rate; skipped";

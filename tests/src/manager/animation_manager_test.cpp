@@ -552,7 +552,7 @@ TEST_F(AnimManagerTest, IncrementalSetsAreCheckedAgainstTheAppliedRevision)
         QSignalSpy data(model, &QAbstractItemModel::dataChanged);
         manager->applyFrameChangeSet(contentSet(c.base, c.revision));
         const QStringList gapLines = LogCapture::taken().filter(QStringLiteral("revision gap"));
-        EXPECT_EQ(gapLines.size(), c.gap ? 1 : 0);
+        ASSERT_EQ(gapLines.size(), c.gap ? 1 : 0);
         if (c.gap) {
             EXPECT_TRUE(gapLines.first().contains(QStringLiteral("expected %1 actualBase %2 revision %3")
                                                       .arg(applied).arg(applied + 1).arg(applied + 2)))
@@ -783,6 +783,15 @@ TEST_F(AnimManagerTest, AnImportedSoundShowsOnItsRow)
         for (AudioListModel* track : manager->audioModels())
             EXPECT_EQ(track->count(), 0);
     }
+    // The panel cannot send a slice there itself.
+    paint->moveAudioTrackSlice(slice, 2, 1.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slice->getTrackIndex() == 2; }, kWaitMs));
+    manager->updateAudioFrame();
+    ASSERT_EQ(manager->audioModel3()->count(), 1);
+    manager->moveAudioTrackSlice(manager->audioModel3()->at(0), 6);
+    manager->moveAudioTrackSlice(manager->audioModel3()->at(0), -1);
+    ASSERT_TRUE(answersDelivered());
+    EXPECT_EQ(slice->getTrackIndex(), 2);
 
     // Deleting the slice empties the rows once the engine reports it.
     paint->moveAudioTrackSlice(slice, 1, 1.0);
