@@ -19,6 +19,7 @@
 #include "EnginePaths.h"
 #include "IOrvAudioTrackSlice.h"
 #include "IOrvFrame.h"
+#include "IOrvLayerOrGroup.h"
 #include "OrvPaint.h"
 #include "PulseServer.h"
 #include "UndoDataFiles.h"
@@ -370,6 +371,54 @@ INSTANTIATE_TEST_SUITE_P(Modes, AnimManagerModeTest,
                          ::testing::Values(ModeCase{"ChangeSets", std::nullopt, true},
                                            ModeCase{"Snapshots", QByteArray("0"), false}),
                          [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+
+// Hiding a layer changes what the selected frame shows: only that row's
+// thumbnail revision moves, in both modes, and no row comes or goes.
+TEST_F(AnimManagerTest, AFramesContentChangeBumpsOnlyItsRowsThumbnailRevision)
+{
+    manager->addFrame();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineIds().size() == 2; }, kWaitMs));
+    IOrvLayerOrGroup* layer = nullptr;
+    paint->getActiveLayer([&](IOrvLayerOrGroup* l) { layer = l; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layer != nullptr; }, kWaitMs));
+    bool visible = true;
+    for (const char* modeValue : {"1", "0"}) {
+        SCOPED_TRACE(modeValue);
+        ModeSwitch env{QByteArray(modeValue)};
+        ASSERT_TRUE(initAndSettle());
+        const int selectedRow = model->rowOfFrameId(paint->getSelectedFrameId());
+        ASSERT_GE(selectedRow, 0);
+        const int otherRow = 1 - selectedRow;
+        const quint64 before = model->get(selectedRow)->thumbnailRevision();
+        const quint64 otherBefore = model->get(otherRow)->thumbnailRevision();
+        QSignalSpy data(model, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy oneFrame(manager, &AnimationManager::oneFrameDataChanged);
+        visible = !visible;
+        paint->setLayerVisible(layer, visible);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->get(selectedRow)->thumbnailRevision() > before; }, kWaitMs));
+        ASSERT_TRUE(answersDelivered());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(model->get(otherRow)->thumbnailRevision(), otherBefore);
+        EXPECT_EQ(inserted.count() + removed.count(), 0);
+        ASSERT_GE(data.count(), 1);
+        for (const QList<QVariant>& args : data) {
+            EXPECT_EQ(args.at(0).toModelIndex().row(), selectedRow);
+            EXPECT_EQ(args.at(2).value<QList<int>>(), QList<int>{FrameListModel::ThumbnailRevisionRole});
+        }
+        if (QByteArray(modeValue) == "0") {
+            // The older listener names the frame; its row counts one up.
+            EXPECT_EQ(model->get(selectedRow)->thumbnailRevision(), before + 1);
+            ASSERT_EQ(oneFrame.count(), 1);
+            EXPECT_EQ(oneFrame.at(0).at(0).toInt(), paint->getSelectedFrameId());
+        } else {
+            EXPECT_EQ(oneFrame.count(), 0);
+            EXPECT_TRUE(manager->v2Installed());
+        }
+        manager->release();
+    }
+}
 
 // Only exactly "0" switches the change sets off; a missing export falls back
 // to snapshots with its warning.
