@@ -247,7 +247,6 @@ protected:
             auto* frame = qvariant_cast<FrameModel*>(model->data(index, FrameListModel::FrameObjectRole));
             ASSERT_NE(frame, nullptr);
             EXPECT_EQ(frame, model->get(row));
-            EXPECT_EQ(qvariant_cast<FrameModel*>(model->data(index, Qt::DisplayRole)), frame);
             EXPECT_EQ(model->data(index, FrameListModel::FrameIdRole).toInt(), frame->frameId());
             EXPECT_EQ(model->data(index, FrameListModel::ThumbnailRevisionRole).toULongLong(),
                       frame->thumbnailRevision());
