@@ -71,6 +71,9 @@ void OrvGLView::notifyUpdateLayer(LayerOrGroupItem* item, bool thumbnail, int de
     if (!host)
         return;
     postDelayed(std::max(delayMs, 0), [host, item] { host->onUpdateLayerOrGroup(item); });
+    // The timeline's pictures of the frames that show this layer are stale.
+    if (timelineFramesChanged)
+        timelineFramesChanged();
 }
 
 void OrvGLView::notifyUpdateBg()

@@ -327,6 +327,30 @@ TEST_F(AnimOpsTest, AFrameChangeOfTheActiveContentReportsItsFramesAndTheOneAfter
 // lies on no track names no track; the insertion's neighbours come from the
 // result record; an AddTrackAction kept out of undo leaves the undo list
 // as it was.
+// A layer's change report (what the end of a stroke, a fill or a filter
+// sends) also makes the timeline's pictures of the active content stale.
+TEST_F(AnimOpsTest, AChangedLayerOfTheActiveContentReportsItsFrames)
+{
+    QString trackId;
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        AnimController* c = timeline();
+        Track* track = c->tracks[0];
+        trackId = track->id;
+        auto* list = static_cast<LayersFrameContentList*>(place(track, 2, 2));
+        c->setActiveTrackAndFrame(track, 2, true, false);
+        list->cachedThumb = QImage(4, 4, QImage::Format_ARGB32);
+        ASSERT_NE(list->rootGroup, nullptr);
+        ASSERT_FALSE(list->rootGroup->children.isEmpty());
+        // Ready as the program's opening leaves it: layer reports flow.
+        view->draftReady = true;
+        view->notifyUpdateLayer(list->rootGroup->children.first(), true, 0);
+        EXPECT_TRUE(list->cachedThumb.isNull());
+    }));
+    for (int f : {2, 3, 4})
+        EXPECT_TRUE(hostSaw(QStringLiteral("animUpdateFrame:%1:%2").arg(trackId).arg(f))) << f;
+    EXPECT_EQ(countCalls(QStringLiteral("animUpdateFrame:%1:5").arg(trackId)), 0);
+}
+
 TEST_F(AnimOpsTest, RecordersFileTheirFieldsFromTheResultRecordsAndKeepOutOfUndoWhenAsked)
 {
     ASSERT_TRUE(runOnRenderThread(view, [&] {
