@@ -31,6 +31,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -303,6 +304,13 @@ TEST_P(AnimManagerModeTest, TheFrameListFollowsEditsUndoAndRedo)
 {
     const ModeCase mode = GetParam();
     ModeSwitch env(mode.value);
+    // The engine reports from its own threads; the rows change on the GUI thread only.
+    QObject watcher;
+    QList<QThread*> changeThreads;
+    auto noteThread = [&] { changeThreads.append(QThread::currentThread()); };
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &watcher, noteThread, Qt::DirectConnection);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, &watcher, noteThread, Qt::DirectConnection);
+    QObject::connect(model, &QAbstractItemModel::rowsMoved, &watcher, noteThread, Qt::DirectConnection);
     ASSERT_TRUE(initAndSettle());
     EXPECT_EQ(manager->v2Installed(), mode.v2);
     // Its complaints are collected, so a broken model fails this test only.
@@ -364,6 +372,9 @@ TEST_P(AnimManagerModeTest, TheFrameListFollowsEditsUndoAndRedo)
         expectRolesAgree();
         EXPECT_TRUE(testerComplaints().isEmpty()) << testerComplaints().join('\n').toStdString();
     }
+    ASSERT_FALSE(changeThreads.isEmpty());
+    for (QThread* t : changeThreads)
+        EXPECT_EQ(t, QCoreApplication::instance()->thread());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AnimManagerModeTest,
