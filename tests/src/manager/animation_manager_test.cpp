@@ -789,7 +789,7 @@ TEST_F(AnimManagerTest, AnImportedSoundShowsOnItsRow)
     EXPECT_TRUE(manager->hasAudio());
     for (int track = 1; track < AnimationManager::kAudioTracks; ++track)
         EXPECT_EQ(manager->audioModels().at(track)->count(), 0) << track;
-    AudioModel* clip = manager->audioModel1()->at(0);
+    AudioModel* clip = manager->audioModel1()->get(0);
     IOrvAudioTrackSlice* slice = clip->slice();
     ASSERT_NE(slice, nullptr);
     EXPECT_EQ(slice->getTrackIndex(), 0);
@@ -802,20 +802,24 @@ TEST_F(AnimManagerTest, AnImportedSoundShowsOnItsRow)
     EXPECT_EQ(clip->parent(), manager->audioModel1());
     EXPECT_EQ(clip->isNew(), paint->getNewAudioTrackSlices().contains(slice));
 
-    // Moved by the panel to row 4 at 54 px (one frame), committed in seconds.
+    // Moved by the panel to row 4 at 54 px (one frame), committed in seconds;
+    // the panel shows the clip there at once through a copy.
     clip->setRealPosition(54);
     manager->moveAudioTrackSlice(clip, 3);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return slice->getTrackIndex() == 3; }, kWaitMs));
-    EXPECT_DOUBLE_EQ(slice->getStartTime(), 1.0 / manager->frameRate());
     manager->copyAudioModel(3, clip);
     ASSERT_EQ(manager->audioModel4()->count(), 1);
-    AudioModel* copy = manager->audioModel4()->at(0);
+    AudioModel* copy = manager->audioModel4()->get(0);
+    EXPECT_NE(copy, clip);
     EXPECT_EQ(copy->slice(), slice);
+    EXPECT_EQ(copy->name(), clip->name());
     EXPECT_EQ(copy->realPosition(), 54);
+    EXPECT_EQ(copy->width(), clip->width());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slice->getTrackIndex() == 3; }, kWaitMs));
+    EXPECT_DOUBLE_EQ(slice->getStartTime(), 1.0 / manager->frameRate());
     manager->updateAudioFrame();
     EXPECT_EQ(manager->audioModel1()->count(), 0);
     ASSERT_EQ(manager->audioModel4()->count(), 1);
-    clip = manager->audioModel4()->at(0);
+    clip = manager->audioModel4()->get(0);
     EXPECT_EQ(clip->realPosition(), 54);
 
     // A new name reaches the slice; the same name again sends nothing.
@@ -823,6 +827,12 @@ TEST_F(AnimManagerTest, AnImportedSoundShowsOnItsRow)
     clip->setName(QStringLiteral("beep"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return slice->getAudioName() == QStringLiteral("beep"); }, kWaitMs));
     EXPECT_EQ(renamed.count(), 1);
+    // The engine's report rebuilds the row with the new name.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        AudioModel* shown = manager->audioModel4()->count() == 1 ? manager->audioModel4()->get(0) : nullptr;
+        return shown && shown->name() == QStringLiteral("beep");
+    }, kWaitMs));
+    clip = manager->audioModel4()->get(0);
     // A volume write goes to the slice at once.
     clip->setVolume(0.25);
     EXPECT_DOUBLE_EQ(slice->getVolume(), 0.25);
@@ -837,8 +847,9 @@ TEST_F(AnimManagerTest, AnImportedSoundShowsOnItsRow)
             EXPECT_EQ(track->count(), 0);
         EXPECT_TRUE(manager->hasAudio());
         EXPECT_TRUE(LogCapture::has(QStringLiteral("audio track 6")));
-        manager->copyAudioModel(6, clip);
-        manager->copyAudioModel(-1, clip);
+        AudioModel spare(slice);
+        manager->copyAudioModel(6, &spare);
+        manager->copyAudioModel(-1, &spare);
         for (AudioListModel* track : manager->audioModels())
             EXPECT_EQ(track->count(), 0);
     }
@@ -847,8 +858,8 @@ TEST_F(AnimManagerTest, AnImportedSoundShowsOnItsRow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return slice->getTrackIndex() == 2; }, kWaitMs));
     manager->updateAudioFrame();
     ASSERT_EQ(manager->audioModel3()->count(), 1);
-    manager->moveAudioTrackSlice(manager->audioModel3()->at(0), 6);
-    manager->moveAudioTrackSlice(manager->audioModel3()->at(0), -1);
+    manager->moveAudioTrackSlice(manager->audioModel3()->get(0), 6);
+    manager->moveAudioTrackSlice(manager->audioModel3()->get(0), -1);
     ASSERT_TRUE(answersDelivered());
     EXPECT_EQ(slice->getTrackIndex(), 2);
 
@@ -857,7 +868,7 @@ TEST_F(AnimManagerTest, AnImportedSoundShowsOnItsRow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return slice->getTrackIndex() == 1; }, kWaitMs));
     manager->updateAudioFrame();
     ASSERT_EQ(manager->audioModel2()->count(), 1);
-    manager->deleteAudioSlice(manager->audioModel2()->at(0));
+    manager->deleteAudioSlice(manager->audioModel2()->get(0));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         manager->updateAudioFrame();
         return !manager->hasAudio();
