@@ -109,7 +109,14 @@ void FrameModel::clearFrame()
 
 // ---- FrameListModel ----
 
-FrameListModel::FrameListModel(QObject* parent) : QAbstractListModel(parent) {}
+FrameListModel::FrameListModel(QObject* parent) : QAbstractListModel(parent)
+{
+    // The display role carries the row model; views that read display as
+    // text (and Qt's model checks) get the frame id.
+    static const bool converterRegistered = QMetaType::registerConverter<FrameModel*, QString>(
+        [](FrameModel* model) { return model ? QString::number(model->frameId()) : QString(); });
+    Q_UNUSED(converterRegistered);
+}
 
 FrameListModel::~FrameListModel() = default;
 
