@@ -580,26 +580,30 @@ TEST_F(AnimManagerTest, IncrementalSetsAreCheckedAgainstTheAppliedRevision)
     ASSERT_TRUE(manager->v2Installed());
     const uint64_t applied = manager->appliedRevision();
     const int onlyId = modelIds().value(0);
-    auto contentSet = [&](uint64_t base, uint64_t revision) {
+    ASSERT_GE(applied, 1u);
+    auto contentSet = [&](uint64_t base, uint64_t revision, int kind) {
         OrvLegacyFrameChangeSet s;
         s.version = 2;
         s.baseRevision = base;
         s.revision = revision;
         s.selectedFrameId = onlyId;
         s.coverFrameIndex = 0;
-        s.changes.append({3, onlyId, -1, -1, 40, nullptr});
+        s.changes.append({kind, onlyId, -1, -1, 40, nullptr});
         return s;
     };
     struct Case {
         const char* name;
         uint64_t base, revision;
-        bool applied, gap;
+        int kind;
+        bool applied, gap, refused;
     };
     const Case cases[] = {
-        {"same revision", applied - 1, applied, false, false},
-        {"older revision", applied, applied > 0 ? applied - 1 : 0, false, false},
-        {"gap", applied + 1, applied + 2, false, true},
-        {"next", applied, applied + 1, true, false},
+        {"same revision", applied - 1, applied, 3, false, false, false},
+        {"older revision", applied, applied - 1, 3, false, false, false},
+        {"gap", applied + 1, applied + 2, 3, false, true, false},
+        {"next", applied, applied + 1, 3, true, false, false},
+        // A change the list does not know: a fresh snapshot, the change sets kept.
+        {"refused by the list", applied, applied + 1, 4, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -609,17 +613,20 @@ TEST_F(AnimManagerTest, IncrementalSetsAreCheckedAgainstTheAppliedRevision)
         LogCapture log;
         QSignalSpy starts(manager, &AnimationManager::updateFrameStartChanged);
         QSignalSpy data(model, &QAbstractItemModel::dataChanged);
-        manager->applyFrameChangeSet(contentSet(c.base, c.revision));
+        manager->applyFrameChangeSet(contentSet(c.base, c.revision, c.kind));
         const QStringList gapLines = LogCapture::taken().filter(QStringLiteral("revision gap"));
         ASSERT_EQ(gapLines.size(), c.gap ? 1 : 0);
-        if (c.gap) {
-            EXPECT_TRUE(gapLines.first().contains(QStringLiteral("expected %1 actualBase %2 revision %3")
-                                                      .arg(applied).arg(applied + 1).arg(applied + 2)))
-                << gapLines.first().toStdString();
+        if (c.gap || c.refused) {
+            if (c.gap) {
+                const QString expected = QStringLiteral("expected %1 actualBase %2 revision %3")
+                                             .arg(applied).arg(applied + 1).arg(applied + 2);
+                EXPECT_TRUE(gapLines.first().contains(expected)) << gapLines.first().toStdString();
+            }
             // A fresh snapshot from the engine, with the change sets kept.
             EXPECT_EQ(starts.count(), 1);
             ASSERT_TRUE(followsEngine());
             EXPECT_TRUE(manager->v2Installed());
+            EXPECT_EQ(manager->appliedRevision(), applied);
         } else if (c.applied) {
             EXPECT_EQ(manager->appliedRevision(), applied + 1);
             EXPECT_FALSE(manager->working());
