@@ -32,6 +32,11 @@ KitWindow {
     property bool leaveAfterLoad: false
     // The window may close: the canvas has been released.
     property bool allowClose: false
+    // The open draft is an animation: its timeline is docked under the canvas.
+    property bool animDraft: false
+    // A still draft shows its frame strip (it is being made into a GIF).
+    property bool frameListOpen: false
+    readonly property bool animationExport: animDraft || frameListOpen
 
     property bool canUndo: false
     property bool canRedo: false
@@ -115,6 +120,8 @@ KitWindow {
             return
         }
         draftOpen = true
+        animDraft = paintView.isAnimDraft()
+        frameListOpen = !animDraft && paintView.isMakeVideoOpened()
         if (draftModel && draftModel.colorSpace && draftModel.colorSpace.length > 0)
             DraftPaintManager.setColorSpace(draftModel.colorSpace)
         DraftPaintManager.setTheme(KitTheme.dark ? 0 : 1)
@@ -268,9 +275,19 @@ KitWindow {
 
     function chooseExport(format) {
         exportDialog.format = format
-        exportDialog.fileName = (draftModel && draftModel.name.length > 0 ? draftModel.name : qsTr("Canvas"))
-                                + "." + exportDialog.suffix()
+        const base = draftModel && draftModel.name.length > 0 ? draftModel.name : qsTr("Canvas")
+        // A sequence is a folder of numbered pictures.
+        exportDialog.fileName = format === "FRAMES" ? base + "-" + qsTr("frames") : base + "." + exportDialog.suffix()
         exportDialog.open()
+    }
+
+    // Turns the frame strip of a still draft on or off; on, the draft is
+    // made of frames from then on.
+    function setFrameList(open) {
+        if (!draftOpen || animDraft || paintView === null || frameListOpen === open)
+            return
+        paintView.setMakeVideoOpened(open)
+        frameListOpen = open
     }
 
     // The formats written as pictures of a chosen size.
@@ -286,7 +303,14 @@ KitWindow {
         exportWatch.started = false
         progressPercent = -1
         progressText = ""
-        DraftPaintManager.exportAs(path, format, scalableExport(format) ? exportScale : 1.0)
+        // The animation formats of a draft that has frames go through the
+        // frame exports; a still draft asks the engine like any format.
+        if (format === "GIF" && animationExport)
+            DraftPaintManager.exportAsGif(path, true, false, false, false, false)
+        else if (format === "FRAMES")
+            DraftPaintManager.exportAsFrames(path, 1)
+        else
+            DraftPaintManager.exportAs(path, format, scalableExport(format) ? exportScale : 1.0)
         exportWatch.restart()
     }
 
@@ -323,6 +347,7 @@ KitWindow {
             keys.unregisterListener()
         if (typeof AppInfo !== "undefined" && AppInfo !== null)
             AppInfo.setHangDumpEnabled(false)
+        AnimationManager.release()
     }
     onInitArgument: (arg) => openFromArgument(arg)
     onClosing: (close) => {
@@ -477,6 +502,9 @@ KitWindow {
             canUndo: window.canUndo
             canRedo: window.canRedo
             panelsHidden: window.panelsHidden
+            animationExport: window.animationExport
+            framesAvailable: window.draftOpen && !window.animDraft
+            framesOpen: window.frameListOpen
             filters: filterPanel.filters
             enabled: !window.painting
             onBackRequested: window.requestBack()
@@ -492,6 +520,7 @@ KitWindow {
             onFilterRequested: (name) => window.openFilter(name)
             onSettingsRequested: settingsWindow.show()
             onHidePanelsToggled: window.panelsHidden = !window.panelsHidden
+            onFramesToggled: window.setFrameList(!window.frameListOpen)
         }
 
         // Bars and panels over the canvas; none takes input while a stroke
@@ -522,6 +551,31 @@ KitWindow {
                 width: Math.min(implicitWidth, panelColumn.x - x - KitTheme.unit * 2)
                 clip: true
                 toolId: window.draftOpen && !window.resizingCanvas ? window.currentToolId : -1
+            }
+
+            // The timeline of an animation draft, or the frame strip of a
+            // still draft being made into a GIF, docked under the canvas.
+            Loader {
+                id: timelineLoader
+                objectName: "timelineLoader"
+                anchors.left: parent.left
+                anchors.right: panelColumn.left
+                anchors.rightMargin: KitTheme.unit * 2
+                anchors.bottom: parent.bottom
+                height: item ? item.implicitHeight : 0
+                active: window.draftOpen && window.animDraft && !window.leaving
+                sourceComponent: TimelinePanel {}
+            }
+            Loader {
+                id: frameStripLoader
+                objectName: "frameStripLoader"
+                anchors.left: parent.left
+                anchors.right: panelColumn.left
+                anchors.rightMargin: KitTheme.unit * 2
+                anchors.bottom: parent.bottom
+                height: item ? item.implicitHeight : 0
+                active: window.draftOpen && window.frameListOpen && !window.leaving
+                sourceComponent: FrameStripPanel {}
             }
 
             Flickable {
@@ -870,12 +924,14 @@ KitWindow {
             id: exportDialog
             objectName: "exportDialog"
             property string format: "PNG"
-            function suffix() { return format === "JPG" ? "jpg" : format.toLowerCase() }
-            title: format === "ORV" ? qsTr("Export the draft package") : qsTr("Export")
+            function suffix() { return format === "JPG" ? "jpg" : format === "FRAMES" ? "" : format.toLowerCase() }
+            title: format === "ORV" ? qsTr("Export the draft package")
+                 : format === "FRAMES" ? qsTr("Export the frames into a new folder") : qsTr("Export")
             fileMode: KitFileDialog.SaveFile
             acceptLabel: qsTr("Export")
             defaultSuffix: suffix()
-            nameFilters: [(format === "ORV" ? qsTr("Draft package") : format) + " (*." + suffix() + ")"]
+            nameFilters: [format === "FRAMES" ? qsTr("Folder of numbered PNG pictures (*)")
+                          : (format === "ORV" ? qsTr("Draft package") : format) + " (*." + suffix() + ")"]
             options: window.scalableExport(format) ? exportScaleChoice : null
             onAccepted: window.exportTo(window.localPath(selectedFile), format)
         }

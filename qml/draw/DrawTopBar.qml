@@ -15,15 +15,25 @@ Rectangle {
     // A draft is open and ready for work.
     property bool ready: false
     property bool panelsHidden: false
+    // The draft has frames (an animation, or a still draft with its frame
+    // strip): it also exports as GIF and as a picture sequence.
+    property bool animationExport: false
+    // A still draft can be turned into frames; framesOpen shows its strip.
+    property bool framesAvailable: false
+    property bool framesOpen: false
 
-    // The export formats the engine takes.
+    // The export formats the engine takes; the animation ones work only for
+    // a draft with frames. The list stays the same, so the menu never
+    // rebuilds its entries.
     readonly property var exportFormats: [
         { format: "PNG", text: qsTr("PNG image") },
         { format: "JPG", text: qsTr("JPEG image") },
         { format: "TIFF", text: qsTr("TIFF image") },
         { format: "PDF", text: qsTr("PDF document") },
         { format: "PSD", text: qsTr("Photoshop document (PSD)") },
-        { format: "ORV", text: qsTr("Draft package (.orv)") }
+        { format: "ORV", text: qsTr("Draft package (.orv)") },
+        { format: "GIF", text: qsTr("Animated GIF"), animation: true },
+        { format: "FRAMES", text: qsTr("Image sequence (PNG)"), animation: true }
     ]
     // The filters on offer: { name, title } in menu order.
     property var filters: []
@@ -41,6 +51,7 @@ Rectangle {
     signal filterRequested(string name)
     signal settingsRequested()
     signal hidePanelsToggled()
+    signal framesToggled()
 
     implicitHeight: KitTheme.unit * 11
     color: KitTheme.appBarColor
@@ -129,6 +140,8 @@ Rectangle {
                         required property var modelData
                         objectName: "export_" + modelData.format
                         text: modelData.text
+                        // Shown greyed for a still draft: they need frames.
+                        enabled: modelData.animation !== true || bar.animationExport
                         onTriggered: bar.exportRequested(modelData.format)
                     }
                 }
@@ -193,6 +206,18 @@ Rectangle {
                     }
                 }
             }
+        }
+
+        Divider { visible: framesButton.visible }
+        DrawIconButton {
+            id: framesButton
+            objectName: "framesButton"
+            iconName: "frames"
+            toolTip: bar.framesOpen ? qsTr("Hide the frames") : qsTr("Frames (make a GIF)")
+            visible: bar.framesAvailable
+            enabled: bar.ready
+            checked: bar.framesOpen
+            onClicked: bar.framesToggled()
         }
 
         Item { Layout.fillWidth: true }

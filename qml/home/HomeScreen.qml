@@ -245,8 +245,10 @@ Item {
         params.setTitle(choice.title)
         params.setBackgroundIndex(choice.backgroundIndex)
         params.setWigglyDraw(false)
-        params.setAnimFrameRate(8)
-        params.setAnimTimeSec(30)
+        const animation = choice.animation === true
+        params.setIsAnimDraft(animation)
+        params.setAnimFrameRate(animation ? choice.frameRate : 8)
+        params.setAnimTimeSec(animation ? choice.lengthSec : 30)
         params.setColorSpace(defaultColorSpace)
         const draft = DraftManager.createDraft(params, targetFolder())
         if (draft === null) {
@@ -558,7 +560,7 @@ Item {
         return [menuTarget]
     }
 
-    NewDraftParamsModel { id: params }
+    NewDraftParamsModel { id: params; objectName: "newDraftParams" }
     DrawPath { id: paths }
 
     Image {

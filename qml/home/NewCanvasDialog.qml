@@ -21,6 +21,11 @@ HomePopup {
     property int ppi: 300
     property int canvasType: 0
     property int backgroundIndex: 0
+    // An animation draft opens with its timeline: frames per second and
+    // length in seconds.
+    property bool animation: false
+    property int frameRate: 12
+    property int lengthSec: 10
 
     readonly property var unitNames: [qsTr("px"), qsTr("mm"), qsTr("cm"), qsTr("ft")]
     readonly property var presets: [
@@ -36,7 +41,8 @@ HomePopup {
                                       && pixelHeight >= minSide && pixelHeight <= maxSide
     readonly property bool valid: ppiValid && sizeValid
 
-    // The finished choice: { title, width, height, unit, ppi, type, backgroundIndex }.
+    // The finished choice: { title, width, height, unit, ppi, type, backgroundIndex,
+    // animation, frameRate, lengthSec }.
     signal createRequested(var choice)
 
     objectName: "newCanvasDialog"
@@ -90,7 +96,10 @@ HomePopup {
             unit: unit,
             ppi: ppi,
             type: canvasType,
-            backgroundIndex: backgroundIndex
+            backgroundIndex: backgroundIndex,
+            animation: animation,
+            frameRate: frameRate,
+            lengthSec: lengthSec
         }
         close()
         createRequested(choice)
@@ -100,6 +109,7 @@ HomePopup {
         minSide = DraftEngineManager.getMinCanvasWidth()
         maxSide = DraftEngineManager.getMaxCanvasHeight()
         titleField.text = ""
+        animation = false
         ppiField.text = String(ppi)
         showSizes()
         papers.loadData()
@@ -233,6 +243,44 @@ HomePopup {
             onActivated: (index) => dialog.canvasType = index
         }
         Item { implicitWidth: 1; implicitHeight: 1 }
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: KitTheme.unit * 3
+        CheckBox {
+            objectName: "newCanvasAnimation"
+            text: qsTr("Animation")
+            checked: dialog.animation
+            onToggled: dialog.animation = checked
+        }
+        FieldLabel {
+            visible: dialog.animation
+            text: qsTr("Frames per second")
+        }
+        SpinBox {
+            objectName: "newCanvasFrameRate"
+            visible: dialog.animation
+            from: 1
+            to: 60
+            editable: true
+            value: dialog.frameRate
+            onValueModified: dialog.frameRate = value
+        }
+        FieldLabel {
+            visible: dialog.animation
+            text: qsTr("Length (s)")
+        }
+        SpinBox {
+            objectName: "newCanvasAnimLength"
+            visible: dialog.animation
+            from: 1
+            to: 600
+            editable: true
+            value: dialog.lengthSec
+            onValueModified: dialog.lengthSec = value
+        }
+        Item { Layout.fillWidth: true }
     }
 
     Text {

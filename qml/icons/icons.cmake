@@ -25,6 +25,9 @@ set(ORV_ICON_NAMES
   settings more close check search sort grid-view
   pressure tablet theme-light theme-dark data-folder
   warning error info
+  # animation
+  play stop record sound onion-skin frame-add frames loop cut paste
+  light-table track-add
 )
 set(ORV_ICON_FILES ${ORV_ICON_NAMES})
 list(TRANSFORM ORV_ICON_FILES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

@@ -41,6 +41,11 @@
 #include "component/DrawHueRing.h"
 #include "component/HighlightOverlay.h"
 #include "component/ImageItem.h"
+#include "anim/AnimFrameModel.h"
+#include "anim/AnimTrackManager.h"
+#include "anim/AnimTrackModel.h"
+#include "manager/AnimationManager.h"
+#include "model/FrameListModel.h"
 
 #include <QJSEngine>
 #include <QQmlContext>
@@ -146,6 +151,13 @@ void registerQmlTypes()
     creatable<DrawHueRing>("DrawHueRing");
     creatable<DrawColorCMYK>("DrawColorCMYK");
     creatable<HighlightOverlay>("HighlightOverlay");
+    // The animation timeline and the frame strip.
+    creatable<AnimTrackListModel>("AnimTrackListModel");
+    handedOver<AnimTrackModel>("AnimTrackModel");
+    handedOver<AnimFrameListModel>("AnimFrameListModel");
+    handedOver<AnimFrameModel>("AnimFrameModel");
+    creatable<FrameListModel>("FrameListModel");
+    handedOver<FrameModel>("FrameModel");
 
     // Singletons come after every type: some names are registered as a
     // creatable type first and then, under the same name, as the singleton
@@ -164,6 +176,12 @@ void registerQmlTypes()
     DraftLayerManager::installCanvasHook();
     DraftManager::installCanvasHook();
     singleton<BrushManager>("BrushManager", Owner::Native);
+    singleton<AnimTrackManager>("AnimTrackManager", Owner::Native);
+    singleton<AnimationManager>("AnimationManager", Owner::Native);
+    // The canvas item reports the timeline through the track singleton, and
+    // the frame strip's thumbnails are drawn from the frame list's frames.
+    AnimTrackManager::installCanvasHook();
+    FrameListModel::installThumbFactory();
 }
 
 void setupQmlEngine(QQmlEngine& engine, StartMode mode, GlobalKeyListener* keyListener)

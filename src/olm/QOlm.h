@@ -6,293 +6,549 @@
 #include <QHash>
 #include <QList>
 #include <QMetaMethod>
+#include <QMetaObject>
 #include <QMetaProperty>
+#include <QSet>
+#include <QString>
 
-#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <utility>
 
 namespace orv::app::qolm {
 
-// A list model over QObject items of type T, one role per property of T
-// (named like the property), "qtObject" for the item itself and "display"
-// when a display property is named. Items without a parent become the
-// model's children and are deleted later when they leave the list.
+// A list model over QObject items of type T. Role 256 "qtObject" is the item
+// itself, role 257 + i the item's property i (inherited ones counted, so
+// objectName is 257); a property that gives no role keeps its number free.
+// Role 0 "display" serves the display property when one is named. Items
+// without a parent become the model's children and are deleted later when
+// they leave the list. Every bad call is a warning, never a throw.
 template <typename T>
 class QOlm : public QOlmBase {
 public:
-    explicit QOlm(QObject* parent = nullptr, const QByteArray& displayRole = {}) : QOlmBase(parent)
+    explicit QOlm(QObject* parent = nullptr, const QList<QByteArray>& exposedProperties = {},
+                  const QByteArray& displayProperty = {})
+        : QOlmBase(parent), m_displayProperty(displayProperty), m_itemMetaObject(&T::staticMetaObject)
     {
-        buildRoles(displayRole);
+        const QMetaObject* self = metaObject();
+        m_itemChangedSlot = self->method(self->indexOfMethod("onItemPropertyChanged()"));
+        if (!m_displayProperty.isEmpty())
+            m_roleNameTable.insert(Qt::DisplayRole, QByteArrayLiteral("display"));
+        m_roleNameTable.insert(kObjectRole, QByteArrayLiteral("qtObject"));
+        for (int i = 0; i < m_itemMetaObject->propertyCount(); ++i) {
+            const QMetaProperty property = m_itemMetaObject->property(i);
+            const QByteArray name = property.name();
+            const int role = kObjectRole + 1 + i;
+            if (reservedRoleNames().contains(name)) {
+                qWarning() << "Can't have" << name << "as a role name in" << typeLabel().toLocal8Bit().constData()
+                           << ", because it's a blacklisted keywork in QML!. Please don't use any of the following "
+                              "words when declaring your Q_PROPERTY:(id, index, class, model, modelData)";
+                continue;
+            }
+            if (!exposedProperties.isEmpty() && !exposedProperties.contains(name))
+                continue;
+            m_roleNameTable.insert(role, name);
+            // A notify signal shared by several properties reports the last one.
+            if (property.hasNotifySignal())
+                m_signalToRole.insert(property.notifySignalIndex(), role);
+        }
     }
 
-    // --- C++ side ---
-    T* at(int index) const { return index >= 0 && index < m_objects.size() ? m_objects.at(index) : nullptr; }
-    T* get(int index) const
+    // --- Typed operations ---
+    int count() const override { return m_storedCount; }
+    // The row's item, null without a warning outside the list.
+    T* at(int row) const { return row >= 0 && row < m_itemList.size() ? m_itemList.at(row) : nullptr; }
+    const QList<T*>& toList() const { return m_itemList; }
+
+    T* get(int row) const
     {
-        if (index < 0 || index >= m_objects.size()) {
-            qWarning() << "The index" << index << "is out of bound.";
+        if (row < 0 || row >= m_itemList.size()) {
+            qWarning() << "The index" << row << "is out of bound.";
             return nullptr;
         }
-        return m_objects.at(index);
+        return m_itemList.at(row);
     }
-    const QList<T*>& toList() const { return m_objects; }
-    int indexOf(T* object) const { return int(m_objects.indexOf(object)); }
-    bool contains(T* object) const { return m_objects.contains(object); }
+    int indexOf(T* item) const
+    {
+        if (!item) {
+            qWarning() << "Can't find the index of a nullptr QObject";
+            return -1;
+        }
+        const int row = rowOf(item);
+        if (row < 0)
+            qWarning() << "The QObject" << static_cast<QObject*>(item) << "isn't in this qolm::QOlm list.";
+        return row;
+    }
+    bool contains(T* item) const { return item && rowOf(item) >= 0; }
 
-    void append(T* object) { insert(count(), QList<T*>{object}); }
-    void append(const QList<T*>& objects) { insert(count(), objects); }
-    void prepend(T* object) { insert(0, QList<T*>{object}); }
-    void insert(int index, T* object) { insert(index, QList<T*>{object}); }
-    // An index outside 0..count() is clamped to it.
-    void insert(int index, const QList<T*>& objects)
+    void append(T* item)
     {
-        QList<T*> accepted;
-        for (T* object : objects) {
-            if (!object) {
-                qWarning() << "Can't insert a null item";
-                continue;
-            }
-            if (m_objects.contains(object) || accepted.contains(object)) {
-                qWarning() << "The item" << object << "is already in the list";
-                continue;
-            }
-            accepted.append(object);
-        }
-        if (accepted.isEmpty()) {
-            qWarning() << "Can't append an empty list";
+        if (!item) {
+            qWarning() << "Can't append a null Object";
             return;
         }
-        index = std::clamp(index, 0, count());
-        const int before = count();
-        beginInsertRows(QModelIndex(), index, index + int(accepted.size()) - 1);
-        for (int i = 0; i < accepted.size(); ++i) {
-            T* object = accepted.at(i);
-            if (!object->parent())
-                object->setParent(this);
-            connectItem(object);
-            m_objects.insert(index + i, object);
-        }
-        endInsertRows();
-        if (count() != before)
-            emit countChanged(count());
-        for (int i = 0; i < accepted.size(); ++i)
-            emit objectInserted(accepted.at(i), index + i);
+        insertOne(int(m_itemList.size()), item);
     }
-    void remove(T* object)
+    void append(const QList<T*>& items) { insertList(int(m_itemList.size()), items, ListOp::Append); }
+    void prepend(T* item) { insert(0, item); }
+    void prepend(const QList<T*>& items) { insertList(0, items, ListOp::Prepend); }
+    void insert(int row, T* item)
     {
-        const int index = indexOf(object);
-        if (index >= 0)
-            remove(index, 1);
-    }
-    void remove(int index, int count = 1)
-    {
-        if (index < 0 || count < 1 || index + count > this->count()) {
-            qWarning() << "Can't remove" << count << "items at" << index << "of" << this->count();
+        row = clampInsertRow(row);
+        if (!item) {
+            qWarning() << "Can't insert a null Object";
             return;
         }
-        beginRemoveRows(QModelIndex(), index, index + count - 1);
-        const QList<T*> removed = m_objects.mid(index, count);
-        m_objects.remove(index, count);
+        insertOne(row, item);
+    }
+    // The row is clamped into 0..count() as for one item.
+    void insert(int row, const QList<T*>& items) { insertList(row, items, ListOp::Insert); }
+
+    void remove(T* item) { remove(indexOf(item), 1); }
+    void remove(const QList<T*>& items)
+    {
+        for (T* item : items) {
+            if (!item) {
+                qWarning() << "Fail to remove nullptr object from QOlm<" << m_itemMetaObject->className() << ">";
+                continue;
+            }
+            remove(indexOf(item), 1);
+        }
+    }
+    void remove(int row, int count)
+    {
+        if (row < 0 || count < 1 || qint64(row) + count - 1 >= m_itemList.size()) {
+            qWarning() << "Can't remove an object whose index is out of bound";
+            return;
+        }
+        const QList<T*> copy = m_itemList;
+        for (int k = 0; k < count; ++k)
+            beforeRemoveHook(copy.at(row + k), row + k);
+        beginRemoveRows(QModelIndex(), row, row + count - 1);
+        for (int k = 0; k < count; ++k)
+            release(m_itemList.takeAt(row));
+        syncCount();
         endRemoveRows();
-        releaseAll(removed, index);
+        for (int k = 0; k < count; ++k) {
+            afterRemoveHook(copy.at(row + k), row + k);
+            emit objectRemoved(copy.at(row + k), row + k);
+        }
     }
 
-    // --- QML side ---
-    int count() const override { return int(m_objects.size()); }
-    QObject* get(const QJSValue& index) const override
+    void clear() override
     {
-        if (!index.isNumber()) {
-            qWarning() << "The index" << index.toString() << "is out of bound.";
-            return nullptr;
+        if (m_itemList.isEmpty())
+            return;
+        for (int row = 0; row < m_itemList.size(); ++row)
+            beforeRemoveHook(m_itemList.at(row), row);
+        beginRemoveRows(QModelIndex(), 0, int(m_itemList.size()) - 1);
+        const QList<T*> removed = std::exchange(m_itemList, {});
+        for (T* item : removed)
+            release(item);
+        syncCount();
+        endRemoveRows();
+        for (int row = 0; row < removed.size(); ++row) {
+            afterRemoveHook(removed.at(row), row);
+            emit objectRemoved(removed.at(row), row);
         }
-        return get(index.toInt());
     }
-    int indexOf(const QJSValue& object) const override { return indexOf(qobject_cast<T*>(object.toQObject())); }
-    bool contains(const QJSValue& object) const override { return indexOf(object) >= 0; }
-    int roleForName(const QByteArray& name) const override { return m_roleNames.key(name, -1); }
-    void append(const QJSValue& object) override { insert(count(), itemsOf(object)); }
-    void prepend(const QJSValue& item) override { insert(0, itemsOf(item)); }
-    void insert(int index, const QJSValue& item) override { insert(index, itemsOf(item)); }
+
+    void move(int from, int to) override
+    {
+        if (from < 0 || from >= m_storedCount) {
+            qWarning() << "'From'" << from << "is out of bound";
+            return;
+        }
+        const int dest = qBound(0, to, m_storedCount - 1);
+        if (dest != to)
+            qWarning() << "'to'" << to << " in move operation have been clamped to" << dest;
+        if (from == dest) {
+            qWarning() << "Can't move object from" << from << "to" << dest << "because from == to";
+            return;
+        }
+        T* item = m_itemList.at(from);
+        beforeMoveHook(item, from, dest);
+        beginMoveRows(QModelIndex(), from, from, QModelIndex(), from < dest ? dest + 1 : dest);
+        m_itemList.move(from, dest);
+        endMoveRows();
+        afterMoveHook(item, from, dest);
+        emit objectMoved(item, from, dest);
+    }
+    void moveUp(int row) override
+    {
+        if (row > 0 && row < m_storedCount)
+            move(row, row - 1);
+        else
+            qWarning() << "The index is the first of the list or index is out of bound";
+    }
+    void moveDown(int row) override
+    {
+        if (m_storedCount > 0 && row >= 0 && row < m_storedCount - 1)
+            move(row, row + 1);
+        else
+            qWarning() << "The index is the last of the list or index is out of bound";
+    }
+
+    // --- JavaScript-value forms ---
+    QObject* get(const QJSValue& index) const override { return get(index.toInt()); }
+    int indexOf(const QJSValue& object) const override
+    {
+        T* item = nullptr;
+        return scriptItem(object, &item) ? indexOf(item) : -1;
+    }
+    bool contains(const QJSValue& object) const override
+    {
+        T* item = nullptr;
+        return scriptItem(object, &item) && rowOf(item) >= 0;
+    }
+    int roleForName(const QByteArray& name) const override
+    {
+        for (auto it = m_roleNameTable.cbegin(); it != m_roleNameTable.cend(); ++it) {
+            if (it.value() == name)
+                return it.key();
+        }
+        return -1;
+    }
+    void append(const QJSValue& object) override
+    {
+        QList<T*> items;
+        switch (takeApart(object, ListOp::Append, &items)) {
+        case Taken::One: append(items.first()); break;
+        case Taken::Many: append(items); break;
+        case Taken::Nothing: break;
+        }
+    }
+    void prepend(const QJSValue& item) override
+    {
+        QList<T*> items;
+        switch (takeApart(item, ListOp::Prepend, &items)) {
+        case Taken::One: prepend(items.first()); break;
+        case Taken::Many: prepend(items); break;
+        case Taken::Nothing: break;
+        }
+    }
+    void insert(int index, const QJSValue& item) override
+    {
+        QList<T*> items;
+        switch (takeApart(item, ListOp::Insert, &items)) {
+        case Taken::One: insert(index, items.first()); break;
+        case Taken::Many: insert(index, items); break;
+        case Taken::Nothing: break;
+        }
+    }
     void remove(const QJSValue& value) override
     {
         if (value.isNumber()) {
-            remove(value.toInt(), 1);
+            // Truncated towards zero: 2.9 is row 2, -0.5 row 0.
+            const double row = std::trunc(value.toNumber());
+            remove(std::isfinite(row) && row >= INT_MIN && row <= INT_MAX ? int(row) : -1, 1);
             return;
         }
-        for (T* object : itemsOf(value))
-            remove(object);
-    }
-    void clear() override
-    {
-        if (m_objects.isEmpty())
-            return;
-        beginRemoveRows(QModelIndex(), 0, count() - 1);
-        const QList<T*> removed = std::exchange(m_objects, {});
-        endRemoveRows();
-        releaseAll(removed, 0);
-    }
-    void move(int index, int to) override
-    {
-        if (index < 0 || index >= count() || to < 0 || to >= count()) {
-            qWarning() << "Can't move the item at" << index << "to" << to << "of" << count();
-            return;
+        QList<T*> items;
+        switch (takeApart(value, ListOp::Remove, &items)) {
+        case Taken::One: remove(items.first()); break;
+        case Taken::Many: remove(items); break;
+        case Taken::Nothing: break;
         }
-        if (index == to)
-            return;
-        beginMoveRows(QModelIndex(), index, index, QModelIndex(), to > index ? to + 1 : to);
-        m_objects.move(index, to);
-        endMoveRows();
-        emit objectMoved(m_objects.at(to), index, to);
-    }
-    void moveDown(int index) override
-    {
-        if (index >= 0 && index + 1 < count())
-            move(index, index + 1);
-    }
-    void moveUp(int index) override
-    {
-        if (index > 0 && index < count())
-            move(index, index - 1);
     }
 
-    // --- Model ---
+    // --- Qt's list model ---
     int rowCount(const QModelIndex& parent = QModelIndex()) const override
     {
-        return parent.isValid() ? 0 : count();
+        return parent.isValid() ? 0 : int(m_itemList.size());
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!index.isValid() || index.parent().isValid() || index.column() != 0 || index.row() >= count())
+        T* item = get(index.row());
+        const QByteArray name = roleName(role);
+        if (!item || name.isEmpty())
             return {};
-        T* item = m_objects.at(index.row());
         if (role == kObjectRole)
             return QVariant::fromValue<QObject*>(item);
-        const int property = m_roleProperty.value(role, -1);
-        if (property < 0)
-            return {};
-        return T::staticMetaObject.property(property).read(item);
+        return item->property(name.constData());
     }
-    QHash<int, QByteArray> roleNames() const override { return m_roleNames; }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        T* item = get(index.row());
+        const QByteArray name = roleName(role);
+        if (role == kObjectRole || !item || name.isEmpty())
+            return false;
+        // The item's notify signal brings dataChanged.
+        return item->setProperty(name.constData(), value);
+    }
+    QHash<int, QByteArray> roleNames() const override { return m_roleNameTable; }
 
-protected:
-    void onItemPropertyChanged() override
+    // --- Default children declared in QML ---
+    void appendDefaultChild(QObject* object) override
     {
-        auto* item = qobject_cast<T*>(sender());
-        const int row = indexOf(item);
-        const QList<int> roles = m_signalRoles.value(senderSignalIndex());
-        if (row < 0 || roles.isEmpty())
-            return;
-        const QModelIndex changed = QAbstractListModel::index(row);
-        emit dataChanged(changed, changed, roles);
-    }
-
-    void listAppend(QObject* object) override
-    {
-        if (auto* item = qobject_cast<T*>(object))
-            append(item);
-        else
-            qWarning() << "Can't append" << object << "to a list of" << T::staticMetaObject.className();
-    }
-    qsizetype listCount() const override { return m_objects.size(); }
-    QObject* listAt(qsizetype index) const override { return at(int(index)); }
-    void listClear() override { clear(); }
-    void listReplace(qsizetype index, QObject* object) override
-    {
-        auto* item = qobject_cast<T*>(object);
-        if (!item || index < 0 || index >= m_objects.size()) {
-            qWarning() << "Can't replace the item at" << index << "with" << object;
+        T* item = asItem(object);
+        if (!item) {
+            warnDefaultChild(object);
             return;
         }
-        remove(int(index), 1);
-        insert(int(index), item);
+        if (rowOf(item) < 0)
+            m_defaultChildList.append(item);
+        append(item);
     }
-    void listRemoveLast() override
+    int defaultChildCount() const override { return int(m_defaultChildList.size()); }
+    QObject* defaultChildAt(int index) const override
     {
-        if (!m_objects.isEmpty())
-            remove(count() - 1, 1);
+        return index >= 0 && index < m_defaultChildList.size() ? m_defaultChildList.at(index) : nullptr;
+    }
+    void clearDefaultChildren() override { remove(std::exchange(m_defaultChildList, {})); }
+    void replaceDefaultChild(int index, QObject* object) override
+    {
+        T* item = asItem(object);
+        if (!item) {
+            warnDefaultChild(object);
+            return;
+        }
+        if (index < 0 || index >= m_defaultChildList.size() || m_defaultChildList.at(index) == item)
+            return;
+        T* old = std::exchange(m_defaultChildList[index], item);
+        const int row = indexOf(old);
+        remove(row, 1);
+        insert(row, item);
+    }
+    void removeLastDefaultChild() override
+    {
+        if (m_defaultChildList.isEmpty())
+            return;
+        remove(QList<T*>{m_defaultChildList.takeLast()});
+    }
+
+protected:
+    // Called around every structural change; empty here.
+    virtual void beforeInsertHook(T* item, int row) { Q_UNUSED(item) Q_UNUSED(row) }
+    virtual void afterInsertHook(T* item, int row) { Q_UNUSED(item) Q_UNUSED(row) }
+    virtual void beforeMoveHook(T* item, int from, int to) { Q_UNUSED(item) Q_UNUSED(from) Q_UNUSED(to) }
+    virtual void afterMoveHook(T* item, int from, int to) { Q_UNUSED(item) Q_UNUSED(from) Q_UNUSED(to) }
+    virtual void beforeRemoveHook(T* item, int row) { Q_UNUSED(item) Q_UNUSED(row) }
+    virtual void afterRemoveHook(T* item, int row) { Q_UNUSED(item) Q_UNUSED(row) }
+
+    void onItemPropertyChanged() override
+    {
+        const int row = rowOf(asItem(sender()));
+        const int role = m_signalToRole.value(senderSignalIndex(), -1);
+        if (row < 0 || role < 0)
+            return;
+        QList<int> roles{role};
+        if (!m_displayProperty.isEmpty() && m_roleNameTable.value(role) == m_displayProperty)
+            roles.append(Qt::DisplayRole);
+        const QModelIndex changed = index(row, 0);
+        emit dataChanged(changed, changed, roles);
     }
 
 private:
     static constexpr int kObjectRole = Qt::UserRole;
+    enum class ListOp { Append, Prepend, Insert, Remove };
+    enum class Taken { Nothing, One, Many };
 
-    void buildRoles(const QByteArray& displayRole)
+    static const QSet<QByteArray>& reservedRoleNames()
     {
-        static const QList<QByteArray> reserved = {"id", "index", "class", "model", "modelData"};
-        const QMetaObject& meta = T::staticMetaObject;
-        m_roleNames.insert(kObjectRole, QByteArrayLiteral("qtObject"));
-        for (int i = 0; i < meta.propertyCount(); ++i) {
-            const QMetaProperty property = meta.property(i);
-            const QByteArray name = property.name();
-            if (reserved.contains(name)) {
-                qWarning() << "The property" << name << "of" << meta.className()
-                           << "gives no role: the name is reserved in QML";
-                continue;
-            }
-            const int role = kObjectRole + 1 + i;
-            addRole(role, name, property);
-            if (!displayRole.isEmpty() && name == displayRole)
-                addRole(Qt::DisplayRole, QByteArrayLiteral("display"), property);
-        }
-        if (!displayRole.isEmpty() && !m_roleNames.contains(Qt::DisplayRole))
-            qWarning() << "No property" << displayRole << "in" << meta.className() << "for the display role";
+        static const QSet<QByteArray> names{"id", "index", "class", "model", "modelData"};
+        return names;
+    }
+    static const QString& typeLabel()
+    {
+        static const QString label =
+            QStringLiteral("QOlm<") + QString::fromLatin1(T::staticMetaObject.className()) + QLatin1Char('>');
+        return label;
     }
 
-    void addRole(int role, const QByteArray& name, const QMetaProperty& property)
+    T* asItem(QObject* object) const { return static_cast<T*>(m_itemMetaObject->cast(object)); }
+
+    int rowOf(const T* item) const
     {
-        m_roleNames.insert(role, name);
-        m_roleProperty.insert(role, property.propertyIndex());
-        if (property.hasNotifySignal())
-            m_signalRoles[property.notifySignalIndex()].append(role);
+        for (int row = 0; row < m_itemList.size(); ++row) {
+            if (m_itemList.at(row) == item)
+                return row;
+        }
+        return -1;
+    }
+
+    QByteArray roleName(int role) const
+    {
+        return role == Qt::DisplayRole ? m_displayProperty : m_roleNameTable.value(role);
+    }
+
+    int clampInsertRow(int row) const
+    {
+        if (row > m_storedCount) {
+            qWarning() << "index " << row << " is greater than count " << m_storedCount << ". "
+                       << "The item will be inserted at the end of the list";
+            return m_storedCount;
+        }
+        if (row < 0) {
+            qWarning() << "index " << row << " is lower than 0. "
+                       << "The item will be inserted at the beginning of the list";
+            return 0;
+        }
+        return row;
+    }
+
+    // An item listed twice would be deleted by its first removal while its
+    // other row still points at it.
+    bool alreadyListed(T* item, const QList<T*>& pending = {}) const
+    {
+        if (rowOf(item) < 0 && !pending.contains(item))
+            return false;
+        qWarning() << "The QObject" << static_cast<QObject*>(item) << "is already in this qolm::QOlm list.";
+        return true;
+    }
+
+    void insertOne(int row, T* item)
+    {
+        if (alreadyListed(item))
+            return;
+        beforeInsertHook(item, row);
+        beginInsertRows(QModelIndex(), row, row);
+        m_itemList.insert(row, item);
+        connectItem(item);
+        syncCount();
+        endInsertRows();
+        afterInsertHook(item, row);
+        emit objectInserted(item, row);
+    }
+
+    void insertList(int row, const QList<T*>& given, ListOp op)
+    {
+        if (given.isEmpty()) {
+            qWarning() << (op == ListOp::Append    ? "Can't append an empty list"
+                           : op == ListOp::Prepend ? "Can't prepend an empty list"
+                                                   : "Can't insert an empty list");
+            return;
+        }
+        QList<T*> items;
+        items.reserve(given.size());
+        for (T* item : given) {
+            // Null entries become rows whose data is empty.
+            if (item && alreadyListed(item, items))
+                continue;
+            items.append(item);
+        }
+        if (items.isEmpty())
+            return;
+        row = clampInsertRow(row);
+        const int n = int(items.size());
+        for (int k = 0; k < n; ++k)
+            beforeInsertHook(items.at(k), row + k);
+        beginInsertRows(QModelIndex(), row, row + n - 1);
+        m_itemList.reserve(m_itemList.size() + n);
+        for (int k = 0; k < n; ++k) {
+            m_itemList.insert(row + k, items.at(k));
+            if (items.at(k))
+                connectItem(items.at(k));
+        }
+        syncCount();
+        endInsertRows();
+        for (int k = 0; k < n; ++k) {
+            afterInsertHook(items.at(k), row + k);
+            emit objectInserted(items.at(k), row + k);
+        }
     }
 
     void connectItem(T* item)
     {
-        const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("onItemPropertyChanged()"));
-        for (auto it = m_signalRoles.cbegin(); it != m_signalRoles.cend(); ++it)
-            connect(item, T::staticMetaObject.method(it.key()), this, slot);
+        if (!item->parent())
+            item->setParent(this);
+        const QMetaObject* itemMeta = item->metaObject();
+        for (auto it = m_signalToRole.cbegin(); it != m_signalToRole.cend(); ++it)
+            connect(item, itemMeta->method(it.key()), this, m_itemChangedSlot, Qt::UniqueConnection);
     }
 
-    // Cuts the removed items from the model both ways, deletes later those
-    // the model owns, then reports the new count and each removal.
-    void releaseAll(const QList<T*>& removed, int firstIndex)
+    // Cuts a removed item from the model both ways; one the model owns is
+    // deleted once control returns to the event loop.
+    void release(T* item)
     {
-        for (T* item : removed) {
-            disconnect(item, nullptr, this, nullptr);
-            disconnect(this, nullptr, item, nullptr);
-            if (item->parent() == this)
-                item->deleteLater();
+        if (!item)
+            return;
+        m_defaultChildList.removeAll(item);
+        disconnect(item, nullptr, this, nullptr);
+        disconnect(this, nullptr, item, nullptr);
+        if (item->parent() == this)
+            item->deleteLater();
+    }
+
+    void syncCount()
+    {
+        if (m_storedCount == m_itemList.size())
+            return;
+        m_storedCount = int(m_itemList.size());
+        emit countChanged(m_storedCount);
+    }
+
+    // A single T (One), a non-empty array of them (Many) or nothing, with
+    // the warnings for what was refused.
+    Taken takeApart(const QJSValue& value, ListOp op, QList<T*>* items) const
+    {
+        static const char* const valueText[] = {": Fail to append", ": Fail to prepend", ": Fail to insert",
+                                                ": Fail to remove"};
+        static const char* const elementText[] = {": Fail to append ", ": Fail to prepend ", ": Fail to insert ",
+                                                  ": Fail to remove"};
+        const int o = int(op);
+        if (value.isQObject()) {
+            if (T* item = asItem(value.toQObject())) {
+                items->append(item);
+                return Taken::One;
+            }
+            qWarning() << typeLabel() << valueText[o] << value.toString() << ", item isn't a"
+                       << m_itemMetaObject->className() << "derived class";
+            return Taken::Nothing;
         }
-        emit countChanged(count());
-        for (int i = 0; i < removed.size(); ++i)
-            emit objectRemoved(removed.at(i), firstIndex + i);
-    }
-
-    // An item, a list of items or a JavaScript array of them; anything else
-    // gives nothing.
-    static QList<T*> itemsOf(const QJSValue& value)
-    {
-        QList<T*> items;
-        auto take = [&items](const QJSValue& v) {
-            if (auto* item = qobject_cast<T*>(v.toQObject()))
-                items.append(item);
-            else
-                qWarning() << "Not an item of type" << T::staticMetaObject.className() << ":" << v.toString();
-        };
         if (value.isArray()) {
-            const int length = value.property(QStringLiteral("length")).toInt();
-            for (int i = 0; i < length; ++i)
-                take(value.property(quint32(i)));
-        } else {
-            take(value);
+            for (int i = 0; i < value.property(QStringLiteral("length")).toInt(); ++i) {
+                const QJSValue element = value.property(quint32(i));
+                if (!element.isQObject()) {
+                    qWarning() << typeLabel() << elementText[o] << element.toString() << ", item isn't QObject";
+                } else if (T* item = asItem(element.toQObject())) {
+                    items->append(item);
+                } else {
+                    qWarning() << typeLabel() << elementText[o] << element.toString() << ", item isn't a"
+                               << m_itemMetaObject->className() << "derived class";
+                }
+            }
+            return items->isEmpty() ? Taken::Nothing : Taken::Many;
         }
-        return items;
+        if (op == ListOp::Remove)
+            qWarning() << typeLabel() << valueText[o] << value.toString()
+                       << ", item isn't a QObject, an array of QObject or a number";
+        else
+            qWarning() << typeLabel() << valueText[o] << value.toString()
+                       << ", item isn't a QObject, an array of QObject";
+        return Taken::Nothing;
     }
 
-    QList<T*> m_objects;
-    QHash<int, QByteArray> m_roleNames;
-    QHash<int, int> m_roleProperty;
-    // Notify signal (method index) -> the roles it announces.
-    QHash<int, QList<int>> m_signalRoles;
+    // The single T of indexOf and contains, warning for anything else.
+    bool scriptItem(const QJSValue& value, T** item) const
+    {
+        if (!value.isQObject()) {
+            qWarning() << typeLabel() << ": Fail to get indexOf" << value.toString() << ", item isn't a QObject";
+            return false;
+        }
+        *item = asItem(value.toQObject());
+        if (!*item)
+            qWarning() << typeLabel() << ": Fail to get indexOf" << value.toString() << ", item isn't a"
+                       << m_itemMetaObject->className() << "derived class";
+        return *item;
+    }
+
+    void warnDefaultChild(QObject* object) const
+    {
+        qWarning() << typeLabel() << ": Fail to append default child " << (object ? object->objectName() : QString())
+                   << ", that isn't a" << m_itemMetaObject->className() << "derived class";
+    }
+
+    int m_storedCount = 0;
+    QByteArray m_displayProperty;
+    // T's meta-object by address: casts compare meta-objects by address.
+    const QMetaObject* m_itemMetaObject;
+    QMetaMethod m_itemChangedSlot;
+    QHash<int, QByteArray> m_roleNameTable;
+    // Notify signal (method index) -> the role of its property.
+    QHash<int, int> m_signalToRole;
+    QList<T*> m_itemList;
+    QList<T*> m_defaultChildList;
 };
 
 } // namespace orv::app::qolm

@@ -13,29 +13,29 @@ QQmlListProperty<QObject> QOlmBase::defaultChildren()
 
 void QOlmBase::childAppend(QQmlListProperty<QObject>* list, QObject* object)
 {
-    static_cast<QOlmBase*>(list->object)->listAppend(object);
+    static_cast<QOlmBase*>(list->object)->appendDefaultChild(object);
 }
 
 qsizetype QOlmBase::childCount(QQmlListProperty<QObject>* list)
 {
-    return static_cast<QOlmBase*>(list->object)->listCount();
+    return static_cast<QOlmBase*>(list->object)->defaultChildCount();
 }
 
 QObject* QOlmBase::childAt(QQmlListProperty<QObject>* list, qsizetype index)
 {
-    return static_cast<QOlmBase*>(list->object)->listAt(index);
+    return static_cast<QOlmBase*>(list->object)->defaultChildAt(int(index));
 }
 
-void QOlmBase::childClear(QQmlListProperty<QObject>* list) { static_cast<QOlmBase*>(list->object)->listClear(); }
+void QOlmBase::childClear(QQmlListProperty<QObject>* list) { static_cast<QOlmBase*>(list->object)->clearDefaultChildren(); }
 
 void QOlmBase::childReplace(QQmlListProperty<QObject>* list, qsizetype index, QObject* object)
 {
-    static_cast<QOlmBase*>(list->object)->listReplace(index, object);
+    static_cast<QOlmBase*>(list->object)->replaceDefaultChild(int(index), object);
 }
 
 void QOlmBase::childRemoveLast(QQmlListProperty<QObject>* list)
 {
-    static_cast<QOlmBase*>(list->object)->listRemoveLast();
+    static_cast<QOlmBase*>(list->object)->removeLastDefaultChild();
 }
 
 } // namespace orv::app::qolm

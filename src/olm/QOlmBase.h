@@ -33,8 +33,8 @@ public:
     Q_INVOKABLE virtual bool contains(const QJSValue& object) const = 0;
     Q_INVOKABLE virtual int roleForName(const QByteArray& name) const = 0;
 
-    // Each takes an item, a list of items or a JavaScript array of them;
-    // remove also takes an index.
+    // Each takes an item or a JavaScript array of them; remove also takes a
+    // row number.
     Q_INVOKABLE virtual void append(const QJSValue& object) = 0;
     Q_INVOKABLE virtual void prepend(const QJSValue& item) = 0;
     Q_INVOKABLE virtual void insert(int index, const QJSValue& item) = 0;
@@ -46,6 +46,14 @@ public:
     Q_INVOKABLE void moveNext(int index) { moveDown(index); }
     Q_INVOKABLE void movePrevious(int index) { moveUp(index); }
 
+    // What QML's list of declared children does to the model.
+    virtual void appendDefaultChild(QObject* object) = 0;
+    virtual int defaultChildCount() const = 0;
+    virtual QObject* defaultChildAt(int index) const = 0;
+    virtual void clearDefaultChildren() = 0;
+    virtual void replaceDefaultChild(int index, QObject* object) = 0;
+    virtual void removeLastDefaultChild() = 0;
+
 signals:
     void countChanged(int count);
     void objectInserted(QObject* object, int index);
@@ -55,15 +63,6 @@ signals:
 protected slots:
     // Connected to every notify signal of every item.
     virtual void onItemPropertyChanged() = 0;
-
-protected:
-    // What QML's list of declared children does to the model.
-    virtual void listAppend(QObject* object) = 0;
-    virtual qsizetype listCount() const = 0;
-    virtual QObject* listAt(qsizetype index) const = 0;
-    virtual void listClear() = 0;
-    virtual void listReplace(qsizetype index, QObject* object) = 0;
-    virtual void listRemoveLast() = 0;
 
 private:
     static void childAppend(QQmlListProperty<QObject>* list, QObject* object);

@@ -7,6 +7,7 @@
 #include "main/QmlRegistration.h"
 #include "main/qml_test_util.h"
 #include "test_env.h"
+#include "anim/AnimTrackManager.h"
 #include "manager/BrushStoreManager.h"
 #include "manager/CommonSettingManager.h"
 #include "manager/DraftLayerManager.h"
@@ -31,6 +32,7 @@
 #include <QHash>
 #include <QImage>
 #include <QKeySequence>
+#include <QMap>
 #include <QMutex>
 #include <QPointer>
 #include <QProcess>
@@ -38,6 +40,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QGuiApplication>
@@ -1991,6 +1994,345 @@ TEST_F(DrawScreenTest, ReferenceImagesAreChosenInTheProgramsFileDialog)
     QQuickItem* panel = find("referencePanel");
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->property("imageCount").toInt() == 1; }, kWaitMs));
+}
+
+} // namespace
+
+namespace {
+
+// Problems the screens' own files logged: QML warnings, binding loops and
+// missing resources, whatever the engine said meanwhile.
+QStringList screenProblems(const orv::test::WarningLog& log)
+{
+    QStringList found;
+    for (const QString& line : log.messages()) {
+        if (line.contains(QStringLiteral("qrc:/")) || line.contains(QStringLiteral(".qml"), Qt::CaseInsensitive)
+            || line.contains(QStringLiteral("Binding loop"), Qt::CaseInsensitive))
+            found << line;
+    }
+    return found;
+}
+
+// The clips of a track as the engine holds them: start -> span.
+QMap<int, int> engineClips(const QString& trackId)
+{
+    QMap<int, int> clips;
+    if (OrvPaint* view = orv::app::PaintCommonManager::instance()->getPaint()) {
+        for (const OrvAnimFrame& f : view->animGetTrackFrames(trackId))
+            clips.insert(f.startFrame, f.frameSpan);
+    }
+    return clips;
+}
+
+// The frames `gifsicle --info` counts in a GIF; -1 when it cannot read it.
+int gifFrameCount(const QString& path)
+{
+    QProcess info;
+    info.start(QStringLiteral("/usr/bin/gifsicle"), {QStringLiteral("--info"), path});
+    if (!info.waitForFinished(60000) || info.exitCode() != 0)
+        return -1;
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    return int(text.count(QStringLiteral("+ image #")));
+}
+
+class AnimationScreenTest : public DrawScreenTest {
+protected:
+    QString newAnimDraftId(const QString& title)
+    {
+        orv::app::NewDraftParamsModel params;
+        params.setTitle(title);
+        params.setWidth(320);
+        params.setHeight(240);
+        params.setIsAnimDraft(true);
+        params.setAnimFrameRate(12);
+        params.setAnimTimeSec(10);
+        orv::app::DraftModel* draft = orv::app::DraftManager::instance()->createDraft(&params, nullptr);
+        return draft ? draft->getId() : QString();
+    }
+
+    // Opens a new animation draft and waits for its timeline's first track.
+    QQuickItem* openAnimDraft()
+    {
+        const QString id = newAnimDraftId(QStringLiteral("walk"));
+        EXPECT_FALSE(id.isEmpty());
+        if (!openDraw(id) || !QTest::qWaitFor([&] { return m_draw->property("draftOpen").toBool(); }, kWaitMs))
+            return nullptr;
+        QQuickItem* panel = nullptr;
+        if (!QTest::qWaitFor([&] { return (panel = find("timelinePanel")) && panel->isVisible() && trackCount() > 0; },
+                             kWaitMs))
+            return nullptr;
+        return panel;
+    }
+
+    QObject* tracks() const { return find<QObject>("timelineTracks"); }
+    int trackCount() const
+    {
+        QObject* list = tracks();
+        return list ? list->property("count").toInt() : 0;
+    }
+    QObject* track(int row) const
+    {
+        QObject* result = nullptr;
+        QMetaObject::invokeMethod(tracks(), "get", Q_RETURN_ARG(QObject*, result), Q_ARG(QJSValue, QJSValue(row)));
+        return result;
+    }
+    QString trackId(int row) const
+    {
+        QObject* t = track(row);
+        return t ? t->property("trackId").toString() : QString();
+    }
+    // The clips the panel shows on a row: start -> span in cells.
+    QMap<int, int> shownClips(int row) const
+    {
+        QMap<int, int> clips;
+        const QString prefix = QStringLiteral("timelineClip_%1_").arg(row);
+        const int cell = find("timelinePanel")->property("cellWidth").toInt();
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName().startsWith(prefix))
+                clips.insert(item->objectName().mid(prefix.size()).toInt(), int(std::lround((item->width() + 1) / cell)));
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        walk(find("timelinePanel"));
+        return clips;
+    }
+    bool clickWhenEnabled(const char* name)
+    {
+        QQuickItem* item = nullptr;
+        if (!QTest::qWaitFor([&] { return (item = find(name)) && item->isVisible() && item->isEnabled(); }, kWaitMs))
+            return false;
+        click(item);
+        return true;
+    }
+    // The anim draft has a second one-frame clip after the first.
+    bool addSecondFrame()
+    {
+        const QString id = trackId(0);
+        const int before = engineClips(id).size();
+        if (!clickWhenEnabled("timelineAddFrame"))
+            return false;
+        return QTest::qWaitFor([&] { return engineClips(id).size() == before + 1 && shownClips(0) == engineClips(id); },
+                               kWaitMs);
+    }
+};
+
+TEST_F(AnimationScreenTest, TheTimelineShowsTheEnginesTracksAndFrames)
+{
+    orv::test::WarningLog log;
+    QQuickItem* panel = openAnimDraft();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(addSecondFrame());
+    // Every track of the engine is a row whose cells are its clips.
+    for (int row = 0; row < trackCount(); ++row) {
+        SCOPED_TRACE(row);
+        const QString id = trackId(row);
+        ASSERT_FALSE(id.isEmpty());
+        EXPECT_EQ(shownClips(row), engineClips(id));
+        EXPECT_FALSE(find(QStringLiteral("trackName_%1").arg(row).toLatin1().constData())->property("text").toString().isEmpty());
+    }
+    // Empty positions after the clips are drawn as cells too.
+    const int firstEmpty = engineClips(trackId(0)).lastKey() + 1;
+    EXPECT_NE(find(QStringLiteral("timelineCell_0_%1").arg(firstEmpty + 2).toLatin1().constData()), nullptr);
+    // An image clip shows its thumbnail once the engine has drawn it.
+    // The cells are remade on each report of the engine: look again each time.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QQuickItem* thumb = find("timelineThumb_0_0");
+        auto* image = thumb ? thumb->property("item").value<QQuickItem*>() : nullptr;
+        return image && !image->property("source").value<QImage>().isNull();
+    }, kWaitMs));
+
+    // A click on the second cell makes it the active frame, marked.
+    click("timelineClip_0_1");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return orv::app::AnimTrackManager::instance()->activeFrameIndex() == 1
+            && find("timelineClip_0_1")->property("active").toBool();
+    }, kWaitMs));
+    EXPECT_FALSE(find("timelineClip_0_0")->property("active").toBool());
+    saveDrawShot(m_draw, QStringLiteral("timeline-tracks.png"));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
+TEST_F(AnimationScreenTest, AddFrameAndAddTrackButtonsAddCellsAndRows)
+{
+    orv::test::WarningLog log;
+    ASSERT_NE(openAnimDraft(), nullptr);
+    const QString id = trackId(0);
+    const QMap<int, int> before = engineClips(id);
+    ASSERT_TRUE(clickWhenEnabled("timelineAddFrame"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id).size() == before.size() + 1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownClips(0) == engineClips(id); }, kWaitMs));
+    // The new cell's frame is the active one.
+    const int added = engineClips(id).lastKey();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QQuickItem* cell = find(QStringLiteral("timelineClip_0_%1").arg(added).toLatin1().constData());
+        return cell && cell->property("active").toBool();
+    }, kWaitMs));
+
+    const int rows = trackCount();
+    ASSERT_TRUE(clickWhenEnabled("timelineAddTrack"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trackCount() == rows + 1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find(QStringLiteral("timelineTrack_%1").arg(rows).toLatin1().constData()); },
+                                kWaitMs));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
+TEST_F(AnimationScreenTest, DraggingAFramesRightEdgeHoldsItLonger)
+{
+    orv::test::WarningLog log;
+    QQuickItem* panel = openAnimDraft();
+    ASSERT_NE(panel, nullptr);
+    const QString id = trackId(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id).contains(0); }, kWaitMs));
+    const int span = engineClips(id).value(0);
+    const int cell = panel->property("cellWidth").toInt();
+    QQuickItem* clip = find("timelineClip_0_0");
+    ASSERT_NE(clip, nullptr);
+    // From the edge, two cells to the right, in small steps as a hand moves.
+    const QPoint from = clip->mapToScene(QPointF(clip->width(), clip->height() / 2)).toPoint();
+    QTest::mousePress(m_draw, Qt::LeftButton, Qt::NoModifier, from);
+    for (int dx = 4; dx <= cell * 2; dx += 4)
+        QTest::mouseMove(m_draw, from + QPoint(dx, 0));
+    // The clips are rebuilt while the edge moves; the drag goes on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownClips(0).value(0) == span + 2; }, kWaitMs));
+    QTest::mouseRelease(m_draw, Qt::LeftButton, Qt::NoModifier, from + QPoint(cell * 2, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id).value(0) == span + 2; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownClips(0) == engineClips(id); }, kWaitMs));
+    // The stretch is one step of the history.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("undoButton")->isEnabled(); }, kWaitMs));
+    click("undoButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id).value(0) == span; }, kWaitMs));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
+TEST_F(AnimationScreenTest, PlayTogglesAndTheHeadFollowsThePlayedFrames)
+{
+    orv::test::WarningLog log;
+    QQuickItem* panel = openAnimDraft();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(addSecondFrame());
+    auto* manager = orv::app::AnimTrackManager::instance();
+    QSignalSpy played(manager, SIGNAL(animPlay(float,int)));
+    QQuickItem* head = find("playHead");
+    ASSERT_NE(head, nullptr);
+    QSet<int> seen;
+    // Ends with the test, before the window goes.
+    QObject watching;
+    QObject::connect(head, &QQuickItem::xChanged, &watching, [&] { seen.insert(int(head->x())); });
+    ASSERT_TRUE(clickWhenEnabled("timelinePlay"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->property("playing").toBool(); }, kWaitMs));
+    EXPECT_TRUE(find("timelinePlay")->property("checked").toBool());
+    // Both frames are played, and the head stands on each in turn.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QSet<int> frames;
+        for (const QList<QVariant>& call : played)
+            frames.insert(call.at(1).toInt());
+        return frames.contains(0) && frames.contains(1) && seen.size() >= 2;
+    }, kWaitMs));
+    saveDrawShot(m_draw, QStringLiteral("timeline-playing.png"));
+    click("timelinePlay");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !manager->property("playing").toBool(); }, kWaitMs));
+    EXPECT_FALSE(find("timelinePlay")->property("checked").toBool());
+
+    // The head dragged along the ruler makes each frame under it active.
+    QQuickItem* ruler = find("timelineRuler");
+    ASSERT_NE(ruler, nullptr);
+    const int cell = panel->property("cellWidth").toInt();
+    const QPoint start = ruler->mapToScene(QPointF(cell / 2, ruler->height() / 2)).toPoint();
+    QTest::mousePress(m_draw, Qt::LeftButton, Qt::NoModifier, start);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->property("activeFrameIndex").toInt() == 0; }, kWaitMs));
+    for (int dx = 4; dx <= cell; dx += 4)
+        QTest::mouseMove(m_draw, start + QPoint(dx, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->property("activeFrameIndex").toInt() == 1; }, kWaitMs));
+    QTest::mouseRelease(m_draw, Qt::LeftButton, Qt::NoModifier, start + QPoint(cell, 0));
+    const QPointF centre = head->mapToItem(ruler, QPointF(head->width() / 2, 0));
+    EXPECT_NEAR(centre.x(), cell * 1.5, 2.0);
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
+TEST_F(AnimationScreenTest, ExportingAGifFromTheMenuWritesEveryFrame)
+{
+    orv::test::WarningLog log;
+    ASSERT_NE(openAnimDraft(), nullptr);
+    ASSERT_TRUE(addSecondFrame());
+    click("exportButton");
+    QQuickItem* gif = nullptr;
+    // Clicked once the menu stands still.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return (gif = find("export_GIF")) && gif->isVisible() && find<QObject>("exportMenu")->property("opened").toBool();
+    }, kWaitMs));
+    EXPECT_NE(find("export_FRAMES"), nullptr);
+    click(gif);
+    auto* dialog = find<QObject>("exportDialog");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+    auto* content = dialog->property("contentItem").value<QQuickItem*>();
+    QQuickItem* name = findItem(content, QStringLiteral("fileDialogName"));
+    QQuickItem* accept = findItem(content, QStringLiteral("fileDialogAccept"));
+    ASSERT_TRUE(name && accept);
+    EXPECT_EQ(name->property("text").toString(), QStringLiteral("walk.gif"));
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(filePath(QString())));
+    click(accept);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("opened").toBool(); }, kWaitMs));
+    EXPECT_TRUE(m_draw->property("exporting").toBool());
+    EXPECT_TRUE(find("busyCancelButton")->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_draw->property("exporting").toBool(); }, 120000));
+    const QString written = filePath(QStringLiteral("walk.gif"));
+    EXPECT_EQ(gifFrameCount(written), 2);
+    // The screen says where it went.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("toast")->isVisible(); }, kWaitMs));
+    EXPECT_TRUE(find("toast")->property("text").toString().contains(written));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
+TEST_F(AnimationScreenTest, AStillDraftsFramesButtonOpensTheFrameStrip)
+{
+    orv::test::WarningLog log;
+    ASSERT_NE(openNewDraft(), nullptr);
+    EXPECT_EQ(find("timelinePanel"), nullptr);
+    // Its animation exports wait for frames.
+    ASSERT_NE(find("export_GIF"), nullptr);
+    EXPECT_FALSE(find("export_GIF")->isEnabled());
+    EXPECT_FALSE(find("export_FRAMES")->isEnabled());
+    ASSERT_TRUE(clickWhenEnabled("framesButton"));
+    QQuickItem* strip = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (strip = find("frameStrip")) && strip->isVisible(); }, kWaitMs));
+    EXPECT_TRUE(find("export_GIF")->isEnabled());
+    auto* model = strip->property("model").value<QObject*>();
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->property("count").toInt() == 1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("frameStripCell_0"); }, kWaitMs));
+
+    ASSERT_TRUE(clickWhenEnabled("frameStripAdd"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->property("count").toInt() == 2; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("frameStripCell_1"); }, kWaitMs));
+    // The light table goes on in the engine.
+    ASSERT_TRUE(clickWhenEnabled("frameStripLightTable"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        OrvPaint* view = orv::app::PaintCommonManager::instance()->getPaint();
+        return view && view->getTouguangtaiState();
+    }, kWaitMs));
+    saveDrawShot(m_draw, QStringLiteral("frame-strip.png"));
+
+    // Its GIF has both frames.
+    click("exportButton");
+    QQuickItem* gif = nullptr;
+    // Clicked once the menu stands still.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return (gif = find("export_GIF")) && gif->isVisible() && find<QObject>("exportMenu")->property("opened").toBool();
+    }, kWaitMs));
+    click(gif);
+    auto* dialog = find<QObject>("exportDialog");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+    auto* content = dialog->property("contentItem").value<QQuickItem*>();
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(filePath(QString())));
+    click(findItem(content, QStringLiteral("fileDialogAccept")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("opened").toBool(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_draw->property("exporting").toBool(); }, 120000));
+    EXPECT_EQ(gifFrameCount(filePath(QStringLiteral("sketch.gif"))), 2);
+
+    // Off again: the strip goes.
+    ASSERT_TRUE(clickWhenEnabled("framesButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("frameStrip") == nullptr; }, kWaitMs));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
 }
 
 } // namespace

@@ -835,3 +835,43 @@ TEST_F(HomeScreenTest, ImportingAPsdMakesADraftNamedAfterItAndOpensIt)
     ASSERT_EQ(namesIn(root()), QStringList{QStringLiteral("poster.final")});
     EXPECT_EQ(openedDrawWindow()->property("draftId").toString(), root()->getSubDrafts().first()->getId());
 }
+
+namespace {
+
+// The animation choice of the new-canvas dialog makes an animation draft
+// with the frame rate and length chosen; the next plain canvas is still.
+TEST_F(HomeScreenTest, TheAnimationChoiceMakesAnAnimationDraft)
+{
+    QObject* params = m_window->findChild<QObject*>(QStringLiteral("newDraftParams"));
+    ASSERT_NE(params, nullptr);
+    click(QStringLiteral("newCanvasButton"));
+    waitPopup(QStringLiteral("newCanvasDialog"));
+    EXPECT_EQ(shownItem(QStringLiteral("newCanvasFrameRate")), nullptr);
+    click(QStringLiteral("newCanvasAnimation"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownItem(QStringLiteral("newCanvasFrameRate")) != nullptr; }, kWaitMs));
+    // Twelve frames a second up to fourteen by the arrow key, as a hand does.
+    QQuickItem* rate = shownItem(QStringLiteral("newCanvasFrameRate"));
+    EXPECT_EQ(rate->property("value").toInt(), 12);
+    click(QStringLiteral("newCanvasFrameRate"));
+    QTest::keyClick(m_window, Qt::Key_Up);
+    QTest::keyClick(m_window, Qt::Key_Up);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rate->property("value").toInt() == 14; }, kWaitMs));
+    saveShot(QStringLiteral("new-canvas-animation.png"));
+    click(QStringLiteral("newCanvasCreate"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openedDrawWindow() != nullptr; }, kWaitMs));
+    EXPECT_TRUE(params->property("isAnimDraft").toBool());
+    EXPECT_EQ(params->property("animFrameRate").toInt(), 14);
+    EXPECT_FLOAT_EQ(params->property("animTimeSec").toFloat(), 10.0f);
+    EXPECT_EQ(root()->getSubDrafts().size(), 1);
+
+    returnHome();
+    click(QStringLiteral("newCanvasButton"));
+    waitPopup(QStringLiteral("newCanvasDialog"));
+    // The dialog opens without the choice of last time.
+    EXPECT_EQ(shownItem(QStringLiteral("newCanvasFrameRate")), nullptr);
+    click(QStringLiteral("newCanvasCreate"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root()->getSubDrafts().size() == 2; }, kWaitMs));
+    EXPECT_FALSE(params->property("isAnimDraft").toBool());
+}
+
+} // namespace

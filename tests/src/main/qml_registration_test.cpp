@@ -1,9 +1,12 @@
 #include "main/QmlRegistration.h"
 
+#include "anim/AnimTrackManager.h"
 #include "helper/AppInfo.h"
+#include "manager/AnimationManager.h"
 #include "helper/SettingsHelper.h"
 #include "manager/BrushStoreManager.h"
 #include "paint/OrvCanvasThumbView.h"
+#include "paint/OrvFrameThumbView.h"
 #include "paint/OrvPaintView.h"
 #include "paint/OrvReferImagesView.h"
 #include "paint/view/ViewSeams.h"
@@ -70,6 +73,58 @@ TEST(QmlRegistrationEnums, CrashPromptCannotBeCreated)
     auto object = createQml(engine, "import orvina 1.0\nCrashPrompt {}\n", &errors);
     EXPECT_FALSE(object);
     EXPECT_TRUE(errors.contains(QStringLiteral("Enum values only"))) << errors.toStdString();
+}
+
+// The timeline's and the frame strip's names: the two singletons are the
+// process-wide instances, the list models are made by QML, and the row types
+// are known by name but only handed over.
+TEST(QmlRegistrationAnimation, TheTimelineAndFrameStripNamesAreRegistered)
+{
+    registerQmlTypesOnce();
+    QQmlEngine engine;
+    WarningLog log;
+    QString errors;
+    auto object = createQml(engine, R"(
+        import QtQuick
+        import orvina 1.0
+        QtObject {
+            property QtObject tracks: AnimTrackManager
+            property QtObject frames: AnimationManager
+            property QtObject trackList: AnimTrackListModel {}
+            property QtObject frameList: FrameListModel {}
+        }
+    )", &errors);
+    ASSERT_TRUE(object) << errors.toStdString();
+    EXPECT_EQ(object->property("tracks").value<QObject*>(), orv::app::AnimTrackManager::instance());
+    EXPECT_EQ(object->property("frames").value<QObject*>(), orv::app::AnimationManager::instance());
+    auto* trackList = object->property("trackList").value<QObject*>();
+    ASSERT_NE(trackList, nullptr);
+    EXPECT_STREQ(trackList->metaObject()->className(), "orv::app::AnimTrackListModel");
+    auto* frameList = object->property("frameList").value<QObject*>();
+    ASSERT_NE(frameList, nullptr);
+    EXPECT_STREQ(frameList->metaObject()->className(), "orv::app::FrameListModel");
+    EXPECT_TRUE(log.messages().isEmpty()) << log.messages().join('\n').toStdString();
+    // The singletons stay the program's when the engine goes.
+    EXPECT_EQ(QQmlEngine::objectOwnership(orv::app::AnimTrackManager::instance()), QQmlEngine::CppOwnership);
+    EXPECT_EQ(QQmlEngine::objectOwnership(orv::app::AnimationManager::instance()), QQmlEngine::CppOwnership);
+
+    for (const char* name : {"AnimTrackModel", "AnimFrameListModel", "AnimFrameModel", "FrameModel"}) {
+        SCOPED_TRACE(name);
+        QString refused;
+        auto made = createQml(engine, QByteArray("import orvina 1.0\n") + name + " {}\n", &refused);
+        EXPECT_FALSE(made);
+        // Refused as a type QML cannot make, not as an unknown name.
+        EXPECT_FALSE(refused.contains(QStringLiteral("is not a type"))) << refused.toStdString();
+        EXPECT_FALSE(refused.isEmpty());
+    }
+}
+
+// The frame strip's thumbnails find their engine frames through the frame
+// list once the types are registered.
+TEST(QmlRegistrationAnimation, TheFrameThumbnailFactoryIsInstalled)
+{
+    registerQmlTypesOnce();
+    EXPECT_TRUE(bool(orv::app::OrvFrameThumbView::thumbFactory()));
 }
 
 } // namespace
