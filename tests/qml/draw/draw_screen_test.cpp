@@ -2249,6 +2249,92 @@ TEST_F(AnimationScreenTest, PlayTogglesAndTheHeadFollowsThePlayedFrames)
     EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
 }
 
+// A long timeline scrolls end to end while the watchdog sees the window
+// answer throughout, and only the cells in view hold a thumbnail item.
+TEST_F(AnimationScreenTest, ATwoHundredFrameTimelineScrollsWithoutAHang)
+{
+    orv::test::WarningLog log;
+    QQuickItem* panel = openAnimDraft();
+    ASSERT_NE(panel, nullptr);
+    const QString id = trackId(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id).size() == 1; }, kWaitMs));
+    OrvPaint* view = orv::app::PaintCommonManager::instance()->getPaint();
+    ASSERT_NE(view, nullptr);
+    for (int i = 1; i < 200; ++i)
+        view->animAddFrame();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id).size() == 200; }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownClips(0).size() == 200; }, 120000));
+
+    struct RestoreWatchdog {
+        ~RestoreWatchdog()
+        {
+            HangWatchdog::stop();
+            HangWatchdog::setConfig({});
+            AppInfo::instance()->setShowDrawTips(false);
+        }
+    } restore;
+    auto hangs = std::make_shared<std::atomic<int>>(0);
+    HangWatchdog::Config config;
+    config.cycleMs = 50;
+    config.feedIntervalMs = 100;
+    config.probeAgeMs = 1000;
+    config.hangAgeMs = 2000;
+    config.debuggerAttached = [] { return false; };
+    config.probeEngine = [](std::function<void()>, std::function<void()>, QStringList*) { return false; };
+    config.recordRenderTime = [](bool) {};
+    config.rawLine = [hangs](const QByteArray& line) {
+        if (line.startsWith("[HANG DETECTED]"))
+            ++*hangs;
+    };
+    config.info = [](const QString&) {};
+    HangWatchdog::stop();
+    HangWatchdog::setConfig(config);
+    HangWatchdog::start();
+    HangWatchdog::openWatchdog();
+
+    QQuickItem* rows = find("timelineTrackList");
+    ASSERT_NE(rows, nullptr);
+    const QPointF at = rows->mapToScene(QPointF(rows->width() * 0.7, panel->property("rowHeight").toReal() / 2));
+    // Far enough that the last frame is in the middle of the view; the axis
+    // goes on past it with empty positions.
+    const qreal end = 199 * panel->property("cellWidth").toReal() - panel->property("cellsWidth").toReal() / 2;
+    ASSERT_GT(panel->property("maxScrollX").toReal(), end);
+    int loadedMost = 0;
+    const auto loadedThumbs = [&] {
+        int loaded = 0;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName().startsWith(QStringLiteral("timelineThumb_")) && item->property("item").value<QObject*>())
+                ++loaded;
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        walk(panel);
+        return loaded;
+    };
+    // Turn after turn of the wheel with Shift, as a mouse gives them, each
+    // taken before the next.
+    while (panel->property("scrollX").toReal() < end) {
+        const qreal before = panel->property("scrollX").toReal();
+        QWheelEvent wheel(at, m_draw->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ShiftModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(m_draw, &wheel);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->property("scrollX").toReal() > before; }, kWaitMs));
+        loadedMost = std::max(loadedMost, loadedThumbs());
+    }
+    // The last frame's picture shows once it is in view.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QQuickItem* thumb = find("timelineThumb_0_199");
+        auto* image = thumb ? thumb->property("item").value<QQuickItem*>() : nullptr;
+        return image && !image->property("source").value<QImage>().isNull();
+    }, 120000));
+    HangWatchdog::stop();
+    EXPECT_EQ(hangs->load(), 0);
+    EXPECT_FALSE(AppInfo::instance()->showDrawTips());
+    EXPECT_LE(loadedMost, panel->property("visibleFrames").toInt() + 1);
+    saveDrawShot(m_draw, QStringLiteral("timeline-200-frames-end.png"));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
 TEST_F(AnimationScreenTest, ExportingAGifFromTheMenuWritesEveryFrame)
 {
     orv::test::WarningLog log;
