@@ -2335,6 +2335,61 @@ TEST_F(AnimationScreenTest, ATwoHundredFrameTimelineScrollsWithoutAHang)
     EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
 }
 
+// A sound chosen in the program's file dialog lands after the active frame
+// as a clip drawn as its waveform; its volume is set from the bar, and undo
+// takes the clip away again.
+TEST_F(AnimationScreenTest, AnImportedSoundShowsItsWaveformAndUndoRemovesIt)
+{
+    orv::test::WarningLog log;
+    ASSERT_NE(openAnimDraft(), nullptr);
+    const QString id = trackId(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id).size() == 1; }, kWaitMs));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                                            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                            QStringLiteral("sine=frequency=440:sample_rate=44100:duration=1"),
+                                            filePath(QStringLiteral("tone.wav"))});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+
+    ASSERT_TRUE(clickWhenEnabled("timelineImportSound"));
+    auto* dialog = find<QObject>("timelineSoundDialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+    auto* content = dialog->property("contentItem").value<QQuickItem*>();
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(filePath(QString())));
+    QQuickItem* entry = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        entry = findItem(content, QStringLiteral("fileDialogEntry_tone.wav"));
+        return entry && entry->isVisible() && entry->width() > 0;
+    }, kWaitMs));
+    click(entry);
+    click(findItem(content, QStringLiteral("fileDialogAccept")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("opened").toBool(); }, kWaitMs));
+
+    // The sound clip follows the first frame, a second long at 12 frames a second.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id).size() == 2; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownClips(0) == engineClips(id); }, kWaitMs));
+    EXPECT_NEAR(engineClips(id).value(1), 12, 1);
+    QQuickItem* wave = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        wave = find("timelineWave_0_1");
+        return wave && wave->property("bars").toInt() > 0;
+    }, kWaitMs));
+    saveDrawShot(m_draw, QStringLiteral("timeline-sound.png"));
+
+    click("timelineClip_0_1");
+    QQuickItem* volume = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (volume = find("timelineVolume")) && volume->isEnabled(); }, kWaitMs));
+    EXPECT_FLOAT_EQ(volume->property("value").toFloat(), 1.0f);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("undoButton")->isEnabled(); }, kWaitMs));
+    click("undoButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id).size() == 1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("timelineClip_0_1") == nullptr; }, kWaitMs));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
 TEST_F(AnimationScreenTest, ExportingAGifFromTheMenuWritesEveryFrame)
 {
     orv::test::WarningLog log;
