@@ -2390,6 +2390,59 @@ TEST_F(AnimationScreenTest, AnImportedSoundShowsItsWaveformAndUndoRemovesIt)
     EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
 }
 
+// The onion skin button, its before count and the loop choice reach the
+// drawing settings the engine reads, and the frame rate reaches the engine.
+TEST_F(AnimationScreenTest, OnionSkinLoopAndFrameRateReachTheSettingsAndTheEngine)
+{
+    orv::test::WarningLog log;
+    ASSERT_NE(openAnimDraft(), nullptr);
+    auto* settings = orv::app::CommonSettingManager::instance();
+    QQuickItem* onion = find("timelineOnion");
+    ASSERT_NE(onion, nullptr);
+    const bool was = settings->onionSkinEnable();
+    EXPECT_EQ(onion->property("checked").toBool(), was);
+    click(onion);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings->onionSkinEnable() == !was; }, kWaitMs));
+    if (!settings->onionSkinEnable()) {
+        click(onion);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return settings->onionSkinEnable(); }, kWaitMs));
+    }
+    // One more frame before, by the spin box's up arrow key.
+    const int before = settings->onionSkinBeforeCount();
+    click("timelineOnionBefore");
+    QTest::keyClick(m_draw, Qt::Key_Up);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings->onionSkinBeforeCount() == before + 1; }, kWaitMs));
+
+    // "Once" from the loop list.
+    QQuickItem* loop = find("timelineLoop");
+    ASSERT_NE(loop, nullptr);
+    click(loop);
+    auto* popup = loop->property("popup").value<QObject*>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, kWaitMs));
+    auto* list = popup->property("contentItem").value<QQuickItem*>();
+    QQuickItem* once = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, once), Q_ARG(int, 1));
+        return once && once->isVisible() && once->height() > 0;
+    }, kWaitMs));
+    click(once);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings->animPlayCount() == 1; }, kWaitMs));
+
+    // Frames per second typed in.
+    QQuickItem* fps = find("timelineFps");
+    ASSERT_NE(fps, nullptr);
+    click(fps);
+    QTest::keyClick(m_draw, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_draw, Qt::Key_2);
+    QTest::keyClick(m_draw, Qt::Key_4);
+    QTest::keyClick(m_draw, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        OrvPaint* view = orv::app::PaintCommonManager::instance()->getPaint();
+        return view && view->animGetFrameRate() == 24;
+    }, kWaitMs));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
 TEST_F(AnimationScreenTest, ExportingAGifFromTheMenuWritesEveryFrame)
 {
     orv::test::WarningLog log;
