@@ -31,6 +31,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -303,6 +304,13 @@ TEST_P(AnimManagerModeTest, TheFrameListFollowsEditsUndoAndRedo)
 {
     const ModeCase mode = GetParam();
     ModeSwitch env(mode.value);
+    // The engine reports from its own threads; the rows change on the GUI thread only.
+    QObject watcher;
+    QList<QThread*> changeThreads;
+    auto noteThread = [&] { changeThreads.append(QThread::currentThread()); };
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &watcher, noteThread, Qt::DirectConnection);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, &watcher, noteThread, Qt::DirectConnection);
+    QObject::connect(model, &QAbstractItemModel::rowsMoved, &watcher, noteThread, Qt::DirectConnection);
     ASSERT_TRUE(initAndSettle());
     EXPECT_EQ(manager->v2Installed(), mode.v2);
     // Its complaints are collected, so a broken model fails this test only.
@@ -364,6 +372,9 @@ TEST_P(AnimManagerModeTest, TheFrameListFollowsEditsUndoAndRedo)
         expectRolesAgree();
         EXPECT_TRUE(testerComplaints().isEmpty()) << testerComplaints().join('\n').toStdString();
     }
+    ASSERT_FALSE(changeThreads.isEmpty());
+    for (QThread* t : changeThreads)
+        EXPECT_EQ(t, QCoreApplication::instance()->thread());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AnimManagerModeTest,
@@ -569,26 +580,30 @@ TEST_F(AnimManagerTest, IncrementalSetsAreCheckedAgainstTheAppliedRevision)
     ASSERT_TRUE(manager->v2Installed());
     const uint64_t applied = manager->appliedRevision();
     const int onlyId = modelIds().value(0);
-    auto contentSet = [&](uint64_t base, uint64_t revision) {
+    ASSERT_GE(applied, 1u);
+    auto contentSet = [&](uint64_t base, uint64_t revision, int kind) {
         OrvLegacyFrameChangeSet s;
         s.version = 2;
         s.baseRevision = base;
         s.revision = revision;
         s.selectedFrameId = onlyId;
         s.coverFrameIndex = 0;
-        s.changes.append({3, onlyId, -1, -1, 40, nullptr});
+        s.changes.append({kind, onlyId, -1, -1, 40, nullptr});
         return s;
     };
     struct Case {
         const char* name;
         uint64_t base, revision;
-        bool applied, gap;
+        int kind;
+        bool applied, gap, refused;
     };
     const Case cases[] = {
-        {"same revision", applied - 1, applied, false, false},
-        {"older revision", applied, applied > 0 ? applied - 1 : 0, false, false},
-        {"gap", applied + 1, applied + 2, false, true},
-        {"next", applied, applied + 1, true, false},
+        {"same revision", applied - 1, applied, 3, false, false, false},
+        {"older revision", applied, applied - 1, 3, false, false, false},
+        {"gap", applied + 1, applied + 2, 3, false, true, false},
+        {"next", applied, applied + 1, 3, true, false, false},
+        // A change the list does not know: a fresh snapshot, the change sets kept.
+        {"refused by the list", applied, applied + 1, 4, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -598,17 +613,20 @@ TEST_F(AnimManagerTest, IncrementalSetsAreCheckedAgainstTheAppliedRevision)
         LogCapture log;
         QSignalSpy starts(manager, &AnimationManager::updateFrameStartChanged);
         QSignalSpy data(model, &QAbstractItemModel::dataChanged);
-        manager->applyFrameChangeSet(contentSet(c.base, c.revision));
+        manager->applyFrameChangeSet(contentSet(c.base, c.revision, c.kind));
         const QStringList gapLines = LogCapture::taken().filter(QStringLiteral("revision gap"));
         ASSERT_EQ(gapLines.size(), c.gap ? 1 : 0);
-        if (c.gap) {
-            EXPECT_TRUE(gapLines.first().contains(QStringLiteral("expected %1 actualBase %2 revision %3")
-                                                      .arg(applied).arg(applied + 1).arg(applied + 2)))
-                << gapLines.first().toStdString();
+        if (c.gap || c.refused) {
+            if (c.gap) {
+                const QString expected = QStringLiteral("expected %1 actualBase %2 revision %3")
+                                             .arg(applied).arg(applied + 1).arg(applied + 2);
+                EXPECT_TRUE(gapLines.first().contains(expected)) << gapLines.first().toStdString();
+            }
             // A fresh snapshot from the engine, with the change sets kept.
             EXPECT_EQ(starts.count(), 1);
             ASSERT_TRUE(followsEngine());
             EXPECT_TRUE(manager->v2Installed());
+            EXPECT_EQ(manager->appliedRevision(), applied);
         } else if (c.applied) {
             EXPECT_EQ(manager->appliedRevision(), applied + 1);
             EXPECT_FALSE(manager->working());
@@ -778,7 +796,7 @@ TEST_F(AnimManagerTest, AnImportedSoundShowsOnItsRow)
     EXPECT_TRUE(manager->hasAudio());
     for (int track = 1; track < AnimationManager::kAudioTracks; ++track)
         EXPECT_EQ(manager->audioModels().at(track)->count(), 0) << track;
-    AudioModel* clip = manager->audioModel1()->at(0);
+    AudioModel* clip = manager->audioModel1()->get(0);
     IOrvAudioTrackSlice* slice = clip->slice();
     ASSERT_NE(slice, nullptr);
     EXPECT_EQ(slice->getTrackIndex(), 0);
@@ -791,20 +809,24 @@ TEST_F(AnimManagerTest, AnImportedSoundShowsOnItsRow)
     EXPECT_EQ(clip->parent(), manager->audioModel1());
     EXPECT_EQ(clip->isNew(), paint->getNewAudioTrackSlices().contains(slice));
 
-    // Moved by the panel to row 4 at 54 px (one frame), committed in seconds.
+    // Moved by the panel to row 4 at 54 px (one frame), committed in seconds;
+    // the panel shows the clip there at once through a copy.
     clip->setRealPosition(54);
     manager->moveAudioTrackSlice(clip, 3);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return slice->getTrackIndex() == 3; }, kWaitMs));
-    EXPECT_DOUBLE_EQ(slice->getStartTime(), 1.0 / manager->frameRate());
     manager->copyAudioModel(3, clip);
     ASSERT_EQ(manager->audioModel4()->count(), 1);
-    AudioModel* copy = manager->audioModel4()->at(0);
+    AudioModel* copy = manager->audioModel4()->get(0);
+    EXPECT_NE(copy, clip);
     EXPECT_EQ(copy->slice(), slice);
+    EXPECT_EQ(copy->name(), clip->name());
     EXPECT_EQ(copy->realPosition(), 54);
+    EXPECT_EQ(copy->width(), clip->width());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slice->getTrackIndex() == 3; }, kWaitMs));
+    EXPECT_DOUBLE_EQ(slice->getStartTime(), 1.0 / manager->frameRate());
     manager->updateAudioFrame();
     EXPECT_EQ(manager->audioModel1()->count(), 0);
     ASSERT_EQ(manager->audioModel4()->count(), 1);
-    clip = manager->audioModel4()->at(0);
+    clip = manager->audioModel4()->get(0);
     EXPECT_EQ(clip->realPosition(), 54);
 
     // A new name reaches the slice; the same name again sends nothing.
@@ -812,6 +834,12 @@ TEST_F(AnimManagerTest, AnImportedSoundShowsOnItsRow)
     clip->setName(QStringLiteral("beep"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return slice->getAudioName() == QStringLiteral("beep"); }, kWaitMs));
     EXPECT_EQ(renamed.count(), 1);
+    // The engine's report rebuilds the row with the new name.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        AudioModel* shown = manager->audioModel4()->count() == 1 ? manager->audioModel4()->get(0) : nullptr;
+        return shown && shown->name() == QStringLiteral("beep");
+    }, kWaitMs));
+    clip = manager->audioModel4()->get(0);
     // A volume write goes to the slice at once.
     clip->setVolume(0.25);
     EXPECT_DOUBLE_EQ(slice->getVolume(), 0.25);
@@ -826,8 +854,9 @@ TEST_F(AnimManagerTest, AnImportedSoundShowsOnItsRow)
             EXPECT_EQ(track->count(), 0);
         EXPECT_TRUE(manager->hasAudio());
         EXPECT_TRUE(LogCapture::has(QStringLiteral("audio track 6")));
-        manager->copyAudioModel(6, clip);
-        manager->copyAudioModel(-1, clip);
+        AudioModel spare(slice);
+        manager->copyAudioModel(6, &spare);
+        manager->copyAudioModel(-1, &spare);
         for (AudioListModel* track : manager->audioModels())
             EXPECT_EQ(track->count(), 0);
     }
@@ -836,8 +865,8 @@ TEST_F(AnimManagerTest, AnImportedSoundShowsOnItsRow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return slice->getTrackIndex() == 2; }, kWaitMs));
     manager->updateAudioFrame();
     ASSERT_EQ(manager->audioModel3()->count(), 1);
-    manager->moveAudioTrackSlice(manager->audioModel3()->at(0), 6);
-    manager->moveAudioTrackSlice(manager->audioModel3()->at(0), -1);
+    manager->moveAudioTrackSlice(manager->audioModel3()->get(0), 6);
+    manager->moveAudioTrackSlice(manager->audioModel3()->get(0), -1);
     ASSERT_TRUE(answersDelivered());
     EXPECT_EQ(slice->getTrackIndex(), 2);
 
@@ -846,7 +875,7 @@ TEST_F(AnimManagerTest, AnImportedSoundShowsOnItsRow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return slice->getTrackIndex() == 1; }, kWaitMs));
     manager->updateAudioFrame();
     ASSERT_EQ(manager->audioModel2()->count(), 1);
-    manager->deleteAudioSlice(manager->audioModel2()->at(0));
+    manager->deleteAudioSlice(manager->audioModel2()->get(0));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         manager->updateAudioFrame();
         return !manager->hasAudio();

@@ -147,14 +147,14 @@ TEST_F(AudioModelTest, AModelCopiesItsSliceAndItsWaveSegments)
     const float heights[] = {0.7f, 0.0f, 0.3f}; // a segment without samples has no bar
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        orv::app::AudioWaveModel* wave = waves->at(i);
+        orv::app::AudioWaveModel* wave = waves->get(i);
         EXPECT_EQ(wave->wave(), slice.waves[i]);
         EXPECT_FLOAT_EQ(wave->waveData(), heights[i]);
         EXPECT_DOUBLE_EQ(wave->startSec(), 0.5 * i);
         EXPECT_DOUBLE_EQ(wave->endSec(), 0.5 * (i + 1));
         EXPECT_EQ(wave->parent(), waves);
     }
-    EXPECT_EQ(waves->at(1)->dataLen(), 0);
+    EXPECT_EQ(waves->get(1)->dataLen(), 0);
 
     FakeSlice bare;
     orv::app::AudioModel empty(&bare);
