@@ -2443,6 +2443,53 @@ TEST_F(AnimationScreenTest, OnionSkinLoopAndFrameRateReachTheSettingsAndTheEngin
     EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
 }
 
+// A sound imported from the frame strip lands on the first sound row with
+// its waveform drawn.
+TEST_F(AnimationScreenTest, TheFrameStripsSoundRowsShowAnImportedSound)
+{
+    orv::test::WarningLog log;
+    ASSERT_NE(openNewDraft(), nullptr);
+    ASSERT_TRUE(clickWhenEnabled("framesButton"));
+    QQuickItem* strip = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (strip = find("frameStrip")) && strip->isVisible(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("frameStripCell_0"); }, kWaitMs));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                                            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                            QStringLiteral("sine=frequency=440:sample_rate=44100:duration=1"),
+                                            filePath(QStringLiteral("beep.wav"))});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+
+    ASSERT_TRUE(clickWhenEnabled("frameStripImportSound"));
+    auto* dialog = find<QObject>("frameStripSoundDialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+    auto* content = dialog->property("contentItem").value<QQuickItem*>();
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(filePath(QString())));
+    QQuickItem* entry = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        entry = findItem(content, QStringLiteral("fileDialogEntry_beep.wav"));
+        return entry && entry->isVisible() && entry->width() > 0;
+    }, kWaitMs));
+    click(entry);
+    click(findItem(content, QStringLiteral("fileDialogAccept")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("opened").toBool(); }, kWaitMs));
+
+    QQuickItem* wave = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        wave = find("audioWave_0_0");
+        return wave && wave->property("bars").toInt() > 0;
+    }, kWaitMs));
+    // A second at the strip's 54 pixels a frame.
+    QQuickItem* clip = find("audioClip_0_0");
+    ASSERT_NE(clip, nullptr);
+    const int rate = orv::app::PaintCommonManager::instance()->getPaint()->getFrameRate();
+    EXPECT_NEAR(clip->width(), 54.0 * rate, 54.0);
+    saveDrawShot(m_draw, QStringLiteral("frame-strip-sound.png"));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
 TEST_F(AnimationScreenTest, ExportingAGifFromTheMenuWritesEveryFrame)
 {
     orv::test::WarningLog log;
