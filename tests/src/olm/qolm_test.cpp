@@ -778,8 +778,9 @@ TEST(QOlmProbeTest, ScriptValuesAreTakenApartByKind)
         for (int i = 0; i < std::min(warnings.size(), c.warningParts.size()); ++i)
             EXPECT_TRUE(warnings.at(i).contains(c.warningParts.at(i)))
                 << c.name << ": " << warnings.at(i).toStdString() << " lacks " << c.warningParts.at(i).toStdString();
-        if (!c.result.isEmpty())
+        if (!c.result.isEmpty()) {
             EXPECT_EQ(result.toString(), c.result) << c.name;
+        }
     }
 }
 

@@ -1,0 +1,460 @@
+#pragma once
+
+// Drives the real program from outside as a person does: X input events
+// through xdotool, the screen read back from the display, the output and
+// log checked for QML problems. Shared by the end-to-end walks.
+#include "program_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMap>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <vector>
+
+using orv::test::builtProgram;
+
+namespace e2e {
+
+// Start-up, saving and loading share the machine with every other test.
+constexpr int kStartMs = 180000;
+constexpr int kStepMs = 90000;
+// A click whose visible effect did not come in this time is given once more.
+constexpr int kRetryMs = 30000;
+
+inline QString artifactsDir()
+{
+    const QString asked = qEnvironmentVariable("ORV_TEST_ARTIFACTS");
+    if (!asked.isEmpty())
+        return asked + QStringLiteral("/e2e");
+    const QString binaryDir = qEnvironmentVariable("ORV_TEST_BINARY_DIR");
+    if (!binaryDir.isEmpty())
+        return binaryDir + QStringLiteral("/artifacts/e2e");
+    return QDir::temp().filePath(QStringLiteral("orvina-e2e-artifacts"));
+}
+
+// One xdotool command line; its output, or nothing when it failed.
+inline std::optional<QString> xdo(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForStarted(kStepMs) || !process.waitForFinished(kStepMs))
+        return std::nullopt;
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+inline QStringList numbers(std::initializer_list<int> values)
+{
+    QStringList out;
+    for (int v : values)
+        out << QString::number(v);
+    return out;
+}
+
+struct ProgramWindow {
+    QString id;
+    QString name;
+    QRect rect;
+};
+
+using PixelTest = std::function<bool(QRgb)>;
+
+inline bool isRed(QRgb c) { return qRed(c) > 150 && qGreen(c) < 90 && qBlue(c) < 90; }
+inline bool isDark(QRgb c) { return qRed(c) < 80 && qGreen(c) < 80 && qBlue(c) < 80; }
+inline bool isPaper(QRgb c) { return qRed(c) > 235 && qGreen(c) > 235 && qBlue(c) > 235; }
+
+inline int countIf(const QImage& image, const PixelTest& test)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            n += test(line[x]) ? 1 : 0;
+    }
+    return n;
+}
+
+inline double shareOf(const QImage& image, const PixelTest& test)
+{
+    const int area = image.width() * image.height();
+    return area > 0 ? double(countIf(image, test)) / area : 0.0;
+}
+
+// Pixels of a and b further apart than tolerance in any channel.
+inline int differingPixels(const QImage& a, const QImage& b, int tolerance)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height() + b.width() * b.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int apart = std::max({std::abs(qRed(la[x]) - qRed(lb[x])), std::abs(qGreen(la[x]) - qGreen(lb[x])),
+                                        std::abs(qBlue(la[x]) - qBlue(lb[x]))});
+            n += apart > tolerance ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// Where things are on the screens, from their layouts (4 px grid, frameless
+// windows with a 32 px title bar). Points are relative to the window.
+namespace home {
+// The "Drafts" entry at the top of the folder column.
+const QPoint draftsFolder(60, 92);
+// The recycle bin entry at the bottom of the folder column.
+inline QPoint recycleBin(const QRect& window) { return {60, window.height() - 26}; }
+// The picture of the first cover in the grid.
+const QRect firstCover(265, 117, 217, 163);
+inline QPoint closeButton(const QRect& window) { return {window.width() - 23, 16}; }
+} // namespace home
+
+namespace draw {
+const QPoint backButton(26, 54);
+// The redo button's icon: light once there is something to redo.
+const QRect redoIcon(187, 44, 20, 20);
+// Free space in the top bar: the pointer rests there so that no hover or
+// brush cursor shows on the canvas.
+const QPoint restingPoint(760, 54);
+// The panel column at the right, 288 px wide with an 8 px margin; its
+// sections fold to 32 px headers 8 px apart, the first at y 84.
+inline int panelLeft(const QRect& window) { return window.width() - 8 - 288; }
+inline QPoint sectionHeader(const QRect& window, int foldedAbove) { return {panelLeft(window) + 144, 100 + 40 * foldedAbove}; }
+inline QRect panelColumn(const QRect& window) { return {panelLeft(window), 84, 288, window.height() - 92}; }
+// With brushes and colours folded the layer panel (440 px) starts at y 196;
+// its buttons wrap into two rows of 28 px at its foot, "new layer" first.
+inline QPoint newLayerButton(const QRect& window) { return {panelLeft(window) + 22, 196 + 440 - 8 - 60 + 14}; }
+// The layer list's second row, empty while the draft has one layer.
+inline QRect secondLayerRow(const QRect& window) { return {panelLeft(window) + 8, 352, 272, 40}; }
+// The colour panel below the folded brushes.
+inline QRect colourPanel(const QRect& window) { return {panelLeft(window), 156, 288, 300}; }
+// Canvas only: right of the tools, left of the panels, below their bars and
+// above the short notes that show at the foot of the window.
+const QRect canvasArea(200, 140, 900, 680);
+// The two strokes and the pixels each must cover.
+const QPoint firstFrom(300, 400), firstTo(800, 400);
+const QRect firstCovers(330, 396, 440, 8);
+const QPoint secondFrom(550, 250), secondTo(550, 700);
+const QRect secondCovers(546, 280, 8, 390);
+// Where the card of long work shows, over the top of the canvas.
+const QRect busyCard(540, 92, 360, 90);
+// Where notices show: across the top of the canvas, below the top bar.
+const QRect noticeBand(150, 64, 950, 240);
+} // namespace draw
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        ASSERT_TRUE(QFileInfo(builtProgram()).isExecutable())
+            << "build the target orvina first: " << builtProgram().toStdString();
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            << "xdotool is missing: run scripts/install-deps.sh";
+        ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
+        m_shots = artifactsDir();
+        // Only this run's pictures: a stale "-failed" one would mislead.
+        QDir(m_shots).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(m_shots));
+
+        // A home of its own: nothing of a user is read or touched.
+        const QString home = m_home.path();
+        m_env = orv::test::programEnvironment(home);
+    }
+
+    void TearDown() override
+    {
+        if (m_program.state() != QProcess::NotRunning) {
+            m_program.kill();
+            m_program.waitForFinished(kStepMs);
+        }
+    }
+
+    void start()
+    {
+        m_program.setProcessEnvironment(m_env);
+        m_program.setWorkingDirectory(m_home.path());
+        m_program.setStandardOutputFile(m_home.filePath(QStringLiteral("stdout.txt")));
+        m_program.setStandardErrorFile(m_home.filePath(QStringLiteral("stderr.txt")));
+        m_program.start(builtProgram(), {});
+    }
+
+    std::vector<ProgramWindow> visibleWindows()
+    {
+        std::vector<ProgramWindow> found;
+        if (m_program.state() != QProcess::Running)
+            return found;
+        const auto ids = xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                              QString::number(m_program.processId())});
+        if (!ids)
+            return found;
+        for (const QString& id : ids->split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const auto name = xdo({QStringLiteral("getwindowname"), id});
+            const auto shell = xdo({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+            if (!name || !shell)
+                continue;
+            QMap<QString, int> values;
+            for (const QString& line : shell->split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                const qsizetype eq = line.indexOf(QLatin1Char('='));
+                if (eq > 0)
+                    values.insert(line.left(eq), line.mid(eq + 1).toInt());
+            }
+            const QRect rect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                             values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+            if (rect.width() > 1 && rect.height() > 1)
+                found.push_back({id.trimmed(), name->trimmed(), rect});
+        }
+        return found;
+    }
+
+    // The home is the window titled with the program's name; the drawing
+    // window carries the draft's name.
+    std::optional<ProgramWindow> homeWindow()
+    {
+        for (const ProgramWindow& w : visibleWindows())
+            if (w.name == QLatin1String("Orvina"))
+                return w;
+        return std::nullopt;
+    }
+
+    std::optional<ProgramWindow> drawWindow()
+    {
+        for (const ProgramWindow& w : visibleWindows())
+            if (w.name != QLatin1String("Orvina"))
+                return w;
+        return std::nullopt;
+    }
+
+    QImage grab(const QRect& rect) const
+    {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    QImage grabIn(const ProgramWindow& window, const QRect& part) const
+    {
+        return grab(part.translated(window.rect.topLeft()));
+    }
+
+    void saveShot(const QString& name, const QImage& image) const
+    {
+        image.save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+    void shot(const QString& name, const ProgramWindow& window) const
+    {
+        saveShot(name, grab(window.rect));
+    }
+
+    // Waits for the condition; on time-out keeps the screen as it was.
+    bool waitFor(const QString& step, const std::function<bool()>& condition, int ms = kStepMs)
+    {
+        if (QTest::qWaitFor(condition, ms))
+            return true;
+        saveShot(step + QStringLiteral("-failed"), grab(QGuiApplication::primaryScreen()->geometry()));
+        ADD_FAILURE() << "timed out: " << step.toStdString() << " (screenshot in " << m_shots.toStdString() << ")";
+        return false;
+    }
+
+    // Acts, then waits for its visible effect; acts once more when the
+    // effect did not come, as a person would click again.
+    bool actUntil(const QString& step, const std::function<void()>& act, const std::function<bool()>& effect)
+    {
+        act();
+        if (QTest::qWaitFor(effect, kRetryMs))
+            return true;
+        act();
+        return waitFor(step, effect);
+    }
+
+    void moveTo(const ProgramWindow& window, QPoint p)
+    {
+        p += window.rect.topLeft();
+        xdo(QStringList{QStringLiteral("mousemove")} + numbers({p.x(), p.y()}));
+    }
+
+    void click(const ProgramWindow& window, QPoint p, int button = 1)
+    {
+        p += window.rect.topLeft();
+        xdo(QStringList{QStringLiteral("mousemove")} + numbers({p.x(), p.y()}) + QStringList{QStringLiteral("click")} +
+            numbers({button}));
+    }
+
+    // Button down, a straight path in short moves, button up, in one run of
+    // the tool: a pause between moves (a busy machine starting one process
+    // per move) is a held pen, which the canvas turns into a shape.
+    void drag(const ProgramWindow& window, QPoint from, QPoint to)
+    {
+        from += window.rect.topLeft();
+        to += window.rect.topLeft();
+        QStringList path = QStringList{QStringLiteral("mousemove")} + numbers({from.x(), from.y()}) +
+                           QStringList{QStringLiteral("mousedown"), QStringLiteral("1")};
+        const int steps = 40;
+        for (int i = 1; i <= steps; ++i) {
+            const QPoint p = from + (to - from) * i / steps;
+            path += QStringList{QStringLiteral("mousemove")} + numbers({p.x(), p.y()});
+        }
+        path += QStringList{QStringLiteral("mouseup"), QStringLiteral("1")};
+        xdo(path);
+    }
+
+    // The program's notice of a stall, which a loaded machine can raise over
+    // the canvas: its amber frame and its Close button (the accent blue
+    // inside the frame), relative to the window. Nothing when none shows.
+    struct HangNotice {
+        QRect frame;
+        QRect closeButton;
+    };
+    std::optional<HangNotice> hangNotice(const ProgramWindow& window)
+    {
+        const QImage shot = grabIn(window, draw::noticeBand);
+        const auto near = [](QRgb c, QRgb want) {
+            return qAbs(qRed(c) - qRed(want)) < 24 && qAbs(qGreen(c) - qGreen(want)) < 24
+                && qAbs(qBlue(c) - qBlue(want)) < 24;
+        };
+        QRect frame;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (near(shot.pixel(x, y), qRgb(0xF2, 0xB8, 0x4B)))
+                    frame |= QRect(x, y, 1, 1);
+        if (frame.width() < 200 || frame.height() < 20)
+            return std::nullopt;
+        QRect button;
+        for (int y = frame.top(); y <= frame.bottom(); ++y)
+            for (int x = frame.center().x(); x <= frame.right(); ++x)
+                if (near(shot.pixel(x, y), qRgb(0x00, 0xA2, 0xFF)))
+                    button |= QRect(x, y, 1, 1);
+        if (button.isEmpty())
+            return std::nullopt;
+        return HangNotice{frame.translated(draw::noticeBand.topLeft()), button.translated(draw::noticeBand.topLeft())};
+    }
+
+    // Closes the stall notice as a person would, with its Close button, and
+    // waits for it to go. Only a notice at rest below the top bar is
+    // clicked: while the busy card shows, the notice sits below the card and
+    // moves up when the card goes, so a click aimed at it could land on the
+    // canvas instead. Once clicked, the screen keeps showing the notice until
+    // the program has drawn the answer; a second click on that picture would
+    // land on the bare canvas and paint a dot there. False when no notice
+    // was closed.
+    bool closeHangNotice(const ProgramWindow& window)
+    {
+        const std::optional<HangNotice> notice = hangNotice(window);
+        if (!notice || notice->frame.top() > draw::busyCard.center().y())
+            return false;
+        const QRect frame = notice->frame;
+        click(window, notice->closeButton.center());
+        moveTo(window, draw::restingPoint);
+        // Gone, or another notice than the one clicked (a new stall raised it
+        // again, or the busy card came and moved it): either may be clicked.
+        return QTest::qWaitFor(
+            [&] {
+                const std::optional<HangNotice> now = hangNotice(window);
+                return !now || now->frame != frame;
+            },
+            kStepMs);
+    }
+
+    void keys(const ProgramWindow& window, const QStringList& sequence)
+    {
+        xdo({QStringLiteral("windowfocus"), window.id});
+        xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50")} + sequence);
+    }
+
+    void type(const QString& text)
+    {
+        xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), text});
+    }
+
+    // The draft's folder: the one holding its "info" record.
+    QString draftFolder() const
+    {
+        QDirIterator it(m_home.path(), {QStringLiteral("info")}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            if (info.absolutePath().contains(QStringLiteral("/drafts/")))
+                return info.absolutePath();
+        }
+        return {};
+    }
+
+    static QDateTime latestChange(const QString& folder)
+    {
+        QDateTime latest;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QDateTime when = QFileInfo(it.next()).lastModified();
+            if (!latest.isValid() || when > latest)
+                latest = when;
+        }
+        return latest;
+    }
+
+    QStringList logFiles() const
+    {
+        QStringList files;
+        QDirIterator it(m_home.path(), {QStringLiteral("orvina_*.log")}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        return files;
+    }
+
+    // Lines of the output and the log that tell of a QML problem.
+    QStringList qmlWarnings() const
+    {
+        static const char* const marks[] = {"qrc:/", "TypeError", "ReferenceError", "is not defined", "Cannot assign",
+                                            "Unable to assign", "Binding loop detected", "QML"};
+        const QStringList files = QStringList{m_home.filePath(QStringLiteral("stdout.txt")),
+                                              m_home.filePath(QStringLiteral("stderr.txt"))} +
+                                  logFiles();
+        QStringList found;
+        for (const QString& path : files) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+                // The key listener's trace names each key's receiver, QML types among them.
+                if (line.contains(QLatin1String("[ShortcutInput]")))
+                    continue;
+                for (const char* mark : marks) {
+                    if (line.contains(QLatin1String(mark))) {
+                        found << line;
+                        break;
+                    }
+                }
+            }
+        }
+        return found;
+    }
+
+    QTemporaryDir m_home;
+    QProcessEnvironment m_env;
+    QProcess m_program;
+    QString m_shots;
+};
+
+} // namespace e2e
