@@ -2264,6 +2264,19 @@ TEST_F(AnimationScreenTest, ATwoHundredFrameTimelineScrollsWithoutAHang)
         view->animAddFrame();
     ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id).size() == 200; }, 120000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownClips(0).size() == 200; }, 120000));
+    // The draft as it would open: its edits reported and every picture drawn.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QObject* clips = track(0) ? track(0)->property("frames").value<QObject*>() : nullptr;
+        if (!clips || clips->property("count").toInt() != 200)
+            return false;
+        for (int i = 0; i < 200; ++i) {
+            QObject* clip = nullptr;
+            QMetaObject::invokeMethod(clips, "get", Q_RETURN_ARG(QObject*, clip), Q_ARG(QJSValue, QJSValue(i)));
+            if (!clip || clip->property("thumb").value<QImage>().isNull())
+                return false;
+        }
+        return true;
+    }, 120000));
 
     struct RestoreWatchdog {
         ~RestoreWatchdog()
@@ -2275,10 +2288,9 @@ TEST_F(AnimationScreenTest, ATwoHundredFrameTimelineScrollsWithoutAHang)
     } restore;
     auto hangs = std::make_shared<std::atomic<int>>(0);
     HangWatchdog::Config config;
+    // The program's own hang age; only the watch runs more often.
     config.cycleMs = 50;
     config.feedIntervalMs = 100;
-    config.probeAgeMs = 1000;
-    config.hangAgeMs = 2000;
     config.debuggerAttached = [] { return false; };
     config.probeEngine = [](std::function<void()>, std::function<void()>, QStringList*) { return false; };
     config.recordRenderTime = [](bool) {};
