@@ -185,9 +185,8 @@ inline constexpr Seam kSeams[] = {
      "orv::app::BrushManager::instance", true},
     {"orv::app::OrvPaintView::laterHooks().resetCurrentBrushAlpha", "brush singleton (BrushManager)",
      "orv::app::BrushManager::instance", true},
-    // Set by the animation issues' track manager; until then the timeline
-    // callbacks reach no one.
-    {"orv::app::OrvPaintView::laterHooks().animTrackManager", "animation (AnimTrackManager)", "", false},
+    {"orv::app::OrvPaintView::laterHooks().animTrackManager", "timeline controller (AnimTrackManager)",
+     kProgramStart, true},
     {"orv::app::OrvPaintView::currentReferImagesItem()", "reference-image board",
      "orv::app::OrvReferImagesView::OrvReferImagesView", true},
     {"orv::app::OrvPaintView::currentCanvasThumbItem()", "canvas thumbnail",

@@ -71,6 +71,11 @@ Rectangle {
             lightTable = AnimationManager.getTouguangtaiState()
         }
     }
+    // Closing the strip ends its playback; the draw screen releases the rest.
+    Component.onDestruction: {
+        if (AnimationManager.running)
+            AnimationManager.stop()
+    }
 
     Connections {
         target: AnimationManager

@@ -679,7 +679,7 @@ Rectangle {
                             Repeater {
                                 model: trackRow.track ? trackRow.track.frames : null
                                 delegate: Rectangle {
-                                    id: clip
+                                    id: clipCell
                                     required property var qtObject
                                     readonly property var frame: qtObject
                                     // The row's item goes before its cell when the clips are remade.
@@ -708,41 +708,41 @@ Rectangle {
                                     }
                                     onFrameChanged: pushThumb()
                                     Connections {
-                                        target: clip.frame ? clip.frame : null
-                                        function onThumbChanged() { clip.pushThumb() }
+                                        target: clipCell.frame ? clipCell.frame : null
+                                        function onThumbChanged() { clipCell.pushThumb() }
                                     }
 
                                     Loader {
                                         id: thumbLoader
-                                        objectName: "timelineThumb_" + trackRow.index + "_" + clip.startFrame
+                                        objectName: "timelineThumb_" + trackRow.index + "_" + clipCell.startFrame
                                         x: 3
                                         y: 3
-                                        width: Math.min(clip.height - 6, clip.width - 6)
-                                        height: clip.height - 6
-                                        active: clip.onScreen && !clip.isAudio
+                                        width: Math.min(clipCell.height - 6, clipCell.width - 6)
+                                        height: clipCell.height - 6
+                                        active: clipCell.onScreen && !clipCell.isAudio
                                         sourceComponent: ImageItem { preserveAspectFit: true }
-                                        onLoaded: clip.pushThumb()
+                                        onLoaded: clipCell.pushThumb()
                                     }
 
                                     Loader {
                                         anchors.fill: parent
                                         anchors.margins: 2
-                                        active: clip.onScreen && clip.isAudio
+                                        active: clipCell.onScreen && clipCell.isAudio
                                         sourceComponent: Item {
                                             Canvas {
                                                 id: wave
-                                                objectName: "timelineWave_" + trackRow.index + "_" + clip.startFrame
+                                                objectName: "timelineWave_" + trackRow.index + "_" + clipCell.startFrame
                                                 anchors.fill: parent
                                                 // Bars drawn at the last paint.
                                                 property int bars: 0
-                                                readonly property var waves: clip.frame ? clip.frame.waveModel : null
+                                                readonly property var waves: clipCell.frame ? clipCell.frame.waveModel : null
                                                 readonly property int waveCount: waves ? waves.count : 0
                                                 onWaveCountChanged: requestPaint()
                                                 onWidthChanged: requestPaint()
                                                 onPaint: {
                                                     const ctx = getContext("2d")
                                                     ctx.reset()
-                                                    const max = clip.frame ? clip.frame.maxWaveValue : 0
+                                                    const max = clipCell.frame ? clipCell.frame.maxWaveValue : 0
                                                     const perSec = AnimTrackManager.animFrameRate * panel.cellWidth
                                                     let drawn = 0
                                                     if (waves && max > 0 && perSec > 0) {
@@ -752,8 +752,8 @@ Rectangle {
                                                             const w = waves.get(i)
                                                             if (!w)
                                                                 continue
-                                                            const x0 = (w.startSec - clip.frame.audioStartTime) * perSec
-                                                            const x1 = (w.endSec - clip.frame.audioStartTime) * perSec
+                                                            const x0 = (w.startSec - clipCell.frame.audioStartTime) * perSec
+                                                            const x1 = (w.endSec - clipCell.frame.audioStartTime) * perSec
                                                             if (x1 < 0 || x0 > width)
                                                                 continue
                                                             const h = Math.max(1, Math.min(1, w.waveData / max) * height)
@@ -771,7 +771,7 @@ Rectangle {
                                                 elide: Text.ElideRight
                                                 color: KitTheme.textColor
                                                 font.pixelSize: KitTheme.smallPixelSize
-                                                text: clip.frame ? clip.frame.name : ""
+                                                text: clipCell.frame ? clipCell.frame.name : ""
                                             }
                                         }
                                     }
@@ -780,7 +780,7 @@ Rectangle {
                                         anchors.fill: parent
                                         acceptedButtons: Qt.LeftButton | Qt.RightButton
                                         onClicked: (mouse) => {
-                                            const at = clip.startFrame + Math.floor(mouse.x / panel.cellWidth)
+                                            const at = clipCell.startFrame + Math.floor(mouse.x / panel.cellWidth)
                                             panel.activate(trackRow.track.trackId, at)
                                             if (mouse.button === Qt.RightButton)
                                                 clipMenu.popup()
@@ -790,11 +790,11 @@ Rectangle {
                                     // Where the pointer takes the edge; the
                                     // stretch itself runs in the panel.
                                     Rectangle {
-                                        objectName: "timelineClipEdge_" + trackRow.index + "_" + clip.startFrame
+                                        objectName: "timelineClipEdge_" + trackRow.index + "_" + clipCell.startFrame
                                         anchors.right: parent.right
                                         width: KitTheme.unit
                                         height: parent.height
-                                        color: clip.active ? KitTheme.primaryColor : KitTheme.borderColor
+                                        color: clipCell.active ? KitTheme.primaryColor : KitTheme.borderColor
                                     }
                                 }
                             }

@@ -2249,6 +2249,259 @@ TEST_F(AnimationScreenTest, PlayTogglesAndTheHeadFollowsThePlayedFrames)
     EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
 }
 
+// A long timeline scrolls end to end while the watchdog sees the window
+// answer throughout, and only the cells in view hold a thumbnail item.
+TEST_F(AnimationScreenTest, ATwoHundredFrameTimelineScrollsWithoutAHang)
+{
+    orv::test::WarningLog log;
+    QQuickItem* panel = openAnimDraft();
+    ASSERT_NE(panel, nullptr);
+    const QString id = trackId(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id).size() == 1; }, kWaitMs));
+    OrvPaint* view = orv::app::PaintCommonManager::instance()->getPaint();
+    ASSERT_NE(view, nullptr);
+    for (int i = 1; i < 200; ++i)
+        view->animAddFrame();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id).size() == 200; }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownClips(0).size() == 200; }, 120000));
+    // The draft as it would open: its edits reported and every picture drawn.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QObject* clips = track(0) ? track(0)->property("frames").value<QObject*>() : nullptr;
+        if (!clips || clips->property("count").toInt() != 200)
+            return false;
+        for (int i = 0; i < 200; ++i) {
+            QObject* clip = nullptr;
+            QMetaObject::invokeMethod(clips, "get", Q_RETURN_ARG(QObject*, clip), Q_ARG(QJSValue, QJSValue(i)));
+            if (!clip || clip->property("thumb").value<QImage>().isNull())
+                return false;
+        }
+        return true;
+    }, 120000));
+
+    struct RestoreWatchdog {
+        ~RestoreWatchdog()
+        {
+            HangWatchdog::stop();
+            HangWatchdog::setConfig({});
+            AppInfo::instance()->setShowDrawTips(false);
+        }
+    } restore;
+    auto hangs = std::make_shared<std::atomic<int>>(0);
+    HangWatchdog::Config config;
+    // The program's own hang age; only the watch runs more often.
+    config.cycleMs = 50;
+    config.feedIntervalMs = 100;
+    config.debuggerAttached = [] { return false; };
+    config.probeEngine = [](std::function<void()>, std::function<void()>, QStringList*) { return false; };
+    config.recordRenderTime = [](bool) {};
+    config.rawLine = [hangs](const QByteArray& line) {
+        if (line.startsWith("[HANG DETECTED]"))
+            ++*hangs;
+    };
+    config.info = [](const QString&) {};
+    HangWatchdog::stop();
+    HangWatchdog::setConfig(config);
+    HangWatchdog::start();
+    HangWatchdog::openWatchdog();
+
+    QQuickItem* rows = find("timelineTrackList");
+    ASSERT_NE(rows, nullptr);
+    const QPointF at = rows->mapToScene(QPointF(rows->width() * 0.7, panel->property("rowHeight").toReal() / 2));
+    // Far enough that the last frame is in the middle of the view; the axis
+    // goes on past it with empty positions.
+    const qreal end = 199 * panel->property("cellWidth").toReal() - panel->property("cellsWidth").toReal() / 2;
+    ASSERT_GT(panel->property("maxScrollX").toReal(), end);
+    int loadedMost = 0;
+    const auto loadedThumbs = [&] {
+        int loaded = 0;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName().startsWith(QStringLiteral("timelineThumb_")) && item->property("item").value<QObject*>())
+                ++loaded;
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        walk(panel);
+        return loaded;
+    };
+    // Turn after turn of the wheel with Shift, as a mouse gives them, each
+    // taken before the next.
+    while (panel->property("scrollX").toReal() < end) {
+        const qreal before = panel->property("scrollX").toReal();
+        QWheelEvent wheel(at, m_draw->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ShiftModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(m_draw, &wheel);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->property("scrollX").toReal() > before; }, kWaitMs));
+        loadedMost = std::max(loadedMost, loadedThumbs());
+    }
+    // The last frame's picture shows once it is in view.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QQuickItem* thumb = find("timelineThumb_0_199");
+        auto* image = thumb ? thumb->property("item").value<QQuickItem*>() : nullptr;
+        return image && !image->property("source").value<QImage>().isNull();
+    }, 120000));
+    HangWatchdog::stop();
+    EXPECT_EQ(hangs->load(), 0);
+    EXPECT_FALSE(AppInfo::instance()->showDrawTips());
+    EXPECT_LE(loadedMost, panel->property("visibleFrames").toInt() + 1);
+    saveDrawShot(m_draw, QStringLiteral("timeline-200-frames-end.png"));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
+// A sound chosen in the program's file dialog lands after the active frame
+// as a clip drawn as its waveform; its volume is set from the bar, and undo
+// takes the clip away again.
+TEST_F(AnimationScreenTest, AnImportedSoundShowsItsWaveformAndUndoRemovesIt)
+{
+    orv::test::WarningLog log;
+    ASSERT_NE(openAnimDraft(), nullptr);
+    const QString id = trackId(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id).size() == 1; }, kWaitMs));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                                            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                            QStringLiteral("sine=frequency=440:sample_rate=44100:duration=1"),
+                                            filePath(QStringLiteral("tone.wav"))});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+
+    ASSERT_TRUE(clickWhenEnabled("timelineImportSound"));
+    auto* dialog = find<QObject>("timelineSoundDialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+    auto* content = dialog->property("contentItem").value<QQuickItem*>();
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(filePath(QString())));
+    QQuickItem* entry = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        entry = findItem(content, QStringLiteral("fileDialogEntry_tone.wav"));
+        return entry && entry->isVisible() && entry->width() > 0;
+    }, kWaitMs));
+    click(entry);
+    click(findItem(content, QStringLiteral("fileDialogAccept")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("opened").toBool(); }, kWaitMs));
+
+    // The sound clip follows the first frame, a second long at 12 frames a second.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id).size() == 2; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownClips(0) == engineClips(id); }, kWaitMs));
+    EXPECT_NEAR(engineClips(id).value(1), 12, 1);
+    QQuickItem* wave = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        wave = find("timelineWave_0_1");
+        return wave && wave->property("bars").toInt() > 0;
+    }, kWaitMs));
+    saveDrawShot(m_draw, QStringLiteral("timeline-sound.png"));
+
+    click("timelineClip_0_1");
+    QQuickItem* volume = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (volume = find("timelineVolume")) && volume->isEnabled(); }, kWaitMs));
+    EXPECT_FLOAT_EQ(volume->property("value").toFloat(), 1.0f);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("undoButton")->isEnabled(); }, kWaitMs));
+    click("undoButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id).size() == 1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("timelineClip_0_1") == nullptr; }, kWaitMs));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
+// The onion skin button, its before count and the loop choice reach the
+// drawing settings the engine reads, and the frame rate reaches the engine.
+TEST_F(AnimationScreenTest, OnionSkinLoopAndFrameRateReachTheSettingsAndTheEngine)
+{
+    orv::test::WarningLog log;
+    ASSERT_NE(openAnimDraft(), nullptr);
+    auto* settings = orv::app::CommonSettingManager::instance();
+    QQuickItem* onion = find("timelineOnion");
+    ASSERT_NE(onion, nullptr);
+    const bool was = settings->onionSkinEnable();
+    EXPECT_EQ(onion->property("checked").toBool(), was);
+    click(onion);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings->onionSkinEnable() == !was; }, kWaitMs));
+    if (!settings->onionSkinEnable()) {
+        click(onion);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return settings->onionSkinEnable(); }, kWaitMs));
+    }
+    // One more frame before, by the spin box's up arrow key.
+    const int before = settings->onionSkinBeforeCount();
+    click("timelineOnionBefore");
+    QTest::keyClick(m_draw, Qt::Key_Up);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings->onionSkinBeforeCount() == before + 1; }, kWaitMs));
+
+    // "Once" from the loop list.
+    QQuickItem* loop = find("timelineLoop");
+    ASSERT_NE(loop, nullptr);
+    click(loop);
+    auto* popup = loop->property("popup").value<QObject*>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, kWaitMs));
+    auto* list = popup->property("contentItem").value<QQuickItem*>();
+    QQuickItem* once = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, once), Q_ARG(int, 1));
+        return once && once->isVisible() && once->height() > 0;
+    }, kWaitMs));
+    click(once);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings->animPlayCount() == 1; }, kWaitMs));
+
+    // Frames per second typed in.
+    QQuickItem* fps = find("timelineFps");
+    ASSERT_NE(fps, nullptr);
+    click(fps);
+    QTest::keyClick(m_draw, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_draw, Qt::Key_2);
+    QTest::keyClick(m_draw, Qt::Key_4);
+    QTest::keyClick(m_draw, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        OrvPaint* view = orv::app::PaintCommonManager::instance()->getPaint();
+        return view && view->animGetFrameRate() == 24;
+    }, kWaitMs));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
+// A sound imported from the frame strip lands on the first sound row with
+// its waveform drawn.
+TEST_F(AnimationScreenTest, TheFrameStripsSoundRowsShowAnImportedSound)
+{
+    orv::test::WarningLog log;
+    ASSERT_NE(openNewDraft(), nullptr);
+    ASSERT_TRUE(clickWhenEnabled("framesButton"));
+    QQuickItem* strip = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (strip = find("frameStrip")) && strip->isVisible(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("frameStripCell_0"); }, kWaitMs));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                                            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                            QStringLiteral("sine=frequency=440:sample_rate=44100:duration=1"),
+                                            filePath(QStringLiteral("beep.wav"))});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+
+    ASSERT_TRUE(clickWhenEnabled("frameStripImportSound"));
+    auto* dialog = find<QObject>("frameStripSoundDialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+    auto* content = dialog->property("contentItem").value<QQuickItem*>();
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(filePath(QString())));
+    QQuickItem* entry = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        entry = findItem(content, QStringLiteral("fileDialogEntry_beep.wav"));
+        return entry && entry->isVisible() && entry->width() > 0;
+    }, kWaitMs));
+    click(entry);
+    click(findItem(content, QStringLiteral("fileDialogAccept")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("opened").toBool(); }, kWaitMs));
+
+    QQuickItem* wave = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        wave = find("audioWave_0_0");
+        return wave && wave->property("bars").toInt() > 0;
+    }, kWaitMs));
+    // A second at the strip's 54 pixels a frame.
+    QQuickItem* clip = find("audioClip_0_0");
+    ASSERT_NE(clip, nullptr);
+    const int rate = orv::app::PaintCommonManager::instance()->getPaint()->getFrameRate();
+    EXPECT_NEAR(clip->width(), 54.0 * rate, 54.0);
+    saveDrawShot(m_draw, QStringLiteral("frame-strip-sound.png"));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
 TEST_F(AnimationScreenTest, ExportingAGifFromTheMenuWritesEveryFrame)
 {
     orv::test::WarningLog log;

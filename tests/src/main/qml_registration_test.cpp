@@ -156,6 +156,7 @@ TEST(QmlRegistrationHooks, TheCanvasItemsHooksAreInstalledWhereTheSeamListSays)
         {"orv::app::OrvPaintView::laterHooks().updateBrushThumb", [&] { return bool(hooks.updateBrushThumb); }},
         {"orv::app::OrvPaintView::laterHooks().resetCurrentBrushAlpha",
          [&] { return bool(hooks.resetCurrentBrushAlpha); }},
+        {"orv::app::OrvPaintView::laterHooks().animTrackManager", [&] { return bool(hooks.animTrackManager); }},
         {"orv::app::OrvPaintView::currentReferImagesItem()",
          [] { return bool(OrvPaintView::currentReferImagesItem()); }},
         {"orv::app::OrvPaintView::currentCanvasThumbItem()",
