@@ -380,7 +380,9 @@ QImage OrvFrameRender::renderItemImage(LayerOrGroupItem* item, int, int)
     OrvGLView* view = glView();
     if (!view || !context->isLayerOrGroupValid(item))
         return {};
-    return view->genItemBitmap(item);
+    // A frame's picture keeps its drawing where it lies on the canvas: frames
+    // that move a shape must not look alike.
+    return view->genItemBitmap(item, true);
 }
 
 QImage OrvFrameRender::getTrackFrameBitmap(Track* track, int frame, int width, int height)

@@ -245,42 +245,42 @@ HomePopup {
         Item { implicitWidth: 1; implicitHeight: 1 }
     }
 
-    RowLayout {
+    CheckBox {
+        objectName: "newCanvasAnimation"
+        text: qsTr("Animation")
+        checked: dialog.animation
+        onToggled: dialog.animation = checked
+        // Return makes the canvas from here as from every field.
+        Keys.onReturnPressed: dialog.create()
+        Keys.onEnterPressed: dialog.create()
+    }
+
+    // The animation's rate and length, under the choice so that the dialog
+    // keeps its width.
+    GridLayout {
+        visible: dialog.animation
         Layout.fillWidth: true
-        spacing: KitTheme.unit * 3
-        CheckBox {
-            objectName: "newCanvasAnimation"
-            text: qsTr("Animation")
-            checked: dialog.animation
-            onToggled: dialog.animation = checked
-        }
-        FieldLabel {
-            visible: dialog.animation
-            text: qsTr("Frames per second")
-        }
+        columns: 2
+        columnSpacing: KitTheme.unit * 3
+        rowSpacing: KitTheme.unit * 2
+        FieldLabel { text: qsTr("Frames per second") }
         SpinBox {
             objectName: "newCanvasFrameRate"
-            visible: dialog.animation
             from: 1
             to: 60
             editable: true
             value: dialog.frameRate
             onValueModified: dialog.frameRate = value
         }
-        FieldLabel {
-            visible: dialog.animation
-            text: qsTr("Length (s)")
-        }
+        FieldLabel { text: qsTr("Length (s)") }
         SpinBox {
             objectName: "newCanvasAnimLength"
-            visible: dialog.animation
             from: 1
             to: 600
             editable: true
             value: dialog.lengthSec
             onValueModified: dialog.lengthSec = value
         }
-        Item { Layout.fillWidth: true }
     }
 
     Text {

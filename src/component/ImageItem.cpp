@@ -10,6 +10,7 @@ ImageItem::ImageItem(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
     connect(this, &ImageItem::sourceChanged, this, [this] { update(); });
     connect(this, &ImageItem::preserveAspectFitChanged, this, [this] { update(); });
+    connect(this, &ImageItem::backdropChanged, this, [this] { update(); });
 }
 
 void ImageItem::setSource(const QImage& image)
@@ -28,6 +29,14 @@ void ImageItem::setPreserveAspectFit(bool fit)
     emit preserveAspectFitChanged();
 }
 
+void ImageItem::setBackdrop(const QColor& color)
+{
+    if (color == m_backdrop)
+        return;
+    m_backdrop = color;
+    emit backdropChanged();
+}
+
 void ImageItem::paint(QPainter* painter)
 {
     if (m_source.isNull())
@@ -41,14 +50,15 @@ void ImageItem::paint(QPainter* painter)
         painter->restore();
         return;
     }
-    if (!m_preserveAspectFit) {
-        painter->drawImage(boundingRect(), scaled);
-    } else {
+    QRectF target = boundingRect();
+    if (m_preserveAspectFit) {
         const qreal factor = std::min(width() / scaled.width(), height() / scaled.height());
-        QRectF target(0, 0, scaled.width() * factor, scaled.height() * factor);
+        target = QRectF(0, 0, scaled.width() * factor, scaled.height() * factor);
         target.moveCenter(boundingRect().center());
-        painter->drawImage(target, scaled, QRectF(scaled.rect()));
     }
+    if (m_backdrop.alpha() > 0)
+        painter->fillRect(target, m_backdrop);
+    painter->drawImage(target, scaled, QRectF(scaled.rect()));
     painter->restore();
 }
 

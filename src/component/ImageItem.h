@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QQuickPaintedItem>
 
@@ -12,6 +13,9 @@ class ImageItem : public QQuickPaintedItem {
     Q_PROPERTY(QImage source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(bool preserveAspectFit READ preserveAspectFit WRITE setPreserveAspectFit NOTIFY
                    preserveAspectFitChanged)
+    // Painted under the picture where it lands: the paper under a frame's
+    // transparent drawing. Transparent (the default) paints nothing.
+    Q_PROPERTY(QColor backdrop READ backdrop WRITE setBackdrop NOTIFY backdropChanged)
 
 public:
     explicit ImageItem(QQuickItem* parent = nullptr);
@@ -21,16 +25,20 @@ public:
     void setSource(const QImage& image);
     bool preserveAspectFit() const { return m_preserveAspectFit; }
     void setPreserveAspectFit(bool fit);
+    QColor backdrop() const { return m_backdrop; }
+    void setBackdrop(const QColor& color);
 
     void paint(QPainter* painter) override;
 
 signals:
     void sourceChanged();
     void preserveAspectFitChanged();
+    void backdropChanged();
 
 private:
     QImage m_source;
     bool m_preserveAspectFit = false;
+    QColor m_backdrop = Qt::transparent;
 };
 
 } // namespace orv::app

@@ -262,7 +262,7 @@ QImage OrvGLView::getTextureDataToImage(OrvCanvas* canvas, int x, int y, int wid
     return image;
 }
 
-QImage OrvGLView::genItemBitmap(LayerOrGroupItem* item)
+QImage OrvGLView::genItemBitmap(LayerOrGroupItem* item, bool wholeCanvas)
 {
     if (!item || !item->isValid() || !context || !context->params || !context->layerManager || canvasWidth <= 0
         || canvasHeight <= 0)
@@ -271,7 +271,7 @@ QImage OrvGLView::genItemBitmap(LayerOrGroupItem* item)
     Layer* composed = composeItemsAlone(*this, manager.getItemsFromItem(item), false);
     if (!composed)
         return {};
-    OrvRect crop = layersContent(manager, item);
+    OrvRect crop = wholeCanvas ? OrvRect() : layersContent(manager, item);
     if (crop.isEmpty())
         crop = OrvRect(0, 0, float(canvasWidth), float(canvasHeight));
     const int layerW = composed->getWidth(), layerH = composed->getHeight();

@@ -433,7 +433,9 @@ public:
     // null on a failed read. Render thread.
     QImage getTextureDataToImage(OrvCanvas* canvas, int x, int y, int width, int height, bool mirror);
     // The item's layers composed alone, cropped to their content. Render thread.
-    QImage genItemBitmap(LayerOrGroupItem* item);
+    // The item's layers cropped to their content, or over the whole canvas
+    // (a frame's picture, where the drawing's place on the canvas counts).
+    QImage genItemBitmap(LayerOrGroupItem* item, bool wholeCanvas = false);
     // Legacy frame index of the draft's frame list composed at canvas size
     // without the background; null outside the list. Render thread.
     QImage genGifFrameThumbBitmap(int index);

@@ -720,7 +720,8 @@ Rectangle {
                                         width: Math.min(clipCell.height - 6, clipCell.width - 6)
                                         height: clipCell.height - 6
                                         active: clipCell.onScreen && !clipCell.isAudio
-                                        sourceComponent: ImageItem { preserveAspectFit: true }
+                                        // The drawing lies on the paper, as on the canvas.
+                                        sourceComponent: ImageItem { preserveAspectFit: true; backdrop: "white" }
                                         onLoaded: clipCell.pushThumb()
                                     }
 

@@ -423,6 +423,21 @@ protected:
         return files;
     }
 
+    // The watchdog's lines of a held-up window, in the order logged.
+    QStringList hangReports() const
+    {
+        QStringList found;
+        for (const QString& path : logFiles()) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+                if (line.contains(QLatin1String("[HANG DETECTED")))
+                    found << line;
+        }
+        return found;
+    }
+
     // Lines of the output and the log that tell of a QML problem.
     QStringList qmlWarnings() const
     {

@@ -141,6 +141,25 @@ TEST(ColourImageItem, FitsOrStretchesThePicture)
     }
 }
 
+// A transparent drawing on its backdrop: the backdrop shows through where
+// nothing is drawn, only inside the fitted picture, never beside it.
+TEST(ColourImageItem, TheBackdropLiesUnderThePictureOnly)
+{
+    ImageItem item;
+    item.setSize(QSizeF(300, 150));
+    item.setPreserveAspectFit(true);
+    item.setBackdrop(Qt::white);
+    QImage drawing(100, 100, QImage::Format_ARGB32);
+    drawing.fill(Qt::transparent);
+    for (int x = 0; x < 100; ++x)
+        drawing.setPixelColor(x, 50, Qt::black);
+    item.setSource(drawing);
+    const QImage image = paintInto(item);
+    EXPECT_EQ(image.pixel(150, 20), qRgba(255, 255, 255, 255)) << "paper where nothing is drawn";
+    EXPECT_EQ(qAlpha(image.pixel(20, 20)), 0) << "nothing beside the picture";
+    EXPECT_LT(qGray(image.pixel(150, 75)), 128) << "the drawing over the paper";
+}
+
 TEST(ColourImageItem, ANullPicturePaintsNothing)
 {
     ImageItem item;

@@ -770,6 +770,48 @@ TEST_F(FrameSlotsTest, AnUncachedThumbnailIsRenderedOnceAndThenServedAtOnceOnThe
     EXPECT_EQ(view->frameThumbRequests.load(), requestsBefore);
 }
 
+// Two frames with the same mark at different places: their pictures show the
+// whole canvas, so the mark sits where it lies and the frames differ.
+TEST_F(FrameSlotsTest, AFramesPictureShowsItsDrawingWhereItLiesOnTheCanvas)
+{
+    const auto band = [&](int frame, int left) {
+        auto* list = dynamic_cast<LayersFrameContentList*>(timeline()->frameContentListAt(idA, frame));
+        ASSERT_NE(list, nullptr);
+        ASSERT_FALSE(list->rootGroup->children.isEmpty());
+        Layer* layer = list->rootGroup->children.first()->layer;
+        ASSERT_NE(layer, nullptr);
+        std::vector<uint8_t> pixels;
+        for (int i = 0; i < 16 * kH; ++i)
+            pixels.insert(pixels.end(), {0x1E, 0x32, 0xC8, 0xFF});
+        OrvCanvas* canvas = layer->getCanvas(false);
+        canvas->clear();
+        ASSERT_TRUE(canvas->setTextureData(pixels.data(), int64_t(pixels.size()), left, 0, 16, kH));
+        layer->setContentRect(OrvRect(float(left), 0, float(left + 16), float(kH)));
+        list->cachedThumb = QImage();
+    };
+    ASSERT_TRUE(onRender([&] {
+        band(0, 0);
+        band(6, kW - 16);
+    }));
+    const auto picture = [&](int frame) {
+        view->animGetFrameThumb(idA, frame, kW, kH);
+        EXPECT_TRUE(hostSaw(QStringLiteral("thumb:%1:%2").arg(idA).arg(frame)));
+        const std::vector<FramesHost::Thumb> got = hostCb.thumbsOf(idA, frame);
+        return got.empty() ? QImage() : got.back().image.convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage left = picture(0);
+    const QImage right = picture(6);
+    ASSERT_EQ(left.size(), QSize(kW, kH)) << "the whole canvas";
+    ASSERT_EQ(right.size(), QSize(kW, kH)) << "the whole canvas";
+    // The mark is blue; the rest is paper or nothing, never blue.
+    const auto marked = [](QRgb c) { return qAlpha(c) > 200 && qBlue(c) > 150 && qRed(c) < 80; };
+    const int y = kH / 2;
+    EXPECT_TRUE(marked(left.pixel(4, y)));
+    EXPECT_FALSE(marked(left.pixel(kW - 4, y)));
+    EXPECT_FALSE(marked(right.pixel(4, y)));
+    EXPECT_TRUE(marked(right.pixel(kW - 4, y)));
+}
+
 // A frame that is not the active one: its group hangs in no tree while
 // another frame is shown. Its thumbnail still holds its drawing, and the
 // canvas goes on showing the active frame with its own layers.
