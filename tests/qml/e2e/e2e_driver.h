@@ -423,7 +423,8 @@ protected:
         return files;
     }
 
-    // The watchdog's lines of a held-up window, in the order logged.
+    // The watchdog's lines of a hang, in the order logged ("[HANG DETECTED
+    // 2000]" lines are its earlier notes of a slow turn, not hangs).
     QStringList hangReports() const
     {
         QStringList found;
@@ -432,7 +433,7 @@ protected:
             if (!file.open(QIODevice::ReadOnly))
                 continue;
             for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
-                if (line.contains(QLatin1String("[HANG DETECTED")))
+                if (line.contains(QLatin1String("[HANG DETECTED]")))
                     found << line;
         }
         return found;

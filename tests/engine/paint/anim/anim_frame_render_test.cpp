@@ -494,10 +494,10 @@ TEST_F(FrameRenderTest, FrameImagesAreTheFramesGroupComposedAlone)
         neighbour = render->getTrackFrameBitmap(b, 1, 10, 10);
         empty = render->getTrackFrameBitmap(b, 30, 10, 10);
     });
-    // The size of the content, whatever was asked for.
-    const OrvRect r2 = squareOf(2);
-    ASSERT_EQ(active.size(), QSize(int(r2.right - r2.left), int(r2.bottom - r2.top)));
-    EXPECT_LE(diff(active.pixel(1, 1), kGreen), 2);
+    // The whole canvas, whatever was asked for, with the content where it
+    // lies on it.
+    ASSERT_EQ(active.size(), QSize(kW, kH));
+    EXPECT_LE(diff(centreOf(active, squareOf(2)), kGreen), 2);
     ASSERT_FALSE(neighbour.isNull());
     EXPECT_LE(diff(neighbour.pixel(1, 1), kWhite), 2);
     EXPECT_TRUE(empty.isNull());
