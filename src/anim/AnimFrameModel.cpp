@@ -1,4 +1,5 @@
 #include "anim/AnimFrameModel.h"
+#include "model/StoreProperty.h"
 
 #include "IOrvAudioTrackSlice.h"
 #include "anim/AnimLog.h"
@@ -13,15 +14,6 @@ namespace {
 
 // The clip's thumbnails are small: the strip shows them at this size.
 constexpr int kAnimClipThumbSize = 50;
-
-template <typename T, typename Signal>
-void storeClipProperty(AnimFrameModel* self, T& field, const T& value, Signal signal)
-{
-    if (field == value)
-        return;
-    field = value;
-    emit(self->*signal)();
-}
 
 } // namespace
 
@@ -99,35 +91,35 @@ void AnimFrameModel::loadImage()
 
 void AnimFrameModel::setTrackId(const QString& value)
 {
-    storeClipProperty(this, m_trackId, value, &AnimFrameModel::trackIdChanged);
+    storeProperty(this, m_trackId, value, &AnimFrameModel::trackIdChanged);
 }
 void AnimFrameModel::setStartFrame(int value)
 {
-    storeClipProperty(this, m_startFrame, value, &AnimFrameModel::startFrameChanged);
+    storeProperty(this, m_startFrame, value, &AnimFrameModel::startFrameChanged);
 }
 void AnimFrameModel::setFrameSpan(int value)
 {
-    storeClipProperty(this, m_frameSpan, value, &AnimFrameModel::frameSpanChanged);
+    storeProperty(this, m_frameSpan, value, &AnimFrameModel::frameSpanChanged);
 }
-void AnimFrameModel::setIsAudio(bool value) { storeClipProperty(this, m_isAudio, value, &AnimFrameModel::isAudioChanged); }
-void AnimFrameModel::setThumb(const QImage& value) { storeClipProperty(this, m_thumb, value, &AnimFrameModel::thumbChanged); }
+void AnimFrameModel::setIsAudio(bool value) { storeProperty(this, m_isAudio, value, &AnimFrameModel::isAudioChanged); }
+void AnimFrameModel::setThumb(const QImage& value) { storeProperty(this, m_thumb, value, &AnimFrameModel::thumbChanged); }
 void AnimFrameModel::setMaxWaveValue(float value)
 {
-    storeClipProperty(this, m_maxWaveValue, value, &AnimFrameModel::maxWaveValueChanged);
+    storeProperty(this, m_maxWaveValue, value, &AnimFrameModel::maxWaveValueChanged);
 }
 void AnimFrameModel::setAudioStartTime(float value)
 {
-    storeClipProperty(this, m_audioStartTime, value, &AnimFrameModel::audioStartTimeChanged);
+    storeProperty(this, m_audioStartTime, value, &AnimFrameModel::audioStartTimeChanged);
 }
 void AnimFrameModel::setAudioTotalDuration(float value)
 {
-    storeClipProperty(this, m_audioTotalDuration, value, &AnimFrameModel::audioTotalDurationChanged);
+    storeProperty(this, m_audioTotalDuration, value, &AnimFrameModel::audioTotalDurationChanged);
 }
-void AnimFrameModel::setName(const QString& value) { storeClipProperty(this, m_name, value, &AnimFrameModel::nameChanged); }
-void AnimFrameModel::setVolume(float value) { storeClipProperty(this, m_volume, value, &AnimFrameModel::volumeChanged); }
+void AnimFrameModel::setName(const QString& value) { storeProperty(this, m_name, value, &AnimFrameModel::nameChanged); }
+void AnimFrameModel::setVolume(float value) { storeProperty(this, m_volume, value, &AnimFrameModel::volumeChanged); }
 void AnimFrameModel::setWaveModel(AudioListWaveModel* value)
 {
-    storeClipProperty(this, m_waveModel, value, &AnimFrameModel::waveModelChanged);
+    storeProperty(this, m_waveModel, value, &AnimFrameModel::waveModelChanged);
 }
 
 AnimFrameListModel::AnimFrameListModel(const QString& trackId, QObject* parent)

@@ -1,4 +1,5 @@
 #include "anim/AnimTrackManager.h"
+#include "model/StoreProperty.h"
 
 #include "anim/AnimLog.h"
 #include "manager/CommonSettingManager.h"
@@ -16,16 +17,6 @@ namespace orv::app {
 Q_LOGGING_CATEGORY(lcAnimTrack, "orv.animTrack")
 
 namespace {
-
-// Stores a property value and reports it only when it changed.
-template <typename T, typename Signal>
-void storeAnimProperty(AnimTrackManager* self, T& field, const T& value, Signal signal)
-{
-    if (field == value)
-        return;
-    field = value;
-    emit(self->*signal)();
-}
 
 CommonSettingManager* animSettings() { return CommonSettingManager::instance(); }
 
@@ -62,66 +53,66 @@ void AnimTrackManager::installCanvasHook()
 
 AnimTrackManager::AnimTrackManager() = default;
 
-void AnimTrackManager::setPlaying(bool value) { storeAnimProperty(this, m_playing, value, &AnimTrackManager::playingChanged); }
+void AnimTrackManager::setPlaying(bool value) { storeProperty(this, m_playing, value, &AnimTrackManager::playingChanged); }
 void AnimTrackManager::setActiveTrackId(const QString& value)
 {
-    storeAnimProperty(this, m_activeTrackId, value, &AnimTrackManager::activeTrackIdChanged);
+    storeProperty(this, m_activeTrackId, value, &AnimTrackManager::activeTrackIdChanged);
 }
 void AnimTrackManager::setActiveFrameIndex(int value)
 {
-    storeAnimProperty(this, m_activeFrameIndex, value, &AnimTrackManager::activeFrameIndexChanged);
+    storeProperty(this, m_activeFrameIndex, value, &AnimTrackManager::activeFrameIndexChanged);
 }
 void AnimTrackManager::setUnionEnable(bool value)
 {
-    storeAnimProperty(this, m_unionEnable, value, &AnimTrackManager::unionEnableChanged);
+    storeProperty(this, m_unionEnable, value, &AnimTrackManager::unionEnableChanged);
 }
 void AnimTrackManager::setUnionFrontFrameColor(uint value)
 {
-    storeAnimProperty(this, m_unionFrontFrameColor, value, &AnimTrackManager::unionFrontFrameColorChanged);
+    storeProperty(this, m_unionFrontFrameColor, value, &AnimTrackManager::unionFrontFrameColorChanged);
 }
 void AnimTrackManager::setUnionFrontFrameCount(int value)
 {
-    storeAnimProperty(this, m_unionFrontFrameCount, value, &AnimTrackManager::unionFrontFrameCountChanged);
+    storeProperty(this, m_unionFrontFrameCount, value, &AnimTrackManager::unionFrontFrameCountChanged);
 }
 void AnimTrackManager::setUnionBackFrameColor(uint value)
 {
-    storeAnimProperty(this, m_unionBackFrameColor, value, &AnimTrackManager::unionBackFrameColorChanged);
+    storeProperty(this, m_unionBackFrameColor, value, &AnimTrackManager::unionBackFrameColorChanged);
 }
 void AnimTrackManager::setUnionBackFrameCount(uint value)
 {
-    storeAnimProperty(this, m_unionBackFrameCount, value, &AnimTrackManager::unionBackFrameCountChanged);
+    storeProperty(this, m_unionBackFrameCount, value, &AnimTrackManager::unionBackFrameCountChanged);
 }
 void AnimTrackManager::setUnionStartAlpha(float value)
 {
-    storeAnimProperty(this, m_unionStartAlpha, value, &AnimTrackManager::unionStartAlphaChanged);
+    storeProperty(this, m_unionStartAlpha, value, &AnimTrackManager::unionStartAlphaChanged);
 }
 void AnimTrackManager::setUnionAlphaDelta(float value)
 {
-    storeAnimProperty(this, m_unionAlphaDelta, value, &AnimTrackManager::unionAlphaDeltaChanged);
+    storeProperty(this, m_unionAlphaDelta, value, &AnimTrackManager::unionAlphaDeltaChanged);
 }
 void AnimTrackManager::setAnimFrameRate(int value)
 {
-    storeAnimProperty(this, m_animFrameRate, value, &AnimTrackManager::animFrameRateChanged);
+    storeProperty(this, m_animFrameRate, value, &AnimTrackManager::animFrameRateChanged);
 }
 void AnimTrackManager::setAnimTotalSec(float value)
 {
-    storeAnimProperty(this, m_animTotalSec, value, &AnimTrackManager::animTotalSecChanged);
+    storeProperty(this, m_animTotalSec, value, &AnimTrackManager::animTotalSecChanged);
 }
 void AnimTrackManager::setPlayCount(int value)
 {
-    storeAnimProperty(this, m_playCount, value, &AnimTrackManager::playCountChanged);
+    storeProperty(this, m_playCount, value, &AnimTrackManager::playCountChanged);
 }
 void AnimTrackManager::setNewFrameSpan(int value)
 {
-    storeAnimProperty(this, m_newFrameSpan, value, &AnimTrackManager::newFrameSpanChanged);
+    storeProperty(this, m_newFrameSpan, value, &AnimTrackManager::newFrameSpanChanged);
 }
 void AnimTrackManager::setOnionSkinLoop(bool value)
 {
-    storeAnimProperty(this, m_onionSkinLoop, value, &AnimTrackManager::onionSkinLoopChanged);
+    storeProperty(this, m_onionSkinLoop, value, &AnimTrackManager::onionSkinLoopChanged);
 }
 void AnimTrackManager::setAnimAddFramePosCount(int value)
 {
-    storeAnimProperty(this, m_animAddFramePosCount, value, &AnimTrackManager::animAddFramePosCountChanged);
+    storeProperty(this, m_animAddFramePosCount, value, &AnimTrackManager::animAddFramePosCountChanged);
 }
 
 void AnimTrackManager::initSession()

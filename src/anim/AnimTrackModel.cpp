@@ -1,4 +1,5 @@
 #include "anim/AnimTrackModel.h"
+#include "model/StoreProperty.h"
 
 #include "anim/AnimLog.h"
 #include "anim/AnimTrackManager.h"
@@ -12,15 +13,6 @@
 namespace orv::app {
 
 namespace {
-
-template <typename T, typename Signal>
-void storeTrackProperty(AnimTrackModel* self, T& field, const T& value, Signal signal)
-{
-    if (field == value)
-        return;
-    field = value;
-    emit(self->*signal)();
-}
 
 // Runs an engine answer on the GUI thread, and only while its model lives.
 template <typename Model, typename Fn>
@@ -81,15 +73,15 @@ void AnimTrackModel::readAttributes()
 
 void AnimTrackModel::setTrackId(const QString& value)
 {
-    storeTrackProperty(this, m_trackId, value, &AnimTrackModel::trackIdChanged);
+    storeProperty(this, m_trackId, value, &AnimTrackModel::trackIdChanged);
 }
-void AnimTrackModel::setTagColor(int value) { storeTrackProperty(this, m_tagColor, value, &AnimTrackModel::tagColorChanged); }
-void AnimTrackModel::setVisible(bool value) { storeTrackProperty(this, m_visible, value, &AnimTrackModel::visibleChanged); }
-void AnimTrackModel::setAlpha(float value) { storeTrackProperty(this, m_alpha, value, &AnimTrackModel::alphaChanged); }
-void AnimTrackModel::setName(const QString& value) { storeTrackProperty(this, m_name, value, &AnimTrackModel::nameChanged); }
+void AnimTrackModel::setTagColor(int value) { storeProperty(this, m_tagColor, value, &AnimTrackModel::tagColorChanged); }
+void AnimTrackModel::setVisible(bool value) { storeProperty(this, m_visible, value, &AnimTrackModel::visibleChanged); }
+void AnimTrackModel::setAlpha(float value) { storeProperty(this, m_alpha, value, &AnimTrackModel::alphaChanged); }
+void AnimTrackModel::setName(const QString& value) { storeProperty(this, m_name, value, &AnimTrackModel::nameChanged); }
 void AnimTrackModel::setRefreshThumb(bool value)
 {
-    storeTrackProperty(this, m_refreshThumb, value, &AnimTrackModel::refreshThumbChanged);
+    storeProperty(this, m_refreshThumb, value, &AnimTrackModel::refreshThumbChanged);
 }
 
 void AnimTrackModel::updateAttr()

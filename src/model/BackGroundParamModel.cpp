@@ -1,4 +1,5 @@
 #include "model/BackGroundParamModel.h"
+#include "model/StoreProperty.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -6,15 +7,6 @@
 namespace orv::app {
 
 namespace {
-
-template <typename T, typename Signal>
-void assign(BackGroundParamModel* model, T& field, const T& value, Signal signal)
-{
-    if (field == value)
-        return;
-    field = value;
-    emit(model->*signal)();
-}
 
 QString pngDataUrl(const QImage& image)
 {
@@ -48,47 +40,47 @@ void BackGroundParamModel::fill(BackGroundParams* paper)
 
 void BackGroundParamModel::setSourceIndex(int value)
 {
-    assign(this, m_sourceIndex, value, &BackGroundParamModel::sourceIndexChanged);
+    storeProperty(this, m_sourceIndex, value, &BackGroundParamModel::sourceIndexChanged);
 }
 
 void BackGroundParamModel::setIconPath(const QString& value)
 {
-    assign(this, m_iconPath, value, &BackGroundParamModel::iconPathChanged);
+    storeProperty(this, m_iconPath, value, &BackGroundParamModel::iconPathChanged);
 }
 
 void BackGroundParamModel::setName(const QString& value)
 {
-    assign(this, m_name, value, &BackGroundParamModel::nameChanged);
+    storeProperty(this, m_name, value, &BackGroundParamModel::nameChanged);
 }
 
 void BackGroundParamModel::setAlphaPercent(float value)
 {
-    assign(this, m_alphaPercent, value, &BackGroundParamModel::alphaPercentChanged);
+    storeProperty(this, m_alphaPercent, value, &BackGroundParamModel::alphaPercentChanged);
 }
 
 void BackGroundParamModel::setLightPercent(float value)
 {
-    assign(this, m_lightPercent, value, &BackGroundParamModel::lightPercentChanged);
+    storeProperty(this, m_lightPercent, value, &BackGroundParamModel::lightPercentChanged);
 }
 
 void BackGroundParamModel::setShadowPercent(float value)
 {
-    assign(this, m_shadowPercent, value, &BackGroundParamModel::shadowPercentChanged);
+    storeProperty(this, m_shadowPercent, value, &BackGroundParamModel::shadowPercentChanged);
 }
 
 void BackGroundParamModel::setDepositionPercent(float value)
 {
-    assign(this, m_depositionPercent, value, &BackGroundParamModel::depositionPercentChanged);
+    storeProperty(this, m_depositionPercent, value, &BackGroundParamModel::depositionPercentChanged);
 }
 
 void BackGroundParamModel::setScalePercent(float value)
 {
-    assign(this, m_scalePercent, value, &BackGroundParamModel::scalePercentChanged);
+    storeProperty(this, m_scalePercent, value, &BackGroundParamModel::scalePercentChanged);
 }
 
 void BackGroundParamModel::setParams(BackGroundParams* value)
 {
-    assign(this, m_params, value, &BackGroundParamModel::paramsChanged);
+    storeProperty(this, m_params, value, &BackGroundParamModel::paramsChanged);
 }
 
 QImage BackGroundParamModel::iconImage(int width, int height) const
