@@ -244,6 +244,8 @@ TEST_F(PaintSlots, TheInterfaceIsTheSceneGraphNodeItself)
 
 TEST_F(PaintSlots, SlotsOfAViewWithoutDraftAreRefusedWithALogLine)
 {
+    // What the view queued for itself at start runs first; a refusal queues nothing.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->jobCount() == 0; }, kViewWaitMs));
     for (const RefusalCase& c : refusalCases()) {
         SCOPED_TRACE(c.name);
         const int before = LogCapture::lines().size();
@@ -266,6 +268,7 @@ TEST_F(PaintSlots, AfterCloseEverySlotIsRefusedAndNothingRuns)
 {
     openBlankDraft();
     ASSERT_TRUE(paint->getBgVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->jobCount() == 0; }, kViewWaitMs));
     view->markClosing();
     for (const RefusalCase& c : refusalCases()) {
         SCOPED_TRACE(c.name);
