@@ -280,7 +280,9 @@ void AnimTrackManager::animChangeFrame(const QString& trackId, int frame, int si
 
 void AnimTrackManager::startPlay(int startFrame, int endFrame)
 {
-    if (startFrame == endFrame)
+    // An empty range has nothing to play, and a reversed one would have the
+    // engine play a block from its end onwards.
+    if (endFrame <= startFrame)
         return;
     if (m_animFrameRate <= 0) {
         // No rate yet (before the session's set-up): there is no time to play.

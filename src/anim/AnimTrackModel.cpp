@@ -79,6 +79,13 @@ void AnimTrackModel::setTagColor(int value) { storeProperty(this, m_tagColor, va
 void AnimTrackModel::setVisible(bool value) { storeProperty(this, m_visible, value, &AnimTrackModel::visibleChanged); }
 void AnimTrackModel::setAlpha(float value) { storeProperty(this, m_alpha, value, &AnimTrackModel::alphaChanged); }
 void AnimTrackModel::setName(const QString& value) { storeProperty(this, m_name, value, &AnimTrackModel::nameChanged); }
+void AnimTrackModel::setFrames(AnimFrameListModel* value)
+{
+    if (m_frames.data() == value)
+        return;
+    m_frames = value;
+    emit framesChanged();
+}
 void AnimTrackModel::setRefreshThumb(bool value)
 {
     storeProperty(this, m_refreshThumb, value, &AnimTrackModel::refreshThumbChanged);
@@ -101,6 +108,8 @@ void AnimTrackModel::updateAttr()
 
 void AnimTrackModel::retire()
 {
+    if (!m_frames)
+        return;
     AnimTrackManager* manager = AnimTrackManager::instance();
     for (int row = 0; row < m_frames->count(); ++row)
         QObject::disconnect(manager, nullptr, m_frames->get(row), nullptr);
@@ -112,18 +121,20 @@ void AnimTrackModel::updateFrames()
     // The old clips are deleted later; until then they must not answer the
     // controller's reports (a second thumbnail request each).
     retire();
-    m_frames->clear();
     OrvPaint* view = animView();
-    const QList<OrvAnimFrame> records = view ? view->animGetTrackFrames(m_trackId) : QList<OrvAnimFrame>();
-    QList<AnimFrameModel*> clips;
-    clips.reserve(records.size());
-    for (const OrvAnimFrame& record : records) {
-        if (m_refreshThumb)
-            manager->removeThumbCache(record.frameContentId);
-        clips.append(new AnimFrameModel(record));
+    if (m_frames) {
+        m_frames->clear();
+        const QList<OrvAnimFrame> records = view ? view->animGetTrackFrames(m_trackId) : QList<OrvAnimFrame>();
+        QList<AnimFrameModel*> clips;
+        clips.reserve(records.size());
+        for (const OrvAnimFrame& record : records) {
+            if (m_refreshThumb)
+                manager->removeThumbCache(record.frameContentId);
+            clips.append(new AnimFrameModel(record));
+        }
+        if (!clips.isEmpty())
+            m_frames->append(clips);
     }
-    if (!clips.isEmpty())
-        m_frames->append(clips);
     emit manager->updateContentWidthChanged();
     m_refreshThumb = false;
 }
@@ -292,6 +303,8 @@ int AnimTrackListModel::frameEndIndex() const
     int end = 0;
     for (int row = 0; row < count(); ++row) {
         AnimFrameListModel* clips = get(row)->frames();
+        if (!clips)
+            continue;
         for (int i = 0; i < clips->count(); ++i) {
             const AnimFrameModel* clip = clips->get(i);
             end = std::max(end, clip->startFrame() + clip->frameSpan());
@@ -309,7 +322,7 @@ bool AnimTrackListModel::animAudioSplitEnable(const QString& trackId, int frame)
 AnimFrameModel* AnimTrackListModel::activeFrameModel(const QString& trackId, int frameIndex) const
 {
     const AnimTrackModel* track = trackById(trackId);
-    return track ? track->frames()->clipAt(frameIndex) : nullptr;
+    return track && track->frames() ? track->frames()->clipAt(frameIndex) : nullptr;
 }
 
 } // namespace orv::app

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
 
@@ -21,7 +22,7 @@ class AnimTrackModel : public QObject {
     Q_PROPERTY(float alpha READ alpha WRITE setAlpha NOTIFY alphaChanged)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     Q_PROPERTY(bool refreshThumb READ refreshThumb WRITE setRefreshThumb NOTIFY refreshThumbChanged)
-    Q_PROPERTY(orv::app::AnimFrameListModel* frames READ frames NOTIFY framesChanged)
+    Q_PROPERTY(orv::app::AnimFrameListModel* frames READ frames WRITE setFrames NOTIFY framesChanged)
 
 public:
     explicit AnimTrackModel(const QString& trackId, QObject* parent = nullptr);
@@ -38,7 +39,10 @@ public:
     void setName(const QString& value);
     bool refreshThumb() const { return m_refreshThumb; }
     void setRefreshThumb(bool value);
-    AnimFrameListModel* frames() const { return m_frames; }
+    AnimFrameListModel* frames() const { return m_frames.data(); }
+    // The list the clips are rebuilt into from now on; the track's own list
+    // stays its child. Null leaves the track without clips.
+    void setFrames(AnimFrameListModel* value);
 
     Q_INVOKABLE void copyTrack();
     Q_INVOKABLE void cutTrack();
@@ -76,7 +80,9 @@ private:
     float m_alpha = 0.0f;
     QString m_name;
     bool m_refreshThumb = false;
-    AnimFrameListModel* m_frames = nullptr;
+    // Guarded: a list written from QML may belong to another track and go
+    // with it.
+    QPointer<AnimFrameListModel> m_frames;
 };
 
 // The tracks of the open animation draft, rebuilt whole on the engine's

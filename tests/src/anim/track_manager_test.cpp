@@ -14,6 +14,7 @@
 
 #include <memory>
 
+using orv::app::AnimFrameListModel;
 using orv::app::AnimFrameModel;
 using orv::app::AnimTrackListModel;
 using orv::app::AnimTrackManager;
@@ -95,16 +96,17 @@ TEST_F(TrackManagerTest, SelectionEditsCallTheEngineOnlyForANonEmptySelection)
     EXPECT_EQ(view.calls, (QStringList{"delete:A@3+2", "cut:A@3+2", "copy:A@3+2", "copyPaste:A@3+2:T:4"}));
 }
 
-TEST_F(TrackManagerTest, PlayTurnsFramesIntoSecondsAtTheSessionRateAndEqualEndsPlayNothing)
+TEST_F(TrackManagerTest, PlayTurnsFramesIntoSecondsAtTheSessionRateAndAnEmptyOrReversedRangePlaysNothing)
 {
     view.frameRate = 12;
     m->initSession();
     view.calls.clear();
     m->startPlay(5, 5);
-    EXPECT_TRUE(view.calls.isEmpty());
-    m->startPlay(0, 24);
     m->startPlay(6, 3);
-    EXPECT_EQ(view.calls, (QStringList{"startPlay:0:2", "startPlay:0.5:0.25"}));
+    EXPECT_TRUE(view.calls.isEmpty()) << view.calls.join(' ').toStdString();
+    m->startPlay(0, 24);
+    m->startPlay(3, 6);
+    EXPECT_EQ(view.calls, (QStringList{"startPlay:0:2", "startPlay:0.25:0.5"}));
     EXPECT_FALSE(m->playing()) << "the screen sets playing on the engine's report";
 
     // Without a rate there is no time to play: no division by zero.
@@ -378,6 +380,59 @@ TEST_F(TrackManagerTest, ARebuildPutsBackTheScrollPositionOfItsRequestAndInitCon
     view.calls.clear();
     emit m->animUpdateTrack(QStringLiteral("B"), true);
     EXPECT_EQ(view.count("getTrackList"), 0);
+}
+
+TEST_F(TrackManagerTest, ATracksClipListCanBeReplacedAndRebuildsGoIntoTheListItHolds)
+{
+    view.trackFrames[QStringLiteral("A")] = {OrvAnimFrame{QStringLiteral("A"), 0, 2, false, QStringLiteral("img")},
+                                            OrvAnimFrame{QStringLiteral("A"), 4, 3, true, QStringLiteral("snd")}};
+    AnimTrackListModel list;
+    list.updateTrackList();
+    ASSERT_TRUE(view.pendingTrackList);
+    view.pendingTrackList({QStringLiteral("A")}, false);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(list.count(), 1);
+    orv::app::AnimTrackModel* track = list.get(0);
+    AnimFrameListModel* own = track->frames();
+    ASSERT_EQ(own->count(), 2);
+
+    QSignalSpy changed(track, &orv::app::AnimTrackModel::framesChanged);
+    auto other = std::make_unique<AnimFrameListModel>(QStringLiteral("A"));
+    EXPECT_TRUE(track->setProperty("frames", QVariant::fromValue(other.get())));
+    EXPECT_TRUE(track->setProperty("frames", QVariant::fromValue(other.get())));
+    EXPECT_EQ(changed.count(), 1) << "an equal value is no change";
+    EXPECT_EQ(track->frames(), other.get());
+    EXPECT_EQ(own->parent(), track) << "the track keeps its own list";
+    EXPECT_EQ(list.frameEndIndex(), 0);
+
+    // The next rebuild fills the list the track holds now, and the queries
+    // read it.
+    track->updateFrames();
+    ASSERT_EQ(other->count(), 2);
+    EXPECT_EQ(list.frameEndIndex(), 7);
+    EXPECT_EQ(list.activePoint(QStringLiteral("A"), 5), (QVariantList{QStringLiteral("A"), 4, 3}));
+    EXPECT_TRUE(list.animAudioSplitEnable(QStringLiteral("A"), 5));
+
+    // Without a list, or once the written one is gone, the track has no
+    // clips: the queries answer as for an empty track and rebuilds skip it.
+    for (bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "deleted" : "null");
+        if (gone) {
+            track->setFrames(other.get());
+            other.reset();
+        } else {
+            track->setFrames(nullptr);
+        }
+        EXPECT_EQ(track->frames(), nullptr);
+        track->updateFrames();
+        EXPECT_EQ(list.frameEndIndex(), 0);
+        EXPECT_EQ(list.activePoint(QStringLiteral("A"), 5), (QVariantList{QStringLiteral("A"), 5, 1}));
+        EXPECT_FALSE(list.animAudioSplitEnable(QStringLiteral("A"), 5));
+        EXPECT_EQ(list.activeFrameModel(QStringLiteral("A"), 0), nullptr);
+    }
+    track->setFrames(own);
+    track->updateFrames();
+    EXPECT_EQ(own->count(), 2);
 }
 
 TEST_F(TrackManagerTest, TrackOpacityGoesBackOnlyWhenItDiffersAndTheSliderEndAlwaysSubmits)
