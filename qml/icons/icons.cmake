@@ -28,6 +28,7 @@ set(ORV_ICON_NAMES
   # animation
   play stop record sound onion-skin frame-add frames loop cut paste
   light-table track-add
+  frame-insert frame-remove play-range split-sound
 )
 set(ORV_ICON_FILES ${ORV_ICON_NAMES})
 list(TRANSFORM ORV_ICON_FILES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

@@ -368,6 +368,9 @@ void audioSliceEdit(Step& s, const BaseAction& record)
             audio->undoRecord(&record);
         else
             audio->redoRecord(&record);
+        // A sound frame shows its slice's volume and name on the timeline;
+        // no timeline edit comes with a volume step to tell it.
+        s.view.animNotifyTrackChanged(QString(), true);
     }
     s.view.collectVisibleLayerInfo(s.frameId);
 }

@@ -137,6 +137,16 @@ void OrvPaintView::animPlay(double step, double start, double end, bool, int pla
             });
         };
         callbacks.onFinish = [&finished] { finished = true; };
+        // A playback that ends by itself stops behind the frames it has
+        // reported: stopping at once would drop the reports still on their
+        // way, the last frame's among them. A stop or a new start meanwhile
+        // has already ended this playback.
+        auto endHere = [this, generation] {
+            postEvent([this, generation] {
+                if (animPlayGeneration.load() == generation)
+                    animStopPlay();
+            });
+        };
 
         while (current()) {
             finished = false;
@@ -144,7 +154,7 @@ void OrvPaintView::animPlay(double step, double start, double end, bool, int pla
             if (!finished || animPlayGeneration.load() != generation)
                 break;
             if (count == 1) {
-                animStopPlay();
+                endHere();
                 break;
             }
             if (count > 1)
@@ -155,7 +165,7 @@ void OrvPaintView::animPlay(double step, double start, double end, bool, int pla
             }
             // Back and forth: the turning frame is shown once.
             if (step >= end - start) {
-                animStopPlay();
+                endHere();
                 break;
             }
             m->setReverse(!m->isReverse());

@@ -33,6 +33,26 @@ Rectangle {
     // The clip under the active position; null on an empty position.
     property QtObject activeClip: null
     property bool recording: false
+    // Bumped whenever the clips are remade, for the bindings that ask the
+    // models rather than read a property.
+    property int clipsRevision: 0
+    // The engine's play range, read back after every change of it; the end
+    // frame is played too.
+    property bool rangeOn: false
+    property int rangeStart: -1
+    property int rangeEnd: -1
+    readonly property bool rangeShown: rangeOn && rangeStart >= 0 && rangeEnd >= rangeStart
+    // A sound lies under the head and the head is inside it, past its start.
+    readonly property bool splitEnabled: {
+        clipsRevision
+        const frame = AnimTrackManager.activeFrameIndex
+        const trackId = AnimTrackManager.activeTrackId
+        if (AnimTrackManager.playing || !tracks.animAudioSplitEnable(trackId, frame))
+            return false
+        const point = tracks.activePoint(trackId, frame)
+        return frame > point[1]
+    }
+    readonly property bool canPlay: playRange() !== null
 
     readonly property int timelineFrames: Math.max(0, Math.ceil(AnimTrackManager.animTotalSec * AnimTrackManager.animFrameRate))
     readonly property int contentFrames: Math.max(endIndex + 24, timelineFrames,
@@ -80,7 +100,8 @@ Rectangle {
         const clip = activeClip
         if (!clip)
             return []
-        return [{ trackId: clip.trackId, startFrame: clip.startFrame, frameSpan: clip.frameSpan, isAudio: clip.isAudio }]
+        const point = tracks.activePoint(AnimTrackManager.activeTrackId, AnimTrackManager.activeFrameIndex)
+        return [{ trackId: point[0], startFrame: point[1], frameSpan: point[2], isAudio: clip.isAudio }]
     }
 
     function activate(trackId, frame) {
@@ -106,20 +127,81 @@ Rectangle {
             scrollTo(left + cellWidth - cellsWidth)
     }
 
+    // The frames play goes through, [first, end); null when there is none:
+    // no rate yet, no frame on any track, or a range that ends before it
+    // starts. A timeline without a length plays its frames.
+    function playRange() {
+        if (AnimTrackManager.animFrameRate <= 0)
+            return null
+        let first = 0
+        let end = endIndex
+        if (rangeOn) {
+            first = Math.max(0, rangeStart)
+            end = rangeEnd + 1
+        } else if (timelineFrames > 0) {
+            end = Math.min(endIndex, timelineFrames)
+        }
+        return end > first ? [first, end] : null
+    }
+
     function togglePlay() {
         if (AnimTrackManager.playing) {
             AnimTrackManager.stopPlay()
             return
         }
-        let first = 0
-        let last = endIndex
-        if (AnimTrackManager.animEnablePlayInterval()) {
-            first = AnimTrackManager.animPlayIntervalStartFrameIndex()
-            last = AnimTrackManager.animPlayIntervalEndFrameIndex() + 1
-        } else if (timelineFrames > 0) {
-            last = Math.min(endIndex, timelineFrames)
+        const range = playRange()
+        if (range)
+            AnimTrackManager.startPlay(range[0], range[1])
+    }
+
+    function readRange() {
+        rangeOn = AnimTrackManager.animEnablePlayInterval()
+        rangeStart = AnimTrackManager.animPlayIntervalStartFrameIndex()
+        rangeEnd = AnimTrackManager.animPlayIntervalEndFrameIndex()
+    }
+
+    // Switched on before any range was set, it takes the frames there are
+    // rather than the whole length of the timeline.
+    function setRangeOn(on) {
+        if (on && rangeStart < 0 && rangeEnd < 0 && endIndex > 0) {
+            AnimTrackManager.animSetPlayIntervalStartFrameIndex(0)
+            AnimTrackManager.animSetPlayIntervalEndFrameIndex(endIndex - 1)
         }
-        AnimTrackManager.startPlay(first, last)
+        AnimTrackManager.animSetEnablePlayInterval(on)
+        readRange()
+    }
+
+    // Moving one end past the other takes the other along.
+    function setRangeStart(frame) {
+        const first = Math.max(0, frame)
+        AnimTrackManager.animSetPlayIntervalStartFrameIndex(first)
+        if (rangeEnd < first)
+            AnimTrackManager.animSetPlayIntervalEndFrameIndex(first)
+        readRange()
+    }
+    function setRangeEnd(frame) {
+        const last = Math.max(0, frame)
+        AnimTrackManager.animSetPlayIntervalEndFrameIndex(last)
+        if (rangeStart < 0 || rangeStart > last)
+            AnimTrackManager.animSetPlayIntervalStartFrameIndex(Math.min(Math.max(0, rangeStart), last))
+        readRange()
+    }
+
+    function insertPositions() {
+        const id = currentTrackId()
+        if (id.length > 0)
+            AnimTrackManager.animAddFramePos(id, AnimTrackManager.activeFrameIndex)
+    }
+    function removePosition() {
+        const id = currentTrackId()
+        if (id.length > 0)
+            AnimTrackManager.animDeleteFramePos(id, AnimTrackManager.activeFrameIndex)
+    }
+    function splitSound() {
+        if (!splitEnabled)
+            return
+        const point = tracks.activePoint(AnimTrackManager.activeTrackId, AnimTrackManager.activeFrameIndex)
+        AnimTrackManager.animSeparateSoundFrame(point[0], point[1], AnimTrackManager.activeFrameIndex)
     }
 
     function pasteHere() {
@@ -142,7 +224,12 @@ Rectangle {
         onScrollToY: (y) => trackView.contentY = y
     }
 
-    Component.onCompleted: tracks.init()
+    Component.onCompleted: {
+        tracks.init()
+        readRange()
+        // The draft may have kept another active frame than the first.
+        AnimTrackManager.restoreActive()
+    }
     Component.onDestruction: {
         if (recording)
             DraftPaintManager.stopRecordAudio()
@@ -154,7 +241,11 @@ Rectangle {
     Connections {
         target: AnimTrackManager
         function onAnimStartPlay() { AnimTrackManager.playing = true }
-        function onAnimStopPlay() { AnimTrackManager.playing = false }
+        function onAnimStopPlay() {
+            AnimTrackManager.playing = false
+            // The head goes back to the frame being drawn on.
+            AnimTrackManager.restoreActive()
+        }
         function onAnimPlay(timeSec, frame) {
             panel.playFrame = frame
             panel.reveal(frame)
@@ -172,6 +263,7 @@ Rectangle {
         function onActiveFrameIndexChanged() { panel.refreshActiveClip() }
         function onUpdateContentWidthChanged() {
             panel.endIndex = tracks.frameEndIndex()
+            panel.clipsRevision = panel.clipsRevision + 1
             panel.refreshActiveClip()
         }
     }
@@ -186,7 +278,7 @@ Rectangle {
         font.pixelSize: KitTheme.smallPixelSize
     }
     component SmallSpin: SpinBox {
-        implicitWidth: KitTheme.unit * 24
+        implicitWidth: KitTheme.unit * 21
         implicitHeight: KitTheme.unit * 7
         editable: true
         font.pixelSize: KitTheme.smallPixelSize
@@ -207,18 +299,26 @@ Rectangle {
         anchors.margins: 1
         spacing: 0
 
-        // Playback, onion skin and the edits.
+        // Two rows of tools: playback, its range, the onion skin and the
+        // sound under the head; then the frame, position, track and sound
+        // edits. Each row wraps in a narrow window.
         Rectangle {
             id: toolBar
             Layout.fillWidth: true
-            implicitHeight: toolRow.implicitHeight + KitTheme.unit * 3
+            implicitHeight: toolRows.implicitHeight + KitTheme.unit * 3
             color: KitTheme.panelHeaderColor
 
-            Flow {
-                    id: toolRow
-                    x: KitTheme.unit * 2
-                    y: KitTheme.unit * 1.5
-                    width: parent.width - KitTheme.unit * 4
+            Column {
+                id: toolRows
+                x: KitTheme.unit * 2
+                y: KitTheme.unit * 1.5
+                width: parent.width - KitTheme.unit * 4
+                spacing: KitTheme.unit
+
+                Flow {
+                    id: playRow
+                    objectName: "timelinePlayRow"
+                    width: parent.width
                     spacing: KitTheme.unit
 
                     ToolButton {
@@ -226,16 +326,19 @@ Rectangle {
                         iconName: AnimTrackManager.playing ? "stop" : "play"
                         tip: AnimTrackManager.playing ? qsTr("Stop") : qsTr("Play")
                         checked: AnimTrackManager.playing
-                        enabled: AnimTrackManager.playing || panel.endIndex > 0
+                        enabled: AnimTrackManager.playing || panel.canPlay
                         onClicked: panel.togglePlay()
                     }
-                    Caption { text: qsTr("FPS") }
-                    SmallSpin {
-                        objectName: "timelineFps"
-                        from: 1
-                        to: 60
-                        value: AnimTrackManager.animFrameRate
-                        onValueModified: AnimTrackManager.animFrameRate = value
+                    Row {
+                        spacing: KitTheme.unit
+                        Caption { text: qsTr("FPS") }
+                        SmallSpin {
+                            objectName: "timelineFps"
+                            from: 1
+                            to: 60
+                            value: AnimTrackManager.animFrameRate
+                            onValueModified: AnimTrackManager.animFrameRate = value
+                        }
                     }
                     ComboBox {
                         objectName: "timelineLoop"
@@ -250,6 +353,41 @@ Rectangle {
                     }
                     Separator {}
                     ToolButton {
+                        objectName: "timelinePlayRange"
+                        iconName: "play-range"
+                        tip: qsTr("Play only the range")
+                        checkable: true
+                        checked: panel.rangeOn
+                        enabled: !AnimTrackManager.playing
+                        onToggled: panel.setRangeOn(checked)
+                    }
+                    Row {
+                        spacing: KitTheme.unit
+                        Caption { text: qsTr("From") }
+                        SmallSpin {
+                            objectName: "timelineRangeStart"
+                            // Frames are counted from 1 on the screen, as on the ruler.
+                            from: 1
+                            to: 9999
+                            enabled: panel.rangeOn && !AnimTrackManager.playing
+                            value: Math.max(0, panel.rangeStart) + 1
+                            onValueModified: panel.setRangeStart(value - 1)
+                        }
+                    }
+                    Row {
+                        spacing: KitTheme.unit
+                        Caption { text: qsTr("To") }
+                        SmallSpin {
+                            objectName: "timelineRangeEnd"
+                            from: 1
+                            to: 9999
+                            enabled: panel.rangeOn && !AnimTrackManager.playing
+                            value: Math.max(0, panel.rangeEnd) + 1
+                            onValueModified: panel.setRangeEnd(value - 1)
+                        }
+                    }
+                    Separator {}
+                    ToolButton {
                         objectName: "timelineOnion"
                         iconName: "onion-skin"
                         tip: qsTr("Onion skin")
@@ -257,31 +395,81 @@ Rectangle {
                         checked: AnimTrackManager.unionEnable
                         onToggled: AnimTrackManager.unionEnable = checked
                     }
-                    Caption { text: qsTr("Before") }
-                    SmallSpin {
-                        objectName: "timelineOnionBefore"
-                        from: 0
-                        to: 10
-                        enabled: AnimTrackManager.unionEnable
-                        value: AnimTrackManager.unionFrontFrameCount
-                        onValueModified: AnimTrackManager.unionFrontFrameCount = value
-                    }
-                    Caption { text: qsTr("After") }
-                    SmallSpin {
-                        objectName: "timelineOnionAfter"
-                        from: 0
-                        to: 10
-                        enabled: AnimTrackManager.unionEnable
-                        value: AnimTrackManager.unionBackFrameCount
-                        onValueModified: AnimTrackManager.unionBackFrameCount = value
+                    ToolButton {
+                        id: onionOptionsButton
+                        objectName: "timelineOnionOptions"
+                        iconName: "more"
+                        tip: qsTr("Onion skin options")
+                        checked: onionPopup.opened
+                        onClicked: onionPopup.opened ? onionPopup.close() : onionPopup.open()
+
+                        TimelineOnionPopup {
+                            id: onionPopup
+                            // Above the button: the timeline sits at the bottom of the window.
+                            y: -implicitHeight - KitTheme.unit
+                        }
                     }
                     Separator {}
+                    Row {
+                        spacing: KitTheme.unit
+                        Caption { text: qsTr("Volume") }
+                        Slider {
+                            id: volumeSlider
+                            objectName: "timelineVolume"
+                            implicitWidth: KitTheme.unit * 28
+                            implicitHeight: KitTheme.unit * 7
+                            from: 0
+                            to: 1
+                            enabled: panel.activeClip !== null && panel.activeClip.isAudio && !AnimTrackManager.playing
+                            value: enabled ? panel.activeClip.volume : 0
+                            // One step of the history per change: a drag goes
+                            // in when the slider is let go.
+                            function commit() {
+                                if (panel.activeClip && panel.activeClip.isAudio)
+                                    panel.activeClip.volume = value
+                            }
+                            onMoved: if (!pressed) commit()
+                            onPressedChanged: if (!pressed) commit()
+                            ToolTip.visible: hovered || pressed
+                            ToolTip.delay: 600
+                            ToolTip.text: qsTr("Volume %1%").arg(Math.round(value * 100))
+                        }
+                        ToolButton {
+                            objectName: "timelineSplitSound"
+                            iconName: "split-sound"
+                            tip: qsTr("Split the sound at the head")
+                            enabled: panel.splitEnabled
+                            onClicked: panel.splitSound()
+                        }
+                    }
+                }
+
+                Flow {
+                    id: editRow
+                    objectName: "timelineEditRow"
+                    width: parent.width
+                    spacing: KitTheme.unit
+
                     ToolButton {
                         objectName: "timelineAddFrame"
                         iconName: "frame-add"
                         tip: qsTr("Add a frame")
                         enabled: !AnimTrackManager.playing
                         onClicked: AnimTrackManager.addFrame()
+                    }
+                    Row {
+                        spacing: KitTheme.unit
+                        Caption { text: qsTr("Span") }
+                        SmallSpin {
+                            objectName: "timelineNewFrameSpan"
+                            from: 1
+                            to: 99
+                            value: Math.max(1, AnimTrackManager.newFrameSpan)
+                            onValueModified: AnimTrackManager.newFrameSpan = value
+                            ToolTip.visible: hovered
+                            ToolTip.delay: 600
+                            ToolTip.text: qsTr("Frames a new frame lasts")
+                        }
                     }
                     ToolButton {
                         objectName: "timelineDuplicateFrame"
@@ -319,6 +507,34 @@ Rectangle {
                         onClicked: AnimTrackManager.deleteFrame(panel.selection())
                     }
                     Separator {}
+                    Row {
+                        spacing: KitTheme.unit
+                        ToolButton {
+                            objectName: "timelineInsertPos"
+                            iconName: "frame-insert"
+                            tip: qsTr("Insert empty positions at the head")
+                            enabled: tracks.count > 0 && !AnimTrackManager.playing
+                            onClicked: panel.insertPositions()
+                        }
+                        SmallSpin {
+                            objectName: "timelineInsertCount"
+                            from: 1
+                            to: 99
+                            value: Math.max(1, AnimTrackManager.animAddFramePosCount)
+                            onValueModified: AnimTrackManager.animAddFramePosCount = value
+                            ToolTip.visible: hovered
+                            ToolTip.delay: 600
+                            ToolTip.text: qsTr("Positions one insert opens")
+                        }
+                        ToolButton {
+                            objectName: "timelineDeletePos"
+                            iconName: "frame-remove"
+                            tip: qsTr("Remove the position at the head")
+                            enabled: tracks.count > 0 && !AnimTrackManager.playing
+                            onClicked: panel.removePosition()
+                        }
+                    }
+                    Separator {}
                     ToolButton {
                         objectName: "timelineAddTrack"
                         iconName: "track-add"
@@ -342,17 +558,7 @@ Rectangle {
                         enabled: panel.recording || !AnimTrackManager.playing
                         onClicked: panel.toggleRecord()
                     }
-                    Caption { text: qsTr("Volume") }
-                    Slider {
-                        objectName: "timelineVolume"
-                        implicitWidth: KitTheme.unit * 28
-                        implicitHeight: KitTheme.unit * 7
-                        from: 0
-                        to: 1
-                        enabled: panel.activeClip !== null && panel.activeClip.isAudio
-                        value: enabled ? panel.activeClip.volume : 0
-                        onMoved: if (panel.activeClip) panel.activeClip.volume = value
-                    }
+                }
             }
         }
 
@@ -377,14 +583,28 @@ Rectangle {
                 height: parent.height
                 clip: true
 
+                // The play range, when it is on: the frames play goes through.
+                Rectangle {
+                    objectName: "timelinePlayRangeBand"
+                    visible: panel.rangeShown
+                    x: Math.max(0, panel.rangeStart) * panel.cellWidth - panel.scrollX
+                    width: (panel.rangeEnd - panel.rangeStart + 1) * panel.cellWidth
+                    height: parent.height
+                    color: Qt.rgba(KitTheme.primaryColor.r, KitTheme.primaryColor.g, KitTheme.primaryColor.b, 0.28)
+                    border.width: 1
+                    border.color: KitTheme.primaryColor
+                }
+
                 Repeater {
                     model: panel.visibleFrames
                     Text {
                         required property int index
                         readonly property int frame: panel.firstVisibleFrame + index
+                        readonly property bool outsideRange: panel.rangeShown
+                                                             && (frame < panel.rangeStart || frame > panel.rangeEnd)
                         x: frame * panel.cellWidth - panel.scrollX + KitTheme.unit
                         anchors.verticalCenter: parent.verticalCenter
-                        color: frame < panel.endIndex ? KitTheme.textColor : KitTheme.disabledTextColor
+                        color: frame < panel.endIndex && !outsideRange ? KitTheme.textColor : KitTheme.disabledTextColor
                         font.pixelSize: KitTheme.smallPixelSize
                         text: frame + 1
                     }
@@ -405,6 +625,7 @@ Rectangle {
                     id: rulerArea
                     anchors.fill: parent
                     preventStealing: true
+                    acceptedButtons: Qt.LeftButton | Qt.RightButton
                     function follow(x) {
                         const frame = panel.frameAtX(Math.max(0, x))
                         if (frame === panel.dragFrame)
@@ -413,16 +634,54 @@ Rectangle {
                         panel.activate(panel.currentTrackId(), frame)
                     }
                     onPressed: (mouse) => {
+                        if (mouse.button === Qt.RightButton) {
+                            rulerMenu.frame = panel.frameAtX(Math.max(0, mouse.x))
+                            rulerMenu.popup()
+                            return
+                        }
                         if (AnimTrackManager.playing)
                             AnimTrackManager.stopPlay()
                         follow(mouse.x)
                     }
                     onPositionChanged: (mouse) => {
-                        if (pressed)
+                        if (pressed && panel.dragFrame >= 0)
                             follow(mouse.x)
                     }
                     onReleased: panel.dragFrame = -1
                     onCanceled: panel.dragFrame = -1
+                }
+
+                // The play range set from the frame under the pointer.
+                Menu {
+                    id: rulerMenu
+                    objectName: "timelineRulerMenu"
+                    property int frame: 0
+                    MenuItem {
+                        objectName: "rulerRangeStart"
+                        text: qsTr("Play range starts here")
+                        enabled: !AnimTrackManager.playing
+                        onTriggered: {
+                            panel.setRangeStart(rulerMenu.frame)
+                            if (!panel.rangeOn)
+                                panel.setRangeOn(true)
+                        }
+                    }
+                    MenuItem {
+                        objectName: "rulerRangeEnd"
+                        text: qsTr("Play range ends here")
+                        enabled: !AnimTrackManager.playing
+                        onTriggered: {
+                            panel.setRangeEnd(rulerMenu.frame)
+                            if (!panel.rangeOn)
+                                panel.setRangeOn(true)
+                        }
+                    }
+                    MenuItem {
+                        objectName: "rulerRangeOff"
+                        text: qsTr("Play the whole timeline")
+                        enabled: panel.rangeOn && !AnimTrackManager.playing
+                        onTriggered: panel.setRangeOn(false)
+                    }
                 }
             }
         }
@@ -620,7 +879,7 @@ Rectangle {
                             MenuSeparator {}
                             MenuItem {
                                 objectName: "trackInsertPosition"
-                                text: qsTr("Insert an empty frame")
+                                text: qsTr("Insert %n empty position(s)", "", AnimTrackManager.animAddFramePosCount)
                                 onTriggered: AnimTrackManager.animAddFramePos(trackRow.track.trackId,
                                                                               AnimTrackManager.activeFrameIndex)
                             }
@@ -788,8 +1047,15 @@ Rectangle {
                                         }
                                     }
 
-                                    // Where the pointer takes the edge; the
+                                    // Where the pointer takes the edges; the
                                     // stretch itself runs in the panel.
+                                    Rectangle {
+                                        objectName: "timelineClipLeftEdge_" + trackRow.index + "_" + clipCell.startFrame
+                                        anchors.left: parent.left
+                                        width: KitTheme.unit
+                                        height: parent.height
+                                        color: clipCell.active ? KitTheme.primaryColor : KitTheme.borderColor
+                                    }
                                     Rectangle {
                                         objectName: "timelineClipEdge_" + trackRow.index + "_" + clipCell.startFrame
                                         anchors.right: parent.right
@@ -810,8 +1076,11 @@ Rectangle {
                     }
                 }
 
-                // Stretches a frame by its right edge. It lives in the panel,
-                // not in a clip: the clips are rebuilt while the edge moves.
+                // Drags on the clips: an edge stretches its clip (the left one
+                // moves where it starts), the body carries it to another
+                // place or track, and a press that does not move picks the
+                // frame under it. It lives in the panel, not in a clip: the
+                // clips are rebuilt while an edge moves.
                 MouseArea {
                     id: stretchArea
                     objectName: "timelineStretchArea"
@@ -821,73 +1090,155 @@ Rectangle {
                     width: panel.cellsWidth
                     height: Math.max(trackView.contentHeight, trackView.height)
                     z: 10
+                    clip: true
                     hoverEnabled: true
                     preventStealing: true
-                    cursorShape: pressed || overEdge ? Qt.SizeHorCursor : Qt.ArrowCursor
+                    cursorShape: mode === "move" ? Qt.ClosedHandCursor
+                               : mode !== "" || overEdge ? Qt.SizeHorCursor : Qt.ArrowCursor
 
+                    // "" idle, "press" on a body not yet moved, "move",
+                    // "left" or "right" while an edge is dragged.
+                    property string mode: ""
                     property bool overEdge: false
                     property string trackId: ""
                     property int startFrame: 0
                     property int span: 0
-                    property int maxSpan: 0
+                    property int pressFrame: 0
+                    // How far the dragged edge may go, in frames of its track.
+                    property int lowBound: 0
+                    property int highBound: 0
                     property int sent: 0
                     property real pressX: 0
+                    property real pressY: 0
+                    // Where a carried clip would land.
+                    property int targetRow: -1
+                    property int targetFrame: 0
 
-                    // The clip whose right edge is at the point; null when none.
+                    // The clip edge at the point: {track, clip, side}, side 0
+                    // the left edge and 1 the right; null when none. Where a
+                    // clip ends and the next starts, the side the pointer is on wins.
                     function edgeAt(x, y) {
-                        const row = Math.floor(y / panel.rowHeight)
-                        const track = panel.trackAt(row)
+                        const track = panel.trackAt(Math.floor(y / panel.rowHeight))
                         if (!track)
                             return null
                         const at = (x + panel.scrollX) / panel.cellWidth
                         const edge = Math.round(at)
-                        if (edge < 1 || Math.abs(at - edge) * panel.cellWidth > panel.edgeGrip)
+                        if (Math.abs(at - edge) * panel.cellWidth > panel.edgeGrip)
                             return null
-                        const clip = tracks.activeFrameModel(track.trackId, edge - 1)
-                        if (!clip || clip.startFrame + clip.frameSpan !== edge)
+                        const ending = edge >= 1 ? tracks.activeFrameModel(track.trackId, edge - 1) : null
+                        const endsHere = ending && ending.startFrame + ending.frameSpan === edge ? ending : null
+                        const starting = tracks.activeFrameModel(track.trackId, edge)
+                        const startsHere = starting && starting.startFrame === edge ? starting : null
+                        if (at < edge)
+                            return endsHere ? { track: track, clip: endsHere, side: 1 }
+                                 : startsHere ? { track: track, clip: startsHere, side: 0 } : null
+                        return startsHere ? { track: track, clip: startsHere, side: 0 }
+                             : endsHere ? { track: track, clip: endsHere, side: 1 } : null
+                    }
+                    function clipAt(x, y) {
+                        const track = panel.trackAt(Math.floor(y / panel.rowHeight))
+                        if (!track)
                             return null
-                        return { track: track, clip: clip }
+                        const clip = tracks.activeFrameModel(track.trackId, panel.frameAtX(x))
+                        return clip ? { track: track, clip: clip } : null
+                    }
+                    // Sends the edge's step since the last one; the engine adds them up.
+                    function stretchTo(x) {
+                        const moved = Math.round((x - pressX) / panel.cellWidth)
+                        let step = 0
+                        if (mode === "right") {
+                            const wanted = Math.max(1, Math.min(highBound - startFrame, span + moved))
+                            step = wanted - span - sent
+                        } else {
+                            // The left edge: growing to the left is a positive count.
+                            const start = Math.max(lowBound, Math.min(startFrame + span - 1, startFrame + moved))
+                            step = startFrame - start - sent
+                        }
+                        if (step === 0)
+                            return
+                        AnimTrackManager.animChangeFrame(trackId, startFrame, mode === "left" ? 0 : 1, step, false)
+                        sent += step
+                    }
+                    function carryTo(x, y) {
+                        targetRow = Math.max(0, Math.min(tracks.count - 1, Math.floor(y / panel.rowHeight)))
+                        targetFrame = Math.max(0, startFrame + Math.round((x - pressX) / panel.cellWidth))
+                    }
+                    function finish(cancelled) {
+                        if (mode === "left" || mode === "right") {
+                            AnimTrackManager.animChangeFrame(trackId, startFrame, mode === "left" ? 0 : 1, 0, true)
+                        } else if (mode === "move" && !cancelled) {
+                            const target = panel.trackAt(targetRow)
+                            if (target && (target.trackId !== trackId || targetFrame !== startFrame)) {
+                                AnimTrackManager.animMoveFrame(trackId, startFrame, target.trackId, targetFrame)
+                                panel.activate(target.trackId, targetFrame)
+                            }
+                        } else if (mode === "press" && !cancelled) {
+                            panel.activate(trackId, pressFrame)
+                        }
+                        mode = ""
+                        trackId = ""
+                        targetRow = -1
                     }
 
                     onPositionChanged: (mouse) => {
-                        if (!pressed) {
+                        if (mode === "") {
                             overEdge = !AnimTrackManager.playing && edgeAt(mouse.x, mouse.y) !== null
-                            return
+                        } else if (mode === "left" || mode === "right") {
+                            stretchTo(mouse.x)
+                        } else if (mode === "move") {
+                            carryTo(mouse.x, mouse.y)
+                        } else if (mode === "press" && !AnimTrackManager.playing
+                                   && Math.max(Math.abs(mouse.x - pressX), Math.abs(mouse.y - pressY)) >= panel.edgeGrip * 2) {
+                            mode = "move"
+                            carryTo(mouse.x, mouse.y)
                         }
-                        const wanted = Math.max(1, Math.min(maxSpan, span + Math.round((mouse.x - pressX) / panel.cellWidth)))
-                        const step = wanted - span - sent
-                        if (step === 0)
-                            return
-                        AnimTrackManager.animChangeFrame(trackId, startFrame, 1, step, false)
-                        sent += step
                     }
                     onPressed: (mouse) => {
-                        const hit = AnimTrackManager.playing ? null : edgeAt(mouse.x, mouse.y)
-                        if (!hit) {
+                        const edge = AnimTrackManager.playing ? null : edgeAt(mouse.x, mouse.y)
+                        const body = edge ? null : clipAt(mouse.x, mouse.y)
+                        // Elsewhere the cells and the clip's menu take it.
+                        if (mouse.button !== Qt.LeftButton || (!edge && !body)) {
                             mouse.accepted = false
                             return
                         }
+                        const hit = edge ? edge : body
                         trackId = hit.track.trackId
                         startFrame = hit.clip.startFrame
                         span = hit.clip.frameSpan
-                        // Up to the next frame of the track, or without end.
-                        const next = hit.track.frames.getNearestRightFrame(startFrame)
-                        maxSpan = next >= 2147483647 ? 100000 : next - startFrame
+                        pressFrame = panel.frameAtX(mouse.x)
                         sent = 0
                         pressX = mouse.x
-                        panel.activate(trackId, startFrame)
+                        pressY = mouse.y
+                        if (edge) {
+                            mode = edge.side === 0 ? "left" : "right"
+                            // Up to the neighbouring clips of the track, or
+                            // the timeline's start; to the right without end.
+                            const left = hit.track.frames.getNearestLeftFrame(startFrame)
+                            lowBound = Math.max(0, left)
+                            const next = hit.track.frames.getNearestRightFrame(startFrame)
+                            highBound = next >= 2147483647 ? startFrame + 100000 : next
+                            panel.activate(trackId, startFrame)
+                        } else {
+                            mode = "press"
+                        }
                     }
-                    onReleased: {
-                        if (trackId.length > 0)
-                            AnimTrackManager.animChangeFrame(trackId, startFrame, 1, 0, true)
-                        trackId = ""
-                    }
-                    onCanceled: {
-                        if (trackId.length > 0)
-                            AnimTrackManager.animChangeFrame(trackId, startFrame, 1, 0, true)
-                        trackId = ""
-                    }
+                    onReleased: finish(false)
+                    onCanceled: finish(true)
                     onExited: overEdge = false
+
+                    // Where the carried clip lands.
+                    Rectangle {
+                        objectName: "timelineMoveGhost"
+                        visible: stretchArea.mode === "move" && stretchArea.targetRow >= 0
+                        x: stretchArea.targetFrame * panel.cellWidth - panel.scrollX
+                        y: stretchArea.targetRow * panel.rowHeight
+                        width: stretchArea.span * panel.cellWidth - 1
+                        height: panel.rowHeight - 1
+                        radius: 2
+                        color: Qt.rgba(KitTheme.primaryColor.r, KitTheme.primaryColor.g, KitTheme.primaryColor.b, 0.25)
+                        border.width: 2
+                        border.color: KitTheme.primaryColor
+                    }
                 }
 
                 WheelHandler {
@@ -965,10 +1316,8 @@ Rectangle {
         MenuItem {
             objectName: "clipSplitSound"
             text: qsTr("Split the sound here")
-            enabled: panel.activeClip !== null && panel.activeClip.isAudio
-                     && AnimTrackManager.activeFrameIndex > panel.activeClip.startFrame
-            onTriggered: AnimTrackManager.animSeparateSoundFrame(panel.activeClip.trackId, panel.activeClip.startFrame,
-                                                                 AnimTrackManager.activeFrameIndex)
+            enabled: panel.splitEnabled
+            onTriggered: panel.splitSound()
         }
         MenuSeparator {}
         MenuItem {

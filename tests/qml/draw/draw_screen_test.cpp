@@ -18,6 +18,7 @@
 #include <EnginePaths.h>
 #include <EngineServices.h>
 #include <OrvEngine.h>
+#include <AnimController.h>
 #include <OrvGLView.h>
 #include <PaintContext.h>
 #include <TaskQueueThread.h>
@@ -2114,6 +2115,112 @@ protected:
         return QTest::qWaitFor([&] { return engineClips(id).size() == before + 1 && shownClips(0) == engineClips(id); },
                                kWaitMs);
     }
+    // The item of a clip, a cell or a control; null while there is none.
+    QQuickItem* item(const QString& name) const { return find(name.toLatin1().constData()); }
+    QQuickItem* clipItem(int row, int start) const { return item(QStringLiteral("timelineClip_%1_%2").arg(row).arg(start)); }
+    int cellWidth() const { return find("timelinePanel")->property("cellWidth").toInt(); }
+    int rowHeight() const { return find("timelinePanel")->property("rowHeight").toInt(); }
+    // The row that shows a track.
+    int rowOf(const QString& id) const
+    {
+        for (int row = 0; row < trackCount(); ++row)
+            if (trackId(row) == id)
+                return row;
+        return -1;
+    }
+    // A press at a point, moves in small steps by an offset as a hand
+    // gives them, and the release there.
+    void dragBy(const QPoint& from, const QPoint& by)
+    {
+        QTest::mousePress(m_draw, Qt::LeftButton, Qt::NoModifier, from);
+        const int steps = std::max(1, std::max(std::abs(by.x()), std::abs(by.y())) / 4);
+        for (int i = 1; i <= steps; ++i)
+            QTest::mouseMove(m_draw, from + by * i / steps);
+        QTest::mouseRelease(m_draw, Qt::LeftButton, Qt::NoModifier, from + by);
+    }
+    // A number typed into a spin box over what it shows, as a person does.
+    void typeInto(QQuickItem* spin, int value)
+    {
+        ASSERT_NE(spin, nullptr);
+        click(spin);
+        QTest::keyClick(m_draw, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : QString::number(value))
+            QTest::keyClick(m_draw, Qt::Key(Qt::Key_0 + c.digitValue()));
+        QTest::keyClick(m_draw, Qt::Key_Return);
+    }
+    // A click that makes the frame under it the active one.
+    bool activateCell(int row, int frame)
+    {
+        QQuickItem* cell = item(QStringLiteral("timelineCell_%1_%2").arg(row).arg(frame));
+        if (!cell)
+            return false;
+        click(cell);
+        auto* m = orv::app::AnimTrackManager::instance();
+        return QTest::qWaitFor([&] { return m->activeFrameIndex() == frame && m->activeTrackId() == trackId(row); },
+                               kWaitMs);
+    }
+    // Picks an entry of the play count list: 0 loops, 1 once, 2 back and forth.
+    bool choosePlayCount(int index)
+    {
+        QQuickItem* loop = find("timelineLoop");
+        if (!loop)
+            return false;
+        click(loop);
+        auto* popup = loop->property("popup").value<QObject*>();
+        if (!QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, kWaitMs))
+            return false;
+        auto* list = popup->property("contentItem").value<QQuickItem*>();
+        QQuickItem* entry = nullptr;
+        if (!QTest::qWaitFor([&] {
+                QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
+                return entry && entry->isVisible() && entry->height() > 0;
+            }, kWaitMs))
+            return false;
+        click(entry);
+        return QTest::qWaitFor([&] { return !popup->property("opened").toBool(); }, kWaitMs);
+    }
+    // A sound of some seconds made by ffmpeg, chosen in the timeline's file
+    // dialog; true once its clip is on the first track.
+    bool importSound(const QString& name, int seconds)
+    {
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"),
+                      QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(seconds), filePath(name)});
+        if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+            return false;
+        const QString id = trackId(0);
+        const int before = engineClips(id).size();
+        if (!clickWhenEnabled("timelineImportSound"))
+            return false;
+        auto* dialog = find<QObject>("timelineSoundDialog");
+        if (!dialog || !QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs))
+            return false;
+        auto* content = dialog->property("contentItem").value<QQuickItem*>();
+        dialog->setProperty("currentFolder", QUrl::fromLocalFile(filePath(QString())));
+        QQuickItem* entry = nullptr;
+        if (!QTest::qWaitFor([&] {
+                entry = findItem(content, QStringLiteral("fileDialogEntry_") + name);
+                return entry && entry->isVisible() && entry->width() > 0;
+            }, kWaitMs))
+            return false;
+        click(entry);
+        click(findItem(content, QStringLiteral("fileDialogAccept")));
+        return QTest::qWaitFor([&] { return !dialog->property("opened").toBool(); }, kWaitMs)
+            && QTest::qWaitFor([&] { return engineClips(id).size() == before + 1 && shownClips(0) == engineClips(id); },
+                               kWaitMs);
+    }
+    // The frames the engine reported while a play ran, one entry a report.
+    static QList<int> playedFrames(const QSignalSpy& played)
+    {
+        QList<int> frames;
+        for (const QList<QVariant>& call : played)
+            frames << call.at(1).toInt();
+        return frames;
+    }
+    OrvPaint* paint() const { return orv::app::PaintCommonManager::instance()->getPaint(); }
+    OrvGLView* glView() const { return dynamic_cast<OrvGLView*>(paint()); }
 };
 
 TEST_F(AnimationScreenTest, TheTimelineShowsTheEnginesTracksAndFrames)
@@ -2419,11 +2526,19 @@ TEST_F(AnimationScreenTest, OnionSkinLoopAndFrameRateReachTheSettingsAndTheEngin
         click(onion);
         ASSERT_TRUE(QTest::qWaitFor([&] { return settings->onionSkinEnable(); }, kWaitMs));
     }
-    // One more frame before, by the spin box's up arrow key.
+    // One more frame before, by the spin box's up arrow key in the onion
+    // skin's options.
     const int before = settings->onionSkinBeforeCount();
-    click("timelineOnionBefore");
+    ASSERT_TRUE(clickWhenEnabled("timelineOnionOptions"));
+    auto* options = find<QObject>("timelineOnionPopup");
+    ASSERT_TRUE(options && QTest::qWaitFor([&] { return options->property("opened").toBool(); }, kWaitMs));
+    QQuickItem* beforeBox = findItem(options->property("contentItem").value<QQuickItem*>(), "timelineOnionBefore");
+    ASSERT_NE(beforeBox, nullptr);
+    click(beforeBox);
     QTest::keyClick(m_draw, Qt::Key_Up);
     ASSERT_TRUE(QTest::qWaitFor([&] { return settings->onionSkinBeforeCount() == before + 1; }, kWaitMs));
+    QTest::keyClick(m_draw, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !options->property("opened").toBool(); }, kWaitMs));
 
     // "Once" from the loop list.
     QQuickItem* loop = find("timelineLoop");
@@ -2452,6 +2567,479 @@ TEST_F(AnimationScreenTest, OnionSkinLoopAndFrameRateReachTheSettingsAndTheEngin
         OrvPaint* view = orv::app::PaintCommonManager::instance()->getPaint();
         return view && view->animGetFrameRate() == 24;
     }, kWaitMs));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
+// A clip's body carried with the mouse lands where it is let go: further
+// along its track, on another track, and back; one undo takes the last
+// carry back.
+TEST_F(AnimationScreenTest, DraggingAClipsBodyCarriesItAlongItsTrackAndOntoAnother)
+{
+    orv::test::WarningLog log;
+    ASSERT_NE(openAnimDraft(), nullptr);
+    ASSERT_TRUE(addSecondFrame());
+    const QString first = trackId(0);
+    ASSERT_TRUE(clickWhenEnabled("timelineAddTrack"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trackCount() == 2 && rowOf(first) >= 0 && shownClips(rowOf(first)).size() == 2; },
+                                kWaitMs));
+    const QString second = trackId(rowOf(first) == 0 ? 1 : 0);
+    const int cell = cellWidth();
+    const int row = rowHeight();
+
+    struct Carry {
+        const char* what;
+        QString fromTrack;
+        int fromStart;
+        QString toTrack;
+        int toStart;
+        QMap<int, int> firstAfter;
+        QMap<int, int> secondAfter;
+    };
+    const std::vector<Carry> carries = {
+        {"along its track", first, 1, first, 4, {{0, 1}, {4, 1}}, {}},
+        {"onto the other track", first, 4, second, 2, {{0, 1}}, {{2, 1}}},
+        {"back onto the first", second, 2, first, 3, {{0, 1}, {3, 1}}, {}},
+    };
+    for (const Carry& carry : carries) {
+        SCOPED_TRACE(carry.what);
+        QQuickItem* clip = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (clip = clipItem(rowOf(carry.fromTrack), carry.fromStart)); }, kWaitMs));
+        const QPoint from = clip->mapToScene(QPointF(clip->width() / 2, clip->height() / 2)).toPoint();
+        const QPoint by((carry.toStart - carry.fromStart) * cell, (rowOf(carry.toTrack) - rowOf(carry.fromTrack)) * row);
+        QTest::mousePress(m_draw, Qt::LeftButton, Qt::NoModifier, from);
+        for (int i = 1; i <= 20; ++i)
+            QTest::mouseMove(m_draw, from + by * i / 20);
+        // Where it will land shows while it is carried.
+        QQuickItem* ghost = find("timelineMoveGhost");
+        ASSERT_TRUE(ghost && ghost->isVisible());
+        EXPECT_EQ(ghost->mapToScene(QPointF(0, 0)).toPoint(), clip->mapToScene(QPointF(0, 0)).toPoint() + by);
+        QTest::mouseRelease(m_draw, Qt::LeftButton, Qt::NoModifier, from + by);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return engineClips(first) == carry.firstAfter && engineClips(second) == carry.secondAfter;
+        }, kWaitMs)) << testing::PrintToString(engineClips(first).keys());
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return shownClips(rowOf(first)) == carry.firstAfter && shownClips(rowOf(second)) == carry.secondAfter;
+        }, kWaitMs));
+        EXPECT_FALSE(find("timelineMoveGhost")->isVisible());
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("undoButton")->isEnabled(); }, kWaitMs));
+    click("undoButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return engineClips(first) == QMap<int, int>{{0, 1}} && engineClips(second) == QMap<int, int>{{2, 1}};
+    }, kWaitMs));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
+// A clip's left edge moves where it starts and keeps where it ends: to the
+// left it grows, to the right it shrinks, and it stops at the clip before.
+TEST_F(AnimationScreenTest, DraggingAClipsLeftEdgeMovesWhereItStarts)
+{
+    orv::test::WarningLog log;
+    ASSERT_NE(openAnimDraft(), nullptr);
+    ASSERT_TRUE(addSecondFrame());
+    const QString id = trackId(0);
+    paint()->animMoveFrame(id, 1, id, 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownClips(0) == QMap<int, int>{{0, 1}, {4, 1}}; }, kWaitMs));
+    const int cell = cellWidth();
+
+    struct Pull {
+        const char* what;
+        int start;
+        int cells;
+        QMap<int, int> after;
+    };
+    const std::vector<Pull> pulls = {
+        {"two cells to the left", 4, -2, {{0, 1}, {2, 3}}},
+        {"one back to the right", 2, 1, {{0, 1}, {3, 2}}},
+        {"far to the left stops at the clip before", 3, -5, {{0, 1}, {1, 4}}},
+    };
+    for (const Pull& pull : pulls) {
+        SCOPED_TRACE(pull.what);
+        QQuickItem* clip = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (clip = clipItem(0, pull.start)); }, kWaitMs));
+        dragBy(clip->mapToScene(QPointF(1, clip->height() / 2)).toPoint(), QPoint(pull.cells * cell, 0));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id) == pull.after; }, kWaitMs))
+            << testing::PrintToString(engineClips(id).keys());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownClips(0) == pull.after; }, kWaitMs));
+    }
+    // Each pull is one step of the history.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("undoButton")->isEnabled(); }, kWaitMs));
+    click("undoButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id) == QMap<int, int>{{0, 1}, {3, 2}}; }, kWaitMs));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
+// The play range is switched on and set from its boxes and from the
+// ruler's menu, shows on the ruler, and play keeps inside it.
+TEST_F(AnimationScreenTest, ThePlayRangeIsSetFromItsBoxesAndTheRulerAndPlayKeepsToIt)
+{
+    orv::test::WarningLog log;
+    QQuickItem* panel = openAnimDraft();
+    ASSERT_NE(panel, nullptr);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(addSecondFrame());
+    OrvPaint* view = paint();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->animEnablePlayInterval());
+    const int cell = cellWidth();
+
+    // On: the frames there are, 1 to 4 on the screen.
+    ASSERT_TRUE(clickWhenEnabled("timelinePlayRange"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->animEnablePlayInterval(); }, kWaitMs));
+    EXPECT_EQ(view->animPlayIntervalStartFrameIndex(), 0);
+    EXPECT_EQ(view->animPlayIntervalEndFrameIndex(), 3);
+    // From frame 2, typed in.
+    typeInto(find("timelineRangeStart"), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->animPlayIntervalStartFrameIndex() == 1; }, kWaitMs));
+    // Up to frame 3, from the ruler's menu on it.
+    QQuickItem* ruler = find("timelineRuler");
+    ASSERT_NE(ruler, nullptr);
+    QTest::mouseClick(m_draw, Qt::RightButton, Qt::NoModifier,
+                      ruler->mapToScene(QPointF(cell * 2.5, ruler->height() / 2)).toPoint());
+    auto* menu = find<QObject>("timelineRulerMenu");
+    ASSERT_TRUE(menu && QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, kWaitMs));
+    QQuickItem* endHere = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return (endHere = find("rulerRangeEnd")) && endHere->isVisible() && endHere->height() > 0;
+    }, kWaitMs));
+    click(endHere);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->animPlayIntervalEndFrameIndex() == 2; }, kWaitMs));
+    EXPECT_EQ(view->animPlayIntervalStartFrameIndex(), 1);
+    EXPECT_EQ(find("timelineRangeEnd")->property("value").toInt(), 3);
+    // The ruler marks frames 2 and 3.
+    QQuickItem* band = find("timelinePlayRangeBand");
+    ASSERT_TRUE(band && band->isVisible());
+    EXPECT_NEAR(band->mapToItem(ruler, QPointF(0, 0)).x(), cell * 1.0, 1.0);
+    EXPECT_NEAR(band->width(), cell * 2.0, 1.0);
+
+    // Looping, play goes round frames 2 and 3 only.
+    struct RestorePlayCount {
+        int count = orv::app::CommonSettingManager::instance()->animPlayCount();
+        ~RestorePlayCount() { orv::app::AnimTrackManager::instance()->setPlayCount(count); }
+    } restore;
+    ASSERT_TRUE(choosePlayCount(0));
+    auto* manager = orv::app::AnimTrackManager::instance();
+    QSignalSpy played(manager, SIGNAL(animPlay(float,int)));
+    ASSERT_TRUE(clickWhenEnabled("timelinePlay"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QList<int> frames = playedFrames(played);
+        return frames.count(1) >= 2 && frames.count(2) >= 2 && frames.indexOf(1, frames.indexOf(2)) > 0;
+    }, kWaitMs)) << testing::PrintToString(playedFrames(played));
+    click("timelinePlay");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !manager->playing(); }, kWaitMs));
+    for (int frame : playedFrames(played))
+        EXPECT_TRUE(frame == 1 || frame == 2) << frame;
+    saveDrawShot(m_draw, QStringLiteral("timeline-play-range.png"));
+
+    // Off again from the ruler: the whole timeline plays.
+    QTest::mouseClick(m_draw, Qt::RightButton, Qt::NoModifier,
+                      ruler->mapToScene(QPointF(cell * 0.5, ruler->height() / 2)).toPoint());
+    QQuickItem* off = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (off = find("rulerRangeOff")) && off->isVisible() && off->isEnabled(); },
+                                kWaitMs));
+    click(off);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->animEnablePlayInterval(); }, kWaitMs));
+    EXPECT_FALSE(find("timelinePlayRangeBand")->isVisible());
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
+// Positions inserted at the head open as many frames as the count box says,
+// pushing what follows along (inside a clip, the clip grows); a removed
+// position pulls them back (inside a clip, the clip shrinks).
+TEST_F(AnimationScreenTest, PositionsAreInsertedAndRemovedAtTheHeadByTheCountInItsBox)
+{
+    orv::test::WarningLog log;
+    ASSERT_NE(openAnimDraft(), nullptr);
+    auto* settings = orv::app::CommonSettingManager::instance();
+    struct RestoreCount {
+        int count = orv::app::CommonSettingManager::instance()->animAddFramePosCount();
+        ~RestoreCount() { orv::app::AnimTrackManager::instance()->setAnimAddFramePosCount(count); }
+    } restore;
+    ASSERT_TRUE(addSecondFrame());
+    const QString id = trackId(0);
+    paint()->animMoveFrame(id, 1, id, 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownClips(0) == QMap<int, int>{{0, 1}, {3, 1}}; }, kWaitMs));
+
+    typeInto(find("timelineInsertCount"), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings->animAddFramePosCount() == 2; }, kWaitMs));
+    EXPECT_EQ(orv::app::AnimTrackManager::instance()->animAddFramePosCount(), 2);
+
+    struct Edit {
+        const char* what;
+        int head;
+        const char* button;
+        QMap<int, int> after;
+    };
+    const std::vector<Edit> edits = {
+        {"two inserted at an empty position", 1, "timelineInsertPos", {{0, 1}, {5, 1}}},
+        {"one removed at an empty position", 2, "timelineDeletePos", {{0, 1}, {4, 1}}},
+        {"two inserted inside a clip", 0, "timelineInsertPos", {{0, 3}, {6, 1}}},
+        {"one removed inside a clip", 0, "timelineDeletePos", {{0, 2}, {5, 1}}},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownClips(0) == engineClips(id); }, kWaitMs));
+        ASSERT_TRUE(activateCell(0, edit.head));
+        ASSERT_TRUE(clickWhenEnabled(edit.button));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id) == edit.after; }, kWaitMs))
+            << testing::PrintToString(engineClips(id).keys()) << testing::PrintToString(engineClips(id).values());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownClips(0) == edit.after; }, kWaitMs));
+    }
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
+// The span typed in its box is how many frames a new frame lasts.
+TEST_F(AnimationScreenTest, ANewFrameLastsTheSpanTypedInItsBox)
+{
+    orv::test::WarningLog log;
+    ASSERT_NE(openAnimDraft(), nullptr);
+    auto* settings = orv::app::CommonSettingManager::instance();
+    struct RestoreSpan {
+        int span = orv::app::CommonSettingManager::instance()->animLayerFrameCreateSize();
+        ~RestoreSpan() { orv::app::AnimTrackManager::instance()->setNewFrameSpan(span); }
+    } restore;
+    const QString id = trackId(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id) == QMap<int, int>{{0, 1}}; }, kWaitMs));
+    typeInto(find("timelineNewFrameSpan"), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings->animLayerFrameCreateSize() == 3; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return glView()->animController->layersFrameCreateSize == 3; }, kWaitMs));
+    ASSERT_TRUE(clickWhenEnabled("timelineAddFrame"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id) == QMap<int, int>{{0, 1}, {1, 3}}; }, kWaitMs))
+        << testing::PrintToString(engineClips(id).values());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownClips(0) == engineClips(id); }, kWaitMs));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
+// Every onion skin option in the popup of the onion button reaches the
+// drawing settings and the engine's timeline.
+TEST_F(AnimationScreenTest, TheOnionOptionsReachTheSettings)
+{
+    orv::test::WarningLog log;
+    ASSERT_NE(openAnimDraft(), nullptr);
+    auto* settings = orv::app::CommonSettingManager::instance();
+    struct RestoreOnion {
+        orv::app::CommonSettingManager* s = orv::app::CommonSettingManager::instance();
+        int before = s->onionSkinBeforeCount(), after = s->onionSkinAfterCount();
+        int beforeColor = s->onionSkinBeforeColor(), afterColor = s->onionSkinAfterColor();
+        float start = s->onionSkinAlphaStart(), delta = s->onionSkinAlphaAdd();
+        bool loop = s->onionSkinLoop();
+        ~RestoreOnion()
+        {
+            auto* m = orv::app::AnimTrackManager::instance();
+            m->setUnionFrontFrameCount(before);
+            m->setUnionBackFrameCount(uint(after));
+            m->setUnionFrontFrameColor(uint(beforeColor));
+            m->setUnionBackFrameColor(uint(afterColor));
+            m->setUnionStartAlpha(start);
+            m->setUnionAlphaDelta(delta);
+            m->setOnionSkinLoop(loop);
+        }
+    } restore;
+    AnimController* engine = glView()->animController.get();
+    ASSERT_NE(engine, nullptr);
+    ASSERT_TRUE(clickWhenEnabled("timelineOnionOptions"));
+    auto* popup = find<QObject>("timelineOnionPopup");
+    ASSERT_TRUE(popup && QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, kWaitMs));
+    auto* content = popup->property("contentItem").value<QQuickItem*>();
+    const auto control = [&](const QString& name) { return findItem(content, name); };
+
+    const int before = settings->onionSkinBeforeCount();
+    const int after = settings->onionSkinAfterCount();
+    const bool loop = settings->onionSkinLoop();
+    struct Option {
+        const char* what;
+        std::function<void()> use;
+        std::function<bool()> inSettings;
+        std::function<bool()> inEngine;
+    };
+    const std::vector<Option> options = {
+        {"one more frame before",
+         [&] { click(control("timelineOnionBefore")); QTest::keyClick(m_draw, Qt::Key_Up); },
+         [&] { return settings->onionSkinBeforeCount() == before + 1; },
+         [&] { return engine->onionSkinBeforeCount == before + 1; }},
+        {"one more frame after",
+         [&] { click(control("timelineOnionAfter")); QTest::keyClick(m_draw, Qt::Key_Up); },
+         [&] { return settings->onionSkinAfterCount() == after + 1; },
+         [&] { return engine->onionSkinAfterCount == after + 1; }},
+        {"green before", [&] { click(control("timelineOnionBeforeTint_2")); },
+         [&] { return settings->onionSkinBeforeColor() == 0x00A050; },
+         [&] { return engine->onionSkinBeforeColor == 0xFF00A050u; }},
+        {"orange after", [&] { click(control("timelineOnionAfterTint_3")); },
+         [&] { return settings->onionSkinAfterColor() == 0xFF8000; },
+         [&] { return engine->onionSkinAfterColor == 0xFFFF8000u; }},
+        {"nearest at 40 %", [&] { typeInto(control("timelineOnionStartAlpha"), 40); },
+         [&] { return settings->onionSkinAlphaStart() == 0.4f; },
+         [&] { return engine->onionSkinAlphaStart == 0.4f; }},
+        {"fading 15 % a frame", [&] { typeInto(control("timelineOnionAlphaDelta"), 15); },
+         [&] { return settings->onionSkinAlphaAdd() == 0.15f; },
+         [&] { return engine->onionSkinAlphaAdd == 0.15f; }},
+        {"wrapping round", [&] { click(control("timelineOnionLoop")); },
+         [&] { return settings->onionSkinLoop() == !loop; },
+         [&] { return engine->onionSkinLoop == !loop; }},
+    };
+    for (const Option& option : options) {
+        SCOPED_TRACE(option.what);
+        option.use();
+        ASSERT_TRUE(QTest::qWaitFor(option.inSettings, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor(option.inEngine, kWaitMs));
+        EXPECT_TRUE(popup->property("opened").toBool()) << "the options stay open while they are set";
+    }
+    saveDrawShot(m_draw, QStringLiteral("timeline-onion-options.png"));
+    QTest::keyClick(m_draw, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->property("opened").toBool(); }, kWaitMs));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
+// The volume slider of a sound clip goes to the engine when it is let go,
+// as one step that undo takes back.
+TEST_F(AnimationScreenTest, ASoundClipsVolumeSliderReachesTheEngineAndUndoTakesItBack)
+{
+    orv::test::WarningLog log;
+    ASSERT_NE(openAnimDraft(), nullptr);
+    ASSERT_TRUE(importSound(QStringLiteral("tone.wav"), 1));
+    const QString id = trackId(0);
+    OrvPaint* view = paint();
+    ASSERT_FLOAT_EQ(view->animGetSoundFrameVolume(id, 1), 1.0f);
+    ASSERT_TRUE(activateCell(0, 2));
+    QQuickItem* volume = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (volume = find("timelineVolume")) && volume->isEnabled(); }, kWaitMs));
+    ASSERT_FLOAT_EQ(volume->property("value").toFloat(), 1.0f);
+    auto* handle = volume->property("handle").value<QQuickItem*>();
+    ASSERT_NE(handle, nullptr);
+    const QPoint grip = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+    const QPoint middle = volume->mapToScene(QPointF(volume->width() / 2, volume->height() / 2)).toPoint();
+    QTest::mousePress(m_draw, Qt::LeftButton, Qt::NoModifier, grip);
+    for (int i = 1; i <= 10; ++i)
+        QTest::mouseMove(m_draw, grip + (middle - grip) * i / 10);
+    QTest::mouseRelease(m_draw, Qt::LeftButton, Qt::NoModifier, QPoint(middle.x(), grip.y()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(view->animGetSoundFrameVolume(id, 1) - 0.5f) < 0.1f; }, kWaitMs))
+        << view->animGetSoundFrameVolume(id, 1);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("undoButton")->isEnabled(); }, kWaitMs));
+    click("undoButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->animGetSoundFrameVolume(id, 1) == 1.0f; }, kWaitMs))
+        << view->animGetSoundFrameVolume(id, 1);
+    // Its sound is still there: the undo took only the volume back, and the
+    // slider shows it.
+    EXPECT_EQ(engineClips(id).size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return (volume = find("timelineVolume")) && volume->isEnabled() && volume->property("value").toFloat() == 1.0f;
+    }, kWaitMs)) << volume->property("value").toFloat();
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
+// A sound splits only where it lies under the head, past its start; the
+// split leaves two sounds meeting at the head.
+TEST_F(AnimationScreenTest, ASoundSplitsOnlyWhereItLiesUnderTheHead)
+{
+    orv::test::WarningLog log;
+    ASSERT_NE(openAnimDraft(), nullptr);
+    ASSERT_TRUE(importSound(QStringLiteral("tone.wav"), 1));
+    const QString id = trackId(0);
+    const int span = engineClips(id).value(1);
+    ASSERT_GT(span, 8);
+    struct Head {
+        int frame;
+        bool splits;
+    };
+    for (const Head& head : {Head{0, false}, Head{1, false}, Head{8, true}, Head{5, true}}) {
+        SCOPED_TRACE(head.frame);
+        ASSERT_TRUE(activateCell(0, head.frame));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return find("timelineSplitSound")->isEnabled() == head.splits; }, kWaitMs));
+    }
+    click("timelineSplitSound");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id) == QMap<int, int>{{0, 1}, {1, 4}, {5, span - 4}}; },
+                                kWaitMs))
+        << testing::PrintToString(engineClips(id).keys()) << testing::PrintToString(engineClips(id).values());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownClips(0) == engineClips(id); }, kWaitMs));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
+// Played once, every frame shows once, the last one too; when play ends
+// the head goes back to the frame being drawn on.
+TEST_F(AnimationScreenTest, PlayingOnceShowsEveryFrameAndTheHeadComesBackAfter)
+{
+    orv::test::WarningLog log;
+    QQuickItem* panel = openAnimDraft();
+    ASSERT_NE(panel, nullptr);
+    struct RestorePlayCount {
+        int count = orv::app::CommonSettingManager::instance()->animPlayCount();
+        ~RestorePlayCount() { orv::app::AnimTrackManager::instance()->setPlayCount(count); }
+    } restore;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(addSecondFrame());
+    ASSERT_EQ(engineClips(trackId(0)).size(), 4);
+    ASSERT_TRUE(activateCell(0, 1));
+    ASSERT_TRUE(choosePlayCount(1));
+    ASSERT_TRUE(QTest::qWaitFor([] { return orv::app::CommonSettingManager::instance()->animPlayCount() == 1; }, kWaitMs));
+
+    auto* manager = orv::app::AnimTrackManager::instance();
+    QSignalSpy played(manager, SIGNAL(animPlay(float,int)));
+    QSignalSpy stopped(manager, SIGNAL(animStopPlay()));
+    QSignalSpy headBack(manager, SIGNAL(activeFrameChanged()));
+    QQuickItem* head = find("playHead");
+    QSet<int> headAt;
+    QObject watching;
+    QObject::connect(head, &QQuickItem::xChanged, &watching, [&] { headAt.insert(int(std::lround(head->x()))); });
+    ASSERT_TRUE(clickWhenEnabled("timelinePlay"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped.count() == 1 && !manager->playing(); }, kWaitMs));
+    const QList<int> frames = playedFrames(played);
+    EXPECT_EQ(QSet<int>(frames.begin(), frames.end()), (QSet<int>{0, 1, 2, 3})) << testing::PrintToString(frames);
+    ASSERT_FALSE(frames.isEmpty());
+    EXPECT_EQ(frames.last(), 3);
+    // The head stood on each frame in turn, and came back to frame 2.
+    const int cell = cellWidth();
+    const int origin = int(std::lround(head->x())) - cell;
+    for (int frame = 0; frame < 4; ++frame)
+        EXPECT_TRUE(headAt.contains(origin + frame * cell)) << frame;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return headBack.count() >= 1; }, kWaitMs));
+    EXPECT_EQ(manager->activeFrameIndex(), 1);
+    const QPointF centre = head->mapToItem(find("timelineRuler"), QPointF(head->width() / 2, 0));
+    EXPECT_NEAR(centre.x(), cell * 1.5, 2.0);
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
+// With no frame there is nothing to play: the button stays off and the
+// engine is not asked. A timeline without a length plays its frames, and
+// only them.
+TEST_F(AnimationScreenTest, AnEmptyOrLengthlessTimelinePlaysNoBogusRange)
+{
+    orv::test::WarningLog log;
+    ASSERT_NE(openAnimDraft(), nullptr);
+    struct RestorePlayCount {
+        int count = orv::app::CommonSettingManager::instance()->animPlayCount();
+        ~RestorePlayCount() { orv::app::AnimTrackManager::instance()->setPlayCount(count); }
+    } restore;
+    const QString id = trackId(0);
+    auto* manager = orv::app::AnimTrackManager::instance();
+    QSignalSpy started(manager, SIGNAL(animStartPlay()));
+    ASSERT_TRUE(activateCell(0, 0));
+    ASSERT_TRUE(clickWhenEnabled("timelineDeleteFrame"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id).isEmpty() && shownClips(0).isEmpty(); }, kWaitMs));
+    QQuickItem* play = find("timelinePlay");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !play->isEnabled(); }, kWaitMs));
+    click(play);
+    // The engine answers in order: once the next edit is back, a play it
+    // had been asked for would have started.
+    ASSERT_TRUE(clickWhenEnabled("timelineAddFrame"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id).size() == 1 && shownClips(0).size() == 1; }, kWaitMs));
+    EXPECT_EQ(started.count(), 0);
+    ASSERT_TRUE(addSecondFrame());
+
+    // No length known: the frames there are play, once.
+    manager->setAnimTotalSec(0.0f);
+    ASSERT_EQ(find("timelinePanel")->property("timelineFrames").toInt(), 0);
+    const QMap<int, int> clips = engineClips(id);
+    QSet<int> expected;
+    for (int frame = 0; frame < clips.lastKey() + clips.last(); ++frame)
+        expected.insert(frame);
+    ASSERT_TRUE(choosePlayCount(1));
+    QSignalSpy played(manager, SIGNAL(animPlay(float,int)));
+    QSignalSpy stopped(manager, SIGNAL(animStopPlay()));
+    ASSERT_TRUE(clickWhenEnabled("timelinePlay"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped.count() == 1 && !manager->playing(); }, kWaitMs));
+    const QList<int> frames = playedFrames(played);
+    EXPECT_EQ(QSet<int>(frames.begin(), frames.end()), expected) << testing::PrintToString(frames);
     EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
 }
 

@@ -16,11 +16,12 @@ using namespace e2e;
 namespace anim {
 // The new-canvas dialog on the home, with its animation choice ticked.
 const QPoint animationChoice(403, 454);
-// The timeline docked under the canvas: its tool row, then the ruler and
-// the first track's row of 54 px cells starting right of the track header.
-const QPoint playButton(22, 665);
-const QPoint addFrameButton(637, 665);
-const QPoint importSoundButton(884, 665);
+// The timeline docked under the canvas: its two tool rows (playback above,
+// the edits below), then the ruler and the first track's row of 54 px cells
+// starting right of the track header.
+const QPoint playButton(22, 633);
+const QPoint addFrameButton(22, 665);
+const QPoint importSoundButton(557, 665);
 const int cellsLeft = 227;
 const int cellWidth = 56;
 const int trackRowTop = 711;
