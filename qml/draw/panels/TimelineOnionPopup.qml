@@ -15,7 +15,8 @@ Popup {
 
     padding: KitTheme.unit * 3
     focus: true
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    // Its own button opens and closes it; a press anywhere else closes it.
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
 
     // The tints offered, as the settings keep them (0xRRGGBB).
     readonly property var tints: [0x0000FF, 0xFF0000, 0x00A050, 0xFF8000, 0x8040FF, 0x00A0C0, 0x606060]

@@ -2885,6 +2885,11 @@ TEST_F(AnimationScreenTest, TheOnionOptionsReachTheSettings)
         EXPECT_TRUE(popup->property("opened").toBool()) << "the options stay open while they are set";
     }
     saveDrawShot(m_draw, QStringLiteral("timeline-onion-options.png"));
+    // Its button closes it and opens it again; Escape closes it too.
+    click("timelineOnionOptions");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->property("opened").toBool(); }, kWaitMs));
+    click("timelineOnionOptions");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, kWaitMs));
     QTest::keyClick(m_draw, Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->property("opened").toBool(); }, kWaitMs));
     EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
