@@ -396,7 +396,6 @@ Rectangle {
                         onToggled: AnimTrackManager.unionEnable = checked
                     }
                     ToolButton {
-                        id: onionOptionsButton
                         objectName: "timelineOnionOptions"
                         iconName: "more"
                         tip: qsTr("Onion skin options")
@@ -414,7 +413,6 @@ Rectangle {
                         spacing: KitTheme.unit
                         Caption { text: qsTr("Volume") }
                         Slider {
-                            id: volumeSlider
                             objectName: "timelineVolume"
                             implicitWidth: KitTheme.unit * 28
                             implicitHeight: KitTheme.unit * 7
