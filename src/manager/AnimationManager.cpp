@@ -526,10 +526,7 @@ void AnimationManager::copyAudioModel(int column, AudioModel* model)
     if (!track)
         return;
     auto* copy = new AudioModel(model->slice());
-    copy->setName(model->name());
-    copy->setRealPosition(model->realPosition());
-    copy->setWidth(model->width());
-    copy->setRefreshFlag(model->refreshFlag());
+    copy->showAs(*model);
     track->append(copy);
 }
 

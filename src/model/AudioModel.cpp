@@ -118,6 +118,20 @@ ORV_AUDIO_MODEL_SETTER(setIsAdded, m_isAdded, isAddedChanged)
 ORV_AUDIO_MODEL_SETTER(setIsNew, m_isNew, isNewChanged)
 #undef ORV_AUDIO_MODEL_SETTER
 
+void AudioModel::showAs(const AudioModel& other)
+{
+    // The name first: its handler sends a rename only for a name the slice
+    // does not have, so a copy of the same slice sends none.
+    m_name = other.m_name;
+    emit nameChanged();
+    m_realPosition = other.m_realPosition;
+    emit realPositionChanged();
+    m_width = other.m_width;
+    emit widthChanged();
+    m_refreshFlag = other.m_refreshFlag;
+    emit refreshFlagChanged();
+}
+
 void AudioModel::setFrameId(const QString& value)
 {
     if (value == m_frameId)

@@ -76,6 +76,11 @@ public:
     AudioListWaveModel* waveModel() const { return m_waveModel; }
     IOrvAudioTrackSlice* slice() const { return m_slice; }
 
+    // Takes other's name, place, width and refresh toggle, announcing each
+    // even when unchanged, so that a clip drawn from this model shows where
+    // the panel last put other.
+    void showAs(const AudioModel& other);
+
 signals:
     void frameIdChanged();
     void nameChanged();

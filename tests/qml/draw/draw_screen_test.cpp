@@ -3182,3 +3182,511 @@ TEST_F(AnimationScreenTest, AStillDraftsFramesButtonOpensTheFrameStrip)
 }
 
 } // namespace
+
+#include "manager/AnimationManager.h"
+#include "model/AudioModel.h"
+#include "model/FrameListModel.h"
+#include "paint/OrvPaintView.h"
+
+#include <ActionManager.h>
+#include <IOrvAudioTrackSlice.h>
+#include <IOrvFrame.h>
+
+#include <algorithm>
+
+namespace {
+
+// --- The frame strip of a frame-list draft ---
+
+OrvPaint* stripView() { return orv::app::PaintCommonManager::instance()->getPaint(); }
+
+// The engine's frame ids in order, asked behind everything asked before.
+QList<int> engineFrameIds()
+{
+    OrvPaint* view = stripView();
+    if (!view)
+        return {};
+    auto ids = std::make_shared<QList<int>>();
+    auto done = std::make_shared<bool>(false);
+    view->getFrames([ids, done](const QList<IOrvFrame*>& frames) {
+        QList<int> found;
+        for (IOrvFrame* f : frames)
+            found.append(f->getFrameId());
+        // The answer may come on an engine thread.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [ids, done, found] {
+            *ids = found;
+            *done = true;
+        });
+    });
+    if (!QTest::qWaitFor([&] { return *done; }, kWaitMs))
+        return {-1};
+    return *ids;
+}
+
+// The rows the strip shows, by frame id.
+QList<int> stripFrameIds()
+{
+    orv::app::FrameListModel* model = orv::app::AnimationManager::instance()->model();
+    QList<int> ids;
+    for (int row = 0; row < model->count(); ++row)
+        ids.append(model->get(row)->frameId());
+    return ids;
+}
+
+QList<IOrvAudioTrackSlice*> engineSlices()
+{
+    OrvPaint* view = stripView();
+    return view ? view->getAudioTrackSlices() : QList<IOrvAudioTrackSlice*>{};
+}
+
+// The sound models a row of the strip shows.
+QList<orv::app::AudioModel*> shownSounds(int row)
+{
+    QList<orv::app::AudioModel*> found;
+    orv::app::AudioListModel* list = orv::app::AnimationManager::instance()->audioModels().at(row);
+    for (int i = 0; i < list->count(); ++i)
+        found.append(list->get(i));
+    return found;
+}
+
+bool makeStripTone(const QString& path, double seconds)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(seconds), path});
+    return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
+}
+
+// Presses, moves in small steps as a hand does, and lets go.
+void dragAlong(QQuickWindow* window, QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mousePress(window, button, Qt::NoModifier, from);
+    const QPoint step = to - from;
+    const int steps = std::max(4, std::max(std::abs(step.x()), std::abs(step.y())) / 4);
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint at = from + step * i / steps;
+        QMouseEvent move(QEvent::MouseMove, at, window->mapToGlobal(at), Qt::NoButton, button, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &move);
+    }
+    QTest::mouseRelease(window, button, Qt::NoModifier, to);
+}
+
+// The history holds the last edit's step and has written it, so that an
+// undo asked for now is taken, not refused while the record is saved.
+bool historySettled()
+{
+    OrvPaint* paint = stripView();
+    auto* view = dynamic_cast<OrvGLView*>(paint);
+    orv::app::OrvPaintView* item = orv::app::DraftPaintManager::instance()->paintView();
+    if (!view || !view->context || !view->context->actionManager || !item)
+        return false;
+    // Answered behind every job the edits queued before it.
+    QSignalSpy told(item, &orv::app::OrvPaintView::undoRedoStateChanged);
+    paint->canUndoRedo();
+    if (!QTest::qWaitFor([&] { return told.count() > 0; }, kWaitMs))
+        return false;
+    return QTest::qWaitFor([&] {
+        return view->context->actionManager->unSavedActionCount->load() == 0 && view->mNormalUndoRedoCount.load() == 0;
+    }, kWaitMs);
+}
+
+QPoint centreOf(QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); }
+
+// The draft's frame strip open, its first frame shown, and a sound file of
+// the given length chosen in its import dialog landed on the first row.
+#define OPEN_STRIP()                                                                                                  \
+    ASSERT_NE(openNewDraft(), nullptr);                                                                                \
+    ASSERT_TRUE(clickWhenEnabled("framesButton"));                                                                     \
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("frameStrip") && find("frameStrip")->isVisible(); }, kWaitMs));     \
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("frameStripCell_0") && !orv::app::AnimationManager::instance()->working(); }, kWaitMs))
+
+#define IMPORT_STRIP_SOUND(fileName, seconds)                                                                          \
+    do {                                                                                                               \
+        ASSERT_TRUE(makeStripTone(filePath(QStringLiteral(fileName)), seconds));                                      \
+        ASSERT_TRUE(clickWhenEnabled("frameStripImportSound"));                                                       \
+        auto* soundDialog = find<QObject>("frameStripSoundDialog");                                                    \
+        ASSERT_NE(soundDialog, nullptr);                                                                               \
+        ASSERT_TRUE(QTest::qWaitFor([&] { return soundDialog->property("opened").toBool(); }, kWaitMs));              \
+        auto* dialogContent = soundDialog->property("contentItem").value<QQuickItem*>();                              \
+        soundDialog->setProperty("currentFolder", QUrl::fromLocalFile(filePath(QString())));                          \
+        QQuickItem* fileEntry = nullptr;                                                                               \
+        ASSERT_TRUE(QTest::qWaitFor([&] {                                                                              \
+            fileEntry = findItem(dialogContent, QStringLiteral("fileDialogEntry_") + QStringLiteral(fileName));       \
+            return fileEntry && fileEntry->isVisible() && fileEntry->width() > 0;                                      \
+        }, kWaitMs));                                                                                                  \
+        click(fileEntry);                                                                                              \
+        click(findItem(dialogContent, QStringLiteral("fileDialogAccept")));                                            \
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !soundDialog->property("opened").toBool(); }, kWaitMs));             \
+        ASSERT_TRUE(QTest::qWaitFor([&] { return engineSlices().size() == 1 && find("audioClip_0_0"); }, kWaitMs));  \
+    } while (false)
+
+// Opens a clip's actions with a right click and picks one.
+#define PICK_SOUND_ACTION(clipName, actionName)                                                                        \
+    do {                                                                                                               \
+        QQuickItem* clipItem = nullptr;                                                                                \
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (clipItem = find(clipName)) && clipItem->width() > 0; }, kWaitMs));  \
+        QTest::mouseClick(m_draw, Qt::RightButton, Qt::NoModifier, centreOf(clipItem));                               \
+        auto* menu = find<QObject>("frameStripSoundMenu");                                                             \
+        ASSERT_NE(menu, nullptr);                                                                                      \
+        QQuickItem* action = nullptr;                                                                                  \
+        ASSERT_TRUE(QTest::qWaitFor([&] {                                                                              \
+            return menu->property("opened").toBool() && (action = find(actionName)) && action->isVisible()            \
+                && action->height() > 0 && action->isEnabled();                                                        \
+        }, kWaitMs));                                                                                                  \
+        click(action);                                                                                                 \
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->property("opened").toBool(); }, kWaitMs));                    \
+    } while (false)
+
+// A sound's actions on the strip: a new name, a copy placed after it on its
+// row (one step of the history), and its volume, each reaching the engine.
+TEST_F(AnimationScreenTest, TheStripsSoundMenuRenamesDuplicatesAndSetsTheVolume)
+{
+    orv::test::WarningLog log;
+    OPEN_STRIP();
+    IMPORT_STRIP_SOUND("tone.wav", 1.0);
+    IOrvAudioTrackSlice* original = engineSlices().first();
+    const double start = original->getStartTime();
+    const double length = original->getDuration();
+
+    // Rename: the field starts with the name; a new one is typed and entered.
+    PICK_SOUND_ACTION("audioClip_0_0", "soundMenuRename");
+    auto* rename = find<QObject>("frameStripRenameSound");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rename->property("opened").toBool(); }, kWaitMs));
+    QQuickItem* field = find("frameStripSoundName");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("tone"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, kWaitMs));
+    QTest::keyClick(m_draw, Qt::Key_A, Qt::ControlModifier);
+    for (const char key : {'d', 'r', 'u', 'm'})
+        QTest::keyClick(m_draw, key);
+    QTest::keyClick(m_draw, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rename->property("opened").toBool(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return original->getAudioName() == QStringLiteral("drum"); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto shown = shownSounds(0);
+        return shown.size() == 1 && shown.first()->name() == QStringLiteral("drum");
+    }, kWaitMs));
+
+    // Duplicate: the copy starts where the original ends, on its row, placed.
+    PICK_SOUND_ACTION("audioClip_0_0", "soundMenuDuplicate");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineSlices().size() == 2; }, kWaitMs));
+    IOrvAudioTrackSlice* copy = engineSlices().at(0) == original ? engineSlices().at(1) : engineSlices().at(0);
+    EXPECT_NEAR(copy->getStartTime(), start + length, 0.01);
+    EXPECT_NEAR(copy->getDuration(), length, 0.001);
+    EXPECT_EQ(copy->getTrackIndex(), original->getTrackIndex());
+    EXPECT_TRUE(copy->isAdded());
+    EXPECT_FALSE(stripView()->getNewAudioTrackSlices().contains(copy));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownSounds(0).size() == 2 && find("audioClip_0_1"); }, kWaitMs));
+    for (orv::app::AudioModel* shown : shownSounds(0)) {
+        if (shown->slice() == copy) {
+            EXPECT_FALSE(shown->isNew());
+        }
+    }
+    saveDrawShot(m_draw, QStringLiteral("frame-strip-sound-copy.png"));
+    // The copy is one step: undo takes it away again.
+    ASSERT_TRUE(historySettled());
+    ASSERT_TRUE(clickWhenEnabled("undoButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineSlices().size() == 1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownSounds(0).size() == 1 && !find("audioClip_0_1"); }, kWaitMs));
+
+    // Volume: a click a quarter along the bar sets it on the slice.
+    PICK_SOUND_ACTION("audioClip_0_0", "soundMenuVolume");
+    auto* volumePopup = find<QObject>("frameStripVolumePopup");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return volumePopup->property("opened").toBool(); }, kWaitMs));
+    QQuickItem* volume = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (volume = find("frameStripSoundVolume")) && volume->width() > 0; }, kWaitMs));
+    EXPECT_DOUBLE_EQ(volume->property("value").toDouble(), original->getVolume());
+    QTest::mouseClick(m_draw, Qt::LeftButton, Qt::NoModifier,
+                      volume->mapToScene(QPointF(volume->width() / 4, volume->height() / 2)).toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return volume->property("value").toDouble() < 0.5; }, kWaitMs));
+    const double chosen = volume->property("value").toDouble();
+    EXPECT_GT(chosen, 0.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(original->getVolume() - chosen) < 1e-6; }, kWaitMs));
+    QTest::keyClick(m_draw, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !volumePopup->property("opened").toBool(); }, kWaitMs));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
+// The frame rate typed on the strip is the engine's and redraws the sounds;
+// a sound splits where the play position stands and is deleted, each one
+// step that undo takes back, the strip following.
+TEST_F(AnimationScreenTest, TheStripsSoundMenuSplitsAtThePlayPositionAndDeletes)
+{
+    orv::test::WarningLog log;
+    OPEN_STRIP();
+    auto* manager = orv::app::AnimationManager::instance();
+    QQuickItem* fps = find("frameStripFps");
+    ASSERT_NE(fps, nullptr);
+    click(fps);
+    QTest::keyClick(m_draw, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_draw, Qt::Key_2);
+    QTest::keyClick(m_draw, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stripView()->getFrameRate() == 2 && manager->frameRate() == 2; }, kWaitMs));
+
+    IMPORT_STRIP_SOUND("beat.wav", 1.0);
+    IOrvAudioTrackSlice* slice = engineSlices().first();
+    EXPECT_NEAR(slice->getStartTime(), 0.0, 1e-6);
+    // At two frames a second a second is two cells.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(find("audioClip_0_0")->width() - 2 * 54.0) <= 2.0; }, kWaitMs));
+
+    // The play position on the second frame: half a second in.
+    ASSERT_TRUE(clickWhenEnabled("frameStripAdd"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("frameStripCell_1") && !manager->working(); }, kWaitMs));
+    click("frameStripCell_1");
+    QQuickItem* panel = find("frameStripPanel");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(panel->property("headSeconds").toDouble() - 0.5) < 1e-6; }, kWaitMs));
+    QQuickItem* head = find("frameStripPlayHead");
+    ASSERT_NE(head, nullptr);
+    EXPECT_TRUE(head->isVisible());
+    const QQuickItem* cell = find("frameStripCell_1");
+    EXPECT_NEAR(head->mapToScene(QPointF(head->width() / 2, 0)).x(), cell->mapToScene(QPointF(0, 0)).x(), 2.0);
+
+    const double length = slice->getDuration();
+    PICK_SOUND_ACTION("audioClip_0_0", "soundMenuSplit");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineSlices().size() == 2; }, kWaitMs));
+    QList<IOrvAudioTrackSlice*> parts = engineSlices();
+    std::sort(parts.begin(), parts.end(), [](IOrvAudioTrackSlice* a, IOrvAudioTrackSlice* b) {
+        return a->getStartTime() < b->getStartTime();
+    });
+    EXPECT_NEAR(parts.at(0)->getStartTime(), 0.0, 1e-6);
+    EXPECT_NEAR(parts.at(0)->getDuration(), 0.5, 1e-6);
+    EXPECT_NEAR(parts.at(1)->getStartTime(), 0.5, 1e-6);
+    EXPECT_NEAR(parts.at(1)->getDuration(), length - 0.5, 1e-6);
+    EXPECT_EQ(parts.at(1)->getTrackIndex(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownSounds(0).size() == 2 && find("audioClip_0_1"); }, kWaitMs));
+    ASSERT_TRUE(historySettled());
+    ASSERT_TRUE(clickWhenEnabled("undoButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineSlices().size() == 1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownSounds(0).size() == 1 && !find("audioClip_0_1"); }, kWaitMs));
+
+    // Delete, and undo brings the sound back on its row.
+    PICK_SOUND_ACTION("audioClip_0_0", "soundMenuDelete");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineSlices().isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !find("audioClip_0_0") && !manager->hasAudio(); }, kWaitMs));
+    ASSERT_TRUE(historySettled());
+    ASSERT_TRUE(clickWhenEnabled("undoButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineSlices().size() == 1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("audioClip_0_0") && shownSounds(0).size() == 1; }, kWaitMs));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
+// A sound dragged down two rows and a frame later lands there in the engine
+// and on the strip at once; undo puts it back on its first row.
+TEST_F(AnimationScreenTest, ASoundDraggedOnTheStripMovesToAnotherRow)
+{
+    orv::test::WarningLog log;
+    OPEN_STRIP();
+    IMPORT_STRIP_SOUND("chime.wav", 1.0);
+    IOrvAudioTrackSlice* slice = engineSlices().first();
+    const double start = slice->getStartTime();
+    const int rate = stripView()->getFrameRate();
+    ASSERT_GT(rate, 0);
+    QQuickItem* panel = find("frameStripPanel");
+    const int rowHeight = panel->property("audioRowHeight").toInt();
+    QQuickItem* clip = find("audioClip_0_0");
+    const QPoint from = clip->mapToScene(QPointF(20, clip->height() / 2)).toPoint();
+
+    dragAlong(m_draw, from, from + QPoint(54, rowHeight * 2));
+    // Shown on the third row at once, before any report of the engine.
+    EXPECT_EQ(shownSounds(2).size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("audioClip_2_0") && !find("audioClip_0_0"); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slice->getTrackIndex() == 2; }, kWaitMs));
+    EXPECT_NEAR(slice->getStartTime(), start + 1.0 / rate, 1.0 / (54.0 * rate) + 1e-9);
+    EXPECT_TRUE(slice->isAdded());
+    EXPECT_FALSE(find("frameStripSoundGhost")->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto shown = shownSounds(2);
+        return shown.size() == 1 && !shown.first()->isNew() && shownSounds(0).isEmpty();
+    }, kWaitMs));
+    saveDrawShot(m_draw, QStringLiteral("frame-strip-sound-moved.png"));
+
+    ASSERT_TRUE(historySettled());
+    ASSERT_TRUE(clickWhenEnabled("undoButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QList<IOrvAudioTrackSlice*> slices = engineSlices();
+        return slices.size() == 1 && slices.first()->getTrackIndex() == 0;
+    }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("audioClip_0_0") && !find("audioClip_2_0"); }, kWaitMs));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
+// Playback marks the frame it shows and moves the play position with the
+// engine's reports; the play count chosen on the strip reaches the engine,
+// which ends a single pass by itself; a looping play stops at the button
+// and leaves no mark behind.
+TEST_F(AnimationScreenTest, PlaybackOnTheStripMarksThePlayingFrameAndStopsCleanly)
+{
+    orv::test::WarningLog log;
+    OPEN_STRIP();
+    auto* manager = orv::app::AnimationManager::instance();
+    auto* settings = orv::app::CommonSettingManager::instance();
+    for (int frames = 2; frames <= 3; ++frames) {
+        ASSERT_TRUE(clickWhenEnabled("frameStripAdd"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return manager->model()->count() == frames && !manager->working(); }, kWaitMs));
+    }
+    QQuickItem* panel = find("frameStripPanel");
+    QQuickItem* head = find("frameStripPlayHead");
+    ASSERT_NE(head, nullptr);
+
+    struct Case {
+        const char* name;
+        int choice; // in the list: loop, once, twice, three times
+        int count;
+        bool endsByItself;
+    };
+    const Case cases[] = {{"once", 1, 1, true}, {"loop", 0, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QQuickItem* plays = find("frameStripPlays");
+        ASSERT_NE(plays, nullptr);
+        click(plays);
+        auto* popup = plays->property("popup").value<QObject*>();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, kWaitMs));
+        auto* list = popup->property("contentItem").value<QQuickItem*>();
+        QQuickItem* choice = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, choice), Q_ARG(int, c.choice));
+            return choice && choice->isVisible() && choice->height() > 0;
+        }, kWaitMs));
+        click(choice);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return settings->gifPreviewCount() == c.count && manager->gifPreviewCount() == c.count;
+        }, kWaitMs));
+
+        QSet<int> marked;
+        QSet<int> headAt;
+        QObject watching; // the connections end with the case
+        QObject::connect(manager, &orv::app::AnimationManager::playChanged, &watching, [&] {
+            marked.insert(panel->property("playingIndex").toInt());
+            headAt.insert(int(head->x()));
+        });
+        ASSERT_TRUE(clickWhenEnabled("frameStripPlay"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return manager->running() && stripView()->isPlayingGif(); }, kWaitMs));
+        EXPECT_TRUE(find("frameStripPlay")->property("checked").toBool());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return marked.contains(1) && marked.contains(2) && headAt.size() >= 3; },
+                                    kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            QQuickItem* mark = find("frameStripPlayMark_1");
+            return mark && mark->isVisible();
+        }, kWaitMs)) << "the playing frame carries its mark";
+        if (c.endsByItself) {
+            saveDrawShot(m_draw, QStringLiteral("frame-strip-playing.png"));
+        } else {
+            click("frameStripPlay");
+            EXPECT_FALSE(manager->running());
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !manager->running() && !stripView()->isPlayingGif(); }, kWaitMs));
+        // Nothing is left marked, and the play position is the chosen frame again.
+        EXPECT_EQ(panel->property("playingIndex").toInt(), -1);
+        EXPECT_FALSE(find("frameStripPlay")->property("checked").toBool());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(find(QStringLiteral("frameStripPlayMark_%1").arg(i).toLatin1().constData())->isVisible()) << i;
+        const double selected = panel->property("selectedIndex").toInt() / double(manager->frameRate());
+        EXPECT_NEAR(panel->property("headSeconds").toDouble(), selected, 1e-9);
+    }
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
+// Frames dragged along the strip move there at once and in the engine, the
+// dragged frame's picture riding with the pointer; a deleted frame leaves
+// the strip at once; choosing a frame announces its layers.
+TEST_F(AnimationScreenTest, FramesDraggedAndDeletedOnTheStripChangeTheEngine)
+{
+    orv::test::WarningLog log;
+    OPEN_STRIP();
+    auto* manager = orv::app::AnimationManager::instance();
+    for (int frames = 2; frames <= 3; ++frames) {
+        ASSERT_TRUE(clickWhenEnabled("frameStripAdd"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return manager->model()->count() == frames && !manager->working(); }, kWaitMs));
+    }
+    const QList<int> ids = engineFrameIds();
+    ASSERT_EQ(ids.size(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stripFrameIds() == ids && find("frameStripCell_2"); }, kWaitMs));
+
+    QSignalSpy layers(manager, &orv::app::AnimationManager::refreshLayerChanged);
+    click("frameStripCell_0");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stripView()->getSelectedFrameId() == ids.at(0); }, kWaitMs));
+    EXPECT_GE(layers.count(), 1);
+
+    // The first frame to the end, its picture under the pointer on the way.
+    QQuickItem* first = find("frameStripCell_0");
+    QQuickItem* last = find("frameStripCell_2");
+    const QPoint from = centreOf(first);
+    const QPoint to = centreOf(last);
+    QTest::mousePress(m_draw, Qt::LeftButton, Qt::NoModifier, from);
+    for (int x = from.x() + 4; x <= to.x(); x += 4) {
+        const QPoint at(x, from.y());
+        QMouseEvent move(QEvent::MouseMove, at, m_draw->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_draw, &move);
+    }
+    QQuickItem* picture = find("frameStripDragPicture");
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return picture->isVisible() && !picture->property("source").value<QImage>().isNull();
+    }, kWaitMs));
+    EXPECT_TRUE(find("frameStripDropMark")->isVisible());
+    QTest::mouseRelease(m_draw, Qt::LeftButton, Qt::NoModifier, to);
+    const QList<int> moved{ids.at(1), ids.at(2), ids.at(0)};
+    EXPECT_EQ(stripFrameIds(), moved); // at once
+    EXPECT_FALSE(picture->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineFrameIds() == moved; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stripFrameIds() == moved && !manager->working(); }, kWaitMs));
+
+    // Delete the middle frame.
+    click("frameStripCell_1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stripView()->getSelectedFrameId() == moved.at(1); }, kWaitMs));
+    ASSERT_TRUE(clickWhenEnabled("frameStripDelete"));
+    const QList<int> left{moved.at(0), moved.at(2)};
+    EXPECT_EQ(stripFrameIds(), left); // at once
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engineFrameIds() == left; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stripFrameIds() == left && !manager->working(); }, kWaitMs));
+    EXPECT_EQ(find("frameStripCount")->property("text").toString(), QStringLiteral("2 frame(s)"));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
+// While the light table's opacity handle is held the engine shows each step;
+// the setting keeps the value once the handle is let go.
+TEST_F(AnimationScreenTest, TheLightTableOpacityShowsWhileDraggedAndIsKeptOnRelease)
+{
+    orv::test::WarningLog log;
+    OPEN_STRIP();
+    auto* manager = orv::app::AnimationManager::instance();
+    auto* settings = orv::app::CommonSettingManager::instance();
+    ASSERT_TRUE(clickWhenEnabled("frameStripLightTable"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stripView()->getTouguangtaiState(); }, kWaitMs));
+    QQuickItem* slider = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (slider = find("frameStripLightOpacity")) && slider->isEnabled(); }, kWaitMs));
+    const float kept = settings->touguangtaiOpacity();
+    auto* handle = slider->property("handle").value<QQuickItem*>();
+    ASSERT_NE(handle, nullptr);
+    const QPoint from = centreOf(handle);
+    // Towards the far end from wherever the handle stands.
+    const int dx = slider->property("position").toDouble() < 0.5 ? int(slider->width() / 2) : -int(slider->width() / 2);
+    QTest::mousePress(m_draw, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 20; ++i) {
+        const QPoint at = from + QPoint(dx * i / 20, 0);
+        QMouseEvent move(QEvent::MouseMove, at, m_draw->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_draw, &move);
+    }
+    float shown = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        shown = float(slider->property("value").toDouble());
+        return std::abs(shown - kept) > 0.1f && std::abs(stripView()->getTouguangtaiOpacity() - shown) < 1e-4f;
+    }, kWaitMs));
+    EXPECT_FLOAT_EQ(settings->touguangtaiOpacity(), kept);
+    QTest::mouseRelease(m_draw, Qt::LeftButton, Qt::NoModifier, from + QPoint(dx, 0));
+    const float chosen = float(slider->property("value").toDouble());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(settings->touguangtaiOpacity() - chosen) < 1e-6f; }, kWaitMs));
+    EXPECT_FLOAT_EQ(manager->touguangtaiOpacity(), chosen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(stripView()->getTouguangtaiOpacity() - chosen) < 1e-4f; }, kWaitMs));
+    settings->setTouguangtaiOpacity(kept);
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
+#undef PICK_SOUND_ACTION
+#undef IMPORT_STRIP_SOUND
+#undef OPEN_STRIP
+
+} // namespace

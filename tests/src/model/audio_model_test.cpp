@@ -7,13 +7,32 @@
 #include "IOrvAudioTrackSlice.h"
 #include "IOrvAudioWave.h"
 
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QMetaMethod>
+#include <QMutex>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
+
+// QtCore's hook for watching every signal as it is emitted (the one QtTest's
+// signal dumper uses): it sees the signals of an object made and announced
+// inside one call, before anything outside could connect to it.
+struct QSignalSpyCallbackSet {
+    using BeginCallback = void (*)(QObject* caller, int signalIndex, void** argv);
+    using EndCallback = void (*)(QObject* caller, int signalIndex);
+    BeginCallback signal_begin_callback;
+    BeginCallback slot_begin_callback;
+    EndCallback signal_end_callback;
+    EndCallback slot_end_callback;
+};
+Q_CORE_EXPORT void qt_register_signal_spy_callbacks(QSignalSpyCallbackSet* callbacks);
 
 namespace audio_model_test {
 namespace {
@@ -84,6 +103,57 @@ protected:
     static void setRate(int rate) { orv::app::AnimationManager::instance()->writeFrameRate(rate); }
 
     int savedRate = 0;
+};
+
+// The signals the GUI thread emits from sound models and audio rows while
+// alive, in order, by name.
+class EmittedSignals {
+public:
+    EmittedSignals()
+    {
+        QMutexLocker lock(&mutex());
+        log().clear();
+        static QSignalSpyCallbackSet callbacks{&EmittedSignals::note, nullptr, nullptr, nullptr};
+        qt_register_signal_spy_callbacks(&callbacks);
+    }
+    ~EmittedSignals() { qt_register_signal_spy_callbacks(nullptr); }
+    static std::vector<std::pair<QObject*, QByteArray>> taken()
+    {
+        QMutexLocker lock(&mutex());
+        return log();
+    }
+
+private:
+    static void note(QObject* caller, int signalIndex, void**)
+    {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            return;
+        if (!qobject_cast<orv::app::AudioModel*>(caller) && !qobject_cast<orv::app::AudioListModel*>(caller))
+            return;
+        // Signal indexes count the signals of the whole class chain in order.
+        const QMetaObject* meta = caller->metaObject();
+        int seen = 0;
+        for (int i = 0; i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.methodType() != QMetaMethod::Signal)
+                continue;
+            if (seen++ == signalIndex) {
+                QMutexLocker lock(&mutex());
+                log().emplace_back(caller, method.name());
+                return;
+            }
+        }
+    }
+    static QMutex& mutex()
+    {
+        static QMutex m;
+        return m;
+    }
+    static std::vector<std::pair<QObject*, QByteArray>>& log()
+    {
+        static std::vector<std::pair<QObject*, QByteArray>> l;
+        return l;
+    }
 };
 
 } // namespace
@@ -227,6 +297,80 @@ TEST_F(AudioModelTest, GeometryWritesStayInTheModel)
     EXPECT_DOUBLE_EQ(slice.duration, 1.0);
     EXPECT_DOUBLE_EQ(slice.audioStart, 0.25);
     EXPECT_TRUE(model.isNew());
+}
+
+} // namespace audio_model_test
+
+namespace audio_model_test {
+
+// The panel shows a moved clip on its new row at once through a copy: the
+// copy announces the name, the place, the width and the refresh toggle it
+// takes, each even when unchanged, before the row takes it in; the slice's
+// name is left alone.
+TEST_F(AudioModelTest, ACopyForAnotherRowAnnouncesWhatItTakesBeforeTheRowShowsIt)
+{
+    setRate(12);
+    auto* manager = orv::app::AnimationManager::instance();
+    struct Case {
+        const char* name;
+        int position; // -1: where the slice puts it
+        int width;
+        bool flag;
+    };
+    const Case cases[] = {
+        {"as the slice has it", -1, -1, true},
+        {"dragged by the panel", 54, 100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSlice slice;
+        orv::app::AudioModel source(&slice);
+        if (c.position >= 0)
+            source.setRealPosition(c.position);
+        if (c.width >= 0)
+            source.setWidth(c.width);
+        source.setRefreshFlag(c.flag);
+        orv::app::AudioListModel* row = manager->audioModel2();
+        row->clear();
+
+        std::vector<std::pair<QObject*, QByteArray>> emitted;
+        {
+            EmittedSignals watch;
+            manager->copyAudioModel(1, &source);
+            emitted = EmittedSignals::taken();
+        }
+        ASSERT_EQ(row->count(), 1);
+        orv::app::AudioModel* copy = row->get(0);
+        ASSERT_NE(copy, &source);
+        EXPECT_EQ(copy->slice(), &slice);
+        EXPECT_EQ(copy->name(), source.name());
+        EXPECT_EQ(copy->realPosition(), source.realPosition());
+        EXPECT_EQ(copy->width(), source.width());
+        EXPECT_EQ(copy->refreshFlag(), c.flag);
+        EXPECT_EQ(slice.name, QStringLiteral("tone"));
+
+        // After its own construction: the four announcements, then the row's insert.
+        std::vector<QByteArray> fromCopy;
+        int insertedAt = -1;
+        int lastOfCopy = -1;
+        for (int i = 0; i < int(emitted.size()); ++i) {
+            if (emitted[i].first == copy) {
+                fromCopy.push_back(emitted[i].second);
+                lastOfCopy = i;
+            } else if (emitted[i].first == row && emitted[i].second == "rowsInserted" && insertedAt < 0) {
+                insertedAt = i;
+            }
+        }
+        ASSERT_GE(fromCopy.size(), 4u);
+        const std::vector<QByteArray> announced(fromCopy.end() - 4, fromCopy.end());
+        EXPECT_EQ(announced, (std::vector<QByteArray>{"nameChanged", "realPositionChanged", "widthChanged",
+                                                      "refreshFlagChanged"}));
+        ASSERT_GE(insertedAt, 0);
+        EXPECT_LT(lastOfCopy, insertedAt);
+        // The copy goes before its slice does.
+        row->clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace audio_model_test
