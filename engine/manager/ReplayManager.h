@@ -264,7 +264,7 @@ public:
     int mPlayedCount = 0;
     int mTotalCount = 0;
     int mLastPercent = 0;
-    Brush* mSavedBrush = nullptr;
+    Brush* mSavedBrush = nullptr; // a copy, owned by the paint context
     int mSavedLineType = 0;
     Any* mLastAction = nullptr;
     int mKey = 0;
@@ -282,6 +282,8 @@ public:
     // The pdata.dat records ended before the counted actions did (a cut or
     // damaged file); the completion says so.
     bool mPdataCut = false;
+    // The open layer selection; the deformation is owned, the moves point
+    // into their recorded action.
     LayerSelectionMove* mSelectionMove = nullptr;
     LayerSelectionMoveV2* mSelectionMoveV2 = nullptr;
     LayerSelectionDeformation* mSelectionDeform = nullptr;
@@ -296,6 +298,8 @@ public:
     int mFilterUser = 0;
     LayerOrGroupItem* mFilterItem = nullptr;
     Any* mSelectionDeformAny = nullptr;
+    // The closing action of an open deformation, packed from its record.
+    std::unique_ptr<Any> mClosingAction;
     std::function<void()>* mCurrentRunnable = nullptr;
     std::function<void()> mDrawRunnable;
     std::function<void()> mFilterStep;
@@ -314,16 +318,43 @@ public:
     std::function<void()> mChangeLayerOpacityRunnable;
     OrvRect mCanvasBounds{-50000.0f, -50000.0f, 50000.0f, 50000.0f};
 
+    // Wrappers of the pseudo-layers handed out by checkLayerOrGroupItemExist;
+    // they never own the render assist's layer. Freed with the manager.
+    QHash<Layer*, LayerOrGroupItem*> mPseudoItems;
+
     // Posted work of this manager tests it before it runs: false once the
     // manager is gone.
     const std::shared_ptr<std::atomic<bool>> mAlive = std::make_shared<std::atomic<bool>>(true);
+    // Every post of a step takes a new ticket, and only the step of the
+    // latest ticket runs: a resume right after a pause would otherwise run
+    // the old post and the resumed one side by side, two steps at a time.
+    const std::shared_ptr<std::atomic<uint64_t>> mTicket = std::make_shared<std::atomic<uint64_t>>(0);
 
-    // Runs runnable on the async-call thread after ms, for as long as this
-    // manager lives.
+    // What a runnable runs: its step, job name and job kind (1 logged).
+    struct StepSpec {
+        std::function<void()> step;
+        QString jobName;     // when a runnable queues its step
+        QString quickName;   // when scheduleNext queues it without a delay
+        int kind = 0;
+        bool alwaysQueue = false;
+    };
+    StepSpec stepSpecOf(const std::function<void()>* runnable);
+    // Runs runnable's step on the render thread after ms (through the
+    // async-call thread) for as long as this manager lives, and makes it
+    // mCurrentRunnable.
     void postRunnable(int ms, std::function<void()>* runnable);
+    // Queues runnable's step as a render-thread job now, under jobName.
+    void queueRunnableNow(std::function<void()>* runnable, const QString& jobName);
+    // The pacing rule of every step: at once while the view skips renders,
+    // else after delayMs.
+    void scheduleRunnable(std::function<void()>* runnable, int64_t delayMs, const QString& quickName);
     // Runs step on the render thread now, or queues it as the job name.
     void runOrQueue(const std::function<void()>& step, const QString& name, int kind, bool alwaysQueue);
     // A step may run: the view is current and not closing, and the replay
     // plays.
     bool canStep() const;
+    void setState(int state);
+    // The canvas key the view shows.
+    int currentKey() const;
+    void releasePseudoItems();
 };
