@@ -8,7 +8,9 @@
 #include "DraftManager.h"
 #include "EnginePaths.h"
 #include "EngineServices.h"
+#include "GLTexture.h"
 #include "LayerAction.pb.h"
+#include "OrvCanvas.h"
 #include "OrvPaintView.h"
 #include "OrvReplayListener.h"
 #include "PaintContext.h"
@@ -547,6 +549,132 @@ TEST_F(ReplaySessionTest, TheAlertPausesOnceAndTellsTheHostOnce)
     EXPECT_TRUE(paint->isReplaying());
     ASSERT_TRUE(orv::test::drainHostPosts(view));
     EXPECT_EQ(callback->callsOf("showAlert").size(), 1);
+}
+
+TEST_F(ReplaySessionTest, SubActionStepsAndAnimationsHandBackToTheNextAction)
+{
+    startView();
+    DraftShape shape;
+    shape.savedActions = 3;
+    DraftEntity* draft = storeDraft("replay-sub", shape);
+    auto told = std::make_shared<Told>();
+    ASSERT_TRUE(openForReplay(draft, told));
+    paint->setReplayMode(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told->completionCount() == 1; }, kWaitMs));
+
+    // Each row starts a composite step on the finished replay, played again
+    // from its end: once the step hands back, the next action ends the
+    // replay once more. tickets: the posts the step made, its hand-back
+    // included.
+    struct Row {
+        const char* name;
+        std::function<void(ReplayManager&)> start;
+        int tickets;
+        std::function<void(ReplayManager&)> check;
+    };
+    const Row rows[] = {
+        {"opacity 0.3 to 0.35 takes one step",
+         [](ReplayManager& m) {
+             m.mOpacityCurrent = m.mOpacitySource = 0.3f;
+             m.mOpacityTarget = 0.35f;
+             m.postRunnable(0, &m.mChangeLayerOpacityRunnable);
+         },
+         2, [](ReplayManager& m) { EXPECT_FLOAT_EQ(m.mOpacityCurrent, 0.35f); }},
+        {"opacity 1 to 0.5 takes five steps",
+         [](ReplayManager& m) {
+             m.mOpacityCurrent = m.mOpacitySource = 1.0f;
+             m.mOpacityTarget = 0.5f;
+             m.postRunnable(0, &m.mChangeLayerOpacityRunnable);
+         },
+         6, [](ReplayManager& m) { EXPECT_FLOAT_EQ(m.mOpacityCurrent, 0.5f); }},
+        {"a filter whose sub-actions are all skipped finishes at once",
+         [](ReplayManager& m) {
+             m.mFilterAction = new FilterAction();
+             m.mFilterAction->set_penmode(true);
+             m.mFilterAction->add_allactions()->PackFrom(ScaleAction());
+             m.mFilterAction->add_allactions()->PackFrom(ScaleAction());
+             m.mReplayMode = 0;
+             m.mSubIndex = 0;
+             m.scheduleNext();
+         },
+         2, [](ReplayManager& m) {
+             EXPECT_EQ(m.mFilterAction, nullptr);
+             EXPECT_EQ(m.mSubIndex, 2);
+             m.mReplayMode = 1;
+         }},
+        {"a view animation under 60 ms shows its first state once",
+         [](ReplayManager& m) {
+             m.scaleAndTransAnim(2, 3, 10, 20, 0, 0, 0, 0, 0, 0, 50, 0);
+         },
+         1, [this](ReplayManager&) {
+             const std::array<float, 6> state = view->context->viewTransform->getCanvasTransform();
+             EXPECT_FLOAT_EQ(state[0], 2);
+             EXPECT_FLOAT_EQ(state[2], 10);
+         }},
+    };
+    int completions = 1;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int before = 0;
+        ASSERT_TRUE(runOnRenderThread(view, [&] {
+            ReplayManager* m = manager();
+            m->setState(ReplayManager::kPlaying);
+            before = int(m->mTicket->load());
+            row.start(*m);
+        }));
+        ++completions;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return told->completionCount() == completions; }, kWaitMs));
+        ASSERT_TRUE(runOnRenderThread(view, [&] {
+            ReplayManager* m = manager();
+            EXPECT_EQ(int(m->mTicket->load()) - before, row.tickets);
+            row.check(*m);
+        }));
+    }
+}
+
+TEST_F(ReplaySessionTest, TheTaperListenerBacksUpTheRegionsTheStrokeDrew)
+{
+    startView();
+    constexpr int kSide = 16;
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        OrvCanvas source(view->context);
+        OrvCanvas backup(view->context);
+        ASSERT_TRUE(source.resize(kSide, kSide, RGBA8));
+        ASSERT_TRUE(backup.resize(kSide, kSide, RGBA8));
+        source.fillColor(0xFFFF0000u);
+        backup.clear();
+        ReplayManager m(view->context);
+        TaperPathListener& listener = m.mTaperListener;
+        listener.source = &source;
+        listener.backup = &backup;
+        // Canvas pixels, rows from the top; the backup is read in GL rows.
+        const auto backedUp = [&](int x, int yFromTop) {
+            QByteArray px(kSide * kSide * 4, 0);
+            EXPECT_TRUE(backup.getTextureData(px.data(), px.size(), 0, 0, kSide, kSide));
+            const int glRow = kSide - 1 - yFromTop;
+            return uint8_t(px[(glRow * kSide + x) * 4 + 3]) == 255;
+        };
+        const OrvRect empty(5, 5, 5, 9);
+        listener.callback(&empty, nullptr, false, false, false, nullptr, nullptr);
+        EXPECT_FALSE(backedUp(5, 6));
+        const OrvRect drawn(2, 3, 6, 9);
+        listener.callback(&drawn, nullptr, false, false, false, nullptr, nullptr);
+        EXPECT_TRUE(backedUp(2, 3));
+        EXPECT_TRUE(backedUp(5, 8));
+        EXPECT_FALSE(backedUp(6, 8));
+        EXPECT_FALSE(backedUp(2, 9));
+        // The dirty area grows and is clamped to the backup.
+        const OrvRect beyond(12, 10, 40, 40);
+        listener.callback(&beyond, nullptr, false, false, false, nullptr, nullptr);
+        EXPECT_TRUE(backedUp(15, 15));
+        EXPECT_TRUE(backedUp(7, 4)); // inside the united rectangle
+        EXPECT_EQ(listener.dirty.right, float(kSide));
+        EXPECT_EQ(listener.dirty.bottom, float(kSide));
+        listener.reset();
+        EXPECT_EQ(listener.source, nullptr);
+        EXPECT_TRUE(listener.dirty.isEmpty());
+        EXPECT_EQ(listener.copyRects.size(), TaperPathListener::kMirrorCopies);
+    }));
 }
 
 TEST_F(ReplaySessionTest, TheReplayStartsFromTheSizeTheDraftBeganWith)
