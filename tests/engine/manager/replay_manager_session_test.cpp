@@ -602,6 +602,25 @@ TEST_F(ReplaySessionTest, SubActionStepsAndAnimationsHandBackToTheNextAction)
              EXPECT_EQ(m.mSubIndex, 2);
              m.mReplayMode = 1;
          }},
+        {"a retried action is not collected again for the rebuilt draft",
+         [](ReplayManager& m) {
+             static google::protobuf::Any retried = filler(99);
+             m.mRebuiltData = new DrawData();
+             m.mRetryAction = &retried;
+             m.playNextAction();
+         },
+         1, [](ReplayManager& m) { EXPECT_EQ(m.mRebuiltData->allactions_size(), 0); }},
+        {"a new action is collected once",
+         [](ReplayManager& m) {
+             m.mCursor = m.mTotalCount - 1;
+             m.playNextAction();
+         },
+         1, [](ReplayManager& m) {
+             ASSERT_EQ(m.mRebuiltData->allactions_size(), 1);
+             WindowSizeChangeAction last;
+             ASSERT_TRUE(m.mRebuiltData->allactions(0).UnpackTo(&last));
+             EXPECT_EQ(last.width(), 3);
+         }},
         {"a view animation under 60 ms shows its first state once",
          [](ReplayManager& m) {
              m.scaleAndTransAnim(2, 3, 10, 20, 0, 0, 0, 0, 0, 0, 50, 0);
