@@ -148,6 +148,7 @@ OrvGLView::OrvGLView(OrvPaintCallback* callback)
     if (glCapabilities().maxVertexTextureUnits >= 1)
         liquidVer = 1;
     installStrokeCallbacks();
+    installReplaySaveLinks();
     // The pot's reference mode samples the open draft's reference layer.
     paintPotSettings.draftReferenceLayer = [this] {
         return openDraftData ? QString::fromStdString(openDraftData->referlayerid()) : QString();

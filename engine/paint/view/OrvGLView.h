@@ -1742,6 +1742,9 @@ public:
     class ReplayManager* createReplayManager(const OrvReplayListener* listener, float playbackFactor, float width,
                                              float height, bool resetBackground, bool prepareExport);
     void deleteReplayManager();
+    // The draft save's questions to the replay (whether there is one, its
+    // state, its speed preset); made with the view.
+    void installReplaySaveLinks();
     // Queues the view matrix change (first row a, c, tx; second b, d, ty)
     // and a replay-paced render. Any thread.
     void setCanvasState(float a, float d, float tx, float ty, float c, float b);

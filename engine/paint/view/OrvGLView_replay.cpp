@@ -137,7 +137,11 @@ ReplayManager* OrvGLView::createReplayManager(const OrvReplayListener* listener,
     if (prepareExport)
         qCInfo(lcOrvView) << "createReplayManager: the replay's video export is not available";
     replayManager = manager;
+    return manager;
+}
 
+void OrvGLView::installReplaySaveLinks()
+{
     // The draft save asks the replay before it writes.
     saveLinks.hasReplay = [this] { return replayManager.load() != nullptr; };
     saveLinks.replaySetFastMode = [this](bool fast) {
@@ -148,7 +152,6 @@ ReplayManager* OrvGLView::createReplayManager(const OrvReplayListener* listener,
         ReplayManager* m = replayManager.load();
         return m ? m->mState : 0;
     };
-    return manager;
 }
 
 bool OrvGLView::beginReplayAfterLoad()
