@@ -696,6 +696,29 @@ TEST_F(ReplaySessionTest, TheTaperListenerBacksUpTheRegionsTheStrokeDrew)
     }));
 }
 
+TEST_F(ReplaySessionTest, AUsersPointerPositionIsKeptOnlyForAUserTheDraftLists)
+{
+    startView();
+    DraftShape shape;
+    shape.savedActions = 1;
+    DraftEntity* draft = storeDraft("replay-users", shape);
+    auto told = std::make_shared<Told>();
+    ASSERT_TRUE(openForReplay(draft, told));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told->completionCount() == 1; }, kWaitMs));
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        UserInfo user;
+        user.set_key(5);
+        (*draft->currentDrawData().mutable_users())[5] = user;
+        view->setUserPosition(5, 12.5f, 7);
+        view->setUserPosition(9, 1, 1);
+        const auto& users = draft->currentDrawData().users();
+        EXPECT_EQ(users.size(), 1u);
+        EXPECT_FLOAT_EQ(users.at(5).posx(), 12.5f);
+        EXPECT_FLOAT_EQ(users.at(5).posy(), 7);
+        EXPECT_EQ(users.count(9), 0u);
+    }));
+}
+
 TEST_F(ReplaySessionTest, TheReplayStartsFromTheSizeTheDraftBeganWith)
 {
     struct Row {
