@@ -19,7 +19,6 @@ inline const QString kWigglyLayersMissing
 // Not from the established texts: failures that only this engine can meet.
 inline const QString kStepNotRun = QStringLiteral("画布准备未完成, 加载草稿失败!");
 inline const QString kCanvasFailed = QStringLiteral("画布创建失败, 加载草稿失败!");
-inline const QString kReplayRebuildUnavailable = QStringLiteral("暂不支持重建自动保存的草稿, 加载草稿失败!");
 
 // The host's light-table opacity setting; the host does not pass one yet.
 constexpr float kHostLightTableOpacity = 1.0f;

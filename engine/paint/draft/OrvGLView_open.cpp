@@ -436,9 +436,8 @@ void OrvGLView::loadDraft_called_by_iothread(bool fromReplay)
     loadFlag.exchange(true);
     if (!fromReplay || draftLoaded) {
         preInitShaderWhenReady(*this);
-        // Setting the canvas up for the replay is the replay's own work; the
-        // job marks where it starts.
-        queueEvent([] { qCInfo(lcOrvView) << "replay canvas set-up is left to the replay"; },
-                   QStringLiteral("OrvGLView::loadDraft_called_by_iothread"), true);
+        // The replay sets the canvas up itself, from the draft's first size.
+        queueEvent([this] { beginReplayAfterLoad(); }, QStringLiteral("OrvGLView::loadDraft_called_by_iothread"),
+                   true);
     }
 }

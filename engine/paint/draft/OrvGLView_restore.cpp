@@ -443,9 +443,8 @@ void OrvGLView::finishOpening_called_by_iothread()
 
     if (d->infoSnapshot().isautosave() || d->repairing || draftRepairing) {
         // Auto-saved and repaired drafts are rebuilt by replaying their
-        // recorded actions; that rebuild is not part of this engine yet.
-        qCWarning(lcOrvView) << "draft needs the replay rebuild, which is not available" << d->getId();
-        c->errorMessage = orv::open::kReplayRebuildUnavailable;
+        // recorded actions; the rebuild's end tells the host.
+        runOpenStep([this] { recoverDraftByReplay(); }, QStringLiteral("recoverDraft_called_by_iothread-7"));
         return;
     }
 

@@ -1,4 +1,5 @@
 #include "OrvGLView.h"
+#include "ReplayManager.h"
 #include "OrvGLView_brushHooks.h"
 
 #include "ActionFragment.h"
@@ -147,6 +148,7 @@ OrvGLView::OrvGLView(OrvPaintCallback* callback)
     if (glCapabilities().maxVertexTextureUnits >= 1)
         liquidVer = 1;
     installStrokeCallbacks();
+    installReplaySaveLinks();
     // The pot's reference mode samples the open draft's reference layer.
     paintPotSettings.draftReferenceLayer = [this] {
         return openDraftData ? QString::fromStdString(openDraftData->referlayerid()) : QString();
@@ -198,6 +200,12 @@ OrvGLView::~OrvGLView()
             qCInfo(lcOrvView) << "asyncCallThread stop" << timer.elapsed() << "ms";
     }
     closeTrace(drained ? "async.barrier.end" : "async.barrier.TIMEOUT", this, timer);
+
+    // A replay stops here: its posted steps test the view's token, which is
+    // down, and nothing else reaches the manager once the async thread has
+    // passed the barrier.
+    closeTrace("replay.destroy", this, timer);
+    deleteReplayManager();
 
     // The timeline's tracks and lists reach the layer tree and the undo
     // machinery as they end.

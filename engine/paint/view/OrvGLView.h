@@ -1711,6 +1711,61 @@ public:
     std::atomic<bool> layersUsable{true};
     std::atomic<bool> liquefyClosing{false};
     std::atomic<bool> replayPlaying{false}; // the replay manager plays
+
+    // --- Replay (OrvGLView_replay.cpp) ---
+    // The view's time-lapse replay: made by createReplayManager on the
+    // render thread, deleted by the teardown (or by the next one made). The
+    // draft save reads it on the IO thread.
+    std::atomic<class ReplayManager*> replayManager{nullptr};
+    // The host's listener, kept as a pointer (the host owns it); managers
+    // made later copy it, and a new one (or none) reaches a running replay.
+    std::atomic<const struct OrvReplayListener*> replayListener{nullptr};
+    // Replay pacing of the render pass: while a replay plays in mode 0,
+    // renderCanvas renders only every replayRenderInterval-th request, or
+    // once kReplayFrameMs passed since its last render; replaySkippedRenders
+    // counts the requests since (0 right after a render was asked for).
+    static constexpr int64_t kReplayFrameMs = 34;
+    std::atomic<int32_t> replayRenderInterval{1};
+    int32_t replaySkippedRenders = 0;
+    int64_t replayLastRenderMs = 0;
+    // Whether the request that makes skipped requests since the last render
+    // should render (exporting: only the counter counts).
+    static bool replayRenderDue(int skipped, int interval, int64_t sinceLastMs, bool exporting);
+    // A replay plays in replay mode 0: renders are throttled.
+    bool replayThrottlesRenders() const;
+    // The last step of loading a draft opened for replay: makes the manager
+    // and starts it. Answers the ready flag's previous value; a size below 1
+    // or an open mode other than 3 and 4 starts nothing.
+    bool beginReplayAfterLoad();
+    // Makes the view's manager (replacing one it had) and configures it.
+    // Render thread.
+    class ReplayManager* createReplayManager(const OrvReplayListener* listener, float playbackFactor, float width,
+                                             float height, bool resetBackground, bool prepareExport);
+    void deleteReplayManager();
+    // The draft save's questions to the replay (whether there is one, its
+    // state, its speed preset); made with the view.
+    void installReplaySaveLinks();
+    // Queues the view matrix change (first row a, c, tx; second b, d, ty)
+    // and a replay-paced render. Any thread.
+    void setCanvasState(float a, float d, float tx, float ty, float c, float b);
+    // A user's pointer position in the draft record; unknown users change
+    // nothing.
+    void setUserPosition(int userKey, float x, float y);
+    // Renders the whole canvas now, whatever the replay pacing.
+    void renderCanvasNow();
+    // Clears the stroke canvases of every render assist and the view canvases.
+    void clearAllCanvases();
+    // Job "recoverDraft_called_by_iothread-7": rebuilds an auto-saved or
+    // repaired draft by replaying its recorded actions; the outcome comes
+    // back in onRecoverReplayComplete.
+    void recoverDraftByReplay();
+    void onRecoverReplayComplete(bool failed, const QString& message);
+    // Set while an auto-saved draft is rebuilt by its replay: the opening
+    // leaves the host's notice to the rebuild's end.
+    std::atomic<bool> replayRebuilding{false};
+    // The host's notice that the opening ended, given by the rebuild's end;
+    // installed by the host-facing view.
+    std::function<void()> recoveredDraftReport;
     // Last stroke end, under viewMutex.
     float lastTouchEndView[2] = {0, 0};
     float lastTouchEndCanvas[2] = {0, 0};

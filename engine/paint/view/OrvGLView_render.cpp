@@ -251,6 +251,17 @@ bool OrvGLView::renderCanvas(const OrvRect* rect, int id)
 
 bool OrvGLView::renderCanvas()
 {
+    // A playing replay renders only every replayRenderInterval-th request
+    // (or once a frame time passed), so that fast replays draw many actions
+    // per frame.
+    if (replayThrottlesRenders()) {
+        const int64_t now = TaskThread::steadyNowNs() / 1000000;
+        ++replaySkippedRenders;
+        if (!replayRenderDue(replaySkippedRenders, replayRenderInterval.load(), now - replayLastRenderMs, false))
+            return false;
+        replaySkippedRenders = 0;
+        replayLastRenderMs = now;
+    }
     updateView();
     return true;
 }

@@ -32,6 +32,7 @@ OrvPaintView::OrvPaintView(OrvPaintCallback* callback) : OrvGLView(callback)
     installGradientLinks();
     installShapeLinks();
     installDraftLinks();
+    installReplayLinks();
     becomeCurrentView();
     orv::view::installBrushViewHooks(this);
     orv::view::installBrushLibraryLinks(*this);

@@ -242,6 +242,21 @@ public:
     std::atomic<int64_t> fullSaveAtMs{0};
     std::atomic<int64_t> strokeCountAtOpen{0};
 
+    // --- Replay (OrvPaintView_replay.cpp) ---
+    bool openDraftForReplay(OrvDraft* draft, bool option, QString workId, bool local, bool multi) override; // 174
+    void setReplayListener(OrvReplayListener* listener) override;                                          // 175
+    bool isReplaying() override;                                                                           // 176
+    void startReplay() override;                                                                           // 177
+    void pauseReplay() override;                                                                           // 178
+    void setReplayMode(bool strong) override;                                                              // 179
+    void setReplaySpeed(int speed) override;                                                               // 180
+private:
+    // Queues job on the render thread when the view is current and not
+    // closing; the job runs only while the view has a replay manager.
+    void queueReplayJob(const QString& name, const std::function<void(class ReplayManager&)>& job);
+    void installReplayLinks();
+public:
+
     // --- Layer tree (OrvPaintView_layers.cpp) ---
     bool isLayerOrGroupValid(IOrvLayerOrGroup* item) override;
     void getRootLayerGroup(std::function<void(IOrvLayerOrGroup*, IOrvLayerOrGroup*)> callback) override;

@@ -161,7 +161,7 @@ void OrvPaintView::openDraftOnIoThread(DraftEntity* draft)
             if (h)
                 h->onInitDraft(InitDraftResult{2, QString()});
         });
-    } else if (!draftRepairing) {
+    } else if (!draftRepairing && !replayRebuilding) {
         if (draftLoaded) {
             // The history restored at opening is what the draft holds.
             lastSavedActionNumber = context->actionManager ? context->actionManager->getLastActionNumber() : 0;

@@ -37,6 +37,8 @@ bool paintViewHookInstalled(const OrvPaintView& v, std::string_view name)
         return bool(v.draftLinks.autoSaveRestorable);
     if (name == "OrvPaintView::draftLinks.recoveryCheck")
         return bool(v.draftLinks.recoveryCheck);
+    if (name == "OrvPaintView::draftLinks.pauseReplay")
+        return bool(v.draftLinks.pauseReplay);
     if (name == "OrvPaintView::toolModeLinks.beginDeformSelection")
         return bool(v.toolModeLinks.beginDeformSelection);
     if (name == "OrvPaintView::specialStateEnds.liquefy")
@@ -202,6 +204,17 @@ bool isInstalled(const OrvGLView& view, std::string_view name)
         return bool(view.resizeLinks.moveGuides);
     if (name == "OrvGLView::resizeLinks.saveCanvasSizeChange")
         return bool(view.resizeLinks.saveCanvasSizeChange);
+    if (name == "OrvGLView::saveLinks.hasReplay")
+        return bool(view.saveLinks.hasReplay);
+    if (name == "OrvGLView::saveLinks.replaySetFastMode")
+        return bool(view.saveLinks.replaySetFastMode);
+    if (name == "OrvGLView::saveLinks.replayState")
+        return bool(view.saveLinks.replayState);
+    // A flag the manager keeps, there with every view.
+    if (name == "OrvGLView::replayPlaying")
+        return true;
+    if (name == "OrvGLView::recoveredDraftReport")
+        return bool(view.recoveredDraftReport);
     if (name == "OrvGLView::saveLinks.shapeEditing")
         return bool(view.saveLinks.shapeEditing);
     if (name == "OrvGLView::saveLinks.mirrorInfo")

@@ -97,7 +97,9 @@ inline constexpr Seam kSeams[] = {
     {"OrvGLView::timelineFramesChanged", "animation", "OrvGLView::initAnimController", true},
 
     // Replay.
-    {"OrvGLView::replayPlaying", "replay manager", "", false},
+    {"OrvGLView::replayPlaying", "replay manager", "ReplayManager::setState", true},
+    {"OrvGLView::recoveredDraftReport", "engine view interface (the host's opening notice after a rebuild)",
+     "OrvPaintView::OrvPaintView", true},
 
     // Engine view interface (the host's side of the view).
     {"OrvGLView::onLayerTreeChanged", "engine view interface", "OrvPaintView::OrvPaintView", true},
@@ -122,7 +124,7 @@ inline constexpr Seam kSeams[] = {
      true},
     {"OrvPaintView::draftLinks.recoveryCheck", "draft storage (layer files left to rescue)",
      "OrvPaintView::OrvPaintView", true},
-    {"OrvPaintView::draftLinks.pauseReplay", "replay manager", "", false},
+    {"OrvPaintView::draftLinks.pauseReplay", "replay manager", "OrvPaintView::OrvPaintView", true},
     // Tools whose open edit a save under another name, a repair or an
     // export commits first.
     {"OrvPaintView::specialStateEnds.liquefy", "liquefy tool", "OrvPaintView::OrvPaintView", true},
@@ -133,9 +135,9 @@ inline constexpr Seam kSeams[] = {
      true},
     {"OrvGLView::resizeLinks.saveCanvasSizeChange", "draft storage (auto-save)", "OrvGLView::installAutoSaveHooks",
      true},
-    {"OrvGLView::saveLinks.hasReplay", "replay manager", "", false},
-    {"OrvGLView::saveLinks.replaySetFastMode", "replay manager", "", false},
-    {"OrvGLView::saveLinks.replayState", "replay manager", "", false},
+    {"OrvGLView::saveLinks.hasReplay", "replay manager", "OrvGLView::OrvGLView", true},
+    {"OrvGLView::saveLinks.replaySetFastMode", "replay manager", "OrvGLView::OrvGLView", true},
+    {"OrvGLView::saveLinks.replayState", "replay manager", "OrvGLView::OrvGLView", true},
     {"OrvGLView::saveLinks.replayResetPosition", "replay manager", "", false},
     {"OrvGLView::saveLinks.audioSlice", "animation (audio slices)", kDraftOpener, true},
     {"OrvGLView::pauseOnionSkin", "animation (onion skin)", "OrvGLView::initAnimController", true},

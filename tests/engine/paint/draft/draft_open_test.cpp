@@ -186,9 +186,6 @@ TEST_F(DraftOpenTest, FailedOpeningsSayWhyAndKeepTheFiles)
         {"third probe", {}, {}, 10485760, QStringLiteral("内存不足-3, 加载草稿失败!"), {}, false},
         {"canvas blocks", {}, {}, -1, QStringLiteral("内存不足-3, 加载草稿失败!"), {}, false},
         {"no layer record and no canvas set-up in the history", {}, {}, 0, kDataCorrupted, {}, true, true},
-        // Auto-saved drafts are rebuilt by replay, which the engine lacks.
-        {"auto-saved draft", [](ExportDraftInfo& info, DrawData&) { info.set_isautosave(true); }, {}, 0,
-         QStringLiteral("暂不支持重建自动保存的草稿, 加载草稿失败!"), {}, false},
     };
     int n = 0;
     for (const FailureCase& c : cases) {

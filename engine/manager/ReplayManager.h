@@ -1,0 +1,360 @@
+#pragma once
+
+// The time-lapse replay of a draft's recorded actions on its canvas view:
+// where the next action comes from, how fast steps follow one another, when
+// the replay is over and whom to tell. One manager per canvas view; the view
+// creates it, keeps it and deletes it.
+//
+// Threads: every step and every field belongs to the render thread, except
+// the pacing values, which a draft save may set from its IO thread (hence
+// atomic). Waits between steps are delayed posts on the paint context's
+// async-call thread that queue the real step as a render-thread job.
+//
+// Files: ReplayManager.cpp (source, pacing, state), ReplayManager_sub.cpp
+// (composite sub-actions, animations, scaling, taper backups),
+// ReplayManager_draw.cpp (one recorded action), ReplayManager_stroke.cpp
+// (a recorded stroke, segment by segment).
+
+#include "BrushModel.pb.h"
+#include "DrawModel.pb.h"
+#include "OrvGeometry.h"
+#include "OrvReplayListener.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QOpenGLExtraFunctions>
+#include <QSet>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class AvcStreamEncoder;
+class ChangeCanvasSize;
+class DraftEntity;
+class FilterAction;
+class Layer;
+class LayerOrGroupItem;
+class LayerSelectionDeformation;
+class LayerSelectionMove;
+class LayerSelectionMoveV2;
+class LiquefyAction;
+class OrvCanvas;
+class OrvGLView;
+class PaintContext;
+class PaintPotAction;
+class PdataFile;
+class StrokePathSet;
+namespace google::protobuf {
+class Any;
+class Message;
+} // namespace google::protobuf
+
+// The argument of the view's canvas-size change, scaled from a recorded
+// ChangeCanvasSize.
+struct CanvasSizeChangeRet {
+    int32_t oldWidth = 0;
+    int32_t oldHeight = 0;
+    int32_t newWidth = 0;
+    int32_t newHeight = 0;
+    int32_t srcStartX = 0;
+    int32_t srcStartY = 0;
+    int32_t imgWidth = 0;
+    int32_t imgHeight = 0;
+    int32_t dstStartX = 0;
+    int32_t dstStartY = 0;
+    bool image = false;
+};
+
+// Keeps a backup of the regions a replayed stroke has drawn, so that the
+// stroke's taper can restore its tail from it. The stroke replay sets the
+// canvases, mirror information and mode before a stroke and clears them
+// after it. Render thread.
+class TaperPathListener {
+public:
+    static constexpr int kMirrorCopies = 16;
+
+    void init(PaintContext* context);
+    // The stroke renderer's per-segment report: only rect, brush and the
+    // first and third flags are used.
+    void onSegment(const OrvRect* rect, const Brush* brush, bool fixedPressure, bool unused, bool mainState,
+                   OrvCanvas* unusedCanvas, const Brush* unusedBrush);
+    // Back to the state after init: no canvases, no mirror, empty rects.
+    void reset();
+
+    PaintContext* context = nullptr;
+    std::function<void(const OrvRect* rect, const Brush* brush, bool b1, bool b2, bool b3, OrvCanvas* canvas,
+                       const Brush* dual)>
+        callback;
+    OrvCanvas* source = nullptr;
+    OrvCanvas* backup = nullptr;
+    OrvRect dirty;
+    const MirrorInfo* mirror = nullptr;
+    int mirrorMode = 0;
+    QList<OrvRect> copyRects; // one per mirror copy
+};
+
+class ReplayManager : public QOpenGLExtraFunctions {
+public:
+    using Any = google::protobuf::Any;
+
+    // States of mState.
+    static constexpr int kIdle = 0;
+    static constexpr int kPlaying = 1;
+    static constexpr int kPaused = 2;
+    static constexpr int kComplete = 3;
+
+    // The first action comes this long after a start.
+    static constexpr int kStartDelayMs = 300;
+    // A retried action (a refused undo or redo, a deferred stroke) is tried
+    // at most this often, at least kRetryDelayMs apart; then it is skipped.
+    static constexpr int kMaxActionRetries = 500;
+    static constexpr int kRetryDelayMs = 10;
+
+    explicit ReplayManager(PaintContext* context);
+    ~ReplayManager();
+    ReplayManager(const ReplayManager&) = delete;
+    ReplayManager& operator=(const ReplayManager&) = delete;
+
+    // --- Configuration by the view ---
+    void setWorkId(const QString& workId, bool local);
+    void setCanvasWidth(float width);
+    void setCanvasHeight(float height);
+
+    // --- Playing (ReplayManager.cpp) ---
+    // Any thread that the view's IO jobs run on, and the render thread.
+    void startReplay(bool fastMode, bool autoStart);
+    void doStartReplay(bool fastMode, bool autoStart);
+    void resumeReplay(bool restartWhenComplete);
+    void pauseReplay();
+    void restartReplay();
+    void resetReplay();
+    void resetCanvasForReplay();
+    void setReplayMode(bool follow);
+    // d below 1 counts as 1.
+    void setReplaySpeed(int d);
+    // Fixed pacing, for the view's draft save (IO thread).
+    void setSpeedPreset(bool fast);
+    // The pacing rule of a speed step.
+    struct Pacing {
+        int pointBudget = 0;
+        int64_t stepDelayMs = 0;
+        int renderInterval = 1;
+    };
+    static Pacing pacingFor(int d);
+    void applyPacing(int d);
+
+    void scheduleNext();
+    void playNextAction();
+    Any* nextReplayAction();
+    int prepareReplaySource();
+    bool shouldSkipAction(Any* action);
+    void readNextPdataRecord();
+    void closePdataReader();
+    void replayComplete();
+    void reportProgress();
+    // Files action for another attempt at the next step (with retry true).
+    // False when it has had its kMaxActionRetries: it is then logged as
+    // skipped, counted as played and the caller goes on with scheduleNext.
+    bool retryActionLater(Any* action, const QString& why);
+
+    // Pauses (once per manager) at a state the replay cannot go on from,
+    // tells the host and shows text.
+    void tryPauseAndAlert(const QString& text);
+
+    // The layer a replayed action targets: the pseudo-layers "liqlayer",
+    // "sellayer" and "fillayer" or a layer of key; null is logged.
+    Layer* checkLayerExist(int key, const QString& id, bool forSelection);
+    LayerOrGroupItem* checkLayerOrGroupItemExist(int key, const QString& id, bool forSelection);
+    static bool isLiquefyLayerId(const QString& id);
+    static bool isFilterLayerId(const QString& id);
+    bool isSelectionTarget(const QString& id) const;
+    static int getKeyLineType(OrvGLView* view, int key);
+    static void setKeyLineType(OrvGLView* view, int value, int key);
+    static bool isAnimationDraft(OrvGLView* view);
+    // The draft was opened for replay (open mode 3 or 4).
+    bool isOpenedForReplay() const;
+    // The draft is being rebuilt from its recorded actions.
+    bool isRepairing() const;
+    OrvGLView* view() const;
+    DraftEntity* draft() const;
+    // A video export runs.
+    bool isExporting() const { return mEncoder != nullptr; }
+
+    // --- One recorded action (ReplayManager_draw.cpp) ---
+    // Replays action (retry: a second attempt of mRetryAction) and goes on
+    // through scheduleNext or a sub-action runnable.
+    void replayDraw(Any* action, bool retry);
+
+    // --- Stroke replay (ReplayManager_stroke.cpp) ---
+    // The next budgeted segment of mLine.
+    void drawLineSeg();
+
+    // --- Sub-actions, animations, scaling (ReplayManager_sub.cpp) ---
+    Any* nextFilterSubAction();
+    Any* nextLiquefySubAction();
+    Any* nextSelectionSubAction();
+    void filterStep();
+    void liquefyStep();
+    void selectionStep();
+    void changeLayerOpacityStep();
+    void scaleAndTransAnim(float scaleFrom, float scaleTo, float translateXFrom, float translateXTo,
+                           float translateYFrom, float translateYTo, float skewXFrom, float skewXTo, float skewYFrom,
+                           float skewYTo, int durationMs, int step);
+    // A new message (the caller owns it) with the action rescaled to
+    // mCurrentScale / mRecordScale; null for types that are not rescaled.
+    google::protobuf::Message* scaleRecordedAction(Any* action);
+    static void scalePaintPotAction(PaintPotAction* pot, float factor);
+    static CanvasSizeChangeRet CanvasSizeChange(const ChangeCanvasSize& action, float factor);
+    void renderFilterStroke(Brush* brush, int brushType, bool salixLeaf, const OrvRect* rect);
+
+    // --- Fields ---
+    float mRecordScale = 1.0f;
+    OrvRect mStepRect;
+    OrvRect mRenderRect;
+    OrvRect mLineRect;
+    PaintContext* mContext = nullptr;
+    OrvCanvas* mTempCanvas = nullptr;
+    std::shared_ptr<StrokePathSet> mStrokePaths;
+    Brush* mBrush = nullptr;
+    bool mWigglyDraw = false;
+    Brush* mDualBrush = nullptr;
+    Brush* mDefaultBrush = nullptr;
+    DrawLine mLine;
+    int mReplayMode = 0;
+    TaperPathListener mTaperListener;
+    OrvReplayListener mListener;
+    std::atomic<int64_t> mStepDelayMs{0};
+    std::atomic<int> mStep{1};
+    std::atomic<int> mPointBudget{0};
+    int mNextPointIndex = 0;
+    bool mTaperApplied = false;
+    int mStrokeWork = 0;
+    float mCurrentScale = 1.0f;
+    float mCanvasWidth = 0.0f;
+    float mCanvasHeight = 0.0f;
+    float mInitCanvasWidth = 0.0f;
+    float mInitCanvasHeight = 0.0f;
+    bool mResetBackground = false;
+    bool mHistoryAction = false;
+    int mOmitTail = 0;
+    DrawData* mRebuiltData = nullptr;
+    QMap<QString, BrushInfo> mUsedBrushes;
+    int mPdataCount = -1;
+    int mAutoSaveActionCount = 0;
+    int mSavedActionCount = 0;
+    int mAutoSaveHistoryCount = 0;
+    int mSavedHistoryCount = 0;
+    QList<Any*> mAutoSaveHistory;
+    QList<Any*> mAutoSaveActions;
+    QList<Any*> mSavedHistory;
+    QList<Any*> mSavedActions;
+    QHash<int, QSet<QString>> mUserMaskBrushes;
+    QString mWorkId;
+    bool mCollectUserTextures = false;
+    bool mFastMode = false;
+    int mCursor = 0;
+    int mPdataBase = 0;
+    int mSubIndex = 0;
+    int mState = kIdle;
+    bool mAlerted = false;
+    int mPlayedCount = 0;
+    int mTotalCount = 0;
+    int mLastPercent = 0;
+    Brush* mSavedBrush = nullptr; // a copy, owned by the paint context
+    int mSavedLineType = 0;
+    Any* mLastAction = nullptr;
+    int mKey = 0;
+    int mUserId = 0;
+    int mFrameId = 0;
+    AvcStreamEncoder* mEncoder = nullptr;
+    bool mWatermark = false;
+    OrvReplayListener* mExportListener = nullptr;
+    int mSavedStep = 1;
+    bool mAutoSaveOnly = false;
+    PdataFile* mPdataReader = nullptr;
+    PaintPDATA* mPdataRecord = nullptr;
+    Any* mRetryAction = nullptr;
+    int mRetryCount = 0; // attempts of mRetryAction so far
+    // The pdata.dat records ended before the counted actions did (a cut or
+    // damaged file); the completion says so.
+    bool mPdataCut = false;
+    // The open layer selection; the deformation is owned, the moves point
+    // into their recorded action.
+    LayerSelectionMove* mSelectionMove = nullptr;
+    LayerSelectionMoveV2* mSelectionMoveV2 = nullptr;
+    LayerSelectionDeformation* mSelectionDeform = nullptr;
+    Any* mLiquefyAny = nullptr;
+    LiquefyAction* mLiquefyAction = nullptr;
+    int mLiquefyKey = 0;
+    int mLiquefyUser = 0;
+    bool mLiquefyOpen = false;
+    Any* mFilterAny = nullptr;
+    FilterAction* mFilterAction = nullptr;
+    int mFilterKey = 0;
+    int mFilterUser = 0;
+    LayerOrGroupItem* mFilterItem = nullptr;
+    Any* mSelectionDeformAny = nullptr;
+    // The closing action of an open deformation, packed from its record.
+    std::unique_ptr<Any> mClosingAction;
+    std::function<void()>* mCurrentRunnable = nullptr;
+    std::function<void()> mDrawRunnable;
+    std::function<void()> mFilterStep;
+    std::function<void()> mFilterRunnable;
+    std::function<void()> mLiquefyStep;
+    std::function<void()> mLiquefyRunnable;
+    std::function<void()> mSelectionStep;
+    std::function<void()> mSelectionRunnable;
+    std::function<void()> mDrawLineSegStep;
+    std::function<void()> mDrawLineSegRunnable;
+    LayerOrGroupItem* mOpacityItem = nullptr;
+    float mOpacitySource = 0.0f;
+    float mOpacityCurrent = 0.0f;
+    float mOpacityTarget = 0.0f;
+    int mOpacityFrameId = 0;
+    std::function<void()> mChangeLayerOpacityRunnable;
+    OrvRect mCanvasBounds{-50000.0f, -50000.0f, 50000.0f, 50000.0f};
+
+    // Wrappers of the pseudo-layers handed out by checkLayerOrGroupItemExist;
+    // they never own the render assist's layer. Freed with the manager.
+    QHash<Layer*, LayerOrGroupItem*> mPseudoItems;
+
+    // Posted work of this manager tests it before it runs: false once the
+    // manager is gone.
+    const std::shared_ptr<std::atomic<bool>> mAlive = std::make_shared<std::atomic<bool>>(true);
+    // Every post of a step takes a new ticket, and only the step of the
+    // latest ticket runs: a resume right after a pause would otherwise run
+    // the old post and the resumed one side by side, two steps at a time.
+    const std::shared_ptr<std::atomic<uint64_t>> mTicket = std::make_shared<std::atomic<uint64_t>>(0);
+
+    // What a runnable runs: its step, job name and job kind (1 logged).
+    struct StepSpec {
+        std::function<void()> step;
+        QString jobName;     // when a runnable queues its step
+        QString quickName;   // when scheduleNext queues it without a delay
+        int kind = 0;
+        bool alwaysQueue = false;
+    };
+    StepSpec stepSpecOf(const std::function<void()>* runnable);
+    // Runs runnable's step on the render thread after ms (through the
+    // async-call thread) for as long as this manager lives, and makes it
+    // mCurrentRunnable.
+    void postRunnable(int ms, std::function<void()>* runnable);
+    // Queues runnable's step as a render-thread job now, under jobName.
+    void queueRunnableNow(std::function<void()>* runnable, const QString& jobName);
+    // The pacing rule of every step: at once while the view skips renders,
+    // else after delayMs.
+    void scheduleRunnable(std::function<void()>* runnable, int64_t delayMs, const QString& quickName);
+    // Runs step on the render thread now, or queues it as the job name.
+    void runOrQueue(const std::function<void()>& step, const QString& name, int kind, bool alwaysQueue);
+    // A step may run: the view is current and not closing, and the replay
+    // plays.
+    bool canStep() const;
+    void setState(int state);
+    // The canvas key the view shows.
+    int currentKey() const;
+    void releasePseudoItems();
+};

@@ -1,0 +1,3 @@
+#include "ReplayManager.h"
+
+void ReplayManager::drawLineSeg() { scheduleNext(); }

@@ -1,0 +1,20 @@
+#pragma once
+
+// The replay's user-facing texts.
+
+#include <QString>
+
+namespace orv::replay {
+// The GPU ran out of memory: the replay stops.
+inline const QString kOutOfMemory =
+    QStringLiteral("抱歉，由于当前草稿图层尺寸过大或数量过多，无法继续播放！");
+// pdata.dat ends inside a record (or holds a damaged one): the replay played
+// what came before it.
+inline const QString kProcessCut = QStringLiteral("草稿过程记录不完整，只播放了其中完整的部分。");
+// A rebuild of an auto-saved or repaired draft failed.
+inline const QString kRecoverFailed =
+    QStringLiteral("抱歉，由于当前草稿图层尺寸过大或数量过多，恢复草稿发生错误。请更换设备尝试当前操作！");
+inline const QString kRepairing = QStringLiteral("正在修复草稿");
+inline const QString kRecovering = QStringLiteral("正在恢复草稿");
+inline const QString kRepaired = QStringLiteral("修复完成！");
+} // namespace orv::replay

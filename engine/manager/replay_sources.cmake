@@ -1,0 +1,14 @@
+# The replay of a draft's recorded actions. It drives the canvas view, so it
+# builds with the view.
+set(_replay ${CMAKE_CURRENT_LIST_DIR})
+target_sources(orv_engine_paint PRIVATE
+  ${ORV_ENGINE_DIR}/api/OrvReplayListener.h
+  ${_replay}/ReplayManager.h
+  ${_replay}/ReplayManager.cpp
+  ${_replay}/ReplayManager_sub.cpp
+  ${_replay}/ReplayManager_draw.cpp
+  ${_replay}/ReplayManager_stroke.cpp
+  ${_replay}/ReplayTexts.h
+  ${ORV_ENGINE_DIR}/paint/view/OrvGLView_replay.cpp
+  ${ORV_ENGINE_DIR}/paint/view/OrvPaintView_replay.cpp
+)

@@ -1,0 +1,274 @@
+// The view's side of a replay: making and keeping its replay manager,
+// starting a draft opened for replay, rebuilding an auto-saved draft by
+// replaying it, the replay-paced render requests and the view changes a
+// replay animates.
+#include "OrvGLView.h"
+
+#include "DraftEntity.h"
+#include "EngineServices.h"
+#include "LayerManager.h"
+#include "OrvEngine.h"
+#include "OrvLog.h"
+#include "OrvReplayListener.h"
+#include "OrvViewLog.h"
+#include "PaintContext.h"
+#include "PaintParams.h"
+#include "RenderAssist.h"
+#include "ReplayManager.h"
+#include "ReplayTexts.h"
+#include "ViewTransform.h"
+#include "common/TaskQueueThread.h"
+#include "common/TaskThread.h"
+
+#include <algorithm>
+
+namespace {
+int64_t replayClockMs() { return TaskThread::steadyNowNs() / 1000000; }
+
+// The first positive pair of the candidates, or 0 x 0.
+QSize firstPositive(std::initializer_list<QSize> candidates)
+{
+    for (const QSize& s : candidates) {
+        if (s.width() >= 1 && s.height() >= 1)
+            return s;
+    }
+    return {0, 0};
+}
+} // namespace
+
+bool OrvGLView::replayRenderDue(int skipped, int interval, int64_t sinceLastMs, bool exporting)
+{
+    if (skipped >= std::max(interval, 1))
+        return true;
+    return !exporting && sinceLastMs >= kReplayFrameMs;
+}
+
+bool OrvGLView::replayThrottlesRenders() const
+{
+    const ReplayManager* manager = replayManager.load();
+    return manager && manager->mState == ReplayManager::kPlaying && manager->mReplayMode == 0;
+}
+
+void OrvGLView::renderCanvasNow()
+{
+    setRenderAssistRect(nullptr, -1);
+    replaySkippedRenders = 0;
+    replayLastRenderMs = replayClockMs();
+    updateView();
+}
+
+void OrvGLView::clearAllCanvases()
+{
+    PaintParams* params = context ? context->params : nullptr;
+    if (!params)
+        return;
+    for (RenderAssist* assist : std::as_const(params->assists)) {
+        if (!assist)
+            continue;
+        for (int copy = 0; copy < 3; ++copy) {
+            OrvCanvas::clearIfUsable(assist->strokeTexture(copy));
+            OrvCanvas::clearIfUsable(assist->layerSnapshot(copy));
+        }
+    }
+    for (OrvCanvas* canvas : {strokeCanvas, strokeMaskCanvas, strokeCanvas2, strokeMaskCanvas2, strokeCanvas3,
+                              strokeMaskCanvas3, viewCanvas, viewCanvas2, viewCanvas3, viewCanvas4, viewCanvas5})
+        OrvCanvas::clearIfUsable(canvas);
+}
+
+void OrvGLView::setCanvasState(float a, float d, float tx, float ty, float c, float b)
+{
+    queueEvent([this, a, d, tx, ty, c, b] {
+        if (context && context->viewTransform)
+            context->viewTransform->setCanvasTransform(a, d, tx, ty, c, b);
+        setRenderAssistRect(nullptr, -1);
+        renderCanvas();
+    }, QStringLiteral("OrvGLView::setCanvasState"), true);
+}
+
+void OrvGLView::setUserPosition(int userKey, float x, float y)
+{
+    DraftEntity* d = context ? context->draft : nullptr;
+    if (!d)
+        return;
+    std::lock_guard<std::mutex> lock(d->infoMutex);
+    auto* users = d->currentDrawData().mutable_users();
+    auto it = users->find(userKey);
+    if (it == users->end())
+        return;
+    it->second.set_posx(x);
+    it->second.set_posy(y);
+}
+
+// --- The manager ---
+
+void OrvGLView::deleteReplayManager()
+{
+    ReplayManager* manager = replayManager.exchange(nullptr);
+    replayPlaying = false;
+    delete manager;
+}
+
+ReplayManager* OrvGLView::createReplayManager(const OrvReplayListener* listener, float playbackFactor, float width,
+                                              float height, bool resetBackground, bool prepareExport)
+{
+    deleteReplayManager();
+    auto* manager = new ReplayManager(context);
+    BrushLibrary* library = engineServices().brushLibrary ? engineServices().brushLibrary() : nullptr;
+    if (library) {
+        if (BrushWraper* first = library->getFirstBrushOfType(1))
+            manager->mDefaultBrush = library->brushOf(first);
+    }
+    if (listener)
+        manager->mListener = *listener;
+    DraftEntity* d = context ? context->draft : nullptr;
+    if (d)
+        manager->setWorkId(d->replayWorkId, d->openMode == 4);
+    manager->setCanvasWidth(width);
+    manager->setCanvasHeight(height);
+    manager->mCurrentScale = playbackFactor;
+    manager->mResetBackground = resetBackground;
+    manager->mCursor = 0;
+    manager->mStrokePaths = strokePaths;
+    if (d) {
+        const ExportDraftInfo info = d->infoSnapshot();
+        manager->mWigglyDraw = info.wigglydraw();
+        manager->mAutoSaveOnly = info.isautosave();
+    }
+    if (prepareExport)
+        qCInfo(lcOrvView) << "createReplayManager: the replay's video export is not available";
+    replayManager = manager;
+    return manager;
+}
+
+void OrvGLView::installReplaySaveLinks()
+{
+    // The draft save asks the replay before it writes.
+    saveLinks.hasReplay = [this] { return replayManager.load() != nullptr; };
+    saveLinks.replaySetFastMode = [this](bool fast) {
+        if (ReplayManager* m = replayManager.load())
+            m->setSpeedPreset(fast);
+    };
+    saveLinks.replayState = [this] {
+        ReplayManager* m = replayManager.load();
+        return m ? m->mState : 0;
+    };
+}
+
+bool OrvGLView::beginReplayAfterLoad()
+{
+    DraftEntity* d = context ? context->draft : nullptr;
+    if (!d)
+        return draftReady.load();
+    const ExportDraftInfo info = d->infoSnapshot();
+    QSize initial;
+    QSize current;
+    {
+        std::lock_guard<std::mutex> lock(d->infoMutex);
+        const DrawData& record = d->autoDrawData;
+        initial = firstPositive({QSize(record.initcanvaswidth(), record.initcanvasheight()),
+                                 QSize(info.initcanvaswidth(), info.initcanvasheight())});
+        current = firstPositive({QSize(info.canvaswidth(), info.canvasheight()),
+                                 QSize(record.canvaswidth(), record.canvasheight())});
+    }
+    // The recorded actions start on the canvas the draft was begun with, so
+    // that size comes first in both modes.
+    QSize size;
+    if (d->openMode == 3)
+        size = initial;
+    else if (d->openMode == 4)
+        size = initial.width() >= 1 ? initial : current;
+    if (size.width() < 1 || size.height() < 1) {
+        OrvLog(__FUNCTION__, __LINE__,
+               QStringLiteral("no replay: open mode %1, size %2x%3").arg(d->openMode).arg(size.width()).arg(size.height()));
+        return draftReady.load();
+    }
+    ReplayManager* manager =
+        createReplayManager(replayListener.load(), 1.0f, float(size.width()), float(size.height()), true, false);
+    draftLoaded.exchange(true);
+    manager->startReplay(false, true);
+    return draftReady.exchange(true);
+}
+
+// --- Rebuilding an auto-saved draft ---
+
+void OrvGLView::recoverDraftByReplay()
+{
+    DraftEntity* d = context ? context->draft : nullptr;
+    if (!d)
+        return;
+    const bool repairing = d->repairing;
+    if (repairing) {
+        showWaiting(orv::replay::kRepairing);
+    } else {
+        context->beginProgress(PaintContext::kProgressLoad, orv::replay::kRecovering);
+        context->showProgress(30);
+    }
+    bool resetBackground = repairing;
+    if (!resetBackground) {
+        std::lock_guard<std::mutex> lock(d->infoMutex);
+        resetBackground = d->drawData.allactions_size() == 0 && !d->pdataFlushed;
+    }
+    OrvReplayListener listener;
+    listener.onReplayComplete = [this](bool failed, QString message) { onRecoverReplayComplete(failed, message); };
+    ReplayManager* manager =
+        createReplayManager(&listener, 1.0f, float(canvasWidth), float(canvasHeight), resetBackground, false);
+    replayRebuilding.exchange(true);
+    manager->startReplay(true, true);
+}
+
+void OrvGLView::onRecoverReplayComplete(bool failed, const QString& message)
+{
+    PaintContext* c = context;
+    DraftEntity* d = c ? c->draft : nullptr;
+    if (!d)
+        return;
+    const bool repairing = d->repairing;
+    // Only running out of GPU memory fails the rebuild; a cut process still
+    // gives the draft as far as it goes, and says so.
+    if (failed && message == orv::replay::kOutOfMemory) {
+        if (!repairing)
+            c->showProgress(100);
+        c->errorMessage = orv::replay::kRecoverFailed;
+        replayRebuilding.exchange(false);
+        // The host is told either way; an opening it never hears of hangs.
+        if (!repairing && recoveredDraftReport)
+            recoveredDraftReport();
+        return;
+    }
+    const int key = c->params ? c->params->canvasKey : 0;
+    freeRedoUndoCache(key);
+    if (c->layerManager) {
+        QString active;
+        {
+            std::lock_guard<std::mutex> lock(d->infoMutex);
+            active = QString::fromStdString(d->autoDrawData.activelayer());
+        }
+        c->layerManager->setActiveItemById(key, active);
+    }
+    refreshWholeCanvas();
+    restoreGroupExpandStates();
+    if (c->layerManager)
+        c->layerManager->setAllLayerNeedSave();
+    draftLoaded.exchange(true);
+    if (!message.isEmpty())
+        showToast(message);
+    if (repairing) {
+        d->repairing = false;
+        draftRepairing = false;
+        showWaiting(QString());
+        showToast(orv::replay::kRepaired);
+        notifyUpdateLayerList(false, false);
+        if (c->ioThread)
+            c->ioThread->post([this] { saveDraft_called_by_iothread(false, true, false); });
+    } else {
+        saveAllDataSync(true);
+        c->showProgress(95);
+    }
+    replayRebuilding.exchange(false);
+    if (!repairing && recoveredDraftReport)
+        recoveredDraftReport();
+    const int w = std::clamp(canvasWidth, minCanvasSize, maxCanvasSize);
+    const int h = std::clamp(canvasHeight, minCanvasSize, maxCanvasSize);
+    maxLayerCount = OrvEngine::calcMaxLayerCount(w, h);
+    qCInfo(lcOrvView).noquote() << "max_layer_count" << maxLayerCount.load();
+}
