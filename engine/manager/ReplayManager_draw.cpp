@@ -128,8 +128,9 @@ void ReplayManager::replayDraw(Any* action, bool retry)
 void ReplayManager::startRecordedStroke(Any* action, const Any& record, bool enveloped, RenderAssist* assist,
                                         bool retry)
 {
-    OrvGLView* v = view();
     const float ratio = mCurrentScale / mRecordScale;
+    if (!mStrokePaths)
+        mStrokePaths = std::make_shared<StrokePathSet>();
     mLineRect = OrvRect();
     mStrokePaths->reset();
     mStrokePaths->setPathScale(ratio);
@@ -196,18 +197,16 @@ void ReplayManager::startRecordedStroke(Any* action, const Any& record, bool env
         if (editState != RenderAssist::ModeLayerSelection) {
             // The selection state was entered just now; the stroke is drawn
             // at the next step, once the state has settled.
+            // Tried again a bounded number of times, then skipped.
             mLine.Clear();
-            if (!retryActionLater(action, QStringLiteral("selection stroke deferred")))
-                scheduleNext();
-            else
-                scheduleNext();
+            retryActionLater(action, QStringLiteral("selection stroke deferred"));
+            scheduleNext();
             return;
         }
     } else if (!isLiquefyLayerId(layerId) && !isFilterLayerId(layerId)) {
         mContext->layerManager->setActiveItem(mKey, item, true);
     }
-    (void)retry;
-
+    (void)retry; // a retried stroke was scaled before; nothing else differs
     if (!mBrush->has_rgbtoalpha())
         mBrush->mutable_rgbtoalpha()->set_value(true);
 
@@ -239,7 +238,6 @@ void ReplayManager::startRecordedStroke(Any* action, const Any& record, bool env
     assist->bufferActive = false;
     mLine.Clear();
     scheduleNext();
-    (void)v;
 }
 
 void ReplayManager::replayFallback(Any* action, const Any& record, bool enveloped)
