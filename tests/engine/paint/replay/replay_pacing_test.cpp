@@ -11,7 +11,6 @@
 
 namespace {
 
-using namespace orv::replay;
 
 TEST(ReplayPacing, WidthFactorFallsFromTwentyToOneOverTheBrushWidths)
 {
@@ -24,7 +23,7 @@ TEST(ReplayPacing, WidthFactorFallsFromTwentyToOneOverTheBrushWidths)
         {4999.0f, 1}, {5000.0f, 1}, {9000.0f, 1},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(widthFactor(r.width), r.factor) << "width " << r.width;
+        EXPECT_EQ(orv::replay::widthFactor(r.width), r.factor) << "width " << r.width;
 }
 
 TEST(ReplayPacing, StampBudgetIsSharedAmongSpreadPointsAndMirrorCopiesAndNeverBelowFour)
@@ -51,7 +50,7 @@ TEST(ReplayPacing, StampBudgetIsSharedAmongSpreadPointsAndMirrorCopiesAndNeverBe
         {"speed 32 fast mode", 50.0f, false, 0, 1, 32, 640},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(stampBudget(r.width, r.spread, r.spreadPoints, r.copies, r.d), r.budget) << r.what;
+        EXPECT_EQ(orv::replay::stampBudget(r.width, r.spread, r.spreadPoints, r.copies, r.d), r.budget) << r.what;
 }
 
 TEST(ReplayPacing, MirrorCopiesByMirrorType)
@@ -71,9 +70,9 @@ TEST(ReplayPacing, MirrorCopiesByMirrorType)
         m.set_mirrortype(r.type);
         m.set_sectioncount(r.sections);
         m.set_daturacount(r.datura);
-        EXPECT_EQ(mirrorCopies(&m), r.copies) << "type " << r.type;
+        EXPECT_EQ(orv::replay::mirrorCopies(&m), r.copies) << "type " << r.type;
     }
-    EXPECT_EQ(mirrorCopies(nullptr), 1);
+    EXPECT_EQ(orv::replay::mirrorCopies(nullptr), 1);
 }
 
 TEST(ReplayPacing, TheDualBrushBehindGetsTheDifferenceOnTop)
@@ -90,7 +89,7 @@ TEST(ReplayPacing, TheDualBrushBehindGetsTheDifferenceOnTop)
         {4, 4, 100, 100, 4, 4},
     };
     for (const Row& r : rows) {
-        const DualBudgets b = dualBudgets(r.mainBudget, r.dualBudget, r.mainDone, r.dualDone);
+        const orv::replay::DualBudgets b = orv::replay::dualBudgets(r.mainBudget, r.dualBudget, r.mainDone, r.dualDone);
         EXPECT_EQ(b.main, r.main) << r.mainBudget << "/" << r.dualBudget << " done " << r.mainDone << "/" << r.dualDone;
         EXPECT_EQ(b.dual, r.dual) << r.mainBudget << "/" << r.dualBudget << " done " << r.mainDone << "/" << r.dualDone;
     }
@@ -106,7 +105,7 @@ TEST(ReplayPacing, PointBudgetOfAStep)
     };
     const Row rows[] = {{false, 3, 3}, {false, 375, 375}, {true, 375, 1}, {true, 3, 1}, {false, 0, 1}};
     for (const Row& r : rows)
-        EXPECT_EQ(pointBudget(r.smearOrLiquid, r.speedBudget), r.budget);
+        EXPECT_EQ(orv::replay::pointBudget(r.smearOrLiquid, r.speedBudget), r.budget);
 }
 
 TEST(ReplayPacing, OnlyModernPlainFreehandLinesArePacedByStamps)
@@ -122,7 +121,7 @@ TEST(ReplayPacing, OnlyModernPlainFreehandLinesArePacedByStamps)
         {DrawLine::SALIXLEAF_SOLID, 38, false, false, false},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(isStampPacedLine(r.lineType, r.version, r.smear, r.liquid), r.stamps)
+        EXPECT_EQ(orv::replay::isStampPacedLine(r.lineType, r.version, r.smear, r.liquid), r.stamps)
             << "type " << r.lineType << " ver " << r.version;
 }
 
@@ -147,9 +146,9 @@ TEST(ReplayPacing, RecordedPointsMustLieWithinFiftyThousandEdgesIncluded)
         DrawPoint* p = line.add_points();
         p->set_x(r.x);
         p->set_y(r.y);
-        EXPECT_EQ(lineWithinBounds(line, bounds), r.accepted) << r.x << "," << r.y;
+        EXPECT_EQ(orv::replay::lineWithinBounds(line, bounds), r.accepted) << r.x << "," << r.y;
     }
-    EXPECT_TRUE(lineWithinBounds(DrawLine(), bounds)); // a line without points
+    EXPECT_TRUE(orv::replay::lineWithinBounds(DrawLine(), bounds)); // a line without points
 }
 
 } // namespace

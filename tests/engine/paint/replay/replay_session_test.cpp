@@ -95,7 +95,7 @@ private:
 };
 
 // The pixels of every layer by id, and the composed picture.
-struct Picture {
+struct ReplayPicture {
     std::map<QString, QByteArray> layers;
     QByteArray composite;
 };
@@ -303,9 +303,9 @@ protected:
         return QTest::qWaitFor([&] { return view->mLastUndoRedoNano.load() != previous; }, kWaitMs);
     }
 
-    Picture picture()
+    ReplayPicture picture()
     {
-        Picture out;
+        ReplayPicture out;
         orv::test::runOnRenderThread(view, [&] {
             for (Layer* layer : view->context->layerManager->getLayers(0)) {
                 OrvCanvas* canvas = layer ? layer->getCanvas(false) : nullptr;
@@ -369,7 +369,7 @@ protected:
 };
 
 // The largest difference of any channel of two equally long pixel buffers.
-int largestDifference(const QByteArray& a, const QByteArray& b)
+int largestChannelDifference(const QByteArray& a, const QByteArray& b)
 {
     if (a.size() != b.size())
         return 256;
@@ -444,7 +444,7 @@ TEST_F(ReplaySessionTest, AReplayAtTheFastestPaceDrawsTheSessionAgain)
     paint->setCurrentToolId(TOOL_ID_Brush);
     ASSERT_TRUE(settleJobs());
 
-    const Picture live = picture();
+    const ReplayPicture live = picture();
     ASSERT_GE(live.layers.size(), 3u);
     ASSERT_FALSE(live.composite.isEmpty());
     ASSERT_TRUE(save());
@@ -452,18 +452,18 @@ TEST_F(ReplaySessionTest, AReplayAtTheFastestPaceDrawsTheSessionAgain)
 
     startView();
     ASSERT_TRUE(replay(draft)) << replayMessage.toStdString() << "\n" << callback->all().toStdString();
-    const Picture replayed = picture();
+    const ReplayPicture replayed = picture();
 
     int most = 0;
     for (const auto& [id, pixels] : live.layers) {
         const auto it = replayed.layers.find(id);
         ASSERT_NE(it, replayed.layers.end()) << "layer " << id.toStdString() << " missing after the replay";
-        const int d = largestDifference(pixels, it->second);
+        const int d = largestChannelDifference(pixels, it->second);
         EXPECT_LE(d, 1) << "layer " << id.toStdString();
         most = std::max(most, d);
     }
     EXPECT_EQ(replayed.layers.size(), live.layers.size());
-    const int composed = largestDifference(live.composite, replayed.composite);
+    const int composed = largestChannelDifference(live.composite, replayed.composite);
     EXPECT_LE(composed, 1) << "composite";
     most = std::max(most, composed);
     std::printf("[ replay fidelity ] largest channel difference: %d of 255\n", most);
