@@ -188,6 +188,10 @@ public:
     // Replays action (retry: a second attempt of mRetryAction) and goes on
     // through scheduleNext or a sub-action runnable.
     void replayDraw(Any* action, bool retry);
+    // Its two paths besides the branches of ReplayDispatch.h: the start of a
+    // recorded stroke and the fallback of every kind without a branch.
+    void startRecordedStroke(Any* action, const Any& record, bool enveloped, class RenderAssist* assist, bool retry);
+    void replayFallback(Any* action, const Any& record, bool enveloped);
 
     // --- Stroke replay (ReplayManager_stroke.cpp) ---
     // The next budgeted segment of mLine.

@@ -7,6 +7,10 @@ target_sources(orv_engine_paint PRIVATE
   ${_replay}/ReplayManager.cpp
   ${_replay}/ReplayManager_sub.cpp
   ${_replay}/ReplayManager_draw.cpp
+  ${_replay}/ReplayManager_dispatch.cpp
+  ${_replay}/ReplayDispatch.h
+  ${_replay}/ReplayStrokePacing.h
+  ${_replay}/ReplayStrokePacing.cpp
   ${_replay}/ReplayManager_stroke.cpp
   ${_replay}/ReplayTexts.h
   ${ORV_ENGINE_DIR}/paint/view/OrvGLView_replay.cpp

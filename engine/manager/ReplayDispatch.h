@@ -1,0 +1,26 @@
+#pragma once
+
+// The branches of a replayed action by its record kind, for every kind but
+// strokes. Render thread.
+
+#include <google/protobuf/any.pb.h>
+
+#include <string_view>
+
+class ReplayManager;
+
+namespace orv::replay {
+
+// Replays record (the unpacked edit of action, which is the envelope when
+// there is one) when a branch knows its kind; the branch continues the
+// replay itself. False for kinds without a branch.
+bool replayRecordedEdit(ReplayManager& manager, google::protobuf::Any& action, const google::protobuf::Any& record);
+
+// Kinds a replay passes over on purpose (view changes that leave the
+// pixels alone, an empty envelope): no log line when skipped.
+bool isPassiveRecord(const google::protobuf::Any& record);
+
+// The full message name a packed record names.
+std::string_view recordName(const google::protobuf::Any& record);
+
+} // namespace orv::replay
