@@ -485,7 +485,8 @@ TEST_F(ReplaySessionTest, SpeedModeAndListenerSlotsReachTheRunningReplay)
         int step, budget;
         int64_t delayMs;
         int interval;
-    } rows[] = {{3, 3, 27, 5, 1}, {0, 1, 3, 16, 1}, {32, 32, 375, 1, 11}};
+    // The slowest last: the replay is still playing for the rest of the test.
+    } rows[] = {{32, 32, 375, 1, 11}, {3, 3, 27, 5, 1}, {0, 1, 3, 16, 1}};
     for (const Row& row : rows) {
         paint->setReplaySpeed(row.speed);
         ASSERT_TRUE(QTest::qWaitFor([&] { return onRender<int>([](ReplayManager& m) { return m.mStep.load(); }) == row.step; },
