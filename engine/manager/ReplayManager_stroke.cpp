@@ -667,7 +667,9 @@ void ReplayManager::drawLineSeg()
         else
             v->renderCanvas();
         mStrokeWork = 0;
-        postRunnable(int(isExporting() ? 1 : mStepDelayMs.load()), &mDrawLineSegRunnable);
+        // While the view skips renders the next segment follows at once.
+        scheduleRunnable(&mDrawLineSegRunnable, isExporting() ? 1 : mStepDelayMs.load(),
+                         QStringLiteral("drawLineSegRunnable"));
         mCurrentRunnable = &mDrawLineSegRunnable;
         if (slowed)
             setReplaySpeed(d);
