@@ -19,6 +19,7 @@
 #include "DrawModel.pb.h"
 #include "OrvGeometry.h"
 #include "OrvReplayListener.h"
+#include "paint/resize/CanvasSizeChangeRet.h"
 
 #include <QHash>
 #include <QList>
@@ -52,22 +53,6 @@ namespace google::protobuf {
 class Any;
 class Message;
 } // namespace google::protobuf
-
-// The argument of the view's canvas-size change, scaled from a recorded
-// ChangeCanvasSize.
-struct CanvasSizeChangeRet {
-    int32_t oldWidth = 0;
-    int32_t oldHeight = 0;
-    int32_t newWidth = 0;
-    int32_t newHeight = 0;
-    int32_t srcStartX = 0;
-    int32_t srcStartY = 0;
-    int32_t imgWidth = 0;
-    int32_t imgHeight = 0;
-    int32_t dstStartX = 0;
-    int32_t dstStartY = 0;
-    bool image = false;
-};
 
 // Keeps a backup of the regions a replayed stroke has drawn, so that the
 // stroke's taper can restore its tail from it. The stroke replay sets the
