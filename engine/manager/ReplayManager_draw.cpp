@@ -111,7 +111,12 @@ void ReplayManager::replayDraw(Any* action, bool retry)
         mFrameId = 0;
     }
 
-    if (!mContext->params->assists.value(mKey))
+    RenderAssist* existing = mContext->params->assists.value(mKey);
+    // A stroke buffer lost since the last stroke is made again; one that
+    // cannot be made drops the line further on.
+    if (!existing
+        || (record->Is<DrawLine>()
+            && (!OrvCanvas::usable(existing->strokeTexture0) || !OrvCanvas::usable(existing->layerSnapshot0))))
         v->addRenderAssist(mKey, replayNickOfKey(draft(), mKey), mUserId);
     RenderAssist* assist = v->getRenderAssist(mKey);
     mContext->layerManager->saveAnimFrameRoot(mKey);

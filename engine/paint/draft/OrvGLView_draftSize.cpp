@@ -12,6 +12,7 @@
 #include "EnginePaths.h"
 #include "EngineServices.h"
 #include "GLTexture.h"
+#include "StrokeSession.h"
 #include "Layer.h"
 #include "LayerManager.h"
 #include "OrvCanvas.h"
@@ -88,6 +89,10 @@ void OrvGLView::installDraftHooks()
     openDraftData = &second;
     openDraftInfo = &d->exportInfo;
     draftRepairing = d->repairing;
+    // Each recorded stroke's brush joins the working brush record, which the
+    // saves write beside the working document record.
+    strokeSessionState().draftBrushes = &d->autoBrushData;
+    strokeSessionState().draftBrushesMutex = &d->infoMutex;
     onModified = [d] { d->draftModifiedAt.exchange(orv::drafts::nowMs()); };
     draftReplayState = [d] { return d->openMode == 3 || d->openMode == 4; };
     onWigglyDrawCleared = [d] {

@@ -94,6 +94,26 @@ bool OrvGLView::mergeFilterStroke(const Brush& brush, bool smear, OrvCanvas* tar
 
 namespace {
 
+// The brush copy a stroke is recorded with joins the draft's brush table
+// under its pen id, without the sharing mark.
+void addToDraftBrushes(const StrokeSession& session, const QString& penId, const Brush& copy)
+{
+    BrushData* table = session.draftBrushes;
+    if (!table)
+        return;
+    std::unique_lock<std::mutex> lock;
+    if (session.draftBrushesMutex)
+        lock = std::unique_lock<std::mutex>(*session.draftBrushesMutex);
+    auto& map = *table->mutable_brushinfos();
+    const std::string key = penId.toStdString();
+    if (map.find(key) != map.end())
+        return;
+    BrushInfo& entry = map[key];
+    *entry.mutable_brush() = copy;
+    entry.mutable_brush()->set_mpsend(false);
+    entry.set_brushcount(1);
+}
+
 // A brushed-filter stroke goes onto the filter stroke layer and the
 // filter-draw stack; the preview is recomputed over it by a later job.
 void submitFilterPenLine(OrvGLView& view, RenderAssist& assist, const Brush& brush, int lineType)
@@ -117,7 +137,9 @@ void submitFilterPenLine(OrvGLView& view, RenderAssist& assist, const Brush& bru
         view.repaintStrokeArea(view.strokeRect);
         return;
     }
-    line.set_penid(orv::schema::brushContentKey(copy).toStdString());
+    const QString penId = orv::schema::brushContentKey(copy);
+    addToDraftBrushes(view.strokeSessionState(), penId, copy);
+    line.set_penid(penId.toStdString());
     view.recordViewChangeBeforeStroke(assist.mode);
     line.set_drawinmask(true);
     OrvRect actionRect = view.strokeRect;
@@ -217,25 +239,6 @@ void OrvGLView::refuseUnrecordedToolStep(std::vector<ActionFragment*>& undoStack
     showToast(QStringLiteral("撤销数据写入失败, 操作已取消"));
 }
 
-namespace {
-
-// The brush copy a stroke is recorded with joins the draft's brush table
-// under its pen id, without the sharing mark.
-void addToDraftBrushes(BrushData* table, const QString& penId, const Brush& copy)
-{
-    if (!table)
-        return;
-    auto& map = *table->mutable_brushinfos();
-    const std::string key = penId.toStdString();
-    if (map.find(key) != map.end())
-        return;
-    BrushInfo& entry = map[key];
-    *entry.mutable_brush() = copy;
-    entry.mutable_brush()->set_mpsend(false);
-    entry.set_brushcount(1);
-}
-
-} // namespace
 
 void OrvGLView::submitLine(int lineType, const Brush* brush, bool commit)
 {
@@ -348,7 +351,7 @@ void OrvGLView::submitLine(int lineType, const Brush* brush, bool commit)
     }
     strokeSessionState().applyTaperLengths(copy);
     const QString penId = orv::schema::brushContentKey(copy);
-    addToDraftBrushes(strokeSessionState().draftBrushes, penId, copy);
+    addToDraftBrushes(strokeSessionState(), penId, copy);
     line.set_penid(penId.toStdString());
     recordViewChangeBeforeStroke(assist->mode);
     line.set_drawinmask(!target.layer || target.layer->maskEditing);
@@ -452,7 +455,7 @@ void OrvGLView::submitSelectionLine(RenderAssist& assist, const Brush& brush, in
     DrawLine& line = *currentLine;
     strokeSessionState().applyTaperLengths(copy);
     const QString penId = orv::schema::brushContentKey(copy);
-    addToDraftBrushes(strokeSessionState().draftBrushes, penId, copy);
+    addToDraftBrushes(strokeSessionState(), penId, copy);
     line.set_penid(penId.toStdString());
     recordViewChangeBeforeStroke(assist.mode);
     line.set_drawinmask(true);

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <mutex>
 
 class Brush;
 class BrushData;
@@ -56,7 +57,8 @@ public:
 
     // The brush side's third brush slot; null or an empty function: none.
     std::function<const Brush*()> thirdBrushSlot;
-    // The open draft's brush table, set by the draft side; null while no
-    // draft is open.
+    // The open draft's brush table and the lock its other readers take, set
+    // by the draft side as it opens a draft; null while no draft is open.
     BrushData* draftBrushes = nullptr;
+    std::mutex* draftBrushesMutex = nullptr;
 };

@@ -233,6 +233,14 @@ void OrvPaintView::cancelCurrentProgress()
         context->cancelExport = true;
         return;
     }
+    // A time-lapse that is open and playing only pauses: the stop flag would
+    // end it, as a success, at its next step.
+    if (isReplayDraft() && draftReady) {
+        if (draftLinks.pauseReplay)
+            queueEvent([this] { draftLinks.pauseReplay(); }, QStringLiteral("OrvPaintView::cancelCurrentProgress"),
+                       true);
+        return;
+    }
     context->cancelLoad = true;
     if (draftLinks.pauseReplay)
         queueEvent([this] { draftLinks.pauseReplay(); }, QStringLiteral("OrvPaintView::cancelCurrentProgress"), true);

@@ -69,10 +69,13 @@ void OrvPaintView::setReplayListener(OrvReplayListener* listener)
         return;
     replayListener = listener;
     // A running replay takes the new listener too: a host that drops or
-    // replaces its listener is not called through the old one any more.
+    // replaces its listener is not called through the old one any more. The
+    // rebuild of an auto-saved draft keeps its own, which ends the opening.
     OrvReplayListener copy = listener ? *listener : OrvReplayListener();
-    queueReplayJob(QStringLiteral("OrvPaintView::setReplayListener"),
-                   [copy](ReplayManager& manager) { manager.mListener = copy; });
+    queueReplayJob(QStringLiteral("OrvPaintView::setReplayListener"), [copy](ReplayManager& manager) {
+        if (manager.isOpenedForReplay())
+            manager.mListener = copy;
+    });
 }
 
 bool OrvPaintView::isReplaying()

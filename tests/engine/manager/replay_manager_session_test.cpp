@@ -387,6 +387,29 @@ TEST_F(ReplaySessionTest, StartPauseResumeAndStartAgainFollowTheStateTable)
     EXPECT_EQ(std::count(progress.begin(), progress.end(), 100), 2);
 }
 
+TEST_F(ReplaySessionTest, TheHostsCancelPausesAPlayingReplayWhichThenPlaysOnToItsEnd)
+{
+    startView();
+    DraftShape shape;
+    shape.savedActions = 150;
+    DraftEntity* draft = storeDraft("replay-cancel", shape);
+    auto told = std::make_shared<Told>();
+    ASSERT_TRUE(openForReplay(draft, told));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paint->isReplaying() && cursor() > 2; }, kWaitMs));
+
+    paint->cancelCurrentProgress();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state() == ReplayManager::kPaused; }, kWaitMs));
+    EXPECT_EQ(told->completionCount(), 0);
+    const int pausedAt = cursor();
+
+    paint->setReplaySpeed(32);
+    paint->startReplay();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told->completionCount() == 1; }, kWaitMs));
+    EXPECT_EQ(told->lastCompletion(), QStringLiteral("ok:"));
+    EXPECT_EQ(cursor(), 150);
+    EXPECT_LT(pausedAt, 150);
+}
+
 TEST_F(ReplaySessionTest, APauseAndAQuickResumeKeepOneStepAtATime)
 {
     startView();

@@ -54,6 +54,9 @@ public:
     }
     void onDraftProgress(const QString&, int) override {}
     void showRenderError(bool, const QString&) override {}
+    void showInfo(const QString& text) override { record("showInfo:" + text); }
+    void showAlert(const QString& text) override { record("showAlert:" + text); }
+    void showWaiting(const QString& text) override { record("showWaiting:" + text); }
     bool canUndoRedoWhenReopen() override { return true; }
     bool canDiscardWhenExit() override { return true; }
     void releaseEvents(const QList<OrvEvent*>& events) override { qDeleteAll(events); }
@@ -298,6 +301,20 @@ protected:
     {
         if (!QTest::qWaitFor([&] { return view->context->actionManager->unSavedActionCount->load() == 0; }, kWaitMs))
             return false;
+        // The view takes the next step only once a frame shows the last one.
+        const bool shown = QTest::qWaitFor([&] {
+            int64_t rendered = 0, stepped = 0;
+            orv::test::runOnRenderThread(view, [&] {
+                rendered = view->lastRenderNs;
+                stepped = view->mLastUndoRedoNano.load();
+            });
+            if (rendered >= stepped)
+                return true;
+            window()->update();
+            return false;
+        }, kWaitMs);
+        if (!shown)
+            return false;
         const int64_t previous = view->mLastUndoRedoNano.load();
         undo ? paint->undo() : paint->redo();
         return QTest::qWaitFor([&] { return view->mLastUndoRedoNano.load() != previous; }, kWaitMs);
@@ -396,7 +413,7 @@ TEST_F(ReplaySessionTest, AReplayAtTheFastestPaceDrawsTheSessionAgain)
     engine->foreColor = 0xFFE03020u;
     stroke(10, 80, 40, 16);
     brush.set_width(3);
-    brush.set_opacity(0.5f);
+    brush.set_alpha(0.5f);
     engine->foreColor = 0xFF30C040u;
     stroke(4, 92, 52);
 
@@ -407,7 +424,7 @@ TEST_F(ReplaySessionTest, AReplayAtTheFastestPaceDrawsTheSessionAgain)
     IOrvLayerOrGroup* multiply = activeItem();
     ASSERT_NE(multiply, base);
     brush.set_width(14);
-    brush.set_opacity(1.0f);
+    brush.set_alpha(1.0f);
     engine->foreColor = 0xFFF0D010u;
     stroke(20, 70, 30);
     paint->setLayerBlendMode(multiply, Layer_BlendMode(2), false, true);
@@ -470,28 +487,66 @@ TEST_F(ReplaySessionTest, AReplayAtTheFastestPaceDrawsTheSessionAgain)
     ASSERT_TRUE(closeAndDrop());
 }
 
-TEST_F(ReplaySessionTest, AStrokeWithoutItsStrokeCanvasIsSkippedWithALogLineAndTheReplayEnds)
+TEST_F(ReplaySessionTest, AStrokeWhoseBufferIsLostMidwayIsDroppedAndTheNextOneStillDraws)
 {
     startView();
-    DraftEntity* draft = newDraft(QStringLiteral("no buffers"));
+    DraftEntity* draft = newDraft(QStringLiteral("lost buffer"));
     ASSERT_NE(draft, nullptr);
     ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
-    stroke(6, 90, 20);
-    stroke(6, 90, 40);
+    stroke(6, 90, 16);
+    const ReplayPicture first = picture();
+    stroke(6, 90, 48);
+    const ReplayPicture both = picture();
     ASSERT_TRUE(save());
     ASSERT_TRUE(closeAndDrop());
 
     startView();
     LogCapture log;
-    // The stroke buffers of the replay's canvas key go before it plays.
+    // At the slowest pace, paused inside the first stroke, whose stroke
+    // buffer then goes; the resumed replay drops that stroke and draws the
+    // next one into a fresh buffer.
     ASSERT_TRUE(replay(draft, [this] {
-        ASSERT_TRUE(orv::test::runOnRenderThread(view, [this] {
-            RenderAssist* assist = view->getRenderAssist(0);
-            delete assist->strokeTexture0;
-            assist->strokeTexture0 = nullptr;
-        }));
+        paint->setReplaySpeed(1);
+        paint->startReplay();
+        bool paused = false;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            orv::test::runOnRenderThread(view, [&] {
+                ReplayManager* m = view->replayManager.load();
+                if (!m || m->mLine.points_size() == 0 || m->mNextPointIndex == 0)
+                    return;
+                m->pauseReplay();
+                RenderAssist* assist = view->getRenderAssist(0);
+                delete assist->strokeTexture0;
+                assist->strokeTexture0 = nullptr;
+                paused = true;
+            });
+            return paused;
+        }, kReplayWaitMs));
     })) << replayMessage.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("no stroke canvas, line dropped")));
+    const ReplayPicture replayed = picture();
+    ASSERT_EQ(replayed.layers.size(), 1u);
+    const QByteArray& pixels = replayed.layers.begin()->second;
+    // The second stroke is there; the first, dropped, is not all there.
+    const QByteArray& lower = first.layers.begin()->second;
+    const QByteArray& upper = both.layers.begin()->second;
+    ASSERT_EQ(pixels.size(), upper.size());
+    int secondOnly = 0, secondDrawn = 0, firstOnly = 0, firstDrawn = 0;
+    for (qsizetype i = 3; i < pixels.size(); i += 4) {
+        const bool inFirst = uint8_t(lower[i]) > 0;
+        const bool inBoth = uint8_t(upper[i]) > 0;
+        const bool drawn = uint8_t(pixels[i]) > 0;
+        if (inBoth && !inFirst) {
+            ++secondOnly;
+            secondDrawn += drawn;
+        } else if (inFirst) {
+            ++firstOnly;
+            firstDrawn += drawn;
+        }
+    }
+    ASSERT_GT(secondOnly, 0);
+    EXPECT_EQ(secondDrawn, secondOnly);
+    EXPECT_LT(firstDrawn, firstOnly);
     ASSERT_TRUE(closeAndDrop());
 }
 
