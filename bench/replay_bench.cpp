@@ -12,6 +12,7 @@
 #include "DrawModel.pb.h"
 #include "EnginePaths.h"
 #include "EngineServices.h"
+#include "LayerAction.pb.h"
 #include "OrvGLView.h"
 #include "OrvInputEvents.h"
 #include "OrvPaint.h"
@@ -142,26 +143,42 @@ void stroke(OrvPaintView* view, float x0, float x1, float y)
     send(ORV_ACTION_RELEASE, x1, y, 0.5f);
 }
 
-// The stored records' strokes repeated, in their order, until they are
-// kStrokes; the rest of the records stays as it was. The count of actions
-// the replay then steps through, or -1.
+bool isStroke(const google::protobuf::Any& action)
+{
+    if (action.Is<DrawLine>())
+        return true;
+    PaintMsg envelope;
+    return action.Is<PaintMsg>() && action.UnpackTo(&envelope) && envelope.msg().Is<DrawLine>();
+}
+
+// The stored records' strokes repeated, in their order, after the saved
+// actions and the undo list until the records hold kStrokes.
+// The count of actions the replay then steps through, or -1.
 int repeatStrokes(DraftEntity* draft)
 {
-    const QString folder = draft->getPath();
     int total = -1;
     for (const char* name : {"paint.dat", "paint_as.dat"}) {
-        const QString path = QDir(folder).filePath(QLatin1String(name));
+        const QString path = QDir(draft->getPath()).filePath(QLatin1String(name));
         if (!QFile::exists(path))
             continue;
         DrawData record;
         if (!draft->readPaintData(record, path, true))
             return -1;
         std::vector<google::protobuf::Any> strokes;
-        for (const auto& action : record.allactions())
-            if (action.Is<DrawLine>())
-                strokes.push_back(action);
+        for (const auto* list : {&record.allactions(), &record.redoundoactions()})
+            for (const auto& action : *list)
+                if (isStroke(action))
+                    strokes.push_back(action);
+        std::fprintf(stderr, "%s: %d saved actions, %d on the undo list, %d strokes\n", name,
+                     record.allactions_size(), record.redoundoactions_size(), int(strokes.size()));
         if (strokes.empty())
             continue;
+        // As in a long draft, the history is saved actions by now: the undo
+        // list joins them, the repeats follow.
+        for (const auto& action : record.redoundoactions())
+            *record.add_allactions() = action;
+        record.clear_redoundoactions();
+        record.clear_afundoredo4reopen();
         for (size_t i = 0; int(strokes.size() + i) < kStrokes; ++i)
             *record.add_allactions() = strokes[i % strokes.size()];
         if (!FileHelper::writeToFile(path, &record))
