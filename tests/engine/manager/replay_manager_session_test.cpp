@@ -21,6 +21,7 @@
 #include "common/FileHelper.h"
 #include "common/PdataFile.h"
 #include "fake_services.h"
+#include "log_capture.h"
 #include "quick_fixture.h"
 #include "test_env.h"
 #include "view_test_support.h"
@@ -148,6 +149,7 @@ struct DraftShape {
     bool cutPdata = false;
     bool autoSaved = false;
     bool initFirst = false; // the first saved action initialises the canvas
+    int unknownAt = -1;     // the saved action of a kind no reader knows
     QSize infoCanvas{kW, kH};
     QSize infoInitial{kW, kH};
     QSize recordInitial{kW, kH};
@@ -266,6 +268,14 @@ protected:
                 InitCanvasAction init;
                 init.set_bgcolor(int32_t(0xFFFFFFFFu));
                 record.add_allactions()->PackFrom(init);
+                ++next;
+                continue;
+            }
+            if (i == shape.unknownAt) {
+                google::protobuf::Any unknown;
+                unknown.set_type_url("type.googleapis.com/LaterKindOfEdit");
+                unknown.set_value("\x08\x01");
+                *record.add_allactions() = unknown;
                 ++next;
                 continue;
             }
@@ -408,6 +418,23 @@ TEST_F(ReplaySessionTest, TheHostsCancelPausesAPlayingReplayWhichThenPlaysOnToIt
     EXPECT_EQ(told->lastCompletion(), QStringLiteral("ok:"));
     EXPECT_EQ(cursor(), 150);
     EXPECT_LT(pausedAt, 150);
+}
+
+TEST_F(ReplaySessionTest, AnActionOfAKindNoReaderKnowsIsSkippedWithALogLine)
+{
+    startView();
+    DraftShape shape;
+    shape.savedActions = 12;
+    shape.unknownAt = 5;
+    DraftEntity* draft = storeDraft("replay-unknown", shape);
+    auto told = std::make_shared<Told>();
+    LogCapture log;
+    ASSERT_TRUE(openForReplay(draft, told));
+    paint->setReplaySpeed(32);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told->completionCount() == 1; }, kWaitMs));
+    EXPECT_EQ(told->lastCompletion(), QStringLiteral("ok:"));
+    EXPECT_EQ(cursor(), 12);
+    EXPECT_TRUE(log.contains(QStringLiteral("no replay for LaterKindOfEdit, skipped")));
 }
 
 TEST_F(ReplaySessionTest, APauseAndAQuickResumeKeepOneStepAtATime)
