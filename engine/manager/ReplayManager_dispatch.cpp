@@ -4,7 +4,7 @@
 // and record flag, then continues the replay.
 #include "ReplayDispatch.h"
 
-#include "ReplayManager.h"
+#include "ReplayBranch.h"
 
 #include "ActionKind.h"
 #include "Layer.h"
@@ -24,51 +24,6 @@
 
 namespace orv::replay {
 namespace {
-
-QString replayQs(const std::string& s) { return QString::fromStdString(s); }
-
-// What every branch reads.
-struct ReplayBranch {
-    ReplayManager& m;
-    google::protobuf::Any& action; // as received: the envelope when there is one
-    const google::protobuf::Any& record;
-    OrvGLView& v;
-    LayerManager& layers;
-    int K, U, F;
-    bool R;
-
-    LayerOrGroupItem* item(const std::string& id) const { return layers.getItemById(K, replayQs(id), true); }
-    Layer* layer(const std::string& id) const { return layers.getLayerById(K, replayQs(id)); }
-    bool valid(LayerOrGroupItem* it) const { return it && m.mContext->isLayerOrGroupValid(it); }
-    template <typename Ids>
-    QList<LayerOrGroupItem*> items(const Ids& ids) const
-    {
-        QList<LayerOrGroupItem*> out;
-        for (const std::string& id : ids) {
-            LayerOrGroupItem* it = item(id);
-            if (valid(it))
-                out.append(it);
-        }
-        return out;
-    }
-    template <typename Infos>
-    static ClipMaskInfos clipList(const Infos& infos)
-    {
-        ClipMaskInfos out;
-        for (const auto& info : infos)
-            out.append(info);
-        return out;
-    }
-    template <typename T>
-    T unpack() const
-    {
-        T r;
-        record.UnpackTo(&r);
-        return r;
-    }
-};
-
-using ReplayHandler = std::function<void(ReplayBranch&)>;
 
 void addLayer(ReplayBranch& b)
 {
@@ -225,16 +180,12 @@ void undoRedo(ReplayBranch& b)
         b.m.retryActionLater(&b.action, r.undo() ? QStringLiteral("undo refused") : QStringLiteral("redo refused"));
 }
 
-template <typename T>
-std::pair<std::string, ReplayHandler> plain(std::function<void(ReplayBranch&, const T&)> f)
-{
-    return {T::descriptor()->full_name(), [f](ReplayBranch& b) { f(b, b.unpack<T>()); }};
-}
 
-const std::unordered_map<std::string, ReplayHandler>& handlers()
+} // namespace
+
+void addLayerBranches(ReplayHandlers& t)
 {
-    static const std::unordered_map<std::string, ReplayHandler> table = [] {
-        std::unordered_map<std::string, ReplayHandler> t;
+    {
         auto add = [&t](const std::string& name, ReplayHandler h) { t.emplace(name, std::move(h)); };
         add(AddLayerAction::descriptor()->full_name(), addLayer);
         add(MergeAllToNewLayerAction::descriptor()->full_name(), mergeAllToNew);
@@ -353,6 +304,19 @@ const std::unordered_map<std::string, ReplayHandler>& handlers()
         t.insert(plain<ClearLayerWigglyAction>(
             [](ReplayBranch& b, const ClearLayerWigglyAction&) { b.v.clearLayerContent(b.K, b.U, b.F, b.R, false); }));
         add(RedoUndoMsg::descriptor()->full_name(), undoRedo);
+    }
+}
+
+namespace {
+
+const ReplayHandlers& handlers()
+{
+    static const ReplayHandlers table = [] {
+        ReplayHandlers t;
+        addLayerBranches(t);
+        addPlacementBranches(t);
+        addFillCanvasBranches(t);
+        addTimelineViewBranches(t);
         return t;
     }();
     return table;
@@ -393,7 +357,8 @@ bool replayRecordedEdit(ReplayManager& m, google::protobuf::Any& action, const g
     if (it == table.end())
         return false;
     it->second(b);
-    m.scheduleNext();
+    if (!b.continued)
+        m.scheduleNext();
     return true;
 }
 

@@ -8,6 +8,10 @@ target_sources(orv_engine_paint PRIVATE
   ${_replay}/ReplayManager_sub.cpp
   ${_replay}/ReplayManager_draw.cpp
   ${_replay}/ReplayManager_dispatch.cpp
+  ${_replay}/ReplayManager_place.cpp
+  ${_replay}/ReplayManager_fill.cpp
+  ${_replay}/ReplayManager_timeline.cpp
+  ${_replay}/ReplayBranch.h
   ${_replay}/ReplayDispatch.h
   ${_replay}/ReplayStrokePacing.h
   ${_replay}/ReplayStrokePacing.cpp

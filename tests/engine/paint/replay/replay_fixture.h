@@ -1,0 +1,401 @@
+#pragma once
+
+// A session painted through the view interface, saved, closed and opened
+// again for its time-lapse replay in a fresh view, with the pixels of every
+// layer and the composed picture read back on each side.
+#include "paint_host_item.h"
+#include "ActionManager.h"
+#include "Database.h"
+#include "DraftEntity.h"
+#include "DraftManager.h"
+#include "EnginePaths.h"
+#include "EngineServices.h"
+#include "IOrvLayerOrGroup.h"
+#include "KeyActionLists.h"
+#include "Layer.h"
+#include "LayerManager.h"
+#include "LayerOrGroupItem.h"
+#include "OrvCanvas.h"
+#include "OrvInputEvents.h"
+#include "OrvPaintView.h"
+#include "OrvReplayListener.h"
+#include "PaintContext.h"
+#include "PaintEngine.h"
+#include "PaintParams.h"
+#include "RenderAssist.h"
+#include "ReplayManager.h"
+#include "common/FileHelper.h"
+#include "fake_services.h"
+#include "log_capture.h"
+#include "quick_fixture.h"
+#include "stroke_test_brush.h"
+#include "test_env.h"
+#include "view_fixture.h"
+#include "view_test_support.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QMutex>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace replay_test {
+
+class ReplayCallback : public OrvPaintCallback {
+public:
+    void postEvent(const std::function<void()>& fn) override
+    {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::QueuedConnection);
+    }
+    void onDraftProgress(const QString&, int) override {}
+    void showRenderError(bool, const QString&) override {}
+    void showInfo(const QString& text) override { record("showInfo:" + text); }
+    void showAlert(const QString& text) override { record("showAlert:" + text); }
+    void showWaiting(const QString& text) override { record("showWaiting:" + text); }
+    bool canUndoRedoWhenReopen() override { return true; }
+    bool canDiscardWhenExit() override { return true; }
+    void releaseEvents(const QList<OrvEvent*>& events) override { qDeleteAll(events); }
+    void onInitDraft(const InitDraftResult& result) override
+    {
+        record(QStringLiteral("onInitDraft:%1 %2").arg(result.code).arg(result.message));
+    }
+    void onDraftSaveOver(bool ok, const QString& message) override
+    {
+        record(QStringLiteral("onDraftSaveOver:%1 %2").arg(ok ? "true" : "false", message));
+    }
+    void onCloseOver(bool ok, const QString& message) override
+    {
+        record(QStringLiteral("onCloseOver:%1 %2").arg(ok ? "true" : "false", message));
+    }
+    QStringList callsOf(const QString& name) const
+    {
+        QMutexLocker lock(&m_mutex);
+        QStringList out;
+        for (const QString& call : m_calls)
+            if (call.startsWith(name + ':'))
+                out << call;
+        return out;
+    }
+    QString all() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_calls.join('\n');
+    }
+
+private:
+    void record(const QString& line)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_calls << line;
+    }
+    mutable QMutex m_mutex;
+    QStringList m_calls;
+};
+
+// The pixels of every layer by id, and the composed picture.
+struct ReplayPicture {
+    std::map<QString, QByteArray> layers;
+    QByteArray composite;
+};
+
+class ReplayFidelityTest : public orv::test::QuickTest {
+protected:
+    static constexpr int kW = 96;
+    static constexpr int kH = 64;
+    static constexpr int kWaitMs = 30000;
+    static constexpr int kReplayWaitMs = 180000;
+
+    void SetUp() override
+    {
+        PaintEngine* engine = PaintEngine::getInstance();
+        engine->brushByKey.clear();
+        engine->useForeColor = true;
+        engine->foreColor = 0xFF2080E0u;
+        savedLibrary = engineServices().brushLibrary;
+        savedInitState = engineServices().brushManagerInitState;
+        engineServices().brushLibrary = [this] { return &brushes; };
+        engineServices().brushManagerInitState = [] { return 1; };
+        brush = orv::test::roundBrush(8);
+        pen.brush = &brush;
+        brushes.firstOfType[1] = &pen;
+        eraserBrush = orv::test::roundBrush(12);
+        eraserBrush.set_eraser(true);
+        eraser.brush = &eraserBrush;
+        brushes.firstOfType[2] = &eraser;
+
+        root = std::make_unique<QTemporaryDir>(orv::test::workDir() + QStringLiteral("/replay-XXXXXX"));
+        ASSERT_TRUE(root->isValid());
+        orv::paths::setWorkRootPath(root->path());
+        orv::paths::createWorkFolders();
+        Database::getInstance()->onInit();
+        DraftManager::getInstance()->forgetTree();
+        DraftManager::getInstance()->getRootFolder();
+
+        QuickTest::SetUp();
+        window()->resize(192, 128);
+        ASSERT_TRUE(showAndWaitForFrame());
+    }
+    void TearDown() override
+    {
+        host.reset();
+        QuickTest::TearDown();
+        callbacks.clear();
+        DraftManager::getInstance()->forgetTree();
+        engineServices().brushLibrary = savedLibrary;
+        engineServices().brushManagerInitState = savedInitState;
+        PaintEngine::getInstance()->brushByKey.clear();
+    }
+
+    void startView()
+    {
+        host.reset();
+        callbacks.push_back(std::make_unique<ReplayCallback>());
+        callback = callbacks.back().get();
+        host = std::make_unique<orv::test::PaintHostItem>(callback);
+        host->onCreated = [](OrvPaint* made) {
+            static_cast<OrvGLView*>(made)->deviceFactsProvider = [] {
+                DeviceFacts facts;
+                facts.totalMemBytes = uint64_t(16) << 30;
+                return facts;
+            };
+        };
+        host->setParentItem(window()->contentItem());
+        host->setSize(window()->size());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, kWaitMs));
+        paint = host->view();
+        view = static_cast<OrvPaintView*>(paint);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, kWaitMs));
+    }
+
+    DraftEntity* newDraft(const QString& title)
+    {
+        NewDraftParams p;
+        p.title = title;
+        p.width = kW;
+        p.height = kH;
+        return dynamic_cast<DraftEntity*>(DraftManager::getInstance()->createDraft(&p, nullptr));
+    }
+
+    bool waitForCall(const QString& name, int count = 1)
+    {
+        return QTest::qWaitFor([&] { return callback->callsOf(name).size() >= count; }, kWaitMs);
+    }
+
+    int open(DraftEntity* draft)
+    {
+        if (!paint->openDraft(draft))
+            return -1;
+        if (!waitForCall("onInitDraft"))
+            return -2;
+        return callback->callsOf("onInitDraft").constFirst().section(':', 1).section(' ', 0, 0).toInt();
+    }
+
+    bool save()
+    {
+        const int before = int(callback->callsOf("onDraftSaveOver").size());
+        paint->save();
+        if (!waitForCall("onDraftSaveOver", before + 1))
+            return false;
+        return callback->callsOf("onDraftSaveOver").at(before).startsWith("onDraftSaveOver:true");
+    }
+
+    bool closeAndDrop()
+    {
+        const int before = int(callback->callsOf("onCloseOver").size());
+        paint->close();
+        const bool closed = waitForCall("onCloseOver", before + 1);
+        host.reset();
+        paint = nullptr;
+        view = nullptr;
+        return closed;
+    }
+
+    bool settleJobs()
+    {
+        for (int i = 0; i < 2; ++i) {
+            auto posted = std::make_shared<std::atomic<bool>>(false);
+            if (!orv::test::runOnRenderThread(view, [this, posted] { view->postEvent([posted] { *posted = true; }); }))
+                return false;
+            if (!QTest::qWaitFor([&] { return posted->load(); }, kWaitMs))
+                return false;
+        }
+        return true;
+    }
+
+    // The items of the tree, bottom first and depth first.
+    QList<IOrvLayerOrGroup*> items()
+    {
+        std::atomic<bool> answered{false};
+        IOrvLayerOrGroup* top = nullptr;
+        paint->getRootLayerGroup([&](IOrvLayerOrGroup* r, IOrvLayerOrGroup*) {
+            top = r;
+            answered = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answered.load(); }, kWaitMs));
+        QList<IOrvLayerOrGroup*> out;
+        std::function<void(IOrvLayerOrGroup*)> walk = [&](IOrvLayerOrGroup* item) {
+            for (IOrvLayerOrGroup* child : item->getSubLayerOrGroup()) {
+                out << child;
+                if (child->isGroup())
+                    walk(child);
+            }
+        };
+        if (top)
+            walk(top);
+        return out;
+    }
+
+    IOrvLayerOrGroup* activeItem()
+    {
+        std::atomic<bool> answered{false};
+        IOrvLayerOrGroup* active = nullptr;
+        paint->getActiveLayer([&](IOrvLayerOrGroup* a) {
+            active = a;
+            answered = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answered.load(); }, kWaitMs));
+        return active;
+    }
+
+    void activate(IOrvLayerOrGroup* item)
+    {
+        std::atomic<bool> done{false};
+        paint->setActiveLayer(item, false, false, [&] { done = true; }, false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done.load(); }, kWaitMs));
+    }
+
+    int undoCount()
+    {
+        int n = -1;
+        orv::test::runOnRenderThread(view, [&] {
+            const KeyActionLists* lists = view->context->actionManager->listsOf(0);
+            n = lists ? int(lists->undo.size()) : 0;
+        });
+        return n;
+    }
+
+    // A pen stroke through the input slot, along a gentle wave; waits until
+    // its step is recorded.
+    void stroke(float x0, float x1, float y, int moves = 12)
+    {
+        const int before = undoCount();
+        auto send = [&](int action, float x, float yy, float pressure) {
+            paint->handleAllocatedEvent(orv::test::penEventAt(view, action, x, yy, pressure));
+        };
+        send(ORV_ACTION_PRESS, x0, y, 0.4f);
+        for (int i = 1; i <= moves; ++i) {
+            const float t = float(i) / float(moves);
+            send(ORV_ACTION_MOVE, x0 + (x1 - x0) * t, y + 6.0f * std::sin(t * 6.0f), 0.3f + 0.6f * t);
+        }
+        send(ORV_ACTION_RELEASE, x1, y, 0.5f);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return undoCount() == before + 1; }, kWaitMs)) << "stroke not recorded";
+    }
+
+    // Undo or redo through the slot, once the view takes it.
+    bool step(bool undo)
+    {
+        if (!QTest::qWaitFor([&] { return view->context->actionManager->unSavedActionCount->load() == 0; }, kWaitMs))
+            return false;
+        // The view takes the next step only once a frame shows the last one.
+        const bool shown = QTest::qWaitFor([&] {
+            int64_t rendered = 0, stepped = 0;
+            orv::test::runOnRenderThread(view, [&] {
+                rendered = view->lastRenderNs;
+                stepped = view->mLastUndoRedoNano.load();
+            });
+            if (rendered >= stepped)
+                return true;
+            window()->update();
+            return false;
+        }, kWaitMs);
+        if (!shown)
+            return false;
+        const int64_t previous = view->mLastUndoRedoNano.load();
+        undo ? paint->undo() : paint->redo();
+        return QTest::qWaitFor([&] { return view->mLastUndoRedoNano.load() != previous; }, kWaitMs);
+    }
+
+    ReplayPicture picture()
+    {
+        ReplayPicture out;
+        orv::test::runOnRenderThread(view, [&] {
+            for (Layer* layer : view->context->layerManager->getLayers(0)) {
+                OrvCanvas* canvas = layer ? layer->getCanvas(false) : nullptr;
+                if (!canvas || !canvas->hasTexture())
+                    continue;
+                QByteArray bytes(canvas->getDataSize(nullptr), Qt::Uninitialized);
+                if (!canvas->getRectData(bytes.data(), bytes.size(), nullptr))
+                    bytes = "read failed";
+                out.layers[QString::fromStdString(layer->info.id())] = bytes;
+            }
+        });
+        out.composite = orv::test::composeFrame(view, kW, kH);
+        return out;
+    }
+
+    // Opens the draft for its replay, at the fastest pace, and waits for its
+    // end; false when it did not end in time or ended with an error.
+    bool replay(DraftEntity* draft, const std::function<void()>& beforeStart = {})
+    {
+        listener.onReplayComplete = [this](bool isError, QString message) {
+            replayError = isError;
+            replayMessage = message;
+            replayDone = true;
+        };
+        replayDone = false;
+        paint->setReplayListener(&listener);
+        if (!paint->openDraftForReplay(draft, false, QString(), true, false))
+            return false;
+        if (!QTest::qWaitFor([&] { return view->replayManager.load() != nullptr || replayDone.load(); }, kWaitMs))
+            return false;
+        // Held until the test is ready: the replay starts by itself.
+        paint->pauseReplay();
+        if (!settleJobs())
+            return false;
+        if (beforeStart)
+            beforeStart();
+        paint->setReplaySpeed(32);
+        paint->startReplay();
+        if (!QTest::qWaitFor([&] { return replayDone.load(); }, kReplayWaitMs))
+            return false;
+        return settleJobs() && !replayError.load();
+    }
+
+    std::unique_ptr<QTemporaryDir> root;
+    Brush brush;
+    Brush eraserBrush;
+    FakeBrushWraper pen;
+    FakeBrushWraper eraser;
+    orv::test::PaintingBrushLibrary brushes;
+    std::function<BrushLibrary*()> savedLibrary;
+    std::function<int()> savedInitState;
+    std::vector<std::unique_ptr<ReplayCallback>> callbacks; // outlive the views
+    ReplayCallback* callback = nullptr;
+    std::unique_ptr<orv::test::PaintHostItem> host;
+    OrvPaint* paint = nullptr;
+    OrvPaintView* view = nullptr;
+    OrvReplayListener listener;
+    std::atomic<bool> replayDone{false};
+    std::atomic<bool> replayError{false};
+    QString replayMessage;
+};
+
+// The largest difference of any channel of two equally long pixel buffers.
+inline int largestChannelDifference(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int most = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        most = std::max(most, std::abs(int(uint8_t(a[i])) - int(uint8_t(b[i]))));
+    return most;
+}
+
+} // namespace replay_test
