@@ -74,7 +74,10 @@ TEST_F(EndToEndTest, NewCanvasStrokesLayersUndoSaveReopenRecycleAndRecover)
     // A second row joins the list, with the checkered thumbnail of its layer.
     const QRect secondRow = draw::secondLayerRow(drawWin->rect);
     const auto isLight = [](QRgb c) { return qGray(c) > 150; };
-    ASSERT_EQ(countIf(grabIn(*drawWin, secondRow), isLight), 0) << "the new draft has one layer";
+    // The list settles once the folds have run their course.
+    ASSERT_TRUE(waitFor(QStringLiteral("05-fold-panels"),
+                        [&] { return countIf(grabIn(*drawWin, secondRow), isLight) == 0; }))
+        << "the new draft has one layer";
     click(*drawWin, draw::newLayerButton(drawWin->rect));
     moveTo(*drawWin, draw::restingPoint);
     ASSERT_TRUE(waitFor(QStringLiteral("06-new-layer"),
