@@ -10,6 +10,8 @@ EngineServices& engineServices()
     return services;
 }
 
+BrushLibrary::~BrushLibrary() { forgetScratchWrappersOf(this); }
+
 BrushLibrary* brushLibrary()
 {
     const auto& provider = engineServices().brushLibrary;

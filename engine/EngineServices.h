@@ -21,7 +21,8 @@ struct OrvSurfaceProfileUpdateResult;
 // The brush library's lookups and wrapper operations.
 class BrushLibrary {
 public:
-    virtual ~BrushLibrary() = default;
+    // Its scratch wrappers go with it.
+    virtual ~BrushLibrary();
 
     virtual BrushWraper* getFirstBrushOfType(int toolType) = 0;
     virtual Brush* brushOf(BrushWraper* wrapper) = 0;
@@ -41,6 +42,9 @@ public:
     virtual std::string brushTexturePath(const Brush* brush) = 0;
     virtual std::string brushMaskTexturePath(const Brush* brush) = 0;
 };
+
+// The paint engine stops using the scratch wrappers library made.
+void forgetScratchWrappersOf(const BrushLibrary* library);
 
 // Values the paint engine builds its brush preload manager with.
 struct BrushPreloadSettings {

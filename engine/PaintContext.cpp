@@ -1,6 +1,7 @@
 #include "PaintContext.h"
 
 #include "BrushModel.pb.h"
+#include "PaintEngine.h"
 #include "common/CommonHelpers.h"
 #include "common/TaskQueueThread.h"
 #include "common/TaskThread.h"
@@ -56,6 +57,8 @@ PaintContext::~PaintContext()
     ioThread = nullptr;
     asyncThread->stop();
     asyncThread = nullptr;
+    // A replay leaves its copies as the engine's brush of its keys.
+    PaintEngine::getInstance()->forgetTempBrushes(ownedBrushes);
     qDeleteAll(ownedBrushes);
     ownedBrushes.clear();
 }

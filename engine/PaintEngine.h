@@ -40,6 +40,9 @@ public:
     void setBrushWraper(int32_t key, BrushWraper* wrapper);
     // Draws with a given record for key (replay, selection transform).
     void setTempBrush(int32_t key, Brush* brush);
+    // The keys drawing with one of these records go back to the library's
+    // brush: the records are about to be freed.
+    void forgetTempBrushes(const QList<Brush*>& brushes);
 
     void loadPotFillAlpha();
     void savePotFillAlpha();

@@ -9,13 +9,29 @@ namespace {
 
 constexpr int kDefaultToolType = 1;
 
+// The wrappers the temporary brushes are shown through; they belong to the
+// library that made them.
 struct ScratchWrappers {
     BrushWraper* main = nullptr;
     BrushWraper* dual = nullptr;
     BrushWraper* stroke = nullptr;
+    const BrushLibrary* owner = nullptr;
 };
 
+ScratchWrappers& scratchWrappers()
+{
+    static ScratchWrappers scratch;
+    return scratch;
+}
+
 } // namespace
+
+void forgetScratchWrappersOf(const BrushLibrary* library)
+{
+    ScratchWrappers& scratch = scratchWrappers();
+    if (scratch.owner == library)
+        scratch = ScratchWrappers();
+}
 
 Brush* PaintEngine::getBrush(int32_t key, int32_t toolType)
 {
@@ -80,11 +96,12 @@ void PaintEngine::setTempBrush(int32_t key, Brush* brush)
     BrushLibrary* library = brushLibrary();
     if (!brush || !library)
         return;
-    static ScratchWrappers scratch;
-    if (!scratch.main) {
+    ScratchWrappers& scratch = scratchWrappers();
+    if (!scratch.main || scratch.owner != library) {
         scratch.main = library->newScratchWrapper();
         scratch.dual = library->newScratchWrapper();
         scratch.stroke = library->newScratchWrapper();
+        scratch.owner = library;
     }
     const bool isDefault = brush == &Brush::default_instance();
     library->resetScratchWrapper(scratch.main, kDefaultToolType, brush, nullptr);
@@ -99,3 +116,16 @@ void PaintEngine::setTempBrush(int32_t key, Brush* brush)
     brushByKey[key] = scratch.main;
 }
 
+void PaintEngine::forgetTempBrushes(const QList<Brush*>& brushes)
+{
+    BrushLibrary* library = brushLibrary();
+    if (!library || brushes.isEmpty())
+        return;
+    for (auto it = brushByKey.begin(); it != brushByKey.end();) {
+        Brush* brush = it->second ? library->brushOf(it->second) : nullptr;
+        if (brush && brushes.contains(brush))
+            it = brushByKey.erase(it);
+        else
+            ++it;
+    }
+}

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QSemaphore>
 #include <QTemporaryDir>
+
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <lcms2.h>
@@ -152,6 +154,39 @@ TEST_F(PaintEngineTest, TempBrushWiresDualAndStrokeChildren)
     EXPECT_EQ(main->stroke, nullptr);
     engine->setTempBrush(6, nullptr);
     EXPECT_EQ(engine->brushByKey.count(6), 0u);
+}
+
+TEST_F(PaintEngineTest, TempBrushesGoBackToTheLibraryWhenFreedAndScratchWrappersFollowTheLibrary)
+{
+    Brush first;
+    Brush kept;
+    FakeBrushWraper pen;
+    pen.brush = &kept;
+    library.firstOfType[1] = &pen;
+    engine->setTempBrush(0, &first);
+    engine->setTempBrush(3, &first);
+    EXPECT_EQ(engine->getCurrentBrush(0), &first);
+    // The records a closing view frees stop being any key's brush.
+    engine->forgetTempBrushes({&first});
+    EXPECT_EQ(engine->brushByKey.count(3), 0u);
+    EXPECT_EQ(engine->getCurrentBrush(0), &kept);
+
+    // A library that goes takes its scratch wrappers along: the next one
+    // makes its own rather than writing into the old one's.
+    engine->brushByKey.clear();
+    auto other = std::make_unique<FakeBrushLibrary>();
+    engineServices().brushLibrary = [&] { return other.get(); };
+    engine->setTempBrush(0, &first);
+    EXPECT_EQ(other->scratch.size(), 3u);
+    engine->brushByKey.clear();
+    other.reset();
+    auto third = std::make_unique<FakeBrushLibrary>();
+    engineServices().brushLibrary = [&] { return third.get(); };
+    engine->setTempBrush(0, &kept);
+    EXPECT_EQ(third->scratch.size(), 3u);
+    EXPECT_EQ(engine->getCurrentBrush(0), &kept);
+    engine->brushByKey.clear();
+    engineServices().brushLibrary = [this] { return &library; };
 }
 
 TEST_F(PaintEngineTest, TexturePathsPreferTheOpenDraftAndStayInsideIt)

@@ -95,6 +95,12 @@ TEST_F(ReplayFidelityTest, AReplayAtTheFastestPaceDrawsTheSessionAgain)
     most = std::max(most, composed);
     std::printf("[ replay fidelity ] largest channel difference: %d of 255\n", most);
     ASSERT_TRUE(closeAndDrop());
+    // The replay's brush copies went with its view (gone once the next view
+    // is made): the engine draws with the library's brush again.
+    startView();
+    Brush* current = nullptr;
+    ASSERT_TRUE(orv::test::runOnRenderThread(view, [&] { current = PaintEngine::getInstance()->getCurrentBrush(0); }));
+    EXPECT_EQ(current, &brush);
 }
 
 TEST_F(ReplayFidelityTest, AStrokeWhoseBufferIsLostMidwayIsDroppedAndTheNextOneStillDraws)
