@@ -19,6 +19,7 @@
 #include "KeyActionLists.h"
 #include "stroke_test_brush.h"
 
+#include <QMutex>
 #include <QRegularExpression>
 
 #include <chrono>
@@ -31,12 +32,17 @@ constexpr int kRate = 10;
 constexpr float kSeconds = 2.0f;
 
 // Log lines of the animation and view categories, kept while a test runs.
+// Every engine thread logs: the list is only touched under the lock.
+QMutex g_linesMutex;
 QStringList* g_lines = nullptr;
 QtMessageHandler g_previous = nullptr;
 void keepLine(QtMsgType type, const QMessageLogContext& where, const QString& text)
 {
-    if (g_lines)
-        g_lines->append(QString::fromUtf8(where.category ? where.category : "") + QLatin1String(": ") + text);
+    {
+        QMutexLocker lock(&g_linesMutex);
+        if (g_lines)
+            g_lines->append(QString::fromUtf8(where.category ? where.category : "") + QLatin1String(": ") + text);
+    }
     if (g_previous)
         g_previous(type, where, text);
 }
@@ -50,13 +56,19 @@ protected:
         // its parts alone.
         savedServices = drawInfoServices();
         installAnimServices();
-        g_lines = &lines;
+        {
+            QMutexLocker lock(&g_linesMutex);
+            g_lines = &lines;
+        }
         g_previous = qInstallMessageHandler(keepLine);
     }
     void TearDown() override
     {
         qInstallMessageHandler(g_previous);
-        g_lines = nullptr;
+        {
+            QMutexLocker lock(&g_linesMutex);
+            g_lines = nullptr;
+        }
         DraftOpenTest::TearDown();
         drawInfoServices() = savedServices;
     }
@@ -148,15 +160,26 @@ protected:
 
     bool logged(const QRegularExpression& pattern) const
     {
-        for (const QString& line : lines) {
+        for (const QString& line : keptLines()) {
             if (pattern.match(line).hasMatch())
                 return true;
         }
         return false;
     }
 
+    QStringList keptLines() const
+    {
+        QMutexLocker lock(&g_linesMutex);
+        return lines;
+    }
+    void clearLines()
+    {
+        QMutexLocker lock(&g_linesMutex);
+        lines.clear();
+    }
+
     DrawInfoServices savedServices;
-    QStringList lines;
+    QStringList lines; // under g_linesMutex
     orv::test::PaintingBrushLibrary paintingBrushes;
 };
 
@@ -440,7 +463,7 @@ TEST_F(DraftTimelineTest, ATimelineRecordThatCannotBeReadLeavesTheRestOfTheDraft
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        lines.clear();
+        clearLines();
         QFile damaged(path);
         ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
         damaged.write(k.bytes());
@@ -452,7 +475,7 @@ TEST_F(DraftTimelineTest, ATimelineRecordThatCannotBeReadLeavesTheRestOfTheDraft
         EXPECT_TRUE(view->draftLoaded) << errorText().toStdString();
         if (k.refused) {
             EXPECT_TRUE(logged(QRegularExpression(QStringLiteral("timeline record .*anim\\.dat.* refused: .+"))))
-                << lines.join('\n').toStdString();
+                << keptLines().join('\n').toStdString();
         }
         int tracks = -1;
         int firstLists = -1;
@@ -470,9 +493,9 @@ TEST_F(DraftTimelineTest, ATimelineRecordThatCannotBeReadLeavesTheRestOfTheDraft
             EXPECT_EQ(firstLists, k.firstLists);
         if (!k.refused) {
             EXPECT_TRUE(logged(QRegularExpression(QStringLiteral("unknown active list.*no-such-list"))))
-                << lines.join('\n').toStdString();
+                << keptLines().join('\n').toStdString();
             EXPECT_TRUE(logged(QRegularExpression(QStringLiteral("unknown active track.*no-such-track"))))
-                << lines.join('\n').toStdString();
+                << keptLines().join('\n').toStdString();
         }
         // Whatever the record gave, the frame drawn before is kept and
         // shown: from the record, or taken into the new timeline.
