@@ -131,7 +131,9 @@ void placePhotoV3(ReplayBranch& b, const PlacePhotoActionV3& r)
     if (type < 2) {
         const QString name = placedPictureName(r.imagepath());
         bool matches = r.md5().empty();
-        if (!matches) {
+        // Only plain names are read; the view refuses the others.
+        const bool plainName = !name.contains(QLatin1Char('/')) && name != QLatin1String("..");
+        if (!matches && plainName) {
             const QString folder = b.v.photosFolder();
             const QString sum = folder.isEmpty() ? QString() : FileHelper::fileMd5(QDir(folder).filePath(name));
             // A file whose checksum cannot be computed is placed.

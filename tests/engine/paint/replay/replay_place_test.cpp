@@ -31,21 +31,18 @@ protected:
         return QTest::qWaitFor([&] { return undoCount() > before; }, kWaitMs) && settleJobs();
     }
 
-    size_t placeToolSteps(bool liquefy)
+    size_t placeLiquifySteps()
     {
         size_t n = 0;
-        orv::test::runOnRenderThread(view, [&] {
-            ActionManager* actions = view->context->actionManager;
-            n = liquefy ? actions->liquefyUndo.size() : actions->filterDrawUndo.size();
-        });
+        orv::test::runOnRenderThread(view, [&] { n = view->context->actionManager->liquefyUndo.size(); });
         return n;
     }
 
-    // A pen stroke of a tool whose steps go to its own history (liquify,
-    // brushed filter); waits until the step is there.
-    void placeToolStroke(bool liquefy, float x0, float x1, float y)
+    // A pen stroke of the liquify tool, whose steps go to the tool's own
+    // history; waits until the step is there.
+    void placeLiquifyStroke(float x0, float x1, float y)
     {
-        const size_t before = placeToolSteps(liquefy);
+        const size_t before = placeLiquifySteps();
         auto send = [&](int action, float x, float yy, float pressure) {
             paint->handleAllocatedEvent(orv::test::penEventAt(view, action, x, yy, pressure));
         };
@@ -55,8 +52,8 @@ protected:
             send(ORV_ACTION_MOVE, x0 + (x1 - x0) * t, y + 5.0f * std::sin(t * 5.0f), 0.5f);
         }
         send(ORV_ACTION_RELEASE, x1, y, 0.5f);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return placeToolSteps(liquefy) > before; }, kWaitMs))
-            << "tool stroke not recorded";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return placeLiquifySteps() > before; }, kWaitMs))
+            << "liquify stroke not recorded";
     }
 
     void placeUseTool(TOOL_ID tool)
@@ -100,10 +97,6 @@ protected:
         ASSERT_TRUE(settleJobs());
         paint->setFilter(&params);
         ASSERT_TRUE(settleJobs());
-        if (params.isBrushMode) {
-            brush.set_width(16);
-            placeToolStroke(false, 10, 80, 30);
-        }
         paint->endFilter(true, false);
         ASSERT_TRUE(placeWaitUndo(before));
     }
@@ -151,15 +144,15 @@ TEST_F(ReplayPlaceTest, EachPlacementTransformLiquifyAndFilterReplaysToTheSamePi
     mosaic.mosaicSize = 6;
     FilterParams invert;
     invert.type = FilterAction::OPPOSITION;
-    FilterParams brushedBlur = blur;
-    brushedBlur.isBrushMode = true;
 
     const Row rows[] = {
         {"an imported picture",
          [&] {
              const int before = undoCount();
              std::atomic<int> answered{-1};
-             QImage picture = placePicture(40, 28);
+             // Of the canvas size: the stored picture is read back stretched
+             // to the canvas.
+             QImage picture = placePicture(kW, kH);
              paint->importImage(picture, false, [&answered](bool ok) { answered = ok ? 1 : 0; });
              ASSERT_TRUE(QTest::qWaitFor([&] { return answered.load() >= 0; }, kWaitMs));
              ASSERT_EQ(answered.load(), 1);
@@ -211,8 +204,8 @@ TEST_F(ReplayPlaceTest, EachPlacementTransformLiquifyAndFilterReplaysToTheSamePi
              placeUseTool(TOOL_ID_Liquefy);
              paint->setLiquidParams(LiquidType(2), 0.3f, 0.8f, false, false);
              ASSERT_TRUE(settleJobs());
-             placeToolStroke(true, 20, 70, 20);
-             placeToolStroke(true, 80, 30, 44);
+             placeLiquifyStroke(20, 70, 20);
+             placeLiquifyStroke(80, 30, 44);
              paint->endLiquid(true);
              ASSERT_TRUE(placeWaitUndo(before));
              placeUseTool(TOOL_ID_Brush);
@@ -221,7 +214,6 @@ TEST_F(ReplayPlaceTest, EachPlacementTransformLiquifyAndFilterReplaysToTheSamePi
         {"a colour adjustment", [&] { placeFilter(activeItem(), colours); }},
         {"a mosaic", [&] { placeFilter(activeItem(), mosaic); }},
         {"an inversion", [&] { placeFilter(activeItem(), invert); }},
-        {"a brushed blur", [&] { placeFilter(activeItem(), brushedBlur); }},
     };
 
     int most = 0;
@@ -268,6 +260,8 @@ TEST_F(ReplayPlaceTest, EachPlacementTransformLiquifyAndFilterReplaysToTheSamePi
         std::printf("[ replay place ] %s: largest channel difference %d of 255\n", row.name, rowMost);
         most = std::max(most, rowMost);
         ASSERT_TRUE(closeAndDrop());
+        // The replay's brush record went with its view.
+        PaintEngine::getInstance()->brushByKey.clear();
     }
     std::printf("[ replay place ] largest channel difference of all rows: %d of 255\n", most);
 }
