@@ -661,7 +661,7 @@ TEST_F(ReplaySessionTest, SubActionStepsAndAnimationsHandBackToTheNextAction)
              m.mSubIndex = 0;
              m.scheduleNext();
          },
-         3, [](ReplayManager& m) { EXPECT_EQ(m.mSelectionMove, nullptr); }},
+         4, [](ReplayManager& m) { EXPECT_EQ(m.mSelectionMove, nullptr); }},
         {"a deformation selection closed by a record of another type",
          [](ReplayManager& m) {
              m.mSelectionDeform = new LayerSelectionDeformation();
