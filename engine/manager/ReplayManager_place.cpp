@@ -278,8 +278,8 @@ void filter(ReplayBranch& b)
         delete copy;
         return;
     }
-    if (b.m.mFilterAction != copy)
-        delete b.m.mFilterAction;
+    // A filter still open is replaced.
+    delete b.m.mFilterAction;
     b.m.mFilterAction = copy;
     b.m.mFilterItem = item;
     b.m.mFilterAny = &b.action;
