@@ -83,6 +83,8 @@ ReplayManager::~ReplayManager()
     delete mFilterAction;
     delete mLiquefyAction;
     delete mSelectionDeform;
+    delete mSelectionMove;
+    delete mSelectionMoveV2;
     releasePseudoItems();
     if (OrvGLView* v = view())
         v->replayPlaying = false;
@@ -485,7 +487,9 @@ void ReplayManager::resetReplay()
     delete mSelectionDeform;
     mSelectionDeform = nullptr;
     mSelectionDeformAny = nullptr;
+    delete mSelectionMove;
     mSelectionMove = nullptr;
+    delete mSelectionMoveV2;
     mSelectionMoveV2 = nullptr;
     mSubIndex = 0;
     mOpacityItem = nullptr;

@@ -271,8 +271,7 @@ public:
     // The pdata.dat records ended before the counted actions did (a cut or
     // damaged file); the completion says so.
     bool mPdataCut = false;
-    // The open layer selection; the deformation is owned, the moves point
-    // into their recorded action.
+    // The open layer selection, each an owned copy of its record.
     LayerSelectionMove* mSelectionMove = nullptr;
     LayerSelectionMoveV2* mSelectionMoveV2 = nullptr;
     LayerSelectionDeformation* mSelectionDeform = nullptr;

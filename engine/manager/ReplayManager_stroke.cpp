@@ -9,6 +9,7 @@
 #include "AutoSaveManager.h"
 #include "BrushModel.pb.h"
 #include "CanvasLiveStroke.h"
+#include "CanvasParams.h"
 #include "DrawModel.pb.h"
 #include "EngineServices.h"
 #include "FilterPasses.h"
@@ -472,6 +473,74 @@ bool replayRecordLine(ReplayManager& m, const std::vector<ReplayPlane>& planes, 
     return true;
 }
 
+// One step of a liquid line: it moves the displacement grid of the open
+// liquefy edit as the liquefy tool's strokes do. Drawn into the grid's
+// first copy from its second; the grid takes the copy over once the line
+// is complete, and the edit's area grows by the line's.
+void replayLiquidStep(ReplayManager& m, const ReplayStepKind& k, RenderAssist& assist)
+{
+    OrvGLView* v = m.view();
+    const auto finish = [&m, &assist] {
+        assist.bufferActive = false;
+        m.mNextPointIndex = 0;
+        m.mStrokeWork = 0;
+        m.mLineRect = OrvRect();
+        m.mLine.Clear();
+        m.scheduleNext();
+    };
+    OrvCanvas* grid = Layer::canvasOf(assist.liquefyLayer);
+    OrvCanvas* target = Layer::canvasOf(assist.liquefyBackup1);
+    OrvCanvas* source = Layer::canvasOf(assist.liquefyBackup2);
+    if (assist.mode != RenderAssist::ModeLiquefy || !OrvCanvas::usable(grid) || !OrvCanvas::usable(target)
+        || !OrvCanvas::usable(source)) {
+        OrvLog(kLineSegWhere, __LINE__,
+               QStringLiteral("drawLineSeg %1 liquid line without a liquefy grid, line dropped").arg(m.mCursor));
+        finish();
+        return;
+    }
+    // The backups are taken at the edit's first line, as the tool takes them.
+    if (m.mNextPointIndex == 0)
+        v->takeLiquefyBackups(assist);
+    replayFeedFreehand(m, k, orv::replay::pointBudget(true, m.mPointBudget.load()));
+    LiquifyStrokeParams p;
+    p.source = source;
+    p.selectionMask = v->liquefySelectionMask(assist);
+    p.useSelMask = p.selectionMask != nullptr;
+    p.path = &m.mStrokePaths->primary();
+    p.brushType = k.brushType;
+    p.radius = m.mBrush->width() * 0.5f;
+    p.strength = m.mBrush->smearstrength();
+    p.liquifyVersion = assist.liquefyVersion;
+    p.render = true;
+    p.mirror = m.mLine.has_mirror() && m.mLine.mirror().mirrortype() > 0 ? &m.mLine.mirror() : nullptr;
+    p.lineVersion = m.mLine.ver();
+    OrvRect drawn = target->drawLiquifyStroke(p);
+    ++assist.liquefyGridGeneration;
+    v->clampToCanvas(drawn);
+    if (!drawn.isEmpty()) {
+        m.mLineRect.unite(drawn);
+        v->renderCanvas(&drawn, m.mKey);
+    }
+    if (m.mNextPointIndex < m.mLine.points_size()) {
+        m.mStrokeWork = 0;
+        m.scheduleRunnable(&m.mDrawLineSegRunnable, m.isExporting() ? 1 : m.mStepDelayMs.load(),
+                           QStringLiteral("drawLineSegRunnable"));
+        m.mCurrentRunnable = &m.mDrawLineSegRunnable;
+        return;
+    }
+    OrvRect area = m.mLineRect;
+    v->clampToCanvas(area);
+    if (!area.isEmpty()) {
+        area = outwardPixels(area);
+        v->clampToCanvas(area);
+        grid->copyRectFrom(*target, 0, 0, target->width(), target->height());
+        ++assist.liquefyGridGeneration;
+        assist.editRect.unite(area);
+        v->renderCanvas(&area, m.mKey);
+    }
+    finish();
+}
+
 } // namespace
 
 void ReplayManager::drawLineSeg()
@@ -508,9 +577,13 @@ void ReplayManager::drawLineSeg()
         && !mBrush->usedualbrush() && !k.leaf;
     k.liquid = isLiquifyBrushType(k.brushType);
     if (k.liquid) {
-        // Liquid lines move the pixels of an open liquefy, which this
-        // replay does not open.
-        drop(QStringLiteral("liquid line without a liquefy"));
+        // Liquid lines move the grid of an open liquefy edit; without one
+        // there is nothing to move.
+        if (!mLiquefyAction) {
+            drop(QStringLiteral("liquid line without a liquefy"));
+            return;
+        }
+        replayLiquidStep(*this, k, *assist);
         return;
     }
     k.dual = mBrush->usedualbrush() && mBrush->has_dualbrush() && mDualBrush && !k.smear && !mFilterAction;

@@ -186,6 +186,25 @@ void ReplayManager::selectionStep()
         action = nextSelectionSubAction();
     } while (action && shouldSkipAction(action));
     if (!action) {
+        // The closing action was replayed and left the selection open (a
+        // record of a kind that does not close it): closed here, or it
+        // would be replayed for ever.
+        const int listSize = mSelectionMove ? mSelectionMove->allactions_size()
+            : mSelectionMoveV2              ? mSelectionMoveV2->allactions_size()
+            : mSelectionDeform              ? mSelectionDeform->allactions_size()
+                                            : 0;
+        if ((mSelectionMove || mSelectionMoveV2 || mSelectionDeform) && mSubIndex > listSize) {
+            delete mSelectionMove;
+            mSelectionMove = nullptr;
+            delete mSelectionMoveV2;
+            mSelectionMoveV2 = nullptr;
+            delete mSelectionDeform;
+            mSelectionDeform = nullptr;
+            mSelectionDeformAny = nullptr;
+            scheduleNext();
+            return;
+        }
+        mSubIndex = listSize + 1;
         // The closing action: the selection's own move parameters.
         if (mSelectionMove) {
             action = mSelectionMove->mutable_moveparams();

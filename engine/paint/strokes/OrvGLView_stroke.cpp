@@ -108,6 +108,9 @@ void OrvGLView::touchBegin(int, float x, float y, float, float, float pressure, 
     StrokeSession& session = strokeSessionState();
     session.beginStroke();
     *strokeBrush = *brush;
+    // A liquid stroke is spaced by the liquefy brush it moves the grid with.
+    if (currentToolId == TOOL_ID_Liquefy && assist->mode == RenderAssist::ModeLiquefy)
+        *strokeBrush = *liquefyBrush();
     touchMode = 1;
     // Undo and redo wait while a brush stroke is drawn; the filter preview
     // reads the running stroke while this is set.

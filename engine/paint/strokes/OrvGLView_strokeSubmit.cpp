@@ -92,8 +92,6 @@ bool OrvGLView::mergeFilterStroke(const Brush& brush, bool smear, OrvCanvas* tar
     return sized;
 }
 
-namespace {
-
 // The brush copy a stroke is recorded with joins the draft's brush table
 // under its pen id, without the sharing mark.
 void addToDraftBrushes(const StrokeSession& session, const QString& penId, const Brush& copy)
@@ -113,6 +111,8 @@ void addToDraftBrushes(const StrokeSession& session, const QString& penId, const
     entry.mutable_brush()->set_mpsend(false);
     entry.set_brushcount(1);
 }
+
+namespace {
 
 // A brushed-filter stroke goes onto the filter stroke layer and the
 // filter-draw stack; the preview is recomputed over it by a later job.

@@ -62,3 +62,7 @@ public:
     BrushData* draftBrushes = nullptr;
     std::mutex* draftBrushesMutex = nullptr;
 };
+
+// Adds the brush copy a stroke is recorded with to the open draft's brush
+// table under penId, once; nothing while no draft is open.
+void addToDraftBrushes(const StrokeSession& session, const QString& penId, const Brush& copy);

@@ -6,6 +6,7 @@
 #include "ActionFragment.h"
 #include "ActionManager.h"
 #include "AutoSaveManager.h"
+#include "BrushContentKey.h"
 #include "BrushModel.pb.h"
 #include "CanvasParams.h"
 #include "DrawModel.pb.h"
@@ -55,6 +56,8 @@ Brush* liquefyBrushOf(OrvGLView& view)
 }
 
 } // namespace
+
+Brush* OrvGLView::liquefyBrush() { return liquefyBrushOf(*this); }
 
 // --- Selection ---
 
@@ -225,6 +228,12 @@ void OrvGLView::submitLiquefyLine(RenderAssist& assist)
     grid->mapRectFromGrid(gridArea);
     DrawLine& line = *currentLine;
     line.set_layerid("liqlayer");
+    // The line keeps the brush it moved the grid with (its size and
+    // strength), so that a replay moves it alike.
+    const Brush copy = *liquefyBrushOf(*this);
+    const QString penId = orv::schema::brushContentKey(copy);
+    addToDraftBrushes(strokeSessionState(), penId, copy);
+    line.set_penid(penId.toStdString());
     ActionManager* actions = context->actionManager;
     ActionFragment* fragment = actions ? actions->addLiquefyAction(line, &gridArea) : nullptr;
     if (fragment) {

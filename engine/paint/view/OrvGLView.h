@@ -1996,6 +1996,8 @@ public:
     std::shared_ptr<class Brush> mLiquefyBrush; // used while the library has no liquefy brush
     // The id the brush library gives its liquefy brush.
     static constexpr const char* kLiquefyBrushId = "_runtime_inner_liquefy_brush";
+    // The brush liquefy strokes are drawn and recorded with.
+    class Brush* liquefyBrush();
     // The key's selection mask when a selection limits the edit, else null.
     OrvCanvas* liquefySelectionMask(RenderAssist& assist);
 

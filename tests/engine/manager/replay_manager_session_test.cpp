@@ -653,6 +653,27 @@ TEST_F(ReplaySessionTest, SubActionStepsAndAnimationsHandBackToTheNextAction)
              EXPECT_EQ(m.mSubIndex, 2);
              m.mReplayMode = 1;
          }},
+        {"a selection whose closing record leaves it open is closed after it",
+         [](ReplayManager& m) {
+             m.mSelectionMove = new LayerSelectionMove();
+             m.mSelectionMove->add_allactions()->PackFrom(ScaleAction());
+             m.mSelectionMove->mutable_moveparams()->PackFrom(ScaleAction());
+             m.mSubIndex = 0;
+             m.scheduleNext();
+         },
+         4, [](ReplayManager& m) { EXPECT_EQ(m.mSelectionMove, nullptr); }},
+        {"a deformation selection closed by a record of another type",
+         [](ReplayManager& m) {
+             m.mSelectionDeform = new LayerSelectionDeformation();
+             m.mSelectionDeform->mutable_moveparams()->set_type(PhotoDeformationType(2));
+             m.mSelectionDeform->mutable_moveparams()->set_layerid("gone");
+             m.mSubIndex = 0;
+             m.scheduleNext();
+         },
+         2, [](ReplayManager& m) {
+             EXPECT_EQ(m.mSelectionDeform, nullptr);
+             EXPECT_EQ(m.mSelectionDeformAny, nullptr);
+         }},
         {"a retried action is not collected again for the rebuilt draft",
          [](ReplayManager& m) {
              static google::protobuf::Any retried = filler(99);

@@ -1,0 +1,269 @@
+// Placements, transforms, liquify and filters made through the view's
+// slots, saved and replayed at the fastest pace: each leaves the same
+// layers, the same tree and the same picture.
+#include "replay_fixture.h"
+
+#include "DeformController.h"
+#include "DeformImage.h"
+#include "LayerAction.pb.h"
+
+#include <QImage>
+
+#include <cmath>
+
+namespace {
+
+using namespace replay_test;
+
+class ReplayPlaceTest : public ReplayFidelityTest {
+protected:
+    // The tree as ids, names and kinds, bottom first.
+    QStringList placeTree()
+    {
+        QStringList out;
+        for (IOrvLayerOrGroup* item : items())
+            out << QStringLiteral("%1 %2 %3").arg(item->getId(), item->getName(), item->isGroup() ? "group" : "layer");
+        return out;
+    }
+
+    bool placeWaitUndo(int before)
+    {
+        return QTest::qWaitFor([&] { return undoCount() > before; }, kWaitMs) && settleJobs();
+    }
+
+    size_t placeLiquifySteps()
+    {
+        size_t n = 0;
+        orv::test::runOnRenderThread(view, [&] { n = view->context->actionManager->liquefyUndo.size(); });
+        return n;
+    }
+
+    // A pen stroke of the liquify tool, whose steps go to the tool's own
+    // history; waits until the step is there.
+    void placeLiquifyStroke(float x0, float x1, float y)
+    {
+        const size_t before = placeLiquifySteps();
+        auto send = [&](int action, float x, float yy, float pressure) {
+            paint->handleAllocatedEvent(orv::test::penEventAt(view, action, x, yy, pressure));
+        };
+        send(ORV_ACTION_PRESS, x0, y, 0.5f);
+        for (int i = 1; i <= 16; ++i) {
+            const float t = float(i) / 16.0f;
+            send(ORV_ACTION_MOVE, x0 + (x1 - x0) * t, y + 5.0f * std::sin(t * 5.0f), 0.5f);
+        }
+        send(ORV_ACTION_RELEASE, x1, y, 0.5f);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return placeLiquifySteps() > before; }, kWaitMs))
+            << "liquify stroke not recorded";
+    }
+
+    void placeUseTool(TOOL_ID tool)
+    {
+        paint->setCurrentToolId(tool);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return paint->getCurrentToolId() == tool; }, kWaitMs));
+        ASSERT_TRUE(settleJobs());
+    }
+
+    // Opens the layer transform on the active layer, lets change move its
+    // points (render thread) and commits it.
+    void placeTransform(int type, const std::function<void(ImgDeformation&)>& change)
+    {
+        const int before = undoCount();
+        placeUseTool(TOOL_ID_Deform_Layer);
+        paint->beginDeform();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            bool open = false;
+            orv::test::runOnRenderThread(view, [&] { open = view->mDeformController != nullptr; });
+            return open;
+        }, kWaitMs));
+        if (type != 0) {
+            paint->setDeformParams(DeformType(type), false, DeformationSampleType(0));
+            ASSERT_TRUE(settleJobs());
+        }
+        orv::test::runOnRenderThread(view, [&] {
+            ImgDeformation* d = view->mDeformController->currentDeformation();
+            ASSERT_NE(d, nullptr);
+            change(*d);
+            view->mDeformController->refreshMesh();
+        });
+        paint->endDeform(true);
+        ASSERT_TRUE(placeWaitUndo(before));
+        placeUseTool(TOOL_ID_Brush);
+    }
+
+    void placeFilter(IOrvLayerOrGroup* item, FilterParams params)
+    {
+        const int before = undoCount();
+        paint->beginFilter(item);
+        ASSERT_TRUE(settleJobs());
+        paint->setFilter(&params);
+        ASSERT_TRUE(settleJobs());
+        paint->endFilter(true, false);
+        ASSERT_TRUE(placeWaitUndo(before));
+    }
+};
+
+QImage placePicture(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgba(x * 9 % 256, y * 23 % 256, (x * y * 5) % 256, 255));
+    }
+    return image;
+}
+
+// Every point about the centre of the canvas: turned by angle, scaled.
+void placeTurn(ImgDeformation& d, double angle, double scale, double dx, double dy)
+{
+    const double cx = 48, cy = 32;
+    for (QPointF* p : d.points) {
+        const double x = p->x() - cx, y = p->y() - cy;
+        *p = QPointF(cx + scale * (x * std::cos(angle) - y * std::sin(angle)) + dx,
+                     cy + scale * (x * std::sin(angle) + y * std::cos(angle)) + dy);
+    }
+}
+
+TEST_F(ReplayPlaceTest, EachPlacementTransformLiquifyAndFilterReplaysToTheSamePicture)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> edit;
+    };
+    FilterParams blur;
+    blur.type = FilterAction::GAUSSIAN_BLUR;
+    blur.gaussianBlurStep = 3;
+    blur.gaussianBlurSize = 4;
+    FilterParams colours;
+    colours.type = FilterAction::ColorElements;
+    colours.hsvcHue = 0.3f;
+    colours.hsvcSaturation = 0.4f;
+    colours.hsvcBrightness = 0.1f;
+    colours.hsvcContrast = 0.2f;
+    FilterParams mosaic;
+    mosaic.type = FilterAction::MOSAIC;
+    mosaic.mosaicSize = 6;
+    FilterParams invert;
+    invert.type = FilterAction::OPPOSITION;
+
+    const Row rows[] = {
+        {"an imported picture",
+         [&] {
+             const int before = undoCount();
+             std::atomic<int> answered{-1};
+             // Of the canvas size: the stored picture is read back stretched
+             // to the canvas.
+             QImage picture = placePicture(kW, kH);
+             paint->importImage(picture, false, [&answered](bool ok) { answered = ok ? 1 : 0; });
+             ASSERT_TRUE(QTest::qWaitFor([&] { return answered.load() >= 0; }, kWaitMs));
+             ASSERT_EQ(answered.load(), 1);
+             ASSERT_TRUE(settleJobs());
+             orv::test::runOnRenderThread(view, [&] {
+                 placeTurn(*view->mDeformController->currentDeformation(), 0.3, 0.8, 6, 4);
+                 view->mDeformController->refreshMesh();
+             });
+             paint->endDeform(true);
+             ASSERT_TRUE(placeWaitUndo(before));
+             placeUseTool(TOOL_ID_Brush);
+         }},
+        {"a moved layer",
+         [&] {
+             // Moved through the slot, in view pixels.
+             const int steps = undoCount();
+             placeUseTool(TOOL_ID_Deform_Layer);
+             paint->beginDeform();
+             ASSERT_TRUE(QTest::qWaitFor([&] {
+                 bool open = false;
+                 orv::test::runOnRenderThread(view, [&] { open = view->mDeformController != nullptr; });
+                 return open;
+             }, kWaitMs));
+             paint->transDeform(14, 9);
+             paint->endDeform(true);
+             ASSERT_TRUE(placeWaitUndo(steps));
+             placeUseTool(TOOL_ID_Brush);
+         }},
+        {"a scaled and turned layer",
+         [&] { placeTransform(0, [](ImgDeformation& d) { placeTurn(d, 0.5, 0.7, 3, -2); }); }},
+        {"a layer in perspective",
+         [&] {
+             placeTransform(2, [](ImgDeformation& d) {
+                 ASSERT_FALSE(d.points.isEmpty());
+                 *d.points[0] += QPointF(9, 6);
+                 *d.points[d.points.size() - 1] += QPointF(-7, -2);
+             });
+         }},
+        {"a warped layer",
+         [&] {
+             placeTransform(3, [](ImgDeformation& d) {
+                 ASSERT_FALSE(d.points.isEmpty());
+                 *d.points[d.points.size() / 2] += QPointF(8, 5);
+             });
+         }},
+        {"a liquified layer",
+         [&] {
+             const int before = undoCount();
+             placeUseTool(TOOL_ID_Liquefy);
+             paint->setLiquidParams(LiquidType(2), 0.3f, 0.8f, false, false);
+             ASSERT_TRUE(settleJobs());
+             placeLiquifyStroke(20, 70, 20);
+             placeLiquifyStroke(80, 30, 44);
+             paint->endLiquid(true);
+             ASSERT_TRUE(placeWaitUndo(before));
+             placeUseTool(TOOL_ID_Brush);
+         }},
+        {"a blur", [&] { placeFilter(activeItem(), blur); }},
+        {"a colour adjustment", [&] { placeFilter(activeItem(), colours); }},
+        {"a mosaic", [&] { placeFilter(activeItem(), mosaic); }},
+        {"an inversion", [&] { placeFilter(activeItem(), invert); }},
+    };
+
+    int most = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        startView();
+        DraftEntity* draft = newDraft(QString::fromLatin1(row.name));
+        ASSERT_NE(draft, nullptr);
+        ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+        PaintEngine* engine = PaintEngine::getInstance();
+        brush.set_width(14);
+        brush.set_alpha(1.0f);
+        engine->foreColor = 0xFFE03020u;
+        stroke(8, 88, 18);
+        brush.set_width(22);
+        engine->foreColor = 0xFF2060F0u;
+        stroke(12, 84, 44, 16);
+        const ReplayPicture before = picture();
+
+        row.edit();
+        ASSERT_FALSE(HasFatalFailure());
+        const ReplayPicture live = picture();
+        const QStringList liveTree = placeTree();
+        EXPECT_NE(live.composite, before.composite) << "the edit changed nothing";
+        ASSERT_TRUE(save());
+        ASSERT_TRUE(closeAndDrop());
+
+        startView();
+        ASSERT_TRUE(replay(draft)) << replayMessage.toStdString() << "\n" << callback->all().toStdString();
+        const ReplayPicture replayed = picture();
+        EXPECT_EQ(placeTree(), liveTree);
+        int rowMost = 0;
+        for (const auto& [id, pixels] : live.layers) {
+            const auto it = replayed.layers.find(id);
+            ASSERT_NE(it, replayed.layers.end()) << "layer " << id.toStdString() << " missing after the replay";
+            const int d = largestChannelDifference(pixels, it->second);
+            EXPECT_LE(d, 1) << "layer " << id.toStdString();
+            rowMost = std::max(rowMost, d);
+        }
+        EXPECT_EQ(replayed.layers.size(), live.layers.size());
+        const int composed = largestChannelDifference(live.composite, replayed.composite);
+        EXPECT_LE(composed, 1) << "composite";
+        rowMost = std::max(rowMost, composed);
+        std::printf("[ replay place ] %s: largest channel difference %d of 255\n", row.name, rowMost);
+        most = std::max(most, rowMost);
+        ASSERT_TRUE(closeAndDrop());
+        // The replay's brush record went with its view.
+        PaintEngine::getInstance()->brushByKey.clear();
+    }
+    std::printf("[ replay place ] largest channel difference of all rows: %d of 255\n", most);
+}
+
+} // namespace
