@@ -96,6 +96,17 @@ public:
         ASSERT_TRUE(settleJobs());
     }
 
+    // The change-canvas tool's frame set to w x h at the top-left corner and applied.
+    void fillResize(int w, int h)
+    {
+        fillTool(TOOL_ID_Change_Canvas);
+        paint->beginChangeCanvas();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->resizeActive.load(); }, kWaitMs));
+        paint->setChangeCanvasParams(w, h, false, false);
+        ASSERT_TRUE(settleJobs());
+        paint->endChangeCanvas(true);
+    }
+
     FillReplayScene scene()
     {
         FillReplayScene s;
@@ -180,10 +191,7 @@ const FillRow kFillRows[] = {
     {"canvas_grown",
      [](F& t) {
          const int before = t.undoCount();
-         t.fillTool(TOOL_ID_Change_Canvas);
-         t.paint->beginChangeCanvas();
-         t.paint->setChangeCanvasParams(120, 80, false, false);
-         t.paint->endChangeCanvas(true);
+         t.fillResize(120, 80);
          ASSERT_TRUE(QTest::qWaitFor([&] { return t.view->canvasWidth == 120 && t.view->canvasHeight == 80; },
                                      F::kWaitMs));
          t.fillSteps(before + 1);
@@ -193,10 +201,7 @@ const FillRow kFillRows[] = {
     {"canvas_cropped",
      [](F& t) {
          const int before = t.undoCount();
-         t.fillTool(TOOL_ID_Change_Canvas);
-         t.paint->beginChangeCanvas();
-         t.paint->setChangeCanvasParams(60, 40, false, false);
-         t.paint->endChangeCanvas(true);
+         t.fillResize(60, 40);
          ASSERT_TRUE(QTest::qWaitFor([&] { return t.view->canvasWidth == 60 && t.view->canvasHeight == 40; },
                                      F::kWaitMs));
          t.fillSteps(before + 1);
