@@ -5,6 +5,9 @@
 #include "replay_fixture.h"
 
 #include "BackgroundPaper.h"
+#include "ActionFragment.h"
+#include "LayerAction.pb.h"
+#include "OrvConstants.h"
 #include "OrvPaint.h"
 
 #include <ostream>
@@ -328,6 +331,75 @@ TEST_P(FillReplayRun, TheReplayLeavesWhatTheSessionLeft)
     EXPECT_LE(selected, 1) << "selection";
     most = std::max(most, selected);
     std::printf("[ replay fill ] %s: largest channel difference %d of 255\n", row.name, most);
+    ASSERT_TRUE(closeAndDrop());
+}
+
+// Selection shapes drawn with the selection brush and recorded without a
+// shape record: a rectangle and an ellipse are filled whole in one step, a
+// straight line selects nothing.
+TEST_F(FillReplayTest, BrushedSelectionShapesFillTheirAreaInOneStep)
+{
+    startView();
+    DraftEntity* draft = newDraft(QStringLiteral("brushed selection shapes"));
+    ASSERT_NE(draft, nullptr);
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    stroke(4, 90, 56);
+    struct Shape {
+        DrawLine::LineType type;
+        float x0, y0, x1, y1;
+    };
+    const Shape shapes[] = {{DrawLine::RECTANGLE, 6, 4, 30, 20},
+                            {DrawLine::ELLIPSE, 40, 4, 80, 44},
+                            {DrawLine::LINE, 4, 40, 30, 60}};
+    orv::test::runOnRenderThread(view, [&] {
+        const KeyActionLists* lists = view->context->actionManager->listsOf(0);
+        ASSERT_TRUE(lists && !lists->undo.empty());
+        PaintMsg envelope;
+        DrawLine stroked;
+        ASSERT_TRUE(lists->undo.back()->action->UnpackTo(&envelope));
+        ASSERT_TRUE(envelope.msg().UnpackTo(&stroked));
+        ASSERT_FALSE(stroked.penid().empty());
+        for (const Shape& shape : shapes) {
+            DrawLine line;
+            line.set_layerid(OrvConst::SelectionLayerId.toStdString());
+            line.set_penid(stroked.penid());
+            line.set_linetype(shape.type);
+            line.set_ver(stroked.ver());
+            for (const auto& [x, y] : {std::pair{shape.x0, shape.y0}, std::pair{shape.x1, shape.y1}}) {
+                DrawPoint* p = line.add_points();
+                p->set_x(x);
+                p->set_y(y);
+                p->set_pressure(1);
+            }
+            const OrvRect area(shape.x0, shape.y0, shape.x1, shape.y1);
+            ASSERT_NE(view->context->actionManager->addPackedAction(0, 0, 0, line, &area, false), nullptr);
+        }
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+
+    startView();
+    ASSERT_TRUE(replay(draft)) << replayMessage.toStdString() << "\n" << callback->all().toStdString();
+    auto selectedAt = [&](int x, int y) {
+        int v = -1;
+        orv::test::runOnRenderThread(view, [&] {
+            v = 255 - int(view->getRenderAssist(0)->selectionCanvas->pixelAt(x, y, true) >> 24);
+        });
+        return v;
+    };
+    // The rectangle, corner to corner.
+    EXPECT_EQ(selectedAt(7, 5), 255);
+    EXPECT_EQ(selectedAt(29, 19), 255);
+    EXPECT_EQ(selectedAt(18, 12), 255);
+    EXPECT_EQ(selectedAt(4, 12), 0);
+    EXPECT_EQ(selectedAt(18, 22), 0);
+    // The ellipse: its middle, not the corners of its box.
+    EXPECT_EQ(selectedAt(60, 24), 255);
+    EXPECT_EQ(selectedAt(42, 6), 0);
+    EXPECT_EQ(selectedAt(78, 42), 0);
+    // The straight line has no area.
+    EXPECT_EQ(selectedAt(17, 50), 0);
     ASSERT_TRUE(closeAndDrop());
 }
 
