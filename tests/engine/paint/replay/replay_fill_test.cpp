@@ -5,6 +5,7 @@
 #include "replay_fixture.h"
 
 #include "BackgroundPaper.h"
+#include "paint/resize/CanvasSizeChangeRet.h"
 #include "ActionFragment.h"
 #include "LayerAction.pb.h"
 #include "OrvConstants.h"
@@ -17,7 +18,7 @@ namespace {
 using namespace replay_test;
 
 // What a session leaves besides the layers' pixels.
-struct FillReplayScene {
+struct ReplayFillScene {
     ReplayPicture picture;
     QByteArray composite; // at the canvas size of the time
     QByteArray selection;
@@ -29,7 +30,7 @@ struct FillReplayScene {
     int paper = 0;
 };
 
-class FillReplayTest : public ReplayFidelityTest {
+class ReplayFillTest : public ReplayFidelityTest {
 public:
     using ReplayFidelityTest::activeItem;
     using ReplayFidelityTest::brush;
@@ -110,9 +111,9 @@ public:
         paint->endChangeCanvas(true);
     }
 
-    FillReplayScene scene()
+    ReplayFillScene scene()
     {
-        FillReplayScene s;
+        ReplayFillScene s;
         s.picture = picture();
         orv::test::runOnRenderThread(view, [&] {
             s.width = view->canvasWidth;
@@ -137,12 +138,12 @@ public:
 
 struct FillRow {
     const char* name;
-    std::function<void(FillReplayTest&)> session; // after one stroke on the base layer
+    std::function<void(ReplayFillTest&)> session; // after one stroke on the base layer
 };
 
 void PrintTo(const FillRow& r, std::ostream* os) { *os << r.name; }
 
-using F = FillReplayTest;
+using F = ReplayFillTest;
 
 // A rectangle of the selection tool from (14, 10) to (70, 44), then a
 // stroke across the whole canvas that the selection clips.
@@ -286,9 +287,9 @@ const FillRow kFillRows[] = {
      }},
 };
 
-class FillReplayRun : public FillReplayTest, public ::testing::WithParamInterface<FillRow> {};
+class ReplayFillRun : public ReplayFillTest, public ::testing::WithParamInterface<FillRow> {};
 
-TEST_P(FillReplayRun, TheReplayLeavesWhatTheSessionLeft)
+TEST_P(ReplayFillRun, TheReplayLeavesWhatTheSessionLeft)
 {
     const FillRow& row = GetParam();
     startView();
@@ -301,13 +302,13 @@ TEST_P(FillReplayRun, TheReplayLeavesWhatTheSessionLeft)
     row.session(*this);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(settleJobs());
-    const FillReplayScene live = scene();
+    const ReplayFillScene live = scene();
     ASSERT_TRUE(save());
     ASSERT_TRUE(closeAndDrop());
 
     startView();
     ASSERT_TRUE(replay(draft)) << replayMessage.toStdString() << "\n" << callback->all().toStdString();
-    const FillReplayScene replayed = scene();
+    const ReplayFillScene replayed = scene();
 
     EXPECT_EQ(replayed.width, live.width);
     EXPECT_EQ(replayed.height, live.height);
@@ -334,10 +335,45 @@ TEST_P(FillReplayRun, TheReplayLeavesWhatTheSessionLeft)
     ASSERT_TRUE(closeAndDrop());
 }
 
+// A resize record read at half scale: every field halved toward zero, the
+// kind kept; read unscaled it is the record itself.
+TEST(ReplayFillCanvasSize, ARecordIsReadScaledAndTruncated)
+{
+    ChangeCanvasSize r;
+    r.set_oldwidth(96);
+    r.set_oldheight(64);
+    r.set_newwidth(1001);
+    r.set_newheight(801);
+    r.set_srcstartx(3);
+    r.set_srcstarty(5);
+    r.set_imgwidth(93);
+    r.set_imgheight(59);
+    r.set_dststartx(7);
+    r.set_dststarty(9);
+    r.set_image(true);
+    const CanvasSizeChangeRet half = canvasSizeChangeOf(r, 0.5f);
+    EXPECT_EQ(half.oldWidth, 48);
+    EXPECT_EQ(half.oldHeight, 32);
+    EXPECT_EQ(half.newWidth, 500);
+    EXPECT_EQ(half.newHeight, 400);
+    EXPECT_EQ(half.srcStartX, 1);
+    EXPECT_EQ(half.srcStartY, 2);
+    EXPECT_EQ(half.imgWidth, 46);
+    EXPECT_EQ(half.imgHeight, 29);
+    EXPECT_EQ(half.dstStartX, 3);
+    EXPECT_EQ(half.dstStartY, 4);
+    EXPECT_TRUE(half.image);
+    const CanvasSizeChangeRet whole = canvasSizeChangeOf(r);
+    EXPECT_EQ(whole.newWidth, 1001);
+    EXPECT_EQ(whole.newHeight, 801);
+    EXPECT_EQ(whole.imgHeight, 59);
+    EXPECT_EQ(whole.dstStartY, 9);
+}
+
 // Selection shapes drawn with the selection brush and recorded without a
 // shape record: a rectangle and an ellipse are filled whole in one step, a
 // straight line selects nothing.
-TEST_F(FillReplayTest, BrushedSelectionShapesFillTheirAreaInOneStep)
+TEST_F(ReplayFillTest, BrushedSelectionShapesFillTheirAreaInOneStep)
 {
     startView();
     DraftEntity* draft = newDraft(QStringLiteral("brushed selection shapes"));
@@ -403,7 +439,7 @@ TEST_F(FillReplayTest, BrushedSelectionShapesFillTheirAreaInOneStep)
     ASSERT_TRUE(closeAndDrop());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, FillReplayRun, ::testing::ValuesIn(kFillRows),
+INSTANTIATE_TEST_SUITE_P(ReplayFill, ReplayFillRun, ::testing::ValuesIn(kFillRows),
                          [](const ::testing::TestParamInfo<FillRow>& info) { return std::string(info.param.name); });
 
 } // namespace
