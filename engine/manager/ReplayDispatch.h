@@ -8,6 +8,7 @@
 #include <string_view>
 
 class ReplayManager;
+class DrawLine;
 
 namespace orv::replay {
 
@@ -22,5 +23,10 @@ bool isPassiveRecord(const google::protobuf::Any& record);
 
 // The full message name a packed record names.
 std::string_view recordName(const google::protobuf::Any& record);
+
+// A selection made by the selection tool (a shape without a brush, a magic
+// wand pick) laid down again by that tool's operation; the replay goes on.
+// False for every other line.
+bool replaySelectionToolLine(ReplayManager& manager, const DrawLine& line);
 
 } // namespace orv::replay

@@ -122,6 +122,9 @@ void ReplayManager::replayDraw(Any* action, bool retry)
     mContext->layerManager->saveAnimFrameRoot(mKey);
 
     if (record->Is<DrawLine>()) {
+        DrawLine line;
+        if (record->UnpackTo(&line) && orv::replay::replaySelectionToolLine(*this, line))
+            return;
         startRecordedStroke(action, *record, enveloped, assist, retry);
         return;
     }

@@ -673,6 +673,16 @@ void ReplayManager::drawLineSeg()
         if (mNextPointIndex == 0)
             OrvLog(kLineSegWhere, __LINE__, QStringLiteral("drawLineSeg %1 magic stick not replayed").arg(mCursor));
         mNextPointIndex = n;
+    } else if (k.shape && k.selection && !mLine.has_shapeinfo()) {
+        // A selection shape is filled whole in one step; only rectangles
+        // and ellipses have an area.
+        OrvRect drawn;
+        if (n > 0 && mLine.linetype() == DrawLine::RECTANGLE)
+            planes.front().stroke->drawRectSelection(drawn, mLine.points(0), mLine.points(n - 1), 1.0f);
+        else if (n > 0 && mLine.linetype() == DrawLine::ELLIPSE)
+            planes.front().stroke->drawEllipseSelection(drawn, mLine.points(0), mLine.points(n - 1));
+        mStepRect.unite(drawn);
+        mNextPointIndex = n;
     } else if (k.shape) {
         if (mNextPointIndex == 0) {
             mStrokePaths->reset();

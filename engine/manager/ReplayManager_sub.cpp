@@ -318,20 +318,7 @@ void ReplayManager::scalePaintPotAction(PaintPotAction* pot, float factor)
 
 CanvasSizeChangeRet ReplayManager::CanvasSizeChange(const ChangeCanvasSize& action, float f)
 {
-    const auto scaled = [f](int32_t value) { return int32_t(float(value) * f); };
-    CanvasSizeChangeRet r;
-    r.oldWidth = scaled(action.oldwidth());
-    r.oldHeight = scaled(action.oldheight());
-    r.newWidth = scaled(action.newwidth());
-    r.newHeight = scaled(action.newheight());
-    r.srcStartX = scaled(action.srcstartx());
-    r.srcStartY = scaled(action.srcstarty());
-    r.imgWidth = scaled(action.imgwidth());
-    r.imgHeight = scaled(action.imgheight());
-    r.dstStartX = scaled(action.dststartx());
-    r.dstStartY = scaled(action.dststarty());
-    r.image = action.image();
-    return r;
+    return canvasSizeChangeOf(action, f);
 }
 
 namespace {

@@ -21,6 +21,12 @@ struct CanvasSizeChangeRet {
     bool image = false;
 };
 
+class ChangeCanvasSize;
+// The change a ChangeCanvasSize record holds, each int field scaled by scale
+// and truncated toward zero (a replay on a smaller canvas); one reading for
+// undo, redo and replay.
+CanvasSizeChangeRet canvasSizeChangeOf(const ChangeCanvasSize& record, float scale = 1.0f);
+
 // The frame handles of the change-canvas mode: -1 none, 0 inside (move),
 // 1 top-left, 2 left, 3 bottom-left, 4 bottom, 5 bottom-right, 6 right,
 // 7 top-right, 8 top.

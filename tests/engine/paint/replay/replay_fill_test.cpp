@@ -1,0 +1,445 @@
+// Fills, gradients, canvas size and flips, background and paper, and
+// selections, each painted in a short session through the view interface:
+// its replay at the fastest pace leaves the same layers, picture, canvas
+// size, background and selection.
+#include "replay_fixture.h"
+
+#include "BackgroundPaper.h"
+#include "paint/resize/CanvasSizeChangeRet.h"
+#include "ActionFragment.h"
+#include "LayerAction.pb.h"
+#include "OrvConstants.h"
+#include "OrvPaint.h"
+
+#include <ostream>
+
+namespace {
+
+using namespace replay_test;
+
+// What a session leaves besides the layers' pixels.
+struct ReplayFillScene {
+    ReplayPicture picture;
+    QByteArray composite; // at the canvas size of the time
+    QByteArray selection;
+    QStringList tree;
+    int width = 0;
+    int height = 0;
+    uint32_t bgColor = 0;
+    bool bgHidden = false;
+    int paper = 0;
+};
+
+class ReplayFillTest : public ReplayFidelityTest {
+public:
+    using ReplayFidelityTest::activeItem;
+    using ReplayFidelityTest::brush;
+    using ReplayFidelityTest::kWaitMs;
+    using ReplayFidelityTest::paint;
+    using ReplayFidelityTest::settleJobs;
+    using ReplayFidelityTest::stroke;
+    using ReplayFidelityTest::undoCount;
+    using ReplayFidelityTest::view;
+
+    void engineColor(uint32_t color) { PaintEngine::getInstance()->foreColor = color; }
+    // A press, moves and a release of the current tool, canvas pixels; waits
+    // until the view took them all.
+    void fillDrag(float x0, float y0, float x1, float y1, int moves)
+    {
+        auto send = [&](int action, float x, float y) {
+            paint->handleAllocatedEvent(orv::test::penEventAt(view, action, x, y, 0.6f));
+        };
+        send(ORV_ACTION_PRESS, x0, y0);
+        for (int i = 1; i <= moves; ++i) {
+            const float t = float(i) / float(moves);
+            send(ORV_ACTION_MOVE, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t);
+        }
+        send(ORV_ACTION_RELEASE, x1, y1);
+        ASSERT_TRUE(settleJobs());
+    }
+    void fillPath(const QList<QPointF>& points)
+    {
+        auto send = [&](int action, const QPointF& p) {
+            paint->handleAllocatedEvent(orv::test::penEventAt(view, action, float(p.x()), float(p.y()), 0.6f));
+        };
+        send(ORV_ACTION_PRESS, points.first());
+        for (int i = 1; i < points.size(); ++i)
+            send(ORV_ACTION_MOVE, points[i]);
+        send(ORV_ACTION_RELEASE, points.last());
+        ASSERT_TRUE(settleJobs());
+    }
+    void fillTool(TOOL_ID id)
+    {
+        paint->setCurrentToolId(id);
+        ASSERT_TRUE(settleJobs());
+    }
+    // Waits until the undo history grew to count and a pot's reveal ended.
+    void fillSteps(int count)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            bool revealing = true;
+            orv::test::runOnRenderThread(view, [&] { revealing = view->potReveal != nullptr; });
+            return !revealing && undoCount() >= count;
+        }, kWaitMs)) << "undo steps " << undoCount() << " of " << count;
+        ASSERT_TRUE(settleJobs());
+    }
+    // The selection tool with one of its types (3 lasso, 4 rectangle, 5
+    // ellipse, 6 wand, 1 brush).
+    void fillSelectionTool(int type)
+    {
+        fillTool(TOOL_ID_Select);
+        paint->beginSelectArea();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            bool on = false;
+            orv::test::runOnRenderThread(view, [&] {
+                on = view->getRenderAssist(0)->mode == RenderAssist::ModeLayerSelection;
+            });
+            return on;
+        }, kWaitMs));
+        paint->setSelectAreaParams(SelectType(type), false);
+        ASSERT_TRUE(settleJobs());
+    }
+
+    // The change-canvas tool's frame set to w x h at the top-left corner and applied.
+    void fillResize(int w, int h)
+    {
+        fillTool(TOOL_ID_Change_Canvas);
+        paint->beginChangeCanvas();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->resizeActive.load(); }, kWaitMs));
+        paint->setChangeCanvasParams(w, h, false, false);
+        ASSERT_TRUE(settleJobs());
+        paint->endChangeCanvas(true);
+    }
+
+    ReplayFillScene scene()
+    {
+        ReplayFillScene s;
+        s.picture = picture();
+        orv::test::runOnRenderThread(view, [&] {
+            s.width = view->canvasWidth;
+            s.height = view->canvasHeight;
+            s.bgColor = view->backgroundColor();
+            s.bgHidden = view->backgroundHidden();
+            const BackgroundPaper* paper = view->currentBgPaper();
+            s.paper = paper ? paper->index() : 0;
+            OrvCanvas* mask = view->getRenderAssist(0)->selectionCanvas;
+            if (mask && mask->hasTexture()) {
+                s.selection = QByteArray(mask->getDataSize(nullptr), Qt::Uninitialized);
+                if (!mask->getRectData(s.selection.data(), s.selection.size(), nullptr))
+                    s.selection = "read failed";
+            }
+        });
+        s.composite = orv::test::composeFrame(view, s.width, s.height);
+        for (IOrvLayerOrGroup* item : items())
+            s.tree << item->getId() + (item->isGroup() ? QStringLiteral("/") : QString());
+        return s;
+    }
+};
+
+struct FillRow {
+    const char* name;
+    std::function<void(ReplayFillTest&)> session; // after one stroke on the base layer
+};
+
+void PrintTo(const FillRow& r, std::ostream* os) { *os << r.name; }
+
+using F = ReplayFillTest;
+
+// A rectangle of the selection tool from (14, 10) to (70, 44), then a
+// stroke across the whole canvas that the selection clips.
+void selectThenStroke(F& t, int type, const std::function<void(F&)>& shape)
+{
+    const int before = t.undoCount();
+    t.fillSelectionTool(type);
+    shape(t);
+    t.fillSteps(before + 1);
+    t.fillTool(TOOL_ID_Brush);
+    t.brush.set_width(16);
+    t.stroke(2, 94, 30, 14);
+}
+
+const FillRow kFillRows[] = {
+    {"paint_bucket_fill",
+     [](F& t) {
+         const int before = t.undoCount();
+         t.paint->setPaintPotParams(0, true, true, 0, 24);
+         t.fillTool(TOOL_ID_Pot);
+         t.fillDrag(40, 52, 40, 52, 0);
+         t.fillSteps(before + 1);
+         t.fillTool(TOOL_ID_Brush);
+     }},
+    {"paint_bucket_sampling_the_reference_layer",
+     [](F& t) {
+         IOrvLayerOrGroup* base = t.activeItem();
+         t.paint->changeReferLayer(base);
+         ASSERT_TRUE(t.settleJobs());
+         t.paint->createLayer();
+         ASSERT_TRUE(t.settleJobs());
+         ASSERT_NE(t.activeItem(), base);
+         const int before = t.undoCount();
+         t.paint->setPaintPotParams(1, true, false, 1, 10);
+         t.fillTool(TOOL_ID_Pot);
+         t.fillDrag(30, 8, 30, 8, 0);
+         t.fillSteps(before + 1);
+         t.fillTool(TOOL_ID_Brush);
+     }},
+    {"gradient_fill",
+     [](F& t) {
+         const int before = t.undoCount();
+         t.fillTool(TOOL_ID_GradientFill);
+         t.fillDrag(8, 40, 80, 20, 10);
+         // Leaving the tool commits the open gradient.
+         t.fillTool(TOOL_ID_Brush);
+         t.fillSteps(before + 1);
+     }},
+    {"canvas_grown",
+     [](F& t) {
+         const int before = t.undoCount();
+         t.fillResize(120, 80);
+         ASSERT_TRUE(QTest::qWaitFor([&] { return t.view->canvasWidth == 120 && t.view->canvasHeight == 80; },
+                                     F::kWaitMs));
+         t.fillSteps(before + 1);
+         t.fillTool(TOOL_ID_Brush);
+         t.stroke(60, 116, 70);
+     }},
+    {"canvas_cropped",
+     [](F& t) {
+         const int before = t.undoCount();
+         t.fillResize(60, 40);
+         ASSERT_TRUE(QTest::qWaitFor([&] { return t.view->canvasWidth == 60 && t.view->canvasHeight == 40; },
+                                     F::kWaitMs));
+         t.fillSteps(before + 1);
+         t.fillTool(TOOL_ID_Brush);
+         t.stroke(4, 56, 30);
+     }},
+    {"canvas_flipped_horizontally",
+     [](F& t) {
+         const int before = t.undoCount();
+         t.paint->flipCanvas(true);
+         t.fillSteps(before + 1);
+         t.stroke(10, 50, 50);
+     }},
+    {"canvas_flipped_vertically",
+     [](F& t) {
+         const int before = t.undoCount();
+         t.paint->flipCanvas(false);
+         t.fillSteps(before + 1);
+         t.stroke(10, 50, 50);
+     }},
+    {"background_colour_and_visibility",
+     [](F& t) {
+         const int before = t.undoCount();
+         t.paint->setBgColor(0xFF336699u, true);
+         t.fillSteps(before + 1);
+         t.paint->setBgVisible(false);
+         t.fillSteps(before + 2);
+     }},
+    {"background_paper",
+     [](F& t) {
+         const int before = t.undoCount();
+         t.paint->setBgPaper(backgroundPaperByIndex(2));
+         t.paint->endBgPaper(true);
+         t.fillSteps(before + 1);
+     }},
+    {"rectangle_selection_then_a_stroke",
+     [](F& t) { selectThenStroke(t, 4, [](F& f) { f.fillDrag(14.3f, 10.6f, 70.2f, 44.4f, 6); }); }},
+    {"ellipse_selection_then_a_stroke",
+     [](F& t) { selectThenStroke(t, 5, [](F& f) { f.fillDrag(12, 8, 72, 50, 6); }); }},
+    {"lasso_selection_then_a_stroke",
+     [](F& t) {
+         selectThenStroke(t, 3, [](F& f) {
+             f.fillPath({{10, 8}, {50, 6}, {84, 20}, {70, 54}, {30, 58}, {8, 40}, {10, 8}});
+         });
+     }},
+    {"selection_brush_then_a_stroke",
+     [](F& t) { selectThenStroke(t, 1, [](F& f) { f.fillDrag(10, 30, 86, 34, 12); }); }},
+    {"selection_inverted_then_a_stroke",
+     [](F& t) {
+         selectThenStroke(t, 4, [](F& f) { f.fillDrag(20, 12, 60, 44, 6); });
+         const int before = t.undoCount();
+         t.paint->selectReverse();
+         t.fillSteps(before + 1);
+         t.engineColor(0xFFE03020u);
+         t.stroke(2, 94, 24, 14);
+     }},
+    {"selection_cleared_then_a_stroke",
+     [](F& t) {
+         selectThenStroke(t, 4, [](F& f) { f.fillDrag(20, 12, 60, 44, 6); });
+         const int before = t.undoCount();
+         t.paint->endSelectArea(false, false);
+         t.fillSteps(before + 1);
+         t.engineColor(0xFFE03020u);
+         t.stroke(2, 94, 40, 14);
+     }},
+    {"selection_from_a_layer_then_a_stroke",
+     [](F& t) {
+         const int before = t.undoCount();
+         t.paint->createSelectAreaFromLayer(t.activeItem());
+         t.fillSteps(before + 1);
+         t.brush.set_width(24);
+         t.engineColor(0xFFE03020u);
+         t.stroke(2, 94, 34, 14);
+     }},
+    {"magic_wand_selection_then_a_stroke",
+     [](F& t) {
+         t.paint->setSelectMagicParams(0, 10, 0, true, true);
+         selectThenStroke(t, 6, [](F& f) { f.fillDrag(40, 52, 40, 52, 0); });
+     }},
+};
+
+class ReplayFillRun : public ReplayFillTest, public ::testing::WithParamInterface<FillRow> {};
+
+TEST_P(ReplayFillRun, TheReplayLeavesWhatTheSessionLeft)
+{
+    const FillRow& row = GetParam();
+    startView();
+    DraftEntity* draft = newDraft(QString::fromLatin1(row.name));
+    ASSERT_NE(draft, nullptr);
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    // A wave across the middle splits the canvas into an upper and a lower part.
+    brush.set_width(6);
+    stroke(0, 96, 30, 16);
+    row.session(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(settleJobs());
+    const ReplayFillScene live = scene();
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+
+    startView();
+    ASSERT_TRUE(replay(draft)) << replayMessage.toStdString() << "\n" << callback->all().toStdString();
+    const ReplayFillScene replayed = scene();
+
+    EXPECT_EQ(replayed.width, live.width);
+    EXPECT_EQ(replayed.height, live.height);
+    EXPECT_EQ(replayed.tree, live.tree);
+    EXPECT_EQ(replayed.bgColor, live.bgColor);
+    EXPECT_EQ(replayed.bgHidden, live.bgHidden);
+    EXPECT_EQ(replayed.paper, live.paper);
+    int most = 0;
+    for (const auto& [id, pixels] : live.picture.layers) {
+        const auto it = replayed.picture.layers.find(id);
+        ASSERT_NE(it, replayed.picture.layers.end()) << "layer " << id.toStdString() << " missing after the replay";
+        const int d = largestChannelDifference(pixels, it->second);
+        EXPECT_LE(d, 1) << "layer " << id.toStdString();
+        most = std::max(most, d);
+    }
+    EXPECT_EQ(replayed.picture.layers.size(), live.picture.layers.size());
+    const int composed = largestChannelDifference(live.composite, replayed.composite);
+    EXPECT_LE(composed, 1) << "composite";
+    most = std::max(most, composed);
+    const int selected = largestChannelDifference(live.selection, replayed.selection);
+    EXPECT_LE(selected, 1) << "selection";
+    most = std::max(most, selected);
+    std::printf("[ replay fill ] %s: largest channel difference %d of 255\n", row.name, most);
+    ASSERT_TRUE(closeAndDrop());
+}
+
+// A resize record read at half scale: every field halved toward zero, the
+// kind kept; read unscaled it is the record itself.
+TEST(ReplayFillCanvasSize, ARecordIsReadScaledAndTruncated)
+{
+    ChangeCanvasSize r;
+    r.set_oldwidth(96);
+    r.set_oldheight(64);
+    r.set_newwidth(1001);
+    r.set_newheight(801);
+    r.set_srcstartx(3);
+    r.set_srcstarty(5);
+    r.set_imgwidth(93);
+    r.set_imgheight(59);
+    r.set_dststartx(7);
+    r.set_dststarty(9);
+    r.set_image(true);
+    const CanvasSizeChangeRet half = canvasSizeChangeOf(r, 0.5f);
+    EXPECT_EQ(half.oldWidth, 48);
+    EXPECT_EQ(half.oldHeight, 32);
+    EXPECT_EQ(half.newWidth, 500);
+    EXPECT_EQ(half.newHeight, 400);
+    EXPECT_EQ(half.srcStartX, 1);
+    EXPECT_EQ(half.srcStartY, 2);
+    EXPECT_EQ(half.imgWidth, 46);
+    EXPECT_EQ(half.imgHeight, 29);
+    EXPECT_EQ(half.dstStartX, 3);
+    EXPECT_EQ(half.dstStartY, 4);
+    EXPECT_TRUE(half.image);
+    const CanvasSizeChangeRet whole = canvasSizeChangeOf(r);
+    EXPECT_EQ(whole.newWidth, 1001);
+    EXPECT_EQ(whole.newHeight, 801);
+    EXPECT_EQ(whole.imgHeight, 59);
+    EXPECT_EQ(whole.dstStartY, 9);
+}
+
+// Selection shapes drawn with the selection brush and recorded without a
+// shape record: a rectangle and an ellipse are filled whole in one step, a
+// straight line selects nothing.
+TEST_F(ReplayFillTest, BrushedSelectionShapesFillTheirAreaInOneStep)
+{
+    startView();
+    DraftEntity* draft = newDraft(QStringLiteral("brushed selection shapes"));
+    ASSERT_NE(draft, nullptr);
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    stroke(4, 90, 56);
+    struct Shape {
+        DrawLine::LineType type;
+        float x0, y0, x1, y1;
+    };
+    const Shape shapes[] = {{DrawLine::RECTANGLE, 6, 4, 30, 20},
+                            {DrawLine::ELLIPSE, 40, 4, 80, 44},
+                            {DrawLine::LINE, 4, 40, 30, 60}};
+    orv::test::runOnRenderThread(view, [&] {
+        const KeyActionLists* lists = view->context->actionManager->listsOf(0);
+        ASSERT_TRUE(lists && !lists->undo.empty());
+        PaintMsg envelope;
+        DrawLine stroked;
+        ASSERT_TRUE(lists->undo.back()->action->UnpackTo(&envelope));
+        ASSERT_TRUE(envelope.msg().UnpackTo(&stroked));
+        ASSERT_FALSE(stroked.penid().empty());
+        for (const Shape& shape : shapes) {
+            DrawLine line;
+            line.set_layerid(OrvConst::SelectionLayerId.toStdString());
+            line.set_penid(stroked.penid());
+            line.set_linetype(shape.type);
+            line.set_ver(stroked.ver());
+            for (const auto& [x, y] : {std::pair{shape.x0, shape.y0}, std::pair{shape.x1, shape.y1}}) {
+                DrawPoint* p = line.add_points();
+                p->set_x(x);
+                p->set_y(y);
+                p->set_pressure(1);
+            }
+            const OrvRect area(shape.x0, shape.y0, shape.x1, shape.y1);
+            ASSERT_NE(view->context->actionManager->addPackedAction(0, 0, 0, line, &area, false), nullptr);
+        }
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+
+    startView();
+    ASSERT_TRUE(replay(draft)) << replayMessage.toStdString() << "\n" << callback->all().toStdString();
+    auto selectedAt = [&](int x, int y) {
+        int v = -1;
+        orv::test::runOnRenderThread(view, [&] {
+            v = 255 - int(view->getRenderAssist(0)->selectionCanvas->pixelAt(x, y, true) >> 24);
+        });
+        return v;
+    };
+    // The rectangle, corner to corner.
+    EXPECT_EQ(selectedAt(7, 5), 255);
+    EXPECT_EQ(selectedAt(29, 19), 255);
+    EXPECT_EQ(selectedAt(18, 12), 255);
+    EXPECT_EQ(selectedAt(4, 12), 0);
+    EXPECT_EQ(selectedAt(18, 22), 0);
+    // The ellipse: its middle, not the corners of its box.
+    EXPECT_EQ(selectedAt(60, 24), 255);
+    EXPECT_EQ(selectedAt(42, 6), 0);
+    EXPECT_EQ(selectedAt(78, 42), 0);
+    // The straight line has no area.
+    EXPECT_EQ(selectedAt(17, 50), 0);
+    ASSERT_TRUE(closeAndDrop());
+}
+
+INSTANTIATE_TEST_SUITE_P(ReplayFill, ReplayFillRun, ::testing::ValuesIn(kFillRows),
+                         [](const ::testing::TestParamInfo<FillRow>& info) { return std::string(info.param.name); });
+
+} // namespace
