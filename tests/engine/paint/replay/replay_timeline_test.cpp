@@ -4,6 +4,8 @@
 // and a followed replay moves the view as the session did.
 #include "replay_fixture.h"
 
+#include "AnimServices.h"
+#include "DrawInfo.h"
 #include "DrawModel.pb.h"
 #include "IOrvAudioTrackSlice.h"
 #include "LayerAction.pb.h"
@@ -253,6 +255,18 @@ public:
         ASSERT_TRUE(t.step(false));
     }
 
+    // A timeline edit: a second frame drawn after the first.
+    static void animationFrames(TimelineReplayTest& t)
+    {
+        t.stroke(6, 90, 14);
+        const int before = t.undoCount();
+        t.paint->animAddFrame();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return t.undoCount() > before; }, kWaitMs)) << "no frame step";
+        t.settled();
+        PaintEngine::getInstance()->foreColor = 0xFFE03020u;
+        t.stroke(10, 80, 40);
+    }
+
     // Zoomed in about a point before the second stroke and out a little
     // before the third; each change is recorded ahead of its stroke.
     static void viewChanges(TimelineReplayTest& t)
@@ -270,6 +284,13 @@ public:
 TEST_P(TimelineReplayTest, TheReplayedSessionLeavesWhatTheLiveOneDid)
 {
     const TimelineRow& row = GetParam();
+    const DrawInfoServices savedServices = drawInfoServices();
+    struct Restore {
+        const DrawInfoServices& saved;
+        ~Restore() { drawInfoServices() = saved; }
+    } restore{savedServices};
+    if (row.animDraft)
+        installAnimServices();
     startView();
     DraftEntity* draft = newKindOfDraft(QString::fromLatin1(row.name), row.animDraft);
     ASSERT_NE(draft, nullptr);
@@ -341,6 +362,14 @@ std::string timelineRowName(const ::testing::TestParamInfo<TimelineRow>& info)
 // --gtest_also_run_disabled_tests.
 INSTANTIATE_TEST_SUITE_P(DISABLED_ReplayTimelineFrames, TimelineReplayTest,
                          ::testing::Values(TimelineRow{"legacy frames", &TimelineReplayTest::legacyFrames}),
+                         timelineRowName);
+
+// Fails: the first frame of a new timeline and its layer are made with the
+// draft and never recorded, so the replay's timeline makes them again under
+// new ids and the recorded strokes on that layer find nothing.
+INSTANTIATE_TEST_SUITE_P(DISABLED_ReplayTimelineAnimation, TimelineReplayTest,
+                         ::testing::Values(TimelineRow{"animation frames", &TimelineReplayTest::animationFrames, false,
+                                                       true}),
                          timelineRowName);
 
 INSTANTIATE_TEST_SUITE_P(ReplayTimeline, TimelineReplayTest,
