@@ -15,10 +15,13 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <unordered_map>
 #include <utility>
+
+class ScaleAction;
 
 namespace orv::replay {
 
@@ -85,5 +88,15 @@ void addLayerBranches(ReplayHandlers& table);
 void addPlacementBranches(ReplayHandlers& table);
 void addFillCanvasBranches(ReplayHandlers& table);
 void addTimelineViewBranches(ReplayHandlers& table);
+
+// How long a replayed view change animates: the zoom part, the pan part and
+// the longer one in whole milliseconds. from is the view's placement as
+// (m11, m12, dx, m21, m22, dy).
+struct ScaleAnimDuration {
+    float zoomMs = 0;
+    float panMs = 0;
+    int durationMs = 0;
+};
+ScaleAnimDuration scaleAnimDuration(const std::array<float, 6>& from, const ScaleAction& to);
 
 } // namespace orv::replay

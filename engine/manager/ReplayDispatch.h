@@ -17,8 +17,8 @@ namespace orv::replay {
 // replay itself. False for kinds without a branch.
 bool replayRecordedEdit(ReplayManager& manager, google::protobuf::Any& action, const google::protobuf::Any& record);
 
-// Kinds a replay passes over on purpose (view changes that leave the
-// pixels alone, an empty envelope): no log line when skipped.
+// Records a replay passes over on purpose (an empty envelope): no log line
+// when skipped.
 bool isPassiveRecord(const google::protobuf::Any& record);
 
 // The full message name a packed record names.

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace {
 constexpr int kReplayGLOutOfMemory = 0x0505;
@@ -474,6 +475,13 @@ void ReplayManager::resetReplay()
         // The frame list object stays: the host and queued thumbnail jobs may
         // still hold its frames. Its content goes.
         v->restoreLegacyFrames(nullptr, true);
+    }
+    if (mContext) {
+        // The replayed audio edits bring the slices back from their records;
+        // the slice objects stay in the registry for them.
+        std::lock_guard<std::recursive_mutex> lock(mContext->audioMutex);
+        mContext->audioSlices.clear();
+        mContext->pendingAudioSlices.clear();
     }
 
     delete mFilterAction;

@@ -1,5 +1,4 @@
-// The branches of a replayed action for the edits of the layer tree, undo
-// and redo and the view records: each resolves the items its record names
+// The branches of a replayed action for the edits of the layer tree: each resolves the items its record names
 // and calls the view's own operation, with the replay's key, user, frame
 // and record flag, then continues the replay.
 #include "ReplayDispatch.h"
@@ -171,16 +170,6 @@ void copyGroup(ReplayBranch& b)
                                             "如果继续播放请点击“播放”按钮，后续播放会跳过错误不再提示！"));
 }
 
-void undoRedo(ReplayBranch& b)
-{
-    const auto r = b.unpack<RedoUndoMsg>();
-    const bool done = r.undo() ? b.v.undo(b.K, false, true, false, false) : b.v.redo(b.K, false, true, false, false);
-    // A refused step comes again at the next step, a bounded number of times.
-    if (!done)
-        b.m.retryActionLater(&b.action, r.undo() ? QStringLiteral("undo refused") : QStringLiteral("redo refused"));
-}
-
-
 } // namespace
 
 void addLayerBranches(ReplayHandlers& t)
@@ -303,7 +292,6 @@ void addLayerBranches(ReplayHandlers& t)
         }));
         t.insert(plain<ClearLayerWigglyAction>(
             [](ReplayBranch& b, const ClearLayerWigglyAction&) { b.v.clearLayerContent(b.K, b.U, b.F, b.R, false); }));
-        add(RedoUndoMsg::descriptor()->full_name(), undoRedo);
     }
 }
 
@@ -331,9 +319,8 @@ std::string_view recordName(const google::protobuf::Any& record)
 
 bool isPassiveRecord(const google::protobuf::Any& record)
 {
-    // A window size change only moves the replay on; a view change is
-    // not part of the picture.
-    return record.type_url().empty() || record.Is<WindowSizeChangeAction>() || record.Is<ScaleAction>();
+    // An empty envelope only moves the replay on.
+    return record.type_url().empty();
 }
 
 bool replayRecordedEdit(ReplayManager& m, google::protobuf::Any& action, const google::protobuf::Any& record)
@@ -346,10 +333,6 @@ bool replayRecordedEdit(ReplayManager& m, google::protobuf::Any& action, const g
     if (name == ChangeLayerOpacityAction::descriptor()->full_name()) {
         if (!opacity(b))
             m.scheduleNext();
-        return true;
-    }
-    if (record.Is<WindowSizeChangeAction>() || record.Is<ScaleAction>()) {
-        m.scheduleNext();
         return true;
     }
     const auto& table = handlers();

@@ -4,6 +4,9 @@
 // replay animates.
 #include "OrvGLView.h"
 
+#include "AnimController.h"
+#include "AnimData.pb.h"
+#include "AnimServices.h"
 #include "DraftEntity.h"
 #include "EngineServices.h"
 #include "LayerManager.h"
@@ -33,6 +36,35 @@ QSize firstPositive(std::initializer_list<QSize> candidates)
             return s;
     }
     return {0, 0};
+}
+
+// An animation draft replays onto a timeline of its own: made afresh at the
+// replay's size with the draft's frame settings, its first track in place
+// as a new draft has it, and the draft's layer-to-frame-root map known to
+// the layer tree so that the recorded layers find their frames.
+void prepareReplayTimeline(OrvGLView& view, DraftEntity& d, QSize size)
+{
+    PaintContext* c = view.context;
+    if (!c || !c->layerManager)
+        return;
+    AnimData record;
+    QString why;
+    int rate = d.animFrameRate;
+    float seconds = d.animTimeSec;
+    if (readTimelineRecord(d.getFilePath(QStringLiteral("anim.dat")), &record, &why)) {
+        if (record.framerate() > 0)
+            rate = record.framerate();
+        if (record.totaltimesec() > 0)
+            seconds = record.totaltimesec();
+        c->layerManager->mergeContainerMap(AnimController::readLayerAndRootIdMap(record));
+    }
+    if (!d.createAnimController(size.width(), size.height(), rate, seconds)) {
+        OrvLog("OrvGLView::beginReplayAfterLoad", __LINE__, QStringLiteral("no timeline for the replay: %1").arg(why));
+        return;
+    }
+    d.isAnimDraft = true;
+    view.initAnimController();
+    view.addDefaultTrack();
 }
 } // namespace
 
@@ -182,6 +214,8 @@ bool OrvGLView::beginReplayAfterLoad()
                QStringLiteral("no replay: open mode %1, size %2x%3").arg(d->openMode).arg(size.width()).arg(size.height()));
         return draftReady.load();
     }
+    if (d->isAnimPro())
+        prepareReplayTimeline(*this, *d, size);
     ReplayManager* manager =
         createReplayManager(replayListener.load(), 1.0f, float(size.width()), float(size.height()), true, false);
     draftLoaded.exchange(true);

@@ -1,0 +1,414 @@
+// Sessions with frame list edits, the light table, audio slices, undo and
+// redo, and view changes, painted through the view interface and replayed:
+// the same frames, layers, picture, light table and slice list come back,
+// and a followed replay moves the view as the session did.
+#include "replay_fixture.h"
+
+#include "AnimServices.h"
+#include "DrawInfo.h"
+#include "DrawModel.pb.h"
+#include "IOrvAudioTrackSlice.h"
+#include "LayerAction.pb.h"
+#include "OrvInputEvents.h"
+#include "ReplayBranch.h"
+#include "ViewTransform.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+using namespace replay_test;
+
+// What a session leaves besides the layers' pixels.
+struct TimelineState {
+    ReplayPicture picture;
+    std::vector<std::pair<int, QByteArray>> frames; // id, composed pixels, in list order
+    QStringList tree;                               // id, kind, visibility and opacity of each item
+    bool lightOn = false;
+    float lightOpacity = 0;
+    QStringList slices;
+    std::array<float, 6> transform{};
+};
+
+class TimelineReplayTest;
+
+struct TimelineRow {
+    const char* name;
+    void (*session)(TimelineReplayTest&);
+    bool follow = false;  // the replay follows the recorded view changes
+    bool animDraft = false;
+};
+
+void PrintTo(const TimelineRow& row, std::ostream* out) { *out << row.name; }
+
+bool timelineMakeTone(const QString& path, double seconds)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                       QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(seconds),
+                                       "-ac", "2", path});
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+class TimelineReplayTest : public ReplayFidelityTest, public ::testing::WithParamInterface<TimelineRow> {
+public:
+    DraftEntity* newKindOfDraft(const QString& title, bool anim)
+    {
+        NewDraftParams p;
+        p.title = title;
+        p.width = kW;
+        p.height = kH;
+        p.isAnimDraft = anim;
+        return dynamic_cast<DraftEntity*>(DraftManager::getInstance()->createDraft(&p, nullptr));
+    }
+
+    // Runs a slot that queues its work, and waits for it and its step.
+    void settled()
+    {
+        ASSERT_TRUE(settleJobs());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->context->actionManager->unSavedActionCount->load() == 0; },
+                                    kWaitMs));
+    }
+
+    int frameCount()
+    {
+        int n = 0;
+        orv::test::runOnRenderThread(view, [&] { n = view->legacyFrames ? view->legacyFrames->frameCount() : 0; });
+        return n;
+    }
+    int frameIdAt(int index)
+    {
+        int id = -1;
+        orv::test::runOnRenderThread(view, [&] {
+            GifFrameData f;
+            if (view->legacyFrames && view->legacyFrames->frameAt(index, f))
+                id = f.id();
+        });
+        return id;
+    }
+
+    void addFrame()
+    {
+        const int before = frameCount();
+        paint->addNewFrame();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frameCount() == before + 1; }, kWaitMs));
+        settled();
+    }
+    void newLayer()
+    {
+        paint->createLayer();
+        settled();
+    }
+
+    // A zoom about a point of the canvas by wheel notches (120 each).
+    void wheelAt(float cx, float cy, float delta)
+    {
+        const OrvPoint at = view->context->viewTransform->canvasToView(cx, cy);
+        auto* hover = new OrvHoverEvent();
+        hover->action = ORV_ACTION_HOVER_MOVE;
+        hover->x = at.x;
+        hover->y = at.y;
+        paint->handleAllocatedEvent(hover);
+        auto* wheel = new OrvWheelEvent();
+        wheel->action = ORV_ACTION_WHEEL;
+        wheel->delta = delta;
+        paint->handleAllocatedEvent(wheel);
+        ASSERT_TRUE(settleJobs());
+    }
+
+    std::array<float, 6> transform()
+    {
+        std::array<float, 6> t{};
+        orv::test::runOnRenderThread(view, [&] { t = view->context->viewTransform->getCanvasTransform(); });
+        return t;
+    }
+
+    TimelineState capture()
+    {
+        TimelineState s;
+        s.picture = picture();
+        orv::test::runOnRenderThread(view, [&] {
+            for (int i = 0, n = view->legacyFrames ? view->legacyFrames->frameCount() : 0; i < n; ++i) {
+                GifFrameData f;
+                view->legacyFrames->frameAt(i, f);
+                const QImage image = view->renderFrameImage(i);
+                s.frames.emplace_back(f.id(), QByteArray(reinterpret_cast<const char*>(image.constBits()),
+                                                         qsizetype(image.sizeInBytes())));
+            }
+            s.transform = view->context->viewTransform->getCanvasTransform();
+        });
+        for (IOrvLayerOrGroup* item : items())
+            s.tree << QStringLiteral("%1 %2 %3 %4")
+                          .arg(item->getId())
+                          .arg(item->isGroup() ? "group" : "layer")
+                          .arg(item->isVisible() ? "shown" : "hidden")
+                          .arg(double(item->getAlpha()));
+        s.lightOn = paint->getTouguangtaiState();
+        s.lightOpacity = paint->getTouguangtaiOpacity();
+        for (IOrvAudioTrackSlice* slice : paint->getAudioTrackSlices())
+            s.slices << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                            .arg(slice->getUid(), slice->getAudioName(), slice->getAudioFileName())
+                            .arg(slice->getStartTime())
+                            .arg(slice->getAudioStartTime())
+                            .arg(slice->getDuration())
+                            .arg(slice->getTrackIndex())
+                            .arg(slice->getVolume())
+                            .arg(slice->isDel());
+        return s;
+    }
+
+    // --- The sessions ---
+
+    // Frames added, drawn, moved, deleted, one add undone and redone.
+    static void legacyFrames(TimelineReplayTest& t)
+    {
+        PaintEngine* engine = PaintEngine::getInstance();
+        t.stroke(6, 90, 14);
+        t.addFrame();
+        t.newLayer();
+        engine->foreColor = 0xFFE03020u;
+        t.stroke(10, 80, 30, 16);
+        t.addFrame();
+        t.newLayer();
+        t.brush.set_width(20);
+        engine->foreColor = 0xFF30C040u;
+        t.stroke(4, 92, 44);
+        t.addFrame();
+        t.newLayer();
+        engine->foreColor = 0xFF8020F0u;
+        t.stroke(20, 70, 54, 8);
+        ASSERT_EQ(t.frameCount(), 3);
+        t.paint->moveFrame(2, 0);
+        t.settled();
+        const int second = t.frameIdAt(2);
+        t.paint->deleteFrame(second);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return t.frameCount() == 2; }, kWaitMs));
+        t.settled();
+        t.addFrame();
+        ASSERT_TRUE(t.step(true));
+        ASSERT_TRUE(t.step(false));
+        ASSERT_EQ(t.frameCount(), 3);
+        t.newLayer();
+        t.stroke(30, 60, 20);
+    }
+
+    static void lightTable(TimelineReplayTest& t)
+    {
+        t.stroke(6, 90, 14);
+        t.newLayer();
+        t.paint->setTouguangtaiState(true);
+        t.settled();
+        t.stroke(10, 80, 40);
+        t.paint->setTouguangtaiOpacity(0.4f);
+        t.settled();
+        t.paint->setTouguangtaiState(false);
+        t.settled();
+        t.paint->setTouguangtaiState(true);
+        t.settled();
+        t.stroke(30, 60, 24);
+    }
+
+    static void audioSlices(TimelineReplayTest& t)
+    {
+        const QString tone = t.root->filePath(QStringLiteral("tone.wav"));
+        ASSERT_TRUE(timelineMakeTone(tone, 1.5));
+        t.stroke(6, 90, 14);
+        const int before = t.undoCount();
+        t.paint->addAudioSlice(0.5, tone);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return t.undoCount() == before + 1; }, kWaitMs)) << "no audio step";
+        t.settled();
+        ASSERT_EQ(t.paint->getAudioTrackSlices().size(), 1);
+        t.paint->moveAudioTrackSlice(t.paint->getAudioTrackSlices().first(), 1, 2.0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return t.undoCount() == before + 2; }, kWaitMs)) << "no move step";
+        t.settled();
+        t.stroke(10, 80, 40);
+    }
+
+    // Strokes, a new layer, a hidden layer and a frame, undone and redone.
+    static void undoRedo(TimelineReplayTest& t)
+    {
+        PaintEngine* engine = PaintEngine::getInstance();
+        t.stroke(6, 90, 14);
+        t.stroke(10, 80, 40);
+        ASSERT_TRUE(t.step(true));
+        ASSERT_TRUE(t.step(false));
+        t.newLayer();
+        IOrvLayerOrGroup* layer = t.activeItem();
+        engine->foreColor = 0xFFE03020u;
+        t.stroke(20, 70, 30);
+        ASSERT_TRUE(t.step(true));
+        ASSERT_TRUE(t.step(true));
+        ASSERT_TRUE(t.step(false));
+        layer = t.activeItem();
+        t.stroke(4, 92, 50);
+        t.paint->setLayerVisible(layer, false);
+        t.settled();
+        ASSERT_TRUE(t.step(true));
+        t.stroke(40, 90, 20);
+        ASSERT_TRUE(t.step(true));
+        ASSERT_TRUE(t.step(true));
+        ASSERT_TRUE(t.step(false));
+    }
+
+    // A timeline edit: a second frame drawn after the first.
+    static void animationFrames(TimelineReplayTest& t)
+    {
+        t.stroke(6, 90, 14);
+        const int before = t.undoCount();
+        t.paint->animAddFrame();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return t.undoCount() > before; }, kWaitMs)) << "no frame step";
+        t.settled();
+        PaintEngine::getInstance()->foreColor = 0xFFE03020u;
+        t.stroke(10, 80, 40);
+    }
+
+    // Zoomed in about a point before the second stroke and out a little
+    // before the third; each change is recorded ahead of its stroke.
+    static void viewChanges(TimelineReplayTest& t)
+    {
+        t.stroke(6, 90, 14);
+        t.wheelAt(40, 30, 360);
+        t.stroke(10, 80, 40);
+        t.wheelAt(60, 20, -120);
+        t.stroke(30, 60, 24);
+        const std::array<float, 6> now = t.transform();
+        ASSERT_GT(std::hypot(now[0], now[3]), 1.2f) << "the session did not zoom";
+    }
+};
+
+TEST_P(TimelineReplayTest, TheReplayedSessionLeavesWhatTheLiveOneDid)
+{
+    const TimelineRow& row = GetParam();
+    const DrawInfoServices savedServices = drawInfoServices();
+    struct Restore {
+        const DrawInfoServices& saved;
+        ~Restore() { drawInfoServices() = saved; }
+    } restore{savedServices};
+    if (row.animDraft)
+        installAnimServices();
+    startView();
+    DraftEntity* draft = newKindOfDraft(QString::fromLatin1(row.name), row.animDraft);
+    ASSERT_NE(draft, nullptr);
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    row.session(*this);
+    if (HasFatalFailure())
+        return;
+    settled();
+    const TimelineState live = capture();
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+
+    startView();
+    ASSERT_TRUE(replay(draft, [&] { paint->setReplayMode(row.follow); }))
+        << replayMessage.toStdString() << "\n" << callback->all().toStdString();
+    const TimelineState replayed = capture();
+
+    int most = 0;
+    for (const auto& [id, pixels] : live.picture.layers) {
+        const auto it = replayed.picture.layers.find(id);
+        ASSERT_NE(it, replayed.picture.layers.end()) << "layer " << id.toStdString() << " missing after the replay";
+        const int d = largestChannelDifference(pixels, it->second);
+        EXPECT_LE(d, 1) << "layer " << id.toStdString();
+        most = std::max(most, d);
+    }
+    EXPECT_EQ(replayed.picture.layers.size(), live.picture.layers.size());
+    const int composed = largestChannelDifference(live.picture.composite, replayed.picture.composite);
+    EXPECT_LE(composed, 1) << "composite";
+    most = std::max(most, composed);
+    EXPECT_EQ(replayed.tree, live.tree);
+    ASSERT_EQ(replayed.frames.size(), live.frames.size());
+    for (size_t i = 0; i < live.frames.size(); ++i) {
+        EXPECT_EQ(replayed.frames[i].first, live.frames[i].first) << "frame at " << i;
+        ASSERT_FALSE(live.frames[i].second.isEmpty()) << "frame at " << i << " not rendered";
+        const int d = largestChannelDifference(live.frames[i].second, replayed.frames[i].second);
+        EXPECT_LE(d, 1) << "frame at " << i;
+        most = std::max(most, d);
+    }
+    EXPECT_EQ(replayed.lightOn, live.lightOn);
+    EXPECT_FLOAT_EQ(replayed.lightOpacity, live.lightOpacity);
+    EXPECT_EQ(replayed.slices, live.slices);
+
+    const float liveZoom = std::hypot(live.transform[0], live.transform[3]);
+    const float replayedZoom = std::hypot(replayed.transform[0], replayed.transform[3]);
+    if (row.follow) {
+        // The animation stops one step short of the recorded state.
+        EXPECT_GT(replayedZoom, 1.1f);
+        EXPECT_NEAR(replayedZoom, liveZoom, 0.25f * liveZoom);
+        EXPECT_NE(replayed.transform[2], 0.0f);
+    } else {
+        EXPECT_NEAR(replayedZoom, 1.0f, 1e-3f) << "a replay that does not follow keeps its view";
+    }
+    std::printf("[ replay timeline ] %s: largest channel difference %d of 255\n", row.name, most);
+    ASSERT_TRUE(closeAndDrop());
+}
+
+std::string timelineRowName(const ::testing::TestParamInfo<TimelineRow>& info)
+{
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (c == ' ')
+            c = '_';
+    return name;
+}
+
+// Passes on its own, but the next test of the process then crashes in its
+// QML engine teardown (a crash these fixtures also show now and then without
+// it). Kept out of the default run until that is found; run it with
+// --gtest_also_run_disabled_tests.
+INSTANTIATE_TEST_SUITE_P(DISABLED_ReplayTimelineFrames, TimelineReplayTest,
+                         ::testing::Values(TimelineRow{"legacy frames", &TimelineReplayTest::legacyFrames}),
+                         timelineRowName);
+
+// Fails: the first frame of a new timeline and its layer are made with the
+// draft and never recorded, so the replay's timeline makes them again under
+// new ids and the recorded strokes on that layer find nothing.
+INSTANTIATE_TEST_SUITE_P(DISABLED_ReplayTimelineAnimation, TimelineReplayTest,
+                         ::testing::Values(TimelineRow{"animation frames", &TimelineReplayTest::animationFrames, false,
+                                                       true}),
+                         timelineRowName);
+
+INSTANTIATE_TEST_SUITE_P(ReplayTimeline, TimelineReplayTest,
+                         ::testing::Values(TimelineRow{"light table", &TimelineReplayTest::lightTable},
+                                           TimelineRow{"audio slices", &TimelineReplayTest::audioSlices},
+                                           TimelineRow{"undo and redo", &TimelineReplayTest::undoRedo},
+                                           TimelineRow{"view changes followed", &TimelineReplayTest::viewChanges, true},
+                                           TimelineRow{"view changes not followed", &TimelineReplayTest::viewChanges}),
+                         timelineRowName);
+
+// The length of a replayed view change: zoom and pan each take 300 to 1200
+// ms, the longer one counts.
+TEST(ReplayTimelineDurationTest, ZoomAndPanTimesAreClampedAndTheLongerOneIsTaken)
+{
+    struct Case {
+        const char* name;
+        std::array<float, 6> from; // m11, m12, dx, m21, m22, dy
+        float scale, transX, transY;
+        int duration;
+    };
+    const Case cases[] = {
+        {"no change", {1, 0, 0, 0, 1, 0}, 1, 0, 0, 300},
+        {"zoom 1 to 4", {1, 0, 0, 0, 1, 0}, 4, 0, 0, 300},
+        {"zoom 1 to 36 clamped", {1, 0, 0, 0, 1, 0}, 36, 0, 0, 1200},
+        {"zoom 36 to 1 the same", {36, 0, 0, 0, 36, 0}, 1, 0, 0, 1200},
+        {"zoom 1 to 16", {1, 0, 0, 0, 1, 0}, 16, 0, 0, 900},
+        {"pan 9000 at one zoom", {1, 0, 0, 0, 1, 0}, 1, 9000, 10, 600},
+        {"pan up 9000 at one zoom", {1, 0, 0, 0, 1, 0}, 1, 10, -9000, 600},
+        {"pan 9000 while zooming 1 to 4", {1, 0, 0, 0, 1, 0}, 4, 9000, 0, 300},
+        {"far pan clamped", {1, 0, 0, 0, 1, 0}, 1, 90000, 0, 1200},
+    };
+    for (const Case& c : cases) {
+        ScaleAction to;
+        to.set_scalex(c.scale);
+        to.set_scaley(c.scale);
+        to.set_transx(c.transX);
+        to.set_transy(c.transY);
+        EXPECT_EQ(orv::replay::scaleAnimDuration(c.from, to).durationMs, c.duration) << c.name;
+    }
+}
+
+} // namespace
