@@ -810,7 +810,7 @@ void ReplayManager::tryPauseAndAlert(const QString& text)
         const auto changed = mListener.onReplayingChanged;
         v->delay(0, [changed] { changed(false); });
     }
-    v->showAlert(text);
+    v->showReplayAlert(text); // the one text a replay shows
 }
 
 // --- Target layers ---

@@ -74,6 +74,10 @@ public:
     {
         record(QStringLiteral("onCloseOver:%1 %2").arg(ok ? "true" : "false", message));
     }
+    void onExportDraftFromReplayResult(bool ok) override
+    {
+        record(QStringLiteral("onExportDraftFromReplayResult:%1").arg(ok ? "true" : "false"));
+    }
     QStringList callsOf(const QString& name) const
     {
         QMutexLocker lock(&m_mutex);
