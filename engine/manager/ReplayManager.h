@@ -362,4 +362,7 @@ public:
     // The canvas key the view shows.
     int currentKey() const;
     void releasePseudoItems();
+    // Keys whose current brush is one of the context's replay copies go
+    // back to the library's brush.
+    void releaseReplayedBrushes();
 };

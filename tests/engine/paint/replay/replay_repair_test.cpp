@@ -319,6 +319,10 @@ TEST_F(ReplayRepairTest, ACutReplaySavedAsTheDraftKeepsOnlyTheHistoryBeforeTheCu
     ASSERT_GT(difference(beforeCut, picture()), 1);
     ASSERT_TRUE(save());
     ASSERT_TRUE(closeAndDrop());
+    // The history lives in pdata.dat: the cut history must replace it there too.
+    ASSERT_TRUE(moveHistoryToPaintFile(draft));
+    openAndClose(draft);
+    ASSERT_EQ(pdataRecords(draft), 1);
 
     startView();
     ASSERT_TRUE(replay(draft)) << replayMessage.toStdString();
