@@ -206,6 +206,38 @@ TEST_F(ReplayRepairTest, ARepairDrawsLostOrCutLayerFilesAgainFromThePdataFile)
     std::printf("[ replay repair ] largest channel difference: %d of 255\n", most);
 }
 
+// Without a recorded process there is nothing to rebuild from: the repair
+// says so and changes nothing.
+TEST_F(ReplayRepairTest, ARepairOfADraftWithoutItsProcessChangesNothing)
+{
+    startView();
+    DraftEntity* draft = newDraft(QStringLiteral("no process"));
+    ASSERT_NE(draft, nullptr);
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    stroke(6, 90, 14);
+    const ReplayPicture live = picture();
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+    DrawData working;
+    ASSERT_TRUE(parseProtoFromFile(working, fileOf(draft, "paint_as.dat")));
+    working.clear_allactions();
+    working.clear_redoundoactions();
+    working.clear_afundoredo4reopen();
+    ASSERT_TRUE(FileHelper::writeToFile(fileOf(draft, "paint_as.dat"), &working));
+    const std::map<QString, QByteArray> before = layerFiles(draft);
+
+    startView();
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    paint->fixOrvDraft();
+    ASSERT_TRUE(waitForLine(QStringLiteral("showInfo:抱歉，此草稿过程缺失，无法使用修复草稿功能")))
+        << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    ASSERT_TRUE(settleIo());
+    EXPECT_LE(difference(live, picture()), 1);
+    EXPECT_EQ(layerFiles(draft), before);
+    ASSERT_TRUE(closeAndDrop());
+}
+
 // The last pdata.dat record is cut short: the repair shows what the whole
 // records draw, says what was lost, and writes nothing over the draft's
 // layer files.
