@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <vector>
 
 namespace {
 constexpr int kReplayGLOutOfMemory = 0x0505;
@@ -78,6 +79,7 @@ ReplayManager::~ReplayManager()
 {
     pauseReplay();
     mAlive->store(false);
+    releaseReplayedBrushes();
     closePdataReader();
     delete mRebuiltData;
     mRebuiltData = nullptr;
@@ -89,6 +91,24 @@ ReplayManager::~ReplayManager()
     releasePseudoItems();
     if (OrvGLView* v = view())
         v->replayPlaying = false;
+}
+
+// The engine keeps the last brush a replay drew with (or the painter's brush
+// it put back) as a key's current brush; those copies die with the paint
+// context, so the keys go back to the library's brush instead of pointing
+// into freed memory in the next view.
+void ReplayManager::releaseReplayedBrushes()
+{
+    PaintEngine* engine = PaintEngine::existingInstance();
+    if (!engine || !mContext || mContext->ownedBrushes.isEmpty())
+        return;
+    std::vector<int32_t> keys;
+    for (const auto& entry : engine->brushByKey)
+        keys.push_back(entry.first);
+    for (int32_t key : keys) {
+        if (mContext->ownedBrushes.contains(engine->getCurrentBrush(key)))
+            engine->brushByKey.erase(key);
+    }
 }
 
 // --- Configuration ---
@@ -822,7 +842,7 @@ void ReplayManager::tryPauseAndAlert(const QString& text)
         const auto changed = mListener.onReplayingChanged;
         v->delay(0, [changed] { changed(false); });
     }
-    v->showAlert(text);
+    v->showReplayAlert(text); // the one text a replay shows
 }
 
 // --- Target layers ---

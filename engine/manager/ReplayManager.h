@@ -200,6 +200,22 @@ public:
     static CanvasSizeChangeRet CanvasSizeChange(const ChangeCanvasSize& action, float factor);
     void renderFilterStroke(Brush* brush, int brushType, bool salixLeaf, const OrvRect* rect);
 
+    // --- Cutting the history short (ReplayManager_repair.cpp) ---
+    // A cut always leaves at least this many actions.
+    static constexpr int kMinKeptActions = 10;
+    // Actions cut from total when the last n go, or everything after
+    // position: never below 0, never leaving fewer than kMinKeptActions.
+    static int cutOfLastActions(int n, int total);
+    static int cutAfterPosition(int position, int total);
+    // Cuts the tail and starts collecting what the next replay plays; the
+    // caller restarts the replay.
+    void deleteLastNAction(int n);
+    void deleteAllActionsAfterCurrentPlay();
+    void beginCut(int omitted);
+    // The collected actions become the draft's only history (in the
+    // auto-save record), with the brushes they used; false without a cut.
+    bool writeBackReplayedActions();
+
     // --- Fields ---
     float mRecordScale = 1.0f;
     OrvRect mStepRect;
@@ -345,4 +361,7 @@ public:
     // The canvas key the view shows.
     int currentKey() const;
     void releasePseudoItems();
+    // Keys whose current brush is one of the context's replay copies go
+    // back to the library's brush.
+    void releaseReplayedBrushes();
 };

@@ -17,4 +17,8 @@ inline const QString kRecoverFailed =
 inline const QString kRepairing = QStringLiteral("正在修复草稿");
 inline const QString kRecovering = QStringLiteral("正在恢复草稿");
 inline const QString kRepaired = QStringLiteral("修复完成！");
+// A repair or rebuild that could not replay the whole process: what it drew
+// is on the canvas, the draft's files are as they were.
+inline const QString kRepairNotSaved =
+    QStringLiteral("草稿过程记录已损坏，修复只恢复了损坏之前的部分，未自动保存，原草稿文件保持不变。");
 } // namespace orv::replay

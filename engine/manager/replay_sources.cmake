@@ -11,6 +11,7 @@ target_sources(orv_engine_paint PRIVATE
   ${_replay}/ReplayManager_place.cpp
   ${_replay}/ReplayManager_fill.cpp
   ${_replay}/ReplayManager_timeline.cpp
+  ${_replay}/ReplayManager_repair.cpp
   ${_replay}/ReplayBranch.h
   ${_replay}/ReplayDispatch.h
   ${_replay}/ReplayStrokePacing.h

@@ -81,7 +81,8 @@ void OrvGLView::startAutoSaveJob()
 void OrvGLView::autoSaveDraftImpl()
 {
     PaintContext* ctx = context;
-    if (replayPlaying || !ctx || !draftLoaded || closing || !ctx->draft || !ctx->autoSaveManager
+    // An incomplete rebuild is never written over the draft by itself.
+    if (replayPlaying || repairUnsaved || !ctx || !draftLoaded || closing || !ctx->draft || !ctx->autoSaveManager
         || !ctx->layersDataUtil)
         return;
     DraftEntity* draft = ctx->draft;

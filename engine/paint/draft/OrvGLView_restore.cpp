@@ -261,6 +261,16 @@ void OrvGLView::recoverDraft_called_by_iothread()
                      QStringLiteral("recoverDraft_called_by_iothread-0")))
         return;
 
+    // A repair reads no layer file: the replay of the recorded process draws
+    // every layer again, from the blank canvas up.
+    if (d->repairing || draftRepairing) {
+        if (!runOpenStep([manager] { manager->finishRestoreLayerOrGroupItems(); },
+                         QStringLiteral("recoverDraft_called_by_iothread-3")))
+            return;
+        finishOpening_called_by_iothread();
+        return;
+    }
+
     // Older drafts keep one flat list for the current canvas key.
     {
         std::lock_guard<std::mutex> lock(d->infoMutex);

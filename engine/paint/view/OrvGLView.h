@@ -107,10 +107,18 @@ public:
     void postEvent(const std::function<void()>& func);
     // The test queueEvent applies before it takes a job.
     bool canQueueEvents() const;
+    // Texts for the host. While a replay plays, and on a draft opened for
+    // replay, a non-empty text is dropped; an empty one (hiding the waiting
+    // indicator) always passes. The replay's own texts (its alert and the
+    // replay window's answers) pass always.
     void showToast(const QString& text);
     void showAlert(const QString& text);
     void showReplayAlert(const QString& text);
     void showWaiting(const QString& text);
+    void showReplayToast(const QString& text);
+    void showReplayWaiting(const QString& text);
+    // A replay plays, or the open draft was opened for replay.
+    bool holdsHostMessages() const;
     bool isReady() const;
     bool isReadyAndInited() const;
     bool isCurrentAndNotClosing() const;
@@ -1760,6 +1768,15 @@ public:
     // back in onRecoverReplayComplete.
     void recoverDraftByReplay();
     void onRecoverReplayComplete(bool failed, const QString& message);
+    // The repair's own checks and reset (OrvGLView_replay.cpp). Render thread.
+    // True when the draft has a recorded process that starts at the blank
+    // canvas, so a replay can draw all of it.
+    bool canFixDraft();
+    // Empties the view before a repair reloads the draft.
+    void resetForDraftReload(int openKind);
+    // A repair or rebuild ended short of the whole process: what it drew is
+    // shown, but nothing saves it over the draft's files on its own.
+    std::atomic<bool> repairUnsaved{false};
     // Set while an auto-saved draft is rebuilt by its replay: the opening
     // leaves the host's notice to the rebuild's end.
     std::atomic<bool> replayRebuilding{false};
@@ -2100,7 +2117,7 @@ private:
     bool acceptsJobs() const;
     void dropWaitingJobs();
     bool postToAsync(int ms, const std::function<void()>& func);
-    void postMessage(const QString& text, void (OrvPaintCallback::*slot)(const QString&));
+    void postMessage(const QString& text, void (OrvPaintCallback::*slot)(const QString&), bool replayTested);
     bool runDeviceChecks();
     DeviceFacts measureDeviceFacts() const;
     void reportRenderError(const QString& message);

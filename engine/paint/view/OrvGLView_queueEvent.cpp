@@ -1,5 +1,6 @@
 #include "OrvGLView.h"
 
+#include "DraftEntity.h"
 #include "OrvEngine.h"
 #include "OrvPaintCallback.h"
 #include "OrvViewLog.h"
@@ -246,24 +247,41 @@ void OrvGLView::postDelayed(int ms, const std::function<void()>& func)
 
 void OrvGLView::postEvent(const std::function<void()>& func) { postDelayed(0, func); }
 
-void OrvGLView::postMessage(const QString& text, void (OrvPaintCallback::*slot)(const QString&))
+bool OrvGLView::holdsHostMessages() const
+{
+    if (replayPlaying.load())
+        return true;
+    const DraftEntity* d = context ? context->draft : nullptr;
+    return d && (d->openMode == 3 || d->openMode == 4);
+}
+
+void OrvGLView::postMessage(const QString& text, void (OrvPaintCallback::*slot)(const QString&), bool replayTested)
 {
     if (!isCurrentAndNotClosing() || !isContextUsable() || !m_callback)
         return;
+    // What a replayed edit would tell the painter is not the watcher's news.
+    const bool held = replayTested && !text.isEmpty();
+    if (held && holdsHostMessages())
+        return;
     OrvPaintCallback* host = m_callback;
-    postToAsync(0, [this, host, slot, text] {
-        if (!closing)
-            (host->*slot)(text);
+    postToAsync(0, [this, host, slot, text, held] {
+        if (closing || (held && holdsHostMessages()))
+            return;
+        (host->*slot)(text);
     });
 }
 
-void OrvGLView::showToast(const QString& text) { postMessage(text, &OrvPaintCallback::showInfo); }
+void OrvGLView::showToast(const QString& text) { postMessage(text, &OrvPaintCallback::showInfo, true); }
 
-void OrvGLView::showAlert(const QString& text) { postMessage(text, &OrvPaintCallback::showAlert); }
+void OrvGLView::showAlert(const QString& text) { postMessage(text, &OrvPaintCallback::showAlert, true); }
 
-void OrvGLView::showReplayAlert(const QString& text) { postMessage(text, &OrvPaintCallback::showAlert); }
+void OrvGLView::showReplayAlert(const QString& text) { postMessage(text, &OrvPaintCallback::showAlert, false); }
 
-void OrvGLView::showWaiting(const QString& text) { postMessage(text, &OrvPaintCallback::showWaiting); }
+void OrvGLView::showWaiting(const QString& text) { postMessage(text, &OrvPaintCallback::showWaiting, true); }
+
+void OrvGLView::showReplayToast(const QString& text) { postMessage(text, &OrvPaintCallback::showInfo, false); }
+
+void OrvGLView::showReplayWaiting(const QString& text) { postMessage(text, &OrvPaintCallback::showWaiting, false); }
 
 QStringList OrvGLView::testGLThread(std::function<void()> ioProbe, std::function<void()> glProbe)
 {

@@ -6,20 +6,24 @@
 
 #include "AnimController.h"
 #include "AnimData.pb.h"
+#include "ActionManager.h"
 #include "AnimServices.h"
 #include "DraftEntity.h"
 #include "EngineServices.h"
 #include "LayerManager.h"
 #include "OrvEngine.h"
+#include "OrvInputEvents.h"
 #include "OrvLog.h"
 #include "OrvReplayListener.h"
 #include "OrvViewLog.h"
 #include "PaintContext.h"
+#include "PaintEngine.h"
 #include "PaintParams.h"
 #include "RenderAssist.h"
 #include "ReplayManager.h"
 #include "ReplayTexts.h"
 #include "ViewTransform.h"
+#include "common/SaveDraftLayersDataUtil.h"
 #include "common/TaskQueueThread.h"
 #include "common/TaskThread.h"
 
@@ -264,11 +268,19 @@ void OrvGLView::onRecoverReplayComplete(bool failed, const QString& message)
             c->showProgress(100);
         c->errorMessage = orv::replay::kRecoverFailed;
         replayRebuilding.exchange(false);
+        if (repairing) {
+            // The files stay as they were; the user is told, not left waiting.
+            showWaiting(QString());
+            showAlert(orv::replay::kRecoverFailed);
+        }
         // The host is told either way; an opening it never hears of hangs.
         if (!repairing && recoveredDraftReport)
             recoveredDraftReport();
         return;
     }
+    // A process cut short rebuilt only its trusted part: shown, never
+    // written over the draft's last good files.
+    const bool whole = !failed;
     const int key = c->params ? c->params->canvasKey : 0;
     freeRedoUndoCache(key);
     if (c->layerManager) {
@@ -281,21 +293,29 @@ void OrvGLView::onRecoverReplayComplete(bool failed, const QString& message)
     }
     refreshWholeCanvas();
     restoreGroupExpandStates();
-    if (c->layerManager)
+    if (c->layerManager && whole)
         c->layerManager->setAllLayerNeedSave();
     draftLoaded.exchange(true);
+    repairUnsaved.exchange(!whole);
     if (!message.isEmpty())
         showToast(message);
     if (repairing) {
         d->repairing = false;
         draftRepairing = false;
         showWaiting(QString());
-        showToast(orv::replay::kRepaired);
         notifyUpdateLayerList(false, false);
-        if (c->ioThread)
-            c->ioThread->post([this] { saveDraft_called_by_iothread(false, true, false); });
+        if (whole) {
+            showToast(orv::replay::kRepaired);
+            if (c->ioThread)
+                c->ioThread->post([this] { saveDraft_called_by_iothread(false, true, false); });
+        } else {
+            showAlert(orv::replay::kRepairNotSaved);
+        }
     } else {
-        saveAllDataSync(true);
+        if (whole)
+            saveAllDataSync(true);
+        else
+            showAlert(orv::replay::kRepairNotSaved);
         c->showProgress(95);
     }
     replayRebuilding.exchange(false);
@@ -305,4 +325,48 @@ void OrvGLView::onRecoverReplayComplete(bool failed, const QString& message)
     const int h = std::clamp(canvasHeight, minCanvasSize, maxCanvasSize);
     maxLayerCount = OrvEngine::calcMaxLayerCount(w, h);
     qCInfo(lcOrvView).noquote() << "max_layer_count" << maxLayerCount.load();
+}
+
+// --- Repairing a draft ---
+
+bool OrvGLView::canFixDraft()
+{
+    DraftEntity* d = context ? context->draft : nullptr;
+    if (!d || !context->layersDataUtil)
+        return false;
+    bool lost = false;
+    {
+        std::lock_guard<std::mutex> lock(d->infoMutex);
+        lost = d->autoDrawData.lossprocess();
+    }
+    // A process that does not begin at the blank canvas would rebuild only
+    // its later part over nothing.
+    return !lost && context->layersDataUtil->startsWithCanvasInit();
+}
+
+void OrvGLView::resetForDraftReload(int openKind)
+{
+    PaintContext* c = context;
+    DraftEntity* d = c ? c->draft : nullptr;
+    if (!d)
+        return;
+    d->openMode = openKind;
+    // Nothing saves or shows the emptied tree until the rebuild has drawn it.
+    draftLoaded.exchange(false);
+    const int key = c->params ? c->params->canvasKey : 0;
+    endLayerSelectionState(key);
+    clearSelectionArea(key, PaintEngine::currentUserId(), false, false, false);
+    if (c->layerManager)
+        c->layerManager->clear(true);
+    if (currentLine)
+        currentLine->Clear();
+    // The undo steps and their data files describe the tree that goes.
+    if (c->actionManager)
+        c->actionManager->clearAllWithFiles();
+    clearAllCanvases();
+    restoreLegacyFrames(nullptr, true);
+    if (c->viewTransform)
+        c->viewTransform->resetScale(3);
+    c->beginProgress(PaintContext::kProgressLoad, QStringLiteral("正在加载草稿"));
+    resetToolId(TOOL_ID_Brush);
 }

@@ -250,7 +250,18 @@ public:
     void pauseReplay() override;                                                                           // 178
     void setReplayMode(bool strong) override;                                                              // 179
     void setReplaySpeed(int speed) override;                                                               // 180
+    void fixOrvDraft() override;                                                                           // 183
+    void deleteLastNAction(int count) override;                                                            // 184
+    void deleteAllActionsAfterCurrentPlay() override;                                                      // 185
+    void exportDraftFromReplay() override;                                                                 // 186
 private:
+    // The repair on the IO thread: check, end tool states, save, reset,
+    // reload with the repairing flag.
+    void repairDraftOnIoThread();
+    // After a cut was saved as the draft's history: its older copies on
+    // disk (pdata.dat, paint.dat's lists) go, or a replay would play them
+    // again. IO thread.
+    bool retireReplacedHistory();
     // Queues job on the render thread when the view is current and not
     // closing; the job runs only while the view has a replay manager.
     void queueReplayJob(const QString& name, const std::function<void(class ReplayManager&)>& job);

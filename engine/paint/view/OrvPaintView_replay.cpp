@@ -11,7 +11,14 @@
 #include "OrvViewLog.h"
 #include "PaintContext.h"
 #include "ReplayManager.h"
+#include "ReplayTexts.h"
+#include "common/FileHelper.h"
 #include "common/TaskQueueThread.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <mutex>
 
 void OrvPaintView::installReplayLinks()
 {
@@ -114,4 +121,140 @@ void OrvPaintView::setReplaySpeed(int speed)
 {
     queueReplayJob(QStringLiteral("OrvPaintView::setReplaySpeed"),
                    [speed](ReplayManager& manager) { manager.setReplaySpeed(speed); });
+}
+
+// --- Cutting a replayed draft and repairing a draft ---
+
+namespace {
+const QString kReplayRepairNoProcess = QStringLiteral("抱歉，此草稿过程缺失，无法使用修复草稿功能");
+const QString kReplayRepairSaveFailed = QStringLiteral("保存失败");
+const QString kReplayCutNotComplete = QStringLiteral("需要播放完毕才能生成新草稿");
+const QString kReplayCutSaving = QStringLiteral("保存中...");
+} // namespace
+
+void OrvPaintView::deleteLastNAction(int count)
+{
+    queueReplayJob(QStringLiteral("OrvPaintView::deleteLastNAction"), [count](ReplayManager& manager) {
+        manager.deleteLastNAction(count);
+        manager.restartReplay();
+    });
+}
+
+void OrvPaintView::deleteAllActionsAfterCurrentPlay()
+{
+    queueReplayJob(QStringLiteral("OrvPaintView::deleteAllActionsAfterCurrentPlay"), [](ReplayManager& manager) {
+        manager.deleteAllActionsAfterCurrentPlay();
+        manager.restartReplay();
+    });
+}
+
+void OrvPaintView::exportDraftFromReplay()
+{
+    queueReplayJob(QStringLiteral("OrvPaintView::exportDraftFromReplay"), [this](ReplayManager& manager) {
+        // These answers are the replay window's own: they pass while the
+        // draft is open for replay.
+        if (manager.mState != ReplayManager::kComplete) {
+            showReplayToast(kReplayCutNotComplete);
+            return;
+        }
+        OrvPaintCallback* h = host();
+        if (!manager.mRebuiltData) {
+            // Nothing was cut: the draft on disk is already what played.
+            OrvLog(__FUNCTION__, __LINE__, QStringLiteral("exportDraftFromReplay without a cut, draft unchanged"));
+            if (h)
+                postEvent([h] { h->onExportDraftFromReplayResult(true); });
+            return;
+        }
+        if (!context || !context->ioThread)
+            return;
+        showReplayWaiting(kReplayCutSaving);
+        manager.writeBackReplayedActions();
+        // The steps the replay recorded are in the new history already; a
+        // save must not write them a second time as its undo list.
+        if (context->actionManager)
+            context->actionManager->clearAllWithFiles();
+        context->ioThread->post([this, h] {
+            const bool ok = saveDraft_called_by_iothread(false, true, false) && retireReplacedHistory();
+            if (ok) {
+                if (h)
+                    postEvent([h] { h->onExportDraftFromReplayResult(true); });
+            } else {
+                showReplayToast(kReplayRepairSaveFailed);
+            }
+            showReplayWaiting(QString());
+        });
+    });
+}
+
+bool OrvPaintView::retireReplacedHistory()
+{
+    DraftEntity* draft = openDraftEntity();
+    if (!draft)
+        return false;
+    const QString paint = draft->getFilePath(QStringLiteral("paint.dat"));
+    if (QFileInfo::exists(paint)) {
+        DrawData record;
+        {
+            std::lock_guard<std::mutex> lock(draft->infoMutex);
+            record = draft->drawData;
+        }
+        const QString tmp = draft->getFilePath(QStringLiteral("paintTmp.dat"));
+        if (!FileHelper::writeToFile(tmp, &record) || !DraftEntity::copyFileSafely(tmp, paint)) {
+            OrvLog(__FUNCTION__, __LINE__, QStringLiteral("paint.dat keeps its old lists"));
+            return false;
+        }
+    }
+    const QString pdata = draft->getFilePath(QStringLiteral("pdata.dat"));
+    if (QFileInfo::exists(pdata) && !QFile::remove(pdata)) {
+        OrvLog(__FUNCTION__, __LINE__, QStringLiteral("pdata.dat could not be removed"));
+        return false;
+    }
+    return true;
+}
+
+void OrvPaintView::fixOrvDraft()
+{
+    if (!isCurrentAndNotClosing() || !context || !context->ioThread)
+        return;
+    context->ioThread->post([this] { repairDraftOnIoThread(); });
+}
+
+void OrvPaintView::repairDraftOnIoThread()
+{
+    PaintContext* c = context;
+    DraftEntity* draft = openDraftEntity();
+    if (!c || !draft)
+        return;
+    bool fixable = false;
+    if (!c->runOnGLThreadAndWait([&] { fixable = canFixDraft(); }, QStringLiteral("fixOrvDraft.canFixDraft"), true))
+        return;
+    if (!fixable) {
+        showToast(kReplayRepairNoProcess);
+        return;
+    }
+    if (!c->runOnGLThreadAndWait([this] { endSpecialState(); }, QStringLiteral("fixDraft-endSpecialState"), true))
+        return;
+    // A draft that did not open has nothing of its own to keep, and a save
+    // of it would write its empty tree over the records the repair reads.
+    if (draftLoaded.load() && !saveDraft_called_by_iothread(true, true, false)) {
+        showToast(kReplayRepairSaveFailed);
+        return;
+    }
+    if (!c->runOnGLThreadAndWait([this, draft] {
+            draft->repairing = true;
+            draftRepairing = true;
+            resetForDraftReload(draft->openMode);
+            renderCanvasNow();
+        }, QStringLiteral("fixOrvDraft"), true))
+        return;
+    c->errorMessage.clear();
+    openStoredDraft_called_by_iothread(-1);
+    // An opening that stopped before the rebuild began tells the user here;
+    // the rebuild tells its own end.
+    if (!replayRebuilding.load() && !draftLoaded.load()) {
+        const QString error = c->errorMessage;
+        OrvLog(__FUNCTION__, __LINE__, QStringLiteral("repair stopped before its rebuild: %1").arg(error));
+        showWaiting(QString());
+        showAlert(error.isEmpty() ? orv::replay::kRecoverFailed : error);
+    }
 }

@@ -78,22 +78,6 @@ std::vector<const google::protobuf::Any*> movingEdits(const DrawData& record, bo
     return out;
 }
 
-// The brushes of every moving stroke that the draft's brush map holds.
-google::protobuf::Map<std::string, BrushInfo>
-movedBrushes(const std::vector<const google::protobuf::Any*>& edits, const BrushData& brushes)
-{
-    std::set<std::string> penIds;
-    for (const google::protobuf::Any* edit : edits)
-        forEachStroke(*edit, [&](const DrawLine& line) { penIds.insert(line.penid()); });
-    google::protobuf::Map<std::string, BrushInfo> out;
-    for (const std::string& penId : penIds) {
-        const auto it = brushes.brushinfos().find(penId);
-        if (it != brushes.brushinfos().end())
-            out[penId] = it->second;
-    }
-    return out;
-}
-
 } // namespace
 
 std::vector<int> pdataBatchSizes(int count)
@@ -110,6 +94,21 @@ std::vector<int> pdataBatchSizes(int count)
 void forEachStroke(const google::protobuf::Any& edit, const std::function<void(const DrawLine&)>& visit)
 {
     visitStrokes(edit, visit, 0);
+}
+
+void collectBrushInfosOfActions(const google::protobuf::RepeatedPtrField<google::protobuf::Any>& actions,
+                                const BrushData* brushData, google::protobuf::Map<std::string, BrushInfo>* out)
+{
+    if (!brushData || !out)
+        return;
+    const auto& known = brushData->brushinfos();
+    for (const google::protobuf::Any& action : actions) {
+        forEachStroke(action, [&](const DrawLine& line) {
+            const auto it = known.find(line.penid());
+            if (it != known.end())
+                (*out)[line.penid()] = it->second;
+        });
+    }
 }
 
 bool hasSavedUndoHistory(const DrawData& record)
@@ -129,14 +128,15 @@ PdataMove planPdataMove(const DrawData& record, const BrushData& brushes, PdataS
     if (count <= threshold)
         return move;
     const std::vector<const google::protobuf::Any*> edits = movingEdits(record, move.foldRedoUndo);
-    const google::protobuf::Map<std::string, BrushInfo> brushMap = movedBrushes(edits, brushes);
     std::size_t next = 0;
     for (int size : pdataBatchSizes(count)) {
         PaintPDATA& batch = move.batches.emplace_back();
         batch.mutable_actions()->Reserve(size);
         for (int i = 0; i < size; ++i)
             *batch.add_actions() = *edits[next++];
-        *batch.mutable_brushinfos() = brushMap;
+        // Each record carries the brushes of its own strokes, so a replay
+        // draws them even after the draft's brush record lost or changed one.
+        collectBrushInfosOfActions(batch.actions(), &brushes, batch.mutable_brushinfos());
     }
     return move;
 }

@@ -23,6 +23,12 @@ std::vector<int> pdataBatchSizes(int count);
 // are skipped with a log line).
 void forEachStroke(const google::protobuf::Any& edit, const std::function<void(const DrawLine&)>& visit);
 
+// Adds to out the BrushInfo, from brushData, of every pen that a stroke
+// among actions uses (strokes inside envelopes and sub-edit lists too); a
+// pen brushData does not hold is left out.
+void collectBrushInfosOfActions(const google::protobuf::RepeatedPtrField<google::protobuf::Any>& actions,
+                                const BrushData* brushData, google::protobuf::Map<std::string, BrushInfo>* out);
+
 // True when the record keeps a saved undo history (any of its three lists).
 bool hasSavedUndoHistory(const DrawData& record);
 

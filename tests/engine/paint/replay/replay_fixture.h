@@ -74,6 +74,10 @@ public:
     {
         record(QStringLiteral("onCloseOver:%1 %2").arg(ok ? "true" : "false", message));
     }
+    void onExportDraftFromReplayResult(bool ok) override
+    {
+        record(QStringLiteral("onExportDraftFromReplayResult:%1").arg(ok ? "true" : "false"));
+    }
     QStringList callsOf(const QString& name) const
     {
         QMutexLocker lock(&m_mutex);
@@ -373,7 +377,15 @@ protected:
     Brush eraserBrush;
     FakeBrushWraper pen;
     FakeBrushWraper eraser;
-    orv::test::PaintingBrushLibrary brushes;
+    // One library for the whole process: the engine keeps, for good, the
+    // scratch wrappers of replayed brushes that the first library it met made;
+    // a library per test would leave them pointing into a freed one.
+    static orv::test::PaintingBrushLibrary& sharedBrushLibrary()
+    {
+        static auto* library = new orv::test::PaintingBrushLibrary();
+        return *library;
+    }
+    orv::test::PaintingBrushLibrary& brushes = sharedBrushLibrary();
     std::function<BrushLibrary*()> savedLibrary;
     std::function<int()> savedInitState;
     std::vector<std::unique_ptr<ReplayCallback>> callbacks; // outlive the views

@@ -172,3 +172,36 @@ TEST(PdataBatches, EditsNestedBeyondTheLimitAreSkipped)
 }
 
 } // namespace
+
+namespace {
+
+// Each record keeps the brushes of its own strokes only, found inside
+// envelopes and sub-edit lists too; a pen the brush record lacks is left out.
+TEST(PdataBatches, EachBatchCarriesTheBrushesOfItsOwnStrokes)
+{
+    DrawData draft;
+    for (int i = 0; i < 5000; ++i)
+        *draft.add_allactions() = stroke("early");
+    PaintMsg envelope;
+    FilterAction filter;
+    *filter.add_allactions() = stroke("late");
+    envelope.mutable_msg()->PackFrom(filter);
+    for (int i = 0; i < 2600; ++i) {
+        if (i == 7)
+            draft.add_allactions()->PackFrom(envelope);
+        else
+            *draft.add_allactions() = i % 2 ? stroke("missing") : otherEdit();
+    }
+    const PdataMove move = planPdataMove(draft, brushesFor({"early", "late", "unused"}), PdataSource::PaintFile);
+    ASSERT_EQ(move.batches.size(), 2u);
+    ASSERT_EQ(move.batches[0].brushinfos_size(), 1);
+    EXPECT_EQ(move.batches[0].brushinfos().count("early"), 1u);
+    ASSERT_EQ(move.batches[1].brushinfos_size(), 1);
+    EXPECT_EQ(move.batches[1].brushinfos().count("late"), 1u);
+
+    google::protobuf::Map<std::string, BrushInfo> out;
+    collectBrushInfosOfActions(draft.allactions(), nullptr, &out);
+    EXPECT_TRUE(out.empty());
+}
+
+} // namespace

@@ -1,0 +1,436 @@
+// A damaged draft repaired by replaying its recorded process, on real files:
+// lost or cut layer files come back as they were, a cut pdata.dat gives what
+// its whole records hold and leaves the draft's files alone; a replayed
+// draft cut short and saved keeps only the cut history; pdata.dat's records
+// keep the brushes of their strokes; texts a replayed edit would show are
+// held back while the replay's own alert comes once.
+#include "replay_fixture.h"
+
+#include "ReplayTexts.h"
+#include "common/CommonHelpers.h"
+#include "common/PdataFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+using namespace replay_test;
+
+const QString kRepairedToast = QStringLiteral("showInfo:") + orv::replay::kRepaired;
+const QString kNotSavedAlert = QStringLiteral("showAlert:") + orv::replay::kRepairNotSaved;
+
+class ReplayRepairTest : public ReplayFidelityTest {
+protected:
+    bool waitForLine(const QString& line)
+    {
+        const QString name = line.section(':', 0, 0);
+        return QTest::qWaitFor([&] { return callback->callsOf(name).contains(line); }, kReplayWaitMs);
+    }
+
+    QString fileOf(DraftEntity* draft, const char* name) { return draft->getFilePath(QLatin1String(name)); }
+
+    // The working record's history goes to paint.dat, as an older draft kept
+    // it; the next ordinary opening moves it into new pdata.dat records.
+    bool moveHistoryToPaintFile(DraftEntity* draft)
+    {
+        DrawData working;
+        BrushData brushes;
+        if (!parseProtoFromFile(working, fileOf(draft, "paint_as.dat"))
+            || !parseProtoFromFile(brushes, fileOf(draft, "brush_as.dat")))
+            return false;
+        DrawData older = working;
+        older.clear_allactions();
+        older.clear_redoundoactions();
+        older.clear_afundoredo4reopen();
+        for (const auto& action : working.allactions())
+            *older.add_allactions() = action;
+        for (const auto& action : working.redoundoactions())
+            *older.add_allactions() = action;
+        working.clear_allactions();
+        working.clear_redoundoactions();
+        working.clear_afundoredo4reopen();
+        return FileHelper::writeToFile(fileOf(draft, "paint.dat"), &older)
+            && FileHelper::writeToFile(fileOf(draft, "brush.dat"), &brushes)
+            && FileHelper::writeToFile(fileOf(draft, "paint_as.dat"), &working);
+    }
+
+    int pdataRecords(DraftEntity* draft)
+    {
+        PdataFile file(fileOf(draft, "pdata.dat"));
+        file.openForRead();
+        PdataRecord record;
+        int n = 0;
+        while (file.readNext(record))
+            ++n;
+        return file.hasError() ? -1 : n;
+    }
+
+    // An ordinary opening and closing: the opening flushes paint.dat into
+    // pdata.dat.
+    void openAndClose(DraftEntity* draft)
+    {
+        startView();
+        ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+        ASSERT_TRUE(settleJobs());
+        ASSERT_TRUE(closeAndDrop());
+    }
+
+    // Waits until every task the IO thread holds now has run.
+    bool settleIo()
+    {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        view->context->ioThread->post([done] { *done = true; });
+        return QTest::qWaitFor([&] { return done->load(); }, kReplayWaitMs);
+    }
+
+    std::map<QString, QByteArray> layerFiles(DraftEntity* draft)
+    {
+        std::map<QString, QByteArray> out;
+        QDir dir(draft->getLayersDirPath());
+        for (const QString& name : dir.entryList(QDir::Files)) {
+            QFile f(dir.filePath(name));
+            if (f.open(QIODevice::ReadOnly))
+                out[name] = f.readAll();
+        }
+        return out;
+    }
+
+    // Largest difference over every layer of expected (by id) and the
+    // composite; a missing layer counts as 256.
+    int difference(const ReplayPicture& expected, const ReplayPicture& got)
+    {
+        int most = largestChannelDifference(expected.composite, got.composite);
+        for (const auto& [id, pixels] : expected.layers) {
+            const auto it = got.layers.find(id);
+            most = std::max(most, it == got.layers.end() ? 256 : largestChannelDifference(pixels, it->second));
+        }
+        if (got.layers.size() != expected.layers.size())
+            most = 256;
+        return most;
+    }
+
+    // Two layers, three strokes in three colours.
+    void paintTwoLayers()
+    {
+        PaintEngine* engine = PaintEngine::getInstance();
+        stroke(6, 90, 14);
+        brush.set_width(18);
+        engine->foreColor = 0xFFE03020u;
+        stroke(10, 80, 40, 16);
+        paint->createLayer();
+        ASSERT_TRUE(settleJobs());
+        brush.set_width(10);
+        engine->foreColor = 0xFF30C040u;
+        stroke(4, 92, 30);
+    }
+};
+
+TEST(ReplayRepairCut, CutsLeaveAtLeastTenActions)
+{
+    const struct {
+        int n;
+        int total;
+        int cut;
+    } lastN[] = {{20, 25, 15}, {5, 25, 5}, {3, 8, 0}, {100, 12, 2}, {-4, 40, 0}};
+    for (const auto& row : lastN)
+        EXPECT_EQ(ReplayManager::cutOfLastActions(row.n, row.total), row.cut) << row.n << " of " << row.total;
+    const struct {
+        int position;
+        int total;
+        int cut;
+    } after[] = {{4, 100, 90}, {60, 100, 40}, {100, 100, 0}, {0, 8, 0}};
+    for (const auto& row : after)
+        EXPECT_EQ(ReplayManager::cutAfterPosition(row.position, row.total), row.cut)
+            << row.position << " of " << row.total;
+}
+
+// The process lives in pdata.dat; the layer files are lost or cut short.
+// The repair draws every layer again and saves them: an ordinary opening
+// then reads the pixels the draft had.
+TEST_F(ReplayRepairTest, ARepairDrawsLostOrCutLayerFilesAgainFromThePdataFile)
+{
+    const struct {
+        const char* name;
+        bool cutShort; // else deleted
+    } damages[] = {{"layer files deleted", false}, {"layer files cut short", true}};
+    int most = 0;
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        startView();
+        DraftEntity* draft = newDraft(QString::fromLatin1(damage.name));
+        ASSERT_NE(draft, nullptr);
+        ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+        paintTwoLayers();
+        const ReplayPicture live = picture();
+        ASSERT_EQ(live.layers.size(), 2u);
+        ASSERT_TRUE(save());
+        ASSERT_TRUE(closeAndDrop());
+        ASSERT_TRUE(moveHistoryToPaintFile(draft));
+        openAndClose(draft);
+        ASSERT_EQ(pdataRecords(draft), 1);
+
+        const std::map<QString, QByteArray> files = layerFiles(draft);
+        ASSERT_GE(files.size(), 2u);
+        for (const auto& [name, bytes] : files) {
+            const QString path = QDir(draft->getLayersDirPath()).filePath(name);
+            if (damage.cutShort)
+                ASSERT_TRUE(QFile::resize(path, bytes.size() / 2));
+            else
+                ASSERT_TRUE(QFile::remove(path));
+        }
+
+        startView();
+        open(draft); // a cut file fails the opening; the repair still runs
+        ASSERT_TRUE(settleJobs());
+        EXPECT_GT(difference(live, picture()), 1) << "the damage did not show";
+        paint->fixOrvDraft();
+        ASSERT_TRUE(waitForLine(kRepairedToast))
+            << callback->all().toStdString();
+        ASSERT_TRUE(settleJobs());
+        ASSERT_TRUE(settleIo());
+        const int repaired = difference(live, picture());
+        EXPECT_LE(repaired, 1) << callback->all().toStdString();
+        ASSERT_TRUE(closeAndDrop());
+
+        // What the repair saved is on disk.
+        startView();
+        ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+        ASSERT_TRUE(settleJobs());
+        const int reopened = difference(live, picture());
+        EXPECT_LE(reopened, 1);
+        ASSERT_TRUE(closeAndDrop());
+        most = std::max({most, repaired, reopened});
+    }
+    std::printf("[ replay repair ] largest channel difference: %d of 255\n", most);
+}
+
+// Without a recorded process there is nothing to rebuild from: the repair
+// says so and changes nothing.
+TEST_F(ReplayRepairTest, ARepairOfADraftWithoutItsProcessChangesNothing)
+{
+    startView();
+    DraftEntity* draft = newDraft(QStringLiteral("no process"));
+    ASSERT_NE(draft, nullptr);
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    stroke(6, 90, 14);
+    const ReplayPicture live = picture();
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+    DrawData working;
+    ASSERT_TRUE(parseProtoFromFile(working, fileOf(draft, "paint_as.dat")));
+    working.clear_allactions();
+    working.clear_redoundoactions();
+    working.clear_afundoredo4reopen();
+    ASSERT_TRUE(FileHelper::writeToFile(fileOf(draft, "paint_as.dat"), &working));
+    const std::map<QString, QByteArray> before = layerFiles(draft);
+
+    startView();
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    paint->fixOrvDraft();
+    ASSERT_TRUE(waitForLine(QStringLiteral("showInfo:抱歉，此草稿过程缺失，无法使用修复草稿功能")))
+        << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    ASSERT_TRUE(settleIo());
+    EXPECT_LE(difference(live, picture()), 1);
+    EXPECT_EQ(layerFiles(draft), before);
+    ASSERT_TRUE(closeAndDrop());
+}
+
+// The last pdata.dat record is cut short: the repair shows what the whole
+// records draw, says what was lost, and writes nothing over the draft's
+// layer files.
+TEST_F(ReplayRepairTest, ARepairFromACutPdataFileShowsTheTrustedPartAndKeepsTheFiles)
+{
+    startView();
+    DraftEntity* draft = newDraft(QStringLiteral("cut process"));
+    ASSERT_NE(draft, nullptr);
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    stroke(6, 90, 14);
+    brush.set_width(16);
+    stroke(10, 80, 40);
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+    ASSERT_TRUE(moveHistoryToPaintFile(draft));
+    openAndClose(draft);
+    ASSERT_EQ(pdataRecords(draft), 1);
+
+    // A later session, moved into a second record.
+    startView();
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    const ReplayPicture trusted = picture();
+    PaintEngine::getInstance()->foreColor = 0xFFE03020u;
+    stroke(4, 92, 52);
+    const ReplayPicture whole = picture();
+    ASSERT_GT(difference(trusted, whole), 1);
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+    ASSERT_TRUE(moveHistoryToPaintFile(draft));
+    openAndClose(draft);
+    ASSERT_EQ(pdataRecords(draft), 2);
+
+    const QString pdata = fileOf(draft, "pdata.dat");
+    ASSERT_TRUE(QFile::resize(pdata, QFileInfo(pdata).size() - 7));
+    ASSERT_EQ(pdataRecords(draft), -1);
+    const std::map<QString, QByteArray> before = layerFiles(draft);
+
+    startView();
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    EXPECT_LE(difference(whole, picture()), 1) << "the layer files open as they are";
+    paint->fixOrvDraft();
+    ASSERT_TRUE(waitForLine(kNotSavedAlert))
+        << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    ASSERT_TRUE(settleIo());
+    EXPECT_TRUE(callback->callsOf("showInfo").contains(QStringLiteral("showInfo:") + orv::replay::kProcessCut))
+        << callback->all().toStdString();
+    EXPECT_FALSE(callback->callsOf("showInfo").contains(kRepairedToast));
+    EXPECT_LE(difference(trusted, picture()), 1);
+    EXPECT_EQ(layerFiles(draft), before) << "the repair wrote over the draft's layer files";
+    ASSERT_TRUE(closeAndDrop());
+    EXPECT_EQ(layerFiles(draft), before);
+}
+
+// A stroke's brush is gone from both brush records; the pdata.dat record
+// that holds the stroke kept it, and the replay draws the stroke with it.
+TEST_F(ReplayRepairTest, AStrokeWhoseBrushTheDraftLostReplaysWithTheBrushItsPdataRecordKept)
+{
+    startView();
+    DraftEntity* draft = newDraft(QStringLiteral("lost brush"));
+    ASSERT_NE(draft, nullptr);
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    paintTwoLayers();
+    const ReplayPicture live = picture();
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+    ASSERT_TRUE(moveHistoryToPaintFile(draft));
+    openAndClose(draft);
+
+    PdataFile file(fileOf(draft, "pdata.dat"));
+    file.openForRead();
+    PdataRecord record;
+    ASSERT_TRUE(file.readNext(record));
+    file.close();
+    ASSERT_GE(record.data.brushinfos_size(), 1);
+    for (const char* name : {"brush.dat", "brush_as.dat"}) {
+        BrushData brushes;
+        ASSERT_TRUE(parseProtoFromFile(brushes, fileOf(draft, name))) << name;
+        for (const auto& [penId, info] : record.data.brushinfos())
+            brushes.mutable_brushinfos()->erase(penId);
+        ASSERT_TRUE(FileHelper::writeToFile(fileOf(draft, name), &brushes));
+    }
+
+    startView();
+    ASSERT_TRUE(replay(draft)) << replayMessage.toStdString() << "\n" << callback->all().toStdString();
+    const int d = difference(live, picture());
+    EXPECT_LE(d, 1);
+    std::printf("[ replay pdata brushes ] largest channel difference: %d of 255\n", d);
+    ASSERT_TRUE(closeAndDrop());
+}
+
+// The last three strokes are cut from a replayed draft and the result saved:
+// the draft opens and replays as it stood before them, with no history
+// played twice.
+TEST_F(ReplayRepairTest, ACutReplaySavedAsTheDraftKeepsOnlyTheHistoryBeforeTheCut)
+{
+    startView();
+    DraftEntity* draft = newDraft(QStringLiteral("cut"));
+    ASSERT_NE(draft, nullptr);
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    brush.set_width(5);
+    for (int i = 0; i < 11; ++i)
+        stroke(4 + i, 90 - i, 5 + 5 * i, 6);
+    const ReplayPicture beforeCut = picture();
+    PaintEngine::getInstance()->foreColor = 0xFFE03020u;
+    brush.set_width(14);
+    for (int i = 0; i < 3; ++i)
+        stroke(6, 90, 12 + 18 * i, 6);
+    ASSERT_GT(difference(beforeCut, picture()), 1);
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+    // The history lives in pdata.dat: the cut history must replace it there too.
+    ASSERT_TRUE(moveHistoryToPaintFile(draft));
+    openAndClose(draft);
+    ASSERT_EQ(pdataRecords(draft), 1);
+
+    startView();
+    ASSERT_TRUE(replay(draft)) << replayMessage.toStdString();
+    replayDone = false;
+    paint->deleteLastNAction(3);
+    // Asked before the cut replay has ended: refused, with the window's own text.
+    paint->exportDraftFromReplay();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return replayDone.load(); }, kReplayWaitMs));
+    ASSERT_TRUE(settleJobs());
+    EXPECT_TRUE(callback->callsOf("showInfo").contains(QStringLiteral("showInfo:需要播放完毕才能生成新草稿")))
+        << callback->all().toStdString();
+    EXPECT_TRUE(callback->callsOf("onExportDraftFromReplayResult").isEmpty());
+    const int cutReplay = difference(beforeCut, picture());
+    EXPECT_LE(cutReplay, 1);
+    paint->exportDraftFromReplay();
+    ASSERT_TRUE(waitForCall("onExportDraftFromReplayResult")) << callback->all().toStdString();
+    EXPECT_EQ(callback->callsOf("onExportDraftFromReplayResult").constFirst(),
+              QStringLiteral("onExportDraftFromReplayResult:true"));
+    ASSERT_TRUE(settleIo());
+    ASSERT_TRUE(closeAndDrop());
+
+    DrawData working;
+    ASSERT_TRUE(parseProtoFromFile(working, fileOf(draft, "paint_as.dat")));
+    EXPECT_EQ(working.redoundoactions_size(), 0);
+    EXPECT_GE(working.allactions_size(), 11);
+    EXPECT_FALSE(QFileInfo::exists(fileOf(draft, "pdata.dat")));
+
+    startView();
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    const int reopened = difference(beforeCut, picture());
+    EXPECT_LE(reopened, 1);
+    ASSERT_TRUE(closeAndDrop());
+
+    startView();
+    ASSERT_TRUE(replay(draft)) << replayMessage.toStdString();
+    const int replayedAgain = difference(beforeCut, picture());
+    EXPECT_LE(replayedAgain, 1);
+    ASSERT_TRUE(closeAndDrop());
+    std::printf("[ replay cut ] largest channel difference: %d of 255\n",
+                std::max({cutReplay, reopened, replayedAgain}));
+}
+
+// Texts of replayed edits are held back while a replay plays and for a
+// draft open for replay; the replay's own alert passes, once.
+TEST_F(ReplayRepairTest, AReplayHoldsBackTextsAndShowsItsOwnAlertOnce)
+{
+    startView();
+    DraftEntity* draft = newDraft(QStringLiteral("texts"));
+    ASSERT_NE(draft, nullptr);
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    view->showToast(QStringLiteral("painting toast"));
+    stroke(6, 90, 14);
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(settleJobs());
+    EXPECT_TRUE(callback->callsOf("showInfo").contains(QStringLiteral("showInfo:painting toast")));
+    ASSERT_TRUE(closeAndDrop());
+
+    startView();
+    ASSERT_TRUE(replay(draft, [this] {
+        view->showToast(QStringLiteral("held toast"));
+        view->showAlert(QStringLiteral("held alert"));
+        view->showWaiting(QStringLiteral("held waiting"));
+        view->showWaiting(QString());
+        ASSERT_TRUE(orv::test::runOnRenderThread(view, [this] {
+            ReplayManager* m = view->replayManager.load();
+            m->tryPauseAndAlert(QStringLiteral("replay alert"));
+            m->tryPauseAndAlert(QStringLiteral("second replay alert"));
+        }));
+        ASSERT_TRUE(settleJobs());
+    })) << replayMessage.toStdString();
+    const QString all = callback->all();
+    EXPECT_FALSE(all.contains(QStringLiteral("held"))) << all.toStdString();
+    EXPECT_EQ(callback->callsOf("showAlert"), QStringList{QStringLiteral("showAlert:replay alert")}) << all.toStdString();
+    EXPECT_TRUE(callback->callsOf("showWaiting").contains(QStringLiteral("showWaiting:")));
+    ASSERT_TRUE(closeAndDrop());
+}
+
+} // namespace
