@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaProperty>
+#include <QMutex>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -30,18 +31,32 @@ const char kFrozen[] = "ROvuZiv: configure profile storage before attaching a We
 // Collects warnings while alive.
 class WarningLog {
 public:
-    WarningLog() { s_lines.clear(); m_previous = qInstallMessageHandler(&WarningLog::handle); }
+    WarningLog()
+    {
+        {
+            QMutexLocker lock(&s_mutex);
+            s_lines.clear();
+        }
+        m_previous = qInstallMessageHandler(&WarningLog::handle);
+    }
     ~WarningLog() { qInstallMessageHandler(m_previous); }
-    int count(const QString& line) const { return int(s_lines.count(line)); }
-    const QStringList& lines() const { return s_lines; }
+    int count(const QString& line) const { return int(lines().count(line)); }
+    QStringList lines() const
+    {
+        QMutexLocker lock(&s_mutex);
+        return s_lines;
+    }
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext&, const QString& message)
     {
-        if (type == QtWarningMsg)
+        if (type == QtWarningMsg) {
+            QMutexLocker lock(&s_mutex);
             s_lines << message;
+        }
     }
-    static inline QStringList s_lines;
+    static inline QMutex s_mutex;
+    static inline QStringList s_lines; // under s_mutex
     QtMessageHandler m_previous = nullptr;
 };
 

@@ -75,19 +75,33 @@ inline std::vector<Span> layoutOf(const Track& track)
 // Every message logged while it lives.
 class LogLines {
 public:
-    LogLines() { m_previous = qInstallMessageHandler(&LogLines::handle); instance() = this; }
+    LogLines()
+    {
+        {
+            QMutexLocker lock(&mutex());
+            instance() = this;
+        }
+        m_previous = qInstallMessageHandler(&LogLines::handle);
+    }
     ~LogLines()
     {
         qInstallMessageHandler(m_previous);
+        QMutexLocker lock(&mutex());
         instance() = nullptr;
     }
     QStringList lines() const
     {
-        QMutexLocker lock(&m_mutex);
+        QMutexLocker lock(&mutex());
         return m_lines;
     }
 
 private:
+    // Static, so a thread still in the handler never locks a mutex that died with its log.
+    static QMutex& mutex()
+    {
+        static QMutex m;
+        return m;
+    }
     static LogLines*& instance()
     {
         static LogLines* current = nullptr;
@@ -95,14 +109,12 @@ private:
     }
     static void handle(QtMsgType, const QMessageLogContext&, const QString& text)
     {
-        if (LogLines* self = instance()) {
-            QMutexLocker lock(&self->m_mutex);
+        QMutexLocker lock(&mutex());
+        if (LogLines* self = instance())
             self->m_lines << text;
-        }
     }
     QtMessageHandler m_previous = nullptr;
-    mutable QMutex m_mutex;
-    QStringList m_lines;
+    QStringList m_lines; // under mutex()
 };
 
 } // namespace orv::test

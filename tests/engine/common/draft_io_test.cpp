@@ -2,6 +2,7 @@
 // trip, and damaged files give an error or an end, never a crash.
 #include "DraftIOHelpder.h"
 #include "file_test_util.h"
+#include "../paint_engine/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -397,25 +398,9 @@ TEST_F(DraftIOTest, DamagedSectionsAreErrorsWithoutABlock)
     }
 }
 
-// Collects the log lines written while it lives.
-class LogLines {
-public:
-    LogLines() { s_previous = qInstallMessageHandler(&LogLines::handle); }
-    ~LogLines() { qInstallMessageHandler(s_previous); }
-    bool contain(const QString& text) const
-    {
-        return std::any_of(s_lines.begin(), s_lines.end(), [&](const QString& l) { return l.contains(text); });
-    }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& msg) { s_lines << msg; }
-    static inline QtMessageHandler s_previous = nullptr;
-    static inline QStringList s_lines;
-};
-
 TEST_F(DraftIOTest, HugeSizesInAHugeTextureAreRefusedBeforeAllocating)
 {
-    const LogLines log;
+    const LogCapture log;
     Header h;
     h.width = 46000;
     h.height = 46000;
@@ -428,7 +413,7 @@ TEST_F(DraftIOTest, HugeSizesInAHugeTextureAreRefusedBeforeAllocating)
     const DraftSection s = io.readNextSection(2);
     EXPECT_TRUE(s.error);
     EXPECT_EQ(s.data, nullptr);
-    EXPECT_TRUE(log.contain(QStringLiteral("data cannot make the raw size")));
+    EXPECT_TRUE(log.contains(QStringLiteral("data cannot make the raw size")));
 }
 
 TEST_F(DraftIOTest, UpToTwentyFourStrayBytesReadAsTheEnd)

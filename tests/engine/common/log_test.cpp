@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
 
 #include <future>
@@ -161,11 +162,19 @@ TEST(LoggerManagerTest, UnopenableFolderKeepsTheFileClosed)
 }
 
 namespace {
-QStringList g_echoed;
+QMutex g_echoedMutex;
+QStringList g_echoed; // under g_echoedMutex
 void captureEcho(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
-    if (type == QtInfoMsg)
+    if (type == QtInfoMsg) {
+        QMutexLocker lock(&g_echoedMutex);
         g_echoed.append(text);
+    }
+}
+QStringList echoedLines()
+{
+    QMutexLocker lock(&g_echoedMutex);
+    return g_echoed;
 }
 } // namespace
 
@@ -204,6 +213,6 @@ TEST(OrvLogTest, LinesFromManyThreadsAllReachTheDraftFileInThreadOrder)
         EXPECT_EQ(m.captured(4).toInt(), next[t]++) << "thread order";
     }
     EXPECT_TRUE(lines.last().endsWith("[Echo::check 7] echoed text"));
-    EXPECT_EQ(g_echoed, QStringList{"[OrvLog] echoed text"});
+    EXPECT_EQ(echoedLines(), QStringList{"[OrvLog] echoed text"});
     logger->close();
 }

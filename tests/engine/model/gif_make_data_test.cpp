@@ -1,5 +1,6 @@
 #include "gif_model_support.h"
 
+#include <QMutex>
 #include <QRegularExpression>
 
 using orv::test::GifModelLog;
@@ -135,16 +136,22 @@ TEST_F(GifModelTest, TheInsertLogLineNamesTheFrameAndTheModelFile)
 
 TEST_F(GifModelTest, WithoutTheDebugRuleNothingIsWritten)
 {
-    QStringList seen;
-    static QStringList* sink = nullptr;
-    sink = &seen;
+    static QMutex mutex;
+    static QStringList seen;
+    {
+        QMutexLocker lock(&mutex);
+        seen.clear();
+    }
     const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& c, const QString& m) {
-        if (QLatin1String(c.category) == QLatin1String("orv.legacyAnimation.engine"))
-            sink->append(m);
+        if (QLatin1String(c.category) == QLatin1String("orv.legacyAnimation.engine")) {
+            QMutexLocker lock(&mutex);
+            seen.append(m);
+        }
     });
     addFrames({1, 2});
     model->getFrames();
     qInstallMessageHandler(previous);
+    QMutexLocker lock(&mutex);
     EXPECT_TRUE(seen.isEmpty()) << seen.join('\n').toStdString();
 }
 

@@ -27,18 +27,24 @@ public:
     GifModelLog()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("orv.legacyAnimation.engine.debug=true"));
+        {
+            QMutexLocker lock(&mutex());
+            current() = this;
+        }
         m_previous = qInstallMessageHandler(&GifModelLog::handle);
-        current() = this;
     }
     ~GifModelLog()
     {
         qInstallMessageHandler(m_previous);
-        current() = nullptr;
+        {
+            QMutexLocker lock(&mutex());
+            current() = nullptr;
+        }
         QLoggingCategory::setFilterRules(QStringLiteral("orv.legacyAnimation.engine.debug=false"));
     }
     QStringList lines()
     {
-        QMutexLocker lock(&m_mutex);
+        QMutexLocker lock(&mutex());
         return m_lines;
     }
     QStringList linesStartingWith(const QString& word)
@@ -52,11 +58,17 @@ public:
     }
     QString lastFile()
     {
-        QMutexLocker lock(&m_mutex);
+        QMutexLocker lock(&mutex());
         return m_lastFile;
     }
 
 private:
+    // Static, so a thread already in the handler never locks a mutex that died with its log.
+    static QMutex& mutex()
+    {
+        static QMutex m;
+        return m;
+    }
     static GifModelLog*& current()
     {
         static GifModelLog* log = nullptr;
@@ -64,18 +76,19 @@ private:
     }
     static void handle(QtMsgType, const QMessageLogContext& context, const QString& message)
     {
-        GifModelLog* log = current();
-        if (!log || QLatin1String(context.category) != QLatin1String("orv.legacyAnimation.engine"))
+        if (QLatin1String(context.category) != QLatin1String("orv.legacyAnimation.engine"))
             return;
-        QMutexLocker lock(&log->m_mutex);
+        QMutexLocker lock(&mutex());
+        GifModelLog* log = current();
+        if (!log)
+            return;
         log->m_lines << message;
         log->m_lastFile = QString::fromLatin1(context.file);
     }
 
     QtMessageHandler m_previous = nullptr;
-    QMutex m_mutex;
-    QStringList m_lines;
-    QString m_lastFile;
+    QStringList m_lines; // under mutex()
+    QString m_lastFile; // under mutex()
 };
 
 // A model over a paint context with a layer tree but no canvas view; the

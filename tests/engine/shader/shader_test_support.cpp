@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMutex>
 #include <QOpenGLVertexArrayObject>
 #include <memory>
 #include <vector>
@@ -13,10 +14,15 @@
 namespace orv::test {
 namespace {
 std::unique_ptr<QOpenGLVertexArrayObject> g_vao;
-QStringList g_messages;
+QMutex g_messagesMutex;
+QStringList g_messages; // under g_messagesMutex
 QtMessageHandler g_previous = nullptr;
 
-void collect(QtMsgType, const QMessageLogContext&, const QString& message) { g_messages << message; }
+void collect(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    QMutexLocker lock(&g_messagesMutex);
+    g_messages << message;
+}
 } // namespace
 
 void ShaderGLTest::SetUpTestSuite()
@@ -96,18 +102,25 @@ FullQuad::FullQuad(float w, float h) : mvp(ViewTransform::pixelOrtho(w, h))
 
 MessageCapture::MessageCapture()
 {
-    g_messages.clear();
+    {
+        QMutexLocker lock(&g_messagesMutex);
+        g_messages.clear();
+    }
     g_previous = qInstallMessageHandler(collect);
 }
 
 MessageCapture::~MessageCapture() { qInstallMessageHandler(g_previous); }
 
-QStringList MessageCapture::lines() const { return g_messages; }
+QStringList MessageCapture::lines() const
+{
+    QMutexLocker lock(&g_messagesMutex);
+    return g_messages;
+}
 
 int MessageCapture::count(const QString& needle) const
 {
     int n = 0;
-    for (const QString& line : g_messages)
+    for (const QString& line : lines())
         n += line.contains(needle) ? 1 : 0;
     return n;
 }

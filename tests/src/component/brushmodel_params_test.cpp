@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMetaProperty>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QVariantMap>
 
@@ -444,18 +445,26 @@ TEST_F(BrushModelParamsTest, WritesLogWhatTheyChanged)
 {
     BrushModel model;
     model.setBrush(engineBrush(QStringLiteral("brushA")));
-    QStringList lines;
-    static QStringList* sink = nullptr;
-    sink = &lines;
-    QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString& text) { sink->append(text); });
+    static QMutex mutex;
+    static QStringList lines;
+    {
+        QMutexLocker lock(&mutex);
+        lines.clear();
+    }
+    QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        QMutexLocker lock(&mutex);
+        lines.append(text);
+    });
     model.setUseShape(true);
     model.setUseTex(false);
     model.setMaskTexPath(QStringLiteral("mask.png"));
     model.setMaskTexPathReal(QStringLiteral("real.png"));
     qInstallMessageHandler(previous);
-    sink = nullptr;
-    const QString all = lines.join(QLatin1Char('\n'));
+    QString all;
+    {
+        QMutexLocker lock(&mutex);
+        all = lines.join(QLatin1Char('\n'));
+    }
     EXPECT_TRUE(all.contains(QStringLiteral("setUseShape true"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("setUseTex false"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("setMaskTexPath  \"mask.png\""))) << all.toStdString();

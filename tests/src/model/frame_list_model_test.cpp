@@ -13,6 +13,7 @@
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -161,18 +162,28 @@ class FrameListLogCapture {
 public:
     FrameListLogCapture()
     {
-        s_lines.clear();
+        {
+            QMutexLocker lock(&s_mutex);
+            s_lines.clear();
+        }
         m_previous = qInstallMessageHandler(&FrameListLogCapture::handle);
     }
     ~FrameListLogCapture() { qInstallMessageHandler(m_previous); }
-    static QStringList lines() { return s_lines; }
+    static QStringList lines()
+    {
+        QMutexLocker lock(&s_mutex);
+        return s_lines;
+    }
 
 private:
     static void handle(QtMsgType, const QMessageLogContext& context, const QString& text)
     {
-        s_lines << QString::fromLatin1(context.category ? context.category : "") + QLatin1Char(' ') + text;
+        const QString line = QString::fromLatin1(context.category ? context.category : "") + QLatin1Char(' ') + text;
+        QMutexLocker lock(&s_mutex);
+        s_lines << line;
     }
-    static inline QStringList s_lines;
+    static inline QMutex s_mutex;
+    static inline QStringList s_lines; // under s_mutex
     QtMessageHandler m_previous = nullptr;
 };
 

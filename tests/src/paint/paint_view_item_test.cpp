@@ -436,17 +436,19 @@ class TraceCapture {
 public:
     TraceCapture()
     {
+        QMutexLocker lock(&s_mutex);
         s_self = this;
         m_previous = qInstallMessageHandler(&TraceCapture::handle);
     }
     ~TraceCapture()
     {
         qInstallMessageHandler(m_previous);
+        QMutexLocker lock(&s_mutex);
         s_self = nullptr;
     }
     std::string steps()
     {
-        QMutexLocker lock(&m_mutex);
+        QMutexLocker lock(&s_mutex);
         return m_steps.join(QLatin1Char(',')).toStdString();
     }
 
@@ -461,17 +463,24 @@ private:
             QStringLiteral("gl.aboutToBeDestroyed"), QStringLiteral("window.sceneGraphInvalidated"),
             QStringLiteral("window.destroyed")};
         const QString step = message.mid(kPrefix.size()).section(QLatin1Char(' '), 0, 0);
-        if (message.startsWith(kPrefix) && kItemSteps.contains(step)) {
-            QMutexLocker lock(&s_self->m_mutex);
-            s_self->m_steps.append(step);
+        QtMessageHandler previous = nullptr;
+        {
+            // A thread can still be in here while the capture closes.
+            QMutexLocker lock(&s_mutex);
+            if (!s_self)
+                return;
+            if (message.startsWith(kPrefix) && kItemSteps.contains(step))
+                s_self->m_steps.append(step);
+            previous = s_self->m_previous;
         }
-        s_self->m_previous(type, context, message);
+        if (previous)
+            previous(type, context, message);
     }
 
-    static inline TraceCapture* s_self = nullptr;
+    static inline QMutex s_mutex;
+    static inline TraceCapture* s_self = nullptr; // under s_mutex
     QtMessageHandler m_previous = nullptr;
-    QMutex m_mutex;
-    QStringList m_steps;
+    QStringList m_steps; // under s_mutex
 };
 
 class PaintViewWindowTest : public orv::test::QuickTest {

@@ -19,18 +19,24 @@
 #include "LayersFrameContentList.h"
 #include "Track.h"
 
+#include <QMutex>
 #include <QRegularExpression>
 
 namespace {
 
 constexpr int kWaitMs = 60000;
 
+// The engine's threads log too: the list and its pointer are only touched under the lock.
+QMutex g_warningsMutex;
 QStringList* g_warnings = nullptr;
 QtMessageHandler g_previousHandler = nullptr;
 void keepWarning(QtMsgType type, const QMessageLogContext& where, const QString& text)
 {
-    if (g_warnings && type == QtWarningMsg)
-        g_warnings->append(text);
+    if (type == QtWarningMsg) {
+        QMutexLocker lock(&g_warningsMutex);
+        if (g_warnings)
+            g_warnings->append(text);
+    }
     if (g_previousHandler)
         g_previousHandler(type, where, text);
 }
@@ -44,7 +50,10 @@ protected:
         DraftOpenTest::SetUp();
         savedServices = drawInfoServices();
         installAnimServices();
-        g_warnings = &warnings;
+        {
+            QMutexLocker lock(&g_warningsMutex);
+            g_warnings = &warnings;
+        }
         g_previousHandler = qInstallMessageHandler(keepWarning);
         NewDraftParams params;
         params.width = draftSize().width();
@@ -59,7 +68,10 @@ protected:
     void TearDown() override
     {
         qInstallMessageHandler(g_previousHandler);
-        g_warnings = nullptr;
+        {
+            QMutexLocker lock(&g_warningsMutex);
+            g_warnings = nullptr;
+        }
         DraftOpenTest::TearDown();
         drawInfoServices() = savedServices;
     }
@@ -115,8 +127,14 @@ protected:
         return n;
     }
 
+    QStringList keptWarnings() const
+    {
+        QMutexLocker lock(&g_warningsMutex);
+        return warnings;
+    }
+
     DrawInfoServices savedServices;
-    QStringList warnings;
+    QStringList warnings; // under g_warningsMutex
 };
 
 TEST_F(AnimOpsTest, AddingATrackTakesTheActiveTracksPlaceAndFilesOneUndoableStep)
@@ -285,10 +303,11 @@ TEST_F(AnimOpsTest, APasteNamingADeletedGroupIsRefusedWithItsWarningAndEmptiesTh
     const QRegularExpression warning(
         QStringLiteral("^\\[AnimPaste\\] reject invalid source or target sourceValid= false targetTrack= \".+\" "
                        "frameIndex= 6$"));
+    const QStringList kept = keptWarnings();
     bool seen = false;
-    for (const QString& w : warnings)
+    for (const QString& w : kept)
         seen = seen || warning.match(w).hasMatch();
-    EXPECT_TRUE(seen) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(seen) << kept.join('\n').toStdString();
 }
 
 TEST_F(AnimOpsTest, AFrameChangeOfTheActiveContentReportsItsFramesAndTheOneAfter)
