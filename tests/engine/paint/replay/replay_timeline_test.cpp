@@ -359,11 +359,7 @@ std::string timelineRowName(const ::testing::TestParamInfo<TimelineRow>& info)
     return name;
 }
 
-// Passes on its own, but the next test of the process then crashes in its
-// QML engine teardown (a crash these fixtures also show now and then without
-// it). Kept out of the default run until that is found; run it with
-// --gtest_also_run_disabled_tests.
-INSTANTIATE_TEST_SUITE_P(DISABLED_ReplayTimelineFrames, TimelineReplayTest,
+INSTANTIATE_TEST_SUITE_P(ReplayTimelineFrames, TimelineReplayTest,
                          ::testing::Values(TimelineRow{"legacy frames", &TimelineReplayTest::legacyFrames}),
                          timelineRowName);
 
