@@ -22,6 +22,7 @@
 #include "PaintEngine.h"
 #include "ViewTransform.h"
 #include "common/FileHelper.h"
+#include "bench_brush_library.h"
 #include "fake_services.h"
 #include "paint_host_view_item.h"
 #include "stroke_test_brush.h"
@@ -50,12 +51,6 @@ constexpr int kPaintedStrokes = 40;
 constexpr int kStrokes = 2000;
 constexpr int kFastestSpeed = 32;
 constexpr int kWaitMs = 600000;
-
-// Plain strokes paint rather than smudge.
-class BenchBrushLibrary : public FakeBrushLibrary {
-public:
-    bool needSmearRender(int brushType, const Brush*, bool, bool) override { return brushType == DrawLine::BRU_SMEAR; }
-};
 
 class ReplayBenchCallback : public BenchCallback {
 public:

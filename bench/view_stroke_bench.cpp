@@ -13,6 +13,7 @@
 #include "OrvCanvas.h"
 #include "OrvGLView.h"
 #include "view_bench_host.h"
+#include "bench_brush_library.h"
 #include "fake_services.h"
 #include "stroke_test_brush.h"
 #include "OrvInputEvents.h"
@@ -43,12 +44,6 @@ namespace {
 
 constexpr int kSide = 4096;
 constexpr int kStrokePoints = 200; // press, moves, release
-
-// The tests' fake library with the plain-brush rule: no smudge pass.
-class BenchBrushLibrary : public FakeBrushLibrary {
-public:
-    bool needSmearRender(int brushType, const Brush*, bool, bool) override { return brushType == DrawLine::BRU_SMEAR; }
-};
 
 // Round, hard, every jitter off, so each run paints the same pixels.
 Brush roundBrush(float width)
