@@ -154,7 +154,7 @@ void OrvGLView::prepareRenderAssist(int id, const QList<OrvRect>& copies, OrvRec
         return;
     RenderAssist* assist = getRenderAssist(id);
     if (copies.size() == 1)
-        assist->updateRect = copies.first();
+        assist->updateRect.unite(copies.first());
     else if (copies.size() == assist->copyRects.size())
         assist->copyRects = copies;
     if (!out)

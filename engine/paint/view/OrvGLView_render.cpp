@@ -232,14 +232,16 @@ void OrvGLView::setRenderAssistRect(const OrvRect* rect, int id)
     if (!params)
         return;
     const OrvRect area = rect ? *rect : OrvRect(0, 0, float(canvasWidth), float(canvasHeight));
+    // The composition empties the rect it drew; until then every area asked
+    // for is kept, or a quick second edit would hide the first one's.
     if (id != -1) {
         if (RenderAssist* assist = params->assists.value(id))
-            assist->updateRect = area;
+            assist->updateRect.unite(area);
         return;
     }
     for (RenderAssist* assist : std::as_const(params->assists)) {
         if (assist)
-            assist->updateRect = area;
+            assist->updateRect.unite(area);
     }
 }
 

@@ -872,7 +872,7 @@ TEST_F(DrawScreenTest, ALiquefyStrokeMovesOnlyThePixelsUnderTheBrush)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         inked = grabDraw();
         return changedAlongStroke(blank, inked, kNear) > 100 && changedAlongStroke(blank, inked, kFar) > 100;
-    }, kWaitMs));
+    }, kWaitMs)) << "changed near " << changedAlongStroke(blank, inked, kNear) << " far " << changedAlongStroke(blank, inked, kFar);
 
     click("tool_liquefy");
     ASSERT_TRUE(QTest::qWaitFor([&] { return paint->getCurrentToolId() == 11; }, kWaitMs));

@@ -111,6 +111,31 @@ TEST_F(StrokeViewTest, LiveStrokeShowsInTheFrameBeforeRelease)
     EXPECT_EQ(undoList().size(), 1u);
 }
 
+// Quick strokes, the next begun before a frame showed the last: the frame
+// that comes shows them all.
+TEST_F(StrokeViewTest, StrokesFinishedBetweenTwoFramesAllShowInTheNext)
+{
+    ASSERT_TRUE(waitForFrame());
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        penStroke(10, 86, 16, 30);
+        penStroke(10, 86, 48, 30);
+    }));
+    OrvPoint first{}, second{};
+    runOnRenderThread(view, [&] {
+        first = view->context->viewTransform->canvasToView(48, 16);
+        second = view->context->viewTransform->canvasToView(48, 48);
+    });
+    for (const OrvPoint& at : {first, second}) {
+        QRgb shown = 0;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            if (!waitForFrame())
+                return false;
+            shown = grab().pixel(int(at.x), int(at.y));
+            return qGreen(shown) > 230 && qRed(shown) < 20;
+        }, 10000)) << "at " << at.x << "," << at.y << " " << std::hex << shown;
+    }
+}
+
 TEST_F(StrokeViewTest, HostHearsOfTheEndOfTheStroke)
 {
     PaintEngine::getInstance()->useForeColor = true;
