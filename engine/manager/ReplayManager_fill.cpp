@@ -154,9 +154,10 @@ void addFillCanvasBranches(ReplayHandlers& t)
 // tool's operation, which drew them: the same coverage to the pixel.
 bool replaySelectionToolLine(ReplayManager& m, const DrawLine& line)
 {
-    if (line.layerid() != OrvConst::SelectionLayerId.toStdString() || line.has_shapeinfo() || line.points_size() == 0)
-        return false;
     const bool wand = line.has_magicstick();
+    if (line.layerid() != OrvConst::SelectionLayerId.toStdString() || line.has_shapeinfo()
+        || (line.points_size() == 0 && !wand))
+        return false;
     if (!wand && !line.penid().empty())
         return false; // a shape drawn with the selection brush: the stroke replay draws it
     int shape = 0;
@@ -190,12 +191,20 @@ bool replaySelectionToolLine(ReplayManager& m, const DrawLine& line)
             return false;
         LayerManager* layers = m.mContext->layerManager;
         LayerOrGroupItem* it = layers->getItemById(m.mKey, replayQs(info.layerid()), true);
-        if (!it || !m.mContext->isLayerOrGroupValid(it)) {
+        const bool found = it && m.mContext->isLayerOrGroupValid(it);
+        if (!found && !info.sampleforall()) {
             // The sampled layer is gone: the pick selects nothing.
             m.scheduleNext();
             return true;
         }
-        layers->setActiveItem(m.mKey, it, true);
+        if (found)
+            layers->setActiveItem(m.mKey, it, true);
+        if (points.isEmpty()) {
+            // A pick filed without its tap: the seed is kept in the record,
+            // measured up from the canvas's bottom edge.
+            points.append(QPointF(double(info.potx() * m.mCurrentScale),
+                                  double(v->canvasHeight) - double(info.poty() * m.mCurrentScale)));
+        }
         combine = info.iseraser() ? OrvGLView::SelectSubtract : OrvGLView::SelectReplace;
         tolerance = info.tolerance();
         // The wand reads its options from the view; the pick's own are set

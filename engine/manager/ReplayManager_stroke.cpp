@@ -784,7 +784,10 @@ void ReplayManager::drawLineSeg()
     mTaperListener.reset();
     mNextPointIndex = 0;
     mTaperApplied = false;
-    renderFilterStroke(mBrush, k.brushType, k.leaf, &mLineRect);
+    // A brushed filter is worked out over the whole canvas once its stroke
+    // is in: the stroke's edge pixels take their share of it too.
+    const bool penFilter = mFilterAction && mFilterAction->penmode();
+    renderFilterStroke(mBrush, k.brushType, k.leaf, penFilter ? nullptr : &mLineRect);
     for (const ReplayPlane& p : planes) {
         OrvCanvas::clearIfUsable(p.stroke);
         OrvCanvas::clearIfUsable(p.second);

@@ -131,10 +131,8 @@ void ReplayManager::filterStep()
         return;
     }
     OrvGLView* v = view();
-    if (PaintParams* params = mContext->params) {
-        if (RenderAssist* assist = params->assists.value(mKey))
-            assist->filterRect = OrvRect();
-    }
+    // The filter's dirty rect stays until the commit: a brushed filter
+    // applies exactly the area its strokes covered.
     if (mFilterAction && v) {
         const bool inMask = mFilterAction->inlayermask();
         if (!mFilterAction->penmode()) {

@@ -439,6 +439,55 @@ TEST_F(ReplayFillTest, BrushedSelectionShapesFillTheirAreaInOneStep)
     ASSERT_TRUE(closeAndDrop());
 }
 
+// A magic-wand pick filed without its tap point keeps the seed in its own
+// record: the replay picks from there the same area the live pick did.
+TEST_F(ReplayFillTest, AWandPickWithoutItsPointPicksFromTheRecordedSeed)
+{
+    startView();
+    DraftEntity* draft = newDraft(QStringLiteral("wand pick without its point"));
+    ASSERT_NE(draft, nullptr);
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    brush.set_width(6);
+    stroke(0, 96, 30, 16);
+    paint->setSelectMagicParams(0, 10, 0, true, true);
+    int before = undoCount();
+    fillSelectionTool(6);
+    fillDrag(40, 52, 40, 52, 0);
+    fillSteps(before + 1);
+    const QByteArray picked = scene().selection;
+
+    DrawLine pick;
+    orv::test::runOnRenderThread(view, [&] {
+        const KeyActionLists* lists = view->context->actionManager->listsOf(0);
+        ASSERT_TRUE(lists && !lists->undo.empty());
+        PaintMsg envelope;
+        ASSERT_TRUE(lists->undo.back()->action->UnpackTo(&envelope));
+        ASSERT_TRUE(envelope.msg().UnpackTo(&pick));
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(pick.has_magicstick());
+    pick.clear_points();
+    // Cleared live, then the pick filed again without its point.
+    before = undoCount();
+    paint->endSelectArea(false, false);
+    fillSteps(before + 1);
+    ASSERT_NE(scene().selection, picked);
+    orv::test::runOnRenderThread(view, [&] {
+        const OrvRect whole(0, 0, float(view->canvasWidth), float(view->canvasHeight));
+        ASSERT_NE(view->context->actionManager->addPackedAction(0, 0, 0, pick, &whole, false), nullptr);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+
+    startView();
+    ASSERT_TRUE(replay(draft)) << replayMessage.toStdString() << "\n" << callback->all().toStdString();
+    const QByteArray replayed = scene().selection;
+    ASSERT_EQ(replayed.size(), picked.size());
+    EXPECT_LE(largestChannelDifference(picked, replayed), 1);
+    ASSERT_TRUE(closeAndDrop());
+}
+
 INSTANTIATE_TEST_SUITE_P(ReplayFill, ReplayFillRun, ::testing::ValuesIn(kFillRows),
                          [](const ::testing::TestParamInfo<FillRow>& info) { return std::string(info.param.name); });
 

@@ -100,6 +100,29 @@ protected:
         paint->endFilter(true, false);
         ASSERT_TRUE(placeWaitUndo(before));
     }
+
+    // The filter painted on with the brush: two strokes across the canvas.
+    void placePaintedFilter(IOrvLayerOrGroup* item, FilterParams params)
+    {
+        const int before = undoCount();
+        paint->beginFilter(item);
+        ASSERT_TRUE(settleJobs());
+        params.isBrushMode = true;
+        paint->setFilter(&params);
+        ASSERT_TRUE(settleJobs());
+        auto send = [&](int action, float x, float y, float pressure) {
+            paint->handleAllocatedEvent(orv::test::penEventAt(view, action, x, y, pressure));
+        };
+        for (const float y : {22.0f, 40.0f}) {
+            send(ORV_ACTION_PRESS, 10, y, 0.6f);
+            for (int i = 1; i <= 14; ++i)
+                send(ORV_ACTION_MOVE, 10 + 70.0f * float(i) / 14.0f, y + 4.0f * std::sin(float(i) / 3.0f), 0.8f);
+            send(ORV_ACTION_RELEASE, 80, y, 0.6f);
+            ASSERT_TRUE(settleJobs());
+        }
+        paint->endFilter(true, false);
+        ASSERT_TRUE(placeWaitUndo(before));
+    }
 };
 
 QImage placePicture(int w, int h)
@@ -214,6 +237,8 @@ TEST_F(ReplayPlaceTest, EachPlacementTransformLiquifyAndFilterReplaysToTheSamePi
         {"a colour adjustment", [&] { placeFilter(activeItem(), colours); }},
         {"a mosaic", [&] { placeFilter(activeItem(), mosaic); }},
         {"an inversion", [&] { placeFilter(activeItem(), invert); }},
+        {"a painted inversion", [&] { placePaintedFilter(activeItem(), invert); }},
+        {"a painted blur", [&] { placePaintedFilter(activeItem(), blur); }},
     };
 
     int most = 0;

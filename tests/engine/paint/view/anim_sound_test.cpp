@@ -635,10 +635,14 @@ TEST_F(SoundImportTest, RefusedFilesAddNothing)
         {"too short", tone(QStringLiteral("short.wav"), 0.1), QStringLiteral("录音过短，请重试")},
     };
     const Layout before = layout(idA);
+    // The toast comes on its own way, after or before the import's end.
+    QMap<QString, int> toasts;
     for (const Case& k : cases) {
         view->animAddSoundFrame(k.path);
         ASSERT_TRUE(imported(k.path, 0, k.message)) << k.name << "\n" << hostCb.calls().join('\n').toStdString();
-        EXPECT_TRUE(hostCb.calls().contains("toast:" + k.message)) << k.name;
+        const int expected = ++toasts[k.message];
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hostCb.count("toast:" + k.message) == expected; }, kWaitMs))
+            << k.name << "\n" << hostCb.calls().join('\n').toStdString();
     }
     // Each import's end takes its waiting text down again.
     EXPECT_TRUE(QTest::qWaitFor([&] { return hostCb.count(QStringLiteral("waiting:")) == 3; }, kWaitMs))
