@@ -40,14 +40,8 @@ bool OrvGLView::isFilterAssistMode(int key)
 
 void OrvGLView::repaintStrokeArea(const OrvRect& area)
 {
-    OrvRect r = area;
-    // The assist keeps one update rect: what an earlier call asked for and
-    // no frame has drawn yet must not be dropped.
-    if (strokeRepaintFrameMs == lastFrameMs.load())
-        r.unite(strokeRepaintRect);
-    strokeRepaintRect = r;
-    strokeRepaintFrameMs = lastFrameMs.load();
-    renderCanvas(&r, context->params->canvasKey);
+    // The assist keeps every area asked for until a frame draws it.
+    renderCanvas(&area, context->params->canvasKey);
 }
 
 void OrvGLView::refreshFilterPenArea(const OrvRect& area)
@@ -125,7 +119,6 @@ void OrvGLView::touchBegin(int, float x, float y, float, float, float pressure, 
             OrvCanvas::clearIfUsable(assist->layerSnapshot(copy));
         }
     }
-    strokeRepaintRect = OrvRect();
     eventRect = OrvRect();
     strokeRect = OrvRect();
     moveDistance = 0;

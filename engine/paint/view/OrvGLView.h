@@ -1838,8 +1838,6 @@ public:
     float strokeFilterPos[2] = {0, 0};
     int64_t strokeFilterMs = 0;
     float lastTouchPos[2] = {0, 0};
-    OrvRect strokeRepaintRect;     // stroke area asked for since the frame below
-    int64_t strokeRepaintFrameMs = 0;
     float strokeInputPrev[3] = {0, 0, 0}; // previous input point (canvas x, y, pressure) of the feed
     bool strokeInputHasPrev = false;
     bool rightButtonDown = false;

@@ -111,6 +111,20 @@ public:
         paint->endChangeCanvas(true);
     }
 
+    // The line of the last step filed, out of its envelope (render thread work).
+    DrawLine lastFiledLine()
+    {
+        DrawLine line;
+        orv::test::runOnRenderThread(view, [&] {
+            const KeyActionLists* lists = view->context->actionManager->listsOf(0);
+            ASSERT_TRUE(lists && !lists->undo.empty());
+            PaintMsg envelope;
+            ASSERT_TRUE(lists->undo.back()->action->UnpackTo(&envelope));
+            ASSERT_TRUE(envelope.msg().UnpackTo(&line));
+        });
+        return line;
+    }
+
     ReplayFillScene scene()
     {
         ReplayFillScene s;
@@ -316,15 +330,7 @@ TEST_P(ReplayFillRun, TheReplayLeavesWhatTheSessionLeft)
     EXPECT_EQ(replayed.bgColor, live.bgColor);
     EXPECT_EQ(replayed.bgHidden, live.bgHidden);
     EXPECT_EQ(replayed.paper, live.paper);
-    int most = 0;
-    for (const auto& [id, pixels] : live.picture.layers) {
-        const auto it = replayed.picture.layers.find(id);
-        ASSERT_NE(it, replayed.picture.layers.end()) << "layer " << id.toStdString() << " missing after the replay";
-        const int d = largestChannelDifference(pixels, it->second);
-        EXPECT_LE(d, 1) << "layer " << id.toStdString();
-        most = std::max(most, d);
-    }
-    EXPECT_EQ(replayed.picture.layers.size(), live.picture.layers.size());
+    int most = compareLayers(live.picture.layers, replayed.picture.layers);
     const int composed = largestChannelDifference(live.composite, replayed.composite);
     EXPECT_LE(composed, 1) << "composite";
     most = std::max(most, composed);
@@ -387,14 +393,10 @@ TEST_F(ReplayFillTest, BrushedSelectionShapesFillTheirAreaInOneStep)
     const Shape shapes[] = {{DrawLine::RECTANGLE, 6, 4, 30, 20},
                             {DrawLine::ELLIPSE, 40, 4, 80, 44},
                             {DrawLine::LINE, 4, 40, 30, 60}};
+    const DrawLine stroked = lastFiledLine();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(stroked.penid().empty());
     orv::test::runOnRenderThread(view, [&] {
-        const KeyActionLists* lists = view->context->actionManager->listsOf(0);
-        ASSERT_TRUE(lists && !lists->undo.empty());
-        PaintMsg envelope;
-        DrawLine stroked;
-        ASSERT_TRUE(lists->undo.back()->action->UnpackTo(&envelope));
-        ASSERT_TRUE(envelope.msg().UnpackTo(&stroked));
-        ASSERT_FALSE(stroked.penid().empty());
         for (const Shape& shape : shapes) {
             DrawLine line;
             line.set_layerid(OrvConst::SelectionLayerId.toStdString());
@@ -456,14 +458,7 @@ TEST_F(ReplayFillTest, AWandPickWithoutItsPointPicksFromTheRecordedSeed)
     fillSteps(before + 1);
     const QByteArray picked = scene().selection;
 
-    DrawLine pick;
-    orv::test::runOnRenderThread(view, [&] {
-        const KeyActionLists* lists = view->context->actionManager->listsOf(0);
-        ASSERT_TRUE(lists && !lists->undo.empty());
-        PaintMsg envelope;
-        ASSERT_TRUE(lists->undo.back()->action->UnpackTo(&envelope));
-        ASSERT_TRUE(envelope.msg().UnpackTo(&pick));
-    });
+    DrawLine pick = lastFiledLine();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(pick.has_magicstick());
     pick.clear_points();

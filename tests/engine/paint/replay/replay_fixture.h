@@ -410,4 +410,24 @@ inline int largestChannelDifference(const QByteArray& a, const QByteArray& b)
     return most;
 }
 
+// Every layer of the live picture found again by id in the replayed one and
+// within 1/255 per channel, and no layer more; the largest difference seen.
+inline int compareLayers(const std::map<QString, QByteArray>& live, const std::map<QString, QByteArray>& replayed)
+{
+    int most = 0;
+    for (const auto& [id, pixels] : live) {
+        const auto it = replayed.find(id);
+        if (it == replayed.end()) {
+            ADD_FAILURE() << "layer " << id.toStdString() << " missing after the replay";
+            most = 256;
+            continue;
+        }
+        const int d = largestChannelDifference(pixels, it->second);
+        EXPECT_LE(d, 1) << "layer " << id.toStdString();
+        most = std::max(most, d);
+    }
+    EXPECT_EQ(replayed.size(), live.size());
+    return most;
+}
+
 } // namespace replay_test

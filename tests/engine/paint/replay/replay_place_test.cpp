@@ -56,6 +56,18 @@ protected:
             << "liquify stroke not recorded";
     }
 
+    // The layer transform of the deform tool, open on the active layer.
+    void placeOpenDeform()
+    {
+        placeUseTool(TOOL_ID_Deform_Layer);
+        paint->beginDeform();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            bool open = false;
+            orv::test::runOnRenderThread(view, [&] { open = view->mDeformController != nullptr; });
+            return open;
+        }, kWaitMs));
+    }
+
     void placeUseTool(TOOL_ID tool)
     {
         paint->setCurrentToolId(tool);
@@ -68,13 +80,8 @@ protected:
     void placeTransform(int type, const std::function<void(ImgDeformation&)>& change)
     {
         const int before = undoCount();
-        placeUseTool(TOOL_ID_Deform_Layer);
-        paint->beginDeform();
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            bool open = false;
-            orv::test::runOnRenderThread(view, [&] { open = view->mDeformController != nullptr; });
-            return open;
-        }, kWaitMs));
+        placeOpenDeform();
+        ASSERT_FALSE(HasFatalFailure());
         if (type != 0) {
             paint->setDeformParams(DeformType(type), false, DeformationSampleType(0));
             ASSERT_TRUE(settleJobs());
@@ -192,13 +199,8 @@ TEST_F(ReplayPlaceTest, EachPlacementTransformLiquifyAndFilterReplaysToTheSamePi
          [&] {
              // Moved through the slot, in view pixels.
              const int steps = undoCount();
-             placeUseTool(TOOL_ID_Deform_Layer);
-             paint->beginDeform();
-             ASSERT_TRUE(QTest::qWaitFor([&] {
-                 bool open = false;
-                 orv::test::runOnRenderThread(view, [&] { open = view->mDeformController != nullptr; });
-                 return open;
-             }, kWaitMs));
+             placeOpenDeform();
+             ASSERT_FALSE(HasFatalFailure());
              paint->transDeform(14, 9);
              paint->endDeform(true);
              ASSERT_TRUE(placeWaitUndo(steps));
@@ -270,15 +272,7 @@ TEST_F(ReplayPlaceTest, EachPlacementTransformLiquifyAndFilterReplaysToTheSamePi
         ASSERT_TRUE(replay(draft)) << replayMessage.toStdString() << "\n" << callback->all().toStdString();
         const ReplayPicture replayed = picture();
         EXPECT_EQ(placeTree(), liveTree);
-        int rowMost = 0;
-        for (const auto& [id, pixels] : live.layers) {
-            const auto it = replayed.layers.find(id);
-            ASSERT_NE(it, replayed.layers.end()) << "layer " << id.toStdString() << " missing after the replay";
-            const int d = largestChannelDifference(pixels, it->second);
-            EXPECT_LE(d, 1) << "layer " << id.toStdString();
-            rowMost = std::max(rowMost, d);
-        }
-        EXPECT_EQ(replayed.layers.size(), live.layers.size());
+        int rowMost = compareLayers(live.layers, replayed.layers);
         const int composed = largestChannelDifference(live.composite, replayed.composite);
         EXPECT_LE(composed, 1) << "composite";
         rowMost = std::max(rowMost, composed);

@@ -81,15 +81,7 @@ TEST_F(ReplayFidelityTest, AReplayAtTheFastestPaceDrawsTheSessionAgain)
     ASSERT_TRUE(replay(draft)) << replayMessage.toStdString() << "\n" << callback->all().toStdString();
     const ReplayPicture replayed = picture();
 
-    int most = 0;
-    for (const auto& [id, pixels] : live.layers) {
-        const auto it = replayed.layers.find(id);
-        ASSERT_NE(it, replayed.layers.end()) << "layer " << id.toStdString() << " missing after the replay";
-        const int d = largestChannelDifference(pixels, it->second);
-        EXPECT_LE(d, 1) << "layer " << id.toStdString();
-        most = std::max(most, d);
-    }
-    EXPECT_EQ(replayed.layers.size(), live.layers.size());
+    int most = compareLayers(live.layers, replayed.layers);
     const int composed = largestChannelDifference(live.composite, replayed.composite);
     EXPECT_LE(composed, 1) << "composite";
     most = std::max(most, composed);

@@ -308,15 +308,7 @@ TEST_P(TimelineReplayTest, TheReplayedSessionLeavesWhatTheLiveOneDid)
         << replayMessage.toStdString() << "\n" << callback->all().toStdString();
     const TimelineState replayed = capture();
 
-    int most = 0;
-    for (const auto& [id, pixels] : live.picture.layers) {
-        const auto it = replayed.picture.layers.find(id);
-        ASSERT_NE(it, replayed.picture.layers.end()) << "layer " << id.toStdString() << " missing after the replay";
-        const int d = largestChannelDifference(pixels, it->second);
-        EXPECT_LE(d, 1) << "layer " << id.toStdString();
-        most = std::max(most, d);
-    }
-    EXPECT_EQ(replayed.picture.layers.size(), live.picture.layers.size());
+    int most = compareLayers(live.picture.layers, replayed.picture.layers);
     const int composed = largestChannelDifference(live.picture.composite, replayed.picture.composite);
     EXPECT_LE(composed, 1) << "composite";
     most = std::max(most, composed);
