@@ -241,6 +241,8 @@ TEST_F(FrameThumbImageTest, UndoingADeletionPutsTheFrameBackWhereItWas)
                 before << f->id();
             view->deleteFrame(0, c.remove, 1, true);
         });
+        // Forced undo still refuses while the deletion's record is saving.
+        ASSERT_TRUE(waitForActionsSaved());
         ASSERT_TRUE(undo(true, true));
         QList<int> after;
         onRender([&] {
