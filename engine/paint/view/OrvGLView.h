@@ -2283,8 +2283,11 @@ public:
     bool cancelGradientEdit();
     // Commits an open gradient: leaving the tool, frame change, export.
     void submitOpenGradient();
-    // Replays a recorded gradient into its layer and records it again.
-    bool replayGradientFill(const class GradientFill& record, int key);
+    // Replays a recorded gradient into its layer; with fileAgain set the
+    // fill is filed in the undo history again.
+    bool replayGradientFill(const class GradientFill& record, int key, bool fileAgain);
+    // False while a replay lays a gradient down without filing it.
+    bool gradientFilesFill = true;
     // The bucket region seeded as the fill says, as coverage in mask (R8,
     // canvas size); the region's rect, empty when nothing was filled.
     OrvRect gradientRegion(const PaintPotFill& fill, OrvCanvas& mask);
