@@ -144,9 +144,10 @@ public:
     // Every assist redraws the whole canvas on the next frame.
     void refreshWholeCanvas();
     // Light table of the open draft: store the value and redraw the whole
-    // canvas. Recording is not wired yet; record is ignored. Render thread.
+    // canvas; with record set the change is filed in the undo history.
+    // Render thread.
     void setTouguangtaiState(int canvasKey, bool on, bool record);
-    // Nothing when the opacity is the stored one.
+    // No redraw when the opacity is the stored one.
     void setTouguangtaiOpacity(int canvasKey, float opacity, bool record);
     // Files the mirror copies of a stroke's bounds: one copy becomes the
     // key's update rect, a full set of 16 its copy rects; each copy is also
