@@ -3,6 +3,8 @@
 // The branches of a replayed action by its record kind, for every kind but
 // strokes. Render thread.
 
+#include "common/OrvGeometry.h"
+
 #include <google/protobuf/any.pb.h>
 
 #include <string_view>
@@ -28,5 +30,11 @@ std::string_view recordName(const google::protobuf::Any& record);
 // wand pick) laid down again by that tool's operation; the replay goes on.
 // False for every other line.
 bool replaySelectionToolLine(ReplayManager& manager, const DrawLine& line);
+
+// The rectangle of a replayed inverted selection: at another scale than the
+// recorded one it grows outward to whole pixels of the current scale and is
+// kept inside the w x h selection layer (empty when outside); otherwise it
+// is the recorded one.
+OrvRect reverseSelectionRect(OrvRect rect, float currentScale, float recordScale, float w, float h);
 
 } // namespace orv::replay

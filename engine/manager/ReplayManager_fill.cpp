@@ -95,23 +95,16 @@ void initCanvas(ReplayBranch& b, const InitCanvasAction& r)
 
 void reverseSelection(ReplayBranch& b, const ReverseSelectionArea& r)
 {
-    OrvRect rect(float(r.newleft()), float(r.newtop()), float(r.newright()), float(r.newbottom()));
-    const float current = b.m.mCurrentScale, recorded = b.m.mRecordScale;
-    if (current != recorded && rect.left < rect.right && rect.top < rect.bottom) {
-        const float ratio = current / recorded;
-        rect = OrvRect(std::floor(rect.left * ratio), std::floor(rect.top * ratio), std::ceil(rect.right * ratio),
-                       std::ceil(rect.bottom * ratio));
-        float w = 0, h = 0;
-        if (RenderAssist* assist = b.v.getRenderAssist(b.K)) {
-            const OrvCanvas* sel = assist->selectionCanvas;
-            if (sel) {
-                w = float(sel->width());
-                h = float(sel->height());
-            }
+    float w = 0, h = 0;
+    if (RenderAssist* assist = b.v.getRenderAssist(b.K)) {
+        if (const OrvCanvas* sel = assist->selectionCanvas) {
+            w = float(sel->width());
+            h = float(sel->height());
         }
-        if (!rect.intersect(OrvRect(0, 0, w, h)))
-            rect = OrvRect(0, 0, 0, 0);
     }
+    OrvRect rect = reverseSelectionRect(
+        OrvRect(float(r.newleft()), float(r.newtop()), float(r.newright()), float(r.newbottom())),
+        b.m.mCurrentScale, b.m.mRecordScale, w, h);
     b.v.selectReverse(&rect, b.K, b.U, b.R, false);
 }
 
@@ -120,7 +113,8 @@ void reverseSelection(ReplayBranch& b, const ReverseSelectionArea& r)
 void addFillCanvasBranches(ReplayHandlers& t)
 {
     t.insert(plain<PaintPotAction>(paintPot));
-    t.insert(plain<GradientFill>([](ReplayBranch& b, const GradientFill& r) { b.v.replayGradientFill(r, b.K); }));
+    t.insert(plain<GradientFill>(
+        [](ReplayBranch& b, const GradientFill& r) { b.v.replayGradientFill(r, b.K, b.R); }));
     t.insert(plain<ChangeCanvasSize>(canvasSize));
     t.insert(plain<InitCanvasAction>(initCanvas));
     t.insert(plain<ChangeBgColorAction>([](ReplayBranch& b, const ChangeBgColorAction& r) {
@@ -147,6 +141,18 @@ void addFillCanvasBranches(ReplayHandlers& t)
     t.insert(plain<FlipAction>([](ReplayBranch& b, const FlipAction& r) {
         b.v.flipCanvas(b.K, b.U, b.F, b.R, replayQs(r.layerid()), false, r.type(), false);
     }));
+}
+
+OrvRect reverseSelectionRect(OrvRect rect, float currentScale, float recordScale, float w, float h)
+{
+    if (currentScale == recordScale || !(rect.left < rect.right && rect.top < rect.bottom))
+        return rect;
+    const float ratio = currentScale / recordScale;
+    rect = OrvRect(std::floor(rect.left * ratio), std::floor(rect.top * ratio), std::ceil(rect.right * ratio),
+                   std::ceil(rect.bottom * ratio));
+    if (!rect.intersect(OrvRect(0, 0, w, h)))
+        rect = OrvRect(0, 0, 0, 0);
+    return rect;
 }
 
 // The selection tool's own shapes (a rectangle, ellipse or lasso without a

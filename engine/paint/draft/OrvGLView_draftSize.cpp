@@ -232,6 +232,10 @@ void OrvGLView::setCanvasBackground(int canvasKey, bool lightTable, float lightT
         cur.set_touguangtaiopacity(lightTableOpacity);
         cur.set_bgishide(hidden);
         cur.set_bgcolor(int32_t(bgColor));
+        // The light table's getter, its slots and the saves use the working
+        // record; a new draft's current record is still the older one.
+        d->autoDrawData.set_touguangtaion(lightTable);
+        d->autoDrawData.set_touguangtaiopacity(lightTableOpacity);
     }
     if (paper != d->bgPaper.get())
         d->setBgPaper(paper);

@@ -163,22 +163,24 @@ void OrvGLView::initGradientModule()
             info.set_color(int32_t(p.color));
             points.push_back(info);
         }
-        ActionRecorders* rec = recorders();
-        ActionManager* manager = context->actionManager;
-        if (!rec || !manager)
-            return;
-        const int frameId = legacyFrames ? legacyFrames->selFrameId() : 0;
-        ActionFragment* fragment = rec->addGradientFill(key, PaintEngine::getInstance()->uid, frameId, params->layerId,
-                                                        rect, params->fillType, params->maskType, params->alpha,
-                                                        points, gradientPotAction.get(), inMask);
-        if (!fragment)
-            return;
-        fragment->preBoundRect = target->contentRect;
-        if (!rec->savePreEditData(fragment, *target, &rect)) {
-            // No undo step may lack its pixels: the step is withdrawn.
-            OrvLog(kGradientWhere, __LINE__, QStringLiteral("pre-edit pixels not saved; gradient not committed"));
-            refuseUnrecordedEdit(key, fragment);
-            return;
+        if (gradientFilesFill) {
+            ActionRecorders* rec = recorders();
+            ActionManager* manager = context->actionManager;
+            if (!rec || !manager)
+                return;
+            const int frameId = legacyFrames ? legacyFrames->selFrameId() : 0;
+            ActionFragment* fragment = rec->addGradientFill(key, PaintEngine::getInstance()->uid, frameId,
+                                                            params->layerId, rect, params->fillType, params->maskType,
+                                                            params->alpha, points, gradientPotAction.get(), inMask);
+            if (!fragment)
+                return;
+            fragment->preBoundRect = target->contentRect;
+            if (!rec->savePreEditData(fragment, *target, &rect)) {
+                // No undo step may lack its pixels: the step is withdrawn.
+                OrvLog(kGradientWhere, __LINE__, QStringLiteral("pre-edit pixels not saved; gradient not committed"));
+                refuseUnrecordedEdit(key, fragment);
+                return;
+            }
         }
         // The preview rows are GL rows like the target's: the same order.
         std::vector<uint8_t>& pixels = comp.before;
@@ -208,8 +210,8 @@ void OrvGLView::initGradientModule()
         const int key = context->params->canvasKey;
         // On a timeline the fill is one step with the frame it went into.
         const int frame = animController ? animController->activeFrameIndex : -1;
-        animRunFillInFrame(true, key, PaintEngine::getInstance()->uid, ComposeActionType::PotFillAction, frame,
-                           [&] { commit(params, area); });
+        animRunFillInFrame(gradientFilesFill, key, PaintEngine::getInstance()->uid, ComposeActionType::PotFillAction,
+                           frame, [&] { commit(params, area); });
     };
     g.frameIndexProvider = [this]() -> int32_t {
         // Animation drafts name their frames elsewhere; the legacy frames
@@ -347,7 +349,7 @@ void OrvGLView::drawGradientTool()
     g->draw();
 }
 
-bool OrvGLView::replayGradientFill(const GradientFill& record, int key)
+bool OrvGLView::replayGradientFill(const GradientFill& record, int key, bool fileAgain)
 {
     if (!context || !context->layerManager || record.ctrlpts_size() == 0)
         return false;
@@ -385,7 +387,9 @@ bool OrvGLView::replayGradientFill(const GradientFill& record, int key)
     submitOpenGradient();
     g.loadParams(&params);
     const bool committed = g.isOpen();
+    gradientFilesFill = fileAgain;
     g.applyFill(true, true);
+    gradientFilesFill = true;
     g.fill(nullptr);
     if (layer)
         layer->setMaskEditing(false);

@@ -144,9 +144,10 @@ public:
     // Every assist redraws the whole canvas on the next frame.
     void refreshWholeCanvas();
     // Light table of the open draft: store the value and redraw the whole
-    // canvas. Recording is not wired yet; record is ignored. Render thread.
+    // canvas; with record set the change is filed in the undo history.
+    // Render thread.
     void setTouguangtaiState(int canvasKey, bool on, bool record);
-    // Nothing when the opacity is the stored one.
+    // No redraw when the opacity is the stored one.
     void setTouguangtaiOpacity(int canvasKey, float opacity, bool record);
     // Files the mirror copies of a stroke's bounds: one copy becomes the
     // key's update rect, a full set of 16 its copy rects; each copy is also
@@ -2281,8 +2282,11 @@ public:
     bool cancelGradientEdit();
     // Commits an open gradient: leaving the tool, frame change, export.
     void submitOpenGradient();
-    // Replays a recorded gradient into its layer and records it again.
-    bool replayGradientFill(const class GradientFill& record, int key);
+    // Replays a recorded gradient into its layer; with fileAgain set the
+    // fill is filed in the undo history again.
+    bool replayGradientFill(const class GradientFill& record, int key, bool fileAgain);
+    // False while a replay lays a gradient down without filing it.
+    bool gradientFilesFill = true;
     // The bucket region seeded as the fill says, as coverage in mask (R8,
     // canvas size); the region's rect, empty when nothing was filled.
     OrvRect gradientRegion(const PaintPotFill& fill, OrvCanvas& mask);

@@ -1,5 +1,6 @@
 #include "OrvGLView.h"
 
+#include "ActionRecorders.h"
 #include "AnimController.h"
 #include "LayerCompositor.h"
 #include "LayerManager.h"
@@ -274,17 +275,26 @@ void OrvGLView::refreshWholeCanvas()
     updateView();
 }
 
-void OrvGLView::setTouguangtaiState(int, bool on, bool)
+void OrvGLView::setTouguangtaiState(int canvasKey, bool on, bool record)
 {
     if (!draftSettings)
         return;
+    if (record)
+        if (ActionRecorders* r = recorders())
+            r->addSwitchTouguangtaiAction(canvasKey, on);
     draftSettings->touguangtaiOn = on;
     renderCanvas(nullptr, -1);
 }
 
-void OrvGLView::setTouguangtaiOpacity(int, float opacity, bool)
+void OrvGLView::setTouguangtaiOpacity(int canvasKey, float opacity, bool record)
 {
-    if (!draftSettings || draftSettings->touguangtaiOpacity == opacity)
+    if (!draftSettings)
+        return;
+    // Filed even when the view already shows it: the step was taken.
+    if (record)
+        if (ActionRecorders* r = recorders())
+            r->addChangeTouguangtaiOpacityAction(canvasKey, opacity);
+    if (draftSettings->touguangtaiOpacity == opacity)
         return;
     draftSettings->touguangtaiOpacity = opacity;
     renderCanvas(nullptr, -1);

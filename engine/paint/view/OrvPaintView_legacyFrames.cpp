@@ -443,8 +443,6 @@ void OrvPaintView::setTouguangtaiState(bool on)
         withDrawData([&](DrawData& d) { d.set_touguangtaion(on); });
         const Envelope e = envelope();
         OrvGLView::setTouguangtaiState(e.key, on, true);
-        if (ActionRecorders* r = recorders())
-            r->addSwitchTouguangtaiAction(e.key, on);
         markModified();
     }, QStringLiteral("OrvPaintView::setTouguangtaiState"), true);
 }
@@ -464,8 +462,6 @@ void OrvPaintView::setTouguangtaiOpacity(float opacity)
             return;
         const Envelope e = envelope();
         OrvGLView::setTouguangtaiOpacity(e.key, opacity, true);
-        if (ActionRecorders* r = recorders())
-            r->addChangeTouguangtaiOpacityAction(e.key, opacity);
     }, QStringLiteral("OrvPaintView::setTouguangtaiOpacity"), true);
 }
 

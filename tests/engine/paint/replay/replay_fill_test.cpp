@@ -4,6 +4,8 @@
 // size, background and selection.
 #include "replay_fixture.h"
 
+#include "ReplayDispatch.h"
+
 #include "BackgroundPaper.h"
 #include "paint/resize/CanvasSizeChangeRet.h"
 #include "ActionFragment.h"
@@ -323,6 +325,8 @@ TEST_P(ReplayFillRun, TheReplayLeavesWhatTheSessionLeft)
     startView();
     ASSERT_TRUE(replay(draft)) << replayMessage.toStdString() << "\n" << callback->all().toStdString();
     const ReplayFillScene replayed = scene();
+    // A replay of a saved draft shows the edits; it files none of them.
+    EXPECT_EQ(undoCount(), 0) << "the replay filed steps in the undo history";
 
     EXPECT_EQ(replayed.width, live.width);
     EXPECT_EQ(replayed.height, live.height);
@@ -374,6 +378,32 @@ TEST(ReplayFillCanvasSize, ARecordIsReadScaledAndTruncated)
     EXPECT_EQ(whole.newHeight, 801);
     EXPECT_EQ(whole.imgHeight, 59);
     EXPECT_EQ(whole.dstStartY, 9);
+}
+
+// An inverted selection's rectangle replayed at another scale: outward to
+// whole pixels, kept on the selection layer; at the recorded scale, and when
+// empty, it is passed as recorded.
+TEST(ReplayFillReverseSelection, ARectangleIsScaledOutwardAndKeptOnTheSelectionLayer)
+{
+    const struct {
+        const char* name;
+        OrvRect rect;
+        float current, recorded;
+        OrvRect expected;
+    } cases[] = {
+        {"halved outward", OrvRect(1, 1, 3, 3), 0.5f, 1.0f, OrvRect(0, 0, 2, 2)},
+        {"doubled, cut at the edge", OrvRect(40, 10, 60, 30), 2.0f, 1.0f, OrvRect(80, 20, 100, 60)},
+        {"outside the layer", OrvRect(300, 300, 400, 400), 0.5f, 1.0f, OrvRect(0, 0, 0, 0)},
+        {"recorded scale", OrvRect(1.5f, 1.5f, 3.5f, 3.5f), 0.5f, 0.5f, OrvRect(1.5f, 1.5f, 3.5f, 3.5f)},
+        {"empty", OrvRect(5, 5, 5, 9), 0.5f, 1.0f, OrvRect(5, 5, 5, 9)},
+    };
+    for (const auto& c : cases) {
+        const OrvRect got = orv::replay::reverseSelectionRect(c.rect, c.current, c.recorded, 100, 80);
+        EXPECT_EQ(got.left, c.expected.left) << c.name;
+        EXPECT_EQ(got.top, c.expected.top) << c.name;
+        EXPECT_EQ(got.right, c.expected.right) << c.name;
+        EXPECT_EQ(got.bottom, c.expected.bottom) << c.name;
+    }
 }
 
 // Selection shapes drawn with the selection brush and recorded without a

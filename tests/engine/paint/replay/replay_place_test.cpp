@@ -15,6 +15,27 @@ namespace {
 
 using namespace replay_test;
 
+QImage placePicture(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgba(x * 9 % 256, y * 23 % 256, (x * y * 5) % 256, 255));
+    }
+    return image;
+}
+
+// Every point about the centre of the canvas: turned by angle, scaled.
+void placeTurn(ImgDeformation& d, double angle, double scale, double dx, double dy)
+{
+    const double cx = 48, cy = 32;
+    for (QPointF* p : d.points) {
+        const double x = p->x() - cx, y = p->y() - cy;
+        *p = QPointF(cx + scale * (x * std::cos(angle) - y * std::sin(angle)) + dx,
+                     cy + scale * (x * std::sin(angle) + y * std::cos(angle)) + dy);
+    }
+}
+
 class ReplayPlaceTest : public ReplayFidelityTest {
 protected:
     // The tree as ids, names and kinds, bottom first.
@@ -97,6 +118,25 @@ protected:
         placeUseTool(TOOL_ID_Brush);
     }
 
+    // Imports picture (as text: at its own size), turns and scales it
+    // about the canvas centre and commits it.
+    void placeImport(QImage picture, bool text)
+    {
+        const int before = undoCount();
+        std::atomic<int> answered{-1};
+        paint->importImage(picture, text, [&answered](bool ok) { answered = ok ? 1 : 0; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered.load() >= 0; }, kWaitMs));
+        ASSERT_EQ(answered.load(), 1);
+        ASSERT_TRUE(settleJobs());
+        orv::test::runOnRenderThread(view, [&] {
+            placeTurn(*view->mDeformController->currentDeformation(), 0.3, 0.8, 6, 4);
+            view->mDeformController->refreshMesh();
+        });
+        paint->endDeform(true);
+        ASSERT_TRUE(placeWaitUndo(before));
+        placeUseTool(TOOL_ID_Brush);
+    }
+
     void placeFilter(IOrvLayerOrGroup* item, FilterParams params)
     {
         const int before = undoCount();
@@ -132,27 +172,6 @@ protected:
     }
 };
 
-QImage placePicture(int w, int h)
-{
-    QImage image(w, h, QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, qRgba(x * 9 % 256, y * 23 % 256, (x * y * 5) % 256, 255));
-    }
-    return image;
-}
-
-// Every point about the centre of the canvas: turned by angle, scaled.
-void placeTurn(ImgDeformation& d, double angle, double scale, double dx, double dy)
-{
-    const double cx = 48, cy = 32;
-    for (QPointF* p : d.points) {
-        const double x = p->x() - cx, y = p->y() - cy;
-        *p = QPointF(cx + scale * (x * std::cos(angle) - y * std::sin(angle)) + dx,
-                     cy + scale * (x * std::sin(angle) + y * std::cos(angle)) + dy);
-    }
-}
-
 TEST_F(ReplayPlaceTest, EachPlacementTransformLiquifyAndFilterReplaysToTheSamePicture)
 {
     struct Row {
@@ -176,25 +195,12 @@ TEST_F(ReplayPlaceTest, EachPlacementTransformLiquifyAndFilterReplaysToTheSamePi
     invert.type = FilterAction::OPPOSITION;
 
     const Row rows[] = {
-        {"an imported picture",
-         [&] {
-             const int before = undoCount();
-             std::atomic<int> answered{-1};
-             // Of the canvas size: the stored picture is read back stretched
-             // to the canvas.
-             QImage picture = placePicture(kW, kH);
-             paint->importImage(picture, false, [&answered](bool ok) { answered = ok ? 1 : 0; });
-             ASSERT_TRUE(QTest::qWaitFor([&] { return answered.load() >= 0; }, kWaitMs));
-             ASSERT_EQ(answered.load(), 1);
-             ASSERT_TRUE(settleJobs());
-             orv::test::runOnRenderThread(view, [&] {
-                 placeTurn(*view->mDeformController->currentDeformation(), 0.3, 0.8, 6, 4);
-                 view->mDeformController->refreshMesh();
-             });
-             paint->endDeform(true);
-             ASSERT_TRUE(placeWaitUndo(before));
-             placeUseTool(TOOL_ID_Brush);
-         }},
+        // The stored picture is read back at its own size: stretched to
+        // the canvas and sampled again it would blur or block.
+        {"an imported picture of the canvas size", [&] { placeImport(placePicture(kW, kH), false); }},
+        {"a picture smaller than the canvas, at its own size", [&] { placeImport(placePicture(40, 30), true); }},
+        {"a picture smaller than the canvas, fitted", [&] { placeImport(placePicture(40, 30), false); }},
+        {"a picture larger than the canvas", [&] { placeImport(placePicture(150, 130), false); }},
         {"a moved layer",
          [&] {
              // Moved through the slot, in view pixels.

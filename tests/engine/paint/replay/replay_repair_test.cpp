@@ -85,6 +85,18 @@ protected:
         return QTest::qWaitFor([&] { return done->load(); }, kReplayWaitMs);
     }
 
+    // What the draft keeps of its own: the layer files and the record pairs
+    // (a missing file reads as empty).
+    std::map<QString, QByteArray> draftFiles(DraftEntity* draft)
+    {
+        std::map<QString, QByteArray> out = layerFiles(draft);
+        for (const char* name : {"paint.dat", "brush.dat", "paint_as.dat", "brush_as.dat", "pdata.dat"}) {
+            QFile f(fileOf(draft, name));
+            out[QLatin1String(name)] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }
+        return out;
+    }
+
     std::map<QString, QByteArray> layerFiles(DraftEntity* draft)
     {
         std::map<QString, QByteArray> out;
@@ -206,35 +218,118 @@ TEST_F(ReplayRepairTest, ARepairDrawsLostOrCutLayerFilesAgainFromThePdataFile)
     std::printf("[ replay repair ] largest channel difference: %d of 255\n", most);
 }
 
-// Without a recorded process there is nothing to rebuild from: the repair
-// says so and changes nothing.
+// Without a readable recorded process there is nothing to rebuild from: the
+// repair says so and changes none of the draft's files.
 TEST_F(ReplayRepairTest, ARepairOfADraftWithoutItsProcessChangesNothing)
 {
+    const QString noProcess = QStringLiteral("showInfo:抱歉，此草稿过程缺失，无法使用修复草稿功能");
+    const struct {
+        const char* name;
+        std::function<void(DraftEntity*)> damage;
+        bool opens; // the damaged draft still opens as it was
+    } rows[] = {
+        {"process emptied",
+         [this](DraftEntity* draft) {
+             DrawData working;
+             ASSERT_TRUE(parseProtoFromFile(working, fileOf(draft, "paint_as.dat")));
+             working.clear_allactions();
+             working.clear_redoundoactions();
+             working.clear_afundoredo4reopen();
+             ASSERT_TRUE(FileHelper::writeToFile(fileOf(draft, "paint_as.dat"), &working));
+         },
+         true},
+        {"paint_as.dat cut short",
+         [this](DraftEntity* draft) {
+             const QString path = fileOf(draft, "paint_as.dat");
+             ASSERT_TRUE(QFile::resize(path, QFileInfo(path).size() * 2 / 3));
+         },
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        startView();
+        DraftEntity* draft = newDraft(QString::fromLatin1(row.name));
+        ASSERT_NE(draft, nullptr);
+        ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+        stroke(6, 90, 14);
+        const ReplayPicture live = picture();
+        ASSERT_TRUE(save());
+        ASSERT_TRUE(closeAndDrop());
+        row.damage(draft);
+        ASSERT_FALSE(HasFatalFailure());
+
+        startView();
+        const int opened = open(draft);
+        ASSERT_TRUE(settleJobs());
+        if (row.opens) {
+            ASSERT_EQ(opened, 0) << callback->all().toStdString();
+            EXPECT_LE(difference(live, picture()), 1);
+        }
+        const std::map<QString, QByteArray> before = draftFiles(draft);
+        paint->fixOrvDraft();
+        ASSERT_TRUE(waitForLine(noProcess)) << callback->all().toStdString();
+        ASSERT_TRUE(settleJobs());
+        ASSERT_TRUE(settleIo());
+        EXPECT_FALSE(callback->callsOf("showInfo").contains(kRepairedToast));
+        if (row.opens)
+            EXPECT_LE(difference(live, picture()), 1);
+        EXPECT_EQ(draftFiles(draft), before) << "the refused repair changed the draft's files";
+        ASSERT_TRUE(closeAndDrop());
+    }
+}
+
+// A repair files the steps of the undo history again: afterwards the user
+// can undo as many steps as before, the light table's and the gradient's
+// among them, and sees the same picture and light table.
+TEST_F(ReplayRepairTest, ARepairKeepsEveryStepOfTheUndoHistory)
+{
     startView();
-    DraftEntity* draft = newDraft(QStringLiteral("no process"));
+    DraftEntity* draft = newDraft(QStringLiteral("undo history"));
     ASSERT_NE(draft, nullptr);
     ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    const auto grows = [this](int from) {
+        return QTest::qWaitFor([&] { return undoCount() > from; }, kWaitMs) && settleJobs();
+    };
     stroke(6, 90, 14);
+    int before = undoCount();
+    paint->setTouguangtaiState(true);
+    ASSERT_TRUE(grows(before)) << "no light table step";
+    before = undoCount();
+    paint->setCurrentToolId(TOOL_ID_GradientFill);
+    ASSERT_TRUE(settleJobs());
+    const auto send = [this](int action, float x, float y) {
+        paint->handleAllocatedEvent(orv::test::penEventAt(view, action, x, y, 0.6f));
+    };
+    send(ORV_ACTION_PRESS, 8, 40);
+    for (int i = 1; i <= 10; ++i)
+        send(ORV_ACTION_MOVE, 8 + 7.2f * float(i), 40 - 2.0f * float(i));
+    send(ORV_ACTION_RELEASE, 80, 20);
+    ASSERT_TRUE(settleJobs());
+    // Leaving the tool commits the open gradient.
+    paint->setCurrentToolId(TOOL_ID_Brush);
+    ASSERT_TRUE(grows(before)) << "no gradient step";
+    before = undoCount();
+    paint->setTouguangtaiOpacity(0.4f);
+    ASSERT_TRUE(grows(before)) << "no light table opacity step";
+    stroke(10, 80, 40);
+    const int steps = undoCount();
     const ReplayPicture live = picture();
     ASSERT_TRUE(save());
     ASSERT_TRUE(closeAndDrop());
-    DrawData working;
-    ASSERT_TRUE(parseProtoFromFile(working, fileOf(draft, "paint_as.dat")));
-    working.clear_allactions();
-    working.clear_redoundoactions();
-    working.clear_afundoredo4reopen();
-    ASSERT_TRUE(FileHelper::writeToFile(fileOf(draft, "paint_as.dat"), &working));
-    const std::map<QString, QByteArray> before = layerFiles(draft);
 
     startView();
     ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
     paint->fixOrvDraft();
-    ASSERT_TRUE(waitForLine(QStringLiteral("showInfo:抱歉，此草稿过程缺失，无法使用修复草稿功能")))
-        << callback->all().toStdString();
+    ASSERT_TRUE(waitForLine(kRepairedToast)) << callback->all().toStdString();
     ASSERT_TRUE(settleJobs());
     ASSERT_TRUE(settleIo());
-    EXPECT_LE(difference(live, picture()), 1);
-    EXPECT_EQ(layerFiles(draft), before);
+    EXPECT_EQ(undoCount(), steps);
+    const int d = difference(live, picture());
+    EXPECT_LE(d, 1);
+    EXPECT_TRUE(paint->getTouguangtaiState());
+    EXPECT_FLOAT_EQ(paint->getTouguangtaiOpacity(), 0.4f);
+    std::printf("[ replay repair undo history ] largest channel difference: %d of 255\n", d);
     ASSERT_TRUE(closeAndDrop());
 }
 

@@ -307,6 +307,8 @@ TEST_P(TimelineReplayTest, TheReplayedSessionLeavesWhatTheLiveOneDid)
     ASSERT_TRUE(replay(draft, [&] { paint->setReplayMode(row.follow); }))
         << replayMessage.toStdString() << "\n" << callback->all().toStdString();
     const TimelineState replayed = capture();
+    // A replay of a saved draft shows the edits; it files none of them.
+    EXPECT_EQ(undoCount(), 0) << "the replay filed steps in the undo history";
 
     int most = compareLayers(live.picture.layers, replayed.picture.layers);
     const int composed = largestChannelDifference(live.picture.composite, replayed.picture.composite);
@@ -322,10 +324,9 @@ TEST_P(TimelineReplayTest, TheReplayedSessionLeavesWhatTheLiveOneDid)
         most = std::max(most, d);
     }
     EXPECT_EQ(replayed.lightOn, live.lightOn);
-    // The opacity shows only with the light table on; a new draft keeps its
-    // first opacity in the record the host does not read.
-    if (live.lightOn)
-        EXPECT_FLOAT_EQ(replayed.lightOpacity, live.lightOpacity);
+    // Also with the light table off: a new draft's first opacity is the one
+    // the host reads back.
+    EXPECT_FLOAT_EQ(replayed.lightOpacity, live.lightOpacity);
     EXPECT_EQ(replayed.slices, live.slices);
 
     const float liveZoom = std::hypot(live.transform[0], live.transform[3]);

@@ -229,7 +229,7 @@ const DegenerateRow kRows[] = {
              c->set_color(int32_t(0xFFFF0000u));
          }
          bool replayed = true;
-         t.onRender([&] { replayed = t.view->replayGradientFill(record, 0); });
+         t.onRender([&] { replayed = t.view->replayGradientFill(record, 0, true); });
          EXPECT_FALSE(replayed);
      },
      0, nullptr},

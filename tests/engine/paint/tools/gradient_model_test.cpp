@@ -228,7 +228,7 @@ TEST_F(GradientModelTest, AReplayedRadialGradientWithItsOpacityMatchesTheModel)
     setType(GradientModule::Radial);
     const size_t steps = undoCount();
     bool replayed = false;
-    onRender([&] { replayed = view->replayGradientFill(record, 0); });
+    onRender([&] { replayed = view->replayGradientFill(record, 0, true); });
     drainIo();
     ASSERT_TRUE(replayed);
     ASSERT_EQ(undoCount(), steps + 1);

@@ -305,12 +305,23 @@ TEST_F(GradientViewTest, ReplayOfTheRecordDrawsTheSameGradient)
     ASSERT_TRUE(snapshot() == before);
     const size_t steps = undoCount();
     bool replayed = false;
-    onRender([&] { replayed = view->replayGradientFill(record, 0); });
+    onRender([&] { replayed = view->replayGradientFill(record, 0, true); });
     drainIo();
     EXPECT_TRUE(replayed);
     EXPECT_EQ(undoCount(), steps + 1);
     EXPECT_TRUE(snapshot() == live);
     onRender([&] { EXPECT_FALSE(view->gradientState().isOpen()); });
+
+    // Replayed without filing: the same pixels, no step to undo.
+    ASSERT_TRUE(undo());
+    ASSERT_TRUE(snapshot() == before);
+    onRender([&] { replayed = view->replayGradientFill(record, 0, false); });
+    drainIo();
+    EXPECT_TRUE(replayed);
+    EXPECT_EQ(undoCount(), steps);
+    EXPECT_TRUE(snapshot() == live);
+    // The next live gradient is filed again.
+    onRender([&] { EXPECT_TRUE(view->gradientFilesFill); });
 }
 
 
