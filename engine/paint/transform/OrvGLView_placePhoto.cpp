@@ -36,10 +36,9 @@
 
 namespace {
 
-// The record's picture version: the stored picture is read back at its own
-// size. A lower version would have it stretched to the canvas and sampled
-// twice, which changes the replayed pixels.
-constexpr int kPlacedPictureVersion = 3;
+// The record's picture version: a plain picture file (above 2 would mean one
+// stored with its bytes inverted).
+constexpr int kPlacedPictureVersion = 1;
 
 // A parametric curve as the colour management hands it out: a, b, c, d, e,
 // f, g of (a x + b)^g + e for x >= d, else c x + f; it decodes to linear.

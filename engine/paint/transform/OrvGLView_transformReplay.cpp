@@ -135,7 +135,7 @@ struct Kept {
 
 } // namespace
 
-QImage OrvGLView::loadPlacedPicture(const QString& name, int version, QString* error) const
+QImage OrvGLView::loadPlacedPicture(const QString& name, int version, bool fitCanvas, QString* error) const
 {
     auto fail = [error](const QString& text) {
         if (error)
@@ -167,7 +167,7 @@ QImage OrvGLView::loadPlacedPicture(const QString& name, int version, QString* e
         image = decodeBitmapFile(path);
     } else {
         image.load(path);
-        if (!image.isNull() && canvasWidth > 0 && canvasHeight > 0)
+        if (fitCanvas && !image.isNull() && canvasWidth > 0 && canvasHeight > 0)
             image = image.scaled(canvasWidth, canvasHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     }
     if (image.isNull())
@@ -198,7 +198,9 @@ bool OrvGLView::imgDeformation(google::protobuf::Any* packed, int key, int userI
 
     // Everything that can fail before the layers are touched.
     QString error;
-    QImage image = loadPlacedPicture(imagePath, version, &error);
+    // The mesh samples the picture by its own coordinates: stretching it to
+    // the canvas first would sample it twice and change the pixels.
+    QImage image = loadPlacedPicture(imagePath, version, false, &error);
     if (image.isNull()) {
         OrvLog(where, __LINE__, error);
         showToast(QStringLiteral("加载图片错误！"));

@@ -92,7 +92,7 @@ bool OrvGLView::replayMatrixPhoto(int key, int userId, int frameId, const PlaceP
         image = framePlaceholder();
     } else {
         QString error;
-        image = loadPlacedPicture(imagePath, 0, &error);
+        image = loadPlacedPicture(imagePath, 0, true, &error); // the matrix maps a canvas-sized picture
         if (image.isNull()) {
             OrvLog(where, __LINE__, error);
             return false;

@@ -1965,7 +1965,7 @@ public:
     // inside the draft's photos folder (anything else is refused); an empty
     // name gives a transparent 10 x 10 picture. Null, with error set, when
     // it cannot be read.
-    QImage loadPlacedPicture(const QString& name, int version, QString* error) const;
+    QImage loadPlacedPicture(const QString& name, int version, bool fitCanvas, QString* error) const;
     // The single parametric colour step of the open placement (null: the
     // picture is used as is), taken from the colour-space manager's
     // conversion of the picture into the canvas colour space.

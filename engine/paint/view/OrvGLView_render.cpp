@@ -277,24 +277,22 @@ void OrvGLView::refreshWholeCanvas()
 
 void OrvGLView::setTouguangtaiState(int canvasKey, bool on, bool record)
 {
-    if (!draftSettings)
-        return;
     if (record)
         if (ActionRecorders* r = recorders())
             r->addSwitchTouguangtaiAction(canvasKey, on);
+    if (!draftSettings)
+        return;
     draftSettings->touguangtaiOn = on;
     renderCanvas(nullptr, -1);
 }
 
 void OrvGLView::setTouguangtaiOpacity(int canvasKey, float opacity, bool record)
 {
-    if (!draftSettings)
-        return;
     // Filed even when the view already shows it: the step was taken.
     if (record)
         if (ActionRecorders* r = recorders())
             r->addChangeTouguangtaiOpacityAction(canvasKey, opacity);
-    if (draftSettings->touguangtaiOpacity == opacity)
+    if (!draftSettings || draftSettings->touguangtaiOpacity == opacity)
         return;
     draftSettings->touguangtaiOpacity = opacity;
     renderCanvas(nullptr, -1);

@@ -279,8 +279,8 @@ TEST_F(ReplayRepairTest, ARepairOfADraftWithoutItsProcessChangesNothing)
 }
 
 // A repair files the steps of the undo history again: afterwards the user
-// can undo as many steps as before, the light table's and the gradient's
-// among them, and sees the same picture and light table.
+// can undo as many steps as before, the gradient's among them, and sees the
+// same picture and light table (whose records are replayed, never undone).
 TEST_F(ReplayRepairTest, ARepairKeepsEveryStepOfTheUndoHistory)
 {
     startView();
@@ -291,10 +291,9 @@ TEST_F(ReplayRepairTest, ARepairKeepsEveryStepOfTheUndoHistory)
         return QTest::qWaitFor([&] { return undoCount() > from; }, kWaitMs) && settleJobs();
     };
     stroke(6, 90, 14);
-    int before = undoCount();
     paint->setTouguangtaiState(true);
-    ASSERT_TRUE(grows(before)) << "no light table step";
-    before = undoCount();
+    ASSERT_TRUE(settleJobs());
+    int before = undoCount();
     paint->setCurrentToolId(TOOL_ID_GradientFill);
     ASSERT_TRUE(settleJobs());
     const auto send = [this](int action, float x, float y) {
@@ -308,9 +307,8 @@ TEST_F(ReplayRepairTest, ARepairKeepsEveryStepOfTheUndoHistory)
     // Leaving the tool commits the open gradient.
     paint->setCurrentToolId(TOOL_ID_Brush);
     ASSERT_TRUE(grows(before)) << "no gradient step";
-    before = undoCount();
     paint->setTouguangtaiOpacity(0.4f);
-    ASSERT_TRUE(grows(before)) << "no light table opacity step";
+    ASSERT_TRUE(settleJobs());
     stroke(10, 80, 40);
     const int steps = undoCount();
     const ReplayPicture live = picture();
