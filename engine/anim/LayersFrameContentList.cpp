@@ -136,7 +136,9 @@ bool LayersFrameContentList::findOrBuildGroup()
         }
     }
     if (!rootGroup) {
-        rootGroup = context->createFrameLayerItem(true, isDirect, newGroupId());
+        // A group asked for by id (a replayed or rebuilt frame) keeps it: the
+        // recorded edits name it.
+        rootGroup = context->createFrameLayerItem(true, isDirect, rootGroupId.isEmpty() ? newGroupId() : rootGroupId);
         if (rootGroup) {
             rootGroup->markAsRoot();
             rootGroup->setName(QLatin1String(kFrameGroupRootName));
@@ -158,6 +160,15 @@ void LayersFrameContentList::fillGroup()
     }
     if (!rootGroup->children.isEmpty())
         return;
+    // A replay makes the group's first layer from its own record before the
+    // frame is made: that layer is taken, not made a second time.
+    if (!firstLayerId.isEmpty() && context->layerManager) {
+        LayerOrGroupItem* made = context->layerManager->getItemById(context->canvasKey(), firstLayerId, true);
+        if (context->isLayerOrGroupValid(made) && !made->isGroup() && made != rootGroup) {
+            context->moveLayerItemToGroup(made, rootGroup);
+            return;
+        }
+    }
     LayerOrGroupItem* layer = context->createFrameLayerItem(false, isDirect, firstLayerId);
     if (!context->isLayerOrGroupValid(layer))
         return;

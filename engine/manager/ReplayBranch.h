@@ -89,6 +89,11 @@ void addPlacementBranches(ReplayHandlers& table);
 void addFillCanvasBranches(ReplayHandlers& table);
 void addTimelineViewBranches(ReplayHandlers& table);
 
+// True when the recorded add of this item finds it made already: the first
+// frame of an animation draft's timeline is made with the timeline, under
+// the ids its recorded group and layer adds carry.
+bool madeWithTimeline(const ReplayBranch& b, const std::string& id);
+
 // How long a replayed view change animates: the zoom part, the pan part and
 // the longer one in whole milliseconds. from is the view's placement as
 // (m11, m12, dx, m21, m22, dy).

@@ -27,6 +27,8 @@ namespace {
 void addLayer(ReplayBranch& b)
 {
     const auto r = b.unpack<AddLayerAction>();
+    if (madeWithTimeline(b, r.layerid()))
+        return;
     if (b.m.mWigglyDraw) {
         LayerOrGroupItem* parent = r.parentid().empty() ? nullptr : b.item(r.parentid());
         b.v.insertLayer(b.K, b.U, b.F, replayQs(r.layerid()), parent, b.item(r.srclayerid()), true, b.R, false, r.ver(),
@@ -215,6 +217,8 @@ void addLayerBranches(ReplayHandlers& t)
             b.v.renameLayer(b.K, b.U, replayQs(r.layerid()), replayQs(r.name()), b.R, true);
         }));
         t.insert(plain<AddGroupAction>([](ReplayBranch& b, const AddGroupAction& r) {
+            if (madeWithTimeline(b, r.groupid()))
+                return;
             b.v.insertGroupByIds(b.K, b.U, b.F, replayQs(r.groupid()), b.item(r.parentid()), replayQs(r.srcid()), false, b.R,
                                  false, r.ver(), false);
         }));

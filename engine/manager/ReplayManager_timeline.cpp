@@ -4,6 +4,8 @@
 // them through their timeline handlers.
 #include "ReplayBranch.h"
 
+#include "ActionFragment.h"
+#include "ActionManager.h"
 #include "AudioTrackSlice.pb.h"
 #include "DraftEntity.h"
 #include "DrawModel.pb.h"
@@ -79,6 +81,20 @@ void viewChange(ReplayBranch& b)
 }
 
 } // namespace
+
+bool madeWithTimeline(const ReplayBranch& b, const std::string& id)
+{
+    if (id.empty() || !ReplayManager::isAnimationDraft(&b.v) || !b.valid(b.item(id)))
+        return false;
+    // A rebuilt history keeps the add, as the live one did, so that the
+    // next replay finds the first frame's ids again.
+    ActionManager* actions = b.m.mContext->actionManager;
+    if (b.R && actions) {
+        auto* fragment = new ActionFragment(nullptr, actions->nextActionNumber(), std::make_unique<google::protobuf::Any>(b.action));
+        actions->addActionFragment(b.K, fragment, false, false);
+    }
+    return true;
+}
 
 void addTimelineViewBranches(ReplayHandlers& t)
 {

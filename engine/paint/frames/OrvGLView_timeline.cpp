@@ -17,6 +17,7 @@
 #include "PaintContext.h"
 #include "PaintParams.h"
 #include "Track.h"
+#include "paint/frames/TimelineFirstFrame.h"
 #include "common/OrvConstants.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcOrvView)
@@ -76,7 +77,13 @@ void OrvGLView::installTimelineAudio()
 
 bool OrvGLView::addDefaultTrack(const QStringList& frameGroupIds)
 {
-    AnimController* controller = animController.get();
+    return addFirstTrack(*this, frameGroupIds, {});
+}
+
+bool addFirstTrack(OrvGLView& view, const QStringList& frameGroupIds, const FirstFrameIds& ids)
+{
+    AnimController* controller = view.animController.get();
+    PaintContext* context = view.context;
     if (!controller || !context)
         return false;
     if (!controller->tracks.isEmpty())
@@ -86,17 +93,23 @@ bool OrvGLView::addDefaultTrack(const QStringList& frameGroupIds)
     const bool suspended = actions && actions->suspendUndo;
     if (actions)
         actions->suspendUndo = true;
-    Track* track = controller->getOrCreateTrack(QString());
+    Track* track = controller->getOrCreateTrack(ids.trackId);
     controller->insertTrackAfter(track, QString());
     controller->defaultTrack = track;
+    // Kept with the timeline: a replay makes this track again under its id.
+    controller->firstTrackId = track->id;
     // One frame per group given, one after another; a new frame without.
-    const QStringList groups = frameGroupIds.isEmpty() ? QStringList{QString()} : frameGroupIds;
+    // The first frame of a replayed timeline carries its recorded ids.
+    const bool recorded = frameGroupIds.isEmpty() && !ids.groupId.isEmpty();
+    const QStringList groups = recorded ? QStringList{ids.groupId}
+                                        : frameGroupIds.isEmpty() ? QStringList{QString()} : frameGroupIds;
     bool placed = false;
     for (const QString& groupId : groups) {
-        const int size = groupId.isEmpty() ? 0 : 1;
+        const int size = groupId.isEmpty() || recorded ? 0 : 1;
         LayersFrameContentList* list = nullptr;
         try {
-            list = controller->getOrCreateLayersFrameContentList(QString(), nullptr, groupId, QString(), size);
+            list = controller->getOrCreateLayersFrameContentList(recorded ? ids.listId : QString(), nullptr, groupId,
+                                                                 recorded ? ids.layerId : QString(), size);
         } catch (const std::exception& e) {
             qCWarning(lcOrvView) << "no frame made for the timeline's first track" << groupId << e.what();
         }

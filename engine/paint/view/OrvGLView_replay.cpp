@@ -7,6 +7,12 @@
 #include "AnimController.h"
 #include "AnimData.pb.h"
 #include "ActionManager.h"
+#include "AnimAction.pb.h"
+#include "DrawModel.pb.h"
+#include "LayerAction.pb.h"
+#include "LayerIds.h"
+#include "common/PdataFile.h"
+#include "paint/frames/TimelineFirstFrame.h"
 #include "AnimServices.h"
 #include "DraftEntity.h"
 #include "EngineServices.h"
@@ -42,10 +48,97 @@ QSize firstPositive(std::initializer_list<QSize> candidates)
     return {0, 0};
 }
 
+// The ids of a new timeline's first frame. Its group and layer are recorded
+// as the process's first tree edits (the track and the frame itself are
+// not); the stored timeline gives the frame and track that hold the group.
+FirstFrameIds recordedFirstFrame(DraftEntity& d, const AnimData* timeline)
+{
+    FirstFrameIds ids;
+    // The first frame's edits come before the first stroke and before any
+    // frame edit; a bounded look suffices.
+    constexpr int kLook = 64;
+    int seen = 0;
+    bool done = false;
+    const auto look = [&](const google::protobuf::Any& action) {
+        if (done || ++seen > kLook) {
+            done = true;
+            return;
+        }
+        google::protobuf::Any inner;
+        const google::protobuf::Any* edit = &action;
+        if (action.Is<PaintMsg>()) {
+            PaintMsg msg;
+            if (!action.UnpackTo(&msg))
+                return;
+            inner = msg.msg();
+            edit = &inner;
+        }
+        if (edit->Is<AddGroupAction>() && ids.groupId.isEmpty()) {
+            AddGroupAction r;
+            edit->UnpackTo(&r);
+            const QString id = QString::fromStdString(r.groupid());
+            if (orv::layers::isFrameRootId(id))
+                ids.groupId = id;
+        } else if (edit->Is<AddLayerAction>() && !ids.groupId.isEmpty()) {
+            AddLayerAction r;
+            edit->UnpackTo(&r);
+            if (QString::fromStdString(r.parentid()) == ids.groupId) {
+                ids.layerId = QString::fromStdString(r.layerid());
+                done = true;
+            }
+        } else if (edit->Is<DrawLine>() || edit->Is<CreateFrameContentListAction>()
+                   || edit->Is<AddFrameContentListAction>()) {
+            done = true;
+        }
+    };
+    {
+        PdataFile pdata(d.getFilePath(QStringLiteral("pdata.dat")));
+        pdata.openForRead();
+        PdataRecord record;
+        while (!done && pdata.readNext(record)) {
+            for (const auto& action : record.data.actions())
+                look(action);
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(d.infoMutex);
+        for (const auto* list : {&d.drawData.allactions(), &d.drawData.redoundoactions(),
+                                 &d.autoDrawData.allactions(), &d.autoDrawData.redoundoactions()}) {
+            for (const auto& action : *list)
+                look(action);
+        }
+    }
+    if (ids.layerId.isEmpty())
+        return {};
+    if (!timeline)
+        return ids;
+    const auto holds = [&ids](const AnimTrackData& track) {
+        for (const AnimFrameContentListNodeData& node : track.framecontentlistnodes()) {
+            if (QString::fromStdString(node.framecontentlistdata().rootgroupid()) == ids.groupId) {
+                ids.listId = QString::fromStdString(node.framecontentlistdata().id());
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const AnimTrackData& track : timeline->tracklist()) {
+        if (holds(track)) {
+            ids.trackId = QString::fromStdString(track.id());
+            break;
+        }
+    }
+    if (ids.listId.isEmpty() && timeline->has_cutcachetrack())
+        holds(timeline->cutcachetrack());
+    if (ids.trackId.isEmpty())
+        ids.trackId = QString::fromStdString(timeline->firsttrackid());
+    return ids;
+}
+
 // An animation draft replays onto a timeline of its own: made afresh at the
-// replay's size with the draft's frame settings, its first track in place
-// as a new draft has it, and the draft's layer-to-frame-root map known to
-// the layer tree so that the recorded layers find their frames.
+// replay's size with the draft's frame settings, its first track and frame
+// in place as a new draft has them and under the ids the process names, and
+// the draft's layer-to-frame-root map known to the layer tree so that the
+// recorded layers find their frames.
 void prepareReplayTimeline(OrvGLView& view, DraftEntity& d, QSize size)
 {
     PaintContext* c = view.context;
@@ -55,7 +148,8 @@ void prepareReplayTimeline(OrvGLView& view, DraftEntity& d, QSize size)
     QString why;
     int rate = d.animFrameRate;
     float seconds = d.animTimeSec;
-    if (readTimelineRecord(d.getFilePath(QStringLiteral("anim.dat")), &record, &why)) {
+    const bool stored = readTimelineRecord(d.getFilePath(QStringLiteral("anim.dat")), &record, &why);
+    if (stored) {
         if (record.framerate() > 0)
             rate = record.framerate();
         if (record.totaltimesec() > 0)
@@ -68,7 +162,7 @@ void prepareReplayTimeline(OrvGLView& view, DraftEntity& d, QSize size)
     }
     d.isAnimDraft = true;
     view.initAnimController();
-    view.addDefaultTrack();
+    addFirstTrack(view, {}, recordedFirstFrame(d, stored ? &record : nullptr));
 }
 } // namespace
 
@@ -246,6 +340,10 @@ void OrvGLView::recoverDraftByReplay()
         std::lock_guard<std::mutex> lock(d->infoMutex);
         resetBackground = d->drawData.allactions_size() == 0 && !d->pdataFlushed;
     }
+    // A repaired animation draft replays onto a new timeline as a replay
+    // opened to be watched does.
+    if (repairing && d->isAnimPro())
+        prepareReplayTimeline(*this, *d, QSize(canvasWidth, canvasHeight));
     OrvReplayListener listener;
     listener.onReplayComplete = [this](bool failed, QString message) { onRecoverReplayComplete(failed, message); };
     ReplayManager* manager =
@@ -356,6 +454,9 @@ void OrvGLView::resetForDraftReload(int openKind)
     const int key = c->params ? c->params->canvasKey : 0;
     endLayerSelectionState(key);
     clearSelectionArea(key, PaintEngine::currentUserId(), false, false, false);
+    // The timeline goes with its frame groups before the tree is emptied;
+    // the rebuild makes a new one.
+    releaseAnimController();
     if (c->layerManager)
         c->layerManager->clear(true);
     if (currentLine)

@@ -5,6 +5,7 @@
 // layer and the composed picture read back on each side.
 #include "paint_host_item.h"
 #include "ActionManager.h"
+#include "AnimController.h"
 #include "Database.h"
 #include "DraftEntity.h"
 #include "DraftManager.h"
@@ -23,6 +24,7 @@
 #include "PaintEngine.h"
 #include "PaintParams.h"
 #include "RenderAssist.h"
+#include "Track.h"
 #include "ReplayManager.h"
 #include "common/FileHelper.h"
 #include "fake_services.h"
@@ -341,6 +343,26 @@ protected:
             }
         });
         out.composite = orv::test::composeFrame(view, kW, kH);
+        return out;
+    }
+
+    // Each frame of the draft's timeline composed, by frame index; empty
+    // without a timeline.
+    std::vector<QByteArray> timelineFrames()
+    {
+        std::vector<QByteArray> out;
+        orv::test::runOnRenderThread(view, [&] {
+            AnimController* timeline = view->animController.get();
+            if (!timeline)
+                return;
+            int last = -1;
+            for (Track* track : timeline->tracks)
+                last = std::max(last, track->getLastFrameIndex());
+            for (int i = 0; i <= last; ++i) {
+                const QImage image = view->genAnimFrameBitmap(i, false, false, 0, 0, 0);
+                out.emplace_back(reinterpret_cast<const char*>(image.constBits()), qsizetype(image.sizeInBytes()));
+            }
+        });
         return out;
     }
 

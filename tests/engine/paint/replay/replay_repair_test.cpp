@@ -6,6 +6,8 @@
 // held back while the replay's own alert comes once.
 #include "replay_fixture.h"
 
+#include "AnimServices.h"
+#include "DrawInfo.h"
 #include "ReplayTexts.h"
 #include "common/CommonHelpers.h"
 #include "common/PdataFile.h"
@@ -123,6 +125,42 @@ protected:
         return most;
     }
 
+    // The largest difference over the frames of two timelines; frames
+    // missing on either side count as 256.
+    int framesDifference(const std::vector<QByteArray>& expected, const std::vector<QByteArray>& got)
+    {
+        if (got.size() != expected.size())
+            return 256;
+        int most = 0;
+        for (size_t i = 0; i < expected.size(); ++i)
+            most = std::max(most, largestChannelDifference(expected[i], got[i]));
+        return most;
+    }
+
+    DraftEntity* newAnimationDraft(const QString& title)
+    {
+        NewDraftParams p;
+        p.title = title;
+        p.width = kW;
+        p.height = kH;
+        p.isAnimDraft = true;
+        return dynamic_cast<DraftEntity*>(DraftManager::getInstance()->createDraft(&p, nullptr));
+    }
+
+    // The first frame, made with the draft, drawn; then a second frame with
+    // the two layers of paintTwoLayers.
+    void paintAnimation()
+    {
+        PaintEngine::getInstance()->foreColor = 0xFF8020F0u;
+        stroke(20, 70, 54, 8);
+        const int before = undoCount();
+        paint->animAddFrame();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return undoCount() > before; }, kWaitMs)) << "no frame step";
+        ASSERT_TRUE(settleJobs());
+        PaintEngine::getInstance()->foreColor = 0xFF2080E0u;
+        paintTwoLayers();
+    }
+
     // Two layers, three strokes in three colours.
     void paintTwoLayers()
     {
@@ -166,16 +204,35 @@ TEST_F(ReplayRepairTest, ARepairDrawsLostOrCutLayerFilesAgainFromThePdataFile)
     const struct {
         const char* name;
         bool cutShort; // else deleted
-    } damages[] = {{"layer files deleted", false}, {"layer files cut short", true}};
+        bool animation = false; // a draft with a timeline of frames
+    } damages[] = {{"layer files deleted", false},
+                   {"layer files cut short", true},
+                   {"animation draft, layer files deleted", false, true}};
+    const DrawInfoServices savedServices = drawInfoServices();
+    struct Restore {
+        const DrawInfoServices& saved;
+        ~Restore() { drawInfoServices() = saved; }
+    } restore{savedServices};
     int most = 0;
     for (const auto& damage : damages) {
         SCOPED_TRACE(damage.name);
+        drawInfoServices() = savedServices;
+        if (damage.animation)
+            installAnimServices();
         startView();
-        DraftEntity* draft = newDraft(QString::fromLatin1(damage.name));
+        const QString title = QString::fromLatin1(damage.name);
+        DraftEntity* draft = damage.animation ? newAnimationDraft(title) : newDraft(title);
         ASSERT_NE(draft, nullptr);
         ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
-        paintTwoLayers();
+        if (damage.animation)
+            paintAnimation();
+        else
+            paintTwoLayers();
+        if (HasFatalFailure())
+            return;
         const ReplayPicture live = picture();
+        const std::vector<QByteArray> liveFrames = timelineFrames();
+        ASSERT_EQ(liveFrames.size(), damage.animation ? 2u : 0u);
         ASSERT_EQ(live.layers.size(), 2u);
         ASSERT_TRUE(save());
         ASSERT_TRUE(closeAndDrop());
@@ -202,7 +259,7 @@ TEST_F(ReplayRepairTest, ARepairDrawsLostOrCutLayerFilesAgainFromThePdataFile)
             << callback->all().toStdString();
         ASSERT_TRUE(settleJobs());
         ASSERT_TRUE(settleIo());
-        const int repaired = difference(live, picture());
+        const int repaired = std::max(difference(live, picture()), framesDifference(liveFrames, timelineFrames()));
         EXPECT_LE(repaired, 1) << callback->all().toStdString();
         ASSERT_TRUE(closeAndDrop());
 
@@ -210,7 +267,7 @@ TEST_F(ReplayRepairTest, ARepairDrawsLostOrCutLayerFilesAgainFromThePdataFile)
         startView();
         ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
         ASSERT_TRUE(settleJobs());
-        const int reopened = difference(live, picture());
+        const int reopened = std::max(difference(live, picture()), framesDifference(liveFrames, timelineFrames()));
         EXPECT_LE(reopened, 1);
         ASSERT_TRUE(closeAndDrop());
         most = std::max({most, repaired, reopened});

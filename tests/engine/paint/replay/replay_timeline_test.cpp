@@ -4,13 +4,16 @@
 // and a followed replay moves the view as the session did.
 #include "replay_fixture.h"
 
+#include "AnimController.h"
 #include "AnimServices.h"
 #include "DrawInfo.h"
 #include "DrawModel.pb.h"
 #include "IOrvAudioTrackSlice.h"
+#include "LayersFrameContentList.h"
 #include "LayerAction.pb.h"
 #include "OrvInputEvents.h"
 #include "ReplayBranch.h"
+#include "Track.h"
 #include "ViewTransform.h"
 
 #include <QFileInfo>
@@ -33,6 +36,8 @@ struct TimelineState {
     float lightOpacity = 0;
     QStringList slices;
     std::array<float, 6> transform{};
+    QStringList tracks;                // a timeline's tracks: id, frame count, lists' ids and groups in order
+    std::vector<QByteArray> animFrames; // a timeline's frames composed, by frame index
 };
 
 class TimelineReplayTest;
@@ -141,7 +146,19 @@ public:
                                                          qsizetype(image.sizeInBytes())));
             }
             s.transform = view->context->viewTransform->getCanvasTransform();
+            AnimController* timeline = view->animController.get();
+            if (!timeline)
+                return;
+            for (Track* track : timeline->tracks) {
+                QStringList lists;
+                for (FrameContentList* list : track->getFrameContentLists()) {
+                    auto* layers = dynamic_cast<LayersFrameContentList*>(list);
+                    lists << list->id + '/' + (layers ? layers->rootGroupId : QString());
+                }
+                s.tracks << QStringLiteral("%1 %2: %3").arg(track->id).arg(track->getLastFrameIndex() + 1).arg(lists.join(' '));
+            }
         });
+        s.animFrames = timelineFrames();
         for (IOrvLayerOrGroup* item : items())
             s.tree << QStringLiteral("%1 %2 %3 %4")
                           .arg(item->getId())
@@ -255,16 +272,35 @@ public:
         ASSERT_TRUE(t.step(false));
     }
 
-    // A timeline edit: a second frame drawn after the first.
+    // Timeline edits: a second frame drawn after the first and given a
+    // layer of its own, then the first frame, made with the draft, drawn
+    // again.
     static void animationFrames(TimelineReplayTest& t)
     {
+        PaintEngine* engine = PaintEngine::getInstance();
         t.stroke(6, 90, 14);
         const int before = t.undoCount();
         t.paint->animAddFrame();
         ASSERT_TRUE(QTest::qWaitFor([&] { return t.undoCount() > before; }, kWaitMs)) << "no frame step";
         t.settled();
-        PaintEngine::getInstance()->foreColor = 0xFFE03020u;
+        engine->foreColor = 0xFFE03020u;
         t.stroke(10, 80, 40);
+        t.newLayer();
+        engine->foreColor = 0xFF30C040u;
+        t.stroke(4, 92, 30, 16);
+        QString track;
+        orv::test::runOnRenderThread(t.view, [&] { track = t.view->animController->getActiveTrackId(); });
+        t.paint->animSetActiveFrame(track, 0);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                int index = -1;
+                orv::test::runOnRenderThread(t.view, [&] { index = t.view->animController->activeFrameIndex; });
+                return index == 0;
+            },
+            kWaitMs));
+        t.settled();
+        engine->foreColor = 0xFF8020F0u;
+        t.stroke(20, 70, 54, 8);
     }
 
     // Zoomed in about a point before the second stroke and out a little
@@ -323,6 +359,14 @@ TEST_P(TimelineReplayTest, TheReplayedSessionLeavesWhatTheLiveOneDid)
         EXPECT_LE(d, 1) << "frame at " << i;
         most = std::max(most, d);
     }
+    EXPECT_EQ(replayed.tracks, live.tracks);
+    ASSERT_EQ(replayed.animFrames.size(), live.animFrames.size());
+    for (size_t i = 0; i < live.animFrames.size(); ++i) {
+        ASSERT_FALSE(live.animFrames[i].isEmpty()) << "timeline frame " << i << " not rendered";
+        const int d = largestChannelDifference(live.animFrames[i], replayed.animFrames[i]);
+        EXPECT_LE(d, 1) << "timeline frame " << i;
+        most = std::max(most, d);
+    }
     EXPECT_EQ(replayed.lightOn, live.lightOn);
     // Also with the light table off: a new draft's first opacity is the one
     // the host reads back.
@@ -356,10 +400,10 @@ INSTANTIATE_TEST_SUITE_P(ReplayTimelineFrames, TimelineReplayTest,
                          ::testing::Values(TimelineRow{"legacy frames", &TimelineReplayTest::legacyFrames}),
                          timelineRowName);
 
-// Fails: the first frame of a new timeline and its layer are made with the
-// draft and never recorded, so the replay's timeline makes them again under
-// new ids and the recorded strokes on that layer find nothing.
-INSTANTIATE_TEST_SUITE_P(DISABLED_ReplayTimelineAnimation, TimelineReplayTest,
+// The first frame of a new timeline and its layer are made with the draft:
+// the replay's timeline makes them again under the ids the process and the
+// stored timeline name, so the recorded strokes find them.
+INSTANTIATE_TEST_SUITE_P(ReplayTimelineAnimation, TimelineReplayTest,
                          ::testing::Values(TimelineRow{"animation frames", &TimelineReplayTest::animationFrames, false,
                                                        true}),
                          timelineRowName);
