@@ -362,6 +362,8 @@ void LayersFrameContentList::removeContent(bool record)
         if (context->layerManager)
             context->layerManager->deleteItem(rootGroup);
         rootGroup = nullptr;
+        // Forgotten with its id too: the next group is a new one.
+        rootGroupId.clear();
     }
     if (context->layerManager)
         context->layerManager->restoreAnimFrameRoot(key);

@@ -161,6 +161,12 @@ protected:
         paintTwoLayers();
     }
 
+    void showFrame(int index)
+    {
+        paint->animSetActiveFrame(QString(), index);
+        ASSERT_TRUE(settleJobs());
+    }
+
     // Two layers, three strokes in three colours.
     void paintTwoLayers()
     {
@@ -259,6 +265,10 @@ TEST_F(ReplayRepairTest, ARepairDrawsLostOrCutLayerFilesAgainFromThePdataFile)
             << callback->all().toStdString();
         ASSERT_TRUE(settleJobs());
         ASSERT_TRUE(settleIo());
+        // Which frame shows is the view's, not the process's: the live one
+        // ended on the second.
+        if (damage.animation)
+            showFrame(1);
         const int repaired = std::max(difference(live, picture()), framesDifference(liveFrames, timelineFrames()));
         EXPECT_LE(repaired, 1) << callback->all().toStdString();
         ASSERT_TRUE(closeAndDrop());
@@ -267,6 +277,8 @@ TEST_F(ReplayRepairTest, ARepairDrawsLostOrCutLayerFilesAgainFromThePdataFile)
         startView();
         ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
         ASSERT_TRUE(settleJobs());
+        if (damage.animation)
+            showFrame(1);
         const int reopened = std::max(difference(live, picture()), framesDifference(liveFrames, timelineFrames()));
         EXPECT_LE(reopened, 1);
         ASSERT_TRUE(closeAndDrop());
