@@ -465,9 +465,19 @@ void ReplayManager::resetCanvasForReplay()
 void ReplayManager::resetReplay()
 {
     OrvGLView* v = view();
+    // An animation draft's timeline goes with its frame groups before the
+    // tree is emptied, and is made again as the replay's start made it.
+    const bool timeline = isAnimationDraft(v);
+    if (timeline)
+        v->releaseAnimController();
     if (mContext && mContext->layerManager)
         mContext->layerManager->clear(true);
     releasePseudoItems();
+    if (timeline) {
+        const QSize start(int(mCurrentScale * mInitCanvasWidth), int(mCurrentScale * mInitCanvasHeight));
+        v->remakeReplayTimeline(start.width() > 0 && start.height() > 0 ? start
+                                                                        : QSize(v->canvasWidth, v->canvasHeight));
+    }
 
     if (mStrokePaths)
         mStrokePaths->reset();
@@ -481,6 +491,12 @@ void ReplayManager::resetReplay()
 
     closePdataReader();
     mPdataCut = false;
+    // A replay played again after a cut collects its actions afresh.
+    if (mRebuiltData) {
+        mRebuiltData->clear_allactions();
+        mRebuiltData->clear_redoundoactions();
+    }
+    mUsedBrushes.clear();
     mPlayedCount = 0;
     mLastPercent = 0;
 
@@ -538,7 +554,7 @@ int ReplayManager::prepareReplaySource()
     // Counted from the records themselves, not their headers: a file cut
     // inside a record counts only the whole records before the cut.
     mPdataCount = 0;
-    if (d) {
+    if (d && !mPdataRetired) {
         PdataFile counter(pdataPath);
         counter.openForRead();
         PdataRecord record;

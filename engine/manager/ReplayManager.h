@@ -249,6 +249,9 @@ public:
     DrawData* mRebuiltData = nullptr;
     QMap<QString, BrushInfo> mUsedBrushes;
     int mPdataCount = -1;
+    // The cut history was written back as the draft's own: pdata.dat is
+    // retired and no longer part of the source.
+    bool mPdataRetired = false;
     int mAutoSaveActionCount = 0;
     int mSavedActionCount = 0;
     int mAutoSaveHistoryCount = 0;

@@ -69,6 +69,9 @@ bool ReplayManager::writeBackReplayedActions()
     mRebuiltData = nullptr;
     mUsedBrushes.clear();
     mOmitTail = 0;
+    // The next play reads the new history alone.
+    mPdataRetired = true;
+    mPdataCount = -1;
     if (d)
         d->draftModifiedAt.exchange(std::max<int64_t>(QDateTime::currentMSecsSinceEpoch(), d->draftSavedAt.load() + 1));
     return d != nullptr;

@@ -521,6 +521,7 @@ KitWindow {
             onSettingsRequested: settingsWindow.show()
             onHidePanelsToggled: window.panelsHidden = !window.panelsHidden
             onFramesToggled: window.setFrameList(!window.frameListOpen)
+            onRepairRequested: repairDialog.open()
         }
 
         // Bars and panels over the canvas; none takes input while a stroke
@@ -918,6 +919,17 @@ KitWindow {
             rejectName: "leaveCancel"
             onAccepted: window.saveAndLeave()
             onDiscarded: window.discardAndLeave()
+        }
+
+        DrawMessageDialog {
+            id: repairDialog
+            objectName: "repairDialog"
+            text: qsTr("Repair this draft? Its layers are drawn again from its recorded painting process, which can take a while.")
+            acceptText: qsTr("Repair")
+            acceptName: "repairAccept"
+            rejectText: qsTr("Cancel")
+            rejectName: "repairCancel"
+            onAccepted: DraftPaintManager.fixOrvDraft()
         }
 
         KitFileDialog {

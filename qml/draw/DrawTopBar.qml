@@ -52,6 +52,7 @@ Rectangle {
     signal settingsRequested()
     signal hidePanelsToggled()
     signal framesToggled()
+    signal repairRequested()
 
     implicitHeight: KitTheme.unit * 11
     color: KitTheme.appBarColor
@@ -221,6 +222,14 @@ Rectangle {
         }
 
         Item { Layout.fillWidth: true }
+
+        DrawIconButton {
+            objectName: "repairButton"
+            iconName: "recover"
+            toolTip: qsTr("Repair the draft from its painting process")
+            enabled: bar.ready
+            onClicked: bar.repairRequested()
+        }
 
         DrawIconButton {
             objectName: "hidePanelsButton"

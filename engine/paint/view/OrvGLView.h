@@ -1768,6 +1768,9 @@ public:
     // repaired draft by replaying its recorded actions; the outcome comes
     // back in onRecoverReplayComplete.
     void recoverDraftByReplay();
+    // A new timeline for a replay of an animation draft, its first frame
+    // under the recorded ids; the old one must be released first.
+    void remakeReplayTimeline(QSize size);
     void onRecoverReplayComplete(bool failed, const QString& message);
     // The repair's own checks and reset (OrvGLView_replay.cpp). Render thread.
     // True when the draft has a recorded process that starts at the blank

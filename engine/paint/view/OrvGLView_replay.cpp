@@ -321,6 +321,12 @@ bool OrvGLView::beginReplayAfterLoad()
     return draftReady.exchange(true);
 }
 
+void OrvGLView::remakeReplayTimeline(QSize size)
+{
+    if (DraftEntity* d = context ? context->draft : nullptr)
+        prepareReplayTimeline(*this, *d, size);
+}
+
 // --- Rebuilding an auto-saved draft ---
 
 void OrvGLView::recoverDraftByReplay()

@@ -12,6 +12,7 @@
 #include "PaintContext.h"
 #include "ReplayManager.h"
 #include "ReplayTexts.h"
+#include "SaveDraftLayersDataUtil.h"
 #include "common/FileHelper.h"
 #include "common/TaskQueueThread.h"
 
@@ -168,6 +169,10 @@ void OrvPaintView::exportDraftFromReplay()
         if (!context || !context->ioThread)
             return;
         showReplayWaiting(kReplayCutSaving);
+        // A layer whose strokes were all cut is drawn by no replayed step:
+        // unless every canvas is written, its file keeps the cut strokes.
+        if (context->layersDataUtil)
+            context->layersDataUtil->markEveryCanvasForSave(nullptr);
         manager.writeBackReplayedActions();
         // The steps the replay recorded are in the new history already; a
         // save must not write them a second time as its undo list.

@@ -721,6 +721,40 @@ TEST_F(DrawScreenTest, DontSaveBringsAStoredDraftBackToItsLastSave)
         EXPECT_TRUE(after.value(it.key()) == it.value()) << it.key().toStdString();
 }
 
+// The repair asks first; accepted, it draws the draft again from its
+// recorded process, says so and keeps the stroke on the canvas and on disk.
+TEST_F(DrawScreenTest, TheRepairButtonAsksThenDrawsTheDraftAgainFromItsProcess)
+{
+    const QString id = newDraftId(QStringLiteral("repaired"));
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_NE(openDraw(id), nullptr);
+    ASSERT_TRUE(waitForProperty("draftOpen", true));
+    ASSERT_TRUE(readyToInkBlack());
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    const QImage paper = grabDraw();
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(paper, grabDraw()) > 100; }, kWaitMs));
+    click("saveButton");
+    ASSERT_TRUE(waitForProperty("saving", false));
+
+    auto* dialog = find<QObject>("repairDialog");
+    ASSERT_NE(dialog, nullptr);
+    click("repairButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+    click("repairCancel");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, kWaitMs));
+
+    click("repairButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+    click("repairAccept");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return find("toast")->isVisible() && find("toast")->property("text").toString() == QStringLiteral("修复完成！");
+    }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(paper, grabDraw()) > 100; }, kWaitMs));
+    const QDir layers(QDir(orv::paths::draftsDir()).filePath(id + QStringLiteral("/layers")));
+    EXPECT_FALSE(layers.entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(DrawScreenTest, SaveAndCloseSavesThenGoesHome)
 {
     ASSERT_NE(openNewDraft(), nullptr);

@@ -498,66 +498,115 @@ TEST_F(ReplayRepairTest, AStrokeWhoseBrushTheDraftLostReplaysWithTheBrushItsPdat
 // played twice.
 TEST_F(ReplayRepairTest, ACutReplaySavedAsTheDraftKeepsOnlyTheHistoryBeforeTheCut)
 {
-    startView();
-    DraftEntity* draft = newDraft(QStringLiteral("cut"));
-    ASSERT_NE(draft, nullptr);
-    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
-    brush.set_width(5);
-    for (int i = 0; i < 11; ++i)
-        stroke(4 + i, 90 - i, 5 + 5 * i, 6);
-    const ReplayPicture beforeCut = picture();
-    PaintEngine::getInstance()->foreColor = 0xFFE03020u;
-    brush.set_width(14);
-    for (int i = 0; i < 3; ++i)
-        stroke(6, 90, 12 + 18 * i, 6);
-    ASSERT_GT(difference(beforeCut, picture()), 1);
-    ASSERT_TRUE(save());
-    ASSERT_TRUE(closeAndDrop());
-    // The history lives in pdata.dat: the cut history must replace it there too.
-    ASSERT_TRUE(moveHistoryToPaintFile(draft));
-    openAndClose(draft);
-    ASSERT_EQ(pdataRecords(draft), 1);
+    const struct {
+        const char* name;
+        bool animation;
+    } rows[] = {{"a still draft", false}, {"an animation draft, cut back on its second frame", true}};
+    const DrawInfoServices savedServices = drawInfoServices();
+    struct Restore {
+        const DrawInfoServices& saved;
+        ~Restore() { drawInfoServices() = saved; }
+    } restore{savedServices};
+    int most = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        drawInfoServices() = savedServices;
+        if (row.animation)
+            installAnimServices();
+        startView();
+        const QString title = QString::fromLatin1(row.name);
+        DraftEntity* draft = row.animation ? newAnimationDraft(title) : newDraft(title);
+        ASSERT_NE(draft, nullptr);
+        ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+        brush.set_width(5);
+        for (int i = 0; i < 11; ++i)
+            stroke(4 + i, 90 - i, 5 + 5 * i, 6);
+        if (row.animation) {
+            const int before = undoCount();
+            paint->animAddFrame();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return undoCount() > before; }, kWaitMs)) << "no frame step";
+            ASSERT_TRUE(settleJobs());
+        }
+        // The animation is compared on its second frame, where the cut strokes lie.
+        const auto look = [&] {
+            if (row.animation)
+                showFrame(1);
+            return std::make_pair(picture(), timelineFrames());
+        };
+        const auto [beforeCut, framesBeforeCut] = look();
+        ASSERT_EQ(framesBeforeCut.size(), row.animation ? 2u : 0u);
+        PaintEngine::getInstance()->foreColor = 0xFFE03020u;
+        brush.set_width(14);
+        for (int i = 0; i < 3; ++i)
+            stroke(6, 90, 12 + 18 * i, 6);
+        ASSERT_GT(difference(beforeCut, picture()), 1);
+        ASSERT_TRUE(save());
+        ASSERT_TRUE(closeAndDrop());
+        // The history lives in pdata.dat: the cut history must replace it there too.
+        ASSERT_TRUE(moveHistoryToPaintFile(draft));
+        openAndClose(draft);
+        ASSERT_EQ(pdataRecords(draft), 1);
 
-    startView();
-    ASSERT_TRUE(replay(draft)) << replayMessage.toStdString();
-    replayDone = false;
-    paint->deleteLastNAction(3);
-    // Asked before the cut replay has ended: refused, with the window's own text.
-    paint->exportDraftFromReplay();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return replayDone.load(); }, kReplayWaitMs));
-    ASSERT_TRUE(settleJobs());
-    EXPECT_TRUE(callback->callsOf("showInfo").contains(QStringLiteral("showInfo:需要播放完毕才能生成新草稿")))
-        << callback->all().toStdString();
-    EXPECT_TRUE(callback->callsOf("onExportDraftFromReplayResult").isEmpty());
-    const int cutReplay = difference(beforeCut, picture());
-    EXPECT_LE(cutReplay, 1);
-    paint->exportDraftFromReplay();
-    ASSERT_TRUE(waitForCall("onExportDraftFromReplayResult")) << callback->all().toStdString();
-    EXPECT_EQ(callback->callsOf("onExportDraftFromReplayResult").constFirst(),
-              QStringLiteral("onExportDraftFromReplayResult:true"));
-    ASSERT_TRUE(settleIo());
-    ASSERT_TRUE(closeAndDrop());
+        const auto differs = [&] {
+            const auto [now, frames] = look();
+            return std::max(difference(beforeCut, now), framesDifference(framesBeforeCut, frames));
+        };
+        startView();
+        ASSERT_TRUE(replay(draft)) << replayMessage.toStdString();
+        replayDone = false;
+        paint->deleteLastNAction(3);
+        // Asked before the cut replay has ended: refused, with the window's own text.
+        paint->exportDraftFromReplay();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return replayDone.load(); }, kReplayWaitMs));
+        ASSERT_TRUE(settleJobs());
+        EXPECT_FALSE(replayError) << replayMessage.toStdString();
+        EXPECT_TRUE(callback->callsOf("showInfo").contains(QStringLiteral("showInfo:需要播放完毕才能生成新草稿")))
+            << callback->all().toStdString();
+        EXPECT_TRUE(callback->callsOf("onExportDraftFromReplayResult").isEmpty());
+        const int cutReplay = differs();
+        EXPECT_LE(cutReplay, 1);
+        // Played again before it is saved: its actions are collected once.
+        const auto playAgain = [&] {
+            replayDone = false;
+            paint->startReplay();
+            return QTest::qWaitFor([&] { return replayDone.load(); }, kReplayWaitMs) && settleJobs();
+        };
+        ASSERT_TRUE(playAgain());
+        EXPECT_LE(differs(), 1);
+        paint->exportDraftFromReplay();
+        ASSERT_TRUE(waitForCall("onExportDraftFromReplayResult")) << callback->all().toStdString();
+        EXPECT_EQ(callback->callsOf("onExportDraftFromReplayResult").constFirst(),
+                  QStringLiteral("onExportDraftFromReplayResult:true"));
+        ASSERT_TRUE(settleIo());
+        // Played again once saved: the new history alone.
+        ASSERT_TRUE(playAgain());
+        EXPECT_FALSE(replayError) << replayMessage.toStdString();
+        EXPECT_LE(differs(), 1);
+        ASSERT_TRUE(closeAndDrop());
 
-    DrawData working;
-    ASSERT_TRUE(parseProtoFromFile(working, fileOf(draft, "paint_as.dat")));
-    EXPECT_EQ(working.redoundoactions_size(), 0);
-    EXPECT_GE(working.allactions_size(), 11);
-    EXPECT_FALSE(QFileInfo::exists(fileOf(draft, "pdata.dat")));
+        DrawData working;
+        ASSERT_TRUE(parseProtoFromFile(working, fileOf(draft, "paint_as.dat")));
+        EXPECT_EQ(working.redoundoactions_size(), 0);
+        EXPECT_GE(working.allactions_size(), 11);
+        // Each kept action once, though the cut replay played twice.
+        EXPECT_LT(working.allactions_size(), 2 * 11);
+        EXPECT_FALSE(QFileInfo::exists(fileOf(draft, "pdata.dat")));
 
-    startView();
-    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
-    ASSERT_TRUE(settleJobs());
-    const int reopened = difference(beforeCut, picture());
-    EXPECT_LE(reopened, 1);
-    ASSERT_TRUE(closeAndDrop());
+        startView();
+        ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+        ASSERT_TRUE(settleJobs());
+        const int reopened = differs();
+        EXPECT_LE(reopened, 1);
+        ASSERT_TRUE(closeAndDrop());
 
-    startView();
-    ASSERT_TRUE(replay(draft)) << replayMessage.toStdString();
-    const int replayedAgain = difference(beforeCut, picture());
-    EXPECT_LE(replayedAgain, 1);
-    ASSERT_TRUE(closeAndDrop());
-    std::printf("[ replay cut ] largest channel difference: %d of 255\n",
-                std::max({cutReplay, reopened, replayedAgain}));
+        startView();
+        ASSERT_TRUE(replay(draft)) << replayMessage.toStdString();
+        const int replayedAgain = differs();
+        EXPECT_LE(replayedAgain, 1);
+        ASSERT_TRUE(closeAndDrop());
+        most = std::max({most, cutReplay, reopened, replayedAgain});
+    }
+    std::printf("[ replay cut ] largest channel difference: %d of 255\n", most);
 }
 
 // Texts of replayed edits are held back while a replay plays and for a
