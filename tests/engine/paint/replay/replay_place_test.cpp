@@ -137,6 +137,52 @@ protected:
         placeUseTool(TOOL_ID_Brush);
     }
 
+    // A draft with two strokes, edited by edit, saved and replayed: the
+    // same tree, layers and picture. Answers the largest difference.
+    int placeRow(const char* name, const std::function<void()>& edit, bool mustChange)
+    {
+        SCOPED_TRACE(name);
+        int rowMost = 256;
+        [&] {
+            startView();
+            DraftEntity* draft = newDraft(QString::fromLatin1(name));
+            ASSERT_NE(draft, nullptr);
+            ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+            PaintEngine* engine = PaintEngine::getInstance();
+            brush.set_width(14);
+            brush.set_alpha(1.0f);
+            engine->foreColor = 0xFFE03020u;
+            stroke(8, 88, 18);
+            brush.set_width(22);
+            engine->foreColor = 0xFF2060F0u;
+            stroke(12, 84, 44, 16);
+            const ReplayPicture before = picture();
+
+            edit();
+            ASSERT_FALSE(HasFatalFailure());
+            const ReplayPicture live = picture();
+            const QStringList liveTree = placeTree();
+            if (mustChange)
+                EXPECT_NE(live.composite, before.composite) << "the edit changed nothing";
+            ASSERT_TRUE(save());
+            ASSERT_TRUE(closeAndDrop());
+
+            startView();
+            ASSERT_TRUE(replay(draft)) << replayMessage.toStdString() << "\n" << callback->all().toStdString();
+            const ReplayPicture replayed = picture();
+            EXPECT_EQ(placeTree(), liveTree);
+            rowMost = compareLayers(live.layers, replayed.layers);
+            const int composed = largestChannelDifference(live.composite, replayed.composite);
+            EXPECT_LE(composed, 1) << "composite";
+            rowMost = std::max(rowMost, composed);
+            std::printf("[ replay place ] %s: largest channel difference %d of 255\n", name, rowMost);
+            ASSERT_TRUE(closeAndDrop());
+            // The replay's brush record went with its view.
+            PaintEngine::getInstance()->brushByKey.clear();
+        }();
+        return rowMost;
+    }
+
     void placeFilter(IOrvLayerOrGroup* item, FilterParams params)
     {
         const int before = undoCount();
@@ -251,44 +297,107 @@ TEST_F(ReplayPlaceTest, EachPlacementTransformLiquifyAndFilterReplaysToTheSamePi
 
     int most = 0;
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        startView();
-        DraftEntity* draft = newDraft(QString::fromLatin1(row.name));
-        ASSERT_NE(draft, nullptr);
-        ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
-        PaintEngine* engine = PaintEngine::getInstance();
-        brush.set_width(14);
-        brush.set_alpha(1.0f);
-        engine->foreColor = 0xFFE03020u;
-        stroke(8, 88, 18);
-        brush.set_width(22);
-        engine->foreColor = 0xFF2060F0u;
-        stroke(12, 84, 44, 16);
-        const ReplayPicture before = picture();
-
-        row.edit();
-        ASSERT_FALSE(HasFatalFailure());
-        const ReplayPicture live = picture();
-        const QStringList liveTree = placeTree();
-        EXPECT_NE(live.composite, before.composite) << "the edit changed nothing";
-        ASSERT_TRUE(save());
-        ASSERT_TRUE(closeAndDrop());
-
-        startView();
-        ASSERT_TRUE(replay(draft)) << replayMessage.toStdString() << "\n" << callback->all().toStdString();
-        const ReplayPicture replayed = picture();
-        EXPECT_EQ(placeTree(), liveTree);
-        int rowMost = compareLayers(live.layers, replayed.layers);
-        const int composed = largestChannelDifference(live.composite, replayed.composite);
-        EXPECT_LE(composed, 1) << "composite";
-        rowMost = std::max(rowMost, composed);
-        std::printf("[ replay place ] %s: largest channel difference %d of 255\n", row.name, rowMost);
-        most = std::max(most, rowMost);
-        ASSERT_TRUE(closeAndDrop());
-        // The replay's brush record went with its view.
-        PaintEngine::getInstance()->brushByKey.clear();
+        most = std::max(most, placeRow(row.name, row.edit, true));
+        if (HasFatalFailure())
+            return;
     }
     std::printf("[ replay place ] largest channel difference of all rows: %d of 255\n", most);
+}
+
+// Every filter kind, applied whole to the layer, replays to its pixels.
+TEST_F(ReplayPlaceTest, EveryFilterKindReplaysToTheSamePicture)
+{
+    using FA = FilterAction;
+    const auto with = [](int type, const std::function<void(FilterParams&)>& set) {
+        FilterParams p;
+        p.type = type;
+        if (set)
+            set(p);
+        return p;
+    };
+    struct Row {
+        const char* name;
+        FilterParams params;
+    };
+    const Row rows[] = {
+        {"grid", with(FA::Grid, [](FilterParams& p) { p.gridGetLine = true; p.gridEdgeW = 2; p.gridDist = 10; })},
+        {"grain", with(FA::Grain, [](FilterParams& p) { p.grainStrength = 0.6f; p.grainVer = 1; p.grainColorful = true; })},
+        {"bloom", with(FA::Bloom, [](FilterParams& p) { p.bloomSpreadten = 4; p.bloomLighten = 0.1f; })},
+        {"sharpen", with(FA::SHARPEN, [](FilterParams& p) { p.sharpenSharpness = 0.8f; })},
+        {"brightness to transparency", with(FA::BRIGHT_TO_TRANS, {})},
+        {"dispersion", with(FA::DISPERSION, [](FilterParams& p) {
+             p.dispersionStrength = 0.4f;
+             p.dispersionCenterX = 0.5f;
+             p.dispersionCenterY = 0.5f;
+         })},
+        {"oil", with(FA::OIL, [](FilterParams& p) { p.simpleStrength = 4.0f; })},
+        {"emboss", with(FA::EMBOSS, [](FilterParams& p) { p.simpleStrength = 0.6f; })},
+        {"colour balance", with(FA::COLOR_BALANCE, [](FilterParams& p) {
+             p.colorBalanceShadowR = 0.4f;
+             p.colorBalanceMidtonesG = -0.3f;
+             p.colorBalanceHighlightdB = 0.2f;
+             p.colorBalancePreserveLuminosity = true;
+         })},
+        {"curves", with(FA::Curves, [](FilterParams& p) {
+             for (int c = 0; c < 4; ++c)
+                 for (int i = 0; i < 256; ++i)
+                     p.curves[c * 256 + i] = uint8_t(c == 3 ? i : 255 - i / 2);
+         })},
+        {"gradient map", with(FA::Gradient, [](FilterParams& p) {
+             p.gradientStrength = 1.0f;
+             for (int i = 0; i < 256; ++i) {
+                 p.gradientLookup[i * 4 + 0] = float(i) / 255.0f;
+                 p.gradientLookup[i * 4 + 1] = 0.2f;
+                 p.gradientLookup[i * 4 + 2] = 1.0f - float(i) / 255.0f;
+                 p.gradientLookup[i * 4 + 3] = 1.0f;
+             }
+         })},
+        {"motion blur", with(FA::MotionBlur, [](FilterParams& p) { p.motionBlurAngle = 0.5f; p.motionBlurDist = 8; })},
+        {"perspective blur", with(FA::PerspBlur, [](FilterParams& p) {
+             p.perspBlurStrength = 0.6f;
+             p.perspBlurRadius = 0.3f;
+             p.perspBlurCenterX = 0.5f;
+             p.perspBlurCenterY = 0.5f;
+         })},
+        {"noise", with(FA::NoiseBlur, [](FilterParams& p) {
+             p.noiseBlurScale = 0.5f;
+             p.noiseBlurStrength = 0.6f;
+             p.noiseBlurFrequence = 0.5f;
+             p.noiseBlurTurbulence = 0.5f;
+         })},
+        {"halftone", with(FA::HALFTONE, [](FilterParams& p) { p.halftoneSize = 4; })},
+        {"find edges", with(FA::FINDEDGE, [](FilterParams& p) { p.findEdgeWidth = 1.5f; })},
+        {"glitch", with(FA::GLITCH, [](FilterParams& p) {
+             p.glitchHeight = 0.1f;
+             p.glitchStength = 0.6f;
+             p.glitchOffset = 0.2f;
+         })},
+    };
+    int most = 0;
+    for (const Row& row : rows) {
+        most = std::max(most, placeRow(row.name, [&] { placeFilter(activeItem(), row.params); }, true));
+        if (HasFatalFailure())
+            return;
+    }
+    // The outline's width and colour come from the view's own parameters:
+    // the host's record has no fields for them.
+    FA::StrokeOutsideParams outline;
+    outline.set_width(3);
+    outline.set_antiwidth(1);
+    outline.set_color(int32_t(0xff20c040u));
+    google::protobuf::Any packedOutline;
+    packedOutline.PackFrom(outline);
+    most = std::max(most, placeRow("outside stroke", [&] {
+        const int before = undoCount();
+        paint->beginFilter(activeItem());
+        ASSERT_TRUE(settleJobs());
+        orv::test::runOnRenderThread(view, [&] {
+            view->setFilterParams(0, true, false, FA::STROKE_OUTSIDE, packedOutline);
+        });
+        paint->endFilter(true, false);
+        ASSERT_TRUE(placeWaitUndo(before));
+    }, true));
+    std::printf("[ replay place ] largest channel difference of every filter kind: %d of 255\n", most);
 }
 
 } // namespace
