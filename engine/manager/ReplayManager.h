@@ -160,6 +160,8 @@ public:
     static int getKeyLineType(OrvGLView* view, int key);
     static void setKeyLineType(OrvGLView* view, int value, int key);
     static bool isAnimationDraft(OrvGLView* view);
+    // In an animation, makes the frame holding item the active one.
+    void showFrameOf(LayerOrGroupItem* item);
     // The draft was opened for replay (open mode 3 or 4).
     bool isOpenedForReplay() const;
     // The draft is being rebuilt from its recorded actions.

@@ -14,6 +14,8 @@
 #include "LayerAction.pb.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
+#include "LayersFrameContentList.h"
+#include "Track.h"
 #include "OrvGLView.h"
 #include "OrvLog.h"
 #include "PaintContext.h"
@@ -212,6 +214,7 @@ void ReplayManager::startRecordedStroke(Any* action, const Any& record, bool env
             return;
         }
     } else if (!isLiquefyLayerId(layerId) && !isFilterLayerId(layerId)) {
+        showFrameOf(item);
         mContext->layerManager->setActiveItem(mKey, item, true);
     }
     (void)retry; // a retried stroke was scaled before; nothing else differs
@@ -279,4 +282,27 @@ void ReplayManager::replayFallback(Any* action, const Any& record, bool envelope
     }
     scheduleNext();
     mContext->layerManager->restoreAnimFrameRoot(mKey);
+}
+
+void ReplayManager::showFrameOf(LayerOrGroupItem* item)
+{
+    // An animation's time-lapse shows each stroke where it is drawn: the
+    // frame that holds the stroke's layer becomes the active one.
+    OrvGLView* v = view();
+    if (!isAnimationDraft(v) || !item)
+        return;
+    LayerOrGroupItem* root = item;
+    while (root->parent)
+        root = root->parent;
+    LayersFrameContentList* list = mContext->layersRoots.value(root->getId(), nullptr);
+    AnimController* timeline = v->animController.get();
+    Track* track = list ? list->track : nullptr;
+    if (!mContext->isTrackAlive(track) || !timeline->tracks.contains(track)
+        || !track->getFrameContentLists().contains(list))
+        return;
+    const int start = track->getStartIndex(list);
+    const int at = timeline->activeFrameIndex;
+    if (timeline->activeTrack == track && at >= start && at < start + list->size)
+        return;
+    v->animSetActiveFrame(start, track->id);
 }

@@ -38,6 +38,7 @@ struct TimelineState {
     std::array<float, 6> transform{};
     QStringList tracks;                // a timeline's tracks: id, frame count, lists' ids and groups in order
     std::vector<QByteArray> animFrames; // a timeline's frames composed, by frame index
+    QString activeFrame;                // a timeline's active track and frame index
 };
 
 class TimelineReplayTest;
@@ -149,13 +150,19 @@ public:
             AnimController* timeline = view->animController.get();
             if (!timeline)
                 return;
+            s.activeFrame = QStringLiteral("%1 %2").arg(timeline->getActiveTrackId()).arg(timeline->activeFrameIndex);
             for (Track* track : timeline->tracks) {
                 QStringList lists;
                 for (FrameContentList* list : track->getFrameContentLists()) {
                     auto* layers = dynamic_cast<LayersFrameContentList*>(list);
                     lists << list->id + '/' + (layers ? layers->rootGroupId : QString());
                 }
-                s.tracks << QStringLiteral("%1 %2: %3").arg(track->id).arg(track->getLastFrameIndex() + 1).arg(lists.join(' '));
+                s.tracks << QStringLiteral("%1 %2 %3 %4 %5: %6")
+                                .arg(track->id, track->title)
+                                .arg(track->isEnable)
+                                .arg(double(track->alpha))
+                                .arg(track->getLastFrameIndex() + 1)
+                                .arg(lists.join(' '));
             }
         });
         s.animFrames = timelineFrames();
@@ -244,6 +251,83 @@ public:
         ASSERT_TRUE(QTest::qWaitFor([&] { return t.undoCount() == before + 2; }, kWaitMs)) << "no move step";
         t.settled();
         t.stroke(10, 80, 40);
+    }
+
+    // A slice split and one piece deleted.
+    static void audioSliceEdits(TimelineReplayTest& t)
+    {
+        const QString tone = t.root->filePath(QStringLiteral("tone.wav"));
+        ASSERT_TRUE(timelineMakeTone(tone, 2.0));
+        t.stroke(6, 90, 14);
+        int steps = t.undoCount();
+        const auto nextStep = [&](const char* what) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return t.undoCount() > steps; }, kWaitMs)) << "no step: " << what;
+            t.settled();
+            steps = t.undoCount();
+        };
+        t.paint->addAudioSlice(0.5, tone);
+        nextStep("add");
+        ASSERT_EQ(t.paint->getAudioTrackSlices().size(), 1);
+        t.paint->separateAudioTrackSlice(t.paint->getAudioTrackSlices().first(), 1.2);
+        nextStep("split");
+        ASSERT_EQ(t.paint->getAudioTrackSlices().size(), 2);
+        t.paint->deleteAudioSlice(t.paint->getAudioTrackSlices().at(1));
+        nextStep("delete");
+        t.stroke(10, 80, 40);
+    }
+
+    // A second track drawn on, renamed, dimmed, hidden and shown; frames
+    // added and moved on it, positions inserted, and a frame copied over.
+    // The replay shows each stroke's frame as it draws it.
+    static void animationTracks(TimelineReplayTest& t)
+    {
+        PaintEngine* engine = PaintEngine::getInstance();
+        t.stroke(6, 90, 14);
+        int steps = t.undoCount();
+        const auto nextStep = [&](const char* what) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return t.undoCount() > steps; }, kWaitMs)) << "no step: " << what;
+            t.settled();
+            steps = t.undoCount();
+        };
+        const auto activeTrack = [&] {
+            QString id;
+            orv::test::runOnRenderThread(t.view, [&] { id = t.view->animController->getActiveTrackId(); });
+            return id;
+        };
+        const QString first = activeTrack();
+        t.paint->animAddTrack();
+        nextStep("add track");
+        const QString second = activeTrack();
+        ASSERT_NE(second, first);
+        engine->foreColor = 0xFFE03020u;
+        t.stroke(10, 80, 40);
+        steps = t.undoCount();
+        t.paint->animSetTrackName(second, QStringLiteral("线稿"));
+        t.settled();
+        t.paint->animSetTrackCAlpha(second, 0.5f, true);
+        t.settled();
+        t.paint->animSetTrackEnable(second, false);
+        t.settled();
+        t.paint->animSetTrackEnable(second, true);
+        t.settled();
+        steps = t.undoCount();
+        t.paint->animAddFrame();
+        nextStep("add frame");
+        engine->foreColor = 0xFF30C040u;
+        t.stroke(4, 92, 30, 16);
+        steps = t.undoCount();
+        t.paint->animAddFramePos(second, 1, 2);
+        nextStep("insert positions");
+        t.paint->animMoveFrame(second, 0, first, 2);
+        nextStep("move frame");
+        QList<OrvAnimFrame> copied = t.paint->animGetTrackFrames(first);
+        ASSERT_FALSE(copied.isEmpty());
+        copied = {copied.first()};
+        t.paint->animCopyAndPasteFrame(copied, second, 5);
+        nextStep("copy frame");
+        // Drawn where the paste left the head: the replay ends on that frame.
+        engine->foreColor = 0xFF8020F0u;
+        t.stroke(20, 70, 54, 8);
     }
 
     // Strokes, a new layer, a hidden layer and a frame, undone and redone.
@@ -350,7 +434,7 @@ TEST_P(TimelineReplayTest, TheReplayedSessionLeavesWhatTheLiveOneDid)
     const int composed = largestChannelDifference(live.picture.composite, replayed.picture.composite);
     EXPECT_LE(composed, 1) << "composite";
     most = std::max(most, composed);
-    EXPECT_EQ(replayed.tree, live.tree);
+    EXPECT_EQ(replayed.tree.join('\n').toStdString(), live.tree.join('\n').toStdString());
     ASSERT_EQ(replayed.frames.size(), live.frames.size());
     for (size_t i = 0; i < live.frames.size(); ++i) {
         EXPECT_EQ(replayed.frames[i].first, live.frames[i].first) << "frame at " << i;
@@ -359,7 +443,8 @@ TEST_P(TimelineReplayTest, TheReplayedSessionLeavesWhatTheLiveOneDid)
         EXPECT_LE(d, 1) << "frame at " << i;
         most = std::max(most, d);
     }
-    EXPECT_EQ(replayed.tracks, live.tracks);
+    EXPECT_EQ(replayed.tracks.join('\n').toStdString(), live.tracks.join('\n').toStdString());
+    EXPECT_EQ(replayed.activeFrame.toStdString(), live.activeFrame.toStdString());
     ASSERT_EQ(replayed.animFrames.size(), live.animFrames.size());
     for (size_t i = 0; i < live.animFrames.size(); ++i) {
         ASSERT_FALSE(live.animFrames[i].isEmpty()) << "timeline frame " << i << " not rendered";
@@ -405,12 +490,15 @@ INSTANTIATE_TEST_SUITE_P(ReplayTimelineFrames, TimelineReplayTest,
 // stored timeline name, so the recorded strokes find them.
 INSTANTIATE_TEST_SUITE_P(ReplayTimelineAnimation, TimelineReplayTest,
                          ::testing::Values(TimelineRow{"animation frames", &TimelineReplayTest::animationFrames, false,
+                                                       true},
+                                           TimelineRow{"animation tracks", &TimelineReplayTest::animationTracks, false,
                                                        true}),
                          timelineRowName);
 
 INSTANTIATE_TEST_SUITE_P(ReplayTimeline, TimelineReplayTest,
                          ::testing::Values(TimelineRow{"light table", &TimelineReplayTest::lightTable},
                                            TimelineRow{"audio slices", &TimelineReplayTest::audioSlices},
+                                           TimelineRow{"audio slice edits", &TimelineReplayTest::audioSliceEdits},
                                            TimelineRow{"undo and redo", &TimelineReplayTest::undoRedo},
                                            TimelineRow{"view changes followed", &TimelineReplayTest::viewChanges, true},
                                            TimelineRow{"view changes not followed", &TimelineReplayTest::viewChanges}),
