@@ -28,6 +28,7 @@
 #include "RenderAssist.h"
 #include "ReplayManager.h"
 #include "ReplayTexts.h"
+#include "DraftOpenTexts.h"
 #include "ViewTransform.h"
 #include "common/SaveDraftLayersDataUtil.h"
 #include "common/TaskQueueThread.h"
@@ -397,6 +398,8 @@ void OrvGLView::onRecoverReplayComplete(bool failed, const QString& message)
     }
     refreshWholeCanvas();
     restoreGroupExpandStates();
+    if (wigglyDraft && c->layerManager && c->layerManager->getLayers(key).size() < 3)
+        showToast(orv::open::kWigglyLayersMissing);
     if (c->layerManager && whole)
         c->layerManager->setAllLayerNeedSave();
     draftLoaded.exchange(true);
@@ -407,6 +410,8 @@ void OrvGLView::onRecoverReplayComplete(bool failed, const QString& message)
         d->repairing = false;
         draftRepairing = false;
         showWaiting(QString());
+        if (animController)
+            animNotifyTrackChanged(QString(), false);
         notifyUpdateLayerList(false, false);
         if (whole) {
             showToast(orv::replay::kRepaired);
@@ -429,6 +434,7 @@ void OrvGLView::onRecoverReplayComplete(bool failed, const QString& message)
     const int h = std::clamp(canvasHeight, minCanvasSize, maxCanvasSize);
     maxLayerCount = OrvEngine::calcMaxLayerCount(w, h);
     qCInfo(lcOrvView).noquote() << "max_layer_count" << maxLayerCount.load();
+    notifyScrollValueChanged(true, 0);
 }
 
 // --- Repairing a draft ---
