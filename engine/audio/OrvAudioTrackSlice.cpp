@@ -145,15 +145,6 @@ void OrvAudioTrackSlice::unbind(SoundFrameContentList* list)
     m_durationSource = nullptr;
 }
 
-double OrvAudioTrackSlice::startTime() const { return m_startTimeSource ? m_startTimeSource() : m_startTime; }
-
-double OrvAudioTrackSlice::audioStartTime() const
-{
-    return m_audioStartTimeSource ? m_audioStartTimeSource() : m_audioStartTime;
-}
-
-double OrvAudioTrackSlice::duration() const { return m_durationSource ? m_durationSource() : m_duration; }
-
 void releaseAudioSlices(PaintContext* context)
 {
     if (!context)

@@ -93,9 +93,10 @@ public:
     void setAudioTotalDuration(double seconds) override { m_audioTotalDuration = seconds; }
 
     // The effective values: the bound list's when bound, else the fields.
-    double startTime() const;
-    double audioStartTime() const;
-    double duration() const;
+    // Inline: the action manager reads slices without linking the audio code.
+    double startTime() const { return m_startTimeSource ? m_startTimeSource() : m_startTime; }
+    double audioStartTime() const { return m_audioStartTimeSource ? m_audioStartTimeSource() : m_audioStartTime; }
+    double duration() const { return m_durationSource ? m_durationSource() : m_duration; }
 
 private:
     static QString newUid();
