@@ -452,4 +452,66 @@ inline int compareLayers(const std::map<QString, QByteArray>& live, const std::m
     return most;
 }
 
+// One row of a live-then-replay table: a new draft with two strokes on its
+// first layer, edited, saved, closed and replayed at the fastest pace in a
+// new view, which must leave the same tree and pixels.
+class ReplayRowTest : public ReplayFidelityTest {
+protected:
+    enum class MustChange { Nothing, Picture, TreeOrPicture };
+
+    // edit is given the first layer; tree describes the tree as the row
+    // compares it. Answers the largest channel difference (256 on a failure
+    // before the comparison).
+    int replayRow(const char* table, const char* name, const std::function<void(IOrvLayerOrGroup*)>& edit,
+                  const std::function<QStringList()>& tree, MustChange mustChange)
+    {
+        SCOPED_TRACE(name);
+        int rowMost = 256;
+        [&] {
+            startView();
+            DraftEntity* draft = newDraft(QString::fromLatin1(name));
+            ASSERT_NE(draft, nullptr);
+            ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+            PaintEngine* engine = PaintEngine::getInstance();
+            brush.set_width(14);
+            brush.set_alpha(1.0f);
+            engine->foreColor = 0xFFE03020u;
+            stroke(8, 88, 18);
+            brush.set_width(22);
+            engine->foreColor = 0xFF2060F0u;
+            stroke(12, 84, 44, 16);
+            IOrvLayerOrGroup* base = activeItem();
+            ASSERT_NE(base, nullptr);
+            const QStringList treeBefore = tree();
+            const ReplayPicture before = picture();
+
+            edit(base);
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_TRUE(settleJobs());
+            const ReplayPicture live = picture();
+            const QStringList liveTree = tree();
+            if (mustChange == MustChange::Picture)
+                EXPECT_NE(live.composite, before.composite) << "the edit changed nothing";
+            else if (mustChange == MustChange::TreeOrPicture)
+                EXPECT_TRUE(liveTree != treeBefore || live.composite != before.composite) << "the edit changed nothing";
+            ASSERT_TRUE(save());
+            ASSERT_TRUE(closeAndDrop());
+
+            startView();
+            ASSERT_TRUE(replay(draft)) << replayMessage.toStdString() << "\n" << callback->all().toStdString();
+            const ReplayPicture replayed = picture();
+            EXPECT_EQ(tree().join(QLatin1Char('\n')).toStdString(), liveTree.join(QLatin1Char('\n')).toStdString());
+            rowMost = compareLayers(live.layers, replayed.layers);
+            const int composed = largestChannelDifference(live.composite, replayed.composite);
+            EXPECT_LE(composed, 1) << "composite";
+            rowMost = std::max(rowMost, composed);
+            std::printf("[ %s ] %s: largest channel difference %d of 255\n", table, name, rowMost);
+            ASSERT_TRUE(closeAndDrop());
+            // The replay's brush record went with its view.
+            PaintEngine::getInstance()->brushByKey.clear();
+        }();
+        return rowMost;
+    }
+};
+
 } // namespace replay_test

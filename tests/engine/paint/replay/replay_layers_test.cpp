@@ -9,7 +9,7 @@ namespace {
 
 using namespace replay_test;
 
-class ReplayLayersTest : public ReplayFidelityTest {
+class ReplayLayersTest : public ReplayRowTest {
 protected:
     // Every item bottom first, depth first, with what the layer list shows
     // (but its tag colour, which is not recorded).
@@ -45,54 +45,19 @@ protected:
         return made;
     }
 
-    bool settled() { return settleJobs(); }
+    // A layer mask on item with a black stroke across it.
+    void paintedMask(IOrvLayerOrGroup* item, float y)
+    {
+        paint->addLayerMask(item);
+        ASSERT_TRUE(settleJobs());
+        PaintEngine::getInstance()->foreColor = 0xFF000000u;
+        brush.set_width(20);
+        stroke(10, 80, y, 8);
+    }
 
-    // A draft with two strokes on its first layer, edited by edit (given
-    // that layer), saved and replayed. Answers the largest difference.
     int layersRow(const char* name, const std::function<void(IOrvLayerOrGroup*)>& edit)
     {
-        SCOPED_TRACE(name);
-        int rowMost = 256;
-        [&] {
-            startView();
-            DraftEntity* draft = newDraft(QString::fromLatin1(name));
-            ASSERT_NE(draft, nullptr);
-            ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
-            PaintEngine* engine = PaintEngine::getInstance();
-            brush.set_width(14);
-            brush.set_alpha(1.0f);
-            engine->foreColor = 0xFFE03020u;
-            stroke(8, 88, 18);
-            brush.set_width(22);
-            engine->foreColor = 0xFF2060F0u;
-            stroke(12, 84, 44, 16);
-            IOrvLayerOrGroup* base = activeItem();
-            ASSERT_NE(base, nullptr);
-            const QStringList before = layersTree();
-            const ReplayPicture unedited = picture();
-
-            edit(base);
-            ASSERT_FALSE(HasFatalFailure());
-            ASSERT_TRUE(settleJobs());
-            const ReplayPicture live = picture();
-            const QStringList liveTree = layersTree();
-            EXPECT_TRUE(liveTree != before || live.composite != unedited.composite) << "the edit changed nothing";
-            ASSERT_TRUE(save());
-            ASSERT_TRUE(closeAndDrop());
-
-            startView();
-            ASSERT_TRUE(replay(draft)) << replayMessage.toStdString() << "\n" << callback->all().toStdString();
-            const ReplayPicture replayed = picture();
-            EXPECT_EQ(layersTree().join(QLatin1Char('\n')).toStdString(), liveTree.join(QLatin1Char('\n')).toStdString());
-            rowMost = compareLayers(live.layers, replayed.layers);
-            const int composed = largestChannelDifference(live.composite, replayed.composite);
-            EXPECT_LE(composed, 1) << "composite";
-            rowMost = std::max(rowMost, composed);
-            std::printf("[ replay layers ] %s: largest channel difference %d of 255\n", name, rowMost);
-            ASSERT_TRUE(closeAndDrop());
-            PaintEngine::getInstance()->brushByKey.clear();
-        }();
-        return rowMost;
+        return replayRow("replay layers", name, edit, [this] { return layersTree(); }, MustChange::TreeOrPicture);
     }
 };
 
@@ -107,7 +72,7 @@ TEST_F(ReplayLayersTest, EachLayerAndGroupEditReplaysToTheSameTreeAndPicture)
          [&](IOrvLayerOrGroup*) {
              IOrvLayerOrGroup* second = strokedLayer(0xFF30C040u, 30);
              paint->createGroup();
-             ASSERT_TRUE(settled());
+             ASSERT_TRUE(settleJobs());
              IOrvLayerOrGroup* group = activeItem();
              ASSERT_TRUE(group && group->isGroup());
              paint->moveLayer({second}, group, 0);
@@ -116,17 +81,17 @@ TEST_F(ReplayLayersTest, EachLayerAndGroupEditReplaysToTheSameTreeAndPicture)
          [&](IOrvLayerOrGroup* base) {
              IOrvLayerOrGroup* second = strokedLayer(0xFF30C040u, 30);
              paint->moveItemsToNewGroup({base, second});
-             ASSERT_TRUE(settled());
+             ASSERT_TRUE(settleJobs());
              IOrvLayerOrGroup* group = second->getParent();
              ASSERT_TRUE(group && group->isGroup());
              paint->setLayerAlpha(group, 0.5f, true);
-             ASSERT_TRUE(settled());
+             ASSERT_TRUE(settleJobs());
              paint->releaseLayerGroup(group);
          }},
         {"a copied layer drawn on",
          [&](IOrvLayerOrGroup* base) {
              paint->copyLayer(base);
-             ASSERT_TRUE(settled());
+             ASSERT_TRUE(settleJobs());
              IOrvLayerOrGroup* copy = activeItem();
              ASSERT_NE(copy, base);
              PaintEngine::getInstance()->foreColor = 0xFF8020F0u;
@@ -136,7 +101,7 @@ TEST_F(ReplayLayersTest, EachLayerAndGroupEditReplaysToTheSameTreeAndPicture)
          [&](IOrvLayerOrGroup*) {
              IOrvLayerOrGroup* second = strokedLayer(0xFF30C040u, 30);
              paint->moveItemsToNewGroup({second});
-             ASSERT_TRUE(settled());
+             ASSERT_TRUE(settleJobs());
              IOrvLayerOrGroup* group = second->getParent();
              ASSERT_TRUE(group && group->isGroup());
              paint->copyLayer(group);
@@ -151,7 +116,7 @@ TEST_F(ReplayLayersTest, EachLayerAndGroupEditReplaysToTheSameTreeAndPicture)
         {"a cleared layer drawn on again",
          [&](IOrvLayerOrGroup* base) {
              paint->clearLayerContent(base);
-             ASSERT_TRUE(settled());
+             ASSERT_TRUE(settleJobs());
              PaintEngine::getInstance()->foreColor = 0xFF30C040u;
              stroke(20, 70, 30, 8);
          }},
@@ -164,20 +129,20 @@ TEST_F(ReplayLayersTest, EachLayerAndGroupEditReplaysToTheSameTreeAndPicture)
          [&](IOrvLayerOrGroup* base) {
              IOrvLayerOrGroup* second = strokedLayer(0xFF30C040u, 30);
              paint->setLayerAlpha(second, 0.4f, true);
-             ASSERT_TRUE(settled());
+             ASSERT_TRUE(settleJobs());
              paint->setLayerBlendMode(second, Layer_BlendMode(2), false, true);
-             ASSERT_TRUE(settled());
+             ASSERT_TRUE(settleJobs());
              IOrvLayerOrGroup* third = strokedLayer(0xFF8020F0u, 50);
              paint->setLayerVisible(third, false);
-             ASSERT_TRUE(settled());
+             ASSERT_TRUE(settleJobs());
              paint->setLayerVisible(base, false);
-             ASSERT_TRUE(settled());
+             ASSERT_TRUE(settleJobs());
              paint->setLayerVisible(base, true);
          }},
         {"a layer with its transparency locked, drawn over",
          [&](IOrvLayerOrGroup* base) {
              paint->lockLayerAlpha(base, true, false);
-             ASSERT_TRUE(settled());
+             ASSERT_TRUE(settleJobs());
              PaintEngine::getInstance()->foreColor = 0xFF30C040u;
              brush.set_width(30);
              stroke(4, 92, 30, 10);
@@ -186,17 +151,17 @@ TEST_F(ReplayLayersTest, EachLayerAndGroupEditReplaysToTheSameTreeAndPicture)
          [&](IOrvLayerOrGroup*) {
              IOrvLayerOrGroup* second = strokedLayer(0xFF30C040u, 30);
              paint->setLayerName(second, QStringLiteral("天空 2"));
-             ASSERT_TRUE(settled());
+             ASSERT_TRUE(settleJobs());
              paint->setLayerLock(second, true);
          }},
         {"layers merged down and together",
          [&](IOrvLayerOrGroup* base) {
              IOrvLayerOrGroup* second = strokedLayer(0xFF30C040u, 30);
              paint->setLayerAlpha(second, 0.6f, true);
-             ASSERT_TRUE(settled());
+             ASSERT_TRUE(settleJobs());
              IOrvLayerOrGroup* third = strokedLayer(0xFF8020F0u, 50);
              paint->mergeLayerDown(third);
-             ASSERT_TRUE(settled());
+             ASSERT_TRUE(settleJobs());
              IOrvLayerOrGroup* fourth = strokedLayer(0xFF101010u, 10);
              paint->mergeLayers({base, fourth});
          }},
@@ -208,7 +173,7 @@ TEST_F(ReplayLayersTest, EachLayerAndGroupEditReplaysToTheSameTreeAndPicture)
         {"a layer flipped both ways",
          [&](IOrvLayerOrGroup* base) {
              paint->flipLayer(base, true);
-             ASSERT_TRUE(settled());
+             ASSERT_TRUE(settleJobs());
              strokedLayer(0xFF30C040u, 30);
              paint->flipLayer(activeItem(), false);
          }},
@@ -220,36 +185,27 @@ TEST_F(ReplayLayersTest, EachLayerAndGroupEditReplaysToTheSameTreeAndPicture)
          }},
         {"a layer mask painted and inverted",
          [&](IOrvLayerOrGroup* base) {
-             paint->addLayerMask(base);
-             ASSERT_TRUE(settled());
-             PaintEngine::getInstance()->foreColor = 0xFF000000u;
-             brush.set_width(20);
-             stroke(10, 80, 30, 8);
+             paintedMask(base, 30);
+             ASSERT_FALSE(HasFatalFailure());
              paint->reverseLayerMask(base);
          }},
         {"a layer mask painted and applied",
          [&](IOrvLayerOrGroup* base) {
-             paint->addLayerMask(base);
-             ASSERT_TRUE(settled());
-             PaintEngine::getInstance()->foreColor = 0xFF000000u;
-             brush.set_width(20);
-             stroke(10, 80, 30, 8);
+             paintedMask(base, 30);
+             ASSERT_FALSE(HasFatalFailure());
              paint->applyLayerMaskToLayer(base);
          }},
         {"a layer mask switched off, cleared and deleted",
          [&](IOrvLayerOrGroup* base) {
              IOrvLayerOrGroup* second = strokedLayer(0xFF30C040u, 30);
-             paint->addLayerMask(second);
-             ASSERT_TRUE(settled());
-             PaintEngine::getInstance()->foreColor = 0xFF000000u;
-             stroke(10, 80, 30, 8);
+             paintedMask(second, 30);
+             ASSERT_FALSE(HasFatalFailure());
              paint->setLayerMaskOpened(second, false);
-             ASSERT_TRUE(settled());
-             paint->addLayerMask(base);
-             ASSERT_TRUE(settled());
-             stroke(10, 80, 44, 8);
+             ASSERT_TRUE(settleJobs());
+             paintedMask(base, 44);
+             ASSERT_FALSE(HasFatalFailure());
              paint->clearLayerMask(base);
-             ASSERT_TRUE(settled());
+             ASSERT_TRUE(settleJobs());
              paint->deleteLayerMask(base);
          }},
     };

@@ -36,7 +36,7 @@ void placeTurn(ImgDeformation& d, double angle, double scale, double dx, double 
     }
 }
 
-class ReplayPlaceTest : public ReplayFidelityTest {
+class ReplayPlaceTest : public ReplayRowTest {
 protected:
     // The tree as ids, names and kinds, bottom first.
     QStringList placeTree()
@@ -137,50 +137,10 @@ protected:
         placeUseTool(TOOL_ID_Brush);
     }
 
-    // A draft with two strokes, edited by edit, saved and replayed: the
-    // same tree, layers and picture. Answers the largest difference.
     int placeRow(const char* name, const std::function<void()>& edit, bool mustChange)
     {
-        SCOPED_TRACE(name);
-        int rowMost = 256;
-        [&] {
-            startView();
-            DraftEntity* draft = newDraft(QString::fromLatin1(name));
-            ASSERT_NE(draft, nullptr);
-            ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
-            PaintEngine* engine = PaintEngine::getInstance();
-            brush.set_width(14);
-            brush.set_alpha(1.0f);
-            engine->foreColor = 0xFFE03020u;
-            stroke(8, 88, 18);
-            brush.set_width(22);
-            engine->foreColor = 0xFF2060F0u;
-            stroke(12, 84, 44, 16);
-            const ReplayPicture before = picture();
-
-            edit();
-            ASSERT_FALSE(HasFatalFailure());
-            const ReplayPicture live = picture();
-            const QStringList liveTree = placeTree();
-            if (mustChange)
-                EXPECT_NE(live.composite, before.composite) << "the edit changed nothing";
-            ASSERT_TRUE(save());
-            ASSERT_TRUE(closeAndDrop());
-
-            startView();
-            ASSERT_TRUE(replay(draft)) << replayMessage.toStdString() << "\n" << callback->all().toStdString();
-            const ReplayPicture replayed = picture();
-            EXPECT_EQ(placeTree(), liveTree);
-            rowMost = compareLayers(live.layers, replayed.layers);
-            const int composed = largestChannelDifference(live.composite, replayed.composite);
-            EXPECT_LE(composed, 1) << "composite";
-            rowMost = std::max(rowMost, composed);
-            std::printf("[ replay place ] %s: largest channel difference %d of 255\n", name, rowMost);
-            ASSERT_TRUE(closeAndDrop());
-            // The replay's brush record went with its view.
-            PaintEngine::getInstance()->brushByKey.clear();
-        }();
-        return rowMost;
+        return replayRow("replay place", name, [&](IOrvLayerOrGroup*) { edit(); }, [this] { return placeTree(); },
+                         mustChange ? MustChange::Picture : MustChange::Nothing);
     }
 
     void placeFilter(IOrvLayerOrGroup* item, FilterParams params)

@@ -25,6 +25,37 @@ const QString kNotSavedAlert = QStringLiteral("showAlert:") + orv::replay::kRepa
 
 class ReplayRepairTest : public ReplayFidelityTest {
 protected:
+    void TearDown() override
+    {
+        if (servicesSaved)
+            drawInfoServices() = savedServices;
+        ReplayFidelityTest::TearDown();
+    }
+
+    // A view on a new still or animation draft, opened (null if not); the draw-info
+    // services are the test's own again at its end.
+    DraftEntity* startOnNewDraft(const char* name, bool animation)
+    {
+        if (!servicesSaved) {
+            savedServices = drawInfoServices();
+            servicesSaved = true;
+        }
+        drawInfoServices() = savedServices;
+        if (animation)
+            installAnimServices();
+        startView();
+        const QString title = QString::fromLatin1(name);
+        DraftEntity* draft = animation ? newAnimationDraft(title) : newDraft(title);
+        if (draft && open(draft) != 0) {
+            ADD_FAILURE() << "not opened: " << callback->all().toStdString();
+            return nullptr;
+        }
+        return draft;
+    }
+
+    DrawInfoServices savedServices;
+    bool servicesSaved = false;
+
     bool waitForLine(const QString& line)
     {
         const QString name = line.section(':', 0, 0);
@@ -214,22 +245,11 @@ TEST_F(ReplayRepairTest, ARepairDrawsLostOrCutLayerFilesAgainFromThePdataFile)
     } damages[] = {{"layer files deleted", false},
                    {"layer files cut short", true},
                    {"animation draft, layer files deleted", false, true}};
-    const DrawInfoServices savedServices = drawInfoServices();
-    struct Restore {
-        const DrawInfoServices& saved;
-        ~Restore() { drawInfoServices() = saved; }
-    } restore{savedServices};
     int most = 0;
     for (const auto& damage : damages) {
         SCOPED_TRACE(damage.name);
-        drawInfoServices() = savedServices;
-        if (damage.animation)
-            installAnimServices();
-        startView();
-        const QString title = QString::fromLatin1(damage.name);
-        DraftEntity* draft = damage.animation ? newAnimationDraft(title) : newDraft(title);
+        DraftEntity* draft = startOnNewDraft(damage.name, damage.animation);
         ASSERT_NE(draft, nullptr);
-        ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
         if (damage.animation)
             paintAnimation();
         else
@@ -502,22 +522,11 @@ TEST_F(ReplayRepairTest, ACutReplaySavedAsTheDraftKeepsOnlyTheHistoryBeforeTheCu
         const char* name;
         bool animation;
     } rows[] = {{"a still draft", false}, {"an animation draft, cut back on its second frame", true}};
-    const DrawInfoServices savedServices = drawInfoServices();
-    struct Restore {
-        const DrawInfoServices& saved;
-        ~Restore() { drawInfoServices() = saved; }
-    } restore{savedServices};
     int most = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        drawInfoServices() = savedServices;
-        if (row.animation)
-            installAnimServices();
-        startView();
-        const QString title = QString::fromLatin1(row.name);
-        DraftEntity* draft = row.animation ? newAnimationDraft(title) : newDraft(title);
+        DraftEntity* draft = startOnNewDraft(row.name, row.animation);
         ASSERT_NE(draft, nullptr);
-        ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
         brush.set_width(5);
         for (int i = 0; i < 11; ++i)
             stroke(4 + i, 90 - i, 5 + 5 * i, 6);

@@ -74,6 +74,14 @@ public:
     }
 
     // Runs a slot that queues its work, and waits for it and its step.
+    // Waits until the undo history grows past steps, then takes its new size.
+    void waitForStep(int& steps, const char* what)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return undoCount() > steps; }, kWaitMs)) << "no step: " << what;
+        settled();
+        steps = undoCount();
+    }
+
     void settled()
     {
         ASSERT_TRUE(settleJobs());
@@ -260,11 +268,7 @@ public:
         ASSERT_TRUE(timelineMakeTone(tone, 2.0));
         t.stroke(6, 90, 14);
         int steps = t.undoCount();
-        const auto nextStep = [&](const char* what) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return t.undoCount() > steps; }, kWaitMs)) << "no step: " << what;
-            t.settled();
-            steps = t.undoCount();
-        };
+        const auto nextStep = [&](const char* what) { t.waitForStep(steps, what); };
         t.paint->addAudioSlice(0.5, tone);
         nextStep("add");
         ASSERT_EQ(t.paint->getAudioTrackSlices().size(), 1);
@@ -284,11 +288,7 @@ public:
         PaintEngine* engine = PaintEngine::getInstance();
         t.stroke(6, 90, 14);
         int steps = t.undoCount();
-        const auto nextStep = [&](const char* what) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return t.undoCount() > steps; }, kWaitMs)) << "no step: " << what;
-            t.settled();
-            steps = t.undoCount();
-        };
+        const auto nextStep = [&](const char* what) { t.waitForStep(steps, what); };
         const auto activeTrack = [&] {
             QString id;
             orv::test::runOnRenderThread(t.view, [&] { id = t.view->animController->getActiveTrackId(); });
