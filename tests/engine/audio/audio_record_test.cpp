@@ -80,28 +80,35 @@ private:
     QTimer timer;
 };
 
-// Listens to the default input and keeps the latest chunk's peak.
+// Listens to the default input and keeps the latest chunk's peak. It
+// records through parec, not QAudioSource: Qt's PulseAudio source can
+// assert inside libpulse when its stream goes away under load, which would
+// abort the whole binary for a fault that is not ours.
 class RecInputProbe {
 public:
     RecInputProbe()
     {
-        QAudioFormat format;
-        format.setSampleRate(44100);
-        format.setChannelCount(2);
-        format.setSampleFormat(QAudioFormat::Int16);
-        source = std::make_unique<QAudioSource>(QMediaDevices::defaultAudioInput(), format);
-        input = source->start();
-        if (input)
-            QObject::connect(input, &QIODevice::readyRead, [this] {
-                const QByteArray chunk = input->readAll();
-                if (!chunk.isEmpty()) {
-                    lastPeak = recBlockPeak(chunk);
-                    ++chunks;
-                }
-            });
+        QObject::connect(&parec, &QProcess::readyReadStandardOutput, [this] {
+            pending += parec.readAllStandardOutput();
+            const qsizetype whole = pending.size() - pending.size() % 4;
+            if (whole == 0)
+                return;
+            lastPeak = recBlockPeak(pending.left(whole));
+            pending.remove(0, whole);
+            ++chunks;
+        });
+        parec.start(QStringLiteral("parec"), {QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+                                              QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),
+                                              QStringLiteral("--latency-msec=20")});
+        started = parec.waitForStarted(kRecTimeoutMs);
     }
-    bool listening() const { return input != nullptr; }
-    // Waits for a fresh chunk whose peak satisfies test.
+    ~RecInputProbe()
+    {
+        parec.kill();
+        parec.waitForFinished(kRecTimeoutMs);
+    }
+    bool listening() const { return started; }
+    // Waits for a chunk whose peak satisfies test.
     template <typename Test>
     bool waitForPeak(Test test)
     {
@@ -113,8 +120,9 @@ public:
             kRecTimeoutMs);
     }
 
-    std::unique_ptr<QAudioSource> source;
-    QIODevice* input = nullptr;
+    QProcess parec;
+    QByteArray pending;
+    bool started = false;
     float lastPeak = -1;
     int chunks = 0;
 };
