@@ -68,15 +68,30 @@ void importFailed(const char* branch, const QString& path, const QString& reason
                                     << "path=" + path << "reason=" + reason;
 }
 
-// Photoshop brush files are not read by this engine: the import reports
-// that plainly instead of failing somewhere inside.
-bool importPsBrushes(const QString& path, const QString& file, QList<QPair<QString, QString>>& errors)
+// Photoshop brush files go into new packages of their own, whatever
+// package the caller names. Every brush that could not be made is named,
+// and a partial import ends with the summary under the file's name.
+bool importPsBrushes(BrushManager& manager, const QString& path, const QString& file,
+                     QList<QPair<QString, QString>>& errors, QList<QString>& ids)
 {
-    const QString message = QStringLiteral("暂不支持导入Photoshop笔刷文件（.abr）");
-    errors.append({QFileInfo(file).completeBaseName(), message});
-    importFailed("import_abr", path, message);
-    qCInfo(lcOrvBrush).noquote() << "importPsBrushes" << path << "ok=false" << "count=0" << errorList(errors);
-    return false;
+    QList<BrushWraper*> made;
+    QString message;
+    QList<std::pair<QString, QString>> failures;
+    const bool ok = BrushShareHelper::importPsBrushes(manager, file, made, message, failures);
+    for (const auto& f : failures)
+        errors.append({f.first, f.second});
+    for (BrushWraper* w : std::as_const(made))
+        ids << brushIdOf(w);
+    const QString baseName = QFileInfo(file).completeBaseName();
+    if (!ok) {
+        errors.append({baseName, message});
+        importFailed("import_abr", path, message);
+    } else if (!failures.isEmpty() || message.contains(QStringLiteral("失败"))) {
+        errors.append({baseName, message});
+    }
+    qCInfo(lcOrvBrush).noquote() << "importPsBrushes" << path << "ok=" + QString(ok ? "true" : "false")
+                                 << "count=" + QString::number(made.size()) << errorList(errors);
+    return ok;
 }
 
 // Every brush file import: reads the records and makes each a preset and a
@@ -87,7 +102,7 @@ bool importBrushesInternal(BrushManager& manager, const QString& path, IOrvBrush
     const QString local = orv::paths::urlToLocalPath(path);
     const QString file = orv::paths::resolveReferPath(local);
     if (local.endsWith(QStringLiteral(".abr"), Qt::CaseInsensitive))
-        return importPsBrushes(path, file, errors);
+        return importPsBrushes(manager, path, file, errors, ids);
 
     QList<Brush*> records;
     const int lineType = BrushShareHelper::importBrushes(file, records, errors);

@@ -11,6 +11,7 @@
 #include <utility>
 
 class Brush;
+class BrushManager;
 class BrushWraper;
 
 class BrushShareHelper {
@@ -45,6 +46,13 @@ public:
     // The header's line type; 0 when the file cannot be opened or read, or
     // does not begin with the magic.
     static int readFileLineType(const QString& path);
+
+    // A Photoshop brush file: one new package per brush set of the file.
+    // Appends the new user brush objects to brushes and (name, reason) per
+    // brush that could not be made; message gets the summary on success
+    // and the reason on failure. True when at least one brush was made.
+    static bool importPsBrushes(BrushManager& manager, const QString& path, QList<BrushWraper*>& brushes,
+                                QString& message, QList<std::pair<QString, QString>>& failures);
 
     static QString getBrushIconsPath();
     static QString getTexturesPath();

@@ -5,7 +5,7 @@ set(ORV_BRUSH_OBJECT_SOURCES
   BrushWraper.h BrushWraper.cpp BrushWraperParams.cpp BrushWraperAssist.cpp
   BrushWraperPaths.cpp BrushRules.h BrushRules.cpp BrushUpgradeSpace.h BrushUpgradeSpace.cpp
   BrushPreloadManager.h BrushPreloadManager.cpp BrushPreload.cpp BrushPreloadLinks.cpp
-  BrushShareHelper.h BrushShareHelper.cpp
+  BrushShareHelper.h BrushShareHelper.cpp BrushShareHelperAbr.cpp
 )
 # The keyed access, tool slots, size rules and upgrade steps of the records;
 # the preload's texture upload and brush program builds.

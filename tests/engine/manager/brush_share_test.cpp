@@ -274,7 +274,7 @@ TEST_F(BrushShareTest, FilesThatYieldNoBrushFailWithOneClearError)
     };
     const Case cases[] = {
         {QStringLiteral("header.bru"), {}, QStringLiteral("未解析到任何画笔数据")},
-        {QStringLiteral("Photo.ABR"), QByteArray("8BIM", 4), QStringLiteral("暂不支持导入Photoshop笔刷文件（.abr）")},
+        {QStringLiteral("Photo.ABR"), QByteArray("8BIM", 4), QStringLiteral("ABR文件损坏或不支持：Unsupported ABR version")},
         {QStringLiteral("garbage.bru"), QByteArray(300, 'g'), {}},
         {QStringLiteral("missing.bru"), QByteArray("-"), {}},
     };
