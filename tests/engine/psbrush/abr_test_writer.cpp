@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
 
 namespace orv::test::abr {
@@ -246,9 +247,16 @@ QByteArray v12Sampled(int version, const V12Sampled& b)
         body.unicode(b.name);
     body.u8(1).zeros(8);
     body.rect(0, 0, b.tip.alpha.height(), b.tip.alpha.width()).u16(b.depth);
-    Tip tip = b.tip;
-    tip.depth = 8;
-    body.raw(encodedSamples(tip, true));
+    // Chunks of at most 16384 rows, each with its own compression byte.
+    const int height = b.tip.alpha.height();
+    for (int row = 0; row < height || row == 0; row += 16384) {
+        Tip tip = b.tip;
+        tip.depth = 8;
+        tip.alpha = b.tip.alpha.copy(0, row, b.tip.alpha.width(), std::min(16384, height - row));
+        body.raw(encodedSamples(tip, true));
+        if (height == 0)
+            break;
+    }
     Bytes out;
     out.u16(2).i32(body.size()).raw(body.data);
     return out.data;

@@ -282,6 +282,28 @@ TEST(AbrDescriptorTest, TheHierarchyMakesTheSetsWithTheirCounts)
     EXPECT_EQ(result->groups[1].brushes[1]->diameter, 4);
 }
 
+TEST(AbrDescriptorTest, PresetsNoSetListsAreNamedAsNotImported)
+{
+    V6File f;
+    f.descriptor = presetList({preset(QStringLiteral("1"), computedTip(1, 100, 25)),
+                               preset(QStringLiteral("2"), computedTip(2, 100, 25)),
+                               preset(QStringLiteral("3"), computedTip(3, 100, 25))});
+    f.hasHierarchy = true;
+    f.groups = {{QStringLiteral("Only"), {QStringLiteral("1")}}, {QStringLiteral("Empty"), {}}};
+    QTemporaryDir dir;
+    QBuffer buffer;
+    buffer.setData(v6File(f).bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    QString error;
+    const auto result = AbrLoad::load(&buffer, dir.path(), &error);
+    ASSERT_NE(result, nullptr) << error.toStdString();
+    ASSERT_EQ(result->groups.size(), 2u);
+    EXPECT_EQ(result->groups[0].brushes.size(), 1u);
+    EXPECT_TRUE(result->groups[1].brushes.empty());
+    EXPECT_EQ(result->failed, QStringList({QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(result->declaredCount, 3);
+}
+
 TEST(AbrDescriptorTest, WithoutAHierarchyAllBrushesFormOneUnnamedSet)
 {
     V6File f;

@@ -272,6 +272,64 @@ TEST_F(AbrReaderTest, ADroppedVersionTwoRecordIsNamedAndTheHeaderCountStays)
     EXPECT_EQ(l.result->failed, QStringList({QStringLiteral("Deep"), QStringLiteral("Empty")}));
 }
 
+TEST_F(AbrReaderTest, ATallVersionOneTipIsReadInChunksOfRows)
+{
+    QImage tall(2, 20000, QImage::Format_Grayscale8);
+    for (int y = 0; y < tall.height(); ++y) {
+        tall.scanLine(y)[0] = uchar(y % 251);
+        tall.scanLine(y)[1] = uchar(255 - y % 7);
+    }
+    for (bool packBits : {false, true}) {
+        SCOPED_TRACE(packBits);
+        V12Sampled s;
+        s.tip.alpha = tall;
+        s.tip.packBits = packBits;
+        V12Computed after;
+        after.diameter = 33;
+        const Loaded l = load(v12File(1, 2, {v12Sampled(1, s), v12Computed(1, after)}));
+        ASSERT_NE(l.result, nullptr) << l.error.toStdString();
+        const auto brushes = brushesOf(*l.result);
+        ASSERT_EQ(brushes.size(), 2u);
+        EXPECT_EQ(brushes[1]->diameter, 33);
+        // A row read wrongly would have thrown the record after it off.
+        // Saved within the size limit, and the rows of the second chunk
+        // are there.
+        const QImage image = saved(brushes[0]->tipId).convertToFormat(QImage::Format_RGBA8888);
+        ASSERT_EQ(image.size(), QSize(1, 1024));
+        int lit = 0;
+        for (int y = 900; y < 1024; ++y)
+            lit += image.constScanLine(y)[3] > 0;
+        EXPECT_GT(lit, 100);
+    }
+}
+
+TEST_F(AbrReaderTest, AFailureInThePatternsReturnsNothingAndKeepsTheWrittenTips)
+{
+    V6File f;
+    f.tips.push_back({"kept", discAlpha(5, 5), 8, false});
+    QImage g(3, 3, QImage::Format_Grayscale8);
+    g.fill(1);
+    f.patterns.push_back({"p1", QStringLiteral("P"), 1, g, false, {}, 1, false, 1});
+    f.patterns.push_back({"p2", QStringLiteral("Q"), 1, g, false, {}, 1, false});
+    f.patternPad = 9;
+    f.descriptor = presetList({preset(QStringLiteral("K"), sampledTip("kept", 5, 25))});
+    const Loaded l = load(v6File(f).bytes);
+    EXPECT_EQ(l.result, nullptr);
+    EXPECT_EQ(l.error, QStringLiteral("ABR文件损坏或不支持：Invalid ABR pattern padding"));
+    EXPECT_FALSE(saved(QStringLiteral("kept")).isNull());
+}
+
+TEST_F(AbrReaderTest, AnImageThatCannotBeWrittenLeavesAnEmptyDigest)
+{
+    // The folder is a file: nothing can be written into it.
+    const QString blocked = m_dir.filePath(QStringLiteral("blocked"));
+    ASSERT_TRUE(writeFile(blocked, "x"));
+    QMap<QString, QString> names;
+    AbrLoad::saveTexture(QImage(4, 4, QImage::Format_RGBA8888), blocked, QStringLiteral("tip"), true, names);
+    ASSERT_TRUE(names.contains(QStringLiteral("tip")));
+    EXPECT_TRUE(names.value(QStringLiteral("tip")).isEmpty());
+}
+
 TEST_F(AbrReaderTest, SampledTipsOfVersionSixAreSavedUnderTheirIdentifiers)
 {
     for (int subversion : {1, 2}) {
