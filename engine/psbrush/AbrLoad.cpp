@@ -146,6 +146,11 @@ std::unique_ptr<AbrLoadResult> AbrLoad::DecodeVersion12(BigEndianBinaryReader& r
             brush->computed = false;
             brush->tipId = abrNewTipName();
             QImage tip(int(w), int(h), QImage::Format_RGBA8888);
+            if (tip.isNull()) {
+                // No memory for the image: the record is dropped like a bad one.
+                result->failed << (brush->name.isEmpty() ? QStringLiteral("#%1").arg(i + 1) : brush->name);
+                continue;
+            }
             for (int y = 0; y < int(h); ++y) {
                 uchar* line = tip.scanLine(y);
                 const char* in = samples.constData() + int64_t(y) * w;

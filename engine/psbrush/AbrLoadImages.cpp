@@ -95,6 +95,11 @@ void AbrLoad::readShape(BigEndianBinaryReader& reader, BrushSectionParser*, int6
             continue;
         }
         QImage tip(int(w), int(h), QImage::Format_RGBA8888);
+        if (tip.isNull()) {
+            qCWarning(lcOrvPsBrush) << "Invalid ABR shape dimensions" << w << h << depth;
+            abrSeekForward(reader, next);
+            continue;
+        }
         const auto* in = reinterpret_cast<const uchar*>(samples.constData());
         for (int y = 0; y < int(h); ++y) {
             uchar* line = tip.scanLine(y);
