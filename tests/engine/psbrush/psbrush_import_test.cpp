@@ -189,6 +189,37 @@ TEST_F(AbrImportTest, AFileWithBadBrushesImportsTheGoodOnesAndNamesTheRest)
     EXPECT_EQ(o.errors[1].second, QStringLiteral("成功导入1个画笔，失败1个画笔"));
 }
 
+TEST_F(AbrImportTest, ImagesThatCannotBeWrittenLeaveNoBrushPointingAtTheTextureFolder)
+{
+    // The engine's temporary folder is a file: no image of the import can
+    // be written, so every digest is empty.
+    const QString tmp = QFileInfo(orv::paths::genNewTmpFilePath()).path();
+    QDir(tmp).removeRecursively();
+    ASSERT_TRUE(writeFile(tmp, "not a folder"));
+    struct Restore {
+        QString path;
+        ~Restore()
+        {
+            QFile::remove(path);
+            QDir().mkpath(path);
+        }
+    } restore{tmp};
+
+    V6File f;
+    f.tips.push_back({"tip", discAlpha(9, 9), 8, false});
+    f.descriptor = presetList({preset(QStringLiteral("Sampled"), sampledTip("tip", 9, 25)),
+                               preset(QStringLiteral("Round"), computedTip(12, 100, 25))});
+    const QStringList texturesBefore = QDir(textures()).entryList(QDir::Files);
+    const Outcome o = import(write(QStringLiteral("unwritable.abr"), v6File(f).bytes));
+    ASSERT_TRUE(o.ok);
+    ASSERT_EQ(o.newPackages.size(), 1);
+    ASSERT_EQ(o.newPackages[0]->userBrushes.size(), 1);
+    EXPECT_EQ(o.newPackages[0]->userBrushes[0]->brush->name(), "Round");
+    ASSERT_EQ(o.errors.size(), 2);
+    EXPECT_EQ(o.errors[0], qMakePair(QStringLiteral("Sampled"), QStringLiteral("笔尖图像无法读取")));
+    EXPECT_EQ(QDir(textures()).entryList(QDir::Files), texturesBefore);
+}
+
 TEST_F(AbrImportTest, DamagedFilesImportNothing)
 {
     V6File f;
