@@ -233,6 +233,30 @@ TEST(AbrDescriptorTest, EveryOptionRecordIsFilledFromItsKeys)
     EXPECT_EQ(d.scatter->countControl->jitter, 15);
 }
 
+TEST(AbrDescriptorTest, APatternStampIsReadFromTheToolOptions)
+{
+    const Parsed p = parsePresets({preset(QStringLiteral("Stamp"), computedTip(10, 100, 25), [](Desc& d) {
+        d.object("toolOptions", "patternStampToolOptions", [](Desc& t) {
+            t.boolean("StmA", true);
+            t.object("Ptrn", "Ptrn", [](Desc& p) {
+                p.text("Nm  ", QStringLiteral("Bricks"));
+                p.text("Idnt", QStringLiteral("pat-9"));
+            });
+            t.boolean("Imps", true);
+            t.lng("Smoo", 12);
+        });
+    })});
+    ASSERT_TRUE(p.parser) << p.error.toStdString();
+    const AbrBrush& b = *p.parser->brushes[0];
+    ASSERT_TRUE(b.patternStamp);
+    EXPECT_TRUE(b.patternStamp->aligned);
+    EXPECT_TRUE(b.patternStamp->impressionist);
+    EXPECT_EQ(b.patternStamp->name, QStringLiteral("Bricks"));
+    EXPECT_EQ(b.patternStamp->patternId, QStringLiteral("pat-9"));
+    ASSERT_TRUE(b.toolOptions);
+    EXPECT_EQ(b.toolOptions->smoothing, 12);
+}
+
 TEST(AbrDescriptorTest, ControlKeysOutsideAControlAreReadAndDropped)
 {
     const Parsed p = parsePresets({preset(QStringLiteral("P"), computedTip(10, 100, 25), [](Desc& d) {

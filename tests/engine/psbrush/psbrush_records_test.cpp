@@ -149,6 +149,71 @@ TEST(AbrRecordsTest, TextureValuesAndTheirSignsWithTransparency)
     }
 }
 
+TEST(AbrRecordsTest, APatternStampTakesTheTextureFromItsOwnPattern)
+{
+    for (bool impressionist : {false, true}) {
+        SCOPED_TRACE(impressionist);
+        auto b = plainBrush(20);
+        b->useTexture = true;
+        b->texture = std::make_unique<AbrTexture>();
+        b->texture->patternId = QStringLiteral("texture-pattern");
+        b->texture->scale = 300;
+        b->patternStamp = std::make_unique<AbrPatternStamp>();
+        b->patternStamp->patternId = QStringLiteral("stamp-pattern");
+        b->patternStamp->impressionist = impressionist;
+        b->patternStamp->aligned = !impressionist;
+        const auto r = convert(std::move(b));
+        EXPECT_EQ(r->texpath(), "stamppattern");
+        EXPECT_TRUE(r->usetexcolor());
+        EXPECT_TRUE(r->usetex());
+        EXPECT_EQ(r->brutexpingpu(), !impressionist);
+        EXPECT_EQ(r->texsampcenter(), impressionist);
+        EXPECT_FLOAT_EQ(r->texoffsetv2(), impressionist ? 1.0f : 0.0f);
+        // The texture's own values are not used with a stamp.
+        EXPECT_FLOAT_EQ(r->texscale(), 1);
+    }
+}
+
+TEST(AbrRecordsTest, BlendModesMapByTheirIdentifiers)
+{
+    struct Case {
+        const char* id;
+        BruBlendMode blend;
+        BruTexBlendMode texture;
+        DualBruBlendMode dual;
+    };
+    const Case cases[] = {
+        {"Nrml", NORMAL, TEX_MULTIPLY, DUAL_NORMAL},
+        {"Drkn", DARK, TEX_DARK, DUAL_DARK},
+        {"linearBurn", LINEAR_BURN, TEX_LINEAR_BURN, DUAL_LINEAR_BURN},
+        {"hardMix", HARD_MIX, TEX_HARD_MIX, DUAL_HARD_MIX},
+        {"Sbtr", NORMAL, TEX_SUBTRACT, DUAL_NORMAL},
+        {"blendSubtraction", SUBTRACT, TEX_MULTIPLY, DUAL_NORMAL},
+        {"Hght", NORMAL, TEX_HEIGHT_V2, DUAL_NORMAL},
+        {"linearHeight", NORMAL, TEX_LINEAR_HEIGHT_V2, DUAL_LINEAR_HEIGHT},
+        {"H   ", HUE, TEX_MULTIPLY, DUAL_NORMAL},
+        {"Lmns", LUMINOSITY, TEX_MULTIPLY, DUAL_NORMAL},
+        {"noSuchMode", NORMAL, TEX_MULTIPLY, DUAL_NORMAL},
+        {"", NORMAL, TEX_MULTIPLY, DUAL_NORMAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto b = plainBrush(20);
+        b->toolOptions = std::make_unique<AbrToolOptions>();
+        b->toolOptions->blendMode = QString::fromLatin1(c.id);
+        b->texture = std::make_unique<AbrTexture>();
+        b->texture->blendMode = QString::fromLatin1(c.id);
+        b->useDualBrush = true;
+        b->dualBrush = std::make_unique<AbrDualBrush>();
+        b->dualBrush->blendMode = QString::fromLatin1(c.id);
+        b->dualBrush->diameter = 10;
+        const auto r = convert(std::move(b));
+        EXPECT_EQ(r->blendtype(), c.blend);
+        EXPECT_EQ(r->texblendtype(), c.texture);
+        EXPECT_EQ(r->dualblendmode(), c.dual);
+    }
+}
+
 TEST(AbrRecordsTest, DynamicsScatterAndColourMapOntoOurOptions)
 {
     auto control = [](int source, float jitter, float minimum) {
