@@ -384,7 +384,7 @@ bool AvcEncoder::mixAudioAndMerge()
         return false;
     }
     mixer.prepareMix(records, int(heard.size()), pcm, 2.0);
-    mixer.mixRange(0, quint64(durationUs + 132), AudioMixCallbacks{}, false);
+    mixer.mixRange(quint64(audioStartUs), quint64(audioStartUs + durationUs + 132), AudioMixCallbacks{}, false);
     mixer.reset();
     // The mix runs in whole blocks; the sound ends with the picture.
     const qint64 bytes = durationUs * AudioMixer::kBytesPerSecond / 1000000 / 4 * 4;
@@ -502,13 +502,14 @@ bool AvcEncoder::mergeAudioVideo(const QString& audioPath, const QString& videoP
 void runVideoExportTask(PaintContext* context, IBitmapProvider<QImage>* frameSource,
                         const ExportTaskCallbacks& callbacks, float frameRate, const QString& outputPath,
                         const QString& tmpDir, const QString& pcmDir, const QList<OrvAudioTrackSlice*>& audioSlices,
-                        qint64 bitRate, bool isMov, bool align16)
+                        qint64 bitRate, bool isMov, bool align16, qint64 audioStartUs)
 {
     std::unique_ptr<IBitmapProvider<QImage>> source(frameSource);
     bool ok = false;
     {
         AvcEncoder encoder(context, source.get(), int(frameRate), outputPath, tmpDir, pcmDir, audioSlices, bitRate,
                            isMov, align16);
+        encoder.setAudioStartUs(audioStartUs);
         ok = encoder.encode();
     }
     callbacks.report(ok, QString());

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 
@@ -20,11 +21,12 @@ class PaintContext;
 // callbacks (success or failure, then done) and deletes the frame source.
 // A zero bitRate picks one from the size. The file appears at outputPath
 // only when the whole export succeeded; a cancelled or failed export leaves
-// whatever was there before.
+// whatever was there before. audioStartUs is the timeline time of the
+// first frame, where the sound starts.
 void runVideoExportTask(PaintContext* context, IBitmapProvider<QImage>* frameSource,
                         const ExportTaskCallbacks& callbacks, float frameRate, const QString& outputPath,
                         const QString& tmpDir, const QString& pcmDir, const QList<OrvAudioTrackSlice*>& audioSlices,
-                        qint64 bitRate, bool isMov, bool align16);
+                        qint64 bitRate, bool isMov, bool align16, qint64 audioStartUs = 0);
 
 // One encode: MP4 (H.264, YUV 4:2:0) or MOV (lossless run-length, ARGB).
 class AvcEncoder {
@@ -40,6 +42,9 @@ public:
     // which flag stops the encode.
     void setProgressSink(std::function<void(int)> sink) { progressSink = std::move(sink); }
     void setStopFlag(const std::atomic<bool>* flag) { stopFlag = flag; }
+    // The timeline time of the first frame: a video of a later part of the
+    // animation takes the sound of that part.
+    void setAudioStartUs(qint64 us) { audioStartUs = std::max<qint64>(0, us); }
 
     // True when the whole video is at outputPath. Always ends with the frame
     // source's finish().
@@ -88,6 +93,7 @@ private:
     bool isMov = false;
     bool align16 = false;
     bool cancelled = false;
+    qint64 audioStartUs = 0;
     std::function<void(int)> progressSink;
     const std::atomic<bool>* stopFlag = nullptr;
 };

@@ -381,6 +381,33 @@ TEST_F(AvcEncoderTest, TheSoundOfTheSlicesComesAlongAsAacOfTheVideosLength)
     }
 }
 
+// A video of a later part of the timeline (a play interval from 1 s on)
+// takes the sound of that part, not the timeline's first second.
+TEST_F(AvcEncoderTest, AVideoOfALaterPartTakesTheSoundOfThatPart)
+{
+    writeTonePcm(QStringLiteral("late.wav"), 1.0);
+    OrvAudioTrackSlice late;
+    late.setAudioFileName(QStringLiteral("late.wav"));
+    late.setStartTime(1.0);
+    late.setDuration(1.0);
+    late.setAudioTotalDuration(1.0);
+    late.setVolume(1.0);
+    for (qint64 startUs : {qint64(0), qint64(1000000)}) {
+        SCOPED_TRACE(startUs);
+        const QString target = dir.filePath(QStringLiteral("late%1.mp4").arg(startUs));
+        AvcListSource source(avcFrames(48, 32, 24));
+        AvcEncoder encoder(nullptr, &source, 24, target, tmpDir, pcmDir, {&late}, 0, false, false);
+        encoder.setAudioStartUs(startUs);
+        ASSERT_TRUE(encoder.encode());
+        const ProbedStream a = streamOf(probeStreams(target), QStringLiteral("audio"));
+        EXPECT_EQ(a.codec, QStringLiteral("aac"));
+        if (startUs == 0)
+            EXPECT_LT(maxVolume(target), -60.0);
+        else
+            EXPECT_GT(maxVolume(target), -30.0);
+    }
+}
+
 // A merge whose sound file holds no sound fails and writes nothing.
 TEST_F(AvcEncoderTest, AMergeWithoutASoundStreamFails)
 {
