@@ -14,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -215,6 +218,10 @@ TEST_F(AvcEncoderTest, TheWrittenVideoHasTheSizeRateFramesAndPictures)
                 EXPECT_GE(framePsnr(target, index, original, dir.path(), c.videoW, c.videoH), 35.0);
             }
         }
+        // The comparison tells frames apart: the first is not the last.
+        if (c.frames >= 3) {
+            EXPECT_LT(framePsnr(target, 0, source.frames.at(c.frames - 1), dir.path(), c.videoW, c.videoH), 30.0);
+        }
         // Progress: 30 before the first frame, rising, 90 at the end.
         ASSERT_FALSE(run.progress.isEmpty());
         EXPECT_EQ(run.progress.first(), 30);
@@ -299,6 +306,38 @@ TEST_F(AvcEncoderTest, WhatCannotBeWrittenFailsAndLeavesNothing)
             expectTmpDirClean();
         }
     }
+}
+
+// A write that fails while the frames go out (a file size limit stands in
+// for a full disk), or a temporary folder that cannot be made, reports
+// failure and leaves nothing at the target.
+TEST_F(AvcEncoderTest, AWriteThatFailsReportsFailure)
+{
+    for (bool mov : {false, true}) {
+        SCOPED_TRACE(mov ? "mov" : "mp4");
+        const QString target = dir.filePath(mov ? "full.mov" : "full.mp4");
+        AvcListSource source(avcFrames(320, 240, 24));
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 48 * 1024;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const Run run = encode(source, target, 24, mov, false);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_FALSE(run.ok);
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_EQ(source.finishes, 1);
+        expectTmpDirClean();
+    }
+    AvcListSource source(avcFrames(32, 24, 3));
+    const QString target = dir.filePath(QStringLiteral("noTmp.mp4"));
+    AvcEncoder encoder(nullptr, &source, 24, target, QStringLiteral("/proc/orv-no-such-folder"), pcmDir, {}, 0,
+                       false, false);
+    EXPECT_FALSE(encoder.encode());
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(source.finishes, 1);
 }
 
 // A frame of another size than the first (the canvas was resized between
@@ -401,10 +440,11 @@ TEST_F(AvcEncoderTest, AVideoOfALaterPartTakesTheSoundOfThatPart)
         ASSERT_TRUE(encoder.encode());
         const ProbedStream a = streamOf(probeStreams(target), QStringLiteral("audio"));
         EXPECT_EQ(a.codec, QStringLiteral("aac"));
-        if (startUs == 0)
+        if (startUs == 0) {
             EXPECT_LT(maxVolume(target), -60.0);
-        else
+        } else {
             EXPECT_GT(maxVolume(target), -30.0);
+        }
     }
 }
 
