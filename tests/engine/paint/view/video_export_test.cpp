@@ -74,6 +74,30 @@ public:
     std::function<void(int)> onProgress;
 };
 
+// A tone of the given length made by the ffmpeg command line.
+QString makeTone(const QString& path, double seconds)
+{
+    const ToolRun made = runTool(QStringLiteral("ffmpeg"),
+                                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                  QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(seconds),
+                                  QStringLiteral("-ac"), QStringLiteral("2"), path});
+    EXPECT_TRUE(made.ok) << made.err.toStdString();
+    return path;
+}
+
+// Loudest sample of the file's sound in dB.
+double soundPeak(const QString& path)
+{
+    const ToolRun run = runTool(QStringLiteral("ffmpeg"),
+                                {QStringLiteral("-v"), QStringLiteral("info"), QStringLiteral("-i"), path,
+                                 QStringLiteral("-vn"), QStringLiteral("-af"), QStringLiteral("volumedetect"),
+                                 QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("max_volume: (-?[0-9.]+) dB")).match(QString::fromUtf8(run.err));
+    return m.hasMatch() ? m.captured(1).toDouble() : -1000;
+}
+
 struct VideoCase {
     const char* name;
     const char* format;
@@ -143,8 +167,9 @@ protected:
     void TearDown() override
     {
         hostCb.onProgress = nullptr;
-        if (view)
+        if (view) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !view->mExporting.load(); }, kWaitMs));
+        }
         host.reset();
         glView = nullptr;
         paint = nullptr;
@@ -177,13 +202,14 @@ protected:
         return frames;
     }
     // Exports and waits for the one completion line.
-    QString exportVideo(const QString& format, const QString& target, bool align16)
+    QString exportVideo(const QString& format, const QString& target, bool align16, bool timeRange = false)
     {
         hostCb.clear();
         ExportParams p;
         p.format = format;
         p.path = target;
         p.videoAlign16 = align16;
+        p.timeRange = timeRange ? 1 : 0;
         paint->exportAs(p);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !hostCb.completions().isEmpty(); }, kWaitMs));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !view->mExporting.load(); }, kWaitMs));
@@ -263,6 +289,12 @@ protected:
 };
 
 // Long enough that a cancel lands in the middle.
+// A sound at the start and frames far beyond it.
+class IntervalVideoExportTest : public VideoExportTest {
+protected:
+    IntervalVideoExportTest() { painted = {60}; }
+};
+
 class LongVideoExportTest : public VideoExportTest {
 protected:
     LongVideoExportTest() { painted = {3, 200}; }
@@ -306,13 +338,7 @@ TEST_F(OneFrameVideoExportTest, AOneFrameAnimationGivesAOneFrameVideo)
 // length.
 TEST_F(VideoExportTest, TheAnimationsSoundComesAlongAsAac)
 {
-    const QString tone = scratch.filePath(QStringLiteral("tone.wav"));
-    const ToolRun made = runTool(
-        QStringLiteral("ffmpeg"),
-        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-         QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=44100:duration=1"),
-         QStringLiteral("-ac"), QStringLiteral("2"), tone});
-    ASSERT_TRUE(made.ok) << made.err.toStdString();
+    const QString tone = makeTone(scratch.filePath(QStringLiteral("tone.wav")), 1.0);
     view->animAddSoundFrame(tone);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return hostCb.calls().contains(QStringLiteral("imported:%1:1:").arg(tone)); }, kWaitMs))
@@ -335,6 +361,43 @@ TEST_F(VideoExportTest, TheAnimationsSoundComesAlongAsAac)
         const double seconds = frames / 24.0;
         EXPECT_GE(a.duration, seconds - 0.03);
         EXPECT_LE(a.duration, seconds + 2 * 1024.0 / 44100 + 0.01);
+    }
+}
+
+// A video of the play interval holds the interval's frames and the sound of
+// that time: a half-second sound near the start is heard in an interval
+// over it and not in one a second later.
+TEST_F(IntervalVideoExportTest, AVideoOfThePlayIntervalHasTheIntervalsSound)
+{
+    const QString tone = makeTone(scratch.filePath(QStringLiteral("short.wav")), 0.5);
+    view->animAddSoundFrame(tone);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return hostCb.calls().contains(QStringLiteral("imported:%1:1:").arg(tone)); }, kWaitMs))
+        << hostCb.calls().join('\n').toStdString();
+    ASSERT_TRUE(settle());
+    const struct {
+        const char* name;
+        int first, last;
+        bool heard;
+    } cases[] = {{"overTheSound", 2, 12, true}, {"afterTheSound", 30, 40, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(onRender([&] {
+            AnimController* t = glView->animController.get();
+            t->enablePlayInterval = true;
+            t->playIntervalStartTime = c.first;
+            t->playIntervalEndTime = c.last;
+        }));
+        const QString target = scratch.filePath(QStringLiteral("%1.mp4").arg(c.name));
+        EXPECT_EQ(exportVideo(QStringLiteral("MP4"), target, false, true), QStringLiteral("completed:1||MP4"));
+        const QList<ProbedStream> streams = probeStreams(target);
+        EXPECT_EQ(streamOf(streams, QStringLiteral("video")).frames, c.last - c.first + 1);
+        EXPECT_EQ(streamOf(streams, QStringLiteral("audio")).codec, QStringLiteral("aac"));
+        if (c.heard) {
+            EXPECT_GT(soundPeak(target), -30.0);
+        } else {
+            EXPECT_LT(soundPeak(target), -60.0);
+        }
     }
 }
 
