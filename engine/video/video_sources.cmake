@@ -6,3 +6,8 @@ target_sources(orv_engine_paint PRIVATE
   ${_video}/BitmapProvider.cpp
 )
 target_include_directories(orv_engine_paint PUBLIC ${_video})
+# The animation video encoder (MP4 and MOV, with the mixed sound).
+target_sources(orv_engine_paint PRIVATE
+  ${_video}/AvcEncoder.h
+  ${_video}/AvcEncoder.cpp
+)

@@ -4,6 +4,7 @@
 #include "OrvPaintView.h"
 
 #include "AnimController.h"
+#include "AvcEncoder.h"
 #include "BitmapProvider.h"
 #include "DraftEntity.h"
 #include "DrawModel.pb.h"
@@ -61,6 +62,8 @@ QString exportProgressTitle(const QString& format)
         return QStringLiteral("正在导出GIF");
     if (format == QLatin1String("FRAMES"))
         return QStringLiteral("正在导出序列帧");
+    if (format == QLatin1String("MP4") || format == QLatin1String("MOV"))
+        return QStringLiteral("正在导出视频");
     return {};
 }
 
@@ -204,11 +207,11 @@ void OrvPaintView::runExport(const ExportJob& job)
         exportPicture(job);
     else if (job.format == QLatin1String("PDF"))
         exportPdf(job);
-    else if (job.format == QLatin1String("GIF") || job.format == QLatin1String("FRAMES"))
+    else if (job.format == QLatin1String("GIF") || job.format == QLatin1String("FRAMES")
+             || job.format == QLatin1String("MP4") || job.format == QLatin1String("MOV"))
         exportAnimation(job);
     else {
-        // Video comes with its encoder; until then, and for a name no branch
-        // knows, the request ends at once with nothing set.
+        // A name no branch knows ends at once with nothing set.
         qCInfo(lcOrvView).noquote() << "exportAs: no writer for" << job.format;
         finishExport(job, false, QString());
     }
@@ -350,12 +353,16 @@ void OrvPaintView::exportPdf(const ExportJob& job)
 void OrvPaintView::exportAnimation(const ExportJob& job)
 {
     const bool gif = job.format == QLatin1String("GIF");
+    const bool video = job.format == QLatin1String("MP4") || job.format == QLatin1String("MOV");
+    // GIF and video are written aside and take the target's place at the end.
+    const bool movesIntoPlace = gif || video;
     PaintParams* params = context->params;
     // What the render thread knows: the play interval, the frame rate and
     // whether the background is hidden.
     int first = -1, end = -1;
     float frameRate = 0;
     bool bgHidden = false;
+    bool wiggly = false;
     const bool byTime = job.params.timeRange != 0;
     context->runOnGLThreadAndWait([&] {
         AnimController* c = animController.get();
@@ -368,6 +375,7 @@ void OrvPaintView::exportAnimation(const ExportJob& job)
         else if (legacyFrames)
             frameRate = float(legacyFrames->frameRate());
         bgHidden = draftSettings ? draftSettings->bgIsHide : !params->bgVisible;
+        wiggly = wigglyDraft;
     }, QStringLiteral("OrvPaintView::exportAs-animation"), false);
     params->exportByTrack = job.params.trackRange != 0;
     params->intervalExport = byTime;
@@ -387,16 +395,17 @@ void OrvPaintView::exportAnimation(const ExportJob& job)
     const QString path = job.path;
     const QString format = job.format;
     ExportTaskCallbacks callbacks;
-    callbacks.onSuccess = [this, outcome, gif, tmpPath, path] {
+    callbacks.onSuccess = [this, outcome, movesIntoPlace, video, tmpPath, path] {
         if (context->cancelExport.load()) {
             outcome->ok = false;
             return;
         }
-        if (!gif) {
+        if (!movesIntoPlace) {
             outcome->ok = true;
             return;
         }
-        outcome->ok = FileHelper::rename(tmpPath, path);
+        // A video's target folder that is gone is not made again.
+        outcome->ok = (!video || QFileInfo(path).absoluteDir().exists()) && FileHelper::rename(tmpPath, path);
         if (!outcome->ok)
             outcome->message = QStringLiteral("导出数据写入目标文件失败!");
     };
@@ -432,6 +441,21 @@ void OrvPaintView::exportAnimation(const ExportJob& job)
         runGifExport(context, provider, callbacks, int(std::lround(frameRate)), tmpPath,
                      job.params.highQuality ? 1 : 10, bgHidden, job.params.useGlobal, job.params.imitation,
                      job.params.playOnce);
+    } else if (video) {
+        stopPlayGif();
+        // A wiggly drawing loops its jitter: seven rounds of its frames.
+        auto* provider = new BitmapProvider(context, false, job.params.water, job.params, wiggly ? 7 : 1);
+        QList<OrvAudioTrackSlice*> slices;
+        {
+            std::lock_guard<std::recursive_mutex> lock(context->audioMutex);
+            slices = context->audioSlices;
+        }
+        // A video of the play interval takes the sound of the interval.
+        const int fps = int(frameRate);
+        const qint64 audioStartUs = byTime && first >= 0 && first < end && fps > 0 ? qint64(first) * 1000000 / fps : 0;
+        runVideoExportTask(context, provider, callbacks, frameRate, tmpPath, orv::paths::getAudioTmpDirPath(),
+                           orv::paths::getAudioPcmDirPath(), slices, 0, job.format == QLatin1String("MOV"),
+                           job.videoAlign16, audioStartUs);
     } else {
         auto* provider = new BitmapProvider(context, false, false, job.params, 1);
         runImageSequenceExport(context, provider, callbacks, path, job.params.type);

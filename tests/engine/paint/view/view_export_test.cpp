@@ -604,8 +604,9 @@ TEST_F(ViewExportTest, APsdArrivesAtTheTargetWithTheDraftsLayers)
     EXPECT_EQ(seen, QString::number(layers.size()) + QLatin1Char('\n') + layers.join(QLatin1Char('\n')));
 }
 
-// The formats that later work brings, and names no branch knows, end with a
-// completion report and leave nothing set.
+// A still canvas has no animation frames to make a video of, and a name no
+// branch knows has no writer: each ends with a failed completion report and
+// leaves nothing set.
 TEST_F(ViewExportTest, FormatsWithoutAWriterEndWithAFailedReport)
 {
     openCanvas(40, 30);
