@@ -198,18 +198,19 @@ bool AvcEncoder::encodeFrames(const Codec& spec, const QString& path)
     const QByteArray file = QFile::encodeName(path);
     AvcOutputFile out;
     if (avformat_alloc_output_context2(&out.format, nullptr, spec.container, file.constData()) < 0 || !out.format) {
-        qWarning().noquote() << "AvcEncoder: could not create the output context for" << spec.container;
+        qWarning().noquote() << "无法创建输出上下文" << spec.container;
         return false;
     }
     const AVCodec* encoder = avcodec_find_encoder_by_name(spec.encoder);
     if (!encoder) {
-        qWarning().noquote() << "AvcEncoder: no encoder" << spec.encoder;
+        qWarning().noquote() << QStringLiteral("未找到 %1 编码器").arg(QLatin1String(spec.encoder));
         return false;
     }
     AVStream* stream = avformat_new_stream(out.format, nullptr);
     out.codec = avcodec_alloc_context3(encoder);
+    const bool c0 = !stream;
     if (!stream || !out.codec) {
-        qWarning().noquote() << "AvcEncoder: could not create the video stream";
+        qWarning().noquote() << (c0 ? "无法创建视频流" : "无法分配编码上下文");
         return false;
     }
     AVCodecContext* c = out.codec;
@@ -227,11 +228,11 @@ bool AvcEncoder::encodeFrames(const Codec& spec, const QString& path)
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     int r = avcodec_open2(c, encoder, nullptr);
     if (r < 0) {
-        qWarning().noquote() << "Could not open codec" << spec.encoder << avcErrorText(r);
+        qWarning().noquote() << (spec.h264 ? "Could not open codec" : "无法打开编码器") << avcErrorText(r);
         return false;
     }
     if (avcodec_parameters_from_context(stream->codecpar, c) < 0) {
-        qWarning().noquote() << "AvcEncoder: could not set the stream parameters";
+        qWarning().noquote() << "无法设置流参数";
         return false;
     }
     stream->time_base = c->time_base;
@@ -239,13 +240,16 @@ bool AvcEncoder::encodeFrames(const Codec& spec, const QString& path)
     if (!(out.format->oformat->flags & AVFMT_NOFILE)) {
         r = avio_open(&out.format->pb, file.constData(), AVIO_FLAG_WRITE);
         if (r < 0) {
-            qWarning().noquote() << "Could not open output file" << path << avcErrorText(r);
+            if (spec.h264)
+                qWarning().noquote() << "Could not open output file" << path << avcErrorText(r);
+            else
+                qWarning().noquote() << QStringLiteral("无法打开输出文件：") + path << avcErrorText(r);
             return false;
         }
     }
     r = avformat_write_header(out.format, nullptr);
     if (r < 0) {
-        qWarning().noquote() << "AvcEncoder: could not write the header" << avcErrorText(r);
+        qWarning().noquote() << "无法写入文件头" << avcErrorText(r);
         QFile::remove(path);
         return false;
     }
@@ -259,7 +263,7 @@ bool AvcEncoder::encodeFrames(const Codec& spec, const QString& path)
     out.frame->width = c->width;
     out.frame->height = c->height;
     if (av_frame_get_buffer(out.frame, 32) < 0) {
-        qWarning().noquote() << "AvcEncoder: could not allocate the frame";
+        qWarning().noquote() << "无法分配帧内存";
         QFile::remove(path);
         return false;
     }
@@ -281,7 +285,7 @@ bool AvcEncoder::encodeFrames(const Codec& spec, const QString& path)
             const int written = av_interleaved_write_frame(out.format, out.packet);
             av_packet_unref(out.packet);
             if (written < 0) {
-                qWarning().noquote() << "AvcEncoder: could not write a frame" << avcErrorText(written);
+                qWarning().noquote() << "写入帧失败" << avcErrorText(written);
                 return false;
             }
         }
@@ -323,7 +327,7 @@ bool AvcEncoder::encodeFrames(const Codec& spec, const QString& path)
         out.frame->pts = i;
         r = avcodec_send_frame(c, out.frame);
         if (r < 0) {
-            qWarning().noquote() << "Error sending frame to encoder" << avcErrorText(r);
+            qWarning().noquote() << (spec.h264 ? "Error sending frame to encoder" : "发送帧失败") << avcErrorText(r);
             failed = true;
             break;
         }
@@ -494,7 +498,9 @@ bool AvcEncoder::mergeAudioVideo(const QString& audioPath, const QString& videoP
     bool ok = !writeFailed;
     ok = av_write_trailer(out.format) >= 0 && ok;
     ok = out.close() && ok;
-    if (!ok)
+    if (ok)
+        qWarning().noquote() << "Merge completed successfully!";
+    else
         qWarning().noquote() << "AvcEncoder: the merged file could not be written";
     return ok;
 }
