@@ -6,3 +6,8 @@ target_sources(orv_engine_paint PRIVATE
   ${_video}/BitmapProvider.cpp
 )
 target_include_directories(orv_engine_paint PUBLIC ${_video})
+# The streaming H.264 encoder of the time-lapse export.
+target_sources(orv_engine_paint PRIVATE
+  ${_video}/AvcStreamEncoder.h
+  ${_video}/AvcStreamEncoder.cpp
+)
