@@ -17,6 +17,10 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+namespace {
+constexpr int kMaxQuantizer = 24;
+} // namespace
+
 AvcStreamEncoder::AvcStreamEncoder(PaintContext* context) : context(context) {}
 
 AvcStreamEncoder::~AvcStreamEncoder()
@@ -71,6 +75,10 @@ bool AvcStreamEncoder::open(int frameRate, const QString& path, int w, int h)
         codec->gop_size = 10;
         if (output->oformat->flags & AVFMT_GLOBALHEADER)
             codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        // The average rate alone starts a video at a coarse quantizer, and a
+        // short time-lapse (a few actions give a frame or two) never gets
+        // past it: a ceiling on the quantizer keeps every frame sharp.
+        codec->qmax = kMaxQuantizer;
         orv::media::applyH264Options(codec);
         ok = avcodec_open2(codec, encoder, nullptr) >= 0;
     }
@@ -206,8 +214,11 @@ bool AvcStreamEncoder::finish(bool discard)
     // The last bytes reach the file only as it closes.
     if (!close())
         whole = false;
-    // A video without a single frame is no video.
-    if (discard || !whole || frameCount == 0 || !FileHelper::rename(tmpPath, outputPath)) {
+    // A video without a single frame is no video. A target folder removed
+    // meanwhile is not made again behind the user's back (open refused a
+    // missing one too).
+    const bool folderThere = QFileInfo(outputPath).absoluteDir().exists();
+    if (discard || !whole || frameCount == 0 || !folderThere || !FileHelper::rename(tmpPath, outputPath)) {
         QFile::remove(tmpPath);
         return false;
     }

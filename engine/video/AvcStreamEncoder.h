@@ -46,8 +46,9 @@ public:
     // Ends the file. Unless discard, the finished video is moved onto the
     // output path and the answer is whether it got there whole; a video
     // without frames, a failed write or a failed move leaves the output
-    // path untouched. A discarded or failed file is removed. An encoder that
-    // is not open answers false.
+    // path untouched (a removed output folder is not made again). A
+    // discarded or failed file is removed. An encoder that is not open
+    // answers false.
     bool finish(bool discard);
 
     // width and height rounded up to a multiple of 16 when align16, else 2.

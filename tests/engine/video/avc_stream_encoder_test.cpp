@@ -197,8 +197,9 @@ TEST_F(AvcStreamEncoderTest, FramesMatchTheirPictures)
         const double psnr = avcPsnr(decoded, avcScene(kW, kH, k));
         EXPECT_GE(psnr, 35.0) << "frame " << k;
         // Each frame is its own picture, not a neighbour's.
-        if (k > 0)
+        if (k > 0) {
             EXPECT_GT(psnr, avcPsnr(decoded, avcScene(kW, kH, k - 1)) + 1.0) << "frame " << k;
+        }
     }
 }
 

@@ -12,7 +12,6 @@
 #include <QJsonObject>
 #include <QProcess>
 
-#include <cmath>
 
 namespace {
 
@@ -32,37 +31,33 @@ QJsonObject exportProbe(const QString& path)
     return streams.isEmpty() ? QJsonObject() : streams.first().toObject();
 }
 
-// The video's last frame as ffmpeg decodes it.
-QImage exportLastFrame(const QString& video, const QString& folder)
+// ffmpeg's PSNR (4:2:0, the video's own format) of the video's last frame
+// against picture; 0 when ffmpeg could not tell.
+double exportLastFramePsnr(const QString& video, const QImage& picture, const QString& folder)
 {
-    const QString png = QDir(folder).filePath(QStringLiteral("last.png"));
+    const QString png = QDir(folder).filePath(QStringLiteral("reference.png"));
+    if (!picture.save(png))
+        return 0.0;
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), video,
-                  QStringLiteral("-fps_mode"), QStringLiteral("passthrough"), QStringLiteral("-update"),
-                  QStringLiteral("1"), png});
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), video, QStringLiteral("-loop"),
+                  QStringLiteral("1"), QStringLiteral("-i"), png, QStringLiteral("-lavfi"),
+                  QStringLiteral("[1]format=yuv420p[r];[0][r]psnr=stats_file=-:shortest=1"), QStringLiteral("-f"),
+                  QStringLiteral("null"), QStringLiteral("-")});
     if (!ffmpeg.waitForFinished(kExportToolWaitMs) || ffmpeg.exitCode() != 0)
-        return {};
-    return QImage(png).convertToFormat(QImage::Format_RGB888);
-}
-
-double exportPsnr(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size() || a.isNull())
         return 0.0;
-    const QImage x = a.convertToFormat(QImage::Format_RGB888);
-    const QImage y = b.convertToFormat(QImage::Format_RGB888);
-    double sum = 0.0;
-    for (int row = 0; row < x.height(); ++row) {
-        const uchar* p = x.constScanLine(row);
-        const uchar* q = y.constScanLine(row);
-        for (int i = 0; i < x.width() * 3; ++i) {
-            const double d = double(p[i]) - double(q[i]);
-            sum += d * d;
+    // One line per frame: "n:1 mse_avg:... psnr_avg:41.2 ..."; the last is
+    // the last frame.
+    const QStringList lines = QString::fromUtf8(ffmpeg.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    if (lines.isEmpty())
+        return 0.0;
+    for (const QString& field : lines.constLast().split(' ')) {
+        if (field.startsWith(QLatin1String("psnr_avg:"))) {
+            const QString value = field.mid(9);
+            return value == QLatin1String("inf") ? 99.0 : value.toDouble();
         }
     }
-    const double mse = sum / (double(x.width()) * x.height() * 3);
-    return mse == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+    return 0.0;
 }
 
 // What an export listener heard, in order; repeated progress reports count
@@ -181,6 +176,16 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return view->replayManager.load() != nullptr; }, kWaitMs));
         paint->pauseReplay();
         ASSERT_TRUE(settleJobs());
+    }
+
+    static int pictureDifference(const QImage& a, const QImage& b)
+    {
+        if (a.size() != b.size() || a.isNull())
+            return 256;
+        const QImage x = a.convertToFormat(QImage::Format_RGBA8888);
+        const QImage y = b.convertToFormat(QImage::Format_RGBA8888);
+        return largestChannelDifference(QByteArray(reinterpret_cast<const char*>(x.constBits()), x.sizeInBytes()),
+                                        QByteArray(reinterpret_cast<const char*>(y.constBits()), y.sizeInBytes()));
     }
 
     ReplayManager* manager() const { return view->replayManager.load(); }
@@ -308,14 +313,17 @@ TEST_F(ReplayExportTest, ExportsTheTimeLapse)
         EXPECT_EQ(s["height"].toInt(), r.size.height());
         // A few actions export at the lowest rate.
         EXPECT_EQ(s["r_frame_rate"].toString().toStdString(), "24/1");
-        EXPECT_GE(s["nb_read_frames"].toString().toInt(), 1);
-        if (!r.align16) {
-            const QImage last = exportLastFrame(path, videoFolder());
-            ASSERT_FALSE(last.isNull());
-            EXPECT_GE(exportPsnr(last, drawn), 35.0);
-            // The canvas shows the draft again once the export is over.
-            EXPECT_GE(exportPsnr(composite(), drawn), 45.0);
+        const int frames = s["nb_read_frames"].toString().toInt();
+        EXPECT_GE(frames, 1);
+        std::printf("[ export ] %s: %d frames\n", r.name, frames);
+        if (r.align16) {
+            // The slow export shows the picture growing.
+            EXPECT_GE(frames, 2);
+        } else {
+            EXPECT_GE(exportLastFramePsnr(path, drawn, videoFolder()), 35.0);
         }
+        // The canvas shows the draft once the export is over.
+        EXPECT_LE(pictureDifference(composite(), drawn), 1);
     }
     ASSERT_TRUE(closeAndDrop());
 }
@@ -357,7 +365,7 @@ TEST_F(ReplayExportTest, AnAbandonedExportLeavesNothing)
         EXPECT_FALSE(replayError.load()) << replayMessage.toStdString();
         EXPECT_EQ(ear.heard().size(), 3) << ear.text();
         EXPECT_FALSE(QFileInfo::exists(path));
-        EXPECT_GE(exportPsnr(composite(), drawn), 45.0);
+        EXPECT_LE(pictureDifference(composite(), drawn), 1);
     }
     ASSERT_TRUE(closeAndDrop());
 }
@@ -393,7 +401,7 @@ TEST_F(ReplayExportTest, AnEncoderThatCannotStartIsAnAlertOnly)
     ASSERT_TRUE(settleJobs());
     EXPECT_FALSE(replayError.load()) << replayMessage.toStdString();
     EXPECT_TRUE(ear.heard().isEmpty()) << ear.text();
-    EXPECT_GE(exportPsnr(composite(), drawn), 45.0);
+    EXPECT_LE(pictureDifference(composite(), drawn), 1);
     ASSERT_TRUE(closeAndDrop());
 }
 
