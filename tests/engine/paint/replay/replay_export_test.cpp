@@ -432,4 +432,37 @@ TEST_F(ReplayExportTest, AVideoThatCannotReachItsPathIsAFailure)
     ASSERT_TRUE(closeAndDrop());
 }
 
+// The GPU runs out of memory midway: the replay stops at the next action,
+// the host hears the error and a failure, and the video written so far is
+// finished and kept.
+TEST_F(ReplayExportTest, RunningOutOfGpuMemoryKeepsTheVideoSoFar)
+{
+    DraftEntity* draft = paintDraft();
+    ASSERT_NE(draft, nullptr);
+    openHeld(draft);
+    ASSERT_FALSE(HasFatalFailure());
+    const int stepBefore = onRender([this] { return manager()->mStep.load(); });
+
+    const QString path = QDir(videoFolder()).filePath(QStringLiteral("partial.mp4"));
+    ExportEar ear;
+    // The context's last GPU error, as the render code records it.
+    ear.onFirstProgress = [this] { view->context->glError = 0x0505; };
+    paint->exportReplay(path, false, 0.0f, false, false, &ear.listener);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ear.finished.load(); }, kReplayWaitMs)) << ear.text();
+    ASSERT_TRUE(settleJobs());
+    const QString text = orv::replay::kOutOfMemory;
+    EXPECT_EQ(ear.heard(), QStringList({QStringLiteral("onStart"), QStringLiteral("onProgress"),
+                                        QStringLiteral("onReplayComplete:error:") + text,
+                                        QStringLiteral("onFailure:") + text, QStringLiteral("onFinish:complete")}))
+        << ear.text();
+    EXPECT_EQ(onRender([this] { return manager()->mState; }), ReplayManager::kComplete);
+    expectExportOver(stepBefore);
+    const QJsonObject s = exportProbe(path);
+    ASSERT_FALSE(s.isEmpty()) << "no video kept at " << path.toStdString();
+    EXPECT_EQ(s["codec_name"].toString().toStdString(), "h264");
+    EXPECT_GE(s["nb_read_frames"].toString().toInt(), 1);
+    orv::test::runOnRenderThread(view, [this] { view->context->glError = 0; });
+    ASSERT_TRUE(closeAndDrop());
+}
+
 } // namespace
