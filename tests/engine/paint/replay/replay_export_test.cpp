@@ -465,4 +465,35 @@ TEST_F(ReplayExportTest, RunningOutOfGpuMemoryKeepsTheVideoSoFar)
     ASSERT_TRUE(closeAndDrop());
 }
 
+// A second export asked for while one runs: the first ends as cancelled,
+// its file dropped, and the second plays from the start into its own file.
+TEST_F(ReplayExportTest, ASecondExportEndsTheFirst)
+{
+    DraftEntity* draft = paintDraft();
+    ASSERT_NE(draft, nullptr);
+    openHeld(draft);
+    ASSERT_FALSE(HasFatalFailure());
+    const int stepBefore = onRender([this] { return manager()->mStep.load(); });
+
+    const QString first = QDir(videoFolder()).filePath(QStringLiteral("first.mp4"));
+    const QString second = QDir(videoFolder()).filePath(QStringLiteral("second.mp4"));
+    ExportEar firstEar;
+    ExportEar secondEar;
+    firstEar.onFirstProgress = [&] { paint->exportReplay(second, false, 1.0f, false, false, &secondEar.listener); };
+    paint->exportReplay(first, false, 0.0f, false, false, &firstEar.listener);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return secondEar.finished.load(); }, kReplayWaitMs)) << secondEar.text();
+    ASSERT_TRUE(settleJobs());
+    EXPECT_EQ(firstEar.heard(), QStringList({QStringLiteral("onStart"), QStringLiteral("onProgress"),
+                                             QStringLiteral("onFinish:cancelled")}))
+        << firstEar.text();
+    EXPECT_EQ(secondEar.heard(), QStringList({QStringLiteral("onStart"), QStringLiteral("onProgress"),
+                                              QStringLiteral("onReplayComplete:ok:"), QStringLiteral("onSuccess:"),
+                                              QStringLiteral("onFinish:complete")}))
+        << secondEar.text();
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_GE(exportLastFramePsnr(second, drawn, videoFolder()), 35.0);
+    expectExportOver(stepBefore);
+    ASSERT_TRUE(closeAndDrop());
+}
+
 } // namespace
