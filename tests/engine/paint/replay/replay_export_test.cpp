@@ -303,6 +303,8 @@ TEST_F(ReplayExportTest, ExportsTheTimeLapse)
                                             QStringLiteral("onFinish:complete")}))
             << ear.text();
         EXPECT_EQ(onRender([this] { return manager()->mState; }), ReplayManager::kComplete);
+        // The end of an export is the export listener's to hear alone.
+        EXPECT_FALSE(replayDone.load());
         expectExportOver(stepBefore);
 
         const QJsonObject s = exportProbe(path);
