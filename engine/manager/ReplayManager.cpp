@@ -416,8 +416,8 @@ void ReplayManager::pauseReplay()
 {
     if (mState == kPlaying)
         setState(kPaused);
-    // A running video export is abandoned by the export (not built here);
-    // nothing here touches its encoder.
+    // A paused export cannot go on as one: its file is dropped.
+    abandonExport();
 }
 
 void ReplayManager::restartReplay()
@@ -797,7 +797,7 @@ void ReplayManager::replayComplete()
     if (v)
         v->endLayerSelectionState(key);
     setState(kComplete);
-    // Finishing a running video export is the export's (not built here).
+    const bool exported = finishExport();
 
     bool isError = false;
     QString text;
@@ -807,6 +807,11 @@ void ReplayManager::replayComplete()
     } else if (mPdataCut) {
         isError = true;
         text = orv::replay::kProcessCut;
+    } else if (!exported) {
+        // The export listener must not hear success for a video that is not
+        // at its path.
+        isError = true;
+        text = orv::replay::kExportSaveFailed;
     }
     if (mExportListener) {
         OrvReplayListener* listener = mExportListener;

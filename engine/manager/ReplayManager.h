@@ -26,6 +26,7 @@
 #include <QMap>
 #include <QOpenGLExtraFunctions>
 #include <QSet>
+#include <QSize>
 #include <QString>
 
 #include <atomic>
@@ -217,6 +218,33 @@ public:
     // The collected actions become the draft's only history (in the
     // auto-save record), with the brushes they used; false without a cut.
     bool writeBackReplayedActions();
+
+    // --- Video export (ReplayManager_export.cpp) ---
+    // The export's speed step from the host's speed, 0 (slowest) to 1.
+    static int exportSpeedStep(float speed);
+    // The video size of a canvas: its long side at most 1920 (hd) or 1080,
+    // then aligned as AvcStreamEncoder::alignVideoSize does.
+    static QSize exportVideoSize(int canvasWidth, int canvasHeight, bool hd, bool align16);
+    // Frames per second: 24 up to 120 with the square root of the number of
+    // actions and with the speed; 10 for a wiggly draft.
+    static int exportFrameRate(int actions, float speed, bool wiggly);
+    // Plays the draft again from its first action, every rendered picture
+    // into an H.264 MP4 bound for path. When the encoder cannot start, the
+    // alert is shown, nothing of the export is left behind, the replay is
+    // left as it was and the answer is false.
+    bool exportReplay(const QString& path, bool hd, bool align16, float speed, bool watermark,
+                      OrvReplayListener* listener);
+    // Pauses the replay and drops a running export's file.
+    void cancelExportReplay();
+    // The view's export render of canvas: the next video frame.
+    void pushExportFrame(OrvCanvas* canvas);
+    // A running export abandoned (pause, cancel, teardown): the file is
+    // dropped, the pacing goes back, the export listener hears onFinish(true).
+    void abandonExport();
+    // A running export at the replay's end: the last picture pushed, the
+    // file finished onto its path (the answer: whether it got there), the
+    // view and the pacing back to a plain replay.
+    bool finishExport();
 
     // --- Fields ---
     float mRecordScale = 1.0f;

@@ -22,3 +22,11 @@ inline const QString kRepaired = QStringLiteral("修复完成！");
 inline const QString kRepairNotSaved =
     QStringLiteral("草稿过程记录已损坏，修复只恢复了损坏之前的部分，未自动保存，原草稿文件保持不变。");
 } // namespace orv::replay
+
+namespace orv::replay {
+// The time-lapse video's encoder could not start.
+inline const QString kExportOpenFailed = QStringLiteral("视频合成初始化失败, 请确保系统内存和显存充足后再试!");
+// The time-lapse video could not be finished onto its path (its folder went,
+// the disk is full).
+inline const QString kExportSaveFailed = QStringLiteral("视频保存失败, 请检查存储空间和保存位置后再试!");
+} // namespace orv::replay

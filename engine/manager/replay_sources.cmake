@@ -21,3 +21,5 @@ target_sources(orv_engine_paint PRIVATE
   ${ORV_ENGINE_DIR}/paint/view/OrvGLView_replay.cpp
   ${ORV_ENGINE_DIR}/paint/view/OrvPaintView_replay.cpp
 )
+# The replay's video export.
+target_sources(orv_engine_paint PRIVATE ${_replay}/ReplayManager_export.cpp)

@@ -6,8 +6,11 @@ target_sources(orv_engine_paint PRIVATE
   ${_video}/BitmapProvider.cpp
 )
 target_include_directories(orv_engine_paint PUBLIC ${_video})
-# The animation video encoder (MP4 and MOV, with the mixed sound).
+# The animation video encoder (MP4 and MOV, with the mixed sound) and the
+# streaming H.264 encoder of the time-lapse export.
 target_sources(orv_engine_paint PRIVATE
   ${_video}/AvcEncoder.h
   ${_video}/AvcEncoder.cpp
+  ${_video}/AvcStreamEncoder.h
+  ${_video}/AvcStreamEncoder.cpp
 )

@@ -1762,6 +1762,24 @@ public:
     void setUserPosition(int userKey, float x, float y);
     // Renders the whole canvas now, whatever the replay pacing.
     void renderCanvasNow();
+    // --- Replay video export (OrvGLView_replay.cpp) ---
+    // While set, the replay's render requests render into the export layer
+    // instead of the screen, and the replay manager pushes every
+    // (replayExportFrameInterval + 1)-th of those renders to its encoder.
+    // Turning it off frees the layer and asks for a screen render. Render
+    // thread.
+    void setReplayExporting(bool on);
+    // The canvas composed into the export layer. now: the counter starts
+    // again and the picture is pushed at once (at the end of the replay,
+    // force pushes it even before the replay's second action). Render thread.
+    void renderReplayExportFrame(bool now, bool force);
+    // A render request while exporting: counted, and every interval-th one
+    // (each one in replay mode 1) queues an export render.
+    bool requestReplayExportFrame();
+    std::atomic<bool> replayExporting{false};
+    std::shared_ptr<class Layer> replayExportLayer;
+    int replayExportRenders = 0; // export renders since the last pushed one
+    const int replayExportFrameInterval = 1;
     // Clears the stroke canvases of every render assist and the view canvases.
     void clearAllCanvases();
     // Job "recoverDraft_called_by_iothread-7": rebuilds an auto-saved or

@@ -254,6 +254,9 @@ bool OrvGLView::renderCanvas(const OrvRect* rect, int id)
 
 bool OrvGLView::renderCanvas()
 {
+    // An exporting replay renders into its video, not onto the screen.
+    if (replayExporting.load())
+        return requestReplayExportFrame();
     // A playing replay renders only every replayRenderInterval-th request
     // (or once a frame time passed), so that fast replays draw many actions
     // per frame.

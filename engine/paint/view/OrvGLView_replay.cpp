@@ -10,6 +10,7 @@
 #include "AnimAction.pb.h"
 #include "DrawModel.pb.h"
 #include "LayerAction.pb.h"
+#include "Layer.h"
 #include "LayerIds.h"
 #include "common/PdataFile.h"
 #include "paint/frames/TimelineFirstFrame.h"
@@ -185,7 +186,76 @@ void OrvGLView::renderCanvasNow()
     setRenderAssistRect(nullptr, -1);
     replaySkippedRenders = 0;
     replayLastRenderMs = replayClockMs();
+    if (replayExporting.load() && context && context->isGLThread()) {
+        renderReplayExportFrame(true, false);
+        return;
+    }
     updateView();
+}
+
+// --- The replay's video export ---
+
+void OrvGLView::setReplayExporting(bool on)
+{
+    replayExporting = on;
+    if (context && context->params)
+        context->params->replayExporting = on;
+    replayExportRenders = 0;
+    replaySkippedRenders = 0;
+    if (on) {
+        if (replayExportLayer)
+            replayExportLayer->clear();
+        return;
+    }
+    replayExportLayer.reset();
+    if (!closing)
+        refreshWholeCanvas();
+}
+
+bool OrvGLView::requestReplayExportFrame()
+{
+    const ReplayManager* manager = replayManager.load();
+    if (!manager || manager->mReplayMode != 1) {
+        ++replaySkippedRenders;
+        if (!replayRenderDue(replaySkippedRenders, replayRenderInterval.load(), 0, true))
+            return false;
+    }
+    replaySkippedRenders = 0;
+    replayLastRenderMs = replayClockMs();
+    queueEvent([this] { renderReplayExportFrame(false, false); }, QStringLiteral("replay-export-frame"), false);
+    return true;
+}
+
+void OrvGLView::renderReplayExportFrame(bool now, bool force)
+{
+    PaintParams* params = context ? context->params : nullptr;
+    if (!replayExporting.load() || closing || !params || canvasWidth < 1 || canvasHeight < 1)
+        return;
+    if (!replayExportLayer)
+        replayExportLayer = std::shared_ptr<Layer>(Layer::create(context, false));
+    Layer* layer = replayExportLayer.get();
+    if ((layer->getWidth() != canvasWidth || layer->getHeight() != canvasHeight)
+        && !layer->resize(canvasWidth, canvasHeight, 0))
+        return;
+    layer->clear();
+    // The picture the screen would show: an animation's shown frame.
+    if (draftLoaded && animController)
+        animController->renderPlaybackFrame(animController->hideOnionSkin);
+    renderFrame(layer, nullptr);
+
+    ReplayManager* manager = replayManager.load();
+    bool push = false;
+    if (now) {
+        replayExportRenders = 0;
+        push = true;
+    } else if (++replayExportRenders > replayExportFrameInterval) {
+        replayExportRenders = 0;
+        push = true;
+    }
+    // The blank canvas before the replay's second action is no frame of
+    // the time-lapse, unless it is all there is at the end.
+    if (push && manager && (force || manager->mCursor > 1))
+        manager->pushExportFrame(layer->getCanvas(false));
 }
 
 void OrvGLView::clearAllCanvases()
@@ -265,8 +335,8 @@ ReplayManager* OrvGLView::createReplayManager(const OrvReplayListener* listener,
         manager->mWigglyDraw = info.wigglydraw();
         manager->mAutoSaveOnly = info.isautosave();
     }
-    if (prepareExport)
-        qCInfo(lcOrvView) << "createReplayManager: the replay's video export is not available";
+    // The export is started on the manager itself (exportReplay).
+    (void)prepareExport;
     replayManager = manager;
     return manager;
 }

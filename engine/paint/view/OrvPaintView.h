@@ -250,6 +250,13 @@ public:
     void pauseReplay() override;                                                                           // 178
     void setReplayMode(bool strong) override;                                                              // 179
     void setReplaySpeed(int speed) override;                                                               // 180
+    // The time-lapse as an H.264 MP4 at path: hd caps the long side at 1920
+    // instead of 1080, speed runs from 0 (slowest) to 1, align16 rounds the
+    // size up to multiples of 16 instead of 2; listener (the host's, kept
+    // while the export runs) hears start, progress and the end.
+    void exportReplay(QString path, bool hd, float speed, bool watermark, bool align16,
+                      OrvReplayListener* listener) override; // 181
+    void cancelExportReplay() override;                      // 182
     void fixOrvDraft() override;                                                                           // 183
     void deleteLastNAction(int count) override;                                                            // 184
     void deleteAllActionsAfterCurrentPlay() override;                                                      // 185

@@ -124,6 +124,21 @@ void OrvPaintView::setReplaySpeed(int speed)
                    [speed](ReplayManager& manager) { manager.setReplaySpeed(speed); });
 }
 
+void OrvPaintView::exportReplay(QString path, bool hd, float speed, bool watermark, bool align16,
+                                OrvReplayListener* listener)
+{
+    queueReplayJob(QStringLiteral("OrvPaintView::exportReplay"),
+                   [path, hd, speed, watermark, align16, listener](ReplayManager& manager) {
+                       manager.exportReplay(path, hd, align16, speed, watermark, listener);
+                   });
+}
+
+void OrvPaintView::cancelExportReplay()
+{
+    queueReplayJob(QStringLiteral("OrvPaintView::cancelExportReplay"),
+                   [](ReplayManager& manager) { manager.cancelExportReplay(); });
+}
+
 // --- Cutting a replayed draft and repairing a draft ---
 
 namespace {
