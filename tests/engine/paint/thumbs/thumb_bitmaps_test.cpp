@@ -344,6 +344,29 @@ TEST_F(ThumbBitmapsTest, VideoFrameIsTheCanvasLetterBoxedOnBlack)
     EXPECT_EQ(OrvGLView::videoFrameRect(20, 40, 100, 100), QRectF(25, 0, 50, 100));
 }
 
+TEST_F(ThumbBitmapsTest, AWatermarkedVideoFrameCarriesTheMarkInItsCornerOnly)
+{
+    QImage plain, marked;
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        std::unique_ptr<Layer> layer(Layer::create(view->context, false));
+        layer->resize(200, 100, 0);
+        layer->getCanvas(false)->fillColor(0xff2040c0u);
+        plain = view->genVideoFrameBitmap(layer->getCanvas(false), 200, 100, false);
+        marked = view->genVideoFrameBitmap(layer->getCanvas(false), 200, 100, true);
+    }));
+    ASSERT_EQ(marked.size(), plain.size());
+    const QImage mark(QStringLiteral(":/orveng/raw/video_watermark.png"));
+    ASSERT_FALSE(mark.isNull());
+    const QRect corner = OrvGLView::watermarkRect(200, 0, 0, 200, mark.width(), mark.height()).toAlignedRect();
+    int changedInside = 0, changedOutside = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (plain.pixel(x, y) != marked.pixel(x, y))
+                ++(corner.contains(x, y) ? changedInside : changedOutside);
+    EXPECT_GT(changedInside, corner.width() * corner.height() / 10);
+    EXPECT_EQ(changedOutside, 0);
+}
+
 TEST_F(ThumbBitmapsTest, BrushThumbRequestsShareOneDrawingPerKeyAndTheLatestRepeatGoesFirst)
 {
     Brush a = orv::test::roundBrush(6), b = orv::test::roundBrush(6), c = orv::test::roundBrush(6);
