@@ -610,7 +610,16 @@ KitWindow {
                         width: parent.width
                         title: qsTr("Brushes")
                         iconName: "brush-settings"
-                        BrushPanel { width: parent.width; height: implicitHeight }
+                        BrushPanel {
+                            width: parent.width
+                            height: implicitHeight
+                            onImportReport: (message, details, failed) => {
+                                if (failed || details.length > 0)
+                                    messageDialog.show(details.length > 0 ? message + "\n" + details : message, false)
+                                else
+                                    toast.show(message)
+                            }
+                        }
                     }
                     DrawPanelSection {
                         objectName: "colourSection"

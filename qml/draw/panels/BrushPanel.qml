@@ -16,9 +16,14 @@ import "BrushRecents.js" as BrushRecents
 //              front of the recently used ones;
 //   leaf       the brushes are leaf brushes: their settings show only the
 //              basic page.
+// It reports the end of a brush file import with importReport.
 Item {
     id: root
     objectName: "brushPanel"
+
+    // message: one line for the user; details: the brushes or files that
+    // failed, one per line; failed: nothing was imported.
+    signal importReport(string message, string details, bool failed)
 
     property int brushType: 1
     property Item paintView: null
@@ -43,6 +48,11 @@ Item {
     // Bumped when the engine changed the current brush behind its
     // properties; the sliders read it again.
     property int revision: 0
+    // Set from the start of an import this panel asked for to its end, with
+    // where the library's error and brush lists stood when it began.
+    property bool importing: false
+    property int errorsBefore: 0
+    property int idsBefore: 0
 
     // The size slider runs along a square curve: fine steps where small
     // brushes need them, the whole range still in one drag.
@@ -123,6 +133,44 @@ Item {
         remember(brush.id, false)
     }
 
+    function importBrushFiles(urls) {
+        const paths = []
+        for (let i = 0; i < urls.length; ++i)
+            paths.push(KitFiles.localPath(urls[i]))
+        if (paths.length === 0 || importing)
+            return
+        importing = true
+        errorsBefore = BrushManager.errors.length
+        idsBefore = BrushManager.brushIds.length
+        BrushManager.importBrushesSync(paths)
+    }
+
+    function finishImport(success) {
+        importing = false
+        const errors = BrushManager.errors
+        const lines = []
+        for (let i = errorsBefore; i < errors.length; ++i)
+            lines.push(errors[i].name + ": " + errors[i].message)
+        const ids = BrushManager.brushIds
+        reload()
+        // Shows the package that received the first new brush.
+        if (ids.length > idsBefore) {
+            const home = BrushManager.getBrushPackageOfBrush(ids[idsBefore])
+            if (home) {
+                choosePackage(home.id)
+                const at = packages.findIndex(p => p.id === home.id)
+                if (at >= 0)
+                    packageTabs.positionViewAtIndex(at, ListView.Contain)
+            }
+        }
+        const made = ids.length - idsBefore
+        if (made > 0)
+            importReport(made === 1 ? qsTr("1 brush imported.") : qsTr("%1 brushes imported.").arg(made),
+                         lines.join("\n"), false)
+        else
+            importReport(qsTr("No brush could be imported."), lines.join("\n"), true)
+    }
+
     function requestThumb(brush) {
         if (brush)
             brush.updateThumb(brushType, KitTheme.textColor, KitTheme.secondaryTextColor)
@@ -154,7 +202,12 @@ Item {
                 root.choosePackage(own.id)
             root.reload()
         }
-        function onImportFinish(success) { root.reload() }
+        function onImportFinish(success) {
+            if (root.importing)
+                root.finishImport(success)
+            else
+                root.reload()
+        }
         function onUpdateBrushThumb(brushId) {
             for (let i = 0; i < root.brushes.length; ++i) {
                 if (root.brushes[i].id === brushId)
@@ -203,6 +256,15 @@ Item {
                 font.pixelSize: KitTheme.fontPixelSize
                 font.bold: true
                 elide: Text.ElideRight
+            }
+
+            BrushIconButton {
+                objectName: "brushImportButton"
+                iconName: "import"
+                tip: qsTr("Import brushes")
+                visible: !root.showSettings
+                enabled: root.ready && !root.importing
+                onClicked: brushImportDialog.open()
             }
 
             BrushIconButton {
@@ -371,5 +433,16 @@ Item {
             value: root.currentBrush ? (root.revision, root.currentBrush.alpha) : 0
             onMoved: (v) => BrushManager.setBrushDiffParamValue(root.currentBrush, v, root.brushType, 2)
         }
+    }
+
+    KitFileDialog {
+        id: brushImportDialog
+        objectName: "brushImportDialog"
+        title: qsTr("Import brushes")
+        fileMode: KitFileDialog.OpenFiles
+        acceptLabel: qsTr("Import")
+        nameFilters: [qsTr("Brush files (*.abr *.bru *.lbru)"),
+                      qsTr("Photoshop brushes (*.abr)")]
+        onAccepted: root.importBrushFiles(selectedFiles)
     }
 }

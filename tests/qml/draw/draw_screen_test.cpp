@@ -14,6 +14,7 @@
 #include "manager/DraftPaintManager.h"
 #include "manager/DraftStoreManager.h"
 #include "manager/PaintCommonManager.h"
+#include "abr_test_writer.h"
 
 #include <EnginePaths.h>
 #include <EngineServices.h>
@@ -2029,6 +2030,65 @@ TEST_F(DrawScreenTest, ReferenceImagesAreChosenInTheProgramsFileDialog)
     QQuickItem* panel = find("referencePanel");
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->property("imageCount").toInt() == 1; }, kWaitMs));
+}
+
+// The brush panel's import takes a Photoshop brush file through the
+// program's file dialog: its set becomes a package of its own, shown at
+// once, and the toast says how many brushes came in.
+TEST_F(DrawScreenTest, APhotoshopBrushFileImportsFromTheBrushPanelIntoAPackageOfItsOwn)
+{
+    namespace abr = orv::test::abr;
+    ASSERT_NE(openNewDraft(), nullptr);
+    abr::V6File f;
+    f.tips.push_back({"tip-disc", abr::discAlpha(24, 24), 8, false});
+    f.descriptor = abr::presetList({abr::preset(QStringLiteral("Round Ink"), abr::sampledTip("tip-disc", 24, 20)),
+                                    abr::preset(QStringLiteral("Soft"), abr::computedTip(30, 40, 15))});
+    f.hasHierarchy = true;
+    f.groups = {{QStringLiteral("Inks"), {QStringLiteral("Round Ink"), QStringLiteral("Soft")}}};
+    ASSERT_TRUE(abr::writeFile(filePath(QStringLiteral("inks.abr")), abr::v6File(f).bytes));
+
+    QQuickItem* panel = find("brushPanel");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->property("ready").toBool(); }, kWaitMs));
+    QQuickItem* button = find("brushImportButton");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isVisible() && button->isEnabled(); }, kWaitMs));
+    click(button);
+
+    auto* dialog = find<QObject>("brushImportDialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+    auto* content = dialog->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(content, nullptr);
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(filePath(QString())));
+    QQuickItem* entry = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        entry = findItem(content, QStringLiteral("fileDialogEntry_inks.abr"));
+        return entry && entry->isVisible() && entry->width() > 0;
+    }, kWaitMs));
+    click(entry);
+    QQuickItem* accept = findItem(content, QStringLiteral("fileDialogAccept"));
+    ASSERT_NE(accept, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return accept->isEnabled(); }, kWaitMs));
+    click(accept);
+
+    QQuickItem* toast = find("toast");
+    ASSERT_NE(toast, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toast->isVisible(); }, kWaitMs));
+    EXPECT_EQ(toast->property("text").toString(), QStringLiteral("2 brushes imported."));
+    saveDrawShot(m_draw, QStringLiteral("draw-brush-import.png"));
+    // The new package is the one shown, with both brushes as rows.
+    const QVariantList packages = panel->property("packages").toList();
+    const QString shown = panel->property("packageId").toString();
+    QString shownName;
+    for (const QVariant& p : packages) {
+        auto* pkg = p.value<QObject*>();
+        if (pkg && pkg->property("id").toString() == shown)
+            shownName = pkg->property("name").toString();
+    }
+    EXPECT_EQ(shownName, QStringLiteral("Inks"));
+    EXPECT_EQ(panel->property("brushes").toList().size(), 2);
+    EXPECT_NE(find("brushRow_1"), nullptr);
 }
 
 } // namespace
