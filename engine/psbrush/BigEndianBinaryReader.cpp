@@ -129,6 +129,10 @@ void BigEndianBinaryReader::readLong(char* out, int64_t n, const char* truncated
             m_position += int32_t(rest);
             return;
         }
+        // Read straight from the file, past the buffer: it no longer stands
+        // for the bytes just before the offset.
+        m_position = 0;
+        m_limit = 0;
         const qint64 got = m_device->read(out + done, rest);
         if (got <= 0) {
             m_end = true;

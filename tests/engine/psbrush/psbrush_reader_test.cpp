@@ -97,6 +97,41 @@ TEST_F(AbrReaderTest, AUnicodeStringLosesItsClosingNulAndItsEscapes)
     }
 }
 
+// Brush files are often larger than the reader's buffer: reads longer than
+// it, refills that keep the unread rest, and seeks back into what was just
+// read or far behind it all give the file's own bytes.
+TEST_F(AbrReaderTest, AFileLargerThanTheBufferReadsTheSameBytesWhateverTheWay)
+{
+    constexpr int kSize = 13 * 1024 * 1024;
+    QByteArray file(kSize, Qt::Uninitialized);
+    for (int i = 0; i < kSize; ++i)
+        file[i] = char((i * 7 + i / 251) & 0xff);
+    QBuffer buffer;
+    buffer.setData(file);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    BigEndianBinaryReader reader(&buffer);
+    ASSERT_TRUE(reader.open());
+    const auto read = [&](int32_t n) {
+        QByteArray out(n, Qt::Uninitialized);
+        reader.readExact(out.data(), 0, n);
+        return out;
+    };
+    const auto readAt = [&](int64_t at, int32_t n) {
+        reader.seek(at);
+        return read(n) == file.mid(at, n);
+    };
+    EXPECT_EQ(read(100), file.left(100));
+    // Longer than the buffer: read past it from the file.
+    EXPECT_EQ(read(12 * 1024 * 1024), file.mid(100, 12 * 1024 * 1024));
+    EXPECT_EQ(reader.offset(), 100 + 12 * 1024 * 1024);
+    EXPECT_TRUE(readAt(reader.offset() - 50, 50)) << "a step back after a long read";
+    EXPECT_TRUE(readAt(20, 64)) << "far behind";
+    EXPECT_TRUE(readAt(kSize - 6 * 1024 * 1024 - 10, 6 * 1024 * 1024)) << "a whole buffer";
+    EXPECT_TRUE(readAt(8 * 1024 * 1024, 5 * 1024 * 1024 - 100)) << "a refill keeping the rest";
+    EXPECT_TRUE(readAt(kSize - 4, 4));
+    EXPECT_EQ(reader.left(), 0);
+}
+
 TEST_F(AbrReaderTest, ScalarsAreBigEndianAndReadsPastTheEndThrow)
 {
     Bytes b;
