@@ -161,7 +161,7 @@ KitWindow {
             paintView.pauseVideo()
     }
 
-    function progressChanged(value) {
+    function replayProgressed(value) {
         progress = value
         if (seeking && !seekRewinding && seekTarget < 1 && value >= seekTarget)
             endSeek(true)
@@ -258,7 +258,7 @@ KitWindow {
                         window.openWhenReady()
                     }
                     onShowRenderError: (message, showDriverUpgrade) => messageDialog.show(message, true)
-                    onVideoProgresss: (val) => window.progressChanged(val)
+                    onVideoProgresss: (val) => window.replayProgressed(val)
                     onReplayingChanged: if (!replaying) window.playingStopped()
                     onReplayErrorEvent: (error) => messageDialog.show(error, true)
                     onLoadDraftCompleted: (success, error) => {
