@@ -246,9 +246,13 @@ KitWindow {
 
         // The engine refuses to start a view until the brush library has
         // loaded.
+        // Between the bars, so the whole canvas shows.
         Loader {
             id: canvasLoader
-            anchors.fill: parent
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: topBar.bottom
+            anchors.bottom: controls.top
             active: window.brushesReady
             sourceComponent: Component {
                 OrvPaintVideoView {
@@ -412,7 +416,11 @@ KitWindow {
                     id: speedBox
                     objectName: "videoSpeed"
                     Layout.preferredWidth: KitTheme.unit * 24
-                    model: window.speeds.map(s => qsTr("Speed %1×").arg(s))
+                    model: window.speeds.map(s => qsTr("%1×").arg(s))
+                    hoverEnabled: true
+                    ToolTip.visible: hovered && !popup.visible
+                    ToolTip.delay: 600
+                    ToolTip.text: qsTr("Replay speed")
                     currentIndex: window.speedIndex
                     onActivated: (index) => window.chooseSpeed(index)
                 }

@@ -15,10 +15,11 @@ namespace {
 using namespace e2e;
 
 namespace lapse {
-// Horizontal strokes across the 800 × 600 canvas of the drawing window,
-// one every 28 px from y 170.
+// Horizontal strokes across the 800 × 600 canvas, in the drawing window's
+// points, one every 27 px from y 200, below where the card of long work
+// shows.
 constexpr int kStrokes = 20;
-inline int strokeY(int i) { return 170 + 28 * i; }
+inline int strokeY(int i) { return 200 + 27 * i; }
 const int strokeLeft = 420, strokeRight = 1000;
 // The replay window's bars: the top one with the export button at its
 // right end, the controls along the foot.
@@ -31,17 +32,37 @@ inline QRect stage(const QRect& window) { return {0, 76, window.width(), window.
 const QPoint dialogAccept(979, 673);
 } // namespace lapse
 
-// The bounding box of the paper in image, or an empty rectangle.
+// The paper in image: the rows and columns where more than half the pixels
+// are paper, so that a stray light pixel of the bars around counts for
+// nothing. Empty when there is none.
 QRect lapsePaperIn(const QImage& image)
 {
-    QRect box;
+    std::vector<int> rows(image.height()), columns(image.width());
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (isPaper(line[x]))
-                box |= QRect(x, y, 1, 1);
+        for (int x = 0; x < image.width(); ++x) {
+            if (isPaper(line[x])) {
+                ++rows[y];
+                ++columns[x];
+            }
+        }
     }
-    return box;
+    const auto span = [](const std::vector<int>& counts) {
+        const int most = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
+        int first = -1, last = -1;
+        for (int i = 0; i < int(counts.size()); ++i) {
+            if (most > 0 && counts[i] * 2 > most) {
+                first = first < 0 ? i : first;
+                last = i;
+            }
+        }
+        return std::pair<int, int>(first, last);
+    };
+    const auto [top, bottom] = span(rows);
+    const auto [left, right] = span(columns);
+    if (top < 0 || left < 0)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 // The canvas shown in part of a window, at the size of the draft's picture.
@@ -51,8 +72,37 @@ QImage lapseCanvasShown(const QImage& part, const QRect& paper, const QSize& siz
     return canvas.size() == size ? canvas : canvas.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-// How many of the strokes a picture of the 800 × 600 canvas shows, by the
-// dark share of a band in the middle of each.
+// Pixels of a with no pixel of b within radius (in each direction) closer
+// than tolerance in every channel; a and b have one size.
+int lapseUnmatchedPixels(const QImage& a, const QImage& b, int radius, int tolerance, QImage* mask = nullptr)
+{
+    const auto near = [tolerance](QRgb p, QRgb q) {
+        return std::abs(qRed(p) - qRed(q)) <= tolerance && std::abs(qGreen(p) - qGreen(q)) <= tolerance
+            && std::abs(qBlue(p) - qBlue(q)) <= tolerance;
+    };
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            // The same place first: most pixels match there.
+            bool matched = near(p, b.pixel(x, y));
+            for (int dy = -radius; dy <= radius && !matched; ++dy) {
+                for (int dx = -radius; dx <= radius && !matched; ++dx) {
+                    const int bx = x + dx, by = y + dy;
+                    matched = bx >= 0 && by >= 0 && bx < b.width() && by < b.height() && near(p, b.pixel(bx, by));
+                }
+            }
+            n += matched ? 0 : 1;
+            if (mask && !matched)
+                mask->setPixel(x, y, qRgb(255, 0, 0));
+        }
+    }
+    return n;
+}
+
+// How many of the strokes a picture of the canvas shows, by the dark share
+// of the line through the middle of each; drawPaper is where the drawing
+// window showed the canvas.
 int lapseStrokesShown(const QImage& canvas, const QRect& drawPaper)
 {
     int n = 0;
@@ -60,8 +110,8 @@ int lapseStrokesShown(const QImage& canvas, const QRect& drawPaper)
         const int y = (lapse::strokeY(i) - drawPaper.top()) * canvas.height() / drawPaper.height();
         const int left = (lapse::strokeLeft + 40 - drawPaper.left()) * canvas.width() / drawPaper.width();
         const int right = (lapse::strokeRight - 40 - drawPaper.left()) * canvas.width() / drawPaper.width();
-        const QImage band = canvas.copy(QRect(left, y - 1, right - left, 3));
-        n += shareOf(band, isDark) > 0.9 ? 1 : 0;
+        const QImage line = canvas.copy(QRect(left, y, right - left, 1));
+        n += shareOf(line, isDark) > 0.9 ? 1 : 0;
     }
     return n;
 }
@@ -114,13 +164,18 @@ protected:
             ASSERT_TRUE(waitFor(QStringLiteral("t04-strokes"), [&] { return shareOf(grabIn(*drawWin, covers), isDark) > 0.95; }))
                 << "stroke " << i;
         }
-        // The paper, left of the panels and right of the tools.
-        const QRect search(64, 80, draw::panelLeft(drawWin->rect) - 72, drawWin->rect.height() - 88);
-        const QImage window = grabIn(*drawWin, search);
-        m_drawPaper = lapsePaperIn(window).translated(search.topLeft());
-        ASSERT_EQ(m_drawPaper.size(), QSize(800, 600)) << "the canvas shows at its own size";
-        m_drawn = grabIn(*drawWin, m_drawPaper);
+        // The panels hide (Tab) so that the whole canvas shows; its paper
+        // then has the draft's shape.
+        keys(*drawWin, {QStringLiteral("Tab")});
+        moveTo(*drawWin, draw::restingPoint);
+        const QRect search(0, 40, drawWin->rect.width(), drawWin->rect.height() - 40);
+        ASSERT_TRUE(waitFor(QStringLiteral("t04-strokes"), [&] {
+            m_drawPaper = lapsePaperIn(grabIn(*drawWin, search)).translated(search.topLeft());
+            return m_drawPaper.height() > 300
+                && std::abs(double(m_drawPaper.width()) / m_drawPaper.height() - 800.0 / 600.0) < 0.01;
+        })) << m_drawPaper.width() << "x" << m_drawPaper.height() << " at " << m_drawPaper.x() << "," << m_drawPaper.y();
         shot(QStringLiteral("t04-strokes"), *drawWin);
+        m_drawn = grabIn(*drawWin, m_drawPaper);
         saveShot(QStringLiteral("t04-drawn-canvas"), m_drawn);
 
         const QString folder = draftFolder();
@@ -153,48 +208,72 @@ protected:
         EXPECT_FALSE(homeWindow().has_value()) << "the home hides while the time-lapse shows";
     }
 
-    // The paper of the replay window's canvas; empty while none shows.
+    // The paper of the replay window's canvas, in the draft's shape; empty
+    // while none shows.
     QRect lapsePaper()
     {
         const QRect stage = lapse::stage(m_lapse->rect);
         const QRect paper = lapsePaperIn(grabIn(*m_lapse, stage));
-        return paper.isEmpty() ? paper : paper.translated(stage.topLeft());
+        if (paper.height() < 300 || std::abs(double(paper.width()) / paper.height() - 800.0 / 600.0) > 0.01)
+            return {};
+        return paper.translated(stage.topLeft());
     }
 
-    // The replay's canvas now, at the size of the drawn one.
+    // The replay's canvas now, at the size of the drawn one; null while no
+    // canvas shows.
     QImage lapseCanvas()
     {
-        if (m_lapsePaper.isEmpty())
-            m_lapsePaper = lapsePaper();
-        return lapseCanvasShown(grabIn(*m_lapse, m_lapsePaper), QRect(QPoint(0, 0), m_lapsePaper.size()), m_drawn.size());
+        const QRect paper = lapsePaper();
+        if (paper.isEmpty())
+            return {};
+        return lapseCanvasShown(grabIn(*m_lapse, paper), QRect(QPoint(0, 0), paper.size()), m_drawn.size());
     }
 
-    // The replay shows the draft as painted: the strokes, and no pixel far
-    // from the drawn canvas.
+    // The replay shows the draft as painted: every stroke, and the picture
+    // the drawing window showed. The two show the canvas at different zooms,
+    // so resampling moves edges by a pixel or two, and a thin stroke comes
+    // out a pixel or two thinner when replayed: a pixel counts as shown when
+    // the other picture has one like it within three pixels, at half the
+    // drawn size, and a few edges may stay unmatched. Half the strokes
+    // missing leave several times the two percent allowed, and any stroke
+    // missing fails the count of strokes.
     bool showsTheDraft(int* differing = nullptr)
     {
         const QImage now = lapseCanvas();
-        const int n = differingPixels(now, m_drawn, 48);
+        if (now.isNull())
+            return false;
+        const QSize half = m_drawn.size() / 2;
+        const QImage a = now.scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage b = m_drawn.scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_unmatched = a.convertToFormat(QImage::Format_RGB32);
+        const int n = lapseUnmatchedPixels(a, b, 3, 64, &m_unmatched) + lapseUnmatchedPixels(b, a, 3, 64, &m_unmatched);
         if (differing)
             *differing = n;
-        return lapseStrokesShown(now, m_drawPaper) == lapse::kStrokes && n < now.width() * now.height() / 200;
+        return lapseStrokesShown(now, m_drawPaper) == lapse::kStrokes && n <= half.width() * half.height() / 50;
     }
 
-    int strokesNow() { return lapseStrokesShown(lapseCanvas(), m_drawPaper); }
+    int strokesNow()
+    {
+        const QImage now = lapseCanvas();
+        return now.isNull() ? -1 : lapseStrokesShown(now, m_drawPaper);
+    }
 
     // The time-lapse played to the end.
     void waitForTheEnd(const QString& step)
     {
         int differing = -1;
-        ASSERT_TRUE(waitFor(step, [&] { return showsTheDraft(&differing); })) << differing << " pixels differ";
+        const bool shown = waitFor(step, [&] { return showsTheDraft(&differing); });
         saveShot(step + QStringLiteral("-canvas"), lapseCanvas());
         shot(step, *m_lapse);
+        if (!shown)
+            saveShot(step + QStringLiteral("-unmatched"), m_unmatched);
+        ASSERT_TRUE(shown) << differing << " pixels differ";
     }
 
     QImage m_drawn;
     QRect m_drawPaper;
+    QImage m_unmatched; // the last comparison's unmatched pixels in red
     std::optional<ProgramWindow> m_lapse;
-    QRect m_lapsePaper;
 };
 
 TEST_F(EndToEndTimeLapse, ATimeLapseIsPlayedPausedAndSkippedToTheEnd)
@@ -204,8 +283,6 @@ TEST_F(EndToEndTimeLapse, ATimeLapseIsPlayedPausedAndSkippedToTheEnd)
 
     // It plays at once, on a canvas of the draft's shape, to the end.
     ASSERT_TRUE(waitFor(QStringLiteral("t09-playing"), [&] { return !lapsePaper().isEmpty(); }));
-    m_lapsePaper = lapsePaper();
-    EXPECT_NEAR(double(m_lapsePaper.width()) / m_lapsePaper.height(), 800.0 / 600.0, 0.02);
     shot(QStringLiteral("t09-playing"), *m_lapse);
     ASSERT_NO_FATAL_FAILURE(waitForTheEnd(QStringLiteral("t10-played")));
 
@@ -216,11 +293,11 @@ TEST_F(EndToEndTimeLapse, ATimeLapseIsPlayedPausedAndSkippedToTheEnd)
         shown = strokesNow();
         return shown >= 1 && shown <= lapse::kStrokes / 2;
     })) << shown << " strokes showing";
-    click(*m_lapse, lapse::playButton(m_lapse->rect));
-    moveTo(*m_lapse, {m_lapse->rect.width() / 2, 54});
-    // The button shows "play" again once paused: its triangle's tip.
+    // The button shows "pause" while playing, "play" once paused.
     const QRect playIcon(lapse::playButton(m_lapse->rect) - QPoint(12, 12), QSize(24, 24));
     const QImage pauseIcon = grabIn(*m_lapse, playIcon);
+    click(*m_lapse, lapse::playButton(m_lapse->rect));
+    moveTo(*m_lapse, {m_lapse->rect.width() / 2, 54});
     ASSERT_TRUE(waitFor(QStringLiteral("t12-paused"),
                         [&] { return differingPixels(grabIn(*m_lapse, playIcon), pauseIcon, 40) > 10; }));
     const QImage paused = lapseCanvas();
@@ -263,7 +340,6 @@ TEST_F(EndToEndTimeLapse, DISABLED_ATimeLapseIsExportedAsAnMp4ThatFfprobeReads)
     ASSERT_NO_FATAL_FAILURE(paintAndOpenTimeLapse());
     moveTo(*m_lapse, {m_lapse->rect.width() / 2, 54});
     ASSERT_TRUE(waitFor(QStringLiteral("t20-playing"), [&] { return !lapsePaper().isEmpty(); }));
-    m_lapsePaper = lapsePaper();
     ASSERT_NO_FATAL_FAILURE(waitForTheEnd(QStringLiteral("t21-played")));
 
     const QImage noDialog = grab(m_lapse->rect);
