@@ -94,8 +94,10 @@ OrvPaintVideoView::OrvPaintVideoView(QQuickItem* parent)
             connect(w, &QQuickWindow::sceneGraphInvalidated, this, &OrvPaintVideoView::invalidateSceneGraph,
                     Qt::DirectConnection);
     });
-    // Made on first use; that must be here, not on the render thread that
-    // first asks them.
+    // Made on first use; that must be here, not on the render or engine
+    // thread that first asks them: an object made there lives in a thread
+    // that ends.
+    AppInfo::instance();
     PaintCommonManager::instance();
     CommonSettingManager::instance();
 }

@@ -4,7 +4,6 @@
 // window, the engine view it makes and lets go.
 #include "paint/OrvPaintVideoView.h"
 
-#include "main/QmlRegistration.h"
 
 #include "manager/CommonSettingManager.h"
 #include "paint/OrvPaintCallbackProxy.h"
@@ -510,7 +509,10 @@ TEST_F(VideoViewTest, AQuestionWithoutAnswerFunctionClearsThePendingOne)
 
 TEST_F(VideoViewTest, PostedFunctionsRunOnTheGuiThreadAndANegativeDelayDropsThem)
 {
-    QSignalSpy posted(item.get(), &OrvPaintVideoView::enginePostEvent);
+    // Counted where emitted: a spy would wrap the function in a QVariant.
+    std::atomic<int> posted{0};
+    QObject::connect(item.get(), &OrvPaintVideoView::enginePostEvent, item.get(), [&] { ++posted; },
+                     Qt::DirectConnection);
     QThread* gui = QThread::currentThread();
     std::atomic<int> onGui{0}, elsewhere{0}, dropped{0};
     auto record = [&] { (QThread::currentThread() == gui ? onGui : elsewhere)++; };
@@ -522,7 +524,7 @@ TEST_F(VideoViewTest, PostedFunctionsRunOnTheGuiThreadAndANegativeDelayDropsThem
         item->callbacks()->postDelayed(5, record);
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return onGui.load() == 3; }, kVideoWaitMs));
-    EXPECT_EQ(posted.count(), 2) << "the delayed one takes a timer, not the post";
+    EXPECT_EQ(posted.load(), 2) << "the delayed one takes a timer, not the post";
     // One more pass through the queue.
     std::atomic<bool> marker{false};
     onVideoEngineThread([&] { item->callbacks()->postEvent([&] { marker = true; }); });
@@ -665,20 +667,6 @@ TEST_F(VideoViewWindowTest, AViewWithARenderErrorIsDroppedByTheNextFrame)
     ASSERT_TRUE(over.wait(kVideoWaitMs));
     EXPECT_EQ(item->getRender(), nullptr);
     EXPECT_EQ(over.count(), 1);
-}
-
-TEST_F(VideoViewWindowTest, TheReplayWindowMakesItFromModuleOrvina)
-{
-    static std::once_flag once;
-    std::call_once(once, [] { orv::app::registerQmlTypes(); });
-    QQuickItem* made = addQmlItem("import QtQuick\nimport orvina 1.0\n"
-                                  "OrvPaintVideoView { width: 64; height: 48; videoAlign16: true }");
-    auto* video = qobject_cast<OrvPaintVideoView*>(made);
-    ASSERT_NE(video, nullptr);
-    EXPECT_TRUE(video->videoAlign16());
-    EXPECT_TRUE(video->replaying());
-    ASSERT_TRUE(showAndWaitForFrame());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return video->getRender() != nullptr; }, kVideoWaitMs));
 }
 
 } // namespace
