@@ -309,6 +309,8 @@ KitWindow {
             DraftPaintManager.exportAsGif(path, true, false, false, false, false)
         else if (format === "FRAMES")
             DraftPaintManager.exportAsFrames(path, 1)
+        else if ((format === "MP4" || format === "MOV") && animationExport)
+            DraftPaintManager.exportAsMp4(path, false, format === "MOV" ? 1 : 0)
         else
             DraftPaintManager.exportAs(path, format, scalableExport(format) ? exportScale : 1.0)
         exportWatch.restart()

@@ -16,7 +16,7 @@ Rectangle {
     property bool ready: false
     property bool panelsHidden: false
     // The draft has frames (an animation, or a still draft with its frame
-    // strip): it also exports as GIF and as a picture sequence.
+    // strip): it also exports as GIF, as a picture sequence and as a video.
     property bool animationExport: false
     // A still draft can be turned into frames; framesOpen shows its strip.
     property bool framesAvailable: false
@@ -33,7 +33,9 @@ Rectangle {
         { format: "PSD", text: qsTr("Photoshop document (PSD)") },
         { format: "ORV", text: qsTr("Draft package (.orv)") },
         { format: "GIF", text: qsTr("Animated GIF"), animation: true },
-        { format: "FRAMES", text: qsTr("Image sequence (PNG)"), animation: true }
+        { format: "FRAMES", text: qsTr("Image sequence (PNG)"), animation: true },
+        { format: "MP4", text: qsTr("MP4 video (H.264)"), animation: true },
+        { format: "MOV", text: qsTr("QuickTime video (MOV)"), animation: true }
     ]
     // The filters on offer: { name, title } in menu order.
     property var filters: []

@@ -224,6 +224,29 @@ Item {
         return true
     }
 
+    // Plays the draft's recorded painting process in a window of its own;
+    // the home hides until it comes back.
+    function openTimeLapse(draft) {
+        const fresh = DraftManager.getDraftById(draft.id)
+        if (fresh === null) {
+            inform(qsTr("This draft no longer exists."))
+            refresh()
+            return false
+        }
+        if (!paths.fileExist(fresh.getPath() + "/info")) {
+            inform(qsTr("“%1” cannot be played: its files are missing or damaged.").arg(fresh.name))
+            return false
+        }
+        const window = FluRouter.navigate("/paintVideo", { draftId: fresh.id })
+        if (window === null) {
+            inform(qsTr("The time-lapse could not be opened."))
+            return false
+        }
+        if (hostWindow !== null)
+            hostWindow.visible = false
+        return true
+    }
+
     function clearSources() {
         params.setCreateFromPsd("")
         params.setCreateFromGif("")
@@ -908,6 +931,13 @@ Item {
         }
         // The rarer actions come last.
         MenuSeparator {}
+        MenuItem {
+            objectName: "menuTimeLapse"
+            text: qsTr("Play the time-lapse")
+            enabled: home.menuTarget !== null && !home.menuTarget.isFolder
+                     && (!home.selecting || home.menuItems().length === 1)
+            onTriggered: home.openTimeLapse(home.menuTarget)
+        }
         MenuItem {
             objectName: "menuExport"
             text: qsTr("Export as draft package…")

@@ -29,6 +29,8 @@ set(ORV_ICON_NAMES
   play stop record sound onion-skin frame-add frames loop cut paste
   light-table track-add
   frame-insert frame-remove play-range split-sound
+  # time-lapse
+  pause skip-start skip-end time-lapse
 )
 set(ORV_ICON_FILES ${ORV_ICON_NAMES})
 list(TRANSFORM ORV_ICON_FILES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

@@ -1,5 +1,625 @@
-import "../component"
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import OrvKit
+import orvina 1.0
+import "../draw"
 
-PlaceholderWindow {
-    screenName: qsTr("Painting replay")
+// The time-lapse of a draft: its recorded painting process played back on a
+// canvas of its own, with play, pause, speed and a seek bar, and its export
+// as an MP4 video. Opened with argument.draftId; the drafts come back when it
+// closes.
+KitWindow {
+    id: window
+    objectName: "PaintVideoWindow"
+
+    property var draftModel: null
+    // The engine view has started and the draft was handed to it.
+    property bool opened: false
+    // Share of the recorded steps played, 0..1.
+    property real progress: 0
+    readonly property bool playing: paintView !== null && paintView.replaying
+    // Played to the end and stopped there.
+    readonly property bool complete: opened && progress >= 1 && !playing
+    // Replay speed steps the engine takes; the index of the chosen one.
+    readonly property var speeds: [1, 2, 4, 8]
+    property int speedIndex: 0
+    // The step used to run to a seek target.
+    readonly property int seekSpeed: 400
+    // A seek under way: the share it runs to (-1 none), whether it first
+    // runs to the end to start over, and whether playback goes on after.
+    property real seekTarget: -1
+    property bool seekRewinding: false
+    property bool seekResume: false
+    readonly property bool seeking: seekTarget >= 0
+
+    property bool exporting: false
+    property bool exportStarted: false
+    property real exportProgress: 0
+    property bool highDefinition: false
+    // 0 keeps the most of the process, 1 makes the shortest video.
+    property real exportCompression: 0.5
+    property bool leaving: false
+    property bool allowClose: false
+
+    readonly property bool brushesReady: BrushManager.isInitBrushCompleted
+    readonly property Item paintView: canvasLoader.item
+
+    width: 1440
+    height: 900
+    minimumWidth: 960
+    minimumHeight: 640
+    title: draftModel ? qsTr("Time-lapse – %1").arg(draftModel.name) : qsTr("Time-lapse")
+    color: KitTheme.canvasSurroundColor
+    framelessHelper.useQtFrameless: typeof SettingsHelper !== "undefined" && SettingsHelper !== null
+                                    && typeof SettingsHelper.useQtFrameless === "function"
+                                    ? SettingsHelper.useQtFrameless() : true
+
+    // --- Opening and closing ---
+
+    function openFromArgument(arg) {
+        if (draftModel !== null || leaving)
+            return
+        const id = arg && arg.draftId !== undefined && arg.draftId !== null ? String(arg.draftId) : ""
+        const model = id.length > 0 ? DraftManager.getDraftById(id) : null
+        if (!model) {
+            messageDialog.show(qsTr("This draft cannot be found. It may have been deleted or moved."), true)
+            return
+        }
+        draftModel = model
+        if (!brushesReady)
+            BrushManager.initBrushDataAsync()
+        openWhenReady()
+    }
+
+    // The view starts once the brushes are there; the draft goes to it
+    // when it has.
+    function openWhenReady() {
+        if (opened || draftModel === null || paintView === null || !viewReady)
+            return
+        opened = true
+        progress = 0
+        paintView.setReplaySpeed(speeds[speedIndex])
+        paintView.openDraftForReplay(draftModel, "", true, false)
+    }
+    property bool viewReady: false
+
+    function requestClose() {
+        if (leaving)
+            return
+        leaving = true
+        if (exporting)
+            cancelExport()
+        if (paintView === null) {
+            leave()
+            return
+        }
+        paintView.close()
+    }
+
+    function leave() {
+        allowClose = true
+        FluRouter.navigate("/", { refresh: true })
+        window.close()
+    }
+
+    // --- Playback ---
+
+    function togglePlay() {
+        if (!opened || exporting)
+            return
+        endSeek(false)
+        if (playing) {
+            paintView.pauseVideo()
+            return
+        }
+        // From the end the engine starts over.
+        if (complete)
+            progress = 0
+        paintView.startVideo()
+    }
+
+    function chooseSpeed(index) {
+        speedIndex = index
+        if (opened && !seeking)
+            paintView.setReplaySpeed(speeds[index])
+    }
+
+    // Runs the replay to the share target at a high speed; the engine plays
+    // forwards only, so a seek back first runs to the end and starts over.
+    function seekTo(target) {
+        if (!opened || exporting)
+            return
+        target = Math.max(0, Math.min(1, target))
+        seekResume = seeking ? seekResume : playing || target <= 0
+        seekTarget = target
+        seekRewinding = false
+        paintView.setReplaySpeed(seekSpeed)
+        if (complete) {
+            if (target >= 1) {
+                endSeek(true)
+                return
+            }
+            progress = 0
+            paintView.startVideo()
+            if (target <= 0)
+                endSeek(true)
+            return
+        }
+        seekRewinding = target <= progress
+        paintView.startVideo()
+    }
+
+    // Back to the chosen speed; paused again unless it played before.
+    function endSeek(reached) {
+        if (!seeking)
+            return
+        seekTarget = -1
+        seekRewinding = false
+        paintView.setReplaySpeed(speeds[speedIndex])
+        if (reached && !seekResume && playing)
+            paintView.pauseVideo()
+    }
+
+    function replayProgressed(value) {
+        progress = value
+        if (seeking && !seekRewinding && seekTarget < 1 && value >= seekTarget)
+            endSeek(true)
+    }
+
+    function playingStopped() {
+        if (!seeking || progress < 1)
+            return
+        if (!seekRewinding) {
+            endSeek(true)
+            return
+        }
+        // At the end of a seek back: start over and run to the target.
+        seekRewinding = false
+        progress = 0
+        paintView.startVideo()
+        if (seekTarget <= 0)
+            endSeek(true)
+    }
+
+    // --- Export ---
+
+    function chooseExport() {
+        if (!opened || exporting)
+            return
+        endSeek(false)
+        if (playing)
+            paintView.pauseVideo()
+        const base = draftModel && draftModel.name.length > 0 ? draftModel.name : qsTr("Time-lapse")
+        exportDialog.fileName = base + "-" + qsTr("time-lapse") + ".mp4"
+        exportDialog.open()
+    }
+
+    function startExport(url) {
+        exporting = true
+        exportStarted = false
+        exportProgress = 0
+        paintView.exportReplay(url, highDefinition, exportCompression, false)
+        exportWatch.restart()
+    }
+
+    function cancelExport() {
+        if (!exporting)
+            return
+        paintView.cancelExportReplay()
+        finishExport()
+        toast.show(qsTr("The export was cancelled."))
+    }
+
+    function finishExport() {
+        exporting = false
+        exportWatch.stop()
+    }
+
+    Component.onCompleted: openFromArgument(argument)
+    onInitArgument: (arg) => openFromArgument(arg)
+    onBrushesReadyChanged: openWhenReady()
+    onClosing: (close) => {
+        if (allowClose)
+            return
+        close.accepted = false
+        requestClose()
+    }
+
+    Item {
+        id: stage
+        anchors.fill: parent
+        palette.window: KitTheme.surfaceColor
+        palette.windowText: KitTheme.textColor
+        palette.base: KitTheme.windowColor
+        palette.text: KitTheme.textColor
+        palette.button: KitTheme.surfaceColor
+        palette.buttonText: KitTheme.textColor
+        palette.highlight: KitTheme.primaryColor
+        palette.highlightedText: "#FFFFFF"
+        palette.light: KitTheme.hoverColor
+        palette.midlight: KitTheme.hoverColor
+        palette.mid: KitTheme.dividerColor
+        palette.dark: KitTheme.pressedColor
+        palette.toolTipBase: KitTheme.surfaceColor
+        palette.toolTipText: KitTheme.textColor
+
+        // The engine refuses to start a view until the brush library has
+        // loaded.
+        // Between the bars, so the whole canvas shows.
+        Loader {
+            id: canvasLoader
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: topBar.bottom
+            anchors.bottom: controls.top
+            active: window.brushesReady
+            sourceComponent: Component {
+                OrvPaintVideoView {
+                    objectName: "paintVideoView"
+                    onInitPaintFinish: {
+                        window.viewReady = true
+                        window.openWhenReady()
+                    }
+                    onShowRenderError: (message, showDriverUpgrade) => messageDialog.show(message, true)
+                    onVideoProgresss: (val) => window.replayProgressed(val)
+                    onReplayingChanged: if (!replaying) window.playingStopped()
+                    onReplayErrorEvent: (error) => messageDialog.show(error, true)
+                    onLoadDraftCompleted: (success, error) => {
+                        if (!success)
+                            messageDialog.show(error.length > 0 ? error : qsTr("The time-lapse of this draft cannot be played."), true)
+                    }
+                    onShowNewInfo: (msg) => {
+                        // A close the engine refused keeps the window.
+                        window.leaving = false
+                        toast.show(msg)
+                    }
+                    onShowNewAlert: (msg) => {
+                        // The video could not be started.
+                        if (window.exporting)
+                            window.finishExport()
+                        messageDialog.show(msg, false)
+                    }
+                    onShowNewConfirm: (msg, ok, cancel) => confirmDialog.ask(msg, ok, cancel)
+                    onExportStart: (format, path) => window.exportStarted = true
+                    onExportProgresss: (val) => {
+                        window.exportStarted = true
+                        window.exportProgress = val
+                    }
+                    onExportCompleted: (ok, error, format, path) => {
+                        if (!window.exporting)
+                            return
+                        window.finishExport()
+                        // The export played the process through.
+                        window.progress = 1
+                        if (ok)
+                            toast.show(qsTr("Exported to %1").arg(path))
+                        else
+                            messageDialog.show(error.length > 0 ? error : qsTr("The export failed."), false)
+                    }
+                    onExportCancelled: {
+                        if (!window.exporting)
+                            return
+                        window.finishExport()
+                        window.progress = window.exportProgress
+                        toast.show(qsTr("The export was cancelled."))
+                    }
+                    onCloseOver: window.leave()
+                }
+            }
+        }
+
+        // The thin bar at the top: back to the drafts, the draft, the export.
+        Rectangle {
+            id: topBar
+            objectName: "videoTopBar"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            height: KitTheme.unit * 11
+            color: KitTheme.appBarColor
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: KitTheme.dividerColor
+            }
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: KitTheme.unit * 2
+                anchors.rightMargin: KitTheme.unit * 2
+                spacing: KitTheme.unit
+                DrawIconButton {
+                    objectName: "videoBackButton"
+                    iconName: "back"
+                    toolTip: qsTr("Back to drafts")
+                    onClicked: window.requestClose()
+                }
+                KitText {
+                    objectName: "videoTitle"
+                    text: window.title
+                    wrapMode: Text.NoWrap
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                    Layout.leftMargin: KitTheme.unit
+                }
+                DrawIconButton {
+                    objectName: "videoExportButton"
+                    iconName: "export"
+                    toolTip: qsTr("Export as MP4 video")
+                    enabled: window.opened && !window.exporting && !window.leaving
+                    onClicked: window.chooseExport()
+                }
+            }
+        }
+
+        // Playback controls along the foot of the window.
+        Rectangle {
+            id: controls
+            objectName: "videoControls"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: KitTheme.unit * 14
+            color: KitTheme.appBarColor
+            enabled: window.opened && !window.exporting && !window.leaving
+            Rectangle {
+                anchors.top: parent.top
+                width: parent.width
+                height: 1
+                color: KitTheme.dividerColor
+            }
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: KitTheme.unit * 2
+                anchors.rightMargin: KitTheme.unit * 2
+                spacing: KitTheme.unit
+                DrawIconButton {
+                    objectName: "videoPlayButton"
+                    iconName: window.playing ? "pause" : "play"
+                    toolTip: window.playing ? qsTr("Pause (Space)") : qsTr("Play (Space)")
+                    onClicked: window.togglePlay()
+                }
+                DrawIconButton {
+                    objectName: "videoStartButton"
+                    iconName: "skip-start"
+                    toolTip: qsTr("Play from the start (Home)")
+                    onClicked: window.seekTo(0)
+                }
+                Slider {
+                    id: seekBar
+                    objectName: "videoSeekBar"
+                    Layout.fillWidth: true
+                    from: 0
+                    to: 1
+                    onPressedChanged: if (!pressed) window.seekTo(value)
+                    // Follows the replay except while the hand holds it.
+                    Binding on value {
+                        value: window.progress
+                        when: !seekBar.pressed
+                        restoreMode: Binding.RestoreNone
+                    }
+                }
+                DrawIconButton {
+                    objectName: "videoEndButton"
+                    iconName: "skip-end"
+                    toolTip: qsTr("Skip to the end (End)")
+                    onClicked: window.seekTo(1)
+                }
+                KitText {
+                    objectName: "videoProgressText"
+                    text: Math.round(window.progress * 100) + "%"
+                    horizontalAlignment: Text.AlignRight
+                    Layout.preferredWidth: KitTheme.unit * 12
+                }
+                ComboBox {
+                    id: speedBox
+                    objectName: "videoSpeed"
+                    Layout.preferredWidth: KitTheme.unit * 24
+                    model: window.speeds.map(s => qsTr("%1×").arg(s))
+                    hoverEnabled: true
+                    ToolTip.visible: hovered && !popup.visible
+                    ToolTip.delay: 600
+                    ToolTip.text: qsTr("Replay speed")
+                    currentIndex: window.speedIndex
+                    onActivated: (index) => window.chooseSpeed(index)
+                }
+            }
+        }
+
+        // The export under way: its progress and the way to stop it.
+        Rectangle {
+            id: exportCard
+            objectName: "videoExportCard"
+            visible: window.exporting
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.top: topBar.bottom
+            anchors.topMargin: KitTheme.unit * 4
+            width: KitTheme.unit * 90
+            height: exportColumn.implicitHeight + KitTheme.unit * 6
+            radius: KitTheme.radius * 2
+            color: KitTheme.surfaceColor
+            border.width: 1
+            border.color: KitTheme.dividerColor
+            Column {
+                id: exportColumn
+                anchors.centerIn: parent
+                width: parent.width - KitTheme.unit * 6
+                spacing: KitTheme.unit * 2
+                RowLayout {
+                    width: parent.width
+                    spacing: KitTheme.unit * 3
+                    KitText {
+                        objectName: "videoExportText"
+                        Layout.fillWidth: true
+                        elide: Text.ElideRight
+                        wrapMode: Text.NoWrap
+                        text: window.exportStarted ? qsTr("Exporting the video… %1%").arg(Math.round(window.exportProgress * 100))
+                                                   : qsTr("Preparing the video…")
+                    }
+                    KitButton {
+                        objectName: "videoExportCancel"
+                        text: qsTr("Cancel")
+                        onClicked: window.cancelExport()
+                    }
+                }
+                ProgressBar {
+                    objectName: "videoExportProgress"
+                    width: parent.width
+                    from: 0
+                    to: 1
+                    value: window.exportProgress
+                    indeterminate: !window.exportStarted
+                }
+            }
+        }
+
+        // Short notes.
+        Rectangle {
+            id: toast
+            objectName: "videoToast"
+            property string text
+            function show(message) {
+                if (!message || message.length === 0)
+                    return
+                text = message
+                visible = true
+                toastTimer.restart()
+            }
+            visible: false
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: controls.top
+            anchors.bottomMargin: KitTheme.unit * 4
+            width: Math.min(toastText.implicitWidth + KitTheme.unit * 8, parent.width - KitTheme.unit * 16)
+            height: toastText.implicitHeight + KitTheme.unit * 4
+            radius: height / 2
+            color: KitTheme.appBarColor
+            border.width: 1
+            border.color: KitTheme.dividerColor
+            KitText {
+                id: toastText
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width - KitTheme.unit * 8)
+                text: toast.text
+                horizontalAlignment: Text.AlignHCenter
+            }
+            Timer {
+                id: toastTimer
+                interval: 3000
+                onTriggered: toast.visible = false
+            }
+        }
+
+        DrawMessageDialog {
+            id: messageDialog
+            objectName: "videoMessageDialog"
+            // Whether closing the message closes the window.
+            property bool closeAfter: false
+            function show(message, close) {
+                text = visible && text.length > 0 && text !== message ? text + "\n" + message : message
+                closeAfter = closeAfter || close
+                open()
+            }
+            acceptText: qsTr("OK")
+            acceptName: "videoMessageOk"
+            onClosed: {
+                text = ""
+                if (closeAfter) {
+                    closeAfter = false
+                    window.requestClose()
+                }
+            }
+        }
+
+        DrawMessageDialog {
+            id: confirmDialog
+            objectName: "videoConfirmDialog"
+            property bool answered: false
+            function ask(message, okText, cancelText) {
+                text = message
+                acceptText = okText.length > 0 ? okText : qsTr("OK")
+                rejectText = cancelText.length > 0 ? cancelText : qsTr("Cancel")
+                answered = false
+                open()
+            }
+            acceptName: "videoConfirmOk"
+            rejectName: "videoConfirmCancel"
+            onAccepted: { answered = true; window.paintView.clickConfirmResult(true) }
+            onClosed: {
+                if (!answered && window.paintView !== null)
+                    window.paintView.clickConfirmResult(false)
+                answered = true
+            }
+        }
+
+        KitFileDialog {
+            id: exportDialog
+            objectName: "videoExportDialog"
+            title: qsTr("Export the time-lapse")
+            fileMode: KitFileDialog.SaveFile
+            acceptLabel: qsTr("Export")
+            defaultSuffix: "mp4"
+            nameFilters: [qsTr("MP4 video (*.mp4)")]
+            options: exportChoices
+            onAccepted: window.startExport(selectedFile)
+        }
+
+        // The size and the length of the video.
+        Component {
+            id: exportChoices
+            RowLayout {
+                spacing: KitTheme.unit * 3
+                readonly property var lengths: [0, 0.5, 1]
+                CheckBox {
+                    objectName: "videoExportHd"
+                    text: qsTr("High definition (1920 px)")
+                    checked: window.highDefinition
+                    onToggled: window.highDefinition = checked
+                }
+                Text {
+                    text: qsTr("Length")
+                    color: KitTheme.secondaryTextColor
+                    font.pixelSize: KitTheme.fontPixelSize - 1
+                }
+                ComboBox {
+                    objectName: "videoExportLength"
+                    Layout.fillWidth: true
+                    font.pixelSize: KitTheme.fontPixelSize - 1
+                    model: [qsTr("Longer, every step"), qsTr("Medium"), qsTr("Shorter")]
+                    Component.onCompleted: currentIndex = Math.max(0, parent.lengths.indexOf(window.exportCompression))
+                    onActivated: (index) => window.exportCompression = parent.lengths[index]
+                }
+            }
+        }
+    }
+
+    // An export the engine never started: it does not offer it.
+    Timer {
+        id: exportWatch
+        objectName: "videoExportWatch"
+        interval: 15000
+        onTriggered: {
+            if (window.exportStarted || !window.exporting)
+                return
+            window.paintView.cancelExportReplay()
+            window.finishExport()
+            messageDialog.show(qsTr("This export is not available yet."), false)
+        }
+    }
+
+    Shortcut {
+        sequence: "Space"
+        enabled: window.opened && !window.exporting
+        onActivated: window.togglePlay()
+    }
+    Shortcut {
+        sequence: "Home"
+        enabled: window.opened && !window.exporting
+        onActivated: window.seekTo(0)
+    }
+    Shortcut {
+        sequence: "End"
+        enabled: window.opened && !window.exporting
+        onActivated: window.seekTo(1)
+    }
 }

@@ -12,6 +12,7 @@
 #include "manager/DraftStoreManager.h"
 #include "manager/TabletInputManager.h"
 #include "paint/OrvPaintView.h"
+#include "paint/OrvPaintVideoView.h"
 #include "paint/OrvCanvasThumbView.h"
 #include "paint/OrvNavigatorView.h"
 #include "paint/OrvReferImagesView.h"
@@ -108,6 +109,7 @@ void registerQmlTypes()
     enumHolder(SettingsHelper::staticMetaObject, "CrashPrompt", "Enum values only");
     creatable<DraftEngineManager>("DraftEngineManager");
     creatable<OrvPaintView>("OrvPaintView");
+    creatable<OrvPaintVideoView>("OrvPaintVideoView");
     creatable<OrvCanvasThumbView>("OrvCanvasThumbView");
     creatable<OrvNavigatorView>("OrvNavigatorView");
     creatable<OrvReferImagesView>("OrvReferImagesView");

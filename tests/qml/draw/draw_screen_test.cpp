@@ -3223,6 +3223,44 @@ TEST_F(AnimationScreenTest, ExportingAGifFromTheMenuWritesEveryFrame)
     EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
 }
 
+// Needs the engine's video export, which this build does not offer yet.
+TEST_F(AnimationScreenTest, DISABLED_ExportingAnMp4FromTheMenuWritesAVideoFfprobeReads)
+{
+    orv::test::WarningLog log;
+    ASSERT_NE(openAnimDraft(), nullptr);
+    ASSERT_TRUE(addSecondFrame());
+    click("exportButton");
+    QQuickItem* mp4 = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return (mp4 = find("export_MP4")) && mp4->isVisible() && find<QObject>("exportMenu")->property("opened").toBool();
+    }, kWaitMs));
+    ASSERT_TRUE(mp4->isEnabled());
+    click(mp4);
+    auto* dialog = find<QObject>("exportDialog");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+    auto* content = dialog->property("contentItem").value<QQuickItem*>();
+    QQuickItem* name = findItem(content, QStringLiteral("fileDialogName"));
+    QQuickItem* accept = findItem(content, QStringLiteral("fileDialogAccept"));
+    ASSERT_TRUE(name && accept);
+    EXPECT_EQ(name->property("text").toString(), QStringLiteral("walk.mp4"));
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(filePath(QString())));
+    click(accept);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("opened").toBool(); }, kWaitMs));
+    EXPECT_TRUE(m_draw->property("exporting").toBool());
+    EXPECT_TRUE(find("busyCancelButton")->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_draw->property("exporting").toBool(); }, 120000));
+    const QString written = filePath(QStringLiteral("walk.mp4"));
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                                              QStringLiteral("v:0"), QStringLiteral("-count_frames"), QStringLiteral("-show_entries"),
+                                              QStringLiteral("stream=codec_name,nb_read_frames"), QStringLiteral("-of"),
+                                              QStringLiteral("csv=p=0"), written});
+    ASSERT_TRUE(ffprobe.waitForFinished(kWaitMs));
+    EXPECT_EQ(ffprobe.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(ffprobe.readAllStandardOutput()).trimmed(), QStringLiteral("h264,2"));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
 TEST_F(AnimationScreenTest, AStillDraftsFramesButtonOpensTheFrameStrip)
 {
     orv::test::WarningLog log;
@@ -3232,10 +3270,14 @@ TEST_F(AnimationScreenTest, AStillDraftsFramesButtonOpensTheFrameStrip)
     ASSERT_NE(find("export_GIF"), nullptr);
     EXPECT_FALSE(find("export_GIF")->isEnabled());
     EXPECT_FALSE(find("export_FRAMES")->isEnabled());
+    EXPECT_FALSE(find("export_MP4")->isEnabled());
+    EXPECT_FALSE(find("export_MOV")->isEnabled());
     ASSERT_TRUE(clickWhenEnabled("framesButton"));
     QQuickItem* strip = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (strip = find("frameStrip")) && strip->isVisible(); }, kWaitMs));
     EXPECT_TRUE(find("export_GIF")->isEnabled());
+    EXPECT_TRUE(find("export_MP4")->isEnabled());
+    EXPECT_TRUE(find("export_MOV")->isEnabled());
     auto* model = strip->property("model").value<QObject*>();
     ASSERT_NE(model, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return model->property("count").toInt() == 1; }, kWaitMs));

@@ -1,0 +1,384 @@
+// A draft's time-lapse in the real program, driven from outside with X
+// input: twenty strokes painted and saved, the draft's menu on the home
+// opens its time-lapse, which plays; played again from the start, paused
+// part-way, skipped to the end, where the canvas shows the draft as it was
+// painted. Every step leaves a screenshot; the output and log must hold no
+// QML warning.
+#include "e2e_driver.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+using namespace e2e;
+
+namespace lapse {
+// Horizontal strokes across the 800 × 600 canvas, in the drawing window's
+// points, one every 27 px from y 200, below where the card of long work
+// shows.
+constexpr int kStrokes = 20;
+inline int strokeY(int i) { return 200 + 27 * i; }
+const int strokeLeft = 420, strokeRight = 1000;
+// The replay window's bars: the top one with the export button at its
+// right end, the controls along the foot.
+inline QPoint exportButton(const QRect& window) { return {window.width() - 26, 54}; }
+inline QPoint playButton(const QRect& window) { return {26, window.height() - 28}; }
+inline QPoint endButton(const QRect& window) { return {window.width() - 8 - 96 - 4 - 48 - 4 - 18, window.height() - 28}; }
+// Where the canvas may show: between the bars.
+inline QRect stage(const QRect& window) { return {0, 76, window.width(), window.height() - 76 - 56}; }
+// The file dialog's accept button in a 1440 × 900 window.
+const QPoint dialogAccept(979, 673);
+} // namespace lapse
+
+// The paper in image: the rows and columns where more than half the pixels
+// are paper, so that a stray light pixel of the bars around counts for
+// nothing. Empty when there is none.
+QRect lapsePaperIn(const QImage& image)
+{
+    std::vector<int> rows(image.height()), columns(image.width());
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (isPaper(line[x])) {
+                ++rows[y];
+                ++columns[x];
+            }
+        }
+    }
+    const auto span = [](const std::vector<int>& counts) {
+        const int most = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
+        int first = -1, last = -1;
+        for (int i = 0; i < int(counts.size()); ++i) {
+            if (most > 0 && counts[i] * 2 > most) {
+                first = first < 0 ? i : first;
+                last = i;
+            }
+        }
+        return std::pair<int, int>(first, last);
+    };
+    const auto [top, bottom] = span(rows);
+    const auto [left, right] = span(columns);
+    if (top < 0 || left < 0)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The canvas shown in part of a window, at the size of the draft's picture.
+QImage lapseCanvasShown(const QImage& part, const QRect& paper, const QSize& size)
+{
+    const QImage canvas = part.copy(paper);
+    return canvas.size() == size ? canvas : canvas.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// Pixels of a with no pixel of b within radius (in each direction) closer
+// than tolerance in every channel; a and b have one size.
+int lapseUnmatchedPixels(const QImage& a, const QImage& b, int radius, int tolerance, QImage* mask = nullptr)
+{
+    const auto near = [tolerance](QRgb p, QRgb q) {
+        return std::abs(qRed(p) - qRed(q)) <= tolerance && std::abs(qGreen(p) - qGreen(q)) <= tolerance
+            && std::abs(qBlue(p) - qBlue(q)) <= tolerance;
+    };
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            // The same place first: most pixels match there.
+            bool matched = near(p, b.pixel(x, y));
+            for (int dy = -radius; dy <= radius && !matched; ++dy) {
+                for (int dx = -radius; dx <= radius && !matched; ++dx) {
+                    const int bx = x + dx, by = y + dy;
+                    matched = bx >= 0 && by >= 0 && bx < b.width() && by < b.height() && near(p, b.pixel(bx, by));
+                }
+            }
+            n += matched ? 0 : 1;
+            if (mask && !matched)
+                mask->setPixel(x, y, qRgb(255, 0, 0));
+        }
+    }
+    return n;
+}
+
+// How many of the strokes a picture of the canvas shows, by the dark share
+// of the line through the middle of each; drawPaper is where the drawing
+// window showed the canvas.
+int lapseStrokesShown(const QImage& canvas, const QRect& drawPaper)
+{
+    int n = 0;
+    for (int i = 0; i < lapse::kStrokes; ++i) {
+        const int y = (lapse::strokeY(i) - drawPaper.top()) * canvas.height() / drawPaper.height();
+        const int left = (lapse::strokeLeft + 40 - drawPaper.left()) * canvas.width() / drawPaper.width();
+        const int right = (lapse::strokeRight - 40 - drawPaper.left()) * canvas.width() / drawPaper.width();
+        const QImage line = canvas.copy(QRect(left, y, right - left, 1));
+        n += shareOf(line, isDark) > 0.9 ? 1 : 0;
+    }
+    return n;
+}
+
+class EndToEndTimeLapse : public EndToEndTest {
+protected:
+    std::optional<ProgramWindow> timeLapseWindow()
+    {
+        for (const ProgramWindow& w : visibleWindows())
+            if (w.name.startsWith(QStringLiteral("Time-lapse")))
+                return w;
+        return std::nullopt;
+    }
+
+    // A new 800 × 600 canvas with the strokes painted and saved, back on the
+    // home; then its time-lapse opened from the cover's menu. Fills m_drawn
+    // with the canvas as the drawing window showed it.
+    void paintAndOpenTimeLapse()
+    {
+        start();
+        ASSERT_TRUE(m_program.waitForStarted(kStartMs)) << m_program.errorString().toStdString();
+        std::optional<ProgramWindow> homeWin;
+        ASSERT_TRUE(waitFor(QStringLiteral("t01-home"), [&] { return (homeWin = homeWindow()).has_value(); }, kStartMs));
+        ASSERT_TRUE(waitFor(QStringLiteral("t01-home"), [&] {
+            const QImage window = grab(homeWin->rect);
+            const QRgb corner = window.pixel(0, 0);
+            return countIf(window, [corner](QRgb c) { return c != corner; }) > 10000;
+        }));
+        const QImage plainHome = grab(homeWin->rect);
+        ASSERT_TRUE(actUntil(
+            QStringLiteral("t02-new-canvas"), [&] { keys(*homeWin, {QStringLiteral("ctrl+n")}); },
+            [&] { return differingPixels(grab(homeWin->rect), plainHome, 0) > 10000; }));
+        keys(*homeWin, {QStringLiteral("ctrl+a")});
+        type(QStringLiteral("800"));
+        keys(*homeWin, {QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
+        type(QStringLiteral("600"));
+        keys(*homeWin, {QStringLiteral("Return")});
+
+        std::optional<ProgramWindow> drawWin;
+        ASSERT_TRUE(waitFor(QStringLiteral("t03-canvas"), [&] { return (drawWin = drawWindow()).has_value(); }));
+        ASSERT_GE(drawWin->rect.width(), 1440) << "the layout below expects the window's own size";
+        ASSERT_TRUE(waitFor(QStringLiteral("t03-canvas"), [&] {
+            return shareOf(grabIn(*drawWin, draw::canvasArea), isPaper) > 0.99 &&
+                   shareOf(grabIn(*drawWin, draw::busyCard), isPaper) == 1.0;
+        }));
+        for (int i = 0; i < lapse::kStrokes; ++i) {
+            drag(*drawWin, {lapse::strokeLeft, lapse::strokeY(i)}, {lapse::strokeRight, lapse::strokeY(i)});
+            moveTo(*drawWin, draw::restingPoint);
+            const QRect covers(lapse::strokeLeft + 40, lapse::strokeY(i) - 1, lapse::strokeRight - lapse::strokeLeft - 80, 3);
+            ASSERT_TRUE(waitFor(QStringLiteral("t04-strokes"), [&] { return shareOf(grabIn(*drawWin, covers), isDark) > 0.95; }))
+                << "stroke " << i;
+        }
+        // The panels hide (Tab) so that the whole canvas shows; its paper
+        // then has the draft's shape.
+        keys(*drawWin, {QStringLiteral("Tab")});
+        moveTo(*drawWin, draw::restingPoint);
+        const QRect search(0, 40, drawWin->rect.width(), drawWin->rect.height() - 40);
+        ASSERT_TRUE(waitFor(QStringLiteral("t04-strokes"), [&] {
+            m_drawPaper = lapsePaperIn(grabIn(*drawWin, search)).translated(search.topLeft());
+            return m_drawPaper.height() > 300
+                && std::abs(double(m_drawPaper.width()) / m_drawPaper.height() - 800.0 / 600.0) < 0.01;
+        })) << m_drawPaper.width() << "x" << m_drawPaper.height() << " at " << m_drawPaper.x() << "," << m_drawPaper.y();
+        shot(QStringLiteral("t04-strokes"), *drawWin);
+        m_drawn = grabIn(*drawWin, m_drawPaper);
+        saveShot(QStringLiteral("t04-drawn-canvas"), m_drawn);
+
+        const QString folder = draftFolder();
+        ASSERT_FALSE(folder.isEmpty()) << "no draft folder below " << m_home.path().toStdString();
+        const QDateTime before = latestChange(folder);
+        keys(*drawWin, {QStringLiteral("ctrl+s")});
+        ASSERT_TRUE(waitFor(QStringLiteral("t05-save"), [&] { return latestChange(folder) > before; }));
+        ASSERT_TRUE(waitFor(QStringLiteral("t05-saved"), [&] {
+            closeHangNotice(*drawWin);
+            return shareOf(grabIn(*drawWin, draw::busyCard), isPaper) == 1.0;
+        }));
+        click(*drawWin, draw::backButton);
+        ASSERT_TRUE(waitFor(QStringLiteral("t06-home"),
+                            [&] { return !drawWindow().has_value() && (homeWin = homeWindow()).has_value(); }));
+        ASSERT_TRUE(waitFor(QStringLiteral("t06-home"),
+                            [&] { return countIf(grabIn(*homeWin, home::firstCover), isDark) > 200; }));
+
+        // The cover's menu: Open, Rename, Move, Copy, Delete, then the
+        // time-lapse first among the rarer actions.
+        const QImage menuClosed = grab(homeWin->rect);
+        click(*homeWin, home::firstCover.center(), 3);
+        ASSERT_TRUE(waitFor(QStringLiteral("t07-menu"),
+                            [&] { return differingPixels(grab(homeWin->rect), menuClosed, 8) > 2000; }));
+        keys(*homeWin, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                        QStringLiteral("Down")});
+        shot(QStringLiteral("t07-menu"), *homeWin);
+        keys(*homeWin, {QStringLiteral("Return")});
+        ASSERT_TRUE(waitFor(QStringLiteral("t08-time-lapse"), [&] { return (m_lapse = timeLapseWindow()).has_value(); }));
+        ASSERT_EQ(m_lapse->rect.size(), QSize(1440, 900)) << "the layout below expects the window's own size";
+        EXPECT_FALSE(homeWindow().has_value()) << "the home hides while the time-lapse shows";
+    }
+
+    // The paper of the replay window's canvas, in the draft's shape; empty
+    // while none shows.
+    QRect lapsePaper()
+    {
+        const QRect stage = lapse::stage(m_lapse->rect);
+        const QRect paper = lapsePaperIn(grabIn(*m_lapse, stage));
+        if (paper.height() < 300 || std::abs(double(paper.width()) / paper.height() - 800.0 / 600.0) > 0.01)
+            return {};
+        return paper.translated(stage.topLeft());
+    }
+
+    // The replay's canvas now, at the size of the drawn one; null while no
+    // canvas shows.
+    QImage lapseCanvas()
+    {
+        const QRect paper = lapsePaper();
+        if (paper.isEmpty())
+            return {};
+        return lapseCanvasShown(grabIn(*m_lapse, paper), QRect(QPoint(0, 0), paper.size()), m_drawn.size());
+    }
+
+    // The replay shows the draft as painted: every stroke, and the picture
+    // the drawing window showed. The two show the canvas at different zooms,
+    // so resampling moves edges by a pixel or two, and a thin stroke comes
+    // out a pixel or two thinner when replayed: a pixel counts as shown when
+    // the other picture has one like it within three pixels, at half the
+    // drawn size, and a few edges may stay unmatched. Half the strokes
+    // missing leave several times the two percent allowed, and any stroke
+    // missing fails the count of strokes.
+    bool showsTheDraft(int* differing = nullptr)
+    {
+        const QImage now = lapseCanvas();
+        if (now.isNull())
+            return false;
+        const QSize half = m_drawn.size() / 2;
+        const QImage a = now.scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage b = m_drawn.scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_unmatched = a.convertToFormat(QImage::Format_RGB32);
+        const int n = lapseUnmatchedPixels(a, b, 3, 64, &m_unmatched) + lapseUnmatchedPixels(b, a, 3, 64, &m_unmatched);
+        if (differing)
+            *differing = n;
+        return lapseStrokesShown(now, m_drawPaper) == lapse::kStrokes && n <= half.width() * half.height() / 50;
+    }
+
+    int strokesNow()
+    {
+        const QImage now = lapseCanvas();
+        return now.isNull() ? -1 : lapseStrokesShown(now, m_drawPaper);
+    }
+
+    // The time-lapse played to the end.
+    void waitForTheEnd(const QString& step)
+    {
+        int differing = -1;
+        const bool shown = waitFor(step, [&] { return showsTheDraft(&differing); });
+        saveShot(step + QStringLiteral("-canvas"), lapseCanvas());
+        shot(step, *m_lapse);
+        if (!shown)
+            saveShot(step + QStringLiteral("-unmatched"), m_unmatched);
+        ASSERT_TRUE(shown) << differing << " pixels differ";
+    }
+
+    QImage m_drawn;
+    QRect m_drawPaper;
+    QImage m_unmatched; // the last comparison's unmatched pixels in red
+    std::optional<ProgramWindow> m_lapse;
+};
+
+TEST_F(EndToEndTimeLapse, ATimeLapseIsPlayedPausedAndSkippedToTheEnd)
+{
+    ASSERT_NO_FATAL_FAILURE(paintAndOpenTimeLapse());
+    moveTo(*m_lapse, {m_lapse->rect.width() / 2, 54});
+
+    // It plays at once, on a canvas of the draft's shape, to the end.
+    ASSERT_TRUE(waitFor(QStringLiteral("t09-playing"), [&] { return !lapsePaper().isEmpty(); }));
+    shot(QStringLiteral("t09-playing"), *m_lapse);
+    ASSERT_NO_FATAL_FAILURE(waitForTheEnd(QStringLiteral("t10-played")));
+
+    // Play again: from the start, stroke after stroke; paused part-way.
+    click(*m_lapse, lapse::playButton(m_lapse->rect));
+    int shown = -1;
+    ASSERT_TRUE(waitFor(QStringLiteral("t11-replaying"), [&] {
+        shown = strokesNow();
+        return shown >= 1 && shown <= lapse::kStrokes / 2;
+    })) << shown << " strokes showing";
+    // The button shows "pause" while playing, "play" once paused.
+    const QRect playIcon(lapse::playButton(m_lapse->rect) - QPoint(12, 12), QSize(24, 24));
+    const QImage pauseIcon = grabIn(*m_lapse, playIcon);
+    click(*m_lapse, lapse::playButton(m_lapse->rect));
+    moveTo(*m_lapse, {m_lapse->rect.width() / 2, 54});
+    ASSERT_TRUE(waitFor(QStringLiteral("t12-paused"),
+                        [&] { return differingPixels(grabIn(*m_lapse, playIcon), pauseIcon, 40) > 10; }));
+    const QImage paused = lapseCanvas();
+    const int pausedAt = lapseStrokesShown(paused, m_drawPaper);
+    saveShot(QStringLiteral("t12-paused-canvas"), paused);
+    shot(QStringLiteral("t12-paused"), *m_lapse);
+    EXPECT_LT(pausedAt, lapse::kStrokes);
+
+    // Meanwhile, the speed changes: the paused canvas stays as it was.
+    const QPoint speedBox(m_lapse->rect.width() - 8 - 48, m_lapse->rect.height() - 28);
+    const QImage noPopup = grab(m_lapse->rect);
+    click(*m_lapse, speedBox);
+    ASSERT_TRUE(waitFor(QStringLiteral("t13-speed"),
+                        [&] { return differingPixels(grab(m_lapse->rect), noPopup, 8) > 500; }));
+    shot(QStringLiteral("t13-speed"), *m_lapse);
+    keys(*m_lapse, {QStringLiteral("Down"), QStringLiteral("Return")});
+    ASSERT_TRUE(waitFor(QStringLiteral("t13-speed"),
+                        [&] { return differingPixels(grab(m_lapse->rect), noPopup, 8) < 500; }));
+    EXPECT_EQ(differingPixels(lapseCanvas(), paused, 0), 0) << "the canvas moved on while paused";
+
+    // Skip to the end: the canvas is the draft as painted.
+    click(*m_lapse, lapse::endButton(m_lapse->rect));
+    ASSERT_NO_FATAL_FAILURE(waitForTheEnd(QStringLiteral("t14-end")));
+
+    // Back to the drafts.
+    click(*m_lapse, draw::backButton);
+    ASSERT_TRUE(waitFor(QStringLiteral("t15-home"),
+                        [&] { return !timeLapseWindow().has_value() && homeWindow().has_value(); }));
+    const QStringList hangs = hangReports();
+    EXPECT_TRUE(hangs.isEmpty()) << hangs.join(QLatin1Char('\n')).toStdString();
+    m_program.kill();
+    m_program.waitForFinished(kStepMs);
+    const QStringList warnings = qmlWarnings();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+// Needs the engine's replay export, which this build refuses.
+TEST_F(EndToEndTimeLapse, DISABLED_ATimeLapseIsExportedAsAnMp4ThatFfprobeReads)
+{
+    ASSERT_NO_FATAL_FAILURE(paintAndOpenTimeLapse());
+    moveTo(*m_lapse, {m_lapse->rect.width() / 2, 54});
+    ASSERT_TRUE(waitFor(QStringLiteral("t20-playing"), [&] { return !lapsePaper().isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(waitForTheEnd(QStringLiteral("t21-played")));
+
+    const QImage noDialog = grab(m_lapse->rect);
+    click(*m_lapse, lapse::exportButton(m_lapse->rect));
+    ASSERT_TRUE(waitFor(QStringLiteral("t22-export-dialog"),
+                        [&] { return differingPixels(grab(m_lapse->rect), noDialog, 8) > 20000; }));
+    keys(*m_lapse, {QStringLiteral("ctrl+a")});
+    type(QStringLiteral("lapse.mp4"));
+    shot(QStringLiteral("t22-export-dialog"), *m_lapse);
+    click(*m_lapse, lapse::dialogAccept);
+    moveTo(*m_lapse, {m_lapse->rect.width() / 2, 54});
+
+    const QString video = m_home.filePath(QStringLiteral("lapse.mp4"));
+    QJsonObject stream;
+    ASSERT_TRUE(waitFor(QStringLiteral("t23-video"), [&] {
+        if (!QFileInfo::exists(video))
+            return false;
+        QProcess ffprobe;
+        ffprobe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"),
+                                                  QStringLiteral("-show_streams"), QStringLiteral("-count_frames"),
+                                                  QStringLiteral("-of"), QStringLiteral("json"), video});
+        if (!ffprobe.waitForFinished(kStepMs) || ffprobe.exitCode() != 0)
+            return false;
+        const QJsonArray streams = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object()["streams"].toArray();
+        if (streams.isEmpty())
+            return false;
+        stream = streams.first().toObject();
+        return true;
+    }));
+    shot(QStringLiteral("t23-video"), *m_lapse);
+    EXPECT_EQ(stream["codec_name"].toString(), QStringLiteral("h264"));
+    EXPECT_EQ(stream["width"].toInt(), 800);
+    EXPECT_EQ(stream["height"].toInt(), 600);
+    EXPECT_GT(stream["nb_read_frames"].toString().toInt(), 1);
+
+    m_program.kill();
+    m_program.waitForFinished(kStepMs);
+    const QStringList warnings = qmlWarnings();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
