@@ -3223,8 +3223,7 @@ TEST_F(AnimationScreenTest, ExportingAGifFromTheMenuWritesEveryFrame)
     EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
 }
 
-// Needs the engine's video export, which this build does not offer yet.
-TEST_F(AnimationScreenTest, DISABLED_ExportingAnMp4FromTheMenuWritesAVideoFfprobeReads)
+TEST_F(AnimationScreenTest, ExportingAnMp4FromTheMenuWritesAVideoFfprobeReads)
 {
     orv::test::WarningLog log;
     ASSERT_NE(openAnimDraft(), nullptr);

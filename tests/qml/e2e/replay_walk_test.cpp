@@ -334,8 +334,7 @@ TEST_F(EndToEndTimeLapse, ATimeLapseIsPlayedPausedAndSkippedToTheEnd)
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
-// Needs the engine's replay export, which this build refuses.
-TEST_F(EndToEndTimeLapse, DISABLED_ATimeLapseIsExportedAsAnMp4ThatFfprobeReads)
+TEST_F(EndToEndTimeLapse, ATimeLapseIsExportedAsAnMp4ThatFfprobeReads)
 {
     ASSERT_NO_FATAL_FAILURE(paintAndOpenTimeLapse());
     moveTo(*m_lapse, {m_lapse->rect.width() / 2, 54});
