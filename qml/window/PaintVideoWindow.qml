@@ -200,7 +200,6 @@ KitWindow {
         exportStarted = false
         exportProgress = 0
         paintView.exportReplay(url, highDefinition, exportCompression, false)
-        exportWatch.restart()
     }
 
     function cancelExport() {
@@ -213,7 +212,6 @@ KitWindow {
 
     function finishExport() {
         exporting = false
-        exportWatch.stop()
     }
 
     Component.onCompleted: openFromArgument(argument)
@@ -590,20 +588,6 @@ KitWindow {
                     onActivated: (index) => window.exportCompression = parent.lengths[index]
                 }
             }
-        }
-    }
-
-    // An export the engine never started: it does not offer it.
-    Timer {
-        id: exportWatch
-        objectName: "videoExportWatch"
-        interval: 15000
-        onTriggered: {
-            if (window.exportStarted || !window.exporting)
-                return
-            window.paintView.cancelExportReplay()
-            window.finishExport()
-            messageDialog.show(qsTr("This export is not available yet."), false)
         }
     }
 

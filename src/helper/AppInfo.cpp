@@ -1,4 +1,5 @@
 #include "helper/AppInfo.h"
+#include "manager/GuiThreadObject.h"
 
 #include "helper/DataFolder.h"
 #include "helper/SettingsHelper.h"
@@ -101,7 +102,9 @@ QString withTrailingSlash(const QString& path)
 
 AppInfo* AppInfo::instance()
 {
-    static AppInfo* const s_instance = new AppInfo();
+    // The engine may ask first, from one of its own threads; the object
+    // still belongs to the GUI thread.
+    static AppInfo* const s_instance = orv::app::onGuiThread(new AppInfo());
     return s_instance;
 }
 

@@ -174,8 +174,17 @@ protected:
         paint->setReplayListener(&listener);
         ASSERT_TRUE(paint->openDraftForReplay(draft, false, QString(), true, false));
         ASSERT_TRUE(QTest::qWaitFor([&] { return view->replayManager.load() != nullptr; }, kWaitMs));
+        // The manager is made before its replay starts: a pause asked
+        // between the two would find nothing playing.
+        const auto state = [this] {
+            int now = ReplayManager::kIdle;
+            orv::test::runOnRenderThread(view, [&] { now = view->replayManager.load()->mState; });
+            return now;
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state() != ReplayManager::kIdle; }, kWaitMs));
         paint->pauseReplay();
         ASSERT_TRUE(settleJobs());
+        ASSERT_EQ(state(), ReplayManager::kPaused);
     }
 
     static int pictureDifference(const QImage& a, const QImage& b)
