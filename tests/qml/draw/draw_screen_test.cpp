@@ -3189,74 +3189,62 @@ TEST_F(AnimationScreenTest, TheFrameStripsSoundRowsShowAnImportedSound)
     EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
 }
 
-TEST_F(AnimationScreenTest, ExportingAGifFromTheMenuWritesEveryFrame)
+// The animation goes out through the export menu as a GIF and as an MP4,
+// one after the other from the same draft, each read back by its own
+// reader.
+TEST_F(AnimationScreenTest, ExportingFromTheMenuWritesEveryFrameAsAGifAndAnMp4)
 {
     orv::test::WarningLog log;
     ASSERT_NE(openAnimDraft(), nullptr);
     ASSERT_TRUE(addSecondFrame());
-    click("exportButton");
-    QQuickItem* gif = nullptr;
-    // Clicked once the menu stands still.
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return (gif = find("export_GIF")) && gif->isVisible() && find<QObject>("exportMenu")->property("opened").toBool();
-    }, kWaitMs));
-    EXPECT_NE(find("export_FRAMES"), nullptr);
-    click(gif);
-    auto* dialog = find<QObject>("exportDialog");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
-    auto* content = dialog->property("contentItem").value<QQuickItem*>();
-    QQuickItem* name = findItem(content, QStringLiteral("fileDialogName"));
-    QQuickItem* accept = findItem(content, QStringLiteral("fileDialogAccept"));
-    ASSERT_TRUE(name && accept);
-    EXPECT_EQ(name->property("text").toString(), QStringLiteral("walk.gif"));
-    dialog->setProperty("currentFolder", QUrl::fromLocalFile(filePath(QString())));
-    click(accept);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("opened").toBool(); }, kWaitMs));
-    EXPECT_TRUE(m_draw->property("exporting").toBool());
-    EXPECT_TRUE(find("busyCancelButton")->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_draw->property("exporting").toBool(); }, 120000));
-    const QString written = filePath(QStringLiteral("walk.gif"));
-    EXPECT_EQ(gifFrameCount(written), 2);
-    // The screen says where it went.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return find("toast")->isVisible(); }, kWaitMs));
-    EXPECT_TRUE(find("toast")->property("text").toString().contains(written));
-    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
-}
-
-TEST_F(AnimationScreenTest, ExportingAnMp4FromTheMenuWritesAVideoFfprobeReads)
-{
-    orv::test::WarningLog log;
-    ASSERT_NE(openAnimDraft(), nullptr);
-    ASSERT_TRUE(addSecondFrame());
-    click("exportButton");
-    QQuickItem* mp4 = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return (mp4 = find("export_MP4")) && mp4->isVisible() && find<QObject>("exportMenu")->property("opened").toBool();
-    }, kWaitMs));
-    ASSERT_TRUE(mp4->isEnabled());
-    click(mp4);
-    auto* dialog = find<QObject>("exportDialog");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
-    auto* content = dialog->property("contentItem").value<QQuickItem*>();
-    QQuickItem* name = findItem(content, QStringLiteral("fileDialogName"));
-    QQuickItem* accept = findItem(content, QStringLiteral("fileDialogAccept"));
-    ASSERT_TRUE(name && accept);
-    EXPECT_EQ(name->property("text").toString(), QStringLiteral("walk.mp4"));
-    dialog->setProperty("currentFolder", QUrl::fromLocalFile(filePath(QString())));
-    click(accept);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("opened").toBool(); }, kWaitMs));
-    EXPECT_TRUE(m_draw->property("exporting").toBool());
-    EXPECT_TRUE(find("busyCancelButton")->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_draw->property("exporting").toBool(); }, 120000));
-    const QString written = filePath(QStringLiteral("walk.mp4"));
-    QProcess ffprobe;
-    ffprobe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-                                              QStringLiteral("v:0"), QStringLiteral("-count_frames"), QStringLiteral("-show_entries"),
-                                              QStringLiteral("stream=codec_name,nb_read_frames"), QStringLiteral("-of"),
-                                              QStringLiteral("csv=p=0"), written});
-    ASSERT_TRUE(ffprobe.waitForFinished(kWaitMs));
-    EXPECT_EQ(ffprobe.exitCode(), 0);
-    EXPECT_EQ(QString::fromUtf8(ffprobe.readAllStandardOutput()).trimmed(), QStringLiteral("h264,2"));
+    // Frames ffprobe counts in the video, with its codec.
+    const auto videoFrames = [](const QString& path) {
+        QProcess ffprobe;
+        ffprobe.start(QStringLiteral("ffprobe"),
+                      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                       QStringLiteral("v:0"), QStringLiteral("-count_frames"), QStringLiteral("-show_entries"),
+                       QStringLiteral("stream=codec_name,nb_read_frames"), QStringLiteral("-of"),
+                       QStringLiteral("csv=p=0"), path});
+        if (!ffprobe.waitForFinished(kWaitMs) || ffprobe.exitCode() != 0)
+            return QString();
+        return QString::fromUtf8(ffprobe.readAllStandardOutput()).trimmed();
+    };
+    for (const QString format : {QStringLiteral("GIF"), QStringLiteral("MP4")}) {
+        SCOPED_TRACE(format.toStdString());
+        const QString fileName = QStringLiteral("walk.") + format.toLower();
+        click("exportButton");
+        QQuickItem* entry = nullptr;
+        // Clicked once the menu stands still.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return (entry = find(("export_" + format).toUtf8().constData())) && entry->isVisible()
+                && find<QObject>("exportMenu")->property("opened").toBool();
+        }, kWaitMs));
+        EXPECT_NE(find("export_FRAMES"), nullptr);
+        ASSERT_TRUE(entry->isEnabled());
+        click(entry);
+        auto* dialog = find<QObject>("exportDialog");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+        auto* content = dialog->property("contentItem").value<QQuickItem*>();
+        QQuickItem* name = findItem(content, QStringLiteral("fileDialogName"));
+        QQuickItem* accept = findItem(content, QStringLiteral("fileDialogAccept"));
+        ASSERT_TRUE(name && accept);
+        EXPECT_EQ(name->property("text").toString(), fileName);
+        dialog->setProperty("currentFolder", QUrl::fromLocalFile(filePath(QString())));
+        click(accept);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("opened").toBool(); }, kWaitMs));
+        EXPECT_TRUE(m_draw->property("exporting").toBool());
+        EXPECT_TRUE(find("busyCancelButton")->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_draw->property("exporting").toBool(); }, 120000));
+        const QString written = filePath(fileName);
+        if (format == QLatin1String("GIF"))
+            EXPECT_EQ(gifFrameCount(written), 2);
+        else
+            EXPECT_EQ(videoFrames(written), QStringLiteral("h264,2"));
+        // The screen says where it went.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return find("toast")->isVisible() && find("toast")->property("text").toString().contains(written);
+        }, kWaitMs));
+    }
     EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
 }
 

@@ -4,6 +4,7 @@
 // recording host sees every notification; bad arguments and a view that is
 // not ready change nothing.
 #include "view_test_support.h"
+#include "anim_draft_open.h"
 #include "paint_host_item.h"
 
 #include "ActionFragment.h"
@@ -128,27 +129,8 @@ protected:
         ASSERT_TRUE(startView(&hostCb));
         view = static_cast<OrvPaintView*>(paint);
 
-        NewDraftParams params;
-        params.width = kW;
-        params.height = kH;
-        params.isAnimDraft = true;
-        params.animFrameRate = 24;
-        params.animTimeSec = 6.0f;
-        draft.reset(DraftEntity::createNew(params));
-        draft->autoDrawData.set_bgcolor(int32_t(0xFFFFFFFFu));
-        PaintContext* c = glView->context;
-        c->draft = draft.get();
-        draft->paintContext = c;
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        OrvGLView* v = glView;
-        c->ioThread->post([v, done] {
-            v->initDraft_called_by_iothread();
-            *done = true;
-        });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, kWaitMs));
-        ASSERT_TRUE(glView->draftLoaded) << c->errorMessage.toStdString();
-        // What the opening's report to the host sets.
-        glView->draftReady = true;
+        ASSERT_TRUE(orv::test::lendNewAnimDraft(glView, draft, kW, kH, 24, 6.0f, kWaitMs))
+            << glView->context->errorMessage.toStdString();
         ASSERT_TRUE(onRender([&] {
             AnimController* t = timeline();
             ASSERT_NE(t, nullptr);

@@ -3,6 +3,7 @@
 // its slice, splitting one in two, importing audio files through the slot,
 // and playback paced by the mixed sound through a private sound server.
 #include "view_test_support.h"
+#include "anim_draft_open.h"
 #include "paint_host_item.h"
 
 #include "ActionFragment.h"
@@ -136,26 +137,8 @@ protected:
         ASSERT_TRUE(startView(&hostCb));
         view = static_cast<OrvPaintView*>(paint);
 
-        NewDraftParams params;
-        params.width = kW;
-        params.height = kH;
-        params.isAnimDraft = true;
-        params.animFrameRate = kFps;
-        params.animTimeSec = 6.0f;
-        draft.reset(DraftEntity::createNew(params));
-        draft->autoDrawData.set_bgcolor(int32_t(0xFFFFFFFFu));
-        PaintContext* c = glView->context;
-        c->draft = draft.get();
-        draft->paintContext = c;
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        OrvGLView* v = glView;
-        c->ioThread->post([v, done] {
-            v->initDraft_called_by_iothread();
-            *done = true;
-        });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, kWaitMs));
-        ASSERT_TRUE(glView->draftLoaded) << c->errorMessage.toStdString();
-        glView->draftReady = true;
+        ASSERT_TRUE(orv::test::lendNewAnimDraft(glView, draft, kW, kH, kFps, 6.0f, kWaitMs))
+            << glView->context->errorMessage.toStdString();
         ASSERT_TRUE(onRender([&] {
             AnimController* t = timeline();
             ASSERT_NE(t, nullptr);

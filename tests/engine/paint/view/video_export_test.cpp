@@ -2,6 +2,7 @@
 // files that ffprobe reads with the canvas's frames, the animation's sound
 // as AAC, progress under the video title, and a cancel or a target that
 // cannot be written reported as failure with nothing at the target.
+#include "anim_draft_open.h"
 #include "paint_host_item.h"
 #include "view_test_support.h"
 
@@ -124,26 +125,8 @@ protected:
         ASSERT_TRUE(startView(&hostCb));
         view = static_cast<OrvPaintView*>(paint);
 
-        NewDraftParams params;
-        params.width = width;
-        params.height = height;
-        params.isAnimDraft = true;
-        params.animFrameRate = 24;
-        params.animTimeSec = 10.0f;
-        draft.reset(DraftEntity::createNew(params));
-        draft->autoDrawData.set_bgcolor(int32_t(0xFFFFFFFFu));
-        PaintContext* c = glView->context;
-        c->draft = draft.get();
-        draft->paintContext = c;
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        OrvGLView* v = glView;
-        c->ioThread->post([v, done] {
-            v->initDraft_called_by_iothread();
-            *done = true;
-        });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, kWaitMs));
-        ASSERT_TRUE(glView->draftLoaded) << c->errorMessage.toStdString();
-        glView->draftReady = true;
+        ASSERT_TRUE(orv::test::lendNewAnimDraft(glView, draft, width, height, 24, 10.0f, kWaitMs))
+            << glView->context->errorMessage.toStdString();
         ASSERT_TRUE(onRender([&] {
             AnimController* t = glView->animController.get();
             ASSERT_NE(t, nullptr);
