@@ -148,3 +148,43 @@ function(orv_add_test_run name run)
     set_property(TEST ${name}.${run} APPEND PROPERTY ENVIRONMENT ${ARG_ENV})
   endif()
 endfunction()
+
+# The library the hostile-input tests of a reader of outside files link:
+# in an ordinary build, a copy of <library> built with AddressSanitizer, so a
+# read past a buffer fails the ordinary suite too; in a sanitized build the
+# library itself. Sets <out_var> to the target to link.
+function(orv_asan_copy library out_var)
+  if(ORV_SANITIZE)
+    set(${out_var} ${library} PARENT_SCOPE)
+    return()
+  endif()
+  set(_copy ${library}_asan)
+  set(${out_var} ${_copy} PARENT_SCOPE)
+  if(TARGET ${_copy})
+    return()
+  endif()
+  get_target_property(_sources ${library} SOURCES)
+  get_target_property(_dir ${library} SOURCE_DIR)
+  set(_asan_sources "")
+  foreach(_s IN LISTS _sources)
+    cmake_path(ABSOLUTE_PATH _s BASE_DIRECTORY ${_dir} OUTPUT_VARIABLE _abs)
+    list(APPEND _asan_sources ${_abs})
+    # Source properties belong to their folder: a source the library keeps
+    # out of its unity batches stays out of the copy's too.
+    get_source_file_property(_skip ${_abs} DIRECTORY ${_dir} SKIP_UNITY_BUILD_INCLUSION)
+    if(_skip)
+      set_source_files_properties(${_abs} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+  add_library(${_copy} STATIC ${_asan_sources})
+  foreach(_p INCLUDE_DIRECTORIES COMPILE_DEFINITIONS LINK_LIBRARIES
+             INTERFACE_INCLUDE_DIRECTORIES INTERFACE_LINK_LIBRARIES)
+    get_target_property(_v ${library} ${_p})
+    if(_v)
+      set_property(TARGET ${_copy} PROPERTY ${_p} "${_v}")
+    endif()
+  endforeach()
+  target_compile_options(${_copy} PRIVATE -fsanitize=address -fno-omit-frame-pointer)
+  target_link_options(${_copy} INTERFACE -fsanitize=address)
+  target_precompile_headers(${_copy} PRIVATE ${PROJECT_SOURCE_DIR}/engine/pch/engine_pch.h)
+endfunction()
