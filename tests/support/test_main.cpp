@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <clocale>
@@ -47,6 +48,13 @@ void pinEnvironment(const QString& home)
     qputenv("QT_FONT_DPI", "96");
     qputenv("QSG_RENDER_LOOP", "threaded");
     qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
+    // The software renderer compiles every shader of every test process
+    // again unless its cache outlives the process's own home folder.
+    if (qEnvironmentVariableIsEmpty("MESA_SHADER_CACHE_DIR")) {
+        const QString exeDir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+        if (!exeDir.isEmpty())
+            qputenv("MESA_SHADER_CACHE_DIR", (exeDir + "/.mesa-shader-cache").toLocal8Bit());
+    }
 #endif
     std::setlocale(LC_ALL, "C");
     tzset();
