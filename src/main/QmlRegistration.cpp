@@ -47,6 +47,11 @@
 #include "anim/AnimTrackModel.h"
 #include "manager/AnimationManager.h"
 #include "model/FrameListModel.h"
+#include "controller/CourseController.h"
+#include "controller/CrashController.h"
+#include "controller/DraftController.h"
+#include "controller/MaterialCloudController.h"
+#include "controller/WorkController.h"
 
 #include <QJSEngine>
 #include <QQmlContext>
@@ -160,6 +165,11 @@ void registerQmlTypes()
     handedOver<AnimFrameModel>("AnimFrameModel");
     creatable<FrameListModel>("FrameListModel");
     handedOver<FrameModel>("FrameModel");
+    creatable<DraftController>("DraftController");
+    creatable<CourseController>("CourseController");
+    creatable<CrashController>("CrashController");
+    creatable<WorkController>("WorkController");
+    creatable<MaterialCloudController>("MaterialCloudController");
 
     // Singletons come after every type: some names are registered as a
     // creatable type first and then, under the same name, as the singleton
