@@ -58,7 +58,7 @@ CrashController::CrashController(QObject* parent) : BaseController(parent)
     upgradeLogZipPath = root + QStringLiteral("/tmp/upgrade_log.zip");
     m_logDir = root + QStringLiteral("/log");
     // Made here, on the GUI thread, before any job asks for it.
-    m_zipper = DraftEngineManager::instance();
+    m_zipper = orv::app::DraftEngineManager::instance();
 
     connect(&logCallable, &NetworkCallable::success, this, [this](const QString& result) {
         qDebug() << "崩溃日志上传成功" << result;

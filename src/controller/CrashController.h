@@ -7,7 +7,9 @@
 #include <QString>
 #include <QVariantList>
 
+namespace orv::app {
 class DraftEngineManager;
+}
 
 // Sends crash reports, the program's logs and the update helper's logs to
 // the maker's servers, and the plain log and message calls. The three upload
@@ -78,5 +80,5 @@ private:
     QString textLogZipPath;
     QString upgradeLogZipPath;
     QString m_logDir;
-    DraftEngineManager* m_zipper = nullptr;
+    orv::app::DraftEngineManager* m_zipper = nullptr;
 };

@@ -107,8 +107,9 @@ TEST_F(CrashCloudTest, EveryCallIsAGetWithItsItemsThenTheCommonOnes)
             }
             if (!expectedKeys.contains(item.first))
                 expectedKeys << item.first;
-            if (item.first != QStringLiteral("userId"))
+            if (item.first != QStringLiteral("userId")) {
                 EXPECT_EQ(r.queryValue(item.first), item.second) << item.first.toStdString();
+            }
         }
         expectedKeys.sort();
         EXPECT_EQ(keys, expectedKeys);
@@ -140,8 +141,9 @@ TEST_F(CrashCloudTest, RepliesAndEnvelopeStatusesReachTheScreens)
         ASSERT_TRUE(crashWaitFor([&] { return outcome->finished(); }));
         EXPECT_EQ(outcome->events, (QStringList{"start", c.event, "finish"}));
         EXPECT_EQ(QJsonDocument::fromJson(outcome->result.toUtf8()).object(), c.envelope);
-        if (c.event == QStringLiteral("error"))
+        if (c.event == QStringLiteral("error")) {
             EXPECT_EQ(outcome->status, c.http);
+        }
     }
 }
 

@@ -12,7 +12,7 @@
 #include "helper/UserHelper.h"
 #include "manager/OssManager.h"
 
-#include "apiserver/ApiServer.h"
+#include "ApiServer.h"
 #include "test_env.h"
 
 #include <OrvEngine.h>
@@ -30,6 +30,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -346,7 +348,7 @@ protected:
         QJsonObject spec;
         spec.insert(QStringLiteral("path"), path);
         spec.insert(QStringLiteral("status"), httpStatus);
-        spec.insert(QStringLiteral("body"), QString::fromUtf8(QJsonDocument(envelope).toJson(QJsonDocument::Compact)));
+        spec.insert(QStringLiteral("json"), envelope);
         ASSERT_TRUE(server().script(spec));
     }
 

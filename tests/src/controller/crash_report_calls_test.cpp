@@ -86,8 +86,9 @@ TEST_F(CrashCallsTest, CrashLogIsAFormWithEncipheredStackAndDigest)
         ASSERT_FALSE(cipher.isEmpty());
         static const QRegularExpression kPercentOnly(QStringLiteral("^([A-Za-z0-9._~-]|%[0-9A-F]{2})+$"));
         EXPECT_TRUE(kPercentOnly.match(cipher).hasMatch()) << cipher.toStdString();
-        if (c.stack.isEmpty())
+        if (c.stack.isEmpty()) {
             EXPECT_EQ(QByteArray::fromPercentEncoding(cipher.toLatin1()).size(), 24) << "one block in Base64";
+        }
         EXPECT_EQ(crashCallsDecipher(cipher), c.stack.toUtf8());
 
         ASSERT_TRUE(crashWaitFor([&] { return outcome->finished(); }));

@@ -26,8 +26,9 @@ protected:
         const QString path = dmpDir() + QLatin1Char('/') + fileName;
         EXPECT_TRUE(crashWriteFile(path, dump));
         EXPECT_TRUE(crashWriteFile(path + QStringLiteral(".txt"), "info"));
-        if (!stack.isNull())
+        if (!stack.isNull()) {
             EXPECT_TRUE(crashWriteFile(path + QStringLiteral(".stack.txt"), stack));
+        }
         return path;
     }
 

@@ -100,10 +100,11 @@ TEST_F(CrashWorkTest, ArchivesThatEscapeOrFailAreRefusedAndKept)
         SCOPED_TRACE(c.what);
         const QString zip = root() + QStringLiteral("/incoming/") + QString::fromLatin1(c.what).replace(' ', '_') +
                             QStringLiteral(".zip");
-        if (c.entries.isEmpty())
+        if (c.entries.isEmpty()) {
             ASSERT_TRUE(crashWriteFile(zip, "PK-not-really"));
-        else
+        } else {
             ASSERT_TRUE(workMakeZip(zip, c.entries));
+        }
         WorkSignals seen(&controller);
         controller.startWork(zip, c.workId);
         ASSERT_TRUE(crashWaitFor([&] { return seen.ended(); }));
