@@ -40,6 +40,11 @@ const char kBuildTime[] = "2026-10-18 10:20:24";
 const char kBusinessAction[] = "901";
 const char kBusinessType[] = "9";
 
+// The crash prompt answers in another process, well after the crash manager
+// has stored the report path; a store this close to the report is the crash
+// manager's own.
+constexpr qint64 kPromptAnswerMinMs = 2000;
+
 // The AES block: PKCS #7 pads an empty text to one whole block of 16s.
 constexpr int kAesBlock = 16;
 
@@ -388,13 +393,36 @@ void CrashController::uploadUpgradeLog()
     });
 }
 
+bool CrashController::answeredInPrompt(const QString& dumpPath)
+{
+    const QString record =
+        QFileInfo(SettingsHelper::instance()->settingsFilePath()).absolutePath() + QStringLiteral("/CrashFile.data");
+    const QDateTime stored = QFileInfo(record).lastModified();
+    QDateTime reportDone;
+    for (const QString& file : {dumpPath, dumpPath + QStringLiteral(".txt"), dumpPath + QStringLiteral(".stack.txt")}) {
+        const QFileInfo info(file);
+        if (info.exists() && (!reportDone.isValid() || info.lastModified() > reportDone))
+            reportDone = info.lastModified();
+    }
+    return stored.isValid() && reportDone.isValid() && reportDone.msecsTo(stored) >= kPromptAnswerMinMs;
+}
+
 CrashController* CrashController::sendAgreedCrashReport(QObject* parent)
 {
-    // The crash prompt keeps the report path only when the user agreed to
-    // send it; a declined report leaves an empty path.
+    // The crash prompt keeps the report path when the user agreed to send
+    // it and stores an empty path otherwise.
     const QString agreed = SettingsHelper::instance()->getCrashFilePath();
     if (agreed.isEmpty())
         return nullptr;
+    // The crash manager stores the same path as it finishes the report,
+    // before anyone was asked. A path left that way is not an answer: it
+    // waits for the prompt. (A missing or empty dump goes on to uploadLog,
+    // which clears the path and sends nothing.)
+    const QFileInfo dump(agreed);
+    if (dump.isFile() && dump.size() > 0 && !answeredInPrompt(agreed)) {
+        qInfo() << "[CrashUpload] the crash report has not been answered in the crash prompt; not sent";
+        return nullptr;
+    }
     qInfo() << "[CrashUpload] sending the crash report the user agreed to";
     auto* controller = new CrashController(parent);
     connect(controller, &CrashController::successUploadLog, controller, [controller] {

@@ -53,6 +53,9 @@ public:
     // prompt (the stored crash file path; empty means "do not send") and
     // clears the stored path once it is sent. Null when nothing was agreed.
     static CrashController* sendAgreedCrashReport(QObject* parent);
+    // Whether the stored crash file path was written by the prompt's answer
+    // rather than by the crash manager as it wrote the report.
+    static bool answeredInPrompt(const QString& dumpPath);
 
 signals:
     void startUploadLog();

@@ -59,6 +59,8 @@ inline bool crashWaitFor(const std::function<bool()>& condition, int deadlineMs 
         if (deadline.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // deleteLater's events too, which processEvents leaves alone.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QThread::yieldCurrentThread();
     }
     return true;
@@ -300,6 +302,10 @@ protected:
         AppInfo::instance()->setBaseUrl(m_oldBase);
         qputenv("HOME", m_oldHome);
         qputenv("XDG_DATA_HOME", m_oldData);
+        // Back to the process's own settings files before this folder goes.
+        QByteArray program("/opt/orvina/bin/orvina");
+        char* argv[] = {program.data(), nullptr};
+        SettingsHelper::instance()->init(1, argv);
         OrvEngine::setWorkRootPath(m_oldRoot);
     }
 

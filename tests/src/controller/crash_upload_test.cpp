@@ -32,6 +32,15 @@ protected:
         return path;
     }
 
+    // The crash happened a minute ago: the report files are that old.
+    void ageReport(const QString& dump)
+    {
+        const QDateTime then = QDateTime::currentDateTime().addSecs(-60);
+        for (const QString& file : {dump, dump + QStringLiteral(".txt"), dump + QStringLiteral(".stack.txt")})
+            if (QFileInfo::exists(file))
+                EXPECT_TRUE(crashSetModified(file, then));
+    }
+
     // The uploaded archive written back to disk, for zipfile to read.
     QString uploadedZip(size_t index = 0)
     {
@@ -338,17 +347,27 @@ TEST_F(CrashUploadTest, UpgradeLogFailures)
 
 // The start-up upload honours the crash prompt's answer: the prompt keeps
 // the report path when the user agreed and stores an empty one otherwise.
+// The crash manager stores the same path as it finishes the report, before
+// anyone was asked; that is no answer.
 TEST_F(CrashUploadTest, StartUpSendsOnlyAnAgreedReportAndOnlyOnce)
 {
     const QString dump = writeDump(kUploadDumpBase + QStringLiteral(".dmp"), "MDMP");
-
-    // Declined.
-    SettingsHelper::instance()->saveCrashFilePath(QString());
-    EXPECT_EQ(CrashController::sendAgreedCrashReport(nullptr), nullptr);
-
-    // Agreed: sent, then the stored path is cleared.
-    SettingsHelper::instance()->saveCrashFilePath(dump);
     QObject owner;
+
+    // The crash manager's own store, with no answer yet: kept, not sent.
+    SettingsHelper::instance()->saveCrashFilePath(dump);
+    EXPECT_FALSE(CrashController::answeredInPrompt(dump));
+    EXPECT_EQ(CrashController::sendAgreedCrashReport(&owner), nullptr);
+    EXPECT_EQ(SettingsHelper::instance()->getCrashFilePath(), dump);
+
+    // Declined in the prompt.
+    SettingsHelper::instance()->saveCrashFilePath(QString());
+    EXPECT_EQ(CrashController::sendAgreedCrashReport(&owner), nullptr);
+
+    // Agreed in the prompt, a while after the crash: sent, then cleared.
+    ageReport(dump);
+    SettingsHelper::instance()->saveCrashFilePath(dump);
+    EXPECT_TRUE(CrashController::answeredInPrompt(dump));
     QPointer<CrashController> sender = CrashController::sendAgreedCrashReport(&owner);
     ASSERT_NE(sender, nullptr);
     ASSERT_TRUE(crashWaitFor([&] { return sender.isNull(); }));
@@ -358,12 +377,6 @@ TEST_F(CrashUploadTest, StartUpSendsOnlyAnAgreedReportAndOnlyOnce)
 
     // The next start has nothing to send.
     EXPECT_EQ(CrashController::sendAgreedCrashReport(&owner), nullptr);
-
-    // Declined after a crash: the crash manager's path is replaced by the
-    // prompt's empty answer, and nothing goes out.
-    SettingsHelper::instance()->saveCrashFilePath(dump);
-    SettingsHelper::instance()->saveCrashFilePath(QString());
-    EXPECT_EQ(CrashController::sendAgreedCrashReport(&owner), nullptr);
     QCoreApplication::processEvents();
     EXPECT_EQ(oss->uploadCount(), 1u);
     EXPECT_EQ(server().requests(QStringLiteral("/api/log/uploadCrashLog")).size(), 1);
@@ -372,6 +385,7 @@ TEST_F(CrashUploadTest, StartUpSendsOnlyAnAgreedReportAndOnlyOnce)
 TEST_F(CrashUploadTest, StartUpKeepsAnAgreedReportThatFailedToSend)
 {
     const QString dump = writeDump(kUploadDumpBase + QStringLiteral(".dmp"), "MDMP");
+    ageReport(dump);
     SettingsHelper::instance()->saveCrashFilePath(dump);
     oss->uploadResult = false;
     QObject owner;
@@ -379,6 +393,19 @@ TEST_F(CrashUploadTest, StartUpKeepsAnAgreedReportThatFailedToSend)
     ASSERT_NE(sender, nullptr);
     ASSERT_TRUE(crashWaitFor([&] { return sender.isNull(); }));
     EXPECT_EQ(SettingsHelper::instance()->getCrashFilePath(), dump);
+    EXPECT_TRUE(server().requests(QStringLiteral("/api/log/uploadCrashLog")).isEmpty());
+}
+
+TEST_F(CrashUploadTest, StartUpForgetsAReportWhoseDumpIsGone)
+{
+    const QString dump = dmpDir() + QLatin1Char('/') + kUploadDumpBase + QStringLiteral(".dmp");
+    SettingsHelper::instance()->saveCrashFilePath(dump);
+    QObject owner;
+    QPointer<CrashController> sender = CrashController::sendAgreedCrashReport(&owner);
+    ASSERT_NE(sender, nullptr);
+    ASSERT_TRUE(crashWaitFor([&] { return sender.isNull(); }));
+    EXPECT_TRUE(SettingsHelper::instance()->getCrashFilePath().isEmpty());
+    EXPECT_EQ(oss->uploadCount(), 0u);
     EXPECT_TRUE(server().requests(QStringLiteral("/api/log/uploadCrashLog")).isEmpty());
 }
 
