@@ -37,8 +37,9 @@ protected:
     {
         const QDateTime then = QDateTime::currentDateTime().addSecs(-60);
         for (const QString& file : {dump, dump + QStringLiteral(".txt"), dump + QStringLiteral(".stack.txt")})
-            if (QFileInfo::exists(file))
+            if (QFileInfo::exists(file)) {
                 EXPECT_TRUE(crashSetModified(file, then));
+            }
     }
 
     // The uploaded archive written back to disk, for zipfile to read.
