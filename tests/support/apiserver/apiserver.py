@@ -51,7 +51,10 @@ Scripting from a test (control port, JSON bodies)
                            "times": n (optional; default: until reset), ...answer}
         Scripts win over files and routes; the newest matching script answers.
   POST /__control/file    {"path": "/files/a.bin", "content_b64": "...",
-                           "mode": "normal" | "ignore_range",
+                           "mode": "normal" | "ignore_range" (always the
+                                   whole file) | "ignore_if_range" (ranges
+                                   served whatever If-Range says),
+                           "no_etag": true   no ETag header,
                            "cuts": [n1, n2, ...]   each GET sends only the next
                                                    n body bytes, then closes,
                            "change_to_b64": "...", "change_after": k
@@ -178,7 +181,7 @@ class ApiServer:
             cut = None
             if entry["cuts"]:
                 cut = entry["cuts"].pop(0)
-            return {"content": content, "mode": entry["mode"], "cut": cut}
+            return {"content": content, "mode": entry["mode"], "cut": cut, "no_etag": entry["no_etag"]}
 
 
 SERVER = ApiServer()
@@ -305,9 +308,13 @@ class Handler(BaseHTTPRequestHandler):
         content = entry["content"]
         tag = etag_of(content)
         total = len(content)
-        headers = {"ETag": tag, "Accept-Ranges": "bytes"}
+        headers = {"Accept-Ranges": "bytes"}
+        if not entry["no_etag"]:
+            headers["ETag"] = tag
         rng = req.header("Range")
         if_range = req.header("If-Range")
+        if entry["mode"] == "ignore_if_range":
+            if_range = None
         start, end = 0, total - 1
         partial = False
         if rng and entry["mode"] != "ignore_range" and (if_range is None or if_range == tag):
@@ -397,6 +404,7 @@ class ControlHandler(BaseHTTPRequestHandler):
                     "cuts": list(data.get("cuts") or []),
                     "change_to": base64.b64decode(change) if change is not None else None,
                     "change_after": int(data.get("change_after", 0)),
+                    "no_etag": bool(data.get("no_etag", False)),
                     "gets": 0,
                 }
             elif parts.path == "/__control/clear":
