@@ -212,6 +212,9 @@ void NetDownloadRun::run()
         Attempt a;
         a.recordTimer.start();
         a.progressTimer.start();
+        // The loop first: it gives this pool thread the event dispatcher the
+        // manager's timers need.
+        QEventLoop loop;
         QNetworkAccessManager manager;
         prepareManager(manager, m_client, m_params);
         QNetworkRequest request(url);
@@ -275,7 +278,6 @@ void NetDownloadRun::run()
         if (!QCoreApplication::instance())
             return;
 
-        QEventLoop loop;
         QNetworkReply* r = reply.get();
         QObject::connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         QObject::connect(r, &QNetworkReply::readyRead, r, [this, &a] { onChunk(a); });

@@ -297,6 +297,30 @@ QString netHeadResult(const QNetworkReply* reply)
     return QString::fromUtf8(QJsonDocument(headers).toJson(QJsonDocument::Compact));
 }
 
+bool netIsIdempotent(NetworkParams::Method method)
+{
+    return method != NetworkParams::METHOD_POST && method != NetworkParams::METHOD_PATCH;
+}
+
+// The try failed before any byte of the request could reach the server.
+bool netNeverReachedServer(const QNetworkReply* reply, int status)
+{
+    if (status != 0)
+        return false;
+    switch (reply->error()) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void netRaiseAccountRisk()
 {
     // The common settings live on the GUI thread; the notice is raised
@@ -325,9 +349,11 @@ void NetRequestRun::run()
         return;
     }
 
+    // The loop first: it gives this pool thread the event dispatcher the
+    // manager's timers need.
+    QEventLoop loop;
     QNetworkAccessManager manager;
     prepareManager(manager, m_client, m_params);
-    QEventLoop loop;
     QObject::connect(&manager, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);
 
     const int tries = m_params->_retry == -1 ? m_client->retry() : m_params->_retry;
@@ -398,7 +424,9 @@ void NetRequestRun::run()
         const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         QString result;
         QString errorText = maskedErrorText(r->errorString(), r->url());
-        bool final = i == tries - 1;
+        // A POST or PATCH that may have reached the server is not sent again:
+        // the server could act on it twice (two works, two reports).
+        bool final = i == tries - 1 || (!netIsIdempotent(m_params->_method) && !netNeverReachedServer(r, status));
         if (oversize) {
             errorText = QStringLiteral("Reply larger than the limit of %1 bytes").arg(maxBytes);
             final = true; // the same reply would come again

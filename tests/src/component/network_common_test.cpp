@@ -114,6 +114,27 @@ TEST_F(NetworkCommonParams, ThirteenItemsInKeyOrderForSignedOutAndSignedInUsers)
     }
 }
 
+TEST_F(NetworkCommonParams, TheTokenIsNotAddedForAnotherHost)
+{
+    UserHelper::instance()->login(QStringLiteral(R"({"id":9,"tokeninfo":{"token":"only-for-the-api"}})"));
+    struct Case {
+        QString url;
+        QString token;
+    };
+    const Case cases[] = {
+        {BaseController::apiUrl(QStringLiteral("/api/x")), QStringLiteral("only-for-the-api")},
+        {QStringLiteral("https://cdn.example/file.zip"), QString()},
+        {QStringLiteral("http://127.0.0.2:%1/api/x").arg(server().port()), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        NetworkParams* p = client.get(c.url);
+        BaseController::commonParams(p);
+        EXPECT_EQ(p->_queryMap.value(QStringLiteral("token")).toString(), c.token);
+        EXPECT_EQ(p->_queryMap.value(QStringLiteral("userId")).toInt(), 9);
+    }
+}
+
 // --- secrets in the log file ------------------------------------------------
 // A child process writes the real log file while it sends requests that carry
 // every kind of secret; the parent reads every file the child left.

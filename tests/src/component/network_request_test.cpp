@@ -257,6 +257,7 @@ TEST_F(NetworkRequests, FailuresEndWithAClearErrorAfterBoundedTries)
         QString expectedStatus;
         QString errorPart;
         int triesSeen;
+        bool post = false;
     };
     const Case cases[] = {
         {"204 every try", {{"status", 204}}, 5000, 3, "error:204", "", 3},
@@ -267,6 +268,10 @@ TEST_F(NetworkRequests, FailuresEndWithAClearErrorAfterBoundedTries)
          "larger than", 1},
         {"redirect loop", {{"redirect_loop", true}}, 5000, 1, "error:", "Too many redirects", -1},
         {"body cut short", {{"body", QString(5000, 'a')}, {"cut_after", 100}}, 5000, 2, "error:200", "", 2},
+        // A POST that reached the server is not sent again.
+        {"POST answered 500", {{"status", 500}}, 5000, 3, "error:500", "", 1, true},
+        {"POST timed out", {{"delay_ms", 3000}, {"json", QJsonObject{}}}, 400, 3, "error:0", "Timed out", 1, true},
+        {"PUT answered 500", {{"status", 500}}, 5000, 3, "error:500", "", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,7 +281,10 @@ TEST_F(NetworkRequests, FailuresEndWithAClearErrorAfterBoundedTries)
         s.insert(QStringLiteral("path"), path);
         ASSERT_TRUE(server().script(s));
         NetworkRecorder rec;
-        runToEnd(client.get(url(path))->setTimeout(c.timeout)->setRetry(c.retry), rec);
+        NetworkParams* p = c.post ? client.postJson(url(path)) : QByteArray(c.name).startsWith("PUT")
+                                                                     ? client.putJson(url(path))
+                                                                     : client.get(url(path));
+        runToEnd(p->setTimeout(c.timeout)->setRetry(c.retry), rec);
         const QStringList seq = rec.sequence();
         ASSERT_EQ(seq.size(), 3) << seq.join(',').toStdString();
         EXPECT_EQ(seq.first(), "start");
