@@ -100,6 +100,10 @@ TEST(NetworkModel, LogTextMasksSecretValues)
         EXPECT_FALSE(text.contains(QLatin1String(hidden))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("nick=visible")));
     EXPECT_TRUE(text.contains(QStringLiteral("token=***")));
+    for (const char* secret : {"smsCode", "verify_code", "Authorization", "accessKeyId", "newPassword", "pwd"})
+        EXPECT_TRUE(Network::isSecretKey(QLatin1String(secret))) << secret;
+    for (const char* open : {"version_code", "zoneCode", "phone", "userId", "nick", "channel"})
+        EXPECT_FALSE(Network::isSecretKey(QLatin1String(open))) << open;
     const QString url = Network::maskedUrl(QStringLiteral("http://h/p?a=1&token=abc&code=9&b=2"));
     EXPECT_EQ(url, QStringLiteral("http://h/p?a=1&token=***&code=***&b=2"));
 }
