@@ -1,5 +1,7 @@
 #include "component/Network.h"
 
+#include "helper/SettingsHelper.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -7,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QUrlQuery>
@@ -174,7 +177,17 @@ const char* const Network::kMaxRedirectsKey = "network/maxRedirects";
 
 Network* Network::instance()
 {
-    static Network* const s_instance = new Network();
+    static Network* const s_instance = [] {
+        auto* client = new Network();
+        // The bounds may be raised or lowered in the main settings.
+        const QString file = SettingsHelper::instance()->settingsFilePath();
+        if (!file.isEmpty()) {
+            const QSettings ini(file, QSettings::IniFormat);
+            client->setMaxReplyBytes(ini.value(QLatin1String(kMaxReplyBytesKey), kDefaultMaxReplyBytes).toLongLong());
+            client->setMaxRedirects(ini.value(QLatin1String(kMaxRedirectsKey), kDefaultMaxRedirects).toInt());
+        }
+        return client;
+    }();
     return s_instance;
 }
 

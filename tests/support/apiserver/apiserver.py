@@ -19,6 +19,7 @@ a,b loads only routes_a.py and routes_b.py). A module defines
         server.route("POST", "/api/user/login", handler)
         server.route("GET", "/api/course/list", {"status": 200, "json": server.envelope([])})
 
+or, instead of register(), a dict ROUTES = {"POST /api/user/login": answer}.
 The second argument of route() is an answer (a dict, see "Answers") or a
 function handler(request) returning an answer. `request` has: method, path,
 query (the raw query text, order kept), query_items() (list of (key, value)
@@ -427,14 +428,18 @@ def load_routes(names):
         paths = sorted(glob.glob(os.path.join(here, "routes_*.py")))
     for path in paths:
         name = os.path.splitext(os.path.basename(path))[0]
-        spec = importlib.util.spec_from_file_location(name, path)
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
-        if hasattr(module, "register"):
-            module.register(SERVER)
-        for key, answer in getattr(module, "ROUTES", {}).items():
-            method, _, path_ = key.partition(" ")
-            SERVER.route(method, path_, answer)
+        # One broken module must not take the others' routes down.
+        try:
+            spec = importlib.util.spec_from_file_location(name, path)
+            module = importlib.util.module_from_spec(spec)
+            spec.loader.exec_module(module)
+            if hasattr(module, "register"):
+                module.register(SERVER)
+            for key, answer in getattr(module, "ROUTES", {}).items():
+                method, _, path_ = key.partition(" ")
+                SERVER.route(method, path_, answer)
+        except Exception as error:  # noqa: BLE001
+            print("apiserver: route module %s failed: %r" % (name, error), file=sys.stderr)
 
 
 def make_certificate(folder):
