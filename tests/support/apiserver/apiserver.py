@@ -353,7 +353,10 @@ class Handler(BaseHTTPRequestHandler):
         if handler is None:
             self.answer(req, {"status": 404, "json": ApiServer.envelope(None, 404, "no route")})
             return
-        ans = handler(req) if callable(handler) else handler
+        try:
+            ans = handler(req) if callable(handler) else handler
+        except Exception as error:  # noqa: BLE001 - a route's fault is the test's to see
+            ans = {"status": 500, "json": ApiServer.envelope(None, 500, "route failed: %r" % error)}
         self.answer(req, ans)
 
 
