@@ -27,6 +27,20 @@ constexpr qint64 kDlRecordPaceMs = 500;
 constexpr qint64 kDlProgressPaceMs = 100;
 constexpr qint64 kDlMaxPauseMs = 30000;
 
+// Writes everything or fails; a short write is retried once more so that the
+// file's error text says why (a full disk).
+bool dlWriteAll(QFile& file, const QByteArray& data)
+{
+    qint64 written = 0;
+    while (written < data.size()) {
+        const qint64 n = file.write(data.constData() + written, data.size() - written);
+        if (n <= 0)
+            return false;
+        written += n;
+    }
+    return true;
+}
+
 // One download on a pool thread, all its attempts included.
 class NetDownloadRun {
 public:
@@ -175,7 +189,7 @@ void NetDownloadRun::onChunk(Attempt& a)
     const QByteArray data = reply->readAll();
     if (data.isEmpty())
         return;
-    if (a.target.write(data) != data.size()) {
+    if (!dlWriteAll(a.target, data)) {
         fail(a, QStringLiteral("Failed to write destination file (%1)").arg(a.target.errorString()));
         return;
     }
