@@ -13,7 +13,7 @@ namespace {
 const QStringList kCloudCommonKeys{"cur_user_id", "userId", "token", "appVer", "deviceId", "channel", "version_code",
                                    "version_name", "os_version", "device_brand", "device_model", "_appId", "platform"};
 
-struct CloudCall {
+struct CrashCloudCall {
     const char* what;
     std::function<void(MaterialCloudController&, NetworkCallable*)> call;
     QString path;
@@ -26,7 +26,7 @@ class CrashCloudTest : public CrashControllerTest {};
 TEST_F(CrashCloudTest, EveryCallIsAGetWithItsItemsThenTheCommonOnes)
 {
     const QString name = kCrashTricky;
-    const std::vector<CloudCall> calls{
+    const std::vector<CrashCloudCall> calls{
         {"getFolders", [](auto& c, auto* r) { c.getFolders(2, 1, 3, 20, 10, r); }, "/api/cloud/getFolderList",
          {{"cate", "2"}, {"pageNo", "3"}, {"pageSize", "20"}, {"rootPageSize", "10"}, {"onlyFolder", "1"}}},
         {"getFolders defaults", [](auto& c, auto* r) { c.getFolders(0, 0, 1, 50, 50, r); }, "/api/cloud/getFolderList",
@@ -74,7 +74,7 @@ TEST_F(CrashCloudTest, EveryCallIsAGetWithItsItemsThenTheCommonOnes)
           {"coverUrl", ""}, {"coverWidth", "0"}, {"coverHeight", "0"}, {"extParam", ""}}},
     };
     MaterialCloudController controller;
-    for (const CloudCall& c : calls) {
+    for (const CrashCloudCall& c : calls) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(server().clearRequests());
         NetworkCallable callable;

@@ -56,10 +56,10 @@ protected:
 };
 
 // Collects a controller's flow signals, in order.
-struct UploadSignals {
+struct CrashUploadSignals {
     QStringList events;
     QStringList messages;
-    explicit UploadSignals(CrashController* c)
+    explicit CrashUploadSignals(CrashController* c)
     {
         auto add = [this](const char* name) { return [this, name] { events << QString::fromLatin1(name); }; };
         auto addError = [this](const char* name) {
@@ -88,7 +88,7 @@ TEST_F(CrashUploadTest, CrashDumpIsZippedStoredAndReportedWithItsStack)
     ASSERT_TRUE(crashWriteFile(logDir() + QStringLiteral("/orvina_20261217.log"), "the crash day"));
     ASSERT_TRUE(crashWriteFile(logDir() + QStringLiteral("/orvina_20261216.log"), "the day before"));
     CrashController controller;
-    UploadSignals seen(&controller);
+    CrashUploadSignals seen(&controller);
     controller.uploadLog(dump);
     ASSERT_TRUE(crashWaitFor([&] { return seen.ended(); }));
     EXPECT_EQ(seen.events, (QStringList{"startUploadLog", "successUploadLog"})) << seen.messages.join('|').toStdString();
@@ -129,7 +129,7 @@ TEST_F(CrashUploadTest, HangDumpInCapitalsIsReportedAsABusinessLog)
 {
     const QString dump = writeDump(kUploadDumpBase + QStringLiteral("_HANG.DMP"), "hang");
     CrashController controller;
-    UploadSignals seen(&controller);
+    CrashUploadSignals seen(&controller);
     controller.uploadLog(dump);
     ASSERT_TRUE(crashWaitFor([&] { return seen.ended(); }));
     EXPECT_EQ(seen.events, (QStringList{"startUploadLog", "successUploadLog"}));
@@ -192,7 +192,7 @@ TEST_F(CrashUploadTest, FailuresEndTheFlowWithTheirMessage)
         QFile::remove(root() + QStringLiteral("/tmp/shared_log.zip"));
         SettingsHelper::instance()->saveCrashFilePath(dump);
         CrashController controller;
-        UploadSignals seen(&controller);
+        CrashUploadSignals seen(&controller);
         controller.uploadLog(dump);
         ASSERT_TRUE(crashWaitFor([&] { return seen.ended(); }));
         EXPECT_EQ(seen.events, (QStringList{"startUploadLog", "errorUploadLog"}));
@@ -222,7 +222,7 @@ TEST_F(CrashUploadTest, TextLogsSendTheSevenNewest)
     }
     ASSERT_TRUE(crashWriteFile(logDir() + QStringLiteral("/notes.txt"), "not a log"));
     CrashController controller;
-    UploadSignals seen(&controller);
+    CrashUploadSignals seen(&controller);
     controller.uploadTextLog();
     ASSERT_TRUE(crashWaitFor([&] { return seen.ended(); }));
     EXPECT_EQ(seen.events, (QStringList{"startUploadTextLog", "successUploadTextLog"}));
@@ -246,7 +246,7 @@ TEST_F(CrashUploadTest, TextLogsSendTheSevenNewest)
 TEST_F(CrashUploadTest, TextLogsWithoutFolderOrFilesFail)
 {
     CrashController controller;
-    UploadSignals seen(&controller);
+    CrashUploadSignals seen(&controller);
     QDir(logDir()).removeRecursively();
     controller.uploadTextLog();
     ASSERT_TRUE(crashWaitFor([&] { return seen.ended(); }));
@@ -266,7 +266,7 @@ TEST_F(CrashUploadTest, SecondTextLogCallWaitsForTheFirstJob)
 {
     ASSERT_TRUE(crashWriteFile(logDir() + QStringLiteral("/orvina_20261217.log"), "log"));
     CrashController controller;
-    UploadSignals seen(&controller);
+    CrashUploadSignals seen(&controller);
     controller.uploadTextLog();
     controller.uploadTextLog();
     ASSERT_TRUE(crashWaitFor([&] { return seen.events.count("successUploadTextLog") == 2; }));
@@ -305,7 +305,7 @@ TEST_F(CrashUploadTest, UpgradeLogsOfTheLastSevenDays)
     put("zz/helper.log", "hz", now.addSecs(-60));
 
     CrashController controller;
-    UploadSignals seen(&controller);
+    CrashUploadSignals seen(&controller);
     controller.uploadUpgradeLog();
     ASSERT_TRUE(crashWaitFor([&] { return seen.ended(); }));
     EXPECT_EQ(seen.events, (QStringList{"startUploadUpgradeLog", "successUploadUpgradeLog"}))
@@ -323,7 +323,7 @@ TEST_F(CrashUploadTest, UpgradeLogFailures)
     const QString sessions = CrashController::upgradeSessionsDir();
     QDir(sessions).removeRecursively();
     CrashController controller;
-    UploadSignals seen(&controller);
+    CrashUploadSignals seen(&controller);
     controller.uploadUpgradeLog();
     ASSERT_TRUE(crashWaitFor([&] { return seen.ended(); }));
     EXPECT_EQ(seen.messages, QStringList{QStringLiteral("升级日志目录不存在")});

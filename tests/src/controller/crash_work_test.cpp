@@ -9,7 +9,7 @@ namespace orv::test {
 namespace {
 
 // Writes a zip with python3's zipfile: entries name → content, any names.
-bool workMakeZip(const QString& path, const QList<QPair<QString, QByteArray>>& entries)
+bool crashWorkMakeZip(const QString& path, const QList<QPair<QString, QByteArray>>& entries)
 {
     QJsonArray list;
     for (const auto& e : entries)
@@ -26,9 +26,9 @@ bool workMakeZip(const QString& path, const QList<QPair<QString, QByteArray>>& e
     return !out.isNull() && QFileInfo(path).isFile();
 }
 
-struct WorkSignals {
+struct CrashWorkSignals {
     QStringList events;
-    explicit WorkSignals(WorkController* c)
+    explicit CrashWorkSignals(WorkController* c)
     {
         QObject::connect(c, &WorkController::zipStart, c, [this] { events << QStringLiteral("zipStart"); });
         QObject::connect(c, &WorkController::importStart, c, [this] { events << QStringLiteral("importStart"); });
@@ -67,9 +67,9 @@ TEST_F(CrashWorkTest, StartWorkUnpacksIntoTheDraftsFolderAndDropsTheZip)
     EXPECT_EQ(controller.getWorkCachePath(), root() + QStringLiteral("/drafts"));
     EXPECT_TRUE(QFileInfo(root() + QStringLiteral("/drafts")).isDir());
     const QString zip = controller.getWorkCachePath() + QStringLiteral("/w42.zip");
-    ASSERT_TRUE(workMakeZip(zip, {{"draft.json", "{}"}, {"layers/1.dat", QByteArray(5000, 'l')}}));
+    ASSERT_TRUE(crashWorkMakeZip(zip, {{"draft.json", "{}"}, {"layers/1.dat", QByteArray(5000, 'l')}}));
     EXPECT_FALSE(controller.existWork(QStringLiteral("w42")));
-    WorkSignals seen(&controller);
+    CrashWorkSignals seen(&controller);
     controller.startWork(zip, QStringLiteral("w42"));
     ASSERT_TRUE(crashWaitFor([&] { return seen.ended(); }));
     EXPECT_EQ(seen.events, (QStringList{"zipStart", "workEnd"}));
@@ -103,9 +103,9 @@ TEST_F(CrashWorkTest, ArchivesThatEscapeOrFailAreRefusedAndKept)
         if (c.entries.isEmpty()) {
             ASSERT_TRUE(crashWriteFile(zip, "PK-not-really"));
         } else {
-            ASSERT_TRUE(workMakeZip(zip, c.entries));
+            ASSERT_TRUE(crashWorkMakeZip(zip, c.entries));
         }
-        WorkSignals seen(&controller);
+        CrashWorkSignals seen(&controller);
         controller.startWork(zip, c.workId);
         ASSERT_TRUE(crashWaitFor([&] { return seen.ended(); }));
         EXPECT_EQ(seen.events, (QStringList{"zipStart", "workError", "workEnd"}));
