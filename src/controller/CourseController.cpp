@@ -8,15 +8,15 @@
 namespace {
 
 // "targetType" of a course among the praised targets.
-constexpr int kCourseTarget = 3;
+constexpr int kCourseTargetType = 3;
 
-void send(NetworkParams* params, NetworkCallable* callable)
+void courseSend(NetworkParams* params, NetworkCallable* callable)
 {
     BaseController::commonParams(params);
     params->go(callable);
 }
 
-QString encoded(const QString& value)
+QString courseEncoded(const QString& value)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
@@ -28,7 +28,7 @@ CourseController::CourseController(QObject* parent) : BaseController(parent) {}
 void CourseController::index(int pageNo, NetworkCallable* callable)
 {
     // The common "userId" replaces this empty one.
-    send(Network::instance()
+    courseSend(Network::instance()
              ->get(BaseController::apiUrl(QStringLiteral("/api/course/index")))
              ->addQuery(QStringLiteral("userId"), QString())
              ->addQuery(QStringLiteral("pageNo"), pageNo),
@@ -41,7 +41,7 @@ void CourseController::getByCateId(int pageNo, int cateId, NetworkCallable* call
                                         "courseLevel[]=2&cateId=%2")
                              .arg(pageNo)
                              .arg(cateId);
-    send(Network::instance()->get(BaseController::apiUrl(path)), callable);
+    courseSend(Network::instance()->get(BaseController::apiUrl(path)), callable);
 }
 
 void CourseController::detail(int courseId, NetworkCallable* callable)
@@ -58,15 +58,15 @@ void CourseController::detail(int courseId, NetworkCallable* callable)
                                          .toString()
                                    : QString();
     const QString path = QStringLiteral("/api/course/detail?userId=%1&courseId=%2&token=%3")
-                             .arg(encoded(userId))
+                             .arg(courseEncoded(userId))
                              .arg(courseId)
-                             .arg(encoded(token));
-    send(Network::instance()->get(BaseController::apiUrl(path)), callable);
+                             .arg(courseEncoded(token));
+    courseSend(Network::instance()->get(BaseController::apiUrl(path)), callable);
 }
 
 void CourseController::collect(int courseId, NetworkCallable* callable)
 {
-    send(Network::instance()
+    courseSend(Network::instance()
              ->postJson(BaseController::apiUrl(QStringLiteral("/api/course/collect")))
              ->add(QStringLiteral("courseId"), courseId),
          callable);
@@ -74,7 +74,7 @@ void CourseController::collect(int courseId, NetworkCallable* callable)
 
 void CourseController::uncollect(int courseId, NetworkCallable* callable)
 {
-    send(Network::instance()
+    courseSend(Network::instance()
              ->putJson(BaseController::apiUrl(QStringLiteral("/api/course/uncollect")))
              ->add(QStringLiteral("courseId"), courseId),
          callable);
@@ -82,18 +82,18 @@ void CourseController::uncollect(int courseId, NetworkCallable* callable)
 
 void CourseController::praise(int courseId, NetworkCallable* callable)
 {
-    send(Network::instance()
+    courseSend(Network::instance()
              ->postJson(BaseController::apiUrl(QStringLiteral("/api/praise/praise")))
-             ->add(QStringLiteral("targetType"), kCourseTarget)
+             ->add(QStringLiteral("targetType"), kCourseTargetType)
              ->add(QStringLiteral("targetValue"), courseId),
          callable);
 }
 
 void CourseController::unpraise(int courseId, NetworkCallable* callable)
 {
-    send(Network::instance()
+    courseSend(Network::instance()
              ->postJson(BaseController::apiUrl(QStringLiteral("/api/praise/unPraise")))
-             ->add(QStringLiteral("targetType"), kCourseTarget)
+             ->add(QStringLiteral("targetType"), kCourseTargetType)
              ->add(QStringLiteral("targetValue"), courseId),
          callable);
 }

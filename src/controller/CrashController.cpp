@@ -29,26 +29,26 @@
 
 namespace {
 
-constexpr bool kRegionalEndpoint = false;
-constexpr int kLogOssScene = 18;
-constexpr int kLogKeyKind = 27;
-constexpr int kLogTagType = 22;
-constexpr int kFeedbackBucket = 1;
-constexpr int kNewestTextLogs = 7;
-constexpr int kUpgradeLogDays = 7;
-const char kBuildTime[] = "2026-10-18 10:20:24";
-const char kBusinessAction[] = "901";
-const char kBusinessType[] = "9";
+constexpr bool kCrashRegionalEndpoint = false;
+constexpr int kCrashLogOssScene = 18;
+constexpr int kCrashLogKeyKind = 27;
+constexpr int kCrashLogTagType = 22;
+constexpr int kCrashFeedbackBucket = 1;
+constexpr int kCrashNewestTextLogs = 7;
+constexpr int kCrashUpgradeLogDays = 7;
+const char kCrashBuildTime[] = "2026-10-18 10:20:24";
+const char kCrashBusinessAction[] = "901";
+const char kCrashBusinessType[] = "9";
 
 // The crash prompt answers in another process, well after the crash manager
 // has stored the report path; a store this close to the report is the crash
 // manager's own.
-constexpr qint64 kPromptAnswerMinMs = 2000;
+constexpr qint64 kCrashPromptAnswerMinMs = 2000;
 
 // The AES block: PKCS #7 pads an empty text to one whole block of 16s.
-constexpr int kAesBlock = 16;
+constexpr int kCrashAesBlock = 16;
 
-bool isNonEmptyPlainFile(const QFileInfo& info)
+bool crashIsNonEmptyPlainFile(const QFileInfo& info)
 {
     return info.exists() && info.isFile() && !info.isSymLink() && info.isReadable() && info.size() > 0;
 }
@@ -99,7 +99,7 @@ QString CrashController::encipherContent(const QString& plain)
         // The cipher gives nothing for an empty text, but the server expects
         // the one padding block: the first block of a full padding block
         // enciphered is exactly that.
-        sealed = cipher.encrypt(QByteArray(kAesBlock, char(kAesBlock))).left(kAesBlock);
+        sealed = cipher.encrypt(QByteArray(kCrashAesBlock, char(kCrashAesBlock))).left(kCrashAesBlock);
     } else {
         sealed = cipher.encrypt(bytes);
     }
@@ -111,7 +111,7 @@ QString CrashController::crashContentJson(const QString& plain)
     QJsonObject object;
     object.insert(QStringLiteral("versionName"), QString::fromLatin1(AppInfo::kVersionName));
     object.insert(QStringLiteral("versionCode"), AppInfo::kVersionCode);
-    object.insert(QStringLiteral("versionTime"), QString::fromLatin1(kBuildTime));
+    object.insert(QStringLiteral("versionTime"), QString::fromLatin1(kCrashBuildTime));
     object.insert(QStringLiteral("content"), encipherContent(plain));
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
@@ -127,7 +127,7 @@ void CrashController::uploadCrashLog(const QString& content, const QString& ossU
                                 ->add(QStringLiteral("content"), json)
                                 ->add(QStringLiteral("crashVersionName"), QString::fromLatin1(AppInfo::kVersionName))
                                 ->add(QStringLiteral("crashVersionCode"), AppInfo::kVersionCode)
-                                ->add(QStringLiteral("buildSymbol"), QString::fromLatin1(kBuildTime))
+                                ->add(QStringLiteral("buildSymbol"), QString::fromLatin1(kCrashBuildTime))
                                 ->add(QStringLiteral("ossUrl"), ossUrl)
                                 ->add(QStringLiteral("traceMd5"), md5);
     BaseController::commonParams(params);
@@ -137,8 +137,8 @@ void CrashController::uploadCrashLog(const QString& content, const QString& ossU
 void CrashController::uploadBusinessLog(const QString& extData, NetworkCallable* callable)
 {
     QVariantMap entry;
-    entry.insert(QStringLiteral("action"), QString::fromLatin1(kBusinessAction));
-    entry.insert(QStringLiteral("type"), QString::fromLatin1(kBusinessType));
+    entry.insert(QStringLiteral("action"), QString::fromLatin1(kCrashBusinessAction));
+    entry.insert(QStringLiteral("type"), QString::fromLatin1(kCrashBusinessType));
     entry.insert(QStringLiteral("extData"), extData);
     uploadBusinessLogs(QVariantList{entry}, callable);
 }
@@ -213,14 +213,14 @@ QString CrashController::stackText(const QString& dumpPath) const
 QString CrashController::storeZip(const QString& zipPath, void (CrashController::*error)(QString))
 {
     std::unique_ptr<OssManager> oss(new OssManager());
-    if (!oss->initOss(kRegionalEndpoint, kLogOssScene)) {
+    if (!oss->initOss(kCrashRegionalEndpoint, kCrashLogOssScene)) {
         emit(this->*error)(QStringLiteral("OSS凭证获取失败"));
         return {};
     }
-    const QString key = oss->getTargetPath(zipPath, kLogKeyKind);
+    const QString key = oss->getTargetPath(zipPath, kCrashLogKeyKind);
     qDebug() << "【uploadLog】" << zipPath;
     qDebug() << "【uploadLog】" << key;
-    if (!oss->uploadFile2(zipPath, kLogTagType, kFeedbackBucket, key, [](quint64, qint64, qint64, void*) {})) {
+    if (!oss->uploadFile2(zipPath, kCrashLogTagType, kCrashFeedbackBucket, key, [](quint64, qint64, qint64, void*) {})) {
         emit(this->*error)(QStringLiteral("文件上传失败"));
         return {};
     }
@@ -286,8 +286,8 @@ void CrashController::uploadTextLog()
             emit self->errorUploadTextLog(QStringLiteral("没有日志文件"));
             return;
         }
-        if (logs.size() > kNewestTextLogs)
-            logs = logs.mid(0, kNewestTextLogs);
+        if (logs.size() > kCrashNewestTextLogs)
+            logs = logs.mid(0, kCrashNewestTextLogs);
         QStringList files;
         QStringList names;
         for (const QFileInfo& log : logs) {
@@ -329,7 +329,7 @@ void CrashController::uploadUpgradeLog()
     }
     upgradeLogFuture.waitForFinished();
     QFile::remove(upgradeLogZipPath);
-    const QDateTime cutOff = QDateTime::currentDateTime().addDays(-kUpgradeLogDays);
+    const QDateTime cutOff = QDateTime::currentDateTime().addDays(-kCrashUpgradeLogDays);
     QPointer<CrashController> weak(this);
     upgradeLogFuture = QtConcurrent::run([weak, sessions, cutOff] {
         CrashController* self = weak.data();
@@ -346,7 +346,7 @@ void CrashController::uploadUpgradeLog()
             bool recent = false;
             for (const QString& name : {QStringLiteral("helper.log"), QStringLiteral("installer.log")}) {
                 const QFileInfo log(dir.filePath(name));
-                if (isNonEmptyPlainFile(log) && log.lastModified() >= cutOff) {
+                if (crashIsNonEmptyPlainFile(log) && log.lastModified() >= cutOff) {
                     recent = true;
                     break;
                 }
@@ -356,7 +356,7 @@ void CrashController::uploadUpgradeLog()
             for (const QString& name :
                  {QStringLiteral("helper.log"), QStringLiteral("installer.log"), QStringLiteral("status.txt")}) {
                 const QFileInfo file(dir.filePath(name));
-                if (!isNonEmptyPlainFile(file))
+                if (!crashIsNonEmptyPlainFile(file))
                     continue;
                 files << file.absoluteFilePath();
                 names << folder.fileName() + QLatin1Char('/') + name;
@@ -373,14 +373,14 @@ void CrashController::uploadUpgradeLog()
             return;
         }
         std::unique_ptr<OssManager> oss(new OssManager());
-        if (!oss->initOss(kRegionalEndpoint, kLogOssScene)) {
+        if (!oss->initOss(kCrashRegionalEndpoint, kCrashLogOssScene)) {
             QFile::remove(zipPath);
             emit self->errorUploadUpgradeLog(tr("OSS凭证获取失败"));
             return;
         }
-        const QString key = oss->getTargetPath(zipPath, kLogKeyKind);
+        const QString key = oss->getTargetPath(zipPath, kCrashLogKeyKind);
         const bool stored =
-            oss->uploadFile2(zipPath, kLogTagType, kFeedbackBucket, key, [](quint64, qint64, qint64, void*) {});
+            oss->uploadFile2(zipPath, kCrashLogTagType, kCrashFeedbackBucket, key, [](quint64, qint64, qint64, void*) {});
         QFile::remove(zipPath);
         if (!stored) {
             emit self->errorUploadUpgradeLog(tr("升级日志文件上传失败"));
@@ -404,7 +404,7 @@ bool CrashController::answeredInPrompt(const QString& dumpPath)
         if (info.exists() && (!reportDone.isValid() || info.lastModified() > reportDone))
             reportDone = info.lastModified();
     }
-    return stored.isValid() && reportDone.isValid() && reportDone.msecsTo(stored) >= kPromptAnswerMinMs;
+    return stored.isValid() && reportDone.isValid() && reportDone.msecsTo(stored) >= kCrashPromptAnswerMinMs;
 }
 
 CrashController* CrashController::sendAgreedCrashReport(QObject* parent)

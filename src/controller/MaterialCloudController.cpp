@@ -20,7 +20,7 @@ NetworkParams* cloudGet(const char* path)
     return Network::instance()->get(BaseController::apiUrl(QString::fromLatin1(path)));
 }
 
-void send(NetworkParams* params, NetworkCallable* callable)
+void cloudSend(NetworkParams* params, NetworkCallable* callable)
 {
     BaseController::commonParams(params);
     params->go(callable);
@@ -28,7 +28,7 @@ void send(NetworkParams* params, NetworkCallable* callable)
 
 // True when path names an existing folder strictly inside root (or root
 // itself when allowRoot), after links and ".." are resolved.
-bool folderInside(const QString& path, const QString& root, bool allowRoot)
+bool cloudFolderInside(const QString& path, const QString& root, bool allowRoot)
 {
     const QString folder = QFileInfo(path).canonicalFilePath();
     const QString base = QFileInfo(root).canonicalFilePath();
@@ -41,7 +41,7 @@ bool folderInside(const QString& path, const QString& root, bool allowRoot)
 
 // Same scheme, host and port as the API base: only the API service gets the
 // user's token and device details.
-bool isApiAddress(const QString& address)
+bool cloudIsApiAddress(const QString& address)
 {
     const QUrl target(address);
     const QUrl api(AppInfo::instance()->baseUrl());
@@ -63,7 +63,7 @@ qint64 MaterialCloudController::signedInUserId()
 void MaterialCloudController::getFolders(int cate, int onlyFolder, int pageNo, int pageSize, int rootPageSize,
                                          NetworkCallable* callable)
 {
-    send(cloudGet("/api/cloud/getFolderList")
+    cloudSend(cloudGet("/api/cloud/getFolderList")
              ->addQuery(QStringLiteral("cate"), cate)
              ->addQuery(QStringLiteral("pageNo"), pageNo)
              ->addQuery(QStringLiteral("pageSize"), pageSize)
@@ -74,7 +74,7 @@ void MaterialCloudController::getFolders(int cate, int onlyFolder, int pageNo, i
 
 void MaterialCloudController::getFiles(int cate, int folderId, int pageNo, int pageSize, NetworkCallable* callable)
 {
-    send(cloudGet("/api/cloud/getFiles")
+    cloudSend(cloudGet("/api/cloud/getFiles")
              ->addQuery(QStringLiteral("cate"), cate)
              ->addQuery(QStringLiteral("folderId"), folderId)
              ->addQuery(QStringLiteral("pageNo"), pageNo)
@@ -84,7 +84,7 @@ void MaterialCloudController::getFiles(int cate, int folderId, int pageNo, int p
 
 void MaterialCloudController::createFolder(int cate, const QString& name, NetworkCallable* callable)
 {
-    send(cloudGet("/api/cloud/createFolder")
+    cloudSend(cloudGet("/api/cloud/createFolder")
              ->addQuery(QStringLiteral("cate"), cate)
              ->addQuery(QStringLiteral("name"), name),
          callable);
@@ -92,7 +92,7 @@ void MaterialCloudController::createFolder(int cate, const QString& name, Networ
 
 void MaterialCloudController::rename(int type, int cate, int id, const QString& name, NetworkCallable* callable)
 {
-    send(cloudGet("/api/cloud/rename")
+    cloudSend(cloudGet("/api/cloud/rename")
              ->addQuery(QStringLiteral("type"), type)
              ->addQuery(QStringLiteral("cate"), cate)
              ->addQuery(QStringLiteral("id"), id)
@@ -109,13 +109,13 @@ void MaterialCloudController::delFolderOrFile(int type, int cate, const QList<in
         values << id;
     // An empty list adds nothing.
     params->addQueryList(QStringLiteral("ids"), values);
-    send(params, callable);
+    cloudSend(params, callable);
 }
 
 void MaterialCloudController::searchFiles(int cate, int source, int pageNo, int pageSize, const QString& keyword,
                                           NetworkCallable* callable)
 {
-    send(cloudGet("/api/cloud/search")
+    cloudSend(cloudGet("/api/cloud/search")
              ->addQuery(QStringLiteral("cate"), cate)
              ->addQuery(QStringLiteral("source"), source)
              ->addQuery(QStringLiteral("pageNo"), pageNo)
@@ -126,13 +126,13 @@ void MaterialCloudController::searchFiles(int cate, int source, int pageNo, int 
 
 void MaterialCloudController::getCloudInfo(int returnType, NetworkCallable* callable)
 {
-    send(cloudGet("/api/cloud/info")->addQuery(QStringLiteral("returnType"), returnType), callable);
+    cloudSend(cloudGet("/api/cloud/info")->addQuery(QStringLiteral("returnType"), returnType), callable);
 }
 
 void MaterialCloudController::moveFile(int cate, int folderId, int id, int prevId, int nextId,
                                        NetworkCallable* callable)
 {
-    send(cloudGet("/api/cloud/move")
+    cloudSend(cloudGet("/api/cloud/move")
              ->addQuery(QStringLiteral("cate"), cate)
              ->addQuery(QStringLiteral("folderId"), folderId)
              ->addQuery(QStringLiteral("id"), id)
@@ -144,7 +144,7 @@ void MaterialCloudController::moveFile(int cate, int folderId, int id, int prevI
 void MaterialCloudController::moveFolder(int cate, int folderId, int prevFolderId, int nextFolderId,
                                          NetworkCallable* callable)
 {
-    send(cloudGet("/api/cloud/moveFolder")
+    cloudSend(cloudGet("/api/cloud/moveFolder")
              ->addQuery(QStringLiteral("cate"), cate)
              ->addQuery(QStringLiteral("folderId"), folderId)
              ->addQuery(QStringLiteral("prevId"), prevFolderId)
@@ -154,7 +154,7 @@ void MaterialCloudController::moveFolder(int cate, int folderId, int prevFolderI
 
 void MaterialCloudController::hasSame(const QString& md5, qint64 fileSize, NetworkCallable* callable)
 {
-    send(cloudGet("/api/cloud/hasSame")
+    cloudSend(cloudGet("/api/cloud/hasSame")
              ->addQuery(QStringLiteral("userId"), signedInUserId())
              ->addQuery(QStringLiteral("md5"), md5)
              ->addQuery(QStringLiteral("fileSize"), fileSize),
@@ -175,7 +175,7 @@ void MaterialCloudController::uploadFile(int cate, int folderId, const QString& 
         else
             name = QStringLiteral("草稿文件");
     }
-    send(cloudGet("/api/cloud/uploadFile")
+    cloudSend(cloudGet("/api/cloud/uploadFile")
              ->addQuery(QStringLiteral("userId"), signedInUserId())
              ->addQuery(QStringLiteral("cate"), cate)
              ->addQuery(QStringLiteral("folderId"), folderId)
@@ -196,7 +196,7 @@ void MaterialCloudController::downloadFile(const QString& sorcePath, const QStri
     NetworkParams* params = Network::instance()->get(sorcePath)->toDownload(destPath, false);
     // File addresses usually point at a storage or CDN host: the token and
     // the device details stay with the API service.
-    if (isApiAddress(sorcePath))
+    if (cloudIsApiAddress(sorcePath))
         BaseController::commonParams(params);
     params->go(callable);
 }
@@ -265,7 +265,7 @@ void MaterialCloudController::delDirPath(const QString& dirPath)
                                  ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) +
                                        QStringLiteral("/OrvinaPro")
                                  : SettingsHelper::instance()->getCloudImageDownloadPath();
-    if (!folderInside(dirPath, temp, true) && !folderInside(dirPath, download, false)) {
+    if (!cloudFolderInside(dirPath, temp, true) && !cloudFolderInside(dirPath, download, false)) {
         qWarning() << "【云盘】delDirPath refused, outside the desk folders:" << dirPath;
         return;
     }
