@@ -1,5 +1,6 @@
 #include "controller/CrashController.h"
 
+#include "component/NetworkInternal.h"
 #include "helper/AppInfo.h"
 #include "helper/MainThread.h"
 #include "helper/SettingsHelper.h"
@@ -66,12 +67,13 @@ CrashController::CrashController(QObject* parent) : BaseController(parent)
     m_zipper = orv::app::DraftEngineManager::instance();
 
     connect(&logCallable, &NetworkCallable::success, this, [this](const QString& result) {
-        qDebug() << "崩溃日志上传成功" << result;
+        // The reply is the server's text: logged with its secret members masked.
+        qDebug() << "崩溃日志上传成功" << orv::net::maskedText(result);
         emit successUploadLog();
     });
     connect(&logCallable, &NetworkCallable::error, this,
             [this](int status, const QString& errorString, const QString& result) {
-                qDebug() << "崩溃日志上传失败" << status << errorString << result;
+                qDebug() << "崩溃日志上传失败" << status << errorString << orv::net::maskedText(result);
                 emit errorUploadLog(QStringLiteral("崩溃日志上传失败"));
             });
     connect(&textLogCallable, &NetworkCallable::success, this, [this](const QString&) { emit successUploadTextLog(); });

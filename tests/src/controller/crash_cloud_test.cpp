@@ -165,12 +165,14 @@ TEST_F(CrashCloudTest, DownloadsCarryTheTokenOnlyToTheApiService)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address.toStdString());
         ASSERT_TRUE(server().clearRequests());
-        const QString dest = root() + QStringLiteral("/tmp/dl_%1.png").arg(n++);
+        const QString dest = controller.getTempPath(2) + QStringLiteral("/dl_%1.png").arg(n++);
         NetworkCallable callable;
         const auto outcome = crashRecord(&callable);
         controller.downloadFile(c.address, dest, &callable);
         ASSERT_TRUE(crashWaitFor([&] { return outcome->finished(); }));
-        EXPECT_TRUE(outcome->events.contains(QStringLiteral("success"))) << outcome->events.join(',').toStdString();
+        EXPECT_TRUE(outcome->events.contains(QStringLiteral("success")))
+            << outcome->events.join(',').toStdString() << " " << outcome->status << " "
+            << outcome->errorText.toStdString();
         EXPECT_EQ(outcome->result, dest);
         QFile file(dest);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

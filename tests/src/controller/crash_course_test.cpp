@@ -58,8 +58,11 @@ TEST_F(CrashCourseTest, CategoryPageKeepsItsOwnQueryFirst)
                                              {"courseLevel[]", "1"}, {"courseLevel[]", "2"}, {"cateId", "7"}};
     ASSERT_GT(items.size(), own.size());
     EXPECT_EQ(items.mid(0, own.size()), own);
-    // The common items follow, the user's id among them.
-    crashExpectCommonItems(r);
+    // The common items follow, the user's id and token among them.
+    const auto common = items.mid(own.size());
+    EXPECT_TRUE(common.contains(qMakePair(QStringLiteral("userId"), QStringLiteral("4321"))));
+    EXPECT_TRUE(common.contains(qMakePair(QStringLiteral("cur_user_id"), QStringLiteral("4321"))));
+    EXPECT_TRUE(common.contains(qMakePair(QStringLiteral("token"), kCrashToken)));
     EXPECT_EQ(keysOf(r).count(QStringLiteral("userId")), 2);
 }
 

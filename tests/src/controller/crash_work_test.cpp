@@ -94,10 +94,10 @@ TEST_F(CrashWorkTest, ArchivesThatEscapeOrFailAreRefusedAndKept)
         {"work id leaves the folder", "../w5", {{"escaped.txt", "bad"}}},
         {"work id with a separator", "a/b", {{"escaped.txt", "bad"}}},
     };
-    WorkController controller;
-    const QString cache = controller.getWorkCachePath();
+    const QString cache = WorkController().getWorkCachePath();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        WorkController controller;
         const QString zip = root() + QStringLiteral("/incoming/") + QString::fromLatin1(c.what).replace(' ', '_') +
                             QStringLiteral(".zip");
         if (c.entries.isEmpty()) {

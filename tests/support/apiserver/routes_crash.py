@@ -7,9 +7,11 @@ request in "data", so a test can read the reply back the way a screen does.
 
 def _echo(server):
     def handler(request):
+        # The query as an object of lists: readers (and the client's masked
+        # logs) find each item by its name.
         data = {
             "method": request.method,
-            "query": request.query_items(),
+            "query": request.query_dict(),
         }
         if request.body:
             body = request.json()
