@@ -5,4 +5,5 @@ list(APPEND ORV_NET_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/crash_cloud_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/crash_course_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/crash_work_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/crash_qml_test.cpp
 )
