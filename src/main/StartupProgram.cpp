@@ -1,6 +1,7 @@
 #include "main/StartupProgram.h"
 
 #include "component/GlobalKeyListener.h"
+#include "controller/CrashController.h"
 #include "helper/AppInfo.h"
 #include "helper/DataFolder.h"
 #include "helper/SettingsHelper.h"
@@ -214,6 +215,8 @@ int runNormalMode(QLibrary& webView, QTranslator& translator)
     if (!startMovesData(QCoreApplication::arguments()))
         BrushManager::instance()->initBrushDataAsync();
     loadLauncher(engine, launcherUrl(StartMode::Normal));
+    // Only a report the user agreed to in the crash prompt is sent.
+    CrashController::sendAgreedCrashReport(QCoreApplication::instance());
     const int exitCode = QCoreApplication::exec();
 
     stopAfterLoop(s);

@@ -1,0 +1,414 @@
+// The crash controller's three upload flows (crash dump, text logs, update
+// helper logs) through a fake object store, and the start-up upload that
+// only sends a crash report the user agreed to.
+#include "controller/CrashController.h"
+
+#include "crash_fixture.h"
+
+#include <QCryptographicHash>
+#include <QSignalSpy>
+
+namespace orv::test {
+namespace {
+
+// A dump as the crash manager names it: the crash time first, then the
+// program's version fields.
+const QString kUploadDumpBase = QStringLiteral("20261217093015_app3.4.6_code462_eng_vc1_vn1_build_x");
+
+class CrashUploadTest : public CrashControllerTest {
+protected:
+    QString dmpDir() const { return root() + QStringLiteral("/dmp"); }
+    QString logDir() const { return root() + QStringLiteral("/log"); }
+
+    // The dump, its info text and its stack text.
+    QString writeDump(const QString& fileName, const QByteArray& dump, const QByteArray& stack = "#0 crash\n")
+    {
+        const QString path = dmpDir() + QLatin1Char('/') + fileName;
+        EXPECT_TRUE(crashWriteFile(path, dump));
+        EXPECT_TRUE(crashWriteFile(path + QStringLiteral(".txt"), "info"));
+        if (!stack.isNull()) {
+            EXPECT_TRUE(crashWriteFile(path + QStringLiteral(".stack.txt"), stack));
+        }
+        return path;
+    }
+
+    // The crash happened a minute ago: the report files are that old.
+    void ageReport(const QString& dump)
+    {
+        const QDateTime then = QDateTime::currentDateTime().addSecs(-60);
+        for (const QString& file : {dump, dump + QStringLiteral(".txt"), dump + QStringLiteral(".stack.txt")})
+            if (QFileInfo::exists(file)) {
+                EXPECT_TRUE(crashSetModified(file, then));
+            }
+    }
+
+    // The uploaded archive written back to disk, for zipfile to read.
+    QString uploadedZip(size_t index = 0)
+    {
+        std::lock_guard<std::mutex> lock(oss->mutex);
+        EXPECT_LT(index, oss->uploads.size());
+        if (index >= oss->uploads.size())
+            return {};
+        const QString path = root() + QStringLiteral("/uploaded_%1.zip").arg(index);
+        EXPECT_TRUE(crashWriteFile(path, oss->uploads[index].bytes));
+        return path;
+    }
+};
+
+// Collects a controller's flow signals, in order.
+struct CrashUploadSignals {
+    QStringList events;
+    QStringList messages;
+    explicit CrashUploadSignals(CrashController* c)
+    {
+        auto add = [this](const char* name) { return [this, name] { events << QString::fromLatin1(name); }; };
+        auto addError = [this](const char* name) {
+            return [this, name](const QString& message) {
+                events << QString::fromLatin1(name);
+                messages << message;
+            };
+        };
+        QObject::connect(c, &CrashController::startUploadLog, c, add("startUploadLog"));
+        QObject::connect(c, &CrashController::successUploadLog, c, add("successUploadLog"));
+        QObject::connect(c, &CrashController::errorUploadLog, c, addError("errorUploadLog"));
+        QObject::connect(c, &CrashController::startUploadTextLog, c, add("startUploadTextLog"));
+        QObject::connect(c, &CrashController::successUploadTextLog, c, add("successUploadTextLog"));
+        QObject::connect(c, &CrashController::errorUploadTextLog, c, addError("errorUploadTextLog"));
+        QObject::connect(c, &CrashController::startUploadUpgradeLog, c, add("startUploadUpgradeLog"));
+        QObject::connect(c, &CrashController::successUploadUpgradeLog, c, add("successUploadUpgradeLog"));
+        QObject::connect(c, &CrashController::errorUploadUpgradeLog, c, addError("errorUploadUpgradeLog"));
+    }
+    bool ended() const { return events.size() >= 2; }
+};
+
+TEST_F(CrashUploadTest, CrashDumpIsZippedStoredAndReportedWithItsStack)
+{
+    const QString dump = writeDump(kUploadDumpBase + QStringLiteral(".dmp"), "MDMP-bytes",
+                                   QByteArray("#0 main\n") + kCrashTricky.toUtf8());
+    ASSERT_TRUE(crashWriteFile(logDir() + QStringLiteral("/orvina_20261217.log"), "the crash day"));
+    ASSERT_TRUE(crashWriteFile(logDir() + QStringLiteral("/orvina_20261216.log"), "the day before"));
+    CrashController controller;
+    CrashUploadSignals seen(&controller);
+    controller.uploadLog(dump);
+    ASSERT_TRUE(crashWaitFor([&] { return seen.ended(); }));
+    EXPECT_EQ(seen.events, (QStringList{"startUploadLog", "successUploadLog"})) << seen.messages.join('|').toStdString();
+
+    ASSERT_EQ(oss->uploadCount(), 1u);
+    EXPECT_EQ(oss->scenes, std::vector<int>{18});
+    EXPECT_EQ(oss->accelerated, std::vector<bool>{false});
+    const CrashOssState::Upload upload = oss->uploads[0];
+    EXPECT_EQ(upload.bucketKind, 1);
+    EXPECT_EQ(upload.localPath, controller.sharedLogZip());
+    EXPECT_EQ(upload.localPath, root() + QStringLiteral("/tmp/shared_log.zip"));
+    EXPECT_TRUE(upload.tagging.startsWith(QStringLiteral("type=22&userId=4321&sizeType="))) << upload.tagging.toStdString();
+    EXPECT_TRUE(upload.key.startsWith(QStringLiteral("debug/action/"))) << upload.key.toStdString();
+    EXPECT_TRUE(upload.key.endsWith(QStringLiteral("_4321.zip")));
+    // The crash zip stays for the next run to overwrite.
+    EXPECT_TRUE(QFileInfo::exists(controller.sharedLogZip()));
+
+    const auto entries = crashZipEntries(uploadedZip());
+    const QList<QPair<QString, QString>> expected{
+        {kUploadDumpBase + QStringLiteral(".dmp"), QStringLiteral("2024-01-01 00:00:00")},
+        {kUploadDumpBase + QStringLiteral(".dmp.txt"), QStringLiteral("2024-01-01 00:00:00")},
+        {QStringLiteral("orvina_20261217.log"), QStringLiteral("2024-01-01 00:00:00")},
+    };
+    EXPECT_EQ(entries, expected);
+
+    const QList<ApiRequest> report = server().requests(QStringLiteral("/api/log/uploadCrashLog"));
+    ASSERT_EQ(report.size(), 1);
+    QMap<QString, QString> form;
+    for (const auto& item : report[0].formItems())
+        form.insert(item.first, item.second);
+    EXPECT_EQ(form.value("ossUrl"), upload.key);
+    const QByteArray stack = QByteArray("#0 main\n") + kCrashTricky.toUtf8();
+    EXPECT_EQ(form.value("traceMd5"), QString::fromLatin1(QCryptographicHash::hash(stack, QCryptographicHash::Md5).toHex()));
+    EXPECT_TRUE(server().requests(QStringLiteral("/api/log/uploadBussinessLog")).isEmpty());
+}
+
+TEST_F(CrashUploadTest, HangDumpInCapitalsIsReportedAsABusinessLog)
+{
+    const QString dump = writeDump(kUploadDumpBase + QStringLiteral("_HANG.DMP"), "hang");
+    CrashController controller;
+    CrashUploadSignals seen(&controller);
+    controller.uploadLog(dump);
+    ASSERT_TRUE(crashWaitFor([&] { return seen.ended(); }));
+    EXPECT_EQ(seen.events, (QStringList{"startUploadLog", "successUploadLog"}));
+    ASSERT_EQ(oss->uploadCount(), 1u);
+    const QList<ApiRequest> sent = server().requests(QStringLiteral("/api/log/uploadBussinessLog"));
+    ASSERT_EQ(sent.size(), 1);
+    const QJsonObject entry = QJsonDocument::fromJson(sent[0].body).array().at(0).toObject();
+    EXPECT_EQ(entry.value("extData").toString(), oss->uploads[0].key);
+    EXPECT_EQ(entry.value("action").toString(), QStringLiteral("901"));
+    EXPECT_TRUE(server().requests(QStringLiteral("/api/log/uploadCrashLog")).isEmpty());
+}
+
+TEST_F(CrashUploadTest, ShortOrUndatedNamesZipWithoutADayLog)
+{
+    ASSERT_TRUE(crashWriteFile(logDir() + QStringLiteral("/orvina_crash.log"), "not a day"));
+    struct Case {
+        QString name;
+        QStringList entries;
+    };
+    // "crash.dmp" has the base "crash", shorter than 8: the day log pattern
+    // uses all of it, and "orvina_crash.log" exists.
+    const std::vector<Case> cases{
+        {QStringLiteral("crash.dmp"), {"crash.dmp", "crash.dmp.txt", "orvina_crash.log"}},
+        {QStringLiteral("nodate_app3.4.6_x.dmp"), {"nodate_app3.4.6_x.dmp", "nodate_app3.4.6_x.dmp.txt"}},
+    };
+    for (const Case& c : cases) {
+        CrashController controller;
+        const QString dump = writeDump(c.name, "d");
+        EXPECT_TRUE(controller.zipLog(dump));
+        EXPECT_EQ(crashZipNames(controller.sharedLogZip()), c.entries) << c.name.toStdString();
+    }
+}
+
+TEST_F(CrashUploadTest, FailuresEndTheFlowWithTheirMessage)
+{
+    struct Case {
+        const char* what;
+        QByteArray dump;
+        bool initResult;
+        bool uploadResult;
+        int httpStatus;
+        QString message;
+        size_t uploads;
+    };
+    const std::vector<Case> cases{
+        {"empty dump", QByteArray(""), true, true, 200, QStringLiteral("dump文件不存在或为空"), 0},
+        {"no credentials", "d", false, true, 200, QStringLiteral("OSS凭证获取失败"), 0},
+        {"store refuses", "d", true, false, 200, QStringLiteral("文件上传失败"), 1},
+        {"server fails", "d", true, true, 500, QStringLiteral("崩溃日志上传失败"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        oss->uploads.clear();
+        oss->initResult = c.initResult;
+        oss->uploadResult = c.uploadResult;
+        ASSERT_TRUE(server().reset());
+        if (c.httpStatus != 200)
+            answer(QStringLiteral("/api/log/uploadCrashLog"), QJsonObject{{"status", 0}}, c.httpStatus);
+        const QString dump = writeDump(kUploadDumpBase + QStringLiteral(".dmp"), c.dump);
+        QFile::remove(root() + QStringLiteral("/tmp/shared_log.zip"));
+        SettingsHelper::instance()->saveCrashFilePath(dump);
+        CrashController controller;
+        CrashUploadSignals seen(&controller);
+        controller.uploadLog(dump);
+        ASSERT_TRUE(crashWaitFor([&] { return seen.ended(); }));
+        EXPECT_EQ(seen.events, (QStringList{"startUploadLog", "errorUploadLog"}));
+        EXPECT_EQ(seen.messages, QStringList{c.message});
+        EXPECT_EQ(oss->uploadCount(), c.uploads);
+        if (c.dump.isEmpty()) {
+            // Rejected before any zip is written, even with its ".txt" there;
+            // the start-up screen is not offered it again.
+            EXPECT_FALSE(QFileInfo::exists(controller.sharedLogZip()));
+            EXPECT_TRUE(SettingsHelper::instance()->getCrashFilePath().isEmpty());
+        }
+    }
+}
+
+TEST_F(CrashUploadTest, TextLogsSendTheSevenNewest)
+{
+    const QDateTime base = QDateTime::currentDateTime().addDays(-20);
+    QStringList newest;
+    for (int i = 0; i < 10; ++i) {
+        // Names not in date order: the modification time decides.
+        const QString name = QStringLiteral("orvina_%1.log").arg(20261210 + (i * 7) % 10);
+        const QString path = logDir() + QLatin1Char('/') + name;
+        ASSERT_TRUE(crashWriteFile(path, QByteArray("log ") + name.toUtf8()));
+        ASSERT_TRUE(crashSetModified(path, base.addSecs(3600 * i)));
+        if (i >= 3)
+            newest.prepend(name);
+    }
+    ASSERT_TRUE(crashWriteFile(logDir() + QStringLiteral("/notes.txt"), "not a log"));
+    CrashController controller;
+    CrashUploadSignals seen(&controller);
+    controller.uploadTextLog();
+    ASSERT_TRUE(crashWaitFor([&] { return seen.ended(); }));
+    EXPECT_EQ(seen.events, (QStringList{"startUploadTextLog", "successUploadTextLog"}));
+    ASSERT_EQ(oss->uploadCount(), 1u);
+    EXPECT_EQ(oss->uploads[0].localPath, root() + QStringLiteral("/tmp/text_log.zip"));
+    const auto entries = crashZipEntries(uploadedZip());
+    QStringList names;
+    for (const auto& entry : entries) {
+        names << entry.first;
+        // The files' own dates (local time is UTC in the tests).
+        const QDateTime modified = QFileInfo(logDir() + QLatin1Char('/') + entry.first).lastModified();
+        const QDateTime stored = QDateTime::fromString(entry.second, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        EXPECT_LE(qAbs(stored.secsTo(modified)), 2) << entry.first.toStdString();
+    }
+    EXPECT_EQ(names, newest);
+    const QList<ApiRequest> collect = server().requests(QStringLiteral("/api/log/uploadCrashCollect"));
+    ASSERT_EQ(collect.size(), 1);
+    EXPECT_EQ(collect[0].formItems().value(0).second, oss->uploads[0].key);
+}
+
+TEST_F(CrashUploadTest, TextLogsWithoutFolderOrFilesFail)
+{
+    CrashController controller;
+    CrashUploadSignals seen(&controller);
+    QDir(logDir()).removeRecursively();
+    controller.uploadTextLog();
+    ASSERT_TRUE(crashWaitFor([&] { return seen.ended(); }));
+    EXPECT_EQ(seen.messages, QStringList{QStringLiteral("log文件夹不存在")});
+
+    QDir().mkpath(logDir());
+    seen.events.clear();
+    seen.messages.clear();
+    controller.uploadTextLog();
+    ASSERT_TRUE(crashWaitFor([&] { return seen.ended(); }));
+    EXPECT_EQ(seen.events, (QStringList{"startUploadTextLog", "errorUploadTextLog"}));
+    EXPECT_EQ(seen.messages, QStringList{QStringLiteral("没有日志文件")});
+    EXPECT_EQ(oss->uploadCount(), 0u);
+}
+
+TEST_F(CrashUploadTest, SecondTextLogCallWaitsForTheFirstJob)
+{
+    ASSERT_TRUE(crashWriteFile(logDir() + QStringLiteral("/orvina_20261217.log"), "log"));
+    CrashController controller;
+    CrashUploadSignals seen(&controller);
+    controller.uploadTextLog();
+    controller.uploadTextLog();
+    ASSERT_TRUE(crashWaitFor([&] { return seen.events.count("successUploadTextLog") == 2; }));
+    // Both jobs ran whole: two archives stored, two reports.
+    EXPECT_EQ(seen.events.count("startUploadTextLog"), 2);
+    EXPECT_EQ(oss->uploadCount(), 2u);
+    EXPECT_EQ(awaitRequests(QStringLiteral("/api/log/uploadCrashCollect"), 2).size(), 2);
+}
+
+TEST_F(CrashUploadTest, UpgradeLogsOfTheLastSevenDays)
+{
+    const QString sessions = CrashController::upgradeSessionsDir();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime old = now.addDays(-10);
+    auto put = [&](const QString& name, const QByteArray& data, const QDateTime& when) {
+        const QString path = sessions + QLatin1Char('/') + name;
+        ASSERT_TRUE(crashWriteFile(path, data));
+        ASSERT_TRUE(crashSetModified(path, when));
+    };
+    // An old helper log but a recent installer log: all three are taken.
+    put("s1/helper.log", "h1", old);
+    put("s1/installer.log", "i1", now.addDays(-1));
+    put("s1/status.txt", "READY", old);
+    // A recent helper log; its empty installer log is left out.
+    put("s2/helper.log", "h2", now);
+    put("s2/installer.log", "", now);
+    // Only the status file is recent: not collected.
+    put("s3/helper.log", "h3", old);
+    put("s3/status.txt", "ERROR:4", now);
+    // A linked log does not count, nor does a linked session folder.
+    const QString outside = root() + QStringLiteral("/outside_helper.log");
+    ASSERT_TRUE(crashWriteFile(outside, "not a session"));
+    ASSERT_TRUE(QDir().mkpath(sessions + QStringLiteral("/s4")));
+    ASSERT_TRUE(QFile::link(outside, sessions + QStringLiteral("/s4/helper.log")));
+    ASSERT_TRUE(QFile::link(sessions + QStringLiteral("/s2"), sessions + QStringLiteral("/s5")));
+    put("zz/helper.log", "hz", now.addSecs(-60));
+
+    CrashController controller;
+    CrashUploadSignals seen(&controller);
+    controller.uploadUpgradeLog();
+    ASSERT_TRUE(crashWaitFor([&] { return seen.ended(); }));
+    EXPECT_EQ(seen.events, (QStringList{"startUploadUpgradeLog", "successUploadUpgradeLog"}))
+        << seen.messages.join('|').toStdString();
+    ASSERT_EQ(oss->uploadCount(), 1u);
+    EXPECT_EQ(crashZipNames(uploadedZip()),
+              (QStringList{"s1/helper.log", "s1/installer.log", "s1/status.txt", "s2/helper.log", "zz/helper.log"}));
+    // Deleted after the upload.
+    EXPECT_FALSE(QFileInfo::exists(controller.upgradeLogZip()));
+    EXPECT_EQ(awaitRequests(QStringLiteral("/api/log/uploadCrashCollect")).size(), 1);
+}
+
+TEST_F(CrashUploadTest, UpgradeLogFailures)
+{
+    const QString sessions = CrashController::upgradeSessionsDir();
+    QDir(sessions).removeRecursively();
+    CrashController controller;
+    CrashUploadSignals seen(&controller);
+    controller.uploadUpgradeLog();
+    ASSERT_TRUE(crashWaitFor([&] { return seen.ended(); }));
+    EXPECT_EQ(seen.messages, QStringList{QStringLiteral("升级日志目录不存在")});
+
+    ASSERT_TRUE(crashWriteFile(sessions + QStringLiteral("/s1/status.txt"), "READY"));
+    seen.events.clear();
+    seen.messages.clear();
+    controller.uploadUpgradeLog();
+    ASSERT_TRUE(crashWaitFor([&] { return seen.ended(); }));
+    EXPECT_EQ(seen.messages, QStringList{QStringLiteral("最近 7 天没有升级日志")});
+
+    ASSERT_TRUE(crashWriteFile(sessions + QStringLiteral("/s1/helper.log"), "h"));
+    oss->uploadResult = false;
+    seen.events.clear();
+    seen.messages.clear();
+    controller.uploadUpgradeLog();
+    ASSERT_TRUE(crashWaitFor([&] { return seen.ended(); }));
+    EXPECT_EQ(seen.messages, QStringList{QStringLiteral("升级日志文件上传失败")});
+    EXPECT_FALSE(QFileInfo::exists(controller.upgradeLogZip()));
+    EXPECT_TRUE(server().requests(QStringLiteral("/api/log/uploadCrashCollect")).isEmpty());
+}
+
+// The start-up upload honours the crash prompt's answer: the prompt keeps
+// the report path when the user agreed and stores an empty one otherwise.
+// The crash manager stores the same path as it finishes the report, before
+// anyone was asked; that is no answer.
+TEST_F(CrashUploadTest, StartUpSendsOnlyAnAgreedReportAndOnlyOnce)
+{
+    const QString dump = writeDump(kUploadDumpBase + QStringLiteral(".dmp"), "MDMP");
+    QObject owner;
+
+    // The crash manager's own store, with no answer yet: kept, not sent.
+    SettingsHelper::instance()->saveCrashFilePath(dump);
+    EXPECT_FALSE(CrashController::answeredInPrompt(dump));
+    EXPECT_EQ(CrashController::sendAgreedCrashReport(&owner), nullptr);
+    EXPECT_EQ(SettingsHelper::instance()->getCrashFilePath(), dump);
+
+    // Declined in the prompt.
+    SettingsHelper::instance()->saveCrashFilePath(QString());
+    EXPECT_EQ(CrashController::sendAgreedCrashReport(&owner), nullptr);
+
+    // Agreed in the prompt, a while after the crash: sent, then cleared.
+    ageReport(dump);
+    SettingsHelper::instance()->saveCrashFilePath(dump);
+    EXPECT_TRUE(CrashController::answeredInPrompt(dump));
+    QPointer<CrashController> sender = CrashController::sendAgreedCrashReport(&owner);
+    ASSERT_NE(sender, nullptr);
+    ASSERT_TRUE(crashWaitFor([&] { return sender.isNull(); }));
+    EXPECT_EQ(oss->uploadCount(), 1u);
+    EXPECT_EQ(server().requests(QStringLiteral("/api/log/uploadCrashLog")).size(), 1);
+    EXPECT_TRUE(SettingsHelper::instance()->getCrashFilePath().isEmpty());
+
+    // The next start has nothing to send.
+    EXPECT_EQ(CrashController::sendAgreedCrashReport(&owner), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(oss->uploadCount(), 1u);
+    EXPECT_EQ(server().requests(QStringLiteral("/api/log/uploadCrashLog")).size(), 1);
+}
+
+TEST_F(CrashUploadTest, StartUpKeepsAnAgreedReportThatFailedToSend)
+{
+    const QString dump = writeDump(kUploadDumpBase + QStringLiteral(".dmp"), "MDMP");
+    ageReport(dump);
+    SettingsHelper::instance()->saveCrashFilePath(dump);
+    oss->uploadResult = false;
+    QObject owner;
+    QPointer<CrashController> sender = CrashController::sendAgreedCrashReport(&owner);
+    ASSERT_NE(sender, nullptr);
+    ASSERT_TRUE(crashWaitFor([&] { return sender.isNull(); }));
+    EXPECT_EQ(SettingsHelper::instance()->getCrashFilePath(), dump);
+    EXPECT_TRUE(server().requests(QStringLiteral("/api/log/uploadCrashLog")).isEmpty());
+}
+
+TEST_F(CrashUploadTest, StartUpForgetsAReportWhoseDumpIsGone)
+{
+    const QString dump = dmpDir() + QLatin1Char('/') + kUploadDumpBase + QStringLiteral(".dmp");
+    SettingsHelper::instance()->saveCrashFilePath(dump);
+    QObject owner;
+    QPointer<CrashController> sender = CrashController::sendAgreedCrashReport(&owner);
+    ASSERT_NE(sender, nullptr);
+    ASSERT_TRUE(crashWaitFor([&] { return sender.isNull(); }));
+    EXPECT_TRUE(SettingsHelper::instance()->getCrashFilePath().isEmpty());
+    EXPECT_EQ(oss->uploadCount(), 0u);
+    EXPECT_TRUE(server().requests(QStringLiteral("/api/log/uploadCrashLog")).isEmpty());
+}
+
+} // namespace
+} // namespace orv::test
