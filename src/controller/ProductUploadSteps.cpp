@@ -30,10 +30,10 @@ int mapProgress(qint64 transferred, qint64 total, int low, int span, int high)
     return int(std::clamp<qint64>(value, low, high));
 }
 
-std::function<void(qint64, qint64, qint64, void*)> progressMapper(std::function<void(int)> report, int low, int span,
+std::function<void(quint64, qint64, qint64, void*)> progressMapper(std::function<void(int)> report, int low, int span,
                                                                   int high)
 {
-    return [report = std::move(report), low, span, high](qint64, qint64 transferred, qint64 total, void*) {
+    return [report = std::move(report), low, span, high](quint64, qint64 transferred, qint64 total, void*) {
         const int value = mapProgress(transferred, total, low, span, high);
         if (value >= 0)
             report(value);

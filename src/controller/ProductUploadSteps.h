@@ -32,7 +32,7 @@ struct UploadConfig {
 // total of 0 or less are ignored.
 int mapProgress(qint64 transferred, qint64 total, int low, int span, int high);
 // The object store's progress callback over mapProgress.
-std::function<void(qint64, qint64, qint64, void*)> progressMapper(std::function<void(int)> report, int low, int span,
+std::function<void(quint64, qint64, qint64, void*)> progressMapper(std::function<void(int)> report, int low, int span,
                                                                   int high);
 
 // What one image upload sends and under which key suffix.

@@ -225,7 +225,7 @@ QString PublishController::compressImage(const QString&)
         auto answer = std::make_shared<EngineAnswer>();
         view->exportPublishCoverImage(target, !existsVideo(),
                                       [answer](QString, bool saved) { answer->deliver(saved, 0); });
-        waitForAnswer(answer, kCoverWaitMs);
+        waitForAnswer(answer, m_coverWaitMs);
         QMutexLocker lock(&answer->mutex);
         ok = answer->done && answer->ok && QFileInfo(target).isFile();
     }
@@ -395,7 +395,7 @@ void PublishController::runJob(const WorkArgs& args)
         return;
     }
     // Progress is not shown while publishing.
-    const auto noProgress = [](qint64, qint64, qint64, void*) {};
+    const OssManager::Progress noProgress = [](quint64, qint64, qint64, void*) {};
     const QString coverKey = oss.getTargetPath(cover, 201);
     qDebug() << "------------------path>" << cover;
     if (!oss.uploadFile2(cover, 23, 0, coverKey, noProgress)) {

@@ -88,6 +88,8 @@ protected:
     // The engine view the cover, frames and sound come from; tests replace
     // it. GUI thread.
     virtual OrvPaint* paintView();
+    // Tests shorten the wait for a view that never answers.
+    void setCoverWaitMs(int ms) { m_coverWaitMs = ms; }
 
 private:
     struct WorkArgs {
@@ -112,6 +114,7 @@ private:
     const QString m_videoPath;
     const QString m_sharedDataPath;
     QString m_coverPath; // GUI thread
+    int m_coverWaitMs = kCoverWaitMs;
     NetworkCallable* m_callable = nullptr;
     QObject* m_guiContext = nullptr;
 

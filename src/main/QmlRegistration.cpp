@@ -2,6 +2,8 @@
 
 #include "component/GlobalKeyListener.h"
 #include "component/Network.h"
+#include "controller/ProductController.h"
+#include "controller/PublishController.h"
 #include "helper/AppInfo.h"
 #include "helper/SettingsHelper.h"
 #include "helper/UserHelper.h"
@@ -165,6 +167,8 @@ void registerQmlTypes()
     creatable<NetworkCallable>("NetworkCallable");
     creatable<NetworkParams>("NetworkParams");
     enumHolder(NetworkType::staticMetaObject, "NetworkType", "Access to enums & flags only");
+    creatable<ProductController>("ProductController");
+    creatable<PublishController>("PublishController");
 
     // Singletons come after every type: some names are registered as a
     // creatable type first and then, under the same name, as the singleton
