@@ -3,6 +3,7 @@
 #include "component/BrushModel.h"
 #include "component/DraftModel.h"
 #include "controller/ProductUploadSteps.h"
+#include "controller/VideoFrameImage.h"
 #include "helper/SettingsHelper.h"
 #include "manager/BrushStoreManager.h"
 #include "manager/DraftStoreManager.h"
@@ -382,7 +383,8 @@ QString ProductController::getVideoThumbnail(const QString& videoPath)
         QObject::connect(&sink, &QVideoSink::videoFrameChanged, &loop, [&](const QVideoFrame& f) {
             if (!frame.isNull() || !f.isValid())
                 return;
-            QImage image = f.toImage();
+            // Converted here: Qt's own conversion wants the GUI thread.
+            QImage image = videoFrameToImage(f);
             if (image.isNull())
                 return;
             frame = image;

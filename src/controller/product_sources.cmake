@@ -4,6 +4,8 @@ target_sources(orvina_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ProductController.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProductUploadSteps.h
   ${CMAKE_CURRENT_LIST_DIR}/ProductUploadSteps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VideoFrameImage.h
+  ${CMAKE_CURRENT_LIST_DIR}/VideoFrameImage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PublishController.h
   ${CMAKE_CURRENT_LIST_DIR}/PublishController.cpp
 )
