@@ -13,11 +13,11 @@
 #include <algorithm>
 #include <vector>
 
+namespace orv::test::product {
 namespace {
 
 using orv::app::ProductController;
 using orv::app::PublishController;
-using namespace orv::test::product;
 
 // Records what one call's callable receives, from any thread.
 class ProductCallRecorder {
@@ -84,17 +84,17 @@ struct ProductCallCase {
 class ProductCalls : public ProductTestBase {
 protected:
     // The request of a path once the server has it.
-    orv::test::ApiRequest only(const QString& path)
+    ApiRequest only(const QString& path)
     {
         EXPECT_TRUE(server->waitForRequests(path, 1));
-        const QList<orv::test::ApiRequest> list = server->requests(path);
+        const QList<ApiRequest> list = server->requests(path);
         EXPECT_EQ(list.size(), 1);
-        return list.isEmpty() ? orv::test::ApiRequest() : list.first();
+        return list.isEmpty() ? ApiRequest() : list.first();
     }
 
     // Own items plus the common ones, in ascending key order; the own values
     // as given and the user's id and token.
-    void expectQuery(const orv::test::ApiRequest& r, const ProductQuery& own)
+    void expectQuery(const ApiRequest& r, const ProductQuery& own)
     {
         QStringList keys = commonKeys();
         for (const auto& item : own)
@@ -172,7 +172,7 @@ TEST_F(ProductCalls, EachCallSendsItsPathAndOrderedQueryAndHandsTheReplyOn)
         c.call(product, publish, &recorder.callable);
         ASSERT_TRUE(recorder.waitFinished());
         EXPECT_EQ(recorder.seen(), (QStringList{QStringLiteral("success"), QStringLiteral("finish")}));
-        const orv::test::ApiRequest r = only(c.path);
+        const ApiRequest r = only(c.path);
         EXPECT_EQ(r.method, QStringLiteral("GET"));
         EXPECT_TRUE(r.body.isEmpty());
         expectQuery(r, c.own);
@@ -198,7 +198,7 @@ TEST_F(ProductCalls, SearchWithoutArgumentsSendsTheDefaults)
 {
     ProductController product;
     product.search();
-    const orv::test::ApiRequest r = only(QStringLiteral("/api/product/search"));
+    const ApiRequest r = only(QStringLiteral("/api/product/search"));
     expectQuery(r, {{QStringLiteral("keyword"), QString()},
                     {QStringLiteral("orderType"), QStringLiteral("0")},
                     {QStringLiteral("pageNo"), QStringLiteral("1")},
@@ -210,7 +210,7 @@ TEST_F(ProductCalls, SignedOutCallsCarryNoUser)
     UserHelper::instance()->setIsLogin(false);
     ProductController product;
     product.foundList();
-    const orv::test::ApiRequest r = only(QStringLiteral("/api/discover/getList"));
+    const ApiRequest r = only(QStringLiteral("/api/discover/getList"));
     EXPECT_EQ(r.queryValue(QStringLiteral("userId")), QStringLiteral("-1"));
     EXPECT_EQ(r.queryValue(QStringLiteral("cur_user_id")), QStringLiteral("-1"));
     EXPECT_TRUE(r.query.contains(QStringLiteral("token=&")) || r.query.endsWith(QStringLiteral("token=")))
@@ -251,3 +251,4 @@ TEST_F(ProductCalls, EnvelopeFailuresAndHttpFailuresReachTheCallable)
 }
 
 } // namespace
+} // namespace orv::test::product

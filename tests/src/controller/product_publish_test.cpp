@@ -24,11 +24,11 @@
 #include <thread>
 #include <vector>
 
+namespace orv::test::product {
 namespace {
 
 using orv::app::DraftModel;
 using orv::app::PublishController;
-using namespace orv::test::product;
 
 // The engine view as publishing uses it. Answers come from a thread of its
 // own, as the engine's do; every call records the thread it came on.
@@ -208,11 +208,11 @@ protected:
     QJsonObject sentBody()
     {
         EXPECT_TRUE(server->waitForRequests(QStringLiteral("/api/publish/publishWork"), 1));
-        const QList<orv::test::ApiRequest> list = server->requests(QStringLiteral("/api/publish/publishWork"));
+        const QList<ApiRequest> list = server->requests(QStringLiteral("/api/publish/publishWork"));
         EXPECT_EQ(list.size(), 1);
         if (list.isEmpty())
             return {};
-        const orv::test::ApiRequest& r = list.first();
+        const ApiRequest& r = list.first();
         EXPECT_EQ(r.method, QStringLiteral("POST"));
         EXPECT_EQ(r.header("Content-Type"), QByteArray("text/plain;charset=utf-8"));
         QStringList keys;
@@ -566,3 +566,4 @@ TEST_F(ProductPublish, LeftoversOfAnEarlierPanelAreDeleted)
 }
 
 } // namespace
+} // namespace orv::test::product

@@ -21,12 +21,12 @@
 #include <tuple>
 #include <vector>
 
+namespace orv::test::product {
 namespace {
 
 using orv::app::BrushModel;
 using orv::app::DraftModel;
 using orv::app::ProductController;
-using namespace orv::test::product;
 
 const QString kCancelledText = QStringLiteral("上传已取消");
 
@@ -677,3 +677,4 @@ TEST(ProductUploadSteps, ConfigurationReadsMissingKeysAsZeroAndLimitsIn64Bits)
 }
 
 } // namespace
+} // namespace orv::test::product
