@@ -2,6 +2,8 @@
 
 #include "component/GlobalKeyListener.h"
 #include "component/Network.h"
+#include "controller/ProductController.h"
+#include "controller/PublishController.h"
 #include "helper/AppInfo.h"
 #include "helper/SettingsHelper.h"
 #include "helper/UserHelper.h"
@@ -175,6 +177,8 @@ void registerQmlTypes()
     creatable<CrashController>("CrashController");
     creatable<WorkController>("WorkController");
     creatable<MaterialCloudController>("MaterialCloudController");
+    creatable<ProductController>("ProductController");
+    creatable<PublishController>("PublishController");
 
     // Singletons come after every type: some names are registered as a
     // creatable type first and then, under the same name, as the singleton
