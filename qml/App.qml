@@ -37,13 +37,22 @@ Item {
             Network.cacheDir = SettingsHelper.rootDir + "/storage/network"
     }
 
+    // The crash handler stores the report's path; the prompt's answer records
+    // consent for it, or clears it.
+    function unansweredCrashReport() {
+        if (typeof SettingsHelper === "undefined" || SettingsHelper === null)
+            return ""
+        const stored = SettingsHelper.getCrashFilePath()
+        return stored !== "" && SettingsHelper.crashUploadConsent() !== stored ? stored : ""
+    }
+
     Component.onCompleted: {
         prepareNetwork()
         DrawThemeManager.initialize()
         FluApp.init(app)
         FluApp.windowIcon = "qrc:/logo.ico"
         FluRouter.routes = routeTable
-        const first = Launch.firstRoute(Qt.application.arguments)
+        const first = Launch.firstRoute(Qt.application.arguments, unansweredCrashReport())
         // Without its first window the program would run on unseen.
         if (FluRouter.navigate(first.route, first.argument) === null)
             FluRouter.exit(-1)

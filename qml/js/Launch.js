@@ -1,10 +1,13 @@
 .pragma library
 
 // The first screen of a start, chosen by argument 1 of the command line:
-// { route, argument } for the kit router.
-function firstRoute(args) {
+// { route, argument } for the kit router. A crash report that still waits
+// for the user's answer (unansweredCrash, its path) is asked about before
+// the main window of a plain start; nothing is sent without that answer.
+function firstRoute(args, unansweredCrash) {
+    const plain = unansweredCrash ? { route: "/crash", argument: {} } : { route: "/", argument: {} }
     if (!args || args.length < 2)
-        return { route: "/", argument: {} }
+        return plain
     const first = String(args[1])
     if (first.startsWith("-newFolder="))
         return { route: "/folderTransfer", argument: { newFolder: first.substring("-newFolder=".length) } }
@@ -12,5 +15,5 @@ function firstRoute(args) {
         return { route: "/fixData", argument: {} }
     if (first.startsWith("-crashed="))
         return { route: "/crash", argument: { crashFilePath: first.substring("-crashed=".length) } }
-    return { route: "/", argument: {} }
+    return plain
 }

@@ -61,8 +61,10 @@ KitWindow {
         if (choice !== "")
             return
         choice = send ? "send" : "skip"
-        if (settings !== null && crashFilePath !== "")
+        if (settings !== null && crashFilePath !== "") {
             settings.saveCrashFilePath(send ? crashFilePath : "")
+            settings.saveCrashUploadConsent(send ? crashFilePath : "")
+        }
         goOn()
     }
 

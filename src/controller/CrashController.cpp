@@ -41,11 +41,6 @@ const char kCrashBuildTime[] = "2026-10-18 10:20:24";
 const char kCrashBusinessAction[] = "901";
 const char kCrashBusinessType[] = "9";
 
-// The crash prompt answers in another process, well after the crash manager
-// has stored the report path; a store this close to the report is the crash
-// manager's own.
-constexpr qint64 kCrashPromptAnswerMinMs = 2000;
-
 // The AES block: PKCS #7 pads an empty text to one whole block of 16s.
 constexpr int kCrashAesBlock = 16;
 
@@ -395,33 +390,25 @@ void CrashController::uploadUpgradeLog()
     });
 }
 
-bool CrashController::answeredInPrompt(const QString& dumpPath)
+bool CrashController::crashReportAwaitsAnswer()
 {
-    const QString record =
-        QFileInfo(SettingsHelper::instance()->settingsFilePath()).absolutePath() + QStringLiteral("/CrashFile.data");
-    const QDateTime stored = QFileInfo(record).lastModified();
-    QDateTime reportDone;
-    for (const QString& file : {dumpPath, dumpPath + QStringLiteral(".txt"), dumpPath + QStringLiteral(".stack.txt")}) {
-        const QFileInfo info(file);
-        if (info.exists() && (!reportDone.isValid() || info.lastModified() > reportDone))
-            reportDone = info.lastModified();
-    }
-    return stored.isValid() && reportDone.isValid() && reportDone.msecsTo(stored) >= kCrashPromptAnswerMinMs;
+    const QString stored = SettingsHelper::instance()->getCrashFilePath();
+    return !stored.isEmpty() && SettingsHelper::instance()->crashUploadConsent() != stored;
 }
 
 CrashController* CrashController::sendAgreedCrashReport(QObject* parent)
 {
-    // The crash prompt keeps the report path when the user agreed to send
-    // it and stores an empty path otherwise.
+    // The crash prompt keeps the report path and records consent for it when
+    // the user agreed, and stores an empty path otherwise. The crash handler
+    // stores the same path as it finishes the report, before anyone was
+    // asked: without the consent record that path waits for the prompt. (A
+    // missing or empty dump goes on to uploadLog, which clears the path and
+    // sends nothing.)
     const QString agreed = SettingsHelper::instance()->getCrashFilePath();
     if (agreed.isEmpty())
         return nullptr;
-    // The crash manager stores the same path as it finishes the report,
-    // before anyone was asked. A path left that way is not an answer: it
-    // waits for the prompt. (A missing or empty dump goes on to uploadLog,
-    // which clears the path and sends nothing.)
     const QFileInfo dump(agreed);
-    if (dump.isFile() && dump.size() > 0 && !answeredInPrompt(agreed)) {
+    if (dump.isFile() && dump.size() > 0 && SettingsHelper::instance()->crashUploadConsent() != agreed) {
         qInfo() << "[CrashUpload] the crash report has not been answered in the crash prompt; not sent";
         return nullptr;
     }
@@ -430,6 +417,7 @@ CrashController* CrashController::sendAgreedCrashReport(QObject* parent)
     connect(controller, &CrashController::successUploadLog, controller, [controller] {
         // Sent once: the next start finds nothing to send.
         SettingsHelper::instance()->saveCrashFilePath(QString());
+        SettingsHelper::instance()->saveCrashUploadConsent(QString());
         controller->deleteLater();
     });
     connect(controller, &CrashController::errorUploadLog, controller, [controller](const QString& message) {

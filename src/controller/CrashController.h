@@ -50,12 +50,13 @@ public:
     static QString upgradeSessionsDir();
 
     // Start-up: sends the crash report the user agreed to in the crash
-    // prompt (the stored crash file path; empty means "do not send") and
-    // clears the stored path once it is sent. Null when nothing was agreed.
+    // prompt (the stored crash file path, when the prompt recorded consent
+    // for that same path) and clears both once it is sent. Null when
+    // nothing was agreed.
     static CrashController* sendAgreedCrashReport(QObject* parent);
-    // Whether the stored crash file path was written by the prompt's answer
-    // rather than by the crash manager as it wrote the report.
-    static bool answeredInPrompt(const QString& dumpPath);
+    // Whether the stored crash report waits for the user's answer: the
+    // crash handler stored it and no prompt has answered for it yet.
+    static bool crashReportAwaitsAnswer();
 
 signals:
     void startUploadLog();

@@ -412,6 +412,19 @@ QString SettingsHelper::getCrashFilePath() const
     return stored;
 }
 
+void SettingsHelper::saveCrashUploadConsent(const QString& path)
+{
+    const QString dir = configDir();
+    if (!dir.isEmpty())
+        writeWholeFile(dir + QStringLiteral("/CrashConsent.data"), path);
+}
+
+QString SettingsHelper::crashUploadConsent() const
+{
+    const QString dir = configDir();
+    return dir.isEmpty() ? QString() : readWholeFile(dir + QStringLiteral("/CrashConsent.data"));
+}
+
 int SettingsHelper::windowBuildNumber() const
 {
     return SysInfo::currentBuildNumber();

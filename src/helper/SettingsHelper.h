@@ -95,6 +95,11 @@ public:
     Q_INVOKABLE QString getApplicationData() const;
     Q_INVOKABLE void saveCrashFilePath(const QString& val);
     Q_INVOKABLE QString getCrashFilePath() const;
+    // The crash report the user agreed to send in the crash prompt; empty
+    // when the last prompt was declined or none was answered. The stored
+    // crash path alone is no answer: the crash handler writes it too.
+    Q_INVOKABLE void saveCrashUploadConsent(const QString& path);
+    Q_INVOKABLE QString crashUploadConsent() const;
 
     Q_INVOKABLE bool useQtFrameless();
     Q_INVOKABLE int windowBuildNumber() const;

@@ -120,11 +120,14 @@ TEST(CrashPrompt, TheAnswerIsRecordedWithTheReportAndNothingBeforeIt)
         EXPECT_TRUE(ui.text("crashReportName").contains("20261215103000_app3.4.6_x64_.dmp"));
         // Showing the question changes nothing.
         EXPECT_EQ(settings->getCrashFilePath(), c.storedBefore ? dump : QString());
+        EXPECT_EQ(settings->crashUploadConsent(), QString());
         ui.screenshot("crash-prompt");
 
         ASSERT_TRUE(ui.click(c.button));
         ASSERT_TRUE(screen.waitGone());
         EXPECT_EQ(settings->getCrashFilePath(), c.storedAfter ? dump : QString());
+        // Only the send button records consent, and for this report alone.
+        EXPECT_EQ(settings->crashUploadConsent(), c.storedAfter ? dump : QString());
         EXPECT_TRUE(log.messages().isEmpty()) << log.messages().join('\n').toStdString();
     }
 }

@@ -32,16 +32,6 @@ protected:
         return path;
     }
 
-    // The crash happened a minute ago: the report files are that old.
-    void ageReport(const QString& dump)
-    {
-        const QDateTime then = QDateTime::currentDateTime().addSecs(-60);
-        for (const QString& file : {dump, dump + QStringLiteral(".txt"), dump + QStringLiteral(".stack.txt")})
-            if (QFileInfo::exists(file)) {
-                EXPECT_TRUE(crashSetModified(file, then));
-            }
-    }
-
     // The uploaded archive written back to disk, for zipfile to read.
     QString uploadedZip(size_t index = 0)
     {
@@ -347,34 +337,43 @@ TEST_F(CrashUploadTest, UpgradeLogFailures)
 }
 
 // The start-up upload honours the crash prompt's answer: the prompt keeps
-// the report path when the user agreed and stores an empty one otherwise.
-// The crash manager stores the same path as it finishes the report, before
-// anyone was asked; that is no answer.
+// the report path and records consent for it when the user agreed, and
+// stores an empty path otherwise. The crash manager stores the same path as
+// it finishes the report, before anyone was asked; that is no answer.
 TEST_F(CrashUploadTest, StartUpSendsOnlyAnAgreedReportAndOnlyOnce)
 {
     const QString dump = writeDump(kUploadDumpBase + QStringLiteral(".dmp"), "MDMP");
     QObject owner;
 
     // The crash manager's own store, with no answer yet: kept, not sent.
+    SettingsHelper::instance()->saveCrashUploadConsent(QString());
     SettingsHelper::instance()->saveCrashFilePath(dump);
-    EXPECT_FALSE(CrashController::answeredInPrompt(dump));
+    EXPECT_TRUE(CrashController::crashReportAwaitsAnswer());
     EXPECT_EQ(CrashController::sendAgreedCrashReport(&owner), nullptr);
     EXPECT_EQ(SettingsHelper::instance()->getCrashFilePath(), dump);
 
-    // Declined in the prompt.
-    SettingsHelper::instance()->saveCrashFilePath(QString());
+    // Consent given for an earlier report does not carry over to this one.
+    SettingsHelper::instance()->saveCrashUploadConsent(dump + QStringLiteral(".old"));
+    EXPECT_TRUE(CrashController::crashReportAwaitsAnswer());
     EXPECT_EQ(CrashController::sendAgreedCrashReport(&owner), nullptr);
 
-    // Agreed in the prompt, a while after the crash: sent, then cleared.
-    ageReport(dump);
+    // Declined in the prompt.
+    SettingsHelper::instance()->saveCrashFilePath(QString());
+    SettingsHelper::instance()->saveCrashUploadConsent(QString());
+    EXPECT_FALSE(CrashController::crashReportAwaitsAnswer());
+    EXPECT_EQ(CrashController::sendAgreedCrashReport(&owner), nullptr);
+
+    // Agreed in the prompt: sent, then cleared.
     SettingsHelper::instance()->saveCrashFilePath(dump);
-    EXPECT_TRUE(CrashController::answeredInPrompt(dump));
+    SettingsHelper::instance()->saveCrashUploadConsent(dump);
+    EXPECT_FALSE(CrashController::crashReportAwaitsAnswer());
     QPointer<CrashController> sender = CrashController::sendAgreedCrashReport(&owner);
     ASSERT_NE(sender, nullptr);
     ASSERT_TRUE(crashWaitFor([&] { return sender.isNull(); }));
     EXPECT_EQ(oss->uploadCount(), 1u);
     EXPECT_EQ(server().requests(QStringLiteral("/api/log/uploadCrashLog")).size(), 1);
     EXPECT_TRUE(SettingsHelper::instance()->getCrashFilePath().isEmpty());
+    EXPECT_TRUE(SettingsHelper::instance()->crashUploadConsent().isEmpty());
 
     // The next start has nothing to send.
     EXPECT_EQ(CrashController::sendAgreedCrashReport(&owner), nullptr);
@@ -386,8 +385,8 @@ TEST_F(CrashUploadTest, StartUpSendsOnlyAnAgreedReportAndOnlyOnce)
 TEST_F(CrashUploadTest, StartUpKeepsAnAgreedReportThatFailedToSend)
 {
     const QString dump = writeDump(kUploadDumpBase + QStringLiteral(".dmp"), "MDMP");
-    ageReport(dump);
     SettingsHelper::instance()->saveCrashFilePath(dump);
+    SettingsHelper::instance()->saveCrashUploadConsent(dump);
     oss->uploadResult = false;
     QObject owner;
     QPointer<CrashController> sender = CrashController::sendAgreedCrashReport(&owner);

@@ -110,6 +110,7 @@ TEST(LauncherFirstRoute, FollowsArgumentOne)
         QStringList args;
         QString route;
         QVariantMap argument;
+        QString unansweredCrash;
     };
     const std::vector<Case> cases = {
         {{}, "/", {}},
@@ -121,17 +122,23 @@ TEST(LauncherFirstRoute, FollowsArgumentOne)
         {{"orvina", "-crashed=/dmp/a.dmp"}, "/crash", {{"crashFilePath", "/dmp/a.dmp"}}},
         {{"orvina", "x-crashed=/dmp/a.dmp"}, "/", {}},
         {{"orvina", "drawing.png", "-fixData"}, "/", {}},
+        // A report the crash handler stored and nobody answered is asked
+        // about before a plain start's main window, and only then.
+        {{"orvina"}, "/crash", {}, "/dmp/b.dmp"},
+        {{"orvina", "drawing.png"}, "/crash", {}, "/dmp/b.dmp"},
+        {{"orvina", "-fixData"}, "/fixData", {}, "/dmp/b.dmp"},
+        {{"orvina", "-crashed=/dmp/a.dmp"}, "/crash", {{"crashFilePath", "/dmp/a.dmp"}}, "/dmp/b.dmp"},
     };
     QQmlEngine engine;
     QString errors;
     auto launch = createQml(engine, R"(
         import QtQuick
         import "qrc:/js/Launch.js" as Launch
-        QtObject { function first(args) { return Launch.firstRoute(args) } }
+        QtObject { function first(args, unanswered) { return Launch.firstRoute(args, unanswered) } }
     )", &errors);
     ASSERT_TRUE(launch) << errors.toStdString();
     for (const Case& c : cases) {
-        const QVariantMap first = callQml(launch.get(), "first", {c.args}).toMap();
+        const QVariantMap first = callQml(launch.get(), "first", {c.args, c.unansweredCrash}).toMap();
         EXPECT_EQ(first.value("route").toString(), c.route) << c.args.join(' ').toStdString();
         EXPECT_EQ(first.value("argument").toMap(), c.argument) << c.args.join(' ').toStdString();
     }
