@@ -1,6 +1,11 @@
 #include "main/QmlRegistration.h"
 
 #include "component/GlobalKeyListener.h"
+#include "controller/CommonController.h"
+#include "controller/LoginController.h"
+#include "controller/MediaController.h"
+#include "controller/UpdateController.h"
+#include "controller/UserController.h"
 #include "helper/AppInfo.h"
 #include "helper/SettingsHelper.h"
 #include "helper/UserHelper.h"
@@ -160,6 +165,13 @@ void registerQmlTypes()
     handedOver<AnimFrameModel>("AnimFrameModel");
     creatable<FrameListModel>("FrameListModel");
     handedOver<FrameModel>("FrameModel");
+    // The account controllers.
+    creatable<UpdateController>("UpdateController");
+    creatable<LoginController>("LoginController");
+    creatable<UserController>("UserController");
+    creatable<MediaController>("MediaController");
+    creatable<CommonController>("CommonController");
+    qRegisterMetaType<MediaDataDevice*>();
 
     // Singletons come after every type: some names are registered as a
     // creatable type first and then, under the same name, as the singleton
