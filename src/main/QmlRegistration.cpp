@@ -1,6 +1,7 @@
 #include "main/QmlRegistration.h"
 
 #include "component/GlobalKeyListener.h"
+#include "component/Network.h"
 #include "controller/CommonController.h"
 #include "controller/LoginController.h"
 #include "controller/MediaController.h"
@@ -165,6 +166,10 @@ void registerQmlTypes()
     handedOver<AnimFrameModel>("AnimFrameModel");
     creatable<FrameListModel>("FrameListModel");
     handedOver<FrameModel>("FrameModel");
+    // The HTTP client's request, outcome and cache-mode types.
+    creatable<NetworkCallable>("NetworkCallable");
+    creatable<NetworkParams>("NetworkParams");
+    enumHolder(NetworkType::staticMetaObject, "NetworkType", "Access to enums & flags only");
     // The account controllers.
     creatable<UpdateController>("UpdateController");
     creatable<LoginController>("LoginController");
@@ -202,8 +207,15 @@ void setupQmlEngine(QQmlEngine& engine, StartMode mode, GlobalKeyListener* keyLi
 {
     QQmlContext* root = engine.rootContext();
     // The shared objects live for the whole process; the engine never owns
-    // them. "Network" takes its place between these two.
+    // them.
     root->setContextProperty(QStringLiteral("SettingsHelper"), SettingsHelper::instance());
+    // The client keeps its replies and download records under the data root;
+    // the screens never switch its log on.
+    Network* network = Network::instance();
+    network->setCacheDir(SettingsHelper::instance()->rootDir() + QStringLiteral("/storage/network"));
+    network->setOpenLog(false);
+    network->setInterceptor(engine.evaluate(QStringLiteral("(function() {})")));
+    root->setContextProperty(QStringLiteral("Network"), network);
     root->setContextProperty(QStringLiteral("UserHelper"), UserHelper::instance());
     root->setContextProperty(QStringLiteral("AppInfo"), AppInfo::instance());
     if (mode == StartMode::CrashPrompt)

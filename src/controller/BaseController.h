@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class NetworkParams;
+
+// Base of the server API controllers: the address of an API path and the
+// query items every call carries.
+class BaseController : public QObject {
+    Q_OBJECT
+public:
+    explicit BaseController(QObject* parent = nullptr);
+
+    // The API base address (AppInfo::baseUrl) followed by the path, which
+    // begins with "/api/".
+    static QString apiUrl(const QString& path);
+    // Adds the 13 common query items (user, token, program and device); a
+    // call's own item with one of these keys is replaced.
+    static void commonParams(NetworkParams* params);
+};

@@ -1,0 +1,113 @@
+#pragma once
+
+// Shared by the network tests: a client of their own with its cache in a
+// temporary folder, a recorder of the signals a request emits, and waits
+// with a generous deadline.
+
+#include "component/Network.h"
+
+#include "ApiServer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace orv::test {
+
+// Records the signals of one request in order, from whatever thread emits
+// them (direct connections), as "start", "cache:<text>", "success:<text>",
+// "error:<status>", "finish".
+class NetworkRecorder {
+public:
+    NetworkRecorder() : callable(std::make_unique<NetworkCallable>())
+    {
+        NetworkCallable* c = callable.get();
+        QObject::connect(c, &NetworkCallable::start, c, [this] { push(QStringLiteral("start")); },
+                         Qt::DirectConnection);
+        QObject::connect(c, &NetworkCallable::finish, c, [this] { push(QStringLiteral("finish")); },
+                         Qt::DirectConnection);
+        QObject::connect(
+            c, &NetworkCallable::success, c,
+            [this](const QString& r) {
+                push(QStringLiteral("success"));
+                QMutexLocker lock(&mutex);
+                lastResult = r;
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            c, &NetworkCallable::cache, c,
+            [this](const QString& r) { push(QStringLiteral("cache:") + r); }, Qt::DirectConnection);
+        QObject::connect(
+            c, &NetworkCallable::error, c,
+            [this](int status, const QString& text, const QString& r) {
+                push(QStringLiteral("error:%1").arg(status));
+                QMutexLocker lock(&mutex);
+                errorText = text;
+                lastResult = r;
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            c, &NetworkCallable::downloadProgress, c,
+            [this](qlonglong recv, qlonglong total) {
+                QMutexLocker lock(&mutex);
+                progress.append({recv, total});
+            },
+            Qt::DirectConnection);
+    }
+
+    // Waits for "finish" (or the deadline), letting queued events run.
+    bool waitFinished(int deadlineMs = 60000)
+    {
+        QDeadlineTimer deadline(deadlineMs);
+        while (!deadline.hasExpired()) {
+            {
+                QMutexLocker lock(&mutex);
+                if (events.contains(QStringLiteral("finish")))
+                    return true;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        return false;
+    }
+
+    QStringList sequence()
+    {
+        QMutexLocker lock(&mutex);
+        return events;
+    }
+    QString result()
+    {
+        QMutexLocker lock(&mutex);
+        return lastResult;
+    }
+    QString error()
+    {
+        QMutexLocker lock(&mutex);
+        return errorText;
+    }
+
+    std::unique_ptr<NetworkCallable> callable;
+    QMutex mutex;
+    QStringList events;
+    QString lastResult;
+    QString errorText;
+    QList<QPair<qlonglong, qlonglong>> progress;
+
+private:
+    void push(const QString& e)
+    {
+        QMutexLocker lock(&mutex);
+        events.append(e);
+    }
+};
+
+} // namespace orv::test
