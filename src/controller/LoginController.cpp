@@ -7,6 +7,12 @@
 #include <QJsonDocument>
 #include <QPointer>
 
+namespace {
+// These calls carry passwords, codes and captcha results, and their replies
+// the session token: whatever the client's log switch, they are not logged.
+NetworkParams* unlogged(NetworkParams* params) { return params->openLog(false); }
+} // namespace
+
 LoginController::LoginController(QObject* parent)
     : BaseController(parent)
 {
@@ -19,7 +25,7 @@ QString LoginController::hashPassword(const QString& password)
 
 void LoginController::smsCode(const QString& zone, const QString& phone, NetworkCallable* callable)
 {
-    NetworkParams* params = Network::instance()->postJson(apiUrl(QStringLiteral("/api/login/smsCode")));
+    NetworkParams* params = unlogged(Network::instance()->postJson(apiUrl(QStringLiteral("/api/login/smsCode"))));
     params->add(QStringLiteral("phone"), phone)->add(QStringLiteral("zone"), zone);
     commonParams(params);
     params->go(callable);
@@ -28,7 +34,7 @@ void LoginController::smsCode(const QString& zone, const QString& phone, Network
 void LoginController::checkSmsCode(const QString& phone, const QString& code, const QString& zone,
                                    NetworkCallable* callable)
 {
-    NetworkParams* params = Network::instance()->get(apiUrl(QStringLiteral("/api/login/checkSmsCode")));
+    NetworkParams* params = unlogged(Network::instance()->get(apiUrl(QStringLiteral("/api/login/checkSmsCode"))));
     params->addQuery(QStringLiteral("phone"), phone)
         ->addQuery(QStringLiteral("code"), code)
         ->addQuery(QStringLiteral("zone"), zone);
@@ -38,7 +44,7 @@ void LoginController::checkSmsCode(const QString& phone, const QString& code, co
 
 void LoginController::submitRid(const QString& rid, NetworkCallable* callable)
 {
-    NetworkParams* params = Network::instance()->postJson(apiUrl(QStringLiteral("/api/safe/submitRid")));
+    NetworkParams* params = unlogged(Network::instance()->postJson(apiUrl(QStringLiteral("/api/safe/submitRid"))));
     params->add(QStringLiteral("rid"), rid);
     commonParams(params);
     params->go(callable);
@@ -47,7 +53,7 @@ void LoginController::submitRid(const QString& rid, NetworkCallable* callable)
 void LoginController::checkCodeAndLogin(const QString& zone, const QString& phone, const QString& code, int appId,
                                         NetworkCallable* callable)
 {
-    NetworkParams* params = Network::instance()->postForm(apiUrl(QStringLiteral("/api/login/checkCodeAndLogin")));
+    NetworkParams* params = unlogged(Network::instance()->postForm(apiUrl(QStringLiteral("/api/login/checkCodeAndLogin"))));
     params->add(QStringLiteral("zone"), zone)->add(QStringLiteral("phone"), phone)->add(QStringLiteral("code"), code);
     if (appId != kNoAppId)
         params->add(QStringLiteral("appId"), appId);
@@ -57,7 +63,7 @@ void LoginController::checkCodeAndLogin(const QString& zone, const QString& phon
 
 void LoginController::phoneLogin(const QString& phone, const QString& password, int appId, NetworkCallable* callable)
 {
-    NetworkParams* params = Network::instance()->postForm(apiUrl(QStringLiteral("/api/user/phoneLogin")));
+    NetworkParams* params = unlogged(Network::instance()->postForm(apiUrl(QStringLiteral("/api/user/phoneLogin"))));
     params->add(QStringLiteral("phone"), phone)->add(QStringLiteral("password"), hashPassword(password));
     if (appId != kNoAppId)
         params->add(QStringLiteral("appId"), appId);
@@ -67,7 +73,7 @@ void LoginController::phoneLogin(const QString& phone, const QString& password, 
 
 void LoginController::wxCallback(const QString& code, NetworkCallable* callable)
 {
-    NetworkParams* params = Network::instance()->postForm(apiUrl(QStringLiteral("/api/login/wxCallback")));
+    NetworkParams* params = unlogged(Network::instance()->postForm(apiUrl(QStringLiteral("/api/login/wxCallback"))));
     params->add(QStringLiteral("code"), code);
     commonParams(params);
     goForwarded(params, callable);
@@ -75,7 +81,7 @@ void LoginController::wxCallback(const QString& code, NetworkCallable* callable)
 
 void LoginController::cancelUnregister(int userId, NetworkCallable* callable)
 {
-    NetworkParams* params = Network::instance()->get(apiUrl(QStringLiteral("/api/login/cancelUnregist")));
+    NetworkParams* params = unlogged(Network::instance()->get(apiUrl(QStringLiteral("/api/login/cancelUnregist"))));
     // The common items first: the account being restored is the given one,
     // not whoever is signed in.
     commonParams(params);
@@ -87,7 +93,7 @@ void LoginController::regist(const QString& nick, const QString& phone, const QS
                              const QString& code, NetworkCallable* callable)
 {
     NetworkParams* params =
-        Network::instance()->postForm(apiUrl(QStringLiteral("/api/login/checkCodeAndRegistWithPwd")));
+        unlogged(Network::instance()->postForm(apiUrl(QStringLiteral("/api/login/checkCodeAndRegistWithPwd"))));
     params->add(QStringLiteral("nick"), nick)
         ->add(QStringLiteral("phone"), phone)
         ->add(QStringLiteral("zone"), zone)
@@ -100,7 +106,7 @@ void LoginController::regist(const QString& nick, const QString& phone, const QS
 void LoginController::resetPassword(int userId, const QString& phone, const QString& code, const QString& password,
                                     const QString& zone, NetworkCallable* callable)
 {
-    NetworkParams* params = Network::instance()->postForm(apiUrl(QStringLiteral("/api/login/resetPassword")));
+    NetworkParams* params = unlogged(Network::instance()->postForm(apiUrl(QStringLiteral("/api/login/resetPassword"))));
     params->add(QStringLiteral("userId"), userId)
         ->add(QStringLiteral("phone"), phone)
         ->add(QStringLiteral("code"), code)
@@ -113,7 +119,7 @@ void LoginController::resetPassword(int userId, const QString& phone, const QStr
 void LoginController::bindPhone(const QString& newPhone, const QString& newZone, const QString& newCode,
                                 const QString& oldPhone, const QString& oldCode, NetworkCallable* callable)
 {
-    NetworkParams* params = Network::instance()->postForm(apiUrl(QStringLiteral("/api/safe/bindNewPhone")));
+    NetworkParams* params = unlogged(Network::instance()->postForm(apiUrl(QStringLiteral("/api/safe/bindNewPhone"))));
     params->add(QStringLiteral("newPhone"), newPhone)
         ->add(QStringLiteral("newZone"), newZone)
         ->add(QStringLiteral("newCode"), newCode)

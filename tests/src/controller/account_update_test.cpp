@@ -2,10 +2,13 @@
 // records its command line and writes the status the test asks for, the
 // built helper itself, the error codes, the pruning of old sessions and the
 // download folder.
+#include "SignatureCheck.h"
+#include "UpgradeHelper.h"
 #include "account_support.h"
 #include "controller/UpdateController.h"
 #include "helper/SettingsHelper.h"
 #include "test_env.h"
+#include "signing_support.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +26,14 @@
 #include <memory>
 
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <utime.h>
 
-using orv::test::account::kDeadlineMs;
-using orv::test::account::LogCapture;
-
+namespace orv::test::account {
 namespace {
+
+using orv::test::upgrade::kPublisherName;
+using orv::test::upgrade::TestPublisher;
 
 // The stub helper: records its arguments and working folder, then acts as
 // ACCT_STUB_MODE says: ready, error (code 15), empty, crlf (READY and a line
@@ -84,6 +89,8 @@ protected:
         UpdateController::setHelperSourceForTests(QString());
         UpdateController::setStatusWaitMsForTests(0);
         qunsetenv("ACCT_STUB_MODE");
+        qunsetenv(orv::upgrade::kPublisherCertificateSetting);
+        qunsetenv(orv::upgrade::kParentTimeoutTestVariable);
     }
 
     static QString sessionsRoot()
@@ -336,4 +343,52 @@ TEST_F(AccountUpdate, DownloadFolderIsMadeUnderTheDataRoot)
     settings->setRootDir(keptRoot);
 }
 
+// The update helper itself: ready for a signed installer, refusing an
+// unsigned one with its own code. It then waits for this process to exit,
+// gives up after the shortened wait and ends by itself.
+TEST_F(AccountUpdate, BuiltHelperReportsReadyForASignedInstaller)
+{
+    TestPublisher publisher(kPublisherName);
+    ASSERT_TRUE(publisher.isValid());
+    const QString certificate = m_dir.path() + "/publisher.pem";
+    ASSERT_TRUE(publisher.writeCertificatePem(certificate));
+    ASSERT_TRUE(publisher.signFile(m_installer));
+    qputenv(orv::upgrade::kPublisherCertificateSetting, QFile::encodeName(certificate));
+    qputenv(orv::upgrade::kParentTimeoutTestVariable, "5000");
+    UpdateController::setHelperSourceForTests(orv::test::builtFile(ORV_UPGRADE_HELPER));
+
+    UpdateController controller;
+    const AcctOutcome signedOut = handOver(controller, "");
+    EXPECT_TRUE(signedOut.success) << signedOut.errorCode.toStdString();
+    const QString session = sessionsRoot() + "/" + sessions().value(0);
+    const QString helperLog = session + "/" + UpdateController::kLogFileName;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return orv::test::readFile(helperLog).contains("state=ready"); }, kDeadlineMs));
+    EXPECT_TRUE(orv::test::readFile(helperLog).contains(sessions().value(0).toUtf8()));
+
+    ASSERT_TRUE(QFile::remove(m_installer + ".p7s"));
+    const AcctOutcome unsignedOut = handOver(controller, "");
+    EXPECT_FALSE(unsignedOut.success);
+    EXPECT_EQ(unsignedOut.errorCode, "ERROR:15");
+}
+
+class AccountUpdateCall : public orv::test::account::ServerFixture {};
+
+TEST_F(AccountUpdateCall, CheckUpdateAsksForTheManualCheck)
+{
+    UpdateController c;
+    checkRow({"checkUpdate", [&](NetworkCallable* k) { c.checkUpdate(k); }, "GET", "/api/update/checkUpdate",
+              {{"isManual", "1"}, {"cur_user_id", "-1"}, {"userId", "-1"}, {"token", ""}}, {}, {}, {}});
+    orv::test::account::CallableLog log;
+    c.checkUpdate(&log.callable);
+    ASSERT_TRUE(log.waitFor());
+    const QJsonObject reply = QJsonDocument::fromJson(log.result().toUtf8()).object();
+    EXPECT_EQ(reply.value("update_ver_code").toInt(), 463);
+    EXPECT_EQ(reply.value("update_ver_name").toString(), "3.4.7");
+    EXPECT_EQ(reply.value("update_content").toString(), QStringLiteral("修复 & 改进"));
+    EXPECT_TRUE(reply.value("update_url").toString().endsWith("orvina_installer.exe"));
+    EXPECT_FALSE(reply.value("update_force").toBool(true));
+    EXPECT_TRUE(reply.value("update_show_ignore").toBool(false));
+}
+
 } // namespace
+} // namespace orv::test::account
