@@ -228,10 +228,12 @@ TEST_F(AccountUser, UploadOutcomes)
             QStringList keys = m_store->checked;
             keys.removeDuplicates();
             EXPECT_EQ(keys.size(), m_store->checked.size());
-            if (row.checks == 2 && row.taken >= 2)
+            if (row.checks == 2 && row.taken >= 2) {
                 EXPECT_FALSE(m_store->checked.contains(upload[2]));
-            if (row.events.contains("success"))
+            }
+            if (row.events.contains("success")) {
                 EXPECT_EQ(log.result(), upload[2]);
+            }
         }
         if (!row.errorText.isEmpty()) {
             EXPECT_EQ(log.status(), -1);
