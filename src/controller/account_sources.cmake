@@ -9,3 +9,9 @@ target_sources(orvina_app PRIVATE
 )
 # The media controller's player is part of its interface.
 target_link_libraries(orvina_app PUBLIC Qt6::Multimedia Qt6::Network)
+# The update hand-over copies the helper from beside the program: both land
+# in <build>/bin, so building the program builds the helper too.
+function(_orv_account_program_setup)
+  add_dependencies(orvina orvina_upgrade_helper)
+endfunction()
+cmake_language(DEFER CALL _orv_account_program_setup)
