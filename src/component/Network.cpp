@@ -1,5 +1,7 @@
 #include "component/Network.h"
 
+#include "helper/SettingsHelper.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -7,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QUrlQuery>
@@ -174,7 +177,17 @@ const char* const Network::kMaxRedirectsKey = "network/maxRedirects";
 
 Network* Network::instance()
 {
-    static Network* const s_instance = new Network();
+    static Network* const s_instance = [] {
+        auto* client = new Network();
+        // The bounds may be raised or lowered in the main settings.
+        const QString file = SettingsHelper::instance()->settingsFilePath();
+        if (!file.isEmpty()) {
+            const QSettings ini(file, QSettings::IniFormat);
+            client->setMaxReplyBytes(ini.value(QLatin1String(kMaxReplyBytesKey), kDefaultMaxReplyBytes).toLongLong());
+            client->setMaxRedirects(ini.value(QLatin1String(kMaxRedirectsKey), kDefaultMaxRedirects).toInt());
+        }
+        return client;
+    }();
     return s_instance;
 }
 
@@ -416,10 +429,20 @@ bool Network::saveCache(const QString& key, const QString& text) const
 bool Network::isSecretKey(const QString& key)
 {
     const QString k = key.toLower();
-    return k == QLatin1String("token") || k == QLatin1String("password") || k == QLatin1String("code") ||
-           k.contains(QLatin1String("key")) || k.contains(QLatin1String("secret")) ||
-           k.contains(QLatin1String("token")) || k.contains(QLatin1String("password")) ||
-           k == QLatin1String("authorization") || k == QLatin1String("cookie");
+    for (const char* part : {"token", "password", "passwd", "pwd", "secret", "key", "authorization", "cookie"}) {
+        if (k.contains(QLatin1String(part)))
+            return true;
+    }
+    // Verification codes ("code", "smsCode"), but not the codes that only
+    // name a version or a region.
+    if (!k.endsWith(QLatin1String("code")))
+        return false;
+    for (const char* open : {"version_code", "versioncode", "zone_code", "zonecode", "country_code", "countrycode",
+                             "area_code", "areacode"}) {
+        if (k == QLatin1String(open))
+            return false;
+    }
+    return true;
 }
 
 QString Network::maskedForLog(const QMap<QString, QVariant>& map)
@@ -433,17 +456,17 @@ QString Network::maskedForLog(const QMap<QString, QVariant>& map)
 
 QString Network::maskedUrl(const QString& url)
 {
-    QUrl parsed(url);
-    if (!parsed.hasQuery())
+    // Worked on the text itself, so the rest of the address stays as it was.
+    const int q = url.indexOf(QLatin1Char('?'));
+    if (q < 0)
         return url;
-    QUrlQuery query(parsed);
-    QList<QPair<QString, QString>> items = query.queryItems(QUrl::FullyEncoded);
-    for (auto& item : items) {
-        if (isSecretKey(QUrl::fromPercentEncoding(item.first.toUtf8())))
-            item.second = QStringLiteral("***");
+    const int hash = url.indexOf(QLatin1Char('#'), q);
+    QStringList items = url.mid(q + 1, hash < 0 ? -1 : hash - q - 1).split(QLatin1Char('&'));
+    for (QString& item : items) {
+        const int eq = item.indexOf(QLatin1Char('='));
+        const QString key = eq < 0 ? item : item.left(eq);
+        if (isSecretKey(QUrl::fromPercentEncoding(key.toUtf8())))
+            item = key + QStringLiteral("=***");
     }
-    QUrlQuery masked;
-    masked.setQueryItems(items);
-    parsed.setQuery(masked.query(QUrl::FullyEncoded), QUrl::StrictMode);
-    return parsed.toString();
+    return url.left(q + 1) + items.join(QLatin1Char('&')) + (hash < 0 ? QString() : url.mid(hash));
 }

@@ -2,6 +2,7 @@
 target_sources(orvina_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Network.h
   ${CMAKE_CURRENT_LIST_DIR}/Network.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NetworkInternal.h
   ${CMAKE_CURRENT_LIST_DIR}/NetworkRequest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NetworkDownload.cpp
 )

@@ -7,6 +7,18 @@
 
 #include <QJsonObject>
 #include <QSysInfo>
+#include <QUrl>
+
+namespace {
+
+bool sameOrigin(const QUrl& a, const QUrl& b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(a.scheme() == QLatin1String("https") ? 443 : 80) ==
+           b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+} // namespace
 
 BaseController::BaseController(QObject* parent) : QObject(parent) {}
 
@@ -25,9 +37,11 @@ void BaseController::commonParams(NetworkParams* params)
     // The id is a double in the record; QVariant writes it in its shortest
     // form (1024, not 1024.0).
     const QVariant id = signedIn ? QVariant(user.value(QStringLiteral("id")).toDouble()) : QVariant(-1);
-    const QString token =
-        signedIn ? user.value(QStringLiteral("tokeninfo")).toObject().value(QStringLiteral("token")).toString()
-                 : QString();
+    // The login token goes only to the API server, never to another host
+    // that a reply names (a store or CDN address).
+    const QString token = signedIn && sameOrigin(QUrl(params->_url), QUrl(AppInfo::instance()->baseUrl()))
+                              ? user.value(QStringLiteral("tokeninfo")).toObject().value(QStringLiteral("token")).toString()
+                              : QString();
     const QString version = QString::fromLatin1(AppInfo::kVersionName);
     params->addQuery(QStringLiteral("cur_user_id"), id);
     params->addQuery(QStringLiteral("userId"), id);

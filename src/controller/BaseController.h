@@ -16,6 +16,7 @@ public:
     // begins with "/api/".
     static QString apiUrl(const QString& path);
     // Adds the 13 common query items (user, token, program and device); a
-    // call's own item with one of these keys is replaced.
+    // call's own item with one of these keys is replaced. The token stays
+    // empty when the request goes to another origin than the API's.
     static void commonParams(NetworkParams* params);
 };

@@ -115,6 +115,10 @@ AppInfo::AppInfo(QObject* parent)
     , m_h5Url(QStringLiteral(ORV_H5_BASE_URL))
 {
     m_startClock.start();
+    // The main settings may point the program at another API server.
+    const QString configuredApi = SettingsHelper::instance()->getApiBaseUrl();
+    if (!configuredApi.isEmpty())
+        m_baseUrl = configuredApi;
     OrvEngine::setApp(kVersionCode, QString::fromLatin1(kVersionName));
 
     // The engine may report from any of its threads, also after a test's

@@ -322,6 +322,14 @@ void SettingsHelper::saveShownPopupIds(const QString& val) { write(QStringLitera
 QString SettingsHelper::getCanvasTemplate() const { return readText(QStringLiteral("canvastemplate")); }
 void SettingsHelper::saveCanvasTemplate(const QString& val) { write(QStringLiteral("canvastemplate"), val); }
 
+QString SettingsHelper::getApiBaseUrl() const
+{
+    QString url = readText(QStringLiteral("apiBaseUrl")).trimmed();
+    while (url.endsWith(QLatin1Char('/')))
+        url.chop(1);
+    return url;
+}
+
 QString SettingsHelper::getCloudImageDownloadPath() const
 {
     return readText(QStringLiteral("cloudImageDownloadPath"));

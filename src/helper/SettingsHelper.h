@@ -82,6 +82,9 @@ public:
     Q_INVOKABLE QString getCloudImageDownloadPath() const;
     Q_INVOKABLE void saveCloudImageDownloadPath(const QString& val);
     Q_INVOKABLE QString getUser() const;
+    // The server API's origin when the main settings name one ("apiBaseUrl");
+    // empty otherwise, and the program keeps its built-in address.
+    QString getApiBaseUrl() const;
     Q_INVOKABLE void saveUser(const QString& user);
 
     // Plain members: the tablet manager reads them before any screen exists.

@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QStringList>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -109,5 +110,55 @@ private:
         events.append(e);
     }
 };
+
+// A client of the test's own (cache in a temporary folder) and a loopback
+// server for the whole suite.
+class NetworkTestBase : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_server = new ApiServer();
+        QString error;
+        if (!s_server->start(&error)) {
+            ADD_FAILURE() << "loopback server: " << error.toStdString();
+            delete s_server;
+            s_server = nullptr;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(s_server, nullptr);
+        ASSERT_TRUE(cacheDir.isValid());
+        ASSERT_TRUE(s_server->reset());
+        client.setCacheDir(cacheDir.filePath(QStringLiteral("network")));
+    }
+    // Sends the request and waits for its end.
+    void runToEnd(NetworkParams* params, NetworkRecorder& rec, int deadlineMs = 60000)
+    {
+        params->go(rec.callable.get());
+        ASSERT_TRUE(rec.waitFinished(deadlineMs)) << rec.sequence().join(QLatin1Char(',')).toStdString();
+    }
+    ApiServer& server() { return *s_server; }
+    QString url(const QString& path) { return s_server->url(path); }
+
+    QTemporaryDir cacheDir;
+    Network client;
+    static inline ApiServer* s_server = nullptr;
+};
+
+// A port on the loopback address that nothing listens on.
+inline int closedLoopbackPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const int port = probe.serverPort();
+    probe.close();
+    return port;
+}
 
 } // namespace orv::test

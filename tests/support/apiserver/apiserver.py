@@ -19,6 +19,7 @@ a,b loads only routes_a.py and routes_b.py). A module defines
         server.route("POST", "/api/user/login", handler)
         server.route("GET", "/api/course/list", {"status": 200, "json": server.envelope([])})
 
+or, instead of register(), a dict ROUTES = {"POST /api/user/login": answer}.
 The second argument of route() is an answer (a dict, see "Answers") or a
 function handler(request) returning an answer. `request` has: method, path,
 query (the raw query text, order kept), query_items() (list of (key, value)
@@ -51,7 +52,10 @@ Scripting from a test (control port, JSON bodies)
                            "times": n (optional; default: until reset), ...answer}
         Scripts win over files and routes; the newest matching script answers.
   POST /__control/file    {"path": "/files/a.bin", "content_b64": "...",
-                           "mode": "normal" | "ignore_range",
+                           "mode": "normal" | "ignore_range" (always the
+                                   whole file) | "ignore_if_range" (ranges
+                                   served whatever If-Range says),
+                           "no_etag": true   no ETag header,
                            "cuts": [n1, n2, ...]   each GET sends only the next
                                                    n body bytes, then closes,
                            "change_to_b64": "...", "change_after": k
@@ -178,7 +182,7 @@ class ApiServer:
             cut = None
             if entry["cuts"]:
                 cut = entry["cuts"].pop(0)
-            return {"content": content, "mode": entry["mode"], "cut": cut}
+            return {"content": content, "mode": entry["mode"], "cut": cut, "no_etag": entry["no_etag"]}
 
 
 SERVER = ApiServer()
@@ -305,9 +309,13 @@ class Handler(BaseHTTPRequestHandler):
         content = entry["content"]
         tag = etag_of(content)
         total = len(content)
-        headers = {"ETag": tag, "Accept-Ranges": "bytes"}
+        headers = {"Accept-Ranges": "bytes"}
+        if not entry["no_etag"]:
+            headers["ETag"] = tag
         rng = req.header("Range")
         if_range = req.header("If-Range")
+        if entry["mode"] == "ignore_if_range":
+            if_range = None
         start, end = 0, total - 1
         partial = False
         if rng and entry["mode"] != "ignore_range" and (if_range is None or if_range == tag):
@@ -345,7 +353,10 @@ class Handler(BaseHTTPRequestHandler):
         if handler is None:
             self.answer(req, {"status": 404, "json": ApiServer.envelope(None, 404, "no route")})
             return
-        ans = handler(req) if callable(handler) else handler
+        try:
+            ans = handler(req) if callable(handler) else handler
+        except Exception as error:  # noqa: BLE001 - a route's fault is the test's to see
+            ans = {"status": 500, "json": ApiServer.envelope(None, 500, "route failed: %r" % error)}
         self.answer(req, ans)
 
 
@@ -397,6 +408,7 @@ class ControlHandler(BaseHTTPRequestHandler):
                     "cuts": list(data.get("cuts") or []),
                     "change_to": base64.b64decode(change) if change is not None else None,
                     "change_after": int(data.get("change_after", 0)),
+                    "no_etag": bool(data.get("no_etag", False)),
                     "gets": 0,
                 }
             elif parts.path == "/__control/clear":
@@ -419,14 +431,18 @@ def load_routes(names):
         paths = sorted(glob.glob(os.path.join(here, "routes_*.py")))
     for path in paths:
         name = os.path.splitext(os.path.basename(path))[0]
-        spec = importlib.util.spec_from_file_location(name, path)
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
-        if hasattr(module, "register"):
-            module.register(SERVER)
-        for key, answer in getattr(module, "ROUTES", {}).items():
-            method, _, path_ = key.partition(" ")
-            SERVER.route(method, path_, answer)
+        # One broken module must not take the others' routes down.
+        try:
+            spec = importlib.util.spec_from_file_location(name, path)
+            module = importlib.util.module_from_spec(spec)
+            spec.loader.exec_module(module)
+            if hasattr(module, "register"):
+                module.register(SERVER)
+            for key, answer in getattr(module, "ROUTES", {}).items():
+                method, _, path_ = key.partition(" ")
+                SERVER.route(method, path_, answer)
+        except Exception as error:  # noqa: BLE001
+            print("apiserver: route module %s failed: %r" % (name, error), file=sys.stderr)
 
 
 def make_certificate(folder):
