@@ -16,6 +16,14 @@ protected:
     void SetUp() override
     {
         ServerFixture::SetUp();
+        // The graphics information lives in the main settings file.
+        static const bool ready = [] {
+            char name[] = "net_test";
+            char* argv[] = {name, nullptr};
+            SettingsHelper::instance()->init(1, argv);
+            return true;
+        }();
+        ASSERT_TRUE(ready);
         m_keptGlInfo = SettingsHelper::instance()->getGLInfoForDictionary();
     }
     void TearDown() override

@@ -63,7 +63,7 @@ TEST_F(AccountLogin, EveryCallSendsItsFields)
         {"checkSmsCode", [&](NetworkCallable* k) { c.checkSmsCode(phone, code, weird, k); }, "GET",
          "/api/login/checkSmsCode", {{"phone", phone}, {"code", code}, {"zone", weird}}, {}, {}, {}},
         {"checkSmsCode wrong", [&](NetworkCallable* k) { c.checkSmsCode(phone, "000000", kLoginZone, k); }, "GET",
-         "/api/login/checkSmsCode", {{"code", "000000"}}, {}, {}, {}, 0},
+         "/api/login/checkSmsCode", {{"phone", phone}, {"code", "000000"}, {"zone", kLoginZone}}, {}, {}, {}, 0},
         {"submitRid", [&](NetworkCallable* k) { c.submitRid(rid, k); }, "POST", "/api/safe/submitRid", {}, json, {},
          QJsonObject{{"rid", rid}}},
         {"checkCodeAndLogin without appId",

@@ -18,12 +18,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
 
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -109,15 +109,19 @@ protected:
     AcctOutcome handOver(UpdateController& controller, const QByteArray& mode)
     {
         qputenv("ACCT_STUB_MODE", mode);
-        QSignalSpy spy(&controller, &UpdateController::installerStartFinished);
+        // The worker emits on its own thread; the outcome is taken here.
+        QObject context;
+        std::optional<AcctOutcome> got;
+        QObject::connect(&controller, &UpdateController::installerStartFinished, &context,
+                         [&got](bool success, const QString& code) { got = AcctOutcome{success, code}; },
+                         Qt::QueuedConnection);
         controller.startInstaller(m_installer);
         AcctOutcome out;
-        if (!spy.wait(kDeadlineMs) && spy.isEmpty()) {
+        if (!QTest::qWaitFor([&] { return got.has_value(); }, kDeadlineMs)) {
             ADD_FAILURE() << "no outcome";
             return out;
         }
-        out.success = spy.at(0).at(0).toBool();
-        out.errorCode = spy.at(0).at(1).toString();
+        out = *got;
         return out;
     }
 
@@ -239,6 +243,7 @@ TEST_F(AccountUpdate, PreparationFailuresHaveTheirCodes)
     {
         SCOPED_TRACE("session folder cannot be made");
         UpdateController::setHelperSourceForTests(m_stub);
+        ASSERT_TRUE(QDir(sessionsRoot()).removeRecursively());
         ASSERT_TRUE(QDir().mkpath(QFileInfo(sessionsRoot()).absolutePath()));
         QFile blocker(sessionsRoot());
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -280,11 +285,15 @@ TEST_F(AccountUpdate, DestroyedControllerGetsNoSignal)
     LogCapture log;
     qputenv("ACCT_STUB_MODE", "silent");
     auto controller = std::make_unique<UpdateController>();
-    QSignalSpy spy(controller.get(), &UpdateController::installerStartFinished);
+    QObject context;
+    bool got = false;
+    QObject::connect(controller.get(), &UpdateController::installerStartFinished, &context, [&got] { got = true; },
+                     Qt::QueuedConnection);
     controller->startInstaller(m_installer);
     controller.reset();
     EXPECT_TRUE(log.waitFor("[UpgradeDownload] installer_result_dropped reason= controller_destroyed success= 0"));
-    EXPECT_TRUE(spy.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(got);
 }
 
 TEST_F(AccountUpdate, HandOverIsLoggedStepByStep)
