@@ -2,6 +2,7 @@
 // whose outcome passes through a callable of the controller's own, and the
 // secrets that must never reach the log.
 #include "account_support.h"
+#include "controller/CommonController.h"
 #include "controller/LoginController.h"
 #include "manager/CommonSettingManager.h"
 
@@ -274,6 +275,12 @@ TEST_F(AccountLogin, SecretsNeverReachTheLog)
         // The login replies carry the token too.
         c.phoneLogin("13800000000", kLoginPassword, -1, nullptr);
         ASSERT_TRUE(server().waitForRequests("/api/user/phoneLogin", 2));
+        // Another controller's call is logged, its token masked: the log is on.
+        CommonController common;
+        CallableLog logged;
+        common.submitSmsVerifyRid("rid", &logged.callable);
+        ASSERT_TRUE(logged.waitFor());
+        EXPECT_TRUE(messages.waitFor("Request Start"));
     }
     network->setOpenLog(keptLog);
     const QStringList secrets{kLoginPassword, loginMd5(kLoginPassword), "864209", "tok-SECRET-1024"};
