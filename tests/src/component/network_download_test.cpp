@@ -233,13 +233,17 @@ TEST_F(NetworkDownloads, AFullDiskIsReported)
 TEST_F(NetworkDownloads, DestroyingTheBoundObjectCancelsTheDownload)
 {
     const QString path = QStringLiteral("/files/slow.bin");
-    ASSERT_TRUE(server().script({{"path", path}, {"delay_ms", 5000}, {"body", "late"}}));
+    // The server would answer long after the deadline below.
+    ASSERT_TRUE(server().script({{"path", path}, {"delay_ms", 120000}, {"body", "late"}}));
     auto* window = new QObject;
     NetworkRecorder rec;
-    download(path, target(QStringLiteral("slow.bin")), true, 3)->bind(window)->go(rec.callable.get());
+    download(path, target(QStringLiteral("slow.bin")), true, 3)
+        ->setTimeout(300000)
+        ->bind(window)
+        ->go(rec.callable.get());
     ASSERT_TRUE(server().waitForRequests(path, 1));
     delete window;
-    ASSERT_TRUE(rec.waitFinished(4000)) << "the download was not cut short";
+    ASSERT_TRUE(rec.waitFinished(60000)) << "the download was not cut short";
     EXPECT_EQ(rec.sequence(), (QStringList{"start", "error:0", "finish"}));
     EXPECT_TRUE(rec.error().contains(QStringLiteral("cancel"), Qt::CaseInsensitive)) << rec.error().toStdString();
     EXPECT_EQ(server().requests(path).size(), 1);

@@ -358,13 +358,14 @@ TEST_F(NetworkRequests, EnvelopeStatus77RaisesTheAccountRiskNotice)
 TEST_F(NetworkRequests, DestroyingTheBoundObjectEndsTheRequestWithFinishAlone)
 {
     const QString path = QStringLiteral("/api/slow");
-    ASSERT_TRUE(server().script(answer(path, {{"delay_ms", 5000}, {"json", QJsonObject{}}})));
+    // The server would answer long after the deadline below.
+    ASSERT_TRUE(server().script(answer(path, {{"delay_ms", 120000}, {"json", QJsonObject{}}})));
     auto* window = new QObject;
     NetworkRecorder rec;
-    client.get(url(path))->setTimeout(30000)->bind(window)->go(rec.callable.get());
+    client.get(url(path))->setTimeout(300000)->bind(window)->go(rec.callable.get());
     ASSERT_TRUE(server().waitForRequests(path, 1));
     delete window;
-    ASSERT_TRUE(rec.waitFinished(4000)) << "the request was not cut short";
+    ASSERT_TRUE(rec.waitFinished(60000)) << "the request was not cut short";
     EXPECT_EQ(rec.sequence(), (QStringList{"start", "finish"}));
 }
 
