@@ -4,6 +4,11 @@
 #include "component/Network.h"
 #include "controller/ProductController.h"
 #include "controller/PublishController.h"
+#include "controller/CommonController.h"
+#include "controller/LoginController.h"
+#include "controller/MediaController.h"
+#include "controller/UpdateController.h"
+#include "controller/UserController.h"
 #include "helper/AppInfo.h"
 #include "helper/SettingsHelper.h"
 #include "helper/UserHelper.h"
@@ -179,6 +184,13 @@ void registerQmlTypes()
     creatable<MaterialCloudController>("MaterialCloudController");
     creatable<ProductController>("ProductController");
     creatable<PublishController>("PublishController");
+    // The account controllers.
+    creatable<UpdateController>("UpdateController");
+    creatable<LoginController>("LoginController");
+    creatable<UserController>("UserController");
+    creatable<MediaController>("MediaController");
+    creatable<CommonController>("CommonController");
+    qRegisterMetaType<MediaDataDevice*>();
 
     // Singletons come after every type: some names are registered as a
     // creatable type first and then, under the same name, as the singleton

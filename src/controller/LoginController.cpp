@@ -1,0 +1,158 @@
+#include "controller/LoginController.h"
+
+#include "component/Network.h"
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QJsonDocument>
+#include <QPointer>
+
+namespace {
+// These calls carry passwords, codes and captcha results, and their replies
+// the session token: whatever the client's log switch, they are not logged.
+NetworkParams* unlogged(NetworkParams* params) { return params->openLog(false); }
+} // namespace
+
+LoginController::LoginController(QObject* parent)
+    : BaseController(parent)
+{
+}
+
+QString LoginController::hashPassword(const QString& password)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+void LoginController::smsCode(const QString& zone, const QString& phone, NetworkCallable* callable)
+{
+    NetworkParams* params = unlogged(Network::instance()->postJson(apiUrl(QStringLiteral("/api/login/smsCode"))));
+    params->add(QStringLiteral("phone"), phone)->add(QStringLiteral("zone"), zone);
+    commonParams(params);
+    params->go(callable);
+}
+
+void LoginController::checkSmsCode(const QString& phone, const QString& code, const QString& zone,
+                                   NetworkCallable* callable)
+{
+    NetworkParams* params = unlogged(Network::instance()->get(apiUrl(QStringLiteral("/api/login/checkSmsCode"))));
+    params->addQuery(QStringLiteral("phone"), phone)
+        ->addQuery(QStringLiteral("code"), code)
+        ->addQuery(QStringLiteral("zone"), zone);
+    commonParams(params);
+    params->go(callable);
+}
+
+void LoginController::submitRid(const QString& rid, NetworkCallable* callable)
+{
+    NetworkParams* params = unlogged(Network::instance()->postJson(apiUrl(QStringLiteral("/api/safe/submitRid"))));
+    params->add(QStringLiteral("rid"), rid);
+    commonParams(params);
+    params->go(callable);
+}
+
+void LoginController::checkCodeAndLogin(const QString& zone, const QString& phone, const QString& code, int appId,
+                                        NetworkCallable* callable)
+{
+    NetworkParams* params = unlogged(Network::instance()->postForm(apiUrl(QStringLiteral("/api/login/checkCodeAndLogin"))));
+    params->add(QStringLiteral("zone"), zone)->add(QStringLiteral("phone"), phone)->add(QStringLiteral("code"), code);
+    if (appId != kNoAppId)
+        params->add(QStringLiteral("appId"), appId);
+    commonParams(params);
+    goForwarded(params, callable);
+}
+
+void LoginController::phoneLogin(const QString& phone, const QString& password, int appId, NetworkCallable* callable)
+{
+    NetworkParams* params = unlogged(Network::instance()->postForm(apiUrl(QStringLiteral("/api/user/phoneLogin"))));
+    params->add(QStringLiteral("phone"), phone)->add(QStringLiteral("password"), hashPassword(password));
+    if (appId != kNoAppId)
+        params->add(QStringLiteral("appId"), appId);
+    commonParams(params);
+    goForwarded(params, callable);
+}
+
+void LoginController::wxCallback(const QString& code, NetworkCallable* callable)
+{
+    NetworkParams* params = unlogged(Network::instance()->postForm(apiUrl(QStringLiteral("/api/login/wxCallback"))));
+    params->add(QStringLiteral("code"), code);
+    commonParams(params);
+    goForwarded(params, callable);
+}
+
+void LoginController::cancelUnregister(int userId, NetworkCallable* callable)
+{
+    NetworkParams* params = unlogged(Network::instance()->get(apiUrl(QStringLiteral("/api/login/cancelUnregist"))));
+    // The common items first: the account being restored is the given one,
+    // not whoever is signed in.
+    commonParams(params);
+    params->addQuery(QStringLiteral("userId"), userId);
+    params->go(callable);
+}
+
+void LoginController::regist(const QString& nick, const QString& phone, const QString& zone, const QString& password,
+                             const QString& code, NetworkCallable* callable)
+{
+    NetworkParams* params =
+        unlogged(Network::instance()->postForm(apiUrl(QStringLiteral("/api/login/checkCodeAndRegistWithPwd"))));
+    params->add(QStringLiteral("nick"), nick)
+        ->add(QStringLiteral("phone"), phone)
+        ->add(QStringLiteral("zone"), zone)
+        ->add(QStringLiteral("password"), hashPassword(password))
+        ->add(QStringLiteral("code"), code);
+    commonParams(params);
+    params->go(callable);
+}
+
+void LoginController::resetPassword(int userId, const QString& phone, const QString& code, const QString& password,
+                                    const QString& zone, NetworkCallable* callable)
+{
+    NetworkParams* params = unlogged(Network::instance()->postForm(apiUrl(QStringLiteral("/api/login/resetPassword"))));
+    params->add(QStringLiteral("userId"), userId)
+        ->add(QStringLiteral("phone"), phone)
+        ->add(QStringLiteral("code"), code)
+        ->add(QStringLiteral("password"), hashPassword(password))
+        ->add(QStringLiteral("zone"), zone);
+    commonParams(params);
+    params->go(callable);
+}
+
+void LoginController::bindPhone(const QString& newPhone, const QString& newZone, const QString& newCode,
+                                const QString& oldPhone, const QString& oldCode, NetworkCallable* callable)
+{
+    NetworkParams* params = unlogged(Network::instance()->postForm(apiUrl(QStringLiteral("/api/safe/bindNewPhone"))));
+    params->add(QStringLiteral("newPhone"), newPhone)
+        ->add(QStringLiteral("newZone"), newZone)
+        ->add(QStringLiteral("newCode"), newCode)
+        ->add(QStringLiteral("oldPhone"), oldPhone)
+        ->add(QStringLiteral("oldCode"), oldCode);
+    commonParams(params);
+    params->go(callable);
+}
+
+void LoginController::goForwarded(NetworkParams* params, NetworkCallable* callable)
+{
+    auto* forwarder = new NetworkCallable;
+    const QPointer<NetworkCallable> caller(callable);
+    // The client holds the forwarder weakly; it goes once its request ends.
+    connect(forwarder, &NetworkCallable::finish, forwarder, &QObject::deleteLater);
+    connect(forwarder, &NetworkCallable::start, this, [caller] {
+        if (caller)
+            emit caller->start();
+    });
+    connect(forwarder, &NetworkCallable::success, this, [caller](const QString& result) {
+        if (caller)
+            emit caller->success(result);
+        if (!QJsonDocument::fromJson(result.toUtf8()).isObject())
+            qDebug() << "Failed to create JSON object from string.";
+    });
+    connect(forwarder, &NetworkCallable::error, this,
+            [caller](int status, const QString& errorString, const QString& result) {
+                if (caller)
+                    emit caller->error(status, errorString, result);
+            });
+    connect(forwarder, &NetworkCallable::finish, this, [caller] {
+        if (caller)
+            emit caller->finish();
+    });
+    params->go(forwarder);
+}
