@@ -2,13 +2,18 @@
 
 #include "component/GlobalKeyListener.h"
 #include "component/Network.h"
+#include "controller/CommonController.h"
+#include "controller/CourseController.h"
+#include "controller/CrashController.h"
+#include "controller/DraftController.h"
+#include "controller/LoginController.h"
+#include "controller/MaterialCloudController.h"
+#include "controller/MediaController.h"
 #include "controller/ProductController.h"
 #include "controller/PublishController.h"
-#include "controller/CommonController.h"
-#include "controller/LoginController.h"
-#include "controller/MediaController.h"
 #include "controller/UpdateController.h"
 #include "controller/UserController.h"
+#include "controller/WorkController.h"
 #include "helper/AppInfo.h"
 #include "helper/SettingsHelper.h"
 #include "helper/UserHelper.h"
@@ -55,11 +60,6 @@
 #include "anim/AnimTrackModel.h"
 #include "manager/AnimationManager.h"
 #include "model/FrameListModel.h"
-#include "controller/CourseController.h"
-#include "controller/CrashController.h"
-#include "controller/DraftController.h"
-#include "controller/MaterialCloudController.h"
-#include "controller/WorkController.h"
 
 #include <QJSEngine>
 #include <QQmlContext>
