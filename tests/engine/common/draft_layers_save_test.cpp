@@ -26,6 +26,8 @@
 
 #include <QDir>
 
+#include <malloc.h>
+
 #include <chrono>
 #include <thread>
 #include <cmath>
@@ -115,6 +117,23 @@ protected:
 // at one pixel and at the largest canvas the engine allows.
 TEST_F(DraftLayersSaveTest, EveryStoredFormatAndSizeRoundTripsByteForByte)
 {
+    // A picture of the largest size is 144 MB, and a fresh block of that
+    // size takes seconds to fault in on a virtual machine: the large blocks
+    // of the test and of the saver come from the heap, each case reusing
+    // the pages of the one before.
+    struct LargeBlocksReused {
+        LargeBlocksReused()
+        {
+            mallopt(M_MMAP_THRESHOLD, 256 << 20);
+            mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        }
+        ~LargeBlocksReused()
+        {
+            mallopt(M_MMAP_THRESHOLD, 128 << 10);
+            mallopt(M_TRIM_THRESHOLD, 128 << 10);
+            malloc_trim(0);
+        }
+    } reused;
     enum Content { Empty, Full, Small };
     struct Case {
         int format;

@@ -3,6 +3,7 @@
 // tests' writer and our reader against a third party.
 #include "AbrLoad.h"
 #include "abr_test_writer.h"
+#include "gimp_console.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -24,62 +23,50 @@ namespace {
 using Size = std::pair<int, int>;
 
 // Brush name -> size of every brush GIMP lists with brushFolder as its
-// brush path.
-bool gimpBrushes(const QString& gimp, const QString& brushFolder, std::map<QString, Size>* out, QString* log)
+// brush path (listed), and of those it lists before it reads that folder
+// (baseline: its own brushes), in one start of GIMP.
+bool gimpBrushes(const QString& brushFolder, std::map<QString, Size>* baseline, std::map<QString, Size>* listed,
+                 QString* log)
 {
-    QTemporaryDir home;
-    if (!home.isValid())
+    // Brushes are read by GIMP itself: no plug-in but the batch interpreter.
+    orv::test::GimpFolder gimp;
+    if (!gimp.isValid() || !gimp.setGimprc(QStringLiteral("(brush-path \"%1\")").arg(brushFolder)))
         return false;
-    const QString config = home.filePath(QStringLiteral("config/GIMP/2.10"));
-    for (const char* sub : {"gradients", "brushes", "patterns", "palettes", "tool-presets", "dynamics",
-                            "mypaint-brushes", "fonts"})
-        QDir().mkpath(config + QLatin1Char('/') + QLatin1String(sub));
-    QFile rc(config + QStringLiteral("/gimprc"));
-    if (!rc.open(QIODevice::WriteOnly))
-        return false;
-    rc.write(QStringLiteral("(brush-path \"%1\")\n").arg(brushFolder).toUtf8());
-    rc.close();
-
-    const QString script = QStringLiteral(
-        "(begin (gimp-brushes-refresh)"
-        " (let* ((names (cadr (gimp-brushes-get-list \"\")))"
-        "        (all (if (vector? names) (vector->list names) names)))"
-        "  (for-each (lambda (n) (let ((i (gimp-brush-get-info n)))"
-        "    (gimp-message (string-append \"BRUSH|\" n \"|\" (number->string (car i)) \"|\""
-        "                                 (number->string (cadr i)) \"|END\"))))"
-        "   all)))");
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(gimp, {QStringLiteral("-i"), QStringLiteral("-d"), QStringLiteral("-f"), QStringLiteral("-b"),
-                         script, QStringLiteral("-b"), QStringLiteral("(gimp-quit 0)")});
-    if (!process.waitForFinished(10 * 60 * 1000))
-        return false;
-    const QString text = QString::fromUtf8(process.readAll());
-    *log = text;
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        const int at = line.indexOf(QStringLiteral("BRUSH|"));
-        if (at < 0)
-            continue;
-        const QStringList parts = line.mid(at).split(QLatin1Char('|'));
-        if (parts.size() >= 5 && parts[4].startsWith(QStringLiteral("END")))
-            (*out)[parts[1]] = {parts[2].toInt(), parts[3].toInt()};
+    // Without data (-d) GIMP reads no brush folder until the refresh.
+    const auto list = [](const char* tag) {
+        return QStringLiteral(
+                   " (let* ((names (cadr (gimp-brushes-get-list \"\")))"
+                   "        (all (if (vector? names) (vector->list names) names)))"
+                   "  (for-each (lambda (n) (let ((i (gimp-brush-get-info n)))"
+                   "    (gimp-message (string-append \"%1|\" n \"|\" (number->string (car i)) \"|\""
+                   "                                 (number->string (cadr i)) \"|END\"))))"
+                   "   all))")
+            .arg(QLatin1String(tag));
+    };
+    const QString script = QStringLiteral("(begin") + list("BASE") + QStringLiteral(" (gimp-brushes-refresh)")
+                           + list("BRUSH") + QStringLiteral(")");
+    const orv::test::GimpRun run = orv::test::runGimpBatch(gimp, {script}, 10 * 60 * 1000);
+    *log = run.output;
+    for (const QString& line : run.output.split(QLatin1Char('\n'))) {
+        for (auto [tag, out] : {std::pair{QStringLiteral("BASE|"), baseline}, std::pair{QStringLiteral("BRUSH|"), listed}}) {
+            const int at = line.indexOf(tag);
+            if (at < 0)
+                continue;
+            const QStringList parts = line.mid(at).split(QLatin1Char('|'));
+            if (parts.size() >= 5 && parts[4].startsWith(QStringLiteral("END")))
+                (*out)[parts[1]] = {parts[2].toInt(), parts[3].toInt()};
+        }
     }
-    return process.exitStatus() == QProcess::NormalExit;
+    return run.finished && run.exitCode >= 0;
 }
 
 TEST(AbrGimpTest, GimpFindsTheSameTipsWithTheSameSizes)
 {
-    const QString gimp = QStandardPaths::findExecutable(QStringLiteral("gimp-console"));
-    if (gimp.isEmpty())
+    if (orv::test::gimpConsoleProgram().isEmpty())
         GTEST_SKIP() << "gimp-console is not installed";
 
     QTemporaryDir folder;
-    QTemporaryDir empty;
-    ASSERT_TRUE(folder.isValid() && empty.isValid());
+    ASSERT_TRUE(folder.isValid());
 
     // Every tip has a size of its own, so that each file's count and sizes
     // show in the union GIMP lists.
@@ -142,8 +129,7 @@ TEST(AbrGimpTest, GimpFindsTheSameTipsWithTheSameSizes)
     std::map<QString, Size> baseline;
     std::map<QString, Size> listed;
     QString log;
-    ASSERT_TRUE(gimpBrushes(gimp, empty.path(), &baseline, &log)) << log.toStdString();
-    ASSERT_TRUE(gimpBrushes(gimp, folder.path(), &listed, &log)) << log.toStdString();
+    ASSERT_TRUE(gimpBrushes(folder.path(), &baseline, &listed, &log)) << log.toStdString();
     std::vector<Size> theirs;
     for (const auto& [name, size] : listed)
         if (!baseline.count(name))

@@ -5,6 +5,7 @@
 #include "ColorSpaceManager.h"
 #include "PsdHelper.h"
 #include "PsdLayerWriteBytes.h"
+#include "gimp_console.h"
 #include "test_env.h"
 
 #include <QJsonArray>
@@ -524,17 +525,17 @@ TEST_F(PsdWriteTest, GimpOpensOurFilesWithoutAWarning)
     QString message;
     ASSERT_TRUE(writePsd(path, &message)) << message.toStdString();
 
-    QProcess gimp;
-    gimp.setProcessChannelMode(QProcess::MergedChannels);
+    // GIMP reads PSD files through its PSD plug-in.
+    const orv::test::GimpFolder folder({QStringLiteral("file-psd")});
+    ASSERT_TRUE(folder.isValid());
     const QString load = QStringLiteral(
         "(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE \"%1\" \"%1\"))))"
         " (gimp-message (string-append \"psd-check-opened \" (number->string (car (gimp-image-get-layers image))))))")
                              .arg(path);
-    gimp.start(QStringLiteral("gimp-console-2.10"),
-               {"-i", "-d", "-f", "-b", load, "-b", "(gimp-quit 0)"});
-    ASSERT_TRUE(gimp.waitForFinished(kPeerWaitMs));
-    const QString log = QString::fromUtf8(gimp.readAll());
-    EXPECT_EQ(gimp.exitCode(), 0) << log.toStdString();
+    const orv::test::GimpRun gimp = orv::test::runGimpBatch(folder, {load}, kPeerWaitMs);
+    ASSERT_TRUE(gimp.finished);
+    const QString& log = gimp.output;
+    EXPECT_EQ(gimp.exitCode, 0) << log.toStdString();
     // Top level: background, red, the group, hidden, locked and the long name.
     EXPECT_TRUE(log.contains(QStringLiteral("psd-check-opened 6"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("batch command executed successfully"))) << log.toStdString();

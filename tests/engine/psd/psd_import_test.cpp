@@ -17,6 +17,7 @@
 #include "PaintEngine.h"
 #include "common/GpuHelper.h"
 #include "common/TaskQueueThread.h"
+#include "gimp_console.h"
 #include "platform/machine_facts.h"
 #include "psd_test_bytes.h"
 #include "test_env.h"
@@ -409,9 +410,11 @@ namespace {
 
 // Runs the peer fixture script kept beside these tests; false (with its
 // output) when it fails or does not end within the deadline.
-bool runPsdPeerScript(const QStringList& args, QString* output)
+bool runPsdPeerScript(const QStringList& args, QString* output,
+                      const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(orv::test::python3Program(),
                   QStringList{orv::test::sourceDir() + QStringLiteral("/tests/engine/psd/psd_peer_fixtures.py")} + args);
@@ -534,7 +537,10 @@ TEST_F(PsdImportTest, AGimpFileArrivesWithItsNestedGroupsModesMasksAndPixels)
     const QString psd = root.filePath(QStringLiteral("gimp.psd"));
     const QString dir = root.filePath(QStringLiteral("gimp"));
     QString output;
-    ASSERT_TRUE(runPsdPeerScript({QStringLiteral("gimp"), psd}, &output)) << output.toStdString();
+    // GIMP writes the file through its PSD plug-in.
+    const orv::test::GimpFolder gimp({QStringLiteral("file-psd")});
+    ASSERT_TRUE(gimp.isValid());
+    ASSERT_TRUE(runPsdPeerScript({QStringLiteral("gimp"), psd}, &output, gimp.environment())) << output.toStdString();
     ASSERT_TRUE(runPsdPeerScript({QStringLiteral("describe"), psd, dir}, &output)) << output.toStdString();
     openPsdFile(psd);
     ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();

@@ -2,6 +2,8 @@
 """PSD fixtures from independent writers, and psd-tools' own reading of a PSD.
 
     psd_peer_fixtures.py gimp OUT.psd       GIMP batch: nested groups, masks, modes
+                                            (GIMP2_DIRECTORY, when set, is the
+                                            GIMP folder it runs with)
     psd_peer_fixtures.py records OUT.psd    psd-tools records: clipping, masks of
                                             every length, a layer past the edge
     psd_peer_fixtures.py flat OUT.psd       psd-tools: a composite, no layer records

@@ -206,21 +206,32 @@ TEST_F(AvcEncoderTest, TheWrittenVideoHasTheSizeRateFramesAndPictures)
         EXPECT_EQ(v.frames, c.frames);
         EXPECT_NEAR(v.duration, double(c.frames) / c.fps, 0.5 / c.fps);
 
-        for (int index : {0, c.frames / 2, c.frames - 1}) {
-            SCOPED_TRACE(index);
-            const QImage& original = source.frames.at(index);
-            const bool stretched = QSize(c.videoW, c.videoH) != original.size();
-            if (c.mov && !stretched) {
-                const QImage seen = extractFrame(target, index, dir.path());
-                ASSERT_FALSE(seen.isNull());
-                EXPECT_EQ(seen, original.convertToFormat(QImage::Format_RGBA8888));
-            } else {
-                EXPECT_GE(framePsnr(target, index, original, dir.path(), c.videoW, c.videoH), 35.0);
-            }
+        // The pictures are read back in one ffmpeg run for the exact
+        // comparisons and one for the PSNRs.
+        const QList<int> indices{0, c.frames / 2, c.frames - 1};
+        const bool exact = c.mov && QSize(c.videoW, c.videoH) == QSize(c.w, c.h);
+        QList<FrameAndPicture> pairs;
+        if (!exact) {
+            for (int index : indices)
+                pairs << FrameAndPicture{index, source.frames.at(index)};
         }
         // The comparison tells frames apart: the first is not the last.
+        if (c.frames >= 3)
+            pairs << FrameAndPicture{0, source.frames.at(c.frames - 1)};
+        const QList<double> psnrs = framePsnrs(target, pairs, dir.path(), c.videoW, c.videoH);
+        const QMap<int, QImage> seen = exact ? extractFrames(target, indices, dir.path()) : QMap<int, QImage>();
+        for (int i = 0; i < indices.size(); ++i) {
+            const int index = indices.at(i);
+            SCOPED_TRACE(index);
+            if (exact) {
+                ASSERT_TRUE(seen.contains(index));
+                EXPECT_EQ(seen.value(index), source.frames.at(index).convertToFormat(QImage::Format_RGBA8888));
+            } else {
+                EXPECT_GE(psnrs.at(i), 35.0);
+            }
+        }
         if (c.frames >= 3) {
-            EXPECT_LT(framePsnr(target, 0, source.frames.at(c.frames - 1), dir.path(), c.videoW, c.videoH), 30.0);
+            EXPECT_LT(psnrs.last(), 30.0);
         }
         // Progress: 30 before the first frame, rising, 90 at the end.
         ASSERT_FALSE(run.progress.isEmpty());

@@ -2461,8 +2461,19 @@ TEST_F(AnimationScreenTest, ATwoHundredFrameTimelineScrollsWithoutAHang)
     ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id).size() == 1; }, kWaitMs));
     OrvPaint* view = orv::app::PaintCommonManager::instance()->getPaint();
     ASSERT_NE(view, nullptr);
-    for (int i = 1; i < 200; ++i)
-        view->animAddFrame();
+    // Copies of the clips pasted after the last one, doubling the track
+    // until it holds 200: eight edits where one new frame at a time made
+    // the track report, and its clips be made again, two hundred times.
+    for (int have = 1; have < 200; have *= 2) {
+        const QMap<int, int> clips = engineClips(id);
+        ASSERT_EQ(clips.size(), have);
+        QList<OrvAnimFrame> batch;
+        for (auto it = clips.cbegin(); it != clips.cend() && batch.size() < 200 - have; ++it)
+            batch.append({id, it.key(), it.value(), false, QString()});
+        view->animCopyAndPasteFrame(batch, id, clips.lastKey() + clips.last() - 1);
+        const int want = have + int(batch.size());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id).size() == want; }, 120000)) << have;
+    }
     ASSERT_TRUE(QTest::qWaitFor([&] { return engineClips(id).size() == 200; }, 120000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownClips(0).size() == 200; }, 120000));
     // The draft as it would open: its edits reported and every picture drawn.
@@ -2524,14 +2535,22 @@ TEST_F(AnimationScreenTest, ATwoHundredFrameTimelineScrollsWithoutAHang)
         walk(panel);
         return loaded;
     };
+    // Frames the window has drawn, counted on this thread.
+    int drawn = 0;
+    QObject watching;
+    QObject::connect(m_draw, &QQuickWindow::frameSwapped, &watching, [&] { ++drawn; }, Qt::QueuedConnection);
     // Turn after turn of the wheel with Shift, as a mouse gives them, each
-    // taken before the next.
+    // taken and drawn before the next: the event loop runs between turns as
+    // it does between a hand's, so the watchdog times each turn, not the
+    // whole scroll.
     while (panel->property("scrollX").toReal() < end) {
         const qreal before = panel->property("scrollX").toReal();
+        const int drawnBefore = drawn;
         QWheelEvent wheel(at, m_draw->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ShiftModifier,
                           Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(m_draw, &wheel);
         ASSERT_TRUE(QTest::qWaitFor([&] { return panel->property("scrollX").toReal() > before; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return drawn > drawnBefore; }, kWaitMs));
         loadedMost = std::max(loadedMost, loadedThumbs());
     }
     // The last frame's picture shows once it is in view.
