@@ -65,6 +65,8 @@ KitWindow {
             settings.saveCrashFilePath(send ? crashFilePath : "")
             settings.saveCrashUploadConsent(send ? crashFilePath : "")
         }
+        if (settings !== null)
+            settings.saveLogUploadConsent(send)
         goOn()
     }
 

@@ -54,7 +54,9 @@ void CommonController::uploadCrashFile(const QString& targetPath, NetworkCallabl
 
 void CommonController::submitSmsVerifyRid(const QString& rid, NetworkCallable* callable)
 {
-    NetworkParams* params = Network::instance()->get(apiUrl(QStringLiteral("/api/safe/submitRid")));
+    // Sent once: the verification is used up by the first try that reaches
+    // the server.
+    NetworkParams* params = Network::instance()->get(apiUrl(QStringLiteral("/api/safe/submitRid")))->setRetry(1);
     params->addQuery(QStringLiteral("userId"), userId())->addQuery(QStringLiteral("rid"), rid);
     commonParams(params);
     params->go(callable);

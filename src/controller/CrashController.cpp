@@ -233,6 +233,11 @@ void CrashController::uploadLog(const QString& dumpPath)
         emit errorUploadLog(QStringLiteral("dump文件不存在或为空"));
         return;
     }
+    // Only the report the user agreed to send in the crash prompt leaves.
+    if (SettingsHelper::instance()->crashUploadConsent() != dumpPath) {
+        emit errorUploadLog(QStringLiteral("用户未同意发送崩溃报告"));
+        return;
+    }
     logFuture.waitForFinished();
     QPointer<CrashController> weak(this);
     logFuture = QtConcurrent::run([weak, dumpPath] {
@@ -267,6 +272,10 @@ void CrashController::uploadLog(const QString& dumpPath)
 void CrashController::uploadTextLog()
 {
     emit startUploadTextLog();
+    if (!SettingsHelper::instance()->logUploadConsent()) {
+        emit errorUploadTextLog(QStringLiteral("用户未同意上传日志"));
+        return;
+    }
     if (!QFileInfo(m_logDir).isDir()) {
         emit errorUploadTextLog(QStringLiteral("log文件夹不存在"));
         return;
@@ -315,6 +324,10 @@ QString CrashController::upgradeSessionsDir()
 void CrashController::uploadUpgradeLog()
 {
     emit startUploadUpgradeLog();
+    if (!SettingsHelper::instance()->logUploadConsent()) {
+        emit errorUploadUpgradeLog(QStringLiteral("用户未同意上传日志"));
+        return;
+    }
     const QString sessions = upgradeSessionsDir();
     if (!QFileInfo(sessions).isDir()) {
         emit errorUploadUpgradeLog(tr("升级日志目录不存在"));

@@ -34,7 +34,10 @@ void LoginController::smsCode(const QString& zone, const QString& phone, Network
 void LoginController::checkSmsCode(const QString& phone, const QString& code, const QString& zone,
                                    NetworkCallable* callable)
 {
-    NetworkParams* params = unlogged(Network::instance()->get(apiUrl(QStringLiteral("/api/login/checkSmsCode"))));
+    // Sent once: a code is used up, and an account restored, by the first
+    // try that reaches the server.
+    NetworkParams* params =
+        unlogged(Network::instance()->get(apiUrl(QStringLiteral("/api/login/checkSmsCode"))))->setRetry(1);
     params->addQuery(QStringLiteral("phone"), phone)
         ->addQuery(QStringLiteral("code"), code)
         ->addQuery(QStringLiteral("zone"), zone);
@@ -81,7 +84,10 @@ void LoginController::wxCallback(const QString& code, NetworkCallable* callable)
 
 void LoginController::cancelUnregister(int userId, NetworkCallable* callable)
 {
-    NetworkParams* params = unlogged(Network::instance()->get(apiUrl(QStringLiteral("/api/login/cancelUnregist"))));
+    // Sent once: a code is used up, and an account restored, by the first
+    // try that reaches the server.
+    NetworkParams* params =
+        unlogged(Network::instance()->get(apiUrl(QStringLiteral("/api/login/cancelUnregist"))))->setRetry(1);
     // The common items first: the account being restored is the given one,
     // not whoever is signed in.
     commonParams(params);

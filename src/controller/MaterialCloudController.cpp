@@ -20,6 +20,13 @@ NetworkParams* cloudGet(const char* path)
     return Network::instance()->get(BaseController::apiUrl(QString::fromLatin1(path)));
 }
 
+// A call that changes the desk is sent once: a try that failed late may
+// already have made the change, and a second folder or entry would follow.
+NetworkParams* cloudChange(const char* path)
+{
+    return cloudGet(path)->setRetry(1);
+}
+
 void cloudSend(NetworkParams* params, NetworkCallable* callable)
 {
     BaseController::commonParams(params);
@@ -84,7 +91,7 @@ void MaterialCloudController::getFiles(int cate, int folderId, int pageNo, int p
 
 void MaterialCloudController::createFolder(int cate, const QString& name, NetworkCallable* callable)
 {
-    cloudSend(cloudGet("/api/cloud/createFolder")
+    cloudSend(cloudChange("/api/cloud/createFolder")
              ->addQuery(QStringLiteral("cate"), cate)
              ->addQuery(QStringLiteral("name"), name),
          callable);
@@ -92,7 +99,7 @@ void MaterialCloudController::createFolder(int cate, const QString& name, Networ
 
 void MaterialCloudController::rename(int type, int cate, int id, const QString& name, NetworkCallable* callable)
 {
-    cloudSend(cloudGet("/api/cloud/rename")
+    cloudSend(cloudChange("/api/cloud/rename")
              ->addQuery(QStringLiteral("type"), type)
              ->addQuery(QStringLiteral("cate"), cate)
              ->addQuery(QStringLiteral("id"), id)
@@ -103,7 +110,7 @@ void MaterialCloudController::rename(int type, int cate, int id, const QString& 
 void MaterialCloudController::delFolderOrFile(int type, int cate, const QList<int>& ids, NetworkCallable* callable)
 {
     NetworkParams* params =
-        cloudGet("/api/cloud/del")->addQuery(QStringLiteral("type"), type)->addQuery(QStringLiteral("cate"), cate);
+        cloudChange("/api/cloud/del")->addQuery(QStringLiteral("type"), type)->addQuery(QStringLiteral("cate"), cate);
     QList<QVariant> values;
     for (int id : ids)
         values << id;
@@ -132,7 +139,7 @@ void MaterialCloudController::getCloudInfo(int returnType, NetworkCallable* call
 void MaterialCloudController::moveFile(int cate, int folderId, int id, int prevId, int nextId,
                                        NetworkCallable* callable)
 {
-    cloudSend(cloudGet("/api/cloud/move")
+    cloudSend(cloudChange("/api/cloud/move")
              ->addQuery(QStringLiteral("cate"), cate)
              ->addQuery(QStringLiteral("folderId"), folderId)
              ->addQuery(QStringLiteral("id"), id)
@@ -144,7 +151,7 @@ void MaterialCloudController::moveFile(int cate, int folderId, int id, int prevI
 void MaterialCloudController::moveFolder(int cate, int folderId, int prevFolderId, int nextFolderId,
                                          NetworkCallable* callable)
 {
-    cloudSend(cloudGet("/api/cloud/moveFolder")
+    cloudSend(cloudChange("/api/cloud/moveFolder")
              ->addQuery(QStringLiteral("cate"), cate)
              ->addQuery(QStringLiteral("folderId"), folderId)
              ->addQuery(QStringLiteral("prevId"), prevFolderId)
@@ -175,7 +182,7 @@ void MaterialCloudController::uploadFile(int cate, int folderId, const QString& 
         else
             name = QStringLiteral("草稿文件");
     }
-    cloudSend(cloudGet("/api/cloud/uploadFile")
+    cloudSend(cloudChange("/api/cloud/uploadFile")
              ->addQuery(QStringLiteral("userId"), signedInUserId())
              ->addQuery(QStringLiteral("cate"), cate)
              ->addQuery(QStringLiteral("folderId"), folderId)

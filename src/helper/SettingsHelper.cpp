@@ -425,6 +425,19 @@ QString SettingsHelper::crashUploadConsent() const
     return dir.isEmpty() ? QString() : readWholeFile(dir + QStringLiteral("/CrashConsent.data"));
 }
 
+void SettingsHelper::saveLogUploadConsent(bool agreed)
+{
+    const QString dir = configDir();
+    if (!dir.isEmpty())
+        writeWholeFile(dir + QStringLiteral("/LogConsent.data"), agreed ? QStringLiteral("1") : QString());
+}
+
+bool SettingsHelper::logUploadConsent() const
+{
+    const QString dir = configDir();
+    return !dir.isEmpty() && readWholeFile(dir + QStringLiteral("/LogConsent.data")) == QLatin1String("1");
+}
+
 int SettingsHelper::windowBuildNumber() const
 {
     return SysInfo::currentBuildNumber();

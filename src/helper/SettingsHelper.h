@@ -100,6 +100,10 @@ public:
     // crash path alone is no answer: the crash handler writes it too.
     Q_INVOKABLE void saveCrashUploadConsent(const QString& path);
     Q_INVOKABLE QString crashUploadConsent() const;
+    // Whether the user's last answer in the crash prompt allows the
+    // program's logs to be sent when the service asks for them.
+    Q_INVOKABLE void saveLogUploadConsent(bool agreed);
+    Q_INVOKABLE bool logUploadConsent() const;
 
     Q_INVOKABLE bool useQtFrameless();
     Q_INVOKABLE int windowBuildNumber() const;

@@ -121,6 +121,7 @@ TEST(CrashPrompt, TheAnswerIsRecordedWithTheReportAndNothingBeforeIt)
         // Showing the question changes nothing.
         EXPECT_EQ(settings->getCrashFilePath(), c.storedBefore ? dump : QString());
         EXPECT_EQ(settings->crashUploadConsent(), QString());
+        EXPECT_FALSE(settings->logUploadConsent());
         ui.screenshot("crash-prompt");
 
         ASSERT_TRUE(ui.click(c.button));
@@ -128,6 +129,7 @@ TEST(CrashPrompt, TheAnswerIsRecordedWithTheReportAndNothingBeforeIt)
         EXPECT_EQ(settings->getCrashFilePath(), c.storedAfter ? dump : QString());
         // Only the send button records consent, and for this report alone.
         EXPECT_EQ(settings->crashUploadConsent(), c.storedAfter ? dump : QString());
+        EXPECT_EQ(settings->logUploadConsent(), c.storedAfter);
         EXPECT_TRUE(log.messages().isEmpty()) << log.messages().join('\n').toStdString();
     }
 }

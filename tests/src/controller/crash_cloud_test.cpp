@@ -147,6 +147,38 @@ TEST_F(CrashCloudTest, RepliesAndEnvelopeStatusesReachTheScreens)
     }
 }
 
+// A call that changes the desk is sent once, even when it fails: the
+// failed try may have made the change already. A read is tried again.
+TEST_F(CrashCloudTest, ChangesAreSentOnceWhenTheServerFailsAndReadsAreRetried)
+{
+    struct Case {
+        const char* path;
+        std::function<void(MaterialCloudController&, NetworkCallable*)> call;
+        int tries;
+    };
+    const std::vector<Case> cases{
+        {"/api/cloud/createFolder", [](auto& c, auto* r) { c.createFolder(3, "f", r); }, 1},
+        {"/api/cloud/rename", [](auto& c, auto* r) { c.rename(2, 1, 77, "n", r); }, 1},
+        {"/api/cloud/del", [](auto& c, auto* r) { c.delFolderOrFile(1, 2, QList<int>{4}, r); }, 1},
+        {"/api/cloud/move", [](auto& c, auto* r) { c.moveFile(1, 3, 10, 11, 12, r); }, 1},
+        {"/api/cloud/moveFolder", [](auto& c, auto* r) { c.moveFolder(2, 6, 5, 7, r); }, 1},
+        {"/api/cloud/uploadFile", [](auto& c, auto* r) { c.uploadFile(1, 0, "", "u", "", "m", 1, 0, 0, "", r); }, 1},
+        {"/api/cloud/getFiles", [](auto& c, auto* r) { c.getFiles(1, 9, 2, 30, r); }, 3},
+    };
+    MaterialCloudController controller;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_TRUE(server().clearRequests());
+        answer(QString::fromLatin1(c.path), QJsonObject{{"status", 0}}, 500);
+        NetworkCallable callable;
+        const auto outcome = crashRecord(&callable);
+        c.call(controller, &callable);
+        ASSERT_TRUE(crashWaitFor([&] { return outcome->finished(); }));
+        EXPECT_EQ(outcome->events, (QStringList{"start", "error", "finish"}));
+        EXPECT_EQ(server().requests(QString::fromLatin1(c.path)).size(), c.tries);
+    }
+}
+
 TEST_F(CrashCloudTest, DownloadsCarryTheTokenOnlyToTheApiService)
 {
     const QByteArray content = QByteArray("PNG") + QByteArray(3000, 'x');

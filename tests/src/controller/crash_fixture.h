@@ -286,6 +286,8 @@ protected:
         OssManager::setBackendForTesting(std::make_shared<CrashFakeOss>(oss));
         OssManager::setKeyInputsForTesting({[] { return qint64(1765000000000); }, [] { return qint64(kCrashUserId); }});
         signIn();
+        // The user agreed in the crash prompt; the tests of refusal take it back.
+        SettingsHelper::instance()->saveLogUploadConsent(true);
         CrashLogCatcher::instance().install();
     }
 

@@ -79,6 +79,7 @@ TEST_F(CrashUploadTest, CrashDumpIsZippedStoredAndReportedWithItsStack)
     ASSERT_TRUE(crashWriteFile(logDir() + QStringLiteral("/orvina_20261216.log"), "the day before"));
     CrashController controller;
     CrashUploadSignals seen(&controller);
+    SettingsHelper::instance()->saveCrashUploadConsent(dump);
     controller.uploadLog(dump);
     ASSERT_TRUE(crashWaitFor([&] { return seen.ended(); }));
     EXPECT_EQ(seen.events, (QStringList{"startUploadLog", "successUploadLog"})) << seen.messages.join('|').toStdString();
@@ -120,6 +121,7 @@ TEST_F(CrashUploadTest, HangDumpInCapitalsIsReportedAsABusinessLog)
     const QString dump = writeDump(kUploadDumpBase + QStringLiteral("_HANG.DMP"), "hang");
     CrashController controller;
     CrashUploadSignals seen(&controller);
+    SettingsHelper::instance()->saveCrashUploadConsent(dump);
     controller.uploadLog(dump);
     ASSERT_TRUE(crashWaitFor([&] { return seen.ended(); }));
     EXPECT_EQ(seen.events, (QStringList{"startUploadLog", "successUploadLog"}));
@@ -183,6 +185,7 @@ TEST_F(CrashUploadTest, FailuresEndTheFlowWithTheirMessage)
         SettingsHelper::instance()->saveCrashFilePath(dump);
         CrashController controller;
         CrashUploadSignals seen(&controller);
+        SettingsHelper::instance()->saveCrashUploadConsent(dump);
         controller.uploadLog(dump);
         ASSERT_TRUE(crashWaitFor([&] { return seen.ended(); }));
         EXPECT_EQ(seen.events, (QStringList{"startUploadLog", "errorUploadLog"}));
@@ -380,6 +383,33 @@ TEST_F(CrashUploadTest, StartUpSendsOnlyAnAgreedReportAndOnlyOnce)
     QCoreApplication::processEvents();
     EXPECT_EQ(oss->uploadCount(), 1u);
     EXPECT_EQ(server().requests(QStringLiteral("/api/log/uploadCrashLog")).size(), 1);
+}
+
+// Nothing leaves without the user's answer in the crash prompt: neither a
+// crash report other than the one agreed to, nor the logs once the user
+// declined.
+TEST_F(CrashUploadTest, WithoutConsentNothingIsZippedStoredOrReported)
+{
+    const QString dump = writeDump(kUploadDumpBase + QStringLiteral(".dmp"), "MDMP");
+    ASSERT_TRUE(crashWriteFile(logDir() + QStringLiteral("/orvina_20261215.log"), "a log line"));
+    ASSERT_TRUE(crashWriteFile(CrashController::upgradeSessionsDir() + QStringLiteral("/s1/helper.log"), "h"));
+    SettingsHelper::instance()->saveCrashUploadConsent(dump + QStringLiteral(".other"));
+    SettingsHelper::instance()->saveLogUploadConsent(false);
+
+    CrashController controller;
+    CrashUploadSignals seen(&controller);
+    controller.uploadLog(dump);
+    controller.uploadTextLog();
+    controller.uploadUpgradeLog();
+    ASSERT_TRUE(crashWaitFor([&] { return seen.events.size() == 6; }));
+    EXPECT_EQ(seen.events, (QStringList{"startUploadLog", "errorUploadLog", "startUploadTextLog", "errorUploadTextLog",
+                                        "startUploadUpgradeLog", "errorUploadUpgradeLog"}));
+    EXPECT_EQ(seen.messages, (QStringList{QStringLiteral("用户未同意发送崩溃报告"), QStringLiteral("用户未同意上传日志"),
+                                          QStringLiteral("用户未同意上传日志")}));
+    EXPECT_EQ(oss->uploadCount(), 0u);
+    EXPECT_TRUE(server().requests(QStringLiteral("/api/log/uploadCrashLog")).isEmpty());
+    EXPECT_TRUE(server().requests(QStringLiteral("/api/log/uploadCrashCollect")).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(controller.upgradeLogZip()));
 }
 
 TEST_F(CrashUploadTest, StartUpKeepsAnAgreedReportThatFailedToSend)
