@@ -24,6 +24,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <QUrl>
 
 #include <limits>
 
@@ -108,6 +109,20 @@ AppInfo* AppInfo::instance()
     return s_instance;
 }
 
+QString AppInfo::acceptedApiBaseUrl(const QString& configured)
+{
+    const QUrl url(configured, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
+        return {};
+    const QString scheme = url.scheme().toLower();
+    const QString host = url.host().toLower();
+    const bool loopback = host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1")
+        || host == QLatin1String("::1");
+    if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && loopback))
+        return {};
+    return configured;
+}
+
 AppInfo::AppInfo(QObject* parent)
     : QObject(parent)
     , m_version(QString::fromLatin1(kVersionName))
@@ -116,9 +131,13 @@ AppInfo::AppInfo(QObject* parent)
 {
     m_startClock.start();
     // The main settings may point the program at another API server.
-    const QString configuredApi = SettingsHelper::instance()->getApiBaseUrl();
+    const QString configured = SettingsHelper::instance()->getApiBaseUrl();
+    const QString configuredApi = acceptedApiBaseUrl(configured);
     if (!configuredApi.isEmpty())
         m_baseUrl = configuredApi;
+    else if (!configured.isEmpty())
+        qWarning() << "[AppInfo] the configured API address is not https (or plain http to this machine); the built-in "
+                      "address is used";
     OrvEngine::setApp(kVersionCode, QString::fromLatin1(kVersionName));
 
     // The engine may report from any of its threads, also after a test's

@@ -53,6 +53,10 @@ public:
     static QString getChannel();
     // The accepted channel for a stored value ("pro.main" for anything else).
     static QString channelFor(const QString& stored);
+    // The API address a setting may give: an https origin, or plain http to
+    // this machine alone (the session token travels in the query). Empty for
+    // anything else.
+    static QString acceptedApiBaseUrl(const QString& configured);
 
     // Calls into classes that are not part of the program yet.
     static void setSeams(AppInfoSeams seams);

@@ -112,6 +112,30 @@ TEST_F(AppInfoTest, StartsWithTheProgramsValuesAndTellsTheEngine)
     EXPECT_EQ(OrvEngine::drawPathAs(), 0);
 }
 
+TEST(AppInfoApiAddress, ASettingMayNameAnHttpsServerOrPlainHttpOnThisMachineOnly)
+{
+    const std::vector<std::pair<QString, bool>> cases = {
+        {"https://api.example.test", true},
+        {"https://api.example.test:8443", true},
+        {"HTTPS://API.example.test", true},
+        {"http://127.0.0.1:5000", true},
+        {"http://localhost:5000", true},
+        {"http://[::1]:5000", true},
+        {"http://api.example.test", false},
+        {"http://127.0.0.1.example.test", false},
+        {"ftp://api.example.test", false},
+        {"https://user:pw@api.example.test", false},
+        {"https://api.example.test?x=1", false},
+        {"https://", false},
+        {"api.example.test", false},
+        {"", false},
+    };
+    for (const auto& [configured, accepted] : cases) {
+        EXPECT_EQ(AppInfo::acceptedApiBaseUrl(configured), accepted ? configured : QString())
+            << configured.toStdString();
+    }
+}
+
 TEST_F(AppInfoTest, SettersSignalOnlyRealChanges)
 {
     int changes = 0;
