@@ -29,7 +29,9 @@
 
 #include <memory>
 
-#ifndef ORV_APISERVER_SCRIPT
+#include "test_env.h"
+
+#ifndef ORV_APISERVER_LINKED
 #error "link orv_test_apiserver"
 #endif
 
@@ -103,9 +105,14 @@ public:
         if (!m_dir.isValid())
             return fail(error, QStringLiteral("no temporary folder"));
         const QString portFile = m_dir.filePath(QStringLiteral("port.json"));
-        QStringList args{QStringLiteral(ORV_APISERVER_SCRIPT), QStringLiteral("--port-file"), portFile,
-                         QStringLiteral("--parent-pid"), QString::number(QCoreApplication::applicationPid()),
-                         QStringLiteral("--idle-limit"), QString::number(m_options.idleLimitSeconds)};
+        const QString script = sourceDir() + QStringLiteral("/tests/support/apiserver/apiserver.py");
+        QStringList args{script,
+                         QStringLiteral("--port-file"),
+                         portFile,
+                         QStringLiteral("--parent-pid"),
+                         QString::number(QCoreApplication::applicationPid()),
+                         QStringLiteral("--idle-limit"),
+                         QString::number(m_options.idleLimitSeconds)};
         if (m_options.tls)
             args << QStringLiteral("--tls") << QStringLiteral("--cert-dir") << m_dir.filePath(QStringLiteral("tls"));
         if (!m_options.routes.isEmpty())
