@@ -101,7 +101,9 @@ TEST_F(ReplayFidelityTest, AStrokeWhoseBufferIsLostMidwayIsDroppedAndTheNextOneS
     DraftEntity* draft = newDraft(QStringLiteral("lost buffer"));
     ASSERT_NE(draft, nullptr);
     ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
-    stroke(6, 90, 16);
+    // A long first stroke: the probe below must catch the replay inside it
+    // even when the machine is busy.
+    stroke(6, 90, 16, 120);
     const ReplayPicture first = picture();
     stroke(6, 90, 48);
     const ReplayPicture both = picture();
@@ -120,7 +122,9 @@ TEST_F(ReplayFidelityTest, AStrokeWhoseBufferIsLostMidwayIsDroppedAndTheNextOneS
         ASSERT_TRUE(QTest::qWaitFor([&] {
             orv::test::runOnRenderThread(view, [&] {
                 ReplayManager* m = view->replayManager.load();
-                if (!m || m->mLine.points_size() == 0 || m->mNextPointIndex == 0)
+                // Only inside the first stroke (drawn around y 16, the second
+                // around y 48).
+                if (!m || m->mLine.points_size() == 0 || m->mNextPointIndex == 0 || m->mLine.points(0).y() > 32.0f)
                     return;
                 m->pauseReplay();
                 RenderAssist* assist = view->getRenderAssist(0);
