@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -137,6 +138,10 @@ protected:
         ASSERT_TRUE(s_server->reset());
         client.setCacheDir(cacheDir.filePath(QStringLiteral("network")));
     }
+    // The test's client owns its requests, which run on the global pool: a
+    // request a test did not wait for (one sent without a callable) must
+    // end before the client goes.
+    void TearDown() override { QThreadPool::globalInstance()->waitForDone(60000); }
     // Sends the request and waits for its end.
     void runToEnd(NetworkParams* params, NetworkRecorder& rec, int deadlineMs = 60000)
     {
