@@ -9,6 +9,7 @@
 #include "ApiServer.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QStringList>
@@ -68,17 +69,12 @@ public:
     // Waits for "finish" (or the deadline), letting queued events run.
     bool waitFinished(int deadlineMs = 60000)
     {
-        QDeadlineTimer deadline(deadlineMs);
-        while (!deadline.hasExpired()) {
-            {
+        return QTest::qWaitFor(
+            [this] {
                 QMutexLocker lock(&mutex);
-                if (events.contains(QStringLiteral("finish")))
-                    return true;
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-        return false;
+                return events.contains(QStringLiteral("finish"));
+            },
+            deadlineMs);
     }
 
     QStringList sequence()

@@ -18,6 +18,7 @@
 #include <OrvEngine.h>
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -54,16 +55,8 @@ inline const char kCrashIvText[] = "7351824609173528";
 // Runs the GUI thread's queue until the condition holds or the deadline passes.
 inline bool crashWaitFor(const std::function<bool()>& condition, int deadlineMs = kCrashDeadlineMs)
 {
-    QDeadlineTimer deadline(deadlineMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        // deleteLater's events too, which processEvents leaves alone.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::yieldCurrentThread();
-    }
-    return true;
+    // qWaitFor runs deleteLater's events too, which processEvents leaves alone.
+    return QTest::qWaitFor(condition, deadlineMs);
 }
 
 // What one NetworkCallable reported, in order.

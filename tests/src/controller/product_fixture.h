@@ -13,6 +13,7 @@
 #include "ApiServer.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -42,14 +43,7 @@ const QString kTrickyText = QStringLiteral("a&b=c+d%e f 中文");
 // Lets queued calls run until the condition holds or the deadline passes.
 inline bool waitUntil(const std::function<bool()>& done, int deadlineMs = kWaitMs)
 {
-    QDeadlineTimer deadline(deadlineMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
+    return QTest::qWaitFor(done, deadlineMs);
 }
 
 // One upload the store received, with a copy of the bytes it was sent.
