@@ -28,8 +28,14 @@ void MainThread::post(std::function<void()> function)
         return;
     }
     std::shared_ptr<MainThread> dispatcher = createShared(nullptr);
-    if (!QMetaObject::invokeMethod(dispatcher.get(), "mainThreadSlot", Qt::AutoConnection,
-                                   Q_ARG(std::function<void()>, std::move(function))))
+    MainThread* target = dispatcher.get();
+    // The queued call holds the dispatcher, so its deleteLater is posted only
+    // once the call has run (or was dropped). Posted from here, it could be
+    // delivered first by a flush of deferred deletes alone, taking the queued
+    // call with it.
+    std::function<void()> call = [keep = std::move(dispatcher), function = std::move(function)] { function(); };
+    if (!QMetaObject::invokeMethod(target, "mainThreadSlot", Qt::AutoConnection,
+                                   Q_ARG(std::function<void()>, std::move(call))))
         qWarning("MainThread::post could not reach the GUI thread; call dropped");
 }
 

@@ -19,8 +19,8 @@ public:
 private:
     explicit MainThread(QObject* context = nullptr);
 
-    // The dispatcher is deleted through deleteLater, so it dies on the GUI
-    // thread after the call queued to it has run.
+    // The dispatcher is deleted through deleteLater once the last holder
+    // lets go: the call queued to it holds it until it has run.
     static std::shared_ptr<MainThread> createShared(QObject* context);
 
 private slots:

@@ -82,4 +82,18 @@ TEST(MainThread, FunctionIsDestroyedAfterRunning)
     EXPECT_TRUE(QTest::qWaitFor([&] { return watch.expired(); }, 30000));
 }
 
+// Flushing deferred deletes alone (as QTest::qWaitFor and Qt Quick do)
+// between the post and the event loop must not drop the call.
+TEST(MainThread, AFlushOfDeferredDeletesDoesNotDropAPostedCall)
+{
+    std::atomic<int> ran{0};
+    std::thread worker([&] {
+        for (int i = 0; i < 20; ++i)
+            MainThread::post([&] { ++ran; });
+    });
+    worker.join();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ran.load() == 20; }, 30000)) << ran.load() << " of 20 ran";
+}
+
 } // namespace
