@@ -1,0 +1,3 @@
+# The records, the database and the access objects.
+list(APPEND ORV_CLOUD_TEST_SOURCES
+)
