@@ -20,6 +20,21 @@ if(ORV_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_orv_launcher})
 endif()
 
+# A precompiled header holds the absolute paths of what it includes, so the
+# objects built with one differ from clone to clone and miss the shared
+# cache. With ccache in use the build goes without them: the cache already
+# makes rebuilds cheap, and a fresh clone then takes its objects from the
+# local build. A build without ccache (a cold CI machine) precompiles.
+if(ORV_CCACHE AND NOT "$ENV{CCACHE_DISABLE}")
+  set(_orv_pch_default OFF)
+else()
+  set(_orv_pch_default ON)
+endif()
+option(ORV_PCH "Precompile the headers most files include" ${_orv_pch_default})
+if(NOT ORV_PCH)
+  set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
+endif()
+
 # Linking with gold/lld is much faster than bfd for the large test binaries.
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -fuse-ld=gold -Wl,--version
                 OUTPUT_VARIABLE _orv_gold ERROR_QUIET)

@@ -19,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <thread>
+#include <vector>
+
 namespace orv::thumbtest {
 namespace {
 

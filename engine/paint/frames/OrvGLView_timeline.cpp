@@ -20,9 +20,9 @@
 #include "paint/frames/TimelineFirstFrame.h"
 #include "common/OrvConstants.h"
 
-Q_DECLARE_LOGGING_CATEGORY(lcOrvView)
-
 #include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcOrvView)
 
 #include <algorithm>
 #include <exception>

@@ -7,6 +7,7 @@
 #include "DraftEntity.h"
 #include "DrawModel.pb.h"
 #include "EnginePaths.h"
+#include "Layer.h"
 #include "LayerItemRegistry.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"

@@ -15,6 +15,7 @@
 #include "LayerOrGroupItem.h"
 #include "OrvCanvas.h"
 #include "OrvInputEvents.h"
+#include "PaintParams.h"
 #include "PaintContext.h"
 #include "RenderAssist.h"
 #include "ViewTransform.h"

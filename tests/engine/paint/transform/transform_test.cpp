@@ -14,6 +14,7 @@
 #include "OrvInputEvents.h"
 #include "OrvPaintCallback.h"
 #include "PaintContext.h"
+#include "PaintParams.h"
 #include "ViewTransform.h"
 
 #include <QTest>

@@ -15,6 +15,7 @@
 #include "LayerOrGroupItem.h"
 #include "OrvBrushPreview.h"
 #include "OrvGLView.h"
+#include "RenderAssist.h"
 #include "OrvGLView_brushHooks.h"
 #include "OrvPaintView.h"
 #include "PaintContext.h"
