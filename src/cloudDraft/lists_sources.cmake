@@ -1,4 +1,8 @@
 # The draft list entries, the cover cache, the cloud event objects and the
 # synchronisation manager's first services.
 target_sources(orvina_app PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/common/DraftCoverCache.h ${CMAKE_CURRENT_LIST_DIR}/common/DraftCoverCache.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/common/Params.h ${CMAKE_CURRENT_LIST_DIR}/common/Params.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/common/OssCallback.h
+  ${CMAKE_CURRENT_LIST_DIR}/model/OssTaskModel.h
 )
