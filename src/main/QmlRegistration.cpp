@@ -42,6 +42,8 @@
 #include "component/DrawPath.h"
 #include "component/CircularReveal.h"
 #include "component/CloudFolderInfo.h"
+#include "cloudDraft/model/CloudDraft.h"
+#include "cloudDraft/model/CloudDraftFolder.h"
 #include "component/ColorConvert.h"
 #include "component/DraftImageAsyncProvider.h"
 #include "component/RoundedImageProvider.h"
@@ -191,6 +193,9 @@ void registerQmlTypes()
     creatable<MediaController>("MediaController");
     creatable<CommonController>("CommonController");
     qRegisterMetaType<MediaDataDevice*>();
+    // The cloud draft records the draft lists show.
+    creatable<CloudDraft>("CloudDraft");
+    creatable<CloudDraftFolder>("CloudDraftFolder");
 
     // Singletons come after every type: some names are registered as a
     // creatable type first and then, under the same name, as the singleton
