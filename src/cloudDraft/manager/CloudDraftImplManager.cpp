@@ -73,6 +73,7 @@ CloudDraftImplManager* CloudDraftImplManager::instance()
 void CloudDraftImplManager::init()
 {
     initDatabase();
+    initLists();
 }
 
 bool CloudDraftImplManager::isMainThread()

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "cloudDraft/manager/CloudDraftLists.h"
+#include "cloudDraft/model/Draft.h"
+
+#include <QList>
 #include <QObject>
+#include <QString>
 
 #include <functional>
 
@@ -35,9 +40,33 @@ public:
     // older file up to date. True when the database is ready to use.
     bool initDatabase();
 
+    // What the draft lists use (CloudDraftLists): listeners of the draft
+    // events, cover addresses, list entries and cloud-only counts.
+    Q_INVOKABLE void addOnDraftEventListener(orv::app::SimpleDraftEventListener* listener);
+    Q_INVOKABLE void removeOnDraftEventListener(orv::app::SimpleDraftEventListener* listener);
+    Q_INVOKABLE QString getCloudDraftCoverUrl(orv::app::CloudDraft* cloudDraft);
+    Q_INVOKABLE QList<orv::app::Draft*> getBeginDrafts(const QString& folderId, int count);
+    Q_INVOKABLE int getPureCloudDraftFolderItemCount(const QString& folderId);
+    Q_INVOKABLE int getPureCloudDraftItemCount(const QString& folderId);
+    // Reads the signed-in user's cloud drafts and folders from the database
+    // again (nothing while signed out) and announces draftListsChanged.
+    void reloadCloudRecords();
+    // Empties the edit replay queue and the current user's store record.
+    void clear();
+    CloudDraftLists* lists() { return m_lists; }
+
+signals:
+    // The cloud drafts and folders the manager holds were replaced.
+    void draftListsChanged();
+
 private:
     explicit CloudDraftImplManager(QObject* parent = nullptr);
     void init();
+    void initLists();
+
+    CloudDraftLists* m_lists = nullptr;
+    // The user whose records are held; -2 before the first read.
+    int m_listsUserId = -2;
 };
 
 } // namespace orv::app

@@ -25,7 +25,7 @@ using orv::app::AsyncImageResponse;
 using orv::app::CoverVersionKind;
 using orv::app::DraftCoverCache;
 using orv::app::DraftImageAsyncProvider;
-using orv::app::SettingsHelper;
+
 
 namespace {
 

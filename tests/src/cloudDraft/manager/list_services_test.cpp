@@ -1,0 +1,222 @@
+// The cloud draft manager's services to the draft lists: entries pairing
+// local drafts (the engine's draft store in a work root of their own) with
+// the cloud records it holds, cloud-only counts, listeners, and the records
+// read from the database for the signed-in user.
+#include "../../manager/store_fixture.h"
+
+#include "cloudDraft/common/SimpleDraftEventListener.h"
+#include "cloudDraft/dao/CloudDraftDao.h"
+#include "cloudDraft/manager/CloudDraftImplManager.h"
+#include "cloudDraft/manager/CloudDraftLists.h"
+#include "cloudDraft/model/CloudDraft.h"
+#include "cloudDraft/model/CloudDraftFolder.h"
+#include "cloudDraft/model/Draft.h"
+#include "component/DraftFolderModel.h"
+#include "component/DraftModel.h"
+#include "helper/SettingsHelper.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using orv::app::CloudDraft;
+using orv::app::CloudDraftFolder;
+using orv::app::CloudDraftImplManager;
+using orv::app::CloudDraftLists;
+using orv::app::Draft;
+using orv::app::DraftFolderModel;
+using orv::app::DraftModel;
+
+using orv::app::SimpleDraftEventListener;
+
+class ListServicesTest : public orv::test::DraftStoreTest {
+protected:
+    void SetUp() override
+    {
+        DraftStoreTest::SetUp();
+        ASSERT_TRUE(m_settingsRoot.isValid());
+        m_savedRoot = SettingsHelper::instance()->rootDir();
+        SettingsHelper::instance()->setRootDir(m_settingsRoot.path());
+        m_savedUser = DraftFolderModel::signedInUserId();
+        manager()->lists()->setCloudRecords({}, {});
+    }
+    void TearDown() override
+    {
+        manager()->lists()->setCloudRecords({}, {});
+        DraftFolderModel::signedInUserId() = m_savedUser;
+        SettingsHelper::instance()->setRootDir(m_savedRoot);
+        DraftStoreTest::TearDown();
+    }
+
+    static CloudDraftImplManager* manager() { return CloudDraftImplManager::instance(); }
+
+    static CloudDraft* cloudDraft(const QString& id, const QString& parentId, qint64 modifyTime)
+    {
+        auto* draft = new CloudDraft();
+        draft->setDraftId(id);
+        draft->setTitle(QStringLiteral("cloud ") + id);
+        draft->setParentId(parentId);
+        draft->setModifyTime(modifyTime);
+        return draft;
+    }
+
+    static CloudDraftFolder* cloudFolder(const QString& id, const QString& parentId)
+    {
+        auto* folder = new CloudDraftFolder();
+        folder->setId(id);
+        folder->setParentId(parentId);
+        return folder;
+    }
+
+    static QStringList idsOf(const QList<Draft*>& entries)
+    {
+        QStringList ids;
+        for (Draft* entry : entries)
+            ids << entry->getId();
+        return ids;
+    }
+
+    QTemporaryDir m_settingsRoot;
+    QString m_savedRoot;
+    std::function<int()> m_savedUser;
+};
+
+TEST_F(ListServicesTest, BeginDraftsPairsLocalAndCloudByIdNewestFirstUpToTheCount)
+{
+    DraftFolderModel* folder = store->createFolder(QStringLiteral("F"), store->getRootFolder());
+    ASSERT_TRUE(folder);
+    const QString folderId = folder->getId();
+    DraftModel* a = newDraft(QStringLiteral("a"), folder);
+    DraftModel* b = newDraft(QStringLiteral("b"), folder);
+    DraftModel* top = newDraft(QStringLiteral("top"));
+    ASSERT_TRUE(a && b && top);
+    const qint64 base = qMax(a->getModifyTime(), b->getModifyTime());
+
+    // b in the cloud too; two drafts only in the cloud (one newer than all,
+    // one older); one in another folder; one at the top level without a
+    // folder id.
+    CloudDraft* bCloud = cloudDraft(b->getId(), folderId, 1000);
+    CloudDraft* newest = cloudDraft(QStringLiteral("newest"), folderId, base + 3600000);
+    CloudDraft* oldest = cloudDraft(QStringLiteral("oldest"), folderId, 5000);
+    CloudDraft* elsewhere = cloudDraft(QStringLiteral("elsewhere"), QStringLiteral("other"), base + 7200000);
+    CloudDraft* topCloud = cloudDraft(QStringLiteral("top-cloud"), QString(), base);
+    manager()->lists()->setCloudRecords({bCloud, newest, oldest, elsewhere, topCloud}, {});
+
+    const QList<Draft*> all = manager()->getBeginDrafts(folderId, -1);
+    ASSERT_EQ(all.size(), 4);
+    EXPECT_EQ(all.first()->getId(), QStringLiteral("newest"));
+    EXPECT_EQ(all.last()->getId(), QStringLiteral("oldest"));
+    QStringList middle{all.at(1)->getId(), all.at(2)->getId()};
+    middle.sort();
+    QStringList localIds{a->getId(), b->getId()};
+    localIds.sort();
+    EXPECT_EQ(middle, localIds);
+    for (Draft* entry : all) {
+        const QString id = entry->getId();
+        SCOPED_TRACE(id.toStdString());
+        if (id == b->getId()) {
+            ASSERT_NE(entry->getLocalDraft(), nullptr);
+            EXPECT_EQ(entry->getCloudDraft(), bCloud);
+            EXPECT_EQ(entry->getTitle(), QStringLiteral("b")); // the local side answers
+        } else if (id == a->getId()) {
+            EXPECT_NE(entry->getLocalDraft(), nullptr);
+            EXPECT_EQ(entry->getCloudDraft(), nullptr);
+        } else {
+            EXPECT_EQ(entry->getLocalDraft(), nullptr);
+            EXPECT_NE(entry->getCloudDraft(), nullptr);
+        }
+    }
+
+    struct Case {
+        int count;
+        int size;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{3, 3}, Case{4, 4}, Case{10, 4}, Case{-5, 4}}) {
+        SCOPED_TRACE(c.count);
+        const QList<Draft*> some = manager()->getBeginDrafts(folderId, c.count);
+        ASSERT_EQ(some.size(), c.size);
+        EXPECT_EQ(some, all.mid(0, c.size)); // the same entry objects each time
+    }
+
+    // The top level: its local draft and the cloud draft without a folder.
+    QStringList topIds = idsOf(manager()->getBeginDrafts(store->getRootFolder()->getId(), -1));
+    topIds.sort();
+    QStringList wantTop{top->getId(), QStringLiteral("top-cloud")};
+    wantTop.sort();
+    EXPECT_EQ(topIds, wantTop);
+    EXPECT_TRUE(manager()->getBeginDrafts(QStringLiteral("no such folder"), -1).isEmpty());
+
+    // Records replaced: the entry of a record that went answers without it.
+    Draft* newestEntry = all.first();
+    manager()->lists()->setCloudRecords({}, {});
+    EXPECT_EQ(newestEntry->getCloudDraft(), nullptr);
+    EXPECT_EQ(manager()->getBeginDrafts(folderId, -1).size(), 2);
+    delete a;
+    delete b;
+    delete top;
+}
+
+TEST_F(ListServicesTest, PureCloudCountsLeaveOutWhatExistsLocally)
+{
+    DraftFolderModel* folder = store->createFolder(QStringLiteral("F"), store->getRootFolder());
+    DraftFolderModel* localSub = store->createFolder(QStringLiteral("sub"), folder);
+    ASSERT_TRUE(folder && localSub);
+    const QString folderId = folder->getId();
+    DraftModel* here = newDraft(QStringLiteral("here"), folder);
+    DraftModel* binned = newDraft(QStringLiteral("binned"), folder);
+    ASSERT_TRUE(here && binned);
+    const QString binnedId = binned->getId();
+    ASSERT_TRUE(store->removeDraft(binned));
+
+    manager()->lists()->setCloudRecords(
+        {cloudDraft(here->getId(), folderId, 1), cloudDraft(binnedId, folderId, 1),
+         cloudDraft(QStringLiteral("only-1"), folderId, 1), cloudDraft(QStringLiteral("only-2"), folderId, 1),
+         cloudDraft(QStringLiteral("other"), QStringLiteral("x"), 1)},
+        {cloudFolder(localSub->getId(), folderId), cloudFolder(QStringLiteral("cf-1"), folderId),
+         cloudFolder(QStringLiteral("cf-2"), QStringLiteral("x"))});
+
+    struct Case {
+        QString folderId;
+        int drafts;
+        int folders;
+    };
+    const Case cases[] = {
+        // A draft in the recycle bin still exists locally.
+        {folderId, 2, 1},
+        {QStringLiteral("x"), 1, 1},
+        {QStringLiteral("none"), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folderId.toStdString());
+        EXPECT_EQ(manager()->getPureCloudDraftItemCount(c.folderId), c.drafts);
+        EXPECT_EQ(manager()->getPureCloudDraftFolderItemCount(c.folderId), c.folders);
+    }
+    delete here;
+}
+
+TEST_F(ListServicesTest, ListenersAreKeptOnceAndDroppedWhenRemovedOrDestroyed)
+{
+    CloudDraftLists* lists = manager()->lists();
+    const int before = lists->listeners().size();
+    SimpleDraftEventListener kept;
+    auto gone = std::make_unique<SimpleDraftEventListener>();
+    manager()->addOnDraftEventListener(&kept);
+    manager()->addOnDraftEventListener(&kept);
+    manager()->addOnDraftEventListener(gone.get());
+    manager()->addOnDraftEventListener(nullptr);
+    EXPECT_EQ(lists->listeners().size(), before + 2);
+    gone.reset();
+    EXPECT_EQ(lists->listeners().size(), before + 1);
+    EXPECT_TRUE(lists->listeners().contains(&kept));
+    manager()->removeOnDraftEventListener(&kept);
+    EXPECT_FALSE(lists->listeners().contains(&kept));
+    EXPECT_EQ(lists->listeners().size(), before);
+}
+
+} // namespace
