@@ -6,6 +6,8 @@
 
 #include "cloudDraft/common/SimpleDraftEventListener.h"
 #include "cloudDraft/dao/CloudDraftDao.h"
+#include "cloudDraft/dao/CloudDraftDaoManager.h"
+#include "cloudDraft/dao/CloudDraftFolderDao.h"
 #include "cloudDraft/manager/CloudDraftImplManager.h"
 #include "cloudDraft/manager/CloudDraftLists.h"
 #include "cloudDraft/model/CloudDraft.h"
@@ -14,6 +16,7 @@
 #include "component/DraftFolderModel.h"
 #include "component/DraftModel.h"
 #include "helper/SettingsHelper.h"
+#include "helper/UserHelper.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -217,6 +220,69 @@ TEST_F(ListServicesTest, ListenersAreKeptOnceAndDroppedWhenRemovedOrDestroyed)
     manager()->removeOnDraftEventListener(&kept);
     EXPECT_FALSE(lists->listeners().contains(&kept));
     EXPECT_EQ(lists->listeners().size(), before);
+}
+
+TEST_F(ListServicesTest, RecordsAreReadFromTheDatabaseForTheSignedInUserWhenTheUserChanges)
+{
+    DraftFolderModel* folder = store->createFolder(QStringLiteral("F"), store->getRootFolder());
+    ASSERT_TRUE(folder);
+    const QString folderId = folder->getId();
+    auto row = [&](const QString& id, int userId, const QString& title) {
+        auto* draft = new CloudDraft();
+        draft->setDraftId(id);
+        draft->setUserId(userId);
+        draft->setTitle(title);
+        draft->setParentId(folderId);
+        return draft;
+    };
+    // Titles with quotes, percent signs and CJK text come back as written.
+    QList<CloudDraft*> rows{row(QStringLiteral("u7-a"), 7, QStringLiteral("它's 100%")),
+                            row(QStringLiteral("u7-b"), 7, QStringLiteral("b")),
+                            row(QStringLiteral("u8-a"), 8, QStringLiteral("someone else"))};
+    ASSERT_TRUE(orv::app::CloudDraftDaoManager::instance()->getCloudDraftDao()->insertOrUpdateCloudDrafts(rows));
+    qDeleteAll(rows);
+    auto* folderRow = cloudFolder(QStringLiteral("u7-folder"), folderId);
+    folderRow->setUserId(7);
+    ASSERT_TRUE(
+        orv::app::CloudDraftDaoManager::instance()->getCloudDraftFolderDao()->insertOrUpdateDraftFolders({folderRow}));
+    delete folderRow;
+
+    QSignalSpy announced(manager(), &CloudDraftImplManager::draftListsChanged);
+    struct Case {
+        const char* name;
+        int userId;
+        QStringList ids;
+        int folders;
+    };
+    const Case cases[] = {
+        {"user 7", 7, {"u7-a", "u7-b"}, 1},
+        {"user 8", 8, {"u8-a"}, 0},
+        {"signed out", -1, {}, 0},
+        {"user 7 again", 7, {"u7-a", "u7-b"}, 1},
+    };
+    int expectedSignals = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int userId = c.userId;
+        DraftFolderModel::signedInUserId() = [userId] { return userId; };
+        // The session announces the change; the manager reads again.
+        emit orv::app::UserHelper::instance()->userChanged();
+        EXPECT_EQ(announced.count(), ++expectedSignals);
+        QStringList ids = idsOf(manager()->getBeginDrafts(folderId, -1));
+        ids.sort();
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(manager()->getPureCloudDraftItemCount(folderId), c.ids.size());
+        EXPECT_EQ(manager()->getPureCloudDraftFolderItemCount(folderId), c.folders);
+        for (CloudDraft* draft : manager()->lists()->cloudDrafts()) {
+            EXPECT_EQ(draft->getUserId(), c.userId);
+            EXPECT_EQ(draft->thread(), manager()->thread());
+            if (draft->getDraftId() == QStringLiteral("u7-a"))
+                EXPECT_EQ(draft->getTitle(), QStringLiteral("它's 100%"));
+        }
+    }
+    // The same user again reads nothing.
+    emit orv::app::UserHelper::instance()->userChanged();
+    EXPECT_EQ(announced.count(), expectedSignals);
 }
 
 } // namespace
