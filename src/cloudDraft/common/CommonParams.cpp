@@ -1,6 +1,7 @@
 #include "cloudDraft/common/CommonParams.h"
 
 #include "cloudDraft/model/RemoteDraftCloudStoreInfo.h"
+#include "helper/MainThread.h"
 #include "helper/SettingsHelper.h"
 #include "helper/UserHelper.h"
 
@@ -94,8 +95,23 @@ int CommonParams::getUserId()
         QMutexLocker lock(&m_userMutex);
         attached = m_sessionAttached;
     }
-    if (!attached && cpOnGuiThread())
-        setUserSession(UserHelper::instance());
+    if (!attached) {
+        if (cpOnGuiThread()) {
+            setUserSession(UserHelper::instance());
+        } else {
+            // The session belongs to the GUI thread; until it is attached
+            // there a worker reads "logged out".
+            MainThread::post([this] {
+                bool attachedNow;
+                {
+                    QMutexLocker lock(&m_userMutex);
+                    attachedNow = m_sessionAttached;
+                }
+                if (!attachedNow)
+                    setUserSession(UserHelper::instance());
+            });
+        }
+    }
     QMutexLocker lock(&m_userMutex);
     return m_userId;
 }
