@@ -74,6 +74,10 @@ void CommonParams::setUserSession(UserHelper* session)
     if (session) {
         connect(session, &UserHelper::userChanged, this, &CommonParams::refreshUserSnapshot);
         connect(session, &UserHelper::isLoginChanged, this, &CommonParams::refreshUserSnapshot);
+        connect(session, &QObject::destroyed, this, [this] {
+            QMutexLocker lock(&m_userMutex);
+            m_userId = -1;
+        });
     }
     refreshUserSnapshot();
 }

@@ -21,6 +21,8 @@ class CommonParams : public QObject {
 public:
     // Made on first use; lives until the process ends.
     static CommonParams* instance();
+    // The program uses instance(); tests make their own.
+    CommonParams() = default;
 
     // The session whose user id getUserId reports. Call on the GUI thread;
     // without one, the process-wide session is taken on first use there.
@@ -56,8 +58,6 @@ public:
     static QList<QFileInfo> listAllFiles(const QString& folder);
 
 private:
-    CommonParams() = default;
-
     void refreshUserSnapshot();
     void ensureRecordLocked();
     void writeLocked(int userId, int folderVersion, int draftListVersion, qint64 allFileSize, int allFileCount,
