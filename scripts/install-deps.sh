@@ -39,6 +39,8 @@ PACKAGES=(
   pulseaudio pulseaudio-utils ffmpeg sox
   # independent readers of what we write: PSD, pictures, PDF, GIF
   python3-psd-tools gimp imagemagick poppler-utils gifsicle python3-pil
+  # the database command line that checks the cloud draft database
+  sqlite3
 )
 
 missing=()
