@@ -6,6 +6,13 @@ target_sources(orvina_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/common/CommonCallback.h
   ${CMAKE_CURRENT_LIST_DIR}/common/CommonParams.cpp
   ${CMAKE_CURRENT_LIST_DIR}/common/CommonParams.h
+  ${CMAKE_CURRENT_LIST_DIR}/common/ModelConvert.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/common/ModelConvert.h
+  ${CMAKE_CURRENT_LIST_DIR}/common/ModelConvertLocal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model/RemoteCloudDraft.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model/RemoteCloudDraft.h
   ${CMAKE_CURRENT_LIST_DIR}/model/RemoteCloudDraftFolder.h
   ${CMAKE_CURRENT_LIST_DIR}/model/RemoteDraftCloudStoreInfo.h
+  ${CMAKE_CURRENT_LIST_DIR}/model/ResultBase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model/ResultBase.h
 )
