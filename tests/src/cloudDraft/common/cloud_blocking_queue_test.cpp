@@ -15,9 +15,9 @@ using namespace orv::app;
 
 namespace {
 
-constexpr int kQueueDeadlineMs = 30000;
+constexpr int kCvQueueDeadlineMs = 30000;
 
-BlockingQueue::Element newEdit(int tag = 0)
+BlockingQueue::Element cvNewEdit(int tag = 0)
 {
     auto e = std::make_shared<QObject>();
     e->setProperty("tag", tag);
@@ -25,7 +25,7 @@ BlockingQueue::Element newEdit(int tag = 0)
 }
 
 // Waits, without sleeping, until the condition holds or the deadline passes.
-template <typename F> bool waitUntil(F condition, int ms = kQueueDeadlineMs)
+template <typename F> bool cvWaitUntil(F condition, int ms = kCvQueueDeadlineMs)
 {
     QDeadlineTimer deadline(ms);
     while (!condition()) {
@@ -48,7 +48,7 @@ TEST(CloudBlockingQueue, EmptyQueueAnswersNullAtOnce)
 TEST(CloudBlockingQueue, KeepsArrivalOrderAndHandsTheTakenElementOver)
 {
     BlockingQueue queue;
-    auto a = newEdit(1), b = newEdit(2);
+    auto a = cvNewEdit(1), b = cvNewEdit(2);
     ASSERT_TRUE(queue.put(a));
     ASSERT_TRUE(queue.put(b));
     EXPECT_EQ(queue.peekFirst(), a);
@@ -62,11 +62,11 @@ TEST(CloudBlockingQueue, HoldsAHundredThenWaitsForRoomWithinItsBound)
 {
     BlockingQueue queue;
     for (int i = 0; i < BlockingQueue::kCapacity - 1; ++i)
-        ASSERT_TRUE(queue.put(newEdit(i), QDeadlineTimer(0)));
-    EXPECT_TRUE(queue.put(newEdit(99), QDeadlineTimer(0))) << "the hundredth fits at once";
+        ASSERT_TRUE(queue.put(cvNewEdit(i), QDeadlineTimer(0)));
+    EXPECT_TRUE(queue.put(cvNewEdit(99), QDeadlineTimer(0))) << "the hundredth fits at once";
     EXPECT_EQ(queue.size(), 100);
     // Full: a bounded wait gives up and queues nothing.
-    EXPECT_FALSE(queue.put(newEdit(100), QDeadlineTimer(20)));
+    EXPECT_FALSE(queue.put(cvNewEdit(100), QDeadlineTimer(20)));
     EXPECT_EQ(queue.size(), 100);
 }
 
@@ -74,15 +74,15 @@ TEST(CloudBlockingQueue, ABlockedProducerGoesOnOnceAnElementIsTaken)
 {
     BlockingQueue queue;
     for (int i = 0; i < BlockingQueue::kCapacity; ++i)
-        ASSERT_TRUE(queue.put(newEdit(i), QDeadlineTimer(0)));
+        ASSERT_TRUE(queue.put(cvNewEdit(i), QDeadlineTimer(0)));
     std::atomic<int> outcome{-1};
     std::unique_ptr<QThread> producer(QThread::create(
-        [&] { outcome = queue.put(newEdit(100), QDeadlineTimer(QDeadlineTimer::Forever)) ? 1 : 0; }));
+        [&] { outcome = queue.put(cvNewEdit(100), QDeadlineTimer(QDeadlineTimer::Forever)) ? 1 : 0; }));
     producer->start();
     // It cannot have appended: there is no room until the take below.
     EXPECT_EQ(outcome.load(), -1);
     ASSERT_NE(queue.takeFirst(), nullptr);
-    ASSERT_TRUE(producer->wait(QDeadlineTimer(kQueueDeadlineMs)));
+    ASSERT_TRUE(producer->wait(QDeadlineTimer(kCvQueueDeadlineMs)));
     EXPECT_EQ(outcome.load(), 1);
     EXPECT_EQ(queue.size(), 100);
 }
@@ -92,7 +92,7 @@ TEST(CloudBlockingQueue, ClearReleasesBlockedProducersWhichThenAppend)
     BlockingQueue queue;
     std::weak_ptr<QObject> dropped;
     for (int i = 0; i < BlockingQueue::kCapacity; ++i) {
-        auto e = newEdit(i);
+        auto e = cvNewEdit(i);
         if (i == 0)
             dropped = e;
         ASSERT_TRUE(queue.put(std::move(e), QDeadlineTimer(0)));
@@ -101,7 +101,7 @@ TEST(CloudBlockingQueue, ClearReleasesBlockedProducersWhichThenAppend)
     QList<QThread*> producers;
     for (int p = 0; p < 2; ++p) {
         producers.append(QThread::create([&] {
-            if (queue.put(newEdit(200), QDeadlineTimer(QDeadlineTimer::Forever)))
+            if (queue.put(cvNewEdit(200), QDeadlineTimer(QDeadlineTimer::Forever)))
                 ++appended;
         }));
         producers.last()->start();
@@ -109,7 +109,7 @@ TEST(CloudBlockingQueue, ClearReleasesBlockedProducersWhichThenAppend)
     queue.clear();
     EXPECT_TRUE(dropped.expired()) << "clear frees the waiting edits";
     for (QThread* p : producers) {
-        EXPECT_TRUE(p->wait(QDeadlineTimer(kQueueDeadlineMs)));
+        EXPECT_TRUE(p->wait(QDeadlineTimer(kCvQueueDeadlineMs)));
         delete p;
     }
     EXPECT_EQ(appended.load(), 2);
@@ -119,7 +119,7 @@ TEST(CloudBlockingQueue, ClearReleasesBlockedProducersWhichThenAppend)
 TEST(CloudBlockingQueue, ThePeekedEditOutlivesAClearAndANewerEditIsNotTakenForIt)
 {
     BlockingQueue queue;
-    auto first = newEdit(1);
+    auto first = cvNewEdit(1);
     std::weak_ptr<QObject> watch = first;
     ASSERT_TRUE(queue.put(std::move(first)));
     BlockingQueue::Element peeked = queue.peekFirst();
@@ -127,7 +127,7 @@ TEST(CloudBlockingQueue, ThePeekedEditOutlivesAClearAndANewerEditIsNotTakenForIt
     ASSERT_FALSE(watch.expired()) << "the replayer still works on it";
     EXPECT_EQ(peeked->property("tag").toInt(), 1);
 
-    auto newer = newEdit(2);
+    auto newer = cvNewEdit(2);
     ASSERT_TRUE(queue.put(newer));
     EXPECT_FALSE(queue.takeFirstIf(peeked)) << "the newer edit has not been sent";
     EXPECT_EQ(queue.peekFirst(), newer);
@@ -153,7 +153,7 @@ TEST(CloudBlockingQueue, ClearDuringReplayFromManyThreads)
     for (int p = 0; p < kProducers; ++p) {
         threads.append(QThread::create([&, p] {
             for (int i = 0; i < kEach; ++i)
-                if (queue.put(newEdit(p * kEach + i), QDeadlineTimer(QDeadlineTimer::Forever)))
+                if (queue.put(cvNewEdit(p * kEach + i), QDeadlineTimer(QDeadlineTimer::Forever)))
                     ++produced;
         }));
     }
@@ -179,10 +179,10 @@ TEST(CloudBlockingQueue, ClearDuringReplayFromManyThreads)
         ++clears;
         QThread::yieldCurrentThread();
     }
-    ASSERT_TRUE(waitUntil([&] { return queue.size() == 0; }));
+    ASSERT_TRUE(cvWaitUntil([&] { return queue.size() == 0; }));
     stop = true;
     for (QThread* t : threads) {
-        EXPECT_TRUE(t->wait(QDeadlineTimer(kQueueDeadlineMs)));
+        EXPECT_TRUE(t->wait(QDeadlineTimer(kCvQueueDeadlineMs)));
         delete t;
     }
     EXPECT_GT(clears, 0);
