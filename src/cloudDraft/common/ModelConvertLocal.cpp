@@ -19,15 +19,24 @@ namespace orv::app {
 
 namespace {
 
-// A new draft that belongs to the GUI thread as a child of the manager. Off
-// the GUI thread it is made here and moved there, and the GUI thread adopts
-// it later: a worker never waits for a GUI thread that may be waiting for it.
+// A new draft: on the GUI thread at once a child of the manager; elsewhere
+// without a parent until mlHandOver.
 CloudDraft* mlNewDraft()
 {
     auto* app = QCoreApplication::instance();
     if (!app || CloudDraftImplManager::isMainThread())
         return new CloudDraft(app ? CloudDraftImplManager::instance() : nullptr);
-    auto* draft = new CloudDraft();
+    return new CloudDraft();
+}
+
+// A draft filled off the GUI thread is moved there, and the GUI thread makes
+// it the manager's child later: a worker never waits for a GUI thread that
+// may be waiting for it.
+CloudDraft* mlHandOver(CloudDraft* draft)
+{
+    auto* app = QCoreApplication::instance();
+    if (!app || draft->thread() == app->thread())
+        return draft;
     draft->moveToThread(app->thread());
     QPointer<CloudDraft> guard(draft);
     CloudDraftImplManager::runOnMainThread([guard] {
@@ -71,7 +80,7 @@ CloudDraft* ModelConvert::remoteCloudDraftToCloudDraft(const RemoteCloudDraft* r
         return nullptr;
     CloudDraft* draft = mlNewDraft();
     mlFillDraft(draft, remote, CommonParams::instance()->getUserId());
-    return draft;
+    return mlHandOver(draft);
 }
 
 QList<CloudDraft*> ModelConvert::remoteCloudDraftListToCloudDraftList(const QList<RemoteCloudDraft*>& remotes)
@@ -85,7 +94,7 @@ QList<CloudDraft*> ModelConvert::remoteCloudDraftListToCloudDraftList(const QLis
             continue;
         CloudDraft* draft = mlNewDraft();
         mlFillDraft(draft, remote, userId);
-        drafts.append(draft);
+        drafts.append(mlHandOver(draft));
     }
     return drafts;
 }
@@ -161,7 +170,7 @@ CloudDraft* ModelConvert::draftModelToCloudDraft(const DraftModel* model)
     d->setUploadVersion(0);
     d->setDownloadVersion(0);
     d->setIsDelete(false);
-    return d;
+    return mlHandOver(d);
 }
 
 } // namespace orv::app
