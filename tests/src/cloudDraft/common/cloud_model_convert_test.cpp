@@ -333,8 +333,11 @@ TEST(CloudRecordJson, FileListRoundTripsAndIsCompact)
         << text.toStdString();
     const QJsonArray array = cvArrayOf(text);
     ASSERT_EQ(array.size(), 2);
-    // The version is not part of the text.
-    a.setVersion(0);
+    // The version is not part of the text: it reads back as the default.
+    a.setVersion(CloudDraftFile().getVersion());
+    a.setVersion(a.getVersion() + 1);
+    EXPECT_EQ(text, ModelConvert::cloudDraftFileListToJsonString({&a, &b}));
+    a.setVersion(CloudDraftFile().getVersion());
     EXPECT_EQ(cvPropertiesOf(cvRecordFromJson<CloudDraftFile>(array.at(0).toObject()).get()), cvPropertiesOf(&a));
     EXPECT_EQ(cvPropertiesOf(cvRecordFromJson<CloudDraftFile>(array.at(1).toObject()).get()), cvPropertiesOf(&b));
     EXPECT_EQ(ModelConvert::cloudDraftFileListToJsonString({}), QStringLiteral("[]"));
