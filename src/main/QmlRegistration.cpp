@@ -1,5 +1,6 @@
 #include "main/QmlRegistration.h"
 
+#include "cloudDraft/common/CommonCallback.h"
 #include "component/GlobalKeyListener.h"
 #include "component/Network.h"
 #include "controller/CommonController.h"
@@ -207,6 +208,8 @@ void registerQmlTypes()
     creatable<CustomPair>("CustomPair");
     creatable<IntStringPair>("IntStringPair");
     creatable<SimpleDraftEventListener>("SimpleDraftEventListener");
+    // The cloud draft manager's request callback.
+    creatable<CommonCallback>("CommonCallback");
 
     // Singletons come after every type: some names are registered as a
     // creatable type first and then, under the same name, as the singleton
