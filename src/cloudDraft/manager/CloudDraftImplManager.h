@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cloudDraft/common/BlockingQueue.h"
 #include "cloudDraft/manager/CloudDraftLists.h"
 #include "cloudDraft/model/Draft.h"
 
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace orv::app {
 
@@ -54,6 +56,9 @@ public:
     // Empties the edit replay queue and the current user's store record.
     void clear();
     CloudDraftLists* lists() { return m_lists; }
+    // The queue of folder and draft edits waiting to be replayed to the
+    // server; made without a parent, one for the manager.
+    BlockingQueue* editQueue() { return m_editQueue.get(); }
 
 signals:
     // The cloud drafts and folders the manager holds were replaced.
@@ -65,6 +70,7 @@ private:
     void initLists();
 
     CloudDraftLists* m_lists = nullptr;
+    std::unique_ptr<BlockingQueue> m_editQueue;
     // The user whose records are held; -2 before the first read.
     int m_listsUserId = -2;
 };

@@ -1,5 +1,6 @@
 #include "cloudDraft/manager/CloudDraftImplManager.h"
 
+#include "cloudDraft/common/CommonParams.h"
 #include "cloudDraft/dao/CloudDraftDao.h"
 #include "cloudDraft/dao/CloudDraftDaoManager.h"
 #include "cloudDraft/dao/CloudDraftFolderDao.h"
@@ -13,6 +14,7 @@ namespace orv::app {
 void CloudDraftImplManager::initLists()
 {
     m_lists = new CloudDraftLists(this);
+    m_editQueue = std::make_unique<BlockingQueue>();
     // A sign-in, sign-out or switch of account brings another user's records.
     auto userMayHaveChanged = [this] {
         const int userId = DraftFolderModel::signedInUserId() ? DraftFolderModel::signedInUserId()() : -1;
@@ -71,6 +73,8 @@ int CloudDraftImplManager::getPureCloudDraftItemCount(const QString& folderId)
 
 void CloudDraftImplManager::clear()
 {
+    m_editQueue->clear();
+    CommonParams::instance()->resetDraftCloudStoreInfo();
 }
 
 } // namespace orv::app

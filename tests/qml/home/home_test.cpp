@@ -926,11 +926,11 @@ TEST_F(HomeScreenTest, CloudDraftOfTheSignedInUserShowsBesideLocalOnes)
         ~Restore()
         {
             orv::app::DraftFolderModel::signedInUserId() = user;
-            orv::app::UserHelper::instance()->setIsLogin(false);
+            UserHelper::instance()->setIsLogin(false);
             orv::app::CloudDraftImplManager::instance()->reloadCloudRecords();
         }
     } restore{savedUser};
-    orv::app::UserHelper::instance()->setIsLogin(true);
+    UserHelper::instance()->setIsLogin(true);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 2; }, kWaitMs))
         << screenWarnings().join(QLatin1Char('\n')).toStdString();

@@ -4,7 +4,10 @@
 // read from the database for the signed-in user.
 #include "../../manager/store_fixture.h"
 
+#include "cloudDraft/common/BlockingQueue.h"
+#include "cloudDraft/common/CommonParams.h"
 #include "cloudDraft/common/SimpleDraftEventListener.h"
+#include "cloudDraft/model/RemoteDraftCloudStoreInfo.h"
 #include "cloudDraft/dao/CloudDraftDao.h"
 #include "cloudDraft/dao/CloudDraftDaoManager.h"
 #include "cloudDraft/dao/CloudDraftFolderDao.h"
@@ -266,7 +269,7 @@ TEST_F(ListServicesTest, RecordsAreReadFromTheDatabaseForTheSignedInUserWhenTheU
         const int userId = c.userId;
         DraftFolderModel::signedInUserId() = [userId] { return userId; };
         // The session announces the change; the manager reads again.
-        emit orv::app::UserHelper::instance()->userChanged();
+        emit UserHelper::instance()->userChanged();
         EXPECT_EQ(announced.count(), ++expectedSignals);
         QStringList ids = idsOf(manager()->getBeginDrafts(folderId, -1));
         ids.sort();
@@ -281,8 +284,35 @@ TEST_F(ListServicesTest, RecordsAreReadFromTheDatabaseForTheSignedInUserWhenTheU
         }
     }
     // The same user again reads nothing.
-    emit orv::app::UserHelper::instance()->userChanged();
+    emit UserHelper::instance()->userChanged();
     EXPECT_EQ(announced.count(), expectedSignals);
+}
+
+TEST_F(ListServicesTest, ClearEmptiesTheEditQueueAndTheStoreRecord)
+{
+    orv::app::BlockingQueue* queue = manager()->editQueue();
+    ASSERT_NE(queue, nullptr);
+    EXPECT_EQ(queue->parent(), nullptr);
+    // The replayer still holds the edit it peeked after the clear.
+    ASSERT_TRUE(queue->put(std::make_shared<QObject>()));
+    ASSERT_TRUE(queue->put(std::make_shared<QObject>()));
+    const orv::app::BlockingQueue::Element peeked = queue->peekFirst();
+    orv::app::CommonParams* params = orv::app::CommonParams::instance();
+    params->saveDraftCloudStoreInfo(params->getUserId(), 5, 6, 1000, 3, QStringLiteral("2026-01-01 00:00:00"), 9000,
+                                    8000, 1234);
+    ASSERT_EQ(params->getDraftCloudStoreInfo()->folderVersion(), 5);
+
+    manager()->clear();
+    EXPECT_EQ(queue->size(), 0);
+    EXPECT_NE(peeked, nullptr);
+    const orv::app::RemoteDraftCloudStoreInfo* info = params->getDraftCloudStoreInfo();
+    EXPECT_EQ(info->folderVersion(), 0);
+    EXPECT_EQ(info->draftListVersion(), 0);
+    EXPECT_EQ(info->allFileSize(), 0);
+    EXPECT_EQ(info->allFileCount(), 0);
+    EXPECT_EQ(info->maxSize(), 0);
+    EXPECT_EQ(info->syncTime(), 0);
+    EXPECT_EQ(info->userId(), params->getUserId());
 }
 
 } // namespace
