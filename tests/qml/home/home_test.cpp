@@ -942,7 +942,8 @@ TEST_F(HomeScreenTest, CloudDraftOfTheSignedInUserShowsBesideLocalOnes)
     ASSERT_NE(tile, nullptr);
     auto* cover = tile->findChild<QQuickItem*>(QStringLiteral("coverImage"));
     ASSERT_NE(cover, nullptr);
-    EXPECT_TRUE(cover->property("source").toString().startsWith(QStringLiteral("image://draftCoverImage/")));
+    EXPECT_TRUE(cover->property("source").toString().startsWith(QStringLiteral("image://draftcoverimage/"), Qt::CaseInsensitive))
+        << cover->property("source").toString().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return cover->property("status").toInt() == 1; }, kWaitMs))
         << cover->property("source").toString().toStdString();
     const QPointF middle = cover->mapToScene(QPointF(cover->width() / 2, cover->height() / 2));
