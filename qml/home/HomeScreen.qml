@@ -210,16 +210,21 @@ Item {
     function detailOf(item) {
         if (item.isFolder)
             return qsTr("Folder, %n item(s)", "", item.subCount)
-        if (isCloudOnly(item))
-            return item.fileSize > 0 ? qsTr("%1 · %2").arg(syncText(item)).arg(sizeText(item.fileSize)) : syncText(item)
+        if (isCloudOnly(item)) {
+            const state = syncText(item)
+            return item.fileSize > 0 ? qsTr("%1 · %2").arg(state).arg(sizeText(item.fileSize)) : state
+        }
         const local = qsTr("%1 × %2 px · %3").arg(item.canvasWidth).arg(item.canvasHeight).arg(sizeText(item.size))
         const sync = inRecycleBin ? "" : syncText(cloudEntries[item.id])
         return sync.length > 0 ? qsTr("%1 · %2").arg(local).arg(sync) : local
     }
 
     function dateOf(item) {
-        if (isCloudOnly(item))
-            return item.modifyTime > 0 ? qsTr("Changed %1").arg(new Date(item.modifyTime).toLocaleString(Qt.locale(), Locale.ShortFormat)) : ""
+        if (isCloudOnly(item)) {
+            if (item.modifyTime <= 0)
+                return ""
+            return qsTr("Changed %1").arg(new Date(item.modifyTime).toLocaleString(Qt.locale(), Locale.ShortFormat))
+        }
         const ms = item.isFolder ? item.recycleTime : (inRecycleBin ? item.recycleTime : item.createTime)
         if (ms <= 0)
             return ""

@@ -86,18 +86,20 @@ void CloudDraftLists::setCloudRecords(const QList<CloudDraft*>& drafts, const QL
 {
     QList<QPointer<CloudDraft>> oldDrafts;
     QList<QPointer<CloudDraftFolder>> oldFolders;
+    // The records belong to the manager, as those the database reads do.
+    QObject* owner = parent() ? parent() : this;
     {
         QMutexLocker locker(&m_mutex);
         oldDrafts.swap(m_drafts);
         oldFolders.swap(m_folders);
         for (CloudDraft* draft : drafts)
             if (draft) {
-                draft->setParent(this);
+                draft->setParent(owner);
                 m_drafts.append(draft);
             }
         for (CloudDraftFolder* folder : folders)
             if (folder) {
-                folder->setParent(this);
+                folder->setParent(owner);
                 m_folders.append(folder);
             }
     }

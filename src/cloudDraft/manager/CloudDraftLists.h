@@ -20,7 +20,7 @@ class Draft;
 // What the cloud draft manager serves the draft lists: the cloud drafts and
 // folders it knows for the signed-in user, the list entries that pair them
 // with local drafts, the cover addresses and the event listeners. Lives on
-// the GUI thread; the cached records are its children.
+// the GUI thread.
 class CloudDraftLists : public QObject {
     Q_OBJECT
 public:
@@ -38,8 +38,9 @@ public:
 
     QString coverUrl(CloudDraft* cloudDraft);
 
-    // Replaces the cached records; takes them over as children. Entries
-    // handed out earlier drop the sides that went.
+    // Replaces the cached records and takes them over: they become children
+    // of this object's parent (the manager), and the replaced ones are
+    // deleted. Entries handed out earlier drop the sides that went.
     void setCloudRecords(const QList<CloudDraft*>& drafts, const QList<CloudDraftFolder*>& folders);
     QList<CloudDraft*> cloudDrafts() const;
     QList<CloudDraftFolder*> cloudFolders() const;

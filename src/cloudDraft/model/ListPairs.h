@@ -98,7 +98,10 @@ private:
 class Triple : public QObject {
     Q_OBJECT
 public:
-    Triple(int state, const QString& message, int progress) : QObject(nullptr), m_state(state), m_message(message), m_progress(progress) {}
+    Triple(int state, const QString& message, int progress)
+        : QObject(nullptr), m_state(state), m_message(message), m_progress(progress)
+    {
+    }
 
     int getState() const { return m_state; }
     void setState(int state) { m_state = state; }

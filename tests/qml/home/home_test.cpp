@@ -942,10 +942,12 @@ TEST_F(HomeScreenTest, CloudDraftOfTheSignedInUserShowsBesideLocalOnes)
     ASSERT_NE(tile, nullptr);
     auto* cover = tile->findChild<QQuickItem*>(QStringLiteral("coverImage"));
     ASSERT_NE(cover, nullptr);
-    EXPECT_TRUE(cover->property("source").toString().startsWith(QStringLiteral("image://draftcoverimage/"), Qt::CaseInsensitive))
-        << cover->property("source").toString().toStdString();
+    // QML writes the provider's name in lower case.
+    const QString source = cover->property("source").toString();
+    EXPECT_TRUE(source.startsWith(QStringLiteral("image://draftcoverimage/"), Qt::CaseInsensitive))
+        << source.toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return cover->property("status").toInt() == 1; }, kWaitMs))
-        << cover->property("source").toString().toStdString();
+        << source.toStdString();
     const QPointF middle = cover->mapToScene(QPointF(cover->width() / 2, cover->height() / 2));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const QImage shot = m_window->grabWindow();

@@ -279,6 +279,7 @@ TEST_F(ListServicesTest, RecordsAreReadFromTheDatabaseForTheSignedInUserWhenTheU
         for (CloudDraft* draft : manager()->lists()->cloudDrafts()) {
             EXPECT_EQ(draft->getUserId(), c.userId);
             EXPECT_EQ(draft->thread(), manager()->thread());
+            EXPECT_EQ(draft->parent(), manager());
             if (draft->getDraftId() == QStringLiteral("u7-a"))
                 EXPECT_EQ(draft->getTitle(), QStringLiteral("它's 100%"));
         }
