@@ -43,6 +43,8 @@
 #include "component/DrawPath.h"
 #include "component/CircularReveal.h"
 #include "component/CloudFolderInfo.h"
+#include "cloudDraft/model/CloudDraft.h"
+#include "cloudDraft/model/CloudDraftFolder.h"
 #include "component/ColorConvert.h"
 #include "component/DraftImageAsyncProvider.h"
 #include "component/RoundedImageProvider.h"
@@ -192,6 +194,9 @@ void registerQmlTypes()
     creatable<MediaController>("MediaController");
     creatable<CommonController>("CommonController");
     qRegisterMetaType<MediaDataDevice*>();
+    // The cloud draft records the draft lists show.
+    creatable<CloudDraft>("CloudDraft");
+    creatable<CloudDraftFolder>("CloudDraftFolder");
     // The cloud draft manager's request callback.
     creatable<CommonCallback>("CommonCallback");
 
