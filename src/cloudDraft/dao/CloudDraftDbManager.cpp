@@ -1,8 +1,8 @@
 #include "cloudDraft/dao/CloudDraftDbManager.h"
 
+#include "cloudDraft/common/CommonParams.h"
 #include "cloudDraft/common/DatabaseUpdater.h"
 #include "cloudDraft/manager/CloudDraftImplManager.h"
-#include "helper/SettingsHelper.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -156,9 +156,7 @@ CloudDraftDbManager* CloudDraftDbManager::instance()
 
 QString CloudDraftDbManager::databasePath()
 {
-    const QString dir = SettingsHelper::instance()->rootDir() + QStringLiteral("/db");
-    QDir().mkpath(dir);
-    return dir + QStringLiteral("/orvina.db");
+    return CommonParams::instance()->getDbPath();
 }
 
 QString CloudDraftDbManager::openedPath() const
