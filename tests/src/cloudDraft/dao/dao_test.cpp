@@ -460,3 +460,28 @@ TEST_F(CloudDaoTest, QueuedEditWritesAndDeletesLeaveTheseRows)
                   {row(2)}},
              });
 }
+
+// A delete of many ids binds them in slices within one transaction: the
+// rows named go, the others stay.
+TEST_F(CloudDaoTest, DeletesOfManyIdsRemoveExactlyThoseRows)
+{
+    QList<std::shared_ptr<CloudDraftFolder>> kept;
+    QList<CloudDraftFolder*> all;
+    for (int i = 0; i < 6; ++i) {
+        auto folder = std::make_shared<CloudDraftFolder>();
+        folder->setId(QStringLiteral("f'%1").arg(i));
+        folder->setUserId(7);
+        kept.append(folder);
+        all.append(folder.get());
+    }
+    ASSERT_TRUE(folders()->insertOrUpdateDraftFolders(all));
+    QList<QString> ids;
+    for (int i = 0; i < 2500; ++i)
+        ids.append(QStringLiteral("missing'%1").arg(i));
+    ids.insert(10, QStringLiteral("f'1"));
+    ids.insert(1200, QStringLiteral("f'3"));
+    ids.append(QStringLiteral("f'5"));
+    EXPECT_TRUE(folders()->deleteCloudDraftFoldersByIds(ids));
+    EXPECT_EQ(column(QStringLiteral("SELECT id FROM cloud_draft_folder ORDER BY id")),
+              (QStringList{"f'0", "f'2", "f'4"}));
+}
