@@ -190,12 +190,20 @@ bool CloudDraftDbManager::open()
 {
     closeMain();
     const QString path = databasePath();
-    {
-        QMutexLocker lock(&m_mutex);
-        m_path = path;
-    }
-    // Connections of other threads see the new number and reopen.
-    ++m_generation;
+    // Connections of other threads reopen once the file is settled (a
+    // damaged one moved aside and replaced), on the new number.
+    struct Settled {
+        CloudDraftDbManager* manager;
+        QString path;
+        ~Settled()
+        {
+            {
+                QMutexLocker lock(&manager->m_mutex);
+                manager->m_path = path;
+            }
+            ++manager->m_generation;
+        }
+    } settled{this, path};
     if (!openMain(path))
         return false;
     {
