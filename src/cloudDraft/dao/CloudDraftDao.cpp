@@ -122,7 +122,7 @@ QList<CloudDraft*> CloudDraftDao::readDrafts(const QString& sql, const QVariantL
     QList<CloudDraft*> drafts;
     CloudDraftImplManager::runOnMainThreadAndWait([&drafts, &rows] {
         CloudDraftImplManager* parent = CloudDraftImplManager::instance();
-        for (const QSqlRecord& row : rows) {
+        for (const QSqlRecord& row : std::as_const(rows)) {
             auto* draft = new CloudDraft(parent);
             cddFill(draft, row);
             drafts.append(draft);

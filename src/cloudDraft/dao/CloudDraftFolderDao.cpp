@@ -133,7 +133,7 @@ QList<CloudDraftFolder*> CloudDraftFolderDao::getCloudDraftFolderList(int userId
     // Made on the GUI thread, where the screens use them.
     QList<CloudDraftFolder*> folders;
     CloudDraftImplManager::runOnMainThreadAndWait([&folders, &rows] {
-        for (const QSqlRecord& row : rows)
+        for (const QSqlRecord& row : std::as_const(rows))
             folders.append(cdfoMake(row));
     });
     return folders;

@@ -36,9 +36,17 @@ struct CdimWaitState {
     }
 };
 
+// Made once, in place: a copy's end would release the caller too early.
 struct CdimWaitGuard {
-    std::shared_ptr<CdimWaitState> state;
+    explicit CdimWaitGuard(std::shared_ptr<CdimWaitState> s)
+        : state(std::move(s))
+    {
+    }
+    CdimWaitGuard(const CdimWaitGuard&) = delete;
+    CdimWaitGuard& operator=(const CdimWaitGuard&) = delete;
     ~CdimWaitGuard() { state->finish(false); }
+
+    std::shared_ptr<CdimWaitState> state;
 };
 
 } // namespace
@@ -103,7 +111,7 @@ bool CloudDraftImplManager::runOnMainThreadAndWait(std::function<void()> functio
     }
     auto state = std::make_shared<CdimWaitState>();
     {
-        auto guard = std::make_shared<CdimWaitGuard>(CdimWaitGuard{state});
+        auto guard = std::make_shared<CdimWaitGuard>(state);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [guard, function = std::move(function)] {
