@@ -340,12 +340,13 @@ protected:
         s_server->control(QStringLiteral("POST"), QStringLiteral("/__control/reset"));
     }
 
-    static QString coverRequest(const QString& coverUrl, const QString& draftId, const QString& version)
+    static QString coverRequest(const QString& coverUrl, const QString& draftId, const QString& version,
+                                const QString& versionKey = QStringLiteral("version"))
     {
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("coverUrl"), QString::fromLatin1(QUrl::toPercentEncoding(coverUrl)));
         query.addQueryItem(QStringLiteral("draftId"), draftId);
-        query.addQueryItem(QStringLiteral("version"), version);
+        query.addQueryItem(versionKey, version);
         query.addQueryItem(QStringLiteral("radius"), QStringLiteral("0"));
         return QLatin1Char('?') + query.toString(QUrl::FullyEncoded);
     }
@@ -404,6 +405,40 @@ TEST_F(CoverCacheProviderTest, CoverIsFetchedOnceThenServedFromMemoryThenFromDis
     }
     // A full-size copy on disk, not the shown size.
     EXPECT_EQ(cache.loadOriginal(QStringLiteral("云-1"), QStringLiteral("5")).size(), QSize(40, 20));
+}
+
+// A cover kept under an update time (a large number) must not keep a
+// version-numbered cover of the same draft off the disk: each would then be
+// downloaded again on every cold request.
+TEST_F(CoverCacheProviderTest, CoversByUpdateTimeAndByVersionAreBothKeptOnDisk)
+{
+    const QString path = QStringLiteral("/covers/kinds.png");
+    ASSERT_TRUE(s_server->serveFile(path, coverCachePng(coverCacheImage(30, 30, Qt::blue))));
+    DraftCoverCache cache;
+    DraftImageAsyncProvider provider(&cache);
+    const QString url = s_server->baseUrl() + path;
+    struct Step {
+        const char* name;
+        QString id;
+        bool clearFirst;
+        int requestsAfter;
+    };
+    const Step steps[] = {
+        {"by update time", coverRequest(url, QStringLiteral("k"), QStringLiteral("1700000000000"),
+                                        QStringLiteral("updateTime")), false, 1},
+        {"by version", coverRequest(url, QStringLiteral("k"), QStringLiteral("3")), false, 2},
+        {"by version, cold", coverRequest(url, QStringLiteral("k"), QStringLiteral("3")), true, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.clearFirst)
+            cache.clearMemory();
+        const auto [image, error] = ask(provider, step.id, QSize(10, 10));
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_FALSE(image.isNull());
+        EXPECT_EQ(s_server->requests(path).size(), step.requestsAfter);
+    }
+    EXPECT_TRUE(QFileInfo::exists(DraftCoverCache::coverFilePath(QStringLiteral("k"), QStringLiteral("3"))));
 }
 
 TEST_F(CoverCacheProviderTest, DefaultStoreOfTheProviderIsTheDiskCache)
