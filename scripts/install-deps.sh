@@ -39,6 +39,10 @@ PACKAGES=(
   pulseaudio pulseaudio-utils ffmpeg sox
   # independent readers of what we write: PSD, pictures, PDF, GIF
   python3-psd-tools gimp imagemagick poppler-utils gifsicle python3-pil
+  # the database command line that checks the cloud draft database
+  sqlite3
+  # the JSON command line that checks the cloud draft replies and store record
+  jq
 )
 
 missing=()

@@ -22,8 +22,12 @@ Item {
     property var folderEntries: []
     property string currentFolderId
     property bool inRecycleBin: false
-    // The drafts of the chosen folder, or what the recycle bin holds.
+    // The drafts of the chosen folder, or what the recycle bin holds. Drafts
+    // that are only in the user's cloud come as list entries after them.
     property var items: []
+    // The chosen folder's list entries by draft id: the cloud side and the
+    // sync state of each draft.
+    property var cloudEntries: ({})
     // 0: newest first, 1: by name.
     property int sortMode: 0
     property bool selecting: false
@@ -84,7 +88,7 @@ Item {
 
     function sorted(list) {
         const byName = (a, b) => a.name.localeCompare(b.name)
-        const when = (i) => inRecycleBin ? i.recycleTime : i.createTime
+        const when = (i) => inRecycleBin ? i.recycleTime : isCloudOnly(i) ? i.modifyTime : i.createTime
         const byDate = (a, b) => when(b) - when(a)
         list.sort((a, b) => {
             if (a.isFolder !== b.isFolder)
@@ -100,6 +104,15 @@ Item {
             list = toArray(recycleRoot.getSubFolders()).concat(toArray(recycleRoot.getSubDrafts()))
         else if (currentFolder)
             list = toArray(currentFolder.getSubDrafts())
+        const entries = {}
+        if (!inRecycleBin && currentFolder) {
+            for (const entry of toArray(CloudDraftImplManager.getBeginDrafts(currentFolder.id, -1))) {
+                entries[entry.id] = entry
+                if (entry.localDraft === null)
+                    list.push(entry)
+            }
+        }
+        cloudEntries = entries
         items = sorted(list)
         selectedIds = selectedIds.filter(id => items.some(i => i.id === id))
     }
@@ -125,6 +138,22 @@ Item {
 
     function toggleSelected(id) {
         selectedIds = isSelected(id) ? selectedIds.filter(s => s !== id) : selectedIds.concat([id])
+    }
+
+    // A list entry of a draft that is in the cloud and not on this computer.
+    function isCloudOnly(item) {
+        return item.cloudDraft !== undefined && item.localDraft === null
+    }
+
+    function syncText(entry) {
+        if (!entry || !entry.cloudDraft)
+            return ""
+        switch (entry.state) {
+        case 1: return qsTr("Syncing…")
+        case 2: return qsTr("Synced")
+        case 3: return qsTr("Sync failed")
+        default: return qsTr("In the cloud")
+        }
     }
 
     function selectedItems() {
@@ -181,10 +210,21 @@ Item {
     function detailOf(item) {
         if (item.isFolder)
             return qsTr("Folder, %n item(s)", "", item.subCount)
-        return qsTr("%1 × %2 px · %3").arg(item.canvasWidth).arg(item.canvasHeight).arg(sizeText(item.size))
+        if (isCloudOnly(item)) {
+            const state = syncText(item)
+            return item.fileSize > 0 ? qsTr("%1 · %2").arg(state).arg(sizeText(item.fileSize)) : state
+        }
+        const local = qsTr("%1 × %2 px · %3").arg(item.canvasWidth).arg(item.canvasHeight).arg(sizeText(item.size))
+        const sync = inRecycleBin ? "" : syncText(cloudEntries[item.id])
+        return sync.length > 0 ? qsTr("%1 · %2").arg(local).arg(sync) : local
     }
 
     function dateOf(item) {
+        if (isCloudOnly(item)) {
+            if (item.modifyTime <= 0)
+                return ""
+            return qsTr("Changed %1").arg(new Date(item.modifyTime).toLocaleString(Qt.locale(), Locale.ShortFormat))
+        }
         const ms = item.isFolder ? item.recycleTime : (inRecycleBin ? item.recycleTime : item.createTime)
         if (ms <= 0)
             return ""
@@ -192,7 +232,23 @@ Item {
         return inRecycleBin ? qsTr("Deleted %1").arg(when) : qsTr("Created %1").arg(when)
     }
 
+    // A cloud draft's cover comes through the cover cache, by draft version;
+    // the address is only needed until the cache holds the picture.
+    function cloudCoverOf(entry) {
+        const cloud = entry.cloudDraft
+        const versionKey = cloud.version > 0 ? "&version=" + cloud.version
+                         : cloud.updateTime > 0 ? "&updateTime=" + cloud.updateTime : ""
+        if (versionKey.length === 0)
+            return ""
+        const url = CloudDraftImplManager.getCloudDraftCoverUrl(cloud)
+        const radius = KitTheme.radius * Screen.devicePixelRatio
+        return "image://draftCoverImage/?coverUrl=" + encodeURIComponent(encodeURIComponent(url))
+               + "&draftId=" + encodeURIComponent(entry.id) + versionKey + "&radius=" + radius
+    }
+
     function coverOf(item) {
+        if (isCloudOnly(item))
+            return cloudCoverOf(item)
         if (item.isFolder || item.coverPath.length === 0 || !paths.fileExist(item.coverPath))
             return ""
         // The provider decodes the address once more after the query.
@@ -204,6 +260,10 @@ Item {
     // Opens the draft in the drawing window and hides the home until it
     // comes back.
     function openDraft(draft) {
+        if (isCloudOnly(draft)) {
+            inform(qsTr("“%1” is in your cloud and not on this computer yet.").arg(draft.name))
+            return false
+        }
         const fresh = DraftManager.getDraftById(draft.id)
         if (fresh === null) {
             inform(qsTr("This draft no longer exists."))
@@ -401,6 +461,12 @@ Item {
         })
     }
 
+    // The cloud drafts known for the signed-in user changed (sign-in, sign-out).
+    Connections {
+        target: CloudDraftImplManager
+        function onDraftListsChanged() { home.loadItems() }
+    }
+
     Connections {
         target: DraftManager
         function onExportDraftsProgress(path, done, total) {
@@ -567,6 +633,9 @@ Item {
     }
 
     function showMenu(item, tile, x, y) {
+        // The local actions have nothing to work on for a cloud-only draft.
+        if (isCloudOnly(item))
+            return
         menuTarget = item
         const menu = inRecycleBin ? recycleMenu : draftMenu
         menu.popup(tile, x, y)
@@ -822,7 +891,7 @@ Item {
                         else
                             home.openDraft(modelData)
                     }
-                    onToggled: home.toggleSelected(modelData.id)
+                    onToggled: if (!home.isCloudOnly(modelData)) home.toggleSelected(modelData.id)
                     onMenuAsked: (x, y) => home.showMenu(modelData, coverTile, x, y)
                 }
             }

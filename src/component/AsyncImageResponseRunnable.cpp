@@ -44,8 +44,11 @@ AsyncImageResponseRunnable::Result AsyncImageResponseRunnable::cover()
     const QString coverUrl = RoundedImageProvider::fullyDecoded(query, QStringLiteral("coverUrl"));
     const QString draftId = query.queryItemValue(QStringLiteral("draftId"));
     QString version = query.queryItemValue(QStringLiteral("version"));
-    if (version.isEmpty())
+    m_versionKind = CoverVersionKind::Version;
+    if (version.isEmpty()) {
         version = query.queryItemValue(QStringLiteral("updateTime"));
+        m_versionKind = CoverVersionKind::UpdateTime;
+    }
     const double radius = RoundedImageProvider::radiusOf(query);
     if (draftId.isEmpty() || version.isEmpty())
         return failure(QStringLiteral("Invalid draft cover cache key"));
@@ -76,7 +79,7 @@ AsyncImageResponseRunnable::Result AsyncImageResponseRunnable::fetchCover(const 
                                                                           const QString& version,
                                                                           const QString& key, double radius)
 {
-    const QImage original = m_store->loadOriginal(draftId, version);
+    const QImage original = m_store->loadOriginal(draftId, version, m_versionKind);
     if (!original.isNull()) {
         if (isCancelled())
             return failure(kCancelled);
@@ -122,7 +125,7 @@ AsyncImageResponseRunnable::Result AsyncImageResponseRunnable::downloadFromNetwo
         return decoded;
     if (isCancelled())
         return failure(kCancelled);
-    if (!m_store->saveOriginal(draftId, version, decoded.image))
+    if (!m_store->saveOriginal(draftId, version, decoded.image, m_versionKind))
         qWarning() << "Failed to save draft cover cache:" << draftId << version;
     return finish(decoded.image, key, radius);
 }

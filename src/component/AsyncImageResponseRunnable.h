@@ -1,6 +1,7 @@
 #pragma once
 
 #include "component/ImageFetchLimits.h"
+#include "component/DraftCoverStore.h"
 
 #include <QImage>
 #include <QObject>
@@ -56,6 +57,8 @@ private:
     std::shared_ptr<std::atomic_bool> cancelled;
     DraftCoverStore* m_store;
     ImageFetchLimits m_limits;
+    // Whether the version came from "version" or from "updateTime".
+    CoverVersionKind m_versionKind = CoverVersionKind::Version;
 };
 
 } // namespace orv::app

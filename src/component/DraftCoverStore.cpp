@@ -1,5 +1,7 @@
 #include "component/DraftCoverStore.h"
 
+#include "cloudDraft/common/DraftCoverCache.h"
+
 #include <QHashFunctions>
 
 #include <limits>
@@ -8,8 +10,7 @@ namespace orv::app {
 
 DraftCoverStore* DraftCoverStore::instance()
 {
-    static MemoryDraftCoverStore store;
-    return &store;
+    return DraftCoverCache::instance();
 }
 
 MemoryDraftCoverStore::MemoryDraftCoverStore()
@@ -46,19 +47,20 @@ QMutex* MemoryDraftCoverStore::keyLock(const QString& key)
     return &m_keyLocks[qHash(key, 0) & 31];
 }
 
-QImage MemoryDraftCoverStore::loadOriginal(const QString& draftId, const QString& version)
+QImage MemoryDraftCoverStore::loadOriginal(const QString& draftId, const QString& version, CoverVersionKind kind)
 {
     QMutexLocker locker(&m_originalMutex);
     const Original* original = m_originals.object(draftId);
-    return original && original->version == version ? original->image : QImage();
+    return original && original->version == version && original->kind == kind ? original->image : QImage();
 }
 
-bool MemoryDraftCoverStore::saveOriginal(const QString& draftId, const QString& version, const QImage& image)
+bool MemoryDraftCoverStore::saveOriginal(const QString& draftId, const QString& version, const QImage& image,
+                                         CoverVersionKind kind)
 {
     if (draftId.isEmpty() || version.isEmpty() || image.isNull())
         return false;
     QMutexLocker locker(&m_originalMutex);
-    return m_originals.insert(draftId, new Original{version, image}, costOf(image));
+    return m_originals.insert(draftId, new Original{version, kind, image}, costOf(image));
 }
 
 } // namespace orv::app

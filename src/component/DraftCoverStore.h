@@ -10,6 +10,11 @@
 
 namespace orv::app {
 
+// Which request value names a draft's cover version: the version number, or
+// the update time when the screen has no version. Stored covers compare
+// only with those of the same kind.
+enum class CoverVersionKind { Version, UpdateTime };
+
 // What the cover provider needs of the cloud draft cover cache: shown images
 // in memory by a caller-built key, the full-size cover of each draft version,
 // and the key locks that serialise work on one draft version. Every call may
@@ -21,17 +26,19 @@ public:
     virtual QImage memoryImage(const QString& key) = 0;
     virtual void putMemory(const QString& key, const QImage& image) = 0;
     virtual QMutex* keyLock(const QString& key) = 0;
-    virtual QImage loadOriginal(const QString& draftId, const QString& version) = 0;
-    virtual bool saveOriginal(const QString& draftId, const QString& version, const QImage& image) = 0;
+    virtual QImage loadOriginal(const QString& draftId, const QString& version,
+                                CoverVersionKind kind = CoverVersionKind::Version) = 0;
+    virtual bool saveOriginal(const QString& draftId, const QString& version, const QImage& image,
+                              CoverVersionKind kind = CoverVersionKind::Version) = 0;
 
-    // The process-wide store the cover provider uses by default. Until the
-    // disk cover cache exists this is a MemoryDraftCoverStore.
+    // The process-wide store the cover provider uses by default: the disk
+    // cover cache (DraftCoverCache).
     static DraftCoverStore* instance();
 };
 
 // Holds everything in memory, bounded by image bytes and evicted least
 // recently used first; full-size covers are kept per draft, last version
-// written only. Stands in for the disk cover cache.
+// written only. For tests and callers that must not touch the disk.
 class MemoryDraftCoverStore : public DraftCoverStore {
 public:
     static constexpr qint64 kMemoryLimit = 104857600; // 100 MiB of shown images
@@ -42,12 +49,15 @@ public:
     QImage memoryImage(const QString& key) override;
     void putMemory(const QString& key, const QImage& image) override;
     QMutex* keyLock(const QString& key) override;
-    QImage loadOriginal(const QString& draftId, const QString& version) override;
-    bool saveOriginal(const QString& draftId, const QString& version, const QImage& image) override;
+    QImage loadOriginal(const QString& draftId, const QString& version,
+                        CoverVersionKind kind = CoverVersionKind::Version) override;
+    bool saveOriginal(const QString& draftId, const QString& version, const QImage& image,
+                      CoverVersionKind kind = CoverVersionKind::Version) override;
 
 private:
     struct Original {
         QString version;
+        CoverVersionKind kind;
         QImage image;
     };
 

@@ -12,11 +12,11 @@
 #include <functional>
 #include <optional>
 
+namespace orv::app {
+
 // The cloud code's record of one cloud folder; the cloud draft records
 // define it.
 class CloudDraftFolder;
-
-namespace orv::app {
 
 // What a local folder gives the cloud folder record it is turned into. The
 // name stays unset when neither the engine nor the cloud side has one.

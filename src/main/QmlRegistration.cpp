@@ -1,5 +1,6 @@
 #include "main/QmlRegistration.h"
 
+#include "cloudDraft/common/CommonCallback.h"
 #include "component/GlobalKeyListener.h"
 #include "component/Network.h"
 #include "controller/CommonController.h"
@@ -42,6 +43,13 @@
 #include "component/DrawPath.h"
 #include "component/CircularReveal.h"
 #include "component/CloudFolderInfo.h"
+#include "cloudDraft/model/CloudDraft.h"
+#include "cloudDraft/model/CloudDraftFolder.h"
+#include "cloudDraft/common/SimpleDraftEventListener.h"
+#include "cloudDraft/manager/CloudDraftImplManager.h"
+#include "cloudDraft/model/Draft.h"
+#include "cloudDraft/model/DraftFolder.h"
+#include "cloudDraft/model/ListPairs.h"
 #include "component/ColorConvert.h"
 #include "component/DraftImageAsyncProvider.h"
 #include "component/RoundedImageProvider.h"
@@ -191,6 +199,17 @@ void registerQmlTypes()
     creatable<MediaController>("MediaController");
     creatable<CommonController>("CommonController");
     qRegisterMetaType<MediaDataDevice*>();
+    // The cloud draft records the draft lists show.
+    creatable<CloudDraft>("CloudDraft");
+    creatable<CloudDraftFolder>("CloudDraftFolder");
+    // The draft list entries and the receiver of the cloud draft events.
+    creatable<Draft>("Draft");
+    creatable<DraftFolder>("DraftFolder");
+    creatable<CustomPair>("CustomPair");
+    creatable<IntStringPair>("IntStringPair");
+    creatable<SimpleDraftEventListener>("SimpleDraftEventListener");
+    // The cloud draft manager's request callback.
+    creatable<CommonCallback>("CommonCallback");
 
     // Singletons come after every type: some names are registered as a
     // creatable type first and then, under the same name, as the singleton
@@ -215,6 +234,8 @@ void registerQmlTypes()
     // the frame strip's thumbnails are drawn from the frame list's frames.
     AnimTrackManager::installCanvasHook();
     FrameListModel::installThumbFactory();
+    // The draft lists read cloud drafts, covers and counts from it.
+    singleton<CloudDraftImplManager>("CloudDraftImplManager", Owner::Native);
 }
 
 void setupQmlEngine(QQmlEngine& engine, StartMode mode, GlobalKeyListener* keyListener)

@@ -1,5 +1,7 @@
 #include "main/StartupProgram.h"
 
+#include "cloudDraft/manager/CloudDraftImplManager.h"
+#include "cloudDraft/model/CloudFolderMaker.h"
 #include "component/GlobalKeyListener.h"
 #include "controller/CrashController.h"
 #include "helper/AppInfo.h"
@@ -212,8 +214,12 @@ int runNormalMode(QLibrary& webView, QTranslator& translator)
         return 0;
     // The canvas refuses to start until the brush library is loaded. A start
     // that copies the data folder leaves the library's database alone.
-    if (!startMovesData(QCoreApplication::arguments()))
+    installCloudFolderMaker();
+    if (!startMovesData(QCoreApplication::arguments())) {
         BrushManager::instance()->initBrushDataAsync();
+        // Its first use creates the cloud draft database, on this thread.
+        CloudDraftImplManager::instance();
+    }
     loadLauncher(engine, launcherUrl(StartMode::Normal));
     // Only a report the user agreed to in the crash prompt is sent.
     CrashController::sendAgreedCrashReport(QCoreApplication::instance());

@@ -1,5 +1,12 @@
 // The draft box driven as a person drives it: pointer and keys on the live
 // main window, the effect checked in the engine's draft store.
+#include "cloudDraft/common/DraftCoverCache.h"
+#include "cloudDraft/dao/CloudDraftDao.h"
+#include "cloudDraft/dao/CloudDraftDaoManager.h"
+#include "cloudDraft/manager/CloudDraftImplManager.h"
+#include "cloudDraft/model/CloudDraft.h"
+#include "component/DraftFolderModel.h"
+#include "helper/UserHelper.h"
 #include "main/QmlRegistration.h"
 #include "main/qml_test_util.h"
 #include "manager/store_fixture.h"
@@ -7,6 +14,7 @@
 #include <manager/DraftEntity.h>
 #include <manager/DraftManager.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -18,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -872,6 +881,85 @@ TEST_F(HomeScreenTest, TheAnimationChoiceMakesAnAnimationDraft)
     click(QStringLiteral("newCanvasCreate"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return root()->getSubDrafts().size() == 2; }, kWaitMs));
     EXPECT_FALSE(params->property("isAnimDraft").toBool());
+}
+
+// A draft the signed-in user has only in the cloud shows beside the local
+// one, with its title and the cover the cover cache holds for its version.
+TEST_F(HomeScreenTest, CloudDraftOfTheSignedInUserShowsBesideLocalOnes)
+{
+    ASSERT_NE(newDraft(QStringLiteral("Local")), nullptr);
+    returnHome();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1; }, kWaitMs));
+
+    constexpr int kUser = 4321;
+    const QString cloudId = QStringLiteral("cloud-draft-home-1");
+    auto* record = new orv::app::CloudDraft();
+    record->setDraftId(cloudId);
+    record->setUserId(kUser);
+    record->setTitle(QStringLiteral("云端草稿"));
+    record->setParentId(QString());
+    record->setVersion(3);
+    record->setCover(QStringLiteral("draft/2026/cover.png"));
+    record->setWidth(64);
+    record->setHeight(32);
+    record->setModifyTime(QDateTime::currentMSecsSinceEpoch() + 3600000);
+    ASSERT_TRUE(orv::app::CloudDraftDaoManager::instance()->getCloudDraftDao()->insertOrUpdateCloudDrafts({record}));
+    delete record;
+    // Another user's draft stays out.
+    auto* foreign = new orv::app::CloudDraft();
+    foreign->setDraftId(QStringLiteral("cloud-draft-home-foreign"));
+    foreign->setUserId(kUser + 1);
+    foreign->setTitle(QStringLiteral("foreign"));
+    ASSERT_TRUE(orv::app::CloudDraftDaoManager::instance()->getCloudDraftDao()->insertOrUpdateCloudDrafts({foreign}));
+    delete foreign;
+
+    // The full-size cover of that version is already cached on disk.
+    QImage green(64, 32, QImage::Format_RGB32);
+    green.fill(QColor(20, 200, 40));
+    ASSERT_TRUE(orv::app::DraftCoverCache::instance()->saveOriginal(cloudId, QStringLiteral("3"), green));
+
+    // Signing in brings the user's cloud drafts to the list.
+    const auto savedUser = orv::app::DraftFolderModel::signedInUserId();
+    orv::app::DraftFolderModel::signedInUserId() = [] { return kUser; };
+    struct Restore {
+        std::function<int()> user;
+        ~Restore()
+        {
+            orv::app::DraftFolderModel::signedInUserId() = user;
+            UserHelper::instance()->setIsLogin(false);
+            orv::app::CloudDraftImplManager::instance()->reloadCloudRecords();
+        }
+    } restore{savedUser};
+    UserHelper::instance()->setIsLogin(true);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 2; }, kWaitMs))
+        << screenWarnings().join(QLatin1Char('\n')).toStdString();
+    // Newest first: the cloud draft was changed last.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverName(0) == QStringLiteral("云端草稿"); }, kWaitMs));
+    EXPECT_EQ(coverName(1), QStringLiteral("Local"));
+
+    QQuickItem* tile = item(QStringLiteral("draftCover_0"));
+    ASSERT_NE(tile, nullptr);
+    auto* cover = tile->findChild<QQuickItem*>(QStringLiteral("coverImage"));
+    ASSERT_NE(cover, nullptr);
+    // QML writes the provider's name in lower case.
+    const QString source = cover->property("source").toString();
+    EXPECT_TRUE(source.startsWith(QStringLiteral("image://draftcoverimage/"), Qt::CaseInsensitive))
+        << source.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cover->property("status").toInt() == 1; }, kWaitMs))
+        << source.toStdString();
+    const QPointF middle = cover->mapToScene(QPointF(cover->width() / 2, cover->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QImage shot = m_window->grabWindow();
+        const QColor seen = shot.pixelColor((middle * shot.devicePixelRatio()).toPoint());
+        return seen.green() > 160 && seen.red() < 60 && seen.blue() < 80;
+    }, kWaitMs));
+    saveShot(QStringLiteral("cloud-draft.png"));
+
+    // Opening it says where it is instead of failing.
+    click(QStringLiteral("draftCover_0"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messageText().contains(QStringLiteral("云端草稿")); }, kWaitMs));
+    EXPECT_EQ(openedDrawWindow(), nullptr);
 }
 
 } // namespace

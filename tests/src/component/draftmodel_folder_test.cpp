@@ -22,6 +22,7 @@
 
 namespace {
 
+using orv::app::CloudDraftFolder;
 using orv::app::CloudDraftFolderValues;
 using orv::app::DraftFolderModel;
 using orv::app::DraftModel;

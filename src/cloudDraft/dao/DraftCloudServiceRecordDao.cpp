@@ -1,0 +1,51 @@
+#include "cloudDraft/dao/DraftCloudServiceRecordDao.h"
+
+#include "cloudDraft/dao/CloudDraftDbManager.h"
+#include "cloudDraft/dao/DaoSupport.h"
+#include "cloudDraft/model/DraftAndFolderModifyRecord.h"
+
+namespace orv::app {
+
+namespace {
+const QString kDcsrTable = QStringLiteral("draft_and_folder_modify_record");
+} // namespace
+
+DraftCloudServiceRecordDao::DraftCloudServiceRecordDao(QObject* parent)
+    : QObject(parent)
+{
+}
+
+qint64 DraftCloudServiceRecordDao::insertModifyRecord(const DraftAndFolderModifyRecord* record)
+{
+    if (!record)
+        return -1;
+    QSqlQuery query = CloudDraftDbManager::instance()->createQuery();
+    if (!query.prepare(QStringLiteral("INSERT OR REPLACE INTO %1 (userId, type, time, param1, param2, param3, param4, "
+                                      "param5) VALUES (:userId, :type, :time, :param1, :param2, :param3, :param4, "
+                                      ":param5)")
+                           .arg(kDcsrTable)))
+        return -1;
+    query.bindValue(QStringLiteral(":userId"), record->getUserId());
+    query.bindValue(QStringLiteral(":type"), record->getType());
+    query.bindValue(QStringLiteral(":time"), record->getTime());
+    query.bindValue(QStringLiteral(":param1"), record->getParam1());
+    query.bindValue(QStringLiteral(":param2"), record->getParam2());
+    query.bindValue(QStringLiteral(":param3"), record->getParam3());
+    query.bindValue(QStringLiteral(":param4"), record->getParam4());
+    query.bindValue(QStringLiteral(":param5"), record->getParam5());
+    const qint64 id = query.exec() ? query.lastInsertId().toLongLong() : -1;
+    query.finish();
+    return id;
+}
+
+bool DraftCloudServiceRecordDao::deleteModifyRecords(const QList<DraftAndFolderModifyRecord*>& records)
+{
+    QVariantList ids;
+    for (const DraftAndFolderModifyRecord* record : records) {
+        if (record)
+            ids.append(record->getId());
+    }
+    return dao::deleteWhereIn(kDcsrTable, QStringLiteral("id"), ids);
+}
+
+} // namespace orv::app

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+
+namespace orv::app {
+
+class DraftAndFolderModifyRecord;
+
+// Stores the queued draft and folder edits (table
+// draft_and_folder_modify_record) until the replayer has sent them.
+class DraftCloudServiceRecordDao : public QObject {
+    Q_OBJECT
+
+public:
+    explicit DraftCloudServiceRecordDao(QObject* parent = nullptr);
+
+    // Always adds a row: its id, or -1.
+    qint64 insertModifyRecord(const DraftAndFolderModifyRecord* record);
+    // Deletes the rows of the records' ids; false for an empty list.
+    bool deleteModifyRecords(const QList<DraftAndFolderModifyRecord*>& records);
+};
+
+} // namespace orv::app

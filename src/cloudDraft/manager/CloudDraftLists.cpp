@@ -1,0 +1,245 @@
+#include "cloudDraft/manager/CloudDraftLists.h"
+
+#include "cloudDraft/model/Draft.h"
+#include "component/DraftFolderModel.h"
+#include "manager/DraftStoreManager.h"
+
+#include <QMutexLocker>
+#include <QSet>
+
+#include <algorithm>
+
+namespace orv::app {
+namespace {
+
+const QString kListsRootId = QStringLiteral("__root__");
+
+// The top level has two names: the engine's root id and the empty text
+// that records made without a folder carry.
+QString listsFolderKey(const QString& id)
+{
+    return id.isEmpty() ? kListsRootId : id;
+}
+
+} // namespace
+
+CloudDraftLists::CoverLinkSource& CloudDraftLists::coverLinkSource()
+{
+    static CoverLinkSource source = [](const QString&) { return QString(); };
+    return source;
+}
+
+CloudDraftLists::CloudDraftLists(QObject* parent) : QObject(parent) {}
+
+void CloudDraftLists::addListener(SimpleDraftEventListener* listener)
+{
+    if (!listener)
+        return;
+    QMutexLocker locker(&m_mutex);
+    m_listeners.removeAll(nullptr);
+    for (const auto& known : std::as_const(m_listeners))
+        if (known == listener)
+            return;
+    m_listeners.append(listener);
+}
+
+void CloudDraftLists::removeListener(SimpleDraftEventListener* listener)
+{
+    QMutexLocker locker(&m_mutex);
+    m_listeners.removeAll(listener);
+    m_listeners.removeAll(nullptr);
+}
+
+QList<SimpleDraftEventListener*> CloudDraftLists::listeners() const
+{
+    QMutexLocker locker(&m_mutex);
+    QList<SimpleDraftEventListener*> alive;
+    for (const auto& listener : m_listeners)
+        if (listener)
+            alive.append(listener.data());
+    return alive;
+}
+
+QString CloudDraftLists::coverUrl(CloudDraft* cloudDraft)
+{
+    if (!cloudDraft)
+        return {};
+    const QString key = cloudDraft->getCover();
+    if (key.isEmpty())
+        return {};
+    {
+        QMutexLocker locker(&m_mutex);
+        const auto known = m_coverUrls.constFind(key);
+        if (known != m_coverUrls.constEnd())
+            return known.value();
+    }
+    // Asked without the lock: the answer may take a round trip.
+    const QString url = coverLinkSource() ? coverLinkSource()(key) : QString();
+    if (!url.isEmpty()) {
+        QMutexLocker locker(&m_mutex);
+        m_coverUrls.insert(key, url);
+    }
+    return url;
+}
+
+void CloudDraftLists::setCloudRecords(const QList<CloudDraft*>& drafts, const QList<CloudDraftFolder*>& folders)
+{
+    QList<QPointer<CloudDraft>> oldDrafts;
+    QList<QPointer<CloudDraftFolder>> oldFolders;
+    // The records belong to the manager, as those the database reads do.
+    QObject* owner = parent() ? parent() : this;
+    {
+        QMutexLocker locker(&m_mutex);
+        oldDrafts.swap(m_drafts);
+        oldFolders.swap(m_folders);
+        for (CloudDraft* draft : drafts)
+            if (draft) {
+                draft->setParent(owner);
+                m_drafts.append(draft);
+            }
+        for (CloudDraftFolder* folder : folders)
+            if (folder) {
+                folder->setParent(owner);
+                m_folders.append(folder);
+            }
+    }
+    // Entries watch their sides through guarded pointers, so the old
+    // records can go at once.
+    for (const auto& draft : oldDrafts)
+        if (draft && !drafts.contains(draft.data()))
+            delete draft.data();
+    for (const auto& folder : oldFolders)
+        if (folder && !folders.contains(folder.data()))
+            delete folder.data();
+}
+
+QList<CloudDraft*> CloudDraftLists::cloudDrafts() const
+{
+    QMutexLocker locker(&m_mutex);
+    QList<CloudDraft*> out;
+    for (const auto& draft : m_drafts)
+        if (draft)
+            out.append(draft.data());
+    return out;
+}
+
+QList<CloudDraftFolder*> CloudDraftLists::cloudFolders() const
+{
+    QMutexLocker locker(&m_mutex);
+    QList<CloudDraftFolder*> out;
+    for (const auto& folder : m_folders)
+        if (folder)
+            out.append(folder.data());
+    return out;
+}
+
+bool CloudDraftLists::sameFolder(const QString& recordParentId, const QString& folderId)
+{
+    return listsFolderKey(recordParentId) == listsFolderKey(folderId);
+}
+
+Draft* CloudDraftLists::entryFor(const QString& draftId)
+{
+    QPointer<Draft>& entry = m_entries[draftId];
+    if (!entry)
+        entry = new Draft(this);
+    return entry.data();
+}
+
+QList<Draft*> CloudDraftLists::beginDrafts(const QString& folderId, int count)
+{
+    if (count == 0)
+        return {};
+    DraftManager* store = DraftManager::instance();
+    QList<DraftModel*> locals;
+    const QString key = listsFolderKey(folderId);
+    DraftFolderModel* folder = store->getFolderById(key);
+    if (!folder && key == kListsRootId)
+        folder = store->getRootFolder();
+    if (folder) {
+        locals = folder->getSubDrafts();
+        delete folder;
+    }
+
+    QMutexLocker locker(&m_mutex);
+    QList<CloudDraft*> clouds;
+    for (const auto& draft : std::as_const(m_drafts))
+        if (draft && sameFolder(draft->getParentId(), folderId))
+            clouds.append(draft.data());
+
+    QList<Draft*> entries;
+    QSet<QString> ids;
+    for (DraftModel* local : locals) {
+        const QString id = local->getId();
+        Draft* entry = entryFor(id);
+        // Keep the model the entry already shows when it is the same draft;
+        // the fresh one is not needed then.
+        DraftModel* shown = entry->getLocalDraft();
+        if (shown && shown->getInternalDraft() && shown->getInternalDraft() == local->getInternalDraft()) {
+            delete local;
+        } else {
+            entry->setLocalDraft(local);
+        }
+        CloudDraft* match = nullptr;
+        for (CloudDraft* cloud : std::as_const(clouds))
+            if (cloud->getDraftId() == id) {
+                match = cloud;
+                break;
+            }
+        if (entry->getCloudDraft() != match)
+            entry->setCloudDraft(match);
+        entries.append(entry);
+        ids.insert(id);
+    }
+    for (CloudDraft* cloud : std::as_const(clouds)) {
+        const QString id = cloud->getDraftId();
+        if (ids.contains(id))
+            continue;
+        Draft* entry = entryFor(id);
+        if (entry->getLocalDraft())
+            entry->setLocalDraft(nullptr);
+        if (entry->getCloudDraft() != cloud)
+            entry->setCloudDraft(cloud);
+        entries.append(entry);
+        ids.insert(id);
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Draft* a, const Draft* b) { return a->getTime() > b->getTime(); });
+    if (count > 0 && count < entries.size())
+        entries.resize(count);
+    return entries;
+}
+
+int CloudDraftLists::pureCloudFolderCount(const QString& folderId)
+{
+    QMutexLocker locker(&m_mutex);
+    DraftManager* store = DraftManager::instance();
+    int count = 0;
+    for (const auto& folder : std::as_const(m_folders)) {
+        if (!folder || !sameFolder(folder->getParentId(), folderId))
+            continue;
+        DraftFolderModel* local = store->getFolderById(folder->getId());
+        if (!local || !local->getInternalFolder())
+            ++count;
+        delete local;
+    }
+    return count;
+}
+
+int CloudDraftLists::pureCloudDraftCount(const QString& folderId)
+{
+    QMutexLocker locker(&m_mutex);
+    DraftManager* store = DraftManager::instance();
+    int count = 0;
+    for (const auto& draft : std::as_const(m_drafts)) {
+        if (!draft || !sameFolder(draft->getParentId(), folderId))
+            continue;
+        DraftModel* local = store->getDraftById(draft->getDraftId());
+        if (!local || !local->getInternalDraft())
+            ++count;
+        delete local;
+    }
+    return count;
+}
+
+} // namespace orv::app
