@@ -144,7 +144,7 @@ TEST(CloudBlockingQueue, ClearDuringReplayFromManyThreads)
 {
     BlockingQueue queue;
     constexpr int kProducers = 3;
-    constexpr int kEach = 300;
+    constexpr int kEach = 2000;
     std::atomic<int> produced{0};
     std::atomic<int> replayed{0};
     std::atomic<bool> stop{false};
