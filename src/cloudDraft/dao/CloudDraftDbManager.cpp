@@ -1,8 +1,8 @@
 #include "cloudDraft/dao/CloudDraftDbManager.h"
 
+#include "cloudDraft/common/CommonParams.h"
 #include "cloudDraft/common/DatabaseUpdater.h"
 #include "cloudDraft/manager/CloudDraftImplManager.h"
-#include "helper/SettingsHelper.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -156,9 +156,7 @@ CloudDraftDbManager* CloudDraftDbManager::instance()
 
 QString CloudDraftDbManager::databasePath()
 {
-    const QString dir = SettingsHelper::instance()->rootDir() + QStringLiteral("/db");
-    QDir().mkpath(dir);
-    return dir + QStringLiteral("/orvina.db");
+    return CommonParams::instance()->getDbPath();
 }
 
 QString CloudDraftDbManager::openedPath() const
@@ -192,12 +190,20 @@ bool CloudDraftDbManager::open()
 {
     closeMain();
     const QString path = databasePath();
-    {
-        QMutexLocker lock(&m_mutex);
-        m_path = path;
-    }
-    // Connections of other threads see the new number and reopen.
-    ++m_generation;
+    // Connections of other threads reopen once the file is settled (a
+    // damaged one moved aside and replaced), on the new number.
+    struct Settled {
+        CloudDraftDbManager* manager;
+        QString path;
+        ~Settled()
+        {
+            {
+                QMutexLocker lock(&manager->m_mutex);
+                manager->m_path = path;
+            }
+            ++manager->m_generation;
+        }
+    } settled{this, path};
     if (!openMain(path))
         return false;
     {

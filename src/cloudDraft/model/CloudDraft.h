@@ -80,8 +80,8 @@ public:
     void setDownloadCloudFileList(const QString& value);
     void setIsDelete(bool value);
 
-    // Slots the screens call.
 public slots:
+    // The screens call these.
     bool hasNewVersion() const { return m_localVersion != m_version; }
     void updateUploadVersion();
     void clearLocalVersion();

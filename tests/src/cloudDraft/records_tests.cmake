@@ -6,3 +6,6 @@ list(APPEND ORV_CLOUD_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/dao/dao_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dao/dao_thread_test.cpp
 )
+list(APPEND ORV_CLOUD_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/manager/manager_runs_test.cpp
+)

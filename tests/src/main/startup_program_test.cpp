@@ -366,6 +366,31 @@ TEST_F(StartupProgramTest, TheMovingStartLeavesTheBrushDatabaseAlone)
     EXPECT_EQ(program->state(), QProcess::Running);
     EXPECT_FALSE(QFileInfo::exists(newRoot + QStringLiteral("/db/orvina_eng5.db")));
     EXPECT_FALSE(QFileInfo::exists(oldRoot + QStringLiteral("/db/orvina_eng5.db")));
+    EXPECT_FALSE(QFileInfo::exists(newRoot + QStringLiteral("/db/orvina.db")));
+    EXPECT_FALSE(QFileInfo::exists(oldRoot + QStringLiteral("/db/orvina.db")));
+}
+
+// A cloud draft database file that is not a database does not stop the
+// start: it is set aside and a new one is made before the window shows.
+TEST_F(StartupProgramTest, ADamagedCloudDraftDatabaseIsRebuiltAndTheProgramStarts)
+{
+    const QString dbDir = m_home.path() + QStringLiteral("/.local/share/OrvinaPro/db");
+    ASSERT_TRUE(QDir().mkpath(dbDir));
+    {
+        QFile damaged(dbDir + QStringLiteral("/orvina.db"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("not a database\n");
+    }
+    QProcess* program = start();
+    ASSERT_NE(waitForWindow(program), Window(0)) << logText().toStdString();
+    EXPECT_EQ(program->state(), QProcess::Running);
+    EXPECT_EQ(QDir(dbDir).entryList({QStringLiteral("orvina.db.broken-*")}, QDir::Files).size(), 1);
+    QProcess cli;
+    cli.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), dbDir + QStringLiteral("/orvina.db"),
+                                          QStringLiteral("SELECT version FROM schema_version")});
+    ASSERT_TRUE(cli.waitForFinished(kProgramDeadlineMs));
+    EXPECT_EQ(QString::fromUtf8(cli.readAllStandardOutput()).trimmed(), QStringLiteral("1"))
+        << cli.readAllStandardError().toStdString();
 }
 
 TEST_F(StartupProgramTest, OpensItsWindowAndClosingItEndsWithOne)

@@ -17,6 +17,7 @@
 #include "cloudDraft/model/DraftAndFolderModifyRecord.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QThread>
 
 #include <memory>
@@ -459,4 +460,53 @@ TEST_F(CloudDaoTest, QueuedEditWritesAndDeletesLeaveTheseRows)
                   },
                   {row(2)}},
              });
+}
+
+// A delete of many ids binds them in slices within one transaction: the
+// rows named go, the others stay.
+TEST_F(CloudDaoTest, DeletesOfManyIdsRemoveExactlyThoseRows)
+{
+    QList<std::shared_ptr<CloudDraftFolder>> kept;
+    QList<CloudDraftFolder*> all;
+    for (int i = 0; i < 6; ++i) {
+        auto folder = std::make_shared<CloudDraftFolder>();
+        folder->setId(QStringLiteral("f'%1").arg(i));
+        folder->setUserId(7);
+        kept.append(folder);
+        all.append(folder.get());
+    }
+    ASSERT_TRUE(folders()->insertOrUpdateDraftFolders(all));
+    QList<QString> ids;
+    for (int i = 0; i < 2500; ++i)
+        ids.append(QStringLiteral("missing'%1").arg(i));
+    ids.insert(10, QStringLiteral("f'1"));
+    ids.insert(1200, QStringLiteral("f'3"));
+    ids.append(QStringLiteral("f'5"));
+    EXPECT_TRUE(folders()->deleteCloudDraftFoldersByIds(ids));
+    EXPECT_EQ(column(QStringLiteral("SELECT id FROM cloud_draft_folder ORDER BY id")),
+              (QStringList{"f'0", "f'2", "f'4"}));
+}
+
+// One call writes a large batch in one transaction, and the list read gives
+// every row back.
+TEST_F(CloudDaoTest, ALargeDraftBatchIsWrittenAndReadWhole)
+{
+    std::vector<std::unique_ptr<CloudDraft>> owned;
+    QList<CloudDraft*> batch;
+    for (int i = 0; i < 1500; ++i) {
+        owned.push_back(daoDraft(QStringLiteral("d'%1").arg(i), 7, QStringLiteral("稿 %1%").arg(i), false, i % 2, i));
+        batch.append(owned.back().get());
+    }
+    ASSERT_TRUE(drafts()->insertOrUpdateCloudDrafts(batch));
+    EXPECT_EQ(cli(QStringLiteral("SELECT count(*) || ' ' || sum(draftType) || ' ' || sum(remoteDraftId) FROM "
+                                 "cloud_draft WHERE userId = 7")),
+              QStringLiteral("1500 750 1124250"));
+    const QList<CloudDraft*> read = drafts()->getCloudDraftList(7);
+    EXPECT_EQ(read.size(), 1500);
+    QSet<QString> titles;
+    for (CloudDraft* draft : read)
+        titles.insert(draft->getTitle());
+    EXPECT_EQ(titles.size(), 1500);
+    EXPECT_TRUE(titles.contains(QStringLiteral("稿 1499%")));
+    qDeleteAll(read);
 }

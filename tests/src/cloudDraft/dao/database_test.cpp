@@ -106,8 +106,9 @@ TEST_F(CloudDbTest, FirstStartCreatesTablesIndexesAndVersion)
                   c.columns);
         const QString stored =
             cli(QStringLiteral("SELECT sql FROM sqlite_master WHERE name='%1'").arg(QLatin1String(c.table)));
-        if (c.createText)
+        if (c.createText) {
             EXPECT_EQ(stored, QLatin1String(c.createText));
+        }
     }
     // The added kind is the last column, 0 unless written.
     EXPECT_EQ(cli(QStringLiteral("SELECT cid || ' ' || dflt_value FROM pragma_table_info('cloud_draft') "

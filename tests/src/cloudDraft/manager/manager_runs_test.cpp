@@ -1,0 +1,91 @@
+// The synchronisation manager's hand-over to the GUI thread: at once on the
+// GUI thread, queued from a worker, and waited for from a worker without
+// ever making the GUI thread wait for itself.
+
+#include "cloudDraft/manager/CloudDraftImplManager.h"
+
+#include <QCoreApplication>
+#include <QSemaphore>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+using orv::app::CloudDraftImplManager;
+
+namespace {
+
+constexpr int kMgrWaitMs = 60000;
+
+QThread* mgrGuiThread()
+{
+    return QCoreApplication::instance()->thread();
+}
+
+} // namespace
+
+TEST(CloudManagerRuns, TheManagerBelongsToTheGuiThread)
+{
+    CloudDraftImplManager* manager = CloudDraftImplManager::instance();
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->thread(), mgrGuiThread());
+    EXPECT_EQ(CloudDraftImplManager::instance(), manager);
+    EXPECT_TRUE(CloudDraftImplManager::isMainThread());
+
+    // A worker asking for it gets the same object.
+    std::atomic<CloudDraftImplManager*> seen{nullptr};
+    std::atomic<bool> workerIsMain{true};
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        workerIsMain = CloudDraftImplManager::isMainThread();
+        seen = CloudDraftImplManager::instance();
+    }));
+    worker->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return worker->isFinished(); }, kMgrWaitMs));
+    EXPECT_EQ(seen.load(), manager);
+    EXPECT_FALSE(workerIsMain.load());
+}
+
+TEST(CloudManagerRuns, OnTheGuiThreadBothRunAtOnce)
+{
+    int runs = 0;
+    CloudDraftImplManager::runOnMainThread([&] { ++runs; });
+    EXPECT_EQ(runs, 1);
+    // Waiting for itself would never end; it runs the function instead.
+    EXPECT_TRUE(CloudDraftImplManager::runOnMainThreadAndWait([&] { ++runs; }));
+    EXPECT_EQ(runs, 2);
+}
+
+TEST(CloudManagerRuns, FromAWorkerPostingReturnsAtOnceAndWaitingReturnsAfterTheRun)
+{
+    QSemaphore posted;
+    std::atomic<QThread*> ranOn{nullptr};
+    std::atomic<bool> ranBeforePostReturned{true};
+    std::atomic<bool> waitedResult{false};
+    std::atomic<QThread*> waitedOn{nullptr};
+    std::atomic<int> valueAfterWait{0};
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        CloudDraftImplManager::runOnMainThread([&ranOn] { ranOn = QThread::currentThread(); });
+        ranBeforePostReturned = ranOn.load() != nullptr;
+        posted.release();
+
+        int value = 0;
+        waitedResult = CloudDraftImplManager::runOnMainThreadAndWait([&] {
+            waitedOn = QThread::currentThread();
+            value = 42;
+        });
+        valueAfterWait = value;
+    }));
+    worker->start();
+    // The GUI thread runs nothing while it blocks here, so a post that
+    // waited for its call would never get this far.
+    ASSERT_TRUE(posted.tryAcquire(1, kMgrWaitMs));
+    EXPECT_FALSE(ranBeforePostReturned.load());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return worker->isFinished(); }, kMgrWaitMs));
+    EXPECT_EQ(ranOn.load(), mgrGuiThread());
+    EXPECT_TRUE(waitedResult.load());
+    EXPECT_EQ(waitedOn.load(), mgrGuiThread());
+    EXPECT_EQ(valueAfterWait.load(), 42);
+}
