@@ -62,6 +62,8 @@ CommonParams* CommonParams::instance()
     return params;
 }
 
+CommonParams::~CommonParams() { delete m_storeInfo; }
+
 void CommonParams::setUserSession(UserHelper* session)
 {
     {

@@ -23,6 +23,8 @@ public:
     static CommonParams* instance();
     // The program uses instance(); tests make their own.
     CommonParams() = default;
+    // The process-wide one is never destroyed; one a test made frees its record.
+    ~CommonParams() override;
 
     // The session whose user id getUserId reports. Call on the GUI thread;
     // without one, the process-wide session is taken on first use there.

@@ -1,15 +1,19 @@
 // The edit queue between the producers of edits and their replayer.
 #include "cloudDraft/common/BlockingQueue.h"
 #include "cloudDraft/common/CommonCallback.h"
+#include "main/QmlRegistration.h"
 
 #include <gtest/gtest.h>
 
 #include <QMetaMethod>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QThread>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 using namespace orv::app;
 
@@ -144,7 +148,7 @@ TEST(CloudBlockingQueue, ClearDuringReplayFromManyThreads)
 {
     BlockingQueue queue;
     constexpr int kProducers = 3;
-    constexpr int kEach = 300;
+    constexpr int kEach = 2000;
     std::atomic<int> produced{0};
     std::atomic<int> replayed{0};
     std::atomic<bool> stop{false};
@@ -203,6 +207,38 @@ TEST(CloudCommonCallback, SignalsInOrder)
     emit callback.error(-1, QStringLiteral("sync is off"));
     ASSERT_EQ(errors.count(), 1);
     EXPECT_EQ(errors.at(0).at(0).toInt(), -1);
+}
+
+TEST(CloudCommonCallback, AScreenMakesOneAndHearsItsSignals)
+{
+    static std::once_flag once;
+    std::call_once(once, [] { orv::app::registerQmlTypes(); });
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQml
+        import orvina 1.0
+        QtObject {
+            id: root
+            property int code: 0
+            property string text: ""
+            property bool done: false
+            property CommonCallback callback: CommonCallback {
+                onError: (code, error) => { root.code = code; root.text = error }
+                onSuccess: (success) => { root.done = success }
+            }
+        }
+    )",
+                      QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+    auto* callback = qvariant_cast<CommonCallback*>(root->property("callback"));
+    ASSERT_NE(callback, nullptr);
+    emit callback->error(3, QStringLiteral("task failed"));
+    emit callback->success(true);
+    EXPECT_EQ(root->property("code").toInt(), 3);
+    EXPECT_EQ(root->property("text").toString(), QStringLiteral("task failed"));
+    EXPECT_TRUE(root->property("done").toBool());
 }
 
 } // namespace
