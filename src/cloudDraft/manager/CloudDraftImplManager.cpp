@@ -1,5 +1,6 @@
 #include "cloudDraft/manager/CloudDraftImplManager.h"
 
+#include "cloudDraft/common/CommonParams.h"
 #include "cloudDraft/dao/CloudDraftDbManager.h"
 
 #include <QCoreApplication>
@@ -80,6 +81,9 @@ CloudDraftImplManager* CloudDraftImplManager::instance()
 
 void CloudDraftImplManager::init()
 {
+    // Attaches the user id to the session here, on the GUI thread: a worker
+    // asking first would read "logged out" and write its rows as nobody's.
+    CommonParams::instance()->getUserId();
     initDatabase();
     initLists();
 }

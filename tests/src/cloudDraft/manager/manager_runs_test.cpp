@@ -2,9 +2,12 @@
 // GUI thread, queued from a worker, and waited for from a worker without
 // ever making the GUI thread wait for itself.
 
+#include "cloudDraft/common/CommonParams.h"
 #include "cloudDraft/manager/CloudDraftImplManager.h"
+#include "helper/UserHelper.h"
 
 #include <QCoreApplication>
+#include <QJsonObject>
 #include <QSemaphore>
 #include <QTest>
 #include <QThread>
@@ -88,4 +91,26 @@ TEST(CloudManagerRuns, FromAWorkerPostingReturnsAtOnceAndWaitingReturnsAfterTheR
     EXPECT_TRUE(waitedResult.load());
     EXPECT_EQ(waitedOn.load(), mgrGuiThread());
     EXPECT_EQ(valueAfterWait.load(), 42);
+}
+
+// A worker's first question for the user id comes after start-up has made
+// the manager; it must see the signed-in user, not "logged out".
+TEST(CloudManagerRuns, AfterStartUpAWorkerReadsTheSignedInUser)
+{
+    UserHelper* session = UserHelper::instance();
+    const QJsonObject oldUser = session->user();
+    const bool oldLogin = session->isLogin();
+    session->setUser(QJsonObject{{QStringLiteral("id"), 77}});
+    session->setIsLogin(true);
+
+    ASSERT_TRUE(CloudDraftImplManager::instance());
+    std::atomic<int> seen{0};
+    std::unique_ptr<QThread> worker(
+        QThread::create([&] { seen = orv::app::CommonParams::instance()->getUserId(); }));
+    worker->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return worker->isFinished(); }, kMgrWaitMs));
+    EXPECT_EQ(seen.load(), 77);
+
+    session->setUser(oldUser);
+    session->setIsLogin(oldLogin);
 }
