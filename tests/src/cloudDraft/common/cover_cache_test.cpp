@@ -410,7 +410,7 @@ TEST_F(CoverCacheProviderTest, CoverIsFetchedOnceThenServedFromMemoryThenFromDis
 // A cover kept under an update time (a large number) must not keep a
 // version-numbered cover of the same draft off the disk: each would then be
 // downloaded again on every cold request.
-TEST_F(CoverCacheProviderTest, CoversByUpdateTimeAndByVersionAreBothKeptOnDisk)
+TEST_F(CoverCacheProviderTest, AVersionCoverIsStoredAfterAnUpdateTimeCoverOfTheSameDraft)
 {
     const QString path = QStringLiteral("/covers/kinds.png");
     ASSERT_TRUE(s_server->serveFile(path, coverCachePng(coverCacheImage(30, 30, Qt::blue))));
