@@ -40,6 +40,12 @@ bool mcFits32(qint64 v) { return v >= std::numeric_limits<int>::min() && v <= st
 
 bool mcAbsent(const QJsonValue& v) { return v.isUndefined() || v.isNull(); }
 
+// Why a reply's "data" is not the object it must be.
+QString mcNotAnObject(const QJsonValue& data)
+{
+    return QStringLiteral("reply field data: %1").arg(mcAbsent(data) ? "missing" : "expected an object");
+}
+
 // Reads fields by the lenient rules (a wrong value reads as 0 or empty) and
 // notes the first required field that is missing or of the wrong type.
 class McReader {
@@ -380,8 +386,7 @@ SaveDraftContentResult* ModelConvert::jsonStringToSaveDraftContentResult(const Q
     const QJsonValue data = o.value(kMcData);
     if (mcAbsent(data) || !data.isObject()) {
         if (applied)
-            mcRefuse(result,
-                     QStringLiteral("reply field data: %1").arg(mcAbsent(data) ? "missing" : "expected an object"));
+            mcRefuse(result, mcNotAnObject(data));
         return result;
     }
     const QJsonObject d = data.toObject();
@@ -410,7 +415,7 @@ ResultCloudDraftFolder* ModelConvert::jsonStringToResultCloudDraftFolder(const Q
         return result;
     const QJsonValue data = o.value(kMcData);
     if (!data.isObject()) {
-        mcRefuse(result, QStringLiteral("reply field data: %1").arg(mcAbsent(data) ? "missing" : "expected an object"));
+        mcRefuse(result, mcNotAnObject(data));
         return result;
     }
     const QJsonObject d = data.toObject();
@@ -470,7 +475,7 @@ ResultMoveDraftAndFolder* ModelConvert::jsonStringToResultMoveDraftAndFolder(con
         return result;
     const QJsonValue data = o.value(kMcData);
     if (!data.isObject()) {
-        mcRefuse(result, QStringLiteral("reply field data: %1").arg(mcAbsent(data) ? "missing" : "expected an object"));
+        mcRefuse(result, mcNotAnObject(data));
         return result;
     }
     const QJsonObject d = data.toObject();
