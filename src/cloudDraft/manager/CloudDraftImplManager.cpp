@@ -2,6 +2,7 @@
 
 #include "cloudDraft/common/CommonParams.h"
 #include "cloudDraft/dao/CloudDraftDbManager.h"
+#include "helper/MainThread.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -102,7 +103,7 @@ void CloudDraftImplManager::runOnMainThread(std::function<void()> function)
         function();
         return;
     }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(function), Qt::QueuedConnection);
+    MainThread::post(std::move(function));
 }
 
 bool CloudDraftImplManager::runOnMainThreadAndWait(std::function<void()> function)
