@@ -1,35 +1,71 @@
 #pragma once
 
 #include "cloudDraft/common/BlockingQueue.h"
+#include "cloudDraft/common/CommonCallback.h"
 #include "cloudDraft/manager/CloudDraftLists.h"
+#include "cloudDraft/manager/DraftAndFolderCloudServiceTaskManager.h"
+#include "cloudDraft/model/CloudDraftFile.h"
+#include "cloudDraft/model/CloudDraftFileTask.h"
 #include "cloudDraft/model/Draft.h"
+#include "component/DraftFolderModel.h"
+#include "component/DraftModel.h"
+#include "cloudDraft/model/DraftFolder.h"
 #include "cloudDraft/model/ListPairs.h"
 
+#include <QFuture>
 #include <QList>
-#include <QObject>
-#include <QString>
-
 #include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QRecursiveMutex>
+#include <QSet>
+#include <QString>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <atomic>
 #include <functional>
 #include <memory>
 
+class NetworkCallable;
 class UserHelper;
 
 namespace orv::app {
 
 class CloudDraftFile;
 class CloudDraftFileTask;
+class DraftFolderModel;
+class DraftModel;
+class RemoteCloudDraftWithFile;
+class ResultCloudDraft;
 
 // The process-wide cloud draft synchronisation manager. It belongs to the
 // GUI thread; the cloud draft records the database reads make are its
-// children. For now it only creates the database and runs work on the GUI
-// thread.
+// children. The screens reach it as a QML singleton; its operations are
+// spread over CloudDraftImplManager*.cpp by concern (core, lists, upload,
+// download, queued edits, file task reports).
 class CloudDraftImplManager : public QObject {
     Q_OBJECT
 
 public:
+    // Sync states of a draft.
+    static constexpr int kStateIdle = 0;
+    static constexpr int kStateSyncing = 1;
+    static constexpr int kStateSuccess = 2;
+    static constexpr int kStateError = 3;
+    // Sync error codes.
+    static constexpr int kErrorNetwork = -1;
+    static constexpr int kErrorLoad = -2;
+    static constexpr int kErrorLocalDraftNotCreated = -3;
+    static constexpr int kErrorDeletedNotSynced = -4;
+    static constexpr int kErrorParams = 43;
+    static constexpr int kErrorSpaceNotEnough = 71;
+    static constexpr int kErrorConflict = 81;
+    static constexpr int kErrorFolderNotExist = 82;
+
+    // ---- core (CloudDraftImplManager.cpp) ----
+
     // Created and initialised by the first call, on the GUI thread: a first
     // call from another thread has the GUI thread do it and waits. Null only
     // when the GUI thread can no longer run it.
@@ -51,75 +87,250 @@ public:
     // older file up to date. True when the database is ready to use.
     bool initDatabase();
 
-    // What the draft lists use (CloudDraftLists): listeners of the draft
-    // events, cover addresses, list entries and cloud-only counts.
+    Q_INVOKABLE void init();
+    Q_INVOKABLE bool isSyncCloud() const { return m_syncCloud.load(); }
+    Q_INVOKABLE int getCloudDraftState(const QString& draftId);
+    Q_INVOKABLE orv::app::CloudDraft* getCachedCloudDraft(const QString& draftId, bool forceDb);
+    Q_INVOKABLE bool isCloudDraftDeleteNotSync(const QString& draftId);
+    Q_INVOKABLE bool isCloudDraftFolderDeleteNotSync(const QString& folderId);
+    Q_INVOKABLE QList<orv::app::CloudDraft*> getNonSyncLocalDeleteCloudDrafts();
+    // The first error recorded for the draft (network errors give way to
+    // others); null when there is none. From a worker it waits for the GUI
+    // thread.
+    Q_INVOKABLE orv::app::IntStringPair* getCloudDraftSyncError(const QString& draftId);
+    Q_INVOKABLE void setRemoteDraftCloudStoreInfo(int userId = 0, int folderVersion = 0, int draftListVersion = 0,
+                                                  qint64 allFileSize = 0, int allFileCount = 0,
+                                                  const QString& createTime = QString(), qint64 maxSize = 0,
+                                                  qint64 freeSize = 0);
+    Q_INVOKABLE QString getDraftCloudSyncTime();
+    Q_INVOKABLE QString getDraftCloudMaxSize();
+    Q_INVOKABLE QString getDraftCloudUseSize();
+    Q_INVOKABLE int getDraftCloudUsedProgress();
+    Q_INVOKABLE int getDraftCloudState();
+    Q_INVOKABLE int getDraftCloudSyncSuccessDraftCount();
+    Q_INVOKABLE int getTotalCloudSyncDraftCount();
+    Q_INVOKABLE void openSync(orv::app::DraftModel* drawInfo);
+    Q_INVOKABLE void closeSync(orv::app::DraftModel* drawInfo);
+    Q_INVOKABLE bool isSyncOpen(orv::app::DraftModel* drawInfo);
+    // Empties every per-draft state, the caches, the queued edits and the
+    // current user's store record; announces two empty lists.
+    Q_INVOKABLE void clear();
+    Q_INVOKABLE void clearAllCloud();
+    Q_INVOKABLE void clearCoverCache();
+    Q_INVOKABLE void stop();
+    // Creates the file task manager on the GUI thread.
+    Q_INVOKABLE void warmupOss();
+    Q_INVOKABLE void setEditDraft(const QString& draftId);
+    Q_INVOKABLE orv::app::DraftModel* getLocalDraftById(const QString& draftId);
+    Q_INVOKABLE bool isRecordTaskRunning();
+    Q_INVOKABLE void setNeedHandleConflict(bool newNeedHandleConflict);
+    Q_INVOKABLE qint64 getFreeSize() const { return m_freeSize.load(); }
+    Q_INVOKABLE void setFreeSize(qint64 newFreeSize) { m_freeSize.store(newFreeSize); }
+    // Emits refreshDraftList 800 ms later.
+    Q_INVOKABLE void saveSuccess();
     Q_INVOKABLE void addOnDraftEventListener(orv::app::SimpleDraftEventListener* listener);
     Q_INVOKABLE void removeOnDraftEventListener(orv::app::SimpleDraftEventListener* listener);
+    // Tells every listener (on the GUI thread).
+    Q_INVOKABLE void cloudDraftStateChanged(const QString& draftId, int state);
+    // Any thread; the change happens on the GUI thread. State 3 also records
+    // the error (code, msg); another state drops the recorded error.
+    void setCloudDraftSyncState(const QString& draftId, int state, const QString& msg, int code, bool notify);
+    // Records an error on the GUI thread (queued from elsewhere).
+    void setCloudDraftSyncError(const QString& draftId, int code, const QString& msg);
+    // Drops the draft's state and error and tells the listeners the state
+    // computed afresh.
+    void resetCloudDraftSyncState(const QString& draftId);
+    // The recorded state of the draft, -1 when none. Any thread.
+    int recordedSyncState(const QString& draftId) const;
+    // Follows the session from now on: a signed-in user (now or later) gets
+    // the file task manager made on the GUI thread, a sign-out runs clear.
+    void followSession(UserHelper* session);
+
+    // ---- lists (CloudDraftImplManagerLists.cpp) ----
+
+    Q_INVOKABLE void getDraftAndFolders(NetworkCallable* callable = nullptr);
+    Q_INVOKABLE orv::app::CustomPair* mergeLocalAndCloud(const QList<orv::app::DraftFolderModel*>& draftFolderList,
+                                                         const QList<orv::app::DraftModel*>& draftList,
+                                                         const QList<orv::app::CloudDraftFolder*>& cloudFolderList,
+                                                         const QList<orv::app::CloudDraft*>& cloudDraftList,
+                                                         const QString& folderId = QString());
     Q_INVOKABLE QString getCloudDraftCoverUrl(orv::app::CloudDraft* cloudDraft);
-    Q_INVOKABLE QList<orv::app::Draft*> getBeginDrafts(const QString& folderId, int count);
-    Q_INVOKABLE int getPureCloudDraftFolderItemCount(const QString& folderId);
+    Q_INVOKABLE void saveCloudFoldersToLocal(const QList<orv::app::CloudDraftFolder*>& saveFolders);
+    Q_INVOKABLE void saveNewDraftCloudVersion(int folderVersion, int draftListVersion);
+    Q_INVOKABLE void clearNonExistCloudDrafts(const QList<orv::app::CloudDraft*>& serverCloudDraftList);
     Q_INVOKABLE int getPureCloudDraftItemCount(const QString& folderId);
+    Q_INVOKABLE int getPureCloudDraftFolderItemCount(const QString& folderId);
+    Q_INVOKABLE orv::app::CustomPair* switchLocalAndCloud(const QList<orv::app::DraftFolderModel*>& draftFolderList,
+                                                          const QList<orv::app::DraftModel*>& draftList,
+                                                          const QString& folderId = QString());
+    Q_INVOKABLE orv::app::DraftFolder* switchLocalFolder(orv::app::DraftFolderModel* oriFolderModel);
+    Q_INVOKABLE QList<orv::app::Draft*> simpleMergeDraft(const QList<orv::app::CloudDraft*>& cloudDrafts);
+    Q_INVOKABLE void refreshLocalCloudDraftAndFolders(const QList<qint64>& deleteCloudDraftIds,
+                                                      const QList<qint64>& deleteCloudDraftFolderIds);
+    Q_INVOKABLE void refreshLocalCloudDraftLocalVersion(orv::app::Draft* draft);
+    Q_INVOKABLE QList<orv::app::Draft*> getBeginDrafts(const QString& parentFolderId, int limit);
+    Q_INVOKABLE QList<orv::app::CloudDraftFolder*> getCloudDraftFolderList(const QList<orv::app::DraftFolder*>& list);
+    Q_INVOKABLE QList<orv::app::CloudDraft*> getCloudDraftList(const QList<orv::app::Draft*>& list);
+    Q_INVOKABLE QList<orv::app::CloudDraftFolder*> getCloudLocalDraftFolderList();
+    Q_INVOKABLE QList<orv::app::CloudDraft*> getCloudLocalDraftList();
+    // Reloads the cached cloud records on the GUI thread (posted from a worker).
+    Q_INVOKABLE void initCloudDataCacheLiveData();
+    Q_INVOKABLE void refreshDraftAndFolderList();
+    // Writes the records (any thread) and reloads the caches.
+    void saveCloudDraftsToLocal(const QList<CloudDraft*>& list);
     // Reads the signed-in user's cloud drafts and folders from the database
     // again (nothing while signed out) and announces draftListsChanged.
     void reloadCloudRecords();
-    // Empties the edit replay queue and the current user's store record.
-    void clear();
     CloudDraftLists* lists() { return m_lists; }
+
+    // ---- upload (CloudDraftImplManagerUpload.cpp) ----
+
+    Q_INVOKABLE void saveLocalDraftToCloud(orv::app::DraftModel* drawInfo, orv::app::CommonCallback* callback = nullptr);
+    Q_INVOKABLE void cancelSaveLocalDraftToCloud(const QString& draftId);
+    Q_INVOKABLE void restartErrorTask(const QString& draftId);
+    Q_INVOKABLE bool isSaveLocalDraftToCloud(const QString& draftId);
+    // The draft's upload state changed: 1 running, 3 failed, 4 every file
+    // in the store. The task pointers stay the file task manager's.
+    Q_INVOKABLE void draftUploadStateChange(const QString& draftId,
+                                            const QList<orv::app::CloudDraftFileTask*>& cloudFileTasks, int state,
+                                            const QString& msg);
+    Q_INVOKABLE int getCloudDraftSyncProgress(const QString& draftId);
+    Q_INVOKABLE int getCloudDraftSyncProgressV2(const QString& draftId);
+    Q_INVOKABLE bool updateCloudDraftLocalVersion(orv::app::CloudDraft* oldCloudDraft, bool isUpload,
+                                                  qint64 newVersion);
+    Q_INVOKABLE void saveLocalFoldersToCloud(const QList<orv::app::DraftFolderModel*>& folders);
+    Q_INVOKABLE bool checkLocalDraftError(orv::app::DraftModel* drawInfo);
+    Q_INVOKABLE bool checkLocalUnChange(orv::app::DraftModel* drawInfo,
+                                        const QList<orv::app::CloudDraftFile*>& cloudDraftFiles);
+    Q_INVOKABLE bool checkLocalDraftLostNonCoreFile(orv::app::DraftModel* drawInfo, orv::app::CloudDraft* cloudDraft);
+
+    // ---- download (CloudDraftImplManagerDownload.cpp) ----
+
+    Q_INVOKABLE void loadCloudDraftToLocal(orv::app::DraftModel* drawInfo, orv::app::CloudDraft* cloudDraft,
+                                           bool force);
+    Q_INVOKABLE void prefetchConflictCheck(const QString& draftId);
+    // The draft's download state changed: 4 every file downloaded, 3
+    // failed, else still running.
+    Q_INVOKABLE void draftDownloadStateChange(const QString& draftId,
+                                              const QList<orv::app::CloudDraftFile*>& cloudFiles,
+                                              const QList<orv::app::CloudDraftFileTask*>& cloudFileTasks, int state,
+                                              const QString& msg);
+    Q_INVOKABLE bool checkConflictBeforeLoad(orv::app::DraftModel* drawInfo, orv::app::CloudDraft* oldCloudDraft);
+    Q_INVOKABLE bool handleCloudDraftConflict(orv::app::CloudDraft* newCloudDraft);
+    Q_INVOKABLE void cancelLoadCloudDraftToLocal(const QString& draftId);
+    Q_INVOKABLE void setCloudDraftDownloadInfo(orv::app::CloudDraft* cloudDraft,
+                                               const QList<orv::app::CloudDraftFile*>& list);
+    Q_INVOKABLE bool isLoadingDraftFromCloud(orv::app::CloudDraft* cloudDraft);
+
+    // ---- queued edits (CloudDraftImplManagerEdits.cpp) ----
+
+    Q_INVOKABLE void renameCloudFolder(orv::app::CloudDraftFolder* draftFolder, const QString& newName);
+    Q_INVOKABLE void checkParentFolderAfterMoveSuccess(const QList<orv::app::CloudDraft*>& draftList,
+                                                       const QList<orv::app::CloudDraftFolder*>& draftFolderList,
+                                                       const QString& folderId);
+    Q_INVOKABLE void deleteLocalCloudDrafts(const QList<orv::app::CloudDraft*>& cloudDrafts);
+    Q_INVOKABLE void deleteLocalCloudDraftFolders(const QList<orv::app::CloudDraftFolder*>& cloudDraftFolders);
+    Q_INVOKABLE void renameCloudDraft(orv::app::CloudDraft* cloudDraft, orv::app::DraftModel* localDraft,
+                                      const QString& name);
+    Q_INVOKABLE void deleteCloudDraft(const QList<orv::app::Draft*>& draftModels);
+    Q_INVOKABLE void deleteCloudFolder(const QList<orv::app::DraftFolder*>& draftFolderModels);
+    Q_INVOKABLE void deleteCloudDraftFileAndTasks(const QString& draftId);
+    Q_INVOKABLE void clearCloudDraft(const QList<orv::app::CloudDraft*>& cloudDraftList);
+    Q_INVOKABLE void moveCloudDraftAndFoldersTo(const QList<orv::app::Draft*>& drafts,
+                                                const QList<orv::app::DraftFolder*>& folders,
+                                                const QString& draftFolderId);
+    Q_INVOKABLE void clearCloudDraftFromDrafts(const QList<orv::app::Draft*>& drafts);
+    Q_INVOKABLE void folderNameChange(const QString& draftId, const QString& newFolderName);
+    Q_INVOKABLE void deleteCloudDrafts(const QStringList& draftIds, bool success);
+    DraftAndFolderCloudServiceTaskManager* serviceTaskManager() const { return m_serviceTaskManager; }
     // The queue of folder and draft edits waiting to be replayed to the
     // server; made without a parent, one for the manager.
     BlockingQueue* editQueue() { return m_editQueue.get(); }
 
-    // What the file task manager reports to (CloudDraftImplManagerTasks.cpp).
-    // Creates the file task manager on the GUI thread.
-    Q_INVOKABLE void warmupOss();
-    // Follows the session from now on: a signed-in user (now or later) gets
-    // the file task manager made on the GUI thread, a sign-out clears the
-    // user's transfers and queued edits.
-    void followSession(UserHelper* session);
+    // ---- file task reports (CloudDraftImplManagerTasks.cpp) ----
+
     // Records the draft's error; neither changes the draft's sync state.
-    void handleProcessFail(const QString& draftId, int code, const QString& msg);
-    void handleNetworkExceptionError(const QString& draftId, const QString& msg);
-    // The draft's upload or download state changed: 1 running, 3 failed,
-    // 4 every file done. The task and file pointers stay the file task
-    // manager's.
-    void draftUploadStateChange(const QString& draftId, const QList<CloudDraftFileTask*>& cloudFileTasks, int state,
-                                const QString& msg);
-    void draftDownloadStateChange(const QString& draftId, const QList<CloudDraftFile*>& cloudFiles,
-                                  const QList<CloudDraftFileTask*>& cloudFileTasks, int state, const QString& msg);
+    Q_INVOKABLE void handleProcessFail(const QString& draftId, int code, const QString& msg);
+    Q_INVOKABLE void handleNetworkExceptionError(const QString& draftId, const QString& msg);
     // One more file of the draft is in the store.
-    void setDraftUploadProgressChanged(const QString& draftId);
+    Q_INVOKABLE void setDraftUploadProgressChanged(const QString& draftId);
     // Whether the draft was once saved to the cloud with success.
-    bool checkHadSyncToCloudSuccess(const QString& draftId);
-    qint64 getFreeSize() const { return m_freeSize.load(); }
-    void setFreeSize(qint64 newFreeSize) { m_freeSize.store(newFreeSize); }
-    // The first error recorded for the draft (network errors give way to
-    // others); null when there is none. From a worker it waits for the GUI
-    // thread.
-    IntStringPair* getCloudDraftSyncError(const QString& draftId);
-    // Records an error on the GUI thread (queued from elsewhere).
-    void setCloudDraftSyncError(const QString& draftId, int code, const QString& msg);
+    Q_INVOKABLE bool checkHadSyncToCloudSuccess(const QString& draftId);
 
 signals:
+    void saveConflictChanged();
+    void draftSyncState(const QString& draftId, int state);
+    void draftAndFolderListChanged(const QList<orv::app::CloudDraftFolder*>& folderList,
+                                   const QList<orv::app::CloudDraft*>& draftList);
+    void saveError(const QString& draftId, int code, const QString& error);
+    void refreshDraftList();
+    void saveSuccess(const QString& draftId, orv::app::CloudDraft* cloudDraft, orv::app::DraftModel* newLocalDraft,
+                     orv::app::CloudDraft* syncCloudDraft);
+    void cloudMemoryNotEnough();
+    void onLoadError(const QString& draftId, int code, const QString& msg);
+    void loadSuccess(const QString& draftId);
+    void cloudDraftConflict(const QList<orv::app::CloudDraft*>& cloudDraft);
+    void onDraftDownloadStateChange(const QString& draftId, const QList<orv::app::CloudDraftFile*>& cloudFiles,
+                                    const QList<orv::app::CloudDraftFileTask*>& cloudFileTasks, int state,
+                                    const QString& msg);
+    void onDraftUploadStateChange(const QString& draftId, const QList<orv::app::CloudDraftFileTask*>& cloudFileTasks,
+                                  int state, const QString& msg);
+    void draftUploadProgressChanged(const QString& draftId);
+    void folderNameChanged(const QString& folderId, const QString& folderName);
+    void cloudDraftInfoChanged(const QString& draftId, orv::app::CloudDraft* cloudDraft);
+    void removeCloudDraft(const QString& draftId);
+    void deleteCloudDraftResult(const QStringList& draftIds, bool success);
+    void removeLocalDraft(const QStringList& localDraftIds);
+    void refreshDrawViewData(const QString& draftId, orv::app::DraftModel* newLocalDraft);
     // The cloud drafts and folders the manager holds were replaced.
     void draftListsChanged();
-    void cloudMemoryNotEnough();
-    void draftUploadProgressChanged(const QString& draftId);
-    // Carries the state of draftUploadStateChange / draftDownloadStateChange.
+    // Carries the state of every draftUploadStateChange / draftDownloadStateChange.
     void draftTransferStateChanged(const QString& draftId, bool isUpload, int state, const QString& msg);
 
 private:
     explicit CloudDraftImplManager(QObject* parent = nullptr);
-    void init();
     void initLists();
 
+    // ---- core ----
+    QString m_logTag = QStringLiteral("CloudDraftImplManager");
+    QThreadPool m_threadPool;
+    bool m_needHandleConflict = false;
+    bool m_initialized = false;
+    QString m_editDraftId;
+    QRecursiveMutex m_mergeMutex;
+    QRecursiveMutex m_syncLocalDraftsMutex;
+    std::atomic<qint64> m_freeSize{0};
+    // draft id -> the local draft being synchronised (not owned).
+    QMap<QString, QPointer<DraftModel>> m_syncLocalDrafts;
+    // Written on the GUI thread; m_stateMutex also lets other threads read.
+    mutable QMutex m_stateMutex;
+    QMap<QString, IntStringPair*> m_syncStates;
+    QMap<QString, IntStringPair*> m_syncErrors;
+    QMutex m_prefetchMutex;
+    QMap<QString, ResultCloudDraft*> m_prefetchedDraftFiles;
+    QMutex m_finishingDownloadsMutex;
+    QSet<QString> m_finishingDownloadIds;
+    DraftAndFolderCloudServiceTaskManager* m_serviceTaskManager = nullptr;
+    std::unique_ptr<ICallback> m_serviceTaskCallback;
+    CloudModelPair* m_cloudModelPair = nullptr;
+    QFuture<void> m_uploadFuture;
+    QFuture<void> m_loadFuture;
+    QMap<QString, qint64> m_downloadTargetVersions;
+    QPointer<CustomPair> m_mergedPair;
+    QTimer m_coverCacheTimer;
+    static std::atomic<bool> m_syncCloud;
+
+    // ---- lists ----
     CloudDraftLists* m_lists = nullptr;
-    std::unique_ptr<BlockingQueue> m_editQueue;
     // The user whose records are held; -2 before the first read.
     int m_listsUserId = -2;
-    // Free cloud space in bytes as last reported.
-    std::atomic<qint64> m_freeSize{0};
-    // Read and written on the GUI thread only.
-    QMap<QString, IntStringPair*> m_syncErrors;
+
+    // ---- upload ----
+
+    // ---- download ----
+
+    // ---- queued edits ----
+    std::unique_ptr<BlockingQueue> m_editQueue;
 };
 
 } // namespace orv::app

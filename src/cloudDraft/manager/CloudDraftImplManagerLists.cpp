@@ -73,21 +73,34 @@ int CloudDraftImplManager::getPureCloudDraftItemCount(const QString& folderId)
     return m_lists->pureCloudDraftCount(folderId);
 }
 
-void CloudDraftImplManager::clear()
+void CloudDraftImplManager::getDraftAndFolders(NetworkCallable*) {}
+CustomPair* CloudDraftImplManager::mergeLocalAndCloud(const QList<DraftFolderModel*>&, const QList<DraftModel*>&,
+                                                      const QList<CloudDraftFolder*>&, const QList<CloudDraft*>&,
+                                                      const QString&)
 {
-    m_freeSize.store(0);
-    QPointer<CloudDraftImplManager> self(this);
-    runOnMainThread([self] {
-        if (!self)
-            return;
-        qDeleteAll(self->m_syncErrors);
-        self->m_syncErrors.clear();
-    });
-    // Addresses signed with the last user's credentials go with them.
-    m_lists->clearCoverUrls();
-    DraftCloudFileTaskManager::instance()->clear();
-    m_editQueue->clear();
-    CommonParams::instance()->resetDraftCloudStoreInfo();
+    return nullptr;
 }
+void CloudDraftImplManager::saveCloudFoldersToLocal(const QList<CloudDraftFolder*>&) {}
+void CloudDraftImplManager::saveNewDraftCloudVersion(int, int) {}
+void CloudDraftImplManager::clearNonExistCloudDrafts(const QList<CloudDraft*>&) {}
+CustomPair* CloudDraftImplManager::switchLocalAndCloud(const QList<DraftFolderModel*>&, const QList<DraftModel*>&,
+                                                       const QString&)
+{
+    return nullptr;
+}
+DraftFolder* CloudDraftImplManager::switchLocalFolder(DraftFolderModel*) { return nullptr; }
+QList<Draft*> CloudDraftImplManager::simpleMergeDraft(const QList<CloudDraft*>&) { return {}; }
+void CloudDraftImplManager::refreshLocalCloudDraftAndFolders(const QList<qint64>&, const QList<qint64>&) {}
+void CloudDraftImplManager::refreshLocalCloudDraftLocalVersion(Draft*) {}
+QList<CloudDraftFolder*> CloudDraftImplManager::getCloudDraftFolderList(const QList<DraftFolder*>&) { return {}; }
+QList<CloudDraft*> CloudDraftImplManager::getCloudDraftList(const QList<Draft*>&) { return {}; }
+QList<CloudDraftFolder*> CloudDraftImplManager::getCloudLocalDraftFolderList() { return {}; }
+QList<CloudDraft*> CloudDraftImplManager::getCloudLocalDraftList() { return {}; }
+void CloudDraftImplManager::initCloudDataCacheLiveData()
+{
+    runOnMainThread([this] { reloadCloudRecords(); });
+}
+void CloudDraftImplManager::refreshDraftAndFolderList() {}
+void CloudDraftImplManager::saveCloudDraftsToLocal(const QList<CloudDraft*>&) {}
 
 } // namespace orv::app
