@@ -1,0 +1,3 @@
+# Sync: api.
+list(APPEND ORV_SYNC_TEST_SOURCES
+)

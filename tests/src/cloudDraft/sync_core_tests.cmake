@@ -1,0 +1,3 @@
+# Sync: core.
+list(APPEND ORV_SYNC_TEST_SOURCES
+)

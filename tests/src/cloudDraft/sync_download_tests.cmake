@@ -1,0 +1,3 @@
+# Sync: download.
+list(APPEND ORV_SYNC_TEST_SOURCES
+)

@@ -1,0 +1,3 @@
+# Sync: edits.
+list(APPEND ORV_SYNC_TEST_SOURCES
+)

@@ -1,0 +1,3 @@
+# Sync: lists.
+list(APPEND ORV_SYNC_TEST_SOURCES
+)

@@ -1,0 +1,3 @@
+# Sync: upload.
+list(APPEND ORV_SYNC_TEST_SOURCES
+)
