@@ -204,7 +204,7 @@ void CloudDraftImplManager::clear()
     // Addresses signed with the last user's credentials go with them.
     m_lists->clearCoverUrls();
     DraftCloudFileTaskManager::instance()->clear();
-    m_editQueue->clear();
+    DraftAndFolderCloudServiceTaskManager::instance()->clearTasks();
     CommonParams::instance()->resetDraftCloudStoreInfo();
 }
 

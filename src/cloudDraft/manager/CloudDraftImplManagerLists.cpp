@@ -16,7 +16,6 @@ namespace orv::app {
 void CloudDraftImplManager::initLists()
 {
     m_lists = new CloudDraftLists(this);
-    m_editQueue = std::make_unique<BlockingQueue>();
     // A sign-in, sign-out or switch of account brings another user's records.
     auto userMayHaveChanged = [this] {
         const int userId = DraftFolderModel::signedInUserId() ? DraftFolderModel::signedInUserId()() : -1;
