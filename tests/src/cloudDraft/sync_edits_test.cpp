@@ -2,8 +2,9 @@
 // edit is stored as a row, replayed in order, and its outcome reaches the
 // local records.
 
-#include "manager/filetask_store_fixture.h"
+#include "manager/filetask_fixture.h"
 
+#include "ApiServer.h"
 #include "DraftServer.h"
 
 #include "cloudDraft/dao/CloudDraftDao.h"
@@ -16,6 +17,7 @@
 #include "cloudDraft/model/Draft.h"
 #include "cloudDraft/model/DraftFolder.h"
 #include "component/DraftFolderModel.h"
+#include "helper/AppInfo.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,7 +37,8 @@ using orv::app::DraftAndFolderCloudServiceTaskManager;
 using orv::app::DraftAndFolderModifyRecord;
 using orv::test::ApiRequest;
 using orv::test::DraftServer;
-using orv::test::filetask::CloudFileTaskStoreTest;
+using orv::test::ApiServer;
+using orv::test::filetask::CloudFileTaskTest;
 using orv::test::filetask::kFtUserId;
 using orv::test::filetask::kFtWaitMs;
 
@@ -45,13 +48,17 @@ const QString kSyncEditsDraftPaths[] = {
     QStringLiteral("/api/draft/delDraftV2"),
 };
 
-class SyncEditsTest : public CloudFileTaskStoreTest {
+class SyncEditsTest : public CloudFileTaskTest {
 protected:
     void SetUp() override
     {
-        CloudFileTaskStoreTest::SetUp();
+        CloudFileTaskTest::SetUp();
         if (HasFatalFailure())
             return;
+        QString error;
+        ASSERT_TRUE(api.start(&error)) << error.toStdString();
+        m_oldBase = AppInfo::instance()->baseUrl();
+        AppInfo::instance()->setBaseUrl(api.baseUrl());
         server = std::make_unique<DraftServer>(api);
         ASSERT_TRUE(server->reset());
         holder = std::make_unique<QObject>();
@@ -66,7 +73,8 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([] { return !replayer()->isRunning(); }, kFtWaitMs));
         replayer()->clearTasks();
         holder.reset();
-        CloudFileTaskStoreTest::TearDown();
+        AppInfo::instance()->setBaseUrl(m_oldBase);
+        CloudFileTaskTest::TearDown();
     }
 
     static DraftAndFolderCloudServiceTaskManager* replayer() { return DraftAndFolderCloudServiceTaskManager::instance(); }
@@ -220,8 +228,12 @@ protected:
         return api.script(answer);
     }
 
+    ApiServer api;
     std::unique_ptr<DraftServer> server;
     std::unique_ptr<QObject> holder;
+
+private:
+    QString m_oldBase;
 };
 
 // A path of new folders goes in one call; each folder's server parent is
