@@ -607,6 +607,28 @@ TEST_F(SyncEditsTest, UnansweredEditIsTriedAgainWhenTheServerIsBack)
               QStringLiteral("after"));
 }
 
+// A folder creation the server carried out but whose answer was lost is
+// tried again; the server then knows the folders, and the edits behind it
+// still go.
+TEST_F(SyncEditsTest, FolderCreationWithALostAnswerDoesNotHoldBackLaterEdits)
+{
+    orv::app::DraftFolderModel* made = engineFolder(QStringLiteral("made"), nullptr);
+    ASSERT_NE(made, nullptr);
+    CloudDraftFolder* other = cloudFolder(QStringLiteral("other"), QStringLiteral("before"));
+    ASSERT_TRUE(server->tamper(QStringLiteral("/api/draft/addFolder"), QStringLiteral("close")));
+    replayer()->saveFolders({made});
+    sync()->renameCloudFolder(other, QStringLiteral("after"));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_FALSE(replayer()->isStopped());
+    EXPECT_EQ(api.requests(QStringLiteral("/api/draft/addFolder")).size(), 2);
+    int copies = 0;
+    for (const QJsonValue& folder : server->folders(kFtUserId))
+        copies += folder[QStringLiteral("localFolderId")].toString() == made->getId() ? 1 : 0;
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(server->folderByLocalId(kFtUserId, QStringLiteral("other"))[QStringLiteral("folderName")].toString(),
+              QStringLiteral("after"));
+}
+
 // Another user's stored edits are neither shown to nor sent for the
 // signed-in user; they go when their user signs in again.
 TEST_F(SyncEditsTest, StoredEditsGoOnlyForTheirUser)
