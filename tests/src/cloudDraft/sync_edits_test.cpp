@@ -306,6 +306,8 @@ TEST_F(SyncEditsTest, SaveFoldersStoresNoRecordWhenTheReplyMissesAnId)
     EXPECT_EQ(api.requests(QStringLiteral("/api/draft/addFolder")).size(), 1);
     for (const orv::app::DraftFolderModel* folder : {a, b, c})
         EXPECT_TRUE(storedFolder(folder->getId()).isEmpty()) << folder->getName().toStdString();
+    // The reply's folder version is kept all the same.
+    EXPECT_EQ(orv::app::CommonParams::instance()->getFolderVersion(), 9);
 }
 
 // Drafts the server never had are dropped locally with no call; the others
@@ -666,6 +668,11 @@ TEST_F(SyncEditsTest, ClearCloudDraftUnlinksWithoutServerCalls)
     EXPECT_FALSE(storedDraft(QStringLiteral("local")).first);
     EXPECT_EQ(uploaded->getLocalVersion(), 0);
     EXPECT_EQ(uploaded->getUploadVersion(), 0);
+    const QJsonArray stored =
+        rows(QStringLiteral("SELECT localVersion, uploadVersion FROM cloud_draft WHERE draftId = 'uploaded';"));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.at(0)[QStringLiteral("localVersion")].toInt(), 0);
+    EXPECT_EQ(stored.at(0)[QStringLiteral("uploadVersion")].toInt(), 0);
     EXPECT_EQ(editRowCount(), 0);
     EXPECT_TRUE(editRequests().isEmpty());
     EXPECT_FALSE(server->draftByLocalId(kFtUserId, QStringLiteral("uploaded")).isEmpty());
@@ -680,6 +687,14 @@ TEST_F(SyncEditsTest, SmallOperationsOfTheEditSection)
     sync()->folderNameChange(QStringLiteral("nobody"), QStringLiteral("x"));
     ASSERT_EQ(names.count(), 1);
     EXPECT_EQ(names.first().at(0).toString(), QStringLiteral("nobody"));
+    // A cached folder of the id takes the name.
+    cloudFolder(QStringLiteral("cached"), QStringLiteral("before"));
+    sync()->reloadCloudRecords();
+    sync()->folderNameChange(QStringLiteral("cached"), QStringLiteral("after"));
+    bool renamed = false;
+    for (const CloudDraftFolder* folder : sync()->lists()->cloudFolders())
+        renamed |= folder->getId() == QStringLiteral("cached") && folder->getName() == QStringLiteral("after");
+    EXPECT_TRUE(renamed);
     // A rename without its local draft changes nothing.
     CloudDraft* draft = cloudDraft(QStringLiteral("d"), true);
     sync()->renameCloudDraft(draft, nullptr, QStringLiteral("other"));
