@@ -77,8 +77,14 @@ protected:
         CloudFileTaskTest::TearDown();
     }
 
-    static DraftAndFolderCloudServiceTaskManager* replayer() { return DraftAndFolderCloudServiceTaskManager::instance(); }
-    static orv::app::CloudDraftDao* draftDao() { return orv::app::CloudDraftDaoManager::instance()->getCloudDraftDao(); }
+    static DraftAndFolderCloudServiceTaskManager* replayer()
+    {
+        return DraftAndFolderCloudServiceTaskManager::instance();
+    }
+    static orv::app::CloudDraftDao* draftDao()
+    {
+        return orv::app::CloudDraftDaoManager::instance()->getCloudDraftDao();
+    }
     static orv::app::CloudDraftFolderDao* folderDao()
     {
         return orv::app::CloudDraftDaoManager::instance()->getCloudDraftFolderDao();
@@ -299,8 +305,9 @@ TEST_F(SyncEditsTest, SaveFoldersStoresNoRecordWhenTheReplyMissesAnId)
                             {QStringLiteral("json"),
                              QJsonObject{{QStringLiteral("status"), 1},
                                          {QStringLiteral("msg"), QString()},
-                                         {QStringLiteral("data"), QJsonObject{{QStringLiteral("ids"), QJsonArray{501, 502}},
-                                                                              {QStringLiteral("version"), 9}}}}}}));
+                                         {QStringLiteral("data"),
+                                          QJsonObject{{QStringLiteral("ids"), QJsonArray{501, 502}},
+                                                      {QStringLiteral("version"), 9}}}}}}));
     replayer()->saveFolders({a, b, c});
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(api.requests(QStringLiteral("/api/draft/addFolder")).size(), 1);
@@ -435,7 +442,8 @@ TEST_F(SyncEditsTest, MoveSendsTheServerTarget)
         const QList<ApiRequest> sent = api.requests(QStringLiteral("/api/draft/moveFolderAndDraft"));
         ASSERT_EQ(sent.size(), 1);
         EXPECT_EQ(formValue(sent.first(), QStringLiteral("moveTo")), QString::number(c.expectedMoveTo));
-        EXPECT_EQ(formList(sent.first(), QStringLiteral("folderIds")), QStringList{QString::number(folder->getRemoteId())});
+        EXPECT_EQ(formList(sent.first(), QStringLiteral("folderIds")),
+                  QStringList{QString::number(folder->getRemoteId())});
         EXPECT_EQ(formList(sent.first(), QStringLiteral("draftIds")),
                   c.draftsOnServer ? QStringList{QString::number(draft->getRemoteDraftId())} : QStringList{});
         const QJsonObject onServer = server->folderByLocalId(kFtUserId, folder->getId());
@@ -584,8 +592,8 @@ TEST_F(SyncEditsTest, OfflineEditsSurviveARestartAndGoOnceInOrder)
     EXPECT_FALSE(server->folderByLocalId(kFtUserId, made->getId()).isEmpty());
     EXPECT_EQ(server->folderByLocalId(kFtUserId, QStringLiteral("renamed"))[QStringLiteral("folderName")].toString(),
               QStringLiteral("after"));
-    EXPECT_EQ(qint64(server->folderByLocalId(kFtUserId, QStringLiteral("moved"))[QStringLiteral("parentId")].toDouble()),
-              renamed->getRemoteId());
+    const QJsonObject movedOnServer = server->folderByLocalId(kFtUserId, QStringLiteral("moved"));
+    EXPECT_EQ(qint64(movedOnServer[QStringLiteral("parentId")].toDouble()), renamed->getRemoteId());
     EXPECT_TRUE(server->draftByLocalId(kFtUserId, QStringLiteral("draft")).isEmpty());
     EXPECT_TRUE(server->folderByLocalId(kFtUserId, QStringLiteral("gone")).isEmpty());
     EXPECT_FALSE(storedDraft(QStringLiteral("draft")).first);
