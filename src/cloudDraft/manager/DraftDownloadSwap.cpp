@@ -164,7 +164,8 @@ bool DraftDownloadSwap::place(QString* error)
         placed = CommonParams::copyDirectory(m_staging, m_target, {QStringLiteral("logs")});
         if (!placed)
             qWarning().noquote() << kSwapLogTag << "draftDownloadStateChange 失败: move/copy directory" << m_staging
-                                 << m_target;
+                                 << m_target << "target exists:" << QFileInfo::exists(m_target)
+                                 << "staging exists:" << QFileInfo::exists(m_staging);
     }
     if (!placed || !writeMarker(Step::Placed)) {
         rollback();

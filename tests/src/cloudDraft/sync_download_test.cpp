@@ -1,0 +1,386 @@
+// The sync manager's draft download: the put-in-place of a downloaded folder
+// and its recovery after a kill, the conflict check and the conflict copy,
+// and the load worker against the loopback draft server and object store.
+
+#include "manager/filetask_store_fixture.h"
+
+#include "DraftServer.h"
+
+#include "cloudDraft/manager/DraftDownloadSwap.h"
+#include "cloudDraft/model/CloudDraft.h"
+#include "cloudDraft/model/CloudDraftFile.h"
+#include "manager/DraftStoreManager.h"
+
+#include <OrvEngine.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace orv::test::filetask {
+namespace {
+
+using orv::app::CloudDraft;
+using orv::app::DraftDownloadSwap;
+using orv::app::DraftManager;
+
+constexpr int kSyncDownloadWaitMs = 120000;
+
+// Relative path -> bytes of every file under folder.
+QMap<QString, QByteArray> syncDownloadFilesOf(const QString& folder)
+{
+    QMap<QString, QByteArray> out;
+    const QDir root(folder);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            out.insert(root.relativeFilePath(path), file.readAll());
+    }
+    return out;
+}
+
+// Files other than the engine's own "info" record.
+QMap<QString, QByteArray> syncDownloadPaintFiles(const QString& folder)
+{
+    QMap<QString, QByteArray> out = syncDownloadFilesOf(folder);
+    out.remove(QStringLiteral("info"));
+    return out;
+}
+
+class SyncDownloadTest : public CloudFileTaskStoreTest {
+protected:
+    void SetUp() override
+    {
+        CloudFileTaskStoreTest::SetUp();
+        ASSERT_TRUE(drafts.reset());
+    }
+    void TearDown() override
+    {
+        DraftDownloadSwap::setStepHook({});
+        sync()->setEditDraft(QString());
+        CloudFileTaskStoreTest::TearDown();
+    }
+
+    static QString targetOf(const QString& draftId) { return OrvEngine::getDraftsDirPath() + QLatin1Char('/') + draftId; }
+
+    // Staging folder of a download holding the files, with the draft's own
+    // info so that the engine can list it.
+    bool stage(const QString& draftId, const QMap<QString, QByteArray>& files, const QByteArray& info)
+    {
+        QDir(stagingOf(draftId)).removeRecursively();
+        if (!ftWrite(stagingOf(draftId) + QStringLiteral("/info"), info))
+            return false;
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            if (!ftWrite(stagingOf(draftId) + QLatin1Char('/') + it.key(), it.value()))
+                return false;
+        }
+        return true;
+    }
+
+    static QByteArray infoOf(DraftModel* draft)
+    {
+        QFile file(draft->getPath() + QStringLiteral("/info"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // A cloud record for a local draft, owned by the test.
+    CloudDraft* recordFor(const QString& draftId, qint64 version, qint64 remoteId = 0)
+    {
+        auto record = std::make_unique<CloudDraft>();
+        record->setDraftId(draftId);
+        record->setUserId(kFtUserId);
+        record->setVersion(version);
+        record->setRemoteDraftId(remoteId);
+        records.push_back(std::move(record));
+        return records.back().get();
+    }
+
+    DraftServer drafts{api};
+    std::vector<std::unique_ptr<CloudDraft>> records;
+    std::vector<std::unique_ptr<CloudDraftFile>> fileOwner;
+};
+
+// ---- put-in-place and recovery ----------------------------------------------
+
+TEST_F(SyncDownloadTest, SyncDownloadSwapPlacesAndCommits)
+{
+    DraftModel* local = draftWith(QStringLiteral("swap"), {{QStringLiteral("layer0"), ftBytes(4000, 1)}});
+    ASSERT_NE(local, nullptr);
+    const QString id = local->getId();
+    const QMap<QString, QByteArray> fresh{{QStringLiteral("layer0"), ftBytes(5000, 2)},
+                                          {QStringLiteral("layers/l1"), ftBytes(100, 3)}};
+    const QString parentId = local->getParentFolderId();
+    ASSERT_TRUE(stage(id, fresh, infoOf(local)));
+
+    DraftDownloadSwap swap(id, targetOf(id), stagingOf(id), parentId);
+    ASSERT_TRUE(swap.place());
+    EXPECT_TRUE(swap.oldExisted());
+    EXPECT_FALSE(QFileInfo::exists(stagingOf(id)));
+    EXPECT_TRUE(QFileInfo::exists(DraftDownloadSwap::backupPathOf(id)));
+    // The backup is nowhere the engine lists drafts from.
+    EXPECT_FALSE(DraftDownloadSwap::backupPathOf(id).startsWith(OrvEngine::getDraftsDirPath() + QLatin1Char('/')));
+    EXPECT_EQ(syncDownloadPaintFiles(targetOf(id)), fresh);
+    ASSERT_TRUE(swap.commit());
+    EXPECT_FALSE(QFileInfo::exists(DraftDownloadSwap::backupPathOf(id)));
+    EXPECT_FALSE(QFileInfo::exists(DraftDownloadSwap::markerPathOf(id)));
+    EXPECT_EQ(DraftDownloadSwap::recoverAll(), 0);
+}
+
+TEST_F(SyncDownloadTest, SyncDownloadSwapRollbackPutsBothFoldersBack)
+{
+    DraftModel* local = draftWith(QStringLiteral("swap"), {{QStringLiteral("layer0"), ftBytes(4000, 1)}});
+    ASSERT_NE(local, nullptr);
+    const QString id = local->getId();
+    const QMap<QString, QByteArray> before = syncDownloadFilesOf(local->getPath());
+    const QMap<QString, QByteArray> fresh{{QStringLiteral("layer0"), ftBytes(5000, 2)}};
+    const QString parentId = local->getParentFolderId();
+    ASSERT_TRUE(stage(id, fresh, infoOf(local)));
+    const QMap<QString, QByteArray> staged = syncDownloadFilesOf(stagingOf(id));
+
+    DraftDownloadSwap swap(id, targetOf(id), stagingOf(id), parentId);
+    ASSERT_TRUE(swap.place());
+    swap.rollback();
+    EXPECT_EQ(syncDownloadFilesOf(targetOf(id)), before);
+    EXPECT_EQ(syncDownloadFilesOf(stagingOf(id)), staged);
+    EXPECT_FALSE(QFileInfo::exists(DraftDownloadSwap::backupPathOf(id)));
+    EXPECT_FALSE(QFileInfo::exists(DraftDownloadSwap::markerPathOf(id)));
+}
+
+// A kill after each step, with and without a local draft: the recovery at
+// the next start leaves the old draft whole (or none) unless the swap was
+// committed, then the new one whole; never a mix, never a backup left.
+TEST_F(SyncDownloadTest, SyncDownloadSwapKilledAtEachStepIsSettledByRecovery)
+{
+    struct Case {
+        DraftDownloadSwap::Step step;
+        bool withLocal;
+    };
+    const Case cases[] = {
+        {DraftDownloadSwap::Step::Begun, true},     {DraftDownloadSwap::Step::BackedUp, true},
+        {DraftDownloadSwap::Step::Placed, true},    {DraftDownloadSwap::Step::Committed, true},
+        {DraftDownloadSwap::Step::Begun, false},    {DraftDownloadSwap::Step::BackedUp, false},
+        {DraftDownloadSwap::Step::Placed, false},   {DraftDownloadSwap::Step::Committed, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "step " << int(c.step) << " local " << c.withLocal);
+        ++n;
+        DraftModel* template_ = draftWith(QStringLiteral("t%1").arg(n), {{QStringLiteral("x"), ftBytes(10, n)}});
+        ASSERT_NE(template_, nullptr);
+        QString id;
+        QMap<QString, QByteArray> before;
+        if (c.withLocal) {
+            DraftModel* local =
+                draftWith(QStringLiteral("kill%1").arg(n), {{QStringLiteral("layer0"), ftBytes(3000, 100 + n)}});
+            ASSERT_NE(local, nullptr);
+            id = local->getId();
+            before = syncDownloadFilesOf(local->getPath());
+        } else {
+            id = QStringLiteral("cloudonly%1").arg(n);
+        }
+        const QMap<QString, QByteArray> fresh{{QStringLiteral("layer0"), ftBytes(6000, 200 + n)},
+                                              {QStringLiteral("sub/l1"), ftBytes(50, 300 + n)}};
+        ASSERT_TRUE(stage(id, fresh, infoOf(template_)));
+        const QMap<QString, QByteArray> staged = syncDownloadFilesOf(stagingOf(id));
+
+        DraftDownloadSwap::setStepHook(
+            [&](const QString& draftId, DraftDownloadSwap::Step step) { return !(draftId == id && step == c.step); });
+        DraftDownloadSwap swap(id, targetOf(id), stagingOf(id), QString());
+        if (c.step != DraftDownloadSwap::Step::Committed) {
+            EXPECT_FALSE(swap.place());
+        } else {
+            ASSERT_TRUE(swap.place());
+            EXPECT_FALSE(swap.commit());
+        }
+        EXPECT_TRUE(swap.stopped());
+        EXPECT_TRUE(QFileInfo::exists(DraftDownloadSwap::markerPathOf(id)));
+        DraftDownloadSwap::setStepHook({});
+
+        EXPECT_GE(DraftDownloadSwap::recoverAll(), 1);
+        EXPECT_FALSE(QFileInfo::exists(DraftDownloadSwap::markerPathOf(id)));
+        EXPECT_FALSE(QFileInfo::exists(DraftDownloadSwap::backupPathOf(id)));
+        if (c.step == DraftDownloadSwap::Step::Committed) {
+            EXPECT_EQ(syncDownloadFilesOf(targetOf(id)), staged);
+        } else if (c.withLocal) {
+            EXPECT_EQ(syncDownloadFilesOf(targetOf(id)), before);
+            EXPECT_NE(DraftManager::instance()->getDraftById(id), nullptr);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(targetOf(id)));
+        }
+    }
+}
+
+// Files as a kill during the copy fallback leaves them: the old draft in
+// the backup, half the new files in the draft folder.
+TEST_F(SyncDownloadTest, SyncDownloadSwapRecoveryDropsHalfCopiedFolder)
+{
+    DraftModel* local = draftWith(QStringLiteral("half"), {{QStringLiteral("layer0"), ftBytes(4000, 7)}});
+    ASSERT_NE(local, nullptr);
+    const QString id = local->getId();
+    const QMap<QString, QByteArray> before = syncDownloadFilesOf(local->getPath());
+    ASSERT_TRUE(stage(id, {{QStringLiteral("layer0"), ftBytes(10, 8)}}, infoOf(local)));
+    DraftDownloadSwap::setStepHook(
+        [&](const QString&, DraftDownloadSwap::Step step) { return step != DraftDownloadSwap::Step::BackedUp; });
+    DraftDownloadSwap swap(id, targetOf(id), stagingOf(id), QString());
+    EXPECT_FALSE(swap.place());
+    DraftDownloadSwap::setStepHook({});
+    ASSERT_FALSE(QFileInfo::exists(targetOf(id)));
+    ASSERT_TRUE(ftWrite(targetOf(id) + QStringLiteral("/layer0"), ftBytes(5, 9)));
+
+    EXPECT_EQ(DraftDownloadSwap::recoverAll(), 1);
+    EXPECT_EQ(syncDownloadFilesOf(targetOf(id)), before);
+    EXPECT_FALSE(QFileInfo::exists(DraftDownloadSwap::backupPathOf(id)));
+}
+
+// ---- conflict check ----------------------------------------------------------
+
+TEST_F(SyncDownloadTest, SyncDownloadConflictCheckComparesContentInAnyCase)
+{
+    const QByteArray layer = ftBytes(2000, 11);
+    const QByteArray info = QByteArrayLiteral("cloud info");
+    DraftModel* local = draftWith(QStringLiteral("check"), {{QStringLiteral("layer0"), layer},
+                                                            {QStringLiteral("layer1"), ftBytes(30, 12)}});
+    ASSERT_NE(local, nullptr);
+    const QString id = local->getId();
+    // Keys end with the upper-case MD5, as the upload makes them.
+    QList<CloudDraftFile*> recorded = cloudFiles(
+        id, {{QStringLiteral("layer0"), layer}, {QStringLiteral("layer1"), ftBytes(30, 12)},
+             {QStringLiteral("info"), info}},
+        fileOwner);
+    tasks()->saveDraftCloudFiles(id, recorded);
+    CloudDraft* record = recordFor(id, 3);
+
+    EXPECT_FALSE(sync()->checkConflictBeforeLoad(local, record)) << "unchanged files (the info differs)";
+    EXPECT_FALSE(sync()->checkConflictBeforeLoad(nullptr, record));
+    CloudDraft* unversioned = recordFor(id, 0);
+    ASSERT_TRUE(ftWrite(local->getPath() + QStringLiteral("/layer0"), ftBytes(2000, 13)));
+    EXPECT_FALSE(sync()->checkConflictBeforeLoad(local, unversioned)) << "version 0 never conflicts";
+    EXPECT_TRUE(sync()->checkConflictBeforeLoad(local, record)) << "changed layer";
+    ASSERT_TRUE(ftWrite(local->getPath() + QStringLiteral("/layer0"), layer));
+    ASSERT_TRUE(QFile::remove(local->getPath() + QStringLiteral("/layer1")));
+    EXPECT_TRUE(sync()->checkConflictBeforeLoad(local, record)) << "missing layer";
+}
+
+// ---- conflict copy -----------------------------------------------------------
+
+TEST_F(SyncDownloadTest, SyncDownloadConflictKeepsLocalAsCopy)
+{
+    struct Case {
+        QString name;
+        bool inFolder;
+        bool folderGone;
+        QString copyName;
+    };
+    const Case cases[] = {
+        {QStringLiteral("A"), false, false, QStringLiteral("A-副本")},
+        {QStringLiteral("B"), true, false, QStringLiteral("B-副本")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.copyName.toStdString() + (c.inFolder ? " in folder" : "") + (c.folderGone ? " gone" : ""));
+        orv::app::DraftFolderModel* folder =
+            c.inFolder ? DraftStoreTest::store->createFolder(QStringLiteral("f-") + c.name, DraftStoreTest::store->getRootFolder()) : nullptr;
+        DraftModel* local = draftWith(QStringLiteral("x"), {{QStringLiteral("layer0"), ftBytes(3000, 21)},
+                                                            {QStringLiteral("sub/layer1"), ftBytes(70, 22)}});
+        ASSERT_NE(local, nullptr);
+        local->setName(c.name);
+        if (folder) {
+            ASSERT_TRUE(DraftStoreTest::store->moveDraft(local, folder));
+        }
+        const QString id = local->getId();
+        const QMap<QString, QByteArray> pixels = syncDownloadPaintFiles(local->getPath());
+        QSignalSpy removed(sync(), &orv::app::CloudDraftImplManager::removeLocalDraft);
+        QSignalSpy conflict(sync(), &orv::app::CloudDraftImplManager::cloudDraftConflict);
+
+        CloudDraft* record = recordFor(id, 5);
+        record->setLocalVersion(4);
+        ASSERT_TRUE(sync()->handleCloudDraftConflict(record));
+        EXPECT_EQ(DraftManager::instance()->getDraftById(id), nullptr);
+        EXPECT_FALSE(QFileInfo::exists(targetOf(id)));
+        EXPECT_EQ(record->getLocalVersion(), 0);
+        EXPECT_EQ(record->getDownloadVersion(), 0);
+        EXPECT_EQ(removed.size(), 1);
+        EXPECT_EQ(conflict.size(), 1);
+
+        // The copy: a new draft with the pixels, named after the local one.
+        DraftModel* copy = nullptr;
+        const QStringList folders = QDir(OrvEngine::getDraftsDirPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& folderName : folders) {
+            DraftModel* candidate = DraftManager::instance()->getDraftById(folderName);
+            if (candidate && candidate->getName() == c.copyName
+                && syncDownloadPaintFiles(candidate->getPath()) == pixels)
+                copy = candidate;
+        }
+        ASSERT_NE(copy, nullptr);
+        const QString expectedParent =
+            (c.inFolder && !c.folderGone) ? folder->getId() : DraftStoreTest::store->getRootFolder()->getId();
+        EXPECT_EQ(copy->getParentFolderId().isEmpty() ? DraftStoreTest::store->getRootFolder()->getId() : copy->getParentFolderId(),
+                  expectedParent);
+        DraftStoreTest::store->deleteFromDisk({copy}, {});
+    }
+}
+
+TEST_F(SyncDownloadTest, SyncDownloadConflictKeepsLocalWhenNotHandled)
+{
+    DraftModel* local = draftWith(QStringLiteral("edited"), {{QStringLiteral("layer0"), ftBytes(1000, 31)}});
+    ASSERT_NE(local, nullptr);
+    const QString id = local->getId();
+    const QMap<QString, QByteArray> before = syncDownloadFilesOf(local->getPath());
+    CloudDraft* record = recordFor(id, 2);
+
+    // The draft open in the editor.
+    sync()->setEditDraft(id);
+    EXPECT_FALSE(sync()->handleCloudDraftConflict(record));
+    sync()->setEditDraft(QString());
+    EXPECT_EQ(syncDownloadFilesOf(local->getPath()), before);
+
+    // A copy that misses a file the local draft has (the engine's copy
+    // leaves hidden files out): the local draft is the only whole version.
+    const int draftsBefore = QDir(OrvEngine::getDraftsDirPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    ASSERT_TRUE(ftWrite(local->getPath() + QStringLiteral("/.strokes"), ftBytes(500, 32)));
+    const QMap<QString, QByteArray> withHidden = syncDownloadFilesOf(local->getPath());
+    EXPECT_FALSE(sync()->handleCloudDraftConflict(record));
+    EXPECT_NE(DraftManager::instance()->getDraftById(id), nullptr);
+    EXPECT_EQ(syncDownloadFilesOf(targetOf(id)), withHidden);
+    EXPECT_EQ(QDir(OrvEngine::getDraftsDirPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), draftsBefore)
+        << "the incomplete copy is removed";
+
+    // No local draft: nothing to keep.
+    EXPECT_TRUE(sync()->handleCloudDraftConflict(recordFor(QStringLiteral("nolocal"), 2)));
+}
+
+// ---- load worker against the draft server ---------------------------------------
+
+TEST_F(SyncDownloadTest, SyncDownloadLoadReportsServerFailures)
+{
+    QSignalSpy errors(sync(), &orv::app::CloudDraftImplManager::onLoadError);
+    QSignalSpy loaded(sync(), &orv::app::CloudDraftImplManager::loadSuccess);
+
+    // A draft the server does not have: the worker still ends with an error.
+    CloudDraft* missing = recordFor(QStringLiteral("gone"), 1, 999999);
+    sync()->loadCloudDraftToLocal(nullptr, missing, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return errors.size() == 1; }, kSyncDownloadWaitMs));
+    EXPECT_EQ(errors.at(0).at(0).toString(), QStringLiteral("gone"));
+    EXPECT_EQ(errors.at(0).at(1).toInt(), -1);
+
+    // A server that answers 500. A load asked for while the last one still
+    // ends is refused, so it is asked again until one runs.
+    ASSERT_TRUE(drafts.tamper(QStringLiteral("/api/draft/getDraftFiles"), QStringLiteral("500")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (errors.size() < 2)
+                sync()->loadCloudDraftToLocal(nullptr, missing, false);
+            return errors.size() >= 2;
+        },
+        kSyncDownloadWaitMs));
+    EXPECT_EQ(errors.at(1).at(1).toInt(), -1);
+    EXPECT_TRUE(loaded.isEmpty());
+    EXPECT_EQ(requestsOf(QStringLiteral("GET")), 0) << "nothing fetched from the store";
+}
+
+} // namespace
+} // namespace orv::test::filetask
