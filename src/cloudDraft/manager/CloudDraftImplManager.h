@@ -225,6 +225,8 @@ public:
     // rolled back to the old draft, or finished when it had been committed.
     // Call once at start, before the draft lists are read; the number settled.
     static int recoverInterruptedDownloads();
+    // A load worker runs: a new loadCloudDraftToLocal would be refused.
+    bool isLoadWorkerRunning() const { return m_loadFuture.isRunning(); }
 
     // ---- queued edits (CloudDraftImplManagerEdits.cpp) ----
 

@@ -196,7 +196,8 @@ void CloudDraftImplManager::runLoadWorker(QPointer<DraftModel> drawInfo, QPointe
 void CloudDraftImplManager::prefetchConflictCheck(const QString& draftId)
 {
     QThreadPool::globalInstance()->start([this, draftId] {
-        CloudDraft* record = getCachedCloudDraft(draftId, false);
+        // Off the GUI thread the record is a copy of our own.
+        const std::unique_ptr<CloudDraft> record(getCachedCloudDraft(draftId, false));
         const qint64 remoteDraftId = record ? record->getRemoteDraftId() : 0;
         if (remoteDraftId == 0)
             return;
@@ -228,6 +229,8 @@ void CloudDraftImplManager::draftDownloadStateChange(const QString& draftId, con
             qInfo().noquote() << m_logTag << "draftDownloadStateChange 退出: oldCloudDraft 为空" << draftId;
             return;
         }
+        // Off the GUI thread the record is a copy of our own.
+        std::unique_ptr<CloudDraft> ownedRecord(isMainThread() ? nullptr : cloudDraft);
         if (cloudFileTasks.isEmpty() || !cloudFileTasks.first()) {
             qInfo().noquote() << m_logTag << "draftDownloadStateChange 退出: cloudFileTasks 为空" << draftId;
             return;
@@ -259,7 +262,12 @@ void CloudDraftImplManager::draftDownloadStateChange(const QString& draftId, con
             m_finishingDownloadIds.insert(draftId);
             guarded = true;
         }
-        finishDownload(draftId, drawInfo, cloudDraft, cloudFiles, cloudFileTasks);
+        if (!DraftCloudFileTaskManager::instance()->hasDraftTasks(draftId, false)) {
+            // A late repeat of a download already put in place.
+            qInfo().noquote() << m_logTag << "draftDownloadStateChange 跳过重复: 下载已完成" << draftId;
+        } else {
+            finishDownload(draftId, drawInfo, cloudDraft, cloudFiles, cloudFileTasks);
+        }
     } catch (const std::exception& e) {
         qWarning().noquote() << m_logTag << "draftDownloadStateChange 异常:" << e.what() << draftId;
         setCloudDraftSyncState(draftId, kStateError, kDlLocalNotCreated, kErrorLocalDraftNotCreated, true);
@@ -458,7 +466,18 @@ bool CloudDraftImplManager::handleCloudDraftConflict(CloudDraft* newCloudDraft)
             self->refreshDraftAndFolderList();
     });
     emit removeLocalDraft({draftId});
-    emit cloudDraftConflict({newCloudDraft});
+    // The record handed on is one the GUI thread keeps: the caller's may be
+    // a worker's own copy that goes when it returns.
+    runOnMainThread([self, draftId] {
+        if (!self)
+            return;
+        CloudDraft* record = self->getCachedCloudDraft(draftId, false);
+        if (!record)
+            return;
+        if (!record->parent())
+            record->setParent(self);
+        emit self->cloudDraftConflict({record});
+    });
     return true;
 }
 

@@ -6,7 +6,10 @@
 
 #include "DraftServer.h"
 
+#include "cloudDraft/dao/CloudDraftDao.h"
+#include "cloudDraft/dao/CloudDraftDaoManager.h"
 #include "cloudDraft/manager/DraftDownloadSwap.h"
+#include "cloudDraft/model/CloudDraftFileTask.h"
 #include "cloudDraft/model/CloudDraft.h"
 #include "cloudDraft/model/CloudDraftFile.h"
 #include "manager/DraftStoreManager.h"
@@ -98,6 +101,99 @@ protected:
         record->setRemoteDraftId(remoteId);
         records.push_back(std::move(record));
         return records.back().get();
+    }
+
+    static QJsonArray serverFiles(const QMap<QString, QByteArray>& files)
+    {
+        QJsonArray out;
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            out.append(QJsonObject{{QStringLiteral("localPath"), it.key()},
+                                   {QStringLiteral("cloudPath"), keyOf(it.value())},
+                                   {QStringLiteral("fileSize"), double(it.value().size())}});
+        return out;
+    }
+
+    // The draft as another device leaves it: its files in the store, the
+    // draft registered with the server. The server id; 0 on failure.
+    qint64 registerOnServer(const QString& localId, const QMap<QString, QByteArray>& files)
+    {
+        if (!putAll(files))
+            return 0;
+        const QJsonObject body{{QStringLiteral("id"), 0},
+                               {QStringLiteral("localDraftId"), localId},
+                               {QStringLiteral("draftName"), QStringLiteral("cloud ") + localId},
+                               {QStringLiteral("files"), serverFiles(files)}};
+        const QJsonObject reply =
+            drafts.otherDevice(QStringLiteral("syncDraft"), kFtUserId, {{QStringLiteral("draft"), body}});
+        return qint64(reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("id")).toVariant().toLongLong());
+    }
+    // Another device saved new files into the draft: the new version.
+    qint64 changeOnServer(qint64 remoteId, const QMap<QString, QByteArray>& files)
+    {
+        if (!putAll(files))
+            return 0;
+        const QJsonObject data = drafts.changeDraft(kFtUserId, remoteId, {{QStringLiteral("files"), serverFiles(files)}});
+        return qint64(data.value(QStringLiteral("version")).toDouble());
+    }
+
+    // The manager's cached record of a cloud draft, stored as the list merge
+    // would leave it.
+    CloudDraft* cachedRecord(const QString& draftId, qint64 remoteId, qint64 version, qint64 localVersion)
+    {
+        auto record = std::make_unique<CloudDraft>();
+        record->setDraftId(draftId);
+        record->setUserId(kFtUserId);
+        record->setRemoteDraftId(remoteId);
+        record->setVersion(version);
+        record->setLocalVersion(localVersion);
+        record->setTitle(QStringLiteral("cloud ") + draftId);
+        sync()->saveCloudDraftsToLocal({record.get()});
+        CloudDraft* cached = nullptr;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (CloudDraft* r : sync()->lists()->cloudDrafts())
+                    if (r->getDraftId() == draftId && r->getVersion() == version)
+                        cached = r;
+                return cached != nullptr;
+            },
+            kSyncDownloadWaitMs);
+        return cached;
+    }
+
+    qint64 storedLocalVersion(const QString& draftId)
+    {
+        std::unique_ptr<CloudDraft> row(
+            orv::app::CloudDraftDaoManager::instance()->getCloudDraftDao()->getCloudDraft(kFtUserId, draftId));
+        return row ? row->getLocalVersion() : -1;
+    }
+
+    // Waits for the load of the draft to end: true on success.
+    bool waitForLoad(const QString& draftId, QSignalSpy& loaded, QSignalSpy& errors, QString* error = nullptr)
+    {
+        bool ok = false;
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                for (const QList<QVariant>& call : std::as_const(loaded))
+                    if (call.at(0).toString() == draftId)
+                        return ok = true;
+                for (const QList<QVariant>& call : std::as_const(errors))
+                    if (call.at(0).toString() == draftId) {
+                        if (error)
+                            *error = call.at(2).toString();
+                        return true;
+                    }
+                return false;
+            },
+            kSyncDownloadWaitMs);
+        return ended && ok;
+    }
+
+    static int getsOf(OssStore& s)
+    {
+        int n = 0;
+        for (const OssStoreRequest& r : s.requests())
+            n += r.method == QLatin1String("GET") ? 1 : 0;
+        return n;
     }
 
     DraftServer drafts{api};
@@ -367,19 +463,208 @@ TEST_F(SyncDownloadTest, SyncDownloadLoadReportsServerFailures)
     EXPECT_EQ(errors.at(0).at(0).toString(), QStringLiteral("gone"));
     EXPECT_EQ(errors.at(0).at(1).toInt(), -1);
 
-    // A server that answers 500. A load asked for while the last one still
-    // ends is refused, so it is asked again until one runs.
+    // A server that answers 500.
     ASSERT_TRUE(drafts.tamper(QStringLiteral("/api/draft/getDraftFiles"), QStringLiteral("500")));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            if (errors.size() < 2)
-                sync()->loadCloudDraftToLocal(nullptr, missing, false);
-            return errors.size() >= 2;
-        },
-        kSyncDownloadWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sync()->isLoadWorkerRunning(); }, kSyncDownloadWaitMs));
+    sync()->loadCloudDraftToLocal(nullptr, missing, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return errors.size() == 2; }, kSyncDownloadWaitMs));
     EXPECT_EQ(errors.at(1).at(1).toInt(), -1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sync()->recordedSyncState(QStringLiteral("gone")) == 3; },
+                                kSyncDownloadWaitMs));
     EXPECT_TRUE(loaded.isEmpty());
     EXPECT_EQ(requestsOf(QStringLiteral("GET")), 0) << "nothing fetched from the store";
+}
+
+// ---- whole downloads against the draft server and the object store ------------
+
+TEST_F(SyncDownloadTest, SyncDownloadCloudOnlyDraftArrivesWhole)
+{
+    DraftModel* other = newDraft(QStringLiteral("template"));
+    ASSERT_NE(other, nullptr);
+    const QString id = QStringLiteral("OrvinaPRO_cloudonly0001");
+    const QMap<QString, QByteArray> files{{QStringLiteral("info"), infoOf(other)},
+                                          {QStringLiteral("layer0"), ftBytes(70000, 41)},
+                                          {QStringLiteral("layers/l1"), ftBytes(1200, 42)}};
+    const qint64 remoteId = registerOnServer(id, files);
+    ASSERT_GT(remoteId, 0);
+    CloudDraft* record = cachedRecord(id, remoteId, 1, 0);
+    ASSERT_NE(record, nullptr);
+    QSignalSpy loaded(sync(), &orv::app::CloudDraftImplManager::loadSuccess);
+    QSignalSpy errors(sync(), &orv::app::CloudDraftImplManager::onLoadError);
+
+    sync()->loadCloudDraftToLocal(nullptr, record, false);
+    QString error;
+    ASSERT_TRUE(waitForLoad(id, loaded, errors, &error)) << error.toStdString();
+
+    DraftModel* local = DraftManager::instance()->getDraftById(id);
+    ASSERT_NE(local, nullptr);
+    QMap<QString, QByteArray> expected = files;
+    expected.remove(QStringLiteral("info"));
+    EXPECT_EQ(syncDownloadPaintFiles(local->getPath()), expected);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storedLocalVersion(id) == 1; }, kSyncDownloadWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sync()->recordedSyncState(id) == 2; }, kSyncDownloadWaitMs));
+    const QList<CloudDraftFile*> recorded = tasks()->getDraftCloudFiles(id);
+    EXPECT_EQ(recorded.size(), files.size());
+    qDeleteAll(recorded);
+    EXPECT_FALSE(QFileInfo::exists(DraftDownloadSwap::markerPathOf(id)));
+    EXPECT_FALSE(QFileInfo::exists(DraftDownloadSwap::backupPathOf(id)));
+    EXPECT_FALSE(QFileInfo::exists(stagingOf(id)));
+    EXPECT_FALSE(sync()->isLoadingDraftFromCloud(record));
+}
+
+// A local draft recorded at version 1, a newer version on the server.
+class SyncDownloadVersionTest : public SyncDownloadTest {
+protected:
+    void SetUp() override
+    {
+        SyncDownloadTest::SetUp();
+        local = draftWith(QStringLiteral("mine"), v1);
+        ASSERT_NE(local, nullptr);
+        id = local->getId();
+        QMap<QString, QByteArray> withInfo = v1;
+        withInfo.insert(QStringLiteral("info"), infoOf(local));
+        remoteId = registerOnServer(id, withInfo);
+        ASSERT_GT(remoteId, 0);
+        tasks()->saveDraftCloudFiles(id, cloudFiles(id, withInfo, fileOwner));
+        v2 = {{QStringLiteral("info"), infoOf(local)}, {QStringLiteral("layer0"), ftBytes(9000, 52)}};
+        ASSERT_EQ(changeOnServer(remoteId, v2), 2);
+        record = cachedRecord(id, remoteId, 2, 1);
+        ASSERT_NE(record, nullptr);
+        loaded = std::make_unique<QSignalSpy>(sync(), &orv::app::CloudDraftImplManager::loadSuccess);
+        errors = std::make_unique<QSignalSpy>(sync(), &orv::app::CloudDraftImplManager::onLoadError);
+    }
+
+    const QMap<QString, QByteArray> v1{{QStringLiteral("layer0"), ftBytes(8000, 51)}};
+    QMap<QString, QByteArray> v2;
+    DraftModel* local = nullptr;
+    QString id;
+    qint64 remoteId = 0;
+    CloudDraft* record = nullptr;
+    std::unique_ptr<QSignalSpy> loaded;
+    std::unique_ptr<QSignalSpy> errors;
+};
+
+TEST_F(SyncDownloadVersionTest, SyncDownloadNewerVersionReplacesLocal)
+{
+    sync()->loadCloudDraftToLocal(local, record, false);
+    QString error;
+    ASSERT_TRUE(waitForLoad(id, *loaded, *errors, &error)) << error.toStdString();
+    DraftModel* now = DraftManager::instance()->getDraftById(id);
+    ASSERT_NE(now, nullptr);
+    QMap<QString, QByteArray> expected = v2;
+    expected.remove(QStringLiteral("info"));
+    EXPECT_EQ(syncDownloadPaintFiles(now->getPath()), expected);
+    EXPECT_FALSE(QFileInfo::exists(DraftDownloadSwap::backupPathOf(id)));
+    EXPECT_FALSE(QFileInfo::exists(DraftDownloadSwap::markerPathOf(id)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storedLocalVersion(id) == 2; }, kSyncDownloadWaitMs));
+}
+
+TEST_F(SyncDownloadVersionTest, SyncDownloadConflictKeepsBothVersions)
+{
+    const QMap<QString, QByteArray> mine{{QStringLiteral("layer0"), ftBytes(8000, 53)}};
+    ASSERT_TRUE(ftWrite(local->getPath() + QStringLiteral("/layer0"), mine.value(QStringLiteral("layer0"))));
+    QSignalSpy conflict(sync(), &orv::app::CloudDraftImplManager::cloudDraftConflict);
+
+    sync()->loadCloudDraftToLocal(local, record, false);
+    ASSERT_TRUE(waitForLoad(id, *loaded, *errors));
+    EXPECT_EQ(conflict.size(), 1);
+    EXPECT_EQ(DraftManager::instance()->getDraftById(id), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storedLocalVersion(id) == 0; }, kSyncDownloadWaitMs));
+    // The local edits live on in the copy.
+    DraftModel* copy = nullptr;
+    for (const QString& name : QDir(OrvEngine::getDraftsDirPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        DraftModel* candidate = DraftManager::instance()->getDraftById(name);
+        if (candidate && candidate->getName() == QStringLiteral("mine-副本"))
+            copy = candidate;
+    }
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(syncDownloadPaintFiles(copy->getPath()), mine);
+
+    // The cloud version comes back under the draft's own id.
+    CloudDraft* cloudOnly = cachedRecord(id, remoteId, 2, 0);
+    ASSERT_NE(cloudOnly, nullptr);
+    loaded->clear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sync()->isLoadWorkerRunning(); }, kSyncDownloadWaitMs));
+    sync()->loadCloudDraftToLocal(nullptr, cloudOnly, false);
+    ASSERT_TRUE(waitForLoad(id, *loaded, *errors));
+    DraftModel* back = DraftManager::instance()->getDraftById(id);
+    ASSERT_NE(back, nullptr);
+    QMap<QString, QByteArray> expected = v2;
+    expected.remove(QStringLiteral("info"));
+    EXPECT_EQ(syncDownloadPaintFiles(back->getPath()), expected);
+    EXPECT_EQ(syncDownloadPaintFiles(copy->getPath()), mine);
+}
+
+TEST_F(SyncDownloadVersionTest, SyncDownloadStoreFaultLeavesLocalDraft)
+{
+    const QMap<QString, QByteArray> before = syncDownloadFilesOf(local->getPath());
+    ASSERT_TRUE(store().addFault({{QStringLiteral("method"), QStringLiteral("GET")},
+                                  {QStringLiteral("key"), QStringLiteral("draft/")},
+                                  {QStringLiteral("times"), 1000},
+                                  {QStringLiteral("status"), 500}}));
+    sync()->loadCloudDraftToLocal(local, record, false);
+    EXPECT_FALSE(waitForLoad(id, *loaded, *errors));
+    ASSERT_FALSE(errors->isEmpty());
+    EXPECT_EQ(errors->last().at(1).toInt(), -1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sync()->recordedSyncState(id) == 3; }, kSyncDownloadWaitMs));
+    EXPECT_EQ(syncDownloadFilesOf(local->getPath()), before);
+    EXPECT_NE(DraftManager::instance()->getDraftById(id), nullptr);
+}
+
+TEST_F(SyncDownloadVersionTest, SyncDownloadEditedDraftIsNotReplaced)
+{
+    const QMap<QString, QByteArray> before = syncDownloadFilesOf(local->getPath());
+    sync()->setEditDraft(id);
+    sync()->loadCloudDraftToLocal(local, record, true);
+    EXPECT_FALSE(waitForLoad(id, *loaded, *errors));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sync()->recordedSyncState(id) == 3; }, kSyncDownloadWaitMs));
+    EXPECT_EQ(syncDownloadFilesOf(local->getPath()), before);
+}
+
+TEST_F(SyncDownloadVersionTest, SyncDownloadRepeatedFinishIsPutInPlaceOnce)
+{
+    FtLog log;
+    auto fake = std::make_unique<orv::app::CloudDraftFileTask>();
+    fake->setUserId(kFtUserId);
+    int repeats = 0;
+    DraftDownloadSwap::setStepHook([&](const QString& draftId, DraftDownloadSwap::Step step) {
+        if (draftId == id && step == DraftDownloadSwap::Step::Begun && repeats++ == 0)
+            sync()->draftDownloadStateChange(id, {}, {fake.get()}, 4, QString());
+        return true;
+    });
+    sync()->loadCloudDraftToLocal(local, record, false);
+    ASSERT_TRUE(waitForLoad(id, *loaded, *errors));
+    DraftDownloadSwap::setStepHook({});
+    EXPECT_EQ(repeats, 1);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("跳过重复")).size(), 1);
+
+    // A late repeat after the draft is in place changes nothing either.
+    const QMap<QString, QByteArray> placed = syncDownloadFilesOf(targetOf(id));
+    sync()->draftDownloadStateChange(id, {}, {fake.get()}, 4, QString());
+    EXPECT_EQ(syncDownloadFilesOf(targetOf(id)), placed);
+    EXPECT_EQ(loaded->size(), 1);
+    EXPECT_TRUE(errors->isEmpty());
+}
+
+TEST_F(SyncDownloadTest, SyncDownloadUnchangedLocalOnlyRecordsVersion)
+{
+    DraftModel* local = draftWith(QStringLiteral("same"), {{QStringLiteral("layer0"), ftBytes(5000, 61)}});
+    ASSERT_NE(local, nullptr);
+    const QString id = local->getId();
+    const qint64 remoteId = registerOnServer(id, {{QStringLiteral("info"), infoOf(local)},
+                                                  {QStringLiteral("layer0"), ftBytes(5000, 61)}});
+    ASSERT_GT(remoteId, 0);
+    CloudDraft* record = cachedRecord(id, remoteId, 1, 0);
+    ASSERT_NE(record, nullptr);
+    const int getsBefore = getsOf(store());
+    QSignalSpy loaded(sync(), &orv::app::CloudDraftImplManager::loadSuccess);
+    QSignalSpy errors(sync(), &orv::app::CloudDraftImplManager::onLoadError);
+
+    sync()->loadCloudDraftToLocal(local, record, false);
+    ASSERT_TRUE(waitForLoad(id, loaded, errors));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storedLocalVersion(id) == 1; }, kSyncDownloadWaitMs));
+    EXPECT_EQ(getsOf(store()), getsBefore) << "nothing downloaded";
+    EXPECT_NE(DraftManager::instance()->getDraftById(id), nullptr);
 }
 
 } // namespace
