@@ -646,6 +646,78 @@ TEST_F(SyncDownloadVersionTest, SyncDownloadRepeatedFinishIsPutInPlaceOnce)
     EXPECT_TRUE(errors->isEmpty());
 }
 
+// The file task manager's report that every file is in, without the load
+// worker: the staging folder becomes the draft, the old folder goes.
+TEST_F(SyncDownloadTest, SyncDownloadFinishedTransferReplacesLocalDraft)
+{
+    DraftModel* local = draftWith(QStringLiteral("older"), {{QStringLiteral("layer0"), ftBytes(3000, 71)},
+                                                            {QStringLiteral("stale"), ftBytes(10, 72)}});
+    ASSERT_NE(local, nullptr);
+    const QString id = local->getId();
+    const QMap<QString, QByteArray> older = syncDownloadFilesOf(local->getPath());
+    // The local draft is the recorded version 1: unchanged since.
+    QMap<QString, QByteArray> recordedV1 = older;
+    tasks()->saveDraftCloudFiles(id, cloudFiles(id, recordedV1, fileOwner));
+    const QMap<QString, QByteArray> v2{{QStringLiteral("info"), infoOf(local)},
+                                       {QStringLiteral("layer0"), ftBytes(6000, 73)},
+                                       {QStringLiteral("layers/l1"), ftBytes(100, 74)}};
+    ASSERT_TRUE(putAll(v2));
+    CloudDraft* record = cachedRecord(id, 9001, 2, 1);
+    ASSERT_NE(record, nullptr);
+    QSignalSpy loaded(sync(), &orv::app::CloudDraftImplManager::loadSuccess);
+    QSignalSpy errors(sync(), &orv::app::CloudDraftImplManager::onLoadError);
+    std::vector<std::unique_ptr<CloudDraftFile>> v2Owner;
+    const QList<CloudDraftFile*> files = cloudFiles(id, v2, v2Owner);
+
+    ASSERT_TRUE(download(nullptr, record, files));
+    QString error;
+    ASSERT_TRUE(waitForLoad(id, loaded, errors, &error)) << error.toStdString();
+    DraftModel* now = DraftManager::instance()->getDraftById(id);
+    ASSERT_NE(now, nullptr);
+    QMap<QString, QByteArray> expected = v2;
+    expected.remove(QStringLiteral("info"));
+    EXPECT_EQ(syncDownloadPaintFiles(now->getPath()), expected) << "no file of the old version is left";
+    EXPECT_FALSE(QFileInfo::exists(DraftDownloadSwap::backupPathOf(id)));
+    EXPECT_FALSE(QFileInfo::exists(DraftDownloadSwap::markerPathOf(id)));
+    EXPECT_FALSE(QFileInfo::exists(stagingOf(id)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storedLocalVersion(id) == 2; }, kSyncDownloadWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sync()->recordedSyncState(id) == 2; }, kSyncDownloadWaitMs));
+    const QList<CloudDraftFile*> recorded = tasks()->getDraftCloudFiles(id);
+    EXPECT_EQ(recorded.size(), v2.size());
+    qDeleteAll(recorded);
+    EXPECT_FALSE(tasks()->hasDraftTasks(id, false));
+}
+
+// A download that fails in the store: error state, the local draft as it was.
+TEST_F(SyncDownloadTest, SyncDownloadFailedTransferKeepsLocalDraft)
+{
+    DraftModel* local = draftWith(QStringLiteral("keep"), {{QStringLiteral("layer0"), ftBytes(3000, 81)}});
+    ASSERT_NE(local, nullptr);
+    const QString id = local->getId();
+    const QMap<QString, QByteArray> before = syncDownloadFilesOf(local->getPath());
+    tasks()->saveDraftCloudFiles(id, cloudFiles(id, before, fileOwner));
+    const QMap<QString, QByteArray> v2{{QStringLiteral("info"), infoOf(local)},
+                                       {QStringLiteral("layer0"), ftBytes(6000, 82)}};
+    ASSERT_TRUE(putAll(v2));
+    ASSERT_TRUE(store().addFault({{QStringLiteral("method"), QStringLiteral("GET")},
+                                  {QStringLiteral("key"), QStringLiteral("draft/")},
+                                  {QStringLiteral("times"), 1000},
+                                  {QStringLiteral("status"), 500}}));
+    CloudDraft* record = cachedRecord(id, 9002, 2, 1);
+    ASSERT_NE(record, nullptr);
+    QSignalSpy loaded(sync(), &orv::app::CloudDraftImplManager::loadSuccess);
+    QSignalSpy errors(sync(), &orv::app::CloudDraftImplManager::onLoadError);
+    std::vector<std::unique_ptr<CloudDraftFile>> v2Owner;
+
+    (void)download(nullptr, record, cloudFiles(id, v2, v2Owner));
+    EXPECT_FALSE(waitForLoad(id, loaded, errors));
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_EQ(errors.last().at(1).toInt(), -1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sync()->recordedSyncState(id) == 3; }, kSyncDownloadWaitMs));
+    EXPECT_EQ(syncDownloadFilesOf(local->getPath()), before);
+    EXPECT_EQ(storedLocalVersion(id), 1);
+}
+
 TEST_F(SyncDownloadTest, SyncDownloadUnchangedLocalOnlyRecordsVersion)
 {
     DraftModel* local = draftWith(QStringLiteral("same"), {{QStringLiteral("layer0"), ftBytes(5000, 61)}});
