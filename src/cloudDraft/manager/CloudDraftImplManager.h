@@ -363,7 +363,7 @@ private:
                                                             const QList<CloudDraftFileTask*>& tasks);
 
     // ---- download ----
-    void runLoadWorker(QPointer<DraftModel> drawInfo, QPointer<CloudDraft> cloudDraft, bool force);
+    void runLoadWorker(QPointer<DraftModel> drawInfo, CloudDraft* cloudDraft, bool force);
     void finishDownload(const QString& draftId, DraftModel* drawInfo, CloudDraft* cloudDraft,
                         const QList<CloudDraftFile*>& cloudFiles, const QList<CloudDraftFileTask*>& cloudFileTasks);
     DraftModel* importDraft(const QString& folderPath, int ownerId, CloudDraft* cloudDraft);

@@ -21,7 +21,9 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QMetaProperty>
 #include <QThreadPool>
+#include <QVariantMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
@@ -89,6 +91,26 @@ bool dlCopyComplete(const QString& source, const QString& copy)
     return true;
 }
 
+QVariantMap dlRecordValues(const CloudDraft* record)
+{
+    QVariantMap values;
+    const QMetaObject* meta = record->metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
+        values.insert(QString::fromLatin1(meta->property(i).name()), meta->property(i).read(record));
+    return values;
+}
+
+void dlSetRecordValues(CloudDraft* record, const QVariantMap& values)
+{
+    const QMetaObject* meta = record->metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        const auto it = values.constFind(QString::fromLatin1(property.name()));
+        if (it != values.cend())
+            property.write(record, *it);
+    }
+}
+
 std::unique_ptr<ResultCloudDraft> dlFetchDraftFiles(qint64 remoteDraftId)
 {
     const int userId = CommonParams::instance()->getUserId();
@@ -105,13 +127,17 @@ void CloudDraftImplManager::loadCloudDraftToLocal(DraftModel* drawInfo, CloudDra
 {
     if (!cloudDraft || m_loadFuture.isRunning())
         return;
-    m_loadFuture = QtConcurrent::run(&m_threadPool, [this, local = QPointer<DraftModel>(drawInfo),
-                                                     record = QPointer<CloudDraft>(cloudDraft), force] {
-        runLoadWorker(local, record, force);
+    // The screens pass a cached record, which a reload of the caches may
+    // delete while the worker runs: the worker gets a copy of its own.
+    const QVariantMap values = dlRecordValues(cloudDraft);
+    m_loadFuture = QtConcurrent::run(&m_threadPool, [this, local = QPointer<DraftModel>(drawInfo), values, force] {
+        CloudDraft own;
+        dlSetRecordValues(&own, values);
+        runLoadWorker(local, &own, force);
     });
 }
 
-void CloudDraftImplManager::runLoadWorker(QPointer<DraftModel> drawInfo, QPointer<CloudDraft> cloudDraft, bool force)
+void CloudDraftImplManager::runLoadWorker(QPointer<DraftModel> drawInfo, CloudDraft* cloudDraft, bool force)
 {
     if (!cloudDraft)
         return;
@@ -224,13 +250,14 @@ void CloudDraftImplManager::draftDownloadStateChange(const QString& draftId, con
             QMutexLocker lock(&m_syncLocalDraftsMutex);
             drawInfo = m_syncLocalDrafts.value(draftId).data();
         }
-        CloudDraft* cloudDraft = getCachedCloudDraft(draftId, false);
+        // A stored copy of our own: a conflict reloads the caches, which
+        // deletes the cached records.
+        const std::unique_ptr<CloudDraft> ownedRecord(getCachedCloudDraft(draftId, true));
+        CloudDraft* cloudDraft = ownedRecord.get();
         if (!cloudDraft) {
             qInfo().noquote() << m_logTag << "draftDownloadStateChange 退出: oldCloudDraft 为空" << draftId;
             return;
         }
-        // Off the GUI thread the record is a copy of our own.
-        std::unique_ptr<CloudDraft> ownedRecord(isMainThread() ? nullptr : cloudDraft);
         if (cloudFileTasks.isEmpty() || !cloudFileTasks.first()) {
             qInfo().noquote() << m_logTag << "draftDownloadStateChange 退出: cloudFileTasks 为空" << draftId;
             return;
