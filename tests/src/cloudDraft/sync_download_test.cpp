@@ -718,6 +718,56 @@ TEST_F(SyncDownloadTest, SyncDownloadFailedTransferKeepsLocalDraft)
     EXPECT_EQ(storedLocalVersion(id), 1);
 }
 
+// A download held in the store is cancelled: no tasks, no download
+// version, no state; the local draft stays as it was.
+TEST_F(SyncDownloadTest, SyncDownloadCancelForgetsTheDownload)
+{
+    DraftModel* local = draftWith(QStringLiteral("cancel"), {{QStringLiteral("layer0"), ftBytes(3000, 91)}});
+    ASSERT_NE(local, nullptr);
+    const QString id = local->getId();
+    const QMap<QString, QByteArray> before = syncDownloadFilesOf(local->getPath());
+    tasks()->saveDraftCloudFiles(id, cloudFiles(id, before, fileOwner));
+    const QMap<QString, QByteArray> v2{{QStringLiteral("info"), infoOf(local)},
+                                       {QStringLiteral("layer0"), ftBytes(6000, 92)}};
+    ASSERT_TRUE(putAll(v2));
+    ASSERT_TRUE(store().addFault({{QStringLiteral("method"), QStringLiteral("GET")},
+                                  {QStringLiteral("key"), QStringLiteral("draft/")},
+                                  {QStringLiteral("times"), 1000},
+                                  {QStringLiteral("hold"), true}}));
+    CloudDraft* record = cachedRecord(id, 9003, 2, 1);
+    ASSERT_NE(record, nullptr);
+    std::vector<std::unique_ptr<CloudDraftFile>> v2Owner;
+    const QList<CloudDraftFile*> files = cloudFiles(id, v2, v2Owner);
+    sync()->setCloudDraftDownloadInfo(record, files);
+    {
+        std::unique_ptr<CloudDraft> row(
+            orv::app::CloudDraftDaoManager::instance()->getCloudDraftDao()->getCloudDraft(kFtUserId, id));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->getDownloadVersion(), 2);
+        EXPECT_FALSE(row->getDownloadCloudFileList().isEmpty());
+    }
+    record = cachedRecord(id, 9003, 2, 1);
+    ASSERT_NE(record, nullptr);
+    // The download call waits for its transfers: it runs on a worker.
+    auto worker = startWorker([&] { tasks()->downloadDraft(nullptr, record, files, false, 1); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store().heldCount() >= 1; }, kSyncDownloadWaitMs));
+    EXPECT_TRUE(sync()->isLoadingDraftFromCloud(record));
+
+    sync()->cancelLoadCloudDraftToLocal(id);
+    EXPECT_FALSE(sync()->isLoadingDraftFromCloud(record));
+    store().release(1000);
+    ASSERT_TRUE(joinWorker(worker));
+    std::unique_ptr<CloudDraft> row(
+        orv::app::CloudDraftDaoManager::instance()->getCloudDraftDao()->getCloudDraft(kFtUserId, id));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->getDownloadVersion(), 0);
+    EXPECT_TRUE(row->getDownloadCloudFileList().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sync()->recordedSyncState(id) == -1; }, kSyncDownloadWaitMs));
+    store().clearFaults();
+    EXPECT_EQ(syncDownloadFilesOf(local->getPath()), before);
+    EXPECT_FALSE(sync()->isLoadingDraftFromCloud(nullptr));
+}
+
 TEST_F(SyncDownloadTest, SyncDownloadUnchangedLocalOnlyRecordsVersion)
 {
     DraftModel* local = draftWith(QStringLiteral("same"), {{QStringLiteral("layer0"), ftBytes(5000, 61)}});
