@@ -67,7 +67,11 @@ void swapRelist(const QString& target, const QString& parentFolderId)
 
 QString DraftDownloadSwap::journalRoot()
 {
-    return QDir::cleanPath(OrvEngine::getWorkRootPath() + QStringLiteral("/cloudDraftSwap"));
+    const QString workRoot = OrvEngine::getWorkRootPath();
+    // Without a work root there is nowhere safe to keep a backup.
+    if (workRoot.isEmpty())
+        return {};
+    return QDir::cleanPath(workRoot + QStringLiteral("/cloudDraftSwap"));
 }
 
 QString DraftDownloadSwap::backupPathOf(const QString& draftId)
@@ -130,7 +134,7 @@ bool DraftDownloadSwap::place(QString* error)
             *error = why;
         return false;
     };
-    if (!swapSafeId(m_draftId) || m_target.isEmpty() || m_staging.isEmpty())
+    if (!swapSafeId(m_draftId) || m_target.isEmpty() || m_staging.isEmpty() || journalRoot().isEmpty())
         return fail(QStringLiteral("bad swap arguments"));
     // A swap a kill left for this draft is settled before a new one starts.
     if (QFileInfo::exists(markerPathOf(m_draftId)) && !recoverOne(m_draftId))
@@ -254,6 +258,8 @@ bool DraftDownloadSwap::recoverOne(const QString& draftId)
 
 int DraftDownloadSwap::recoverAll()
 {
+    if (journalRoot().isEmpty())
+        return 0;
     const QDir root(journalRoot());
     if (!root.exists())
         return 0;
