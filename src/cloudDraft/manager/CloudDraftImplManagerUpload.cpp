@@ -203,6 +203,7 @@ void CloudDraftImplManager::runUploadWorker(QPointer<DraftModel> drawInfo, const
 
         // Stage 1: the pending-upload mark.
         CloudDraft* record = getCachedCloudDraft(id, false);
+        const SyncUpRecord<CloudDraft> ownRecord(isMainThread() ? nullptr : record);
         if (!record) {
             qWarning().noquote() << m_logTag
                                  << "saveLocalDraftToCloud 失败[阶段1-setCloudDraftUploadInfo]: 草稿未开启云同步, draftId="
@@ -347,8 +348,9 @@ void CloudDraftImplManager::handleUploadDraftStateChange(const QString& draftId,
     }
 
     // Every file is in the store: register the draft.
+    // Off the GUI thread the manager hands out a record of the caller's own.
     CloudDraft* record = getCachedCloudDraft(draftId, false);
-    SyncUpRecord<CloudDraft> madeRecord;
+    SyncUpRecord<CloudDraft> madeRecord(isMainThread() ? nullptr : record);
     if (!record) {
         madeRecord.reset(ModelConvert::draftModelToCloudDraft(draft.data()));
         record = madeRecord.get();
@@ -358,8 +360,6 @@ void CloudDraftImplManager::handleUploadDraftStateChange(const QString& draftId,
             return;
         }
         saveCloudDraftsToLocal({record});
-        if (CloudDraft* cached = getCachedCloudDraft(draftId, false))
-            record = cached;
     }
 
     if (!checkOrCreateParentFolders(draft.data())) {
@@ -592,7 +592,12 @@ void CloudDraftImplManager::keepConflictingUploadAsCopy(const QString& draftId, 
             task->setDraftId(copyId);
     }
     DraftCloudFileTaskManager::instance()->renameDraftTasks(draftId, copyId);
-    clearCloudDraft({getCachedCloudDraft(draftId, false)});
+    {
+        CloudDraft* unlinked = getCachedCloudDraft(draftId, false);
+        const SyncUpRecord<CloudDraft> ownUnlinked(isMainThread() ? nullptr : unlinked);
+        if (unlinked)
+            clearCloudDraft({unlinked});
+    }
     deleteCloudDraftFileAndTasks(draftId);
     if (localId != draftId)
         deleteCloudDraftFileAndTasks(localId);
