@@ -158,6 +158,30 @@ bool syncUpCopyIsComplete(const QString& originalFolder, const QString& copyFold
     return true;
 }
 
+// Whether the server's draft already holds exactly these part files: then
+// the registration whose answer was lost went through, and the draft did not
+// change on both sides.
+bool syncUpServerHoldsTasks(const RemoteCloudDraftWithFile* server, const QString& folder,
+                            const QList<CloudDraftFileTask*>& tasks)
+{
+    if (!server || tasks.isEmpty())
+        return false;
+    QMap<QString, QString> onServer;
+    for (const RemoteCloudDraftFile* file : server->files()) {
+        if (file)
+            onServer.insert(file->localPath(), file->cloudPath().toLower());
+    }
+    QMap<QString, QString> sending;
+    const QDir root(folder);
+    for (const CloudDraftFileTask* task : tasks) {
+        if (!task)
+            continue;
+        const QString path = task->getLocalPath();
+        sending.insert(QFileInfo(path).isAbsolute() ? root.relativeFilePath(path) : path, task->getCloudPath().toLower());
+    }
+    return onServer == sending;
+}
+
 const QStringList& syncUpCoreNames()
 {
     static const QStringList names{QStringLiteral("paint.dat"), QStringLiteral("brush.dat"),
@@ -412,6 +436,8 @@ void CloudDraftImplManager::handleUploadDraftStateChange(const QString& draftId,
         }
         bool conflict = false;
         const SyncUpRecord<CloudDraft> server(reply->firstCloudDraft());
+        const bool sameContent =
+            !reply->data().isEmpty() && syncUpServerHoldsTasks(reply->data().first(), draft->getPath(), tasks);
         reply.reset();
         if (!server) {
             // The server no longer has the draft: it is sent as a new one.
@@ -420,6 +446,11 @@ void CloudDraftImplManager::handleUploadDraftStateChange(const QString& draftId,
             record->setLocalVersion(0);
             record->clearDownloadVersion();
             DraftCloudFileTaskManager::instance()->clearDraftCloudFiles(draftId);
+            saveCloudDraftsToLocal({record});
+        } else if (server->getVersion() != record->getLocalVersion() && sameContent) {
+            // This device's own registration, whose answer never came.
+            record->setVersion(server->getVersion());
+            record->setLocalVersion(server->getVersion());
             saveCloudDraftsToLocal({record});
         } else if (server->getVersion() != record->getLocalVersion()) {
             conflict = true;
@@ -822,10 +853,10 @@ bool CloudDraftImplManager::updateCloudDraftLocalVersion(CloudDraft* oldCloudDra
     if (!oldCloudDraft)
         return false;
     oldCloudDraft->updateLocalVersion(isUpload, newVersion);
-    // The write itself answers: the caches follow what the database holds.
+    // The write itself answers; the caches follow what the database holds.
     const bool written = CloudDraftDaoManager::instance()->getCloudDraftDao()->insertOrUpdateCloudDrafts({oldCloudDraft});
     if (written)
-        saveCloudDraftsToLocal({oldCloudDraft});
+        initCloudDataCacheLiveData();
     return written;
 }
 

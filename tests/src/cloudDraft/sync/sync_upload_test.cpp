@@ -554,6 +554,37 @@ TEST_F(SyncUploadTest, SyncUploadARetryAfterAFailedRegistrationSendsNoPartFileAg
     EXPECT_TRUE(waitForState(id, CloudDraftImplManager::kStateSuccess));
 }
 
+// The server carried out the registration but its answer was lost: the
+// retry finds this device's own files there, which is no conflict.
+TEST_F(SyncUploadTest, SyncUploadARegistrationWhoseAnswerWasLostIsNoConflictOnRetry)
+{
+    DraftModel* draft = syncedDraft(QStringLiteral("lostanswer"), {{QStringLiteral("paint.dat"), kPaint},
+                                                                   {QStringLiteral("brush.dat"), kBrush}});
+    ASSERT_TRUE(draft);
+    const QString id = draft->getId();
+    const QString name = draft->getName();
+    ASSERT_TRUE(uploadAndWait(draft)) << errorOf(id).second.toStdString();
+    const QByteArray edited = ftBytes(2900, 81);
+    ASSERT_TRUE(ftWrite(draft->getPath() + QStringLiteral("/paint.dat"), edited));
+    ASSERT_TRUE(server.tamper(QStringLiteral("/api/draft/syncDraftV2"), QStringLiteral("close")));
+
+    sync()->saveLocalDraftToCloud(draft);
+    ASSERT_TRUE(waitForState(id, CloudDraftImplManager::kStateError));
+    ASSERT_EQ(server.draftByLocalId(kFtUserId, id).value(QStringLiteral("version")).toInt(), 2);
+
+    sync()->restartErrorTask(id);
+    ASSERT_TRUE(waitForSaved(id, 2)) << errorOf(id).second.toStdString();
+    EXPECT_EQ(draftNamed(name + kSyncUpCopySuffix), nullptr);
+    EXPECT_NE(orv::app::DraftManager::instance()->getDraftById(id), nullptr);
+    const QJsonObject onServer = server.draftByLocalId(kFtUserId, id);
+    EXPECT_EQ(onServer.value(QStringLiteral("version")).toInt(), 3);
+    EXPECT_EQ(serverFiles(onServer).value(QStringLiteral("paint.dat")), keyOf(edited));
+    const std::unique_ptr<CloudDraft> record = storedRecord(id);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->getVersion(), 3);
+    EXPECT_EQ(record->getLocalVersion(), 3);
+}
+
 // Reports the state handler must not act on, and late progress in error.
 TEST_F(SyncUploadTest, SyncUploadStateReportsThatChangeNothing)
 {
