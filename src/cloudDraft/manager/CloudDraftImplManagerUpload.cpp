@@ -348,16 +348,24 @@ void CloudDraftImplManager::handleUploadDraftStateChange(const QString& draftId,
                                                          const QString& msg)
 {
     QPointer<DraftModel> draft;
+    bool registered = false;
     {
         QMutexLocker lock(&m_syncLocalDraftsMutex);
+        registered = m_syncLocalDrafts.contains(draftId);
         draft = m_syncLocalDrafts.value(draftId);
     }
-    if (!draft)
-        return;
     const int userId = syncUpUserId();
     const int owner = tasks.isEmpty() || !tasks.first() ? -1 : tasks.first()->getUserId();
     if (owner != userId || userId < 0)
         return;
+    if (!draft) {
+        // A local draft that went away mid-upload must not stay syncing.
+        if (registered && (state == 3 || state == 4)) {
+            setCloudDraftSyncState(draftId, kStateError, QStringLiteral("本地草稿不存在"), kErrorNetwork, true);
+            emit saveError(draftId, kErrorNetwork, QStringLiteral("本地草稿不存在"));
+        }
+        return;
+    }
 
     if (state == 3) {
         setCloudDraftSyncState(draftId, kStateError, msg, kErrorNetwork, true);
