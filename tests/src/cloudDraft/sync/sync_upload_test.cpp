@@ -17,9 +17,16 @@
 #include "component/DraftFolderModel.h"
 #include "manager/DraftStoreManager.h"
 
+#include "helper/AppInfo.h"
+#include "manager/OssManager.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QSignalSpy>
+
+#include <cstdio>
 
 #include <memory>
 #include <vector>
@@ -717,6 +724,181 @@ TEST_F(SyncUploadTest, SyncUploadALostNonCoreFileIsFoundOnlyForTheCurrentVersion
             record->setVersion(record->getLocalVersion() + 1);
         EXPECT_EQ(sync()->checkLocalDraftLostNonCoreFile(draft, record.get()), c.lost);
     }
+}
+
+} // namespace
+
+// ---- a program killed during its upload ----
+
+namespace {
+
+constexpr const char* kSyncUpChildWork = "ORV_SYNC_UP_WORK";
+constexpr const char* kSyncUpChildSettings = "ORV_SYNC_UP_SETTINGS";
+constexpr const char* kSyncUpChildApi = "ORV_SYNC_UP_API";
+constexpr const char* kSyncUpChildOss = "ORV_SYNC_UP_OSS";
+constexpr const char* kSyncUpChildDraft = "ORV_SYNC_UP_DRAFT";
+const QByteArray kSyncUpChildDone = "SYNC-UPLOAD-CHILD-DONE";
+
+// The program as started again on the same work root and settings: it
+// uploads the draft named by the parent and says so when the upload is
+// registered. Only runs as the parent's child.
+TEST(SyncUploadChild, Run)
+{
+    if (qEnvironmentVariableIsEmpty(kSyncUpChildDraft))
+        GTEST_SKIP() << "run by SyncUploadKilledProgramTest only";
+    orv::paths::setWorkRootPath(qEnvironmentVariable(kSyncUpChildWork));
+    orv::paths::createWorkFolders();
+    orv::drafts::setGlobalIoPoster([](int64_t, orv::drafts::Job) {});
+    Database::getInstance()->onInit();
+    ::DraftManager::getInstance()->forgetTree();
+    ::DraftManager::services() = ::DraftManager::defaultServices();
+    SettingsHelper::instance()->setRootDir(qEnvironmentVariable(kSyncUpChildSettings));
+    CloudDraftImplManager* manager = CloudDraftImplManager::instance();
+    ASSERT_TRUE(manager->initDatabase());
+    UserHelper* session = UserHelper::instance();
+    orv::app::CommonParams::instance()->setUserSession(session);
+    session->setUser(QJsonObject{{QStringLiteral("id"), kFtUserId}});
+    session->setIsLogin(true);
+    AppInfo::instance()->setBaseUrl(qEnvironmentVariable(kSyncUpChildApi));
+    OssManager::setEndpoint(qEnvironmentVariable(kSyncUpChildOss));
+    OssManager::clearCredentialsCache();
+    manager->warmupOss();
+
+    DraftModel* draft = orv::app::DraftManager::instance()->getDraftById(qEnvironmentVariable(kSyncUpChildDraft));
+    ASSERT_TRUE(draft);
+    QSignalSpy saved(manager,
+                     qOverload<const QString&, CloudDraft*, DraftModel*, CloudDraft*>(&CloudDraftImplManager::saveSuccess));
+    QSignalSpy failed(manager, &CloudDraftImplManager::saveError);
+    manager->saveLocalDraftToCloud(draft);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !saved.isEmpty() || !failed.isEmpty(); }, kFtWaitMs));
+    ASSERT_FALSE(saved.isEmpty()) << failed.first().at(2).toString().toStdString();
+    std::fputs(kSyncUpChildDone.constData(), stdout);
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+}
+
+class SyncUploadKilledProgramTest : public SyncUploadTest {
+protected:
+    struct Run {
+        bool finished = false;
+        bool killed = false;
+        QByteArray output;
+    };
+
+    // Starts the program on this test's roots and kills it once it has
+    // written killAfterLines lines (never when 0).
+    Run runChild(const QString& draftId, int killAfterLines)
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kSyncUpChildWork), OrvEngine::getWorkRootPath());
+        env.insert(QLatin1String(kSyncUpChildSettings), SettingsHelper::instance()->rootDir());
+        env.insert(QLatin1String(kSyncUpChildApi), api.baseUrl());
+        env.insert(QLatin1String(kSyncUpChildOss), oss.store().endpoint());
+        env.insert(QLatin1String(kSyncUpChildDraft), draftId);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.setProgram(QCoreApplication::applicationFilePath());
+        child.setArguments({QStringLiteral("--gtest_filter=SyncUploadChild.Run")});
+        Run run;
+        QObject::connect(&child, &QProcess::readyRead, [&] {
+            run.output += child.readAll();
+            if (killAfterLines > 0 && !run.killed && run.output.count('\n') >= killAfterLines) {
+                run.killed = true;
+                child.kill();
+            }
+        });
+        child.start();
+        run.finished = QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, kFtWaitMs);
+        if (!run.finished) {
+            child.kill();
+            child.waitForFinished();
+        }
+        run.output += child.readAll();
+        return run;
+    }
+
+    // The server never lists a file that is not whole in the store.
+    void expectServerFilesStored(const QString& draftId)
+    {
+        int found = 0;
+        for (const QJsonValue& d : server.drafts(kFtUserId)) {
+            if (d[QStringLiteral("localDraftId")].toString() != draftId)
+                continue;
+            ++found;
+            for (const QJsonValue& f : d[QStringLiteral("files")].toArray()) {
+                const QString key = f[QStringLiteral("cloudPath")].toString();
+                const qint64 size = qint64(f[QStringLiteral("fileSize")].toDouble());
+                if (size == 0)
+                    continue;
+                const OssStoredObject object = oss.store().object(OssManager::bucketName(3), key);
+                EXPECT_TRUE(object.exists) << key.toStdString();
+                EXPECT_EQ(object.size, size) << key.toStdString();
+            }
+        }
+        EXPECT_LE(found, 1) << "one local draft, one server draft";
+    }
+};
+
+TEST_F(SyncUploadKilledProgramTest, SyncUploadKilledAtRandomMomentsLosesNothingAndCompletesWhenStartedAgain)
+{
+    auto filesOf = [](quint32 seed) {
+        QMap<QString, QByteArray> files{{QStringLiteral("paint.dat"), ftBytes(400000, seed)},
+                                        {QStringLiteral("brush.dat"), ftBytes(300000, seed + 1)}};
+        for (int i = 0; i < 6; ++i)
+            files.insert(QStringLiteral("layers/l%1.dat").arg(i), ftBytes(150000 + i * 1000, seed + 2 + i));
+        return files;
+    };
+    // A whole run of a draft of the same shape: how many lines a run writes.
+    DraftModel* twin = syncedDraft(QStringLiteral("twin"), filesOf(200));
+    ASSERT_TRUE(twin);
+    const Run whole = runChild(twin->getId(), 0);
+    ASSERT_TRUE(whole.finished);
+    ASSERT_TRUE(whole.output.contains(kSyncUpChildDone)) << whole.output.right(4000).toStdString();
+    const int wholeLines = int(whole.output.count('\n'));
+
+    const QMap<QString, QByteArray> files = filesOf(91);
+    DraftModel* draft = syncedDraft(QStringLiteral("killed"), files);
+    ASSERT_TRUE(draft);
+    const QString id = draft->getId();
+    const QString folder = draft->getPath();
+    QMap<QString, QByteArray> before;
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        before.insert(it.key(), readFile(folder + QLatin1Char('/') + it.key()));
+
+    // Each run is killed after a random count of its lines, so at a random
+    // point of its start, transfers or registration.
+    QRandomGenerator random(67121);
+    int killed = 0;
+    for (int round = 0; round < 8; ++round) {
+        const int lines = 1 + int(random.bounded(qMax(1, wholeLines - 1)));
+        SCOPED_TRACE(QStringLiteral("round %1, kill after %2 lines").arg(round).arg(lines).toStdString());
+        const Run run = runChild(id, lines);
+        ASSERT_TRUE(run.finished) << run.output.right(2000).toStdString();
+        killed += run.killed ? 1 : 0;
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_EQ(readFile(folder + QLatin1Char('/') + it.key()), it.value()) << it.key().toStdString();
+        expectServerFilesStored(id);
+    }
+    EXPECT_GT(killed, 0);
+
+    // Started once more and left alone, the program finishes the upload.
+    const Run last = runChild(id, 0);
+    ASSERT_TRUE(last.finished);
+    ASSERT_TRUE(last.output.contains(kSyncUpChildDone)) << last.output.right(4000).toStdString();
+    expectServerFilesStored(id);
+    const QJsonObject onServer = server.draftByLocalId(kFtUserId, id);
+    ASSERT_FALSE(onServer.isEmpty());
+    const QMap<QString, QString> onServerFiles = serverFiles(onServer);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        EXPECT_EQ(onServerFiles.value(it.key()), keyOf(it.value())) << it.key().toStdString();
+        EXPECT_EQ(oss.store().content(OssManager::bucketName(3), keyOf(it.value())), it.value());
+    }
+    const std::unique_ptr<CloudDraft> record = storedRecord(id);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->getRemoteDraftId(), qint64(onServer.value(QStringLiteral("id")).toDouble()));
+    EXPECT_EQ(record->getVersion(), onServer.value(QStringLiteral("version")).toInt());
+    EXPECT_EQ(record->getLocalVersion(), record->getVersion());
 }
 
 } // namespace
