@@ -512,7 +512,7 @@ TEST_F(SyncDownloadTest, SyncDownloadCloudOnlyDraftArrivesWhole)
     EXPECT_FALSE(QFileInfo::exists(DraftDownloadSwap::markerPathOf(id)));
     EXPECT_FALSE(QFileInfo::exists(DraftDownloadSwap::backupPathOf(id)));
     EXPECT_FALSE(QFileInfo::exists(stagingOf(id)));
-    EXPECT_FALSE(sync()->isLoadingDraftFromCloud(record));
+    EXPECT_FALSE(sync()->isLoadingDraftFromCloud(recordFor(id, 1, remoteId)));
 }
 
 // A local draft recorded at version 1, a newer version on the server.
@@ -672,7 +672,9 @@ TEST_F(SyncDownloadTest, SyncDownloadFinishedTransferReplacesLocalDraft)
     std::vector<std::unique_ptr<CloudDraftFile>> v2Owner;
     const QList<CloudDraftFile*> files = cloudFiles(id, v2, v2Owner);
 
-    ASSERT_TRUE(download(nullptr, record, files));
+    // The worker gets a record of the test's own: the cached one may be
+    // replaced by a reload of the caches while it runs.
+    ASSERT_TRUE(download(nullptr, recordFor(id, 2, 9001), files));
     QString error;
     ASSERT_TRUE(waitForLoad(id, loaded, errors, &error)) << error.toStdString();
     DraftModel* now = DraftManager::instance()->getDraftById(id);
@@ -712,7 +714,7 @@ TEST_F(SyncDownloadTest, SyncDownloadFailedTransferKeepsLocalDraft)
     QSignalSpy errors(sync(), &orv::app::CloudDraftImplManager::onLoadError);
     std::vector<std::unique_ptr<CloudDraftFile>> v2Owner;
 
-    (void)download(nullptr, record, cloudFiles(id, v2, v2Owner));
+    (void)download(nullptr, recordFor(id, 2, 9002), cloudFiles(id, v2, v2Owner));
     EXPECT_FALSE(waitForLoad(id, loaded, errors));
     ASSERT_FALSE(errors.isEmpty());
     EXPECT_EQ(errors.last().at(1).toInt(), -1);
@@ -749,15 +751,15 @@ TEST_F(SyncDownloadTest, SyncDownloadCancelForgetsTheDownload)
         EXPECT_EQ(row->getDownloadVersion(), 2);
         EXPECT_FALSE(row->getDownloadCloudFileList().isEmpty());
     }
-    record = cachedRecord(id, 9003, 2, 1);
-    ASSERT_NE(record, nullptr);
-    // The download call waits for its transfers: it runs on a worker.
-    auto worker = startWorker([&] { tasks()->downloadDraft(nullptr, record, files, false, 1); });
+    // The download call waits for its transfers: it runs on a worker, with
+    // a record of the test's own.
+    CloudDraft* own = recordFor(id, 2, 9003);
+    auto worker = startWorker([&] { tasks()->downloadDraft(nullptr, own, files, false, 1); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return store().heldCount() >= 1; }, kSyncDownloadWaitMs));
-    EXPECT_TRUE(sync()->isLoadingDraftFromCloud(record));
+    EXPECT_TRUE(sync()->isLoadingDraftFromCloud(own));
 
     sync()->cancelLoadCloudDraftToLocal(id);
-    EXPECT_FALSE(sync()->isLoadingDraftFromCloud(record));
+    EXPECT_FALSE(sync()->isLoadingDraftFromCloud(own));
     store().release(1000);
     ASSERT_TRUE(joinWorker(worker));
     std::unique_ptr<CloudDraft> row(
