@@ -20,6 +20,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -465,13 +466,18 @@ TEST_F(SyncDownloadTest, SyncDownloadLoadReportsServerFailures)
     ASSERT_TRUE(QTest::qWaitFor([&] { return errors.size() == 1; }, kSyncDownloadWaitMs));
     EXPECT_EQ(errors.at(0).at(0).toString(), QStringLiteral("gone"));
     EXPECT_EQ(errors.at(0).at(1).toInt(), -1);
+    EXPECT_EQ(errors.at(0).at(2).toString(), QStringLiteral("云端草稿不存在"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sync()->recordedSyncState(QStringLiteral("gone")) == 3; },
+                                kSyncDownloadWaitMs));
 
     // A server that answers 500.
-    ASSERT_TRUE(drafts.tamper(QStringLiteral("/api/draft/getDraftFiles"), QStringLiteral("500")));
+    // Enough failures to outlast the network client's own retries.
+    ASSERT_TRUE(drafts.tamper(QStringLiteral("/api/draft/getDraftFiles"), QStringLiteral("500"), 20));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sync()->isLoadWorkerRunning(); }, kSyncDownloadWaitMs));
     sync()->loadCloudDraftToLocal(nullptr, missing, false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return errors.size() == 2; }, kSyncDownloadWaitMs));
     EXPECT_EQ(errors.at(1).at(1).toInt(), -1);
+    EXPECT_NE(errors.at(1).at(2).toString(), QStringLiteral("云端草稿不存在")) << "the failure, not an empty list";
     EXPECT_TRUE(QTest::qWaitFor([&] { return sync()->recordedSyncState(QStringLiteral("gone")) == 3; },
                                 kSyncDownloadWaitMs));
     EXPECT_TRUE(loaded.isEmpty());
@@ -771,6 +777,27 @@ TEST_F(SyncDownloadTest, SyncDownloadCancelForgetsTheDownload)
     store().clearFaults();
     EXPECT_EQ(syncDownloadFilesOf(local->getPath()), before);
     EXPECT_FALSE(sync()->isLoadingDraftFromCloud(nullptr));
+}
+
+// The prefetch for the upload's conflict check asks the server for the
+// draft's files in the background and changes no state.
+TEST_F(SyncDownloadTest, SyncDownloadPrefetchAsksServerQuietly)
+{
+    DraftModel* other = newDraft(QStringLiteral("template"));
+    ASSERT_NE(other, nullptr);
+    const QString id = QStringLiteral("OrvinaPRO_prefetch0001");
+    const qint64 remoteId = registerOnServer(id, {{QStringLiteral("info"), infoOf(other)},
+                                                  {QStringLiteral("layer0"), ftBytes(100, 95)}});
+    ASSERT_GT(remoteId, 0);
+    ASSERT_NE(cachedRecord(id, remoteId, 1, 0), nullptr);
+    const QString path = QStringLiteral("/api/draft/getDraftFiles");
+    const int before = int(api.requests(path).size());
+
+    sync()->prefetchConflictCheck(id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return api.requests(path).size() == before + 1; }, kSyncDownloadWaitMs));
+    const QString query = QUrl::fromPercentEncoding(api.requests(path).last().query.toUtf8());
+    EXPECT_TRUE(query.contains(QString::number(remoteId))) << query.toStdString();
+    EXPECT_EQ(sync()->recordedSyncState(id), -1);
 }
 
 TEST_F(SyncDownloadTest, SyncDownloadUnchangedLocalOnlyRecordsVersion)
