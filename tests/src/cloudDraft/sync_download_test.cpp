@@ -24,6 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <random>
+
 namespace orv::test::filetask {
 namespace {
 
@@ -798,6 +801,63 @@ TEST_F(SyncDownloadTest, SyncDownloadPrefetchAsksServerQuietly)
     const QString query = QUrl::fromPercentEncoding(api.requests(path).last().query.toUtf8());
     EXPECT_TRUE(query.contains(QString::number(remoteId))) << query.toStdString();
     EXPECT_EQ(sync()->recordedSyncState(id), -1);
+}
+
+// Whole downloads stopped at a random step of their put-in-place, as a kill
+// would stop them, and settled by the recovery of the next start: the
+// draft then holds the old files or the new ones, never a mix, and is
+// listed; no backup or marker is left.
+TEST_F(SyncDownloadTest, SyncDownloadStoppedAtRandomStepsNeverShowsHalfDraft)
+{
+    std::mt19937 random(67131);
+    std::uniform_int_distribution<int> pick(0, 4);
+    for (int round = 0; round < 10; ++round) {
+        const int stopAt = pick(random); // 0: not stopped
+        SCOPED_TRACE(testing::Message() << "round " << round << " stop at step " << stopAt);
+        DraftModel* local = draftWith(QStringLiteral("r%1").arg(round),
+                                      {{QStringLiteral("layer0"), ftBytes(2000 + round, 1000 + round)}});
+        ASSERT_NE(local, nullptr);
+        const QString id = local->getId();
+        const QMap<QString, QByteArray> older = syncDownloadFilesOf(local->getPath());
+        tasks()->saveDraftCloudFiles(id, cloudFiles(id, older, fileOwner));
+        const QMap<QString, QByteArray> v2{{QStringLiteral("info"), infoOf(local)},
+                                           {QStringLiteral("layer0"), ftBytes(3000 + round, 2000 + round)},
+                                           {QStringLiteral("layers/l1"), ftBytes(40, 3000 + round)}};
+        ASSERT_TRUE(putAll(v2));
+        ASSERT_NE(cachedRecord(id, 9100 + round, 2, 1), nullptr);
+        QSignalSpy loaded(sync(), &orv::app::CloudDraftImplManager::loadSuccess);
+        QSignalSpy errors(sync(), &orv::app::CloudDraftImplManager::onLoadError);
+        std::atomic<bool> stopped{false};
+        DraftDownloadSwap::setStepHook([&](const QString& draftId, DraftDownloadSwap::Step step) {
+            if (draftId != id || int(step) != stopAt)
+                return true;
+            stopped = true;
+            return false;
+        });
+        std::vector<std::unique_ptr<CloudDraftFile>> v2Owner;
+        ASSERT_TRUE(download(nullptr, recordFor(id, 2, 9100 + round), cloudFiles(id, v2, v2Owner)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stopped || !loaded.isEmpty() || !errors.isEmpty(); },
+                                    kSyncDownloadWaitMs));
+        EXPECT_TRUE(errors.isEmpty());
+        DraftDownloadSwap::setStepHook({});
+        // The next start: the tasks of the last run are gone, the swap is settled.
+        ASSERT_TRUE(tasks()->waitForStateJobs(kSyncDownloadWaitMs));
+        tasks()->clearDraftTasks(id, false);
+        DraftDownloadSwap::recoverAll();
+
+        const QMap<QString, QByteArray> now = syncDownloadPaintFiles(targetOf(id));
+        QMap<QString, QByteArray> newer = v2;
+        newer.remove(QStringLiteral("info"));
+        QMap<QString, QByteArray> old = older;
+        old.remove(QStringLiteral("info"));
+        if (stopAt == 0 || stopAt == int(DraftDownloadSwap::Step::Committed))
+            EXPECT_EQ(now, newer);
+        else
+            EXPECT_EQ(now, old);
+        EXPECT_NE(DraftManager::instance()->getDraftById(id), nullptr);
+        EXPECT_FALSE(QFileInfo::exists(DraftDownloadSwap::backupPathOf(id)));
+        EXPECT_FALSE(QFileInfo::exists(DraftDownloadSwap::markerPathOf(id)));
+    }
 }
 
 TEST_F(SyncDownloadTest, SyncDownloadUnchangedLocalOnlyRecordsVersion)
