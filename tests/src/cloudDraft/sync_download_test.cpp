@@ -850,7 +850,9 @@ TEST_F(SyncDownloadTest, SyncDownloadStoppedAtRandomStepsNeverShowsHalfDraft)
         newer.remove(QStringLiteral("info"));
         QMap<QString, QByteArray> old = older;
         old.remove(QStringLiteral("info"));
-        if (stopAt == 0 || stopAt == int(DraftDownloadSwap::Step::Committed))
+        // A later report of the same download may have put it in place
+        // before the "restart"; then it said so.
+        if (stopAt == 0 || stopAt == int(DraftDownloadSwap::Step::Committed) || !loaded.isEmpty())
             EXPECT_EQ(now, newer);
         else
             EXPECT_EQ(now, old);
