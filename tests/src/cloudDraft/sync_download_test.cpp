@@ -842,6 +842,8 @@ TEST_F(SyncDownloadTest, SyncDownloadStoppedAtRandomStepsNeverShowsHalfDraft)
         DraftDownloadSwap::setStepHook({});
         // The next start: the tasks of the last run are gone, the swap is settled.
         ASSERT_TRUE(tasks()->waitForStateJobs(kSyncDownloadWaitMs));
+        // What the state jobs posted to the GUI thread (a success) arrives.
+        QTest::qWait(0);
         tasks()->clearDraftTasks(id, false);
         DraftDownloadSwap::recoverAll();
 
