@@ -390,4 +390,38 @@ TEST_F(SyncListsMergeTest, StoringRecordsAndVersionsWritesOnlyWhatWasGiven)
     }
 }
 
+TEST_F(SyncListsMergeTest, RefreshesAnnounceTheCachedRecordsOrWhatIsLeftAfterDeletes)
+{
+    QSignalSpy lists(sync(), &CloudDraftImplManager::draftAndFolderListChanged);
+    QSignalSpy refresh(sync(), &CloudDraftImplManager::refreshDraftList);
+    // Nothing announced yet: two empty lists and a refresh.
+    sync()->refreshLocalCloudDraftAndFolders({1}, {2});
+    ASSERT_EQ(lists.count(), 1);
+    EXPECT_TRUE(lists.last().at(0).value<QList<CloudDraftFolder*>>().isEmpty());
+    EXPECT_TRUE(lists.last().at(1).value<QList<CloudDraft*>>().isEmpty());
+    EXPECT_EQ(refresh.count(), 1);
+
+    ASSERT_TRUE(writeDraft(QStringLiteral("keep"), QString(), 101));
+    ASSERT_TRUE(writeDraft(QStringLiteral("drop"), QString(), 102));
+    ASSERT_TRUE(writeFolder(QStringLiteral("keep-folder"), QString(), QStringLiteral("k"), 201));
+    ASSERT_TRUE(writeFolder(QStringLiteral("drop-folder"), QString(), QStringLiteral("d"), 202));
+    sync()->initCloudDataCacheLiveData();
+    sync()->refreshDraftAndFolderList();
+    ASSERT_EQ(lists.count(), 2);
+    EXPECT_EQ(lists.last().at(0).value<QList<CloudDraftFolder*>>().size(), 2);
+    EXPECT_EQ(lists.last().at(1).value<QList<CloudDraft*>>().size(), 2);
+
+    sync()->refreshLocalCloudDraftAndFolders({102}, {202});
+    ASSERT_EQ(lists.count(), 3);
+    QStringList drafts;
+    for (CloudDraft* draft : lists.last().at(1).value<QList<CloudDraft*>>())
+        drafts << draft->getDraftId();
+    QStringList folders;
+    for (CloudDraftFolder* folder : lists.last().at(0).value<QList<CloudDraftFolder*>>())
+        folders << folder->getId();
+    EXPECT_EQ(drafts, QStringList{QStringLiteral("keep")});
+    EXPECT_EQ(folders, QStringList{QStringLiteral("keep-folder")});
+    EXPECT_EQ(refresh.count(), 2);
+}
+
 } // namespace
