@@ -164,6 +164,11 @@ TEST_F(SyncListsServerTest, AListReplyWithNewVersionsIsMergedIntoTheLocalRecords
     ASSERT_TRUE(writeDraft(QStringLiteral("ld-never"), 0, QStringLiteral("never uploaded"), QString(), 0));
     ASSERT_TRUE(writeDraft(QStringLiteral("ld-gone"), 777777, QStringLiteral("gone from the cloud"), QString(), 1));
     ASSERT_TRUE(writeFolder(QStringLiteral("lf-gone"), 888888));
+    // A draft of this machine that another one renamed after it was uploaded.
+    orv::app::DraftModel* engineDraft = newDraft(QStringLiteral("name here"));
+    ASSERT_NE(engineDraft, nullptr);
+    const QString engineId = engineDraft->getId();
+    ASSERT_GT(register_(engineId, QStringLiteral("name from elsewhere")), 0);
     // ... then changes made elsewhere: a rename, a move, two new versions.
     server.changeDraft(kFtUserId, renamed, {{QStringLiteral("draftName"), QStringLiteral("new name")}});
     server.changeDraft(kFtUserId, moved, {{QStringLiteral("parentId"), double(folderId)}});
@@ -179,8 +184,17 @@ TEST_F(SyncListsServerTest, AListReplyWithNewVersionsIsMergedIntoTheLocalRecords
     EXPECT_EQ(f.succeeded.count(), 1);
     EXPECT_EQ(f.failed.count(), 0);
     EXPECT_EQ(announced->folders, QStringList{QStringLiteral("lf-cloud")});
-    EXPECT_EQ(announced->drafts, (QStringList{"ld-both", "ld-cloud-new", "ld-deleted-here", "ld-moved", "ld-never",
-                                              "ld-other-remote", "ld-renamed", "ld-unchanged"}));
+    QStringList expectedDrafts{"ld-both", "ld-cloud-new", "ld-deleted-here", "ld-moved", "ld-never",
+                               "ld-other-remote", "ld-renamed", "ld-unchanged", engineId};
+    expectedDrafts.sort();
+    EXPECT_EQ(announced->drafts, expectedDrafts);
+
+    // The lists changed, so the next merge is the full one: the cloud name
+    // reaches the engine's draft.
+    orv::app::DraftFolderModel* root = store->getRootFolder();
+    sync()->mergeLocalAndCloud(root->getSubFolders(), root->getSubDrafts(), {}, {}, QString());
+    std::unique_ptr<orv::app::DraftModel> engineNow(store->getDraftById(engineId));
+    EXPECT_EQ(engineNow->getName(), QStringLiteral("name from elsewhere"));
 
     struct Row {
         const char* state;
