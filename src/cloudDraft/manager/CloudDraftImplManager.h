@@ -226,6 +226,12 @@ public:
     Q_INVOKABLE void setCloudDraftDownloadInfo(orv::app::CloudDraft* cloudDraft,
                                                const QList<orv::app::CloudDraftFile*>& list);
     Q_INVOKABLE bool isLoadingDraftFromCloud(orv::app::CloudDraft* cloudDraft);
+    // Settles the put-in-place of downloads a kill interrupted: each is
+    // rolled back to the old draft, or finished when it had been committed.
+    // Call once at start, before the draft lists are read; the number settled.
+    static int recoverInterruptedDownloads();
+    // A load worker runs: a new loadCloudDraftToLocal would be refused.
+    bool isLoadWorkerRunning() const { return m_loadFuture.isRunning(); }
 
     // ---- queued edits (CloudDraftImplManagerEdits.cpp) ----
 
@@ -345,8 +351,33 @@ private:
     int m_listsUserId = -2;
 
     // ---- upload ----
+    void runUploadWorker(QPointer<DraftModel> drawInfo, const QString& id, QPointer<CommonCallback> callback);
+    void runRetryWorker(const QString& draftId);
+    void handleUploadDraftStateChange(const QString& draftId, const QList<CloudDraftFileTask*>& tasks, int state,
+                                      const QString& msg);
+    // The conflict path of a registration: the local edit lives on as a
+    // copy uploaded as a new draft, the local draft gives way to the cloud.
+    void keepConflictingUploadAsCopy(const QString& draftId, DraftModel* draft, CloudDraft* record,
+                                     const QList<CloudDraftFileTask*>& tasks);
+    // Posts getDraftAndFolders to the GUI thread.
+    void reloadServerListsForUpload();
+    bool checkOrCreateParentFolders(DraftModel* draft);
+    void clearCloudDraftVersions(CloudDraft* record, bool local, bool upload, bool download);
+    // New, the caller's; the tasks' local paths are cut to the draft folder.
+    RemoteCloudDraftWithFile* buildRemoteCloudDraftWithFile(DraftModel* draft, CloudDraft* record,
+                                                            const QList<CloudDraftFileTask*>& tasks);
 
     // ---- download ----
+    void runLoadWorker(QPointer<DraftModel> drawInfo, CloudDraft* cloudDraft, bool force);
+    void finishDownload(const QString& draftId, DraftModel* drawInfo, CloudDraft* cloudDraft,
+                        const QList<CloudDraftFile*>& cloudFiles, const QList<CloudDraftFileTask*>& cloudFileTasks);
+    DraftModel* importDraft(const QString& folderPath, int ownerId, CloudDraft* cloudDraft);
+    bool deleteUnVersionedFiles(const QString& folderPath, const QList<CloudDraftFileTask*>& tasks);
+    // File lists handed to the file task manager, which keeps their pointers
+    // while the download runs and hands them back when it ends: a draft's
+    // list is freed two downloads later.
+    QMutex m_downloadFilesMutex;
+    QMap<QString, QList<QList<CloudDraftFile*>>> m_downloadFileLists;
 
     // ---- queued edits ----
 };
