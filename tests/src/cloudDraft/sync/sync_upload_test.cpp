@@ -43,7 +43,7 @@ using orv::app::DraftFolderModel;
 using orv::app::DraftModel;
 
 const QString kSyncUpCopySuffix = QStringLiteral("-副本");
-// The network client sends a request up to this many times.
+// The network client sends a get up to this many times.
 constexpr int kSyncUpTries = 3;
 
 class SyncUploadTest : public CloudFileTaskTest {
@@ -552,9 +552,10 @@ TEST_F(SyncUploadTest, SyncUploadARetryAfterAFailedRegistrationSendsNoPartFileAg
                                                               {QStringLiteral("brush.dat"), kBrush}});
     ASSERT_TRUE(draft);
     const QString id = draft->getId();
+    // A post that reached the server is not sent again by the client.
     ASSERT_TRUE(api.script({{QStringLiteral("path"), QStringLiteral("/api/draft/syncDraftV2")},
                             {QStringLiteral("status"), 500},
-                            {QStringLiteral("times"), kSyncUpTries}}));
+                            {QStringLiteral("times"), 1}}));
     sync()->saveLocalDraftToCloud(draft);
     const QPair<int, QString> error = waitForSaveError(id);
     EXPECT_EQ(error.first, 500);
@@ -563,6 +564,7 @@ TEST_F(SyncUploadTest, SyncUploadARetryAfterAFailedRegistrationSendsNoPartFileAg
     ASSERT_GT(puts(), 0);
     oss.store().clearRequests();
     api.clearRequests();
+    failed->clear();
 
     sync()->restartErrorTask(id);
     ASSERT_TRUE(waitForSaved(id)) << errorOf(id).second.toStdString();
@@ -584,13 +586,14 @@ TEST_F(SyncUploadTest, SyncUploadARegistrationWhoseAnswerWasLostIsNoConflictOnRe
     ASSERT_TRUE(uploadAndWait(draft)) << errorOf(id).second.toStdString();
     const QByteArray edited = ftBytes(2900, 81);
     ASSERT_TRUE(ftWrite(draft->getPath() + QStringLiteral("/paint.dat"), edited));
-    ASSERT_TRUE(server.tamper(QStringLiteral("/api/draft/syncDraftV2"), QStringLiteral("close"), kSyncUpTries));
+    ASSERT_TRUE(server.tamper(QStringLiteral("/api/draft/syncDraftV2"), QStringLiteral("close")));
 
     sync()->saveLocalDraftToCloud(draft);
     ASSERT_TRUE(waitForState(id, CloudDraftImplManager::kStateError));
     // Each try was carried out; none of the answers came.
     const int carriedOut = server.draftByLocalId(kFtUserId, id).value(QStringLiteral("version")).toInt();
     ASSERT_GE(carriedOut, 2);
+    failed->clear();
 
     sync()->restartErrorTask(id);
     ASSERT_TRUE(waitForSaved(id, 2)) << errorOf(id).second.toStdString();
