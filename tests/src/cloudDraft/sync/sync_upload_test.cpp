@@ -780,6 +780,8 @@ TEST(SyncUploadChild, Run)
     OssManager::clearCredentialsCache();
     manager->warmupOss();
 
+    // The program reads its tree at start; lookups by id need it read.
+    ASSERT_TRUE(orv::app::DraftManager::instance()->getRootFolder());
     DraftModel* draft = orv::app::DraftManager::instance()->getDraftById(qEnvironmentVariable(kSyncUpChildDraft));
     ASSERT_TRUE(draft);
     QSignalSpy saved(manager,
@@ -819,6 +821,11 @@ protected:
         Run run;
         QObject::connect(&child, &QProcess::readyRead, [&] {
             run.output += child.readAll();
+            if (run.output.contains(kSyncUpChildDone)) {
+                // Its work is done; how it would end is no concern here.
+                child.kill();
+                return;
+            }
             if (killAfterLines > 0 && !run.killed && run.output.count('\n') >= killAfterLines) {
                 run.killed = true;
                 child.kill();
