@@ -90,6 +90,11 @@ public:
     Q_INVOKABLE void init();
     Q_INVOKABLE bool isSyncCloud() const { return m_syncCloud.load(); }
     Q_INVOKABLE int getCloudDraftState(const QString& draftId);
+    // The signed-in user's record of the draft not marked deleted, null when
+    // none. On the GUI thread without forceDb: the cached record (the
+    // cache's; it stays the same object across reloads while the draft has
+    // a record). Otherwise a record read from the database, a child of the
+    // manager on the GUI thread, which a caller on a worker frees.
     Q_INVOKABLE orv::app::CloudDraft* getCachedCloudDraft(const QString& draftId, bool forceDb);
     Q_INVOKABLE bool isCloudDraftDeleteNotSync(const QString& draftId);
     Q_INVOKABLE bool isCloudDraftFolderDeleteNotSync(const QString& folderId);
@@ -221,6 +226,12 @@ public:
     Q_INVOKABLE void setCloudDraftDownloadInfo(orv::app::CloudDraft* cloudDraft,
                                                const QList<orv::app::CloudDraftFile*>& list);
     Q_INVOKABLE bool isLoadingDraftFromCloud(orv::app::CloudDraft* cloudDraft);
+    // Settles the put-in-place of downloads a kill interrupted: each is
+    // rolled back to the old draft, or finished when it had been committed.
+    // Call once at start, before the draft lists are read; the number settled.
+    static int recoverInterruptedDownloads();
+    // A load worker runs: a new loadCloudDraftToLocal would be refused.
+    bool isLoadWorkerRunning() const { return m_loadFuture.isRunning(); }
 
     // ---- queued edits (CloudDraftImplManagerEdits.cpp) ----
 
@@ -357,6 +368,16 @@ private:
                                                             const QList<CloudDraftFileTask*>& tasks);
 
     // ---- download ----
+    void runLoadWorker(QPointer<DraftModel> drawInfo, CloudDraft* cloudDraft, bool force);
+    void finishDownload(const QString& draftId, DraftModel* drawInfo, CloudDraft* cloudDraft,
+                        const QList<CloudDraftFile*>& cloudFiles, const QList<CloudDraftFileTask*>& cloudFileTasks);
+    DraftModel* importDraft(const QString& folderPath, int ownerId, CloudDraft* cloudDraft);
+    bool deleteUnVersionedFiles(const QString& folderPath, const QList<CloudDraftFileTask*>& tasks);
+    // File lists handed to the file task manager, which keeps their pointers
+    // while the download runs and hands them back when it ends: a draft's
+    // list is freed two downloads later.
+    QMutex m_downloadFilesMutex;
+    QMap<QString, QList<QList<CloudDraftFile*>>> m_downloadFileLists;
 
     // ---- queued edits ----
 };
