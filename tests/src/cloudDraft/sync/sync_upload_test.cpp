@@ -608,6 +608,43 @@ TEST_F(SyncUploadTest, SyncUploadARegistrationWhoseAnswerWasLostIsNoConflictOnRe
     EXPECT_EQ(record->getLocalVersion(), carriedOut + 1);
 }
 
+// The first pending start time wins; cancelling an upload of a draft that
+// is on the server keeps its record and drops the pending mark and tasks.
+TEST_F(SyncUploadTest, SyncUploadCancelOfADraftOnTheServerKeepsItsRecord)
+{
+    DraftModel* draft = syncedDraft(QStringLiteral("cancel"), {{QStringLiteral("paint.dat"), kPaint},
+                                                               {QStringLiteral("brush.dat"), kBrush}});
+    ASSERT_TRUE(draft);
+    const QString id = draft->getId();
+    ASSERT_TRUE(uploadAndWait(draft)) << errorOf(id).second.toStdString();
+    {
+        std::unique_ptr<CloudDraft> record = storedRecord(id);
+        ASSERT_TRUE(record);
+        record->setUploadVersion(1234);
+        ASSERT_TRUE(orv::app::CloudDraftDaoManager::instance()->getCloudDraftDao()->insertOrUpdateCloudDrafts(
+            {record.get()}));
+    }
+    const QByteArray edited = ftBytes(2600, 111);
+    ASSERT_TRUE(ftWrite(draft->getPath() + QStringLiteral("/paint.dat"), edited));
+    ASSERT_TRUE(oss.store().addFault({{QStringLiteral("method"), QStringLiteral("PUT")},
+                                      {QStringLiteral("key"), ftMd5Upper(edited)},
+                                      {QStringLiteral("hold"), true}}));
+    sync()->saveLocalDraftToCloud(draft);
+    ASSERT_TRUE(oss.store().waitHeld(1, kFtWaitMs));
+    EXPECT_TRUE(sync()->isSaveLocalDraftToCloud(id));
+    EXPECT_EQ(storedRecord(id)->getUploadVersion(), 1234);
+
+    sync()->cancelSaveLocalDraftToCloud(id);
+    EXPECT_FALSE(sync()->isSaveLocalDraftToCloud(id));
+    const std::unique_ptr<CloudDraft> record = storedRecord(id);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->getUploadVersion(), 0);
+    EXPECT_NE(record->getRemoteDraftId(), 0);
+    oss.store().clearFaults();
+    oss.store().release(1);
+    EXPECT_EQ(server.draftByLocalId(kFtUserId, id).value(QStringLiteral("version")).toInt(), 1);
+}
+
 // Reports the state handler must not act on, and late progress in error.
 TEST_F(SyncUploadTest, SyncUploadStateReportsThatChangeNothing)
 {
