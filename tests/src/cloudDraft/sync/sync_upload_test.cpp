@@ -851,6 +851,9 @@ protected:
         env.insert(QLatin1String(kSyncUpChildApi), api.baseUrl());
         env.insert(QLatin1String(kSyncUpChildOss), oss.store().endpoint());
         env.insert(QLatin1String(kSyncUpChildDraft), draftId);
+        // The child runs its one test whatever shard its parent is.
+        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.setProgram(QCoreApplication::applicationFilePath());
