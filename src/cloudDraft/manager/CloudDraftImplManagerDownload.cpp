@@ -125,7 +125,10 @@ std::unique_ptr<ResultCloudDraft> dlFetchDraftFiles(qint64 remoteDraftId)
 
 void CloudDraftImplManager::loadCloudDraftToLocal(DraftModel* drawInfo, CloudDraft* cloudDraft, bool force)
 {
-    if (!cloudDraft || m_loadFuture.isRunning())
+    if (!cloudDraft)
+        return;
+    QMutexLocker lock(&m_sharedMutex);
+    if (m_loadFuture.isRunning())
         return;
     // The screens pass a cached record, which a reload of the caches may
     // delete while the worker runs: the worker gets a copy of its own.
@@ -164,7 +167,10 @@ void CloudDraftImplManager::runLoadWorker(QPointer<DraftModel> drawInfo, CloudDr
             emit onLoadError(draftId, kErrorNetwork, kDlNoCloudDraft);
             return;
         }
-        m_downloadTargetVersions.insert(newCloud->getDraftId(), newCloud->getVersion());
+        {
+            QMutexLocker lock(&m_sharedMutex);
+            m_downloadTargetVersions.insert(newCloud->getDraftId(), newCloud->getVersion());
+        }
         QList<CloudDraftFile*> newFiles = result->firstDraftFiles();
         auto freeFiles = qScopeGuard([&newFiles] { qDeleteAll(newFiles); });
         const qint64 localVersion = cloudDraft->getLocalVersion();
@@ -331,7 +337,7 @@ void CloudDraftImplManager::finishDownload(const QString& draftId, DraftModel* d
         conflicted = true;
     }
     const QString target = dlTargetOf(draftId);
-    if (!conflicted && draftId == m_editDraftId && QFileInfo::exists(target)) {
+    if (!conflicted && draftId == getEditDraft() && QFileInfo::exists(target)) {
         // The canvas holds these files open: they are not swapped under it.
         qWarning().noquote() << m_logTag << "draftDownloadStateChange 跳过: 草稿正在编辑" << draftId;
         setCloudDraftSyncState(draftId, kStateError, kDlDraftBeingEdited, kErrorConflict, true);
@@ -358,6 +364,9 @@ void CloudDraftImplManager::finishDownload(const QString& draftId, DraftModel* d
         return;
     }
     DraftDownloadSwap swap(draftId, target, staging, parentFolderId);
+    // The record and file rows are rewritten below, before the commit: a
+    // kill in between puts them back with the old folder.
+    swap.keepRecordOf(CommonParams::instance()->getUserId());
     if (!swap.place()) {
         if (!swap.stopped())
             fail();
@@ -405,8 +414,12 @@ void CloudDraftImplManager::finishDownload(const QString& draftId, DraftModel* d
     DraftCloudFileTaskManager* fileTasks = DraftCloudFileTaskManager::instance();
     fileTasks->saveDraftCloudFiles(draftId, cloudFiles);
     // The new files are recorded: only now may the old ones go.
-    if (!swap.commit())
+    if (!swap.commit()) {
         qWarning().noquote() << m_logTag << "draftDownloadStateChange: swap not committed" << draftId;
+        // Stopped as by a kill: the next start settles it.
+        if (swap.stopped())
+            return;
+    }
     fileTasks->clearDraftTasks(draftId, false);
     setCloudDraftSyncState(draftId, kStateSuccess, QString(), 0, true);
     runOnMainThread([self, draftId] {
@@ -444,7 +457,7 @@ bool CloudDraftImplManager::handleCloudDraftConflict(CloudDraft* newCloudDraft)
     if (!newCloudDraft)
         return false;
     const QString draftId = newCloudDraft->getDraftId();
-    if (draftId.isEmpty() || draftId == m_editDraftId)
+    if (draftId.isEmpty() || draftId == getEditDraft())
         return false;
     DraftManager* store = DraftManager::instance();
     DraftModel* local = store->getDraftById(draftId);

@@ -1,6 +1,11 @@
 #include "cloudDraft/manager/DraftDownloadSwap.h"
 
 #include "cloudDraft/common/CommonParams.h"
+#include "cloudDraft/dao/CloudDraftDao.h"
+#include "cloudDraft/dao/CloudDraftDaoManager.h"
+#include "cloudDraft/dao/CloudDraftFileDao.h"
+#include "cloudDraft/model/CloudDraft.h"
+#include "cloudDraft/model/CloudDraftFile.h"
 #include "manager/DraftStoreManager.h"
 
 #include <OrvEngine.h>
@@ -9,10 +14,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
 #include <QSaveFile>
+
+#include <memory>
+#include <vector>
 
 namespace orv::app {
 
@@ -119,11 +128,91 @@ bool DraftDownloadSwap::writeMarker(Step step)
     marker.insert(QStringLiteral("parentFolderId"), m_parentFolderId);
     marker.insert(QStringLiteral("oldExists"), m_oldExists);
     marker.insert(QStringLiteral("step"), int(step));
+    if (!m_record.isEmpty())
+        marker.insert(QStringLiteral("record"), m_record);
     QSaveFile file(markerPathOf(m_draftId));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = QJsonDocument(marker).toJson(QJsonDocument::Compact);
     return file.write(bytes) == bytes.size() && file.commit();
+}
+
+void DraftDownloadSwap::snapshotRecord()
+{
+    m_record = {};
+    CloudDraftDaoManager* daos = CloudDraftDaoManager::instance();
+    if (m_recordUserId == 0 || !daos->getCloudDraftDao() || !daos->getCloudDraftFileDao())
+        return;
+    const std::unique_ptr<CloudDraft> record(daos->getCloudDraftDao()->getCloudDraft(m_recordUserId, m_draftId));
+    const QList<CloudDraftFile*> rows = daos->getCloudDraftFileDao()->getCloudDraftFiles(m_recordUserId, m_draftId);
+    QJsonArray files;
+    for (const CloudDraftFile* row : rows) {
+        if (!row)
+            continue;
+        files.append(QJsonObject{{QStringLiteral("version"), double(row->getVersion())},
+                                 {QStringLiteral("fileLength"), double(row->getFileLength())},
+                                 {QStringLiteral("md5"), row->getMd5()},
+                                 {QStringLiteral("localPath"), row->getLocalPath()},
+                                 {QStringLiteral("cloudPath"), row->getCloudPath()}});
+    }
+    qDeleteAll(rows);
+    m_record.insert(QStringLiteral("userId"), m_recordUserId);
+    m_record.insert(QStringLiteral("present"), record != nullptr);
+    if (record) {
+        m_record.insert(QStringLiteral("localVersion"), double(record->getLocalVersion()));
+        m_record.insert(QStringLiteral("downloadVersion"), double(record->getDownloadVersion()));
+        m_record.insert(QStringLiteral("downloadCloudFileList"), record->getDownloadCloudFileList());
+    }
+    m_record.insert(QStringLiteral("files"), files);
+}
+
+bool DraftDownloadSwap::restoreRecord(const QString& draftId, const QJsonObject& snapshot)
+{
+    const int userId = snapshot.value(QStringLiteral("userId")).toInt();
+    CloudDraftDaoManager* daos = CloudDraftDaoManager::instance();
+    if (snapshot.isEmpty() || userId == 0)
+        return true;
+    if (!daos->getCloudDraftDao() || !daos->getCloudDraftFileDao())
+        return false;
+    bool ok = true;
+    // Only the fields the put-in-place rewrites go back; a record deleted
+    // since is not brought back.
+    const std::unique_ptr<CloudDraft> record(daos->getCloudDraftDao()->getCloudDraft(userId, draftId));
+    if (record && snapshot.value(QStringLiteral("present")).toBool()) {
+        record->setLocalVersion(qint64(snapshot.value(QStringLiteral("localVersion")).toDouble()));
+        record->setDownloadVersion(qint64(snapshot.value(QStringLiteral("downloadVersion")).toDouble()));
+        record->setDownloadCloudFileList(snapshot.value(QStringLiteral("downloadCloudFileList")).toString());
+        ok = daos->getCloudDraftDao()->insertOrUpdateCloudDrafts({record.get()});
+    }
+    CloudDraftFileDao* fileDao = daos->getCloudDraftFileDao();
+    const QList<CloudDraftFile*> current = fileDao->getCloudDraftFiles(userId, draftId);
+    if (!current.isEmpty() && !fileDao->deleteCloudDraftFiles(current))
+        ok = false;
+    qDeleteAll(current);
+    std::vector<std::unique_ptr<CloudDraftFile>> owned;
+    QList<CloudDraftFile*> rows;
+    const QJsonArray files = snapshot.value(QStringLiteral("files")).toArray();
+    for (const QJsonValue& value : files) {
+        const QJsonObject file = value.toObject();
+        owned.push_back(std::make_unique<CloudDraftFile>());
+        CloudDraftFile* row = owned.back().get();
+        row->setUserId(userId);
+        row->setDraftId(draftId);
+        row->setVersion(qint64(file.value(QStringLiteral("version")).toDouble()));
+        row->setFileLength(qint64(file.value(QStringLiteral("fileLength")).toDouble()));
+        row->setMd5(file.value(QStringLiteral("md5")).toString());
+        row->setLocalPath(file.value(QStringLiteral("localPath")).toString());
+        row->setCloudPath(file.value(QStringLiteral("cloudPath")).toString());
+        rows.append(row);
+    }
+    if (!rows.isEmpty()) {
+        const QList<qint64> ids = fileDao->insertOrUpdateCloudDraftFiles(rows);
+        if (ids.size() != rows.size())
+            ok = false;
+    }
+    if (!ok)
+        qWarning().noquote() << kSwapLogTag << "cloud record not put back" << draftId;
+    return ok;
 }
 
 bool DraftDownloadSwap::place(QString* error)
@@ -144,6 +233,7 @@ bool DraftDownloadSwap::place(QString* error)
     if (!swapRemoveTree(backup))
         return fail(QStringLiteral("stale backup not removed: ") + backup);
     m_oldExists = QFileInfo::exists(m_target);
+    snapshotRecord();
     if (!writeMarker(Step::Begun))
         return fail(QStringLiteral("marker not written"));
     if (!stepAllowed(Step::Begun))
@@ -180,7 +270,7 @@ bool DraftDownloadSwap::place(QString* error)
 
 bool DraftDownloadSwap::commit()
 {
-    if (m_stopped)
+    if (m_stopped || !stepAllowed(Step::Committing))
         return false;
     if (!writeMarker(Step::Committed))
         return false;
@@ -207,6 +297,9 @@ void DraftDownloadSwap::rollback()
         qWarning().noquote() << kSwapLogTag << "backup not put back, left for the next start" << backup;
         return;
     }
+    // Left to the next start when it cannot be written now.
+    if (!restoreRecord(m_draftId, m_record))
+        return;
     QFile::remove(markerPathOf(m_draftId));
 }
 
@@ -255,6 +348,10 @@ bool DraftDownloadSwap::recoverOne(const QString& draftId)
         if (!swapRemoveTree(target))
             return false;
     }
+    // The record and file rows go back with the folder: left saying "up to
+    // date", they would let the next upload overwrite the cloud version.
+    if (!restoreRecord(draftId, marker.value(QStringLiteral("record")).toObject()))
+        return false;
     return QFile::remove(markerPath);
 }
 

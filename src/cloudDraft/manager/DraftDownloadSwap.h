@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 
 #include <functional>
@@ -15,7 +16,10 @@ namespace orv::app {
 // committed ones.
 class DraftDownloadSwap {
 public:
-    enum class Step { Begun = 1, BackedUp = 2, Placed = 3, Committed = 4 };
+    // Committing is only asked of the step hook, never written: the
+    // caller's records of the new files are written, the marker still says
+    // Placed.
+    enum class Step { Begun = 1, BackedUp = 2, Placed = 3, Committed = 4, Committing = 5 };
 
     // Where backups and markers live: a folder of the work root.
     static QString journalRoot();
@@ -26,6 +30,12 @@ public:
     // be listed there again.
     DraftDownloadSwap(const QString& draftId, const QString& target, const QString& staging,
                       const QString& parentFolderId);
+
+    // The draft's cloud record and file rows of this user are kept in the
+    // marker when place starts: the caller rewrites them before commit, so
+    // a rollback (here or at the next start) puts them back with the old
+    // folder and they keep describing the files in place.
+    void keepRecordOf(int userId) { m_recordUserId = userId; }
 
     // Backs the target up and moves (else copies, without "logs") the
     // staging folder in. False with everything put back when a step fails.
@@ -54,6 +64,8 @@ public:
 private:
     bool writeMarker(Step step);
     bool stepAllowed(Step step);
+    void snapshotRecord();
+    static bool restoreRecord(const QString& draftId, const QJsonObject& snapshot);
 
     QString m_draftId;
     QString m_target;
@@ -61,6 +73,8 @@ private:
     QString m_parentFolderId;
     bool m_oldExists = false;
     bool m_stopped = false;
+    int m_recordUserId = 0;
+    QJsonObject m_record;
 };
 
 } // namespace orv::app

@@ -810,7 +810,7 @@ TEST_F(SyncDownloadTest, SyncDownloadPrefetchAsksServerQuietly)
 TEST_F(SyncDownloadTest, SyncDownloadStoppedAtRandomStepsNeverShowsHalfDraft)
 {
     std::mt19937 random(67131);
-    std::uniform_int_distribution<int> pick(0, 4);
+    std::uniform_int_distribution<int> pick(0, 5);
     for (int round = 0; round < 10; ++round) {
         const int stopAt = pick(random); // 0: not stopped
         SCOPED_TRACE(testing::Message() << "round " << round << " stop at step " << stopAt);
@@ -861,6 +861,92 @@ TEST_F(SyncDownloadTest, SyncDownloadStoppedAtRandomStepsNeverShowsHalfDraft)
         EXPECT_NE(DraftManager::instance()->getDraftById(id), nullptr);
         EXPECT_FALSE(QFileInfo::exists(DraftDownloadSwap::backupPathOf(id)));
         EXPECT_FALSE(QFileInfo::exists(DraftDownloadSwap::markerPathOf(id)));
+    }
+}
+
+// Local path -> cloud key of the stored file rows of a draft.
+QMap<QString, QString> syncDownloadStoredRows(const QString& draftId)
+{
+    QMap<QString, QString> out;
+    const QList<CloudDraftFile*> rows = orv::app::DraftCloudFileTaskManager::instance()->getDraftCloudFiles(draftId);
+    for (const CloudDraftFile* row : rows)
+        out.insert(row->getLocalPath(), row->getCloudPath());
+    qDeleteAll(rows);
+    return out;
+}
+
+// A download stopped after the import wrote the new version into the cloud
+// record and file rows but before the commit: the recovery puts the old
+// folder back and with it the record and rows that describe it, so the next
+// upload does not take the old files for the cloud's version. Stopped after
+// the commit, the new folder, record and rows stay.
+TEST_F(SyncDownloadTest, SyncDownloadStoppedBeforeCommitPutsRecordBack)
+{
+    struct Case {
+        DraftDownloadSwap::Step step;
+        bool newKept;
+    };
+    const Case cases[] = {
+        {DraftDownloadSwap::Step::Placed, false},
+        {DraftDownloadSwap::Step::Committing, false},
+        {DraftDownloadSwap::Step::Committed, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stopped at step " << int(c.step));
+        ++n;
+        DraftModel* local = draftWith(QStringLiteral("rec%1").arg(n), {{QStringLiteral("layer0"), ftBytes(2500, 400 + n)}});
+        ASSERT_NE(local, nullptr);
+        const QString id = local->getId();
+        const QMap<QString, QByteArray> older = syncDownloadFilesOf(local->getPath());
+        tasks()->saveDraftCloudFiles(id, cloudFiles(id, older, fileOwner));
+        const QMap<QString, QString> olderRows = syncDownloadStoredRows(id);
+        ASSERT_EQ(olderRows.size(), older.size());
+        const QMap<QString, QByteArray> v2{{QStringLiteral("info"), infoOf(local)},
+                                           {QStringLiteral("layer0"), ftBytes(3500, 500 + n)},
+                                           {QStringLiteral("layers/l1"), ftBytes(60, 600 + n)}};
+        ASSERT_TRUE(putAll(v2));
+        ASSERT_NE(cachedRecord(id, 9200 + n, 2, 1), nullptr);
+        ASSERT_EQ(storedLocalVersion(id), 1);
+        QSignalSpy loaded(sync(), &orv::app::CloudDraftImplManager::loadSuccess);
+        QSignalSpy errors(sync(), &orv::app::CloudDraftImplManager::onLoadError);
+        std::atomic<bool> stopped{false};
+        DraftDownloadSwap::setStepHook([&](const QString& draftId, DraftDownloadSwap::Step step) {
+            if (draftId != id || step != c.step)
+                return true;
+            stopped = true;
+            return false;
+        });
+        std::vector<std::unique_ptr<CloudDraftFile>> v2Owner;
+        ASSERT_TRUE(download(nullptr, recordFor(id, 2, 9200 + n), cloudFiles(id, v2, v2Owner)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stopped || !loaded.isEmpty() || !errors.isEmpty(); },
+                                    kSyncDownloadWaitMs));
+        ASSERT_TRUE(stopped);
+        ASSERT_TRUE(tasks()->waitForStateJobs(kSyncDownloadWaitMs));
+        // What the stopped run posted to the GUI thread lands before the
+        // "restart", as it would have before a kill.
+        QCoreApplication::sendPostedEvents();
+        if (c.step == DraftDownloadSwap::Step::Committing)
+            EXPECT_EQ(storedLocalVersion(id), 2) << "the record was written before the stop";
+        DraftDownloadSwap::setStepHook({});
+        tasks()->clearDraftTasks(id, false);
+        EXPECT_GE(DraftDownloadSwap::recoverAll(), 1);
+
+        EXPECT_TRUE(loaded.isEmpty());
+        EXPECT_TRUE(errors.isEmpty());
+        EXPECT_NE(DraftManager::instance()->getDraftById(id), nullptr);
+        EXPECT_FALSE(QFileInfo::exists(DraftDownloadSwap::markerPathOf(id)));
+        if (c.newKept) {
+            QMap<QString, QByteArray> newer = v2;
+            newer.remove(QStringLiteral("info"));
+            EXPECT_EQ(syncDownloadPaintFiles(targetOf(id)), newer);
+            EXPECT_EQ(storedLocalVersion(id), 2);
+            EXPECT_EQ(syncDownloadStoredRows(id).size(), v2.size());
+        } else {
+            EXPECT_EQ(syncDownloadFilesOf(targetOf(id)), older);
+            EXPECT_EQ(storedLocalVersion(id), 1);
+            EXPECT_EQ(syncDownloadStoredRows(id), olderRows);
+        }
     }
 }
 
