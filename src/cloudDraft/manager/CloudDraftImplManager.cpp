@@ -516,11 +516,14 @@ void CloudDraftImplManager::clear()
             qDeleteAll(m_syncErrors);
             m_syncErrors.clear();
         }
-        m_editDraftId.clear();
+        {
+            QMutexLocker shared(&m_sharedMutex);
+            m_editDraftId.clear();
+            m_downloadTargetVersions.clear();
+        }
         m_freeSize.store(0);
         delete m_cloudModelPair;
         m_cloudModelPair = nullptr;
-        m_downloadTargetVersions.clear();
         // Addresses signed with the last user's credentials go with them.
         m_lists->clearCoverUrls();
         m_syncCloud.store(false);
@@ -565,19 +568,42 @@ void CloudDraftImplManager::clearCoverCache()
 
 void CloudDraftImplManager::stop()
 {
-    if (!m_uploadFuture.isCanceled())
-        m_uploadFuture.cancel();
+    {
+        QMutexLocker lock(&m_sharedMutex);
+        if (!m_uploadFuture.isCanceled())
+            m_uploadFuture.cancel();
+    }
     m_serviceTaskManager->stopTasks();
 }
 
-void CloudDraftImplManager::setEditDraft(const QString& draftId) { m_editDraftId = draftId; }
+void CloudDraftImplManager::setEditDraft(const QString& draftId)
+{
+    QMutexLocker lock(&m_sharedMutex);
+    m_editDraftId = draftId;
+}
+
+QString CloudDraftImplManager::getEditDraft() const
+{
+    QMutexLocker lock(&m_sharedMutex);
+    return m_editDraftId;
+}
+
+bool CloudDraftImplManager::isLoadWorkerRunning() const
+{
+    QMutexLocker lock(&m_sharedMutex);
+    return m_loadFuture.isRunning();
+}
 
 DraftModel* CloudDraftImplManager::getLocalDraftById(const QString& draftId)
 {
     return DraftManager::instance()->getDraftById(draftId);
 }
 
-bool CloudDraftImplManager::isRecordTaskRunning() { return m_uploadFuture.isRunning(); }
+bool CloudDraftImplManager::isRecordTaskRunning()
+{
+    QMutexLocker lock(&m_sharedMutex);
+    return m_uploadFuture.isRunning();
+}
 
 void CloudDraftImplManager::setNeedHandleConflict(bool value) { m_needHandleConflict = value; }
 

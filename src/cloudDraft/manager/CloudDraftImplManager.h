@@ -125,7 +125,10 @@ public:
     Q_INVOKABLE void stop();
     // Creates the file task manager on the GUI thread.
     Q_INVOKABLE void warmupOss();
+    // The draft open in the editor (empty: none); syncs never replace or
+    // conflict-copy it.
     Q_INVOKABLE void setEditDraft(const QString& draftId);
+    Q_INVOKABLE QString getEditDraft() const;
     Q_INVOKABLE orv::app::DraftModel* getLocalDraftById(const QString& draftId);
     Q_INVOKABLE bool isRecordTaskRunning();
     Q_INVOKABLE void setNeedHandleConflict(bool newNeedHandleConflict);
@@ -231,7 +234,7 @@ public:
     // Call once at start, before the draft lists are read; the number settled.
     static int recoverInterruptedDownloads();
     // A load worker runs: a new loadCloudDraftToLocal would be refused.
-    bool isLoadWorkerRunning() const { return m_loadFuture.isRunning(); }
+    bool isLoadWorkerRunning() const;
 
     // ---- queued edits (CloudDraftImplManagerEdits.cpp) ----
 
@@ -307,6 +310,9 @@ private:
     QThreadPool m_threadPool;
     bool m_needHandleConflict = false;
     bool m_initialized = false;
+    // Guards m_editDraftId, m_downloadTargetVersions and the futures:
+    // workers read and write them as well as the GUI thread.
+    mutable QMutex m_sharedMutex;
     QString m_editDraftId;
     QRecursiveMutex m_mergeMutex;
     QRecursiveMutex m_syncLocalDraftsMutex;

@@ -738,11 +738,16 @@ void CloudDraftImplManager::refreshLocalCloudDraftLocalVersion(Draft* draft)
     if (!draft || !draft->getCloudDraft())
         return;
     CloudDraft* record = draft->getCloudDraft();
-    const auto found = m_downloadTargetVersions.constFind(record->getDraftId());
-    if (found == m_downloadTargetVersions.constEnd())
-        return;
-    record->updateLocalVersion(false, found.value());
-    m_downloadTargetVersions.remove(record->getDraftId());
+    qint64 target = 0;
+    {
+        QMutexLocker lock(&m_sharedMutex);
+        const auto found = m_downloadTargetVersions.constFind(record->getDraftId());
+        if (found == m_downloadTargetVersions.constEnd())
+            return;
+        target = found.value();
+        m_downloadTargetVersions.remove(record->getDraftId());
+    }
+    record->updateLocalVersion(false, target);
 }
 
 QList<CloudDraftFolder*> CloudDraftImplManager::getCloudDraftFolderList(const QList<DraftFolder*>& list)

@@ -42,6 +42,8 @@ namespace orv::app {
 
 namespace {
 
+const QString kSyncUpRetryNothingToFetch = QStringLiteral("云端草稿记录不存在，无法重试");
+
 // Some records the DAOs and converters hand out live on the GUI thread as
 // the manager's children: those are freed there, never from a worker.
 void syncUpDispose(QObject* object)
@@ -209,6 +211,7 @@ void CloudDraftImplManager::saveLocalDraftToCloud(DraftModel* drawInfo, CommonCa
     }
     QPointer<DraftModel> draft(drawInfo);
     QPointer<CommonCallback> cb(callback);
+    QMutexLocker lock(&m_sharedMutex);
     m_uploadFuture = QtConcurrent::run(&m_threadPool, [this, draft, id, cb] { runUploadWorker(draft, id, cb); });
 }
 
@@ -483,7 +486,7 @@ void CloudDraftImplManager::handleUploadDraftStateChange(const QString& draftId,
             emit saveConflictChanged();
         }
         if (conflict) {
-            if (draftId == m_editDraftId) {
+            if (draftId == getEditDraft()) {
                 qWarning().noquote() << m_logTag << "草稿正在编辑，无法处理冲突";
                 setCloudDraftSyncState(draftId, kStateError, QStringLiteral("草稿正在编辑，无法处理冲突"),
                                        kErrorConflict, true);
@@ -837,14 +840,20 @@ void CloudDraftImplManager::runRetryWorker(const QString& draftId)
             setCloudDraftSyncState(draftId, kStateError, QStringLiteral("重试创建任务错误"), kErrorParams, true);
             return;
         }
-        // The failed work was a download.
-        CloudDraft* record = getCachedCloudDraft(draftId, false);
-        if (!record)
+        // The failed work was a download. The record is read from the
+        // database: a copy of our own, whatever thread this is.
+        const std::unique_ptr<CloudDraft> record(getCachedCloudDraft(draftId, true));
+        if (!record || record->getRemoteDraftId() == 0) {
+            // Nothing left to fetch (a cancelled first upload removes the
+            // record): the retry ends with an error, not in "syncing".
+            setCloudDraftSyncState(draftId, kStateError, kSyncUpRetryNothingToFetch, kErrorLoad, true);
             return;
-        if (m_loadFuture.isRunning())
-            return;
-        DraftModel* local = DraftManager::instance()->getDraftById(draftId);
-        loadCloudDraftToLocal(local, record, false);
+        }
+        // This runs on the manager's pool, as the load worker does: run the
+        // load here instead of queueing it behind, or dropping it for,
+        // another draft's load. It ends in a state of its own.
+        QPointer<DraftModel> local = DraftManager::instance()->getDraftById(draftId);
+        runLoadWorker(local, record.get(), false);
     } catch (const std::exception& e) {
         qWarning().noquote() << m_logTag << "restartErrorTask 异常:" << QString::fromUtf8(e.what()) << "draftId:"
                              << draftId;

@@ -633,6 +633,27 @@ TEST_F(SyncDownloadVersionTest, SyncDownloadEditedDraftIsNotReplaced)
     EXPECT_EQ(syncDownloadFilesOf(local->getPath()), before);
 }
 
+// A load that failed before any file task existed is retried by the load
+// itself, from the stored record.
+TEST_F(SyncDownloadVersionTest, SyncDownloadRetryOfAFailedLoadFetchesAgain)
+{
+    // The record the screen held named a draft the server no longer has;
+    // the stored one is current.
+    sync()->loadCloudDraftToLocal(local, recordFor(id, 2, 999999), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors->isEmpty(); }, kSyncDownloadWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sync()->recordedSyncState(id) == 3; }, kSyncDownloadWaitMs));
+    ASSERT_FALSE(tasks()->hasDraftTasks(id, false));
+    errors->clear();
+
+    sync()->restartErrorTask(id);
+    QString error;
+    ASSERT_TRUE(waitForLoad(id, *loaded, *errors, &error)) << error.toStdString();
+    QMap<QString, QByteArray> expected = v2;
+    expected.remove(QStringLiteral("info"));
+    EXPECT_EQ(syncDownloadPaintFiles(targetOf(id)), expected);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sync()->recordedSyncState(id) == 2; }, kSyncDownloadWaitMs));
+}
+
 TEST_F(SyncDownloadVersionTest, SyncDownloadRepeatedFinishIsPutInPlaceOnce)
 {
     FtLog log;

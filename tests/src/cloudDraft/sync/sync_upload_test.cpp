@@ -574,6 +574,31 @@ TEST_F(SyncUploadTest, SyncUploadARetryAfterAFailedRegistrationSendsNoPartFileAg
     EXPECT_TRUE(waitForState(id, CloudDraftImplManager::kStateSuccess));
 }
 
+// A first upload refused for space drops the draft's cloud record: a retry
+// then has nothing to send or fetch and ends in an error, never left in
+// "syncing".
+TEST_F(SyncUploadTest, SyncUploadARetryWithoutACloudRecordEndsInAnError)
+{
+    DraftModel* draft = syncedDraft(QStringLiteral("norecord"), {{QStringLiteral("paint.dat"), kPaint},
+                                                                 {QStringLiteral("brush.dat"), kBrush}});
+    ASSERT_TRUE(draft);
+    const QString id = draft->getId();
+    ASSERT_TRUE(server.setStorage(kFtUserId, -1, 10));
+    sync()->saveLocalDraftToCloud(draft);
+    ASSERT_TRUE(waitForError(id, CloudDraftImplManager::kErrorSpaceNotEnough));
+    ASSERT_TRUE(waitForState(id, CloudDraftImplManager::kStateError));
+    ASSERT_FALSE(storedRecord(id));
+    ASSERT_FALSE(tasks()->hasDraftTasks(id, true));
+    QSignalSpy states(sync(), &CloudDraftImplManager::draftSyncState);
+
+    sync()->restartErrorTask(id);
+    ASSERT_TRUE(waitForError(id, CloudDraftImplManager::kErrorLoad));
+    EXPECT_EQ(sync()->recordedSyncState(id), CloudDraftImplManager::kStateError);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !states.isEmpty() && states.last().at(1).toInt() == CloudDraftImplManager::kStateError; },
+        kFtWaitMs));
+}
+
 // The server carried out the registration but its answer was lost: the
 // retry finds this device's own files there, which is no conflict.
 TEST_F(SyncUploadTest, SyncUploadARegistrationWhoseAnswerWasLostIsNoConflictOnRetry)
