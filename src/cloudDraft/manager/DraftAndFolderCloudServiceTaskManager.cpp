@@ -550,17 +550,6 @@ DraftAndFolderCloudServiceTaskManager::executeMove(DraftAndFolderModifyRecord* r
     const int userId = record->getUserId();
     const QString targetId = record->getParam3();
     CloudDraftDaoManager* daos = CloudDraftDaoManager::instance();
-    qint64 serverTarget = 0;
-    if (!editsIsTopLevel(targetId)) {
-        std::unique_ptr<CloudDraftFolder> target(daos->getCloudDraftFolderDao()->getCloudDraftFolder(userId, targetId));
-        serverTarget = target ? target->getRemoteId() : 0;
-        if (serverTarget == 0) {
-            // Sending 0 would move the items to the top level on the server.
-            qWarning().noquote() << kEditsTag << "TYPE_MOVE_DRAFT_AND_FOLDERS: the target" << targetId
-                                 << "is not on the server";
-            return Outcome::Failed;
-        }
-    }
     QList<qint64> draftIds;
     QStringList localDraftIds;
     for (const QJsonValue& value : editsArray(record->getParam1())) {
@@ -582,25 +571,9 @@ DraftAndFolderCloudServiceTaskManager::executeMove(DraftAndFolderModifyRecord* r
         if (remote != 0)
             folderIds.append(remote);
     }
-    if (draftIds.isEmpty() && folderIds.isEmpty())
-        return Outcome::Done;
-    const int folderVersion = CommonParams::instance()->getFolderVersion();
-    const int draftListVersion = CommonParams::instance()->getDraftListVersion();
-    const CloudDraftReply reply = cloudDraftRequestAndWait([&](NetworkCallable* callable) {
-        CloudDraftController::instance()->moveFolderAndDraft(userId, folderIds, draftIds, serverTarget,
-                                                             draftListVersion, folderVersion, callable);
-    });
-    const auto result =
-        cloudDraftResult<ResultMoveDraftAndFolder>(reply, &ModelConvert::jsonStringToResultMoveDraftAndFolder);
-    const EditsCall call = editsCall(reply, result);
-    if (call.noAnswer)
-        return Outcome::NoAnswer;
-    if (call.status == kStatusConflict)
-        return Outcome::Conflict;
-    if (!result->isSuccess()) {
-        qWarning().noquote() << kEditsTag << "TYPE_MOVE_DRAFT_AND_FOLDERS refused:" << call.status << call.msg;
-        // The server kept the old places: so do the local records, unless
-        // they were moved again since.
+    // The server kept the old places: so do the local records, unless they
+    // were moved again since.
+    auto undoLocalMove = [&] {
         const QJsonObject previous = editsObject(record->getParam4());
         const QJsonObject oldDraftParents = previous.value(QStringLiteral("drafts")).toObject();
         const QJsonObject oldFolderParents = previous.value(QStringLiteral("folders")).toObject();
@@ -633,6 +606,38 @@ DraftAndFolderCloudServiceTaskManager::executeMove(DraftAndFolderModifyRecord* r
             qDeleteAll(folders);
             editsReloadAndRefresh();
         });
+    };
+    qint64 serverTarget = 0;
+    if (!editsIsTopLevel(targetId)) {
+        std::unique_ptr<CloudDraftFolder> target(daos->getCloudDraftFolderDao()->getCloudDraftFolder(userId, targetId));
+        serverTarget = target ? target->getRemoteId() : 0;
+        if (serverTarget == 0) {
+            // Sending 0 would move the items to the top level on the server;
+            // not sending leaves them where they were there, so here too.
+            qWarning().noquote() << kEditsTag << "TYPE_MOVE_DRAFT_AND_FOLDERS: the target" << targetId
+                                 << "is not on the server";
+            undoLocalMove();
+            return Outcome::Failed;
+        }
+    }
+    if (draftIds.isEmpty() && folderIds.isEmpty())
+        return Outcome::Done;
+    const int folderVersion = CommonParams::instance()->getFolderVersion();
+    const int draftListVersion = CommonParams::instance()->getDraftListVersion();
+    const CloudDraftReply reply = cloudDraftRequestAndWait([&](NetworkCallable* callable) {
+        CloudDraftController::instance()->moveFolderAndDraft(userId, folderIds, draftIds, serverTarget,
+                                                             draftListVersion, folderVersion, callable);
+    });
+    const auto result =
+        cloudDraftResult<ResultMoveDraftAndFolder>(reply, &ModelConvert::jsonStringToResultMoveDraftAndFolder);
+    const EditsCall call = editsCall(reply, result);
+    if (call.noAnswer)
+        return Outcome::NoAnswer;
+    if (call.status == kStatusConflict)
+        return Outcome::Conflict;
+    if (!result->isSuccess()) {
+        qWarning().noquote() << kEditsTag << "TYPE_MOVE_DRAFT_AND_FOLDERS refused:" << call.status << call.msg;
+        undoLocalMove();
         return Outcome::Failed;
     }
     const RemoteVersionInfo* versions = result->data();

@@ -514,6 +514,29 @@ TEST_F(SyncEditsTest, RefusedFolderEditsRestoreTheLocalState)
     }
 }
 
+// A move into a folder the server does not know is not sent (it would land
+// at the top level there): the local records go back where they were, as
+// for a refusal, so both sides keep agreeing.
+TEST_F(SyncEditsTest, MoveIntoAFolderUnknownToTheServerIsUndoneLocally)
+{
+    ASSERT_TRUE(api.clearRequests());
+    CloudDraftFolder* home = cloudFolder(QStringLiteral("home"), QStringLiteral("H"));
+    CloudDraftFolder* ghost = localFolder(QStringLiteral("ghost"), QStringLiteral("G"), 0);
+    CloudDraftFolder* folder = cloudFolder(QStringLiteral("f"), QStringLiteral("F"), home);
+    CloudDraft* draft = cloudDraft(QStringLiteral("d"), true, home->getId());
+
+    sync()->moveCloudDraftAndFoldersTo({entry(draft)}, {entry(folder)}, ghost->getId());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(api.requests(QStringLiteral("/api/draft/moveFolderAndDraft")).isEmpty());
+    EXPECT_EQ(storedFolder(folder->getId())[QStringLiteral("parentId")].toString(), home->getId());
+    const QJsonArray drafts =
+        rows(QStringLiteral("SELECT parentId FROM cloud_draft WHERE draftId = '%1';").arg(draft->getDraftId()));
+    ASSERT_EQ(drafts.size(), 1);
+    EXPECT_EQ(drafts.at(0).toObject()[QStringLiteral("parentId")].toString(), home->getId());
+    EXPECT_EQ(qint64(server->folderByLocalId(kFtUserId, folder->getId())[QStringLiteral("parentId")].toDouble()),
+              home->getRemoteId());
+}
+
 // Stopped, the replayer stores and queues every edit and sends none; the
 // producer never waits for room, also past the queue's capacity; after a
 // restart all go, in order, each once.
