@@ -1,5 +1,6 @@
 #include "paint/OrvPaintView.h"
 
+#include "component/DraftModel.h"
 #include "helper/AppInfo.h"
 #include "helper/QmlCallbackRegistry.h"
 #include "manager/CommonSettingManager.h"
@@ -110,6 +111,7 @@ OrvPaintView::OrvPaintView(QQuickItem* parent) : QQuickItem(parent)
 OrvPaintView::~OrvPaintView()
 {
     traceDrawClose("view.destroy", m_paint);
+    noteEditDraft(QString());
     if (m_paint)
         PaintCommonManager::instance()->viewDestroyed(m_paint);
     m_paint = nullptr;
@@ -350,8 +352,26 @@ void OrvPaintView::openDraft(DraftModel* draftModel)
         emit showRenderError(m_initError, false);
         return;
     }
+    // From the request on, also while the view is still starting: a
+    // download must not swap the files being opened.
+    noteEditDraft(draftModel ? draftModel->getId() : QString());
     if (m_initOk && m_paint)
         openPendingDraft();
+}
+
+void OrvPaintView::noteEditDraft(const QString& draftId)
+{
+    if (draftId == m_editDraftId)
+        return;
+    const QString previous = m_editDraftId;
+    m_editDraftId = draftId;
+    const auto& hook = laterHooks().editDraftChanged;
+    if (!hook)
+        return;
+    if (!previous.isEmpty())
+        hook(previous, false);
+    if (!draftId.isEmpty())
+        hook(draftId, true);
 }
 
 void OrvPaintView::openPendingDraft()

@@ -98,6 +98,9 @@ public:
         std::function<QObject*(IOrvLayerOrGroup*)> layerModel;
         // AnimTrackManager::instance(); its signals are emitted by name.
         std::function<QObject*()> animTrackManager;
+        // The cloud sync: the draft the item opens (open) or has closed;
+        // syncs never replace the files of the open one.
+        std::function<void(const QString& draftId, bool open)> editDraftChanged;
     };
     static LaterHooks& laterHooks();
 
@@ -322,6 +325,8 @@ private:
     void traceDrawClose(const char* step, QSGNode* node) const;
     void clearHover();
     void openPendingDraft();
+    // Tells the editDraftChanged hook when the draft in the item changes.
+    void noteEditDraft(const QString& draftId);
     // Runs fn at once on the GUI thread, else queued to it (dropped with
     // the item).
     void runOnGui(std::function<void()> fn);
@@ -344,6 +349,7 @@ private:
     bool m_initOk = false;
     QString m_initError;
     DraftModel* m_pendingDraft = nullptr;
+    QString m_editDraftId;
     std::function<void(bool)> m_confirmCallback;
     bool m_hoverInside = false;
     int m_currentToolId = 0;

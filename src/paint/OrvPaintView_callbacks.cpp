@@ -479,10 +479,12 @@ void Callbacks::onCloseOver(bool ok, const QString& message)
     const QString text = message.isEmpty() ? QStringLiteral("退出失败") : message;
     OrvPaintView* item = m_item;
     item->runOnGui([item, ok, text] {
-        if (ok)
+        if (ok) {
+            item->noteEditDraft(QString());
             emit item->closeOver();
-        else
+        } else {
             emit item->showNewInfo(text);
+        }
     });
 }
 

@@ -12,6 +12,7 @@
 #include "cloudDraft/model/ResultBase.h"
 #include "helper/MainThread.h"
 #include "manager/DraftStoreManager.h"
+#include "paint/OrvPaintView.h"
 #include "helper/UserHelper.h"
 
 #include <QCoreApplication>
@@ -131,6 +132,9 @@ void CloudDraftImplManager::init()
     if (!m_lists)
         initLists();
     m_serviceTaskManager->setCallback(m_serviceTaskCallback.get());
+    OrvPaintView::laterHooks().editDraftChanged = [](const QString& draftId, bool open) {
+        instance()->editorDraftChanged(draftId, open);
+    };
     QPointer<CloudDraftImplManager> self(this);
     runOnMainThread([self] {
         if (self)
@@ -580,6 +584,29 @@ void CloudDraftImplManager::setEditDraft(const QString& draftId)
 {
     QMutexLocker lock(&m_sharedMutex);
     m_editDraftId = draftId;
+}
+
+void CloudDraftImplManager::editorDraftChanged(const QString& draftId, bool open)
+{
+    if (draftId.isEmpty())
+        return;
+    if (open) {
+        setEditDraft(draftId);
+        return;
+    }
+    {
+        QMutexLocker lock(&m_sharedMutex);
+        if (m_editDraftId == draftId)
+            m_editDraftId.clear();
+    }
+    bool heldBack = false;
+    {
+        QMutexLocker lock(&m_stateMutex);
+        const IntStringPair* error = m_syncErrors.value(draftId, nullptr);
+        heldBack = error && error->getFirst() == kErrorConflict;
+    }
+    if (heldBack)
+        restartErrorTask(draftId);
 }
 
 QString CloudDraftImplManager::getEditDraft() const

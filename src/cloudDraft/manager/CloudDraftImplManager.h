@@ -129,6 +129,10 @@ public:
     // conflict-copy it.
     Q_INVOKABLE void setEditDraft(const QString& draftId);
     Q_INVOKABLE QString getEditDraft() const;
+    // The editor opened (open) or closed the draft. A draft closed with an
+    // upload conflict it held back (81) is retried now that it may be
+    // copied.
+    void editorDraftChanged(const QString& draftId, bool open);
     Q_INVOKABLE orv::app::DraftModel* getLocalDraftById(const QString& draftId);
     Q_INVOKABLE bool isRecordTaskRunning();
     Q_INVOKABLE void setNeedHandleConflict(bool newNeedHandleConflict);

@@ -17,6 +17,7 @@
 #include "cloudDraft/model/CloudFolderMaker.h"
 #include "component/DraftFolderModel.h"
 #include "manager/DraftStoreManager.h"
+#include "paint/OrvPaintView.h"
 
 #include "helper/AppInfo.h"
 #include "manager/OssManager.h"
@@ -497,6 +498,47 @@ TEST_F(SyncUploadTest, SyncUploadAConflictOfTheDraftInTheEditorChangesNothingAnd
     EXPECT_EQ(readFile(draft->getPath() + QStringLiteral("/paint.dat")), mine);
     EXPECT_EQ(draftNamed(draft->getName() + kSyncUpCopySuffix), nullptr);
     EXPECT_EQ(server.draftByLocalId(kFtUserId, id).value(QStringLiteral("version")).toInt(), 2);
+}
+
+// The editor's open and close reach the manager through the canvas item's
+// hook; a conflict held back while the draft was open is handled once the
+// editor closes it: the local edit lives on as the uploaded copy.
+TEST_F(SyncUploadTest, SyncUploadAConflictHeldBackByTheEditorIsHandledWhenItCloses)
+{
+    const auto& editor = orv::app::OrvPaintView::laterHooks().editDraftChanged;
+    ASSERT_TRUE(editor) << "the manager listens to the canvas item";
+    DraftModel* draft = syncedDraft(QStringLiteral("closing"), {{QStringLiteral("paint.dat"), kPaint},
+                                                                {QStringLiteral("brush.dat"), kBrush}});
+    ASSERT_TRUE(draft);
+    const QString id = draft->getId();
+    const QString name = draft->getName();
+    ASSERT_TRUE(uploadAndWait(draft)) << errorOf(id).second.toStdString();
+    ASSERT_FALSE(server.changeDraft(kFtUserId, storedRecord(id)->getRemoteDraftId(),
+                                    {{QStringLiteral("draftName"), QStringLiteral("renamed elsewhere")}})
+                     .isEmpty());
+    const QByteArray mine = ftBytes(2500, 41);
+    ASSERT_TRUE(ftWrite(draft->getPath() + QStringLiteral("/paint.dat"), mine));
+
+    editor(id, true);
+    EXPECT_EQ(sync()->getEditDraft(), id);
+    sync()->saveLocalDraftToCloud(draft);
+    ASSERT_TRUE(waitForError(id, CloudDraftImplManager::kErrorConflict));
+    ASSERT_EQ(draftNamed(name + kSyncUpCopySuffix), nullptr);
+    // Closing another draft changes nothing.
+    editor(QStringLiteral("some other draft"), false);
+    EXPECT_EQ(sync()->getEditDraft(), id);
+
+    editor(id, false);
+    EXPECT_TRUE(sync()->getEditDraft().isEmpty());
+    DraftModel* copy = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            copy = draftNamed(name + kSyncUpCopySuffix);
+            return copy && !server.draftByLocalId(kFtUserId, copy->getId()).isEmpty();
+        },
+        kFtWaitMs));
+    EXPECT_EQ(readFile(copy->getPath() + QStringLiteral("/paint.dat")), mine);
+    EXPECT_TRUE(waitForState(id, CloudDraftImplManager::kStateSuccess));
 }
 
 // A copy that does not hold all of the local draft never replaces it.
