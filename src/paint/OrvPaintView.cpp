@@ -353,8 +353,10 @@ void OrvPaintView::openDraft(DraftModel* draftModel)
         return;
     }
     // From the request on, also while the view is still starting: a
-    // download must not swap the files being opened.
-    noteEditDraft(draftModel ? draftModel->getId() : QString());
+    // download must not swap the files being opened. The model is only
+    // read when someone listens.
+    if (laterHooks().editDraftChanged)
+        noteEditDraft(draftModel ? draftModel->getId() : QString());
     if (m_initOk && m_paint)
         openPendingDraft();
 }
