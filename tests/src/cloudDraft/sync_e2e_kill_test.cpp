@@ -1,0 +1,180 @@
+// The program killed in the middle of an upload or a download and started
+// again: the transfer completes or is rolled back, no machine shows a draft
+// whose files are half there, and the local draft keeps its pixels. The
+// moments are drawn from a fixed seed among the transfer's own requests.
+
+#include "sync_e2e_fixture.h"
+
+#include <random>
+
+namespace orv::test::synce2e {
+namespace {
+
+constexpr unsigned kKillSeed = 6701;
+constexpr int kKillRounds = 4;
+// Heavy enough that a transfer spans several requests.
+const QStringList kKillDraft{"--layers", "4", "--side", "768"};
+
+int killCount(OssStore& store, const QString& method)
+{
+    int n = 0;
+    for (const OssStoreRequest& r : store.requests())
+        n += r.method == method ? 1 : 0;
+    return n;
+}
+
+// Waits until the condition holds or the run has ended by itself; true
+// when the run was still going (and is now killed).
+bool killWhen(QProcess* run, const std::function<bool()>& moment)
+{
+    QDeadlineTimer deadline(kE2eRunMs);
+    while (run->state() != QProcess::NotRunning && !moment()) {
+        if (deadline.hasExpired())
+            break;
+        run->waitForFinished(10);
+    }
+    if (run->state() == QProcess::NotRunning)
+        return false;
+    run->kill();
+    run->waitForFinished(30000);
+    return true;
+}
+
+// Every draft a machine shows has all of its files; the one of the id, if
+// shown, has the pixels given. False with a message otherwise.
+::testing::AssertionResult killShownDraftsWhole(const QJsonArray& drafts, const QString& id, const QString& digest)
+{
+    for (const QJsonValue& v : drafts) {
+        const QJsonObject d = v.toObject();
+        if (!d.value(QStringLiteral("complete")).toBool())
+            return ::testing::AssertionFailure() << "a draft is shown with files missing: "
+                                                 << QJsonDocument(d).toJson().toStdString();
+        if (d.value(QStringLiteral("id")).toString() == id && d.value(QStringLiteral("digest")).toString() != digest)
+            return ::testing::AssertionFailure() << "the draft is shown with other pixels: "
+                                                 << QJsonDocument(d).toJson().toStdString();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(SyncE2eTest, UploadKilledAtAnyMomentCompletesOrRollsBackAndKeepsTheLocalDraft)
+{
+    std::mt19937 rng(kKillSeed);
+    const QString a = QStringLiteral("killUpA");
+    const QString b = QStringLiteral("killUpB");
+    for (int round = 0; round < kKillRounds; ++round) {
+        SCOPED_TRACE(QStringLiteral("round %1 (seed %2)").arg(round).arg(kKillSeed).toStdString());
+        const PeerRun made = peer(a, QStringLiteral("make"),
+                                  QStringList{"--title", QStringLiteral("Heavy %1").arg(round), "--seed",
+                                              QString::number(100 + round)}
+                                      << kKillDraft);
+        ASSERT_TRUE(made.ok()) << made.why();
+        const QString id = made.result.value(QStringLiteral("id")).toString();
+        const QString digest = made.result.value(QStringLiteral("digest")).toString();
+
+        // A moment among the object uploads, or once the draft is being
+        // registered with the server.
+        const int puts = killCount(store(), QStringLiteral("PUT"));
+        const int registrations = int(api.requests(QStringLiteral("/api/draft/syncDraftV2")).size());
+        const int pick = int(rng() % 8);
+        QProcess* run = startPeer(a, QStringLiteral("upload"), {"--draft", id});
+        const bool killed = killWhen(run, [&] {
+            if (pick == 7)
+                return int(api.requests(QStringLiteral("/api/draft/syncDraftV2")).size()) > registrations;
+            return killCount(store(), QStringLiteral("PUT")) > puts + pick;
+        });
+        (void)collect(run);
+        RecordProperty(QStringLiteral("round%1").arg(round).toStdString(),
+                       QStringLiteral("moment %1 killed %2").arg(pick).arg(killed).toStdString());
+
+        // Another machine either does not list the draft or gets all of it.
+        const PeerRun listed = peer(b, QStringLiteral("list"));
+        ASSERT_TRUE(listed.ok()) << listed.why();
+        const QJsonArray cloud =
+            listed.result.value(QStringLiteral("cloud")).toObject().value(QStringLiteral("drafts")).toArray();
+        if (!findById(cloud, QStringLiteral("draftId"), id).isEmpty()) {
+            const PeerRun got = peer(b, QStringLiteral("download"), {"--draft", id});
+            EXPECT_TRUE(got.ok()) << "listed after the kill but not downloadable: " << got.why();
+            EXPECT_TRUE(killShownDraftsWhole(localDrafts(b), id, digest));
+        }
+        // The local draft is untouched.
+        const QJsonArray local = localDrafts(a);
+        EXPECT_TRUE(killShownDraftsWhole(local, id, digest));
+        ASSERT_FALSE(findById(local, QStringLiteral("id"), id).isEmpty()) << "the local draft is gone";
+
+        // Started again, the upload ends and the other machine gets the pixels.
+        const PeerRun again = peer(a, QStringLiteral("upload"), {"--draft", id});
+        ASSERT_TRUE(again.ok()) << again.why();
+        const PeerRun got = peer(b, QStringLiteral("download"), {"--draft", id});
+        ASSERT_TRUE(got.ok()) << got.why();
+        const QJsonArray onB = localDrafts(b);
+        EXPECT_TRUE(killShownDraftsWhole(onB, id, digest));
+        EXPECT_FALSE(findById(onB, QStringLiteral("id"), id).isEmpty());
+    }
+}
+
+TEST_F(SyncE2eTest, DownloadKilledAtAnyMomentNeverShowsHalfADraftAndCompletesLater)
+{
+    std::mt19937 rng(kKillSeed + 1);
+    const QString a = QStringLiteral("killDownA");
+    const PeerRun made =
+        peer(a, QStringLiteral("make"), QStringList{"--title", "Heavy down", "--seed", "300"} << kKillDraft);
+    ASSERT_TRUE(made.ok()) << made.why();
+    const QString id = made.result.value(QStringLiteral("id")).toString();
+    const QString digest = made.result.value(QStringLiteral("digest")).toString();
+    const PeerRun up = peer(a, QStringLiteral("upload"), {"--draft", id});
+    ASSERT_TRUE(up.ok()) << up.why();
+
+    for (int round = 0; round < kKillRounds; ++round) {
+        SCOPED_TRACE(QStringLiteral("round %1 (seed %2)").arg(round).arg(kKillSeed + 1).toStdString());
+        // Half the rounds on a machine that never had the draft, half on
+        // one whose older copy the download replaces.
+        const QString machine = QStringLiteral("killDown%1").arg(round);
+        if (round % 2 == 1) {
+            const PeerRun first = peer(machine, QStringLiteral("download"), {"--draft", id});
+            ASSERT_TRUE(first.ok()) << first.why();
+            const PeerRun edited = peer(a, QStringLiteral("edit"),
+                                        QStringList{"--draft", id, "--seed", QString::number(400 + round)}
+                                            << kKillDraft);
+            ASSERT_TRUE(edited.ok()) << edited.why();
+            const PeerRun newer = peer(a, QStringLiteral("upload"), {"--draft", id});
+            ASSERT_TRUE(newer.ok()) << newer.why();
+        }
+        const QJsonObject before = findById(localDrafts(machine), QStringLiteral("id"), id);
+        const QString wanted = findById(localDrafts(a), QStringLiteral("id"), id).value(QStringLiteral("digest")).toString();
+        ASSERT_FALSE(wanted.isEmpty());
+        (void)digest;
+
+        const int gets = killCount(store(), QStringLiteral("GET"));
+        const int pick = int(rng() % 8);
+        QProcess* run = startPeer(machine, QStringLiteral("download"), {"--draft", id});
+        const bool killed = killWhen(run, [&] { return killCount(store(), QStringLiteral("GET")) > gets + pick; });
+        (void)collect(run);
+        RecordProperty(QStringLiteral("round%1").arg(round).toStdString(),
+                       QStringLiteral("moment %1 killed %2").arg(pick).arg(killed).toStdString());
+
+        // Started again: the draft is absent, the older copy whole, or the
+        // new one whole.
+        const QJsonArray shown = localDrafts(machine);
+        const QJsonObject now = findById(shown, QStringLiteral("id"), id);
+        for (const QJsonValue& v : shown)
+            EXPECT_TRUE(v.toObject().value(QStringLiteral("complete")).toBool())
+                << QJsonDocument(v.toObject()).toJson().toStdString();
+        if (!now.isEmpty()) {
+            const QString seen = now.value(QStringLiteral("digest")).toString();
+            EXPECT_TRUE(seen == wanted || (!before.isEmpty() && seen == before.value(QStringLiteral("digest")).toString()))
+                << "the draft is shown with pixels of neither version";
+        } else {
+            EXPECT_TRUE(before.isEmpty()) << "the older local copy is lost";
+        }
+
+        const PeerRun again = peer(machine, QStringLiteral("download"), {"--draft", id});
+        ASSERT_TRUE(again.ok()) << again.why();
+        const QJsonArray after = localDrafts(machine);
+        EXPECT_TRUE(killShownDraftsWhole(after, id, wanted));
+        EXPECT_EQ(valuesOf(after, QStringLiteral("id")).count(id), 1);
+        EXPECT_EQ(after.size(), 1) << "something besides the draft is shown";
+    }
+}
+
+} // namespace
+} // namespace orv::test::synce2e
