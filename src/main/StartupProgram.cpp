@@ -216,15 +216,20 @@ int runNormalMode(QLibrary& webView, QTranslator& translator)
     // The canvas refuses to start until the brush library is loaded. A start
     // that copies the data folder leaves the library's database alone.
     installCloudFolderMaker();
-    if (!startMovesData(QCoreApplication::arguments())) {
+    const bool cloudDraftsRun = !startMovesData(QCoreApplication::arguments());
+    if (cloudDraftsRun) {
         BrushManager::instance()->initBrushDataAsync();
-        // Its first use creates the cloud draft database, on this thread.
+        // Its first use creates the cloud draft database and runs init, on
+        // this thread.
         CloudDraftImplManager::instance()->followSession(UserHelper::instance());
     }
     loadLauncher(engine, launcherUrl(StartMode::Normal));
     // Only a report the user agreed to in the crash prompt is sent.
     CrashController::sendAgreedCrashReport(QCoreApplication::instance());
     const int exitCode = QCoreApplication::exec();
+    // The main window is gone: no new upload or queued edit starts.
+    if (cloudDraftsRun)
+        CloudDraftImplManager::instance()->stop();
 
     stopAfterLoop(s);
     restartForExitCode(exitCode, AppInfo::instance()->newFolder(), guard, QCoreApplication::applicationFilePath());

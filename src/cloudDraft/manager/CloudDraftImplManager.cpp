@@ -2,12 +2,22 @@
 
 #include "cloudDraft/common/CommonParams.h"
 #include "cloudDraft/dao/CloudDraftDbManager.h"
+#include "cloudDraft/common/ModelConvert.h"
+#include "cloudDraft/common/SimpleDraftEventListener.h"
+#include "cloudDraft/dao/CloudDraftDao.h"
+#include "cloudDraft/dao/CloudDraftDaoManager.h"
+#include "cloudDraft/dao/CloudDraftFolderDao.h"
 #include "cloudDraft/manager/DraftCloudFileTaskManager.h"
+#include "cloudDraft/model/RemoteDraftCloudStoreInfo.h"
+#include "cloudDraft/model/ResultBase.h"
 #include "helper/MainThread.h"
+#include "manager/DraftStoreManager.h"
 #include "helper/UserHelper.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDebug>
+#include <QMutexLocker>
 #include <QThread>
 
 #include <atomic>
@@ -18,6 +28,25 @@
 namespace orv::app {
 
 namespace {
+
+constexpr int kCdimPoolExpiryMs = 5000;
+constexpr int kCdimCoverCacheMs = 300000;
+constexpr int kCdimRefreshDelayMs = 800;
+const QString kCdimNetworkMessage = QStringLiteral("请检查网络连接后重试。");
+const QString kCdimConflictMessage = QStringLiteral("草稿数据冲突，请退出草稿后查看。");
+
+// The replayer reports refused edits here; the lists catch up with the
+// server's state on the next list request, so nothing more is done.
+class CdimServiceCallback : public ICallback {
+public:
+    void onTaskFailed() override {}
+};
+
+// The signed-in user's id, -1 while nobody is signed in. Safe on any thread.
+int cdimUserId()
+{
+    return CommonParams::instance()->getUserId();
+}
 
 // Shared by a waiting caller and the call it posted: the call marks the
 // state finished when it has run or when the posted call is destroyed
@@ -58,6 +87,11 @@ struct CdimWaitGuard {
 CloudDraftImplManager::CloudDraftImplManager(QObject* parent)
     : QObject(parent)
 {
+    m_serviceTaskManager = DraftAndFolderCloudServiceTaskManager::instance();
+    m_serviceTaskCallback = std::make_unique<CdimServiceCallback>();
+    m_coverCacheTimer.setInterval(kCdimCoverCacheMs);
+    m_coverCacheTimer.setSingleShot(false);
+    connect(&m_coverCacheTimer, &QTimer::timeout, this, &CloudDraftImplManager::clearCoverCache);
 }
 
 CloudDraftImplManager* CloudDraftImplManager::instance()
@@ -84,11 +118,23 @@ CloudDraftImplManager* CloudDraftImplManager::instance()
 
 void CloudDraftImplManager::init()
 {
+    if (m_initialized)
+        return;
+    m_initialized = true;
+    m_threadPool.setMaxThreadCount(1);
+    m_threadPool.setExpiryTimeout(kCdimPoolExpiryMs);
     // Attaches the user id to the session here, on the GUI thread: a worker
     // asking first would read "logged out" and write its rows as nobody's.
     CommonParams::instance()->getUserId();
     initDatabase();
-    initLists();
+    if (!m_lists)
+        initLists();
+    m_serviceTaskManager->setCallback(m_serviceTaskCallback.get());
+    QPointer<CloudDraftImplManager> self(this);
+    runOnMainThread([self] {
+        if (self)
+            self->m_coverCacheTimer.start();
+    });
 }
 
 bool CloudDraftImplManager::isMainThread()
@@ -152,12 +198,17 @@ void CloudDraftImplManager::followSession(UserHelper* session)
     connect(session, &UserHelper::isLoginChanged, this, [this, watched] {
         if (!watched)
             return;
-        if (watched->isLogin())
+        if (watched->isLogin()) {
+            // A sign-out's clear stopped the cover timer; init starts it again.
+            init();
             warmupOss();
-        else
+        } else {
             clear();
+        }
     });
 }
+
+std::atomic<bool> CloudDraftImplManager::m_syncCloud{false};
 
 void CloudDraftImplManager::setCloudDraftSyncError(const QString& draftId, int code, const QString& msg)
 {
@@ -165,7 +216,10 @@ void CloudDraftImplManager::setCloudDraftSyncError(const QString& draftId, int c
     runOnMainThread([self, draftId, code, msg] {
         if (!self)
             return;
+        QMutexLocker locker(&self->m_stateMutex);
         IntStringPair* existing = self->m_syncErrors.value(draftId, nullptr);
+        // The first real error stays; a network error and a "cannot sync"
+        // give way to what comes after them.
         if (existing && existing->getFirst() != kErrorNetwork) {
             if (existing->getFirst() != kErrorParams)
                 return;
@@ -174,69 +228,359 @@ void CloudDraftImplManager::setCloudDraftSyncError(const QString& draftId, int c
         }
         QString message = msg;
         if (code == kErrorConflict)
-            message = QStringLiteral("草稿数据冲突，请退出草稿后查看。");
+            message = kCdimConflictMessage;
         else if (code == kErrorNetwork)
-            message = QStringLiteral("请检查网络连接后重试。");
+            message = kCdimNetworkMessage;
         delete self->m_syncErrors.take(draftId);
         self->m_syncErrors.insert(draftId, new IntStringPair(code, message, self.data()));
     });
+}
+
+void CloudDraftImplManager::setCloudDraftSyncState(const QString& draftId, int state, const QString& msg, int code,
+                                                   bool notify)
+{
+    QPointer<CloudDraftImplManager> self(this);
+    runOnMainThread([self, draftId, state, msg, code, notify] {
+        if (!self)
+            return;
+        {
+            QMutexLocker locker(&self->m_stateMutex);
+            if (state == kStateError)
+                self->setCloudDraftSyncError(draftId, code, msg);
+            else
+                delete self->m_syncErrors.take(draftId);
+            delete self->m_syncStates.take(draftId);
+            self->m_syncStates.insert(draftId, new IntStringPair(state, msg, self.data()));
+        }
+        if (notify)
+            self->cloudDraftStateChanged(draftId, state);
+        emit self->draftSyncState(draftId, state);
+    });
+}
+
+void CloudDraftImplManager::resetCloudDraftSyncState(const QString& draftId)
+{
+    {
+        QMutexLocker locker(&m_stateMutex);
+        if (IntStringPair* state = m_syncStates.take(draftId)) {
+            delete state;
+            delete m_syncErrors.take(draftId);
+        }
+    }
+    cloudDraftStateChanged(draftId, getCloudDraftState(draftId));
+}
+
+int CloudDraftImplManager::recordedSyncState(const QString& draftId) const
+{
+    QMutexLocker locker(&m_stateMutex);
+    const IntStringPair* state = m_syncStates.value(draftId, nullptr);
+    return state ? state->getFirst() : -1;
+}
+
+void CloudDraftImplManager::cloudDraftStateChanged(const QString& draftId, int state)
+{
+    QPointer<CloudDraftImplManager> self(this);
+    runOnMainThread([self, draftId, state] {
+        if (!self || !self->m_lists)
+            return;
+        // A copy, guarded: a listener may remove itself, or another, or be
+        // destroyed by a handler during the walk.
+        QList<QPointer<SimpleDraftEventListener>> listeners;
+        for (SimpleDraftEventListener* listener : self->m_lists->listeners())
+            listeners.append(listener);
+        for (const QPointer<SimpleDraftEventListener>& listener : std::as_const(listeners))
+            if (listener)
+                emit listener->cloudDraftStateChange(draftId, state);
+    });
+}
+
+int CloudDraftImplManager::getCloudDraftState(const QString& draftId)
+{
+    if (draftId.isEmpty() || cdimUserId() == -1)
+        return kStateIdle;
+    const int recorded = recordedSyncState(draftId);
+    if (recorded >= 0)
+        return recorded;
+    const int userId = cdimUserId();
+    CloudDraftDao* dao = CloudDraftDaoManager::instance()->getCloudDraftDao();
+    if (CloudDraft* record = dao->getCloudDraft(userId, draftId)) {
+        delete record;
+        return kStateSuccess;
+    }
+    if (isCloudDraftDeleteNotSync(draftId))
+        return kStateError;
+    return kStateIdle;
+}
+
+CloudDraft* CloudDraftImplManager::getCachedCloudDraft(const QString& draftId, bool forceDb)
+{
+    // Only the GUI thread reads the cache: a reload there deletes the
+    // records it replaces, so a worker gets a record of its own instead.
+    if (!forceDb && isMainThread() && m_lists) {
+        QMutexLocker locker(&m_lists->mutex());
+        for (CloudDraft* draft : m_lists->cloudDrafts())
+            if (draft->getDraftId() == draftId && !draft->getIsDelete())
+                return draft;
+    }
+    return CloudDraftDaoManager::instance()->getCloudDraftDao()->getCloudDraft(cdimUserId(), draftId);
+}
+
+bool CloudDraftImplManager::isCloudDraftDeleteNotSync(const QString& draftId)
+{
+    CloudDraft* record =
+        CloudDraftDaoManager::instance()->getCloudDraftDao()->getDeletedCloudDraft(cdimUserId(), draftId);
+    const bool found = record != nullptr;
+    delete record;
+    return found;
+}
+
+bool CloudDraftImplManager::isCloudDraftFolderDeleteNotSync(const QString& folderId)
+{
+    CloudDraftFolder* record =
+        CloudDraftDaoManager::instance()->getCloudDraftFolderDao()->getDeletedCloudDraftFolder(cdimUserId(), folderId);
+    const bool found = record != nullptr;
+    delete record;
+    return found;
+}
+
+QList<CloudDraft*> CloudDraftImplManager::getNonSyncLocalDeleteCloudDrafts()
+{
+    return CloudDraftDaoManager::instance()->getCloudDraftDao()->getDeletedCloudDraftList(cdimUserId());
 }
 
 IntStringPair* CloudDraftImplManager::getCloudDraftSyncError(const QString& draftId)
 {
     if (draftId.isEmpty())
         return nullptr;
+    {
+        QMutexLocker locker(&m_stateMutex);
+        if (IntStringPair* found = m_syncErrors.value(draftId, nullptr))
+            return found;
+    }
+    // The database read is made before the GUI thread is asked, so that it
+    // only has to store the pair.
+    if (!isCloudDraftDeleteNotSync(draftId))
+        return nullptr;
     IntStringPair* found = nullptr;
-    runOnMainThreadAndWait([this, &found, draftId] { found = m_syncErrors.value(draftId, nullptr); });
+    runOnMainThreadAndWait([this, &found, draftId] {
+        QMutexLocker locker(&m_stateMutex);
+        found = m_syncErrors.value(draftId, nullptr);
+        if (!found) {
+            found = new IntStringPair(kErrorDeletedNotSynced, kCdimNetworkMessage, this);
+            m_syncErrors.insert(draftId, found);
+        }
+    });
     return found;
+}
+
+void CloudDraftImplManager::setRemoteDraftCloudStoreInfo(int userId, int folderVersion, int draftListVersion,
+                                                         qint64 allFileSize, int allFileCount,
+                                                         const QString& createTime, qint64 maxSize, qint64 freeSize)
+{
+    CommonParams* params = CommonParams::instance();
+    params->saveDraftCloudStoreInfo(userId, folderVersion, draftListVersion, allFileSize, allFileCount, createTime,
+                                    maxSize, freeSize, params->getCurrentTimeMillis());
+}
+
+QString CloudDraftImplManager::getDraftCloudSyncTime()
+{
+    const qint64 syncTime = CommonParams::instance()->getDraftCloudStoreInfo()->syncTime();
+    return QDateTime::fromMSecsSinceEpoch(syncTime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString CloudDraftImplManager::getDraftCloudMaxSize()
+{
+    const qint64 maxSize = CommonParams::instance()->getDraftCloudStoreInfo()->maxSize();
+    return CommonParams::formatFileSize(maxSize <= 0 ? 1 : maxSize);
+}
+
+QString CloudDraftImplManager::getDraftCloudUseSize()
+{
+    const RemoteDraftCloudStoreInfo* info = CommonParams::instance()->getDraftCloudStoreInfo();
+    const qint64 maxSize = info->maxSize() <= 0 ? 1 : info->maxSize();
+    // A free size above the quota (or a quota not known yet) is no negative use.
+    return CommonParams::formatFileSize(qMax<qint64>(0, maxSize - info->freeSize()));
+}
+
+int CloudDraftImplManager::getDraftCloudUsedProgress()
+{
+    const RemoteDraftCloudStoreInfo* info = CommonParams::instance()->getDraftCloudStoreInfo();
+    const qint64 maxSize = info->maxSize();
+    if (maxSize <= 0)
+        return 0;
+    const qint64 progress = 99 - (info->freeSize() * 100) / maxSize;
+    return progress < 0 ? 0 : int(progress);
+}
+
+int CloudDraftImplManager::getDraftCloudState()
+{
+    if (cdimUserId() == -1)
+        return kStateIdle;
+    QMutexLocker locker(&m_stateMutex);
+    if (m_syncStates.isEmpty())
+        return kStateSuccess;
+    bool anyError = false;
+    for (const IntStringPair* state : std::as_const(m_syncStates)) {
+        if (state->getFirst() == kStateSyncing)
+            return kStateSyncing;
+        if (state->getFirst() == kStateError)
+            anyError = true;
+    }
+    return anyError ? kStateError : kStateSuccess;
+}
+
+int CloudDraftImplManager::getDraftCloudSyncSuccessDraftCount()
+{
+    QMutexLocker locker(&m_stateMutex);
+    int count = 0;
+    for (const IntStringPair* state : std::as_const(m_syncStates))
+        if (state->getFirst() == kStateSuccess)
+            ++count;
+    return count;
+}
+
+int CloudDraftImplManager::getTotalCloudSyncDraftCount()
+{
+    QMutexLocker locker(&m_stateMutex);
+    return int(m_syncStates.size());
+}
+
+void CloudDraftImplManager::openSync(DraftModel* drawInfo)
+{
+    qDebug() << m_logTag << "openSync enter, drawInfo=" << drawInfo;
+    if (!drawInfo)
+        return;
+    const QString draftId = drawInfo->getId();
+    qDebug() << m_logTag << "openSync draftId=" << draftId;
+    CloudDraft* record = CloudDraftDaoManager::instance()->getCloudDraftDao()->getCloudDraft(cdimUserId(), draftId);
+    qDebug() << m_logTag << "openSync cached cloudDraft=" << record;
+    if (record) {
+        delete record;
+    } else {
+        CloudDraft* created = ModelConvert::draftModelToCloudDraft(drawInfo);
+        qDebug() << m_logTag << "openSync created new cloudDraft, draftId="
+                 << (created ? created->getDraftId() : QStringLiteral("null"));
+        if (created) {
+            saveCloudDraftsToLocal({created});
+            delete created;
+        }
+    }
+    setCloudDraftSyncState(draftId, getCloudDraftState(draftId), QString(), 0, true);
+}
+
+bool CloudDraftImplManager::isSyncOpen(DraftModel* drawInfo)
+{
+    if (!drawInfo) {
+        qWarning() << m_logTag << "isSyncOpen drawInfo is null";
+        return false;
+    }
+    const int userId = cdimUserId();
+    const QString draftId = drawInfo->getId();
+    CloudDraft* record = CloudDraftDaoManager::instance()->getCloudDraftDao()->getCloudDraft(userId, draftId);
+    const bool found = record != nullptr;
+    delete record;
+    qDebug() << m_logTag << "isSyncOpen userId=" << userId << "draftId=" << draftId << "found=" << found;
+    return found;
+}
+
+void CloudDraftImplManager::closeSync(DraftModel* drawInfo)
+{
+    if (!drawInfo)
+        return;
+    CloudDraft* cloudDraft = getCachedCloudDraft(drawInfo->getId(), false);
+    if (!cloudDraft)
+        return;
+    const QString draftId = cloudDraft->getDraftId();
+    auto* entry = new Draft(nullptr, cloudDraft, this);
+    deleteCloudDraft({entry});
+    {
+        QMutexLocker locker(&m_stateMutex);
+        delete m_syncStates.take(draftId);
+    }
+    emit removeCloudDraft(draftId);
 }
 
 void CloudDraftImplManager::clear()
 {
-    m_freeSize.store(0);
+    {
+        QMutexLocker localsLocker(&m_syncLocalDraftsMutex);
+        m_syncLocalDrafts.clear();
+        {
+            QMutexLocker locker(&m_stateMutex);
+            qDeleteAll(m_syncStates);
+            m_syncStates.clear();
+            qDeleteAll(m_syncErrors);
+            m_syncErrors.clear();
+        }
+        m_editDraftId.clear();
+        m_freeSize.store(0);
+        delete m_cloudModelPair;
+        m_cloudModelPair = nullptr;
+        m_downloadTargetVersions.clear();
+        // Addresses signed with the last user's credentials go with them.
+        m_lists->clearCoverUrls();
+        m_syncCloud.store(false);
+        {
+            QMutexLocker locker(&m_prefetchMutex);
+            qDeleteAll(m_prefetchedDraftFiles);
+            m_prefetchedDraftFiles.clear();
+        }
+        m_lists->clearListeners();
+        m_mergedPair.clear();
+        QPointer<CloudDraftImplManager> self(this);
+        runOnMainThread([self] {
+            if (self)
+                self->m_coverCacheTimer.stop();
+        });
+        m_initialized = false;
+        m_lists->setCloudRecords({}, {});
+    }
+    DraftCloudFileTaskManager::instance()->clear();
+    m_serviceTaskManager->clearTasks();
+    m_editQueue->clear();
+    CommonParams::instance()->resetDraftCloudStoreInfo();
     QPointer<CloudDraftImplManager> self(this);
     runOnMainThread([self] {
         if (!self)
             return;
-        qDeleteAll(self->m_syncErrors);
-        self->m_syncErrors.clear();
+        emit self->draftListsChanged();
+        emit self->draftAndFolderListChanged({}, {});
     });
-    // Addresses signed with the last user's credentials go with them.
-    m_lists->clearCoverUrls();
-    DraftCloudFileTaskManager::instance()->clear();
-    m_editQueue->clear();
-    CommonParams::instance()->resetDraftCloudStoreInfo();
 }
 
-std::atomic<bool> CloudDraftImplManager::m_syncCloud{false};
+void CloudDraftImplManager::clearAllCloud()
+{
+    delete m_cloudModelPair;
+    m_cloudModelPair = nullptr;
+}
 
-int CloudDraftImplManager::getCloudDraftState(const QString&) { return 0; }
-CloudDraft* CloudDraftImplManager::getCachedCloudDraft(const QString&, bool) { return nullptr; }
-bool CloudDraftImplManager::isCloudDraftDeleteNotSync(const QString&) { return false; }
-bool CloudDraftImplManager::isCloudDraftFolderDeleteNotSync(const QString&) { return false; }
-QList<CloudDraft*> CloudDraftImplManager::getNonSyncLocalDeleteCloudDrafts() { return {}; }
-void CloudDraftImplManager::setRemoteDraftCloudStoreInfo(int, int, int, qint64, int, const QString&, qint64, qint64) {}
-QString CloudDraftImplManager::getDraftCloudSyncTime() { return {}; }
-QString CloudDraftImplManager::getDraftCloudMaxSize() { return {}; }
-QString CloudDraftImplManager::getDraftCloudUseSize() { return {}; }
-int CloudDraftImplManager::getDraftCloudUsedProgress() { return 0; }
-int CloudDraftImplManager::getDraftCloudState() { return 0; }
-int CloudDraftImplManager::getDraftCloudSyncSuccessDraftCount() { return 0; }
-int CloudDraftImplManager::getTotalCloudSyncDraftCount() { return 0; }
-void CloudDraftImplManager::openSync(DraftModel*) {}
-void CloudDraftImplManager::closeSync(DraftModel*) {}
-bool CloudDraftImplManager::isSyncOpen(DraftModel*) { return false; }
-void CloudDraftImplManager::clearAllCloud() {}
-void CloudDraftImplManager::clearCoverCache() {}
-void CloudDraftImplManager::stop() {}
+void CloudDraftImplManager::clearCoverCache()
+{
+    if (m_lists)
+        m_lists->clearCoverUrls();
+}
+
+void CloudDraftImplManager::stop()
+{
+    if (!m_uploadFuture.isCanceled())
+        m_uploadFuture.cancel();
+    m_serviceTaskManager->stopTasks();
+}
+
 void CloudDraftImplManager::setEditDraft(const QString& draftId) { m_editDraftId = draftId; }
-DraftModel* CloudDraftImplManager::getLocalDraftById(const QString&) { return nullptr; }
-bool CloudDraftImplManager::isRecordTaskRunning() { return false; }
+
+DraftModel* CloudDraftImplManager::getLocalDraftById(const QString& draftId)
+{
+    return DraftManager::instance()->getDraftById(draftId);
+}
+
+bool CloudDraftImplManager::isRecordTaskRunning() { return m_uploadFuture.isRunning(); }
+
 void CloudDraftImplManager::setNeedHandleConflict(bool value) { m_needHandleConflict = value; }
-void CloudDraftImplManager::saveSuccess() {}
-void CloudDraftImplManager::cloudDraftStateChanged(const QString&, int) {}
-void CloudDraftImplManager::setCloudDraftSyncState(const QString&, int, const QString&, int, bool) {}
-void CloudDraftImplManager::resetCloudDraftSyncState(const QString&) {}
-int CloudDraftImplManager::recordedSyncState(const QString&) const { return -1; }
+
+void CloudDraftImplManager::saveSuccess()
+{
+    QTimer::singleShot(kCdimRefreshDelayMs, this, [this] { emit refreshDraftList(); });
+}
 
 } // namespace orv::app

@@ -303,7 +303,8 @@ private:
     // draft id -> the local draft being synchronised (not owned).
     QMap<QString, QPointer<DraftModel>> m_syncLocalDrafts;
     // Written on the GUI thread; m_stateMutex also lets other threads read.
-    mutable QMutex m_stateMutex;
+    // Recursive: recording a state records its error under the same lock.
+    mutable QRecursiveMutex m_stateMutex;
     QMap<QString, IntStringPair*> m_syncStates;
     QMap<QString, IntStringPair*> m_syncErrors;
     QMutex m_prefetchMutex;
@@ -321,6 +322,19 @@ private:
     static std::atomic<bool> m_syncCloud;
 
     // ---- lists ----
+    // The full merge: the cloud side's names and places win, the folder tree
+    // is repaired and what was repaired is written.
+    CustomPair* mergeAndSave(const QList<DraftFolderModel*>& draftFolderList, const QList<DraftModel*>& draftList,
+                             const QList<CloudDraftFolder*>& cloudFolderList, const QList<CloudDraft*>& cloudDraftList,
+                             const QString& folderId);
+    // Filters the entries to the folder, fills pair and keeps it as the last merge.
+    CustomPair* finishMerge(CustomPair* pair, const QList<DraftFolder*>& folderEntries,
+                            const QList<Draft*>& draftEntries, const QString& wanted);
+    // The list request's answer: stores the storage record, reconciles a
+    // side whose version changed and announces the lists.
+    void handleDraftAndFoldersReply(const QString& result, int oldFolderVersion, int oldDraftListVersion,
+                                    const QList<CloudDraft*>& draftSnapshot,
+                                    const QList<CloudDraftFolder*>& folderSnapshot, QObject* snapshotHolder);
     CloudDraftLists* m_lists = nullptr;
     // The user whose records are held; -2 before the first read.
     int m_listsUserId = -2;

@@ -80,6 +80,12 @@ void CloudDraftLists::removeListener(SimpleDraftEventListener* listener)
     m_listeners.removeAll(nullptr);
 }
 
+void CloudDraftLists::clearListeners()
+{
+    QMutexLocker locker(&m_mutex);
+    m_listeners.clear();
+}
+
 QList<SimpleDraftEventListener*> CloudDraftLists::listeners() const
 {
     QMutexLocker locker(&m_mutex);

@@ -39,6 +39,8 @@ public:
 
     void addListener(SimpleDraftEventListener* listener);
     void removeListener(SimpleDraftEventListener* listener);
+    // Forgets every listener (a sign-out); the listeners are not deleted.
+    void clearListeners();
     // The registered listeners still alive, in registration order.
     QList<SimpleDraftEventListener*> listeners() const;
 
