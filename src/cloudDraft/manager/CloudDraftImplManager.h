@@ -340,6 +340,21 @@ private:
     int m_listsUserId = -2;
 
     // ---- upload ----
+    void runUploadWorker(QPointer<DraftModel> drawInfo, const QString& id, QPointer<CommonCallback> callback);
+    void runRetryWorker(const QString& draftId);
+    void handleUploadDraftStateChange(const QString& draftId, const QList<CloudDraftFileTask*>& tasks, int state,
+                                      const QString& msg);
+    // The conflict path of a registration: the local edit lives on as a
+    // copy uploaded as a new draft, the local draft gives way to the cloud.
+    void keepConflictingUploadAsCopy(const QString& draftId, DraftModel* draft, CloudDraft* record,
+                                     const QList<CloudDraftFileTask*>& tasks);
+    // Posts getDraftAndFolders to the GUI thread.
+    void reloadServerListsForUpload();
+    bool checkOrCreateParentFolders(DraftModel* draft);
+    void clearCloudDraftVersions(CloudDraft* record, bool local, bool upload, bool download);
+    // New, the caller's; the tasks' local paths are cut to the draft folder.
+    RemoteCloudDraftWithFile* buildRemoteCloudDraftWithFile(DraftModel* draft, CloudDraft* record,
+                                                            const QList<CloudDraftFileTask*>& tasks);
 
     // ---- download ----
 
