@@ -3,6 +3,8 @@
 target_sources(orvina_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/manager/CloudDraftImplManagerUpload.cpp
   ${CMAKE_CURRENT_LIST_DIR}/manager/CloudDraftImplManagerDownload.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/manager/DraftDownloadSwap.h
+  ${CMAKE_CURRENT_LIST_DIR}/manager/DraftDownloadSwap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/manager/CloudDraftImplManagerEdits.cpp
   ${CMAKE_CURRENT_LIST_DIR}/manager/DraftAndFolderCloudServiceTaskManager.h
   ${CMAKE_CURRENT_LIST_DIR}/manager/DraftAndFolderCloudServiceTaskManager.cpp

@@ -221,6 +221,10 @@ public:
     Q_INVOKABLE void setCloudDraftDownloadInfo(orv::app::CloudDraft* cloudDraft,
                                                const QList<orv::app::CloudDraftFile*>& list);
     Q_INVOKABLE bool isLoadingDraftFromCloud(orv::app::CloudDraft* cloudDraft);
+    // Settles the put-in-place of downloads a kill interrupted: each is
+    // rolled back to the old draft, or finished when it had been committed.
+    // Call once at start, before the draft lists are read; the number settled.
+    static int recoverInterruptedDownloads();
 
     // ---- queued edits (CloudDraftImplManagerEdits.cpp) ----
 
@@ -357,6 +361,16 @@ private:
                                                             const QList<CloudDraftFileTask*>& tasks);
 
     // ---- download ----
+    void runLoadWorker(QPointer<DraftModel> drawInfo, QPointer<CloudDraft> cloudDraft, bool force);
+    void finishDownload(const QString& draftId, DraftModel* drawInfo, CloudDraft* cloudDraft,
+                        const QList<CloudDraftFile*>& cloudFiles, const QList<CloudDraftFileTask*>& cloudFileTasks);
+    DraftModel* importDraft(const QString& folderPath, int ownerId, CloudDraft* cloudDraft);
+    bool deleteUnVersionedFiles(const QString& folderPath, const QList<CloudDraftFileTask*>& tasks);
+    // File lists handed to the file task manager, which keeps their pointers
+    // while the download runs and hands them back when it ends: a draft's
+    // list is freed two downloads later.
+    QMutex m_downloadFilesMutex;
+    QMap<QString, QList<QList<CloudDraftFile*>>> m_downloadFileLists;
 
     // ---- queued edits ----
     std::unique_ptr<BlockingQueue> m_editQueue;
