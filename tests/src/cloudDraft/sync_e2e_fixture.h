@@ -6,6 +6,7 @@
 // user. A new run is the program started again on the same machine.
 
 #include "ApiServer.h"
+#include "DraftServer.h"
 #include "OssStore.h"
 #include "test_env.h"
 
@@ -174,7 +175,32 @@ protected:
         return out;
     }
 
+    // Every draft the server lists for the user has each of its files in the
+    // store, at its size: no draft is registered before its files are in.
+    ::testing::AssertionResult serverDraftsWhole()
+    {
+        const QString bucket = OssManager::bucketName(3);
+        for (const QJsonValue& v : draftServer.drafts(kE2eUserId)) {
+            const QJsonObject draft = v.toObject();
+            const QJsonArray files = draft.value(QStringLiteral("files")).toArray();
+            if (files.isEmpty())
+                return ::testing::AssertionFailure() << "a listed draft has no files: "
+                                                     << QJsonDocument(draft).toJson().toStdString();
+            for (const QJsonValue& f : files) {
+                const QJsonObject file = f.toObject();
+                const OssStoredObject object = store().object(bucket, file.value(QStringLiteral("cloudPath")).toString());
+                if (!object.exists || object.size != qint64(file.value(QStringLiteral("fileSize")).toDouble()))
+                    return ::testing::AssertionFailure()
+                           << "a listed draft's file is not in the store whole: "
+                           << QJsonDocument(file).toJson(QJsonDocument::Compact).toStdString() << " size "
+                           << object.size;
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     ApiServer api{ApiServer::Options{false, {QStringLiteral("draft"), QStringLiteral("sts")}}};
+    DraftServer draftServer{api};
     OssLoopback oss;
 
 private:

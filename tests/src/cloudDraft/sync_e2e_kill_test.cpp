@@ -86,6 +86,7 @@ TEST_F(SyncE2eTest, UploadKilledAtAnyMomentCompletesOrRollsBackAndKeepsTheLocalD
         RecordProperty(QStringLiteral("round%1").arg(round).toStdString(),
                        QStringLiteral("moment %1 killed %2").arg(pick).arg(killed).toStdString());
 
+        EXPECT_TRUE(serverDraftsWhole());
         // Another machine either does not list the draft or gets all of it.
         const PeerRun listed = peer(b, QStringLiteral("list"));
         ASSERT_TRUE(listed.ok()) << listed.why();

@@ -27,6 +27,8 @@ TEST_F(SyncE2eTest, DraftMadeOnOneMachineOpensOnTheOtherAndFoldersComeBack)
 
     const PeerRun up = peer(kE2eA, QStringLiteral("upload"), {"--draft", id});
     ASSERT_TRUE(up.ok()) << up.why();
+    ASSERT_FALSE(draftServer.draftByLocalId(kE2eUserId, id).isEmpty());
+    EXPECT_TRUE(serverDraftsWhole());
 
     const PeerRun listedB = peer(kE2eB, QStringLiteral("list"));
     ASSERT_TRUE(listedB.ok()) << listedB.why();
@@ -131,6 +133,13 @@ TEST_F(SyncE2eTest, EditsMadeWhileTheServerRefusesAreSentOnceInOrderAfterARestar
     ASSERT_TRUE(drained.ok()) << drained.why();
     EXPECT_EQ(drained.result.value(QStringLiteral("queued")).toInt(), 0);
     EXPECT_EQ(e2eEditCalls(api), (QStringList{"addFolder", "renameFolder", "moveFolderAndDraft", "delFolder"}));
+
+    // The server holds the edited tree.
+    QStringList serverFolders;
+    for (const QJsonValue& v : draftServer.folders(kE2eUserId))
+        serverFolders << v.toObject().value(QStringLiteral("folderName")).toString();
+    serverFolders.sort();
+    EXPECT_EQ(serverFolders, (QStringList{"Kept", "Offline", "Old"}));
 
     // Another machine sees the edited tree.
     const PeerRun listedB = peer(kE2eB, QStringLiteral("list"));
