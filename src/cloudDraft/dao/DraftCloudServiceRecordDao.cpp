@@ -48,4 +48,32 @@ bool DraftCloudServiceRecordDao::deleteModifyRecords(const QList<DraftAndFolderM
     return dao::deleteWhereIn(kDcsrTable, QStringLiteral("id"), ids);
 }
 
+QList<DraftAndFolderModifyRecord*> DraftCloudServiceRecordDao::getModifyRecords(int userId, qint64 afterId)
+{
+    QList<DraftAndFolderModifyRecord*> out;
+    QSqlQuery query = CloudDraftDbManager::instance()->createQuery();
+    if (!query.prepare(QStringLiteral("SELECT id, userId, type, time, param1, param2, param3, param4, param5 FROM %1 "
+                                      "WHERE userId = :userId AND id > :afterId ORDER BY id")
+                           .arg(kDcsrTable)))
+        return out;
+    query.bindValue(QStringLiteral(":userId"), userId);
+    query.bindValue(QStringLiteral(":afterId"), afterId);
+    if (!query.exec())
+        return out;
+    for (const QSqlRecord& row : dao::takeRows(query)) {
+        auto* record = new DraftAndFolderModifyRecord();
+        record->setId(row.value(0).toLongLong());
+        record->setUserId(row.value(1).toInt());
+        record->setType(row.value(2).toInt());
+        record->setTime(row.value(3).toLongLong());
+        record->setParam1(row.value(4).toString());
+        record->setParam2(row.value(5).toString());
+        record->setParam3(row.value(6).toString());
+        record->setParam4(row.value(7).toString());
+        record->setParam5(row.value(8).toString());
+        out.append(record);
+    }
+    return out;
+}
+
 } // namespace orv::app

@@ -19,6 +19,9 @@ public:
     qint64 insertModifyRecord(const DraftAndFolderModifyRecord* record);
     // Deletes the rows of the records' ids; false for an empty list.
     bool deleteModifyRecords(const QList<DraftAndFolderModifyRecord*>& records);
+    // The user's rows with an id above afterId, oldest first: the edits a
+    // replayer has not queued yet. New records without a parent.
+    QList<DraftAndFolderModifyRecord*> getModifyRecords(int userId, qint64 afterId);
 };
 
 } // namespace orv::app

@@ -248,8 +248,8 @@ public:
     Q_INVOKABLE void deleteCloudDrafts(const QStringList& draftIds, bool success);
     DraftAndFolderCloudServiceTaskManager* serviceTaskManager() const { return m_serviceTaskManager; }
     // The queue of folder and draft edits waiting to be replayed to the
-    // server; made without a parent, one for the manager.
-    BlockingQueue* editQueue() { return m_editQueue.get(); }
+    // server: the replayer's, made without a parent.
+    BlockingQueue* editQueue() { return DraftAndFolderCloudServiceTaskManager::instance()->queue(); }
 
     // ---- file task reports (CloudDraftImplManagerTasks.cpp) ----
 
@@ -373,7 +373,6 @@ private:
     QMap<QString, QList<QList<CloudDraftFile*>>> m_downloadFileLists;
 
     // ---- queued edits ----
-    std::unique_ptr<BlockingQueue> m_editQueue;
 };
 
 } // namespace orv::app

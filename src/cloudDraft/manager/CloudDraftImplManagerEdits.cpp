@@ -1,25 +1,221 @@
 #include "cloudDraft/manager/CloudDraftImplManager.h"
 
+#include "cloudDraft/dao/CloudDraftDao.h"
+#include "cloudDraft/dao/CloudDraftDaoManager.h"
+#include "cloudDraft/dao/CloudDraftFolderDao.h"
+#include "cloudDraft/manager/DraftCloudFileTaskManager.h"
+#include "cloudDraft/model/CloudDraft.h"
+#include "cloudDraft/model/CloudDraftFolder.h"
+#include "cloudDraft/model/Draft.h"
+#include "cloudDraft/model/DraftFolder.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutexLocker>
+
 namespace orv::app {
 
-void CloudDraftImplManager::renameCloudFolder(CloudDraftFolder*, const QString&) {}
+void CloudDraftImplManager::renameCloudFolder(CloudDraftFolder* draftFolder, const QString& newName)
+{
+    if (!draftFolder)
+        return;
+    const QString oldName = draftFolder->getName();
+    draftFolder->setName(newName);
+    CloudDraftDaoManager::instance()->getCloudDraftFolderDao()->insertOrUpdateDraftFolders({draftFolder});
+    // The old name goes with the edit: a refused rename puts it back.
+    DraftAndFolderCloudServiceTaskManager::instance()->renameFolder(draftFolder, newName, oldName);
+}
+
+void CloudDraftImplManager::renameCloudDraft(CloudDraft* cloudDraft, DraftModel* localDraft, const QString& name)
+{
+    if (!cloudDraft || !localDraft)
+        return;
+    cloudDraft->setTitle(name);
+    if (CloudDraft* cached = getCachedCloudDraft(cloudDraft->getDraftId(), false); cached && cached != cloudDraft) {
+        cached->setTitle(name);
+        cached->setLocalVersion(cached->getVersion());
+    }
+    saveCloudDraftsToLocal({cloudDraft});
+    // The new title reaches the server with the next upload.
+    saveLocalDraftToCloud(localDraft, nullptr);
+}
+
+void CloudDraftImplManager::deleteCloudDraft(const QList<Draft*>& draftModels)
+{
+    QList<CloudDraft*> serverList;
+    QList<CloudDraft*> localList;
+    for (Draft* entry : draftModels) {
+        CloudDraft* cloudDraft = entry ? entry->getCloudDraft() : nullptr;
+        if (!cloudDraft)
+            continue;
+        if (cloudDraft->getRemoteDraftId() != 0) {
+            cloudDraft->setIsDelete(true);
+            cloudDraft->clearLocalVersions();
+            serverList.append(cloudDraft);
+        } else {
+            localList.append(cloudDraft);
+        }
+    }
+    if (!localList.isEmpty())
+        deleteLocalCloudDrafts(localList);
+    if (serverList.isEmpty())
+        return;
+    // Stored before it is queued: after a restart the draft stays hidden
+    // until the server has it deleted.
+    CloudDraftDaoManager::instance()->getCloudDraftDao()->insertOrUpdateCloudDrafts(serverList);
+    DraftAndFolderCloudServiceTaskManager::instance()->deleteDrafts(serverList);
+}
+
+void CloudDraftImplManager::deleteCloudFolder(const QList<DraftFolder*>& draftFolderModels)
+{
+    QList<CloudDraftFolder*> folders;
+    for (DraftFolder* entry : draftFolderModels) {
+        CloudDraftFolder* folder = entry ? entry->getCloudDraftFolder() : nullptr;
+        if (!folder)
+            continue;
+        folder->setIsDelete(true);
+        folders.append(folder);
+    }
+    if (folders.isEmpty())
+        return;
+    CloudDraftDaoManager::instance()->getCloudDraftFolderDao()->insertOrUpdateDraftFolders(folders);
+    DraftAndFolderCloudServiceTaskManager::instance()->deleteFolders(folders);
+}
+
+void CloudDraftImplManager::moveCloudDraftAndFoldersTo(const QList<Draft*>& drafts, const QList<DraftFolder*>& folders,
+                                                       const QString& draftFolderId)
+{
+    if (drafts.isEmpty() && folders.isEmpty())
+        return;
+    // The places before the move, so that a refused move can be undone.
+    QJsonObject oldDraftParents;
+    QJsonObject oldFolderParents;
+    QList<CloudDraft*> moved;
+    QList<CloudDraft*> serverDrafts;
+    for (Draft* entry : drafts) {
+        CloudDraft* cloudDraft = entry ? entry->getCloudDraft() : nullptr;
+        if (!cloudDraft)
+            continue;
+        oldDraftParents.insert(cloudDraft->getDraftId(), cloudDraft->getParentId());
+        cloudDraft->setParentId(draftFolderId);
+        moved.append(cloudDraft);
+        if (cloudDraft->getRemoteDraftId() != 0)
+            serverDrafts.append(cloudDraft);
+    }
+    if (!moved.isEmpty())
+        CloudDraftDaoManager::instance()->getCloudDraftDao()->insertOrUpdateCloudDrafts(moved);
+    QList<CloudDraftFolder*> movedFolders;
+    for (DraftFolder* entry : folders) {
+        CloudDraftFolder* folder = entry ? entry->getCloudDraftFolder() : nullptr;
+        if (!folder)
+            continue;
+        oldFolderParents.insert(folder->getId(), folder->getParentId());
+        folder->setParentId(draftFolderId);
+        movedFolders.append(folder);
+    }
+    if (!movedFolders.isEmpty())
+        CloudDraftDaoManager::instance()->getCloudDraftFolderDao()->insertOrUpdateDraftFolders(movedFolders);
+    if (!moved.isEmpty())
+        initCloudDataCacheLiveData();
+    const QString previous = QString::fromUtf8(
+        QJsonDocument(QJsonObject{{QStringLiteral("drafts"), oldDraftParents},
+                                  {QStringLiteral("folders"), oldFolderParents}})
+            .toJson(QJsonDocument::Compact));
+    DraftAndFolderCloudServiceTaskManager::instance()->moveDraftsAndFolders(serverDrafts, movedFolders, draftFolderId,
+                                                                            previous);
+}
+
+void CloudDraftImplManager::deleteLocalCloudDrafts(const QList<CloudDraft*>& cloudDrafts)
+{
+    QList<CloudDraft*> drafts;
+    for (CloudDraft* draft : cloudDrafts) {
+        if (draft)
+            drafts.append(draft);
+    }
+    if (drafts.isEmpty())
+        return;
+    for (CloudDraft* draft : std::as_const(drafts))
+        draft->setIsDelete(true);
+    CloudDraftDaoManager::instance()->getCloudDraftDao()->deleteCloudDrafts(drafts);
+    for (CloudDraft* draft : std::as_const(drafts))
+        deleteCloudDraftFileAndTasks(draft->getDraftId());
+    QPointer<CloudDraftImplManager> self(this);
+    runOnMainThread([self] {
+        if (self)
+            self->initCloudDataCacheLiveData();
+    });
+}
+
+void CloudDraftImplManager::deleteLocalCloudDraftFolders(const QList<CloudDraftFolder*>& cloudDraftFolders)
+{
+    if (cloudDraftFolders.isEmpty())
+        return;
+    CloudDraftDaoManager::instance()->getCloudDraftFolderDao()->deleteCloudDraftFolders(cloudDraftFolders);
+}
+
+void CloudDraftImplManager::deleteCloudDrafts(const QStringList& draftIds, bool success)
+{
+    if (!draftIds.isEmpty())
+        emit deleteCloudDraftResult(draftIds, success);
+}
+
+void CloudDraftImplManager::deleteCloudDraftFileAndTasks(const QString& draftId)
+{
+    DraftCloudFileTaskManager* tasks = DraftCloudFileTaskManager::instance();
+    tasks->clearDraftCloudFiles(draftId);
+    tasks->clearDraftTasks(draftId, true);
+    tasks->clearDraftTasks(draftId, false);
+    resetCloudDraftSyncState(draftId);
+}
+
+void CloudDraftImplManager::clearCloudDraft(const QList<CloudDraft*>& cloudDraftList)
+{
+    QList<CloudDraft*> localOnly;
+    QList<CloudDraft*> onServer;
+    for (CloudDraft* draft : cloudDraftList) {
+        if (!draft)
+            continue;
+        (draft->getRemoteDraftId() == 0 ? localOnly : onServer).append(draft);
+    }
+    if (!localOnly.isEmpty())
+        deleteLocalCloudDrafts(localOnly);
+    if (onServer.isEmpty())
+        return;
+    // The cloud copies stay on the server; only the link to them goes.
+    for (CloudDraft* draft : std::as_const(onServer))
+        draft->clearLocalVersions();
+    saveCloudDraftsToLocal(onServer);
+    for (CloudDraft* draft : std::as_const(onServer))
+        deleteCloudDraftFileAndTasks(draft->getDraftId());
+}
+
+void CloudDraftImplManager::clearCloudDraftFromDrafts(const QList<Draft*>& drafts)
+{
+    QList<CloudDraft*> records;
+    for (Draft* entry : drafts) {
+        if (CloudDraft* record = entry ? entry->getCloudDraft() : nullptr)
+            records.append(record);
+    }
+    clearCloudDraft(records);
+}
+
+void CloudDraftImplManager::folderNameChange(const QString& draftId, const QString& newFolderName)
+{
+    {
+        QMutexLocker lock(&m_lists->mutex());
+        for (CloudDraftFolder* folder : m_lists->cloudFolders()) {
+            if (folder && folder->getId() == draftId)
+                folder->setName(newFolderName);
+        }
+    }
+    emit folderNameChanged(draftId, newFolderName);
+}
+
 void CloudDraftImplManager::checkParentFolderAfterMoveSuccess(const QList<CloudDraft*>&,
                                                               const QList<CloudDraftFolder*>&, const QString&)
 {
+    if (m_cloudModelPair)
+        emit draftAndFolderListChanged(m_cloudModelPair->getDraftFolderList(), m_cloudModelPair->getDraftList());
 }
-void CloudDraftImplManager::deleteLocalCloudDrafts(const QList<CloudDraft*>&) {}
-void CloudDraftImplManager::deleteLocalCloudDraftFolders(const QList<CloudDraftFolder*>&) {}
-void CloudDraftImplManager::renameCloudDraft(CloudDraft*, DraftModel*, const QString&) {}
-void CloudDraftImplManager::deleteCloudDraft(const QList<Draft*>&) {}
-void CloudDraftImplManager::deleteCloudFolder(const QList<DraftFolder*>&) {}
-void CloudDraftImplManager::deleteCloudDraftFileAndTasks(const QString&) {}
-void CloudDraftImplManager::clearCloudDraft(const QList<CloudDraft*>&) {}
-void CloudDraftImplManager::moveCloudDraftAndFoldersTo(const QList<Draft*>&, const QList<DraftFolder*>&,
-                                                       const QString&)
-{
-}
-void CloudDraftImplManager::clearCloudDraftFromDrafts(const QList<Draft*>&) {}
-void CloudDraftImplManager::folderNameChange(const QString&, const QString&) {}
-void CloudDraftImplManager::deleteCloudDrafts(const QStringList&, bool) {}
 
 } // namespace orv::app

@@ -127,7 +127,6 @@ void cdimlReadRecords(QObject* owner, QList<CloudDraftFolder*>* folders, QList<C
 void CloudDraftImplManager::initLists()
 {
     m_lists = new CloudDraftLists(this);
-    m_editQueue = std::make_unique<BlockingQueue>();
     // A sign-in, sign-out or switch of account brings another user's records.
     auto userMayHaveChanged = [this] {
         const int userId = DraftFolderModel::signedInUserId() ? DraftFolderModel::signedInUserId()() : -1;

@@ -1,10 +1,21 @@
 #pragma once
 
+#include "cloudDraft/common/BlockingQueue.h"
+
 #include <QList>
+#include <QMutex>
 #include <QObject>
+#include <QString>
+#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
 
 namespace orv::app {
 
+class CloudDraft;
+class CloudDraftFolder;
+class DraftAndFolderModifyRecord;
 class DraftFolderModel;
 
 // What the queued-edit replayer reports a refused edit to.
@@ -15,26 +26,104 @@ public:
 };
 
 // The replayer of queued folder and draft edits: each edit is stored as a
-// row, queued, and sent to the server in order on the replayer's own pool.
+// row of draft_and_folder_modify_record, queued, and sent to the server in
+// order on the replayer's own pool.
+//
+// The table is the truth and the queue a window onto it: every edit is a
+// row first, and a row that found no room (or was written by an earlier
+// process) is read back and queued once the window has room, in id order.
+// So a producer never waits for room, and nothing stored is lost.
+//
+// Row layout (each a JSON text of the records, so a row read back after a
+// restart needs nothing from memory):
+//   type 1  param1 folder models [{id, parentId (engine parent), name, ...}]
+//   type 2  param1 drafts, param2 folders, param3 target folder id,
+//           param4 {"drafts": {id: old parentId}, "folders": {...}}
+//   type 5  param1 the folder, param2 new name, param3 old name
+//   type 6  param1 drafts
+//   type 7  param1 folders
 class DraftAndFolderCloudServiceTaskManager : public QObject {
     Q_OBJECT
 public:
+    // Server status of a data conflict: the replay stops at the edit.
+    static constexpr int kStatusConflict = 81;
+    // The longest pause before an edit the server did not answer is tried
+    // again (the first pause is kRetryFirstMs, doubled each time).
+    static constexpr int kRetryFirstMs = 1000;
+    static constexpr int kRetryMaxMs = 30000;
+
     static DraftAndFolderCloudServiceTaskManager* instance();
 
     void setCallback(ICallback* callback);
     // Queues the creation of these folders on the server (one path, each the
-    // parent of the next).
+    // parent of the next). Models without an id are left out.
     void saveFolders(const QList<DraftFolderModel*>& folders);
-    // Lowers the stop flag and replays what is queued.
+    // Queues a move of the drafts and folders into the folder targetId ("" or
+    // "__root__": the top level). previousParents is the JSON of param4.
+    void moveDraftsAndFolders(const QList<CloudDraft*>& drafts, const QList<CloudDraftFolder*>& folders,
+                              const QString& targetId, const QString& previousParents = QString());
+    void renameFolder(CloudDraftFolder* folder, const QString& newName, const QString& oldName = QString());
+    void deleteDrafts(const QList<CloudDraft*>& drafts);
+    void deleteFolders(const QList<CloudDraftFolder*>& folders);
+
+    // Starts a replay run unless one is running or the replay is stopped.
+    void executeTask();
+    // Lowers the stop flag and replays what is queued and stored.
     void restartTasks();
-    // Raises the stop flag and cancels the run.
+    // Raises the stop flag; a running run ends before its next edit.
     void stopTasks();
-    // stopTasks, then drops every queued edit.
+    // stopTasks, then drops every queued edit. The rows stay and are
+    // queued again by the next run (for whoever is signed in then).
     void clearTasks();
 
+    // The window of queued edits.
+    BlockingQueue* queue() { return &m_queue; }
+    bool isStopped() const { return m_stopFlag.load(); }
+    bool isRunning() const { return m_running.load(); }
+    // Whether the last run ended because the server did not answer and a
+    // new try is planned.
+    bool isWaitingForServer() const { return m_waitingForServer.load(); }
+
 private:
+    enum class Outcome { Done, Failed, Conflict, NoAnswer, Stop };
+
     explicit DraftAndFolderCloudServiceTaskManager(QObject* parent = nullptr);
+    void followSession();
+    void addTask(DraftAndFolderModifyRecord* record);
+    // Makes the window follow the signed-in user: another user (or a
+    // cleared window) gets an empty window and a read of the rows. Call
+    // with m_fillMutex held.
+    void syncUserLocked(int userId);
+    // Queues stored rows not in the window yet, while there is room.
+    void refillFromRows();
+    void runLoop();
+    Outcome executeEntry(DraftAndFolderModifyRecord* record);
+    // status 1: the edit leaves the queue and its row goes; 81: it stays
+    // and the replay stops; else it leaves as well. True for a success.
+    bool handleTaskResult(const BlockingQueue::Element& entry, int status);
+    void deleteServiceTaskRecord(qint64 id);
+    void scheduleRetry();
+
+    Outcome executeSaveFolders(DraftAndFolderModifyRecord* record);
+    Outcome executeMove(DraftAndFolderModifyRecord* record);
+    Outcome executeRename(DraftAndFolderModifyRecord* record);
+    Outcome executeDeleteDrafts(DraftAndFolderModifyRecord* record);
+    Outcome executeDeleteFolders(DraftAndFolderModifyRecord* record);
+
     ICallback* m_callback = nullptr;
+    QThreadPool m_pool;
+    BlockingQueue m_queue;
+    std::atomic<bool> m_stopFlag{false};
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_waitingForServer{false};
+    int m_retryDelayMs = kRetryFirstMs;
+
+    // Guards the link between the window and the rows: which user's rows it
+    // shows, the last row id queued, and whether rows wait outside.
+    QMutex m_fillMutex;
+    int m_windowUserId = -2;
+    qint64 m_lastQueuedId = 0;
+    bool m_rowsOutside = true;
 };
 
 } // namespace orv::app
