@@ -537,7 +537,6 @@ void CloudDraftImplManager::clear()
     }
     DraftCloudFileTaskManager::instance()->clear();
     m_serviceTaskManager->clearTasks();
-    m_editQueue->clear();
     CommonParams::instance()->resetDraftCloudStoreInfo();
     QPointer<CloudDraftImplManager> self(this);
     runOnMainThread([self] {
