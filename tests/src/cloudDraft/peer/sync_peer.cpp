@@ -26,6 +26,7 @@
 #include "cloudDraft/common/CommonCallback.h"
 #include "cloudDraft/common/CommonParams.h"
 #include "cloudDraft/manager/CloudDraftImplManager.h"
+#include "cloudDraft/manager/DraftCloudFileTaskManager.h"
 #include "cloudDraft/model/CloudDraft.h"
 #include "cloudDraft/model/CloudDraftFolder.h"
 #include "cloudDraft/model/CloudFolderMaker.h"
@@ -59,6 +60,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 using namespace orv::app;
@@ -664,8 +666,18 @@ int main(int argc, char** argv)
     else
         result = peerFail(QStringLiteral("unknown command"));
     peerPrint(result);
-    // The queued deletions of models and rows run before the program goes.
-    CloudDraftImplManager::instance()->stop();
+    const int code = result.value(QStringLiteral("ok")).toBool() ? 0 : 1;
+    // The program's own exit does not wait for the edit replayer or the file
+    // task jobs, which then touch the database after it is gone; the peer
+    // lets them end first, and leaves at once if they do not.
+    CloudDraftImplManager* sync = CloudDraftImplManager::instance();
+    sync->stop();
+    const bool idle = peerWaitFor(
+        [&] { return !sync->serviceTaskManager() || !sync->serviceTaskManager()->isRunning(); }, 60000);
+    if (!idle || !DraftCloudFileTaskManager::instance()->waitForStateJobs(60000)) {
+        std::fflush(stdout);
+        std::_Exit(code);
+    }
     QCoreApplication::processEvents();
-    return result.value(QStringLiteral("ok")).toBool() ? 0 : 1;
+    return code;
 }
