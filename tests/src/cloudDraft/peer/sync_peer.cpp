@@ -57,6 +57,7 @@
 #include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSet>
 #include <QThread>
 
 #include <cstdio>
@@ -364,13 +365,18 @@ QJsonObject peerUpload(const PeerArgs& args)
         peerSync()->openSync(draft);
     bool ended = false;
     bool success = false;
+    bool conflict = false;
+    bool started = false;
     int code = 0;
     QString message;
+    // Drafts whose upload runs: a conflict starts the upload of a copy.
+    QSet<QString> syncing;
+    QSet<QString> othersEnded;
+    QJsonArray others;
     auto* callback = new CommonCallback(peerSync());
     QObject::connect(peerSync(),
                      qOverload<const QString&, CloudDraft*, DraftModel*, CloudDraft*>(&CloudDraftImplManager::saveSuccess),
-                     callback,
-                     [&](const QString& draftId, CloudDraft*, DraftModel*, CloudDraft*) {
+                     callback, [&](const QString& draftId, CloudDraft*, DraftModel*, CloudDraft*) {
                          if (draftId == id) {
                              ended = true;
                              success = true;
@@ -382,6 +388,25 @@ QJsonObject peerUpload(const PeerArgs& args)
                              ended = true;
                              code = errorCode;
                              message = text;
+                         } else {
+                             others.append(QJsonObject{{QStringLiteral("draftId"), draftId},
+                                                       {QStringLiteral("code"), errorCode},
+                                                       {QStringLiteral("error"), text}});
+                         }
+                     });
+    QObject::connect(peerSync(), &CloudDraftImplManager::saveConflictChanged, callback, [&] { conflict = true; });
+    QObject::connect(peerSync(), &CloudDraftImplManager::draftSyncState, callback,
+                     [&](const QString& draftId, int state) {
+                         if (state == CloudDraftImplManager::kStateSyncing) {
+                             syncing.insert(draftId);
+                             started = started || draftId == id;
+                         } else {
+                             if (syncing.remove(draftId) && draftId != id)
+                                 othersEnded.insert(draftId);
+                             // A conflict ends the draft's own upload without a
+                             // save signal: its local work went to a copy.
+                             if (draftId == id && started && conflict)
+                                 ended = true;
                          }
                      });
     QObject::connect(callback, &CommonCallback::error, callback, [&](int errorCode, const QString& text) {
@@ -389,15 +414,20 @@ QJsonObject peerUpload(const PeerArgs& args)
         code = errorCode;
         message = text;
     }, Qt::QueuedConnection);
+    // The callback's success only means that the file tasks were made; the
+    // upload ends with the manager's saveSuccess or saveError.
     peerSync()->saveLocalDraftToCloud(draft, callback);
     const bool done = peerWaitFor([&] {
-        const int state = peerSync()->recordedSyncState(id);
-        return ended && state != CloudDraftImplManager::kStateSyncing;
+        return ended && syncing.isEmpty() && (!conflict || !othersEnded.isEmpty())
+               && peerSync()->recordedSyncState(id) != CloudDraftImplManager::kStateSyncing;
     });
     const int state = peerSync()->getCloudDraftState(id);
-    return {{QStringLiteral("ok"), done && success},
+    return {{QStringLiteral("ok"), done && (success || (conflict && state == CloudDraftImplManager::kStateSuccess))},
             {QStringLiteral("state"), state},
+            {QStringLiteral("conflict"), conflict},
             {QStringLiteral("code"), code},
+            {QStringLiteral("others"), others},
+            {QStringLiteral("copies"), QJsonArray::fromStringList(QStringList(othersEnded.cbegin(), othersEnded.cend()))},
             {QStringLiteral("error"), done ? message : QStringLiteral("no end of the upload")}};
 }
 
