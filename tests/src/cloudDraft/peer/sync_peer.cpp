@@ -641,6 +641,9 @@ bool peerStart(const PeerArgs& args)
     // Jobs for the engine's IO thread only tidy caches of the work root.
     orv::drafts::setGlobalIoPoster([](int64_t, orv::drafts::Job) {});
     Database::getInstance()->onInit();
+    // A download's put-in-place that a kill cut short is settled before
+    // anything reads the drafts.
+    CloudDraftImplManager::recoverInterruptedDownloads();
     SettingsHelper::instance()->setRootDir(args.settings);
     AppInfo::instance()->setBaseUrl(args.api);
     OssManager::setEndpoint(args.oss);
