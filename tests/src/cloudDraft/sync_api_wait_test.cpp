@@ -1,0 +1,149 @@
+// Waiting for a cloud draft call from a worker and from the GUI thread.
+
+#include "sync_api_fixture.h"
+
+#include "cloudDraft/common/ModelConvert.h"
+#include "cloudDraft/model/ResultBase.h"
+
+#include <QThread>
+
+#include <atomic>
+
+namespace orv::test::syncapi {
+namespace {
+
+using orv::app::ModelConvert;
+
+// Runs work on a thread of its own while this (the GUI) thread keeps its
+// events going; false when it has not ended by the deadline.
+bool syncApiOnWorker(const std::function<void()>& work, int deadlineMs = kSyncApiWaitMs)
+{
+    std::unique_ptr<QThread> thread(QThread::create(work));
+    thread->start();
+    const bool ended = QTest::qWaitFor([&thread] { return thread->isFinished(); }, deadlineMs);
+    if (!ended) {
+        // The work is stuck in a wait that cannot end; leave the thread to
+        // its time-out rather than destroying it while it runs.
+        thread.release();
+        return false;
+    }
+    thread->wait();
+    return true;
+}
+
+const auto kSyncApiFreeSize = [](NetworkCallable* c) {
+    CloudDraftController::instance()->getCloudDraftStorage(kSyncApiUserId, c);
+};
+
+TEST_F(SyncApiTest, SyncApiWaitGivesTheReplyOnAWorkerAndOnTheGuiThread)
+{
+    ASSERT_TRUE(drafts->setStorage(kSyncApiUserId, 4321));
+    for (const bool worker : {true, false}) {
+        SCOPED_TRACE(worker ? "worker" : "GUI thread");
+        CloudDraftReply reply;
+        bool onGuiThread = false;
+        auto work = [&] {
+            reply = cloudDraftRequestAndWait([&onGuiThread](NetworkCallable* c) {
+                onGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+                kSyncApiFreeSize(c);
+            });
+        };
+        if (worker)
+            ASSERT_TRUE(syncApiOnWorker(work));
+        else
+            work();
+        // The request is always issued on the GUI thread.
+        EXPECT_TRUE(onGuiThread);
+        ASSERT_TRUE(reply.ok) << reply.errorText.toStdString();
+        auto record = cloudDraftResult<orv::app::ResultDraftCloudFreeSize>(reply, &ModelConvert::jsonStringToResultDraftCloudFreeSize);
+        EXPECT_TRUE(record->isSuccess());
+        EXPECT_EQ(record->data(), 4321);
+    }
+}
+
+TEST_F(SyncApiTest, SyncApiWaitNeverMissesAnEarlyFinish)
+{
+    // An instant answer, many times over: whenever the finish comes before
+    // the worker waits, the wait must still end at once.
+    ASSERT_TRUE(server->script({{QStringLiteral("path"), QStringLiteral("/api/draft/freeSize")},
+                                {QStringLiteral("json"), QJsonObject{{QStringLiteral("status"), 1},
+                                                                     {QStringLiteral("data"), 55}}}}));
+    constexpr int kRounds = 150;
+    std::atomic<int> good{0};
+    std::atomic<int> timedOut{0};
+    ASSERT_TRUE(syncApiOnWorker([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            // A time-out far above any answer, far below the test's deadline.
+            const CloudDraftReply reply = cloudDraftRequestAndWait(kSyncApiFreeSize, 60000);
+            if (reply.ok && reply.body.contains(QStringLiteral("55")))
+                ++good;
+            else if (!reply.ok && reply.httpStatus == 0 && reply.errorText.contains(QStringLiteral("No answer")))
+                ++timedOut;
+        }
+    }, 10 * 60000));
+    EXPECT_EQ(timedOut.load(), 0);
+    EXPECT_EQ(good.load(), kRounds);
+}
+
+TEST_F(SyncApiTest, SyncApiWaitEndsAtItsTimeOutWhenNoAnswerComes)
+{
+    std::atomic<int> lateFinishes{0};
+    for (const bool worker : {true, false}) {
+        SCOPED_TRACE(worker ? "worker" : "GUI thread");
+        ASSERT_TRUE(server->reset());
+        // An answer that comes long after the waiter has given up.
+        ASSERT_TRUE(server->script({{QStringLiteral("path"), QStringLiteral("/api/draft/freeSize")},
+                                    {QStringLiteral("delay_ms"), 4000},
+                                    {QStringLiteral("json"), QJsonObject{{QStringLiteral("status"), 1}}}}));
+        CloudDraftReply reply;
+        auto work = [&] {
+            reply = cloudDraftRequestAndWait([&lateFinishes](NetworkCallable* c) {
+                QObject::connect(c, &NetworkCallable::finish, [&lateFinishes] { ++lateFinishes; });
+                kSyncApiFreeSize(c);
+            }, 300);
+        };
+        if (worker)
+            ASSERT_TRUE(syncApiOnWorker(work));
+        else
+            work();
+        EXPECT_FALSE(reply.ok);
+        EXPECT_EQ(reply.httpStatus, 0);
+        EXPECT_TRUE(reply.errorText.contains(QStringLiteral("No answer"))) << reply.errorText.toStdString();
+        auto record = cloudDraftResult<orv::app::ResultDraftCloudFreeSize>(reply, &ModelConvert::jsonStringToResultDraftCloudFreeSize);
+        EXPECT_FALSE(record->isSuccess());
+        EXPECT_FALSE(record->msg().isEmpty());
+    }
+    // The late answers still reach their callables, which nobody waits on
+    // any more, and end them.
+    EXPECT_TRUE(QTest::qWaitFor([&lateFinishes] { return lateFinishes.load() == 2; }, kSyncApiWaitMs));
+    // The next call goes through as usual.
+    ASSERT_TRUE(server->reset());
+    const CloudDraftReply after = cloudDraftRequestAndWait(kSyncApiFreeSize);
+    EXPECT_TRUE(after.ok) << after.errorText.toStdString();
+}
+
+TEST_F(SyncApiTest, SyncApiWaitOnARefusedConnectionIsAFailure)
+{
+    AppInfo::instance()->setBaseUrl(refusedBaseUrl());
+    CloudDraftReply reply;
+    ASSERT_TRUE(syncApiOnWorker([&] { reply = cloudDraftRequestAndWait(kSyncApiFreeSize); }));
+    EXPECT_FALSE(reply.ok);
+    EXPECT_NE(reply.httpStatus, 1);
+    EXPECT_FALSE(reply.errorText.isEmpty());
+    EXPECT_FALSE(reply.errorText.contains(QStringLiteral("No answer")));
+}
+
+TEST_F(SyncApiTest, SyncApiWaitForAnIssueThatSendsNothingEndsAtOnce)
+{
+    // An issue that throws sends nothing; the wait ends without waiting for
+    // the time-out.
+    CloudDraftReply reply;
+    ASSERT_TRUE(syncApiOnWorker([&] {
+        reply = cloudDraftRequestAndWait([](NetworkCallable*) { throw std::runtime_error("refused"); }, kSyncApiWaitMs);
+    }, kSyncApiWaitMs / 2));
+    EXPECT_FALSE(reply.ok);
+    EXPECT_FALSE(reply.errorText.isEmpty());
+}
+
+} // namespace
+} // namespace orv::test::syncapi
