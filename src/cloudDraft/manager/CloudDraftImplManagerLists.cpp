@@ -585,20 +585,25 @@ CustomPair* CloudDraftImplManager::mergeAndSave(const QList<DraftFolderModel*>& 
         }
     }
     QList<CloudDraftFolder*> movedFolders;
+    QSet<QString> existingFolders;
     for (DraftFolder* entry : std::as_const(pending)) {
         entry->setParentId(QString());
+        existingFolders.insert(entry->getId());
         if (CloudDraftFolder* record = entry->getCloudDraftFolder())
             movedFolders.append(record);
     }
     saveCloudFoldersToLocal(movedFolders);
     folderEntries = pending + placed.values();
+    for (auto it = placed.cbegin(); it != placed.cend(); ++it)
+        existingFolders.insert(it.key());
 
-    // A draft whose folder is not in the tree goes to the top level on the
-    // cloud side; the records are written together, not one by one.
+    // A draft whose folder is gone goes to the top level on the cloud side;
+    // one in a folder just moved to the top stays in it. The records are
+    // written together, not one by one.
     QList<CloudDraft*> movedDrafts;
     for (Draft* entry : std::as_const(draftEntries)) {
         const QString parentId = entry->getParentFolderId();
-        if (parentId.isEmpty() || placed.contains(parentId))
+        if (parentId.isEmpty() || existingFolders.contains(parentId))
             continue;
         entry->setParentFolderId(QString());
         if (CloudDraft* record = entry->getCloudDraft())
