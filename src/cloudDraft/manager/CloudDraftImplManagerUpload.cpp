@@ -158,6 +158,30 @@ bool syncUpCopyIsComplete(const QString& originalFolder, const QString& copyFold
     return true;
 }
 
+// Whether the server's draft already holds exactly these part files: then
+// the registration whose answer was lost went through, and the draft did not
+// change on both sides.
+bool syncUpServerHoldsTasks(const RemoteCloudDraftWithFile* server, const QString& folder,
+                            const QList<CloudDraftFileTask*>& tasks)
+{
+    if (!server || tasks.isEmpty())
+        return false;
+    QMap<QString, QString> onServer;
+    for (const RemoteCloudDraftFile* file : server->files()) {
+        if (file)
+            onServer.insert(file->localPath(), file->cloudPath().toLower());
+    }
+    QMap<QString, QString> sending;
+    const QDir root(folder);
+    for (const CloudDraftFileTask* task : tasks) {
+        if (!task)
+            continue;
+        const QString path = task->getLocalPath();
+        sending.insert(QFileInfo(path).isAbsolute() ? root.relativeFilePath(path) : path, task->getCloudPath().toLower());
+    }
+    return onServer == sending;
+}
+
 const QStringList& syncUpCoreNames()
 {
     static const QStringList names{QStringLiteral("paint.dat"), QStringLiteral("brush.dat"),
@@ -203,6 +227,7 @@ void CloudDraftImplManager::runUploadWorker(QPointer<DraftModel> drawInfo, const
 
         // Stage 1: the pending-upload mark.
         CloudDraft* record = getCachedCloudDraft(id, false);
+        const SyncUpRecord<CloudDraft> ownRecord(isMainThread() ? nullptr : record);
         if (!record) {
             qWarning().noquote() << m_logTag
                                  << "saveLocalDraftToCloud 失败[阶段1-setCloudDraftUploadInfo]: 草稿未开启云同步, draftId="
@@ -323,16 +348,24 @@ void CloudDraftImplManager::handleUploadDraftStateChange(const QString& draftId,
                                                          const QString& msg)
 {
     QPointer<DraftModel> draft;
+    bool registered = false;
     {
         QMutexLocker lock(&m_syncLocalDraftsMutex);
+        registered = m_syncLocalDrafts.contains(draftId);
         draft = m_syncLocalDrafts.value(draftId);
     }
-    if (!draft)
-        return;
     const int userId = syncUpUserId();
     const int owner = tasks.isEmpty() || !tasks.first() ? -1 : tasks.first()->getUserId();
     if (owner != userId || userId < 0)
         return;
+    if (!draft) {
+        // A local draft that went away mid-upload must not stay syncing.
+        if (registered && (state == 3 || state == 4)) {
+            setCloudDraftSyncState(draftId, kStateError, QStringLiteral("本地草稿不存在"), kErrorNetwork, true);
+            emit saveError(draftId, kErrorNetwork, QStringLiteral("本地草稿不存在"));
+        }
+        return;
+    }
 
     if (state == 3) {
         setCloudDraftSyncState(draftId, kStateError, msg, kErrorNetwork, true);
@@ -347,8 +380,9 @@ void CloudDraftImplManager::handleUploadDraftStateChange(const QString& draftId,
     }
 
     // Every file is in the store: register the draft.
+    // Off the GUI thread the manager hands out a record of the caller's own.
     CloudDraft* record = getCachedCloudDraft(draftId, false);
-    SyncUpRecord<CloudDraft> madeRecord;
+    SyncUpRecord<CloudDraft> madeRecord(isMainThread() ? nullptr : record);
     if (!record) {
         madeRecord.reset(ModelConvert::draftModelToCloudDraft(draft.data()));
         record = madeRecord.get();
@@ -358,8 +392,6 @@ void CloudDraftImplManager::handleUploadDraftStateChange(const QString& draftId,
             return;
         }
         saveCloudDraftsToLocal({record});
-        if (CloudDraft* cached = getCachedCloudDraft(draftId, false))
-            record = cached;
     }
 
     if (!checkOrCreateParentFolders(draft.data())) {
@@ -412,6 +444,8 @@ void CloudDraftImplManager::handleUploadDraftStateChange(const QString& draftId,
         }
         bool conflict = false;
         const SyncUpRecord<CloudDraft> server(reply->firstCloudDraft());
+        const bool sameContent =
+            !reply->data().isEmpty() && syncUpServerHoldsTasks(reply->data().first(), draft->getPath(), tasks);
         reply.reset();
         if (!server) {
             // The server no longer has the draft: it is sent as a new one.
@@ -420,6 +454,11 @@ void CloudDraftImplManager::handleUploadDraftStateChange(const QString& draftId,
             record->setLocalVersion(0);
             record->clearDownloadVersion();
             DraftCloudFileTaskManager::instance()->clearDraftCloudFiles(draftId);
+            saveCloudDraftsToLocal({record});
+        } else if (server->getVersion() != record->getLocalVersion() && sameContent) {
+            // This device's own registration, whose answer never came.
+            record->setVersion(server->getVersion());
+            record->setLocalVersion(server->getVersion());
             saveCloudDraftsToLocal({record});
         } else if (server->getVersion() != record->getLocalVersion()) {
             conflict = true;
@@ -592,7 +631,12 @@ void CloudDraftImplManager::keepConflictingUploadAsCopy(const QString& draftId, 
             task->setDraftId(copyId);
     }
     DraftCloudFileTaskManager::instance()->renameDraftTasks(draftId, copyId);
-    clearCloudDraft({getCachedCloudDraft(draftId, false)});
+    {
+        CloudDraft* unlinked = getCachedCloudDraft(draftId, false);
+        const SyncUpRecord<CloudDraft> ownUnlinked(isMainThread() ? nullptr : unlinked);
+        if (unlinked)
+            clearCloudDraft({unlinked});
+    }
     deleteCloudDraftFileAndTasks(draftId);
     if (localId != draftId)
         deleteCloudDraftFileAndTasks(localId);
@@ -817,10 +861,10 @@ bool CloudDraftImplManager::updateCloudDraftLocalVersion(CloudDraft* oldCloudDra
     if (!oldCloudDraft)
         return false;
     oldCloudDraft->updateLocalVersion(isUpload, newVersion);
-    // The write itself answers: the caches follow what the database holds.
+    // The write itself answers; the caches follow what the database holds.
     const bool written = CloudDraftDaoManager::instance()->getCloudDraftDao()->insertOrUpdateCloudDrafts({oldCloudDraft});
     if (written)
-        saveCloudDraftsToLocal({oldCloudDraft});
+        initCloudDataCacheLiveData();
     return written;
 }
 
