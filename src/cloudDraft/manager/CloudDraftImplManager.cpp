@@ -127,6 +127,7 @@ void CloudDraftImplManager::init()
     // asking first would read "logged out" and write its rows as nobody's.
     CommonParams::instance()->getUserId();
     initDatabase();
+    recoverInterruptedDownloads();
     if (!m_lists)
         initLists();
     m_serviceTaskManager->setCallback(m_serviceTaskCallback.get());

@@ -225,6 +225,8 @@ public:
     // rolled back to the old draft, or finished when it had been committed.
     // Call once at start, before the draft lists are read; the number settled.
     static int recoverInterruptedDownloads();
+    // A load worker runs: a new loadCloudDraftToLocal would be refused.
+    bool isLoadWorkerRunning() const { return m_loadFuture.isRunning(); }
 
     // ---- queued edits (CloudDraftImplManagerEdits.cpp) ----
 
@@ -361,7 +363,7 @@ private:
                                                             const QList<CloudDraftFileTask*>& tasks);
 
     // ---- download ----
-    void runLoadWorker(QPointer<DraftModel> drawInfo, QPointer<CloudDraft> cloudDraft, bool force);
+    void runLoadWorker(QPointer<DraftModel> drawInfo, CloudDraft* cloudDraft, bool force);
     void finishDownload(const QString& draftId, DraftModel* drawInfo, CloudDraft* cloudDraft,
                         const QList<CloudDraftFile*>& cloudFiles, const QList<CloudDraftFileTask*>& cloudFileTasks);
     DraftModel* importDraft(const QString& folderPath, int ownerId, CloudDraft* cloudDraft);

@@ -21,7 +21,9 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QMetaProperty>
 #include <QThreadPool>
+#include <QVariantMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
@@ -89,6 +91,26 @@ bool dlCopyComplete(const QString& source, const QString& copy)
     return true;
 }
 
+QVariantMap dlRecordValues(const CloudDraft* record)
+{
+    QVariantMap values;
+    const QMetaObject* meta = record->metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
+        values.insert(QString::fromLatin1(meta->property(i).name()), meta->property(i).read(record));
+    return values;
+}
+
+void dlSetRecordValues(CloudDraft* record, const QVariantMap& values)
+{
+    const QMetaObject* meta = record->metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        const auto it = values.constFind(QString::fromLatin1(property.name()));
+        if (it != values.cend())
+            property.write(record, *it);
+    }
+}
+
 std::unique_ptr<ResultCloudDraft> dlFetchDraftFiles(qint64 remoteDraftId)
 {
     const int userId = CommonParams::instance()->getUserId();
@@ -105,13 +127,17 @@ void CloudDraftImplManager::loadCloudDraftToLocal(DraftModel* drawInfo, CloudDra
 {
     if (!cloudDraft || m_loadFuture.isRunning())
         return;
-    m_loadFuture = QtConcurrent::run(&m_threadPool, [this, local = QPointer<DraftModel>(drawInfo),
-                                                     record = QPointer<CloudDraft>(cloudDraft), force] {
-        runLoadWorker(local, record, force);
+    // The screens pass a cached record, which a reload of the caches may
+    // delete while the worker runs: the worker gets a copy of its own.
+    const QVariantMap values = dlRecordValues(cloudDraft);
+    m_loadFuture = QtConcurrent::run(&m_threadPool, [this, local = QPointer<DraftModel>(drawInfo), values, force] {
+        CloudDraft own;
+        dlSetRecordValues(&own, values);
+        runLoadWorker(local, &own, force);
     });
 }
 
-void CloudDraftImplManager::runLoadWorker(QPointer<DraftModel> drawInfo, QPointer<CloudDraft> cloudDraft, bool force)
+void CloudDraftImplManager::runLoadWorker(QPointer<DraftModel> drawInfo, CloudDraft* cloudDraft, bool force)
 {
     if (!cloudDraft)
         return;
@@ -196,7 +222,8 @@ void CloudDraftImplManager::runLoadWorker(QPointer<DraftModel> drawInfo, QPointe
 void CloudDraftImplManager::prefetchConflictCheck(const QString& draftId)
 {
     QThreadPool::globalInstance()->start([this, draftId] {
-        CloudDraft* record = getCachedCloudDraft(draftId, false);
+        // Off the GUI thread the record is a copy of our own.
+        const std::unique_ptr<CloudDraft> record(getCachedCloudDraft(draftId, false));
         const qint64 remoteDraftId = record ? record->getRemoteDraftId() : 0;
         if (remoteDraftId == 0)
             return;
@@ -223,7 +250,10 @@ void CloudDraftImplManager::draftDownloadStateChange(const QString& draftId, con
             QMutexLocker lock(&m_syncLocalDraftsMutex);
             drawInfo = m_syncLocalDrafts.value(draftId).data();
         }
-        CloudDraft* cloudDraft = getCachedCloudDraft(draftId, false);
+        // A stored copy of our own: a conflict reloads the caches, which
+        // deletes the cached records.
+        const std::unique_ptr<CloudDraft> ownedRecord(getCachedCloudDraft(draftId, true));
+        CloudDraft* cloudDraft = ownedRecord.get();
         if (!cloudDraft) {
             qInfo().noquote() << m_logTag << "draftDownloadStateChange 退出: oldCloudDraft 为空" << draftId;
             return;
@@ -259,7 +289,12 @@ void CloudDraftImplManager::draftDownloadStateChange(const QString& draftId, con
             m_finishingDownloadIds.insert(draftId);
             guarded = true;
         }
-        finishDownload(draftId, drawInfo, cloudDraft, cloudFiles, cloudFileTasks);
+        if (!DraftCloudFileTaskManager::instance()->hasDraftTasks(draftId, false)) {
+            // A late repeat of a download already put in place.
+            qInfo().noquote() << m_logTag << "draftDownloadStateChange 跳过重复: 下载已完成" << draftId;
+        } else {
+            finishDownload(draftId, drawInfo, cloudDraft, cloudFiles, cloudFileTasks);
+        }
     } catch (const std::exception& e) {
         qWarning().noquote() << m_logTag << "draftDownloadStateChange 异常:" << e.what() << draftId;
         setCloudDraftSyncState(draftId, kStateError, kDlLocalNotCreated, kErrorLocalDraftNotCreated, true);
@@ -458,7 +493,18 @@ bool CloudDraftImplManager::handleCloudDraftConflict(CloudDraft* newCloudDraft)
             self->refreshDraftAndFolderList();
     });
     emit removeLocalDraft({draftId});
-    emit cloudDraftConflict({newCloudDraft});
+    // The record handed on is one the GUI thread keeps: the caller's may be
+    // a worker's own copy that goes when it returns.
+    runOnMainThread([self, draftId] {
+        if (!self)
+            return;
+        CloudDraft* record = self->getCachedCloudDraft(draftId, false);
+        if (!record)
+            return;
+        if (!record->parent())
+            record->setParent(self);
+        emit self->cloudDraftConflict({record});
+    });
     return true;
 }
 

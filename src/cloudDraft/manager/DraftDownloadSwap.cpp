@@ -67,7 +67,11 @@ void swapRelist(const QString& target, const QString& parentFolderId)
 
 QString DraftDownloadSwap::journalRoot()
 {
-    return QDir::cleanPath(OrvEngine::getWorkRootPath() + QStringLiteral("/cloudDraftSwap"));
+    const QString workRoot = OrvEngine::getWorkRootPath();
+    // Without a work root there is nowhere safe to keep a backup.
+    if (workRoot.isEmpty())
+        return {};
+    return QDir::cleanPath(workRoot + QStringLiteral("/cloudDraftSwap"));
 }
 
 QString DraftDownloadSwap::backupPathOf(const QString& draftId)
@@ -130,7 +134,7 @@ bool DraftDownloadSwap::place(QString* error)
             *error = why;
         return false;
     };
-    if (!swapSafeId(m_draftId) || m_target.isEmpty() || m_staging.isEmpty())
+    if (!swapSafeId(m_draftId) || m_target.isEmpty() || m_staging.isEmpty() || journalRoot().isEmpty())
         return fail(QStringLiteral("bad swap arguments"));
     // A swap a kill left for this draft is settled before a new one starts.
     if (QFileInfo::exists(markerPathOf(m_draftId)) && !recoverOne(m_draftId))
@@ -164,7 +168,8 @@ bool DraftDownloadSwap::place(QString* error)
         placed = CommonParams::copyDirectory(m_staging, m_target, {QStringLiteral("logs")});
         if (!placed)
             qWarning().noquote() << kSwapLogTag << "draftDownloadStateChange 失败: move/copy directory" << m_staging
-                                 << m_target;
+                                 << m_target << "target exists:" << QFileInfo::exists(m_target)
+                                 << "staging exists:" << QFileInfo::exists(m_staging);
     }
     if (!placed || !writeMarker(Step::Placed)) {
         rollback();
@@ -253,6 +258,8 @@ bool DraftDownloadSwap::recoverOne(const QString& draftId)
 
 int DraftDownloadSwap::recoverAll()
 {
+    if (journalRoot().isEmpty())
+        return 0;
     const QDir root(journalRoot());
     if (!root.exists())
         return 0;

@@ -209,7 +209,8 @@ protected:
         return !tmp.entryList(QDir::Files).isEmpty();
     }
 
-    ApiServer api{ApiServer::Options{false, {QStringLiteral("sts")}}};
+    // The draft calls too, for the sync manager's tests that build on these.
+    ApiServer api{ApiServer::Options{false, {QStringLiteral("sts"), QStringLiteral("draft")}}};
     OssLoopback oss;
     QString bucket;
 };
