@@ -490,8 +490,15 @@ DraftAndFolderCloudServiceTaskManager::executeSaveFolders(DraftAndFolderModifyRe
     const EditsCall call = editsCall(reply, result);
     if (call.noAnswer)
         return Outcome::NoAnswer;
-    if (call.status == kStatusConflict)
-        return Outcome::Conflict;
+    if (call.status == kStatusConflict) {
+        // The server has folders of these local ids already: an earlier try
+        // was carried out but its answer lost. Nothing is left to create,
+        // and stopping here would hold back every later edit; the next list
+        // read links the folders.
+        qWarning().noquote() << kEditsTag << "TYPE_SAVE_FOLDERS: the folders are on the server already";
+        editsOnMain([] { editsReloadAndRefresh(); });
+        return Outcome::Done;
+    }
     if (!result->isSuccess()) {
         qWarning().noquote() << kEditsTag << "TYPE_SAVE_FOLDERS refused:" << call.status << call.msg;
         return Outcome::Failed;

@@ -1,0 +1,698 @@
+// Queued folder and draft edits against the loopback draft server: each
+// edit is stored as a row, replayed in order, and its outcome reaches the
+// local records.
+
+#include "manager/filetask_fixture.h"
+
+#include "ApiServer.h"
+#include "DraftServer.h"
+
+#include "cloudDraft/dao/CloudDraftDao.h"
+#include "cloudDraft/dao/CloudDraftDaoManager.h"
+#include "cloudDraft/dao/CloudDraftFolderDao.h"
+#include "cloudDraft/manager/DraftAndFolderCloudServiceTaskManager.h"
+#include "cloudDraft/model/CloudDraft.h"
+#include "cloudDraft/model/CloudDraftFolder.h"
+#include "cloudDraft/model/DraftAndFolderModifyRecord.h"
+#include "cloudDraft/model/Draft.h"
+#include "cloudDraft/model/DraftFolder.h"
+#include "component/DraftFolderModel.h"
+#include "helper/AppInfo.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using orv::app::CloudDraft;
+using orv::app::CloudDraftFolder;
+using orv::app::DraftAndFolderCloudServiceTaskManager;
+using orv::app::DraftAndFolderModifyRecord;
+using orv::test::ApiRequest;
+using orv::test::DraftServer;
+using orv::test::ApiServer;
+using orv::test::filetask::CloudFileTaskTest;
+using orv::test::filetask::kFtUserId;
+using orv::test::filetask::kFtWaitMs;
+
+const QString kSyncEditsDraftPaths[] = {
+    QStringLiteral("/api/draft/addFolder"),  QStringLiteral("/api/draft/renameFolder"),
+    QStringLiteral("/api/draft/moveFolderAndDraft"), QStringLiteral("/api/draft/delFolder"),
+    QStringLiteral("/api/draft/delDraftV2"),
+};
+
+class SyncEditsTest : public CloudFileTaskTest {
+protected:
+    void SetUp() override
+    {
+        CloudFileTaskTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        QString error;
+        ASSERT_TRUE(api.start(&error)) << error.toStdString();
+        m_oldBase = AppInfo::instance()->baseUrl();
+        AppInfo::instance()->setBaseUrl(api.baseUrl());
+        server = std::make_unique<DraftServer>(api);
+        ASSERT_TRUE(server->reset());
+        holder = std::make_unique<QObject>();
+        replayer()->restartTasks();
+        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(api.clearRequests());
+    }
+
+    void TearDown() override
+    {
+        replayer()->stopTasks();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !replayer()->isRunning(); }, kFtWaitMs));
+        replayer()->clearTasks();
+        holder.reset();
+        AppInfo::instance()->setBaseUrl(m_oldBase);
+        CloudFileTaskTest::TearDown();
+    }
+
+    static DraftAndFolderCloudServiceTaskManager* replayer() { return DraftAndFolderCloudServiceTaskManager::instance(); }
+    static orv::app::CloudDraftDao* draftDao() { return orv::app::CloudDraftDaoManager::instance()->getCloudDraftDao(); }
+    static orv::app::CloudDraftFolderDao* folderDao()
+    {
+        return orv::app::CloudDraftDaoManager::instance()->getCloudDraftFolderDao();
+    }
+
+    // Nothing queued, nothing stored, no run.
+    bool waitIdle()
+    {
+        return QTest::qWaitFor(
+            [this] { return replayer()->queue()->size() == 0 && !replayer()->isRunning() && editRowCount() == 0; },
+            kFtWaitMs);
+    }
+
+    int editRowCount() { return cli(QStringLiteral("SELECT COUNT(*) FROM draft_and_folder_modify_record;")).toInt(); }
+    QJsonArray editRows()
+    {
+        return rows(QStringLiteral("SELECT id, userId, type, param1, param2, param3, param4 FROM "
+                                   "draft_and_folder_modify_record ORDER BY id;"));
+    }
+
+    // The edits the server received, oldest first.
+    QList<ApiRequest> editRequests()
+    {
+        QList<ApiRequest> out;
+        for (const ApiRequest& request : api.requests()) {
+            for (const QString& path : kSyncEditsDraftPaths)
+                if (request.path == path)
+                    out.append(request);
+        }
+        return out;
+    }
+    bool waitForEditRequests(int count)
+    {
+        return QTest::qWaitFor([&] { return editRequests().size() >= count; }, kFtWaitMs);
+    }
+
+    static QStringList formList(const ApiRequest& request, const QString& key)
+    {
+        QStringList out;
+        for (const auto& item : request.formItems())
+            if (item.first == key || item.first == key + QStringLiteral("[]"))
+                out.append(item.second);
+        return out;
+    }
+    static QString formValue(const ApiRequest& request, const QString& key)
+    {
+        const QStringList values = formList(request, key);
+        return values.isEmpty() ? QString() : values.first();
+    }
+
+    // A cloud folder record, stored; remoteId 0 when the server has none.
+    CloudDraftFolder* localFolder(const QString& id, const QString& name, qint64 remoteId, const QString& parentId = {},
+                                  qint64 remoteParentId = 0)
+    {
+        auto* folder = new CloudDraftFolder(holder.get());
+        folder->setId(id);
+        folder->setName(name);
+        folder->setUserId(kFtUserId);
+        folder->setRemoteId(remoteId);
+        folder->setParentId(parentId);
+        folder->setRemoteParentId(remoteParentId);
+        EXPECT_TRUE(folderDao()->insertOrUpdateDraftFolders({folder}));
+        return folder;
+    }
+    // A folder on the server and its local record.
+    CloudDraftFolder* cloudFolder(const QString& id, const QString& name, CloudDraftFolder* parent = nullptr)
+    {
+        const qint64 remote =
+            server->addFolder(kFtUserId, name, id, parent ? parent->getRemoteId() : 0);
+        EXPECT_GT(remote, 0);
+        return localFolder(id, name, remote, parent ? parent->getId() : QString(),
+                           parent ? parent->getRemoteId() : 0);
+    }
+
+    // A cloud draft record, stored; with onServer it is registered there first.
+    CloudDraft* cloudDraft(const QString& draftId, bool onServer, const QString& parentId = {})
+    {
+        qint64 remote = 0;
+        if (onServer) {
+            const QJsonObject body{{QStringLiteral("id"), 0},
+                                   {QStringLiteral("localDraftId"), draftId},
+                                   {QStringLiteral("draftName"), draftId},
+                                   {QStringLiteral("version"), 0}};
+            const QJsonObject reply =
+                server->otherDevice(QStringLiteral("syncDraft"), kFtUserId, {{QStringLiteral("draft"), body}});
+            remote = qint64(reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("id")).toDouble());
+            EXPECT_GT(remote, 0) << QJsonDocument(reply).toJson().toStdString();
+        }
+        auto* draft = new CloudDraft(holder.get());
+        draft->setDraftId(draftId);
+        draft->setTitle(draftId);
+        draft->setUserId(kFtUserId);
+        draft->setRemoteDraftId(remote);
+        draft->setVersion(onServer ? 1 : 0);
+        draft->setLocalVersion(onServer ? 1 : 0);
+        draft->setParentId(parentId);
+        EXPECT_TRUE(draftDao()->insertOrUpdateCloudDrafts({draft}));
+        return draft;
+    }
+
+    orv::app::DraftFolderModel* engineFolder(const QString& name, orv::app::DraftFolderModel* parent)
+    {
+        return orv::test::DraftStoreTest::store->createFolder(name, parent);
+    }
+
+    orv::app::Draft* entry(CloudDraft* draft) { return new orv::app::Draft(nullptr, draft, holder.get()); }
+    orv::app::DraftFolder* entry(CloudDraftFolder* folder)
+    {
+        return new orv::app::DraftFolder(nullptr, folder, holder.get());
+    }
+
+    // The stored record of a draft: {exists, isDelete}.
+    QPair<bool, bool> storedDraft(const QString& draftId)
+    {
+        const QJsonArray list =
+            rows(QStringLiteral("SELECT isDelete FROM cloud_draft WHERE draftId = '%1';").arg(draftId));
+        if (list.isEmpty())
+            return {false, false};
+        return {true, list.at(0)[QStringLiteral("isDelete")].toInt() != 0};
+    }
+    QJsonObject storedFolder(const QString& id)
+    {
+        const QJsonArray list = rows(QStringLiteral("SELECT * FROM cloud_draft_folder WHERE id = '%1';").arg(id));
+        return list.isEmpty() ? QJsonObject() : list.at(0).toObject();
+    }
+
+    // Scripted answers for every edit path: the server is "down".
+    bool serverDown()
+    {
+        for (const QString& path : kSyncEditsDraftPaths) {
+            if (!api.script({{QStringLiteral("path"), path}, {QStringLiteral("close"), true}}))
+                return false;
+        }
+        return true;
+    }
+    // Lifts the scripts; the draft store keeps its state.
+    bool serverBack() { return api.reset(); }
+
+    bool scriptStatus(const QString& path, int httpStatus, int status, int times = 1)
+    {
+        QJsonObject answer{{QStringLiteral("path"), path}, {QStringLiteral("times"), times}};
+        if (httpStatus != 200)
+            answer.insert(QStringLiteral("status"), httpStatus);
+        answer.insert(QStringLiteral("json"),
+                      QJsonObject{{QStringLiteral("status"), status}, {QStringLiteral("msg"), QStringLiteral("no")},
+                                  {QStringLiteral("data"), QJsonValue::Null}});
+        return api.script(answer);
+    }
+
+    ApiServer api;
+    std::unique_ptr<DraftServer> server;
+    std::unique_ptr<QObject> holder;
+
+private:
+    QString m_oldBase;
+};
+
+// A path of new folders goes in one call; each folder's server parent is
+// the one before it, the first one's the server id of its engine parent.
+TEST_F(SyncEditsTest, SaveFoldersChainsThePathUnderTheEngineParent)
+{
+    struct Case {
+        const char* name;
+        bool insideCloudFolder;
+    };
+    const Case cases[] = {{"at the top", false}, {"inside a cloud folder", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(api.clearRequests());
+        orv::app::DraftFolderModel* parent = nullptr;
+        qint64 parentRemote = 0;
+        if (c.insideCloudFolder) {
+            parent = engineFolder(QStringLiteral("P"), nullptr);
+            ASSERT_NE(parent, nullptr);
+            parentRemote = cloudFolder(parent->getId(), QStringLiteral("P"))->getRemoteId();
+        }
+        orv::app::DraftFolderModel* a = engineFolder(QStringLiteral("A"), parent);
+        orv::app::DraftFolderModel* b = engineFolder(QStringLiteral("B"), a);
+        orv::app::DraftFolderModel* cc = engineFolder(QStringLiteral("C"), b);
+        ASSERT_TRUE(a && b && cc);
+        replayer()->saveFolders({a, nullptr, b, cc});
+        ASSERT_TRUE(waitIdle());
+
+        const QList<ApiRequest> sent = api.requests(QStringLiteral("/api/draft/addFolder"));
+        ASSERT_EQ(sent.size(), 1);
+        const QJsonArray bodies = QJsonDocument::fromJson(sent.first().body).array();
+        ASSERT_EQ(bodies.size(), 3);
+        EXPECT_EQ(qint64(bodies.at(0)[QStringLiteral("parentId")].toDouble()), parentRemote);
+        EXPECT_EQ(sent.first().queryValue(QStringLiteral("parentId")), QString::number(parentRemote));
+
+        const QJsonObject onServerA = server->folderByLocalId(kFtUserId, a->getId());
+        const QJsonObject onServerB = server->folderByLocalId(kFtUserId, b->getId());
+        const QJsonObject onServerC = server->folderByLocalId(kFtUserId, cc->getId());
+        ASSERT_FALSE(onServerA.isEmpty());
+        EXPECT_EQ(qint64(onServerA[QStringLiteral("parentId")].toDouble()), parentRemote);
+        EXPECT_EQ(onServerB[QStringLiteral("parentId")], onServerA[QStringLiteral("id")]);
+        EXPECT_EQ(onServerC[QStringLiteral("parentId")], onServerB[QStringLiteral("id")]);
+
+        const QJsonObject localA = storedFolder(a->getId());
+        const QJsonObject localB = storedFolder(b->getId());
+        const QJsonObject localC = storedFolder(cc->getId());
+        EXPECT_EQ(localA[QStringLiteral("remoteId")], onServerA[QStringLiteral("id")]);
+        EXPECT_EQ(qint64(localA[QStringLiteral("remoteParentId")].toDouble()), parentRemote);
+        EXPECT_EQ(localB[QStringLiteral("remoteParentId")], onServerA[QStringLiteral("id")]);
+        EXPECT_EQ(localC[QStringLiteral("remoteParentId")], onServerB[QStringLiteral("id")]);
+        EXPECT_EQ(localC[QStringLiteral("name")].toString(), QStringLiteral("C"));
+    }
+}
+
+TEST_F(SyncEditsTest, SaveFoldersStoresNoRecordWhenTheReplyMissesAnId)
+{
+    orv::app::DraftFolderModel* a = engineFolder(QStringLiteral("A"), nullptr);
+    orv::app::DraftFolderModel* b = engineFolder(QStringLiteral("B"), a);
+    orv::app::DraftFolderModel* c = engineFolder(QStringLiteral("C"), b);
+    ASSERT_TRUE(a && b && c);
+    ASSERT_TRUE(api.script({{QStringLiteral("path"), QStringLiteral("/api/draft/addFolder")},
+                            {QStringLiteral("times"), 1},
+                            {QStringLiteral("json"),
+                             QJsonObject{{QStringLiteral("status"), 1},
+                                         {QStringLiteral("msg"), QString()},
+                                         {QStringLiteral("data"), QJsonObject{{QStringLiteral("ids"), QJsonArray{501, 502}},
+                                                                              {QStringLiteral("version"), 9}}}}}}));
+    replayer()->saveFolders({a, b, c});
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(api.requests(QStringLiteral("/api/draft/addFolder")).size(), 1);
+    for (const orv::app::DraftFolderModel* folder : {a, b, c})
+        EXPECT_TRUE(storedFolder(folder->getId()).isEmpty()) << folder->getName().toStdString();
+}
+
+// Drafts the server never had are dropped locally with no call; the others
+// are marked deleted, stored so, and deleted on the server.
+TEST_F(SyncEditsTest, DeleteDraftsCallsTheServerOnlyForUploadedDrafts)
+{
+    struct Case {
+        const char* name;
+        int localOnly;
+        int onServer;
+    };
+    const Case cases[] = {{"only never uploaded", 2, 0}, {"mixed", 1, 2}, {"only uploaded", 0, 1}};
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(api.clearRequests());
+        QList<orv::app::Draft*> entries;
+        QList<CloudDraft*> local;
+        QList<CloudDraft*> uploaded;
+        for (int i = 0; i < c.localOnly; ++i) {
+            local.append(cloudDraft(QStringLiteral("local-%1").arg(++serial), false));
+            entries.append(entry(local.last()));
+        }
+        for (int i = 0; i < c.onServer; ++i) {
+            uploaded.append(cloudDraft(QStringLiteral("up-%1").arg(++serial), true));
+            entries.append(entry(uploaded.last()));
+        }
+        entries.append(new orv::app::Draft(nullptr, nullptr, holder.get()));
+        QSignalSpy results(sync(), &orv::app::CloudDraftImplManager::deleteCloudDraftResult);
+        replayer()->stopTasks();
+        sync()->deleteCloudDraft(entries);
+        for (CloudDraft* draft : local)
+            EXPECT_FALSE(storedDraft(draft->getDraftId()).first) << draft->getDraftId().toStdString();
+        // Marked deleted on disk before anything is sent.
+        for (CloudDraft* draft : uploaded)
+            EXPECT_EQ(storedDraft(draft->getDraftId()), qMakePair(true, true)) << draft->getDraftId().toStdString();
+        EXPECT_EQ(editRowCount(), c.onServer ? 1 : 0);
+        replayer()->restartTasks();
+        ASSERT_TRUE(waitIdle());
+
+        const QList<ApiRequest> sent = api.requests(QStringLiteral("/api/draft/delDraftV2"));
+        ASSERT_EQ(sent.size(), c.onServer ? 1 : 0);
+        if (c.onServer) {
+            QStringList expected;
+            for (CloudDraft* draft : uploaded) {
+                expected.append(QString::number(draft->getRemoteDraftId()));
+                EXPECT_FALSE(storedDraft(draft->getDraftId()).first);
+                EXPECT_TRUE(server->draftByLocalId(kFtUserId, draft->getDraftId()).isEmpty());
+            }
+            EXPECT_EQ(formList(sent.first(), QStringLiteral("draftIds")), expected);
+            ASSERT_GT(results.count(), 0);
+            EXPECT_TRUE(results.last().at(1).toBool());
+        }
+    }
+}
+
+// A refusal other than a conflict undoes the local deletion; a conflict
+// keeps it, stops the replay, and the edit goes again after a restart.
+TEST_F(SyncEditsTest, DeleteDraftsRefusedRestoresAndConflictWaitsForRestart)
+{
+    CloudDraft* refused = cloudDraft(QStringLiteral("refused"), true);
+    ASSERT_TRUE(scriptStatus(QStringLiteral("/api/draft/delDraftV2"), 500, 0));
+    QSignalSpy results(sync(), &orv::app::CloudDraftImplManager::deleteCloudDraftResult);
+    sync()->deleteCloudDraft({entry(refused)});
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(storedDraft(QStringLiteral("refused")), qMakePair(true, false));
+    EXPECT_FALSE(server->draftByLocalId(kFtUserId, QStringLiteral("refused")).isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results.count() > 0; }, kFtWaitMs));
+    EXPECT_FALSE(results.last().at(1).toBool());
+
+    CloudDraft* conflicted = cloudDraft(QStringLiteral("conflicted"), true);
+    ASSERT_TRUE(scriptStatus(QStringLiteral("/api/draft/delDraftV2"), 200, 81));
+    sync()->deleteCloudDraft({entry(conflicted)});
+    ASSERT_TRUE(QTest::qWaitFor([] { return replayer()->isStopped() && !replayer()->isRunning(); }, kFtWaitMs));
+    EXPECT_EQ(replayer()->queue()->size(), 1);
+    EXPECT_EQ(editRowCount(), 1);
+    EXPECT_EQ(storedDraft(QStringLiteral("conflicted")), qMakePair(true, true));
+    // Edits made meanwhile wait behind it.
+    CloudDraftFolder* folder = cloudFolder(QStringLiteral("f1"), QStringLiteral("old"));
+    sync()->renameCloudFolder(folder, QStringLiteral("new"));
+    EXPECT_EQ(editRowCount(), 2);
+    EXPECT_TRUE(api.requests(QStringLiteral("/api/draft/renameFolder")).isEmpty());
+
+    replayer()->restartTasks();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(server->draftByLocalId(kFtUserId, QStringLiteral("conflicted")).isEmpty());
+    EXPECT_FALSE(storedDraft(QStringLiteral("conflicted")).first);
+    EXPECT_EQ(server->folderByLocalId(kFtUserId, QStringLiteral("f1"))[QStringLiteral("folderName")].toString(),
+              QStringLiteral("new"));
+    const QList<ApiRequest> sent = editRequests();
+    ASSERT_EQ(sent.size(), 4);
+    EXPECT_EQ(sent.at(2).path, QStringLiteral("/api/draft/delDraftV2"));
+    EXPECT_EQ(sent.at(3).path, QStringLiteral("/api/draft/renameFolder"));
+}
+
+// Moves send the server ids of the target, the folders and the drafts; the
+// top level, however the screens name it, is 0.
+TEST_F(SyncEditsTest, MoveSendsTheServerTarget)
+{
+    CloudDraftFolder* target = cloudFolder(QStringLiteral("target"), QStringLiteral("T"));
+    struct Case {
+        const char* name;
+        QString targetId;
+        bool draftsOnServer;
+        qint64 expectedMoveTo;
+    };
+    const Case cases[] = {
+        {"into a cloud folder", QStringLiteral("target"), true, target->getRemoteId()},
+        {"to the top level (empty id)", QString(), true, 0},
+        {"to the top level (root id)", QStringLiteral("__root__"), true, 0},
+        {"drafts without server ids", QStringLiteral("target"), false, target->getRemoteId()},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(api.clearRequests());
+        const QString tag = QString::number(++serial);
+        CloudDraftFolder* home = cloudFolder(QStringLiteral("home") + tag, QStringLiteral("H") + tag);
+        CloudDraftFolder* folder = cloudFolder(QStringLiteral("f") + tag, QStringLiteral("F") + tag, home);
+        CloudDraft* draft = cloudDraft(QStringLiteral("d") + tag, c.draftsOnServer, home->getId());
+        sync()->moveCloudDraftAndFoldersTo({entry(draft)}, {entry(folder)}, c.targetId);
+        EXPECT_EQ(storedFolder(folder->getId())[QStringLiteral("parentId")].toString(), c.targetId);
+        ASSERT_TRUE(waitIdle());
+
+        const QList<ApiRequest> sent = api.requests(QStringLiteral("/api/draft/moveFolderAndDraft"));
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(formValue(sent.first(), QStringLiteral("moveTo")), QString::number(c.expectedMoveTo));
+        EXPECT_EQ(formList(sent.first(), QStringLiteral("folderIds")), QStringList{QString::number(folder->getRemoteId())});
+        EXPECT_EQ(formList(sent.first(), QStringLiteral("draftIds")),
+                  c.draftsOnServer ? QStringList{QString::number(draft->getRemoteDraftId())} : QStringList{});
+        const QJsonObject onServer = server->folderByLocalId(kFtUserId, folder->getId());
+        EXPECT_EQ(qint64(onServer[QStringLiteral("parentId")].toDouble()), c.expectedMoveTo);
+        EXPECT_EQ(qint64(storedFolder(folder->getId())[QStringLiteral("remoteParentId")].toDouble()),
+                  c.expectedMoveTo);
+        if (c.draftsOnServer) {
+            EXPECT_EQ(qint64(server->draftByLocalId(kFtUserId, draft->getDraftId())[QStringLiteral("parentId")]
+                                 .toDouble()),
+                      c.expectedMoveTo);
+        }
+    }
+}
+
+// A refused rename, move or folder deletion gives the local records their
+// state before the edit; a success keeps the edit.
+TEST_F(SyncEditsTest, RefusedFolderEditsRestoreTheLocalState)
+{
+    struct Case {
+        const char* name;
+        QString path;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"rename accepted", QStringLiteral("/api/draft/renameFolder"), false},
+        {"rename refused", QStringLiteral("/api/draft/renameFolder"), true},
+        {"move accepted", QStringLiteral("/api/draft/moveFolderAndDraft"), false},
+        {"move refused", QStringLiteral("/api/draft/moveFolderAndDraft"), true},
+        {"delete accepted", QStringLiteral("/api/draft/delFolder"), false},
+        {"delete refused", QStringLiteral("/api/draft/delFolder"), true},
+    };
+    CloudDraftFolder* target = cloudFolder(QStringLiteral("target"), QStringLiteral("T"));
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString id = QStringLiteral("f%1").arg(++serial);
+        CloudDraftFolder* folder = cloudFolder(id, QStringLiteral("old"));
+        if (c.refused)
+            ASSERT_TRUE(scriptStatus(c.path, 500, 0));
+        QSignalSpy names(sync(), &orv::app::CloudDraftImplManager::folderNameChanged);
+        if (c.path.endsWith(QStringLiteral("renameFolder")))
+            sync()->renameCloudFolder(folder, QStringLiteral("new"));
+        else if (c.path.endsWith(QStringLiteral("moveFolderAndDraft")))
+            sync()->moveCloudDraftAndFoldersTo({}, {entry(folder)}, target->getId());
+        else
+            sync()->deleteCloudFolder({entry(folder)});
+        ASSERT_TRUE(waitIdle());
+        const QJsonObject stored = storedFolder(id);
+        const QJsonObject onServer = server->folderByLocalId(kFtUserId, id);
+        if (c.path.endsWith(QStringLiteral("renameFolder"))) {
+            const QString expected = c.refused ? QStringLiteral("old") : QStringLiteral("new");
+            EXPECT_EQ(stored[QStringLiteral("name")].toString(), expected);
+            EXPECT_EQ(onServer[QStringLiteral("folderName")].toString(), expected);
+            ASSERT_FALSE(names.isEmpty());
+            EXPECT_EQ(names.last().at(1).toString(), expected);
+        } else if (c.path.endsWith(QStringLiteral("moveFolderAndDraft"))) {
+            EXPECT_EQ(stored[QStringLiteral("parentId")].toString(), c.refused ? QString() : target->getId());
+            EXPECT_EQ(qint64(onServer[QStringLiteral("parentId")].toDouble()), c.refused ? 0 : target->getRemoteId());
+        } else {
+            EXPECT_EQ(stored.isEmpty(), !c.refused);
+            EXPECT_EQ(onServer.isEmpty(), !c.refused);
+            if (c.refused)
+                EXPECT_EQ(stored[QStringLiteral("isDelete")].toInt(), 0);
+        }
+    }
+}
+
+// Stopped, the replayer stores and queues every edit and sends none; the
+// producer never waits for room, also past the queue's capacity; after a
+// restart all go, in order, each once.
+TEST_F(SyncEditsTest, StoppedEditsNeverBlockAndAllGoInOrderAfterRestart)
+{
+    CloudDraftFolder* folder = cloudFolder(QStringLiteral("f"), QStringLiteral("n"));
+    replayer()->stopTasks();
+    constexpr int kEdits = 150;
+    for (int i = 0; i < kEdits; ++i)
+        sync()->renameCloudFolder(folder, QStringLiteral("n%1").arg(i));
+    EXPECT_EQ(replayer()->queue()->size(), orv::app::BlockingQueue::kCapacity);
+    const QJsonArray stored = editRows();
+    ASSERT_EQ(stored.size(), kEdits);
+    for (int i = 0; i < kEdits; ++i) {
+        const QJsonObject row = stored.at(i).toObject();
+        EXPECT_EQ(row[QStringLiteral("type")].toInt(), DraftAndFolderModifyRecord::TYPE_RENAME_FOLDER);
+        EXPECT_EQ(row[QStringLiteral("userId")].toInt(), kFtUserId);
+        EXPECT_EQ(row[QStringLiteral("param2")].toString(), QStringLiteral("n%1").arg(i));
+        EXPECT_EQ(QJsonDocument::fromJson(row[QStringLiteral("param1")].toString().toUtf8())
+                      .object()[QStringLiteral("remoteId")]
+                      .toDouble(),
+                  double(folder->getRemoteId()));
+    }
+    EXPECT_TRUE(editRequests().isEmpty());
+
+    replayer()->restartTasks();
+    ASSERT_TRUE(waitIdle());
+    const QList<ApiRequest> sent = editRequests();
+    ASSERT_EQ(sent.size(), kEdits);
+    for (int i = 0; i < kEdits; ++i)
+        EXPECT_EQ(formValue(sent.at(i), QStringLiteral("name")), QStringLiteral("n%1").arg(i)) << i;
+    EXPECT_EQ(server->folderByLocalId(kFtUserId, QStringLiteral("f"))[QStringLiteral("folderName")].toString(),
+              QStringLiteral("n149"));
+}
+
+// Edits made while the server cannot be reached stay stored, survive a
+// restart of the replayer (all memory dropped, the rows read back) and go
+// in order, each once, when the server is back.
+TEST_F(SyncEditsTest, OfflineEditsSurviveARestartAndGoOnceInOrder)
+{
+    CloudDraftFolder* renamed = cloudFolder(QStringLiteral("renamed"), QStringLiteral("before"));
+    CloudDraftFolder* moved = cloudFolder(QStringLiteral("moved"), QStringLiteral("M"));
+    CloudDraftFolder* gone = cloudFolder(QStringLiteral("gone"), QStringLiteral("G"));
+    CloudDraft* draft = cloudDraft(QStringLiteral("draft"), true);
+    orv::app::DraftFolderModel* made = engineFolder(QStringLiteral("made offline"), nullptr);
+    ASSERT_NE(made, nullptr);
+
+    ASSERT_TRUE(serverDown());
+    replayer()->saveFolders({made});
+    sync()->renameCloudFolder(renamed, QStringLiteral("after"));
+    sync()->moveCloudDraftAndFoldersTo({}, {entry(moved)}, renamed->getId());
+    sync()->deleteCloudDraft({entry(draft)});
+    sync()->deleteCloudFolder({entry(gone)});
+    ASSERT_EQ(editRowCount(), 5);
+    // The first edit is tried and not answered; it stays first.
+    ASSERT_TRUE(QTest::qWaitFor([] { return replayer()->isWaitingForServer(); }, kFtWaitMs));
+    EXPECT_EQ(editRowCount(), 5);
+
+    // A restart: the replayer forgets everything it held.
+    replayer()->stopTasks();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !replayer()->isRunning(); }, kFtWaitMs));
+    replayer()->clearTasks();
+    EXPECT_EQ(replayer()->queue()->size(), 0);
+    EXPECT_EQ(editRowCount(), 5);
+    // The deleted draft stays hidden across the restart.
+    EXPECT_EQ(storedDraft(QStringLiteral("draft")), qMakePair(true, true));
+
+    ASSERT_TRUE(serverBack());
+    replayer()->restartTasks();
+    ASSERT_TRUE(waitIdle());
+    const QList<ApiRequest> sent = editRequests();
+    ASSERT_EQ(sent.size(), 5);
+    EXPECT_EQ(sent.at(0).path, QStringLiteral("/api/draft/addFolder"));
+    EXPECT_EQ(sent.at(1).path, QStringLiteral("/api/draft/renameFolder"));
+    EXPECT_EQ(sent.at(2).path, QStringLiteral("/api/draft/moveFolderAndDraft"));
+    EXPECT_EQ(sent.at(3).path, QStringLiteral("/api/draft/delDraftV2"));
+    EXPECT_EQ(sent.at(4).path, QStringLiteral("/api/draft/delFolder"));
+
+    EXPECT_FALSE(server->folderByLocalId(kFtUserId, made->getId()).isEmpty());
+    EXPECT_EQ(server->folderByLocalId(kFtUserId, QStringLiteral("renamed"))[QStringLiteral("folderName")].toString(),
+              QStringLiteral("after"));
+    EXPECT_EQ(qint64(server->folderByLocalId(kFtUserId, QStringLiteral("moved"))[QStringLiteral("parentId")].toDouble()),
+              renamed->getRemoteId());
+    EXPECT_TRUE(server->draftByLocalId(kFtUserId, QStringLiteral("draft")).isEmpty());
+    EXPECT_TRUE(server->folderByLocalId(kFtUserId, QStringLiteral("gone")).isEmpty());
+    EXPECT_FALSE(storedDraft(QStringLiteral("draft")).first);
+    EXPECT_TRUE(storedFolder(QStringLiteral("gone")).isEmpty());
+}
+
+// Without a restart, an edit the server did not answer is tried again by
+// itself once the server is back.
+TEST_F(SyncEditsTest, UnansweredEditIsTriedAgainWhenTheServerIsBack)
+{
+    CloudDraftFolder* folder = cloudFolder(QStringLiteral("f"), QStringLiteral("before"));
+    ASSERT_TRUE(serverDown());
+    sync()->renameCloudFolder(folder, QStringLiteral("after"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return replayer()->isWaitingForServer(); }, kFtWaitMs));
+    EXPECT_EQ(editRowCount(), 1);
+    EXPECT_EQ(storedFolder(QStringLiteral("f"))[QStringLiteral("name")].toString(), QStringLiteral("after"));
+    ASSERT_TRUE(serverBack());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(api.requests(QStringLiteral("/api/draft/renameFolder")).size(), 1);
+    EXPECT_EQ(server->folderByLocalId(kFtUserId, QStringLiteral("f"))[QStringLiteral("folderName")].toString(),
+              QStringLiteral("after"));
+}
+
+// A folder creation the server carried out but whose answer was lost is
+// tried again; the server then knows the folders, and the edits behind it
+// still go.
+TEST_F(SyncEditsTest, FolderCreationWithALostAnswerDoesNotHoldBackLaterEdits)
+{
+    orv::app::DraftFolderModel* made = engineFolder(QStringLiteral("made"), nullptr);
+    ASSERT_NE(made, nullptr);
+    CloudDraftFolder* other = cloudFolder(QStringLiteral("other"), QStringLiteral("before"));
+    ASSERT_TRUE(server->tamper(QStringLiteral("/api/draft/addFolder"), QStringLiteral("close")));
+    replayer()->saveFolders({made});
+    sync()->renameCloudFolder(other, QStringLiteral("after"));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_FALSE(replayer()->isStopped());
+    EXPECT_EQ(api.requests(QStringLiteral("/api/draft/addFolder")).size(), 2);
+    int copies = 0;
+    for (const QJsonValue& folder : server->folders(kFtUserId))
+        copies += folder[QStringLiteral("localFolderId")].toString() == made->getId() ? 1 : 0;
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(server->folderByLocalId(kFtUserId, QStringLiteral("other"))[QStringLiteral("folderName")].toString(),
+              QStringLiteral("after"));
+}
+
+// Another user's stored edits are neither shown to nor sent for the
+// signed-in user; they go when their user signs in again.
+TEST_F(SyncEditsTest, StoredEditsGoOnlyForTheirUser)
+{
+    CloudDraftFolder* folder = cloudFolder(QStringLiteral("f"), QStringLiteral("before"));
+    replayer()->stopTasks();
+    sync()->renameCloudFolder(folder, QStringLiteral("after"));
+    ASSERT_EQ(editRowCount(), 1);
+
+    UserHelper* session = UserHelper::instance();
+    session->setUser(QJsonObject{{QStringLiteral("id"), kFtUserId + 1}});
+    ASSERT_TRUE(QTest::qWaitFor([] { return orv::app::CommonParams::instance()->getUserId() == kFtUserId + 1; },
+                                kFtWaitMs));
+    replayer()->restartTasks();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !replayer()->isRunning(); }, kFtWaitMs));
+    EXPECT_TRUE(editRequests().isEmpty());
+    EXPECT_EQ(replayer()->queue()->size(), 0);
+
+    // Signing the first user in again replays their edit by itself.
+    session->setUser(QJsonObject{{QStringLiteral("id"), kFtUserId}});
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(api.requests(QStringLiteral("/api/draft/renameFolder")).size(), 1);
+    EXPECT_EQ(server->folderByLocalId(kFtUserId, QStringLiteral("f"))[QStringLiteral("folderName")].toString(),
+              QStringLiteral("after"));
+}
+
+// Unlinking drafts from the cloud: never-uploaded ones lose their record,
+// uploaded ones keep it with their local versions cleared; nothing is sent.
+TEST_F(SyncEditsTest, ClearCloudDraftUnlinksWithoutServerCalls)
+{
+    CloudDraft* local = cloudDraft(QStringLiteral("local"), false);
+    CloudDraft* uploaded = cloudDraft(QStringLiteral("uploaded"), true);
+    uploaded->setUploadVersion(1);
+    sync()->clearCloudDraftFromDrafts({entry(local), entry(uploaded), nullptr});
+    EXPECT_FALSE(storedDraft(QStringLiteral("local")).first);
+    EXPECT_EQ(uploaded->getLocalVersion(), 0);
+    EXPECT_EQ(uploaded->getUploadVersion(), 0);
+    EXPECT_EQ(editRowCount(), 0);
+    EXPECT_TRUE(editRequests().isEmpty());
+    EXPECT_FALSE(server->draftByLocalId(kFtUserId, QStringLiteral("uploaded")).isEmpty());
+}
+
+TEST_F(SyncEditsTest, SmallOperationsOfTheEditSection)
+{
+    // The manager's edit queue is the replayer's.
+    EXPECT_EQ(sync()->editQueue(), replayer()->queue());
+    // An id no cached folder has is still announced.
+    QSignalSpy names(sync(), &orv::app::CloudDraftImplManager::folderNameChanged);
+    sync()->folderNameChange(QStringLiteral("nobody"), QStringLiteral("x"));
+    ASSERT_EQ(names.count(), 1);
+    EXPECT_EQ(names.first().at(0).toString(), QStringLiteral("nobody"));
+    // A rename without its local draft changes nothing.
+    CloudDraft* draft = cloudDraft(QStringLiteral("d"), true);
+    sync()->renameCloudDraft(draft, nullptr, QStringLiteral("other"));
+    EXPECT_EQ(draft->getTitle(), QStringLiteral("d"));
+    // Empty lists queue nothing.
+    sync()->deleteCloudDraft({});
+    sync()->deleteCloudFolder({});
+    sync()->moveCloudDraftAndFoldersTo({}, {}, QStringLiteral("x"));
+    replayer()->saveFolders({});
+    QSignalSpy results(sync(), &orv::app::CloudDraftImplManager::deleteCloudDraftResult);
+    sync()->deleteCloudDrafts({}, true);
+    EXPECT_EQ(results.count(), 0);
+    EXPECT_EQ(editRowCount(), 0);
+}
+
+} // namespace
