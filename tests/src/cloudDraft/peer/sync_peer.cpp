@@ -117,6 +117,26 @@ bool peerWaitFor(const std::function<bool()>& done, int deadlineMs = kPeerWaitMs
 }
 
 DraftManager* peerStore() { return DraftManager::instance(); }
+
+// The lists of the last draftAndFolderListChanged: what the draft page keeps
+// as its cloud lists and merges with.
+QList<QPointer<CloudDraftFolder>> g_peerCloudFolders;
+QList<QPointer<CloudDraft>> g_peerCloudDrafts;
+bool g_peerAnnounced = false;
+
+template <class T>
+QList<T*> peerAlive(const QList<QPointer<T>>& list)
+{
+    QList<T*> out;
+    for (const QPointer<T>& p : list) {
+        if (p)
+            out << p.data();
+    }
+    return out;
+}
+
+QList<CloudDraftFolder*> peerCloudFolders() { return peerAlive(g_peerCloudFolders); }
+QList<CloudDraft*> peerCloudDrafts() { return peerAlive(g_peerCloudDrafts); }
 CloudDraftImplManager* peerSync() { return CloudDraftImplManager::instance(); }
 
 QStringList peerPathParts(const QString& path)
@@ -164,7 +184,7 @@ DraftFolderModel* peerFolderAt(const QString& path)
 
 CloudDraftFolder* peerCloudFolder(const QString& localId)
 {
-    for (CloudDraftFolder* folder : peerSync()->lists()->cloudFolders()) {
+    for (CloudDraftFolder* folder : peerCloudFolders()) {
         if (folder->getId() == localId)
             return folder;
     }
@@ -274,7 +294,7 @@ QJsonObject peerLocal()
 QJsonObject peerCloud()
 {
     QJsonArray drafts;
-    for (CloudDraft* d : peerSync()->lists()->cloudDrafts()) {
+    for (CloudDraft* d : peerCloudDrafts()) {
         drafts.append(QJsonObject{{QStringLiteral("draftId"), d->getDraftId()},
                                   {QStringLiteral("remoteDraftId"), QString::number(d->getRemoteDraftId())},
                                   {QStringLiteral("title"), d->getTitle()},
@@ -283,7 +303,7 @@ QJsonObject peerCloud()
                                   {QStringLiteral("localVersion"), QString::number(d->getLocalVersion())}});
     }
     QJsonArray folders;
-    for (CloudDraftFolder* f : peerSync()->lists()->cloudFolders()) {
+    for (CloudDraftFolder* f : peerCloudFolders()) {
         folders.append(QJsonObject{{QStringLiteral("id"), f->getId()},
                                    {QStringLiteral("name"), f->getName()},
                                    {QStringLiteral("parentId"), f->getParentId()},
@@ -304,8 +324,10 @@ QJsonObject peerFetchLists()
         failed = true;
         error = QStringLiteral("%1 %2").arg(status).arg(text);
     });
+    g_peerAnnounced = false;
     peerSync()->getDraftAndFolders(callable);
-    const bool done = peerWaitFor([&] { return finished && !peerSync()->isSyncCloud(); });
+    const bool done =
+        peerWaitFor([&] { return finished && !peerSync()->isSyncCloud() && (failed || g_peerAnnounced); });
     callable->deleteLater();
     if (!done)
         return peerFail(QStringLiteral("the list request did not finish"));
@@ -440,7 +462,7 @@ QJsonObject peerList(const PeerArgs&)
     // page builds them.
     QJsonArray merged;
     QStringList folderIds{QString()};
-    for (CloudDraftFolder* f : peerSync()->lists()->cloudFolders())
+    for (CloudDraftFolder* f : peerCloudFolders())
         folderIds << f->getId();
     for (DraftFolderModel* f : peerStore()->getAllDraftFolderModels()) {
         if (f != peerStore()->getRootFolder() && !folderIds.contains(f->getId()))
@@ -452,8 +474,8 @@ QJsonObject peerList(const PeerArgs&)
                                                      : peerStore()->getFolderById(folderId);
         const QList<DraftFolderModel*> localFolders = local ? local->getSubFolders() : QList<DraftFolderModel*>{};
         const QList<DraftModel*> localDrafts = local ? local->getSubDrafts() : QList<DraftModel*>{};
-        CustomPair* pair = peerSync()->mergeLocalAndCloud(localFolders, localDrafts, peerSync()->lists()->cloudFolders(),
-                                                          peerSync()->lists()->cloudDrafts(), folderId);
+        CustomPair* pair = peerSync()->mergeLocalAndCloud(localFolders, localDrafts, peerCloudFolders(),
+                                                          peerCloudDrafts(), folderId);
         if (!pair)
             continue;
         for (DraftFolder* entry : pair->getDraftFolderList()) {
@@ -523,7 +545,7 @@ QJsonObject peerDownload(const PeerArgs& args)
     if (id != QLatin1String("*"))
         return peerDownloadOne(id);
     QStringList ids;
-    for (CloudDraft* d : peerSync()->lists()->cloudDrafts()) {
+    for (CloudDraft* d : peerCloudDrafts()) {
         if (!peerStore()->getDraftById(d->getDraftId()) || d->hasNewVersion())
             ids << d->getDraftId();
     }
@@ -641,8 +663,11 @@ bool peerStart(const PeerArgs& args)
     // Jobs for the engine's IO thread only tidy caches of the work root.
     orv::drafts::setGlobalIoPoster([](int64_t, orv::drafts::Job) {});
     Database::getInstance()->onInit();
-    // A download's put-in-place that a kill cut short is settled before
-    // anything reads the drafts.
+    // The draft page reads the tree first thing at start; the store's lookups
+    // by id only see a built tree.
+    peerStore()->getRootFolder();
+    // A download's put-in-place that a kill cut short is settled before the
+    // lists are shown; it registers what it puts back with the built tree.
     CloudDraftImplManager::recoverInterruptedDownloads();
     SettingsHelper::instance()->setRootDir(args.settings);
     AppInfo::instance()->setBaseUrl(args.api);
@@ -657,6 +682,16 @@ bool peerStart(const PeerArgs& args)
     if (!sync || !sync->initDatabase())
         return false;
     sync->followSession(session);
+    QObject::connect(sync, &CloudDraftImplManager::draftAndFolderListChanged, sync,
+                     [](const QList<CloudDraftFolder*>& folders, const QList<CloudDraft*>& drafts) {
+                         g_peerCloudFolders.clear();
+                         for (CloudDraftFolder* f : folders)
+                             g_peerCloudFolders << QPointer<CloudDraftFolder>(f);
+                         g_peerCloudDrafts.clear();
+                         for (CloudDraft* d : drafts)
+                             g_peerCloudDrafts << QPointer<CloudDraft>(d);
+                         g_peerAnnounced = true;
+                     });
     sync->setFreeSize(qint64(1) << 40);
     return true;
 }
