@@ -59,6 +59,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
+        // The machines' folders and run logs stay for a look when asked.
+        m_dir.setAutoRemove(qEnvironmentVariableIsEmpty("ORV_SYNC_E2E_KEEP"));
         QString error;
         ASSERT_TRUE(api.start(&error)) << error.toStdString();
         ASSERT_TRUE(oss.start(api, &error)) << error.toStdString();
