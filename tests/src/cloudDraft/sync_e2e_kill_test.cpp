@@ -5,13 +5,15 @@
 
 #include "sync_e2e_fixture.h"
 
+#include <QFileInfo>
+
 #include <random>
 
 namespace orv::test::synce2e {
 namespace {
 
 constexpr unsigned kKillSeed = 6701;
-constexpr int kKillRounds = 4;
+constexpr int kKillRounds = 6;
 // Heavy enough that a transfer spans several requests.
 const QStringList kKillDraft{"--layers", "4", "--side", "768"};
 
@@ -75,7 +77,8 @@ TEST_F(SyncE2eTest, UploadKilledAtAnyMomentCompletesOrRollsBackAndKeepsTheLocalD
         // registered with the server.
         const int puts = killCount(store(), QStringLiteral("PUT"));
         const int registrations = int(api.requests(QStringLiteral("/api/draft/syncDraftV2")).size());
-        const int pick = int(rng() % 8);
+        // The last round always takes the registration moment.
+        const int pick = round == kKillRounds - 1 ? 7 : int(rng() % 8);
         QProcess* run = startPeer(a, QStringLiteral("upload"), {"--draft", id});
         const bool killed = killWhen(run, [&] {
             if (pick == 7)
@@ -145,10 +148,20 @@ TEST_F(SyncE2eTest, DownloadKilledAtAnyMomentNeverShowsHalfADraftAndCompletesLat
         ASSERT_FALSE(wanted.isEmpty());
         (void)digest;
 
+        // A moment among the file downloads, or once the downloaded folder
+        // is being put in place (its journal marker is there).
         const int gets = killCount(store(), QStringLiteral("GET"));
-        const int pick = int(rng() % 8);
+        // The last two rounds (a new draft, a newer version) always take the
+        // put-in-place moment.
+        const int pick = round >= kKillRounds - 2 ? 8 : int(rng() % 8);
+        const QString marker =
+            machineDir(machine) + QStringLiteral("/work/cloudDraftSwap/") + id + QStringLiteral(".json");
         QProcess* run = startPeer(machine, QStringLiteral("download"), {"--draft", id});
-        const bool killed = killWhen(run, [&] { return killCount(store(), QStringLiteral("GET")) > gets + pick; });
+        const bool killed = killWhen(run, [&] {
+            if (pick == 8)
+                return QFileInfo::exists(marker);
+            return killCount(store(), QStringLiteral("GET")) > gets + pick;
+        });
         (void)collect(run);
         RecordProperty(QStringLiteral("round%1").arg(round).toStdString(),
                        QStringLiteral("moment %1 killed %2").arg(pick).arg(killed).toStdString());
@@ -174,6 +187,70 @@ TEST_F(SyncE2eTest, DownloadKilledAtAnyMomentNeverShowsHalfADraftAndCompletesLat
         EXPECT_TRUE(killShownDraftsWhole(after, id, wanted));
         EXPECT_EQ(valuesOf(after, QStringLiteral("id")).count(id), 1);
         EXPECT_EQ(after.size(), 1) << "something besides the draft is shown";
+    }
+}
+
+TEST_F(SyncE2eTest, DownloadKilledAtEachStepOfPuttingTheDraftInPlaceKeepsOneWholeVersion)
+{
+    const QString a = QStringLiteral("stepA");
+    const PeerRun made =
+        peer(a, QStringLiteral("make"), QStringList{"--title", "Stepped", "--seed", "500"} << kKillDraft);
+    ASSERT_TRUE(made.ok()) << made.why();
+    const QString id = made.result.value(QStringLiteral("id")).toString();
+    const PeerRun up = peer(a, QStringLiteral("upload"), {"--draft", id});
+    ASSERT_TRUE(up.ok()) << up.why();
+
+    // Steps: 1 begun, 2 old folder backed up, 3 new folder placed, 4 committed.
+    int version = 0;
+    for (int step = 1; step <= 4; ++step) {
+        for (const bool hadOlder : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("step %1, older copy %2").arg(step).arg(hadOlder).toStdString());
+            const QString machine = QStringLiteral("step%1-%2").arg(step).arg(hadOlder);
+            QString older;
+            if (hadOlder) {
+                const PeerRun first = peer(machine, QStringLiteral("download"), {"--draft", id});
+                ASSERT_TRUE(first.ok()) << first.why();
+                older = findById(localDrafts(machine), QStringLiteral("id"), id).value(QStringLiteral("digest")).toString();
+                const PeerRun edited = peer(a, QStringLiteral("edit"),
+                                            QStringList{"--draft", id, "--seed", QString::number(600 + ++version)}
+                                                << kKillDraft);
+                ASSERT_TRUE(edited.ok()) << edited.why();
+                const PeerRun newer = peer(a, QStringLiteral("upload"), {"--draft", id});
+                ASSERT_TRUE(newer.ok()) << newer.why();
+            }
+            const QString wanted =
+                findById(localDrafts(a), QStringLiteral("id"), id).value(QStringLiteral("digest")).toString();
+            ASSERT_NE(wanted, older);
+
+            const PeerRun killed = peer(machine, QStringLiteral("download"),
+                                        {"--draft", id, "--die-at-swap-step", QString::number(step)});
+            ASSERT_TRUE(killed.finished);
+            EXPECT_EQ(killed.exitCode, -1) << "the run did not reach the step: " << killed.why();
+
+            // The next start shows the older copy or the new version, whole.
+            const QJsonArray shown = localDrafts(machine);
+            const QJsonObject now = findById(shown, QStringLiteral("id"), id);
+            for (const QJsonValue& v : shown)
+                EXPECT_TRUE(v.toObject().value(QStringLiteral("complete")).toBool())
+                    << QJsonDocument(v.toObject()).toJson().toStdString();
+            if (hadOlder) {
+                ASSERT_FALSE(now.isEmpty()) << "the older local copy is lost";
+                const QString seen = now.value(QStringLiteral("digest")).toString();
+                EXPECT_TRUE(seen == older || seen == wanted) << "pixels of neither version";
+                // Once committed, the new version stays.
+                if (step == 4)
+                    EXPECT_EQ(seen, wanted);
+            } else if (!now.isEmpty()) {
+                EXPECT_EQ(now.value(QStringLiteral("digest")).toString(), wanted);
+            }
+            EXPECT_EQ(shown.size(), now.isEmpty() ? 0 : 1) << "something besides the draft is shown";
+
+            const PeerRun again = peer(machine, QStringLiteral("download"), {"--draft", id});
+            ASSERT_TRUE(again.ok()) << again.why();
+            const QJsonArray after = localDrafts(machine);
+            EXPECT_TRUE(killShownDraftsWhole(after, id, wanted));
+            EXPECT_EQ(valuesOf(after, QStringLiteral("id")), QStringList{id});
+        }
     }
 }
 

@@ -20,6 +20,8 @@
 //   drain           replays what is queued and waits until nothing is
 //   [--wait stored|sent|none] after an edit: wait for its row, for the
 //                   queue to empty, or not at all (default sent)
+//   [--die-at-swap-step N] the program kills itself as soon as a download's
+//                   put-in-place has written step N (1 begun .. 4 committed)
 
 #include "peer_layers.h"
 
@@ -27,6 +29,7 @@
 #include "cloudDraft/common/CommonParams.h"
 #include "cloudDraft/manager/CloudDraftImplManager.h"
 #include "cloudDraft/manager/DraftCloudFileTaskManager.h"
+#include "cloudDraft/manager/DraftDownloadSwap.h"
 #include "cloudDraft/model/CloudDraft.h"
 #include "cloudDraft/model/CloudDraftFolder.h"
 #include "cloudDraft/model/CloudFolderMaker.h"
@@ -60,6 +63,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -663,12 +667,13 @@ bool peerStart(const PeerArgs& args)
     // Jobs for the engine's IO thread only tidy caches of the work root.
     orv::drafts::setGlobalIoPoster([](int64_t, orv::drafts::Job) {});
     Database::getInstance()->onInit();
+    // A download's put-in-place that a kill cut short is settled before the
+    // engine reads its drafts: a draft whose folder is away in a backup
+    // would not be listed.
+    CloudDraftImplManager::recoverInterruptedDownloads();
     // The draft page reads the tree first thing at start; the store's lookups
     // by id only see a built tree.
     peerStore()->getRootFolder();
-    // A download's put-in-place that a kill cut short is settled before the
-    // lists are shown; it registers what it puts back with the built tree.
-    CloudDraftImplManager::recoverInterruptedDownloads();
     SettingsHelper::instance()->setRootDir(args.settings);
     AppInfo::instance()->setBaseUrl(args.api);
     OssManager::setEndpoint(args.oss);
@@ -709,6 +714,14 @@ int main(int argc, char** argv)
     if (!peerStart(args)) {
         peerPrint(peerFail(QStringLiteral("the program did not start")));
         return 3;
+    }
+    const int dieAt = args.optInt(QStringLiteral("die-at-swap-step"), 0);
+    if (dieAt > 0) {
+        DraftDownloadSwap::setStepHook([dieAt](const QString&, DraftDownloadSwap::Step step) {
+            if (int(step) == dieAt)
+                std::raise(SIGKILL);
+            return true;
+        });
     }
     QJsonObject result;
     const QString& c = args.command;
