@@ -352,6 +352,9 @@ void draftIssueWaited(const std::shared_ptr<DraftWaitState>& state,
     }
 }
 
+QMutex g_draftWaitHookMutex;
+std::function<void()> g_draftWaitHook;
+
 CloudDraftReply draftTimedOut(int timeoutMs)
 {
     CloudDraftReply reply;
@@ -360,6 +363,12 @@ CloudDraftReply draftTimedOut(int timeoutMs)
 }
 
 } // namespace
+
+void cloudDraftSetWaitHookForTesting(std::function<void()> hook)
+{
+    QMutexLocker lock(&g_draftWaitHookMutex);
+    g_draftWaitHook = std::move(hook);
+}
 
 CloudDraftReply cloudDraftRequestAndWait(const std::function<void(NetworkCallable*)>& issue, int timeoutMs)
 {
@@ -396,6 +405,13 @@ CloudDraftReply cloudDraftRequestAndWait(const std::function<void(NetworkCallabl
     }
 
     MainThread::post([state, issue] { draftIssueWaited(state, issue); });
+    std::function<void()> hook;
+    {
+        QMutexLocker hookLock(&g_draftWaitHookMutex);
+        hook = g_draftWaitHook;
+    }
+    if (hook)
+        hook();
     QMutexLocker lock(&state->mutex);
     // The flag is read under the lock the handlers write it under, so a
     // finish that came before this wait is seen, not waited for.

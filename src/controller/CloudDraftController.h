@@ -58,6 +58,10 @@ struct CloudDraftReply {
 CloudDraftReply cloudDraftRequestAndWait(const std::function<void(NetworkCallable*)>& issue,
                                          int timeoutMs = 120000);
 
+// Tests only: run on a waiting worker after its request was handed to the
+// GUI thread and before it waits, to let the request end first. Empty: none.
+void cloudDraftSetWaitHookForTesting(std::function<void()> hook);
+
 // The reply record of a waited request: the parser's record for a success,
 // else a new record whose status is the HTTP status and whose message is
 // the error text (never a success). Never null.

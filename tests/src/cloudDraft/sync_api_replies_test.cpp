@@ -175,6 +175,77 @@ TEST_F(SyncApiTest, SyncApiParsersReadTheServersRepliesWithIdsAsNumbersOrText)
     }
 }
 
+// The loopback draft server's own rules, which the sync tests build on.
+TEST_F(SyncApiTest, SyncApiDraftServerKeepsTheRulesItDocuments)
+{
+    ASSERT_TRUE(drafts->setStorage(kSyncApiUserId, 2000));
+    const qint64 folder = drafts->addFolder(kSyncApiUserId, QStringLiteral("top"), QStringLiteral("lt"));
+    const qint64 inner = drafts->addFolder(kSyncApiUserId, QStringLiteral("inner"), QStringLiteral("li"), folder);
+    ASSERT_GT(inner, folder);
+
+    // A registration repeated after its answer was lost updates the draft
+    // it made; it never makes a second one.
+    auto first = syncApiBody(0, 0, inner, QStringLiteral("dr"));
+    auto made = syncApiSave(first.get());
+    ASSERT_TRUE(made->isSuccess());
+    auto repeated = syncApiSave(first.get());
+    ASSERT_TRUE(repeated->isSuccess());
+    EXPECT_EQ(repeated->data()->id(), made->data()->id());
+    EXPECT_EQ(drafts->drafts(kSyncApiUserId).size(), 1);
+    const qint64 id = made->data()->id();
+
+    // Another device's change makes this device's version old: 81 with the
+    // stored draft; the new version is taken.
+    const QJsonObject other = drafts->changeDraft(kSyncApiUserId, id, {{QStringLiteral("draftName"), QStringLiteral("elsewhere")}});
+    const qint64 otherVersion = other.value(QStringLiteral("version")).toInteger();
+    auto stale = syncApiBody(id, otherVersion - 1, inner, QStringLiteral("dr"));
+    auto conflict = syncApiSave(stale.get());
+    EXPECT_EQ(conflict->status(), 81);
+    EXPECT_EQ(conflict->data()->draftName(), QStringLiteral("elsewhere"));
+    auto current = syncApiBody(id, otherVersion, inner, QStringLiteral("dr"));
+    auto updated = syncApiSave(current.get());
+    ASSERT_TRUE(updated->isSuccess());
+    EXPECT_EQ(updated->data()->draftVersion(), otherVersion + 1);
+
+    // An id the server does not have, and a draft that does not fit.
+    auto unknown = syncApiBody(987654, 1, 0, QStringLiteral("du"));
+    EXPECT_EQ(syncApiSave(unknown.get())->status(), 83);
+    auto big = syncApiBody(0, 0, 0, QStringLiteral("db"));
+    big->files().first()->setFileSize(5000);
+    EXPECT_EQ(syncApiSave(big.get())->status(), 71);
+
+    // A call carried out whose answer is lost: the change is made all the
+    // same.
+    ASSERT_TRUE(drafts->tamper(QStringLiteral("/api/draft/renameFolder"), QStringLiteral("500")));
+    const CloudDraftReply lost = cloudDraftRequestAndWait([&](NetworkCallable* c) {
+        api()->renameFolder(kSyncApiUserId, QStringLiteral("renamed"), QStringLiteral("0"), QString::number(folder), c);
+    });
+    EXPECT_FALSE(lost.ok);
+    EXPECT_EQ(lost.httpStatus, 500);
+    EXPECT_EQ(drafts->folderByLocalId(kSyncApiUserId, QStringLiteral("lt")).value(QStringLiteral("folderName")).toString(),
+              QStringLiteral("renamed"));
+
+    // A folder cannot go below itself; deleting the top folder takes the
+    // folder below it and the draft in there.
+    const CloudDraftReply cycle = cloudDraftRequestAndWait(
+        [&](NetworkCallable* c) { api()->moveFolderAndDraft(kSyncApiUserId, {folder}, {}, inner, 0, 0, c); });
+    EXPECT_EQ(cloudDraftResult<orv::app::ResultMoveDraftAndFolder>(cycle, &ModelConvert::jsonStringToResultMoveDraftAndFolder)->status(), 84);
+    const int listVersion = drafts->draftListVersion(kSyncApiUserId);
+    const CloudDraftReply removed = cloudDraftRequestAndWait(
+        [&](NetworkCallable* c) { api()->delFolder(kSyncApiUserId, 0, {folder}, c); });
+    auto versions = cloudDraftResult<orv::app::ResultMoveDraftAndFolder>(removed, &ModelConvert::jsonStringToResultMoveDraftAndFolder);
+    ASSERT_TRUE(versions->isSuccess());
+    EXPECT_EQ(versions->data()->draftVersions().keys(), QList<qint64>{id});
+    EXPECT_EQ(versions->data()->draftListVersion(), listVersion + 1);
+    const QJsonObject state = drafts->state(kSyncApiUserId);
+    EXPECT_TRUE(state.value(QStringLiteral("folders")).toArray().isEmpty());
+    EXPECT_TRUE(state.value(QStringLiteral("drafts")).toArray().isEmpty());
+    EXPECT_EQ(state.value(QStringLiteral("deletedFolderIds")).toArray().size(), 2);
+    // A draft sent into the deleted folder: 82.
+    auto orphan = syncApiBody(0, 0, inner, QStringLiteral("do"));
+    EXPECT_EQ(syncApiSave(orphan.get())->status(), 82);
+}
+
 // The storage record as the info call left it.
 struct SyncApiStored {
     int userId, folderVersion, draftListVersion, allFileCount;

@@ -85,6 +85,47 @@ TEST_F(SyncApiTest, SyncApiWaitNeverMissesAnEarlyFinish)
     EXPECT_EQ(good.load(), kRounds);
 }
 
+// An issue whose callable ends inside the issue itself: the finish comes
+// before (or while) the waiter starts to wait, on either thread.
+std::atomic<int> g_syncApiInstantEnded{0};
+const auto kSyncApiInstant = [](NetworkCallable* c) {
+    emit c->start();
+    emit c->success(QStringLiteral("{\"status\":1,\"data\":7}"));
+    emit c->finish();
+    ++g_syncApiInstantEnded;
+};
+
+TEST_F(SyncApiTest, SyncApiWaitSeesAFinishThatCameBeforeTheWait)
+{
+    constexpr int kRounds = 200;
+    std::atomic<int> good{0};
+    // Every worker wait starts only once its request has ended.
+    g_syncApiInstantEnded = 0;
+    std::atomic<int> posted{0};
+    cloudDraftSetWaitHookForTesting([&posted] {
+        const int mine = ++posted;
+        QDeadlineTimer deadline(kSyncApiWaitMs);
+        while (g_syncApiInstantEnded.load() < mine && !deadline.hasExpired())
+            QThread::msleep(1);
+    });
+    const bool ended = syncApiOnWorker([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            // A lost finish would show as a wait that runs to its time-out.
+            const CloudDraftReply reply = cloudDraftRequestAndWait(kSyncApiInstant, 20000);
+            if (reply.ok && reply.body.contains(QStringLiteral("7")))
+                ++good;
+        }
+    }, 5 * 60000);
+    cloudDraftSetWaitHookForTesting({});
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(g_syncApiInstantEnded.load(), kRounds);
+    EXPECT_EQ(good.load(), kRounds);
+    // On the GUI thread the wait returns without running a loop for nothing.
+    const CloudDraftReply reply = cloudDraftRequestAndWait(kSyncApiInstant, kSyncApiWaitMs);
+    EXPECT_TRUE(reply.ok) << reply.errorText.toStdString();
+    EXPECT_EQ(cloudDraftResult<orv::app::ResultDraftCloudFreeSize>(reply, &ModelConvert::jsonStringToResultDraftCloudFreeSize)->data(), 7);
+}
+
 TEST_F(SyncApiTest, SyncApiWaitEndsAtItsTimeOutWhenNoAnswerComes)
 {
     std::atomic<int> lateFinishes{0};
