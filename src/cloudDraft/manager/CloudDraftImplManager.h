@@ -90,6 +90,11 @@ public:
     Q_INVOKABLE void init();
     Q_INVOKABLE bool isSyncCloud() const { return m_syncCloud.load(); }
     Q_INVOKABLE int getCloudDraftState(const QString& draftId);
+    // The signed-in user's record of the draft not marked deleted, null when
+    // none. On the GUI thread without forceDb: the cached record (the
+    // cache's; it stays the same object across reloads while the draft has
+    // a record). Otherwise a record read from the database, a child of the
+    // manager on the GUI thread, which a caller on a worker frees.
     Q_INVOKABLE orv::app::CloudDraft* getCachedCloudDraft(const QString& draftId, bool forceDb);
     Q_INVOKABLE bool isCloudDraftDeleteNotSync(const QString& draftId);
     Q_INVOKABLE bool isCloudDraftFolderDeleteNotSync(const QString& folderId);

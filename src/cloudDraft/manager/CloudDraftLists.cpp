@@ -8,6 +8,7 @@
 #include "manager/DraftStoreManager.h"
 
 #include <QElapsedTimer>
+#include <QMetaProperty>
 #include <QMutexLocker>
 #include <QSet>
 
@@ -26,6 +27,45 @@ constexpr int kListsOssScene = 23;
 QString listsFolderKey(const QString& id)
 {
     return id.isEmpty() ? kListsRootId : id;
+}
+
+// The new list of records: each fresh record whose key an old one has is
+// copied into the old object (and freed), the others are taken over. The
+// old records not kept go to dropped (fresh ones given twice are freed).
+template <class R>
+QList<QPointer<R>> listsKeepRecords(const QList<QPointer<R>>& old, const QList<R*>& fresh, QObject* owner,
+                                    QList<R*>* dropped, const std::function<QString(const R*)>& keyOf)
+{
+    QHash<QString, R*> byKey;
+    QSet<R*> freshSet(fresh.cbegin(), fresh.cend());
+    for (const QPointer<R>& record : old)
+        if (record && !freshSet.contains(record.data()) && !byKey.contains(keyOf(record.data())))
+            byKey.insert(keyOf(record.data()), record.data());
+    QSet<R*> kept;
+    QList<QPointer<R>> out;
+    for (R* record : fresh) {
+        if (!record)
+            continue;
+        R* target = byKey.take(keyOf(record));
+        if (target) {
+            const QMetaObject* meta = target->metaObject();
+            for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+                const QMetaProperty property = meta->property(i);
+                if (property.isWritable())
+                    property.write(target, property.read(record));
+            }
+            delete record;
+        } else {
+            target = record;
+            target->setParent(owner);
+        }
+        kept.insert(target);
+        out.append(target);
+    }
+    for (const QPointer<R>& record : old)
+        if (record && !kept.contains(record.data()))
+            dropped->append(record.data());
+    return out;
 }
 
 } // namespace
@@ -120,33 +160,24 @@ QString CloudDraftLists::coverUrl(CloudDraft* cloudDraft)
 
 void CloudDraftLists::setCloudRecords(const QList<CloudDraft*>& drafts, const QList<CloudDraftFolder*>& folders)
 {
-    QList<QPointer<CloudDraft>> oldDrafts;
-    QList<QPointer<CloudDraftFolder>> oldFolders;
     // The records belong to the manager, as those the database reads do.
     QObject* owner = parent() ? parent() : this;
+    QList<CloudDraft*> dropped;
+    QList<CloudDraftFolder*> droppedFolders;
     {
         QMutexLocker locker(&m_mutex);
-        oldDrafts.swap(m_drafts);
-        oldFolders.swap(m_folders);
-        for (CloudDraft* draft : drafts)
-            if (draft) {
-                draft->setParent(owner);
-                m_drafts.append(draft);
-            }
-        for (CloudDraftFolder* folder : folders)
-            if (folder) {
-                folder->setParent(owner);
-                m_folders.append(folder);
-            }
+        // A record still there keeps its object and takes the new values:
+        // whoever holds it (a screen, code on the GUI thread that saved and
+        // so reloaded) holds a live record.
+        m_drafts = listsKeepRecords<CloudDraft>(m_drafts, drafts, owner, &dropped,
+                                                [](const CloudDraft* d) { return d->getDraftId(); });
+        m_folders = listsKeepRecords<CloudDraftFolder>(m_folders, folders, owner, &droppedFolders,
+                                                       [](const CloudDraftFolder* f) { return f->getId(); });
     }
-    // Entries watch their sides through guarded pointers, so the old
-    // records can go at once.
-    for (const auto& draft : oldDrafts)
-        if (draft && !drafts.contains(draft.data()))
-            delete draft.data();
-    for (const auto& folder : oldFolders)
-        if (folder && !folders.contains(folder.data()))
-            delete folder.data();
+    // Entries watch their sides through guarded pointers, so the records
+    // that went can go at once.
+    qDeleteAll(dropped);
+    qDeleteAll(droppedFolders);
 }
 
 QList<CloudDraft*> CloudDraftLists::cloudDrafts() const

@@ -47,8 +47,10 @@ public:
     QString coverUrl(CloudDraft* cloudDraft);
 
     // Replaces the cached records and takes them over: they become children
-    // of this object's parent (the manager), and the replaced ones are
-    // deleted. Entries handed out earlier drop the sides that went.
+    // of this object's parent (the manager). A record whose key (draft id,
+    // folder id) was cached before keeps the old object, which takes the new
+    // values; the records that went are deleted. Entries handed out earlier
+    // drop the sides that went.
     void setCloudRecords(const QList<CloudDraft*>& drafts, const QList<CloudDraftFolder*>& folders);
     QList<CloudDraft*> cloudDrafts() const;
     QList<CloudDraftFolder*> cloudFolders() const;

@@ -486,7 +486,8 @@ DraftAndFolderCloudServiceTaskManager::executeSaveFolders(DraftAndFolderModifyRe
     const CloudDraftReply reply = cloudDraftRequestAndWait([&](NetworkCallable* callable) {
         CloudDraftController::instance()->addFolder(folderVersion, firstParent, bodyList, callable);
     });
-    const auto result = cloudDraftResult<ResultCloudDraftFolder>(reply, &ModelConvert::jsonStringToResultCloudDraftFolder);
+    const auto result =
+        cloudDraftResult<ResultCloudDraftFolder>(reply, &ModelConvert::jsonStringToResultCloudDraftFolder);
     const EditsCall call = editsCall(reply, result);
     if (call.noAnswer)
         return Outcome::NoAnswer;

@@ -77,8 +77,14 @@ protected:
         CloudFileTaskTest::TearDown();
     }
 
-    static DraftAndFolderCloudServiceTaskManager* replayer() { return DraftAndFolderCloudServiceTaskManager::instance(); }
-    static orv::app::CloudDraftDao* draftDao() { return orv::app::CloudDraftDaoManager::instance()->getCloudDraftDao(); }
+    static DraftAndFolderCloudServiceTaskManager* replayer()
+    {
+        return DraftAndFolderCloudServiceTaskManager::instance();
+    }
+    static orv::app::CloudDraftDao* draftDao()
+    {
+        return orv::app::CloudDraftDaoManager::instance()->getCloudDraftDao();
+    }
     static orv::app::CloudDraftFolderDao* folderDao()
     {
         return orv::app::CloudDraftDaoManager::instance()->getCloudDraftFolderDao();
@@ -299,13 +305,16 @@ TEST_F(SyncEditsTest, SaveFoldersStoresNoRecordWhenTheReplyMissesAnId)
                             {QStringLiteral("json"),
                              QJsonObject{{QStringLiteral("status"), 1},
                                          {QStringLiteral("msg"), QString()},
-                                         {QStringLiteral("data"), QJsonObject{{QStringLiteral("ids"), QJsonArray{501, 502}},
-                                                                              {QStringLiteral("version"), 9}}}}}}));
+                                         {QStringLiteral("data"),
+                                          QJsonObject{{QStringLiteral("ids"), QJsonArray{501, 502}},
+                                                      {QStringLiteral("version"), 9}}}}}}));
     replayer()->saveFolders({a, b, c});
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(api.requests(QStringLiteral("/api/draft/addFolder")).size(), 1);
     for (const orv::app::DraftFolderModel* folder : {a, b, c})
         EXPECT_TRUE(storedFolder(folder->getId()).isEmpty()) << folder->getName().toStdString();
+    // The reply's folder version is kept all the same.
+    EXPECT_EQ(orv::app::CommonParams::instance()->getFolderVersion(), 9);
 }
 
 // Drafts the server never had are dropped locally with no call; the others
@@ -433,7 +442,8 @@ TEST_F(SyncEditsTest, MoveSendsTheServerTarget)
         const QList<ApiRequest> sent = api.requests(QStringLiteral("/api/draft/moveFolderAndDraft"));
         ASSERT_EQ(sent.size(), 1);
         EXPECT_EQ(formValue(sent.first(), QStringLiteral("moveTo")), QString::number(c.expectedMoveTo));
-        EXPECT_EQ(formList(sent.first(), QStringLiteral("folderIds")), QStringList{QString::number(folder->getRemoteId())});
+        EXPECT_EQ(formList(sent.first(), QStringLiteral("folderIds")),
+                  QStringList{QString::number(folder->getRemoteId())});
         EXPECT_EQ(formList(sent.first(), QStringLiteral("draftIds")),
                   c.draftsOnServer ? QStringList{QString::number(draft->getRemoteDraftId())} : QStringList{});
         const QJsonObject onServer = server->folderByLocalId(kFtUserId, folder->getId());
@@ -582,8 +592,8 @@ TEST_F(SyncEditsTest, OfflineEditsSurviveARestartAndGoOnceInOrder)
     EXPECT_FALSE(server->folderByLocalId(kFtUserId, made->getId()).isEmpty());
     EXPECT_EQ(server->folderByLocalId(kFtUserId, QStringLiteral("renamed"))[QStringLiteral("folderName")].toString(),
               QStringLiteral("after"));
-    EXPECT_EQ(qint64(server->folderByLocalId(kFtUserId, QStringLiteral("moved"))[QStringLiteral("parentId")].toDouble()),
-              renamed->getRemoteId());
+    const QJsonObject movedOnServer = server->folderByLocalId(kFtUserId, QStringLiteral("moved"));
+    EXPECT_EQ(qint64(movedOnServer[QStringLiteral("parentId")].toDouble()), renamed->getRemoteId());
     EXPECT_TRUE(server->draftByLocalId(kFtUserId, QStringLiteral("draft")).isEmpty());
     EXPECT_TRUE(server->folderByLocalId(kFtUserId, QStringLiteral("gone")).isEmpty());
     EXPECT_FALSE(storedDraft(QStringLiteral("draft")).first);
@@ -666,6 +676,11 @@ TEST_F(SyncEditsTest, ClearCloudDraftUnlinksWithoutServerCalls)
     EXPECT_FALSE(storedDraft(QStringLiteral("local")).first);
     EXPECT_EQ(uploaded->getLocalVersion(), 0);
     EXPECT_EQ(uploaded->getUploadVersion(), 0);
+    const QJsonArray stored =
+        rows(QStringLiteral("SELECT localVersion, uploadVersion FROM cloud_draft WHERE draftId = 'uploaded';"));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.at(0)[QStringLiteral("localVersion")].toInt(), 0);
+    EXPECT_EQ(stored.at(0)[QStringLiteral("uploadVersion")].toInt(), 0);
     EXPECT_EQ(editRowCount(), 0);
     EXPECT_TRUE(editRequests().isEmpty());
     EXPECT_FALSE(server->draftByLocalId(kFtUserId, QStringLiteral("uploaded")).isEmpty());
@@ -680,6 +695,14 @@ TEST_F(SyncEditsTest, SmallOperationsOfTheEditSection)
     sync()->folderNameChange(QStringLiteral("nobody"), QStringLiteral("x"));
     ASSERT_EQ(names.count(), 1);
     EXPECT_EQ(names.first().at(0).toString(), QStringLiteral("nobody"));
+    // A cached folder of the id takes the name.
+    cloudFolder(QStringLiteral("cached"), QStringLiteral("before"));
+    sync()->reloadCloudRecords();
+    sync()->folderNameChange(QStringLiteral("cached"), QStringLiteral("after"));
+    bool renamed = false;
+    for (const CloudDraftFolder* folder : sync()->lists()->cloudFolders())
+        renamed |= folder->getId() == QStringLiteral("cached") && folder->getName() == QStringLiteral("after");
+    EXPECT_TRUE(renamed);
     // A rename without its local draft changes nothing.
     CloudDraft* draft = cloudDraft(QStringLiteral("d"), true);
     sync()->renameCloudDraft(draft, nullptr, QStringLiteral("other"));

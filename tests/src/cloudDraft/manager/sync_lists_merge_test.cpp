@@ -363,7 +363,18 @@ TEST_F(SyncListsMergeTest, StoringRecordsAndVersionsWritesOnlyWhatWasGiven)
     record.setUserId(kFtUserId);
     sync()->saveCloudDraftsToLocal({&record});
     EXPECT_EQ(reloaded.count(), 1);
-    ASSERT_NE(sync()->getCachedCloudDraft(QStringLiteral("saved"), false), nullptr);
+    QPointer<CloudDraft> cached = sync()->getCachedCloudDraft(QStringLiteral("saved"), false);
+    ASSERT_TRUE(cached);
+    // Saving reloads the cache; a record held on the GUI thread stays the
+    // same live object and shows what was saved.
+    record.setTitle(QStringLiteral("saved again"));
+    sync()->saveCloudDraftsToLocal({cached.data(), &record});
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->getTitle(), QStringLiteral("saved again"));
+    EXPECT_EQ(sync()->getCachedCloudDraft(QStringLiteral("saved"), false), cached.data());
+    reloaded.clear();
+    sync()->saveCloudDraftsToLocal({&record});
+    ASSERT_EQ(reloaded.count(), 1);
     // From a worker the write is made there and the reload is posted.
     runOnWorker([] {
         CloudDraft other;
@@ -372,6 +383,7 @@ TEST_F(SyncListsMergeTest, StoringRecordsAndVersionsWritesOnlyWhatWasGiven)
         CloudDraftImplManager::instance()->saveCloudDraftsToLocal({&other});
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return reloaded.count() == 2; }, orv::test::filetask::kFtWaitMs));
+    EXPECT_TRUE(cached);
     EXPECT_NE(sync()->getCachedCloudDraft(QStringLiteral("saved-on-worker"), false), nullptr);
 
     orv::app::CommonParams* params = orv::app::CommonParams::instance();
