@@ -194,6 +194,9 @@ void CloudDraftImplManager::runLoadWorker(QPointer<DraftModel> drawInfo, CloudDr
             runOnMainThread([this, draftId] { emit loadSuccess(draftId); });
             return;
         }
+        // The store's first listing empties the temporary folder: it must
+        // not come after the files are in the staging folder.
+        DraftManager::instance()->getRootFolder();
         setCloudDraftDownloadInfo(cloudDraft, newFiles);
         freeFiles.dismiss();
         {
@@ -315,7 +318,8 @@ void CloudDraftImplManager::finishDownload(const QString& draftId, DraftModel* d
                                            const QList<CloudDraftFileTask*>& cloudFileTasks)
 {
     const int ownerId = drawInfo ? drawInfo->getOwnerId() : CommonParams::instance()->getUserId();
-    const QString parentFolderId = drawInfo ? drawInfo->getParentFolderId() : cloudDraft->getParentId();
+    DraftModel* listed = drawInfo ? drawInfo : DraftManager::instance()->getDraftById(draftId);
+    const QString parentFolderId = listed ? listed->getParentFolderId() : cloudDraft->getParentId();
     bool conflicted = false;
     if (!checkLocalDraftLostNonCoreFile(drawInfo, cloudDraft) && checkConflictBeforeLoad(drawInfo, cloudDraft)) {
         if (!handleCloudDraftConflict(cloudDraft)) {
@@ -534,7 +538,14 @@ bool CloudDraftImplManager::isLoadingDraftFromCloud(CloudDraft* cloudDraft)
     return cloudDraft && DraftCloudFileTaskManager::instance()->hasDraftTasks(cloudDraft->getDraftId(), false);
 }
 
-int CloudDraftImplManager::recoverInterruptedDownloads() { return DraftDownloadSwap::recoverAll(); }
+int CloudDraftImplManager::recoverInterruptedDownloads()
+{
+    const int settled = DraftDownloadSwap::recoverAll();
+    // The store empties the temporary folder when it first lists its
+    // drafts; done now, that never takes a download's staging folder.
+    DraftManager::instance()->getRootFolder();
+    return settled;
+}
 
 DraftModel* CloudDraftImplManager::importDraft(const QString& folderPath, int ownerId, CloudDraft* cloudDraft)
 {

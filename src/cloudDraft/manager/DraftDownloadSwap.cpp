@@ -243,7 +243,9 @@ bool DraftDownloadSwap::recoverOne(const QString& draftId)
             if (!swapRemoveTree(target) || !QDir().rename(backup, target))
                 return false;
         }
-        if (step >= int(Step::Placed))
+        // The import may have taken the new files' record; a draft whose
+        // folder was away when the store listed its drafts is not listed.
+        if (step >= int(Step::Placed) || !DraftManager::instance()->getDraftById(draftId))
             swapRelist(target, parentFolderId);
     } else if (step >= int(Step::BackedUp) && swapExists(target)) {
         // A download that never became the draft: nothing local is in it.

@@ -61,6 +61,9 @@ protected:
     {
         CloudFileTaskStoreTest::SetUp();
         ASSERT_TRUE(drafts.reset());
+        // As at the program's start: the store has listed its drafts (and
+        // swept its temporary folder) before any download.
+        ASSERT_NE(DraftManager::instance()->getRootFolder(), nullptr);
     }
     void TearDown() override
     {
