@@ -167,10 +167,7 @@ TEST_P(SyncE2eOfflineTest, EditsMadeWhileTheServerIsOutOfReachAreSentOnceInOrder
     EXPECT_TRUE(e2eEditCalls(api).isEmpty());
 }
 
-// Waits for the manager's last announced cloud lists to stop holding records
-// that a reload of its cache deletes (replaying a folder deletion after a
-// move announces freed records).
-INSTANTIATE_TEST_SUITE_P(DISABLED_Unanswered, SyncE2eOfflineTest, ::testing::Values("close"));
+INSTANTIATE_TEST_SUITE_P(Unanswered, SyncE2eOfflineTest, ::testing::Values("close"));
 // Waits for the edit replayer to keep an edit the server answered with an
 // HTTP server error (it drops it as refused today).
 INSTANTIATE_TEST_SUITE_P(DISABLED_ServerError, SyncE2eOfflineTest, ::testing::Values("500"));
