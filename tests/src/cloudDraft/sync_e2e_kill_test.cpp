@@ -254,5 +254,67 @@ TEST_F(SyncE2eTest, DownloadKilledAtEachStepOfPuttingTheDraftInPlaceKeepsOneWhol
     }
 }
 
+// Killed after the downloaded folder was registered and its versions
+// recorded, before the put-in-place was committed: the start rolls the
+// folder back, and what the machine records about its copy must follow, so
+// that neither a new download nor an upload from it treats the older copy
+// as the cloud's newest.
+// Waits for that rollback to undo the local version the download recorded:
+// an upload from the rolled-back copy overwrites the cloud's newest today.
+TEST_F(SyncE2eTest, DISABLED_DownloadKilledBetweenRegisteringAndCommittingLeavesTheOlderCopyAsItWas)
+{
+    const QString a = QStringLiteral("lateA");
+    const PeerRun made =
+        peer(a, QStringLiteral("make"), QStringList{"--title", "Late", "--seed", "700"} << kKillDraft);
+    ASSERT_TRUE(made.ok()) << made.why();
+    const QString id = made.result.value(QStringLiteral("id")).toString();
+    ASSERT_TRUE(peer(a, QStringLiteral("upload"), {"--draft", id}).ok());
+
+    // Moments: the folder registered with the store; the local version
+    // recorded after that.
+    const QList<QStringList> moments{{"--die-at-log", "【createDraftFromLocal】"},
+                                     {"--die-at-log", "insertOrUpdateCloudDrafts success", "--die-at-log-after",
+                                      "【createDraftFromLocal】"}};
+    int version = 0;
+    for (int m = 0; m < moments.size(); ++m)
+    for (const QString& next : {QStringLiteral("download"), QStringLiteral("upload")}) {
+        SCOPED_TRACE(QStringLiteral("moment %1, then %2").arg(m).arg(next).toStdString());
+        const QString machine = QStringLiteral("late%1-").arg(m) + next;
+        ASSERT_TRUE(peer(machine, QStringLiteral("download"), {"--draft", id}).ok());
+        const QString older =
+            findById(localDrafts(machine), QStringLiteral("id"), id).value(QStringLiteral("digest")).toString();
+        ASSERT_TRUE(peer(a, QStringLiteral("edit"),
+                         QStringList{"--draft", id, "--seed", QString::number(800 + ++version)} << kKillDraft)
+                        .ok());
+        ASSERT_TRUE(peer(a, QStringLiteral("upload"), {"--draft", id}).ok());
+        const QString wanted =
+            findById(localDrafts(a), QStringLiteral("id"), id).value(QStringLiteral("digest")).toString();
+
+        const PeerRun killed =
+            peer(machine, QStringLiteral("download"), QStringList{"--draft", id} << moments.at(m));
+        ASSERT_EQ(killed.exitCode, -1) << "the run did not reach the moment: " << killed.why();
+        const QJsonArray shown = localDrafts(machine);
+        const QJsonObject now = findById(shown, QStringLiteral("id"), id);
+        ASSERT_FALSE(now.isEmpty()) << "the older local copy is lost";
+        const QString seen = now.value(QStringLiteral("digest")).toString();
+        ASSERT_TRUE(seen == older || seen == wanted) << "pixels of neither version";
+
+        const PeerRun after = peer(machine, next, {"--draft", id});
+        EXPECT_TRUE(after.ok()) << after.why();
+        // The cloud still holds A's newest pixels under the draft's id.
+        const QString check = QStringLiteral("late%1-check-").arg(m) + next;
+        ASSERT_TRUE(peer(check, QStringLiteral("download"), {"--draft", id}).ok());
+        const QString cloudNow =
+            findById(localDrafts(check), QStringLiteral("id"), id).value(QStringLiteral("digest")).toString();
+        EXPECT_EQ(cloudNow, wanted) << (cloudNow == older ? "the older copy replaced the cloud's newest version"
+                                                          : "the cloud holds pixels of neither version");
+        if (next == QLatin1String("download")) {
+            const QJsonArray mine = localDrafts(machine);
+            EXPECT_TRUE(killShownDraftsWhole(mine, id, wanted));
+            EXPECT_EQ(valuesOf(mine, QStringLiteral("id")), QStringList{id}) << "a needless conflict copy";
+        }
+    }
+}
+
 } // namespace
 } // namespace orv::test::synce2e

@@ -22,6 +22,8 @@
 //                   queue to empty, or not at all (default sent)
 //   [--die-at-swap-step N] the program kills itself as soon as a download's
 //                   put-in-place has written step N (1 begun .. 4 committed)
+//   [--die-at-log TEXT [--die-at-log-after ARM]] the program kills itself on
+//                   the first log line holding TEXT (after a line holding ARM)
 
 #include "peer_layers.h"
 
@@ -64,6 +66,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -626,6 +629,25 @@ QJsonObject peerDrain(const PeerArgs& args)
     return {{QStringLiteral("ok"), drained}, {QStringLiteral("queued"), peerQueuedRows(args)}};
 }
 
+// Kills the program on a log line, for moments no step marks.
+struct PeerLogKill {
+    QString text;
+    QString arm;
+    std::atomic<bool> armed{false};
+    QtMessageHandler previous = nullptr;
+};
+PeerLogKill g_peerLogKill;
+
+void peerLogKillHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (g_peerLogKill.previous)
+        g_peerLogKill.previous(type, context, message);
+    if (!g_peerLogKill.armed.load() && message.contains(g_peerLogKill.arm))
+        g_peerLogKill.armed.store(true);
+    else if (g_peerLogKill.armed.load() && message.contains(g_peerLogKill.text))
+        std::raise(SIGKILL);
+}
+
 bool peerParse(const QStringList& argv, PeerArgs& args)
 {
     for (int i = 1; i < argv.size(); ++i) {
@@ -667,13 +689,6 @@ bool peerStart(const PeerArgs& args)
     // Jobs for the engine's IO thread only tidy caches of the work root.
     orv::drafts::setGlobalIoPoster([](int64_t, orv::drafts::Job) {});
     Database::getInstance()->onInit();
-    // A download's put-in-place that a kill cut short is settled before the
-    // engine reads its drafts: a draft whose folder is away in a backup
-    // would not be listed.
-    CloudDraftImplManager::recoverInterruptedDownloads();
-    // The draft page reads the tree first thing at start; the store's lookups
-    // by id only see a built tree.
-    peerStore()->getRootFolder();
     SettingsHelper::instance()->setRootDir(args.settings);
     AppInfo::instance()->setBaseUrl(args.api);
     OssManager::setEndpoint(args.oss);
@@ -683,9 +698,14 @@ bool peerStart(const PeerArgs& args)
     CommonParams::instance()->setUserSession(session);
     session->setUser(QJsonObject{{QStringLiteral("id"), args.user}});
     session->setIsLogin(true);
+    // As at the program's start, the manager comes before anything reads the
+    // drafts: it settles a download's put-in-place that a kill cut short.
     CloudDraftImplManager* sync = CloudDraftImplManager::instance();
     if (!sync || !sync->initDatabase())
         return false;
+    // The draft page reads the tree first thing; the store's lookups by id
+    // only see a built tree.
+    peerStore()->getRootFolder();
     sync->followSession(session);
     QObject::connect(sync, &CloudDraftImplManager::draftAndFolderListChanged, sync,
                      [](const QList<CloudDraftFolder*>& folders, const QList<CloudDraft*>& drafts) {
@@ -714,6 +734,12 @@ int main(int argc, char** argv)
     if (!peerStart(args)) {
         peerPrint(peerFail(QStringLiteral("the program did not start")));
         return 3;
+    }
+    if (!args.opt(QStringLiteral("die-at-log")).isEmpty()) {
+        g_peerLogKill.text = args.opt(QStringLiteral("die-at-log"));
+        g_peerLogKill.arm = args.opt(QStringLiteral("die-at-log-after"));
+        g_peerLogKill.armed.store(g_peerLogKill.arm.isEmpty());
+        g_peerLogKill.previous = qInstallMessageHandler(&peerLogKillHandler);
     }
     const int dieAt = args.optInt(QStringLiteral("die-at-swap-step"), 0);
     if (dieAt > 0) {
