@@ -172,6 +172,25 @@ INSTANTIATE_TEST_SUITE_P(Unanswered, SyncE2eOfflineTest, ::testing::Values("clos
 // HTTP server error (it drops it as refused today).
 INSTANTIATE_TEST_SUITE_P(DISABLED_ServerError, SyncE2eOfflineTest, ::testing::Values("500"));
 
+// The program ends while an edit is on its way to a slow server: it leaves
+// cleanly, and the next start settles the edit without a second folder.
+TEST_F(SyncE2eTest, ProgramLeavingWhileAnEditIsOnItsWayEndsCleanlyAndTheEditLandsOnce)
+{
+    ASSERT_TRUE(peer(kE2eA, QStringLiteral("mkfolder"), {"--path", "Base"}).ok());
+    ASSERT_TRUE(draftServer.tamper(QStringLiteral("/api/draft/addFolder"), QStringLiteral("ok"), 1, 5000));
+    const PeerRun left = peer(kE2eA, QStringLiteral("mkfolder"), {"--path", "Slow", "--wait", "stored", "--exit", "program"});
+    ASSERT_TRUE(left.ok()) << left.why();
+    EXPECT_EQ(left.exitCode, 0) << "the program did not end cleanly: " << left.why();
+
+    const PeerRun drained = peer(kE2eA, QStringLiteral("drain"));
+    ASSERT_TRUE(drained.ok()) << drained.why();
+    QStringList names;
+    for (const QJsonValue& v : draftServer.folders(kE2eUserId))
+        names << v.toObject().value(QStringLiteral("folderName")).toString();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Base", "Slow"}));
+}
+
 TEST_F(SyncE2eTest, DraftChangedOnBothMachinesKeepsBothVersions)
 {
     const PeerRun made = peer(kE2eA, QStringLiteral("make"), {"--title", "Lake", "--layers", "2", "--seed", "11"});

@@ -22,6 +22,7 @@
 //                   queue to empty, or not at all (default sent)
 //   [--die-at-swap-step N] the program kills itself as soon as a download's
 //                   put-in-place has written step N (1 begun .. 4 committed)
+//   [--exit program] leave as the program does (no wait for its workers)
 //   [--die-at-log TEXT [--die-at-log-after ARM]] the program kills itself on
 //                   the first log line holding TEXT (after a line holding ARM)
 
@@ -779,6 +780,9 @@ int main(int argc, char** argv)
     // lets them end first, and leaves at once if they do not.
     CloudDraftImplManager* sync = CloudDraftImplManager::instance();
     sync->stop();
+    // Or leave exactly as the program does after its main loop.
+    if (args.opt(QStringLiteral("exit")) == QLatin1String("program"))
+        return code;
     const bool idle = peerWaitFor(
         [&] { return !sync->serviceTaskManager() || !sync->serviceTaskManager()->isRunning(); }, 60000);
     if (!idle || !DraftCloudFileTaskManager::instance()->waitForStateJobs(60000)) {
