@@ -491,9 +491,12 @@ void CloudDraftImplManager::closeSync(DraftModel* drawInfo)
     CloudDraft* cloudDraft = getCachedCloudDraft(drawInfo->getId(), false);
     if (!cloudDraft)
         return;
+    // Off the GUI thread the record is this call's own.
+    const std::unique_ptr<CloudDraft> ownRecord(isMainThread() ? nullptr : cloudDraft);
     const QString draftId = cloudDraft->getDraftId();
-    auto* entry = new Draft(nullptr, cloudDraft, this);
-    deleteCloudDraft({entry});
+    // The queued deletion takes what it needs from the entry at once.
+    Draft entry(nullptr, cloudDraft);
+    deleteCloudDraft({&entry});
     {
         QMutexLocker locker(&m_stateMutex);
         delete m_syncStates.take(draftId);

@@ -678,6 +678,9 @@ void CloudDraftImplManager::clearNonExistCloudDrafts(const QList<CloudDraft*>& s
     }
     if (!gone.isEmpty())
         deleteLocalCloudDrafts(gone);
+    // The deletion is done with them when it returns.
+    for (CloudDraft* draft : std::as_const(gone))
+        draft->deleteLater();
 }
 
 CustomPair* CloudDraftImplManager::switchLocalAndCloud(const QList<DraftFolderModel*>& draftFolderList,

@@ -317,6 +317,9 @@ TEST_F(SyncCoreTest, OpenSyncWritesTheRecordOnceAndCloseSyncForgetsTheState)
     EXPECT_EQ(sync()->recordedSyncState(id), CloudDraftImplManager::kStateSyncing);
 
     sync()->closeSync(draft);
+    // Never uploaded, so its record goes at once; nothing stays in sync.
+    EXPECT_FALSE(sync()->isSyncOpen(draft));
+    EXPECT_EQ(sync()->getCachedCloudDraft(id, false), nullptr);
     ASSERT_EQ(removed.count(), 1);
     EXPECT_EQ(removed.first().at(0).toString(), id);
     EXPECT_EQ(sync()->recordedSyncState(id), -1);

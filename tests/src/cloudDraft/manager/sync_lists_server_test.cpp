@@ -164,6 +164,9 @@ TEST_F(SyncListsServerTest, AListReplyWithNewVersionsIsMergedIntoTheLocalRecords
     ASSERT_TRUE(writeDraft(QStringLiteral("ld-never"), 0, QStringLiteral("never uploaded"), QString(), 0));
     ASSERT_TRUE(writeDraft(QStringLiteral("ld-gone"), 777777, QStringLiteral("gone from the cloud"), QString(), 1));
     ASSERT_TRUE(writeFolder(QStringLiteral("lf-gone"), 888888));
+    ASSERT_TRUE(writeFolder(QStringLiteral("lf-never"), 0));
+    ASSERT_TRUE(writeDraft(QStringLiteral("ld-deleted-gone"), 555555, QStringLiteral("deleted on both sides"),
+                           QString(), 1, true));
     // A draft of this machine that another one renamed after it was uploaded.
     orv::app::DraftModel* engineDraft = newDraft(QStringLiteral("name here"));
     ASSERT_NE(engineDraft, nullptr);
@@ -224,6 +227,14 @@ TEST_F(SyncListsServerTest, AListReplyWithNewVersionsIsMergedIntoTheLocalRecords
     }
     EXPECT_EQ(cli(QStringLiteral("SELECT remoteId FROM cloud_draft_folder WHERE id = 'lf-cloud';")),
               QString::number(folderId));
+    // Gone from the server: the uploaded draft, both folders (also the one
+    // never uploaded) and the local deletion the server already made.
+    for (const char* id : {"ld-gone", "ld-deleted-gone"}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(draftColumn(QString::fromUtf8(id), QStringLiteral("COUNT(*)")), QStringLiteral("0"));
+    }
+    EXPECT_EQ(cli(QStringLiteral("SELECT COUNT(*) FROM cloud_draft_folder WHERE id IN ('lf-gone', 'lf-never');")),
+              QStringLiteral("0"));
 
     // The stored versions are the server's now.
     const orv::app::RemoteDraftCloudStoreInfo* info = CommonParams::instance()->getDraftCloudStoreInfo();
