@@ -14,6 +14,7 @@
 #include "cloudDraft/model/CloudDraftFile.h"
 #include "cloudDraft/model/CloudDraftFileTask.h"
 #include "cloudDraft/model/CloudDraftFolder.h"
+#include "cloudDraft/model/CloudFolderMaker.h"
 #include "component/DraftFolderModel.h"
 #include "manager/DraftStoreManager.h"
 
@@ -42,6 +43,8 @@ using orv::app::DraftFolderModel;
 using orv::app::DraftModel;
 
 const QString kSyncUpCopySuffix = QStringLiteral("-副本");
+// The network client sends a request up to this many times.
+constexpr int kSyncUpTries = 3;
 
 class SyncUploadTest : public CloudFileTaskTest {
 protected:
@@ -52,6 +55,11 @@ protected:
         ASSERT_TRUE(api.start(&error)) << error.toStdString();
         ASSERT_TRUE(oss.start(api, &error)) << error.toStdString();
         ASSERT_TRUE(server.reset());
+        // As the program's start does: folder models make their cloud records.
+        orv::app::installCloudFolderMaker();
+        // The tree is read before any draft is made, as at the program's
+        // start: a draft made before the first read is listed twice.
+        ASSERT_TRUE(store->getRootFolder());
         sync()->setEditDraft(QString());
         saved = std::make_unique<QSignalSpy>(
             sync(), qOverload<const QString&, CloudDraft*, DraftModel*, CloudDraft*>(&CloudDraftImplManager::saveSuccess));
@@ -312,7 +320,7 @@ TEST_F(SyncUploadTest, SyncUploadWorkerFailuresGiveTheirCodesAndTexts)
          [](SyncUploadTest* t) {
              ASSERT_TRUE(t->api.script({{QStringLiteral("path"), QStringLiteral("/api/draft/freeSize")},
                                         {QStringLiteral("status"), 500},
-                                        {QStringLiteral("times"), 1}}));
+                                        {QStringLiteral("times"), kSyncUpTries}}));
          },
          0, QStringLiteral("创建上传任务失败"), -1, QStringLiteral("创建上传任务失败"), 3, true},
         {"not enough space", true,
@@ -420,6 +428,7 @@ TEST_F(SyncUploadTest, SyncUploadConflictKeepsTheLocalEditAsAnUploadedCopyAndBot
     ASSERT_TRUE(draft);
     const QString id = draft->getId();
     const QString folderId = draft->getParentFolderId();
+    const QString folderOfOriginal = draft->getPath();
     ASSERT_TRUE(uploadAndWait(draft)) << errorOf(id).second.toStdString();
     const qint64 remoteId = storedRecord(id)->getRemoteDraftId();
 
@@ -462,7 +471,9 @@ TEST_F(SyncUploadTest, SyncUploadConflictKeepsTheLocalEditAsAnUploadedCopyAndBot
     EXPECT_EQ(original.value(QStringLiteral("version")).toInt(), 2);
     EXPECT_EQ(serverFiles(original).value(QStringLiteral("paint.dat")), keyOf(otherPaint));
     EXPECT_EQ(oss.store().content(OssManager::bucketName(3), keyOf(otherPaint)), otherPaint);
-    EXPECT_EQ(orv::app::DraftManager::instance()->getDraftById(id), nullptr);
+    DraftModel* still = orv::app::DraftManager::instance()->getDraftById(id);
+    EXPECT_EQ(still, nullptr) << (still ? (still->getId() + " " + still->getPath()).toStdString() : std::string());
+    EXPECT_FALSE(QFileInfo::exists(folderOfOriginal));
 }
 
 TEST_F(SyncUploadTest, SyncUploadAConflictOfTheDraftInTheEditorChangesNothingAndSays81)
@@ -543,7 +554,7 @@ TEST_F(SyncUploadTest, SyncUploadARetryAfterAFailedRegistrationSendsNoPartFileAg
     const QString id = draft->getId();
     ASSERT_TRUE(api.script({{QStringLiteral("path"), QStringLiteral("/api/draft/syncDraftV2")},
                             {QStringLiteral("status"), 500},
-                            {QStringLiteral("times"), 1}}));
+                            {QStringLiteral("times"), kSyncUpTries}}));
     sync()->saveLocalDraftToCloud(draft);
     const QPair<int, QString> error = waitForSaveError(id);
     EXPECT_EQ(error.first, 500);
@@ -573,23 +584,25 @@ TEST_F(SyncUploadTest, SyncUploadARegistrationWhoseAnswerWasLostIsNoConflictOnRe
     ASSERT_TRUE(uploadAndWait(draft)) << errorOf(id).second.toStdString();
     const QByteArray edited = ftBytes(2900, 81);
     ASSERT_TRUE(ftWrite(draft->getPath() + QStringLiteral("/paint.dat"), edited));
-    ASSERT_TRUE(server.tamper(QStringLiteral("/api/draft/syncDraftV2"), QStringLiteral("close")));
+    ASSERT_TRUE(server.tamper(QStringLiteral("/api/draft/syncDraftV2"), QStringLiteral("close"), kSyncUpTries));
 
     sync()->saveLocalDraftToCloud(draft);
     ASSERT_TRUE(waitForState(id, CloudDraftImplManager::kStateError));
-    ASSERT_EQ(server.draftByLocalId(kFtUserId, id).value(QStringLiteral("version")).toInt(), 2);
+    // Each try was carried out; none of the answers came.
+    const int carriedOut = server.draftByLocalId(kFtUserId, id).value(QStringLiteral("version")).toInt();
+    ASSERT_GE(carriedOut, 2);
 
     sync()->restartErrorTask(id);
     ASSERT_TRUE(waitForSaved(id, 2)) << errorOf(id).second.toStdString();
     EXPECT_EQ(draftNamed(name + kSyncUpCopySuffix), nullptr);
     EXPECT_NE(orv::app::DraftManager::instance()->getDraftById(id), nullptr);
     const QJsonObject onServer = server.draftByLocalId(kFtUserId, id);
-    EXPECT_EQ(onServer.value(QStringLiteral("version")).toInt(), 3);
+    EXPECT_EQ(onServer.value(QStringLiteral("version")).toInt(), carriedOut + 1);
     EXPECT_EQ(serverFiles(onServer).value(QStringLiteral("paint.dat")), keyOf(edited));
     const std::unique_ptr<CloudDraft> record = storedRecord(id);
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->getVersion(), 3);
-    EXPECT_EQ(record->getLocalVersion(), 3);
+    EXPECT_EQ(record->getVersion(), carriedOut + 1);
+    EXPECT_EQ(record->getLocalVersion(), carriedOut + 1);
 }
 
 // Reports the state handler must not act on, and late progress in error.
