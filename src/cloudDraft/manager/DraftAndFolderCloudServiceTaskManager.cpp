@@ -119,11 +119,18 @@ void DraftAndFolderCloudServiceTaskManager::followSession()
     if (!session)
         return;
     // A sign-in brings the user's stored edits back; the run starts after
-    // the session change has reached everyone (the user id included).
+    // the session change has reached everyone (the user id included). A
+    // change of the same user's record (a profile refresh) restarts
+    // nothing: a replay stopped by a conflict stays stopped.
     auto signedIn = [this] {
         const int userId = DraftFolderModel::signedInUserId() ? DraftFolderModel::signedInUserId()() : -1;
         if (userId <= 0)
             return;
+        {
+            QMutexLocker lock(&m_fillMutex);
+            if (userId == m_windowUserId)
+                return;
+        }
         m_stopFlag.store(false);
         QMetaObject::invokeMethod(this, [this] { executeTask(); }, Qt::QueuedConnection);
     };

@@ -20,8 +20,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
+#include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <random>
 
 namespace orv::test::filetask {
 namespace {
@@ -465,13 +469,18 @@ TEST_F(SyncDownloadTest, SyncDownloadLoadReportsServerFailures)
     ASSERT_TRUE(QTest::qWaitFor([&] { return errors.size() == 1; }, kSyncDownloadWaitMs));
     EXPECT_EQ(errors.at(0).at(0).toString(), QStringLiteral("gone"));
     EXPECT_EQ(errors.at(0).at(1).toInt(), -1);
+    EXPECT_EQ(errors.at(0).at(2).toString(), QStringLiteral("云端草稿不存在"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sync()->recordedSyncState(QStringLiteral("gone")) == 3; },
+                                kSyncDownloadWaitMs));
 
     // A server that answers 500.
-    ASSERT_TRUE(drafts.tamper(QStringLiteral("/api/draft/getDraftFiles"), QStringLiteral("500")));
+    // Enough failures to outlast the network client's own retries.
+    ASSERT_TRUE(drafts.tamper(QStringLiteral("/api/draft/getDraftFiles"), QStringLiteral("500"), 20));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sync()->isLoadWorkerRunning(); }, kSyncDownloadWaitMs));
     sync()->loadCloudDraftToLocal(nullptr, missing, false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return errors.size() == 2; }, kSyncDownloadWaitMs));
     EXPECT_EQ(errors.at(1).at(1).toInt(), -1);
+    EXPECT_NE(errors.at(1).at(2).toString(), QStringLiteral("云端草稿不存在")) << "the failure, not an empty list";
     EXPECT_TRUE(QTest::qWaitFor([&] { return sync()->recordedSyncState(QStringLiteral("gone")) == 3; },
                                 kSyncDownloadWaitMs));
     EXPECT_TRUE(loaded.isEmpty());
@@ -512,7 +521,7 @@ TEST_F(SyncDownloadTest, SyncDownloadCloudOnlyDraftArrivesWhole)
     EXPECT_FALSE(QFileInfo::exists(DraftDownloadSwap::markerPathOf(id)));
     EXPECT_FALSE(QFileInfo::exists(DraftDownloadSwap::backupPathOf(id)));
     EXPECT_FALSE(QFileInfo::exists(stagingOf(id)));
-    EXPECT_FALSE(sync()->isLoadingDraftFromCloud(record));
+    EXPECT_FALSE(sync()->isLoadingDraftFromCloud(recordFor(id, 1, remoteId)));
 }
 
 // A local draft recorded at version 1, a newer version on the server.
@@ -672,7 +681,9 @@ TEST_F(SyncDownloadTest, SyncDownloadFinishedTransferReplacesLocalDraft)
     std::vector<std::unique_ptr<CloudDraftFile>> v2Owner;
     const QList<CloudDraftFile*> files = cloudFiles(id, v2, v2Owner);
 
-    ASSERT_TRUE(download(nullptr, record, files));
+    // The worker gets a record of the test's own: the cached one may be
+    // replaced by a reload of the caches while it runs.
+    ASSERT_TRUE(download(nullptr, recordFor(id, 2, 9001), files));
     QString error;
     ASSERT_TRUE(waitForLoad(id, loaded, errors, &error)) << error.toStdString();
     DraftModel* now = DraftManager::instance()->getDraftById(id);
@@ -712,7 +723,7 @@ TEST_F(SyncDownloadTest, SyncDownloadFailedTransferKeepsLocalDraft)
     QSignalSpy errors(sync(), &orv::app::CloudDraftImplManager::onLoadError);
     std::vector<std::unique_ptr<CloudDraftFile>> v2Owner;
 
-    (void)download(nullptr, record, cloudFiles(id, v2, v2Owner));
+    (void)download(nullptr, recordFor(id, 2, 9002), cloudFiles(id, v2, v2Owner));
     EXPECT_FALSE(waitForLoad(id, loaded, errors));
     ASSERT_FALSE(errors.isEmpty());
     EXPECT_EQ(errors.last().at(1).toInt(), -1);
@@ -749,15 +760,15 @@ TEST_F(SyncDownloadTest, SyncDownloadCancelForgetsTheDownload)
         EXPECT_EQ(row->getDownloadVersion(), 2);
         EXPECT_FALSE(row->getDownloadCloudFileList().isEmpty());
     }
-    record = cachedRecord(id, 9003, 2, 1);
-    ASSERT_NE(record, nullptr);
-    // The download call waits for its transfers: it runs on a worker.
-    auto worker = startWorker([&] { tasks()->downloadDraft(nullptr, record, files, false, 1); });
+    // The download call waits for its transfers: it runs on a worker, with
+    // a record of the test's own.
+    CloudDraft* own = recordFor(id, 2, 9003);
+    auto worker = startWorker([&] { tasks()->downloadDraft(nullptr, own, files, false, 1); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return store().heldCount() >= 1; }, kSyncDownloadWaitMs));
-    EXPECT_TRUE(sync()->isLoadingDraftFromCloud(record));
+    EXPECT_TRUE(sync()->isLoadingDraftFromCloud(own));
 
     sync()->cancelLoadCloudDraftToLocal(id);
-    EXPECT_FALSE(sync()->isLoadingDraftFromCloud(record));
+    EXPECT_FALSE(sync()->isLoadingDraftFromCloud(own));
     store().release(1000);
     ASSERT_TRUE(joinWorker(worker));
     std::unique_ptr<CloudDraft> row(
@@ -769,6 +780,88 @@ TEST_F(SyncDownloadTest, SyncDownloadCancelForgetsTheDownload)
     store().clearFaults();
     EXPECT_EQ(syncDownloadFilesOf(local->getPath()), before);
     EXPECT_FALSE(sync()->isLoadingDraftFromCloud(nullptr));
+}
+
+// The prefetch for the upload's conflict check asks the server for the
+// draft's files in the background and changes no state.
+TEST_F(SyncDownloadTest, SyncDownloadPrefetchAsksServerQuietly)
+{
+    DraftModel* other = newDraft(QStringLiteral("template"));
+    ASSERT_NE(other, nullptr);
+    const QString id = QStringLiteral("OrvinaPRO_prefetch0001");
+    const qint64 remoteId = registerOnServer(id, {{QStringLiteral("info"), infoOf(other)},
+                                                  {QStringLiteral("layer0"), ftBytes(100, 95)}});
+    ASSERT_GT(remoteId, 0);
+    ASSERT_NE(cachedRecord(id, remoteId, 1, 0), nullptr);
+    const QString path = QStringLiteral("/api/draft/getDraftFiles");
+    const int before = int(api.requests(path).size());
+
+    sync()->prefetchConflictCheck(id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return api.requests(path).size() == before + 1; }, kSyncDownloadWaitMs));
+    const QString query = QUrl::fromPercentEncoding(api.requests(path).last().query.toUtf8());
+    EXPECT_TRUE(query.contains(QString::number(remoteId))) << query.toStdString();
+    EXPECT_EQ(sync()->recordedSyncState(id), -1);
+}
+
+// Whole downloads stopped at a random step of their put-in-place, as a kill
+// would stop them, and settled by the recovery of the next start: the
+// draft then holds the old files or the new ones, never a mix, and is
+// listed; no backup or marker is left.
+TEST_F(SyncDownloadTest, SyncDownloadStoppedAtRandomStepsNeverShowsHalfDraft)
+{
+    std::mt19937 random(67131);
+    std::uniform_int_distribution<int> pick(0, 4);
+    for (int round = 0; round < 10; ++round) {
+        const int stopAt = pick(random); // 0: not stopped
+        SCOPED_TRACE(testing::Message() << "round " << round << " stop at step " << stopAt);
+        DraftModel* local = draftWith(QStringLiteral("r%1").arg(round),
+                                      {{QStringLiteral("layer0"), ftBytes(2000 + round, 1000 + round)}});
+        ASSERT_NE(local, nullptr);
+        const QString id = local->getId();
+        const QMap<QString, QByteArray> older = syncDownloadFilesOf(local->getPath());
+        tasks()->saveDraftCloudFiles(id, cloudFiles(id, older, fileOwner));
+        const QMap<QString, QByteArray> v2{{QStringLiteral("info"), infoOf(local)},
+                                           {QStringLiteral("layer0"), ftBytes(3000 + round, 2000 + round)},
+                                           {QStringLiteral("layers/l1"), ftBytes(40, 3000 + round)}};
+        ASSERT_TRUE(putAll(v2));
+        ASSERT_NE(cachedRecord(id, 9100 + round, 2, 1), nullptr);
+        QSignalSpy loaded(sync(), &orv::app::CloudDraftImplManager::loadSuccess);
+        QSignalSpy errors(sync(), &orv::app::CloudDraftImplManager::onLoadError);
+        std::atomic<bool> stopped{false};
+        DraftDownloadSwap::setStepHook([&](const QString& draftId, DraftDownloadSwap::Step step) {
+            if (draftId != id || int(step) != stopAt)
+                return true;
+            stopped = true;
+            return false;
+        });
+        std::vector<std::unique_ptr<CloudDraftFile>> v2Owner;
+        ASSERT_TRUE(download(nullptr, recordFor(id, 2, 9100 + round), cloudFiles(id, v2, v2Owner)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stopped || !loaded.isEmpty() || !errors.isEmpty(); },
+                                    kSyncDownloadWaitMs));
+        EXPECT_TRUE(errors.isEmpty());
+        DraftDownloadSwap::setStepHook({});
+        // The next start: the tasks of the last run are gone, the swap is settled.
+        ASSERT_TRUE(tasks()->waitForStateJobs(kSyncDownloadWaitMs));
+        // What the state jobs posted to the GUI thread (a success) arrives.
+        QTest::qWait(0);
+        tasks()->clearDraftTasks(id, false);
+        DraftDownloadSwap::recoverAll();
+
+        const QMap<QString, QByteArray> now = syncDownloadPaintFiles(targetOf(id));
+        QMap<QString, QByteArray> newer = v2;
+        newer.remove(QStringLiteral("info"));
+        QMap<QString, QByteArray> old = older;
+        old.remove(QStringLiteral("info"));
+        // A later report of the same download may have put it in place
+        // before the "restart"; then it said so.
+        if (stopAt == 0 || stopAt == int(DraftDownloadSwap::Step::Committed) || !loaded.isEmpty())
+            EXPECT_EQ(now, newer);
+        else
+            EXPECT_EQ(now, old);
+        EXPECT_NE(DraftManager::instance()->getDraftById(id), nullptr);
+        EXPECT_FALSE(QFileInfo::exists(DraftDownloadSwap::backupPathOf(id)));
+        EXPECT_FALSE(QFileInfo::exists(DraftDownloadSwap::markerPathOf(id)));
+    }
 }
 
 TEST_F(SyncDownloadTest, SyncDownloadUnchangedLocalOnlyRecordsVersion)

@@ -392,6 +392,9 @@ TEST_F(SyncEditsTest, DeleteDraftsRefusedRestoresAndConflictWaitsForRestart)
     EXPECT_EQ(replayer()->queue()->size(), 1);
     EXPECT_EQ(editRowCount(), 1);
     EXPECT_EQ(storedDraft(QStringLiteral("conflicted")), qMakePair(true, true));
+    // A refresh of the same user's record does not restart it.
+    emit UserHelper::instance()->userChanged();
+    EXPECT_TRUE(replayer()->isStopped());
     // Edits made meanwhile wait behind it.
     CloudDraftFolder* folder = cloudFolder(QStringLiteral("f1"), QStringLiteral("old"));
     sync()->renameCloudFolder(folder, QStringLiteral("new"));
