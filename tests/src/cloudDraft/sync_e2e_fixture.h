@@ -102,7 +102,14 @@ protected:
             machineDir(machine) + QStringLiteral("/run%1-%2.log").arg(++m_runs).arg(command);
         process->setStandardErrorFile(log);
         process->setProperty("orvLog", log);
-        process->start(builtFile(ORV_SYNC_PEER), peerArgs(machine, command, options));
+        // A checker to run each peer under, when asked (e.g. "valgrind -q").
+        QStringList wrap = qEnvironmentVariable("ORV_SYNC_E2E_WRAP").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (wrap.isEmpty()) {
+            process->start(builtFile(ORV_SYNC_PEER), peerArgs(machine, command, options));
+        } else {
+            const QString checker = wrap.takeFirst();
+            process->start(checker, wrap << builtFile(ORV_SYNC_PEER) << peerArgs(machine, command, options));
+        }
         QProcess* raw = process.get();
         m_running.push_back(std::move(process));
         return raw;
