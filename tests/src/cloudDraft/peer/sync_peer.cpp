@@ -327,8 +327,10 @@ QJsonObject peerFetchLists()
     bool finished = false;
     bool failed = false;
     QString error;
-    QObject::connect(callable, &NetworkCallable::finish, callable, [&] { finished = true; });
-    QObject::connect(callable, &NetworkCallable::error, callable, [&](int status, const QString& text, const QString&) {
+    // The handlers write to this frame: they go with `watch`.
+    QObject watch;
+    QObject::connect(callable, &NetworkCallable::finish, &watch, [&] { finished = true; });
+    QObject::connect(callable, &NetworkCallable::error, &watch, [&](int status, const QString& text, const QString&) {
         failed = true;
         error = QStringLiteral("%1 %2").arg(status).arg(text);
     });
@@ -403,16 +405,19 @@ QJsonObject peerUpload(const PeerArgs& args)
     QSet<QString> syncing;
     QSet<QString> othersEnded;
     QJsonArray others;
+    // The callback outlives this call (the worker holds it); the handlers,
+    // which write to this frame, go with `watch`.
     auto* callback = new CommonCallback(peerSync());
+    QObject watch;
     QObject::connect(peerSync(),
                      qOverload<const QString&, CloudDraft*, DraftModel*, CloudDraft*>(&CloudDraftImplManager::saveSuccess),
-                     callback, [&](const QString& draftId, CloudDraft*, DraftModel*, CloudDraft*) {
+                     &watch, [&](const QString& draftId, CloudDraft*, DraftModel*, CloudDraft*) {
                          if (draftId == id) {
                              ended = true;
                              success = true;
                          }
                      });
-    QObject::connect(peerSync(), &CloudDraftImplManager::saveError, callback,
+    QObject::connect(peerSync(), &CloudDraftImplManager::saveError, &watch,
                      [&](const QString& draftId, int errorCode, const QString& text) {
                          if (draftId == id) {
                              ended = true;
@@ -424,8 +429,8 @@ QJsonObject peerUpload(const PeerArgs& args)
                                                        {QStringLiteral("error"), text}});
                          }
                      });
-    QObject::connect(peerSync(), &CloudDraftImplManager::saveConflictChanged, callback, [&] { conflict = true; });
-    QObject::connect(peerSync(), &CloudDraftImplManager::draftSyncState, callback,
+    QObject::connect(peerSync(), &CloudDraftImplManager::saveConflictChanged, &watch, [&] { conflict = true; });
+    QObject::connect(peerSync(), &CloudDraftImplManager::draftSyncState, &watch,
                      [&](const QString& draftId, int state) {
                          if (state == CloudDraftImplManager::kStateSyncing) {
                              syncing.insert(draftId);
@@ -439,7 +444,7 @@ QJsonObject peerUpload(const PeerArgs& args)
                                  ended = true;
                          }
                      });
-    QObject::connect(callback, &CommonCallback::error, callback, [&](int errorCode, const QString& text) {
+    QObject::connect(callback, &CommonCallback::error, &watch, [&](int errorCode, const QString& text) {
         ended = true;
         code = errorCode;
         message = text;
