@@ -269,6 +269,11 @@ void CloudDraftImplManager::runUploadWorker(QPointer<DraftModel> drawInfo, const
 
         // Stage 3: the hand-over to the file task manager; the server state the
         // conflict check needs is fetched meanwhile.
+        // Only this attempt's fetch may answer its conflict check.
+        {
+            QMutexLocker lock(&m_prefetchMutex);
+            delete m_prefetchedDraftFiles.take(id);
+        }
         prefetchConflictCheck(id);
         if (callback)
             emit callback->taskCreated();
@@ -427,10 +432,14 @@ void CloudDraftImplManager::handleUploadDraftStateChange(const QString& draftId,
             QMutexLocker lock(&m_prefetchMutex);
             prefetched = m_prefetchedDraftFiles.take(draftId);
         }
-        std::unique_ptr<ResultCloudDraft> reply;
-        if (prefetched) {
-            reply.reset(prefetched);
-        } else {
+        std::unique_ptr<ResultCloudDraft> reply(prefetched);
+        if (reply && reply->isSuccess() && !reply->data().isEmpty() && reply->data().first()
+            && reply->data().first()->version() < record->getLocalVersion()) {
+            // Server versions only grow: this reply predates what this
+            // device registered last.
+            reply.reset();
+        }
+        if (!reply) {
             const qint64 remoteId = record->getRemoteDraftId();
             const CloudDraftReply answer = cloudDraftRequestAndWait([userId, remoteId](NetworkCallable* callable) {
                 CloudDraftController::instance()->getDraftFiles(userId, {remoteId}, callable);
@@ -815,6 +824,12 @@ void CloudDraftImplManager::runRetryWorker(const QString& draftId)
             return;
         }
         setCloudDraftSyncState(draftId, kStateSyncing, QString(), 0, true);
+        // A server state fetched for an earlier attempt may predate what that
+        // attempt sent: the retry asks anew.
+        {
+            QMutexLocker lock(&m_prefetchMutex);
+            delete m_prefetchedDraftFiles.take(draftId);
+        }
         DraftCloudFileTaskManager* fileTasks = DraftCloudFileTaskManager::instance();
         if (fileTasks->retryDraftTasks(draftId))
             return;

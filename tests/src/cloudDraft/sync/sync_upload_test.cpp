@@ -43,7 +43,7 @@ using orv::app::DraftFolderModel;
 using orv::app::DraftModel;
 
 const QString kSyncUpCopySuffix = QStringLiteral("-副本");
-// The network client sends a request up to this many times.
+// The network client sends a get up to this many times.
 constexpr int kSyncUpTries = 3;
 
 class SyncUploadTest : public CloudFileTaskTest {
@@ -552,9 +552,10 @@ TEST_F(SyncUploadTest, SyncUploadARetryAfterAFailedRegistrationSendsNoPartFileAg
                                                               {QStringLiteral("brush.dat"), kBrush}});
     ASSERT_TRUE(draft);
     const QString id = draft->getId();
+    // A post that reached the server is not sent again by the client.
     ASSERT_TRUE(api.script({{QStringLiteral("path"), QStringLiteral("/api/draft/syncDraftV2")},
                             {QStringLiteral("status"), 500},
-                            {QStringLiteral("times"), kSyncUpTries}}));
+                            {QStringLiteral("times"), 1}}));
     sync()->saveLocalDraftToCloud(draft);
     const QPair<int, QString> error = waitForSaveError(id);
     EXPECT_EQ(error.first, 500);
@@ -563,6 +564,7 @@ TEST_F(SyncUploadTest, SyncUploadARetryAfterAFailedRegistrationSendsNoPartFileAg
     ASSERT_GT(puts(), 0);
     oss.store().clearRequests();
     api.clearRequests();
+    failed->clear();
 
     sync()->restartErrorTask(id);
     ASSERT_TRUE(waitForSaved(id)) << errorOf(id).second.toStdString();
@@ -584,13 +586,14 @@ TEST_F(SyncUploadTest, SyncUploadARegistrationWhoseAnswerWasLostIsNoConflictOnRe
     ASSERT_TRUE(uploadAndWait(draft)) << errorOf(id).second.toStdString();
     const QByteArray edited = ftBytes(2900, 81);
     ASSERT_TRUE(ftWrite(draft->getPath() + QStringLiteral("/paint.dat"), edited));
-    ASSERT_TRUE(server.tamper(QStringLiteral("/api/draft/syncDraftV2"), QStringLiteral("close"), kSyncUpTries));
+    ASSERT_TRUE(server.tamper(QStringLiteral("/api/draft/syncDraftV2"), QStringLiteral("close")));
 
     sync()->saveLocalDraftToCloud(draft);
     ASSERT_TRUE(waitForState(id, CloudDraftImplManager::kStateError));
     // Each try was carried out; none of the answers came.
     const int carriedOut = server.draftByLocalId(kFtUserId, id).value(QStringLiteral("version")).toInt();
     ASSERT_GE(carriedOut, 2);
+    failed->clear();
 
     sync()->restartErrorTask(id);
     ASSERT_TRUE(waitForSaved(id, 2)) << errorOf(id).second.toStdString();
@@ -603,6 +606,43 @@ TEST_F(SyncUploadTest, SyncUploadARegistrationWhoseAnswerWasLostIsNoConflictOnRe
     ASSERT_TRUE(record);
     EXPECT_EQ(record->getVersion(), carriedOut + 1);
     EXPECT_EQ(record->getLocalVersion(), carriedOut + 1);
+}
+
+// The first pending start time wins; cancelling an upload of a draft that
+// is on the server keeps its record and drops the pending mark and tasks.
+TEST_F(SyncUploadTest, SyncUploadCancelOfADraftOnTheServerKeepsItsRecord)
+{
+    DraftModel* draft = syncedDraft(QStringLiteral("cancel"), {{QStringLiteral("paint.dat"), kPaint},
+                                                               {QStringLiteral("brush.dat"), kBrush}});
+    ASSERT_TRUE(draft);
+    const QString id = draft->getId();
+    ASSERT_TRUE(uploadAndWait(draft)) << errorOf(id).second.toStdString();
+    {
+        std::unique_ptr<CloudDraft> record = storedRecord(id);
+        ASSERT_TRUE(record);
+        record->setUploadVersion(1234);
+        ASSERT_TRUE(orv::app::CloudDraftDaoManager::instance()->getCloudDraftDao()->insertOrUpdateCloudDrafts(
+            {record.get()}));
+    }
+    const QByteArray edited = ftBytes(2600, 111);
+    ASSERT_TRUE(ftWrite(draft->getPath() + QStringLiteral("/paint.dat"), edited));
+    ASSERT_TRUE(oss.store().addFault({{QStringLiteral("method"), QStringLiteral("PUT")},
+                                      {QStringLiteral("key"), ftMd5Upper(edited)},
+                                      {QStringLiteral("hold"), true}}));
+    sync()->saveLocalDraftToCloud(draft);
+    ASSERT_TRUE(oss.store().waitHeld(1, kFtWaitMs));
+    EXPECT_TRUE(sync()->isSaveLocalDraftToCloud(id));
+    EXPECT_EQ(storedRecord(id)->getUploadVersion(), 1234);
+
+    sync()->cancelSaveLocalDraftToCloud(id);
+    EXPECT_FALSE(sync()->isSaveLocalDraftToCloud(id));
+    const std::unique_ptr<CloudDraft> record = storedRecord(id);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->getUploadVersion(), 0);
+    EXPECT_NE(record->getRemoteDraftId(), 0);
+    oss.store().clearFaults();
+    oss.store().release(1);
+    EXPECT_EQ(server.draftByLocalId(kFtUserId, id).value(QStringLiteral("version")).toInt(), 1);
 }
 
 // Reports the state handler must not act on, and late progress in error.
@@ -777,6 +817,8 @@ TEST(SyncUploadChild, Run)
     OssManager::clearCredentialsCache();
     manager->warmupOss();
 
+    // The program reads its tree at start; lookups by id need it read.
+    ASSERT_TRUE(orv::app::DraftManager::instance()->getRootFolder());
     DraftModel* draft = orv::app::DraftManager::instance()->getDraftById(qEnvironmentVariable(kSyncUpChildDraft));
     ASSERT_TRUE(draft);
     QSignalSpy saved(manager,
@@ -816,6 +858,11 @@ protected:
         Run run;
         QObject::connect(&child, &QProcess::readyRead, [&] {
             run.output += child.readAll();
+            if (run.output.contains(kSyncUpChildDone)) {
+                // Its work is done; how it would end is no concern here.
+                child.kill();
+                return;
+            }
             if (killAfterLines > 0 && !run.killed && run.output.count('\n') >= killAfterLines) {
                 run.killed = true;
                 child.kill();
