@@ -259,9 +259,7 @@ TEST_F(SyncE2eTest, DownloadKilledAtEachStepOfPuttingTheDraftInPlaceKeepsOneWhol
 // folder back, and what the machine records about its copy must follow, so
 // that neither a new download nor an upload from it treats the older copy
 // as the cloud's newest.
-// Waits for that rollback to undo the local version the download recorded:
-// an upload from the rolled-back copy overwrites the cloud's newest today.
-TEST_F(SyncE2eTest, DISABLED_DownloadKilledBetweenRegisteringAndCommittingLeavesTheOlderCopyAsItWas)
+TEST_F(SyncE2eTest, DownloadKilledBetweenRegisteringAndCommittingLeavesTheOlderCopyAsItWas)
 {
     const QString a = QStringLiteral("lateA");
     const PeerRun made =
