@@ -10,17 +10,20 @@
 #include "cloudDraft/manager/DraftCloudFileTaskManager.h"
 #include "cloudDraft/model/RemoteDraftCloudStoreInfo.h"
 #include "cloudDraft/model/ResultBase.h"
+#include "controller/CloudDraftController.h"
 #include "helper/MainThread.h"
 #include "manager/DraftStoreManager.h"
 #include "helper/UserHelper.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QMutexLocker>
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -32,6 +35,9 @@ namespace {
 constexpr int kCdimPoolExpiryMs = 5000;
 constexpr int kCdimCoverCacheMs = 300000;
 constexpr int kCdimRefreshDelayMs = 800;
+constexpr int kCdimShutdownCheckMs = 50;
+// How long the end of the application waits for sync workers to end.
+constexpr int kCdimStopDeadlineMs = 20000;
 const QString kCdimNetworkMessage = QStringLiteral("请检查网络连接后重试。");
 const QString kCdimConflictMessage = QStringLiteral("草稿数据冲突，请退出草稿后查看。");
 
@@ -163,6 +169,8 @@ bool CloudDraftImplManager::runOnMainThreadAndWait(std::function<void()> functio
         function();
         return true;
     }
+    if (cloudDraftShuttingDown())
+        return false;
     auto state = std::make_shared<CdimWaitState>();
     {
         auto guard = std::make_shared<CdimWaitGuard>(state);
@@ -175,7 +183,13 @@ bool CloudDraftImplManager::runOnMainThreadAndWait(std::function<void()> functio
             Qt::QueuedConnection);
     }
     std::unique_lock<std::mutex> lock(state->mutex);
-    state->done.wait(lock, [&] { return state->finished; });
+    // Once the application ends, the GUI thread runs no more events: the
+    // call is given up rather than waited for.
+    while (!state->done.wait_for(lock, std::chrono::milliseconds(kCdimShutdownCheckMs),
+                                 [&] { return state->finished; })) {
+        if (cloudDraftShuttingDown())
+            return false;
+    }
     return state->ran;
 }
 
@@ -563,11 +577,23 @@ void CloudDraftImplManager::clearCoverCache()
         m_lists->clearCoverUrls();
 }
 
-void CloudDraftImplManager::stop()
+bool CloudDraftImplManager::stop()
 {
     if (!m_uploadFuture.isCanceled())
         m_uploadFuture.cancel();
     m_serviceTaskManager->stopTasks();
+    // Releases workers waiting for a server answer or for the GUI thread,
+    // which runs no events any more; an edit cut short keeps its row.
+    cloudDraftSetShuttingDown(true);
+    const QDeadlineTimer deadline(kCdimStopDeadlineMs);
+    const bool poolDone = m_threadPool.waitForDone(int(qMax<qint64>(0, deadline.remainingTime())));
+    const bool editsDone = m_serviceTaskManager->waitForIdle(int(qMax<qint64>(0, deadline.remainingTime())));
+    const bool jobsDone =
+        DraftCloudFileTaskManager::instance()->waitForStateJobs(int(qMax<qint64>(0, deadline.remainingTime())));
+    const bool allDone = poolDone && editsDone && jobsDone;
+    if (!allDone)
+        qWarning() << "[CloudDraftImplManager] stop: sync workers still running at the deadline";
+    return allDone;
 }
 
 void CloudDraftImplManager::setEditDraft(const QString& draftId) { m_editDraftId = draftId; }

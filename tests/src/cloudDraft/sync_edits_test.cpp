@@ -376,7 +376,7 @@ TEST_F(SyncEditsTest, DeleteDraftsCallsTheServerOnlyForUploadedDrafts)
 TEST_F(SyncEditsTest, DeleteDraftsRefusedRestoresAndConflictWaitsForRestart)
 {
     CloudDraft* refused = cloudDraft(QStringLiteral("refused"), true);
-    ASSERT_TRUE(scriptStatus(QStringLiteral("/api/draft/delDraftV2"), 500, 0));
+    ASSERT_TRUE(scriptStatus(QStringLiteral("/api/draft/delDraftV2"), 200, 500));
     QSignalSpy results(sync(), &orv::app::CloudDraftImplManager::deleteCloudDraftResult);
     sync()->deleteCloudDraft({entry(refused)});
     ASSERT_TRUE(waitIdle());
@@ -485,7 +485,7 @@ TEST_F(SyncEditsTest, RefusedFolderEditsRestoreTheLocalState)
         const QString id = QStringLiteral("f%1").arg(++serial);
         CloudDraftFolder* folder = cloudFolder(id, QStringLiteral("old"));
         if (c.refused)
-            ASSERT_TRUE(scriptStatus(c.path, 500, 0));
+            ASSERT_TRUE(scriptStatus(c.path, 200, 500));
         QSignalSpy names(sync(), &orv::app::CloudDraftImplManager::folderNameChanged);
         if (c.path.endsWith(QStringLiteral("renameFolder")))
             sync()->renameCloudFolder(folder, QStringLiteral("new"));
