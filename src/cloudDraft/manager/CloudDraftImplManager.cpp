@@ -63,6 +63,17 @@ struct CdimWaitState {
     std::condition_variable done;
     bool finished = false;
     bool ran = false;
+    // started: the GUI thread has begun the call; abandoned: the caller
+    // gave it up first, so it is not run any more.
+    bool started = false;
+    bool abandoned = false;
+
+    bool tryStart()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        started = !abandoned;
+        return started;
+    }
 
     void finish(bool hasRun)
     {
@@ -177,6 +188,8 @@ bool CloudDraftImplManager::runOnMainThreadAndWait(std::function<void()> functio
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [guard, function = std::move(function)] {
+                if (!guard->state->tryStart())
+                    return;
                 function();
                 guard->state->finish(true);
             },
@@ -187,8 +200,12 @@ bool CloudDraftImplManager::runOnMainThreadAndWait(std::function<void()> functio
     // call is given up rather than waited for.
     while (!state->done.wait_for(lock, std::chrono::milliseconds(kCdimShutdownCheckMs),
                                  [&] { return state->finished; })) {
-        if (cloudDraftShuttingDown())
+        // A call already begun is finished by the GUI thread; one not
+        // begun is given up and never runs.
+        if (cloudDraftShuttingDown() && !state->started) {
+            state->abandoned = true;
             return false;
+        }
     }
     return state->ran;
 }
