@@ -20,6 +20,10 @@
 #include <QTimer>
 #include <QWaitCondition>
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
 namespace {
 
 const QString kDraftRootFolderId = QStringLiteral("__root__");
@@ -355,6 +359,29 @@ void draftIssueWaited(const std::shared_ptr<DraftWaitState>& state,
 QMutex g_draftWaitHookMutex;
 std::function<void()> g_draftWaitHook;
 
+// Waits in progress on worker threads, so that the end of the application
+// can release them.
+std::atomic<bool> g_draftShuttingDown{false};
+QMutex g_draftWaitersMutex;
+QList<std::weak_ptr<DraftWaitState>> g_draftWaiters;
+
+CloudDraftReply draftShutDownReply()
+{
+    CloudDraftReply reply;
+    reply.errorText = QStringLiteral("The application is shutting down");
+    return reply;
+}
+
+void draftEndForShutdown(const std::shared_ptr<DraftWaitState>& state)
+{
+    QMutexLocker lock(&state->mutex);
+    if (state->done)
+        return;
+    state->reply = draftShutDownReply();
+    state->done = true;
+    state->ended.wakeAll();
+}
+
 CloudDraftReply draftTimedOut(int timeoutMs)
 {
     CloudDraftReply reply;
@@ -363,6 +390,23 @@ CloudDraftReply draftTimedOut(int timeoutMs)
 }
 
 } // namespace
+
+void cloudDraftSetShuttingDown(bool shuttingDown)
+{
+    QList<std::weak_ptr<DraftWaitState>> waiters;
+    {
+        QMutexLocker lock(&g_draftWaitersMutex);
+        g_draftShuttingDown.store(shuttingDown);
+        if (shuttingDown)
+            waiters.swap(g_draftWaiters);
+    }
+    for (const std::weak_ptr<DraftWaitState>& weak : waiters) {
+        if (std::shared_ptr<DraftWaitState> state = weak.lock())
+            draftEndForShutdown(state);
+    }
+}
+
+bool cloudDraftShuttingDown() { return g_draftShuttingDown.load(); }
 
 void cloudDraftSetWaitHookForTesting(std::function<void()> hook)
 {
@@ -404,7 +448,22 @@ CloudDraftReply cloudDraftRequestAndWait(const std::function<void(NetworkCallabl
         return draftTimedOut(timeoutMs);
     }
 
-    MainThread::post([state, issue] { draftIssueWaited(state, issue); });
+    {
+        // Registered before the flag is read: a shutdown either sees this
+        // wait or is seen here.
+        QMutexLocker lock(&g_draftWaitersMutex);
+        if (g_draftShuttingDown.load())
+            return draftShutDownReply();
+        g_draftWaiters.erase(std::remove_if(g_draftWaiters.begin(), g_draftWaiters.end(),
+                                            [](const std::weak_ptr<DraftWaitState>& w) { return w.expired(); }),
+                             g_draftWaiters.end());
+        g_draftWaiters.append(state);
+    }
+    MainThread::post([state, issue] {
+        // A wait the end of the application released sends nothing.
+        if (!g_draftShuttingDown.load())
+            draftIssueWaited(state, issue);
+    });
     std::function<void()> hook;
     {
         QMutexLocker hookLock(&g_draftWaitHookMutex);

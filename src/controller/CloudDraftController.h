@@ -58,6 +58,13 @@ struct CloudDraftReply {
 CloudDraftReply cloudDraftRequestAndWait(const std::function<void(NetworkCallable*)>& issue,
                                          int timeoutMs = 120000);
 
+// The application is ending: every wait in cloudDraftRequestAndWait ends at
+// once with no answer (httpStatus 0), and later ones do not wait at all, as
+// the GUI thread that would deliver their replies runs no events any more.
+// false takes the flag back (tests that go on after a simulated exit).
+void cloudDraftSetShuttingDown(bool shuttingDown);
+bool cloudDraftShuttingDown();
+
 // Tests only: run on a waiting worker after its request was handed to the
 // GUI thread and before it waits, to let the request end first. Empty: none.
 void cloudDraftSetWaitHookForTesting(std::function<void()> hook);

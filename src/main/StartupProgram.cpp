@@ -227,9 +227,10 @@ int runNormalMode(QLibrary& webView, QTranslator& translator)
     // Only a report the user agreed to in the crash prompt is sent.
     CrashController::sendAgreedCrashReport(QCoreApplication::instance());
     const int exitCode = QCoreApplication::exec();
-    // The main window is gone: no new upload or queued edit starts.
-    if (cloudDraftsRun)
-        CloudDraftImplManager::instance()->stop();
+    // The main window is gone: no new upload or queued edit starts, and the
+    // sync workers end before the engine and the database go.
+    if (cloudDraftsRun && !CloudDraftImplManager::instance()->stop())
+        qWarning() << "[main] sync work still running at exit";
 
     stopAfterLoop(s);
     restartForExitCode(exitCode, AppInfo::instance()->newFolder(), guard, QCoreApplication::applicationFilePath());

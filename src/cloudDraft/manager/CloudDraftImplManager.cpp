@@ -10,6 +10,7 @@
 #include "cloudDraft/manager/DraftCloudFileTaskManager.h"
 #include "cloudDraft/model/RemoteDraftCloudStoreInfo.h"
 #include "cloudDraft/model/ResultBase.h"
+#include "controller/CloudDraftController.h"
 #include "helper/MainThread.h"
 #include "manager/DraftStoreManager.h"
 #include "paint/OrvPaintView.h"
@@ -17,11 +18,13 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QMutexLocker>
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -33,6 +36,9 @@ namespace {
 constexpr int kCdimPoolExpiryMs = 5000;
 constexpr int kCdimCoverCacheMs = 300000;
 constexpr int kCdimRefreshDelayMs = 800;
+constexpr int kCdimShutdownCheckMs = 50;
+// How long the end of the application waits for sync workers to end.
+constexpr int kCdimStopDeadlineMs = 20000;
 const QString kCdimNetworkMessage = QStringLiteral("请检查网络连接后重试。");
 const QString kCdimConflictMessage = QStringLiteral("草稿数据冲突，请退出草稿后查看。");
 
@@ -58,6 +64,17 @@ struct CdimWaitState {
     std::condition_variable done;
     bool finished = false;
     bool ran = false;
+    // started: the GUI thread has begun the call; abandoned: the caller
+    // gave it up first, so it is not run any more.
+    bool started = false;
+    bool abandoned = false;
+
+    bool tryStart()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        started = !abandoned;
+        return started;
+    }
 
     void finish(bool hasRun)
     {
@@ -167,19 +184,33 @@ bool CloudDraftImplManager::runOnMainThreadAndWait(std::function<void()> functio
         function();
         return true;
     }
+    if (cloudDraftShuttingDown())
+        return false;
     auto state = std::make_shared<CdimWaitState>();
     {
         auto guard = std::make_shared<CdimWaitGuard>(state);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [guard, function = std::move(function)] {
+                if (!guard->state->tryStart())
+                    return;
                 function();
                 guard->state->finish(true);
             },
             Qt::QueuedConnection);
     }
     std::unique_lock<std::mutex> lock(state->mutex);
-    state->done.wait(lock, [&] { return state->finished; });
+    // Once the application ends, the GUI thread runs no more events: the
+    // call is given up rather than waited for.
+    while (!state->done.wait_for(lock, std::chrono::milliseconds(kCdimShutdownCheckMs),
+                                 [&] { return state->finished; })) {
+        // A call already begun is finished by the GUI thread; one not
+        // begun is given up and never runs.
+        if (cloudDraftShuttingDown() && !state->started) {
+            state->abandoned = true;
+            return false;
+        }
+    }
     return state->ran;
 }
 
@@ -570,7 +601,7 @@ void CloudDraftImplManager::clearCoverCache()
         m_lists->clearCoverUrls();
 }
 
-void CloudDraftImplManager::stop()
+bool CloudDraftImplManager::stop()
 {
     {
         QMutexLocker lock(&m_sharedMutex);
@@ -578,6 +609,18 @@ void CloudDraftImplManager::stop()
             m_uploadFuture.cancel();
     }
     m_serviceTaskManager->stopTasks();
+    // Releases workers waiting for a server answer or for the GUI thread,
+    // which runs no events any more; an edit cut short keeps its row.
+    cloudDraftSetShuttingDown(true);
+    const QDeadlineTimer deadline(kCdimStopDeadlineMs);
+    const bool poolDone = m_threadPool.waitForDone(int(qMax<qint64>(0, deadline.remainingTime())));
+    const bool editsDone = m_serviceTaskManager->waitForIdle(int(qMax<qint64>(0, deadline.remainingTime())));
+    const bool jobsDone =
+        DraftCloudFileTaskManager::instance()->waitForStateJobs(int(qMax<qint64>(0, deadline.remainingTime())));
+    const bool allDone = poolDone && editsDone && jobsDone;
+    if (!allDone)
+        qWarning() << "[CloudDraftImplManager] stop: sync workers still running at the deadline";
+    return allDone;
 }
 
 void CloudDraftImplManager::setEditDraft(const QString& draftId)

@@ -122,7 +122,11 @@ public:
     Q_INVOKABLE void clear();
     Q_INVOKABLE void clearAllCloud();
     Q_INVOKABLE void clearCoverCache();
-    Q_INVOKABLE void stop();
+    // For the end of the application: stops new sync work, releases waits
+    // on the server and the GUI thread, and waits (bounded) for the
+    // manager's, the replayer's and the file tasks' workers. False when
+    // some were still running at the deadline.
+    Q_INVOKABLE bool stop();
     // Creates the file task manager on the GUI thread.
     Q_INVOKABLE void warmupOss();
     // The draft open in the editor (empty: none); syncs never replace or

@@ -57,7 +57,9 @@ qint64 editsInt(const QJsonObject& o, const QString& key)
 }
 
 // What a waited server call ended with: the parsed status (HTTP status when
-// it failed), or "no answer" when the server was not reached.
+// it failed), or "no answer" when the server was not reached or failed on
+// its side (HTTP 5xx) -- the edit is kept and tried again, as only the
+// server's own refusals undo it.
 struct EditsCall {
     bool noAnswer = false;
     int status = 0;
@@ -68,7 +70,7 @@ template <class R>
 EditsCall editsCall(const CloudDraftReply& reply, const std::unique_ptr<R>& result)
 {
     EditsCall call;
-    call.noAnswer = !reply.ok && reply.httpStatus <= 0;
+    call.noAnswer = !reply.ok && (reply.httpStatus <= 0 || reply.httpStatus >= 500);
     call.status = result->status();
     call.msg = result->msg();
     return call;

@@ -80,6 +80,8 @@ public:
     BlockingQueue* queue() { return &m_queue; }
     bool isStopped() const { return m_stopFlag.load(); }
     bool isRunning() const { return m_running.load(); }
+    // Waits up to deadlineMs for the replay worker to end; true when none runs.
+    bool waitForIdle(int deadlineMs) { return m_pool.waitForDone(deadlineMs); }
     // Whether the last run ended because the server did not answer and a
     // new try is planned.
     bool isWaitingForServer() const { return m_waitingForServer.load(); }

@@ -3,8 +3,10 @@
 #include "sync_api_fixture.h"
 
 #include "cloudDraft/common/ModelConvert.h"
+#include "cloudDraft/manager/CloudDraftImplManager.h"
 #include "cloudDraft/model/ResultBase.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <atomic>
@@ -184,6 +186,98 @@ TEST_F(SyncApiTest, SyncApiWaitForAnIssueThatSendsNothingEndsAtOnce)
     }, kSyncApiWaitMs / 2));
     EXPECT_FALSE(reply.ok);
     EXPECT_FALSE(reply.errorText.isEmpty());
+}
+
+// At the end of the application the GUI thread runs no events: a worker
+// waiting for an answer there is released by the shutdown, and a wait
+// that starts afterwards does not start at all. Nothing here runs the GUI
+// thread's events, so only the shutdown can end these waits in time.
+TEST_F(SyncApiTest, SyncApiShutdownReleasesWaitsThatTheGuiThreadCannotEnd)
+{
+    constexpr int kLongTimeOutMs = 10 * kSyncApiWaitMs;
+    std::atomic<bool> waiting{false};
+    cloudDraftSetWaitHookForTesting([&waiting] { waiting.store(true); });
+    std::atomic<int> issued{0};
+    const auto issue = [&issued](NetworkCallable* c) {
+        ++issued;
+        kSyncApiFreeSize(c);
+    };
+    CloudDraftReply held;
+    std::unique_ptr<QThread> worker(
+        QThread::create([&] { held = cloudDraftRequestAndWait(issue, kLongTimeOutMs); }));
+    worker->start();
+    const QDeadlineTimer hooked(kSyncApiWaitMs);
+    while (!waiting.load() && !hooked.hasExpired())
+        QThread::yieldCurrentThread();
+    cloudDraftSetWaitHookForTesting({});
+    ASSERT_TRUE(waiting.load());
+
+    cloudDraftSetShuttingDown(true);
+    EXPECT_TRUE(cloudDraftShuttingDown());
+    const bool released = worker->wait(QDeadlineTimer(kSyncApiWaitMs));
+    if (!released) {
+        // Let it end at its own time-out rather than destroy it running.
+        worker.release();
+        cloudDraftSetShuttingDown(false);
+        FAIL() << "the shutdown did not release the wait";
+    }
+    EXPECT_FALSE(held.ok);
+    EXPECT_EQ(held.httpStatus, 0);
+    EXPECT_FALSE(held.errorText.isEmpty());
+
+    CloudDraftReply late;
+    std::unique_ptr<QThread> after(QThread::create([&] { late = cloudDraftRequestAndWait(issue, kLongTimeOutMs); }));
+    after->start();
+    const bool lateEnded = after->wait(QDeadlineTimer(kSyncApiWaitMs));
+    if (!lateEnded)
+        after.release();
+    EXPECT_TRUE(lateEnded);
+    EXPECT_FALSE(late.ok);
+    EXPECT_EQ(late.httpStatus, 0);
+
+    // What was handed to the GUI thread before the shutdown sends nothing.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(issued.load(), 0);
+    EXPECT_TRUE(server->requests(QStringLiteral("/api/draft/freeSize")).isEmpty());
+
+    // Lifted (as only tests do), calls go through again.
+    cloudDraftSetShuttingDown(false);
+    const CloudDraftReply again = call(issue);
+    EXPECT_TRUE(again.ok) << again.errorText.toStdString();
+    EXPECT_EQ(issued.load(), 1);
+}
+
+// A worker that waits for work on the GUI thread is let go at the end of
+// the application instead of waiting for an event loop that has ended.
+TEST_F(SyncApiTest, SyncApiShutdownReleasesAWaitForTheGuiThread)
+{
+    std::atomic<bool> ran{false};
+    std::atomic<int> result{-1};
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        result = orv::app::CloudDraftImplManager::runOnMainThreadAndWait([&ran] { ran.store(true); }) ? 1 : 0;
+    }));
+    worker->start();
+    cloudDraftSetShuttingDown(true);
+    const bool released = worker->wait(QDeadlineTimer(kSyncApiWaitMs));
+    if (!released)
+        worker.release();
+    QCoreApplication::processEvents();
+    cloudDraftSetShuttingDown(false);
+    ASSERT_TRUE(released);
+    // Either it ran before the flag was seen, or it was given up: the
+    // answer says which.
+    EXPECT_EQ(result.load(), ran.load() ? 1 : 0);
+
+    // Afterwards the work runs as usual.
+    ran.store(false);
+    std::unique_ptr<QThread> normal(QThread::create([&] {
+        result = orv::app::CloudDraftImplManager::runOnMainThreadAndWait([&ran] { ran.store(true); }) ? 1 : 0;
+    }));
+    normal->start();
+    EXPECT_TRUE(QTest::qWaitFor([&normal] { return normal->isFinished(); }, kSyncApiWaitMs));
+    normal->wait();
+    EXPECT_TRUE(ran.load());
+    EXPECT_EQ(result.load(), 1);
 }
 
 } // namespace

@@ -103,8 +103,9 @@ protected:
         if (QLatin1String(GetParam()) == QLatin1String("close")) {
             answer.insert(QStringLiteral("close"), true);
         } else {
-            answer.insert(QStringLiteral("status"), 500);
-            answer.insert(QStringLiteral("json"), QJsonObject{{QStringLiteral("status"), 500},
+            const int status = QByteArray(GetParam()).toInt();
+            answer.insert(QStringLiteral("status"), status);
+            answer.insert(QStringLiteral("json"), QJsonObject{{QStringLiteral("status"), status},
                                                               {QStringLiteral("msg"), QStringLiteral("down")}});
         }
         return answer;
@@ -168,9 +169,8 @@ TEST_P(SyncE2eOfflineTest, EditsMadeWhileTheServerIsOutOfReachAreSentOnceInOrder
 }
 
 INSTANTIATE_TEST_SUITE_P(Unanswered, SyncE2eOfflineTest, ::testing::Values("close"));
-// Waits for the edit replayer to keep an edit the server answered with an
-// HTTP server error (it drops it as refused today).
-INSTANTIATE_TEST_SUITE_P(DISABLED_ServerError, SyncE2eOfflineTest, ::testing::Values("500"));
+// A server that fails on its side keeps the edits as an unreachable one does.
+INSTANTIATE_TEST_SUITE_P(ServerError, SyncE2eOfflineTest, ::testing::Values("500", "502", "503"));
 
 // The program ends while an edit is on its way to a slow server: it leaves
 // cleanly, and the next start settles the edit without a second folder.

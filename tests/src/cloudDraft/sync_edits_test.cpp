@@ -17,6 +17,7 @@
 #include "cloudDraft/model/Draft.h"
 #include "cloudDraft/model/DraftFolder.h"
 #include "component/DraftFolderModel.h"
+#include "controller/CloudDraftController.h"
 #include "helper/AppInfo.h"
 
 #include <QJsonArray>
@@ -376,7 +377,7 @@ TEST_F(SyncEditsTest, DeleteDraftsCallsTheServerOnlyForUploadedDrafts)
 TEST_F(SyncEditsTest, DeleteDraftsRefusedRestoresAndConflictWaitsForRestart)
 {
     CloudDraft* refused = cloudDraft(QStringLiteral("refused"), true);
-    ASSERT_TRUE(scriptStatus(QStringLiteral("/api/draft/delDraftV2"), 500, 0));
+    ASSERT_TRUE(scriptStatus(QStringLiteral("/api/draft/delDraftV2"), 200, 500));
     QSignalSpy results(sync(), &orv::app::CloudDraftImplManager::deleteCloudDraftResult);
     sync()->deleteCloudDraft({entry(refused)});
     ASSERT_TRUE(waitIdle());
@@ -485,7 +486,7 @@ TEST_F(SyncEditsTest, RefusedFolderEditsRestoreTheLocalState)
         const QString id = QStringLiteral("f%1").arg(++serial);
         CloudDraftFolder* folder = cloudFolder(id, QStringLiteral("old"));
         if (c.refused)
-            ASSERT_TRUE(scriptStatus(c.path, 500, 0));
+            ASSERT_TRUE(scriptStatus(c.path, 200, 500));
         QSignalSpy names(sync(), &orv::app::CloudDraftImplManager::folderNameChanged);
         if (c.path.endsWith(QStringLiteral("renameFolder")))
             sync()->renameCloudFolder(folder, QStringLiteral("new"));
@@ -641,6 +642,74 @@ TEST_F(SyncEditsTest, UnansweredEditIsTriedAgainWhenTheServerIsBack)
     EXPECT_EQ(api.requests(QStringLiteral("/api/draft/renameFolder")).size(), 1);
     EXPECT_EQ(server->folderByLocalId(kFtUserId, QStringLiteral("f"))[QStringLiteral("folderName")].toString(),
               QStringLiteral("after"));
+}
+
+// A server that fails on its side (HTTP 5xx) has not refused the edit: it
+// stays, as its row, and goes when the server works again. The server's own
+// refusals (HTTP 4xx, or a refusing envelope) undo it at once.
+TEST_F(SyncEditsTest, ServerErrorsKeepTheEditWhileRefusalsUndoIt)
+{
+    struct Case {
+        const char* name;
+        int httpStatus;
+        int envelopeStatus;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"HTTP 500", 500, 500, true},           {"HTTP 502", 502, 0, true},
+        {"HTTP 503", 503, 0, true},             {"HTTP 404", 404, 0, false},
+        {"HTTP 400", 400, 500, false},          {"refusing envelope", 200, 500, false},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(api.clearRequests());
+        const QString id = QStringLiteral("e%1").arg(++serial);
+        CloudDraftFolder* folder = cloudFolder(id, QStringLiteral("old"));
+        ASSERT_TRUE(scriptStatus(QStringLiteral("/api/draft/renameFolder"), c.httpStatus, c.envelopeStatus));
+        sync()->renameCloudFolder(folder, QStringLiteral("new"));
+        if (c.kept) {
+            ASSERT_TRUE(QTest::qWaitFor([] { return replayer()->isWaitingForServer(); }, kFtWaitMs));
+            EXPECT_EQ(editRowCount(), 1);
+            EXPECT_EQ(storedFolder(id)[QStringLiteral("name")].toString(), QStringLiteral("new"));
+            EXPECT_EQ(server->folderByLocalId(kFtUserId, id)[QStringLiteral("folderName")].toString(),
+                      QStringLiteral("old"));
+        }
+        // The scripted answer is used up: a kept edit goes on the next try.
+        ASSERT_TRUE(waitIdle());
+        const QString expected = c.kept ? QStringLiteral("new") : QStringLiteral("old");
+        EXPECT_EQ(storedFolder(id)[QStringLiteral("name")].toString(), expected);
+        EXPECT_EQ(server->folderByLocalId(kFtUserId, id)[QStringLiteral("folderName")].toString(), expected);
+        EXPECT_EQ(api.requests(QStringLiteral("/api/draft/renameFolder")).size(), c.kept ? 2 : 1);
+    }
+}
+
+// The end of the application while an edit waits for a slow answer: the
+// stop releases the wait (the GUI thread, busy in the stop, could never
+// deliver the answer), waits for the replay worker, and the edit keeps its
+// row; the next start sends it.
+TEST_F(SyncEditsTest, StopWhileAnEditWaitsForTheServerEndsTheWorkerAndKeepsTheRow)
+{
+    struct ShutdownLifted {
+        ~ShutdownLifted() { ::cloudDraftSetShuttingDown(false); }
+    } lifted;
+    CloudDraftFolder* folder = cloudFolder(QStringLiteral("slow"), QStringLiteral("before"));
+    ASSERT_TRUE(server->tamper(QStringLiteral("/api/draft/renameFolder"), QStringLiteral("ok"), 1, 5000));
+    sync()->renameCloudFolder(folder, QStringLiteral("after"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return api.requests(QStringLiteral("/api/draft/renameFolder")).size() == 1; }, kFtWaitMs));
+
+    EXPECT_TRUE(sync()->stop());
+    EXPECT_FALSE(replayer()->isRunning());
+    EXPECT_EQ(editRowCount(), 1);
+    EXPECT_EQ(storedFolder(QStringLiteral("slow"))[QStringLiteral("name")].toString(), QStringLiteral("after"));
+
+    ::cloudDraftSetShuttingDown(false);
+    replayer()->restartTasks();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(server->folderByLocalId(kFtUserId, QStringLiteral("slow"))[QStringLiteral("folderName")].toString(),
+              QStringLiteral("after"));
+    EXPECT_EQ(storedFolder(QStringLiteral("slow"))[QStringLiteral("name")].toString(), QStringLiteral("after"));
 }
 
 // A folder creation the server carried out but whose answer was lost is

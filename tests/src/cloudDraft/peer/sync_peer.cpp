@@ -22,7 +22,7 @@
 //                   queue to empty, or not at all (default sent)
 //   [--die-at-swap-step N] the program kills itself as soon as a download's
 //                   put-in-place has written step N (1 begun .. 4 committed)
-//   [--exit program] leave as the program does (no wait for its workers)
+//   [--exit program] leave as the program does after its main loop
 //   [--die-at-log TEXT [--die-at-log-after ARM]] the program kills itself on
 //                   the first log line holding TEXT (after a line holding ARM)
 
@@ -780,9 +780,9 @@ int main(int argc, char** argv)
         result = peerFail(QStringLiteral("unknown command"));
     peerPrint(result);
     const int code = result.value(QStringLiteral("ok")).toBool() ? 0 : 1;
-    // The program's own exit does not wait for the edit replayer or the file
-    // task jobs, which then touch the database after it is gone; the peer
-    // lets them end first, and leaves at once if they do not.
+    // stop() releases the sync waits and waits (bounded) for the workers, as
+    // the program's exit does; the peer also waits for the replayer to be
+    // idle, and leaves at once if it is not.
     CloudDraftImplManager* sync = CloudDraftImplManager::instance();
     sync->stop();
     // Or leave exactly as the program does after its main loop.
