@@ -189,6 +189,8 @@ inline constexpr Seam kSeams[] = {
      "orv::app::BrushManager::instance", true},
     {"orv::app::OrvPaintView::laterHooks().animTrackManager", "timeline controller (AnimTrackManager)",
      kProgramStart, true},
+    {"orv::app::OrvPaintView::laterHooks().editDraftChanged", "cloud draft sync (CloudDraftImplManager)",
+     "orv::app::CloudDraftImplManager::instance", true},
     {"orv::app::OrvPaintView::currentReferImagesItem()", "reference-image board",
      "orv::app::OrvReferImagesView::OrvReferImagesView", true},
     {"orv::app::OrvPaintView::currentCanvasThumbItem()", "canvas thumbnail",

@@ -1,3 +1,4 @@
+#include "cloudDraft/manager/CloudDraftImplManager.h"
 #include "main/QmlRegistration.h"
 
 #include "anim/AnimTrackManager.h"
@@ -143,6 +144,7 @@ TEST(QmlRegistrationHooks, TheCanvasItemsHooksAreInstalledWhereTheSeamListSays)
     const std::map<std::string_view, std::function<void()>> start{
         {orv::seams::kProgramStart, [] {}}, // done above
         {"orv::app::BrushManager::instance", [] { orv::app::BrushManager::instance(); }},
+        {"orv::app::CloudDraftImplManager::instance", [] { orv::app::CloudDraftImplManager::instance(); }},
         {"orv::app::OrvReferImagesView::OrvReferImagesView",
          [&] { board = std::make_unique<orv::app::OrvReferImagesView>(); }},
         {"orv::app::OrvCanvasThumbView::OrvCanvasThumbView",
@@ -157,6 +159,7 @@ TEST(QmlRegistrationHooks, TheCanvasItemsHooksAreInstalledWhereTheSeamListSays)
         {"orv::app::OrvPaintView::laterHooks().resetCurrentBrushAlpha",
          [&] { return bool(hooks.resetCurrentBrushAlpha); }},
         {"orv::app::OrvPaintView::laterHooks().animTrackManager", [&] { return bool(hooks.animTrackManager); }},
+        {"orv::app::OrvPaintView::laterHooks().editDraftChanged", [&] { return bool(hooks.editDraftChanged); }},
         {"orv::app::OrvPaintView::currentReferImagesItem()",
          [] { return bool(OrvPaintView::currentReferImagesItem()); }},
         {"orv::app::OrvPaintView::currentCanvasThumbItem()",
@@ -176,6 +179,9 @@ TEST(QmlRegistrationHooks, TheCanvasItemsHooksAreInstalledWhereTheSeamListSays)
         ++checked;
     }
     EXPECT_EQ(checked, int(installed.size()));
+    // The sync manager's hook reads the draft model of every opened draft;
+    // later canvas tests of this binary open drafts with stand-in models.
+    OrvPaintView::laterHooks().editDraftChanged = nullptr;
 }
 
 } // namespace
