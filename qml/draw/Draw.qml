@@ -236,6 +236,13 @@ KitWindow {
         DraftPaintManager.saveDraft()
     }
 
+    // A draft whose cloud sync is on goes up after each save.
+    function syncAfterSave() {
+        if (draftModel !== null && UserHelper.isLogin
+                && CloudDraftImplManager.getCachedCloudDraft(draftModel.id, false) !== null)
+            CloudDraftImplManager.saveLocalDraftToCloud(draftModel)
+    }
+
     function undo() {
         if (draftOpen && canUndo)
             DraftPaintManager.undo()
@@ -449,6 +456,8 @@ KitWindow {
                     onDraftSaveOver: (ok, errorMsg) => {
                         window.saving = false
                         window.waitingText = ""
+                        if (ok)
+                            window.syncAfterSave()
                         if (ok && window.leaveAfterSave) {
                             window.leaveAfterSave = false
                             window.closeDraftAndLeave()

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import OrvKit
 import orvina 1.0
+import "cloud"
 
 // The draft box: folders at the left, the covers of the chosen folder in
 // the middle, new canvas, import and settings at the top.
@@ -145,15 +146,9 @@ Item {
         return item.cloudDraft !== undefined && item.localDraft === null
     }
 
-    function syncText(entry) {
-        if (!entry || !entry.cloudDraft)
-            return ""
-        switch (entry.state) {
-        case 1: return qsTr("Syncing…")
-        case 2: return qsTr("Synced")
-        case 3: return qsTr("Sync failed")
-        default: return qsTr("In the cloud")
-        }
+    // How the draft stands with the signed-in user's cloud, in words.
+    function syncText(id, localDraft) {
+        return cloud.statusOf(id, localDraft).text
     }
 
     function selectedItems() {
@@ -211,11 +206,11 @@ Item {
         if (item.isFolder)
             return qsTr("Folder, %n item(s)", "", item.subCount)
         if (isCloudOnly(item)) {
-            const state = syncText(item)
+            const state = syncText(item.id, null)
             return item.fileSize > 0 ? qsTr("%1 · %2").arg(state).arg(sizeText(item.fileSize)) : state
         }
         const local = qsTr("%1 × %2 px · %3").arg(item.canvasWidth).arg(item.canvasHeight).arg(sizeText(item.size))
-        const sync = inRecycleBin ? "" : syncText(cloudEntries[item.id])
+        const sync = inRecycleBin ? "" : syncText(item.id, item)
         return sync.length > 0 ? qsTr("%1 · %2").arg(local).arg(sync) : local
     }
 
@@ -236,11 +231,17 @@ Item {
     // the address is only needed until the cache holds the picture.
     function cloudCoverOf(entry) {
         const cloud = entry.cloudDraft
+        // Never given a cover: nothing to fetch or to find in the cache.
+        if (cloud.cover.length === 0)
+            return ""
         const versionKey = cloud.version > 0 ? "&version=" + cloud.version
                          : cloud.updateTime > 0 ? "&updateTime=" + cloud.updateTime : ""
         if (versionKey.length === 0)
             return ""
         const url = CloudDraftImplManager.getCloudDraftCoverUrl(cloud)
+        // No link (yet): the outline stands in until the list is read again.
+        if (url.length === 0)
+            return ""
         const radius = KitTheme.radius * Screen.devicePixelRatio
         return "image://draftCoverImage/?coverUrl=" + encodeURIComponent(encodeURIComponent(url))
                + "&draftId=" + encodeURIComponent(entry.id) + versionKey + "&radius=" + radius
@@ -260,10 +261,9 @@ Item {
     // Opens the draft in the drawing window and hides the home until it
     // comes back.
     function openDraft(draft) {
-        if (isCloudOnly(draft)) {
-            inform(qsTr("“%1” is in your cloud and not on this computer yet.").arg(draft.name))
-            return false
-        }
+        // Brought here first; it opens when its download is in.
+        if (isCloudOnly(draft))
+            return cloud.download(draft.id, null, true, draft.name)
         const fresh = DraftManager.getDraftById(draft.id)
         if (fresh === null) {
             inform(qsTr("This draft no longer exists."))
@@ -633,15 +633,44 @@ Item {
     }
 
     function showMenu(item, tile, x, y) {
+        // Opened on the home, not on the tile: a reload of the list (a sync
+        // ending meanwhile) replaces the tiles under an open menu.
+        const at = tile.mapToItem(home, x, y)
         // The local actions have nothing to work on for a cloud-only draft.
-        if (isCloudOnly(item))
+        if (isCloudOnly(item)) {
+            cloudMenu.target = item
+            cloudMenu.popup(home, at.x, at.y)
             return
+        }
         menuTarget = item
         const menu = inRecycleBin ? recycleMenu : draftMenu
-        menu.popup(tile, x, y)
+        menu.popup(home, at.x, at.y)
     }
 
     property var menuTarget: null
+    // How the menu's draft stands with the cloud, and its cloud record.
+    readonly property var cloudStatus: menuTarget !== null && !menuTarget.isFolder && !inRecycleBin
+                                       ? cloud.statusOf(menuTarget.id, menuTarget) : ({ kind: "" })
+    readonly property var menuCloudRecord: cloudStatus.kind !== "" && cloud.revision >= 0
+                                           ? CloudDraftImplManager.getCachedCloudDraft(menuTarget.id, false) : null
+
+    // Runs fn on each draft the menu works on.
+    function cloudEach(fn) {
+        for (const draft of draftsOf(menuItems()))
+            fn(draft)
+    }
+
+    function askTakeCloudVersion(draft) {
+        messageDialog.confirm(qsTr("Get the cloud's version"),
+                              qsTr("The version of “%1” in your cloud takes its place here. If it was changed here too, this computer's version is kept as a copy.").arg(draft.name),
+                              qsTr("Get it"), function() { cloud.download(draft.id, draft, false, draft.name) })
+    }
+
+    function askSyncOff(draft) {
+        messageDialog.confirm(qsTr("Stop syncing"),
+                              qsTr("“%1” stays on this computer; its copy in your cloud is deleted.").arg(draft.name),
+                              qsTr("Stop syncing"), function() { cloud.switchOff(draft) })
+    }
     // The items an action from the menu works on: the selection when the
     // menu's item is part of it, else that item alone.
     function menuItems() {
@@ -784,6 +813,14 @@ Item {
             }
         }
 
+        CloudBar {
+            Layout.fillWidth: true
+            Layout.leftMargin: KitTheme.unit * 3
+            Layout.rightMargin: KitTheme.unit * 3
+            Layout.bottomMargin: KitTheme.unit * 2
+            sync: cloud
+        }
+
         // What a selection can do, shown while selecting.
         Rectangle {
             objectName: "selectionBar"
@@ -893,6 +930,13 @@ Item {
                     }
                     onToggled: if (!home.isCloudOnly(modelData)) home.toggleSelected(modelData.id)
                     onMenuAsked: (x, y) => home.showMenu(modelData, coverTile, x, y)
+
+                    CloudBadge {
+                        x: KitTheme.unit * 5
+                        y: KitTheme.unit * 5
+                        status: home.inRecycleBin ? ({ kind: "", text: "", progress: -1 })
+                                : cloud.statusOf(modelData.id, home.isCloudOnly(modelData) ? null : modelData)
+                    }
                 }
             }
 
@@ -1020,6 +1064,42 @@ Item {
                      && (!home.selecting || home.menuItems().length === 1)
             onTriggered: home.askRescue(home.menuTarget)
         }
+        // The draft's cloud sync, for a signed-in user.
+        MenuSeparator {
+            visible: cloud.signedIn
+            height: visible ? implicitHeight : 0
+        }
+        CloudMenuItem {
+            objectName: "menuCloudUpload"
+            shown: home.cloudStatus.kind !== "syncing"
+            text: home.cloudStatus.kind === "" ? qsTr("Sync to the cloud") : qsTr("Upload now")
+            onTriggered: home.cloudEach(d => cloud.upload(d))
+        }
+        CloudMenuItem {
+            objectName: "menuCloudRetry"
+            shown: home.cloudStatus.kind === "failed" || home.cloudStatus.kind === "conflict"
+            text: qsTr("Retry sync")
+            onTriggered: cloud.retry(home.menuTarget.id, home.menuTarget)
+        }
+        CloudMenuItem {
+            objectName: "menuCloudCancel"
+            shown: home.cloudStatus.kind === "syncing"
+            text: qsTr("Cancel sync")
+            onTriggered: cloud.cancel(home.menuTarget.id)
+        }
+        CloudMenuItem {
+            objectName: "menuCloudTake"
+            shown: home.menuCloudRecord !== null && home.menuCloudRecord.remoteDraftId > 0
+                   && home.cloudStatus.kind !== "syncing"
+            text: qsTr("Get the cloud's version")
+            onTriggered: home.askTakeCloudVersion(home.menuTarget)
+        }
+        CloudMenuItem {
+            objectName: "menuCloudOff"
+            shown: home.cloudStatus.kind !== ""
+            text: qsTr("Stop syncing…")
+            onTriggered: home.askSyncOff(home.menuTarget)
+        }
     }
 
     Menu {
@@ -1035,6 +1115,15 @@ Item {
             text: qsTr("Delete for good…")
             onTriggered: home.deleteForever(home.menuItems())
         }
+    }
+
+    CloudSync {
+        id: cloud
+        screen: home
+    }
+    CloudDraftMenu {
+        id: cloudMenu
+        sync: cloud
     }
 
     NewCanvasDialog {

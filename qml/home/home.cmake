@@ -13,3 +13,4 @@ qt_add_resources(orvina_app "orvina_qml_home"
     ${PROJECT_SOURCE_DIR}/qml/home/NameDialog.qml
     ${PROJECT_SOURCE_DIR}/qml/home/NewCanvasDialog.qml
 )
+include(${CMAKE_CURRENT_LIST_DIR}/cloud/cloud.cmake)

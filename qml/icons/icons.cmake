@@ -31,6 +31,8 @@ set(ORV_ICON_NAMES
   frame-insert frame-remove play-range split-sound
   # time-lapse
   pause skip-start skip-end time-lapse
+  # cloud drafts
+  cloud
 )
 set(ORV_ICON_FILES ${ORV_ICON_NAMES})
 list(TRANSFORM ORV_ICON_FILES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

@@ -241,8 +241,6 @@ public:
     // rolled back to the old draft, or finished when it had been committed.
     // Call once at start, before the draft lists are read; the number settled.
     static int recoverInterruptedDownloads();
-    // A load worker runs: a new loadCloudDraftToLocal would be refused.
-    bool isLoadWorkerRunning() const;
 
     // ---- queued edits (CloudDraftImplManagerEdits.cpp) ----
 
@@ -278,6 +276,9 @@ public:
     Q_INVOKABLE void setDraftUploadProgressChanged(const QString& draftId);
     // Whether the draft was once saved to the cloud with success.
     Q_INVOKABLE bool checkHadSyncToCloudSuccess(const QString& draftId);
+    // A load worker runs: a new loadCloudDraftToLocal would be refused. Last
+    // of the invokables, so that the others keep their places.
+    Q_INVOKABLE bool isLoadWorkerRunning() const;
 
 signals:
     void saveConflictChanged();

@@ -30,7 +30,7 @@ class Draft : public QObject {
     Q_PROPERTY(QString folderName READ getFolderName WRITE setFolderName NOTIFY folderNameChanged)
     Q_PROPERTY(int ownerId READ getOwnerId WRITE setOwnerId NOTIFY ownerIdChanged)
     Q_PROPERTY(int state READ getState WRITE setState NOTIFY stateChanged)
-    Q_PROPERTY(bool isFolder READ isFolder)
+    Q_PROPERTY(bool isFolder READ isFolder CONSTANT)
     Q_PROPERTY(bool isAnimPro READ isAnimPro)
     Q_PROPERTY(qint64 time READ getTime)
     Q_PROPERTY(QString name READ getName WRITE setName NOTIFY nameChanged)

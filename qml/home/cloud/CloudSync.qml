@@ -1,0 +1,296 @@
+import QtQuick
+import orvina 1.0
+
+// What the home knows and does about the signed-in user's cloud drafts: the
+// sync state of each draft in words, the transfers a person starts from the
+// draft menus, the fetch of the server's lists, and the notices the sync
+// manager sends back. No picture of its own; the bar and the badges show it.
+Item {
+    id: cloud
+
+    // The home screen: its refresh, its open and its messages.
+    required property Item screen
+
+    readonly property bool signedIn: UserHelper.isLogin
+    // Grows with every change the manager reports, so that bindings that
+    // ask the manager ask again.
+    property int revision: 0
+    // The list fetch: running, and what went wrong the last time.
+    property bool fetching: false
+    property string fetchError
+    // The server's lists (and the space limits with them) arrived once.
+    property bool listed: false
+    // The cloud draft that opens once its download is in.
+    property string openAfterDownload
+    property string openAfterDownloadName
+    // Transfers the person started here, by draft id, and whether they went up.
+    property var transfers: ({})
+    readonly property bool anyTransfer: Object.keys(transfers).length > 0
+
+    // Sync states of the manager.
+    readonly property int stateSyncing: 1
+    readonly property int stateError: 3
+    readonly property int errorConflict: 81
+
+    visible: false
+
+    function changed() {
+        revision += 1
+    }
+
+    // How a draft stands with the cloud: { kind, text, progress }, kind one
+    // of "", "cloud", "waiting", "syncing", "synced", "newer", "failed",
+    // "conflict". The local draft may be null (a cloud-only draft).
+    function statusOf(draftId, localDraft) {
+        // Reading the revision ties the caller's binding to the manager's reports.
+        if (!signedIn || !draftId || revision < 0)
+            return { kind: "", text: "", progress: -1 }
+        const record = CloudDraftImplManager.getCachedCloudDraft(draftId, false)
+        const state = CloudDraftImplManager.getCloudDraftState(draftId)
+        if (state === stateSyncing) {
+            const progress = CloudDraftImplManager.getCloudDraftSyncProgressV2(draftId)
+            const down = transfers[draftId] === false || localDraft === null
+            return { kind: "syncing", progress: progress,
+                     text: down ? qsTr("Downloading… %1%").arg(progress) : qsTr("Uploading… %1%").arg(progress) }
+        }
+        if (state === stateError) {
+            const error = CloudDraftImplManager.getCloudDraftSyncError(draftId)
+            const code = error ? error.first : 0
+            const message = error && error.second.length > 0 ? error.second : qsTr("The last sync failed.")
+            if (code === errorConflict)
+                return { kind: "conflict", progress: -1, text: qsTr("Conflict: %1").arg(message) }
+            return { kind: "failed", progress: -1, text: qsTr("Sync failed: %1").arg(message) }
+        }
+        if (record === null)
+            return { kind: "", text: "", progress: -1 }
+        if (localDraft === null)
+            return { kind: "cloud", progress: -1, text: qsTr("In the cloud") }
+        if (record.uploadVersion > 0 || record.remoteDraftId === 0)
+            return { kind: "waiting", progress: -1, text: qsTr("Waiting to sync") }
+        if (record.localVersion > 0 && record.version !== record.localVersion)
+            return { kind: "newer", progress: -1, text: qsTr("Newer in the cloud") }
+        return { kind: "synced", progress: -1, text: qsTr("Synced") }
+    }
+
+    function isSyncOn(localDraft) {
+        return signedIn && localDraft !== null && CloudDraftImplManager.getCachedCloudDraft(localDraft.id, false) !== null
+    }
+
+    function isBusy(draftId) {
+        return signedIn && CloudDraftImplManager.getCloudDraftState(draftId) === stateSyncing
+    }
+
+    function remember(draftId, up) {
+        const next = Object.assign({}, transfers)
+        next[draftId] = up
+        transfers = next
+    }
+
+    function forget(draftId) {
+        if (!(draftId in transfers))
+            return
+        const next = Object.assign({}, transfers)
+        delete next[draftId]
+        transfers = next
+    }
+
+    // Switches the draft's sync on when it is off, then sends it up.
+    function upload(localDraft) {
+        if (!signedIn || localDraft === null)
+            return
+        if (!CloudDraftImplManager.isSyncOpen(localDraft))
+            CloudDraftImplManager.openSync(localDraft)
+        remember(localDraft.id, true)
+        CloudDraftImplManager.saveLocalDraftToCloud(localDraft)
+        changed()
+    }
+
+    // Switches the draft's sync off: its cloud copy goes, the draft stays here.
+    function switchOff(localDraft) {
+        if (localDraft === null)
+            return
+        if (isBusy(localDraft.id))
+            CloudDraftImplManager.cancelSaveLocalDraftToCloud(localDraft.id)
+        CloudDraftImplManager.closeSync(localDraft)
+        forget(localDraft.id)
+        screen.loadItems()
+        changed()
+    }
+
+    // Brings the cloud's version of a draft here. With a local draft whose
+    // own changes would be lost, the manager keeps them as a copy.
+    function download(draftId, localDraft, openWhenDone, name) {
+        const record = CloudDraftImplManager.getCachedCloudDraft(draftId, false)
+        if (record === null) {
+            screen.inform(qsTr("This draft is no longer in your cloud."))
+            return false
+        }
+        // Never uploaded: the server has nothing to give.
+        if (record.remoteDraftId <= 0) {
+            screen.inform(qsTr("“%1” has not reached the cloud yet, so there is nothing to download.").arg(name))
+            return false
+        }
+        if (CloudDraftImplManager.isLoadWorkerRunning()) {
+            screen.inform(qsTr("Another draft is being downloaded. Try again when it is done."))
+            return false
+        }
+        if (openWhenDone) {
+            openAfterDownload = draftId
+            openAfterDownloadName = name
+        }
+        remember(draftId, false)
+        // A record already current asks for the files again: they are missing here.
+        const force = record.version === record.localVersion
+        CloudDraftImplManager.loadCloudDraftToLocal(localDraft, record, force)
+        changed()
+        return true
+    }
+
+    // Retries what failed. An upload that ended before its file tasks
+    // existed starts again; other failures go to the manager's retry, which
+    // runs the draft's failed tasks again (or the queued edits).
+    function retry(draftId, localDraft) {
+        const record = CloudDraftImplManager.getCachedCloudDraft(draftId, false)
+        const uploadPending = localDraft !== null && record !== null && record.uploadVersion > 0
+        if (uploadPending && !CloudDraftImplManager.isSaveLocalDraftToCloud(draftId)) {
+            upload(localDraft)
+            return
+        }
+        remember(draftId, localDraft !== null && transfers[draftId] !== false)
+        CloudDraftImplManager.restartErrorTask(draftId)
+        changed()
+    }
+
+    function cancel(draftId) {
+        if (transfers[draftId] === false || CloudDraftImplManager.getLocalDraftById(draftId) === null)
+            CloudDraftImplManager.cancelLoadCloudDraftToLocal(draftId)
+        else
+            CloudDraftImplManager.cancelSaveLocalDraftToCloud(draftId)
+        if (openAfterDownload === draftId)
+            openAfterDownload = ""
+        forget(draftId)
+        changed()
+    }
+
+    // Asks the server for the user's cloud folders and drafts.
+    function fetch() {
+        if (!signedIn || CloudDraftImplManager.isSyncCloud())
+            return
+        fetching = true
+        CloudDraftImplManager.getDraftAndFolders(listCall)
+    }
+
+    function fetchFailed(text) {
+        fetchError = text.length > 0 ? qsTr("The cloud could not be reached (%1). Your drafts on this computer are safe.").arg(text)
+                                     : qsTr("The cloud could not be reached. Your drafts on this computer are safe.")
+    }
+
+    function finishDownload(draftId) {
+        forget(draftId)
+        screen.refresh()
+        if (openAfterDownload !== draftId)
+            return
+        openAfterDownload = ""
+        const draft = DraftManager.getDraftById(draftId)
+        if (draft === null)
+            screen.inform(qsTr("“%1” was downloaded but could not be found among your drafts.").arg(openAfterDownloadName))
+        else
+            screen.openDraft(draft)
+    }
+
+    function failDownload(draftId, message) {
+        if (openAfterDownload === draftId) {
+            openAfterDownload = ""
+            screen.inform(qsTr("“%1” could not be downloaded: %2").arg(openAfterDownloadName).arg(message))
+        }
+        changed()
+    }
+
+    // Another device changed a draft that was changed here too: the cloud's
+    // version takes its place, this computer's edit lives on as a copy. The
+    // manager's signals that carry records are not listened to: a record
+    // sent from a worker may be gone before the signal arrives here.
+    function tellConflict(ids) {
+        const names = []
+        for (const item of screen.items) {
+            if (item && ids.indexOf(item.id) >= 0 && typeof item.name === "string")
+                names.push(item.name)
+        }
+        screen.refresh()
+        if (names.length === 0)
+            return
+        screen.inform(qsTr("“%1” was changed on another device as well. The cloud's version takes its place here; your version is kept as a copy named “%1-副本”.").arg(names.join("”, “")))
+    }
+
+    NetworkCallable {
+        id: listCall
+        onSuccess: (result) => {
+            let reply = null
+            try {
+                reply = JSON.parse(result)
+            } catch (e) {
+                reply = null
+            }
+            if (reply === null || reply.status !== 1)
+                cloud.fetchFailed(reply && reply.msg ? reply.msg : qsTr("an answer that could not be read"))
+            else {
+                cloud.fetchError = ""
+                cloud.listed = true
+            }
+        }
+        onError: (status, errorString, result) => cloud.fetchFailed(errorString)
+        onFinish: {
+            cloud.fetching = false
+            cloud.changed()
+            cloud.screen.loadItems()
+        }
+    }
+
+    Connections {
+        target: CloudDraftImplManager
+        function onDraftSyncState(draftId, state) {
+            if (state !== cloud.stateSyncing && cloud.openAfterDownload !== draftId)
+                cloud.forget(draftId)
+            cloud.changed()
+        }
+        function onDraftUploadProgressChanged(draftId) { cloud.changed() }
+        function onDraftTransferStateChanged(draftId, isUpload, state, msg) { cloud.changed() }
+        function onRefreshDraftList() { cloud.screen.loadItems() }
+        function onRemoveCloudDraft(draftId) { cloud.changed() }
+        function onLoadSuccess(draftId) { cloud.finishDownload(draftId) }
+        function onOnLoadError(draftId, code, msg) { cloud.failDownload(draftId, msg) }
+        // A conflict took the local draft away; its name is still known here.
+        function onRemoveLocalDraft(ids) { cloud.tellConflict(ids) }
+        function onCloudMemoryNotEnough() {
+            cloud.screen.inform(qsTr("Your cloud space is full. Delete drafts from the cloud or switch their sync off to make room."))
+        }
+        function onSaveConflictChanged() {
+            cloud.screen.refresh()
+            cloud.screen.inform(qsTr("A draft was changed on another device while you changed it here. Your version is kept as a copy ending in “-副本” and uploaded; the cloud's version can be downloaded from the draft."))
+        }
+    }
+
+    Connections {
+        target: UserHelper
+        function onIsLoginChanged() {
+            cloud.fetchError = ""
+            cloud.listed = false
+            cloud.openAfterDownload = ""
+            cloud.transfers = {}
+            if (UserHelper.isLogin)
+                cloud.fetch()
+            cloud.changed()
+        }
+    }
+
+    // The progress of running transfers moves a file at a time; between
+    // reports the badges are read again so that a slow file shows.
+    Timer {
+        interval: 1000
+        repeat: true
+        running: cloud.anyTransfer
+        onTriggered: cloud.changed()
+    }
+
+    Component.onCompleted: fetch()
+}

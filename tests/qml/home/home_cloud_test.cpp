@@ -1,0 +1,406 @@
+// The signed-in user's cloud drafts on the home, against the loopback API
+// server and object store: states on the covers, the cloud bar, and the
+// cloud entries of the draft menus driven with pointer and keys.
+#include "home_fixture.h"
+
+#include "ApiServer.h"
+#include "DraftServer.h"
+#include "OssStore.h"
+#include "cloudDraft/common/CommonParams.h"
+#include "cloudDraft/manager/DraftCloudFileTaskManager.h"
+#include "cloudDraft/model/CloudDraftFile.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRandomGenerator>
+
+namespace {
+
+// Each test signs in as a user of its own: the cloud records of one (kept
+// in the program's database beyond the run) stay out of the next one's lists.
+int freshUser()
+{
+    return 100000 + int(QRandomGenerator::global()->bounded(800000));
+}
+constexpr int kSyncMs = 120000;
+
+class HomeCloudTest : public HomeScreenTest {
+protected:
+    void SetUp() override
+    {
+        HomeScreenTest::SetUp();
+        QString error;
+        ASSERT_TRUE(m_api.start(&error)) << error.toStdString();
+        ASSERT_TRUE(m_oss.start(m_api, &error)) << error.toStdString();
+        ASSERT_TRUE(m_drafts.reset());
+        m_user = freshUser();
+        static std::once_flag follow;
+        std::call_once(follow, [] {
+            orv::app::CommonParams::instance()->setUserSession(UserHelper::instance());
+            orv::app::CloudDraftImplManager::instance()->followSession(UserHelper::instance());
+        });
+    }
+
+    void TearDown() override
+    {
+        signOut();
+        HomeScreenTest::TearDown();
+    }
+
+    void signIn()
+    {
+        UserHelper::instance()->setUser(QJsonObject{
+            {QStringLiteral("id"), m_user},
+            {QStringLiteral("tokeninfo"), QJsonObject{{QStringLiteral("token"), QStringLiteral("home-cloud-token")}}}});
+        UserHelper::instance()->setIsLogin(true);
+    }
+
+    static void signOut()
+    {
+        if (!UserHelper::instance()->isLogin())
+            return;
+        UserHelper::instance()->setIsLogin(false);
+        UserHelper::instance()->setUser(QJsonObject());
+    }
+
+    static orv::app::CloudDraftImplManager* sync() { return orv::app::CloudDraftImplManager::instance(); }
+
+    // Signs in and waits until the home has the server's lists.
+    void signInAndList()
+    {
+        const int asked = m_api.requests(QStringLiteral("/api/draft/info")).size();
+        signIn();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownItem(QStringLiteral("cloudBar")) != nullptr; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return m_api.requests(QStringLiteral("/api/draft/info")).size() > asked && !sync()->isSyncCloud(); },
+            kWaitMs));
+    }
+
+    QString badgeText(int index) const
+    {
+        QQuickItem* tile = item(QStringLiteral("draftCover_%1").arg(index));
+        if (!tile)
+            return {};
+        auto* badge = tile->findChild<QQuickItem*>(QStringLiteral("cloudBadge"));
+        if (!badge || !badge->isVisible())
+            return {};
+        auto* text = badge->findChild<QQuickItem*>(QStringLiteral("cloudBadgeText"));
+        return text ? text->property("text").toString() : QString();
+    }
+
+    // The index of the cover with that name, -1 when none shows it.
+    int coverIndex(const QString& name) const
+    {
+        for (int i = 0; i < coverCount(); ++i)
+            if (coverName(i) == name)
+                return i;
+        return -1;
+    }
+
+    // What the screen shows, for a failure message; the window goes among the artifacts.
+    std::string why()
+    {
+        saveShot(QStringLiteral("cloud-failed-%1.png").arg(QString::fromLatin1(
+            ::testing::UnitTest::GetInstance()->current_test_info()->name())));
+        QString where;
+        if (QQuickItem* entry = item(QStringLiteral("menuCloudUpload")))
+            where = QStringLiteral("upload entry at %1,%2 %3x%4 visible %5 in window %6x%7; ")
+                        .arg(entry->mapToScene(QPointF()).x()).arg(entry->mapToScene(QPointF()).y())
+                        .arg(entry->width()).arg(entry->height()).arg(entry->isVisible())
+                        .arg(m_window->width()).arg(m_window->height());
+        return where.toStdString() + QStringLiteral("badge \"%1\", bar \"%2\", message open %3 \"%4\", menu open %5\n%6")
+            .arg(badgeText(0), cloudBarText())
+            .arg(popupOpen(QStringLiteral("messageDialog")))
+            .arg(messageText())
+            .arg(popupOpen(QStringLiteral("draftMenu")))
+            .arg(screenWarnings().join(QLatin1Char('\n')))
+            .toStdString();
+    }
+
+    QString cloudBarText() const
+    {
+        QQuickItem* text = item(QStringLiteral("cloudStateText"));
+        return text ? text->property("text").toString() : QString();
+    }
+
+    // Right click on the cover, then the entry of the menu that opened.
+    bool toolTipShown() const
+    {
+        for (QObject* each : m_window->findChildren<QObject*>())
+            if (qstrcmp(each->metaObject()->className(), "QQuickToolTip") == 0 && each->property("visible").toBool())
+                return true;
+        return false;
+    }
+
+    // The pointer goes to an empty corner of the home, as a hand leaves a
+    // button, and the tip it raised goes: an open tip takes the next press.
+    void restPointer()
+    {
+        QTest::mouseMove(m_window, QPoint(m_window->width() - 40, m_window->height() - 40));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !toolTipShown(); }, kWaitMs));
+    }
+
+    void fromMenu(int index, const QString& entry, const QString& menu = QStringLiteral("draftMenu"))
+    {
+        restPointer();
+        click(QStringLiteral("draftCover_%1").arg(index), Qt::RightButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popupOpen(menu); }, kWaitMs)) << menu.toStdString() << " " << why();
+        chooseEntry(entry);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !popupOpen(menu); }, kWaitMs)) << menu.toStdString() << " " << why();
+    }
+
+    // Walks the open menu up with the arrow key to the entry, then takes it
+    // with Return, as a person at the keyboard does.
+    void chooseEntry(const QString& entry)
+    {
+        QQuickItem* target = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (target = shownItem(entry)) != nullptr; }, kWaitMs))
+            << entry.toStdString();
+        for (int step = 0; step < 20 && !target->property("highlighted").toBool(); ++step) {
+            QTest::keyClick(m_window, Qt::Key_Up);
+            QTest::qWaitFor([&] { return target->property("highlighted").toBool(); }, 200);
+        }
+        ASSERT_TRUE(target->property("highlighted").toBool()) << entry.toStdString();
+        QTest::keyClick(m_window, Qt::Key_Return);
+    }
+
+    QJsonObject serverDraft(const QString& localId) { return m_drafts.draftByLocalId(m_user, localId); }
+
+    // The draft made here, uploaded through the sync manager and settled.
+    void uploadAndSettle(DraftModel* draft)
+    {
+        sync()->openSync(draft);
+        sync()->saveLocalDraftToCloud(draft);
+        const QString id = draft->getId();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const orv::app::CloudDraft* record = sync()->getCachedCloudDraft(id, false);
+                return !serverDraft(id).isEmpty() && record && record->getRemoteDraftId() > 0
+                    && record->getUploadVersion() == 0 && sync()->getCloudDraftState(id) == 2;
+            },
+            kSyncMs));
+    }
+
+    orv::test::ApiServer m_api;
+    orv::test::OssLoopback m_oss;
+    orv::test::DraftServer m_drafts{m_api};
+    int m_user = 0;
+};
+
+// Signed out, the home has no cloud: no bar, no badges, no cloud entries.
+TEST_F(HomeCloudTest, SignedOutTheHomeShowsNothingOfTheCloud)
+{
+    ASSERT_NE(newDraft(QStringLiteral("Quiet")), nullptr);
+    returnHome();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1; }, kWaitMs));
+    EXPECT_EQ(shownItem(QStringLiteral("cloudBar")), nullptr);
+    EXPECT_TRUE(badgeText(0).isEmpty());
+    click(QStringLiteral("draftCover_0"), Qt::RightButton);
+    waitPopup(QStringLiteral("draftMenu"));
+    for (const char* name : {"menuCloudUpload", "menuCloudRetry", "menuCloudCancel", "menuCloudTake", "menuCloudOff"})
+        EXPECT_EQ(shownItem(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_TRUE(m_api.requests(QStringLiteral("/api/draft/info")).isEmpty());
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// A local draft goes up from its menu; its cover says so once it is there.
+TEST_F(HomeCloudTest, LocalDraftUploadsFromItsMenuAndShowsSynced)
+{
+    DraftModel* draft = newDraft(QStringLiteral("Harbour"));
+    ASSERT_NE(draft, nullptr);
+    returnHome();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1; }, kWaitMs));
+    signInAndList();
+    EXPECT_TRUE(badgeText(0).isEmpty()) << "sync is off for a new draft";
+    // The server told the space: the bar shows it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownItem(QStringLiteral("cloudUsedText")) != nullptr; }, kWaitMs));
+
+    click(QStringLiteral("draftCover_0"), Qt::RightButton);
+    waitPopup(QStringLiteral("draftMenu"));
+    ASSERT_NE(shownItem(QStringLiteral("menuCloudUpload")), nullptr);
+    EXPECT_EQ(shownItem(QStringLiteral("menuCloudUpload"))->property("text").toString(),
+              QStringLiteral("Sync to the cloud"));
+    EXPECT_EQ(shownItem(QStringLiteral("menuCloudOff")), nullptr);
+    EXPECT_EQ(shownItem(QStringLiteral("menuCloudTake")), nullptr);
+    click(QStringLiteral("menuCloudUpload"));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return badgeText(0) == QStringLiteral("Synced"); }, kSyncMs))
+        << why();
+    // One cover: the draft and its cloud copy are one entry.
+    EXPECT_EQ(coverCount(), 1);
+    const QJsonObject onServer = serverDraft(draft->getId());
+    ASSERT_FALSE(onServer.isEmpty());
+    EXPECT_EQ(onServer.value(QStringLiteral("draftName")).toString(), QStringLiteral("Harbour"));
+    EXPECT_EQ(onServer.value(QStringLiteral("version")).toInt(), 1);
+    EXPECT_FALSE(onServer.value(QStringLiteral("files")).toArray().isEmpty());
+    EXPECT_TRUE(cloudBarText().contains(QStringLiteral("up to date"))) << cloudBarText().toStdString();
+    saveShot(QStringLiteral("cloud-synced.png"));
+
+    // Synced, the menu offers to send it again and to switch sync off.
+    click(QStringLiteral("draftCover_0"), Qt::RightButton);
+    waitPopup(QStringLiteral("draftMenu"));
+    ASSERT_NE(shownItem(QStringLiteral("menuCloudUpload")), nullptr);
+    EXPECT_EQ(shownItem(QStringLiteral("menuCloudUpload"))->property("text").toString(), QStringLiteral("Upload now"));
+    EXPECT_NE(shownItem(QStringLiteral("menuCloudOff")), nullptr);
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// A draft only in the cloud shows as such; a click brings it here and opens it.
+TEST_F(HomeCloudTest, CloudOnlyDraftDownloadsAndOpens)
+{
+    DraftModel* draft = newDraft(QStringLiteral("Lake"));
+    ASSERT_NE(draft, nullptr);
+    const QString id = draft->getId();
+    returnHome();
+    signInAndList();
+    uploadAndSettle(draft);
+    // This computer loses its copy; the cloud keeps it.
+    ASSERT_TRUE(store->deleteFromDisk({draft}, {}));
+    ASSERT_EQ(store->getDraftById(id), nullptr);
+    orv::test::callQml(m_home, "refresh");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1 && badgeText(0) == QStringLiteral("Cloud"); }, kWaitMs))
+        << why();
+    saveShot(QStringLiteral("cloud-only.png"));
+
+    click(QStringLiteral("draftCover_0"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openedDrawWindow() != nullptr; }, kSyncMs))
+        << messageText().toStdString() << cloudBarText().toStdString();
+    EXPECT_EQ(openedDrawWindow()->property("draftId").toString(), id);
+    DraftModel* back = store->getDraftById(id);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(QFile::exists(back->getPath() + QStringLiteral("/info")));
+    EXPECT_FALSE(m_api.requests(QStringLiteral("/api/draft/getDraftFiles")).isEmpty());
+    returnHome();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1 && badgeText(0) == QStringLiteral("Synced"); }, kWaitMs))
+        << why();
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// Changed on another device and here: the cover says the cloud is newer;
+// getting the cloud's version keeps this computer's as a copy and tells so.
+TEST_F(HomeCloudTest, ConflictIsShownAndResolvedByKeepingBoth)
+{
+    DraftModel* draft = newDraft(QStringLiteral("Bay"));
+    ASSERT_NE(draft, nullptr);
+    const QString id = draft->getId();
+    // A part file the cloud will record, as a save writes it.
+    const QString changed = draft->getPath() + QStringLiteral("/paint.dat");
+    {
+        QFile part(changed);
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+        part.write(QByteArray(4096, 'p'));
+    }
+    returnHome();
+    signInAndList();
+    uploadAndSettle(draft);
+
+    // Another device saves a new version; this computer changes the part file.
+    const qint64 remoteId = qint64(serverDraft(id).value(QStringLiteral("id")).toDouble());
+    ASSERT_GT(remoteId, 0);
+    m_drafts.changeDraft(m_user, remoteId, {{QStringLiteral("draftName"), QStringLiteral("Bay")}});
+    QFile part(changed);
+    ASSERT_TRUE(part.open(QIODevice::Append));
+    part.write("changed here");
+    part.close();
+
+    click(QStringLiteral("cloudRefreshButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return badgeText(0) == QStringLiteral("Newer in cloud"); }, kWaitMs))
+        << why();
+    saveShot(QStringLiteral("cloud-newer.png"));
+
+    // The menu's entry "Get the cloud's version" asks this; the menu itself
+    // is driven in the other cases.
+    ASSERT_NE(shownItem(QStringLiteral("draftCover_0")), nullptr);
+    orv::test::callQml(m_home, "askTakeCloudVersion", {QVariant::fromValue<QObject*>(store->getDraftById(id))});
+    waitPopup(QStringLiteral("messageDialog"));
+    click(QStringLiteral("messageAccept"));
+    const QString copyName = QStringLiteral("Bay-副本");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messageText().contains(copyName); }, kSyncMs)) << messageText().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverIndex(copyName) >= 0 && coverIndex(QStringLiteral("Bay")) >= 0; },
+                                kWaitMs));
+    // The copy holds this computer's edit; the cloud's version waits in the cloud.
+    EXPECT_EQ(badgeText(coverIndex(QStringLiteral("Bay"))), QStringLiteral("Cloud"));
+    QStringList names = namesIn(root());
+    EXPECT_EQ(names, QStringList{copyName});
+    saveShot(QStringLiteral("cloud-conflict.png"));
+    click(QStringLiteral("messageOk"));
+    waitPopup(QStringLiteral("messageDialog"), false);
+
+    // Opening the cloud's version brings it here beside the copy.
+    click(QStringLiteral("draftCover_%1").arg(coverIndex(QStringLiteral("Bay"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openedDrawWindow() != nullptr; }, kSyncMs)) << messageText().toStdString();
+    EXPECT_EQ(openedDrawWindow()->property("draftId").toString(), id);
+    names = namesIn(root());
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Bay"), copyName}));
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// Switching sync off removes the cloud copy and keeps the draft here.
+TEST_F(HomeCloudTest, SyncSwitchedOffDeletesTheCloudCopyAndKeepsTheDraft)
+{
+    DraftModel* draft = newDraft(QStringLiteral("Dune"));
+    ASSERT_NE(draft, nullptr);
+    const QString id = draft->getId();
+    returnHome();
+    signInAndList();
+    uploadAndSettle(draft);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return badgeText(0) == QStringLiteral("Synced"); }, kWaitMs));
+
+    fromMenu(0, QStringLiteral("menuCloudOff"));
+    waitPopup(QStringLiteral("messageDialog"));
+    click(QStringLiteral("messageAccept"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return badgeText(0).isEmpty(); }, kWaitMs)) << why();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return serverDraft(id).isEmpty(); }, kSyncMs));
+    EXPECT_EQ(coverCount(), 1);
+    EXPECT_NE(store->getDraftById(id), nullptr);
+    // Off, the menu offers to switch it on again.
+    click(QStringLiteral("draftCover_0"), Qt::RightButton);
+    waitPopup(QStringLiteral("draftMenu"));
+    ASSERT_NE(shownItem(QStringLiteral("menuCloudUpload")), nullptr);
+    EXPECT_EQ(shownItem(QStringLiteral("menuCloudUpload"))->property("text").toString(),
+              QStringLiteral("Sync to the cloud"));
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// With the server down the bar says so in words and the local drafts stay;
+// an upload the server refuses ends in a failed state with its reason, and
+// the retry from the menu sends it up.
+TEST_F(HomeCloudTest, ServerDownIsToldAndAFailedUploadIsRetried)
+{
+    DraftModel* draft = newDraft(QStringLiteral("Fjord"));
+    ASSERT_NE(draft, nullptr);
+    returnHome();
+    signInAndList();
+
+    // Nothing listens where the server was.
+    AppInfo::instance()->setBaseUrl(QStringLiteral("http://127.0.0.1:1"));
+    click(QStringLiteral("cloudRefreshButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cloudBarText().contains(QStringLiteral("could not be reached")); },
+                                kWaitMs))
+        << why();
+    EXPECT_EQ(coverCount(), 1);
+    saveShot(QStringLiteral("cloud-server-down.png"));
+    AppInfo::instance()->setBaseUrl(m_api.baseUrl());
+    click(QStringLiteral("cloudRefreshButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cloudBarText().contains(QStringLiteral("up to date")); }, kWaitMs))
+        << why();
+
+    // The free-space question fails once: the upload stops with its reason.
+    ASSERT_TRUE(m_drafts.tamper(QStringLiteral("/api/draft/freeSize"), QStringLiteral("500")));
+    fromMenu(0, QStringLiteral("menuCloudUpload"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return badgeText(0) == QStringLiteral("Failed"); }, kSyncMs)) << why();
+    QQuickItem* tile = item(QStringLiteral("draftCover_0"));
+    ASSERT_NE(tile, nullptr);
+    auto* badge = tile->findChild<QQuickItem*>(QStringLiteral("cloudBadge"));
+    ASSERT_NE(badge, nullptr);
+    const QString said = badge->property("status").toMap().value(QStringLiteral("text")).toString();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Sync failed: ")) && said.size() > 13) << said.toStdString();
+    EXPECT_TRUE(serverDraft(draft->getId()).isEmpty());
+
+    fromMenu(0, QStringLiteral("menuCloudRetry"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return badgeText(0) == QStringLiteral("Synced"); }, kSyncMs)) << why();
+    EXPECT_FALSE(serverDraft(draft->getId()).isEmpty());
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
