@@ -239,9 +239,6 @@ Item {
         if (versionKey.length === 0)
             return ""
         const url = CloudDraftImplManager.getCloudDraftCoverUrl(cloud)
-        // No link (yet): the outline stands in until the list is read again.
-        if (url.length === 0)
-            return ""
         const radius = KitTheme.radius * Screen.devicePixelRatio
         return "image://draftCoverImage/?coverUrl=" + encodeURIComponent(encodeURIComponent(url))
                + "&draftId=" + encodeURIComponent(entry.id) + versionKey + "&radius=" + radius

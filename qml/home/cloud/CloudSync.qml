@@ -151,7 +151,8 @@ Item {
     // runs the draft's failed tasks again (or the queued edits).
     function retry(draftId, localDraft) {
         const record = CloudDraftImplManager.getCachedCloudDraft(draftId, false)
-        const uploadPending = localDraft !== null && record !== null && record.uploadVersion > 0
+        // A first upload that failed early loses its record with its tasks.
+        const uploadPending = localDraft !== null && (record === null || record.uploadVersion > 0)
         if (uploadPending && !CloudDraftImplManager.isSaveLocalDraftToCloud(draftId)) {
             upload(localDraft)
             return
