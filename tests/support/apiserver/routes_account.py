@@ -148,7 +148,9 @@ def register(server):
         if not _signed_in(request):
             return {"json": server.envelope(None, SIGNED_OUT, "请先登录")}
         form = request.form()
-        if _first(form, "newCode") != GOOD_CODE or _first(form, "oldCode") != GOOD_CODE:
+        # An account without a phone has no old code to give.
+        old_ok = _first(form, "oldCode") == GOOD_CODE or (_first(form, "oldPhone") == "" and _first(form, "oldCode") == "")
+        if _first(form, "newCode") != GOOD_CODE or not old_ok:
             return {"json": server.envelope(None, FAILED, "验证码错误")}
         return {"json": server.envelope(None)}
 
