@@ -12,6 +12,12 @@ Item {
     readonly property bool signedIn: UserHelper.isLogin
     readonly property string nick: signedIn && UserHelper.user.nick ? String(UserHelper.user.nick) : ""
 
+    // A session kept from the last run is refreshed from the server once.
+    Component.onCompleted: {
+        if (UserHelper.isLogin)
+            UserHelper.loadUser()
+    }
+
     implicitWidth: signedIn ? userButton.implicitWidth : signInButton.implicitWidth
     implicitHeight: KitTheme.unit * 8
 
@@ -65,6 +71,7 @@ Item {
             id: accountMenu
             objectName: "accountMenu"
             y: userButton.height
+            font.pixelSize: KitTheme.fontPixelSize
             MenuItem {
                 objectName: "profileMenuItem"
                 text: qsTr("Profile")

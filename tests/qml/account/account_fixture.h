@@ -3,8 +3,8 @@
 // The account windows on a live QML engine of the program, talking to the
 // loopback API server: opened as the home opens them, driven with mouse and
 // key events on their windows.
-#include "ApiServer.h"
 #include "../window/screen_driver.h"
+#include "controller/account_support.h"
 
 #include "component/Network.h"
 #include "helper/AppInfo.h"
@@ -27,77 +27,28 @@
 
 namespace orv::test::account {
 
-inline constexpr int kWindowDeadlineMs = 60000;
+inline constexpr int kWindowDeadlineMs = kDeadlineMs;
 
-// Every message of the process while it lives, debug lines included,
-// passed on to the handler installed before.
-class AllMessages {
-public:
-    AllMessages()
-    {
-        QMutexLocker lock(&mutex());
-        current() = this;
-        m_previous = qInstallMessageHandler(&AllMessages::handle);
-    }
-    ~AllMessages()
-    {
-        qInstallMessageHandler(m_previous);
-        QMutexLocker lock(&mutex());
-        current() = nullptr;
-    }
-    QStringList lines() const
-    {
-        QMutexLocker lock(&mutex());
-        return m_lines;
-    }
-    // The lines that hold any of the texts.
-    QStringList holding(const QStringList& texts) const
-    {
-        QStringList found;
-        for (const QString& line : lines())
-            for (const QString& text : texts)
-                if (!text.isEmpty() && line.contains(text))
-                    found << line;
-        return found;
-    }
-    // QML problems: warnings that name a screen file, and binding loops.
-    QStringList qmlProblems() const
-    {
-        QStringList found;
-        for (const QString& line : lines())
-            if (line.contains(QLatin1String("qrc:/")) || line.contains(QLatin1String("Binding loop")))
+// The lines of a capture that hold any of the texts.
+inline QStringList linesHolding(const LogCapture& log, const QStringList& texts)
+{
+    QStringList found;
+    for (const QString& line : log.lines())
+        for (const QString& text : texts)
+            if (!text.isEmpty() && line.contains(text))
                 found << line;
-        return found;
-    }
+    return found;
+}
 
-private:
-    static QMutex& mutex()
-    {
-        static QMutex m;
-        return m;
-    }
-    static AllMessages*& current()
-    {
-        static AllMessages* c = nullptr;
-        return c;
-    }
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        QtMessageHandler previous = nullptr;
-        {
-            QMutexLocker lock(&mutex());
-            if (AllMessages* self = current()) {
-                self->m_lines << message;
-                previous = self->m_previous;
-            }
-        }
-        if (previous)
-            previous(type, context, message);
-    }
-
-    QtMessageHandler m_previous = nullptr;
-    QStringList m_lines;
-};
+// QML problems: warnings that name a screen file, and binding loops.
+inline QStringList qmlProblems(const LogCapture& log)
+{
+    QStringList found;
+    for (const QString& line : log.lines())
+        if (line.contains(QLatin1String("qrc:/")) || line.contains(QLatin1String("Binding loop")))
+            found << line;
+    return found;
+}
 
 // A field of a form body as the server got it.
 inline QString formValue(const ApiRequest& request, const QString& key)
@@ -133,40 +84,13 @@ QtObject {
 }
 )";
 
-class AccountWindowTest : public ::testing::Test {
-public:
-    static void SetUpTestSuite()
-    {
-        server = new ApiServer();
-        QString error;
-        if (!server->start(&error)) {
-            delete server;
-            server = nullptr;
-            ADD_FAILURE() << "the loopback server did not start: " << error.toStdString();
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-
+class AccountWindowTest : public ServerFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(server, nullptr);
-        ASSERT_TRUE(server->reset());
-        ASSERT_TRUE(m_root.isValid());
+        ServerFixture::SetUp();
         registerQmlTypesOnce();
-        m_oldRoot = SettingsHelper::instance()->rootDir();
-        m_oldBase = AppInfo::instance()->baseUrl();
-        m_oldUser = UserHelper::instance()->user();
-        m_oldLogin = UserHelper::instance()->isLogin();
-        SettingsHelper::instance()->setRootDir(m_root.path());
-        AppInfo::instance()->setBaseUrl(server->baseUrl());
-        signOut();
-
-        m_messages = std::make_unique<AllMessages>();
+        m_messages = std::make_unique<LogCapture>();
         m_engine = std::make_unique<QQmlEngine>();
         orv::app::setupQmlEngine(*m_engine, orv::app::StartMode::Normal);
         QString errors;
@@ -184,26 +108,17 @@ protected:
         m_driver.reset();
         m_engine.reset();
         m_messages.reset();
-        SettingsHelper::instance()->setRootDir(m_oldRoot);
-        AppInfo::instance()->setBaseUrl(m_oldBase);
-        UserHelper::instance()->setUser(m_oldUser);
-        UserHelper::instance()->setIsLogin(m_oldLogin);
+        ServerFixture::TearDown();
     }
 
+    // The test user, with more of a record when asked.
     static void signIn(const QJsonObject& extra = {})
     {
-        QJsonObject user{{QStringLiteral("id"), 1024},
-                         {QStringLiteral("nick"), QStringLiteral("画师")},
-                         {QStringLiteral("tokeninfo"), QJsonObject{{QStringLiteral("token"), kToken}}}};
+        QJsonObject user = testUser();
         for (auto it = extra.begin(); it != extra.end(); ++it)
             user.insert(it.key(), it.value());
         UserHelper::instance()->setUser(user);
         UserHelper::instance()->setIsLogin(true);
-    }
-    static void signOut()
-    {
-        UserHelper::instance()->setIsLogin(false);
-        UserHelper::instance()->setUser(QJsonObject());
     }
 
     // Opens a window through the driver and waits until it shows.
@@ -271,19 +186,11 @@ protected:
         return ui.waitFor([&] { return ui.shows(name) && ui.text(name).contains(part); }, kWindowDeadlineMs);
     }
 
-    static inline ApiServer* server = nullptr;
     static constexpr const char* kToken = "tok-SECRET-1024";
 
-    std::unique_ptr<AllMessages> m_messages;
+    std::unique_ptr<LogCapture> m_messages;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QObject> m_driver;
-
-private:
-    QTemporaryDir m_root;
-    QString m_oldRoot;
-    QString m_oldBase;
-    QJsonObject m_oldUser;
-    bool m_oldLogin = false;
 };
 
 } // namespace orv::test::account

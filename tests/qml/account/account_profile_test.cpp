@@ -5,6 +5,7 @@
 #include "manager/OssManager.h"
 
 #include <QImage>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 namespace orv::test::account {
@@ -37,13 +38,13 @@ TEST_F(ProfileWindowTest, TheProfileShowsTheAccountAndSavesWhatWasChanged)
     ASSERT_TRUE(typeInto(ui, "profileAddrField", QStringLiteral("杭州 & 上海")));
     ASSERT_TRUE(press(ui, "saveProfileButton"));
     ASSERT_TRUE(waitText(ui, "profileMessage", "sent for review"));
-    const QList<ApiRequest> sent = server->requests("/api/user/updateProfile");
+    const QList<ApiRequest> sent = s_server->requests("/api/user/updateProfile");
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(formValue(sent[1], "nick"), QStringLiteral("新名字"));
     EXPECT_EQ(formValue(sent[1], "addr"), QStringLiteral("杭州 & 上海"));
     EXPECT_EQ(formValue(sent[1], "avatar"), "v2/avatar/user/1024/1.png");
     EXPECT_EQ(formValue(sent[1], "sex"), "0");
-    EXPECT_TRUE(m_messages->qmlProblems().isEmpty()) << m_messages->qmlProblems().join('\n').toStdString();
+    EXPECT_TRUE(qmlProblems(*m_messages).isEmpty()) << qmlProblems(*m_messages).join('\n').toStdString();
 }
 
 TEST_F(ProfileWindowTest, AFailedSaveIsSaidAndTheEditsStay)
@@ -64,10 +65,10 @@ TEST_F(ProfileWindowTest, AFailedSaveIsSaidAndTheEditsStay)
     signIn(kProfile);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(server->reset());
+        ASSERT_TRUE(s_server->reset());
         QJsonObject answer = c.answer;
         answer.insert("path", "/api/user/updateProfile");
-        ASSERT_TRUE(server->script(answer));
+        ASSERT_TRUE(s_server->script(answer));
         ScreenDriver ui = openProfile();
         ASSERT_TRUE(typeInto(ui, "profileNickField", QStringLiteral("改过的")));
         ASSERT_TRUE(press(ui, "saveProfileButton"));
@@ -77,19 +78,19 @@ TEST_F(ProfileWindowTest, AFailedSaveIsSaidAndTheEditsStay)
         EXPECT_TRUE(ui.waitFor([&] { return usable(ui, "saveProfileButton"); }));
         callQml(m_driver.get(), "closeAll");
     }
-    ASSERT_TRUE(server->reset());
+    ASSERT_TRUE(s_server->reset());
     ScreenDriver ui = openProfile();
     ASSERT_TRUE(typeInto(ui, "profileNickField", "   "));
     ASSERT_TRUE(press(ui, "saveProfileButton"));
     EXPECT_TRUE(waitText(ui, "profileMessage", "cannot be empty"));
-    EXPECT_TRUE(server->requests("/api/user/updateProfile").isEmpty());
+    EXPECT_TRUE(s_server->requests("/api/user/updateProfile").isEmpty());
 }
 
 TEST_F(ProfileWindowTest, ANewPictureGoesToTheStoreAndTheProfileNamesIt)
 {
     OssLoopback oss;
     QString error;
-    ASSERT_TRUE(oss.start(*server, &error)) << error.toStdString();
+    ASSERT_TRUE(oss.start(*s_server, &error)) << error.toStdString();
     signIn(kProfile);
     QTemporaryDir pictures;
     ASSERT_TRUE(pictures.isValid());
@@ -112,7 +113,7 @@ TEST_F(ProfileWindowTest, ANewPictureGoesToTheStoreAndTheProfileNamesIt)
 
     ASSERT_TRUE(press(ui, "saveProfileButton"));
     ASSERT_TRUE(waitText(ui, "profileMessage", "sent for review")) << ui.text("profileMessage").toStdString();
-    const QList<ApiRequest> sent = server->requests("/api/user/updateProfile");
+    const QList<ApiRequest> sent = s_server->requests("/api/user/updateProfile");
     ASSERT_EQ(sent.size(), 1);
     const QString key = formValue(sent[0], "avatar");
     EXPECT_TRUE(QRegularExpression("^v2/avatar/user/1024/\\d{13}\\.png$").match(key).hasMatch()) << key.toStdString();
@@ -140,6 +141,26 @@ KitWindow {
     AccountButton { objectName: "account"; x: 400; y: 16 }
 }
 )";
+
+TEST_F(ProfileWindowTest, ASessionKeptFromTheLastRunIsRefreshedOnce)
+{
+    signIn();
+    ASSERT_TRUE(s_server->script(QJsonObject{{"path", "/api/user/getPerson"},
+                                             {"json", QJsonObject{{"id", 1024}, {"nick", QStringLiteral("画师·新")}}}}));
+    QString errors;
+    std::unique_ptr<QObject> bar = createQml(*m_engine, QByteArray(kTopBar), &errors);
+    ASSERT_TRUE(bar) << errors.toStdString();
+    ScreenDriver ui(qobject_cast<QQuickWindow*>(bar.get()));
+    ui.window->show();
+    ASSERT_TRUE(waitText(ui, "accountName", QStringLiteral("画师·新")));
+    const QList<ApiRequest> asked = s_server->requests("/api/user/getPerson");
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(asked[0].body).object().value("visitorId").toInt(), 1024);
+    // The token stays the one of the sign-in.
+    EXPECT_EQ(UserHelper::instance()->user().value("tokeninfo").toObject().value("token").toString(),
+              QString::fromLatin1(kToken));
+    ui.window->hide();
+}
 
 TEST_F(ProfileWindowTest, TheTopBarShowsWhoIsSignedInAndSignsOut)
 {
@@ -169,7 +190,7 @@ TEST_F(ProfileWindowTest, TheTopBarShowsWhoIsSignedInAndSignsOut)
     ASSERT_TRUE(ui.waitShows("signInButton"));
     EXPECT_FALSE(UserHelper::instance()->isLogin());
     ui.window->hide();
-    EXPECT_TRUE(m_messages->qmlProblems().isEmpty()) << m_messages->qmlProblems().join('\n').toStdString();
+    EXPECT_TRUE(qmlProblems(*m_messages).isEmpty()) << qmlProblems(*m_messages).join('\n').toStdString();
 }
 
 } // namespace

@@ -37,7 +37,7 @@ TEST_F(AccountScreens, EachWindowOpensWithoutAQmlProblem)
     signIn({{"phone", "13800000000"}});
     expectOpens("openPhoneBind", {}, {"oldCodeField", "newPhoneField", "newCodeField", "bindButton"}, "phone-bind");
     expectOpens("openProfile", {}, {"profileNickField", "saveProfileButton", "signOutButton"}, "profile");
-    const QStringList problems = m_messages->qmlProblems();
+    const QStringList problems = qmlProblems(*m_messages);
     EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
 }
 

@@ -5,6 +5,7 @@
 
 #include "ApiServer.h"
 
+#include <QRegularExpression>
 #include <QSettings>
 
 namespace e2e {
@@ -148,10 +149,14 @@ TEST_F(EndToEndTest, AccountSignInWithACodeAfterTheSecurityCheckAndSignOut)
     EXPECT_GT(differingPixels(signedIn, signedOut, 24), 100);
     shot(QStringLiteral("account-08-signed-out"), *home);
 
+    ASSERT_FALSE(logFiles().isEmpty()) << "the program wrote no log";
     const QStringList leaked = leaks(m_home.path(), {QString::fromLatin1(kPhone), QString::fromLatin1(kCode),
                                       QStringLiteral("tok-SECRET-1024"), QStringLiteral("ticket-42")});
     EXPECT_TRUE(leaked.isEmpty()) << leaked.join('\n').toStdString();
-    const QStringList warnings = qmlWarnings();
+    // Qt's web engine module says this of some of its own types when the
+    // check's page loads; it is no problem of the program's screens.
+    const QStringList warnings = qmlWarnings().filter(
+        QRegularExpression(QStringLiteral("^(?!.*QWebEngine\\w+ is neither a QObject)")));
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 

@@ -39,7 +39,7 @@ protected:
     {
         ASSERT_TRUE(typeInto(ui, "phoneField", phone));
         QTest::keyClick(ui.window.data(), Qt::Key_Return);
-        ASSERT_TRUE(server->waitForRequests("/api/login/smsCode", 1));
+        ASSERT_TRUE(s_server->waitForRequests("/api/login/smsCode", 1));
         ASSERT_TRUE(waitText(ui, "getCodeButton", "Resend (")) << ui.text("loginMessage").toStdString();
         ASSERT_TRUE(typeInto(ui, "codeField", code));
         QTest::keyClick(ui.window.data(), Qt::Key_Return);
@@ -56,11 +56,11 @@ TEST_F(LoginWindowTest, ACodeSentToThePhoneSignsIn)
     ASSERT_TRUE(ui.waitFor([&] { return signedInAs(1024); }, kWindowDeadlineMs)) << ui.text("loginMessage").toStdString();
     EXPECT_TRUE(ui.waitFor([&] { return !ui.window || !ui.window->isVisible(); }, kWindowDeadlineMs));
 
-    const QList<ApiRequest> sent = server->requests("/api/login/smsCode");
+    const QList<ApiRequest> sent = s_server->requests("/api/login/smsCode");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(jsonBody(sent[0]).value("phone").toString(), kPhone);
     EXPECT_EQ(jsonBody(sent[0]).value("zone").toString(), "86");
-    const QList<ApiRequest> login = server->requests("/api/login/checkCodeAndLogin");
+    const QList<ApiRequest> login = s_server->requests("/api/login/checkCodeAndLogin");
     ASSERT_EQ(login.size(), 1);
     EXPECT_EQ(formValue(login[0], "code"), kGoodCode);
     EXPECT_EQ(formValue(login[0], "phone"), kPhone);
@@ -68,7 +68,7 @@ TEST_F(LoginWindowTest, ACodeSentToThePhoneSignsIn)
     const QJsonObject user = UserHelper::instance()->user();
     EXPECT_EQ(user.value("tokeninfo").toObject().value("token").toString(), QString::fromLatin1(kToken));
     EXPECT_EQ(user.value("phone").toString(), kPhone);
-    EXPECT_TRUE(m_messages->qmlProblems().isEmpty()) << m_messages->qmlProblems().join('\n').toStdString();
+    EXPECT_TRUE(qmlProblems(*m_messages).isEmpty()) << qmlProblems(*m_messages).join('\n').toStdString();
 }
 
 TEST_F(LoginWindowTest, APasswordSignsInAndIsSentOnlyAsItsDigest)
@@ -83,7 +83,7 @@ TEST_F(LoginWindowTest, APasswordSignsInAndIsSentOnlyAsItsDigest)
     ASSERT_TRUE(press(ui, "submitButton"));
     ASSERT_TRUE(ui.waitFor([&] { return signedInAs(1024); }, kWindowDeadlineMs)) << ui.text("loginMessage").toStdString();
 
-    const QList<ApiRequest> login = server->requests("/api/user/phoneLogin");
+    const QList<ApiRequest> login = s_server->requests("/api/user/phoneLogin");
     ASSERT_EQ(login.size(), 1);
     EXPECT_EQ(formValue(login[0], "password"), md5(kGoodPassword));
     EXPECT_FALSE(QString::fromUtf8(login[0].body).contains(QStringLiteral("密码")));
@@ -113,12 +113,12 @@ TEST_F(LoginWindowTest, FailuresAreSaidInTheWindowAndWhatWasTypedStays)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(server->reset());
+        ASSERT_TRUE(s_server->reset());
         const QString path = c.password ? "/api/user/phoneLogin" : "/api/login/checkCodeAndLogin";
         if (!c.script.isEmpty()) {
             QJsonObject answer = c.script;
             answer.insert("path", path);
-            ASSERT_TRUE(server->script(answer));
+            ASSERT_TRUE(s_server->script(answer));
         }
         ScreenDriver ui = openLogin();
         ASSERT_TRUE(ui.window);
@@ -141,7 +141,7 @@ TEST_F(LoginWindowTest, FailuresAreSaidInTheWindowAndWhatWasTypedStays)
         EXPECT_TRUE(ui.waitFor([&] { return usable(ui, "submitButton"); }));
         callQml(m_driver.get(), "closeAll");
     }
-    EXPECT_TRUE(m_messages->qmlProblems().isEmpty()) << m_messages->qmlProblems().join('\n').toStdString();
+    EXPECT_TRUE(qmlProblems(*m_messages).isEmpty()) << qmlProblems(*m_messages).join('\n').toStdString();
 }
 
 TEST_F(LoginWindowTest, WhatIsTypedNeverReachesTheLog)
@@ -158,7 +158,7 @@ TEST_F(LoginWindowTest, WhatIsTypedNeverReachesTheLog)
     ASSERT_TRUE(press(again, "submitButton"));
     ASSERT_TRUE(again.waitFor([&] { return signedInAs(1024); }, kWindowDeadlineMs));
     Network::instance()->setOpenLog(false);
-    const QStringList leaks = m_messages->holding({kPhone, kGoodCode, kGoodPassword, md5(kGoodPassword), kToken});
+    const QStringList leaks = linesHolding(*m_messages, {kPhone, kGoodCode, kGoodPassword, md5(kGoodPassword), kToken});
     EXPECT_TRUE(leaks.isEmpty()) << leaks.join('\n').toStdString();
 }
 
@@ -177,8 +177,8 @@ TEST_F(LoginWindowTest, BadInputIsRefusedBeforeAnythingIsSent)
     ASSERT_TRUE(press(ui, "codeField"));
     typeText(ui.window.data(), "12ab34");
     EXPECT_EQ(ui.text("codeField"), "1234");
-    EXPECT_TRUE(server->requests("/api/login/smsCode").isEmpty());
-    EXPECT_TRUE(server->requests("/api/login/checkCodeAndLogin").isEmpty());
+    EXPECT_TRUE(s_server->requests("/api/login/smsCode").isEmpty());
+    EXPECT_TRUE(s_server->requests("/api/login/checkCodeAndLogin").isEmpty());
 }
 
 TEST_F(LoginWindowTest, TheServersRiskAnswerAsksForTheCheckAndTheCodeFollowsIt)
@@ -198,15 +198,15 @@ TEST_F(LoginWindowTest, TheServersRiskAnswerAsksForTheCheckAndTheCodeFollowsIt)
     EXPECT_EQ(ui.text("getCodeButton"), "Get code");
 
     // The server lets the number through once the check is passed.
-    ASSERT_TRUE(server->script(QJsonObject{{"path", "/api/login/smsCode"},
+    ASSERT_TRUE(s_server->script(QJsonObject{{"path", "/api/login/smsCode"},
                                            {"json", QJsonObject{{"status", 1}, {"data", QJsonValue()}, {"msg", ""}}}}));
     callQml(m_driver.get(), "captchaPassed");
-    ASSERT_TRUE(server->waitForRequests("/api/login/smsCode", 2));
+    ASSERT_TRUE(s_server->waitForRequests("/api/login/smsCode", 2));
     EXPECT_TRUE(waitText(ui, "getCodeButton", "Resend ("));
     // Another pass of the check asks for nothing more.
     callQml(m_driver.get(), "captchaPassed");
     QTest::qWait(0);
-    EXPECT_EQ(server->requests("/api/login/smsCode").size(), 2);
+    EXPECT_EQ(s_server->requests("/api/login/smsCode").size(), 2);
 }
 
 TEST_F(LoginWindowTest, TheCheckTakesATicketOnlyFromItsOwnSite)
@@ -237,7 +237,7 @@ TEST_F(LoginWindowTest, AnAccountBeingDeletedIsKeptOnlyWhenThePersonSaysSo)
 {
     for (const bool keep : {false, true}) {
         SCOPED_TRACE(keep ? "keep" : "leave");
-        ASSERT_TRUE(server->reset());
+        ASSERT_TRUE(s_server->reset());
         ScreenDriver ui = openLogin();
         signInWithCode(ui, kDeletingPhone, kGoodCode);
         ASSERT_TRUE(ui.waitShows("deletionPanel"));
@@ -247,14 +247,14 @@ TEST_F(LoginWindowTest, AnAccountBeingDeletedIsKeptOnlyWhenThePersonSaysSo)
         if (keep) {
             ASSERT_TRUE(press(ui, "cancelDeletionButton"));
             ASSERT_TRUE(ui.waitFor([&] { return signedInAs(1024); }, kWindowDeadlineMs));
-            const QList<ApiRequest> cancel = server->requests("/api/login/cancelUnregist");
+            const QList<ApiRequest> cancel = s_server->requests("/api/login/cancelUnregist");
             ASSERT_EQ(cancel.size(), 1);
             EXPECT_EQ(cancel[0].queryValue("userId"), "1024");
             UserHelper::instance()->logout();
         } else {
             ASSERT_TRUE(press(ui, "keepDeletionButton"));
             ASSERT_TRUE(ui.waitShows("loginForm"));
-            EXPECT_TRUE(server->requests("/api/login/cancelUnregist").isEmpty());
+            EXPECT_TRUE(s_server->requests("/api/login/cancelUnregist").isEmpty());
             EXPECT_FALSE(UserHelper::instance()->isLogin());
         }
         callQml(m_driver.get(), "closeAll");
@@ -269,7 +269,7 @@ TEST_F(LoginWindowTest, AnAccountIsCreatedAndAPasswordChanged)
     ASSERT_TRUE(typeInto(ui, "nickField", QStringLiteral("新画师")));
     ASSERT_TRUE(typeInto(ui, "phoneField", kPhone));
     ASSERT_TRUE(press(ui, "getCodeButton"));
-    ASSERT_TRUE(server->waitForRequests("/api/login/smsCode", 1));
+    ASSERT_TRUE(s_server->waitForRequests("/api/login/smsCode", 1));
     ASSERT_TRUE(typeInto(ui, "codeField", kGoodCode));
     ASSERT_TRUE(typeInto(ui, "passwordField", "short"));
     ASSERT_TRUE(press(ui, "submitButton"));
@@ -279,7 +279,7 @@ TEST_F(LoginWindowTest, AnAccountIsCreatedAndAPasswordChanged)
     ASSERT_TRUE(press(ui, "submitButton"));
     ASSERT_TRUE(waitText(ui, "loginMessage", "account is ready"));
     EXPECT_EQ(ui.window->property("mode").toString(), "password");
-    const QList<ApiRequest> made = server->requests("/api/login/checkCodeAndRegistWithPwd");
+    const QList<ApiRequest> made = s_server->requests("/api/login/checkCodeAndRegistWithPwd");
     ASSERT_EQ(made.size(), 1);
     EXPECT_EQ(formValue(made[0], "nick"), QStringLiteral("新画师"));
     EXPECT_EQ(formValue(made[0], "password"), md5(kGoodPassword));
@@ -291,7 +291,7 @@ TEST_F(LoginWindowTest, AnAccountIsCreatedAndAPasswordChanged)
     ASSERT_TRUE(typeInto(ui, "passwordField", "another-secret"));
     ASSERT_TRUE(press(ui, "submitButton"));
     ASSERT_TRUE(waitText(ui, "loginMessage", "password was changed"));
-    const QList<ApiRequest> reset = server->requests("/api/login/resetPassword");
+    const QList<ApiRequest> reset = s_server->requests("/api/login/resetPassword");
     ASSERT_EQ(reset.size(), 1);
     EXPECT_EQ(formValue(reset[0], "password"), md5("another-secret"));
     EXPECT_EQ(formValue(reset[0], "phone"), kPhone);
@@ -308,12 +308,12 @@ TEST_F(PhoneBindWindowTest, BothCodesBindTheNewNumberToTheAccount)
     EXPECT_EQ(ui.window->title(), "Bind phone number");
     EXPECT_TRUE(ui.text("currentPhone").contains("138****0000"));
     ASSERT_TRUE(press(ui, "oldCodeButton"));
-    ASSERT_TRUE(server->waitForRequests("/api/login/smsCode", 1));
+    ASSERT_TRUE(s_server->waitForRequests("/api/login/smsCode", 1));
     ASSERT_TRUE(typeInto(ui, "oldCodeField", kGoodCode));
     ASSERT_TRUE(typeInto(ui, "newPhoneField", kPhone));
     ASSERT_TRUE(press(ui, "newCodeButton"));
-    ASSERT_TRUE(server->waitForRequests("/api/login/smsCode", 2));
-    const QList<ApiRequest> codes = server->requests("/api/login/smsCode");
+    ASSERT_TRUE(s_server->waitForRequests("/api/login/smsCode", 2));
+    const QList<ApiRequest> codes = s_server->requests("/api/login/smsCode");
     EXPECT_EQ(jsonBody(codes[0]).value("phone").toString(), "13800000000");
     EXPECT_EQ(jsonBody(codes[1]).value("phone").toString(), kPhone);
 
@@ -328,7 +328,7 @@ TEST_F(PhoneBindWindowTest, BothCodesBindTheNewNumberToTheAccount)
     ASSERT_TRUE(waitText(ui, "phoneBindMessage", "now bound"));
     ui.screenshot("phone-bind-done");
     EXPECT_EQ(UserHelper::instance()->user().value("phone").toString(), kPhone);
-    const QList<ApiRequest> bound = server->requests("/api/safe/bindNewPhone");
+    const QList<ApiRequest> bound = s_server->requests("/api/safe/bindNewPhone");
     ASSERT_EQ(bound.size(), 2);
     EXPECT_EQ(formValue(bound[1], "newPhone"), kPhone);
     EXPECT_EQ(formValue(bound[1], "oldPhone"), "13800000000");
@@ -347,7 +347,7 @@ TEST_F(PhoneBindWindowTest, SignedOutItAsksForASignInAndAnExpiredSessionIsSaid)
     callQml(m_driver.get(), "closeAll");
 
     signIn();
-    ASSERT_TRUE(server->script(QJsonObject{
+    ASSERT_TRUE(s_server->script(QJsonObject{
         {"path", "/api/safe/bindNewPhone"},
         {"json", QJsonObject{{"status", 2}, {"data", QJsonValue()}, {"msg", QStringLiteral("登录已过期，请重新登录")}}}}));
     ScreenDriver bind = open("openPhoneBind");

@@ -154,6 +154,15 @@ def register(server):
             return {"json": server.envelope(None, FAILED, "验证码错误")}
         return {"json": server.envelope(None)}
 
+    def person(request):
+        # The refreshed user record, bare (no envelope).
+        if not _signed_in(request):
+            return {"json": server.envelope(None, SIGNED_OUT, "请先登录")}
+        record = {key: value for key, value in USER.items() if key != "tokeninfo"}
+        record.update(PROFILE)
+        record["id"] = (request.json() or {}).get("visitorId", USER["id"])
+        return {"json": record}
+
     def media(request):
         if request.header("Referer") != MEDIA_REFERER:
             return {"status": 403, "body": "forbidden"}
@@ -177,4 +186,5 @@ def register(server):
     server.route("POST", "/api/login/checkCodeAndRegistWithPwd", plain_ok)
     server.route("POST", "/api/login/resetPassword", plain_ok)
     server.route("POST", "/api/safe/bindNewPhone", bind_phone)
+    server.route("POST", "/api/user/getPerson", person)
     server.route("GET", "/media/referer-only.bin", media)
