@@ -1,10 +1,12 @@
 // The real program signs in as a person does it: the home's sign-in button,
-// a phone number, the server's security check in the web view, the code,
-// and signing out again; nothing typed reaches its log.
+// a phone number, the server's security check in the web view, a wrong code
+// and the right one, signing out, then a wrong password and the right one;
+// nothing typed reaches its log.
 #include "../e2e/e2e_driver.h"
 
 #include "ApiServer.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -22,6 +24,14 @@ button{display:block;width:100%;height:100%;border:0;background:#22aa77;color:#f
 
 constexpr char kPhone[] = "13912345678";
 constexpr char kCode[] = "123456";
+
+// The red of a message that says what went wrong.
+bool isDanger(QRgb c) { return qAbs(qRed(c) - 0xF0) < 40 && qAbs(qGreen(c) - 0x60) < 40 && qAbs(qBlue(c) - 0x5A) < 40; }
+
+QString md5(const QString& text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
 
 bool isCheckGreen(QRgb c) { return qAbs(qRed(c) - 0x22) < 24 && qAbs(qGreen(c) - 0xaa) < 24 && qAbs(qBlue(c) - 0x77) < 24; }
 
@@ -64,7 +74,7 @@ QStringList leaks(const QString& home, const QStringList& texts)
 QPoint accountButton(const QRect& window) { return {window.width() - 76, 64}; }
 const QRect accountArea(const QRect& window) { return {window.width() - 260, 40, 250, 48}; }
 
-TEST_F(EndToEndTest, AccountSignInWithACodeAfterTheSecurityCheckAndSignOut)
+TEST_F(EndToEndTest, AccountSignsInByCodeAfterTheCheckThenByPasswordAndSaysWhatWasWrong)
 {
     const auto named = [&](const QString& title) -> std::optional<ProgramWindow> {
         for (const ProgramWindow& w : visibleWindows())
@@ -123,13 +133,24 @@ TEST_F(EndToEndTest, AccountSignInWithACodeAfterTheSecurityCheckAndSignOut)
     ASSERT_TRUE(api.waitForRequests(QStringLiteral("/api/login/smsCode"), 2));
     shot(QStringLiteral("account-04-code-sent"), *login);
 
+    // A wrong code is said in the window, which stays as it was.
+    const QRect messageLine(32, 244, 356, 28);
+    keys(*login, {QStringLiteral("ctrl+a")});
+    type(QStringLiteral("654321"));
+    keys(*login, {QStringLiteral("Return")});
+    ASSERT_TRUE(api.waitForRequests(QStringLiteral("/api/login/checkCodeAndLogin"), 1));
+    ASSERT_TRUE(waitFor(QStringLiteral("account-05-wrong-code"),
+                        [&] { return countIf(grabIn(*login, messageLine), isDanger) > 20; }));
+    EXPECT_TRUE(named(QStringLiteral("Sign in")).has_value());
+    shot(QStringLiteral("account-05-wrong-code"), *login);
+
     keys(*login, {QStringLiteral("ctrl+a")});
     type(QString::fromLatin1(kCode));
     shot(QStringLiteral("account-05-code"), *login);
     keys(*login, {QStringLiteral("Return")});
     ASSERT_TRUE(waitFor(QStringLiteral("account-06-signed-in"),
                         [&] { return !named(QStringLiteral("Sign in")).has_value(); }));
-    ASSERT_EQ(api.requests(QStringLiteral("/api/login/checkCodeAndLogin")).size(), 1);
+    ASSERT_EQ(api.requests(QStringLiteral("/api/login/checkCodeAndLogin")).size(), 2);
     // The top bar shows the user instead of the sign-in button.
     ASSERT_TRUE(waitFor(QStringLiteral("account-06-signed-in"),
                         [&] { return differingPixels(grabIn(*home, area), signedOut, 24) > 100; }));
@@ -149,9 +170,59 @@ TEST_F(EndToEndTest, AccountSignInWithACodeAfterTheSecurityCheckAndSignOut)
     EXPECT_GT(differingPixels(signedIn, signedOut, 24), 100);
     shot(QStringLiteral("account-08-signed-out"), *home);
 
+    // Signing in again with a password: a wrong one first.
+    ASSERT_TRUE(actUntil(QStringLiteral("account-09-sign-in-again"), [&] { click(*home, accountButton(home->rect)); },
+                         [&] { return (login = named(QStringLiteral("Sign in"))).has_value(); }));
+    ASSERT_TRUE(waitFor(QStringLiteral("account-09-sign-in-again"), [&] {
+        const QImage window = grab(login->rect);
+        return countIf(window, [&](QRgb c) { return c != window.pixel(0, 0); }) > 5000;
+    }));
+    const QImage codeMode = grab(login->rect);
+    // The "Password" choice at the right of the two.
+    ASSERT_TRUE(actUntil(QStringLiteral("account-10-password"), [&] { click(*login, QPoint(307, 117)); },
+                         [&] { return differingPixels(grab(login->rect), codeMode, 24) > 500; }));
+    keys(*login, {QStringLiteral("ctrl+a")});
+    type(QString::fromLatin1(kPhone));
+    // Enter goes on to the password.
+    keys(*login, {QStringLiteral("Return")});
+    type(QStringLiteral("wrong-pass-1"));
+    keys(*login, {QStringLiteral("Return")});
+    ASSERT_TRUE(api.waitForRequests(QStringLiteral("/api/user/phoneLogin"), 1));
+    ASSERT_TRUE(waitFor(QStringLiteral("account-10-wrong-password"),
+                        [&] { return countIf(grabIn(*login, messageLine), isDanger) > 20; }));
+    EXPECT_TRUE(named(QStringLiteral("Sign in")).has_value());
+    shot(QStringLiteral("account-10-wrong-password"), *login);
+
+    // The right one this time.
+    const QJsonObject user{{"id", 1024}, {"nick", QStringLiteral("画师")},
+                           {"tokeninfo", QJsonObject{{"token", "tok-SECRET-1024"}}}};
+    ASSERT_TRUE(api.script({{"path", "/api/user/phoneLogin"},
+                            {"json", QJsonObject{{"status", 1}, {"data", QJsonValue()}, {"msg", ""}, {"user", user}}}}));
+    keys(*login, {QStringLiteral("ctrl+a")});
+    type(QStringLiteral("right-pass-2"));
+    keys(*login, {QStringLiteral("Return")});
+    ASSERT_TRUE(waitFor(QStringLiteral("account-11-signed-in-again"),
+                        [&] { return !named(QStringLiteral("Sign in")).has_value(); }));
+    ASSERT_TRUE(waitFor(QStringLiteral("account-11-signed-in-again"),
+                        [&] { return differingPixels(grabIn(*home, area), signedOut, 24) > 100; }));
+    shot(QStringLiteral("account-11-signed-in-again"), *home);
+    const QList<orv::test::ApiRequest> passwords = api.requests(QStringLiteral("/api/user/phoneLogin"));
+    ASSERT_EQ(passwords.size(), 2);
+    const auto passwordOf = [](const orv::test::ApiRequest& r) {
+        for (const auto& item : r.formItems())
+            if (item.first == QLatin1String("password"))
+                return item.second;
+        return QString();
+    };
+    EXPECT_EQ(passwordOf(passwords[0]), md5(QStringLiteral("wrong-pass-1")));
+    EXPECT_EQ(passwordOf(passwords[1]), md5(QStringLiteral("right-pass-2")));
+
     ASSERT_FALSE(logFiles().isEmpty()) << "the program wrote no log";
     const QStringList leaked = leaks(m_home.path(), {QString::fromLatin1(kPhone), QString::fromLatin1(kCode),
-                                      QStringLiteral("tok-SECRET-1024"), QStringLiteral("ticket-42")});
+                                      QStringLiteral("tok-SECRET-1024"), QStringLiteral("ticket-42"),
+                                      QStringLiteral("654321"), QStringLiteral("wrong-pass-1"),
+                                      QStringLiteral("right-pass-2"), md5(QStringLiteral("wrong-pass-1")),
+                                      md5(QStringLiteral("right-pass-2"))});
     EXPECT_TRUE(leaked.isEmpty()) << leaked.join('\n').toStdString();
     // Qt's web engine module says this of some of its own types when the
     // check's page loads; it is no problem of the program's screens.
