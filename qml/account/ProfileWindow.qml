@@ -164,6 +164,13 @@ KitWindow {
             color: KitTheme.secondaryTextColor
             text: qsTr("You are signed out.")
         }
+        KitButton {
+            objectName: "profileSignInButton"
+            visible: !window.signedIn
+            highlighted: true
+            text: qsTr("Sign in")
+            onClicked: AccountWindows.openLogin()
+        }
 
         RowLayout {
             Layout.fillWidth: true

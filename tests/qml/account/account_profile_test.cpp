@@ -2,6 +2,7 @@
 #include "account_fixture.h"
 #include "OssStore.h"
 
+#include "manager/CommonSettingManager.h"
 #include "manager/OssManager.h"
 
 #include <QImage>
@@ -185,6 +186,9 @@ TEST_F(ProfileWindowTest, TheTopBarShowsWhoIsSignedInAndSignsOut)
     ASSERT_TRUE(press(ui, "accountButton"));
     ASSERT_TRUE(press(ui, "profileMenuItem"));
     ASSERT_TRUE(ui.waitFor([&] { return openWindow("qrc:/account/ProfileWindow.qml") != nullptr; }));
+    // Any answer that says the account is at risk brings up the check.
+    emit orv::app::CommonSettingManager::instance()->showAccountRiskTipsAlert();
+    ASSERT_TRUE(ui.waitFor([&] { return openWindow("qrc:/window/CaptchaWindow.qml") != nullptr; }));
     ASSERT_TRUE(press(ui, "accountButton"));
     ASSERT_TRUE(press(ui, "signOutMenuItem"));
     ASSERT_TRUE(ui.waitShows("signInButton"));

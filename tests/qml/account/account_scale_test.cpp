@@ -33,7 +33,7 @@ TEST_F(AccountScreens, EachWindowOpensWithoutAQmlProblem)
     expectOpens("openLogin", {QVariantMap{{"reason", "expired"}}}, {"loginMessage"}, "login-expired");
     expectOpens("openCaptcha", {}, {"captchaPage", "captchaCancelButton"}, "captcha");
     expectOpens("openPhoneBind", {}, {"phoneBindSignedOut", "phoneBindSignInButton"}, "phone-bind-signed-out");
-    expectOpens("openProfile", {}, {"profileSignedOut", "profileCloseButton"}, "profile-signed-out");
+    expectOpens("openProfile", {}, {"profileSignedOut", "profileSignInButton", "profileCloseButton"}, "profile-signed-out");
     signIn({{"phone", "13800000000"}});
     expectOpens("openPhoneBind", {}, {"oldCodeField", "newPhoneField", "newCodeField", "bindButton"}, "phone-bind");
     expectOpens("openProfile", {}, {"profileNickField", "saveProfileButton", "signOutButton"}, "profile");
