@@ -102,10 +102,22 @@ TEST_F(ProfileWindowTest, ANewPictureGoesToTheStoreAndTheProfileNamesIt)
 
     ScreenDriver ui = openProfile();
     ASSERT_TRUE(ui.window);
-    // What the file dialog hands over when the person picks a file.
-    callQml(ui.window.data(), "pickPicture", {QUrl::fromLocalFile(pictures.filePath("junk.png"))});
+    // The person has gone to the pictures' folder in the dialog before.
+    QObject* dialog = ui.window->findChild<QObject*>("avatarDialog");
+    ASSERT_TRUE(dialog);
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(pictures.path()));
+    const auto pick = [&](const QString& file) {
+        if (!press(ui, "changeAvatarButton"))
+            return false;
+        const QString entry = "fileDialogEntry_" + file;
+        if (!ui.waitShows(entry))
+            return false;
+        QTest::mouseDClick(ui.window.data(), Qt::LeftButton, {}, ui.at(ui.item(entry), 0.3, 0.5));
+        return ui.waitFor([&] { return !dialog->property("opened").toBool(); });
+    };
+    ASSERT_TRUE(pick("junk.png"));
     EXPECT_TRUE(waitText(ui, "profileMessage", "cannot be used"));
-    callQml(ui.window.data(), "pickPicture", {QUrl::fromLocalFile(pictures.filePath("me.png"))});
+    ASSERT_TRUE(pick("me.png"));
     QQuickItem* shown = ui.item("profileAvatar");
     ASSERT_TRUE(shown);
     ASSERT_TRUE(ui.waitFor([&] { return shown->property("showsPicture").toBool(); }));
