@@ -52,6 +52,7 @@ KitWindow {
 
     onInitArgument: {
         fill()
+        nickField.forceActiveFocus()
         message.clear()
         if (signedIn)
             controller.getSecurityInfo(securityCall)
@@ -214,6 +215,8 @@ KitWindow {
                 id: nickField
                 objectName: "profileNickField"
                 Layout.fillWidth: true
+                // Enter saves, as the Save button does.
+                onAccepted: window.save()
                 maximumLength: 32
             }
             KitText { text: qsTr("About me"); wrapMode: Text.NoWrap }
@@ -221,6 +224,7 @@ KitWindow {
                 id: instructionField
                 objectName: "profileInstructionField"
                 Layout.fillWidth: true
+                onAccepted: window.save()
                 maximumLength: 120
             }
             KitText { text: qsTr("Gender"); wrapMode: Text.NoWrap }
@@ -237,6 +241,7 @@ KitWindow {
                 id: addrField
                 objectName: "profileAddrField"
                 Layout.fillWidth: true
+                onAccepted: window.save()
                 maximumLength: 64
             }
         }

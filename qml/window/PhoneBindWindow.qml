@@ -76,6 +76,14 @@ KitWindow {
                              oldPhone !== "" ? oldCodeField.text : "", bindCall)
     }
 
+    // The keyboard starts at the first field to fill.
+    function focusFirstField() {
+        const first = oldPhone !== "" ? oldCodeField : newPhoneField
+        if (signedIn)
+            first.forceActiveFocus()
+    }
+    onInitArgument: focusFirstField()
+
     LoginController { id: controller }
 
     NetworkCallable {
@@ -85,6 +93,8 @@ KitWindow {
             if (reply.ok) {
                 window.codeButtonOf(window.askedFor).sent()
                 message.show(qsTr("A verification code was sent."), "info")
+                const next = window.askedFor === "old" ? oldCodeField : newCodeField
+                next.forceActiveFocus()
             } else if (reply.status === 77) {
                 message.show(qsTr("Complete the security check, then ask for the code again."), "info")
                 AccountWindows.openCaptcha()
@@ -165,6 +175,7 @@ KitWindow {
                 placeholderText: qsTr("Code sent to the bound number")
                 maximumLength: 8
                 validator: RegularExpressionValidator { regularExpression: /\d*/ }
+                onAccepted: newPhoneField.forceActiveFocus()
             }
             CodeButton {
                 id: oldCodeButton
@@ -189,6 +200,12 @@ KitWindow {
                 placeholderText: qsTr("New phone number")
                 maximumLength: 15
                 validator: RegularExpressionValidator { regularExpression: /\d*/ }
+                onAccepted: {
+                    if (!newCodeButton.sentOnce && newCodeButton.enabled)
+                        window.askCode("new")
+                    else
+                        newCodeField.forceActiveFocus()
+                }
             }
         }
         RowLayout {

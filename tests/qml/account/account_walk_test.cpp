@@ -1,7 +1,8 @@
 // The real program signs in as a person does it: the home's sign-in button,
 // a phone number, the server's security check in the web view, a wrong code
-// and the right one, signing out, then a wrong password and the right one;
-// nothing typed reaches its log.
+// and the right one, signing out, then a wrong password and the right one,
+// a new nickname in the profile and a phone bound; nothing typed reaches its
+// log.
 #include "../e2e/e2e_driver.h"
 
 #include "ApiServer.h"
@@ -217,12 +218,67 @@ TEST_F(EndToEndTest, AccountSignsInByCodeAfterTheCheckThenByPasswordAndSaysWhatW
     EXPECT_EQ(passwordOf(passwords[0]), md5(QStringLiteral("wrong-pass-1")));
     EXPECT_EQ(passwordOf(passwords[1]), md5(QStringLiteral("right-pass-2")));
 
+    // The profile from the account's menu (its first item): a new nickname,
+    // saved with Enter.
+    const auto openFromMenu = [&](const QString& step, int row, const QString& title) {
+        std::optional<ProgramWindow> opened;
+        const QImage closed = grabIn(*home, menuArea);
+        EXPECT_TRUE(actUntil(step, [&] { click(*home, button); },
+                             [&] { return differingPixels(grabIn(*home, menuArea), closed, 24) > 200; }));
+        const int y = 48 + 32 + 40 * row + (row >= 2 ? 13 : 0) + 20;
+        EXPECT_TRUE(actUntil(step, [&] { click(*home, QPoint(button.x(), y)); },
+                             [&] { return (opened = named(title)).has_value(); }));
+        return opened;
+    };
+    std::optional<ProgramWindow> profile = openFromMenu(QStringLiteral("account-12-profile"), 0, QStringLiteral("Profile"));
+    ASSERT_TRUE(profile.has_value());
+    ASSERT_TRUE(api.waitForRequests(QStringLiteral("/api/safe/info"), 1));
+    keys(*profile, {QStringLiteral("ctrl+a")});
+    type(QStringLiteral("NewNick"));
+    const QImage beforeSave = grab(profile->rect);
+    keys(*profile, {QStringLiteral("Return")});
+    ASSERT_TRUE(api.waitForRequests(QStringLiteral("/api/user/updateProfile"), 1));
+    ASSERT_TRUE(waitFor(QStringLiteral("account-12-profile"),
+                        [&] { return differingPixels(grab(profile->rect), beforeSave, 24) > 100; }));
+    shot(QStringLiteral("account-12-profile"), *profile);
+    const QList<orv::test::ApiRequest> profiles = api.requests(QStringLiteral("/api/user/updateProfile"));
+    const auto fieldOf = [](const orv::test::ApiRequest& r, const QString& key) {
+        for (const auto& item : r.formItems())
+            if (item.first == key)
+                return item.second;
+        return QString();
+    };
+    EXPECT_EQ(fieldOf(profiles[0], QStringLiteral("nick")), QStringLiteral("NewNick"));
+    keys(*profile, {QStringLiteral("Escape")});
+    xdo({QStringLiteral("windowclose"), profile->id});
+    ASSERT_TRUE(waitFor(QStringLiteral("account-12-profile"), [&] { return !named(QStringLiteral("Profile")).has_value(); }));
+
+    // Binding a phone from the menu's second item, by keyboard: the new
+    // number, Enter for its code, the code, Enter to bind.
+    std::optional<ProgramWindow> bind =
+        openFromMenu(QStringLiteral("account-13-bind"), 1, QStringLiteral("Bind phone number"));
+    ASSERT_TRUE(bind.has_value());
+    const int codesBefore = int(api.requests(QStringLiteral("/api/login/smsCode")).size());
+    type(QStringLiteral("13800001111"));
+    keys(*bind, {QStringLiteral("Return")});
+    ASSERT_TRUE(api.waitForRequests(QStringLiteral("/api/login/smsCode"), codesBefore + 1));
+    type(QString::fromLatin1(kCode));
+    const QImage beforeBind = grab(bind->rect);
+    keys(*bind, {QStringLiteral("Return")});
+    ASSERT_TRUE(api.waitForRequests(QStringLiteral("/api/safe/bindNewPhone"), 1));
+    ASSERT_TRUE(waitFor(QStringLiteral("account-13-bind"),
+                        [&] { return differingPixels(grab(bind->rect), beforeBind, 24) > 100; }));
+    shot(QStringLiteral("account-13-bind"), *bind);
+    const orv::test::ApiRequest bound = api.requests(QStringLiteral("/api/safe/bindNewPhone")).at(0);
+    EXPECT_EQ(fieldOf(bound, QStringLiteral("newPhone")), QStringLiteral("13800001111"));
+    EXPECT_EQ(fieldOf(bound, QStringLiteral("newCode")), QString::fromLatin1(kCode));
+
     ASSERT_FALSE(logFiles().isEmpty()) << "the program wrote no log";
     const QStringList leaked = leaks(m_home.path(), {QString::fromLatin1(kPhone), QString::fromLatin1(kCode),
                                       QStringLiteral("tok-SECRET-1024"), QStringLiteral("ticket-42"),
                                       QStringLiteral("654321"), QStringLiteral("wrong-pass-1"),
                                       QStringLiteral("right-pass-2"), md5(QStringLiteral("wrong-pass-1")),
-                                      md5(QStringLiteral("right-pass-2"))});
+                                      md5(QStringLiteral("right-pass-2")), QStringLiteral("13800001111")});
     EXPECT_TRUE(leaked.isEmpty()) << leaked.join('\n').toStdString();
     // Qt's web engine module says this of some of its own types when the
     // check's page loads; it is no problem of the program's screens.
