@@ -34,6 +34,14 @@ QString md5(const QString& text)
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
+QString formField(const orv::test::ApiRequest& request, const QString& key)
+{
+    for (const auto& item : request.formItems())
+        if (item.first == key)
+            return item.second;
+    return {};
+}
+
 bool isCheckGreen(QRgb c) { return qAbs(qRed(c) - 0x22) < 24 && qAbs(qGreen(c) - 0xaa) < 24 && qAbs(qBlue(c) - 0x77) < 24; }
 
 // The program's settings point it at the loopback server for the API and
@@ -209,14 +217,8 @@ TEST_F(EndToEndTest, AccountSignsInByCodeAfterTheCheckThenByPasswordAndSaysWhatW
     shot(QStringLiteral("account-11-signed-in-again"), *home);
     const QList<orv::test::ApiRequest> passwords = api.requests(QStringLiteral("/api/user/phoneLogin"));
     ASSERT_EQ(passwords.size(), 2);
-    const auto passwordOf = [](const orv::test::ApiRequest& r) {
-        for (const auto& item : r.formItems())
-            if (item.first == QLatin1String("password"))
-                return item.second;
-        return QString();
-    };
-    EXPECT_EQ(passwordOf(passwords[0]), md5(QStringLiteral("wrong-pass-1")));
-    EXPECT_EQ(passwordOf(passwords[1]), md5(QStringLiteral("right-pass-2")));
+    EXPECT_EQ(formField(passwords[0], QStringLiteral("password")), md5(QStringLiteral("wrong-pass-1")));
+    EXPECT_EQ(formField(passwords[1], QStringLiteral("password")), md5(QStringLiteral("right-pass-2")));
 
     // The profile from the account's menu (its first item): a new nickname,
     // saved with Enter.
@@ -242,13 +244,7 @@ TEST_F(EndToEndTest, AccountSignsInByCodeAfterTheCheckThenByPasswordAndSaysWhatW
                         [&] { return differingPixels(grab(profile->rect), beforeSave, 24) > 100; }));
     shot(QStringLiteral("account-12-profile"), *profile);
     const QList<orv::test::ApiRequest> profiles = api.requests(QStringLiteral("/api/user/updateProfile"));
-    const auto fieldOf = [](const orv::test::ApiRequest& r, const QString& key) {
-        for (const auto& item : r.formItems())
-            if (item.first == key)
-                return item.second;
-        return QString();
-    };
-    EXPECT_EQ(fieldOf(profiles[0], QStringLiteral("nick")), QStringLiteral("NewNick"));
+    EXPECT_EQ(formField(profiles[0], QStringLiteral("nick")), QStringLiteral("NewNick"));
     keys(*profile, {QStringLiteral("Escape")});
     xdo({QStringLiteral("windowclose"), profile->id});
     ASSERT_TRUE(waitFor(QStringLiteral("account-12-profile"), [&] { return !named(QStringLiteral("Profile")).has_value(); }));
@@ -270,8 +266,8 @@ TEST_F(EndToEndTest, AccountSignsInByCodeAfterTheCheckThenByPasswordAndSaysWhatW
                         [&] { return differingPixels(grab(bind->rect), beforeBind, 24) > 100; }));
     shot(QStringLiteral("account-13-bind"), *bind);
     const orv::test::ApiRequest bound = api.requests(QStringLiteral("/api/safe/bindNewPhone")).at(0);
-    EXPECT_EQ(fieldOf(bound, QStringLiteral("newPhone")), QStringLiteral("13800001111"));
-    EXPECT_EQ(fieldOf(bound, QStringLiteral("newCode")), QString::fromLatin1(kCode));
+    EXPECT_EQ(formField(bound, QStringLiteral("newPhone")), QStringLiteral("13800001111"));
+    EXPECT_EQ(formField(bound, QStringLiteral("newCode")), QString::fromLatin1(kCode));
 
     ASSERT_FALSE(logFiles().isEmpty()) << "the program wrote no log";
     const QStringList leaked = leaks(m_home.path(), {QString::fromLatin1(kPhone), QString::fromLatin1(kCode),
