@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import OrvKit
 import orvina 1.0
+import "../account"
 
 // The draft box: folders at the left, the covers of the chosen folder in
 // the middle, new canvas, import and settings at the top.
@@ -776,6 +777,7 @@ Item {
                 highlighted: true
                 onClicked: newCanvasDialog.open()
             }
+            AccountButton { }
             HomeIconButton {
                 objectName: "settingsButton"
                 iconName: "settings"
