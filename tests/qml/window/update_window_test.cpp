@@ -2,7 +2,7 @@
 // API server, the notes, the installer downloaded from it with progress, a
 // cancel and a resume, and the hand-over to the built update helper, whose
 // signature check runs against a publisher certificate made here.
-#include "ApiServer.h"
+#include "suite_server.h"
 #include "SignatureCheck.h"
 #include "UpgradeHelper.h"
 #include "screen_driver.h"
@@ -105,31 +105,16 @@ private:
     std::unique_ptr<QObject> m_checker;
 };
 
-class UpdateWindowTest : public ::testing::Test {
+class UpdateWindowTest : public orv::test::LoopbackApiTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_server = new ApiServer(ApiServer::Options{false, {"account"}});
-        QString why;
-        if (!s_server->start(&why)) {
-            delete s_server;
-            s_server = nullptr;
-            FAIL() << "API server: " << why.toStdString();
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
+    static void SetUpTestSuite() { startServer({"account"}); }
 
     void SetUp() override
     {
-        ASSERT_NE(s_server, nullptr);
-        ASSERT_TRUE(s_server->reset());
+        LoopbackApiTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(m_dir.isValid());
-        m_keptBase = AppInfo::instance()->baseUrl();
-        AppInfo::instance()->setBaseUrl(s_server->baseUrl());
         m_keptRoot = SettingsHelper::instance()->rootDir();
         SettingsHelper::instance()->setRootDir(m_dir.path() + "/root");
         m_settings->saveIgnoredUpdateVersion(QString());
@@ -157,7 +142,7 @@ protected:
         qunsetenv(orv::upgrade::kParentTimeoutTestVariable);
         m_settings->saveIgnoredUpdateVersion(QString());
         SettingsHelper::instance()->setRootDir(m_keptRoot);
-        AppInfo::instance()->setBaseUrl(m_keptBase);
+        LoopbackApiTest::TearDown();
     }
 
     static QString sessionsRoot()
@@ -194,16 +179,12 @@ protected:
         return s_server->script(QJsonObject{{"path", "/api/update/checkUpdate"}, {"json", reply}});
     }
 
-    static ApiServer* s_server;
     orv::test::SettingsSandbox m_box;
     std::unique_ptr<SettingsHelper> m_settings = m_box.start();
     QTemporaryDir m_dir;
     TestPublisher m_publisher{kPublisherName};
-    QString m_keptBase;
     QString m_keptRoot;
 };
-
-ApiServer* UpdateWindowTest::s_server = nullptr;
 
 TEST_F(UpdateWindowTest, AtStartTheOfferIsShownDownloadedResumedAndHandedToTheHelper)
 {

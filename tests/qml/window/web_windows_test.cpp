@@ -1,7 +1,7 @@
 // The web page and course windows opened by their routes, with the web view
 // plug-in and pages from the loopback API server; and every window of these
 // routes opening without a QML warning (the run at 200% repeats that).
-#include "ApiServer.h"
+#include "suite_server.h"
 #include "route_window.h"
 
 #include "helper/AppInfo.h"
@@ -55,44 +55,29 @@ QString scaleSuffix()
     return scale.isEmpty() || scale == "1" ? QString() : "-x" + QString::fromLatin1(scale);
 }
 
-class WebScreens : public ::testing::Test {
+class WebScreens : public orv::test::LoopbackApiTest {
 protected:
     static bool servePage(const QString& path, const QByteArray& content)
     {
         return s_server->serveFile(path, content, QJsonObject{{"content_type", "text/html; charset=utf-8"}});
     }
 
-    static void SetUpTestSuite()
-    {
-        s_server = new ApiServer(ApiServer::Options{false, {"account", "crash"}});
-        QString why;
-        if (!s_server->start(&why)) {
-            delete s_server;
-            s_server = nullptr;
-            FAIL() << "API server: " << why.toStdString();
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
+    static void SetUpTestSuite() { startServer({"account", "crash"}); }
     void SetUp() override
     {
-        ASSERT_NE(s_server, nullptr);
-        ASSERT_TRUE(s_server->reset());
+        LoopbackApiTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(orv::test::loadWebViewPlugin());
-        m_keptBase = AppInfo::instance()->baseUrl();
         m_keptWeb = AppInfo::instance()->h5Url();
-        AppInfo::instance()->setBaseUrl(s_server->baseUrl());
         AppInfo::instance()->setH5Url(s_server->baseUrl());
         signOut();
     }
     void TearDown() override
     {
         signOut();
-        AppInfo::instance()->setBaseUrl(m_keptBase);
         AppInfo::instance()->setH5Url(m_keptWeb);
+        LoopbackApiTest::TearDown();
     }
 
     static void signIn()
@@ -131,12 +116,8 @@ protected:
         return s_server->script(script);
     }
 
-    static ApiServer* s_server;
-    QString m_keptBase;
     QString m_keptWeb;
 };
-
-ApiServer* WebScreens::s_server = nullptr;
 
 TEST_F(WebScreens, APageShowsWithItsTitleFollowsALinkAndGoesBack)
 {

@@ -1,5 +1,5 @@
 list(APPEND ORV_SCREENS_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/windows_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/route_window.h
+  ${CMAKE_CURRENT_LIST_DIR}/route_window.h ${CMAKE_CURRENT_LIST_DIR}/suite_server.h
   ${CMAKE_CURRENT_LIST_DIR}/update_window_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/web_windows_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/developer_windows_test.cpp
