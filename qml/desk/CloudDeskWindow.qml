@@ -255,7 +255,6 @@ KitWindow {
             Layout.fillWidth: true
             categories: desk.categories
             cate: desk.cate
-            info: desk.info
             uploading: desk.uploading
             onCateChosen: (value) => desk.chooseCate(value)
             onNewFolderAsked: desk.newFolder()
@@ -308,9 +307,17 @@ KitWindow {
             KitText {
                 objectName: "deskMessage"
                 Layout.fillWidth: true
+                wrapMode: Text.NoWrap
                 elide: Text.ElideRight
                 color: desk.messageIsError ? KitTheme.dangerColor : KitTheme.secondaryTextColor
                 text: desk.message
+            }
+            KitText {
+                objectName: "deskInfo"
+                visible: !desk.uploading
+                wrapMode: Text.NoWrap
+                color: KitTheme.secondaryTextColor
+                text: desk.info
             }
             ProgressBar {
                 objectName: "deskUploadProgress"

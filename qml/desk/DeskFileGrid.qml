@@ -48,6 +48,7 @@ ColumnLayout {
         KitText {
             objectName: "deskSelectedName"
             Layout.fillWidth: true
+            wrapMode: Text.NoWrap
             elide: Text.ElideMiddle
             color: grid.selectedFile ? KitTheme.textColor : KitTheme.secondaryTextColor
             text: grid.selectedFile ? grid.selectedFile.fileName : qsTr("Choose a file to download, rename, move or delete it")
@@ -151,6 +152,7 @@ ColumnLayout {
                     KitText {
                         objectName: "deskFileName"
                         Layout.fillWidth: true
+                        wrapMode: Text.NoWrap
                         elide: Text.ElideMiddle
                         text: cell.modelData.fileName
                     }

@@ -53,6 +53,7 @@ Rectangle {
                 KitText {
                     objectName: "deskFolderName"
                     Layout.fillWidth: true
+                    wrapMode: Text.NoWrap
                     elide: Text.ElideRight
                     text: list.nameOf(row.modelData)
                 }

@@ -10,7 +10,6 @@ RowLayout {
 
     property var categories: []
     property int cate: 0
-    property string info
     property bool uploading: false
 
     signal cateChosen(int value)
@@ -34,14 +33,7 @@ RowLayout {
             onClicked: bar.cateChosen(modelData.cate)
         }
     }
-    KitText {
-        objectName: "deskInfo"
-        Layout.fillWidth: true
-        Layout.leftMargin: KitTheme.unit * 2
-        color: KitTheme.secondaryTextColor
-        elide: Text.ElideRight
-        text: bar.info
-    }
+    Item { Layout.fillWidth: true }
     TextField {
         id: searchField
         objectName: "deskSearchField"

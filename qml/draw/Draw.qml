@@ -904,6 +904,7 @@ KitWindow {
         PublishPanel {
             id: publishPanel
             draftModel: window.draftModel
+            canVideo: window.animationExport
         }
 
         DrawMessageDialog {

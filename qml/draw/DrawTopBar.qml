@@ -152,7 +152,7 @@ Rectangle {
             }
         }
         DrawIconButton {
-            objectName: "publishButton"
+            objectName: "publishWorkButton"
             iconName: "upload"
             toolTip: qsTr("Publish as a work")
             enabled: bar.ready

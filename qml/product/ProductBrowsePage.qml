@@ -65,6 +65,7 @@ Item {
                 Layout.fillWidth: true
                 font.pixelSize: KitTheme.titlePixelSize
                 font.bold: true
+                wrapMode: Text.NoWrap
                 elide: Text.ElideRight
                 text: browse.keyword.length > 0 ? qsTr("Results for \"%1\"").arg(browse.keyword) : qsTr("Discover")
             }

@@ -43,6 +43,7 @@ Rectangle {
         KitText {
             objectName: "productCardTitle"
             Layout.fillWidth: true
+            wrapMode: Text.NoWrap
             elide: Text.ElideRight
             font.bold: true
             text: Records.title(card.product)
@@ -51,6 +52,7 @@ Rectangle {
             Layout.fillWidth: true
             KitText {
                 Layout.fillWidth: true
+                wrapMode: Text.NoWrap
                 elide: Text.ElideRight
                 color: KitTheme.secondaryTextColor
                 font.pixelSize: KitTheme.smallPixelSize

@@ -96,6 +96,7 @@ Item {
             KitText {
                 objectName: "productPictureNames"
                 Layout.preferredWidth: KitTheme.unit * 120
+                wrapMode: Text.NoWrap
                 elide: Text.ElideRight
                 color: KitTheme.secondaryTextColor
                 text: mine.pictures.length === 0 ? qsTr("No pictures chosen")
@@ -114,6 +115,7 @@ Item {
             KitText {
                 objectName: "productVideoName"
                 Layout.preferredWidth: KitTheme.unit * 120
+                wrapMode: Text.NoWrap
                 elide: Text.ElideRight
                 color: KitTheme.secondaryTextColor
                 text: mine.video.length === 0 ? qsTr("No video chosen") : mine.fileName(mine.video)
@@ -173,6 +175,7 @@ Item {
                 KitText {
                     objectName: "productUploadedKey"
                     Layout.fillWidth: true
+                    wrapMode: Text.NoWrap
                     elide: Text.ElideMiddle
                     text: modelData.key
                 }

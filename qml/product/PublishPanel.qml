@@ -5,12 +5,14 @@ import OrvKit
 import orvina 1.0
 
 // Publishes the open draft as a work: its cover always, the painting
-// process and a video of it when asked. Each opening starts afresh, so a
+// process and, for an animation, its video when asked. Each opening starts afresh, so a
 // video made for an earlier try is not sent by mistake.
 Popup {
     id: panel
 
     property var draftModel: null
+    // A video can be made of animations only.
+    property bool canVideo: false
     // "form", "video", "publishing", "done".
     property string phase: "form"
     property string problem: ""
@@ -36,7 +38,7 @@ Popup {
         if (phase !== "video" || controller === null || path !== controller.videoPath())
             return false
         if (!ok) {
-            problem = error.length > 0 ? error : qsTr("The video of the painting could not be made.")
+            problem = error.length > 0 ? error : qsTr("The video of the animation could not be made.")
             phase = "form"
             return true
         }
@@ -77,7 +79,7 @@ Popup {
             property alias controller: publisher
             readonly property string title: titleField.text.trim()
             readonly property bool withProcess: processBox.checked
-            readonly property bool withVideo: videoBox.checked
+            readonly property bool withVideo: panel.canVideo && videoBox.checked
 
             spacing: KitTheme.unit * 4
 
@@ -128,9 +130,10 @@ Popup {
             CheckBox {
                 id: videoBox
                 objectName: "publishVideoBox"
+                visible: panel.canVideo
                 enabled: panel.phase === "form"
                 checked: false
-                text: qsTr("Attach a video of the painting")
+                text: qsTr("Attach a video of the animation")
                 palette.windowText: KitTheme.textColor
             }
             KitText {
@@ -141,7 +144,7 @@ Popup {
                 color: panel.problem.length > 0 ? KitTheme.dangerColor
                      : panel.phase === "done" ? KitTheme.successColor : KitTheme.secondaryTextColor
                 text: panel.problem.length > 0 ? panel.problem
-                    : panel.phase === "video" ? qsTr("Making the video of the painting…")
+                    : panel.phase === "video" ? qsTr("Making the video of the animation…")
                     : panel.phase === "publishing" ? qsTr("Publishing…")
                     : panel.phase === "done" ? qsTr("Your work is published.") : ""
             }
