@@ -3,6 +3,7 @@
 #include "main/qml_test_util.h"
 
 #include "main/QmlRegistration.h"
+#include "webview_plugin.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,9 @@ TEST(ScreenFiles, EachCompilesWithoutWarnings)
 {
     static std::once_flag once;
     std::call_once(once, [] { orv::app::registerQmlTypes(); });
+    // The program loads its web view before any screen.
+    QString why;
+    ASSERT_TRUE(orv::test::loadProgramWebView(&why)) << why.toStdString();
     const QStringList files = screenFiles();
     ASSERT_TRUE(files.contains(QStringLiteral(":/main.qml")));
     ASSERT_TRUE(files.contains(QStringLiteral(":/draw/Draw.qml")));

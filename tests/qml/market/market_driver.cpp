@@ -1,12 +1,8 @@
 #include "market_driver.h"
 
-#include "main/StartupOptions.h"
-#include "main/StartupWebView.h"
-#include "program_env.h"
+#include "../webview_plugin.h"
 
 #include <QBuffer>
-#include <QFileInfo>
-#include <QLibrary>
 #include <QJsonArray>
 #include <QPainter>
 
@@ -137,20 +133,7 @@ void MarketScreenTest::closeAll()
 
 bool MarketScreenTest::loadWebView(QString* error)
 {
-    static QLibrary library;
-    static bool loaded = false;
-    static QString why;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Chromium refuses its sandbox as root and has no GPU here.
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        const QString folder = QFileInfo(orv::test::builtProgram()).absolutePath();
-        loaded = orv::app::loadWebViewPlugin(library, orv::app::webViewLibraryPath(folder), &why);
-    });
-    if (error)
-        *error = why;
-    return loaded;
+    return orv::test::loadProgramWebView(error);
 }
 
 QQuickItem* MarketScreenTest::shown(const QString& name) const
