@@ -3888,6 +3888,15 @@ private:
     const bool m_oldLogin = UserHelper::instance()->isLogin();
 };
 
+// Opens the publish panel from the top bar; its content once it shows.
+#define OPEN_PUBLISH_PANEL(panel, content)                                                              \
+    click("publishWorkButton");                                                                        \
+    QObject* panel = find<QObject>("publishPanel");                                                    \
+    ASSERT_NE(panel, nullptr);                                                                         \
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->property("opened").toBool(); }, kWaitMs));         \
+    auto* content = panel->property("contentItem").value<QQuickItem*>();                               \
+    ASSERT_NE(content, nullptr)
+
 // The publish panel sends the open draft as a work: its cover, the process
 // package and a video of the painting go to the store, then the work's
 // description to the server; a refusal is told in the panel.
@@ -3899,12 +3908,7 @@ TEST_F(AnimationScreenTest, PublishPanelSendsTheWorkWithCoverProcessAndVideo)
     orv::test::OssStoreRecorder& store = peers.store;
     ASSERT_NE(openAnimDraft(), nullptr);
     stroke();
-    click("publishWorkButton");
-    QObject* panel = find<QObject>("publishPanel");
-    ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->property("opened").toBool(); }, kWaitMs));
-    auto* content = panel->property("contentItem").value<QQuickItem*>();
-    ASSERT_NE(content, nullptr);
+    OPEN_PUBLISH_PANEL(panel, content);
     const auto inPanel = [&](const char* name) { return findItem(content, QLatin1String(name)); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return inPanel("publishTitleField") != nullptr; }, kWaitMs));
     EXPECT_EQ(inPanel("publishTitleField")->property("text").toString(), QStringLiteral("walk"));
@@ -3991,11 +3995,7 @@ TEST_F(DrawScreenTest, PublishPanelSendsAStillDraftWithItsCoverAlone)
     ASSERT_TRUE(peers.start());
     ASSERT_NE(openNewDraft(), nullptr);
     stroke();
-    click("publishWorkButton");
-    QObject* panel = find<QObject>("publishPanel");
-    ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->property("opened").toBool(); }, kWaitMs));
-    auto* content = panel->property("contentItem").value<QQuickItem*>();
+    OPEN_PUBLISH_PANEL(panel, content);
     const auto inPanel = [&](const char* name) { return findItem(content, QLatin1String(name)); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return inPanel("publishProcessBox") != nullptr; }, kWaitMs));
     EXPECT_FALSE(inPanel("publishVideoBox")->isVisible());
@@ -4021,3 +4021,5 @@ TEST_F(DrawScreenTest, PublishPanelSendsAStillDraftWithItsCoverAlone)
 }
 
 } // namespace
+
+#undef OPEN_PUBLISH_PANEL

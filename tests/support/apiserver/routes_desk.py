@@ -138,28 +138,27 @@ def _folder_list(server):
     return handler
 
 
-def _files(server):
+def _listing(server, pick):
+    """A page of the files pick(request) chooses, with "hasMore" beside "data"."""
     def handler(request):
         with _LOCK:
-            files = _files_in(_arg(request, "cate"), _arg(request, "folderId"))
-            page, more = _page(files, _arg(request, "pageNo"), _arg(request, "pageSize"))
+            page, more = _page(pick(request), _arg(request, "pageNo"), _arg(request, "pageSize"))
         answer = server.envelope(page)
         answer["hasMore"] = more
         return {"json": answer}
     return handler
+
+
+def _files(server):
+    return _listing(server, lambda r: _files_in(_arg(r, "cate"), _arg(r, "folderId")))
 
 
 def _search(server):
-    def handler(request):
+    def found(request):
         keyword = _first(request, "keyword")
         cate = _arg(request, "cate")
-        with _LOCK:
-            found = [f for f in _DESK["files"] if f["cate"] == cate and keyword in f["fileName"]]
-            page, more = _page(found, _arg(request, "pageNo"), _arg(request, "pageSize"))
-        answer = server.envelope(page)
-        answer["hasMore"] = more
-        return {"json": answer}
-    return handler
+        return [f for f in _DESK["files"] if f["cate"] == cate and keyword in f["fileName"]]
+    return _listing(server, found)
 
 
 def _create_folder(server):
