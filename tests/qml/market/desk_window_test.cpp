@@ -295,6 +295,33 @@ TEST_F(DeskWindow, ServerTroubleIsToldAndNothingIsLost)
     EXPECT_TRUE(qmlProblems().isEmpty()) << qmlProblems().join('\n').toStdString();
 }
 
+TEST_F(DeskWindow, ALongFolderShowsMoreOnAsking)
+{
+    QJsonArray files;
+    for (int i = 0; i < 55; ++i)
+        files.append(QJsonObject{{"cate", 2}, {"folder", -1}, {"fileName", QStringLiteral("page-%1.png").arg(i)},
+                                 {"fileSize", 100 + i}});
+    const QJsonArray made = seedDesk(QJsonObject{{"files", files}}).value(QStringLiteral("files")).toArray();
+    ASSERT_EQ(made.size(), 55);
+    const int first = made.first().toObject().value(QStringLiteral("id")).toInt();
+    const int last = made.last().toObject().value(QStringLiteral("id")).toInt();
+    ASSERT_NE(openDesk(), nullptr);
+    ASSERT_TRUE(waitShown(fileItem(first)));
+    QQuickItem* grid = shown(QStringLiteral("deskFileGrid"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->property("count").toInt(), 50);
+    // The button sits under the last row: the person scrolls down to it.
+    QMetaObject::invokeMethod(grid, "positionViewAtEnd");
+    click(QStringLiteral("deskMoreButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->property("count").toInt() == 55; }, kUiMs));
+    EXPECT_EQ(server->requests(QStringLiteral("/api/cloud/getFiles")).last().queryValue(QStringLiteral("pageNo")),
+              QStringLiteral("2"));
+    QMetaObject::invokeMethod(grid, "positionViewAtEnd");
+    EXPECT_TRUE(waitShown(fileItem(last)));
+    EXPECT_FALSE(shows(QStringLiteral("deskMoreButton")));
+    EXPECT_TRUE(qmlProblems().isEmpty()) << qmlProblems().join('\n').toStdString();
+}
+
 TEST_F(DeskWindow, SignedOutItSaysWhatToDoAndAsksNothing)
 {
     UserHelper::instance()->setIsLogin(false);
