@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import OrvKit
 import orvina 1.0
 import "../account"
+import "../desk"
 
 // The draft box: folders at the left, the covers of the chosen folder in
 // the middle, new canvas, import and settings at the top.
@@ -763,6 +764,19 @@ Item {
                 implicitHeight: KitTheme.unit * 6
                 color: KitTheme.dividerColor
             }
+            HomeIconButton {
+                objectName: "marketButton"
+                iconName: "market"
+                tip: qsTr("Market: products and works")
+                onClicked: FluRouter.navigate("/product/home", {})
+            }
+            HomeIconButton {
+                objectName: "cloudDeskButton"
+                iconName: "cloud"
+                tip: qsTr("Cloud desk: your brushes, pictures and templates on the server")
+                onClicked: deskOpener.open()
+            }
+            DeskOpener { id: deskOpener }
             HomeIconButton {
                 objectName: "importButton"
                 iconName: "import"

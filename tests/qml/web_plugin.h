@@ -1,22 +1,35 @@
 #pragma once
 
-// The web view plug-in as the program loads it, from beside the built
-// program. Its QML module stays for the process.
+// The program's web view plug-in, loaded once per test process as the
+// program loads it at start, so screens that import its module compile.
 #include "main/StartupOptions.h"
+#include "main/StartupWebView.h"
 #include "program_env.h"
 
 #include <QFileInfo>
 #include <QLibrary>
+#include <QString>
+
+#include <mutex>
 
 namespace orv::test {
 
-inline bool loadWebViewPlugin()
+// False with the reason when the plug-in cannot be loaded here.
+inline bool loadWebViewPlugin(QString* error = nullptr)
 {
-    static const bool loaded = [] {
-        QLibrary library(orv::app::webViewLibraryPath(QFileInfo(builtProgram()).absolutePath()));
-        library.setLoadHints(QLibrary::PreventUnloadHint);
-        return library.load();
-    }();
+    static QLibrary library;
+    static bool loaded = false;
+    static QString why;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Chromium refuses its sandbox as root and has no GPU here.
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        const QString folder = QFileInfo(orv::test::builtProgram()).absolutePath();
+        loaded = orv::app::loadWebViewPlugin(library, orv::app::webViewLibraryPath(folder), &why);
+    });
+    if (error)
+        *error = why;
     return loaded;
 }
 
