@@ -59,8 +59,7 @@ bool isVerdict(const QString& line)
 // The screens that show web pages: this binary never loads the web view
 // plug-in, so they fail here with an error naming its module (the screen-file
 // test compiles them with the plug-in).
-const QStringList kWebScreens{QStringLiteral("window/CaptchaWindow.qml"), QStringLiteral("window/CourseDetailWindow.qml"),
-                              QStringLiteral("window/WebWindow.qml")};
+const QStringList kWebScreens{QStringLiteral("window/CourseDetailWindow.qml"), QStringLiteral("window/WebWindow.qml")};
 
 // Checks the screen lines at the start of the report: PASS for a screen in
 // the resource tree, FAIL and its error text for one that is not or that
