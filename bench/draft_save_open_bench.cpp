@@ -4,24 +4,20 @@
 // and the process's peak resident memory; for the opening also the time to
 // its first composed frame on screen, the time until everything is loaded,
 // and the view's own account of where the time went. Run under Xvfb.
-#include "BrushModel.pb.h"
 #include "Database.h"
 #include "DraftEntity.h"
 #include "DraftOpenTimes.h"
 #include "EnginePaths.h"
-#include "EngineServices.h"
 #include "Layer.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
 #include "OrvCanvas.h"
-#include "PaintEngine.h"
 #include "PaintContext.h"
 #include "TaskQueueThread.h"
 #include "TaskThread.h"
 #include "draft_bench_helpers.h"
 #include "view_bench_host.h"
 #include "bench_brush_library.h"
-#include "fake_services.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,6 +53,15 @@ double peakResidentMiB()
 }
 
 std::unique_ptr<BenchHost> newHost() { return newDraftBenchHost(g_window); }
+
+// A fresh view for one iteration; without one the benchmark stops with an error.
+std::unique_ptr<BenchHost> newHostOrSkip(benchmark::State& state)
+{
+    auto host = newHost();
+    if (!host)
+        state.SkipWithError("no view");
+    return host;
+}
 
 bool onIoThread(OrvGLView* view, const std::function<void()>& fn) { return onViewIoThread(view, fn, 600000); }
 
@@ -124,11 +129,9 @@ void BM_OpenDraft20Layers4096(benchmark::State& state)
     std::array<double, DraftOpenTimes::StepCount> steps{};
     for (auto _ : state) {
         state.PauseTiming();
-        auto host = newHost();
-        if (!host) {
-            state.SkipWithError("no view");
+        auto host = newHostOrSkip(state);
+        if (!host)
             break;
-        }
         OrvGLView* view = host->view.load();
         auto watch = std::make_unique<FirstFrameWatch>(view);
         state.ResumeTiming();
@@ -165,11 +168,9 @@ void BM_CancelOpenDraft20Layers4096(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        auto host = newHost();
-        if (!host) {
-            state.SkipWithError("no view");
+        auto host = newHostOrSkip(state);
+        if (!host)
             break;
-        }
         OrvGLView* view = host->view.load();
         view->context->draft = g_draft;
         g_draft->paintContext = view->context;
@@ -210,14 +211,7 @@ int main(int argc, char** argv)
     orv::paths::createWorkFolders();
     Database::getInstance()->onInit();
 
-    // The view composes frames only with a current brush, as in the program.
-    Brush brush;
-    FakeBrushWraper pen;
-    pen.brush = &brush;
-    BenchBrushLibrary brushes;
-    brushes.firstOfType[1] = &pen;
-    PaintEngine::getInstance()->brushByKey.clear();
-    engineServices().brushLibrary = [&brushes] { return &brushes; };
+    InstalledBenchBrush brush{Brush()};
 
     QQuickWindow window;
     window.resize(1024, 768);
@@ -251,6 +245,5 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_draft = nullptr;
-    engineServices().brushLibrary = nullptr;
     return 0;
 }

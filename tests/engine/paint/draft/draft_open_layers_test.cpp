@@ -109,15 +109,9 @@ TEST_F(DraftOpenTest, ACancelledOpeningStopsEarlyAndChangesNoFile)
     const auto before = folderState(draft->folderPath);
     ASSERT_FALSE(before.empty());
 
-    PaintContext* c = view->context;
-    c->draft = draft;
-    draft->paintContext = c;
-    auto done = std::make_shared<std::atomic<bool>>(false);
+    const auto done = startOpen(draft);
     OrvGLView* v = view;
-    c->ioThread->post([v, done] {
-        v->initDraft_called_by_iothread();
-        *done = true;
-    });
+    PaintContext* c = view->context;
     // Once layers are going up, hold the render thread, cancel, let go: the
     // opening can take at most one more step before it sees the cancel.
     ASSERT_TRUE(QTest::qWaitFor([&] { return v->openTimes->total(DraftOpenTimes::Upload) > 0 || *done; },
