@@ -330,7 +330,11 @@ TEST(SelfTestProgram, RealPluginPassesTheChannelAndTheComposition)
     const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_TRUE(lines.contains(QStringLiteral("PASS") + kChannelLine)) << output.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("PASS") + kCompositionLine)) << output.toStdString();
-    EXPECT_EQ(program.exitCode(), output.contains(QStringLiteral("FAIL")) ? 1 : 0) << output.toStdString();
+    // Every screen file is there and compiles with the real plug-in.
+    for (const QString& screen : selfTestScreens())
+        EXPECT_TRUE(lines.contains(QStringLiteral("PASS ") + screen)) << screen.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("FAIL"))) << output.toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
     EXPECT_EQ(readFile(folder + kReport), output.toUtf8());
     EXPECT_TRUE(orv::app::selfTestCompositionRight(QImage(folder + kScreenshot)));
 }
