@@ -1,9 +1,12 @@
 // Saving and opening a draft of 20 layers at 4096 x 4096 through the canvas
 // view, as the view interface does it: the full save on the IO thread, then
 // the opening of the stored draft in a fresh view. Reports the time of each
-// and the process's peak resident memory. Run under Xvfb.
+// and the process's peak resident memory; for the opening also the time to
+// its first composed frame on screen, the time until everything is loaded,
+// and the view's own account of where the time went. Run under Xvfb.
 #include "Database.h"
 #include "DraftEntity.h"
+#include "DraftOpenTimes.h"
 #include "EnginePaths.h"
 #include "Layer.h"
 #include "LayerManager.h"
@@ -11,8 +14,10 @@
 #include "OrvCanvas.h"
 #include "PaintContext.h"
 #include "TaskQueueThread.h"
+#include "TaskThread.h"
 #include "draft_bench_helpers.h"
 #include "view_bench_host.h"
+#include "bench_brush_library.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,8 +28,11 @@
 
 #include <sys/resource.h>
 
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -45,6 +53,15 @@ double peakResidentMiB()
 }
 
 std::unique_ptr<BenchHost> newHost() { return newDraftBenchHost(g_window); }
+
+// A fresh view for one iteration; without one the benchmark stops with an error.
+std::unique_ptr<BenchHost> newHostOrSkip(benchmark::State& state)
+{
+    auto host = newHost();
+    if (!host)
+        state.SkipWithError("no view");
+    return host;
+}
 
 bool onIoThread(OrvGLView* view, const std::function<void()>& fn) { return onViewIoThread(view, fn, 600000); }
 
@@ -81,29 +98,103 @@ void BM_SaveDraft20Layers4096(benchmark::State& state)
 }
 BENCHMARK(BM_SaveDraft20Layers4096)->Unit(benchmark::kSecond)->Iterations(3);
 
+// The moment the first frame composed after the opening reached the screen:
+// the swap that follows the view's first composition.
+class FirstFrameWatch {
+public:
+    explicit FirstFrameWatch(OrvGLView* view)
+        : m_view(view)
+    {
+        m_connection = QObject::connect(g_window, &QQuickWindow::frameSwapped, g_window, [this] {
+            int64_t unset = 0;
+            if (m_view->openTimes->firstFrameNs() > 0)
+                m_swappedNs.compare_exchange_strong(unset, TaskThread::steadyNowNs());
+        }, Qt::DirectConnection);
+    }
+    ~FirstFrameWatch() { QObject::disconnect(m_connection); }
+    int64_t swappedNs() const { return m_swappedNs.load(); }
+
+private:
+    OrvGLView* m_view;
+    QMetaObject::Connection m_connection;
+    std::atomic<int64_t> m_swappedNs{0};
+};
+
+double seconds(int64_t ns) { return double(ns) / 1e9; }
+
 void BM_OpenDraft20Layers4096(benchmark::State& state)
 {
+    double firstFrame = 0;
+    double loaded = 0;
+    std::array<double, DraftOpenTimes::StepCount> steps{};
     for (auto _ : state) {
         state.PauseTiming();
-        auto host = newHost();
-        if (!host) {
-            state.SkipWithError("no view");
+        auto host = newHostOrSkip(state);
+        if (!host)
             break;
-        }
+        OrvGLView* view = host->view.load();
+        auto watch = std::make_unique<FirstFrameWatch>(view);
         state.ResumeTiming();
-        const bool opened = openDraft(host->view.load(), g_draft);
+        const int64_t start = TaskThread::steadyNowNs();
+        const bool opened = openDraft(view, g_draft);
+        const int64_t loadedAt = TaskThread::steadyNowNs();
+        const bool shown = opened && waitFor([&] { return watch->swappedNs() != 0; }, 600000);
         state.PauseTiming();
-        const int layers = opened ? int(host->view.load()->context->layerManager->getLayers(0).size()) : 0;
+        firstFrame += seconds(watch->swappedNs() - start);
+        loaded += seconds(loadedAt - start);
+        for (int step = 0; step < DraftOpenTimes::StepCount; ++step)
+            steps[size_t(step)] += seconds(view->openTimes->total(step));
+        const int layers = opened ? int(view->context->layerManager->getLayers(0).size()) : 0;
+        watch.reset();
         host.reset();
         state.ResumeTiming();
-        if (!opened || layers != kLayers) {
-            state.SkipWithError("the draft did not open with every layer");
+        if (!opened || !shown || layers != kLayers) {
+            state.SkipWithError("the draft did not open with every layer and show it");
             break;
         }
     }
+    const auto average = [](double value) { return benchmark::Counter(value, benchmark::Counter::kAvgIterations); };
+    state.counters["firstFrame_s"] = average(firstFrame);
+    state.counters["loaded_s"] = average(loaded);
+    for (int step = 0; step < DraftOpenTimes::StepCount; ++step)
+        state.counters[std::string(DraftOpenTimes::stepName(step)) + "_s"] = average(steps[size_t(step)]);
     state.counters["peakMiB"] = peakResidentMiB();
 }
 BENCHMARK(BM_OpenDraft20Layers4096)->Unit(benchmark::kSecond)->Iterations(3);
+
+// The user goes back while the draft loads: the time from the cancel, given
+// once a few layers are in, to the end of the opening.
+void BM_CancelOpenDraft20Layers4096(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto host = newHostOrSkip(state);
+        if (!host)
+            break;
+        OrvGLView* view = host->view.load();
+        view->context->draft = g_draft;
+        g_draft->paintContext = view->context;
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        view->context->ioThread->post([view, done] {
+            view->initDraft_called_by_iothread();
+            *done = true;
+        });
+        const bool started = waitFor([&] { return view->openTimes->total(DraftOpenTimes::Upload) > 0 || *done; },
+                                     600000);
+        state.ResumeTiming();
+        view->context->cancelLoad = true;
+        const bool ended = waitFor([&] { return done->load(); }, 600000);
+        state.PauseTiming();
+        const bool cancelled = !view->draftLoaded.load();
+        host.reset();
+        state.ResumeTiming();
+        if (!started || !ended || !cancelled) {
+            state.SkipWithError("the opening did not stop on the cancel");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_CancelOpenDraft20Layers4096)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -119,6 +210,8 @@ int main(int argc, char** argv)
     orv::paths::setWorkRoot(root.path());
     orv::paths::createWorkFolders();
     Database::getInstance()->onInit();
+
+    InstalledBenchBrush brush{Brush()};
 
     QQuickWindow window;
     window.resize(1024, 768);

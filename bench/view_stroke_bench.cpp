@@ -251,13 +251,7 @@ int main(int argc, char** argv)
         return 1;
     g_undoDir = &undoDir;
 
-    Brush brush = roundBrush(24);
-    FakeBrushWraper pen;
-    pen.brush = &brush;
-    BenchBrushLibrary brushes;
-    brushes.firstOfType[1] = &pen;
-    PaintEngine::getInstance()->brushByKey.clear();
-    engineServices().brushLibrary = [&brushes] { return &brushes; };
+    InstalledBenchBrush brush(roundBrush(24));
 
     QQuickWindow window;
     window.resize(1024, 768);
@@ -305,6 +299,5 @@ int main(int argc, char** argv)
         c->actionManager = nullptr;
     });
     host.setParentItem(nullptr);
-    engineServices().brushLibrary = nullptr;
     return 0;
 }

@@ -2,6 +2,7 @@ import QtQuick
 import OrvKit
 import "home"
 import "settings"
+import "update"
 
 // The program's main window: the draft box.
 KitWindow {
@@ -91,6 +92,8 @@ KitWindow {
     SettingsWindow {
         id: settingsWindow
     }
+
+    UpdateChecker {}
 
     // Once the window is set up: the hang watchdog starts watching on the
     // next turn of the event loop.

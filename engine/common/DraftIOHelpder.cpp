@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+#include <chrono>
+
 #include <lz4.h>
 #include <zstd.h>
 
@@ -43,6 +45,12 @@ ZSTD_CCtx* threadCompressContext()
 {
     thread_local CompressContext holder;
     return holder.context;
+}
+
+int64_t nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 } // namespace
 
@@ -231,6 +239,8 @@ void DraftIOHelpder::resetHeader()
     m_flipX = false;
     m_flipY = false;
     m_rect = OrvRect();
+    m_readNs = 0;
+    m_unpackNs = 0;
 }
 
 QString DraftIOHelpder::openForRead(const QString& path)
@@ -359,19 +369,31 @@ DraftSection DraftIOHelpder::readNextSection(int version)
                                << rawSize << x << y << w << h << m_width << m_height;
         return section;
     }
-    PooledBuffer packed(packedSize);
-    if (!packed || m_stream.readRawData(packed.data(), packedSize) != packedSize)
+    const int64_t readStart = nowNs();
+    const auto give = [this](char* block) {
+        if (m_blocks)
+            m_blocks->giveBack(block);
+        else
+            OrvMemBlocks::putBack(block);
+    };
+    const std::unique_ptr<char, decltype(give)> packed(
+        m_blocks ? m_blocks->take(packedSize) : static_cast<char*>(OrvMemBlocks::getOne(packedSize)), give);
+    if (!packed || m_stream.readRawData(packed.get(), packedSize) != packedSize)
         return section;
-    if (!canYield(version, packed.data(), packedSize, rawSize)) {
+    m_readNs += nowNs() - readStart;
+    if (!canYield(version, packed.get(), packedSize, rawSize)) {
         qCWarning(lcOrvCommon) << "DraftIOHelpder::readNextSection data cannot make the raw size"
                                << m_file.fileName() << rawSize << packedSize;
         return section;
     }
-    char* raw = static_cast<char*>(OrvMemBlocks::getOne(rawSize));
+    char* raw = m_blocks ? m_blocks->take(rawSize) : static_cast<char*>(OrvMemBlocks::getOne(rawSize));
     if (!raw)
         return section;
-    if (!decompress(version, packed.data(), packedSize, raw, rawSize)) {
-        OrvMemBlocks::putBack(raw);
+    const int64_t unpackStart = nowNs();
+    const bool unpacked = decompress(version, packed.get(), packedSize, raw, rawSize);
+    m_unpackNs += nowNs() - unpackStart;
+    if (!unpacked) {
+        give(raw);
         return section;
     }
     section.error = false;
@@ -386,7 +408,10 @@ DraftSection DraftIOHelpder::readNextSection(int version)
 
 void DraftIOHelpder::releaseSection(DraftSection& section)
 {
-    OrvMemBlocks::putBack(section.data);
+    if (m_blocks && section.data)
+        m_blocks->giveBack(section.data);
+    else
+        OrvMemBlocks::putBack(section.data);
     section.data = nullptr;
     section.rawSize = 0;
 }

@@ -30,6 +30,16 @@ struct DraftSection {
     int32_t h = 0;
 };
 
+// Where a reader takes the blocks of its sections from, instead of the
+// process-wide pool. Thread-safe.
+class SectionBlockSource {
+public:
+    virtual ~SectionBlockSource() = default;
+    // At least size bytes, not initialised; null when the memory cannot be had.
+    virtual char* take(int64_t size) = 0;
+    virtual void giveBack(char* block) = 0;
+};
+
 class DraftIOHelpder {
 public:
     static constexpr int kHeaderSize = 100;
@@ -80,6 +90,10 @@ public:
     // bytes per pixel of the rectangle.
     DraftSection readNextSection(int version);
     void releaseSection(DraftSection& section);
+    // The blocks of the sections read from now on, and of their packed
+    // bytes, come from source (null: the process-wide pool); it must outlive
+    // the sections.
+    void setBlockSource(SectionBlockSource* source) { m_blocks = source; }
     // True when the section holds at least bytesPerPixel bytes for each of
     // its pixels (4 for layers and the selection, 1 for masks).
     static bool sectionHolds(const DraftSection& section, int bytesPerPixel);
@@ -94,6 +108,10 @@ public:
     bool flipX() const { return m_flipX; }
     bool flipY() const { return m_flipY; }
     const OrvRect& contentRect() const { return m_rect; }
+
+    // Time spent reading and unpacking sections since the last openForRead.
+    int64_t readNs() const { return m_readNs; }
+    int64_t unpackNs() const { return m_unpackNs; }
 
 private:
     void resetHeader();
@@ -114,4 +132,7 @@ private:
     bool m_flipX = false;
     bool m_flipY = false;
     OrvRect m_rect;
+    int64_t m_readNs = 0;
+    int64_t m_unpackNs = 0;
+    SectionBlockSource* m_blocks = nullptr;
 };

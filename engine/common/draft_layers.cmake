@@ -9,6 +9,7 @@ add_library(orv_engine_draftlayers STATIC
   DraftRestorePoint.h DraftRestorePoint.cpp
   DraftSaveBackup.h DraftSaveBackup.cpp
   LayerFileWriter.h LayerFileWriter.cpp
+  LayerFilePrefetch.h LayerFilePrefetch.cpp
   FolderSwap.h FolderSwap.cpp
 )
 orv_engine_module(orv_engine_draftlayers)

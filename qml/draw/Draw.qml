@@ -5,6 +5,7 @@ import OrvKit
 import orvina 1.0
 import "panels"
 import "../settings"
+import "../product"
 
 // The drawing window: the canvas fills it, the bars and panels float over
 // its edges. It opens the draft named by argument.draftId and goes back to
@@ -492,6 +493,8 @@ KitWindow {
                         window.waitingText = ""
                         exportWatch.stop()
                         window.progressPercent = -1
+                        if (publishPanel.exportFinished(ok, error, path))
+                            return
                         if (ok)
                             toast.show(qsTr("Exported to %1").arg(path))
                         else
@@ -524,6 +527,7 @@ KitWindow {
             onSaveRequested: window.save()
             onSaveAndCloseRequested: window.saveAndLeave()
             onExportRequested: (format) => window.chooseExport(format)
+            onPublishRequested: publishPanel.open()
             onImportRequested: importDialog.open()
             onFlipRequested: (horizontal) => DraftPaintManager.flipCanvas(horizontal)
             onResizeRequested: window.beginCanvasSize()
@@ -904,6 +908,12 @@ KitWindow {
                     onClicked: AppInfo.showDrawTips = false
                 }
             }
+        }
+
+        PublishPanel {
+            id: publishPanel
+            draftModel: window.draftModel
+            canVideo: window.animationExport
         }
 
         DrawMessageDialog {

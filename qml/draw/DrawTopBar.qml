@@ -46,6 +46,7 @@ Rectangle {
     signal saveRequested()
     signal saveAndCloseRequested()
     signal exportRequested(string format)
+    signal publishRequested()
     signal importRequested()
     signal flipRequested(bool horizontal)
     signal resizeRequested()
@@ -149,6 +150,13 @@ Rectangle {
                     }
                 }
             }
+        }
+        DrawIconButton {
+            objectName: "publishWorkButton"
+            iconName: "upload"
+            toolTip: qsTr("Publish as a work")
+            enabled: bar.ready
+            onClicked: bar.publishRequested()
         }
         DrawIconButton {
             objectName: "importButton"

@@ -4,6 +4,8 @@ import QtQuick.Layouts
 import OrvKit
 import orvina 1.0
 import "cloud"
+import "../account"
+import "../desk"
 
 // The draft box: folders at the left, the covers of the chosen folder in
 // the middle, new canvas, import and settings at the top.
@@ -789,6 +791,19 @@ Item {
                 color: KitTheme.dividerColor
             }
             HomeIconButton {
+                objectName: "marketButton"
+                iconName: "market"
+                tip: qsTr("Market: products and works")
+                onClicked: FluRouter.navigate("/product/home", {})
+            }
+            HomeIconButton {
+                objectName: "cloudDeskButton"
+                iconName: "cloud"
+                tip: qsTr("Cloud desk: your brushes, pictures and templates on the server")
+                onClicked: deskOpener.open()
+            }
+            DeskOpener { id: deskOpener }
+            HomeIconButton {
                 objectName: "importButton"
                 iconName: "import"
                 text: qsTr("Import")
@@ -802,6 +817,7 @@ Item {
                 highlighted: true
                 onClicked: newCanvasDialog.open()
             }
+            AccountButton { }
             HomeIconButton {
                 objectName: "settingsButton"
                 iconName: "settings"

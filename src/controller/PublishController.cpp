@@ -209,7 +209,12 @@ OrvPaint* PublishController::paintView() { return PaintCommonManager::instance()
 
 bool PublishController::existsVideo() const { return QFileInfo(m_videoPath).isFile(); }
 
-void PublishController::exportVideo() { DraftPaintManager::instance()->exportAs(m_videoPath, QStringLiteral("MP4"), 1.0f); }
+void PublishController::exportVideo()
+{
+    // A fresh data root has no "tmp" yet; the export would have nowhere to write.
+    QDir().mkpath(QFileInfo(m_videoPath).absolutePath());
+    DraftPaintManager::instance()->exportAs(m_videoPath, QStringLiteral("MP4"), 1.0f);
+}
 
 QString PublishController::compressImage(const QString&)
 {

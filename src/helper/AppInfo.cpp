@@ -138,6 +138,13 @@ AppInfo::AppInfo(QObject* parent)
     else if (!configured.isEmpty())
         qWarning() << "[AppInfo] the configured API address is not https (or plain http to this machine); the built-in "
                       "address is used";
+    // And the web pages (the captcha among them) at another origin.
+    const QString configuredH5 = SettingsHelper::instance()->getH5BaseUrl();
+    if (!acceptedApiBaseUrl(configuredH5).isEmpty())
+        m_h5Url = configuredH5;
+    else if (!configuredH5.isEmpty())
+        qWarning() << "[AppInfo] the configured web page address is not https (or plain http to this machine); the "
+                      "built-in address is used";
     OrvEngine::setApp(kVersionCode, QString::fromLatin1(kVersionName));
 
     // The engine may report from any of its threads, also after a test's

@@ -322,21 +322,19 @@ void SettingsHelper::saveShownPopupIds(const QString& val) { write(QStringLitera
 QString SettingsHelper::getCanvasTemplate() const { return readText(QStringLiteral("canvastemplate")); }
 void SettingsHelper::saveCanvasTemplate(const QString& val) { write(QStringLiteral("canvastemplate"), val); }
 
-QString SettingsHelper::getApiBaseUrl() const
+QString SettingsHelper::readOrigin(const QString& key) const
 {
-    QString url = readText(QStringLiteral("apiBaseUrl")).trimmed();
+    QString url = readText(key).trimmed();
     while (url.endsWith(QLatin1Char('/')))
         url.chop(1);
     return url;
 }
 
-QString SettingsHelper::getOssEndpoint() const
-{
-    QString url = readText(QStringLiteral("ossEndpoint")).trimmed();
-    while (url.endsWith(QLatin1Char('/')))
-        url.chop(1);
-    return url;
-}
+QString SettingsHelper::getApiBaseUrl() const { return readOrigin(QStringLiteral("apiBaseUrl")); }
+
+QString SettingsHelper::getH5BaseUrl() const { return readOrigin(QStringLiteral("h5BaseUrl")); }
+
+QString SettingsHelper::getOssEndpoint() const { return readOrigin(QStringLiteral("ossEndpoint")); }
 
 QString SettingsHelper::getCloudImageDownloadPath() const
 {

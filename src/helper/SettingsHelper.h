@@ -85,6 +85,8 @@ public:
     // The server API's origin when the main settings name one ("apiBaseUrl");
     // empty otherwise, and the program keeps its built-in address.
     QString getApiBaseUrl() const;
+    // The web pages' origin when the main settings name one ("h5BaseUrl").
+    QString getH5BaseUrl() const;
     // The object store's endpoint when the main settings name one
     // ("ossEndpoint"); empty otherwise.
     QString getOssEndpoint() const;
@@ -139,6 +141,8 @@ signals:
 private:
     QString configDir() const;
     QString readText(const QString& key, const QString& fallback = {}) const;
+    // An address setting without the trailing slashes.
+    QString readOrigin(const QString& key) const;
     int readInt(const QString& key, int fallback) const;
     void write(const QString& key, const QVariant& value);
     bool readGraphicsFlags() const;

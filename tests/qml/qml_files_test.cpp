@@ -1,6 +1,7 @@
 // Every screen file of the resource tree compiles with the program's types
 // registered, without errors or warnings.
 #include "main/qml_test_util.h"
+#include "web_plugin.h"
 
 #include "main/QmlRegistration.h"
 
@@ -42,6 +43,8 @@ TEST(ScreenFiles, EachCompilesWithoutWarnings)
 {
     static std::once_flag once;
     std::call_once(once, [] { orv::app::registerQmlTypes(); });
+    // The web pages' screens use the plug-in's module, as in the program.
+    ASSERT_TRUE(orv::test::loadWebViewPlugin());
     const QStringList files = screenFiles();
     ASSERT_TRUE(files.contains(QStringLiteral(":/main.qml")));
     ASSERT_TRUE(files.contains(QStringLiteral(":/draw/Draw.qml")));

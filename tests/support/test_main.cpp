@@ -44,7 +44,9 @@ void pinEnvironment(const QString& home)
                                                   QFileDevice::ExeOwner);
 #ifdef ORV_TEST_GUI
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    qputenv("QT_SCALE_FACTOR", "1");
+    // A run may ask for another scale to see the screens at 200%.
+    const QByteArray scale = qgetenv("ORV_TEST_SCALE_FACTOR");
+    qputenv("QT_SCALE_FACTOR", scale.isEmpty() ? QByteArray("1") : scale);
     qputenv("QT_FONT_DPI", "96");
     qputenv("QSG_RENDER_LOOP", "threaded");
     qputenv("LIBGL_ALWAYS_SOFTWARE", "1");

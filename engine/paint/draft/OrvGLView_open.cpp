@@ -5,6 +5,7 @@
 #include "BackgroundPaper.h"
 #include "CanvasSizeChangeRet.h"
 #include "DraftEntity.h"
+#include "DraftOpenTimes.h"
 #include "DraftOpenTexts.h"
 #include "EnginePaths.h"
 #include "LayerManager.h"
@@ -22,6 +23,7 @@
 #include "common/PdataHistory.h"
 #include "common/SaveDraftLayersDataUtil.h"
 #include "common/TaskQueueThread.h"
+#include "common/TaskThread.h"
 
 #include <QDir>
 
@@ -72,9 +74,21 @@ bool OrvGLView::reserveCanvasMemory(int width, int height)
     return reserveMemory && reserveMemory(size, kReservedBlockCount);
 }
 
-bool OrvGLView::runOpenStep(const std::function<void()>& fn, const QString& name)
+bool OrvGLView::runOpenStep(const std::function<void()>& fn, const QString& name, int timedStep)
 {
-    if (context->runOnGLThreadAndWait(fn, name, true))
+    DraftOpenTimes* times = openTimes.get();
+    const int64_t start = TaskThread::steadyNowNs();
+    int64_t ran = 0;
+    const bool done = context->runOnGLThreadAndWait([&fn, &ran] {
+        const int64_t began = TaskThread::steadyNowNs();
+        fn();
+        ran = TaskThread::steadyNowNs() - began;
+    }, name, true);
+    if (done) {
+        times->add(timedStep, ran);
+        times->add(DraftOpenTimes::RenderWait, TaskThread::steadyNowNs() - start - ran);
+    }
+    if (done)
         return true;
     qCWarning(lcOrvView) << "opening step did not run on the render thread" << name;
     context->errorMessage = orv::open::kStepNotRun;
@@ -92,6 +106,7 @@ void OrvGLView::initDraft_called_by_iothread()
     if (!d->paintContext)
         d->paintContext = c;
     c->errorMessage.clear();
+    openTimes->begin();
 
     // A device short of memory fails here, with a message, rather than in
     // the middle of the restore.
@@ -259,7 +274,12 @@ void OrvGLView::openStoredDraft_called_by_iothread(int mode)
     DraftEntity* d = c->draft;
     const bool repairing = d->repairing || mode == -1;
 
-    if (!d->load(d->openMode == 3)) {
+    bool loaded = false;
+    {
+        DraftOpenTimes::Scope timed(openTimes.get(), DraftOpenTimes::Records);
+        loaded = d->load(d->openMode == 3);
+    }
+    if (!loaded) {
         dataCorrupted.exchange(true);
         c->errorMessage = orv::open::kDataCorrupted;
         return;
@@ -417,6 +437,7 @@ void OrvGLView::openStoredDraft_called_by_iothread(int mode)
         return;
     recoverDraft_called_by_iothread();
     OrvLog(__FUNCTION__, __LINE__, QStringLiteral("loadOver"));
+    qCInfo(lcOrvView).noquote() << "draft open times" << openTimes->summary();
 }
 
 void OrvGLView::loadDraft_called_by_iothread(bool fromReplay)

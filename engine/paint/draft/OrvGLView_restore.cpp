@@ -8,6 +8,7 @@
 #include "AnimServices.h"
 #include "DraftEntity.h"
 #include "DraftOpenTexts.h"
+#include "DraftOpenTimes.h"
 #include "EnginePaths.h"
 #include "Layer.h"
 #include "LayerGroup.h"
@@ -22,12 +23,14 @@
 #include "RenderAssist.h"
 #include "common/DraftIOHelpder.h"
 #include "common/FileHelper.h"
+#include "common/LayerFilePrefetch.h"
 #include "common/OrvConstants.h"
 #include "common/OrvLog.h"
 #include "common/PdataHistory.h"
 #include "common/SaveDraftLayersDataUtil.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
@@ -85,115 +88,139 @@ int OrvGLView::restoreCanvasContent(OrvCanvas* canvas, bool mask, bool legacyAll
         qCWarning(lcOrvView) << "restoreLayerContent refused a file name" << fileName;
         return -7;
     }
+    std::unique_ptr<DecodedLayerFile> file = takeLayerFile(path);
+    StoredCanvas stored{canvas, mask, name, flipX, flipY, contentRectFlag};
+    int result = 0;
+    if (file->magic == QLatin1String("orv"))
+        result = uploadLayerFile(stored, *file);
+    else if (legacyAllowed && QFileInfo(path).isFile() && QFileInfo(path).size() > 0)
+        result = restoreLegacyFile(stored, path, zipType);
+    else
+        result = finishStoredCanvas(stored, 0, false, false, false) ? 0 : -8;
+    OrvLog(__FUNCTION__, __LINE__, QStringLiteral("restoreLayerContent result=%1 %2").arg(result).arg(name));
+    return result;
+}
+
+std::unique_ptr<DecodedLayerFile> OrvGLView::takeLayerFile(const QString& path)
+{
+    std::unique_ptr<DecodedLayerFile> file;
+    int64_t waited = 0;
+    if (layerPrefetch)
+        file = layerPrefetch->take(path, &waited);
+    openTimes->add(DraftOpenTimes::DecodeWait, waited);
+    if (!file)
+        file = DecodedLayerFile::read(path, &context->cancelLoad);
+    openTimes->add(DraftOpenTimes::FileRead, file->readNs);
+    openTimes->add(DraftOpenTimes::Decompress, file->unpackNs);
+    return file;
+}
+
+int OrvGLView::uploadLayerFile(const StoredCanvas& stored, DecodedLayerFile& file)
+{
     const int width = canvasWidth;
     const int height = canvasHeight;
-    const int bytesPerPixel = mask ? 1 : 4;
-    DraftIOHelpder io;
-    const QString magic = io.openForRead(path);
-    int result = 0;
-    bool uploaded = false;
-    bool storedFlipX = false;
-    bool storedFlipY = false;
-
-    if (magic == QLatin1String("orv")) {
-        storedFlipX = io.flipX();
-        storedFlipY = io.flipY();
-        if (io.width() != width || io.height() != height) {
-            showToast(orv::open::kLayerDamaged);
-            // Counted as a failure: the layer opens empty and its file stays.
-            result = -6;
-        } else {
-            const bool collect = contentRectFlag && io.contentRect().isEmpty();
-            OrvRect collected;
-            for (;;) {
-                if (c->cancelLoad) {
-                    result = -5;
-                    break;
-                }
-                DraftSection section = io.readNextSection(io.version());
-                if (section.end)
-                    break;
-                if (section.error) {
-                    result = -1;
-                    break;
-                }
-                if (section.rawSize <= 0 || !section.data) {
-                    io.releaseSection(section);
-                    result = -2;
-                    break;
-                }
-                if (!DraftIOHelpder::sectionHolds(section, bytesPerPixel)) {
-                    io.releaseSection(section);
-                    result = mask ? -3 : -4;
-                    break;
-                }
-                const OrvRect rect(float(section.x), float(height - section.y - section.h),
-                                   float(section.x + section.w), float(height - section.y));
-                if (collect)
-                    collected.unite(rect);
-                const int64_t length = int64_t(section.w) * section.h * bytesPerPixel;
-                const bool ran = runOpenStep([&] {
-                    qCInfo(lcOrvView) << "restoreLayerContent" << name << section.rawSize << section.x;
-                    canvas->setTextureData(section.data, length, section.x, section.y, section.w, section.h);
-                    canvas->unionContentRect(int(rect.left), int(rect.top), int(rect.right), int(rect.bottom), false);
-                }, QStringLiteral("restoreLayerContent"));
-                io.releaseSection(section);
-                if (!ran) {
-                    result = -8;
-                    break;
-                }
-                uploaded = true;
-            }
-            if (result == 0 && contentRectFlag) {
-                OrvRect content = collect ? collected : io.contentRect();
-                if (!content.intersect(0.0f, 0.0f, float(width), float(height)) || content.isEmpty())
-                    content = OrvRect();
-                if (!runOpenStep([&] { canvas->setContentRect(content, false); },
-                                 QStringLiteral("restoreLayerContent-1")))
-                    result = -8;
-            }
-        }
-    } else if (legacyAllowed && QFileInfo(path).isFile() && QFileInfo(path).size() > 0) {
-        // Older drafts stored the whole canvas as raw pixels.
-        QByteArray bytes;
-        if (zipType == 0)
-            bytes = FileHelper::readAll(path);
-        else
-            qCWarning(lcOrvView) << "restoreLayerContent: zipped legacy layer file cannot be read" << path << zipType;
-        if (bytes.isEmpty()) {
-            result = -5;
-        } else if (bytes.size() != int64_t(width) * height * 4) {
-            showToast(orv::open::kLayerDamaged);
-            result = -6;
-        } else if (runOpenStep([&] {
-                       canvas->setTextureData(bytes.constData(), bytes.size(), 0, 0, width, height);
-                       canvas->setContentRect(OrvRect(0, 0, float(width), float(height)), false);
-                       qCInfo(lcOrvView) << "restoreLayerContent-old" << name;
-                   }, QStringLiteral("restoreLayerContent-2"))) {
-            uploaded = true;
-        } else {
-            result = -8;
-        }
+    if (file.width != width || file.height != height) {
+        showToast(orv::open::kLayerDamaged);
+        // Counted as a failure: the layer opens empty and its file stays.
+        return -6;
     }
-    OrvLog(__FUNCTION__, __LINE__, QStringLiteral("restoreLayerContent result=%1 %2").arg(result).arg(name));
+    if (file.cancelled || context->cancelLoad)
+        return -5;
+    // Every good section up to the first bad one goes up; the first bad one
+    // gives the result.
+    const int bytesPerPixel = stored.mask ? 1 : 4;
+    int result = 0;
+    size_t usable = 0;
+    OrvRect collected;
+    for (const DraftSection& section : file.sections) {
+        if (!DraftIOHelpder::sectionHolds(section, bytesPerPixel)) {
+            result = stored.mask ? -3 : -4;
+            break;
+        }
+        collected.unite(OrvRect(float(section.x), float(height - section.y - section.h),
+                                float(section.x + section.w), float(height - section.y)));
+        ++usable;
+    }
+    if (result == 0 && file.damaged)
+        result = -1;
+    if (usable == 0 && result != 0) {
+        file.release();
+        return result;
+    }
+    OrvRect content;
+    if (result == 0 && stored.contentRectFlag) {
+        content = file.contentRect.isEmpty() ? collected : file.contentRect;
+        if (!content.intersect(0.0f, 0.0f, float(width), float(height)) || content.isEmpty())
+            content = OrvRect();
+    }
+    // One render-thread step for the whole canvas: every section, the
+    // content rectangle and the flips.
+    OrvCanvas* canvas = stored.canvas;
+    const auto upload = [&, canvas] {
+        for (size_t i = 0; i < usable; ++i) {
+            const DraftSection& section = file.sections[i];
+            qCInfo(lcOrvView) << "restoreLayerContent" << stored.name << section.rawSize << section.x;
+            const int64_t length = int64_t(section.w) * section.h * bytesPerPixel;
+            canvas->setTextureData(section.data, length, section.x, section.y, section.w, section.h);
+            canvas->unionContentRect(section.x, height - section.y - section.h, section.x + section.w,
+                                     height - section.y, false);
+        }
+        if (result == 0 && stored.contentRectFlag)
+            canvas->setContentRect(content, false);
+    };
+    const bool ran = finishStoredCanvas(stored, result, usable > 0, file.flipX, file.flipY, upload);
+    file.release();
+    return ran ? result : -8;
+}
 
+bool OrvGLView::finishStoredCanvas(const StoredCanvas& stored, int result, bool uploaded, bool storedFlipX,
+                                   bool storedFlipY, const std::function<void()>& upload)
+{
     // What was uploaded is the stored state, not an edit: a save must not
     // write a partly restored canvas over its file.
-    if (result != -8 && (uploaded || result == 0)) {
-        const bool flipHorizontally = result == 0 && flipX != storedFlipX;
-        const bool flipVertically = result == 0 && flipY != storedFlipY;
-        OrvCanvas* scratch = context->params ? context->params->workFramebuffer1 : nullptr;
-        if (!runOpenStep([&] {
-                if (scratch && flipHorizontally)
-                    canvas->flip(*scratch, false, 0);
-                if (scratch && flipVertically)
-                    canvas->flip(*scratch, true, 0);
-                canvas->setModified(false);
-            }, QStringLiteral("restoreLayerContent-3")))
-            result = -8;
+    const bool settle = uploaded || result == 0;
+    if (!upload && !settle)
+        return true;
+    const bool flipHorizontally = result == 0 && stored.flipX != storedFlipX;
+    const bool flipVertically = result == 0 && stored.flipY != storedFlipY;
+    OrvCanvas* scratch = context->params ? context->params->workFramebuffer1 : nullptr;
+    OrvCanvas* canvas = stored.canvas;
+    return runOpenStep([&] {
+        if (upload)
+            upload();
+        if (!settle)
+            return;
+        if (scratch && flipHorizontally)
+            canvas->flip(*scratch, false, 0);
+        if (scratch && flipVertically)
+            canvas->flip(*scratch, true, 0);
+        canvas->setModified(false);
+    }, QStringLiteral("restoreLayerContent"), DraftOpenTimes::Upload);
+}
+
+int OrvGLView::restoreLegacyFile(const StoredCanvas& stored, const QString& path, int zipType)
+{
+    // Older drafts stored the whole canvas as raw pixels.
+    const int width = canvasWidth;
+    const int height = canvasHeight;
+    QByteArray bytes;
+    if (zipType == 0)
+        bytes = FileHelper::readAll(path);
+    else
+        qCWarning(lcOrvView) << "restoreLayerContent: zipped legacy layer file cannot be read" << path << zipType;
+    if (bytes.isEmpty())
+        return -5;
+    if (bytes.size() != int64_t(width) * height * 4) {
+        showToast(orv::open::kLayerDamaged);
+        return -6;
     }
-    io.close();
-    return result;
+    OrvCanvas* canvas = stored.canvas;
+    const auto upload = [&, canvas] {
+        canvas->setTextureData(bytes.constData(), bytes.size(), 0, 0, width, height);
+        canvas->setContentRect(OrvRect(0, 0, float(width), float(height)), false);
+        qCInfo(lcOrvView) << "restoreLayerContent-old" << stored.name;
+    };
+    return finishStoredCanvas(stored, 0, true, false, false, upload) ? 0 : -8;
 }
 
 void OrvGLView::restoreGroupExpandStates()
@@ -235,6 +262,31 @@ int OrvGLView::layerFileZipType(const ExportDraftInfo& info)
     default:
         return 1;
     }
+}
+
+std::vector<QString> OrvGLView::storedLayerFiles(const QString& layersFolder) const
+{
+    const DrawData& cur = context->draft->currentDrawData();
+    QList<int32_t> keys;
+    for (const auto& entry : cur.mplayers())
+        keys << entry.first;
+    std::sort(keys.begin(), keys.end());
+    std::vector<QString> paths;
+    const auto add = [&](const QString& name) {
+        const QString path = orv::paths::pathInsideFolder(layersFolder, name);
+        if (!path.isEmpty())
+            paths.push_back(path);
+    };
+    for (int32_t key : keys) {
+        for (const LayerInfo& record : cur.mplayers().at(key).layers()) {
+            const QString id = QString::fromStdString(record.id());
+            if (!record.isgroup() && !orv::layers::isFrameRootId(id))
+                add(id);
+            if (record.maskcreated())
+                add(id + QStringLiteral("_m"));
+        }
+    }
+    return paths;
 }
 
 void OrvGLView::recoverDraft_called_by_iothread()
@@ -286,6 +338,12 @@ void OrvGLView::recoverDraft_called_by_iothread()
     for (const auto& entry : cur.mplayers())
         keys << entry.first;
     std::sort(keys.begin(), keys.end());
+
+    // The layer files are read and unpacked on the pool while the walk
+    // creates the items and uploads the files read before.
+    LayerFilePrefetch prefetch(storedLayerFiles(layersFolder), LayerFilePrefetch::defaultAhead(), &c->cancelLoad);
+    layerPrefetch = &prefetch;
+    const auto forgetPrefetch = qScopeGuard([this] { layerPrefetch = nullptr; });
 
     int total = 0;
     int processed = 0;
@@ -347,6 +405,7 @@ void OrvGLView::recoverDraft_called_by_iothread()
                 return;
             if (!item)
                 qCWarning(lcOrvView) << "recoverDraft: no item made for a record" << id;
+            DraftOpenTimes::Scope timed(openTimes.get(), DraftOpenTimes::Throttle);
             throttleAfter(processed);
         }
         if (c->glError == kGLOutOfMemory)
@@ -400,6 +459,7 @@ void OrvGLView::recoverDraft_called_by_iothread()
     if (failures > 0)
         showToast(orv::open::kSomeLayersSkipped);
 
+    DraftOpenTimes::Scope timed(openTimes.get(), DraftOpenTimes::Finish);
     finishOpening_called_by_iothread();
 }
 
@@ -473,5 +533,9 @@ void OrvGLView::finishOpening_called_by_iothread()
     if (!runOpenStep([this, currentKey] { freeRedoUndoCache(currentKey); }, QStringLiteral("freeRedoUndoCache")))
         return;
     c->showProgress(95);
+    openTimes->markLoaded();
     draftLoaded.exchange(true);
+    // The first frame of the draft is composed as soon as the render thread
+    // is free, not at the host's next request.
+    updateView();
 }

@@ -6,6 +6,7 @@
 #include "ActionManager.h"
 #include "ActionRecorders.h"
 #include "AutoSaveManager.h"
+#include "DraftOpenTimes.h"
 #include "DrawModel.pb.h"
 #include "GLCapabilities.h"
 #include "LayerItemRegistry.h"
@@ -86,7 +87,8 @@ bool isCurrentPaintContext(const PaintContext* context)
 int OrvGLView::currentCanvasKey() const { return context && context->params ? context->params->canvasKey : 0; }
 
 OrvGLView::OrvGLView(OrvPaintCallback* callback)
-    : aliveToken(std::make_shared<std::atomic<bool>>(true))
+    : openTimes(std::make_shared<DraftOpenTimes>())
+    , aliveToken(std::make_shared<std::atomic<bool>>(true))
     , m_callback(callback)
 {
     PaintEngine* engine = PaintEngine::existingInstance();

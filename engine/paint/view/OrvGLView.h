@@ -27,9 +27,12 @@
 
 class AnimController;
 class AnimData;
+class DraftOpenTimes;
+struct DecodedLayerFile;
 class ExportDraftInfo;
 class OrvAudioTrackSlice;
 class Layer;
+class LayerFilePrefetch;
 class LayerOrGroupItem;
 class OrvCanvas;
 class OrvPaintCallback;
@@ -1224,6 +1227,29 @@ public:
     int restoreCanvasContent(OrvCanvas* canvas, bool mask, bool legacyAllowed, const QString& layersFolder,
                              const QString& fileName, const QString& name, bool flipX, bool flipY, int zipType,
                              bool contentRectFlag);
+    // A canvas being filled from its file and what its record says of it.
+    struct StoredCanvas {
+        OrvCanvas* canvas;
+        bool mask;
+        QString name;
+        bool flipX;
+        bool flipY;
+        bool contentRectFlag;
+    };
+    // IO thread: the file at path, from the files read ahead or read now.
+    std::unique_ptr<DecodedLayerFile> takeLayerFile(const QString& path);
+    // IO thread: the results of restoreLayerContent for a layer pixel file
+    // and for a legacy whole-canvas file.
+    int uploadLayerFile(const StoredCanvas& stored, DecodedLayerFile& file);
+    int restoreLegacyFile(const StoredCanvas& stored, const QString& path, int zipType);
+    // IO thread: one render-thread step that runs upload, then flips the
+    // canvas as its record asks and marks it unmodified when something was
+    // uploaded or the result is 0. False when the step did not run.
+    bool finishStoredCanvas(const StoredCanvas& stored, int result, bool uploaded, bool storedFlipX,
+                            bool storedFlipY, const std::function<void()>& upload = {});
+    // The layer pixel files the restore of the current records will ask
+    // for, in the order it asks.
+    std::vector<QString> storedLayerFiles(const QString& layersFolder) const;
     // IO thread: the draft's timeline from its anim.dat record (read once
     // at the start of the restore), or a new one when the record was missing
     // or refused (logged with the file and the reason). False when its
@@ -1236,8 +1262,9 @@ public:
     void restoreGroupExpandStates();
     void calSelectionRect(int canvasKey, bool flag, const OrvRect& rect);
     // IO thread: a render-thread step of the opening; false, with the
-    // load-error text set, when it did not run.
-    bool runOpenStep(const std::function<void()>& fn, const QString& name);
+    // load-error text set, when it did not run. Its time counts towards
+    // timedStep of openTimes (a DraftOpenTimes::Step).
+    bool runOpenStep(const std::function<void()>& fn, const QString& name, int timedStep = 0);
     // Render thread: the hooks through which the view reaches the open draft.
     void installDraftHooks();
     // The record path mapping installDraftHooks gives FileHelper: file and
@@ -1251,6 +1278,11 @@ public:
     static std::function<bool(int64_t size, int count)> reserveMemory;
     std::atomic<bool> dataCorrupted{false};
     std::atomic<bool> loadFlag{false};
+    // Where the last opening spent its time; read by the log and benchmarks.
+    std::shared_ptr<DraftOpenTimes> openTimes;
+    // The layer files being decoded ahead of the restore; IO thread, set only
+    // while the layers are restored.
+    LayerFilePrefetch* layerPrefetch = nullptr;
     bool wigglyDraft = false;
     int32_t drawLineCount = 0;      // strokes of the open draft
 

@@ -1,6 +1,7 @@
 #include "OrvGLView.h"
 
 #include "ActionRecorders.h"
+#include "DraftOpenTimes.h"
 #include "AnimController.h"
 #include "LayerCompositor.h"
 #include "LayerManager.h"
@@ -147,6 +148,8 @@ void OrvGLView::renderFrame(Layer* target, const QMap<int, QList<LayerOrGroupIte
     params->targetLayer = nullptr;
     if (target)
         return;
+    if (openTimes->loadedNs() > 0)
+        openTimes->markFirstFrame();
     presentCanvas();
     drawSelectionOutline(false);
     drawSelectionDragPreview();

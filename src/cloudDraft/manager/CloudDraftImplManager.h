@@ -173,6 +173,11 @@ public:
     Q_INVOKABLE QString getCloudDraftCoverUrl(orv::app::CloudDraft* cloudDraft);
     Q_INVOKABLE void saveCloudFoldersToLocal(const QList<orv::app::CloudDraftFolder*>& saveFolders);
     Q_INVOKABLE void saveNewDraftCloudVersion(int folderVersion, int draftListVersion);
+    // The list version to keep after the server answered one of this
+    // device's own changes with returned: it is taken only when it follows
+    // stored directly. A larger step means another device changed the list
+    // meanwhile; keeping stored makes the next list fetch bring that change.
+    static int followedListVersion(int stored, int returned) { return returned == stored + 1 ? returned : stored; }
     Q_INVOKABLE void clearNonExistCloudDrafts(const QList<orv::app::CloudDraft*>& serverCloudDraftList);
     Q_INVOKABLE int getPureCloudDraftItemCount(const QString& folderId);
     Q_INVOKABLE int getPureCloudDraftFolderItemCount(const QString& folderId);

@@ -655,9 +655,9 @@ void CloudDraftImplManager::saveNewDraftCloudVersion(int folderVersion, int draf
     CommonParams* params = CommonParams::instance();
     RemoteDraftCloudStoreInfo* info = params->getDraftCloudStoreInfo();
     if (folderVersion != 0)
-        info->setFolderVersion(folderVersion);
+        info->setFolderVersion(followedListVersion(info->folderVersion(), folderVersion));
     if (draftListVersion != 0)
-        info->setDraftListVersion(draftListVersion);
+        info->setDraftListVersion(followedListVersion(info->draftListVersion(), draftListVersion));
     params->saveDraftCloudStoreInfo(info);
 }
 

@@ -510,7 +510,8 @@ void CloudDraftImplManager::handleUploadDraftStateChange(const QString& draftId,
     const qint64 newId = data ? data->id() : 0;
     const qint64 newVersion = data ? data->draftVersion() : 0;
     if (result->isSuccess() && data) {
-        syncUpSaveStoreInfo(-1, data->draftListVersion(), -1);
+        syncUpSaveStoreInfo(
+            -1, followedListVersion(CommonParams::instance()->getDraftListVersion(), data->draftListVersion()), -1);
         record->setVersion(newVersion);
         record->setLocalVersion(newVersion);
         record->setRemoteDraftId(newId);

@@ -343,11 +343,11 @@ void DraftAndFolderCloudServiceTaskManager::runLoop()
         bool endRun = false;
         switch (outcome) {
         case Outcome::Done:
-            m_retryDelayMs = kRetryFirstMs;
+            m_retryDelayMs = m_retryFirstMs;
             handleTaskResult(entry, ResultBase::kSuccess);
             break;
         case Outcome::Failed:
-            m_retryDelayMs = kRetryFirstMs;
+            m_retryDelayMs = m_retryFirstMs;
             handleTaskResult(entry, -1);
             break;
         case Outcome::Conflict:
@@ -371,10 +371,16 @@ void DraftAndFolderCloudServiceTaskManager::runLoop()
     m_running.store(false);
 }
 
+void DraftAndFolderCloudServiceTaskManager::setRetryFirstMs(int ms)
+{
+    m_retryFirstMs = ms;
+    m_retryDelayMs = ms;
+}
+
 void DraftAndFolderCloudServiceTaskManager::scheduleRetry()
 {
     const int delay = m_retryDelayMs;
-    m_retryDelayMs = qMin(m_retryDelayMs * 2, kRetryMaxMs);
+    m_retryDelayMs = qMax(m_retryFirstMs, qMin(m_retryDelayMs * 2, kRetryMaxMs));
     QPointer<DraftAndFolderCloudServiceTaskManager> self(this);
     QMetaObject::invokeMethod(
         this,

@@ -55,6 +55,9 @@ public:
     static DraftAndFolderCloudServiceTaskManager* instance();
 
     void setCallback(ICallback* callback);
+    // The first pause before an unanswered edit is tried again (tests hold
+    // the retry back to look at the waiting edit).
+    void setRetryFirstMs(int ms);
     // Queues the creation of these folders on the server (one path, each the
     // parent of the next). Models without an id are left out.
     void saveFolders(const QList<DraftFolderModel*>& folders);
@@ -118,6 +121,7 @@ private:
     std::atomic<bool> m_stopFlag{false};
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_waitingForServer{false};
+    int m_retryFirstMs = kRetryFirstMs;
     int m_retryDelayMs = kRetryFirstMs;
 
     // Guards the link between the window and the rows: which user's rows it

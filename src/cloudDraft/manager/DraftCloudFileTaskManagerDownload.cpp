@@ -313,6 +313,17 @@ bool DraftCloudFileTaskManager::startDownloadDraftFiles(const QList<CloudDraftFi
         }
     }
 
+    // Files already here are reported before any transfer starts: the state
+    // jobs run in order, so this report can never come after the draft was
+    // found complete and put in place.
+    if (doneHead) {
+        QString path;
+        {
+            QMutexLocker lock(&m_registryMutex);
+            path = doneHead->getLocalPath();
+        }
+        postDraftDownloadState(path, true, QString());
+    }
     if (!downloads.isEmpty()) {
         const int threads = std::clamp(parallel, 1, kDcftmdMaxThreads);
         const QList<OssManager*> workers = makeWorkerClients(threads, draftId, "startDownloadDraftFiles");
@@ -401,14 +412,6 @@ bool DraftCloudFileTaskManager::startDownloadDraftFiles(const QList<CloudDraftFi
         }
     }
 
-    if (doneHead) {
-        QString path;
-        {
-            QMutexLocker lock(&m_registryMutex);
-            path = doneHead->getLocalPath();
-        }
-        postDraftDownloadState(path, true, QString());
-    }
     bool stopped = false;
     {
         QMutexLocker lock(&m_stopMutex);

@@ -3832,3 +3832,194 @@ TEST_F(AnimationScreenTest, TheLightTableOpacityShowsWhileDraggedAndIsKeptOnRele
 #undef OPEN_STRIP
 
 } // namespace
+
+#include "helper/SettingsHelper.h"
+#include "helper/UserHelper.h"
+#include "ApiServer.h"
+#include "OssStore.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// The loopback server and store a publish talks to, with a signed-in user,
+// for the length of a test.
+class PublishPeers {
+public:
+    bool start()
+    {
+        QString error;
+        if (!server.start(&error) || !store.start(server, &error) || !store.setInitResult(true)) {
+            ADD_FAILURE() << error.toStdString();
+            return false;
+        }
+        // The publish files go under the data root: one of the test's own.
+        if (!m_root.isValid())
+            return false;
+        SettingsHelper::instance()->setRootDir(m_root.path());
+        AppInfo::instance()->setBaseUrl(server.baseUrl());
+        UserHelper::instance()->setUser(QJsonObject{{"id", 4242}, {"tokeninfo", QJsonObject{{"token", "publish-token"}}}});
+        UserHelper::instance()->setIsLogin(true);
+        return true;
+    }
+    ~PublishPeers()
+    {
+        SettingsHelper::instance()->setRootDir(m_oldRoot);
+        AppInfo::instance()->setBaseUrl(m_oldBase);
+        UserHelper::instance()->setUser(m_oldUser);
+        UserHelper::instance()->setIsLogin(m_oldLogin);
+    }
+    QJsonObject lastBody()
+    {
+        const auto posts = server.requests(QStringLiteral("/api/publish/publishWork"));
+        return posts.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(posts.last().body).object();
+    }
+
+    orv::test::ApiServer server;
+    orv::test::OssStoreRecorder store;
+
+private:
+    QTemporaryDir m_root;
+    const QString m_oldRoot = SettingsHelper::instance()->rootDir();
+    const QString m_oldBase = AppInfo::instance()->baseUrl();
+    const QJsonObject m_oldUser = UserHelper::instance()->user();
+    const bool m_oldLogin = UserHelper::instance()->isLogin();
+};
+
+// Opens the publish panel from the top bar; its content once it shows.
+#define OPEN_PUBLISH_PANEL(panel, content)                                                              \
+    click("publishWorkButton");                                                                        \
+    QObject* panel = find<QObject>("publishPanel");                                                    \
+    ASSERT_NE(panel, nullptr);                                                                         \
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->property("opened").toBool(); }, kWaitMs));         \
+    auto* content = panel->property("contentItem").value<QQuickItem*>();                               \
+    ASSERT_NE(content, nullptr)
+
+// The publish panel sends the open draft as a work: its cover, the process
+// package and a video of the painting go to the store, then the work's
+// description to the server; a refusal is told in the panel.
+TEST_F(AnimationScreenTest, PublishPanelSendsTheWorkWithCoverProcessAndVideo)
+{
+    PublishPeers peers;
+    ASSERT_TRUE(peers.start());
+    orv::test::ApiServer& server = peers.server;
+    orv::test::OssStoreRecorder& store = peers.store;
+    ASSERT_NE(openAnimDraft(), nullptr);
+    stroke();
+    OPEN_PUBLISH_PANEL(panel, content);
+    const auto inPanel = [&](const char* name) { return findItem(content, QLatin1String(name)); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inPanel("publishTitleField") != nullptr; }, kWaitMs));
+    EXPECT_EQ(inPanel("publishTitleField")->property("text").toString(), QStringLiteral("walk"));
+    click(inPanel("publishTitleField"));
+    QTest::keyClick(m_draw, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : QStringLiteral("Harbour at dawn")) {
+        QTest::sendKeyEvent(QTest::Press, m_draw, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, m_draw, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    ASSERT_EQ(inPanel("publishTitleField")->property("text").toString(), QStringLiteral("Harbour at dawn"));
+    click(inPanel("publishVideoBox"));
+    ASSERT_TRUE(inPanel("publishVideoBox")->property("checked").toBool());
+
+    // A refusal first: the panel says why and lets the person try again.
+    ASSERT_TRUE(server.script(QJsonObject{{"path", "/api/publish/publishWork"},
+                                          {"status", 200},
+                                          {"times", 1},
+                                          {"json", QJsonObject{{"status", 0}, {"msg", "作品标题重复"}}}}));
+    click(inPanel("publishButton"));
+    QQuickItem* status = inPanel("publishStatus");
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->property("problem").toString() == QStringLiteral("作品标题重复"); },
+                                180000)) << status->property("text").toString().toStdString();
+    EXPECT_EQ(panel->property("phase").toString(), QStringLiteral("form"));
+    EXPECT_EQ(status->property("text").toString(), QStringLiteral("作品标题重复"));
+
+    // Again: the video made for the first try is sent, and the work is out.
+    click(inPanel("publishButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->property("phase").toString() == QStringLiteral("done"); },
+                                180000)) << status->property("text").toString().toStdString();
+    EXPECT_EQ(status->property("text").toString(), QStringLiteral("Your work is published."));
+    ASSERT_EQ(server.requests(QStringLiteral("/api/publish/publishWork")).size(), 2);
+
+    const orv::test::ApiRequest post = server.requests(QStringLiteral("/api/publish/publishWork")).last();
+    const QJsonObject body = QJsonDocument::fromJson(post.body).object();
+    const QJsonObject image = body.value(QStringLiteral("images")).toArray().at(0).toObject();
+    const QJsonObject video = body.value(QStringLiteral("videos")).toArray().at(0).toObject();
+    const QJsonObject work = body.value(QStringLiteral("work")).toObject();
+    EXPECT_EQ(work.value(QStringLiteral("title")).toString(), QStringLiteral("Harbour at dawn"));
+    EXPECT_FALSE(image.value(QStringLiteral("filePath")).toString().isEmpty());
+    EXPECT_GT(image.value(QStringLiteral("paintPkgSize")).toDouble(), 0);
+    // The cover, the process package and the video are the stored objects.
+    QStringList keys;
+    QByteArray videoBytes;
+    for (const orv::test::OssRecordedUpload& upload : store.uploads()) {
+        if (!upload.stored)
+            continue;
+        keys << upload.key;
+        if (upload.key == video.value(QStringLiteral("videoPath")).toString())
+            videoBytes = upload.bytes;
+    }
+    EXPECT_TRUE(keys.contains(image.value(QStringLiteral("imgPath")).toString())) << keys.join(' ').toStdString();
+    EXPECT_TRUE(keys.contains(image.value(QStringLiteral("filePath")).toString()));
+    ASSERT_FALSE(videoBytes.isEmpty()) << keys.join(' ').toStdString();
+    EXPECT_EQ(videoBytes.mid(4, 4), QByteArray("ftyp"));
+    EXPECT_TRUE(video.contains(QStringLiteral("animFrameCount")));
+    EXPECT_FALSE(video.value(QStringLiteral("hasSound")).toBool());
+    EXPECT_GT(image.value(QStringLiteral("width")).toInt(), 0);
+    QImage cover;
+    for (const orv::test::OssRecordedUpload& upload : store.uploads())
+        if (upload.key == image.value(QStringLiteral("imgPath")).toString())
+            cover = QImage::fromData(upload.bytes);
+    EXPECT_EQ(cover.width(), image.value(QStringLiteral("coverWidth")).toInt());
+
+    // Server down: the panel says so and keeps the form.
+    QMetaObject::invokeMethod(panel, "close");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->property("visible").toBool(); }, kWaitMs));
+    ASSERT_TRUE(server.script(QJsonObject{{"path", "/api/publish/publishWork"}, {"close", true}}));
+    click("publishWorkButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->property("opened").toBool(); }, kWaitMs));
+    content = panel->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inPanel("publishButton") && inPanel("publishButton")->isVisible(); },
+                                kWaitMs));
+    click(inPanel("publishButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->property("problem").toString().length() > 0; }, 180000));
+    EXPECT_EQ(panel->property("phase").toString(), QStringLiteral("form"));
+    EXPECT_TRUE(inPanel("publishButton")->isEnabled());
+}
+
+// A still draft offers no video; without the process only the cover goes.
+TEST_F(DrawScreenTest, PublishPanelSendsAStillDraftWithItsCoverAlone)
+{
+    PublishPeers peers;
+    ASSERT_TRUE(peers.start());
+    ASSERT_NE(openNewDraft(), nullptr);
+    stroke();
+    OPEN_PUBLISH_PANEL(panel, content);
+    const auto inPanel = [&](const char* name) { return findItem(content, QLatin1String(name)); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inPanel("publishProcessBox") != nullptr; }, kWaitMs));
+    EXPECT_FALSE(inPanel("publishVideoBox")->isVisible());
+    click(inPanel("publishProcessBox"));
+    ASSERT_FALSE(inPanel("publishProcessBox")->property("checked").toBool());
+    click(inPanel("publishButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->property("phase").toString() == QStringLiteral("done"); },
+                                180000)) << panel->property("problem").toString().toStdString();
+    const QJsonObject body = peers.lastBody();
+    const QJsonObject image = body.value(QStringLiteral("images")).toArray().at(0).toObject();
+    EXPECT_EQ(body.value(QStringLiteral("videos")).toArray().size(), 0);
+    EXPECT_EQ(image.value(QStringLiteral("filePath")).toString(), QString());
+    EXPECT_EQ(image.value(QStringLiteral("paintPkgSize")).toInt(), 0);
+    EXPECT_EQ(body.value(QStringLiteral("work")).toObject().value(QStringLiteral("title")).toString(),
+              QStringLiteral("sketch"));
+    int stored = 0;
+    for (const orv::test::OssRecordedUpload& upload : peers.store.uploads())
+        stored += upload.stored ? 1 : 0;
+    EXPECT_EQ(stored, 1);
+    // Done: the panel closes on the person's word.
+    click(inPanel("publishCloseButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->property("visible").toBool(); }, kWaitMs));
+}
+
+} // namespace
+
+#undef OPEN_PUBLISH_PANEL

@@ -693,3 +693,59 @@ TEST_F(HomeScreenTest, CloudDraftOfTheSignedInUserShowsBesideLocalOnes)
 }
 
 } // namespace
+
+#include "helper/AppInfo.h"
+
+#include <QGuiApplication>
+
+namespace {
+
+// A shown top-level window with that title, or null.
+QQuickWindow* shownWindowTitled(const QString& title)
+{
+    for (QWindow* each : QGuiApplication::topLevelWindows())
+        if (each->isVisible() && each->title() == title)
+            return qobject_cast<QQuickWindow*>(each);
+    return nullptr;
+}
+
+int shownWindowsTitled(const QString& title)
+{
+    int count = 0;
+    for (QWindow* each : QGuiApplication::topLevelWindows())
+        count += each->isVisible() && each->title() == title ? 1 : 0;
+    return count;
+}
+
+// The top bar's market and cloud desk buttons open their windows once.
+TEST_F(HomeScreenTest, TopBarOpensTheMarketAndTheCloudDeskOnce)
+{
+    // No server answers here: the market says so instead of hanging.
+    const QString oldBase = AppInfo::instance()->baseUrl();
+    AppInfo::instance()->setBaseUrl(QStringLiteral("http://127.0.0.1:9"));
+    struct Restore {
+        QString base;
+        ~Restore() { AppInfo::instance()->setBaseUrl(base); }
+    } restore{oldBase};
+    QVariantMap routes;
+    routes.insert(QStringLiteral("/"), QStringLiteral("qrc:/main.qml"));
+    routes.insert(QStringLiteral("/product/home"), QStringLiteral("qrc:/window/ProductDetailWindow.qml"));
+    orv::test::callQml(m_driver.get(), "setRoutes", {routes});
+
+    click(QStringLiteral("marketButton"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return shownWindowTitled(QStringLiteral("Market")) != nullptr; }, kWaitMs));
+    click(QStringLiteral("cloudDeskButton"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return shownWindowTitled(QStringLiteral("Cloud desk")) != nullptr; }, kWaitMs));
+    click(QStringLiteral("marketButton"));
+    click(QStringLiteral("cloudDeskButton"));
+    EXPECT_EQ(shownWindowsTitled(QStringLiteral("Market")), 1);
+    EXPECT_EQ(shownWindowsTitled(QStringLiteral("Cloud desk")), 1);
+    // Closing the desk lets it go; the button opens a fresh one.
+    shownWindowTitled(QStringLiteral("Cloud desk"))->close();
+    ASSERT_TRUE(QTest::qWaitFor([] { return shownWindowTitled(QStringLiteral("Cloud desk")) == nullptr; }, kWaitMs));
+    click(QStringLiteral("cloudDeskButton"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return shownWindowTitled(QStringLiteral("Cloud desk")) != nullptr; }, kWaitMs));
+    shownWindowTitled(QStringLiteral("Cloud desk"))->close();
+}
+
+} // namespace

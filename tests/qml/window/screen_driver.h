@@ -62,6 +62,28 @@ public:
         return i->mapToScene(QPointF(i->width() * fx, i->height() * fy)).toPoint();
     }
 
+    // Scrolls the view that holds the item until the item is inside the
+    // window, as a person scrolls to it.
+    bool reveal(const QString& name) const
+    {
+        QQuickItem* i = item(name);
+        if (!i)
+            return false;
+        for (QQuickItem* view = i->parentItem(); view; view = view->parentItem()) {
+            if (!view->inherits("QQuickFlickable"))
+                continue;
+            auto* content = view->property("contentItem").value<QQuickItem*>();
+            const qreal top = i->mapToItem(content, QPointF(0, 0)).y();
+            const qreal room = qMax<qreal>(0, view->property("contentHeight").toReal() - view->height());
+            view->setProperty("contentY", qBound<qreal>(0, top - view->height() / 3, room));
+            break;
+        }
+        return waitFor([&] {
+            const QPointF corner = i->mapToScene(QPointF(i->width(), i->height()));
+            return i->mapToScene(QPointF(0, 0)).y() >= 0 && corner.y() <= window->height();
+        });
+    }
+
     // A press and release at a point of the item, given as fractions of its size.
     bool click(const QString& name, qreal fx = 0.5, qreal fy = 0.5) const
     {

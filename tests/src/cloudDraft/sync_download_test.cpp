@@ -828,9 +828,7 @@ TEST_F(SyncDownloadTest, SyncDownloadPrefetchAsksServerQuietly)
 // would stop them, and settled by the recovery of the next start: the
 // draft then holds the old files or the new ones, never a mix, and is
 // listed; no backup or marker is left.
-// Off until a race is found: on a loaded machine a round stopped before the
-// commit once left the file task manager's state jobs unfinished.
-TEST_F(SyncDownloadTest, DISABLED_SyncDownloadStoppedAtRandomStepsNeverShowsHalfDraft)
+TEST_F(SyncDownloadTest, SyncDownloadStoppedAtRandomStepsNeverShowsHalfDraft)
 {
     std::mt19937 random(67131);
     std::uniform_int_distribution<int> pick(0, 5);
@@ -864,7 +862,7 @@ TEST_F(SyncDownloadTest, DISABLED_SyncDownloadStoppedAtRandomStepsNeverShowsHalf
         EXPECT_TRUE(errors.isEmpty());
         DraftDownloadSwap::setStepHook({});
         // The next start: the tasks of the last run are gone, the swap is settled.
-        ASSERT_TRUE(tasks()->waitForStateJobs(kSyncDownloadWaitMs));
+        ASSERT_TRUE(ftWaitForStateJobs(kSyncDownloadWaitMs));
         // What the state jobs posted to the GUI thread (a success) arrives.
         QTest::qWait(0);
         tasks()->clearDraftTasks(id, false);
@@ -945,7 +943,7 @@ TEST_F(SyncDownloadTest, SyncDownloadStoppedBeforeCommitPutsRecordBack)
         ASSERT_TRUE(QTest::qWaitFor([&] { return stopped || !loaded.isEmpty() || !errors.isEmpty(); },
                                     kSyncDownloadWaitMs));
         ASSERT_TRUE(stopped);
-        ASSERT_TRUE(tasks()->waitForStateJobs(kSyncDownloadWaitMs));
+        ASSERT_TRUE(ftWaitForStateJobs(kSyncDownloadWaitMs));
         // What the stopped run posted to the GUI thread lands before the
         // "restart", as it would have before a kill.
         QCoreApplication::sendPostedEvents();

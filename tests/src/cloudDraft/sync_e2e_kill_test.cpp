@@ -238,8 +238,9 @@ TEST_F(SyncE2eTest, DownloadKilledAtEachStepOfPuttingTheDraftInPlaceKeepsOneWhol
                 const QString seen = now.value(QStringLiteral("digest")).toString();
                 EXPECT_TRUE(seen == older || seen == wanted) << "pixels of neither version";
                 // Once committed, the new version stays.
-                if (step == 4)
+                if (step == 4) {
                     EXPECT_EQ(seen, wanted);
+                }
             } else if (!now.isEmpty()) {
                 EXPECT_EQ(now.value(QStringLiteral("digest")).toString(), wanted);
             }

@@ -191,10 +191,9 @@ TEST_F(SyncE2eTest, ProgramLeavingWhileAnEditIsOnItsWayEndsCleanlyAndTheEditLand
     EXPECT_EQ(names, (QStringList{"Base", "Slow"}));
 }
 
-// Off until a race is found: on a loaded machine (the whole suite at -j6 with
-// a build beside it) machine B once ended without the draft under its id,
-// both versions' pixels still present.
-TEST_F(SyncE2eTest, DISABLED_DraftChangedOnBothMachinesKeepsBothVersions)
+// A draft changed on both machines before either syncs: both versions'
+// pixels survive, and the machines agree on what the draft's id holds.
+TEST_F(SyncE2eTest, DraftChangedOnBothMachinesKeepsBothVersions)
 {
     const PeerRun made = peer(kE2eA, QStringLiteral("make"), {"--title", "Lake", "--layers", "2", "--seed", "11"});
     ASSERT_TRUE(made.ok()) << made.why();

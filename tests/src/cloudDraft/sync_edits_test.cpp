@@ -308,14 +308,14 @@ TEST_F(SyncEditsTest, SaveFoldersStoresNoRecordWhenTheReplyMissesAnId)
                                          {QStringLiteral("msg"), QString()},
                                          {QStringLiteral("data"),
                                           QJsonObject{{QStringLiteral("ids"), QJsonArray{501, 502}},
-                                                      {QStringLiteral("version"), 9}}}}}}));
+                                                      {QStringLiteral("version"), 1}}}}}}));
     replayer()->saveFolders({a, b, c});
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(api.requests(QStringLiteral("/api/draft/addFolder")).size(), 1);
     for (const orv::app::DraftFolderModel* folder : {a, b, c})
         EXPECT_TRUE(storedFolder(folder->getId()).isEmpty()) << folder->getName().toStdString();
     // The reply's folder version is kept all the same.
-    EXPECT_EQ(orv::app::CommonParams::instance()->getFolderVersion(), 9);
+    EXPECT_EQ(orv::app::CommonParams::instance()->getFolderVersion(), 1);
 }
 
 // Drafts the server never had are dropped locally with no call; the others
@@ -647,9 +647,7 @@ TEST_F(SyncEditsTest, UnansweredEditIsTriedAgainWhenTheServerIsBack)
 // A server that fails on its side (HTTP 5xx) has not refused the edit: it
 // stays, as its row, and goes when the server works again. The server's own
 // refusals (HTTP 4xx, or a refusing envelope) undo it at once.
-// Off until a race is found: on a loaded machine the replayer was not seen
-// waiting for the server within the deadline after a scripted 503.
-TEST_F(SyncEditsTest, DISABLED_ServerErrorsKeepTheEditWhileRefusalsUndoIt)
+TEST_F(SyncEditsTest, ServerErrorsKeepTheEditWhileRefusalsUndoIt)
 {
     struct Case {
         const char* name;
@@ -662,6 +660,12 @@ TEST_F(SyncEditsTest, DISABLED_ServerErrorsKeepTheEditWhileRefusalsUndoIt)
         {"HTTP 503", 503, 0, true},             {"HTTP 404", 404, 0, false},
         {"HTTP 400", 400, 500, false},          {"refusing envelope", 200, 500, false},
     };
+    // The retry waits for the test, so the kept edit can be looked at
+    // however slowly this machine runs.
+    struct RetryRestored {
+        ~RetryRestored() { replayer()->setRetryFirstMs(DraftAndFolderCloudServiceTaskManager::kRetryFirstMs); }
+    } restored;
+    replayer()->setRetryFirstMs(3600 * 1000);
     int serial = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -671,13 +675,16 @@ TEST_F(SyncEditsTest, DISABLED_ServerErrorsKeepTheEditWhileRefusalsUndoIt)
         ASSERT_TRUE(scriptStatus(QStringLiteral("/api/draft/renameFolder"), c.httpStatus, c.envelopeStatus));
         sync()->renameCloudFolder(folder, QStringLiteral("new"));
         if (c.kept) {
-            ASSERT_TRUE(QTest::qWaitFor([] { return replayer()->isWaitingForServer(); }, kFtWaitMs));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [] { return replayer()->isWaitingForServer() && !replayer()->isRunning(); }, kFtWaitMs));
             EXPECT_EQ(editRowCount(), 1);
             EXPECT_EQ(storedFolder(id)[QStringLiteral("name")].toString(), QStringLiteral("new"));
             EXPECT_EQ(server->folderByLocalId(kFtUserId, id)[QStringLiteral("folderName")].toString(),
                       QStringLiteral("old"));
+            // The scripted answer is used up: the kept edit goes on the
+            // next try.
+            replayer()->executeTask();
         }
-        // The scripted answer is used up: a kept edit goes on the next try.
         ASSERT_TRUE(waitIdle());
         const QString expected = c.kept ? QStringLiteral("new") : QStringLiteral("old");
         EXPECT_EQ(storedFolder(id)[QStringLiteral("name")].toString(), expected);

@@ -188,13 +188,20 @@ TEST(Launcher, NormalModeInstallsTheRouteTableAndOpensTheMainWindow)
     EXPECT_TRUE(mainWindow->isVisible());
     EXPECT_TRUE(log.messages().isEmpty()) << log.messages().join('\n').toStdString();
 
-    // Every screen of the table compiles, placeholders included.
+    // Every screen of the table compiles. The web pages' screens need the
+    // web view's module, which this binary never loads: they may fail only
+    // for its lack (the screen-file test compiles them with the plug-in).
+    const QSet<QString> webScreens{QStringLiteral("qrc:/window/WebWindow.qml"),
+                                   QStringLiteral("qrc:/window/CourseDetailWindow.qml")};
     QSet<QString> screens;
     for (const QVariant& url : expected)
         screens.insert(url.toString());
     for (const QString& url : screens) {
         QQmlComponent screen(&engine, QUrl(url));
-        EXPECT_TRUE(screen.isReady()) << url.toStdString() << ": " << screen.errorString().toStdString();
+        const bool lacksOnlyTheWebView =
+            webScreens.contains(url) && screen.errorString().contains(QStringLiteral("module \"ROvuZiv\" is not installed"));
+        EXPECT_TRUE(screen.isReady() || lacksOnlyTheWebView)
+            << url.toStdString() << ": " << screen.errorString().toStdString();
     }
 }
 

@@ -56,27 +56,36 @@ bool isVerdict(const QString& line)
     return line.startsWith(QLatin1String("PASS ")) || line.startsWith(QLatin1String("FAIL "));
 }
 
+// The screens that show web pages: this binary never loads the web view
+// plug-in, so they fail here with an error naming its module (the screen-file
+// test compiles them with the plug-in).
+const QStringList kWebScreens{QStringLiteral("window/CourseDetailWindow.qml"), QStringLiteral("window/WebWindow.qml")};
+
 // Checks the screen lines at the start of the report: PASS for a screen in
-// the resource tree, FAIL and its error text for one that is not. Returns the
-// index of the first line after them.
+// the resource tree, FAIL and its error text for one that is not or that
+// needs the web view's module. Returns the index of the first line after them.
 qsizetype expectScreenLines(const QStringList& lines, const QStringList& screens)
 {
     qsizetype i = 0;
     for (const QString& screen : screens) {
         const bool exists = QFile::exists(QStringLiteral(":/") + screen);
+        const bool passes = exists && !kWebScreens.contains(screen);
         EXPECT_LT(i, lines.size()) << "no line for " << screen.toStdString();
         if (i >= lines.size())
             return i;
-        EXPECT_EQ(lines[i], QString(QLatin1String(exists ? "PASS " : "FAIL ") + screen));
+        EXPECT_EQ(lines[i], QString(QLatin1String(passes ? "PASS " : "FAIL ") + screen));
         ++i;
-        if (exists)
+        if (passes)
             continue;
         EXPECT_LT(i, lines.size());
         if (i >= lines.size())
             return i;
         EXPECT_TRUE(lines[i].contains(QStringLiteral("qrc:/") + screen)) << lines[i].toStdString();
+        QString error;
         while (i < lines.size() && !isVerdict(lines[i]))
-            ++i;
+            error += lines[i++];
+        if (exists)
+            EXPECT_TRUE(error.contains(QStringLiteral("ROvuZiv"))) << error.toStdString();
     }
     return i;
 }
@@ -115,7 +124,7 @@ TEST(SelfTestRun, MissingScreenFailsWithItsErrorAndTheNextScreensStillCompile)
     ASSERT_TRUE(dir.isValid());
     PreparedEngine prepared;
     const QStringList screens{QStringLiteral("window/NoSuchWindow.qml"), QStringLiteral("main.qml"),
-                              QStringLiteral("window/WebWindow.qml")};
+                              QStringLiteral("window/TestWindow.qml")};
 
     EXPECT_EQ(runQmlLoadSelfTest(prepared.engine, dir.path(), screens), 1);
 
@@ -124,7 +133,7 @@ TEST(SelfTestRun, MissingScreenFailsWithItsErrorAndTheNextScreensStillCompile)
     EXPECT_EQ(lines[0], QStringLiteral("FAIL window/NoSuchWindow.qml"));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("qrc:/window/NoSuchWindow.qml"))) << lines[1].toStdString();
     EXPECT_EQ(lines[2], QStringLiteral("PASS main.qml"));
-    EXPECT_EQ(lines[3], QStringLiteral("PASS window/WebWindow.qml"));
+    EXPECT_EQ(lines[3], QStringLiteral("PASS window/TestWindow.qml"));
     EXPECT_TRUE(lines[4].startsWith(QStringLiteral("FAIL runtime fixture: ")));
 }
 
@@ -321,7 +330,11 @@ TEST(SelfTestProgram, RealPluginPassesTheChannelAndTheComposition)
     const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_TRUE(lines.contains(QStringLiteral("PASS") + kChannelLine)) << output.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("PASS") + kCompositionLine)) << output.toStdString();
-    EXPECT_EQ(program.exitCode(), output.contains(QStringLiteral("FAIL")) ? 1 : 0) << output.toStdString();
+    // Every screen file is there and compiles with the real plug-in.
+    for (const QString& screen : selfTestScreens())
+        EXPECT_TRUE(lines.contains(QStringLiteral("PASS ") + screen)) << screen.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("FAIL"))) << output.toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
     EXPECT_EQ(readFile(folder + kReport), output.toUtf8());
     EXPECT_TRUE(orv::app::selfTestCompositionRight(QImage(folder + kScreenshot)));
 }

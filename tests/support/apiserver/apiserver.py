@@ -56,8 +56,16 @@ Scripting from a test (control port, JSON bodies)
                                    whole file) | "ignore_if_range" (ranges
                                    served whatever If-Range says),
                            "no_etag": true   no ETag header,
+                           "content_type": "text/html"  (default
+                                   application/octet-stream),
                            "cuts": [n1, n2, ...]   each GET sends only the next
                                                    n body bytes, then closes,
+                           "stalls": [n1, n2, ...]  each GET sends only the next
+                                                   n body bytes (64 KiB every
+                                                   50 ms), then holds the
+                                                   connection open without a
+                                                   byte more until the client
+                                                   leaves (at most 120 s),
                            "change_to_b64": "...", "change_after": k
                                                    after k GETs the content (and
                                                    its ETag) changes}
@@ -82,6 +90,7 @@ import importlib.util
 import json
 import os
 import socket
+import select
 import ssl
 import subprocess
 import sys
@@ -190,7 +199,11 @@ class ApiServer:
             cut = None
             if entry["cuts"]:
                 cut = entry["cuts"].pop(0)
-            return {"content": content, "mode": entry["mode"], "cut": cut, "no_etag": entry["no_etag"]}
+            stall = None
+            if entry["stalls"]:
+                stall = entry["stalls"].pop(0)
+            return {"content": content, "mode": entry["mode"], "cut": cut, "stall": stall,
+                    "no_etag": entry["no_etag"], "content_type": entry["content_type"]}
 
 
 SERVER = ApiServer()
@@ -342,7 +355,35 @@ class Handler(BaseHTTPRequestHandler):
         body = content[start:end + 1] if partial else content
         if partial:
             headers["Content-Range"] = "bytes %d-%d/%d" % (start, end, total)
-        self.send_bytes(206 if partial else 200, body, headers, "application/octet-stream", entry["cut"])
+        if entry["stall"] is not None:
+            self.send_stalled(206 if partial else 200, body, headers, entry["stall"])
+            return
+        self.send_bytes(206 if partial else 200, body, headers, entry["content_type"], entry["cut"])
+
+    def send_stalled(self, status, body, headers, sent):
+        """Announces the whole body, sends its first bytes and then nothing
+        until the client gives up the connection."""
+        self.send_response(status)
+        self.send_header("Content-Type", "application/octet-stream")
+        for key, value in headers.items():
+            self.send_header(key, value)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Connection", "close")
+        self.close_connection = True
+        self.end_headers()
+        try:
+            # As a slow link does: in pieces, so the client sees progress.
+            for start in range(0, sent, 65536):
+                self.wfile.write(body[start:min(sent, start + 65536)])
+                self.wfile.flush()
+                time.sleep(0.05)
+            deadline = time.monotonic() + 120
+            while time.monotonic() < deadline:
+                readable, _, _ = select.select([self.connection], [], [], 0.2)
+                if readable and not self.connection.recv(4096):
+                    break
+        except OSError:
+            pass
 
     def dispatch(self):
         SERVER.touch()
@@ -417,9 +458,11 @@ class ControlHandler(BaseHTTPRequestHandler):
                     "content": content,
                     "mode": data.get("mode", "normal"),
                     "cuts": list(data.get("cuts") or []),
+                    "stalls": list(data.get("stalls") or []),
                     "change_to": base64.b64decode(change) if change is not None else None,
                     "change_after": int(data.get("change_after", 0)),
                     "no_etag": bool(data.get("no_etag", False)),
+                    "content_type": data.get("content_type") or "application/octet-stream",
                     "gets": 0,
                 }
             elif parts.path == "/__control/clear":

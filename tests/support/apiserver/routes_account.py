@@ -148,9 +148,20 @@ def register(server):
         if not _signed_in(request):
             return {"json": server.envelope(None, SIGNED_OUT, "请先登录")}
         form = request.form()
-        if _first(form, "newCode") != GOOD_CODE or _first(form, "oldCode") != GOOD_CODE:
+        # An account without a phone has no old code to give.
+        old_ok = _first(form, "oldCode") == GOOD_CODE or (_first(form, "oldPhone") == "" and _first(form, "oldCode") == "")
+        if _first(form, "newCode") != GOOD_CODE or not old_ok:
             return {"json": server.envelope(None, FAILED, "验证码错误")}
         return {"json": server.envelope(None)}
+
+    def person(request):
+        # The refreshed user record, bare (no envelope).
+        if not _signed_in(request):
+            return {"json": server.envelope(None, SIGNED_OUT, "请先登录")}
+        record = {key: value for key, value in USER.items() if key != "tokeninfo"}
+        record.update(PROFILE)
+        record["id"] = (request.json() or {}).get("visitorId", USER["id"])
+        return {"json": record}
 
     def media(request):
         if request.header("Referer") != MEDIA_REFERER:
@@ -175,4 +186,5 @@ def register(server):
     server.route("POST", "/api/login/checkCodeAndRegistWithPwd", plain_ok)
     server.route("POST", "/api/login/resetPassword", plain_ok)
     server.route("POST", "/api/safe/bindNewPhone", bind_phone)
+    server.route("POST", "/api/user/getPerson", person)
     server.route("GET", "/media/referer-only.bin", media)

@@ -206,8 +206,9 @@ protected:
         return drafts.back().get();
     }
 
-    // Opens the draft on the view's IO thread, as the view interface does.
-    bool open(DraftEntity* draft)
+    // Starts opening the draft on the view's IO thread, as the view
+    // interface does; the flag is set when the opening has ended.
+    std::shared_ptr<std::atomic<bool>> startOpen(DraftEntity* draft)
     {
         PaintContext* c = view->context;
         c->draft = draft;
@@ -218,6 +219,13 @@ protected:
             v->initDraft_called_by_iothread();
             *done = true;
         });
+        return done;
+    }
+
+    // Opens the draft and waits for the opening to end.
+    bool open(DraftEntity* draft)
+    {
+        const auto done = startOpen(draft);
         return QTest::qWaitFor([&] { return done->load(); }, kOpenWaitMs);
     }
 

@@ -61,7 +61,7 @@ TEST_F(CloudFileTaskStoreTest, DownloadBringsTheSameBytesBackFetchingOnlyWhatIsN
     EXPECT_EQ(answered(QStringLiteral("GET"), keyOf(parts[QStringLiteral("x.dat")])), 1);
     EXPECT_EQ(answered(QStringLiteral("GET"), keyOf(parts[QStringLiteral("layer/y.dat")])), 1);
     EXPECT_EQ(answered(QStringLiteral("GET"), keyOf(QByteArray())), 0);
-    ASSERT_TRUE(tasks()->waitForStateJobs(kFtWaitMs));
+    ASSERT_TRUE(orv::test::filetask::ftWaitForStateJobs(kFtWaitMs));
     const QMap<QString, int> rows = newestStatuses(QStringLiteral("CLOUDONLY"), false);
     EXPECT_EQ(rows.size(), cloud.size());
     for (int status : rows)
@@ -95,7 +95,7 @@ TEST_F(CloudFileTaskStoreTest, DownloadBringsTheSameBytesBackFetchingOnlyWhatIsN
     EXPECT_EQ(ftSha256(localStaging + QStringLiteral("/x.dat")), fdSha(parts[QStringLiteral("x.dat")]));
     EXPECT_EQ(ftSha256(localStaging + QStringLiteral("/layer/y.dat")), fdSha(parts[QStringLiteral("layer/y.dat")]));
     EXPECT_TRUE(QFileInfo(localStaging + QStringLiteral("/empty.dat")).isFile());
-    ASSERT_TRUE(tasks()->waitForStateJobs(kFtWaitMs));
+    ASSERT_TRUE(orv::test::filetask::ftWaitForStateJobs(kFtWaitMs));
     EXPECT_EQ(cli(QStringLiteral("SELECT currentLength FROM cloud_draft_file_task WHERE localPath = '%1' ORDER BY id DESC LIMIT 1;")
                       .arg(localStaging + QStringLiteral("/x.dat"))),
               QString::number(parts[QStringLiteral("x.dat")].size()));
@@ -182,9 +182,9 @@ TEST_F(CloudFileTaskStoreTest, ClearingADownloadDropsItsQueuedStatesAndItsStagin
     EXPECT_FALSE(tasks()->hasDraftTasks(QStringLiteral("CLR1"), false));
     ASSERT_TRUE(joinWorker(worker));
     EXPECT_TRUE(result);
-    ASSERT_TRUE(tasks()->waitForStateJobs(kFtWaitMs));
+    ASSERT_TRUE(orv::test::filetask::ftWaitForStateJobs(kFtWaitMs));
     QTest::qWait(0);
-    ASSERT_TRUE(tasks()->waitForStateJobs(kFtWaitMs));
+    ASSERT_TRUE(orv::test::filetask::ftWaitForStateJobs(kFtWaitMs));
     EXPECT_FALSE(QFileInfo::exists(staging));
     EXPECT_EQ(cli(QStringLiteral("SELECT count(*) FROM cloud_draft_file_task WHERE draftId = 'CLR1';")), QStringLiteral("0"));
     EXPECT_FALSE(statesSeen(QStringLiteral("CLR1"), false).contains(4));
@@ -207,7 +207,7 @@ TEST_F(CloudFileTaskStoreTest, ADownloadedObjectWhoseBytesDoNotMatchItsMd5Fails)
     EXPECT_FALSE(QFileInfo::exists(stagingOf(QStringLiteral("MD5BAD")) + QStringLiteral("/a.dat")));
     // The first fetch and three retries.
     EXPECT_EQ(answered(QStringLiteral("GET"), keyOf(expected)), 4);
-    ASSERT_TRUE(tasks()->waitForStateJobs(kFtWaitMs));
+    ASSERT_TRUE(orv::test::filetask::ftWaitForStateJobs(kFtWaitMs));
     EXPECT_EQ(newestStatuses(QStringLiteral("MD5BAD"), false).values(), (QList<int>{3}));
     EXPECT_TRUE(waitForError(QStringLiteral("MD5BAD"), -1));
 }
@@ -230,7 +230,7 @@ TEST_F(CloudFileTaskStoreTest, SignOutDuringADownloadLeavesNoPartialFileAndTheRo
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(target + QStringLiteral(".part")).size() > 0; }, kFtWaitMs));
     sync()->clear();
     ASSERT_TRUE(joinWorker(worker));
-    ASSERT_TRUE(tasks()->waitForStateJobs(kFtWaitMs));
+    ASSERT_TRUE(orv::test::filetask::ftWaitForStateJobs(kFtWaitMs));
     QTest::qWait(0);
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_EQ(newestStatuses(QStringLiteral("CANCEL1"), false).value(target, -1),
@@ -253,7 +253,7 @@ TEST_F(CloudFileTaskStoreTest, WithoutAClientADownloadFailsInsteadOfStarting)
     cloudDraft.setDraftId(QStringLiteral("NOCLIENT"));
     EXPECT_TRUE(download(nullptr, &cloudDraft, cloudFiles(QStringLiteral("NOCLIENT"), cloud, owner)));
     ASSERT_EQ(waitForState(QStringLiteral("NOCLIENT"), false, {3, 4}), 3);
-    ASSERT_TRUE(tasks()->waitForStateJobs(kFtWaitMs));
+    ASSERT_TRUE(orv::test::filetask::ftWaitForStateJobs(kFtWaitMs));
     EXPECT_EQ(requestsOf(QStringLiteral("GET")), 0);
     const QMap<QString, int> rows = newestStatuses(QStringLiteral("NOCLIENT"), false);
     EXPECT_EQ(rows.size(), 3);

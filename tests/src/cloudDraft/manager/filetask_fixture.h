@@ -38,6 +38,15 @@ constexpr int kFtWaitMs = 120000;
 constexpr int kFtUserId = 4242;
 constexpr qint64 kFtFreeSpace = qint64(1) << 40;
 
+// Waits for the file task manager's state jobs with the GUI thread's events
+// running: a job may need the GUI thread (records are made there), and a
+// GUI thread blocked in the wait would hold it until the deadline.
+inline bool ftWaitForStateJobs(int deadlineMs)
+{
+    return QTest::qWaitFor(
+        [] { return orv::app::DraftCloudFileTaskManager::instance()->waitForStateJobs(0); }, deadlineMs);
+}
+
 inline QByteArray ftSha256(const QString& path)
 {
     QFile file(path);
@@ -104,7 +113,7 @@ protected:
     {
         spy.reset();
         sync()->clear();
-        orv::app::DraftCloudFileTaskManager::instance()->waitForStateJobs(kFtWaitMs);
+        ftWaitForStateJobs(kFtWaitMs);
         // Let the queued callbacks and frees of this test run before the next.
         QTest::qWait(0);
         UserHelper* session = UserHelper::instance();

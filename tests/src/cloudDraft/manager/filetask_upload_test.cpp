@@ -137,7 +137,7 @@ TEST_F(CloudFileTaskStoreTest, AFailingStoreGetsThreeRetriesThenTheDraftFails)
     QString message;
     ASSERT_EQ(waitForState(id, true, {3, 4}, &message), 3);
     EXPECT_TRUE(message.contains(QStringLiteral("store refuses"))) << message.toStdString();
-    ASSERT_TRUE(tasks()->waitForStateJobs(orv::test::filetask::kFtWaitMs));
+    ASSERT_TRUE(orv::test::filetask::ftWaitForStateJobs(orv::test::filetask::kFtWaitMs));
     EXPECT_EQ(tasks()->getDraftState(id).second, message);
     // Each retry reported as still running (the draft's other files add
     // running reports of their own), then the failure once; nothing after.
@@ -235,7 +235,7 @@ TEST_F(CloudFileTaskStoreTest, RenamingMovesTheTasksAndStateToTheNewId)
     const QString id = draft->getId();
     EXPECT_EQ(upload(draft), qMakePair(true, 0));
     ASSERT_EQ(waitForState(id, true, {3, 4}), 4);
-    ASSERT_TRUE(tasks()->waitForStateJobs(orv::test::filetask::kFtWaitMs));
+    ASSERT_TRUE(orv::test::filetask::ftWaitForStateJobs(orv::test::filetask::kFtWaitMs));
     tasks()->renameDraftTasks(id, QStringLiteral("RENAMED"));
     EXPECT_FALSE(tasks()->hasDraftTasks(id, true));
     EXPECT_TRUE(tasks()->hasDraftTasks(QStringLiteral("RENAMED"), true));
@@ -365,7 +365,7 @@ TEST_F(CloudFileTaskStoreTest, SignOutDuringAnUploadCancelsItAndTheRowSaysSo)
     ASSERT_TRUE(QTest::qWaitFor([&] { return storeIsReceiving(); }, orv::test::filetask::kFtWaitMs));
     sync()->clear();
     ASSERT_TRUE(joinWorker(worker));
-    ASSERT_TRUE(tasks()->waitForStateJobs(orv::test::filetask::kFtWaitMs));
+    ASSERT_TRUE(orv::test::filetask::ftWaitForStateJobs(orv::test::filetask::kFtWaitMs));
     QTest::qWait(0);
     EXPECT_EQ(newestStatuses(draft->getId(), true).value(draft->getPath() + QStringLiteral("/a.dat"), -1),
               orv::app::DraftCloudFileTaskManager::kStatusCancelled);
@@ -393,9 +393,9 @@ TEST_F(CloudFileTaskStoreTest, ClearingAnUploadStopsItsSendAndDeletesItsRows)
     EXPECT_FALSE(tasks()->hasDraftTasks(id, true));
     ASSERT_TRUE(joinWorker(worker));
     EXPECT_EQ(result, qMakePair(true, 0));
-    ASSERT_TRUE(tasks()->waitForStateJobs(orv::test::filetask::kFtWaitMs));
+    ASSERT_TRUE(orv::test::filetask::ftWaitForStateJobs(orv::test::filetask::kFtWaitMs));
     QTest::qWait(0);
-    ASSERT_TRUE(tasks()->waitForStateJobs(orv::test::filetask::kFtWaitMs));
+    ASSERT_TRUE(orv::test::filetask::ftWaitForStateJobs(orv::test::filetask::kFtWaitMs));
     EXPECT_EQ(cli(QStringLiteral("SELECT count(*) FROM cloud_draft_file_task WHERE draftId = '%1';").arg(id)),
               QStringLiteral("0"));
     EXPECT_FALSE(store().object(bucket, keyOf(bytes)).exists);

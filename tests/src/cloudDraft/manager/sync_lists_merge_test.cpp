@@ -394,7 +394,10 @@ TEST_F(SyncListsMergeTest, StoringRecordsAndVersionsWritesOnlyWhatWasGiven)
         int folderAfter;
         int draftsAfter;
     };
-    for (const Case& c : {Case{0, 0, 5, 6}, Case{9, 0, 9, 6}, Case{0, 11, 9, 11}, Case{12, 13, 12, 13}}) {
+    // A version is taken when it follows the stored one directly; one that
+    // skips another device's change (or goes back) is not.
+    for (const Case& c : {Case{0, 0, 5, 6}, Case{6, 0, 6, 6}, Case{0, 7, 6, 7}, Case{9, 9, 6, 7},
+                          Case{5, 6, 6, 7}, Case{7, 8, 7, 8}}) {
         SCOPED_TRACE(c.folderVersion * 100 + c.draftListVersion);
         sync()->saveNewDraftCloudVersion(c.folderVersion, c.draftListVersion);
         EXPECT_EQ(params->getFolderVersion(), c.folderAfter);

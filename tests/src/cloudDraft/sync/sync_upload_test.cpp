@@ -16,6 +16,7 @@
 #include "cloudDraft/model/CloudDraftFolder.h"
 #include "cloudDraft/model/CloudFolderMaker.h"
 #include "component/DraftFolderModel.h"
+#include "component/Network.h"
 #include "manager/DraftStoreManager.h"
 #include "paint/OrvPaintView.h"
 
@@ -298,6 +299,35 @@ TEST_F(SyncUploadTest, SyncUploadASecondUploadSendsOnlyTheChangedPartAndBumpsThe
     ASSERT_TRUE(record);
     EXPECT_EQ(record->getVersion(), 2);
     EXPECT_EQ(record->getLocalVersion(), 2);
+}
+
+// Another device's change that lands between this device's last look at the
+// list and its own upload still reaches this device with the next fetch: the
+// list version the upload gets back skips it and is not taken.
+TEST_F(SyncUploadTest, SyncUploadDoesNotSkipAnotherDevicesChangeToTheList)
+{
+    DraftModel* mine = syncedDraft(QStringLiteral("mine"), {{QStringLiteral("paint.dat"), kPaint}});
+    DraftModel* theirs = syncedDraft(QStringLiteral("theirs"), {{QStringLiteral("paint.dat"), kBrush}});
+    ASSERT_TRUE(mine && theirs);
+    const QString theirsId = theirs->getId();
+    ASSERT_TRUE(uploadAndWait(mine)) << errorOf(mine->getId()).second.toStdString();
+    ASSERT_TRUE(uploadAndWait(theirs)) << errorOf(theirsId).second.toStdString();
+
+    const qint64 theirsRemote = storedRecord(theirsId)->getRemoteDraftId();
+    ASSERT_FALSE(
+        server.changeDraft(kFtUserId, theirsRemote, {{QStringLiteral("draftName"), QStringLiteral("elsewhere")}})
+            .isEmpty());
+    ASSERT_TRUE(ftWrite(mine->getPath() + QStringLiteral("/paint.dat"), ftBytes(3100, 9)));
+    ASSERT_TRUE(uploadAndWait(mine, 2)) << errorOf(mine->getId()).second.toStdString();
+
+    ::NetworkCallable callable;
+    QSignalSpy finished(&callable, &::NetworkCallable::finish);
+    sync()->getDraftAndFolders(&callable);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() > 0; }, kFtWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sync()->isSyncCloud(); }, kFtWaitMs));
+    const std::unique_ptr<CloudDraft> record = storedRecord(theirsId);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->getTitle(), QStringLiteral("elsewhere"));
 }
 
 // How the worker ends when the upload cannot start.

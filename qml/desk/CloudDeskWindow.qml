@@ -1,0 +1,349 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import OrvKit
+import orvina 1.0
+import "../product"
+import "../home"
+
+// The cloud desk: the signed-in person's brushes, pictures and templates on
+// the server, in folders. Lists, searches, makes, renames, moves and deletes
+// folders and files, uploads pictures and downloads files.
+KitWindow {
+    id: desk
+
+    readonly property var categories: [
+        { cate: 2, name: qsTr("Pictures") },
+        { cate: 1, name: qsTr("Brushes") },
+        { cate: 5, name: qsTr("Leaf brushes") },
+        { cate: 3, name: qsTr("Templates") }
+    ]
+    property int cate: 2
+    // The chosen folder; 0 holds the files in no folder.
+    property int folderId: 0
+    property var folders: []
+    property var files: []
+    property int pageNo: 1
+    property bool hasMore: false
+    // The search shown instead of a folder, while not empty.
+    property string searchText: ""
+    property int selectedFileId: -1
+    readonly property var selectedFile: fileById(selectedFileId)
+    property string info: ""
+    property string message: ""
+    property bool messageIsError: false
+    property bool uploading: false
+    property int uploadProgress: 0
+    readonly property bool signedIn: typeof UserHelper !== "undefined" && UserHelper !== null && UserHelper.isLogin
+
+    width: 1040
+    height: 680
+    minimumWidth: 800
+    minimumHeight: 520
+    title: qsTr("Cloud desk")
+    framelessHelper.useQtFrameless: typeof SettingsHelper !== "undefined" && SettingsHelper !== null
+                                    && typeof SettingsHelper.useQtFrameless === "function"
+                                    ? SettingsHelper.useQtFrameless() : true
+
+    MaterialCloudController { id: api }
+    ServerCall { id: calls }
+    DeskUploads {
+        id: uploads
+        onProgress: (value) => desk.uploadProgress = value
+        onRunning: (on) => desk.uploading = on
+        onReport: (text, isError) => desk.say(text, isError)
+        onDone: desk.reloadFiles()
+    }
+
+    Component.onCompleted: if (signedIn) reload()
+    onSignedInChanged: if (signedIn) reload()
+
+    function say(text, isError) {
+        message = text
+        messageIsError = isError
+    }
+    function fail(text) { say(text, true) }
+
+    function fileById(id) {
+        for (const f of files)
+            if (f.id === id)
+                return f
+        return null
+    }
+    function folderName(folder) {
+        return folder.id === 0 ? qsTr("Not in a folder") : folder.name
+    }
+
+    function reload() {
+        loadFolders()
+        reloadFiles()
+        calls.send(c => api.getCloudInfo(1, c), data => desk.info = data && data.description ? data.description : "",
+                   null)
+    }
+    function loadFolders() {
+        calls.send(c => api.getFolders(cate, 1, 1, 50, 50, c), data => {
+            desk.folders = Array.isArray(data) ? data : []
+            if (!desk.folders.some(f => f.id === desk.folderId))
+                desk.folderId = 0
+        }, fail)
+    }
+    function reloadFiles() {
+        pageNo = 1
+        files = []
+        selectedFileId = -1
+        loadPage()
+    }
+    function loadPage() {
+        const page = pageNo
+        const take = (data, reply) => {
+            const list = Array.isArray(data) ? data : []
+            desk.files = page === 1 ? list : desk.files.concat(list)
+            desk.hasMore = reply.hasMore === true
+        }
+        if (searchText.length > 0)
+            calls.send(c => api.searchFiles(cate, 0, page, 50, searchText, c), take, fail)
+        else
+            calls.send(c => api.getFiles(cate, folderId, page, 50, c), take, fail)
+    }
+    function loadMore() {
+        pageNo += 1
+        loadPage()
+    }
+    function chooseCate(value) {
+        if (cate === value)
+            return
+        cate = value
+        folderId = 0
+        searchText = ""
+        topBar.clearSearch()
+        say("", false)
+        reload()
+    }
+    function chooseFolder(id) {
+        folderId = id
+        searchText = ""
+        topBar.clearSearch()
+        reloadFiles()
+    }
+    function search(text) {
+        searchText = text.trim()
+        reloadFiles()
+    }
+
+    // After a change: the folders and the files shown again, and a word.
+    function changed(text) {
+        say(text, false)
+        loadFolders()
+        reloadFiles()
+    }
+
+    function newFolder() {
+        nameDialog.ask(qsTr("New folder"), "", name =>
+            calls.send(c => api.createFolder(cate, name, c), () => desk.changed(qsTr("Folder \"%1\" made").arg(name)),
+                       fail))
+    }
+    function renameFolder(folder) {
+        nameDialog.ask(qsTr("Rename folder"), folder.name, name =>
+            calls.send(c => api.rename(1, cate, folder.id, name, c), () => desk.changed(qsTr("Folder renamed")), fail))
+    }
+    function deleteFolder(folder) {
+        messageDialog.confirm(qsTr("Delete folder"),
+                              qsTr("Delete \"%1\" and the files in it from the cloud desk? This cannot be undone.")
+                              .arg(folder.name), qsTr("Delete"), () =>
+            calls.send(c => api.delFolderOrFile(1, cate, [folder.id], c), () => {
+                if (desk.folderId === folder.id)
+                    desk.folderId = 0
+                desk.changed(qsTr("Folder deleted"))
+            }, fail))
+    }
+    // Moves a folder one place up (-1) or down (+1) among the folders.
+    function shiftFolder(folder, step) {
+        const list = folders.filter(f => f.id !== 0)
+        const at = list.findIndex(f => f.id === folder.id)
+        const to = at + step
+        if (at < 0 || to < 0 || to >= list.length)
+            return
+        list.splice(at, 1)
+        list.splice(to, 0, folder)
+        const prev = to > 0 ? list[to - 1].id : 0
+        const next = to + 1 < list.length ? list[to + 1].id : 0
+        calls.send(c => api.moveFolder(cate, folder.id, prev, next, c), () => desk.loadFolders(), fail)
+    }
+
+    function renameFile(file) {
+        nameDialog.ask(qsTr("Rename file"), file.fileName, name =>
+            calls.send(c => api.rename(2, cate, file.id, name, c), () => desk.changed(qsTr("File renamed")), fail))
+    }
+    function deleteFile(file) {
+        messageDialog.confirm(qsTr("Delete file"),
+                              qsTr("Delete \"%1\" from the cloud desk? This cannot be undone.").arg(file.fileName),
+                              qsTr("Delete"), () =>
+            calls.send(c => api.delFolderOrFile(2, cate, [file.id], c), () => desk.changed(qsTr("File deleted")),
+                       fail))
+    }
+    function moveFile(file, target) {
+        if (target === file.folderId)
+            return
+        calls.send(c => api.moveFile(cate, target, file.id, 0, 0, c), () => desk.changed(qsTr("File moved")), fail)
+    }
+    function downloadFile(file) {
+        const url = String(file.fileUrl || "")
+        if (!/^https?:\/\//i.test(url)) {
+            fail(qsTr("This file has no address to download from."))
+            return
+        }
+        const path = freePath(api.getDownloadPath(), safeName(file.fileName))
+        if (path.length === 0) {
+            fail(qsTr("The download folder cannot be used."))
+            return
+        }
+        say(qsTr("Downloading \"%1\"…").arg(file.fileName), false)
+        calls.send(c => api.downloadFile(url, path, c),
+                   saved => desk.say(qsTr("Saved to %1").arg(saved), false), fail, true)
+    }
+    // A path in the folder for the name that replaces no file there.
+    function freePath(folder, name) {
+        if (folder.length === 0)
+            return ""
+        const dot = name.lastIndexOf(".")
+        const stem = dot > 0 ? name.substring(0, dot) : name
+        const suffix = dot > 0 ? name.substring(dot) : ""
+        for (let n = 1; n < 1000; ++n) {
+            const path = folder + "/" + (n === 1 ? name : stem + " (" + n + ")" + suffix)
+            if (!KitFiles.exists(Qt.url("file://" + path)))
+                return path
+        }
+        return ""
+    }
+    // A file name from the server as one plain name in the download folder.
+    function safeName(name) {
+        let plain = String(name || "").replace(/[\/\\:*?"<>|\u0000-\u001f]/g, "_").trim()
+        if (plain.length === 0 || plain === "." || plain === "..")
+            plain = "file"
+        return plain
+    }
+    function uploadPictures(urls) {
+        uploads.pictures(folderId, urls.map(u => KitFiles.localPath(u)))
+    }
+
+    // Signed out: the desk belongs to an account.
+    ColumnLayout {
+        objectName: "deskSignedOut"
+        visible: !desk.signedIn
+        anchors.centerIn: parent
+        spacing: KitTheme.unit * 3
+        KitText {
+            Layout.alignment: Qt.AlignHCenter
+            font.pixelSize: KitTheme.titlePixelSize
+            text: qsTr("Sign in to use the cloud desk")
+        }
+        KitText {
+            Layout.alignment: Qt.AlignHCenter
+            color: KitTheme.secondaryTextColor
+            text: qsTr("Your brushes, pictures and templates are kept on the server for your account.")
+        }
+    }
+
+    ColumnLayout {
+        visible: desk.signedIn
+        anchors.fill: parent
+        anchors.margins: KitTheme.unit * 3
+        spacing: KitTheme.unit * 3
+
+        DeskTopBar {
+            id: topBar
+            Layout.fillWidth: true
+            categories: desk.categories
+            cate: desk.cate
+            uploading: desk.uploading
+            onCateChosen: (value) => desk.chooseCate(value)
+            onNewFolderAsked: desk.newFolder()
+            onUploadAsked: pictureDialog.open()
+            onSearchAsked: (text) => desk.search(text)
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: KitTheme.unit * 3
+
+            DeskFolderList {
+                Layout.preferredWidth: KitTheme.unit * 60
+                Layout.fillHeight: true
+                folders: desk.folders
+                folderId: desk.searchText.length > 0 ? -1 : desk.folderId
+                nameOf: desk.folderName
+                onFolderChosen: (id) => desk.chooseFolder(id)
+                onRenameAsked: (folder) => desk.renameFolder(folder)
+                onDeleteAsked: (folder) => desk.deleteFolder(folder)
+                onShiftAsked: (folder, step) => desk.shiftFolder(folder, step)
+            }
+
+            DeskFileGrid {
+                id: fileGrid
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                files: desk.files
+                folders: desk.folders
+                nameOf: desk.folderName
+                selectedFileId: desk.selectedFileId
+                hasMore: desk.hasMore
+                busy: calls.busy
+                emptyText: desk.searchText.length > 0 ? qsTr("No file matches \"%1\".").arg(desk.searchText)
+                                                       : qsTr("No files here yet — upload pictures or move files in.")
+                onFileChosen: (id) => desk.selectedFileId = id
+                onMoreAsked: desk.loadMore()
+                onDownloadAsked: (file) => desk.downloadFile(file)
+                onRenameAsked: (file) => desk.renameFile(file)
+                onDeleteAsked: (file) => desk.deleteFile(file)
+                onMoveAsked: (file, target) => desk.moveFile(file, target)
+            }
+        }
+
+        // What happened last, and the progress of an upload.
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: KitTheme.unit * 3
+            KitText {
+                objectName: "deskMessage"
+                Layout.fillWidth: true
+                wrapMode: Text.NoWrap
+                elide: Text.ElideRight
+                color: desk.messageIsError ? KitTheme.dangerColor : KitTheme.secondaryTextColor
+                text: desk.message
+            }
+            KitText {
+                objectName: "deskInfo"
+                visible: !desk.uploading
+                wrapMode: Text.NoWrap
+                color: KitTheme.secondaryTextColor
+                text: desk.info
+            }
+            ProgressBar {
+                objectName: "deskUploadProgress"
+                visible: desk.uploading
+                Layout.preferredWidth: KitTheme.unit * 50
+                from: 0
+                to: 100
+                value: desk.uploadProgress
+            }
+            KitButton {
+                objectName: "deskStopUploadButton"
+                visible: desk.uploading
+                text: qsTr("Stop")
+                onClicked: uploads.stop()
+            }
+        }
+    }
+
+    NameDialog { id: nameDialog; objectName: "deskNameDialog" }
+    HomeMessageDialog { id: messageDialog; objectName: "deskMessageDialog" }
+    KitFileDialog {
+        id: pictureDialog
+        objectName: "deskPictureDialog"
+        title: qsTr("Upload pictures")
+        fileMode: KitFileDialog.OpenFiles
+        nameFilters: [qsTr("Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.webp)")]
+        onAccepted: desk.uploadPictures(selectedFiles)
+    }
+}

@@ -1,0 +1,228 @@
+// Layer pixel files read ahead on the worker pool: the same sections as the
+// file reader gives, in the order asked for, damaged and missing files told
+// apart, and a cancel that ends the reading.
+#include "LayerFilePrefetch.h"
+
+#include "layer_file_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using orv::test::Picture;
+
+constexpr int kW = 96;
+constexpr int kH = 40;
+constexpr int kStrips = 4; // sections of kH / kStrips rows
+
+// Writes a file of kStrips sections of seeded noise; the picture written.
+Picture writeNoiseFile(const QString& path, uint64_t seed, int bytesPerPixel = 4)
+{
+    Picture picture(kW, kH, bytesPerPixel);
+    orv::test::fillNoise(picture, 0, 0, kW, kH, seed);
+    DraftIOHelpder io;
+    EXPECT_TRUE(io.openForWrite(path, DraftIOHelpder::kCurrentVersion, kW, kH, true, seed % 2 == 1, false));
+    const int rows = kH / kStrips;
+    const int64_t bytes = int64_t(kW) * rows * bytesPerPixel;
+    for (int i = 0; i < kStrips; ++i)
+        EXPECT_EQ(io.writeNextSection(reinterpret_cast<const char*>(picture.at(0, i * rows)), bytes, 0, i * rows, kW,
+                                      rows),
+                  0);
+    io.setContentRect(OrvRect(1, 2, 30, 20));
+    io.finishWrite();
+    return picture;
+}
+
+// The sections of a read file laid into a picture.
+Picture assemble(const DecodedLayerFile& file, int bytesPerPixel)
+{
+    Picture picture(file.width, file.height, bytesPerPixel);
+    for (const DraftSection& s : file.sections) {
+        const int64_t rowBytes = int64_t(s.w) * bytesPerPixel;
+        for (int row = 0; row < s.h; ++row)
+            std::memcpy(picture.at(s.x, s.y + row), s.data + row * rowBytes, size_t(rowBytes));
+    }
+    return picture;
+}
+
+class LayerFilePrefetchTest : public ::testing::Test {
+protected:
+    QString path(int i) const { return dir.filePath(QStringLiteral("layer%1").arg(i)); }
+    QTemporaryDir dir;
+};
+
+TEST_F(LayerFilePrefetchTest, FilesComeBackWholeInTheOrderAskedFor)
+{
+    // More files than are read ahead, so the window moves along.
+    const int count = LayerFilePrefetch::defaultAhead() * 2 + 3;
+    std::vector<Picture> written;
+    std::vector<QString> paths;
+    for (int i = 0; i < count; ++i) {
+        const bool mask = i % 3 == 2;
+        written.push_back(writeNoiseFile(path(i), uint64_t(i + 1), mask ? 1 : 4));
+        paths.push_back(path(i));
+    }
+    LayerFilePrefetch prefetch(paths, 2, nullptr);
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<DecodedLayerFile> file = prefetch.take(path(i));
+        ASSERT_NE(file, nullptr) << i;
+        EXPECT_EQ(file->magic, QStringLiteral("orv"));
+        EXPECT_EQ(file->width, kW);
+        EXPECT_EQ(file->height, kH);
+        EXPECT_EQ(file->flipX, (i + 1) % 2 == 1);
+        EXPECT_EQ(file->contentRect.left, 1.0f);
+        EXPECT_EQ(file->contentRect.top, 2.0f);
+        EXPECT_EQ(file->contentRect.right, 30.0f);
+        EXPECT_EQ(file->contentRect.bottom, 20.0f);
+        EXPECT_FALSE(file->damaged);
+        EXPECT_FALSE(file->cancelled);
+        ASSERT_EQ(file->sections.size(), size_t(kStrips)) << i;
+        EXPECT_EQ(assemble(*file, written[size_t(i)].bytesPerPixel).bytes, written[size_t(i)].bytes) << i;
+        // Taken once: the second time the caller reads it itself.
+        EXPECT_EQ(prefetch.take(path(i)), nullptr);
+    }
+}
+
+TEST_F(LayerFilePrefetchTest, SkippedAndUnknownFilesAreNotHandedOut)
+{
+    std::vector<QString> paths;
+    for (int i = 0; i < 5; ++i) {
+        writeNoiseFile(path(i), uint64_t(i + 1));
+        paths.push_back(path(i));
+    }
+    LayerFilePrefetch prefetch(paths, 1, nullptr);
+    EXPECT_EQ(prefetch.take(dir.filePath(QStringLiteral("other"))), nullptr);
+    // Taking the fourth lets the first three go; they are not handed out later.
+    std::unique_ptr<DecodedLayerFile> fourth = prefetch.take(path(3));
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_EQ(fourth->sections.size(), size_t(kStrips));
+    EXPECT_EQ(prefetch.take(path(0)), nullptr);
+    EXPECT_EQ(prefetch.take(path(2)), nullptr);
+    EXPECT_NE(prefetch.take(path(4)), nullptr);
+    // The fifth file is never taken: the prefetch lets it go when it ends.
+}
+
+TEST_F(LayerFilePrefetchTest, MissingLegacyAndDamagedFilesAreToldApart)
+{
+    writeNoiseFile(path(0), 7);
+    // A legacy file: raw pixels, no header.
+    QFile legacy(path(1));
+    ASSERT_TRUE(legacy.open(QIODevice::WriteOnly));
+    legacy.write(QByteArray(kW * kH * 4, 'x'));
+    legacy.close();
+    // Cut in the middle of the third section.
+    writeNoiseFile(path(2), 9);
+    QFile cut(path(2));
+    ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(cut.resize(cut.size() - 40));
+    cut.close();
+
+    LayerFilePrefetch prefetch({path(0), path(1), path(2), path(3)}, 4, nullptr);
+    EXPECT_EQ(prefetch.take(path(0))->sections.size(), size_t(kStrips));
+    std::unique_ptr<DecodedLayerFile> old = prefetch.take(path(1));
+    ASSERT_NE(old, nullptr);
+    EXPECT_NE(old->magic, QStringLiteral("orv"));
+    EXPECT_FALSE(old->magic.isEmpty());
+    EXPECT_TRUE(old->sections.empty());
+    std::unique_ptr<DecodedLayerFile> damaged = prefetch.take(path(2));
+    ASSERT_NE(damaged, nullptr);
+    EXPECT_TRUE(damaged->damaged);
+    // The sections before the damage are there, as written.
+    ASSERT_EQ(damaged->sections.size(), size_t(kStrips - 1));
+    EXPECT_EQ(damaged->sections[1].y, kH / kStrips);
+    std::unique_ptr<DecodedLayerFile> missing = prefetch.take(path(3));
+    ASSERT_NE(missing, nullptr);
+    EXPECT_TRUE(missing->magic.isEmpty());
+    EXPECT_TRUE(missing->sections.empty());
+    EXPECT_FALSE(missing->damaged);
+}
+
+TEST_F(LayerFilePrefetchTest, ACancelStopsTheReadingAndEveryFileComesBackMarked)
+{
+    std::vector<QString> paths;
+    for (int i = 0; i < 12; ++i) {
+        writeNoiseFile(path(i), uint64_t(i + 1));
+        paths.push_back(path(i));
+    }
+    std::atomic<bool> cancel{false};
+    LayerFilePrefetch prefetch(paths, 3, &cancel);
+    ASSERT_NE(prefetch.take(path(0)), nullptr);
+    cancel = true;
+    // Files read after the cancel carry no sections; a file the workers
+    // had finished before it may still come whole. Either way none hangs.
+    int marked = 0;
+    for (int i = 1; i < 12; ++i) {
+        std::unique_ptr<DecodedLayerFile> file = prefetch.take(path(i));
+        ASSERT_NE(file, nullptr) << i;
+        if (file->cancelled) {
+            ++marked;
+            EXPECT_LE(file->sections.size(), size_t(kStrips));
+        } else {
+            EXPECT_EQ(file->sections.size(), size_t(kStrips)) << i;
+        }
+    }
+    // At most the files in flight at the cancel were read whole.
+    EXPECT_GE(marked, 11 - 4);
+}
+
+TEST_F(LayerFilePrefetchTest, AnUnfinishedPrefetchEndsWithItsOwner)
+{
+    std::vector<QString> paths;
+    for (int i = 0; i < 8; ++i) {
+        writeNoiseFile(path(i), uint64_t(i + 1));
+        paths.push_back(path(i));
+    }
+    for (int round = 0; round < 20; ++round) {
+        LayerFilePrefetch prefetch(paths, 4, nullptr);
+        if (round % 2 == 0)
+            ASSERT_NE(prefetch.take(path(1)), nullptr);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(RecycledBlocksTest, BlocksGivenBackAreLentAgainSmallestFirst)
+{
+    RecycledBlocks blocks;
+    char* big = blocks.take(4096);
+    char* small = blocks.take(1024);
+    ASSERT_NE(big, nullptr);
+    ASSERT_NE(small, nullptr);
+    blocks.giveBack(big);
+    blocks.giveBack(small);
+    // The smallest free block that is large enough.
+    EXPECT_EQ(blocks.take(512), small);
+    EXPECT_EQ(blocks.take(2000), big);
+    EXPECT_EQ(blocks.made(), 2);
+    // Nothing free fits: a new one.
+    char* third = blocks.take(100);
+    EXPECT_NE(third, nullptr);
+    EXPECT_EQ(blocks.made(), 3);
+    blocks.giveBack(third);
+    blocks.giveBack(small);
+    blocks.giveBack(big);
+}
+
+TEST_F(LayerFilePrefetchTest, ReadingFileAfterFileReusesTheSameBlocks)
+{
+    for (int i = 0; i < 6; ++i)
+        writeNoiseFile(path(i), uint64_t(i + 1));
+    RecycledBlocks blocks;
+    for (int i = 0; i < 6; ++i) {
+        std::unique_ptr<DecodedLayerFile> file = DecodedLayerFile::read(path(i), nullptr, &blocks);
+        ASSERT_EQ(file->sections.size(), size_t(kStrips));
+    }
+    // One file's sections and one packed buffer, not six files' worth.
+    EXPECT_LE(blocks.made(), kStrips + 1);
+}
+
+} // namespace
