@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 namespace orv::app {
@@ -30,7 +31,9 @@ private:
 };
 
 // Cloud folder and draft records handed on together. Owns neither; the
-// setters take the given lists over and leave them empty.
+// setters take the given lists over and leave them empty. The records belong
+// to the manager's lists, which free one as soon as it is gone from the
+// database, so the pair watches them and hands out only those still there.
 class CloudModelPair : public QObject {
     Q_OBJECT
 public:
@@ -38,22 +41,42 @@ public:
 
     void setDraftFolderList(QList<CloudDraftFolder*>& folders)
     {
-        m_folders = std::move(folders);
+        m_folders = watched(folders);
         folders.clear();
     }
     void setDraftList(QList<CloudDraft*>& drafts)
     {
-        m_drafts = std::move(drafts);
+        m_drafts = watched(drafts);
         drafts.clear();
     }
 
 public slots:
-    QList<orv::app::CloudDraftFolder*> getDraftFolderList() const { return m_folders; }
-    QList<orv::app::CloudDraft*> getDraftList() const { return m_drafts; }
+    QList<orv::app::CloudDraftFolder*> getDraftFolderList() const { return live(m_folders); }
+    QList<orv::app::CloudDraft*> getDraftList() const { return live(m_drafts); }
 
 private:
-    QList<CloudDraftFolder*> m_folders;
-    QList<CloudDraft*> m_drafts;
+    template <typename T>
+    static QList<QPointer<T>> watched(const QList<T*>& records)
+    {
+        QList<QPointer<T>> out;
+        out.reserve(records.size());
+        for (T* record : records)
+            out.append(record);
+        return out;
+    }
+    template <typename T>
+    static QList<T*> live(const QList<QPointer<T>>& records)
+    {
+        QList<T*> out;
+        out.reserve(records.size());
+        for (const QPointer<T>& record : records)
+            if (record)
+                out.append(record.data());
+        return out;
+    }
+
+    QList<QPointer<CloudDraftFolder>> m_folders;
+    QList<QPointer<CloudDraft>> m_drafts;
 };
 
 class IntStringPair : public QObject {

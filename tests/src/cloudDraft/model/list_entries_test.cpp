@@ -526,6 +526,12 @@ TEST(ListCarriers, PairsTripleTaskModelAndPartNames)
     EXPECT_TRUE(folders.isEmpty());
     EXPECT_EQ(cloudPair.getDraftList(), QList<CloudDraft*>({&d1, &d2}));
     EXPECT_EQ(cloudPair.getDraftFolderList(), QList<CloudDraftFolder*>({&f1}));
+    // A record the manager frees after handing it over is not handed out again.
+    auto* gone = new CloudDraft;
+    QList<CloudDraft*> withGone{gone, &d2};
+    cloudPair.setDraftList(withGone);
+    delete gone;
+    EXPECT_EQ(cloudPair.getDraftList(), QList<CloudDraft*>({&d2}));
 
     Draft entry;
     CustomPair custom;
