@@ -1,6 +1,6 @@
 # orv_add_test(<name> SOURCES <src>... [LIBS <lib>...] [LABELS unit|gl|qml|slow ...]
 #              [TIMEOUT <s>] [SHARDS <n>] [EXCLUDE <gtest pattern>...] [RUNS_ONLY]
-#              [PCH <header>])
+#              [PCH <header>] [COST <s>])
 # One GoogleTest binary per test folder. CTest runs it as <n> tests, each
 # taking its share of the cases (GoogleTest sharding), so a big folder still
 # spreads over every core. Binaries labelled "gl" or "qml" get a GUI
@@ -9,7 +9,10 @@
 # pattern, and every case of a RUNS_ONLY binary, run only through the runs
 # orv_add_test_run() gives them. A binary with a PCH header of its own (one
 # that includes test_pch.h and the folder's heavy headers) precompiles it
-# instead of reusing the shared one.
+# instead of reusing the shared one. CTest starts the costliest tests first,
+# by the times it kept from earlier runs; a fresh clone has none, so a
+# binary whose runs are long gives their COST (about their seconds on two
+# cores) and they start ahead of the short ones.
 #
 # orv_add_test_run(<name> <run> FILTER <gtest filter> [ENV <var=value>...])
 # One more CTest test on binary <name>: the cases the filter names, in a
@@ -48,6 +51,10 @@ function(_orv_register_test test_name binary labels timeout)
     math(EXPR timeout "${timeout} * 4")
   endif()
   set_tests_properties(${test_name} PROPERTIES LABELS "${labels}" TIMEOUT ${timeout})
+  get_target_property(_cost ${binary} ORV_TEST_COST)
+  if(_cost)
+    set_tests_properties(${test_name} PROPERTIES COST ${_cost})
+  endif()
   set_property(TEST ${test_name} APPEND PROPERTY ENVIRONMENT
     "ORV_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "ORV_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
   set_property(TARGET ${binary} APPEND PROPERTY ORV_TEST_NAMES ${test_name})
@@ -84,7 +91,7 @@ function(orv_test_built_files name)
 endfunction()
 
 function(orv_add_test name)
-  cmake_parse_arguments(ARG "RUNS_ONLY" "TIMEOUT;SHARDS;PCH" "SOURCES;LIBS;LABELS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "RUNS_ONLY" "TIMEOUT;SHARDS;PCH;COST" "SOURCES;LIBS;LABELS;EXCLUDE" ${ARGN})
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
@@ -116,7 +123,8 @@ function(orv_add_test name)
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin
     ORV_TEST_DISPLAY ${_display}
     ORV_TEST_LABELS "${ARG_LABELS}"
-    ORV_TEST_TIMEOUT ${ARG_TIMEOUT})
+    ORV_TEST_TIMEOUT ${ARG_TIMEOUT}
+    ORV_TEST_COST "${ARG_COST}")
 
   set(_filter "")
   if(ARG_EXCLUDE)

@@ -5,7 +5,11 @@ BUILD="$ROOT/build/test"
 configure "$BUILD" Debug
 cmake --build "$BUILD" -j "$JOBS"
 cd "$BUILD"
-ctest --output-on-failure -j "$JOBS" "$@" && exit 0
+# Most tests wait on loopback servers, child programs and their displays
+# more than they compute: one test a core leaves about half the processor
+# idle, so two run on each.
+TEST_JOBS=${ORV_TEST_JOBS:-$((JOBS * 2))}
+ctest --output-on-failure -j "$TEST_JOBS" "$@" && exit 0
 rc=$?
 # A log cut to its tail still names the failing cases and their first lines.
 echo "Failing cases:"
