@@ -397,6 +397,32 @@ TEST_F(HomeScreenTest, FoldersNestRenameMoveAndGoToTheBinAndBack)
     EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
 }
 
+// The home opens at the run's scale (100 %, and 200 % in a run of its own)
+// with its folder column, top bar and covers, and its new-canvas dialog
+// opens over it, without a QML warning, binding loop or missing file.
+TEST_F(HomeScreenTest, OpensWithoutAQmlProblemAtTheRunsScale)
+{
+    const QString wanted = qEnvironmentVariable("ORV_TEST_SCALE_FACTOR");
+    if (!wanted.isEmpty())
+        EXPECT_DOUBLE_EQ(m_window->devicePixelRatio(), wanted.toDouble());
+    ASSERT_NE(newDraft(QStringLiteral("Scaled")), nullptr);
+    orv::test::callQml(m_home, "refresh");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1; }, kWaitMs));
+    for (const char* name : {"folderTree", "newFolderButton", "recycleBinEntry", "newCanvasButton", "importButton",
+                             "settingsButton", "draftCover_0"})
+        EXPECT_NE(shownItem(QString::fromLatin1(name)), nullptr) << name;
+    const int scale = qRound(m_window->devicePixelRatio() * 100);
+    saveShot(QStringLiteral("home-at-%1.png").arg(scale));
+    click(QStringLiteral("newCanvasButton"));
+    waitPopup(QStringLiteral("newCanvasDialog"));
+    saveShot(QStringLiteral("new-canvas-at-%1.png").arg(scale));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    waitPopup(QStringLiteral("newCanvasDialog"), false);
+    QStringList problems = screenWarnings();
+    problems << m_log->messages().filter(QStringLiteral("Binding loop"));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(HomeScreenTest, CoverShowsTheDraftsPicture)
 {
     DraftModel* draft = newDraft(QStringLiteral("Red"));
