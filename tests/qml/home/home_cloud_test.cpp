@@ -12,7 +12,6 @@
 #include "cloudDraft/model/CloudDraftFile.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
 
@@ -179,7 +178,14 @@ protected:
                 return !serverDraft(id).isEmpty() && record && record->getRemoteDraftId() > 0
                     && record->getUploadVersion() == 0 && sync()->getCloudDraftState(id) == 2;
             },
-            kSyncMs)) << [&] { auto* e = sync()->getCloudDraftSyncError(id); return e ? (QString::number(e->getFirst()) + " " + e->getSecond()).toStdString() : std::string("no error"); }() << " state " << sync()->getCloudDraftState(id) << " server " << QJsonDocument(serverDraft(id)).toJson().toStdString();
+            kSyncMs))
+            << "state " << sync()->getCloudDraftState(id) << ", error " << syncError(id).toStdString();
+    }
+
+    QString syncError(const QString& draftId)
+    {
+        const orv::app::IntStringPair* error = sync()->getCloudDraftSyncError(draftId);
+        return error ? QStringLiteral("%1 %2").arg(error->getFirst()).arg(error->getSecond()) : QStringLiteral("none");
     }
 
     QJsonObject serverFolder(const QString& localId) { return m_drafts.folderByLocalId(m_user, localId); }

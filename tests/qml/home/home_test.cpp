@@ -693,16 +693,26 @@ TEST_F(HomeScreenTest, CloudDraftOfTheSignedInUserShowsBesideLocalOnes)
     ASSERT_TRUE(QTest::qWaitFor([&] { return coverName(0) == QStringLiteral("云端草稿"); }, kWaitMs));
     EXPECT_EQ(coverName(1), QStringLiteral("Local"));
 
-    QQuickItem* tile = item(QStringLiteral("draftCover_0"));
-    ASSERT_NE(tile, nullptr);
-    auto* cover = tile->findChild<QQuickItem*>(QStringLiteral("coverImage"));
-    ASSERT_NE(cover, nullptr);
+    // The list is read again when the cloud's answer comes (here: that the
+    // server cannot be reached), which makes new tiles: the cover is looked
+    // up afresh each time.
+    const auto coverImage = [&]() -> QQuickItem* {
+        QQuickItem* tile = item(QStringLiteral("draftCover_0"));
+        return tile ? tile->findChild<QQuickItem*>(QStringLiteral("coverImage")) : nullptr;
+    };
+    ASSERT_NE(coverImage(), nullptr);
     // QML writes the provider's name in lower case.
-    const QString source = cover->property("source").toString();
+    const QString source = coverImage()->property("source").toString();
     EXPECT_TRUE(source.startsWith(QStringLiteral("image://draftcoverimage/"), Qt::CaseInsensitive))
         << source.toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cover->property("status").toInt() == 1; }, kWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QQuickItem* cover = coverImage();
+            return cover && cover->property("status").toInt() == 1;
+        },
+        kWaitMs))
         << source.toStdString();
+    QQuickItem* cover = coverImage();
     const QPointF middle = cover->mapToScene(QPointF(cover->width() / 2, cover->height() / 2));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const QImage shot = m_window->grabWindow();
