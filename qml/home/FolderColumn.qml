@@ -153,6 +153,7 @@ Rectangle {
 
     Menu {
         id: folderMenu
+        objectName: "folderMenu"
         property var folder: null
         property bool isRoot: false
         MenuItem {

@@ -508,6 +508,7 @@ Item {
     function renameItem(item) {
         nameDialog.ask(item.isFolder ? qsTr("Rename folder") : qsTr("Rename draft"), item.name, function(name) {
             item.name = name
+            cloud.renamed(item, name)
             if (item.isFolder)
                 home.refresh()
             else
@@ -537,6 +538,8 @@ Item {
                           [currentFolderId], function(folder) {
             if (!DraftManager.move(drafts, [], folder))
                 home.inform(qsTr("The drafts could not be moved."))
+            else
+                cloud.moved(drafts, [], folder)
             home.selecting = false
             home.refresh()
         })
@@ -549,6 +552,8 @@ Item {
                           function(target) {
             if (!DraftManager.move([], [folder], target))
                 home.inform(qsTr("The folder could not be moved."))
+            else
+                cloud.moved([], [folder], target)
             home.refresh()
         })
     }
@@ -567,23 +572,50 @@ Item {
         })
     }
 
+    // Asks what becomes of the cloud copies of what goes to the recycle bin:
+    // kept in the cloud (accept), or deleted there too.
+    function askCloudCopies(title, text, remove) {
+        messageDialog.choose(title, text, qsTr("Keep in the cloud"), function() { remove(false) },
+                             qsTr("Delete from the cloud too"), function() { remove(true) })
+    }
+
     function deleteDrafts(drafts) {
         if (drafts.length === 0)
             return
-        if (!DraftManager.remove(drafts, []))
-            inform(qsTr("The drafts could not be moved to the recycle bin."))
-        selecting = false
-        refresh()
+        const remove = function(cloudToo) {
+            if (!DraftManager.remove(drafts, []))
+                home.inform(qsTr("The drafts could not be moved to the recycle bin."))
+            else
+                cloud.removed(drafts, [], cloudToo)
+            home.selecting = false
+            home.refresh()
+        }
+        const inCloud = drafts.filter(d => cloud.draftRecord(d.id) !== null).length
+        if (inCloud === 0) {
+            remove(false)
+            return
+        }
+        askCloudCopies(qsTr("Move to recycle bin"),
+                       qsTr("%n of the drafts going to the recycle bin are also in your cloud. Keep their cloud copies, or delete them from the cloud as well? Deleted there, they are gone from your other devices too.", "", inCloud),
+                       remove)
     }
 
     function deleteFolder(folder) {
-        messageDialog.confirm(qsTr("Move folder to recycle bin"),
-                              qsTr("“%1” and everything in it go to the recycle bin, where they can be recovered.").arg(folder.name),
-                              qsTr("Move to recycle bin"), function() {
+        // What it holds, read while it is still in its place.
+        const inside = cloud.contentsOf([folder])
+        const remove = function(cloudToo) {
             if (!DraftManager.removeFolder(folder))
                 home.inform(qsTr("The folder could not be moved to the recycle bin."))
+            else
+                cloud.removed(inside.drafts, [folder].concat(inside.folders), cloudToo)
             home.refresh()
-        })
+        }
+        const title = qsTr("Move folder to recycle bin")
+        const text = qsTr("“%1” and everything in it go to the recycle bin, where they can be recovered.").arg(folder.name)
+        if (cloud.anyInCloud([], [folder]))
+            askCloudCopies(title, text + "\n\n" + qsTr("It is also in your cloud. Keep the cloud copy, or delete it from the cloud as well? Deleted there, it is gone from your other devices too."), remove)
+        else
+            messageDialog.confirm(title, text, qsTr("Move to recycle bin"), function() { remove(false) })
     }
 
     function recoverItems(list) {

@@ -121,6 +121,26 @@ bool copyHelper(const HandOver& h, Outcome& out)
     return false;
 }
 
+// The installer is downloaded as plain data; the helper runs it only as
+// the file itself may run, so its owner may run it from here on. Where that
+// cannot be set the helper says why it could not start the installer.
+void makeInstallerRunnable(const HandOver& h)
+{
+#ifdef Q_OS_UNIX
+    QFile installer(h.installerPath);
+    if (!installer.exists())
+        return;
+    const QFileDevice::Permissions permissions = installer.permissions();
+    if (permissions.testFlag(QFileDevice::ExeOwner))
+        return;
+    if (!installer.setPermissions(permissions | QFileDevice::ExeOwner))
+        logUpgrade(QtWarningMsg, "installer_not_runnable",
+                   {{"path=", h.installerPath}, {"message=", installer.errorString()}});
+#else
+    Q_UNUSED(h);
+#endif
+}
+
 bool startHelper(const HandOver& h, Outcome& out)
 {
     QProcess process;
@@ -222,6 +242,7 @@ void runHandOver(HandOver h)
                 {"workerThread=", threadText()}});
 
     Outcome out;
+    makeInstallerRunnable(h);
     if (createSessionFolder(h, out) && copyHelper(h, out) && startHelper(h, out)) {
         waitForStatus(h, out);
         if (!out.success)

@@ -173,6 +173,135 @@ Item {
         changed()
     }
 
+    // ---- Folder and draft edits: the home changes its own drafts and
+    // folders first, then these send the change to the user's cloud. ----
+
+    readonly property string rootFolderId: "__root__"
+
+    // The cloud record of a draft or folder here, null when it is not in
+    // the user's cloud.
+    function draftRecord(draftId) {
+        return signedIn && draftId ? CloudDraftImplManager.getCachedCloudDraft(draftId, false) : null
+    }
+
+    function folderRecords() {
+        return signedIn ? screen.toArray(CloudDraftImplManager.getCloudLocalDraftFolderList()) : []
+    }
+
+    function folderRecord(folderId, records) {
+        return (records || folderRecords()).find(r => r.id === folderId) || null
+    }
+
+    // List entries of the drafts and folders that are in the cloud, as the
+    // sync manager takes them.
+    function cloudDraftEntries(drafts) {
+        const records = drafts.map(d => draftRecord(d.id)).filter(r => r !== null)
+        return records.length > 0 ? screen.toArray(CloudDraftImplManager.simpleMergeDraft(records)) : []
+    }
+
+    function cloudFolderEntries(folders, records) {
+        const entries = []
+        for (const folder of folders) {
+            const record = folderRecord(folder.id, records)
+            if (record === null)
+                continue
+            const entry = CloudDraftImplManager.switchLocalFolder(folder)
+            entry.setCloudDraftFolder(record)
+            entries.push(entry)
+        }
+        return entries
+    }
+
+    // The drafts and folders below the folders, all the way down.
+    function contentsOf(folders) {
+        const drafts = []
+        const below = []
+        const visit = (folder, depth) => {
+            drafts.push(...screen.toArray(folder.getSubDrafts()))
+            if (depth >= 16)
+                return
+            for (const sub of screen.toArray(folder.getSubFolders())) {
+                below.push(sub)
+                visit(sub, depth + 1)
+            }
+        }
+        for (const folder of folders)
+            visit(folder, 0)
+        return { drafts: drafts, folders: below }
+    }
+
+    // Whether any of them is in the user's cloud.
+    function anyInCloud(drafts, folders) {
+        if (!signedIn)
+            return false
+        const records = folderRecords()
+        const inside = contentsOf(folders)
+        return drafts.concat(inside.drafts).some(d => draftRecord(d.id) !== null)
+            || folders.concat(inside.folders).some(f => folderRecord(f.id, records) !== null)
+    }
+
+    function renamed(item, name) {
+        if (!signedIn)
+            return
+        if (item.isFolder) {
+            const record = folderRecord(item.id)
+            if (record !== null)
+                CloudDraftImplManager.renameCloudFolder(record, name)
+        } else {
+            const record = draftRecord(item.id)
+            // The new title goes up with the draft.
+            if (record !== null) {
+                remember(item.id, true)
+                CloudDraftImplManager.renameCloudDraft(record, item, name)
+            }
+        }
+        changed()
+    }
+
+    // Moved here into the target folder: the cloud copies follow. The
+    // target's folders the cloud does not have yet are made there first,
+    // from the highest down.
+    function moved(drafts, folders, target) {
+        if (!signedIn)
+            return
+        const records = folderRecords()
+        const draftsThere = cloudDraftEntries(drafts)
+        const foldersThere = cloudFolderEntries(folders, records)
+        if (draftsThere.length === 0 && foldersThere.length === 0)
+            return
+        const missing = []
+        let folder = target
+        for (let depth = 0; folder && folder.id !== rootFolderId && folder.id.length > 0 && depth < 32; ++depth) {
+            if (folderRecord(folder.id, records) !== null)
+                break
+            missing.unshift(folder)
+            const parentEntry = screen.folderEntries.find(e => e.folder.id === folder.parentId)
+            folder = parentEntry ? parentEntry.folder : null
+        }
+        if (missing.length > 0)
+            CloudDraftImplManager.saveLocalFoldersToCloud(missing)
+        CloudDraftImplManager.moveCloudDraftAndFoldersTo(draftsThere, foldersThere, target.id)
+        changed()
+    }
+
+    // Gone to the recycle bin here: the drafts, and the folders with all
+    // that was below them (contentsOf, read before they went). Their cloud
+    // copies are deleted as well when the person asked so; otherwise they
+    // stay in the cloud, no longer linked to the drafts here.
+    function removed(drafts, folders, cloudToo) {
+        if (!signedIn)
+            return
+        for (const draft of drafts)
+            forget(draft.id)
+        if (cloudToo) {
+            CloudDraftImplManager.deleteCloudDraft(cloudDraftEntries(drafts))
+            CloudDraftImplManager.deleteCloudFolder(cloudFolderEntries(folders, folderRecords()))
+        } else {
+            CloudDraftImplManager.clearCloudDraftFromDrafts(cloudDraftEntries(drafts))
+        }
+        changed()
+    }
+
     // Asks the server for the user's cloud folders and drafts.
     function fetch() {
         if (!signedIn || CloudDraftImplManager.isSyncCloud())

@@ -64,6 +64,8 @@ void CloudDraftImplManager::deleteCloudDraft(const QList<Draft*>& draftModels)
     // until the server has it deleted.
     CloudDraftDaoManager::instance()->getCloudDraftDao()->insertOrUpdateCloudDrafts(serverList);
     DraftAndFolderCloudServiceTaskManager::instance()->deleteDrafts(serverList);
+    // The lists the screens read leave the deleted drafts out from now on.
+    initCloudDataCacheLiveData();
 }
 
 void CloudDraftImplManager::deleteCloudFolder(const QList<DraftFolder*>& draftFolderModels)
@@ -80,6 +82,7 @@ void CloudDraftImplManager::deleteCloudFolder(const QList<DraftFolder*>& draftFo
         return;
     CloudDraftDaoManager::instance()->getCloudDraftFolderDao()->insertOrUpdateDraftFolders(folders);
     DraftAndFolderCloudServiceTaskManager::instance()->deleteFolders(folders);
+    initCloudDataCacheLiveData();
 }
 
 void CloudDraftImplManager::moveCloudDraftAndFoldersTo(const QList<Draft*>& drafts, const QList<DraftFolder*>& folders,
@@ -115,7 +118,7 @@ void CloudDraftImplManager::moveCloudDraftAndFoldersTo(const QList<Draft*>& draf
     }
     if (!movedFolders.isEmpty())
         CloudDraftDaoManager::instance()->getCloudDraftFolderDao()->insertOrUpdateDraftFolders(movedFolders);
-    if (!moved.isEmpty())
+    if (!moved.isEmpty() || !movedFolders.isEmpty())
         initCloudDataCacheLiveData();
     const QString previous = QString::fromUtf8(
         QJsonDocument(QJsonObject{{QStringLiteral("drafts"), oldDraftParents},

@@ -42,6 +42,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -110,7 +111,8 @@ QtObject {
     // What the program does at start before its first screen.
     function startUp() { DrawThemeManager.initialize() }
     function open(route, argument) {
-        FluRouter.routes = { "/": homeUrl, "/draw": "qrc:/draw/Draw.qml" }
+        FluRouter.routes = { "/": homeUrl, "/draw": "qrc:/draw/Draw.qml",
+                             "/paintVideo": "qrc:/window/PaintVideoWindow.qml" }
         return FluRouter.navigate(route, argument)
     }
     function surfaceColour() { return KitTheme.surfaceColor }
@@ -754,6 +756,46 @@ TEST_F(DrawScreenTest, TheRepairButtonAsksThenDrawsTheDraftAgainFromItsProcess)
     ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(paper, grabDraw()) > 100; }, kWaitMs));
     const QDir layers(QDir(orv::paths::draftsDir()).filePath(id + QStringLiteral("/layers")));
     EXPECT_FALSE(layers.entryList(QDir::Files).isEmpty());
+}
+
+// The drawing window and the time-lapse of what was drawn open at the run's
+// scale (100 %, and 200 % in a run of its own) without a QML warning, binding
+// loop or missing file.
+TEST_F(DrawScreenTest, TheDrawingAndTimeLapseWindowsOpenWithoutAQmlProblemAtTheRunsScale)
+{
+    orv::test::WarningLog log;
+    const QString wanted = qEnvironmentVariable("ORV_TEST_SCALE_FACTOR");
+    const auto scaleOf = [](QQuickWindow* window) { return qRound(window->devicePixelRatio() * 100); };
+    const QString id = newDraftId(QStringLiteral("lapse"));
+    QQuickWindow* draw = openDraw(id);
+    ASSERT_NE(draw, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return draw->property("draftOpen").toBool(); }, kWaitMs));
+    if (!wanted.isEmpty())
+        EXPECT_DOUBLE_EQ(draw->devicePixelRatio(), wanted.toDouble());
+    ASSERT_TRUE(readyToInkBlack());
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("undoButton")->isEnabled(); }, kWaitMs));
+    const QString shots = qEnvironmentVariable("ORV_TEST_SCREENSHOTS");
+    if (!shots.isEmpty())
+        grabDraw().save(shots + QStringLiteral("/route-draw-at-%1.png").arg(scaleOf(draw)));
+    click("saveCloseButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw.isNull(); }, kWaitMs));
+
+    const QVariantMap argument{{QStringLiteral("draftId"), id}};
+    QPointer<QQuickWindow> lapse = qobject_cast<QQuickWindow*>(
+        orv::test::callQml(m_harness.get(), "open", {QStringLiteral("/paintVideo"), argument}).value<QObject*>());
+    ASSERT_NE(lapse, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lapse, kWaitMs));
+    // It plays the draft's process through to its end by itself.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lapse->property("complete").toBool(); }, 60000));
+    if (!wanted.isEmpty())
+        EXPECT_DOUBLE_EQ(lapse->devicePixelRatio(), wanted.toDouble());
+    if (!shots.isEmpty())
+        lapse->grabWindow().save(shots + QStringLiteral("/route-paint-video-at-%1.png").arg(scaleOf(lapse)));
+    QMetaObject::invokeMethod(lapse, "requestClose");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lapse.isNull() || !lapse->isVisible(); }, kWaitMs));
+    const QStringList problems = log.messages().filter(QRegularExpression(QStringLiteral("qrc:/|Binding loop")));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
 }
 
 TEST_F(DrawScreenTest, SaveAndCloseSavesThenGoesHome)

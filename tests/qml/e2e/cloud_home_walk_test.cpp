@@ -1,15 +1,23 @@
-// Cloud drafts on the home, driven from outside as a person drives them: two
-// computers signed in as the same user against the loopback API server and
-// object store. The first paints a draft and switches its sync on from the
-// cover's menu; the second finds it on its home as a cloud draft, opens it
-// (it downloads first), paints over it and saves, which sends it back up.
-// Screenshots of every step go among the artifacts.
+// Cloud drafts on the home, driven from outside as a person drives them:
+// two computers of the same user against the loopback API server and object
+// store. The first (signed in before) paints a draft and switches its sync
+// on from the cover's menu. The second signs in by phone code after the
+// server's security check, finds the draft on its home as a cloud draft,
+// opens it (it downloads first), paints over it and saves, which sends it
+// back up; then it signs out. Started again, it is told of an update,
+// downloads it and hands it to the update helper, which checks the
+// installer's signature and runs it. Screenshots of every step go among the
+// artifacts.
 #include "e2e_driver.h"
 
 #include "ApiServer.h"
 #include "DraftServer.h"
 #include "OssStore.h"
+#include "SignatureCheck.h"
+#include "controller/UpdateController.h"
 #include "helper/SettingsKeys.h"
+#include "signing_support.h"
+#include "test_files.h"
 
 #include <platform/aes_cipher.h>
 
@@ -22,8 +30,11 @@ namespace {
 
 using namespace e2e;
 
-constexpr int kUserId = 6868;
-constexpr char kToken[] = "cloud-home-walk-token-5f2c";
+// The account of the loopback server's sign-in (routes_account.py).
+constexpr int kUserId = 1024;
+constexpr char kToken[] = "tok-SECRET-1024";
+constexpr char kPhone[] = "13912345678";
+constexpr char kCode[] = "123456";
 
 inline bool near(QRgb c, QRgb want, int tolerance = 40)
 {
@@ -40,6 +51,21 @@ const QRect coverBelowBadge(firstCover.x() + 4, firstCover.y() + 40, firstCover.
 inline bool isSyncedGreen(QRgb c) { return near(c, qRgb(0x4C, 0xC3, 0x8A)); }
 inline bool isCloudBlue(QRgb c) { return near(c, qRgb(0x00, 0xA2, 0xFF)); }
 
+// The installer the update brings: a script that notes the switches it was
+// started with in its folder.
+constexpr char kInstaller[] = "#!/bin/sh\nprintf '%s\\n' \"$@\" > installed.txt\n";
+
+// The box around the pixels that pass the test; empty when none does.
+QRect boxOf(const QImage& image, const PixelTest& test)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (test(image.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
 class EndToEndCloudHome : public EndToEndTest {
 protected:
     void SetUp() override
@@ -49,11 +75,16 @@ protected:
         ASSERT_TRUE(m_api.start(&error)) << error.toStdString();
         ASSERT_TRUE(m_oss.start(m_api, &error)) << error.toStdString();
         ASSERT_TRUE(m_drafts.reset());
+        // No update to tell of until the last start; the first code asked
+        // for needs the security check.
+        ASSERT_TRUE(m_api.script({{"path", "/api/update/checkUpdate"},
+                                  {"json", QJsonObject{{"status", 1}, {"data", QJsonValue()}, {"msg", ""}}}}));
+        ASSERT_TRUE(account::askForTheCheck(m_api));
     }
 
-    // A computer of its own below the test's home, signed in as it was
-    // left by an earlier sign-in, pointed at the loopback servers.
-    void useComputer(const QString& name)
+    // A computer of its own below the test's home, pointed at the loopback
+    // servers; signed in as an earlier sign-in left it, or signed out.
+    void useComputer(const QString& name, bool signedIn)
     {
         const QString home = m_home.filePath(name);
         ASSERT_TRUE(QDir().mkpath(home));
@@ -72,8 +103,10 @@ protected:
         QSettings settings(root + QStringLiteral("/config/orvina.ini"), QSettings::IniFormat);
         settings.setValue(QStringLiteral("logLevel"), QStringLiteral("3"));
         settings.setValue(QStringLiteral("apiBaseUrl"), m_api.baseUrl());
+        settings.setValue(QStringLiteral("h5BaseUrl"), m_api.baseUrl());
         settings.setValue(QStringLiteral("ossEndpoint"), m_oss.store().endpoint());
-        settings.setValue(QStringLiteral("user"), QString::fromLatin1(cipher.toBase64()));
+        if (signedIn)
+            settings.setValue(QStringLiteral("user"), QString::fromLatin1(cipher.toBase64()));
         settings.sync();
         ASSERT_EQ(settings.status(), QSettings::NoError);
         m_env = orv::test::programEnvironment(home);
@@ -143,17 +176,40 @@ protected:
     {
         click(homeWin, home::closeButton(homeWin.rect));
         ASSERT_TRUE(waitFor(step, [&] { return m_program.state() == QProcess::NotRunning; }));
+        checkOutputs();
+    }
+
+    // No QML problem in the run's output and log, and nothing secret or
+    // typed by the person in any log or output below the test's home.
+    void checkOutputs()
+    {
         // Known and left for now: a cloud cover asked for before its link
-        // can be made is refused once by the cover provider.
+        // can be made is refused once by the cover provider. Qt's web engine
+        // module says the other of some of its own types when the check's
+        // page loads.
         QStringList warnings = qmlWarnings();
-        warnings.removeIf([](const QString& line) { return line.contains(QLatin1String("Draft cover URL is empty")); });
+        warnings.removeIf([](const QString& line) {
+            return line.contains(QLatin1String("Draft cover URL is empty")) ||
+                   line.contains(QLatin1String("is neither a QObject"));
+        });
         EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
-        // The session's token is the user's secret: no log line holds it.
-        for (const QString& path : logFiles() + QStringList{m_home.filePath(QStringLiteral("stderr.txt"))}) {
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly))
-                EXPECT_FALSE(file.readAll().contains(kToken)) << path.toStdString();
+        const QStringList leaked = leaks(m_home.path(), {QString::fromLatin1(kToken), QString::fromLatin1(kPhone),
+                                                         QString::fromLatin1(kCode),
+                                                         QString::fromLatin1(account::kCheckTicket)});
+        EXPECT_TRUE(leaked.isEmpty()) << leaked.join(QLatin1Char('\n')).toStdString();
+    }
+
+    // The helper's log of its one session below this computer's home.
+    QString helperLog() const
+    {
+        QDirIterator it(m_computer, {QString::fromLatin1(UpdateController::kLogFileName)}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.contains(QLatin1String(UpdateController::kSessionsFolder)))
+                return path;
         }
+        return {};
     }
 
     orv::test::ApiServer m_api;
@@ -162,13 +218,10 @@ protected:
     QString m_computer;
 };
 
-// Off until mended: with the market's and the update's windows beside it,
-// the walk stops after its first Ctrl+S, where the draw screen still asks
-// to save before going back.
-TEST_F(EndToEndCloudHome, DISABLED_DraftSyncedOnOneComputerOpensOnAnotherPaintsAndSyncsBack)
+TEST_F(EndToEndCloudHome, SignedInByCodeOpensACloudDraftSyncsItBackSignsOutAndUpdates)
 {
     // ---- The first computer: a new draft, painted, saved, synced. ----
-    useComputer(QStringLiteral("first"));
+    useComputer(QStringLiteral("first"), true);
     start();
     ASSERT_TRUE(m_program.waitForStarted(kStartMs)) << m_program.errorString().toStdString();
     std::optional<ProgramWindow> homeWin;
@@ -219,50 +272,164 @@ TEST_F(EndToEndCloudHome, DISABLED_DraftSyncedOnOneComputerOpensOnAnotherPaintsA
     keys(*homeWin, QStringList(8, QStringLiteral("Down")) << QStringLiteral("Return"));
     // Registered on the server only once all its files are in the store.
     ASSERT_TRUE(waitFor(QStringLiteral("c08-synced"), [&] { return serverVersion() == 1 && serverFilesStored(); }));
-    ASSERT_TRUE(waitFor(QStringLiteral("c08-synced"),
-                        [&] { return countIf(grabIn(*homeWin, firstBadge), isSyncedGreen) > 15; }));
+    // The cover keeps the picture while the badge says it is synced.
+    ASSERT_TRUE(waitFor(QStringLiteral("c08-synced"), [&] {
+        return countIf(grabIn(*homeWin, firstBadge), isSyncedGreen) > 15 &&
+               countIf(grabIn(*homeWin, coverBelowBadge), isDark) > 20;
+    }));
     shot(QStringLiteral("c08-synced"), *homeWin);
     closeAndCheck(*homeWin, QStringLiteral("c09-closed"));
 
-    // ---- The second computer: the draft is in the cloud only. ----
-    useComputer(QStringLiteral("second"));
+    // ---- The second computer: signed out, it signs in by phone code. ----
+    useComputer(QStringLiteral("second"), false);
+    const qsizetype listsAsked = m_api.requests(QStringLiteral("/api/draft/info")).size();
     start();
     ASSERT_TRUE(m_program.waitForStarted(kStartMs)) << m_program.errorString().toStdString();
-    ASSERT_TRUE(waitFor(QStringLiteral("c10-cloud-draft"), [&] { return (homeWin = homeWindow()).has_value(); },
+    ASSERT_TRUE(waitFor(QStringLiteral("c10-signed-out"), [&] { return (homeWin = homeWindow()).has_value(); },
                         kStartMs));
-    // Its badge says it is in the cloud.
-    ASSERT_TRUE(waitFor(QStringLiteral("c10-cloud-draft"),
+    const QRect accountArea = account::area(homeWin->rect);
+    ASSERT_TRUE(waitFor(QStringLiteral("c10-signed-out"), [&] {
+        const QImage bar = grabIn(*homeWin, accountArea);
+        return countIf(bar, [&](QRgb c) { return c != bar.pixel(0, 0); }) > 200;
+    }));
+    const QImage signedOut = grabIn(*homeWin, accountArea);
+    shot(QStringLiteral("c10-signed-out"), *homeWin);
+    EXPECT_EQ(m_api.requests(QStringLiteral("/api/draft/info")).size(), listsAsked) << "signed out, no cloud is asked";
+
+    std::optional<ProgramWindow> login = openSignIn(*homeWin, QStringLiteral("c11-sign-in"));
+    ASSERT_TRUE(login.has_value());
+    shot(QStringLiteral("c11-sign-in"), *login);
+    ASSERT_TRUE(askCodeThroughTheCheck(m_api, *login, QString::fromLatin1(kPhone), QStringLiteral("c12-check")));
+    shot(QStringLiteral("c13-code-sent"), *login);
+    enterCode(*login, QString::fromLatin1(kCode));
+    ASSERT_TRUE(waitFor(QStringLiteral("c14-signed-in"), [&] { return !namedWindow(QStringLiteral("Sign in")).has_value(); }));
+    // The top bar shows the user, the home their draft in the cloud.
+    ASSERT_TRUE(waitFor(QStringLiteral("c14-signed-in"),
+                        [&] { return differingPixels(grabIn(*homeWin, accountArea), signedOut, 24) > 100; }));
+    ASSERT_TRUE(waitFor(QStringLiteral("c14-signed-in"),
                         [&] { return countIf(grabIn(*homeWin, firstBadge), isCloudBlue) > 15; }));
-    shot(QStringLiteral("c10-cloud-draft"), *homeWin);
+    shot(QStringLiteral("c14-signed-in"), *homeWin);
     EXPECT_TRUE(computerDraftFolder().isEmpty()) << "nothing is downloaded before it is asked for";
 
     // A click downloads it, then opens it with the first computer's stroke
     // in place.
     click(*homeWin, coverBelowBadge.center());
-    ASSERT_TRUE(waitFor(QStringLiteral("c11-opened"), [&] { return (drawWin = drawWindow()).has_value(); }));
+    ASSERT_TRUE(waitFor(QStringLiteral("c15-opened"), [&] { return (drawWin = drawWindow()).has_value(); }));
     moveTo(*drawWin, draw::restingPoint);
-    ASSERT_TRUE(waitFor(QStringLiteral("c11-opened"), [&] {
+    ASSERT_TRUE(waitFor(QStringLiteral("c15-opened"), [&] {
         return shareOf(grabIn(*drawWin, draw::firstCovers), isDark) > 0.95 &&
                shareOf(grabIn(*drawWin, draw::busyCard), isPaper) == 1.0;
     }));
-    shot(QStringLiteral("c11-opened"), *drawWin);
+    shot(QStringLiteral("c15-opened"), *drawWin);
 
     // A second stroke across the first.
     drag(*drawWin, draw::secondFrom, draw::secondTo);
     moveTo(*drawWin, draw::restingPoint);
-    ASSERT_TRUE(waitFor(QStringLiteral("c12-stroke"),
+    ASSERT_TRUE(waitFor(QStringLiteral("c16-stroke"),
                         [&] { return shareOf(grabIn(*drawWin, draw::secondCovers), isDark) > 0.95; }));
-    shot(QStringLiteral("c12-stroke"), *drawWin);
+    shot(QStringLiteral("c16-stroke"), *drawWin);
 
     // Saving sends it up: the server's version moves on.
-    saveAndWait(*drawWin, QStringLiteral("c13-saved"));
-    ASSERT_TRUE(waitFor(QStringLiteral("c14-synced-again"), [&] { return serverVersion() == 2 && serverFilesStored(); }));
-    homeWin = backHome(*drawWin, QStringLiteral("c14-synced-again"));
+    saveAndWait(*drawWin, QStringLiteral("c17-saved"));
+    ASSERT_TRUE(waitFor(QStringLiteral("c18-synced-again"), [&] { return serverVersion() == 2 && serverFilesStored(); }));
+    homeWin = backHome(*drawWin, QStringLiteral("c18-synced-again"));
     ASSERT_TRUE(homeWin.has_value());
-    ASSERT_TRUE(waitFor(QStringLiteral("c14-synced-again"),
-                        [&] { return countIf(grabIn(*homeWin, firstBadge), isSyncedGreen) > 15; }));
-    shot(QStringLiteral("c14-synced-again"), *homeWin);
-    closeAndCheck(*homeWin, QStringLiteral("c15-closed"));
+    ASSERT_TRUE(waitFor(QStringLiteral("c18-synced-again"), [&] {
+        return countIf(grabIn(*homeWin, firstBadge), isSyncedGreen) > 15 &&
+               countIf(grabIn(*homeWin, coverBelowBadge), isDark) > 20;
+    }));
+    shot(QStringLiteral("c18-synced-again"), *homeWin);
+
+    // Signed out from the account's menu: the sign-in button is back, the
+    // draft stays on this computer without its cloud badge.
+    ASSERT_TRUE(fromAccountMenu(*homeWin, 2, QStringLiteral("c19-account-menu")));
+    // Without the cloud bar the covers sit higher.
+    ASSERT_TRUE(waitFor(QStringLiteral("c20-signed-out"), [&] {
+        return differingPixels(grabIn(*homeWin, accountArea), signedOut, 24) < 40 &&
+               countIf(grabIn(*homeWin, home::firstCover), isDark) > 20 &&
+               countIf(grabIn(*homeWin, home::firstCover.adjusted(-8, -8, 0, 0)), isSyncedGreen) == 0;
+    }));
+    shot(QStringLiteral("c20-signed-out"), *homeWin);
+    closeAndCheck(*homeWin, QStringLiteral("c21-closed"));
+
+    // ---- Started again, it is told of an update and installs it. ----
+    const QString staging = m_home.filePath(QStringLiteral("installer/orvina_installer.exe"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(staging).absolutePath()));
+    {
+        QFile script(staging);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(kInstaller);
+    }
+    orv::test::upgrade::TestPublisher publisher{QString::fromLatin1(orv::test::upgrade::kPublisherName)};
+    ASSERT_TRUE(publisher.isValid());
+    ASSERT_TRUE(publisher.signFile(staging));
+    const QString certificate = m_home.filePath(QStringLiteral("installer/publisher.pem"));
+    ASSERT_TRUE(publisher.writeCertificatePem(certificate));
+    const QByteArray installer = orv::test::readFile(staging);
+    ASSERT_TRUE(m_api.serveFile(QStringLiteral("/files/orvina_installer.exe"), installer));
+    ASSERT_TRUE(m_api.serveFile(QStringLiteral("/files/orvina_installer.exe.p7s"),
+                                orv::test::readFile(staging + QStringLiteral(".p7s"))));
+    ASSERT_TRUE(m_api.script({{"path", "/api/update/checkUpdate"},
+                              {"json", QJsonObject{{"status", 1},
+                                                   {"data", QJsonValue()},
+                                                   {"msg", ""},
+                                                   {"update_ver_code", 463},
+                                                   {"update_ver_name", "3.4.7"},
+                                                   {"update_content", QStringLiteral("修复 & 改进")},
+                                                   {"update_url", m_api.url(QStringLiteral("/files/orvina_installer.exe"))},
+                                                   {"update_force", false},
+                                                   {"update_show_ignore", true}}}}));
+    // The helper trusts the publisher the test made.
+    m_env.insert(QString::fromLatin1(orv::upgrade::kPublisherCertificateSetting), certificate);
+    start();
+    ASSERT_TRUE(m_program.waitForStarted(kStartMs)) << m_program.errorString().toStdString();
+    std::optional<ProgramWindow> updateWin;
+    ASSERT_TRUE(waitFor(QStringLiteral("c22-update-offered"),
+                        [&] { return (updateWin = namedWindow(QStringLiteral("Update Orvina"))).has_value(); },
+                        kStartMs));
+    // "Update now", the window's one blue button, once it is drawn.
+    QRect updateButton;
+    ASSERT_TRUE(waitFor(QStringLiteral("c22-update-offered"), [&] {
+        updateButton = boxOf(grab(updateWin->rect), isCloudBlue);
+        return updateButton.width() > 40 && updateButton.height() > 16;
+    }));
+    const QImage offered = grab(updateWin->rect);
+    shot(QStringLiteral("c22-update-offered"), *updateWin);
+
+    // The download runs, the helper takes the installer, and Orvina ends
+    // for it; what showed last before that is kept.
+    click(*updateWin, updateButton.center());
+    QImage last = offered;
+    ASSERT_TRUE(waitFor(QStringLiteral("c23-downloaded"), [&] {
+        if (m_program.state() == QProcess::NotRunning)
+            return true;
+        const QImage now = grab(updateWin->rect);
+        if (differingPixels(now, offered, 24) > 200)
+            last = now;
+        return false;
+    }));
+    saveShot(QStringLiteral("c23-downloading"), last);
+    EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_program.exitCode(), 0);
+    const QString downloaded = m_computer + QStringLiteral("/data/download/orvina_installer.exe");
+    EXPECT_EQ(orv::test::readFile(downloaded), installer);
+    EXPECT_EQ(m_api.requests(QStringLiteral("/files/orvina_installer.exe.p7s")).size(), 1);
+
+    // The helper checked the signature, waited for Orvina to end and ran
+    // the installer with its switches; the built Orvina carries no
+    // signature, so it is not started again.
+    QString log;
+    ASSERT_TRUE(waitFor(QStringLiteral("c24-helper"), [&] {
+        log = QString::fromUtf8(orv::test::readFile(helperLog()));
+        return log.contains(QLatin1String("state=error"));
+    })) << log.toStdString();
+    for (const char* state : {"state=ready", "state=parent_exited", "state=installer_finished exitCode=0",
+                              "application_signature_invalid"})
+        EXPECT_TRUE(log.contains(QLatin1String(state))) << state << "\n" << log.toStdString();
+    const QString switches = QString::fromUtf8(
+        orv::test::readFile(QFileInfo(downloaded).absolutePath() + QStringLiteral("/installed.txt")));
+    EXPECT_TRUE(switches.startsWith(QStringLiteral("/SILENT\n/NOCLOSEAPPLICATIONS\n"))) << switches.toStdString();
+    checkOutputs();
 }
 
 } // namespace

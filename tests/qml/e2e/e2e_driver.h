@@ -3,6 +3,7 @@
 // Drives the real program from outside as a person does: X input events
 // through xdotool, the screen read back from the display, the output and
 // log checked for QML problems. Shared by the end-to-end walks.
+#include "ApiServer.h"
 #include "program_env.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +163,44 @@ const QRect busyCard(540, 92, 360, 90);
 const QRect noticeBand(150, 64, 950, 240);
 } // namespace draw
 
+// The account in the home's top bar and the sign-in window.
+namespace account {
+// Just left of the settings button, in the row below the 32 px title bar.
+inline QPoint button(const QRect& window) { return {window.width() - 76, 64}; }
+inline QRect area(const QRect& window) { return {window.width() - 260, 40, 250, 48}; }
+// The account's menu below the button, and its entries: 40 px rows, a
+// separator of 13 px before the third ("Sign out").
+inline QRect menuArea(const QRect& window) { return {button(window).x() - 40, 84, 80, 120}; }
+inline QPoint menuEntry(const QRect& window, int row) { return {button(window).x(), 48 + 32 + 40 * row + (row >= 2 ? 13 : 0) + 20}; }
+// Where the sign-in window says what went wrong.
+const QRect messageLine(32, 244, 356, 28);
+// The "Password" choice at the right of the two ways to sign in.
+const QPoint passwordChoice(307, 117);
+
+// The check a person passes: one large button that goes on to the ticket.
+constexpr char kCheckPage[] = R"(<!doctype html>
+<html><head><meta charset="utf-8"><title>check</title>
+<style>html,body{margin:0;height:100%;background:#22aa77}
+button{display:block;width:100%;height:100%;border:0;background:#22aa77;color:#fff;font-size:28px}</style>
+</head><body><button onclick="location.href='/captcha/done?rid=ticket-42'">I am a person</button></body></html>)";
+constexpr char kCheckTicket[] = "ticket-42";
+
+inline bool isCheckGreen(QRgb c) { return qAbs(qRed(c) - 0x22) < 24 && qAbs(qGreen(c) - 0xaa) < 24 && qAbs(qBlue(c) - 0x77) < 24; }
+// The red of a message that says what went wrong.
+inline bool isDanger(QRgb c) { return qAbs(qRed(c) - 0xF0) < 40 && qAbs(qGreen(c) - 0x60) < 40 && qAbs(qBlue(c) - 0x5A) < 40; }
+
+// The server serves the check's pages and asks for the check before the
+// first code it sends.
+inline bool askForTheCheck(orv::test::ApiServer& api)
+{
+    const QJsonObject html{{QStringLiteral("Content-Type"), QStringLiteral("text/html; charset=utf-8")}};
+    return api.script({{"path", "/captcha"}, {"headers", html}, {"body", QString::fromLatin1(kCheckPage)}}) &&
+           api.script({{"path", "/captcha/done"}, {"headers", html}, {"body", "<p>OK</p>"}}) &&
+           api.script({{"path", "/api/login/smsCode"}, {"times", 1},
+                       {"json", QJsonObject{{"status", 77}, {"data", QJsonValue()}, {"msg", "请完成验证"}}}});
+}
+} // namespace account
+
 class EndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -227,20 +266,29 @@ protected:
         return found;
     }
 
-    // The home is the window titled with the program's name; the drawing
-    // window carries the draft's name.
-    std::optional<ProgramWindow> homeWindow()
+    std::optional<ProgramWindow> namedWindow(const QString& title)
     {
         for (const ProgramWindow& w : visibleWindows())
-            if (w.name == QLatin1String("Orvina"))
+            if (w.name == title)
                 return w;
         return std::nullopt;
     }
 
+    // The home is the window titled with the program's name.
+    std::optional<ProgramWindow> homeWindow() { return namedWindow(QStringLiteral("Orvina")); }
+
+    // The drawing window carries the draft's name; the program's other
+    // windows have titles of their own (the update window, for one, opens
+    // at start when the server offers a newer version).
     std::optional<ProgramWindow> drawWindow()
     {
+        static const QStringList others{
+            QStringLiteral("Orvina"),          QStringLiteral("Update Orvina"),     QStringLiteral("Sign in"),
+            QStringLiteral("Security check"),  QStringLiteral("Profile"),           QStringLiteral("Bind phone number"),
+            QStringLiteral("Settings"),        QStringLiteral("Market"),            QStringLiteral("Cloud desk"),
+            QStringLiteral("Developer options"), QStringLiteral("Test tools")};
         for (const ProgramWindow& w : visibleWindows())
-            if (w.name != QLatin1String("Orvina"))
+            if (!others.contains(w.name) && !w.name.startsWith(QLatin1String("Time-lapse")))
                 return w;
         return std::nullopt;
     }
@@ -386,6 +434,88 @@ protected:
     void type(const QString& text)
     {
         xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), text});
+    }
+
+    // The sign-in window, opened from the home's account button once the
+    // top bar is drawn.
+    std::optional<ProgramWindow> openSignIn(const ProgramWindow& home, const QString& step)
+    {
+        const QRect area = account::area(home.rect);
+        if (!waitFor(step, [&] {
+                const QImage bar = grabIn(home, area);
+                return countIf(bar, [&](QRgb c) { return c != bar.pixel(0, 0); }) > 200;
+            }))
+            return std::nullopt;
+        std::optional<ProgramWindow> login;
+        actUntil(step, [&] { click(home, account::button(home.rect)); },
+                 [&] { return (login = namedWindow(QStringLiteral("Sign in"))).has_value(); });
+        return login;
+    }
+
+    // Types the phone number and asks for its code with Enter; the server
+    // asks for the check first (account::askForTheCheck), the person passes
+    // it, and the code is asked for again by itself. False when a step did
+    // not come.
+    bool askCodeThroughTheCheck(orv::test::ApiServer& api, const ProgramWindow& login, const QString& phone,
+                                const QString& step)
+    {
+        const int asked = int(api.requests(QStringLiteral("/api/login/smsCode")).size());
+        keys(login, {QStringLiteral("ctrl+a")});
+        type(phone);
+        keys(login, {QStringLiteral("Return")});
+        std::optional<ProgramWindow> check;
+        if (!waitFor(step, [&] { return (check = namedWindow(QStringLiteral("Security check"))).has_value(); }) ||
+            !waitFor(step, [&] { return shareOf(grab(check->rect), account::isCheckGreen) > 0.2; }, kStartMs))
+            return false;
+        shot(step, *check);
+        if (!actUntil(step + QStringLiteral("-passed"),
+                      [&] { click(*check, check->rect.center() - check->rect.topLeft()); },
+                      [&] { return !namedWindow(QStringLiteral("Security check")).has_value(); }))
+            return false;
+        return api.waitForRequests(QStringLiteral("/api/safe/submitRid"), 1) &&
+               api.waitForRequests(QStringLiteral("/api/login/smsCode"), asked + 2);
+    }
+
+    // Types the code and signs in with Enter.
+    void enterCode(const ProgramWindow& login, const QString& code)
+    {
+        keys(login, {QStringLiteral("ctrl+a")});
+        type(code);
+        keys(login, {QStringLiteral("Return")});
+    }
+
+    // Opens the account's menu and takes its entry in the row (0 profile,
+    // 1 phone binding, 2 sign out).
+    bool fromAccountMenu(const ProgramWindow& home, int row, const QString& step)
+    {
+        const QRect menu = account::menuArea(home.rect);
+        const QImage closed = grabIn(home, menu);
+        if (!actUntil(step, [&] { click(home, account::button(home.rect)); },
+                      [&] { return differingPixels(grabIn(home, menu), closed, 24) > 200; }))
+            return false;
+        shot(step, home);
+        click(home, account::menuEntry(home.rect, row));
+        return true;
+    }
+
+    // The logs and outputs of the run below `folder` that hold any of the texts.
+    static QStringList leaks(const QString& folder, const QStringList& texts)
+    {
+        QStringList found;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!path.endsWith(QLatin1String(".log")) && !path.endsWith(QLatin1String(".txt")))
+                continue;
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QString content = QString::fromUtf8(file.readAll());
+            for (const QString& text : texts)
+                if (!text.isEmpty() && content.contains(text))
+                    found << path + QStringLiteral(": ") + text;
+        }
+        return found;
     }
 
     // The draft's folder: the one holding its "info" record.

@@ -8,6 +8,7 @@
 #include "OssStore.h"
 #include "cloudDraft/common/CommonParams.h"
 #include "cloudDraft/manager/DraftCloudFileTaskManager.h"
+#include "cloudDraft/model/CloudFolderMaker.h"
 #include "cloudDraft/model/CloudDraftFile.h"
 
 #include <QJsonArray>
@@ -36,6 +37,8 @@ protected:
         m_user = freshUser();
         static std::once_flag follow;
         std::call_once(follow, [] {
+            // As the program's start-up does: folders become cloud records.
+            orv::app::installCloudFolderMaker();
             orv::app::CommonParams::instance()->setUserSession(UserHelper::instance());
             orv::app::CloudDraftImplManager::instance()->followSession(UserHelper::instance());
         });
@@ -175,7 +178,64 @@ protected:
                 return !serverDraft(id).isEmpty() && record && record->getRemoteDraftId() > 0
                     && record->getUploadVersion() == 0 && sync()->getCloudDraftState(id) == 2;
             },
-            kSyncMs));
+            kSyncMs))
+            << "state " << sync()->getCloudDraftState(id) << ", error " << syncError(id).toStdString();
+    }
+
+    QString syncError(const QString& draftId)
+    {
+        const orv::app::IntStringPair* error = sync()->getCloudDraftSyncError(draftId);
+        return error ? QStringLiteral("%1 %2").arg(error->getFirst()).arg(error->getSecond()) : QStringLiteral("none");
+    }
+
+    QJsonObject serverFolder(const QString& localId) { return m_drafts.folderByLocalId(m_user, localId); }
+    static qint64 idOf(const QJsonObject& record) { return qint64(record.value(QStringLiteral("id")).toDouble()); }
+
+    // The row of the folder column (and of the folder picker, which lists
+    // the same folders in the same order) that shows the folder.
+    int folderRow(const QString& name) const
+    {
+        const QVariantList entries = m_home->property("folderEntries").toList();
+        for (int i = 0; i < entries.size(); ++i)
+            if (entries.at(i).toMap().value(QStringLiteral("name")).toString() == name)
+                return i;
+        return -1;
+    }
+
+    // The entry of the folder's menu in the folder column.
+    void fromFolderMenu(const QString& folder, const QString& entry)
+    {
+        restPointer();
+        const int row = folderRow(folder);
+        ASSERT_GE(row, 0) << folder.toStdString();
+        click(QStringLiteral("folderEntry_%1").arg(row), Qt::RightButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popupOpen(QStringLiteral("folderMenu")); }, kWaitMs)) << why();
+        takeEntry(entry);
+    }
+
+    void answerName(const QString& name)
+    {
+        waitPopup(QStringLiteral("nameDialog"));
+        QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+        typeText(name);
+        click(QStringLiteral("nameAccept"));
+        waitPopup(QStringLiteral("nameDialog"), false);
+    }
+
+    void pickFolder(const QString& name)
+    {
+        waitPopup(QStringLiteral("folderPickerDialog"));
+        click(QStringLiteral("folderPickerRow_%1").arg(folderRow(name)));
+        click(QStringLiteral("folderPickerAccept"));
+        waitPopup(QStringLiteral("folderPickerDialog"), false);
+    }
+
+    DraftFolderModel* folderNamed(const QString& name) const
+    {
+        for (DraftFolderModel* folder : store->getAllDraftFolderModels())
+            if (folder->getName() == name)
+                return folder;
+        return nullptr;
     }
 
     orv::test::ApiServer m_api;
@@ -399,6 +459,115 @@ TEST_F(HomeCloudTest, ServerDownIsToldAndAFailedUploadIsRetried)
     fromMenu(0, QStringLiteral("menuCloudRetry"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return badgeText(0) == QStringLiteral("Synced"); }, kSyncMs)) << why();
     EXPECT_FALSE(serverDraft(draft->getId()).isEmpty());
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// Folder and draft changes made on the home reach the user's cloud: a
+// folder renamed, a draft renamed, a draft moved into a folder the cloud has
+// not got yet (made there first), a folder moved into another, a draft and
+// then a folder deleted with their cloud copies.
+TEST_F(HomeCloudTest, FolderAndDraftEditsReachTheCloud)
+{
+    DraftFolderModel* trip = store->createFolder(QStringLiteral("Trip"), root());
+    ASSERT_NE(trip, nullptr);
+    const QString tripId = trip->getId();
+    DraftModel* draft = newDraft(QStringLiteral("Peak"), trip);
+    ASSERT_NE(draft, nullptr);
+    const QString draftId = draft->getId();
+    returnHome();
+    signInAndList();
+    // The draft's upload makes its folder in the cloud.
+    uploadAndSettle(draft);
+    const qint64 tripOnServer = idOf(serverFolder(tripId));
+    ASSERT_GT(tripOnServer, 0);
+    ASSERT_EQ(qint64(serverDraft(draftId).value(QStringLiteral("parentId")).toDouble()), tripOnServer);
+
+    fromFolderMenu(QStringLiteral("Trip"), QStringLiteral("folderMenuRename"));
+    answerName(QStringLiteral("Journey"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return serverFolder(tripId).value(QStringLiteral("folderName")).toString() == QStringLiteral("Journey"); },
+        kSyncMs))
+        << why();
+
+    click(QStringLiteral("folderEntry_%1").arg(folderRow(QStringLiteral("Journey"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1; }, kWaitMs)) << why();
+    fromMenu(0, QStringLiteral("menuRename"));
+    answerName(QStringLiteral("Summit"));
+    // The new title goes up with the draft.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return serverDraft(draftId).value(QStringLiteral("draftName")).toString() == QStringLiteral("Summit"); },
+        kSyncMs))
+        << why();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return badgeText(0) == QStringLiteral("Synced"); }, kSyncMs)) << why();
+
+    // A folder made here is not in the cloud until a cloud draft goes in.
+    fromFolderMenu(QStringLiteral("Drafts"), QStringLiteral("folderMenuNew"));
+    answerName(QStringLiteral("Archive"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return folderNamed(QStringLiteral("Archive")) != nullptr; }, kWaitMs));
+    const QString archiveId = folderNamed(QStringLiteral("Archive"))->getId();
+    EXPECT_TRUE(serverFolder(archiveId).isEmpty());
+    fromMenu(0, QStringLiteral("menuMove"));
+    pickFolder(QStringLiteral("Archive"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idOf(serverFolder(archiveId)) > 0; }, kSyncMs)) << why();
+    const qint64 archiveOnServer = idOf(serverFolder(archiveId));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return qint64(serverDraft(draftId).value(QStringLiteral("parentId")).toDouble()) == archiveOnServer; },
+        kSyncMs))
+        << why();
+    EXPECT_EQ(serverFolder(archiveId).value(QStringLiteral("folderName")).toString(), QStringLiteral("Archive"));
+    // The draft shows once, in its new folder, and is still synced there.
+    EXPECT_EQ(coverCount(), 0) << why();
+    click(QStringLiteral("folderEntry_%1").arg(folderRow(QStringLiteral("Archive"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1 && badgeText(0) == QStringLiteral("Synced"); }, kWaitMs))
+        << why();
+
+    fromFolderMenu(QStringLiteral("Journey"), QStringLiteral("folderMenuMove"));
+    pickFolder(QStringLiteral("Archive"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return qint64(serverFolder(tripId).value(QStringLiteral("parentId")).toDouble()) == archiveOnServer; },
+        kSyncMs))
+        << why();
+
+    // To the recycle bin, and out of the cloud as well.
+    fromMenu(0, QStringLiteral("menuDelete"));
+    waitPopup(QStringLiteral("messageDialog"));
+    click(QStringLiteral("messageOther"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return serverDraft(draftId).isEmpty(); }, kSyncMs)) << why();
+    EXPECT_EQ(namesIn(bin()), QStringList{QStringLiteral("Summit")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 0; }, kWaitMs)) << why();
+
+    fromFolderMenu(QStringLiteral("Archive"), QStringLiteral("folderMenuDelete"));
+    waitPopup(QStringLiteral("messageDialog"));
+    click(QStringLiteral("messageOther"));
+    // The folder below it goes with it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_drafts.folders(m_user).isEmpty(); }, kSyncMs)) << why();
+    EXPECT_EQ(folderNamed(QStringLiteral("Archive")), nullptr);
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// Deleted here with its cloud copy kept: the draft goes to the recycle bin,
+// the cloud keeps it, and the home shows it as a draft in the cloud.
+TEST_F(HomeCloudTest, ADraftDeletedHereCanStayInTheCloud)
+{
+    DraftModel* draft = newDraft(QStringLiteral("Moor"));
+    ASSERT_NE(draft, nullptr);
+    const QString draftId = draft->getId();
+    returnHome();
+    signInAndList();
+    uploadAndSettle(draft);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return badgeText(0) == QStringLiteral("Synced"); }, kWaitMs)) << why();
+
+    fromMenu(0, QStringLiteral("menuDelete"));
+    waitPopup(QStringLiteral("messageDialog"));
+    EXPECT_TRUE(messageText().contains(QStringLiteral("cloud"))) << messageText().toStdString();
+    saveShot(QStringLiteral("cloud-delete-choice.png"));
+    click(QStringLiteral("messageAccept"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return namesIn(bin()) == QStringList{QStringLiteral("Moor")}; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1 && badgeText(0) == QStringLiteral("Cloud"); }, kWaitMs))
+        << why();
+    EXPECT_FALSE(serverDraft(draftId).isEmpty());
+    // Nothing was asked of the server for it.
+    EXPECT_TRUE(m_api.requests(QStringLiteral("/api/draft/delDraftV2")).isEmpty());
     EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
 }
 

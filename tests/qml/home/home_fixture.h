@@ -8,6 +8,7 @@
 #include "cloudDraft/manager/CloudDraftImplManager.h"
 #include "cloudDraft/model/CloudDraft.h"
 #include "component/DraftFolderModel.h"
+#include "helper/AppInfo.h"
 #include "helper/UserHelper.h"
 #include "main/QmlRegistration.h"
 #include "main/qml_test_util.h"
@@ -82,6 +83,11 @@ protected:
         file.write(kDrawStub);
         file.close();
 
+        // The main window asks for an update as it opens: the ask goes to
+        // a closed port here, never to the world outside, where a lookup
+        // that does not end would hold the process at exit.
+        m_keptBase = AppInfo::instance()->baseUrl();
+        AppInfo::instance()->setBaseUrl(QStringLiteral("http://127.0.0.1:9"));
         m_log = std::make_unique<orv::test::WarningLog>();
         m_engine = std::make_unique<QQmlEngine>();
         orv::app::setupQmlEngine(*m_engine, orv::app::StartMode::Normal);
@@ -108,6 +114,7 @@ protected:
         m_driver.reset();
         m_engine.reset();
         m_log.reset();
+        AppInfo::instance()->setBaseUrl(m_keptBase);
         DraftStoreTest::TearDown();
     }
 
@@ -270,6 +277,7 @@ protected:
     }
 
     QTemporaryDir m_files;
+    QString m_keptBase;
     std::unique_ptr<orv::test::WarningLog> m_log;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QObject> m_driver;

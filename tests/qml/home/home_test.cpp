@@ -397,6 +397,32 @@ TEST_F(HomeScreenTest, FoldersNestRenameMoveAndGoToTheBinAndBack)
     EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
 }
 
+// The home opens at the run's scale (100 %, and 200 % in a run of its own)
+// with its folder column, top bar and covers, and its new-canvas dialog
+// opens over it, without a QML warning, binding loop or missing file.
+TEST_F(HomeScreenTest, OpensWithoutAQmlProblemAtTheRunsScale)
+{
+    const QString wanted = qEnvironmentVariable("ORV_TEST_SCALE_FACTOR");
+    if (!wanted.isEmpty())
+        EXPECT_DOUBLE_EQ(m_window->devicePixelRatio(), wanted.toDouble());
+    ASSERT_NE(newDraft(QStringLiteral("Scaled")), nullptr);
+    orv::test::callQml(m_home, "refresh");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1; }, kWaitMs));
+    for (const char* name : {"folderTree", "newFolderButton", "recycleBinEntry", "newCanvasButton", "importButton",
+                             "settingsButton", "draftCover_0"})
+        EXPECT_NE(shownItem(QString::fromLatin1(name)), nullptr) << name;
+    const int scale = qRound(m_window->devicePixelRatio() * 100);
+    saveShot(QStringLiteral("home-at-%1.png").arg(scale));
+    click(QStringLiteral("newCanvasButton"));
+    waitPopup(QStringLiteral("newCanvasDialog"));
+    saveShot(QStringLiteral("new-canvas-at-%1.png").arg(scale));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    waitPopup(QStringLiteral("newCanvasDialog"), false);
+    QStringList problems = screenWarnings();
+    problems << m_log->messages().filter(QStringLiteral("Binding loop"));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(HomeScreenTest, CoverShowsTheDraftsPicture)
 {
     DraftModel* draft = newDraft(QStringLiteral("Red"));
@@ -667,23 +693,26 @@ TEST_F(HomeScreenTest, CloudDraftOfTheSignedInUserShowsBesideLocalOnes)
     ASSERT_TRUE(QTest::qWaitFor([&] { return coverName(0) == QStringLiteral("云端草稿"); }, kWaitMs));
     EXPECT_EQ(coverName(1), QStringLiteral("Local"));
 
-    // The grid may make its cover tiles anew while the list settles: the
-    // first tile's picture is looked up afresh each time.
-    const auto firstCoverImage = [&]() -> QQuickItem* {
+    // The list is read again when the cloud's answer comes (here: that the
+    // server cannot be reached), which makes new tiles: the cover is looked
+    // up afresh each time.
+    const auto coverImage = [&]() -> QQuickItem* {
         QQuickItem* tile = item(QStringLiteral("draftCover_0"));
         return tile ? tile->findChild<QQuickItem*>(QStringLiteral("coverImage")) : nullptr;
     };
-    ASSERT_NE(firstCoverImage(), nullptr);
+    ASSERT_NE(coverImage(), nullptr);
     // QML writes the provider's name in lower case.
-    const QString source = firstCoverImage()->property("source").toString();
+    const QString source = coverImage()->property("source").toString();
     EXPECT_TRUE(source.startsWith(QStringLiteral("image://draftcoverimage/"), Qt::CaseInsensitive))
         << source.toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        QQuickItem* cover = firstCoverImage();
-        return cover && cover->property("status").toInt() == 1;
-    }, kWaitMs)) << source.toStdString();
-    QQuickItem* cover = firstCoverImage();
-    ASSERT_NE(cover, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QQuickItem* cover = coverImage();
+            return cover && cover->property("status").toInt() == 1;
+        },
+        kWaitMs))
+        << source.toStdString();
+    QQuickItem* cover = coverImage();
     const QPointF middle = cover->mapToScene(QPointF(cover->width() / 2, cover->height() / 2));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const QImage shot = m_window->grabWindow();

@@ -13,6 +13,7 @@
 
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QRegularExpression>
 
 #include <vector>
 
@@ -290,6 +291,51 @@ TEST(FixDataWindow, ShowsTheOutcomeOfTheRepairWithTheButtonThatFits)
             ASSERT_TRUE(ui.waitFor([&] { return !screen.codes.empty(); }));
             EXPECT_EQ(screen.codes, c.codes);
         }
+    }
+}
+
+// Each window of crash-prompt mode opens at the run's scale (100 %, and
+// 200 % in a run of its own) without a QML warning, binding loop or missing
+// file, shows its own items and, when it works on the data, ends its work.
+TEST(CrashModeWindows, EachOpensWithoutAQmlProblemAtTheRunsScale)
+{
+    struct Case {
+        const char* route;
+        bool withReport;
+        const char* shown;
+        const char* phase; // the end of its work; empty when it has none
+    };
+    const std::vector<Case> cases = {
+        {"/", false, "continueButton", ""},
+        {"/crash", true, "sendReportButton", ""},
+        {"/folderTransfer", false, "transferProgress", "done"},
+        {"/fixData", false, "fixIcon", "failed"},
+    };
+    const QString wanted = qEnvironmentVariable("ORV_TEST_SCALE_FACTOR");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        SettingsSandbox box;
+        ASSERT_TRUE(orv::test::fillDataRoot(box.defaultRoot()));
+        auto settings = box.start();
+        QVariantMap argument;
+        if (c.withReport)
+            argument.insert("crashFilePath", makeDump(*settings));
+        if (QString::fromLatin1(c.route) == "/folderTransfer")
+            argument.insert("newFolder", box.path("chosen"));
+        orv::test::WarningLog log;
+        Screen screen(*settings, c.route, argument);
+        ASSERT_TRUE(screen.exposed());
+        ScreenDriver& ui = screen.driver;
+        if (*c.phase)
+            ASSERT_TRUE(screen.waitPhase(c.phase));
+        EXPECT_TRUE(ui.waitShows(c.shown)) << c.shown;
+        if (!wanted.isEmpty())
+            EXPECT_DOUBLE_EQ(ui.window->devicePixelRatio(), wanted.toDouble());
+        ui.screenshot(QStringLiteral("crash-mode%1-at-%2")
+                          .arg(QString::fromLatin1(c.route).replace('/', '-'))
+                          .arg(qRound(ui.window->devicePixelRatio() * 100)));
+        const QStringList problems = log.messages().filter(QRegularExpression("qrc:/|Binding loop"));
+        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
     }
 }
 

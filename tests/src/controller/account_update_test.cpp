@@ -182,6 +182,9 @@ TEST_F(AccountUpdate, HelperRunsFromItsSessionWithTheSixNamedArguments)
     EXPECT_FALSE(sessionId.contains('{'));
     const QString sessionDir = sessionsRoot() + "/" + sessionId;
 
+    // Downloaded as data, the installer may now be run by its owner.
+    EXPECT_TRUE(QFileInfo(m_installer).permissions().testFlag(QFileDevice::ExeOwner));
+
     // The helper that ran is the copy in the session folder, started there.
     EXPECT_TRUE(QFileInfo(sessionDir + "/" + UpdateController::helperFileName()).isFile());
     EXPECT_EQ(orv::test::readFile(sessionDir + "/" + UpdateController::helperFileName()),
