@@ -303,14 +303,15 @@ void NetDownloadRun::run()
         QMetaObject::Connection boundConnection;
         if (QObject* target = m_params->_target.data())
             boundConnection = QObject::connect(target, &QObject::destroyed, r, abort, Qt::QueuedConnection);
-        const QMetaObject::Connection quitConnection = QObject::connect(
-            QCoreApplication::instance(), &QCoreApplication::aboutToQuit, r, abort, Qt::QueuedConnection);
-        if (callerGone())
-            abort();
-        if (!r->isFinished())
-            loop.exec();
+        {
+            // Only while waiting: a retry drops the reply before its pause.
+            const ReplyWatch watch(r, abort);
+            if (callerGone())
+                abort();
+            if (!r->isFinished())
+                loop.exec();
+        }
         QObject::disconnect(boundConnection);
-        QObject::disconnect(quitConnection);
         // Bytes that arrived with the end of the reply.
         if (r->bytesAvailable() > 0)
             onChunk(a);

@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <functional>
+
 class Network;
 class NetworkParams;
 class QNetworkAccessManager;
@@ -40,5 +42,20 @@ QString maskedErrorText(QString text, const QUrl& url);
 void logRequestStart(const Network* client, const QNetworkRequest& request, const NetworkParams* params,
                      const QUrl& url);
 void logRequestEnd(const Network* client, const NetworkParams* params, const QUrl& url, const QString& result);
+
+// Keeps a reply that a pool thread waits for within reach of the end of the
+// application: when it quits, and when its object begins to go, abort runs
+// on the reply's thread. Once the object is gone no thread gets events any
+// more, so a reply still waited for then would never end, and the object's
+// end waits for the pool's threads without a deadline. Made on the reply's
+// thread after the reply, and gone before it; made while the object goes,
+// it aborts the reply at once.
+class ReplyWatch {
+public:
+    ReplyWatch(QNetworkReply* reply, std::function<void()> abort);
+    ~ReplyWatch();
+    ReplyWatch(const ReplyWatch&) = delete;
+    ReplyWatch& operator=(const ReplyWatch&) = delete;
+};
 
 } // namespace orv::net

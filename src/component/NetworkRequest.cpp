@@ -392,8 +392,7 @@ void NetRequestRun::run()
         QMetaObject::Connection boundConnection;
         if (QObject* target = m_params->_target.data())
             boundConnection = QObject::connect(target, &QObject::destroyed, r, abort, Qt::QueuedConnection);
-        const QMetaObject::Connection quitConnection = QObject::connect(
-            QCoreApplication::instance(), &QCoreApplication::aboutToQuit, r, abort, Qt::QueuedConnection);
+        const ReplyWatch watch(r, abort);
         // A target destroyed before the connection was made ends it too.
         if (wasBound && m_params->_target.isNull())
             abort();
@@ -416,7 +415,6 @@ void NetRequestRun::run()
         if (!r->isFinished())
             loop.exec();
         QObject::disconnect(boundConnection);
-        QObject::disconnect(quitConnection);
 
         if (aborted)
             break; // The caller went away: finish alone.
