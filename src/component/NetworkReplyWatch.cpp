@@ -12,8 +12,7 @@ namespace orv::net {
 
 namespace {
 
-// How long the start of the application object's end waits for the aborted
-// replies' threads to let them go.
+// How long the start of the application object's end waits for the runs.
 constexpr int kWatchEndWaitMs = 10000;
 
 struct WatchedReply {
@@ -21,57 +20,58 @@ struct WatchedReply {
     std::function<void()> abort;
 };
 
-struct ReplyWatches {
+struct RunWatches {
     QMutex mutex;
     QWaitCondition emptied;
-    QHash<const ReplyWatch*, WatchedReply> replies;
+    QHash<const RunWatch*, WatchedReply> runs;
     // The application object whose quit and end are followed; a new one
     // (at any address) is followed once this one is gone.
     QPointer<QCoreApplication> hookedApp;
     bool ending = false;
 };
 
-ReplyWatches& replyWatches()
+RunWatches& runWatches()
 {
-    static ReplyWatches watches;
+    static RunWatches watches;
     return watches;
 }
 
-// Queued to each reply's own thread; call with the lock held, which keeps
-// every reply alive.
-void abortWatchedLocked(ReplyWatches& w)
+// Queued to each waited reply's own thread; call with the lock held, which
+// keeps every reply alive.
+void abortWatchedLocked(RunWatches& w)
 {
-    for (const WatchedReply& watched : std::as_const(w.replies))
-        QMetaObject::invokeMethod(watched.reply, watched.abort, Qt::QueuedConnection);
+    for (const WatchedReply& watched : std::as_const(w.runs)) {
+        if (watched.reply)
+            QMetaObject::invokeMethod(watched.reply, watched.abort, Qt::QueuedConnection);
+    }
 }
 
 void watchesOnQuit()
 {
-    ReplyWatches& w = replyWatches();
+    RunWatches& w = runWatches();
     QMutexLocker lock(&w.mutex);
     abortWatchedLocked(w);
 }
 
 // A post routine: the application object runs it first thing in its end,
-// while events still reach every thread, and waits for nothing after it but
-// the pool's threads.
+// while events still reach every thread.
 void watchesOnAppEnd()
 {
-    ReplyWatches& w = replyWatches();
+    RunWatches& w = runWatches();
     QMutexLocker lock(&w.mutex);
     w.ending = true;
     abortWatchedLocked(w);
     const QDeadlineTimer deadline(kWatchEndWaitMs);
-    while (!w.replies.isEmpty()) {
+    while (!w.runs.isEmpty()) {
         if (!w.emptied.wait(&w.mutex, deadline))
             break;
     }
-    if (!w.replies.isEmpty())
-        qWarning("Network: %d replies still waited for as the application ends", int(w.replies.size()));
+    if (!w.runs.isEmpty())
+        qWarning("Network: %d requests still running as the application ends", int(w.runs.size()));
 }
 
 // Follows the current application object; call with the lock held.
-void hookAppLocked(ReplyWatches& w)
+void hookAppLocked(RunWatches& w)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || app == w.hookedApp)
@@ -84,27 +84,60 @@ void hookAppLocked(ReplyWatches& w)
 
 } // namespace
 
-ReplyWatch::ReplyWatch(QNetworkReply* reply, std::function<void()> abort)
+RunWatch::RunWatch()
 {
-    ReplyWatches& w = replyWatches();
+    RunWatches& w = runWatches();
+    QMutexLocker lock(&w.mutex);
+    hookAppLocked(w);
+    w.runs.insert(this, WatchedReply{});
+}
+
+RunWatch::~RunWatch()
+{
+    RunWatches& w = runWatches();
+    QMutexLocker lock(&w.mutex);
+    if (w.runs.remove(this) && w.runs.isEmpty())
+        w.emptied.wakeAll();
+}
+
+bool RunWatch::appEnding()
+{
+    if (!QCoreApplication::instance() || QCoreApplication::closingDown())
+        return true;
+    RunWatches& w = runWatches();
+    QMutexLocker lock(&w.mutex);
+    return w.ending;
+}
+
+void RunWatch::watch(QNetworkReply* reply, std::function<void()> abort)
+{
+    RunWatches& w = runWatches();
     bool ending = false;
     {
         QMutexLocker lock(&w.mutex);
-        hookAppLocked(w);
         ending = w.ending;
         if (!ending)
-            w.replies.insert(this, WatchedReply{reply, abort});
+            w.runs.insert(this, WatchedReply{reply, abort});
     }
     if (ending && abort)
         abort();
 }
 
-ReplyWatch::~ReplyWatch()
+void RunWatch::unwatch()
 {
-    ReplyWatches& w = replyWatches();
+    RunWatches& w = runWatches();
     QMutexLocker lock(&w.mutex);
-    if (w.replies.remove(this) && w.replies.isEmpty())
-        w.emptied.wakeAll();
+    const auto found = w.runs.find(this);
+    if (found != w.runs.end())
+        *found = WatchedReply{};
 }
+
+ReplyWatch::ReplyWatch(RunWatch& run, QNetworkReply* reply, std::function<void()> abort)
+    : m_run(run)
+{
+    m_run.watch(reply, std::move(abort));
+}
+
+ReplyWatch::~ReplyWatch() { m_run.unwatch(); }
 
 } // namespace orv::net
