@@ -80,8 +80,7 @@ private:
     }
     bool callerGone() const
     {
-        return (m_wasBound && m_params->_target.isNull()) || !QCoreApplication::instance() ||
-               QCoreApplication::closingDown();
+        return (m_wasBound && m_params->_target.isNull()) || RunWatch::appEnding();
     }
     void fail(Attempt& a, const QString& text, bool retryable = false)
     {
@@ -207,8 +206,13 @@ void NetDownloadRun::onChunk(Attempt& a)
 
 void NetDownloadRun::run()
 {
+    RunWatch runWatch;
     if (m_receiver)
         emit m_receiver->start();
+    if (RunWatch::appEnding()) {
+        end();
+        return;
+    }
     const int n = m_params->_retry == -1 ? m_client->retry() : m_params->_retry;
     if (n < 0) {
         end();
@@ -303,14 +307,15 @@ void NetDownloadRun::run()
         QMetaObject::Connection boundConnection;
         if (QObject* target = m_params->_target.data())
             boundConnection = QObject::connect(target, &QObject::destroyed, r, abort, Qt::QueuedConnection);
-        const QMetaObject::Connection quitConnection = QObject::connect(
-            QCoreApplication::instance(), &QCoreApplication::aboutToQuit, r, abort, Qt::QueuedConnection);
-        if (callerGone())
-            abort();
-        if (!r->isFinished())
-            loop.exec();
+        {
+            // Only while waiting: a retry drops the reply before its pause.
+            const ReplyWatch watch(runWatch, r, abort);
+            if (callerGone())
+                abort();
+            if (!r->isFinished())
+                loop.exec();
+        }
         QObject::disconnect(boundConnection);
-        QObject::disconnect(quitConnection);
         // Bytes that arrived with the end of the reply.
         if (r->bytesAvailable() > 0)
             onChunk(a);

@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <functional>
+
 class Network;
 class NetworkParams;
 class QNetworkAccessManager;
@@ -40,5 +42,42 @@ QString maskedErrorText(QString text, const QUrl& url);
 void logRequestStart(const Network* client, const QNetworkRequest& request, const NetworkParams* params,
                      const QUrl& url);
 void logRequestEnd(const Network* client, const NetworkParams* params, const QUrl& url, const QString& result);
+
+// One request's run on a pool thread, made first in the run. When the
+// application quits, and when its object begins to go, the reply the run
+// waits for is aborted on the run's thread; the object's end then waits
+// until every run is over. Once the object is gone no thread gets events
+// any more: a reply still waited for would never end (and the object's end
+// waits for the pool's threads without a deadline), and what the network
+// threads put off to their event loops would never be freed.
+class RunWatch {
+public:
+    RunWatch();
+    ~RunWatch();
+    RunWatch(const RunWatch&) = delete;
+    RunWatch& operator=(const RunWatch&) = delete;
+    // The application object has begun to go, or is gone: a run sends
+    // nothing new.
+    static bool appEnding();
+
+private:
+    friend class ReplyWatch;
+    void watch(QNetworkReply* reply, std::function<void()> abort);
+    void unwatch();
+};
+
+// The reply a run waits for, followed while this lives: made on the run's
+// thread after the reply and gone before it. Made while the application
+// object goes, it aborts the reply at once.
+class ReplyWatch {
+public:
+    ReplyWatch(RunWatch& run, QNetworkReply* reply, std::function<void()> abort);
+    ~ReplyWatch();
+    ReplyWatch(const ReplyWatch&) = delete;
+    ReplyWatch& operator=(const ReplyWatch&) = delete;
+
+private:
+    RunWatch& m_run;
+};
 
 } // namespace orv::net

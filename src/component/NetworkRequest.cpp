@@ -334,8 +334,13 @@ void netRaiseAccountRisk()
 
 void NetRequestRun::run()
 {
+    RunWatch runWatch;
     if (m_receiver)
         emit m_receiver->start();
+    if (RunWatch::appEnding()) {
+        end();
+        return;
+    }
     const QString key = m_params->cacheKey();
     const int mode = m_params->_cacheMode;
     if (mode == NetworkType::FirstCacheThenRequest && m_client->cacheExists(key)) {
@@ -392,8 +397,7 @@ void NetRequestRun::run()
         QMetaObject::Connection boundConnection;
         if (QObject* target = m_params->_target.data())
             boundConnection = QObject::connect(target, &QObject::destroyed, r, abort, Qt::QueuedConnection);
-        const QMetaObject::Connection quitConnection = QObject::connect(
-            QCoreApplication::instance(), &QCoreApplication::aboutToQuit, r, abort, Qt::QueuedConnection);
+        const ReplyWatch watch(runWatch, r, abort);
         // A target destroyed before the connection was made ends it too.
         if (wasBound && m_params->_target.isNull())
             abort();
@@ -416,7 +420,6 @@ void NetRequestRun::run()
         if (!r->isFinished())
             loop.exec();
         QObject::disconnect(boundConnection);
-        QObject::disconnect(quitConnection);
 
         if (aborted)
             break; // The caller went away: finish alone.

@@ -50,9 +50,10 @@ public:
     // epoch, whatever the machine's zone; 0 when the text does not match.
     static qint64 getServerTimeStamp(const QString& text);
 
-    // Server records to local ones. Drafts belong to the GUI thread and are
-    // children of the cloud draft manager (made children there, so a worker
-    // never waits for the GUI thread); folders and files have no parent.
+    // Server records to local ones. Drafts belong to the GUI thread; made on
+    // the GUI thread they are children of the cloud draft manager, made on a
+    // worker they have no parent and are the worker's to free. Folders and
+    // files have no parent.
     // While nobody is logged in drafts and files get user id -1.
     static CloudDraft* remoteCloudDraftToCloudDraft(const RemoteCloudDraft* remote);
     static QList<CloudDraft*> remoteCloudDraftListToCloudDraftList(const QList<RemoteCloudDraft*>& remotes);

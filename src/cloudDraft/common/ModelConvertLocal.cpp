@@ -12,15 +12,14 @@
 #include "component/DraftModel.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QThread>
 
 namespace orv::app {
 
 namespace {
 
-// A new draft: on the GUI thread at once a child of the manager; elsewhere
-// without a parent until mlHandOver.
+// A new draft: on the GUI thread a child of the manager; elsewhere without
+// a parent, moved to the GUI thread by mlHandOver.
 CloudDraft* mlNewDraft()
 {
     auto* app = QCoreApplication::instance();
@@ -29,20 +28,14 @@ CloudDraft* mlNewDraft()
     return new CloudDraft();
 }
 
-// A draft filled off the GUI thread is moved there, and the GUI thread makes
-// it the manager's child later: a worker never waits for a GUI thread that
-// may be waiting for it.
+// A draft filled off the GUI thread is moved there without a parent: the
+// worker that made it frees it, and a parent on the GUI thread would have
+// its children changed by that worker while the GUI thread changes them too.
 CloudDraft* mlHandOver(CloudDraft* draft)
 {
     auto* app = QCoreApplication::instance();
-    if (!app || draft->thread() == app->thread())
-        return draft;
-    draft->moveToThread(app->thread());
-    QPointer<CloudDraft> guard(draft);
-    CloudDraftImplManager::runOnMainThread([guard] {
-        if (guard && !guard->parent())
-            guard->setParent(CloudDraftImplManager::instance());
-    });
+    if (app && draft->thread() != app->thread())
+        draft->moveToThread(app->thread());
     return draft;
 }
 

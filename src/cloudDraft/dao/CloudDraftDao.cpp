@@ -117,11 +117,13 @@ QList<CloudDraft*> CloudDraftDao::readDrafts(const QString& sql, const QVariantL
     }
     if (rows.isEmpty())
         return {};
-    // The rows are plain values now; the records are made on the GUI thread,
-    // where their parent lives.
+    // The rows are plain values now; the records are made on the GUI thread.
+    // Only the GUI thread's own reads become the manager's children: a
+    // worker frees its records while the GUI thread changes those children.
     QList<CloudDraft*> drafts;
-    CloudDraftImplManager::runOnMainThreadAndWait([&drafts, &rows] {
-        CloudDraftImplManager* parent = CloudDraftImplManager::instance();
+    const bool forGuiThread = CloudDraftImplManager::isMainThread();
+    CloudDraftImplManager::runOnMainThreadAndWait([&drafts, &rows, forGuiThread] {
+        CloudDraftImplManager* parent = forGuiThread ? CloudDraftImplManager::instance() : nullptr;
         for (const QSqlRecord& row : std::as_const(rows)) {
             auto* draft = new CloudDraft(parent);
             cddFill(draft, row);

@@ -9,9 +9,12 @@ namespace orv::app {
 class CloudDraft;
 
 // Reads and writes the local copies of cloud drafts (table cloud_draft).
-// Records it returns belong to the caller, are children of the
-// synchronisation manager and live on the GUI thread, whatever thread read
-// them. Drafts marked deleted are only found by the "Deleted" reads.
+// Records it returns belong to the caller and live on the GUI thread,
+// whatever thread read them. Read on the GUI thread they are children of
+// the synchronisation manager; read on a worker they have no parent, so the
+// worker that frees them never touches the manager's children, which the
+// GUI thread changes meanwhile. Drafts marked deleted are only found by the
+// "Deleted" reads.
 class CloudDraftDao : public QObject {
     Q_OBJECT
 

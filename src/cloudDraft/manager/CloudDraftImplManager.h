@@ -93,8 +93,9 @@ public:
     // The signed-in user's record of the draft not marked deleted, null when
     // none. On the GUI thread without forceDb: the cached record (the
     // cache's; it stays the same object across reloads while the draft has
-    // a record). Otherwise a record read from the database, a child of the
-    // manager on the GUI thread, which a caller on a worker frees.
+    // a record). Otherwise a record read from the database: on the GUI
+    // thread a child of the manager; on a worker one without a parent that
+    // lives on the GUI thread, which the worker frees.
     Q_INVOKABLE orv::app::CloudDraft* getCachedCloudDraft(const QString& draftId, bool forceDb);
     Q_INVOKABLE bool isCloudDraftDeleteNotSync(const QString& draftId);
     Q_INVOKABLE bool isCloudDraftFolderDeleteNotSync(const QString& folderId);

@@ -44,8 +44,9 @@ namespace {
 
 const QString kSyncUpRetryNothingToFetch = QStringLiteral("云端草稿记录不存在，无法重试");
 
-// Some records the DAOs and converters hand out live on the GUI thread as
-// the manager's children: those are freed there, never from a worker.
+// The records the DAOs and converters hand out live on the GUI thread, and
+// a worker's may still ride on a queued signal (saveSuccess): those are
+// freed there, after what was queued before.
 void syncUpDispose(QObject* object)
 {
     if (!object)

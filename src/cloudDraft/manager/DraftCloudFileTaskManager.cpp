@@ -988,6 +988,12 @@ void DraftCloudFileTaskManager::processDraftUploadState(const QString& draftId, 
                 continue;
             const QList<CloudDraftFileTask*> list = m_draftTasks.value(owner);
             const int state = stateOf(list);
+            // A run is reported complete once: a later report of one of its
+            // files (the run's own closing report among them, when the
+            // transfers' reports came first) would register the draft again.
+            // A new run or a retry starts the state over.
+            if (state == 4 && record && record->getState() == 4)
+                continue;
             setDraftState(owner, state, message, computeTaskProgress(list));
             reports.append({owner, list, state});
         }

@@ -9,12 +9,14 @@
 #include "cloudDraft/dao/CloudDraftFolderDao.h"
 #include "cloudDraft/dao/DraftCloudFileTaskDao.h"
 #include "cloudDraft/dao/DraftCloudServiceRecordDao.h"
+#include "cloudDraft/manager/CloudDraftImplManager.h"
 #include "cloudDraft/model/CloudDraft.h"
 #include "cloudDraft/model/CloudDraftFileTask.h"
 #include "cloudDraft/model/CloudDraftFolder.h"
 #include "cloudDraft/model/DraftAndFolderModifyRecord.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QThread>
 #include <QThreadPool>
@@ -91,16 +93,49 @@ TEST_F(CloudDaoThreadTest, WorkerReadsMakeRecordsOnTheGuiThread)
     EXPECT_NE(worker, gui);
     for (CloudDraft* draft : drafts) {
         EXPECT_EQ(draft->thread(), gui);
-        EXPECT_EQ(draft->parent(), CloudDraftImplManager::instance());
+        // The worker frees them: no child list of the GUI thread's is touched.
+        EXPECT_EQ(draft->parent(), nullptr);
         EXPECT_EQ(draft->getTitle(), trickyText());
     }
     EXPECT_EQ(single->thread(), gui);
+    EXPECT_EQ(single->parent(), nullptr);
     EXPECT_EQ(single->getDraftId(), QStringLiteral("d'1"));
     EXPECT_EQ(folders[0]->thread(), gui);
     EXPECT_EQ(folders[0]->getId(), QStringLiteral("f'1"));
     qDeleteAll(drafts);
     delete single;
     qDeleteAll(folders);
+}
+
+// A worker reads and frees records while the GUI thread keeps giving the
+// manager children and taking them away, as its sync states do: the two
+// never change one child list at once.
+TEST_F(CloudDaoThreadTest, AWorkerFreesItsRecordsWhileTheGuiThreadChangesTheManagersChildren)
+{
+    ASSERT_TRUE(writeOne(QStringLiteral("d'1")));
+    constexpr int kReads = 300;
+    std::atomic<int> reads{0};
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        CloudDraftDao* dao = CloudDraftDaoManager::instance()->getCloudDraftDao();
+        for (int i = 0; i < kReads; ++i) {
+            CloudDraft* record = dao->getCloudDraft(7, QStringLiteral("d'1"));
+            if (record)
+                ++reads;
+            delete record;
+        }
+    }));
+    worker->start();
+    CloudDraftImplManager* manager = CloudDraftImplManager::instance();
+    // The worker's reads are made on this thread: it serves them between
+    // its changes.
+    const QDeadlineTimer deadline(kWaitMs);
+    while (!worker->isFinished() && !deadline.hasExpired()) {
+        for (int i = 0; i < 200; ++i)
+            delete new QObject(manager);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(worker->wait(QDeadlineTimer(kWaitMs)));
+    EXPECT_EQ(reads.load(), kReads);
 }
 
 // Two worker threads and the GUI thread write at the same time; every call

@@ -224,7 +224,9 @@ TEST_F(CloudConvertTest, LoggedOutConversionsGiveMinusOne)
     EXPECT_TRUE(ModelConvert::remoteCloudDraftListToCloudDraftList({}).isEmpty());
 }
 
-TEST_F(CloudConvertTest, ADraftConvertedOnAWorkerBelongsToTheGuiThread)
+// The worker frees what it converts: no parent on the GUI thread has its
+// children changed by that worker.
+TEST_F(CloudConvertTest, ADraftConvertedOnAWorkerBelongsToTheGuiThreadWithoutAParent)
 {
     auto remote = serverDraft();
     CloudDraft* made = nullptr;
@@ -239,10 +241,9 @@ TEST_F(CloudConvertTest, ADraftConvertedOnAWorkerBelongsToTheGuiThread)
     EXPECT_EQ(made->thread(), QCoreApplication::instance()->thread());
     EXPECT_EQ(made->getDraftId(), QStringLiteral("d-1"));
     EXPECT_EQ(made->getUserId(), 77);
-    QDeadlineTimer deadline(kCvRecordDeadlineMs);
-    while (made->parent() != manager && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-    EXPECT_EQ(made->parent(), manager);
+    // Whatever the worker posted to this thread has run.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(made->parent(), nullptr);
 }
 
 TEST_F(CloudConvertTest, ServerFoldersAndFilesToLocalRecords)

@@ -18,7 +18,8 @@
 //   move-folder --path a/b --to c/d ("" for the top level)
 //   delete-folder --path a/b
 //   drain           replays what is queued and waits until nothing is
-//   [--wait stored|sent|none] after an edit: wait for its row, for the
+//   [--wait stored|asked|sent|none] after an edit: wait for its row, for
+//                   its request to be on its way to the server, for the
 //                   queue to empty, or not at all (default sent)
 //   [--die-at-swap-step N] the program kills itself as soon as a download's
 //                   put-in-place has written step N (1 begun .. 4 committed)
@@ -43,6 +44,7 @@
 #include "component/DraftModel.h"
 #include "component/Network.h"
 #include "component/NewDraftParamsModel.h"
+#include "controller/CloudDraftController.h"
 #include "helper/AppInfo.h"
 #include "helper/SettingsHelper.h"
 #include "helper/UserHelper.h"
@@ -219,15 +221,23 @@ int peerQueuedRows(const PeerArgs& args)
     return rows;
 }
 
+// Set by the first server call a worker hands to this thread and waits for.
+std::atomic<bool> g_peerAsked{false};
+
 // Waits after an edit as --wait says; the result tells what was seen.
 QJsonObject peerAfterEdit(const PeerArgs& args, int rowsBefore)
 {
     const QString wait = args.opt(QStringLiteral("wait"), QStringLiteral("sent"));
     bool reached = true;
-    if (wait == QLatin1String("stored"))
+    if (wait == QLatin1String("stored")) {
         reached = peerWaitFor([&] { return peerQueuedRows(args) > rowsBefore; });
-    else if (wait == QLatin1String("sent"))
+    } else if (wait == QLatin1String("asked")) {
+        reached = peerWaitFor([] { return g_peerAsked.load(); });
+        // The call was handed over before the flag was set: this sends it.
+        QCoreApplication::processEvents();
+    } else if (wait == QLatin1String("sent")) {
         reached = peerWaitFor([&] { return peerQueuedRows(args) == 0; });
+    }
     return {{QStringLiteral("ok"), reached}, {QStringLiteral("queued"), peerQueuedRows(args)}};
 }
 
@@ -747,6 +757,8 @@ int main(int argc, char** argv)
         g_peerLogKill.armed.store(g_peerLogKill.arm.isEmpty());
         g_peerLogKill.previous = qInstallMessageHandler(&peerLogKillHandler);
     }
+    if (args.opt(QStringLiteral("wait")) == QLatin1String("asked"))
+        cloudDraftSetWaitHookForTesting([] { g_peerAsked.store(true); });
     const int dieAt = args.optInt(QStringLiteral("die-at-swap-step"), 0);
     if (dieAt > 0) {
         DraftDownloadSwap::setStepHook([dieAt](const QString&, DraftDownloadSwap::Step step) {

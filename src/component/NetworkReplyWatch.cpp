@@ -1,0 +1,143 @@
+#include "component/NetworkInternal.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QHash>
+#include <QMutex>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QWaitCondition>
+
+namespace orv::net {
+
+namespace {
+
+// How long the start of the application object's end waits for the runs.
+constexpr int kWatchEndWaitMs = 10000;
+
+struct WatchedReply {
+    QNetworkReply* reply = nullptr;
+    std::function<void()> abort;
+};
+
+struct RunWatches {
+    QMutex mutex;
+    QWaitCondition emptied;
+    QHash<const RunWatch*, WatchedReply> runs;
+    // The application object whose quit and end are followed; a new one
+    // (at any address) is followed once this one is gone.
+    QPointer<QCoreApplication> hookedApp;
+    bool ending = false;
+};
+
+RunWatches& runWatches()
+{
+    static RunWatches watches;
+    return watches;
+}
+
+// Queued to each waited reply's own thread; call with the lock held, which
+// keeps every reply alive.
+void abortWatchedLocked(RunWatches& w)
+{
+    for (const WatchedReply& watched : std::as_const(w.runs)) {
+        if (watched.reply)
+            QMetaObject::invokeMethod(watched.reply, watched.abort, Qt::QueuedConnection);
+    }
+}
+
+void watchesOnQuit()
+{
+    RunWatches& w = runWatches();
+    QMutexLocker lock(&w.mutex);
+    abortWatchedLocked(w);
+}
+
+// A post routine: the application object runs it first thing in its end,
+// while events still reach every thread.
+void watchesOnAppEnd()
+{
+    RunWatches& w = runWatches();
+    QMutexLocker lock(&w.mutex);
+    w.ending = true;
+    abortWatchedLocked(w);
+    const QDeadlineTimer deadline(kWatchEndWaitMs);
+    while (!w.runs.isEmpty()) {
+        if (!w.emptied.wait(&w.mutex, deadline))
+            break;
+    }
+    if (!w.runs.isEmpty())
+        qWarning("Network: %d requests still running as the application ends", int(w.runs.size()));
+}
+
+// Follows the current application object; call with the lock held.
+void hookAppLocked(RunWatches& w)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || app == w.hookedApp)
+        return;
+    w.hookedApp = app;
+    w.ending = false;
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app, &watchesOnQuit);
+    qAddPostRoutine(&watchesOnAppEnd);
+}
+
+} // namespace
+
+RunWatch::RunWatch()
+{
+    RunWatches& w = runWatches();
+    QMutexLocker lock(&w.mutex);
+    hookAppLocked(w);
+    w.runs.insert(this, WatchedReply{});
+}
+
+RunWatch::~RunWatch()
+{
+    RunWatches& w = runWatches();
+    QMutexLocker lock(&w.mutex);
+    if (w.runs.remove(this) && w.runs.isEmpty())
+        w.emptied.wakeAll();
+}
+
+bool RunWatch::appEnding()
+{
+    if (!QCoreApplication::instance() || QCoreApplication::closingDown())
+        return true;
+    RunWatches& w = runWatches();
+    QMutexLocker lock(&w.mutex);
+    return w.ending;
+}
+
+void RunWatch::watch(QNetworkReply* reply, std::function<void()> abort)
+{
+    RunWatches& w = runWatches();
+    bool ending = false;
+    {
+        QMutexLocker lock(&w.mutex);
+        ending = w.ending;
+        if (!ending)
+            w.runs.insert(this, WatchedReply{reply, abort});
+    }
+    if (ending && abort)
+        abort();
+}
+
+void RunWatch::unwatch()
+{
+    RunWatches& w = runWatches();
+    QMutexLocker lock(&w.mutex);
+    const auto found = w.runs.find(this);
+    if (found != w.runs.end())
+        *found = WatchedReply{};
+}
+
+ReplyWatch::ReplyWatch(RunWatch& run, QNetworkReply* reply, std::function<void()> abort)
+    : m_run(run)
+{
+    m_run.watch(reply, std::move(abort));
+}
+
+ReplyWatch::~ReplyWatch() { m_run.unwatch(); }
+
+} // namespace orv::net
