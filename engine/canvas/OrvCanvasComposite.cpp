@@ -81,6 +81,8 @@ void OrvCanvas::drawCanvasWarped(const WarpedDraw& d)
     switches.highQuality = d.highQuality;
     switches.selectionMask = d.useSelection;
     switches.greyColor = d.grey;
+    switches.plain = !switches.colorSpaceTransform && !d.highQuality && !d.useSelection && !d.grey && d.blitType == 0
+        && !d.useBottomColor && !hasTex(d.layerMask) && !hasTex(d.editCanvas) && !hasTex(d.lockAlpha);
     BlitShader* shader = blitShader(switches);
     if (shader->bindWithDefaults()) {
         if (d.nearest)

@@ -50,7 +50,10 @@ TEST_F(ShaderBuildAllTest, EveryRegistryProgramAndVariantBuilds)
         s.nearest = bits & 128;
         expectBuilt(registry.getBlitShader(s), QStringLiteral("blit %1").arg(bits));
     }
-    EXPECT_EQ(registry.blitVariantCount(), 256u);
+    ShaderManager::BlitSwitches plain;
+    plain.plain = true;
+    expectBuilt(registry.getBlitShader(plain), QStringLiteral("blit plain"));
+    EXPECT_EQ(registry.blitVariantCount(), 257u);
 }
 
 // The programs that read the destination themselves, on drivers without

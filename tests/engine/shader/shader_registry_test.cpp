@@ -46,6 +46,14 @@ TEST(ShaderVariantKeyTest, BlitKeysAndDefinesDetermineEachOther)
                                            "#define USE_SEL_MASK 1\n#define USE_RENDER_RADIUS 1\n#define GRAY_COL 1\n"
                                            "#define SAPTYPE_BELOW2 1\n#define SAM_NEAREST 1\n"));
     EXPECT_EQ(all.key, 255u);
+
+    // The plain copy stands alone, whatever else is asked for.
+    ShaderManager::BlitSwitches plain = blitSwitchesOf(127, 2);
+    plain.plain = true;
+    const ShaderVariant bare = blitVariant(requestOf(plain));
+    EXPECT_EQ(bare.fragmentDefines, QString("#define PLAIN_COPY 1\n"));
+    EXPECT_EQ(bare.key, 256u);
+    EXPECT_EQ(definesOfKey.count(bare.key), 0u);
 }
 
 TEST(ShaderVariantKeyTest, LayerBlendKeysAndDefinesDetermineEachOther)
