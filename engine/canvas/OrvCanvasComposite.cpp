@@ -208,7 +208,8 @@ struct BlendPass {
 
 void drawSecondGeneration(const BlendPass& b)
 {
-    BlendV2Layer* shader = ShaderManager::getInstance()->getBlendV2Layer(b.mode, false);
+    const bool plain = !b.mask && !b.edit && !b.lockAlphaTexture && !b.toMask;
+    BlendV2Layer* shader = ShaderManager::getInstance()->getBlendV2Layer(b.mode, false, plain);
     if (!shader->bindWithDefaults())
         return;
     shader->setSrcLayerTex(b.source);

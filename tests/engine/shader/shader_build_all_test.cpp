@@ -35,8 +35,10 @@ TEST_F(ShaderBuildAllTest, EveryRegistryProgramAndVariantBuilds)
         expectBuilt(registry.getBlendShader(mode), QStringLiteral("blend %1").arg(mode));
     for (int mode = 0; mode <= 28; ++mode)
         for (bool through : {false, true})
-            expectBuilt(registry.getBlendV2Layer(mode, through), QStringLiteral("layer %1 %2").arg(mode).arg(through));
-    EXPECT_EQ(registry.blendLayerVariantCount(), 58u);
+            for (bool plain : {false, true})
+                expectBuilt(registry.getBlendV2Layer(mode, through, plain),
+                            QStringLiteral("layer %1 %2 %3").arg(mode).arg(through).arg(plain));
+    EXPECT_EQ(registry.blendLayerVariantCount(), 116u);
 
     for (int bits = 0; bits < 256; ++bits) {
         ShaderManager::BlitSwitches s;
