@@ -590,15 +590,20 @@ bool OrvGLView::showOpenedLayers_called_by_iothread()
 
 bool OrvGLView::sizeDeferredWorkTargets_called_by_iothread()
 {
-    if (!workTargetsDeferred)
-        return true;
-    bool sized = false;
-    if (!runOpenStep([this, &sized] { sized = sizeDeferredWorkTargets(); },
-                     QStringLiteral("recoverDraft_called_by_iothread-targets"), DraftOpenTimes::Deferred))
-        return false;
-    if (!sized)
-        context->errorMessage = orv::open::kCanvasFailed;
-    return sized;
+    // One texture a step: a cancel is seen between them.
+    while (workTargetsDeferred) {
+        if (context->cancelLoad)
+            return false;
+        bool sized = false;
+        if (!runOpenStep([this, &sized] { sized = sizeDeferredWorkTargets(1); },
+                         QStringLiteral("recoverDraft_called_by_iothread-targets"), DraftOpenTimes::Deferred))
+            return false;
+        if (!sized) {
+            context->errorMessage = orv::open::kCanvasFailed;
+            return false;
+        }
+    }
+    return true;
 }
 
 void OrvGLView::finishOpening_called_by_iothread()

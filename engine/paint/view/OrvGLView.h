@@ -170,9 +170,9 @@ public:
     // texture could not be made.
     bool sizeWorkCanvas(OrvCanvas*& canvas, int width, int height, int format);
     bool sizeWorkLayer(Layer*& layer, int width, int height, int format);
-    // Render thread: sizes the noted work textures at the canvas size and
-    // ends the deferring; false when one could not be made.
-    bool sizeDeferredWorkTargets();
+    // Render thread: sizes up to count of the noted work textures at the
+    // canvas size and ends the deferring; false when one could not be made.
+    bool sizeDeferredWorkTargets(int count);
     struct DeferredTarget {
         OrvCanvas* canvas;
         int format;
@@ -2230,6 +2230,10 @@ private:
     // the next frame composes the canvas at its own size. Null otherwise.
     Layer* openingPreviewTarget();
     std::unique_ptr<Layer> openingPreview;
+    // Render thread, after that frame: limits the key's update rectangle to
+    // the next band of the canvas and answers what of it is left for later.
+    OrvRect limitToOpeningBand(RenderAssist& assist);
+    int openingBandTop = 0; // the first canvas row not yet composed at full size
     void fillFrameInputs(RenderAssist& assist, Layer* target);
     // False without a current brush, when the frame stops; a frame into an
     // explicit target goes on without one.

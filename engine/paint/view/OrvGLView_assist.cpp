@@ -53,13 +53,17 @@ bool OrvGLView::sizeWorkLayer(Layer*& layer, int width, int height, int format)
     return sizeWorkCanvas(layer->canvas, width, height, format);
 }
 
-bool OrvGLView::sizeDeferredWorkTargets()
+bool OrvGLView::sizeDeferredWorkTargets(int count)
 {
     deferWorkTargets = false;
     bool ok = true;
-    for (const DeferredTarget& target : std::exchange(deferredTargets, {}))
+    for (; count > 0 && !deferredTargets.empty(); --count) {
+        const DeferredTarget target = deferredTargets.back();
+        deferredTargets.pop_back();
         ok = target.canvas->resize(canvasWidth, canvasHeight, target.format) && ok;
-    workTargetsDeferred = false;
+    }
+    if (deferredTargets.empty())
+        workTargetsDeferred = false;
     if (!ok)
         qCWarning(lcOrvView) << "deferred work textures could not be made" << canvasWidth << canvasHeight;
     return ok;

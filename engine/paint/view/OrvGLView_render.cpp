@@ -34,6 +34,9 @@ constexpr int64_t kSlowFrameMs = 500;
 // The first frame of an opening is composed at the size the canvas shows
 // at when that is at most this fraction of its own.
 constexpr float kPreviewMaxScale = 0.5f;
+// After it, the canvas is composed at its own size in bands of about this
+// many pixels, one a frame.
+constexpr int kOpeningBandPixels = 4 * 1024 * 1024;
 
 float channel(uint32_t argb, int shift) { return float((argb >> shift) & 0xffu) / 255.0f; }
 
@@ -153,6 +156,12 @@ void OrvGLView::renderFrame(Layer* target, const QMap<int, QList<LayerOrGroupIte
     if (!chooseStrokeOpacity(*assist, target != nullptr))
         return;
     Layer* preview = target ? nullptr : openingPreviewTarget();
+    // After a reduced first frame the canvas is composed at its own size a
+    // band a frame, so that no frame holds the render thread for long.
+    const bool banded = !target && !preview && openingPreview;
+    OrvRect afterBand;
+    if (banded)
+        afterBand = limitToOpeningBand(*assist);
     params->targetLayer = target ? target : preview;
     // The opening's account takes the composition of its first frame.
     const bool firstFrame = !target && openTimes->shownNs() > 0 && openTimes->firstFrameNs() == 0;
@@ -161,13 +170,17 @@ void OrvGLView::renderFrame(Layer* target, const QMap<int, QList<LayerOrGroupIte
     params->targetLayer = nullptr;
     if (target)
         return;
+    if (banded)
+        assist->updateRect.unite(afterBand);
     if (firstFrame) {
         openTimes->add(DraftOpenTimes::FirstCompose, TaskThread::steadyNowNs() - composeStart);
         openTimes->markFirstFrame();
     }
-    presentCanvas(nullptr, preview ? preview->getCanvas(false) : nullptr);
-    if (preview)
-        forceUpdateView(); // the whole canvas at its own size comes next
+    // The reduced frame is shown until the last band is in.
+    const bool bandsLeft = openingPreview && openingBandTop < canvasHeight;
+    presentCanvas(nullptr, bandsLeft ? openingPreview->getCanvas(false) : nullptr);
+    if (bandsLeft)
+        forceUpdateView();
     else
         openingPreview.reset();
     drawSelectionOutline(false);
@@ -344,7 +357,28 @@ Layer* OrvGLView::openingPreviewTarget()
         openingPreview.reset();
         return nullptr;
     }
+    openingBandTop = 0;
     return openingPreview.get();
+}
+
+OrvRect OrvGLView::limitToOpeningBand(RenderAssist& assist)
+{
+    const int rows = std::max(1, kOpeningBandPixels / std::max(canvasWidth, 1));
+    const OrvRect band(0.0f, float(openingBandTop), float(canvasWidth),
+                       float(std::min(canvasHeight, openingBandTop + rows)));
+    openingBandTop = int(band.bottom);
+    const OrvRect dirty = assist.updateRect;
+    OrvRect now = dirty;
+    if (now.isEmpty() || !now.intersect(band))
+        now = OrvRect();
+    assist.updateRect = now;
+    // What lies below the band waits for the next frames; a dirty
+    // rectangle that reaches above it stays whole.
+    if (dirty.isEmpty() || dirty.top < band.top)
+        return dirty;
+    if (dirty.bottom <= band.bottom)
+        return OrvRect();
+    return OrvRect(dirty.left, std::max(dirty.top, band.bottom), dirty.right, dirty.bottom);
 }
 
 void OrvGLView::presentCanvas(const float* canvasQuad, OrvCanvas* shown)
