@@ -282,9 +282,10 @@ TEST_F(DraftOpenTest, ACancelledOpeningStopsEarlyAndChangesNoFile)
     OrvGLView* v = view;
     PaintContext* c = view->context;
     // Once layers are going up, hold the render thread, cancel, let go: the
-    // opening can take at most one more step before it sees the cancel.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return v->openTimes->total(DraftOpenTimes::Upload) > 0 || *done; },
-                                kOpenWaitMs));
+    // opening can take at most one more step before it sees the cancel. The
+    // layers go up without events served, and the wait serves none, so that
+    // the render thread is held while most layers are still to come.
+    ASSERT_TRUE(spinWait([&] { return v->openTimes->total(DraftOpenTimes::Upload) > 0 || *done; }, kOpenWaitMs));
     ASSERT_FALSE(done->load()) << "the opening ended before the cancel";
     queueGate();
     c->cancelLoad = true;
