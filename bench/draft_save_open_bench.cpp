@@ -3,7 +3,9 @@
 // the opening of the stored draft in a fresh view. Reports the time of each
 // and the process's peak resident memory; for the opening also the time to
 // its first composed frame on screen, the time until everything is loaded,
-// and the view's own account of where the time went. Run under Xvfb.
+// and the view's own account of where the time went; and how fast an opening
+// ends when the user goes back while the layers go up or once they show.
+// Run under Xvfb.
 #include "Database.h"
 #include "DraftEntity.h"
 #include "DraftOpenTimes.h"
@@ -162,10 +164,12 @@ void BM_OpenDraft20Layers4096(benchmark::State& state)
 }
 BENCHMARK(BM_OpenDraft20Layers4096)->Unit(benchmark::kSecond)->Iterations(3);
 
-// The user goes back while the draft loads: the time from the cancel, given
-// once a few layers are in, to the end of the opening.
+// The user goes back while the draft loads: the time from the cancel to the
+// end of the opening, the cancel given once a few layers are in (range 0) or
+// once the layers show and the rest is still being made (range 1).
 void BM_CancelOpenDraft20Layers4096(benchmark::State& state)
 {
+    const bool afterShown = state.range(0) == 1;
     for (auto _ : state) {
         state.PauseTiming();
         auto host = newHostOrSkip(state);
@@ -179,8 +183,12 @@ void BM_CancelOpenDraft20Layers4096(benchmark::State& state)
             view->initDraft_called_by_iothread();
             *done = true;
         });
-        const bool started = waitFor([&] { return view->openTimes->total(DraftOpenTimes::Upload) > 0 || *done; },
-                                     600000);
+        const bool started = waitFor(
+            [&] {
+                return (afterShown ? view->openTimes->shownNs() > 0 : view->openTimes->total(DraftOpenTimes::Upload) > 0)
+                    || *done;
+            },
+            600000);
         state.ResumeTiming();
         view->context->cancelLoad = true;
         const bool ended = waitFor([&] { return done->load(); }, 600000);
@@ -194,7 +202,7 @@ void BM_CancelOpenDraft20Layers4096(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_CancelOpenDraft20Layers4096)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CancelOpenDraft20Layers4096)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -43,5 +43,8 @@ public:
     OrvTextureManager* textureManager = nullptr; // shared by the paint engine
     PaintParams* params = nullptr;            // set and deleted by the canvas view
     int32_t glError = 0;
+    // New textures come zeroed from the driver: creating a cleared one
+    // needs no clear pass (set by the view from its capability probe).
+    bool newTexturesZeroed = false;
     bool outOfMemory = false;
 };

@@ -117,6 +117,12 @@ bool isAmdDevice(const QString& renderer, const QString& vendor)
         || hasWord(vendor, QStringLiteral("ATI")) || hasWord(vendor, QStringLiteral("AMD"));
 }
 
+bool zeroesNewTextures(const QString& renderer)
+{
+    // llvmpipe allocates every texture's storage and fills it with zeros.
+    return renderer.startsWith(QLatin1String("llvmpipe"));
+}
+
 void applyGLFacts(GLCapabilities& caps, const GLFacts& facts)
 {
     caps.probed = true;
@@ -139,6 +145,7 @@ void applyGLFacts(GLCapabilities& caps, const GLFacts& facts)
     caps.maxVertexTextureUnits = facts.maxVertexTextureUnits;
     qCInfo(lcOrvEngine) << "GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS" << caps.maxVertexTextureUnits;
     caps.vertexTextureSupported = caps.maxVertexTextureUnits > 0;
+    caps.newTexturesZeroed = zeroesNewTextures(facts.renderer);
 }
 
 GLFacts readGLFacts(QOpenGLExtraFunctions* f)

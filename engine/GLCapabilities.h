@@ -30,6 +30,9 @@ struct GLCapabilities {
     int32_t NORMAL_CANVAS_MAX_SIZE = 6000;
     int32_t maxVertexTextureUnits = 0;
     bool vertexTextureSupported = false;
+    // The driver hands out new texture storage zeroed (Mesa's software
+    // renderer does), so a cleared texture needs no clear of its own.
+    bool newTexturesZeroed = false;
     int32_t DEDICATED_VIDMEM_NVX = 0;
     int32_t TOTAL_AVAILABLE_MEMORY_NVX = 0;
     int32_t CURRENT_AVAILABLE_VIDMEM_NVX = 0;
@@ -60,6 +63,9 @@ struct GLFacts {
 
 // Whether a renderer and vendor name an AMD device, by whole words.
 bool isAmdDevice(const QString& renderer, const QString& vendor);
+
+// Whether the renderer is Mesa's llvmpipe, which zeroes every new texture.
+bool zeroesNewTextures(const QString& renderer);
 
 // What the dab stamping must do after each draw on this device.
 struct DrawSyncFacts {

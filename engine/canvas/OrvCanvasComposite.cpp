@@ -81,6 +81,8 @@ void OrvCanvas::drawCanvasWarped(const WarpedDraw& d)
     switches.highQuality = d.highQuality;
     switches.selectionMask = d.useSelection;
     switches.greyColor = d.grey;
+    switches.plain = !switches.colorSpaceTransform && !d.highQuality && !d.useSelection && !d.grey && d.blitType == 0
+        && !d.useBottomColor && !hasTex(d.layerMask) && !hasTex(d.editCanvas) && !hasTex(d.lockAlpha);
     BlitShader* shader = blitShader(switches);
     if (shader->bindWithDefaults()) {
         if (d.nearest)
@@ -206,7 +208,8 @@ struct BlendPass {
 
 void drawSecondGeneration(const BlendPass& b)
 {
-    BlendV2Layer* shader = ShaderManager::getInstance()->getBlendV2Layer(b.mode, false);
+    const bool plain = !b.mask && !b.edit && !b.lockAlphaTexture && !b.toMask;
+    BlendV2Layer* shader = ShaderManager::getInstance()->getBlendV2Layer(b.mode, false, plain);
     if (!shader->bindWithDefaults())
         return;
     shader->setSrcLayerTex(b.source);

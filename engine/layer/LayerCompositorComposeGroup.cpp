@@ -323,7 +323,13 @@ void LayerCompositor::drawInto(OrvCanvas* dest, const ComposeDraw& draw, int rol
         d.matrix = geometry.matrix;
         d.vertices = geometry.vertices;
         d.texcoords = pass.texcoords;
-        d.nearest = pass.sameSizeTarget;
+        // A layer drawn pixel for pixel onto a canvas-size target samples
+        // texel centres: nearest gives the same colours for less work. A
+        // pass that set nearest filtering itself keeps it.
+        const bool pixelForPixel = !pass.nearest && source->width() == pass.canvasWidth
+            && source->height() == pass.canvasHeight && dest->width() == pass.canvasWidth
+            && dest->height() == pass.canvasHeight;
+        d.nearest = pass.sameSizeTarget || pixelForPixel;
         if (base) {
             // The base replaces the clip canvas: drawn with blending that copies.
             QOpenGLContext::currentContext()->functions()->glBlendFunc(GL_ONE, GL_ZERO);

@@ -24,12 +24,15 @@ void BlendShader::locateUniforms()
     locateAll(names, UniformCount, m_loc);
 }
 
-BlendLayerVariant blendLayerVariant(int mode, bool passThrough)
+BlendLayerVariant blendLayerVariant(int mode, bool passThrough, bool plain)
 {
     const int clamped = std::clamp(mode, 0, kPassThroughMode);
-    BlendLayerVariant v{uint64_t(clamped + (passThrough ? 32 : 0)), QStringLiteral("#define BLEND_%1 1\n").arg(clamped)};
+    BlendLayerVariant v{uint64_t(clamped + (passThrough ? 32 : 0) + (plain ? 64 : 0)),
+                        QStringLiteral("#define BLEND_%1 1\n").arg(clamped)};
     if (passThrough)
         v.fragmentDefines += QStringLiteral("#define BLEND_THROUGH 1\n");
+    if (plain)
+        v.fragmentDefines += QStringLiteral("#define PLAIN_LAYER 1\n");
     return v;
 }
 

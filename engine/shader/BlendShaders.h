@@ -56,17 +56,19 @@ private:
 struct BlendLayerRequest {
     int mode = 0;
     bool passThrough = false;
+    bool plain = false;
     QString fragmentDefines;
     QString vertexDefines;
 };
 
 // Key and defines of a general layer composite: the mode clamped to 0..28,
-// plus 32 for pass-through.
+// plus 32 for pass-through, plus 64 for the plain composite, which takes no
+// layer mask, edit texture, lock-alpha texture or mask target.
 struct BlendLayerVariant {
     uint64_t key;
     QString fragmentDefines;
 };
-BlendLayerVariant blendLayerVariant(int mode, bool passThrough);
+BlendLayerVariant blendLayerVariant(int mode, bool passThrough, bool plain = false);
 
 // Composites a layer in any mode, pass-through groups included.
 class BlendV2Layer : public QuadShader {

@@ -20,6 +20,11 @@ ShaderVariant blitVariant(const BlitRequest& r)
         {r.sampleType < 2, "#define SAPTYPE_BELOW2 1\n"},     {r.nearest, "#define SAM_NEAREST 1\n"},
     };
     ShaderVariant v;
+    if (r.plain) {
+        v.key = uint64_t(1) << 8;
+        v.fragmentDefines = QStringLiteral("#define PLAIN_COPY 1\n");
+        return v;
+    }
     for (int bit = 0; bit < 8; ++bit) {
         if (switches[bit].on) {
             v.key |= uint64_t(1) << bit;

@@ -27,6 +27,9 @@ struct BlitSwitches {
     bool greyColor = false;
     int sampleType = 0;
     bool nearest = false;
+    // A bare copy at an opacity, for the draws that need none of the other
+    // switches nor any optional texture; it overrides every other switch.
+    bool plain = false;
 };
 
 // The switches with the define texts made for them; the registry keeps one, reused.
@@ -42,6 +45,7 @@ struct ShaderVariant {
 };
 
 // One key bit and one define per switch; sample types 2 and above share.
+// The plain copy is a variant of its own, key bit 8.
 ShaderVariant blitVariant(const BlitRequest& request);
 
 // The general texture copy. Callers bind it through bindWithDefaults.

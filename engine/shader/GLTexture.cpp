@@ -60,7 +60,7 @@ bool GLTexture::create(int width, int height, int format)
         qCInfo(lcOrvShader) << "init type" << width << height << format << error;
 
     const bool bound = bindFbo(m_width, m_height);
-    if (bound) {
+    if (bound && !(m_context && m_context->newTexturesZeroed)) {
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);

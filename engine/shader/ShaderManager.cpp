@@ -23,12 +23,13 @@ BlendShader* ShaderManager::getBlendShader(int mode)
     return slot.get();
 }
 
-BlendV2Layer* ShaderManager::getBlendV2Layer(int mode, bool passThrough)
+BlendV2Layer* ShaderManager::getBlendV2Layer(int mode, bool passThrough, bool plain)
 {
     Q_ASSERT(QOpenGLContext::currentContext());
     m_blendLayerRequest.mode = mode;
     m_blendLayerRequest.passThrough = passThrough;
-    const BlendLayerVariant variant = blendLayerVariant(mode, passThrough);
+    m_blendLayerRequest.plain = plain;
+    const BlendLayerVariant variant = blendLayerVariant(mode, passThrough, plain);
     auto& slot = m_blendLayer[variant.key];
     if (!slot) {
         m_blendLayerRequest.fragmentDefines = variant.fragmentDefines;

@@ -25,7 +25,9 @@ public:
 
     BlitShader* getBlitShader(const BlitSwitches& switches);
     BlendShader* getBlendShader(int mode);
-    BlendV2Layer* getBlendV2Layer(int mode, bool passThrough);
+    // plain: the composite without layer mask, edit, lock-alpha texture or
+    // mask target, which a software renderer pays for on every pixel.
+    BlendV2Layer* getBlendV2Layer(int mode, bool passThrough, bool plain = false);
 
     ControllerShader* getControllerShader() { return plain(m_controller); }
     BlendShader2* getBlendShader2() { return plain(m_blend2); }

@@ -9,22 +9,30 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 class DraftOpenTimes {
 public:
     enum Step {
-        RenderJobs, // tree edits and other render-thread steps
-        Records,    // reading the draft's records
-        FileRead,   // reading layer pixel files
-        Decompress, // unpacking their sections
-        Upload,     // texture uploads on the render thread
-        RenderWait, // waiting for the render thread to take a step
-        DecodeWait, // waiting for a layer file still being decoded
-        Throttle,   // the pauses between records
-        Finish,     // the end of the opening: undo history, restore point
+        Records,      // reading the draft's records
+        Targets,      // the canvas-size work textures the first frame needs
+        LayerItems,   // making the layer items and their canvas textures
+        FileRead,     // reading layer pixel files
+        Decompress,   // unpacking their sections
+        Upload,       // texture uploads on the render thread
+        RenderJobs,   // other render-thread steps: tree edits, selection, timeline
+        RenderWait,   // waiting for the render thread to take a step
+        DecodeWait,   // waiting for a layer file still being decoded
+        FirstCompose, // composing the first frame
+        FrameWait,    // waiting for the first frame before the deferred work
+        Deferred,     // what the first frame did not need: work textures, masks that are off
+        Finish,       // the end of the opening: undo history, restore point
         StepCount
     };
+    // For a render step whose caller counts its parts itself.
+    static constexpr int NoStep = -2;
     static const char* stepName(int step);
 
     // Clears the totals and marks the start of an opening.
@@ -33,11 +41,22 @@ public:
     int64_t total(int step) const;
 
     // Wall time from begin() to the mark, or 0 while it is not set.
-    void markLoaded();
-    int64_t loadedNs() const;
-    // The first frame composed after the layers were restored.
+    // The layers are in and may be shown.
+    void markShown();
+    int64_t shownNs() const;
+    // The first frame composed after the layers were shown.
     void markFirstFrame();
     int64_t firstFrameNs() const;
+    // Everything is loaded.
+    void markLoaded();
+    int64_t loadedNs() const;
+
+    // A render pass that began with the layers shown ended, whether or not
+    // it could compose a frame.
+    void markRenderPass();
+    // Waits until a render pass ran after markShown(), cancel is set or
+    // timeoutMs passed; true for the render pass.
+    bool waitForRenderPass(int timeoutMs, const std::atomic<bool>* cancel);
 
     // One line for the log: every step's total and the marks, in ms.
     QString summary() const;
@@ -58,9 +77,14 @@ public:
 
 private:
     int64_t sinceBegin() const;
+    static void setOnce(std::atomic<int64_t>& mark, int64_t value);
 
     std::array<std::atomic<int64_t>, StepCount> m_ns{};
     std::atomic<int64_t> m_beginNs{0};
-    std::atomic<int64_t> m_loadedNs{0};
+    std::atomic<int64_t> m_shownNs{0};
     std::atomic<int64_t> m_firstFrameNs{0};
+    std::atomic<int64_t> m_loadedNs{0};
+    std::mutex m_passMutex;
+    std::condition_variable m_passed;
+    bool m_renderPassSeen = false; // guarded by m_passMutex
 };

@@ -141,11 +141,11 @@ void OrvGLView::installDraftHooks()
     engineServices().readyDraftTexturesDir = &readyDraftTexturesDir;
 }
 
-bool OrvGLView::setDraftSize_partial_called_by_ioThread(int width, int height, int rateType)
+bool OrvGLView::setDraftSize_partial_called_by_ioThread(int width, int height, int rateType, int timedStep)
 {
     bool sized = false;
     if (!runOpenStep([&] { sized = setDraftSize(width, height, rateType, false, 0); },
-                     QStringLiteral("NEW_DRAFT-normal-setDraftSize")))
+                     QStringLiteral("NEW_DRAFT-normal-setDraftSize"), timedStep))
         return false;
     if (!sized) {
         context->errorMessage = orv::open::kCanvasFailed;

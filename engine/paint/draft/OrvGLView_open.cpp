@@ -17,6 +17,7 @@
 #include "PsdHelper.h"
 #include "OrvPaintCallback.h"
 #include "common/DraftSaveBackup.h"
+#include "common/LayerFilePrefetch.h"
 #include "common/LoggerManager.h"
 #include "common/OrvLog.h"
 #include "common/OrvMemBlocks.h"
@@ -26,6 +27,7 @@
 #include "common/TaskThread.h"
 
 #include <QDir>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +79,8 @@ bool OrvGLView::reserveCanvasMemory(int width, int height)
 bool OrvGLView::runOpenStep(const std::function<void()>& fn, const QString& name, int timedStep)
 {
     DraftOpenTimes* times = openTimes.get();
+    if (timedStep < 0 && timedStep != DraftOpenTimes::NoStep)
+        timedStep = DraftOpenTimes::RenderJobs;
     const int64_t start = TaskThread::steadyNowNs();
     int64_t ran = 0;
     const bool done = context->runOnGLThreadAndWait([&fn, &ran] {
@@ -85,7 +89,8 @@ bool OrvGLView::runOpenStep(const std::function<void()>& fn, const QString& name
         ran = TaskThread::steadyNowNs() - began;
     }, name, true);
     if (done) {
-        times->add(timedStep, ran);
+        if (timedStep != DraftOpenTimes::NoStep)
+            times->add(timedStep, ran);
         times->add(DraftOpenTimes::RenderWait, TaskThread::steadyNowNs() - start - ran);
     }
     if (done)
@@ -107,6 +112,13 @@ void OrvGLView::initDraft_called_by_iothread()
         d->paintContext = c;
     c->errorMessage.clear();
     openTimes->begin();
+    deferWorkTargets = false;
+    // Layers shown early belong to an opening that ended; after a failure or
+    // a cancel the view shows the workspace again.
+    const auto hideUnloaded = qScopeGuard([this] {
+        if (!draftLoaded && layersShown.exchange(false))
+            updateView();
+    });
 
     // A device short of memory fails here, with a message, rather than in
     // the middle of the restore.
@@ -425,7 +437,20 @@ void OrvGLView::openStoredDraft_called_by_iothread(int mode)
     if (!repairing)
         c->showProgress(25);
 
-    if (!setDraftSize_partial_called_by_ioThread(width, height, rateType))
+    // The layer files are read from here on, while the canvas is sized.
+    std::unique_ptr<LayerFilePrefetch> prefetch;
+    if (!repairing && !draftRepairing) {
+        mergeFlatLayerList();
+        prefetch = startLayerPrefetch();
+        layerPrefetch = prefetch.get();
+    }
+    const auto forgetPrefetch = qScopeGuard([this] { layerPrefetch = nullptr; });
+
+    // The work textures the first frame does not need are made after it.
+    deferWorkTargets = true;
+    const bool sized = setDraftSize_partial_called_by_ioThread(width, height, rateType, DraftOpenTimes::Targets);
+    deferWorkTargets = false;
+    if (!sized)
         return;
     if (c->cancelLoad)
         return;

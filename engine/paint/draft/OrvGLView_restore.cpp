@@ -31,22 +31,24 @@
 
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QThread>
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace {
 
 constexpr int kGLOutOfMemory = 1285;
 
-// Long restores give the render thread room to draw between records.
-void throttleAfter(int processed)
+// How long the opening waits for the render pass of its first frame before
+// it goes on with what that frame did not need.
+constexpr int kFirstFrameWaitMs = 1000;
+
+// A mask that is off takes no part in the first frame: its file is read
+// after it.
+bool maskDeferred(const LayerInfo& record)
 {
-    if (processed % 100 == 0)
-        QThread::msleep(1000);
-    else if (processed % 5 == 0)
-        QThread::msleep(100);
+    return record.maskcreated() && record.maskstopped();
 }
 
 } // namespace
@@ -77,19 +79,28 @@ int OrvGLView::restoreLayerContent(LayerOrGroupItem* item, bool mask, const QStr
 
 int OrvGLView::restoreCanvasContent(OrvCanvas* canvas, bool mask, bool legacyAllowed, const QString& layersFolder,
                                     const QString& fileName, const QString& name, bool flipX, bool flipY, int zipType,
-                                    bool contentRectFlag)
+                                    bool contentRectFlag, const std::function<OrvCanvas*()>& make)
 {
     PaintContext* c = context;
     if (c->cancelLoad)
         return -5;
+    StoredCanvas stored{canvas, mask, name, flipX, flipY, contentRectFlag, make};
+    // A canvas still to be made is made whatever becomes of its file.
+    const auto madeAnyway = [&](int result) {
+        if (!stored.make || stored.made)
+            return result;
+        return runOpenStep([&] { stored.make(); }, QStringLiteral("restoreLayerContent-make"),
+                           DraftOpenTimes::LayerItems)
+            ? result
+            : -8;
+    };
     // Ids come from records made elsewhere: no file outside "layers".
     const QString path = orv::paths::pathInsideFolder(layersFolder, fileName);
     if (path.isEmpty()) {
         qCWarning(lcOrvView) << "restoreLayerContent refused a file name" << fileName;
-        return -7;
+        return madeAnyway(-7);
     }
     std::unique_ptr<DecodedLayerFile> file = takeLayerFile(path);
-    StoredCanvas stored{canvas, mask, name, flipX, flipY, contentRectFlag};
     int result = 0;
     if (file->magic == QLatin1String("orv"))
         result = uploadLayerFile(stored, *file);
@@ -97,6 +108,7 @@ int OrvGLView::restoreCanvasContent(OrvCanvas* canvas, bool mask, bool legacyAll
         result = restoreLegacyFile(stored, path, zipType);
     else
         result = finishStoredCanvas(stored, 0, false, false, false) ? 0 : -8;
+    result = madeAnyway(result);
     OrvLog(__FUNCTION__, __LINE__, QStringLiteral("restoreLayerContent result=%1 %2").arg(result).arg(name));
     return result;
 }
@@ -155,8 +167,7 @@ int OrvGLView::uploadLayerFile(const StoredCanvas& stored, DecodedLayerFile& fil
     }
     // One render-thread step for the whole canvas: every section, the
     // content rectangle and the flips.
-    OrvCanvas* canvas = stored.canvas;
-    const auto upload = [&, canvas] {
+    const auto upload = [&](OrvCanvas* canvas) {
         for (size_t i = 0; i < usable; ++i) {
             const DraftSection& section = file.sections[i];
             qCInfo(lcOrvView) << "restoreLayerContent" << stored.name << section.rawSize << section.x;
@@ -174,20 +185,31 @@ int OrvGLView::uploadLayerFile(const StoredCanvas& stored, DecodedLayerFile& fil
 }
 
 bool OrvGLView::finishStoredCanvas(const StoredCanvas& stored, int result, bool uploaded, bool storedFlipX,
-                                   bool storedFlipY, const std::function<void()>& upload)
+                                   bool storedFlipY, const std::function<void(OrvCanvas*)>& upload)
 {
     // What was uploaded is the stored state, not an edit: a save must not
     // write a partly restored canvas over its file.
     const bool settle = uploaded || result == 0;
-    if (!upload && !settle)
+    if (!upload && !settle && !stored.make)
         return true;
     const bool flipHorizontally = result == 0 && stored.flipX != storedFlipX;
     const bool flipVertically = result == 0 && stored.flipY != storedFlipY;
     OrvCanvas* scratch = context->params ? context->params->workFramebuffer1 : nullptr;
-    OrvCanvas* canvas = stored.canvas;
+    DraftOpenTimes* times = openTimes.get();
     return runOpenStep([&] {
+        // A canvas made here has its texture made in the same step as its
+        // pixels go up; the two count apart.
+        OrvCanvas* canvas = stored.canvas;
+        if (stored.make) {
+            DraftOpenTimes::Scope timed(times, DraftOpenTimes::LayerItems);
+            canvas = stored.make();
+            stored.made = true;
+        }
+        if (!canvas)
+            return;
+        DraftOpenTimes::Scope timed(times, DraftOpenTimes::Upload);
         if (upload)
-            upload();
+            upload(canvas);
         if (!settle)
             return;
         if (scratch && flipHorizontally)
@@ -195,7 +217,7 @@ bool OrvGLView::finishStoredCanvas(const StoredCanvas& stored, int result, bool 
         if (scratch && flipVertically)
             canvas->flip(*scratch, true, 0);
         canvas->setModified(false);
-    }, QStringLiteral("restoreLayerContent"), DraftOpenTimes::Upload);
+    }, QStringLiteral("restoreLayerContent"), DraftOpenTimes::NoStep);
 }
 
 int OrvGLView::restoreLegacyFile(const StoredCanvas& stored, const QString& path, int zipType)
@@ -214,8 +236,7 @@ int OrvGLView::restoreLegacyFile(const StoredCanvas& stored, const QString& path
         showToast(orv::open::kLayerDamaged);
         return -6;
     }
-    OrvCanvas* canvas = stored.canvas;
-    const auto upload = [&, canvas] {
+    const auto upload = [&](OrvCanvas* canvas) {
         canvas->setTextureData(bytes.constData(), bytes.size(), 0, 0, width, height);
         canvas->setContentRect(OrvRect(0, 0, float(width), float(height)), false);
         qCInfo(lcOrvView) << "restoreLayerContent-old" << stored.name;
@@ -264,6 +285,27 @@ int OrvGLView::layerFileZipType(const ExportDraftInfo& info)
     }
 }
 
+void OrvGLView::mergeFlatLayerList()
+{
+    DraftEntity* d = context->draft;
+    const int currentKey = context->params ? context->params->canvasKey : 0;
+    DrawData& cur = d->currentDrawData();
+    // Older drafts keep one flat list for the current canvas key.
+    std::lock_guard<std::mutex> lock(d->infoMutex);
+    if (cur.layers_size() > 0) {
+        MpLayers& target = (*cur.mutable_mplayers())[currentKey];
+        for (const LayerInfo& record : cur.layers())
+            *target.add_layers() = record;
+        cur.clear_layers();
+    }
+}
+
+std::unique_ptr<LayerFilePrefetch> OrvGLView::startLayerPrefetch()
+{
+    return std::make_unique<LayerFilePrefetch>(storedLayerFiles(context->draft->getLayersDirPath()),
+                                               LayerFilePrefetch::defaultAhead(), &context->cancelLoad);
+}
+
 std::vector<QString> OrvGLView::storedLayerFiles(const QString& layersFolder) const
 {
     const DrawData& cur = context->draft->currentDrawData();
@@ -272,20 +314,22 @@ std::vector<QString> OrvGLView::storedLayerFiles(const QString& layersFolder) co
         keys << entry.first;
     std::sort(keys.begin(), keys.end());
     std::vector<QString> paths;
-    const auto add = [&](const QString& name) {
+    std::vector<QString> later;
+    const auto add = [&](std::vector<QString>& into, const QString& name) {
         const QString path = orv::paths::pathInsideFolder(layersFolder, name);
         if (!path.isEmpty())
-            paths.push_back(path);
+            into.push_back(path);
     };
     for (int32_t key : keys) {
         for (const LayerInfo& record : cur.mplayers().at(key).layers()) {
             const QString id = QString::fromStdString(record.id());
             if (!record.isgroup() && !orv::layers::isFrameRootId(id))
-                add(id);
+                add(paths, id);
             if (record.maskcreated())
-                add(id + QStringLiteral("_m"));
+                add(maskDeferred(record) ? later : paths, id + QStringLiteral("_m"));
         }
     }
+    paths.insert(paths.end(), later.begin(), later.end());
     return paths;
 }
 
@@ -323,16 +367,7 @@ void OrvGLView::recoverDraft_called_by_iothread()
         return;
     }
 
-    // Older drafts keep one flat list for the current canvas key.
-    {
-        std::lock_guard<std::mutex> lock(d->infoMutex);
-        if (cur.layers_size() > 0) {
-            MpLayers& target = (*cur.mutable_mplayers())[currentKey];
-            for (const LayerInfo& record : cur.layers())
-                *target.add_layers() = record;
-            cur.clear_layers();
-        }
-    }
+    mergeFlatLayerList();
 
     QList<int32_t> keys;
     for (const auto& entry : cur.mplayers())
@@ -340,16 +375,29 @@ void OrvGLView::recoverDraft_called_by_iothread()
     std::sort(keys.begin(), keys.end());
 
     // The layer files are read and unpacked on the pool while the walk
-    // creates the items and uploads the files read before.
-    LayerFilePrefetch prefetch(storedLayerFiles(layersFolder), LayerFilePrefetch::defaultAhead(), &c->cancelLoad);
-    layerPrefetch = &prefetch;
-    const auto forgetPrefetch = qScopeGuard([this] { layerPrefetch = nullptr; });
+    // creates the items and uploads the files read before; the opening
+    // usually started the reading already.
+    std::unique_ptr<LayerFilePrefetch> prefetch;
+    if (!layerPrefetch) {
+        prefetch = startLayerPrefetch();
+        layerPrefetch = prefetch.get();
+    }
+    const auto forgetPrefetch = qScopeGuard([this, &prefetch] {
+        if (prefetch)
+            layerPrefetch = nullptr;
+    });
 
     int total = 0;
     int processed = 0;
     int attempts = 0;
     int failures = 0;
     int layerNumber = 1;
+    // Masks that are off, restored once the first frame is shown.
+    struct LaterMask {
+        LayerOrGroupItem* item;
+        QString id;
+    };
+    std::vector<LaterMask> laterMasks;
     for (int32_t key : keys) {
         MpLayers& entry = (*cur.mutable_mplayers())[key];
         total += entry.layers_size();
@@ -384,19 +432,28 @@ void OrvGLView::recoverDraft_called_by_iothread()
                 }
                 LayerInfo copy = record;
                 copy.set_mpkey(key);
-                if (!runOpenStep([&] {
-                        LayerOrGroupItem* parent = parentId.isEmpty() ? nullptr : manager->getItemById(key, parentId, true);
-                        manager->createLayerFromInfo(copy, parent);
-                        item = manager->getItemById(key, id, true);
-                    }, QStringLiteral("recoverDraft_called_by_iothread-2")))
+                // The layer is made in the render step that fills it from
+                // its file, which the pool has read by then.
+                const auto make = [&]() -> OrvCanvas* {
+                    LayerOrGroupItem* parent = parentId.isEmpty() ? nullptr : manager->getItemById(key, parentId, true);
+                    manager->createLayerFromInfo(copy, parent);
+                    item = manager->getItemById(key, id, true);
+                    return item ? item->getLayerCanvas(false) : nullptr;
+                };
+                const int result = restoreCanvasContent(nullptr, false, true, layersFolder, id,
+                                                        QString::fromStdString(copy.name()), copy.flipx(),
+                                                        copy.flipy(), zipType, true, make);
+                if (result == -8 || c->cancelLoad)
                     return;
                 if (item) {
                     ++attempts;
-                    if (restoreLayerContent(item, false, layersFolder, id, zipType, true) != 0)
+                    if (result != 0)
                         ++failures;
                 }
             }
-            if (item && record.maskcreated()) {
+            if (item && maskDeferred(record)) {
+                laterMasks.push_back({item, id});
+            } else if (item && record.maskcreated()) {
                 ++attempts;
                 if (restoreLayerContent(item, true, layersFolder, id, zipType, false) != 0)
                     ++failures;
@@ -405,8 +462,6 @@ void OrvGLView::recoverDraft_called_by_iothread()
                 return;
             if (!item)
                 qCWarning(lcOrvView) << "recoverDraft: no item made for a record" << id;
-            DraftOpenTimes::Scope timed(openTimes.get(), DraftOpenTimes::Throttle);
-            throttleAfter(processed);
         }
         if (c->glError == kGLOutOfMemory)
             break;
@@ -414,6 +469,21 @@ void OrvGLView::recoverDraft_called_by_iothread()
             return;
     }
     OrvLog(__FUNCTION__, __LINE__, QStringLiteral("recoverDraft totalLayerCount %1").arg(total));
+
+    const auto restoreLaterMasks = [&] {
+        for (const LaterMask& later : std::exchange(laterMasks, {})) {
+            if (c->cancelLoad || !c->errorMessage.isEmpty())
+                return false;
+            ++attempts;
+            if (restoreLayerContent(later.item, true, layersFolder, later.id, zipType, false) != 0)
+                ++failures;
+        }
+        return !c->cancelLoad && c->errorMessage.isEmpty();
+    };
+    // Only when every restore tried so far failed could the masks still to
+    // come decide that the layers are damaged: they go first then.
+    if (attempts > 0 && failures == attempts && !restoreLaterMasks())
+        return;
 
     const bool animDraft = d->isAnimDraft || d->hasAnimData();
     if (!animDraft && !c->cancelLoad && c->glError != kGLOutOfMemory) {
@@ -456,10 +526,15 @@ void OrvGLView::recoverDraft_called_by_iothread()
         if (!restoreTimeline_called_by_iothread(animReadable ? &animRecord : nullptr))
             return;
     }
+    // Auto-saved drafts are rebuilt by a replay at the end: their stored
+    // layers are not shown before.
+    if (c->glError != kGLOutOfMemory && !info.isautosave() && !showOpenedLayers_called_by_iothread())
+        return;
+    if (c->glError != kGLOutOfMemory && !restoreLaterMasks())
+        return;
     if (failures > 0)
         showToast(orv::open::kSomeLayersSkipped);
 
-    DraftOpenTimes::Scope timed(openTimes.get(), DraftOpenTimes::Finish);
     finishOpening_called_by_iothread();
 }
 
@@ -484,6 +559,53 @@ bool OrvGLView::restoreTimeline_called_by_iothread(const AnimData* record)
     }, QStringLiteral("recoverDraft_called_by_iothread-5"));
 }
 
+bool OrvGLView::restoreActiveItem_called_by_iothread()
+{
+    const int currentKey = context->params ? context->params->canvasKey : 0;
+    const QString active = QString::fromStdString(context->draft->autoDrawData.activelayer());
+    return runOpenStep([this, currentKey, active] {
+        // On a timeline the stored layer may belong to a frame other than
+        // the open one; the open frame then keeps its own active layer.
+        LayerManager* layers = context->layerManager;
+        if (!layers->frameMode || layers->isItemInCurrentFrames(currentKey, active))
+            layers->setActiveItemById(currentKey, active);
+    }, QStringLiteral("recoverDraft_called_by_iothread-6"));
+}
+
+bool OrvGLView::showOpenedLayers_called_by_iothread()
+{
+    PaintContext* c = context;
+    if (!restoreActiveItem_called_by_iothread())
+        return false;
+    openTimes->markShown();
+    layersShown.exchange(true);
+    updateView();
+    {
+        // The work textures made next would hold the frame back.
+        DraftOpenTimes::Scope timed(openTimes.get(), DraftOpenTimes::FrameWait);
+        openTimes->waitForRenderPass(kFirstFrameWaitMs, &c->cancelLoad);
+    }
+    return !c->cancelLoad && sizeDeferredWorkTargets_called_by_iothread();
+}
+
+bool OrvGLView::sizeDeferredWorkTargets_called_by_iothread()
+{
+    // One texture a step: a cancel is seen between them.
+    while (workTargetsDeferred) {
+        if (context->cancelLoad)
+            return false;
+        bool sized = false;
+        if (!runOpenStep([this, &sized] { sized = sizeDeferredWorkTargets(1); },
+                         QStringLiteral("recoverDraft_called_by_iothread-targets"), DraftOpenTimes::Deferred))
+            return false;
+        if (!sized) {
+            context->errorMessage = orv::open::kCanvasFailed;
+            return false;
+        }
+    }
+    return true;
+}
+
 void OrvGLView::finishOpening_called_by_iothread()
 {
     PaintContext* c = context;
@@ -495,15 +617,14 @@ void OrvGLView::finishOpening_called_by_iothread()
         c->errorMessage = orv::open::kGLOutOfMemory;
         return;
     }
-    const QString active = QString::fromStdString(second.activelayer());
-    if (!runOpenStep([this, currentKey, active] {
-            // On a timeline the stored layer may belong to a frame other than
-            // the open one; the open frame then keeps its own active layer.
-            LayerManager* layers = context->layerManager;
-            if (!layers->frameMode || layers->isItemInCurrentFrames(currentKey, active))
-                layers->setActiveItemById(currentKey, active);
-        }, QStringLiteral("recoverDraft_called_by_iothread-6")))
+    if (c->cancelLoad)
         return;
+    // Shown layers have their active item and work textures already.
+    if (!layersShown && !restoreActiveItem_called_by_iothread())
+        return;
+    if (!sizeDeferredWorkTargets_called_by_iothread())
+        return;
+    DraftOpenTimes::Scope timed(openTimes.get(), DraftOpenTimes::Finish);
 
     if (canDiscardWhenExit && c->layersDataUtil && !c->layersDataUtil->createRestorePoint())
         qCWarning(lcOrvView) << "no restore point for the draft" << d->getId();
@@ -531,6 +652,9 @@ void OrvGLView::finishOpening_called_by_iothread()
         showToast(orv::open::kWigglyLayersMissing);
 
     if (!runOpenStep([this, currentKey] { freeRedoUndoCache(currentKey); }, QStringLiteral("freeRedoUndoCache")))
+        return;
+    // The user went back meanwhile: the draft stays unloaded.
+    if (c->cancelLoad)
         return;
     c->showProgress(95);
     openTimes->markLoaded();

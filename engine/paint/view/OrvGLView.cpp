@@ -107,6 +107,7 @@ OrvGLView::OrvGLView(OrvPaintCallback* callback)
 
     context = new PaintContext();
     context->view = this;
+    context->newTexturesZeroed = glCapabilities().newTexturesZeroed;
     context->callback = callback;
     context->params = new PaintParams(context);
     context->viewTransform = new ViewTransform(context);
@@ -280,6 +281,7 @@ OrvGLView::~OrvGLView()
     closeTrace("thumbnailCanvases.destroy", this, timer);
     delete compositeCanvas;
     compositeCanvas = nullptr;
+    openingPreview.reset();
     for (OrvCanvas** owned : {&viewCanvas, &viewCanvas2, &viewCanvas3, &viewCanvas4, &viewCanvas5}) {
         delete *owned;
         *owned = nullptr;

@@ -164,6 +164,24 @@ public:
     // canvas-size work framebuffers and the main layer made or resized.
     // False when a target could not be allocated. Render thread only.
     bool setCanvasTargetsSize(int width, int height);
+    // Render thread: makes the canvas (or layer) when missing and sizes its
+    // texture, or, while an opening defers the work textures its first frame
+    // does not need, notes it for sizeDeferredWorkTargets. False when the
+    // texture could not be made.
+    bool sizeWorkCanvas(OrvCanvas*& canvas, int width, int height, int format);
+    bool sizeWorkLayer(Layer*& layer, int width, int height, int format);
+    // Render thread: sizes up to count of the noted work textures at the
+    // canvas size and ends the deferring; false when one could not be made.
+    bool sizeDeferredWorkTargets(int count);
+    struct DeferredTarget {
+        OrvCanvas* canvas;
+        int format;
+    };
+    std::vector<DeferredTarget> deferredTargets; // render thread
+    // Set by an opening before it sizes the canvas.
+    std::atomic<bool> deferWorkTargets{false};
+    // Some work textures wait for sizeDeferredWorkTargets.
+    std::atomic<bool> workTargetsDeferred{false};
 
     // --- Colour space of the open draft (OrvGLView_colorSpace.cpp) ---
     // Stores the name into the draft ("Display P3(兼容)" is "Display P3")
@@ -1197,8 +1215,9 @@ public:
     // the replay's.
     void loadDraft_called_by_iothread(bool fromReplay);
     // IO thread: setDraftSize on the render thread; false when the job did
-    // not run or a canvas could not be made (load-error text set).
-    bool setDraftSize_partial_called_by_ioThread(int width, int height, int rateType);
+    // not run or a canvas could not be made (load-error text set). Its time
+    // counts as runOpenStep's timedStep.
+    bool setDraftSize_partial_called_by_ioThread(int width, int height, int rateType, int timedStep = -1);
     // Render thread. workStep 0 runs all seven steps, 1 to 7 one of them;
     // false when a canvas could not be allocated.
     bool setDraftSize(int width, int height, int rateType, bool unused, int workStep);
@@ -1224,9 +1243,12 @@ public:
                             int zipType, bool contentRectFlag);
     // The file work of restoreLayerContent for one canvas; legacy whole-canvas
     // RGBA files are read only where legacyAllowed (layer pixels, selection).
+    // With make, the canvas is the one make answers (null: none) in the
+    // render step that fills it, and make runs even when the file cannot be
+    // used.
     int restoreCanvasContent(OrvCanvas* canvas, bool mask, bool legacyAllowed, const QString& layersFolder,
                              const QString& fileName, const QString& name, bool flipX, bool flipY, int zipType,
-                             bool contentRectFlag);
+                             bool contentRectFlag, const std::function<OrvCanvas*()>& make = {});
     // A canvas being filled from its file and what its record says of it.
     struct StoredCanvas {
         OrvCanvas* canvas;
@@ -1235,6 +1257,8 @@ public:
         bool flipX;
         bool flipY;
         bool contentRectFlag;
+        std::function<OrvCanvas*()> make; // render thread; makes the canvas instead
+        mutable bool made = false;
     };
     // IO thread: the file at path, from the files read ahead or read now.
     std::unique_ptr<DecodedLayerFile> takeLayerFile(const QString& path);
@@ -1242,14 +1266,20 @@ public:
     // and for a legacy whole-canvas file.
     int uploadLayerFile(const StoredCanvas& stored, DecodedLayerFile& file);
     int restoreLegacyFile(const StoredCanvas& stored, const QString& path, int zipType);
-    // IO thread: one render-thread step that runs upload, then flips the
-    // canvas as its record asks and marks it unmodified when something was
-    // uploaded or the result is 0. False when the step did not run.
+    // IO thread: one render-thread step that makes the canvas when it is to
+    // be made, runs upload on it, then flips it as its record asks and marks
+    // it unmodified when something was uploaded or the result is 0. False
+    // when the step did not run.
     bool finishStoredCanvas(const StoredCanvas& stored, int result, bool uploaded, bool storedFlipX,
-                            bool storedFlipY, const std::function<void()>& upload = {});
+                            bool storedFlipY, const std::function<void(OrvCanvas*)>& upload = {});
     // The layer pixel files the restore of the current records will ask
     // for, in the order it asks.
     std::vector<QString> storedLayerFiles(const QString& layersFolder) const;
+    // IO thread: the flat layer list of older drafts moved to the current
+    // canvas key's records.
+    void mergeFlatLayerList();
+    // IO thread: starts reading the layer files of the current records.
+    std::unique_ptr<LayerFilePrefetch> startLayerPrefetch();
     // IO thread: the draft's timeline from its anim.dat record (read once
     // at the start of the restore), or a new one when the record was missing
     // or refused (logged with the file and the reason). False when its
@@ -1258,13 +1288,23 @@ public:
     // IO thread: active item, restore point, undo history, group states;
     // sets draftLoaded when nothing failed.
     void finishOpening_called_by_iothread();
+    // IO thread: the stored active item of the current canvas key; false
+    // when its step did not run.
+    bool restoreActiveItem_called_by_iothread();
+    // IO thread, once the layers of an opening are in: lets the view show
+    // them, waits (briefly) for the first frame's render pass, then makes
+    // what that frame did not need. False when the opening has to stop.
+    bool showOpenedLayers_called_by_iothread();
+    // IO thread: sizeDeferredWorkTargets in a render step when textures
+    // wait; false, with the load-error text, when they could not be made.
+    bool sizeDeferredWorkTargets_called_by_iothread();
     // Render thread.
     void restoreGroupExpandStates();
     void calSelectionRect(int canvasKey, bool flag, const OrvRect& rect);
     // IO thread: a render-thread step of the opening; false, with the
     // load-error text set, when it did not run. Its time counts towards
-    // timedStep of openTimes (a DraftOpenTimes::Step).
-    bool runOpenStep(const std::function<void()>& fn, const QString& name, int timedStep = 0);
+    // timedStep of openTimes (a DraftOpenTimes::Step; below 0 the render jobs).
+    bool runOpenStep(const std::function<void()>& fn, const QString& name, int timedStep = -1);
     // Render thread: the hooks through which the view reaches the open draft.
     void installDraftHooks();
     // The record path mapping installDraftHooks gives FileHelper: file and
@@ -1611,6 +1651,8 @@ public:
     int64_t createdAtMs = 0;
     bool glInited = false;
     std::atomic<bool> draftLoaded{false};
+    // The layers of the opening are in and may be shown before it ends.
+    std::atomic<bool> layersShown{false};
     std::atomic<bool> draftReady{false};
     std::atomic<bool> closing{false};
     std::atomic<int32_t> renderRequests{0};
@@ -2179,8 +2221,19 @@ private:
     // Teardown: no further IO job is accepted and those queued have ended.
     void stopUndoMachinery(const class QElapsedTimer& timer);
     // canvasQuad: the canvas drawn into these view-pixel vertices (six, xyz)
-    // instead of its place in the view.
-    void presentCanvas(const float* canvasQuad = nullptr);
+    // instead of its place in the view; shown: the composite to draw instead
+    // of the main layer's.
+    void presentCanvas(const float* canvasQuad = nullptr, OrvCanvas* shown = nullptr);
+    // Render thread: for the first frame of an opening whose canvas shows at
+    // a fraction of its size, openingPreview sized as it shows; the frame
+    // composes into it, which costs that fraction of the whole canvas, and
+    // the next frame composes the canvas at its own size. Null otherwise.
+    Layer* openingPreviewTarget();
+    std::unique_ptr<Layer> openingPreview;
+    // Render thread, after that frame: limits the key's update rectangle to
+    // the next band of the canvas and answers what of it is left for later.
+    OrvRect limitToOpeningBand(RenderAssist& assist);
+    int openingBandTop = 0; // the first canvas row not yet composed at full size
     void fillFrameInputs(RenderAssist& assist, Layer* target);
     // False without a current brush, when the frame stops; a frame into an
     // explicit target goes on without one.

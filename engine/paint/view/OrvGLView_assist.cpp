@@ -35,6 +35,40 @@ bool ensureLayer(Layer*& layer, PaintContext* context, int width, int height, in
 }
 } // namespace
 
+bool OrvGLView::sizeWorkCanvas(OrvCanvas*& canvas, int width, int height, int format)
+{
+    if (!canvas)
+        canvas = new OrvCanvas(context);
+    if (!deferWorkTargets)
+        return canvas->resize(width, height, format);
+    deferredTargets.push_back(DeferredTarget{canvas, format});
+    workTargetsDeferred = true;
+    return true;
+}
+
+bool OrvGLView::sizeWorkLayer(Layer*& layer, int width, int height, int format)
+{
+    if (!layer)
+        layer = Layer::create(context, false);
+    return sizeWorkCanvas(layer->canvas, width, height, format);
+}
+
+bool OrvGLView::sizeDeferredWorkTargets(int count)
+{
+    deferWorkTargets = false;
+    bool ok = true;
+    for (; count > 0 && !deferredTargets.empty(); --count) {
+        const DeferredTarget target = deferredTargets.back();
+        deferredTargets.pop_back();
+        ok = target.canvas->resize(canvasWidth, canvasHeight, target.format) && ok;
+    }
+    if (deferredTargets.empty())
+        workTargetsDeferred = false;
+    if (!ok)
+        qCWarning(lcOrvView) << "deferred work textures could not be made" << canvasWidth << canvasHeight;
+    return ok;
+}
+
 bool OrvGLView::setCanvasTargetsSize(int width, int height)
 {
     PaintParams* params = context ? context->params : nullptr;
@@ -46,7 +80,7 @@ bool OrvGLView::setCanvasTargetsSize(int width, int height)
     params->canvasHeight = height;
     bool ok = ensureWorkCanvas(params->workFramebuffer1, context, width, height, RGBA8);
     ok = ensureWorkCanvas(params->workFramebuffer2, context, width, height, RGBA8) && ok;
-    ok = ensureWorkCanvas(params->workFramebuffer3, context, width, height, RGBA16F) && ok;
+    ok = sizeWorkCanvas(params->workFramebuffer3, width, height, RGBA16F) && ok;
     ok = ensureLayer(params->mainLayer, context, width, height, RGBA8) && ok;
     if (context->layerManager)
         context->layerManager->resetSize(width, height);
@@ -72,16 +106,16 @@ void OrvGLView::addRenderAssist(int canvasKey, const QString& name, int)
     RenderAssist* assist = getRenderAssist(canvasKey);
 
     // The two full-size work layers.
-    ensureLayer(assist->filterLayer, context, w, h, RGBA8);
-    ensureLayer(assist->filterWorkLayer, context, w, h, RGBA8);
+    sizeWorkLayer(assist->filterLayer, w, h, RGBA8);
+    sizeWorkLayer(assist->filterWorkLayer, w, h, RGBA8);
 
-    ensureWorkCanvas(assist->strokeTexture0, context, w, h, format);
-    ensureWorkCanvas(assist->layerSnapshot0, context, w, h, format);
+    sizeWorkCanvas(assist->strokeTexture0, w, h, format);
+    sizeWorkCanvas(assist->layerSnapshot0, w, h, format);
     if (wiggly) {
-        ensureWorkCanvas(assist->strokeTexture1, context, w, h, format);
-        ensureWorkCanvas(assist->layerSnapshot1, context, w, h, format);
-        ensureWorkCanvas(assist->strokeTexture2, context, w, h, format);
-        ensureWorkCanvas(assist->layerSnapshot2, context, w, h, format);
+        sizeWorkCanvas(assist->strokeTexture1, w, h, format);
+        sizeWorkCanvas(assist->layerSnapshot1, w, h, format);
+        sizeWorkCanvas(assist->strokeTexture2, w, h, format);
+        sizeWorkCanvas(assist->layerSnapshot2, w, h, format);
     }
 
     // Drafts made after version 48 keep the liquefy displacement in half
@@ -95,7 +129,7 @@ void OrvGLView::addRenderAssist(int canvasKey, const QString& name, int)
         delete assist->liquefyGridLayer2;
         assist->liquefyGridLayer1 = nullptr;
         assist->liquefyGridLayer2 = nullptr;
-        ensureLayer(assist->liquefyLayer, context, w, h, RGBA8);
+        sizeWorkLayer(assist->liquefyLayer, w, h, RGBA8);
         if (OrvCanvas* grid = assist->liquefyLayer->getCanvas(false))
             grid->setGrid(1.0f, 1.0f, 0.0f);
         assist->liquefyBackup1 = assist->filterLayer;
@@ -130,10 +164,10 @@ void OrvGLView::addRenderAssist(int canvasKey, const QString& name, int)
         workLayerB = assist->filterWorkLayer;
         selectionLayer = assist->selectionLayer;
         content = params->mainLayer;
-        ensureWorkCanvas(viewCanvas, context, w, h, format);
+        sizeWorkCanvas(viewCanvas, w, h, format);
         if (wiggly) {
             for (OrvCanvas** extra : {&viewCanvas2, &viewCanvas3, &viewCanvas4, &viewCanvas5})
-                ensureWorkCanvas(*extra, context, w, h, format);
+                sizeWorkCanvas(*extra, w, h, format);
         }
     } else {
         ensureLayer(assist->ownContentLayer, context, w, h, RGBA8);

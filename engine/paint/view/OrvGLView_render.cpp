@@ -12,6 +12,7 @@
 #include "PaintContext.h"
 #include "PaintParams.h"
 #include "RenderAssist.h"
+#include "ViewTransform.h"
 #include "Layer.h"
 #include "LayerOrGroupItem.h"
 #include "PaintEngine.h"
@@ -20,6 +21,7 @@
 #include "common/TaskThread.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -29,6 +31,12 @@
 
 namespace {
 constexpr int64_t kSlowFrameMs = 500;
+// The first frame of an opening is composed at the size the canvas shows
+// at when that is at most this fraction of its own.
+constexpr float kPreviewMaxScale = 0.5f;
+// After it, the canvas is composed at its own size in bands of about this
+// many pixels, one a frame.
+constexpr int kOpeningBandPixels = 4 * 1024 * 1024;
 
 float channel(uint32_t argb, int shift) { return float((argb >> shift) & 0xffu) / 255.0f; }
 
@@ -100,7 +108,8 @@ void OrvGLView::render(const RenderState*)
     const uint32_t workspaceColor = context->params ? context->params->workspaceColor : 0xff030303u;
     glEnable(GL_SCISSOR_TEST);
     glScissor(viewportX, viewportY, viewportWidth, viewportHeight);
-    if (!draftLoaded) {
+    const bool shown = draftLoaded || layersShown;
+    if (!shown) {
         glClearColor(channel(workspaceColor, 16), channel(workspaceColor, 8), channel(workspaceColor, 0), 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
@@ -108,7 +117,7 @@ void OrvGLView::render(const RenderState*)
     if (canvasWidth > 0 && canvasHeight > 0 && viewportWidth > 0 && viewportHeight > 0) {
         // An animation draft shows the timeline's frame (with its onion
         // frames) as this pass finds it.
-        if (draftLoaded && animController && !resizeActive.load())
+        if (shown && animController && !resizeActive.load())
             animController->renderPlaybackFrame(animController->hideOnionSkin);
         if (resizeActive.load())
             renderChangeCanvas();
@@ -117,6 +126,9 @@ void OrvGLView::render(const RenderState*)
     }
     renderRequests = 0;
     rendering = false;
+    // Only a pass that began with the layers shown can have drawn them.
+    if (shown)
+        openTimes->markRenderPass();
 
     lastTouchDrawMs = 0;
     lastRenderNs = TaskThread::steadyNowNs();
@@ -129,7 +141,7 @@ void OrvGLView::render(const RenderState*)
 void OrvGLView::renderFrame(Layer* target, const QMap<int, QList<LayerOrGroupItem*>>* itemTable)
 {
     PaintParams* params = context ? context->params : nullptr;
-    if (!draftLoaded || closing || !params || !context->layerManager)
+    if (!(draftLoaded || layersShown) || closing || !params || !context->layerManager)
         return;
     if (QQuickWindow* host = window.load())
         params->devicePixelRatio = float(host->effectiveDevicePixelRatio());
@@ -143,14 +155,34 @@ void OrvGLView::renderFrame(Layer* target, const QMap<int, QList<LayerOrGroupIte
     fillFrameInputs(*assist, target);
     if (!chooseStrokeOpacity(*assist, target != nullptr))
         return;
-    params->targetLayer = target;
+    Layer* preview = target ? nullptr : openingPreviewTarget();
+    // After a reduced first frame the canvas is composed at its own size a
+    // band a frame, so that no frame holds the render thread for long.
+    const bool banded = !target && !preview && openingPreview;
+    OrvRect afterBand;
+    if (banded)
+        afterBand = limitToOpeningBand(*assist);
+    params->targetLayer = target ? target : preview;
+    // The opening's account takes the composition of its first frame.
+    const bool firstFrame = !target && openTimes->shownNs() > 0 && openTimes->firstFrameNs() == 0;
+    const int64_t composeStart = firstFrame ? TaskThread::steadyNowNs() : 0;
     context->layerManager->composeTrees(itemTable ? *itemTable : QMap<int, QList<LayerOrGroupItem*>>());
     params->targetLayer = nullptr;
     if (target)
         return;
-    if (openTimes->loadedNs() > 0)
+    if (banded)
+        assist->updateRect.unite(afterBand);
+    if (firstFrame) {
+        openTimes->add(DraftOpenTimes::FirstCompose, TaskThread::steadyNowNs() - composeStart);
         openTimes->markFirstFrame();
-    presentCanvas();
+    }
+    // The reduced frame is shown until the last band is in.
+    const bool bandsLeft = openingPreview && openingBandTop < canvasHeight;
+    presentCanvas(nullptr, bandsLeft ? openingPreview->getCanvas(false) : nullptr);
+    if (bandsLeft)
+        forceUpdateView();
+    else
+        openingPreview.reset();
     drawSelectionOutline(false);
     drawSelectionDragPreview();
     drawTransformControls();
@@ -304,10 +336,55 @@ void OrvGLView::setTouguangtaiOpacity(int canvasKey, float opacity, bool record)
     renderCanvas(nullptr, -1);
 }
 
-void OrvGLView::presentCanvas(const float* canvasQuad)
+Layer* OrvGLView::openingPreviewTarget()
 {
     PaintParams* params = context->params;
-    OrvCanvas* composite = params->mainLayer ? params->mainLayer->getCanvas(false) : nullptr;
+    ViewTransform* view = context->viewTransform;
+    const bool firstFrame = openTimes->shownNs() > 0 && openTimes->firstFrameNs() == 0;
+    // Paper and onion tints read the target at canvas coordinates, pixel
+    // canvases want their pixels: those frames are composed at full size.
+    if (!firstFrame || !view || params->hasPaper() || params->pixelCanvas || animController
+        || context->layerManager->frameMode || resizeActive.load())
+        return nullptr;
+    const float scale = view->getScale();
+    if (!(scale > 0.0f) || scale > kPreviewMaxScale)
+        return nullptr;
+    const int width = std::clamp(int(std::ceil(float(canvasWidth) * scale)), 1, canvasWidth);
+    const int height = std::clamp(int(std::ceil(float(canvasHeight) * scale)), 1, canvasHeight);
+    if (!openingPreview)
+        openingPreview.reset(Layer::create(context, false));
+    if (!openingPreview->resize(width, height, RGBA8)) {
+        openingPreview.reset();
+        return nullptr;
+    }
+    openingBandTop = 0;
+    return openingPreview.get();
+}
+
+OrvRect OrvGLView::limitToOpeningBand(RenderAssist& assist)
+{
+    const int rows = std::max(1, kOpeningBandPixels / std::max(canvasWidth, 1));
+    const OrvRect band(0.0f, float(openingBandTop), float(canvasWidth),
+                       float(std::min(canvasHeight, openingBandTop + rows)));
+    openingBandTop = int(band.bottom);
+    const OrvRect dirty = assist.updateRect;
+    OrvRect now = dirty;
+    if (now.isEmpty() || !now.intersect(band))
+        now = OrvRect();
+    assist.updateRect = now;
+    // What lies below the band waits for the next frames; a dirty
+    // rectangle that reaches above it stays whole.
+    if (dirty.isEmpty() || dirty.top < band.top)
+        return dirty;
+    if (dirty.bottom <= band.bottom)
+        return OrvRect();
+    return OrvRect(dirty.left, std::max(dirty.top, band.bottom), dirty.right, dirty.bottom);
+}
+
+void OrvGLView::presentCanvas(const float* canvasQuad, OrvCanvas* shown)
+{
+    PaintParams* params = context->params;
+    OrvCanvas* composite = shown ? shown : params->mainLayer ? params->mainLayer->getCanvas(false) : nullptr;
     if (!composite)
         return;
     GLint framebuffer = 0;

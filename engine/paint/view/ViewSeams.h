@@ -214,6 +214,7 @@ inline constexpr NotSeam kNotSeams[] = {
     {"OrvGLView::delayedRender", "the view's own pending repaint"},
     {"OrvGLView::delayedRender2", "the view's own pending repaint"},
     {"OrvGLView::pendingPreFrame", "the view's own work for the next frame"},
+    {"OrvGLView::StoredCanvas::make", "the opening's own making of a canvas in the step that fills it"},
     {"ActionManager::onLiquefyChanged",
      "optional, nothing needs it: the view's undo-state notice follows each push and pop of the liquefy lists"},
     {"ActionManager::onFilterDrawChanged",

@@ -55,6 +55,19 @@ TEST(GLCapabilities, AmdIsRecognisedByWholeWordsOnly)
         EXPECT_EQ(isAmdDevice(QString::fromLatin1(c.renderer), QString::fromLatin1(c.vendor)), c.amd) << c.renderer;
 }
 
+// Only Mesa's llvmpipe is known to zero new texture storage itself; every
+// other driver gets its new textures cleared.
+TEST(GLCapabilities, NewTexturesCountAsZeroedOnLlvmpipeOnly)
+{
+    EXPECT_TRUE(apply(mesaFacts()).newTexturesZeroed);
+    for (const char* renderer : {"AMD Radeon RX 6600", "Mesa Intel(R) UHD Graphics 630 (CFL GT2)",
+                                 "softpipe", "GeForce RTX 3060/PCIe/SSE2", ""}) {
+        GLFacts f = mesaFacts();
+        f.renderer = QString::fromLatin1(renderer);
+        EXPECT_FALSE(apply(f).newTexturesZeroed) << renderer;
+    }
+}
+
 TEST(GLCapabilities, ExtensionsAreMatchedAsWholeNames)
 {
     GLFacts f = mesaFacts();

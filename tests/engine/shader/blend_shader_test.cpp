@@ -98,10 +98,10 @@ protected:
             test::saveImageForFailure(got, QStringLiteral("blend_%1_mode%2").arg(program).arg(c.mode));
     }
 
-    static std::unique_ptr<BlendV2Layer> makeLayerProgram(int mode, bool passThrough = false)
+    static std::unique_ptr<BlendV2Layer> makeLayerProgram(int mode, bool passThrough = false, bool plain = false)
     {
         BlendLayerRequest request;
-        request.fragmentDefines = blendLayerVariant(mode, passThrough).fragmentDefines;
+        request.fragmentDefines = blendLayerVariant(mode, passThrough, plain).fragmentDefines;
         auto shader = std::make_unique<BlendV2Layer>(request);
         EXPECT_TRUE(shader->isBuilt()) << shader->logText().toStdString();
         return shader;
@@ -203,6 +203,19 @@ TEST_F(BlendShaderTest, GeneralLayerProgramMatchesEveryModeFormula)
         for (const BlendCase c : {BlendCase{mode}, BlendCase{mode, true}, BlendCase{mode, false, 0.7f, 0.9f}})
             expectComposite(drawLayer(*shader, c), c, "layer");
     }
+}
+
+// The plain composite is the general one with its optional textures off,
+// without the branches: the same bytes in every mode, pass-through too.
+TEST_F(BlendShaderTest, ThePlainLayerProgramGivesWhatTheGeneralOneGives)
+{
+    for (int mode = 0; mode <= 28; ++mode)
+        for (bool through : {false, true}) {
+            const auto general = makeLayerProgram(mode, through);
+            const auto plain = makeLayerProgram(mode, through, true);
+            for (const BlendCase c : {BlendCase{mode}, BlendCase{mode, true}, BlendCase{mode, false, 0.7f, 0.9f}})
+                EXPECT_EQ(drawLayer(*plain, c), drawLayer(*general, c)) << mode << " through " << through;
+        }
 }
 
 TEST_F(BlendShaderTest, GroupModesWithoutPassThroughCompositeAsNormal)

@@ -87,6 +87,28 @@ TEST_F(BlitShaderTest, CopyKeepsOrientationAndScalesByOpacity)
     EXPECT_NEAR(bytes[3], 128, 1);
 }
 
+// The plain copy is the general program with every switch off, without the
+// branches: the two give the same bytes for any source and opacity.
+TEST_F(BlitShaderTest, ThePlainCopyGivesWhatTheGeneralCopyGives)
+{
+    QImage rows(kBlitSize, kBlitSize, QImage::Format_RGBA8888_Premultiplied);
+    for (int y = 0; y < kBlitSize; ++y)
+        for (int x = 0; x < kBlitSize; ++x) {
+            const int a = (x * 37 + y * 11) % 256;
+            rows.setPixelColor(x, y, QColor(a * x / kBlitSize, a * y / kBlitSize, a / 2, a));
+        }
+    auto source = texture(rows);
+    auto general = program({});
+    BlitRequest plainSwitches;
+    plainSwitches.plain = true;
+    auto plain = program(plainSwitches);
+    for (float opacity : {1.0f, 0.5f, 0.2f}) {
+        const QImage expected = blit(*general, source->name(), [&] { general->setOpacity(opacity); });
+        const QImage got = blit(*plain, source->name(), [&] { plain->setOpacity(opacity); });
+        EXPECT_EQ(got, expected) << opacity;
+    }
+}
+
 TEST_F(BlitShaderTest, SamplingSwitchesChooseNearestLinearOrBicubic)
 {
     QImage checker(2, 1, QImage::Format_RGBA8888_Premultiplied);

@@ -35,8 +35,10 @@ TEST_F(ShaderBuildAllTest, EveryRegistryProgramAndVariantBuilds)
         expectBuilt(registry.getBlendShader(mode), QStringLiteral("blend %1").arg(mode));
     for (int mode = 0; mode <= 28; ++mode)
         for (bool through : {false, true})
-            expectBuilt(registry.getBlendV2Layer(mode, through), QStringLiteral("layer %1 %2").arg(mode).arg(through));
-    EXPECT_EQ(registry.blendLayerVariantCount(), 58u);
+            for (bool plain : {false, true})
+                expectBuilt(registry.getBlendV2Layer(mode, through, plain),
+                            QStringLiteral("layer %1 %2 %3").arg(mode).arg(through).arg(plain));
+    EXPECT_EQ(registry.blendLayerVariantCount(), 116u);
 
     for (int bits = 0; bits < 256; ++bits) {
         ShaderManager::BlitSwitches s;
@@ -50,7 +52,10 @@ TEST_F(ShaderBuildAllTest, EveryRegistryProgramAndVariantBuilds)
         s.nearest = bits & 128;
         expectBuilt(registry.getBlitShader(s), QStringLiteral("blit %1").arg(bits));
     }
-    EXPECT_EQ(registry.blitVariantCount(), 256u);
+    ShaderManager::BlitSwitches plain;
+    plain.plain = true;
+    expectBuilt(registry.getBlitShader(plain), QStringLiteral("blit plain"));
+    EXPECT_EQ(registry.blitVariantCount(), 257u);
 }
 
 // The programs that read the destination themselves, on drivers without

@@ -46,18 +46,33 @@ TEST(ShaderVariantKeyTest, BlitKeysAndDefinesDetermineEachOther)
                                            "#define USE_SEL_MASK 1\n#define USE_RENDER_RADIUS 1\n#define GRAY_COL 1\n"
                                            "#define SAPTYPE_BELOW2 1\n#define SAM_NEAREST 1\n"));
     EXPECT_EQ(all.key, 255u);
+
+    // The plain copy stands alone, whatever else is asked for.
+    ShaderManager::BlitSwitches plain = blitSwitchesOf(127, 2);
+    plain.plain = true;
+    const ShaderVariant bare = blitVariant(requestOf(plain));
+    EXPECT_EQ(bare.fragmentDefines, QString("#define PLAIN_COPY 1\n"));
+    EXPECT_EQ(bare.key, 256u);
+    EXPECT_EQ(definesOfKey.count(bare.key), 0u);
 }
 
 TEST(ShaderVariantKeyTest, LayerBlendKeysAndDefinesDetermineEachOther)
 {
     std::map<uint64_t, QString> definesOfKey;
+    std::map<QString, uint64_t> keyOfDefines;
     for (int mode = -3; mode <= 200; ++mode)
-        for (bool through : {false, true}) {
-            const BlendLayerVariant v = blendLayerVariant(mode, through);
-            auto [it, inserted] = definesOfKey.emplace(v.key, v.fragmentDefines);
-            EXPECT_TRUE(inserted || it->second == v.fragmentDefines) << mode;
-        }
-    EXPECT_EQ(definesOfKey.size(), 58u);
+        for (bool through : {false, true})
+            for (bool plain : {false, true}) {
+                const BlendLayerVariant v = blendLayerVariant(mode, through, plain);
+                auto [it, inserted] = definesOfKey.emplace(v.key, v.fragmentDefines);
+                EXPECT_TRUE(inserted || it->second == v.fragmentDefines) << mode;
+                auto [d, newDefines] = keyOfDefines.emplace(v.fragmentDefines, v.key);
+                EXPECT_TRUE(newDefines || d->second == v.key) << mode;
+            }
+    EXPECT_EQ(definesOfKey.size(), 116u);
+    EXPECT_EQ(blendLayerVariant(28, true, true).fragmentDefines,
+              QString("#define BLEND_28 1\n#define BLEND_THROUGH 1\n#define PLAIN_LAYER 1\n"));
+    EXPECT_EQ(blendLayerVariant(28, true, true).key, 124u);
     EXPECT_EQ(blendLayerVariant(-3, false).key, 0u);
     EXPECT_EQ(blendLayerVariant(29, false).fragmentDefines, QString("#define BLEND_28 1\n"));
     EXPECT_EQ(blendLayerVariant(28, true).fragmentDefines, QString("#define BLEND_28 1\n#define BLEND_THROUGH 1\n"));

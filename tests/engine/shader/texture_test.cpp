@@ -1,4 +1,5 @@
 #include "ColorWord.h"
+#include "GLCapabilities.h"
 #include "GLTexture.h"
 #include "OrvGeometry.h"
 #include "shader_test_support.h"
@@ -87,6 +88,36 @@ TEST_F(GLTextureTest, EveryFormatCreatesClearedAndBindable)
     }
     GLTexture bad(&target);
     EXPECT_FALSE(bad.create(4, 4, 7));
+}
+
+// Where the driver zeroes new storage itself (as the view is told from its
+// probe), create() skips its clear: a texture made where a filled one of the
+// same size was just freed still comes back empty.
+TEST_F(GLTextureTest, NewTexturesAreEmptyAfterFilledOnesWereFreed)
+{
+    target.newTexturesZeroed =
+        zeroesNewTextures(QString::fromLatin1(reinterpret_cast<const char*>(gl()->glGetString(GL_RENDERER))));
+    struct Case {
+        int side;
+        int format;
+    };
+    for (const Case c : {Case{8, RGBA8}, Case{8, R8}, Case{100, RGBA8}, Case{300, RGBA16F}, Case{512, R8}}) {
+        for (int round = 0; round < 2; ++round) {
+            auto filled = std::make_unique<GLTexture>(&target);
+            ASSERT_TRUE(filled->create(c.side, c.side, c.format));
+            filled->clear(nullptr, true);
+            EXPECT_EQ(test::bytesAt(test::readTextureRows(*filled), c.side / 2, c.side / 2)[0], 255);
+            filled.reset();
+            GLTexture fresh(&target);
+            ASSERT_TRUE(fresh.create(c.side, c.side, c.format));
+            const QImage rows = test::readTextureRows(fresh);
+            int set = 0;
+            for (int y = 0; y < rows.height(); ++y)
+                for (int x = 0; x < rows.width(); ++x)
+                    set += test::bytesAt(rows, x, y)[0] != 0 || (c.format != R8 && test::bytesAt(rows, x, y)[3] != 0);
+            EXPECT_EQ(set, 0) << c.side << " format " << c.format;
+        }
+    }
 }
 
 TEST_F(GLTextureTest, RecreatingWithTheSameShapeKeepsPixels)

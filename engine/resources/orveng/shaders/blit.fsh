@@ -4,7 +4,8 @@ precision highp float;
 // USE_SEL_MASK, USE_RENDER_RADIUS, GRAY_COL, SAPTYPE_BELOW2 (sample types 0
 // and 1; without it the source is sampled bicubically: sapTyp 3 to 5 with
 // the kernel in caa / cbb, 2 averaged over the pixel's footprint, 6 texel by
-// texel, anything else with a B-spline), SAM_NEAREST.
+// texel, anything else with a B-spline), SAM_NEAREST; PLAIN_COPY alone for
+// the bare copy at an opacity.
 // Selection and lock-alpha masks are sampled in target pixels (gl_FragCoord /
 // maskImgSize), or at the source's own coordinates when imgPosFixed is 1; the
 // layer mask always at the source's coordinates.
@@ -164,6 +165,11 @@ float edgeCoverage()
 
 void main()
 {
+#ifdef PLAIN_COPY
+    // The general path below with every switch off, without its branches
+    // and unused samplers: a software renderer pays for those per pixel.
+    fragColor = texture(srcImage, vTexcoord) * opacity;
+#else
     vec4 color = sampleFiltered(vTexcoord);
     if (srcR8 > 0.5)
         color = vec4(color.r);
@@ -203,4 +209,5 @@ void main()
     color *= keep;
     // A layer mask keeps its value in the red channel.
     fragColor = render2LayerMask == 1 ? vec4(srcR8 > 0.5 ? color.r : color.a) : color;
+#endif
 }

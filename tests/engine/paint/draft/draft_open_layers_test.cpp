@@ -1,9 +1,17 @@
 // Opening drafts of many layers, whose files are read ahead on worker
 // threads: every layer and mask comes back with the pixels it was stored
-// with, and a cancelled opening stops early and changes no file.
+// (or saved by the view) with, the layers show before the opening ends, and
+// a cancelled opening stops early and changes no file.
 #include "draft_open_fixture.h"
 
 #include "DraftOpenTimes.h"
+#include "ViewTransform.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+#include <chrono>
+#include <future>
 
 namespace {
 
@@ -38,7 +46,7 @@ QByteArray maskPixels(int n)
 }
 
 // kManyLayers layers, some in a group with a mask, every fourth with a mask
-// of its own, and one whose file is missing.
+// of its own (every eighth one switched off), and one whose file is missing.
 std::vector<StoredLayer> manyLayers(int missing)
 {
     std::vector<StoredLayer> layers;
@@ -55,6 +63,7 @@ std::vector<StoredLayer> manyLayers(int missing)
         if (n % 4 == 0) {
             layer.mask = maskPixels(n);
             layer.record.set_maskcreated(true);
+            layer.record.set_maskstopped(n % 8 == 0);
         }
         if (n == missing)
             layer.pixels.clear(); // no file written
@@ -92,14 +101,174 @@ TEST_F(DraftOpenTest, EveryLayerAndMaskOpensWithThePixelsItWasStoredWith)
     EXPECT_GT(view->openTimes->loadedNs(), 0);
 }
 
-TEST_F(DraftOpenTest, TheFirstFrameAfterAnOpeningIsMarked)
+TEST_F(DraftOpenTest, TheLayersShowBeforeTheOpeningEndsAndTheWorkTexturesFollow)
 {
     DraftEntity* draft = storeDraft(QStringLiteral("frame"), {richDraft().front()});
     ASSERT_TRUE(open(draft));
     ASSERT_TRUE(view->draftLoaded);
+    const DraftOpenTimes& times = *view->openTimes;
+    EXPECT_GT(times.shownNs(), 0);
+    EXPECT_LT(times.shownNs(), times.loadedNs());
     // The view asks for its first frame itself, without the host.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->openTimes->firstFrameNs() > 0; }, kOpenWaitMs));
-    EXPECT_GE(view->openTimes->firstFrameNs(), view->openTimes->loadedNs());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return times.firstFrameNs() > 0; }, kOpenWaitMs));
+    EXPECT_GT(times.firstFrameNs(), times.shownNs());
+    // What the first frame did not need was made after it, at the canvas size.
+    EXPECT_GT(times.total(DraftOpenTimes::Deferred), 0);
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        EXPECT_FALSE(view->workTargetsDeferred);
+        PaintParams* params = view->context->params;
+        const std::pair<const char*, OrvCanvas*> targets[] = {
+            {"workFramebuffer3", params->workFramebuffer3},
+            {"stroke", view->strokeCanvas},
+            {"stroke mask", view->strokeMaskCanvas},
+            {"view canvas", view->viewCanvas},
+            {"work layer A", view->workLayerA ? view->workLayerA->getCanvas(false) : nullptr},
+            {"work layer B", view->workLayerB ? view->workLayerB->getCanvas(false) : nullptr},
+        };
+        for (const auto& [name, canvas] : targets) {
+            ASSERT_NE(canvas, nullptr) << name;
+            EXPECT_TRUE(canvas->hasTexture()) << name;
+            EXPECT_EQ(canvas->width(), kW) << name;
+            EXPECT_EQ(canvas->height(), kH) << name;
+        }
+    }));
+}
+
+// The first frame of a canvas that shows at a fraction of its size: what
+// reaches the window in that very frame holds every layer in its place.
+TEST_F(DraftOpenTest, TheFirstFrameOfAZoomedOutOpeningShowsEveryLayer)
+{
+    constexpr int kBigW = 1024;
+    constexpr int kBigH = 768;
+    // Opaque red on the left half at the bottom, opaque blue on the right
+    // half above it, on a white background.
+    const auto half = [](bool right, uint8_t r, uint8_t b) {
+        QByteArray bytes(kBigW * kBigH * 4, 0);
+        for (int y = 0; y < kBigH; ++y)
+            for (int x = right ? kBigW / 2 : 0; x < (right ? kBigW : kBigW / 2); ++x) {
+                uint8_t* p = reinterpret_cast<uint8_t*>(bytes.data()) + (y * kBigW + x) * 4;
+                p[0] = r;
+                p[2] = b;
+                p[3] = 255;
+            }
+        return bytes;
+    };
+    const std::vector<StoredLayer> layers = {{layerRecord(hexId(1), "left", 1), {}, {}},
+                                             {layerRecord(hexId(2), "right", 2), {}, {}}};
+    DraftEntity* draft = storeDraft(QStringLiteral("zoomed"), layers, [](ExportDraftInfo& info, DrawData& record) {
+        info.set_canvaswidth(kBigW);
+        info.set_canvasheight(kBigH);
+        info.set_initcanvaswidth(kBigW);
+        info.set_initcanvasheight(kBigH);
+        record.set_canvaswidth(kBigW);
+        record.set_canvasheight(kBigH);
+        record.set_initcanvaswidth(kBigW);
+        record.set_initcanvasheight(kBigH);
+    });
+    ASSERT_NE(draft, nullptr);
+    const QString folder = draft->folderPath + "/layers/";
+    ASSERT_TRUE(writeLayerFile(folder + hexId(1), half(false, 255, 0), 4, false, kBigW, kBigH));
+    ASSERT_TRUE(writeLayerFile(folder + hexId(2), half(true, 0, 255), 4, false, kBigW, kBigH));
+
+    // The window's pixels at the two halves' centres, read on the render
+    // thread right after the first frame of the opening was drawn.
+    struct Seen {
+        std::atomic<bool> taken{false};
+        std::array<uint8_t, 4> left{};
+        std::array<uint8_t, 4> right{};
+    };
+    auto seen = std::make_shared<Seen>();
+    OrvGLView* v = view;
+    const int windowH = window()->height();
+    const QMetaObject::Connection watch = QObject::connect(
+        window(), &QQuickWindow::afterRendering, window(), [v, seen, windowH] {
+            if (seen->taken || v->openTimes->firstFrameNs() == 0)
+                return;
+            QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
+            const auto readAt = [&](float canvasX, float canvasY, std::array<uint8_t, 4>& into) {
+                const OrvPoint at = v->context->viewTransform->canvasToView(canvasX, canvasY);
+                f->glReadPixels(int(at.x), windowH - 1 - int(at.y), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, into.data());
+            };
+            readAt(kBigW / 4.0f, kBigH / 2.0f, seen->left);
+            readAt(kBigW * 3 / 4.0f, kBigH / 2.0f, seen->right);
+            seen->taken = true;
+        }, Qt::DirectConnection);
+    ASSERT_TRUE(open(draft));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen->taken.load(); }, kOpenWaitMs));
+    QObject::disconnect(watch);
+    EXPECT_EQ(seen->left, (std::array<uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(seen->right, (std::array<uint8_t, 4>{0, 0, 255, 255}));
+    // The canvas at its own size is composed after: the same pixels.
+    ASSERT_TRUE(waitForFrame());
+    const QImage later = grab();
+    OrvPoint left;
+    OrvPoint right;
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        left = view->context->viewTransform->canvasToView(kBigW / 4.0f, kBigH / 2.0f);
+        right = view->context->viewTransform->canvasToView(kBigW * 3 / 4.0f, kBigH / 2.0f);
+    }));
+    EXPECT_EQ(later.pixelColor(int(left.x), int(left.y)), QColor(255, 0, 0));
+    EXPECT_EQ(later.pixelColor(int(right.x), int(right.y)), QColor(0, 0, 255));
+}
+
+// What the view saves, the view opens: every layer and mask painted after
+// an opening comes back from a full save with exactly those pixels.
+TEST_F(DraftOpenTest, EveryLayerSavedByTheViewOpensWithThePixelsSaved)
+{
+    const std::vector<StoredLayer> layers = manyLayers(-1);
+    DraftEntity* draft = storeDraft(QStringLiteral("saved"), layers);
+    ASSERT_TRUE(open(draft));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    // New pixels everywhere, as painting would leave them.
+    std::map<QString, std::pair<QByteArray, QByteArray>> painted;
+    for (const StoredLayer& stored : layers) {
+        if (stored.record.isgroup())
+            continue;
+        const QString id = QString::fromStdString(stored.record.id());
+        const int n = stored.record.layerno();
+        painted[id] = {layerPixels(n + 17), stored.mask.isEmpty() ? QByteArray() : maskPixels(n + 5)};
+    }
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        for (const auto& [id, pixels] : painted) {
+            LayerOrGroupItem* item = view->context->layerManager->getItemById(0, id, false);
+            ASSERT_NE(item, nullptr);
+            OrvCanvas* canvas = item->getLayerCanvas(false);
+            ASSERT_TRUE(canvas->setTextureData(pixels.first.constData(), pixels.first.size(), 0, 0, kW, kH));
+            canvas->setContentRect(OrvRect(0, 0, kW, kH), true);
+            if (!pixels.second.isEmpty()) {
+                OrvCanvas* mask = item->getLayerCanvas(true);
+                ASSERT_TRUE(mask->setTextureData(pixels.second.constData(), pixels.second.size(), 0, 0, kW, kH));
+                mask->setModified(true);
+            }
+        }
+    }));
+    auto saved = std::make_shared<std::promise<bool>>();
+    std::future<bool> answer = saved->get_future();
+    OrvGLView* v = view;
+    view->context->ioThread->post([v, saved] { saved->set_value(v->saveDraft_called_by_iothread(false, true, false)); });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, kOpenWaitMs));
+    ASSERT_TRUE(answer.get()) << errorText().toStdString();
+
+    // A view of its own opens the saved draft.
+    host.reset();
+    host = std::make_unique<orv::test::ViewHostItem>(&callback);
+    host->setParentItem(window()->contentItem());
+    host->setSize(window()->size());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, 10000));
+    view = host->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, 10000));
+    ASSERT_TRUE(open(draft));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    EXPECT_EQ(layerCount(), kManyLayers);
+    for (const auto& [id, pixels] : painted) {
+        LayerOrGroupItem* item = itemById(id);
+        ASSERT_NE(item, nullptr) << id.toStdString();
+        EXPECT_EQ(canvasBytes(item, false), pixels.first) << id.toStdString();
+        if (!pixels.second.isEmpty())
+            EXPECT_EQ(canvasBytes(item, true), pixels.second) << id.toStdString() << " mask";
+    }
 }
 
 TEST_F(DraftOpenTest, ACancelledOpeningStopsEarlyAndChangesNoFile)
@@ -113,9 +282,10 @@ TEST_F(DraftOpenTest, ACancelledOpeningStopsEarlyAndChangesNoFile)
     OrvGLView* v = view;
     PaintContext* c = view->context;
     // Once layers are going up, hold the render thread, cancel, let go: the
-    // opening can take at most one more step before it sees the cancel.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return v->openTimes->total(DraftOpenTimes::Upload) > 0 || *done; },
-                                kOpenWaitMs));
+    // opening can take at most one more step before it sees the cancel. The
+    // layers go up without events served, and the wait serves none, so that
+    // the render thread is held while most layers are still to come.
+    ASSERT_TRUE(spinWait([&] { return v->openTimes->total(DraftOpenTimes::Upload) > 0 || *done; }, kOpenWaitMs));
     ASSERT_FALSE(done->load()) << "the opening ended before the cancel";
     queueGate();
     c->cancelLoad = true;
@@ -125,6 +295,32 @@ TEST_F(DraftOpenTest, ACancelledOpeningStopsEarlyAndChangesNoFile)
     EXPECT_FALSE(view->draftLoaded);
     EXPECT_EQ(errorText(), QString());
     EXPECT_LT(layerCount(), kManyLayers);
+    EXPECT_EQ(folderState(draft->folderPath), before);
+}
+
+// The user goes back once the layers show but before the opening ended: the
+// opening stops, the view shows no draft and no file changed.
+TEST_F(DraftOpenTest, ACancelAfterTheLayersShowStopsTheOpeningAndChangesNoFile)
+{
+    const std::vector<StoredLayer> layers = manyLayers(-1);
+    DraftEntity* draft = storeDraft(QStringLiteral("shown"), layers);
+    const auto before = folderState(draft->folderPath);
+
+    const auto done = startOpen(draft);
+    OrvGLView* v = view;
+    PaintContext* c = view->context;
+    // Without events served no frame comes: once the layers show, the
+    // opening waits for its first frame until the render thread is held.
+    ASSERT_TRUE(spinWait([&] { return v->openTimes->shownNs() > 0 || *done; }, kOpenWaitMs));
+    ASSERT_FALSE(done->load()) << "the opening ended before the cancel";
+    queueGate();
+    c->cancelLoad = true;
+    releaseGate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, kOpenWaitMs));
+
+    EXPECT_FALSE(view->draftLoaded);
+    EXPECT_FALSE(view->layersShown);
+    EXPECT_EQ(errorText(), QString());
     EXPECT_EQ(folderState(draft->folderPath), before);
 }
 

@@ -4,6 +4,7 @@ precision highp float;
 // (pass-through or group-normal without the pass-through switch) composites
 // as normal. BLEND_THROUGH: the source is a pass-through group already
 // composed over a copy of the destination, so opacity fades between them.
+// PLAIN_LAYER: no layer mask, edit texture, lock-alpha texture or mask target.
 in vec2 vTexcoord;
 out vec4 fragColor;
 
@@ -85,6 +86,16 @@ void main()
 {
     vec2 uv = vTexcoord;
     vec4 src = texture(srcLayerTex, uv);
+#ifdef PLAIN_LAYER
+    // The path below without the textures and switches that are off: a
+    // software renderer samples them on every pixel all the same.
+    vec4 dst = texture(dstLayerTex, uv) * dstLayerOpacity;
+#ifdef BLEND_THROUGH
+    fragColor = mix(dst, src, srcLayerOpacity);
+#else
+    fragColor = orvComposite(kBlendMode, src * srcLayerOpacity, dst, dstLockAlpha > 0.5, gl_FragCoord.xy);
+#endif
+#else
     if (editTexType > 0) {
         vec4 edit = texture(editTex, uv);
         src = edit + src * (1.0 - edit.a);
@@ -105,4 +116,5 @@ void main()
     if (lockAlpha == 1)
         result = mix(dst, result, texture(lockAlphaTex, uv).a);
     fragColor = result;
+#endif
 }
