@@ -176,6 +176,12 @@ inline QPoint menuEntry(const QRect& window, int row) { return {button(window).x
 const QRect messageLine(32, 244, 356, 28);
 // The "Password" choice at the right of the two ways to sign in.
 const QPoint passwordChoice(307, 117);
+// The top edge of the code field, in the accent colour while it has the keys.
+const QRect codeFieldTop(32, 197, 198, 3);
+inline bool isAccent(QRgb c)
+{
+    return qAbs(qRed(c) - 0x00) < 40 && qAbs(qGreen(c) - 0xA2) < 40 && qAbs(qBlue(c) - 0xFF) < 40;
+}
 
 // The check a person passes: one large button that goes on to the ticket.
 constexpr char kCheckPage[] = R"(<!doctype html>
@@ -211,8 +217,12 @@ protected:
         ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             << "xdotool is missing: run scripts/install-deps.sh";
         ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
-        m_shots = artifactsDir();
-        // Only this run's pictures: a stale "-failed" one would mislead.
+        // A folder a walk: the walks run side by side, and a later one must
+        // not take an earlier one's pictures of its failure away. Only this
+        // run's pictures: a stale "-failed" one would mislead.
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_shots = artifactsDir() + QLatin1Char('/') + QString::fromLatin1(test->test_suite_name())
+            + QLatin1Char('.') + QString::fromLatin1(test->name());
         QDir(m_shots).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(m_shots));
 
@@ -226,6 +236,14 @@ protected:
         if (m_program.state() != QProcess::NotRunning) {
             m_program.kill();
             m_program.waitForFinished(kStepMs);
+        }
+        // A failed walk keeps what the program said beside its pictures.
+        if (HasFailure()) {
+            const QStringList said = QStringList{m_home.filePath(QStringLiteral("stdout.txt")),
+                                                 m_home.filePath(QStringLiteral("stderr.txt"))}
+                + logFiles();
+            for (const QString& path : said)
+                QFile::copy(path, m_shots + QLatin1Char('/') + QFileInfo(path).fileName());
         }
     }
 
@@ -472,8 +490,13 @@ protected:
                       [&] { click(*check, check->rect.center() - check->rect.topLeft()); },
                       [&] { return !namedWindow(QStringLiteral("Security check")).has_value(); }))
             return false;
-        return api.waitForRequests(QStringLiteral("/api/safe/submitRid"), 1) &&
-               api.waitForRequests(QStringLiteral("/api/login/smsCode"), asked + 2);
+        if (!api.waitForRequests(QStringLiteral("/api/safe/submitRid"), 1) ||
+            !api.waitForRequests(QStringLiteral("/api/login/smsCode"), asked + 2))
+            return false;
+        // The window has the answer once it hands the code field the keys:
+        // typed before, the code would go to the phone field.
+        return waitFor(step + QStringLiteral("-code-field"),
+                       [&] { return countIf(grabIn(login, account::codeFieldTop), account::isAccent) > 150; });
     }
 
     // Types the code and signs in with Enter.

@@ -90,16 +90,32 @@ TEST_F(EndToEndTest, NewCanvasStrokesLayersUndoSaveReopenRecycleAndRecover)
     moveTo(*drawWin, draw::restingPoint);
     const QRect colours = draw::colourPanel(drawWin->rect);
     QPoint red(-1, -1);
+    // The panel is still unfolding until a few looks in a row agree: a red
+    // seen on its way would be clicked where another colour then lies.
+    QImage lastLook;
+    int sameLooks = 0;
     ASSERT_TRUE(waitFor(QStringLiteral("07-colour"), [&] {
         const QImage image = grabIn(*drawWin, colours);
+        sameLooks = image == lastLook ? sameLooks + 1 : 0;
+        lastLook = image;
+        if (sameLooks < 3)
+            return false;
+        // The strongest red of the disc: its rightmost red lies where the
+        // disc darkens below what still counts as red.
         red = QPoint(-1, -1);
+        int strongest = 0;
         for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (isRed(image.pixel(x, y)) && x > red.x())
+            for (int x = image.width() / 2; x < image.width(); ++x) {
+                const QRgb c = image.pixel(x, y);
+                const int strength = qRed(c) - qMax(qGreen(c), qBlue(c));
+                if (isRed(c) && strength > strongest) {
+                    strongest = strength;
                     red = QPoint(x, y);
-        return red.x() > colours.width() / 2;
+                }
+            }
+        return strongest > 0;
     }));
-    click(*drawWin, colours.topLeft() + red - QPoint(6, 0));
+    click(*drawWin, colours.topLeft() + red);
     moveTo(*drawWin, draw::restingPoint);
     shot(QStringLiteral("07-colour"), *drawWin);
 
