@@ -260,16 +260,16 @@ TEST_F(EndToEndCloudHome, SignedInByCodeOpensACloudDraftSyncsItBackSignsOutAndUp
     ASSERT_TRUE(homeWin.has_value());
     shot(QStringLiteral("c06-home-cover"), *homeWin);
 
-    // The cover's menu opens under the pointer, on "Open"; the cloud's
-    // entries follow the draft's own: "Sync to the cloud" is the ninth while
-    // the draft's sync is off (Open, Rename, Move, Copy, Move to recycle bin,
-    // Play the time-lapse, Export, Rescue a copy).
+    // The cover's menu opens at the pointer; the cloud's entries follow the
+    // draft's own: "Sync to the cloud" is the ninth while the draft's sync is
+    // off (Open, Rename | Move, Copy | Move to recycle bin | Play the
+    // time-lapse, Export, Rescue a copy | Sync to the cloud).
     const QImage menuClosed = grab(homeWin->rect);
     click(*homeWin, coverBelowBadge.center(), 3);
     ASSERT_TRUE(waitFor(QStringLiteral("c07-menu"),
                         [&] { return differingPixels(grab(homeWin->rect), menuClosed, 8) > 2000; }));
     shot(QStringLiteral("c07-menu"), *homeWin);
-    keys(*homeWin, QStringList(8, QStringLiteral("Down")) << QStringLiteral("Return"));
+    ASSERT_TRUE(clickMenuEntry(*homeWin, coverBelowBadge.center(), 8, 4, QStringLiteral("c07-menu")));
     // Registered on the server only once all its files are in the store.
     ASSERT_TRUE(waitFor(QStringLiteral("c08-synced"), [&] { return serverVersion() == 1 && serverFilesStored(); }));
     // The cover keeps the picture while the badge says it is synced.

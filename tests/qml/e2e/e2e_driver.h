@@ -125,8 +125,9 @@ namespace home {
 const QPoint draftsFolder(60, 92);
 // The recycle bin entry at the bottom of the folder column.
 inline QPoint recycleBin(const QRect& window) { return {60, window.height() - 26}; }
-// The picture of the first cover in the grid.
+// The picture of the first cover in the grid, and its whole card.
 const QRect firstCover(265, 117, 217, 163);
+const QRect firstCard(253, 108, 241, 259);
 inline QPoint closeButton(const QRect& window) { return {window.width() - 23, 16}; }
 } // namespace home
 
@@ -366,6 +367,35 @@ protected:
         p += window.rect.topLeft();
         xdo(QStringList{QStringLiteral("mousemove")} + numbers({p.x(), p.y()}) + QStringList{QStringLiteral("click")} +
             numbers({button}));
+    }
+
+    // A context menu opens with its top-left corner at the click that opened
+    // it: 40 px entries, 13 px separators. Takes the entry in `row` with
+    // `separators` above it by its place, as a person points at it: arrow
+    // keys would start from wherever the menu took the resting pointer's
+    // hover to be, which depends on when the hover arrived.
+    // A menu still fading in takes no click: the window must have stopped
+    // changing first.
+    bool clickMenuEntry(const ProgramWindow& window, QPoint openedAt, int row, int separators,
+                        const QString& step)
+    {
+        if (!waitStill(window, step))
+            return false;
+        click(window, openedAt + QPoint(40, 20 + 40 * row + 13 * separators));
+        return true;
+    }
+
+    // Waits until a few looks at the window in a row agree.
+    bool waitStill(const ProgramWindow& window, const QString& step)
+    {
+        QImage last;
+        int same = 0;
+        return waitFor(step, [&] {
+            const QImage now = grab(window.rect);
+            same = now == last ? same + 1 : 0;
+            last = now;
+            return same >= 3;
+        });
     }
 
     // Button down, a straight path in short moves, button up, in one run of

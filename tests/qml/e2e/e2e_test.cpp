@@ -194,15 +194,14 @@ TEST_F(EndToEndTest, NewCanvasStrokesLayersUndoSaveReopenRecycleAndRecover)
                         [&] { return countIf(grabIn(*homeWin, homeCover), isRed) > 20; }));
     shot(QStringLiteral("14-home-again"), *homeWin);
 
-    // To the recycle bin from the cover's menu: Open, Rename, Move, Copy,
-    // then "Move to recycle bin".
+    // To the recycle bin from the cover's menu: Open, Rename | Move, Copy |
+    // "Move to recycle bin".
     const QImage menuClosed = grab(homeWin->rect);
     click(*homeWin, coverCentre, 3);
     ASSERT_TRUE(waitFor(QStringLiteral("15-menu"),
                         [&] { return differingPixels(grab(homeWin->rect), menuClosed, 8) > 2000; }));
     shot(QStringLiteral("15-menu"), *homeWin);
-    keys(*homeWin, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
-                    QStringLiteral("Return")});
+    ASSERT_TRUE(clickMenuEntry(*homeWin, coverCentre, 4, 2, QStringLiteral("15-menu")));
     ASSERT_TRUE(waitFor(QStringLiteral("16-deleted"),
                         [&] { return countIf(grabIn(*homeWin, homeCover), isRed) == 0; }));
     shot(QStringLiteral("16-deleted"), *homeWin);
@@ -219,7 +218,8 @@ TEST_F(EndToEndTest, NewCanvasStrokesLayersUndoSaveReopenRecycleAndRecover)
     ASSERT_TRUE(waitFor(QStringLiteral("18-bin-menu"),
                         [&] { return differingPixels(grab(homeWin->rect), binMenuClosed, 8) > 1000; }));
     shot(QStringLiteral("18-bin-menu"), *homeWin);
-    keys(*homeWin, {QStringLiteral("Down"), QStringLiteral("Return")});
+    // A click in the bin opens the menu at the card's centre.
+    ASSERT_TRUE(clickMenuEntry(*homeWin, home::firstCard.center(), 0, 0, QStringLiteral("18-bin-menu")));
     ASSERT_TRUE(waitFor(QStringLiteral("19-recovered"),
                         [&] { return countIf(grabIn(*homeWin, homeCover), isRed) == 0; }));
     ASSERT_TRUE(actUntil(

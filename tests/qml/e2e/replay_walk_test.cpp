@@ -193,16 +193,14 @@ protected:
         ASSERT_TRUE(waitFor(QStringLiteral("t06-home"),
                             [&] { return countIf(grabIn(*homeWin, home::firstCover), isDark) > 200; }));
 
-        // The cover's menu: Open, Rename, Move, Copy, Delete, then the
+        // The cover's menu: Open, Rename | Move, Copy | Delete | then the
         // time-lapse first among the rarer actions.
         const QImage menuClosed = grab(homeWin->rect);
         click(*homeWin, home::firstCover.center(), 3);
         ASSERT_TRUE(waitFor(QStringLiteral("t07-menu"),
                             [&] { return differingPixels(grab(homeWin->rect), menuClosed, 8) > 2000; }));
-        keys(*homeWin, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
-                        QStringLiteral("Down")});
         shot(QStringLiteral("t07-menu"), *homeWin);
-        keys(*homeWin, {QStringLiteral("Return")});
+        ASSERT_TRUE(clickMenuEntry(*homeWin, home::firstCover.center(), 5, 3, QStringLiteral("t07-menu")));
         ASSERT_TRUE(waitFor(QStringLiteral("t08-time-lapse"), [&] { return (m_lapse = timeLapseWindow()).has_value(); }));
         ASSERT_EQ(m_lapse->rect.size(), QSize(1440, 900)) << "the layout below expects the window's own size";
         EXPECT_FALSE(homeWindow().has_value()) << "the home hides while the time-lapse shows";
