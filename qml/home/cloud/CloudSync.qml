@@ -309,7 +309,10 @@ Item {
         }
         if (missing.length > 0)
             CloudDraftImplManager.saveLocalFoldersToCloud(missing)
-        CloudDraftImplManager.moveCloudDraftAndFoldersTo(draftsThere, foldersThere, target.id)
+        // The cloud's records name the top level with the empty id, as the
+        // server's lists do: a folder only in the cloud is listed there so.
+        CloudDraftImplManager.moveCloudDraftAndFoldersTo(draftsThere, foldersThere,
+                                                         target.id === rootFolderId ? "" : target.id)
         changed()
     }
 
