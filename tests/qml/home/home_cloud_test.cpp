@@ -251,6 +251,9 @@ protected:
     // The refresh of the cloud bar: the lists are asked for again and arrive.
     void fetchLists()
     {
+        // A fetch already running (one an upload asks for) takes no second
+        // one; one that starts from now on brings the lists as well.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sync()->isSyncCloud(); }, kWaitMs));
         const int asked = m_api.requests(QStringLiteral("/api/draft/info")).size();
         click(QStringLiteral("cloudRefreshButton"));
         ASSERT_TRUE(QTest::qWaitFor(
