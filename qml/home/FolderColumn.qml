@@ -8,7 +8,7 @@ import OrvKit
 Rectangle {
     id: column
 
-    // Tree order, root first: { folder, depth, name }.
+    // Tree order, root first: { folder, depth, name, cloudOnly }.
     property var entries: []
     // Id of the chosen folder; empty while the recycle bin is chosen.
     property string currentId
@@ -30,6 +30,8 @@ Rectangle {
         property string label
         property int depth: 0
         property bool chosen: false
+        // Only in the user's cloud: marked so.
+        property bool cloudOnly: false
         signal clicked()
         signal menuAsked(real x, real y)
 
@@ -56,12 +58,22 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             anchors.left: entryIcon.right
             anchors.leftMargin: KitTheme.unit * 2
-            anchors.right: parent.right
+            anchors.right: cloudMark.visible ? cloudMark.left : parent.right
             anchors.rightMargin: KitTheme.unit * 2
             text: entry.label
             elide: Text.ElideRight
             color: KitTheme.textColor
             font.pixelSize: KitTheme.fontPixelSize
+        }
+        HomeIcon {
+            id: cloudMark
+            objectName: "folderCloudMark"
+            visible: entry.cloudOnly
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.right: parent.right
+            anchors.rightMargin: KitTheme.unit * 2
+            name: "cloud"
+            color: KitTheme.secondaryTextColor
         }
         MouseArea {
             id: entryArea
@@ -125,11 +137,13 @@ Rectangle {
                 depth: modelData.depth
                 iconName: modelData.depth === 0 ? "home" : "folder"
                 label: modelData.name
+                cloudOnly: modelData.cloudOnly === true
                 chosen: !column.recycleBinChosen && modelData.folder.id === column.currentId
                 onClicked: column.folderChosen(modelData.folder)
                 onMenuAsked: (x, y) => {
                     folderMenu.folder = modelData.folder
                     folderMenu.isRoot = modelData.depth === 0
+                    folderMenu.cloudOnly = modelData.cloudOnly === true
                     folderMenu.popup(folderEntry, x, y)
                 }
             }
@@ -156,6 +170,7 @@ Rectangle {
         objectName: "folderMenu"
         property var folder: null
         property bool isRoot: false
+        property bool cloudOnly: false
         MenuItem {
             objectName: "folderMenuNew"
             text: qsTr("New folder inside")
@@ -176,7 +191,7 @@ Rectangle {
         MenuItem {
             objectName: "folderMenuDelete"
             enabled: !folderMenu.isRoot
-            text: qsTr("Move to recycle bin")
+            text: folderMenu.cloudOnly ? qsTr("Delete from the cloud…") : qsTr("Move to recycle bin")
             onTriggered: column.deleteFolderAsked(folderMenu.folder)
         }
     }

@@ -7,7 +7,7 @@ import OrvKit
 HomePopup {
     id: dialog
 
-    // The folders to offer, tree order: { folder, depth, name }.
+    // The folders to offer, tree order: { folder, depth, name, cloudOnly }.
     property var entries: []
     // Ids of folders that cannot take the items (a folder and its own
     // sub-folders, the folder they are in already).
@@ -64,7 +64,7 @@ HomePopup {
                 spacing: KitTheme.unit * 2
                 HomeIcon {
                     anchors.verticalCenter: parent.verticalCenter
-                    name: "folder"
+                    name: row.modelData.cloudOnly === true ? "cloud" : "folder"
                     color: !row.usable ? KitTheme.disabledTextColor
                          : dialog.chosen === row.index ? "#FFFFFF" : KitTheme.secondaryTextColor
                 }

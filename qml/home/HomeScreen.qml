@@ -21,7 +21,9 @@ Item {
 
     property var rootFolder: null
     property var recycleRoot: null
-    // Tree order, root first: { folder, depth, name }.
+    // Tree order, root first: { folder, depth, name, cloudOnly }. For a
+    // signed-in user the tree holds the folders only in the user's cloud as
+    // well (cloudOnly, folder a stand-in made by cloudFolderOf).
     property var folderEntries: []
     property string currentFolderId
     property bool inRecycleBin: false
@@ -65,27 +67,49 @@ Item {
         return out
     }
 
-    function collectFolders(folder, depth, out) {
-        const subs = toArray(folder.getSubFolders())
-        subs.sort((a, b) => a.name.localeCompare(b.name))
-        for (const sub of subs) {
-            out.push({ folder: sub, depth: depth, name: sub.name })
-            // Folders nest only as deep as a person can follow.
-            if (depth < 16)
-                collectFolders(sub, depth + 1, out)
-        }
+    // A folder that is only in the user's cloud, answering what the home
+    // asks of a folder: it holds nothing on this computer.
+    function cloudFolderOf(row) {
+        return { id: row.id, name: row.name, parentId: row.parentId, isFolder: true, cloudOnly: true,
+                 subCount: 0, recycleTime: 0, getSubFolders: () => [], getSubDrafts: () => [] }
+    }
+
+    function isCloudOnlyFolder(folder) {
+        return folder !== null && folder !== undefined && folder.cloudOnly === true
+    }
+
+    // The folder on this computer: a folder only in the cloud is made here
+    // first, at the same place, with the folders above it it needs.
+    function localFolderOf(folder) {
+        return isCloudOnlyFolder(folder) ? CloudDraftImplManager.localFolderForCloudFolder(folder.id) : folder
+    }
+
+    // Reads the folder tree again: the local folders and, signed in, those
+    // only in the cloud. Folders nest only as deep as a person can follow.
+    function reloadFolders() {
+        if (rootFolder === null)
+            rootFolder = DraftManager.getRootFolder()
+        if (recycleRoot === null)
+            recycleRoot = DraftManager.getRecyclebinRoot()
+        const entries = [{ folder: rootFolder, depth: 0, name: qsTr("Drafts"), cloudOnly: false }]
+        for (const row of toArray(CloudDraftImplManager.getFolderTree(16)))
+            entries.push({ folder: row.cloudOnly ? cloudFolderOf(row) : row.folder, depth: row.depth,
+                           name: row.name, cloudOnly: row.cloudOnly })
+        folderEntries = entries
+        if (!entries.some(e => e.folder.id === currentFolderId))
+            currentFolderId = rootFolder.id
     }
 
     // Reads folders and drafts from the store again.
     function refresh() {
         generation += 1
-        rootFolder = DraftManager.getRootFolder()
-        recycleRoot = DraftManager.getRecyclebinRoot()
-        const entries = [{ folder: rootFolder, depth: 0, name: qsTr("Drafts") }]
-        collectFolders(rootFolder, 1, entries)
-        folderEntries = entries
-        if (!entries.some(e => e.folder.id === currentFolderId))
-            currentFolderId = rootFolder.id
+        reloadFolders()
+        loadItems()
+    }
+
+    // The cloud's lists changed: its folders and drafts are read again.
+    function reloadCloudLists() {
+        reloadFolders()
         loadItems()
     }
 
@@ -314,7 +338,7 @@ Item {
     }
 
     function targetFolder() {
-        return inRecycleBin ? rootFolder : currentFolder
+        return inRecycleBin ? rootFolder : localFolderOf(currentFolder)
     }
 
     function createCanvas(choice) {
@@ -460,10 +484,12 @@ Item {
         })
     }
 
-    // The cloud drafts known for the signed-in user changed (sign-in, sign-out).
+    // The cloud drafts and folders known for the signed-in user changed
+    // (sign-in, sign-out, a list from the server, an edit the server took).
     Connections {
         target: CloudDraftImplManager
-        function onDraftListsChanged() { home.loadItems() }
+        function onDraftListsChanged() { Qt.callLater(home.reloadCloudLists) }
+        function onFolderNameChanged() { Qt.callLater(home.reloadCloudLists) }
     }
 
     Connections {
@@ -535,7 +561,8 @@ Item {
         if (drafts.length === 0)
             return
         folderPicker.pick(qsTr("Move %n draft(s) to", "", drafts.length), qsTr("Move here"), folderEntries,
-                          [currentFolderId], function(folder) {
+                          [currentFolderId], function(target) {
+            const folder = home.localFolderOf(target)
             if (!DraftManager.move(drafts, [], folder))
                 home.inform(qsTr("The drafts could not be moved."))
             else
@@ -550,10 +577,16 @@ Item {
         const blocked = blockedBy([folder]).concat(parentEntry ? [parentEntry.folder.id] : [])
         folderPicker.pick(qsTr("Move “%1” into").arg(folder.name), qsTr("Move here"), folderEntries, blocked,
                           function(target) {
-            if (!DraftManager.move([], [folder], target))
-                home.inform(qsTr("The folder could not be moved."))
-            else
+            // A folder only in the cloud moves there alone.
+            if (home.isCloudOnlyFolder(folder)) {
                 cloud.moved([], [folder], target)
+            } else {
+                const local = home.localFolderOf(target)
+                if (!DraftManager.move([], [folder], local))
+                    home.inform(qsTr("The folder could not be moved."))
+                else
+                    cloud.moved([], [folder], local)
+            }
             home.refresh()
         })
     }
@@ -562,9 +595,9 @@ Item {
         if (drafts.length === 0)
             return
         folderPicker.pick(qsTr("Copy %n draft(s) to", "", drafts.length), qsTr("Copy here"), folderEntries, [],
-                          function(folder) {
+                          function(target) {
             home.runBusy(qsTr("Copying…"), function() {
-                if (!DraftManager.copyDrafts(drafts, folder))
+                if (!DraftManager.copyDrafts(drafts, home.localFolderOf(target)))
                     home.inform(qsTr("The drafts could not be copied."))
                 home.selecting = false
                 home.refresh()
@@ -601,6 +634,16 @@ Item {
     }
 
     function deleteFolder(folder) {
+        // Nothing of it is here: it goes from the cloud, with all it holds.
+        if (isCloudOnlyFolder(folder)) {
+            messageDialog.confirm(qsTr("Delete from the cloud"),
+                                  qsTr("“%1” is only in your cloud. It is deleted there with everything in it, and so from your other devices too.").arg(folder.name),
+                                  qsTr("Delete from the cloud"), function() {
+                cloud.removed([], [folder], true)
+                home.refresh()
+            })
+            return
+        }
         // What it holds, read while it is still in its place.
         const inside = cloud.contentsOf([folder])
         const remove = function(cloudToo) {
@@ -656,7 +699,7 @@ Item {
 
     function newFolder(parentFolder) {
         nameDialog.ask(qsTr("New folder"), qsTr("New folder"), function(name) {
-            const folder = DraftManager.createFolder(name, parentFolder)
+            const folder = DraftManager.createFolder(name, home.localFolderOf(parentFolder))
             if (folder === null || folder.id.length === 0)
                 home.inform(qsTr("The folder could not be made."))
             home.refresh()

@@ -11,4 +11,5 @@ target_sources(orvina_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/model/DraftFolder.h ${CMAKE_CURRENT_LIST_DIR}/model/DraftFolder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/manager/CloudDraftLists.h ${CMAKE_CURRENT_LIST_DIR}/manager/CloudDraftLists.cpp
   ${CMAKE_CURRENT_LIST_DIR}/manager/CloudDraftImplManagerLists.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/manager/CloudDraftImplManagerTree.cpp
 )

@@ -205,7 +205,7 @@ Item {
             const record = folderRecord(folder.id, records)
             if (record === null)
                 continue
-            const entry = CloudDraftImplManager.switchLocalFolder(folder)
+            const entry = CloudDraftImplManager.switchLocalFolder(screen.isCloudOnlyFolder(folder) ? null : folder)
             entry.setCloudDraftFolder(record)
             entries.push(entry)
         }
@@ -228,6 +228,35 @@ Item {
         for (const folder of folders)
             visit(folder, 0)
         return { drafts: drafts, folders: below }
+    }
+
+    // What of the user's cloud is below the folders of the home's tree and
+    // not on this computer: the folders, and the drafts in the folders and
+    // in all below them.
+    function cloudOnlyInside(folders) {
+        const entries = screen.folderEntries
+        const ids = []
+        const below = []
+        for (const folder of folders) {
+            const start = entries.findIndex(e => e.folder.id === folder.id)
+            if (start < 0)
+                continue
+            for (let i = start; i === start || (i < entries.length && entries[i].depth > entries[start].depth); ++i) {
+                if (ids.indexOf(entries[i].folder.id) >= 0)
+                    continue
+                ids.push(entries[i].folder.id)
+                if (i > start && entries[i].cloudOnly)
+                    below.push(entries[i].folder)
+            }
+        }
+        const drafts = []
+        for (const id of ids) {
+            for (const entry of screen.toArray(CloudDraftImplManager.getBeginDrafts(id, -1))) {
+                if (entry.localDraft === null && entry.cloudDraft !== null)
+                    drafts.push(entry)
+            }
+        }
+        return { folders: below, drafts: drafts }
     }
 
     // Whether any of them is in the user's cloud.
@@ -280,7 +309,10 @@ Item {
         }
         if (missing.length > 0)
             CloudDraftImplManager.saveLocalFoldersToCloud(missing)
-        CloudDraftImplManager.moveCloudDraftAndFoldersTo(draftsThere, foldersThere, target.id)
+        // The cloud's records name the top level with the empty id, as the
+        // server's lists do: a folder only in the cloud is listed there so.
+        CloudDraftImplManager.moveCloudDraftAndFoldersTo(draftsThere, foldersThere,
+                                                         target.id === rootFolderId ? "" : target.id)
         changed()
     }
 
@@ -294,8 +326,10 @@ Item {
         for (const draft of drafts)
             forget(draft.id)
         if (cloudToo) {
-            CloudDraftImplManager.deleteCloudDraft(cloudDraftEntries(drafts))
-            CloudDraftImplManager.deleteCloudFolder(cloudFolderEntries(folders, folderRecords()))
+            // The server deletes what a folder holds with it; here too.
+            const inside = cloudOnlyInside(folders)
+            CloudDraftImplManager.deleteCloudDraft(cloudDraftEntries(drafts).concat(inside.drafts))
+            CloudDraftImplManager.deleteCloudFolder(cloudFolderEntries(folders.concat(inside.folders), folderRecords()))
         } else {
             CloudDraftImplManager.clearCloudDraftFromDrafts(cloudDraftEntries(drafts))
         }

@@ -13,6 +13,7 @@
 #include "cloudDraft/model/ListPairs.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -23,6 +24,7 @@
 #include <QString>
 #include <QThreadPool>
 #include <QTimer>
+#include <QVariant>
 
 #include <atomic>
 #include <functional>
@@ -44,7 +46,7 @@ class ResultCloudDraft;
 // GUI thread; the cloud draft records the database reads make are its
 // children. The screens reach it as a QML singleton; its operations are
 // spread over CloudDraftImplManager*.cpp by concern (core, lists, upload,
-// download, queued edits, file task reports).
+// download, queued edits, file task reports, folder tree).
 class CloudDraftImplManager : public QObject {
     Q_OBJECT
 
@@ -205,6 +207,25 @@ public:
     void reloadCloudRecords();
     CloudDraftLists* lists() { return m_lists; }
 
+    // ---- folder tree (CloudDraftImplManagerTree.cpp) ----
+
+    // The draft folders below the top level in tree order, each level by
+    // name, at most maxDepth levels deep: one map per folder with "id",
+    // "name", "parentId", "depth" (1 at the top), "cloudOnly" and, for a
+    // folder on this computer, "folder" (its DraftFolderModel, which the
+    // caller may keep). Signed in, the top level is the merge of the local
+    // folders with the user's cloud records (the full merge when the
+    // server's lists changed), and every level lists the user's cloud
+    // folders this computer lacks; a cloud folder whose local folder is
+    // elsewhere here, or in the recycle bin, is not listed again. Signed
+    // out: the local folders alone.
+    Q_INVOKABLE QVariantList getFolderTree(int maxDepth);
+    // The local folder of a folder of the user's cloud. The folders of its
+    // path this computer lacks are made first, with the cloud's ids and
+    // names, from the highest down. The root folder for the top level and
+    // for a folder the user's cloud does not know. GUI thread.
+    Q_INVOKABLE orv::app::DraftFolderModel* localFolderForCloudFolder(const QString& folderId);
+
     // ---- upload (CloudDraftImplManagerUpload.cpp) ----
 
     Q_INVOKABLE void saveLocalDraftToCloud(orv::app::DraftModel* drawInfo, orv::app::CommonCallback* callback = nullptr);
@@ -311,7 +332,8 @@ signals:
     void deleteCloudDraftResult(const QStringList& draftIds, bool success);
     void removeLocalDraft(const QStringList& localDraftIds);
     void refreshDrawViewData(const QString& draftId, orv::app::DraftModel* newLocalDraft);
-    // The cloud drafts and folders the manager holds were replaced.
+    // The cloud drafts and folders the manager holds were replaced, or new
+    // lists were announced: the screens' cue without records to hold.
     void draftListsChanged();
     // Carries the state of every draftUploadStateChange / draftDownloadStateChange.
     void draftTransferStateChanged(const QString& draftId, bool isUpload, int state, const QString& msg);
@@ -359,6 +381,13 @@ private:
     CustomPair* mergeAndSave(const QList<DraftFolderModel*>& draftFolderList, const QList<DraftModel*>& draftList,
                              const QList<CloudDraftFolder*>& cloudFolderList, const QList<CloudDraft*>& cloudDraftList,
                              const QString& folderId);
+    // The folder entries of a plain merge of one folder: each local folder
+    // with its record among the folder's records, then the folder's records
+    // that no local folder has; children of owner, not yet filtered.
+    static QList<DraftFolder*> pairFolders(const QList<DraftFolderModel*>& localFolders,
+                                           const QList<CloudDraftFolder*>& folderRecords, QObject* owner);
+    // Whether the merge lists the entry in the folder (normalised id).
+    static bool folderEntryPasses(const DraftFolder* entry, const QString& wanted);
     // Filters the entries to the folder, fills pair and keeps it as the last merge.
     CustomPair* finishMerge(CustomPair* pair, const QList<DraftFolder*>& folderEntries,
                             const QList<Draft*>& draftEntries, const QString& wanted);
@@ -370,6 +399,9 @@ private:
     CloudDraftLists* m_lists = nullptr;
     // The user whose records are held; -2 before the first read.
     int m_listsUserId = -2;
+    // The folder models the folder tree handed out, by folder id: a folder
+    // keeps its model across rebuilds instead of a new one each time.
+    QHash<QString, QPointer<DraftFolderModel>> m_treeFolders;
 
     // ---- upload ----
     void runUploadWorker(QPointer<DraftModel> drawInfo, const QString& id, QPointer<CommonCallback> callback);

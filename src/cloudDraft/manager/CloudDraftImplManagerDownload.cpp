@@ -566,8 +566,12 @@ DraftModel* CloudDraftImplManager::importDraft(const QString& folderPath, int ow
                       << (cloudDraft ? cloudDraft->getDraftId() : QString());
     DraftManager* store = DraftManager::instance();
     DraftFolderModel* parent = nullptr;
-    if (cloudDraft && !cloudDraft->getParentId().isEmpty())
-        parent = store->getFolderById(cloudDraft->getParentId());
+    // A draft of a folder made on another computer goes into a folder of
+    // the same place here, made now if this computer lacks it.
+    if (cloudDraft && !cloudDraft->getParentId().isEmpty()) {
+        const QString parentId = cloudDraft->getParentId();
+        runOnMainThreadAndWait([this, &parent, parentId] { parent = localFolderForCloudFolder(parentId); });
+    }
     if (!parent)
         parent = store->getRootFolder();
     qDebug().noquote() << m_logTag << "【调试】importDraft 即将导入文件夹:" << folderPath

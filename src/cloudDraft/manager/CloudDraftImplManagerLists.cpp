@@ -135,6 +135,8 @@ void CloudDraftImplManager::initLists()
     };
     connect(UserHelper::instance(), &UserHelper::isLoginChanged, this, userMayHaveChanged);
     connect(UserHelper::instance(), &UserHelper::userChanged, this, userMayHaveChanged);
+    // The announcement carries records a screen must not hold on to.
+    connect(this, &CloudDraftImplManager::draftAndFolderListChanged, this, &CloudDraftImplManager::draftListsChanged);
     reloadCloudRecords();
 }
 
@@ -421,28 +423,7 @@ CustomPair* CloudDraftImplManager::mergeLocalAndCloud(const QList<DraftFolderMod
         if (cdimlNormalise(draft->getParentId()) == wanted)
             draftRecords.append(draft);
 
-    QList<DraftFolder*> folderEntries;
-    QSet<QString> folderIds;
-    for (DraftFolderModel* local : draftFolderList) {
-        if (!local)
-            continue;
-        CloudDraftFolder* match = nullptr;
-        for (CloudDraftFolder* record : std::as_const(folderRecords))
-            if (record->getId() == local->getId()) {
-                match = record;
-                break;
-            }
-        auto* entry = new DraftFolder(local, match, pair);
-        folderEntries.append(entry);
-        folderIds.insert(entry->getId());
-    }
-    for (CloudDraftFolder* record : std::as_const(folderRecords)) {
-        if (folderIds.contains(record->getId()))
-            continue;
-        auto* entry = new DraftFolder(nullptr, record, pair);
-        folderEntries.append(entry);
-        folderIds.insert(entry->getId());
-    }
+    const QList<DraftFolder*> folderEntries = pairFolders(draftFolderList, folderRecords, pair);
 
     QList<Draft*> draftEntries;
     QSet<QString> draftIds;
@@ -475,6 +456,41 @@ CustomPair* CloudDraftImplManager::mergeLocalAndCloud(const QList<DraftFolderMod
         draftIds.insert(entry->getId());
     }
     return finishMerge(pair, folderEntries, draftEntries, wanted);
+}
+
+QList<DraftFolder*> CloudDraftImplManager::pairFolders(const QList<DraftFolderModel*>& localFolders,
+                                                      const QList<CloudDraftFolder*>& folderRecords, QObject* owner)
+{
+    QList<DraftFolder*> entries;
+    QSet<QString> ids;
+    for (DraftFolderModel* local : localFolders) {
+        if (!local)
+            continue;
+        CloudDraftFolder* match = nullptr;
+        for (CloudDraftFolder* record : folderRecords)
+            if (record->getId() == local->getId()) {
+                match = record;
+                break;
+            }
+        auto* entry = new DraftFolder(local, match, owner);
+        entries.append(entry);
+        ids.insert(entry->getId());
+    }
+    for (CloudDraftFolder* record : folderRecords) {
+        if (ids.contains(record->getId()))
+            continue;
+        auto* entry = new DraftFolder(nullptr, record, owner);
+        entries.append(entry);
+        ids.insert(entry->getId());
+    }
+    return entries;
+}
+
+bool CloudDraftImplManager::folderEntryPasses(const DraftFolder* entry, const QString& wanted)
+{
+    const QString parentId = entry->getParentId();
+    return wanted.isEmpty() ? (parentId.isEmpty() || parentId == kCdimlRootId)
+                            : (!entry->getId().isEmpty() && parentId == wanted);
 }
 
 CustomPair* CloudDraftImplManager::mergeAndSave(const QList<DraftFolderModel*>& draftFolderList,
@@ -623,10 +639,7 @@ CustomPair* CloudDraftImplManager::finishMerge(CustomPair* pair, const QList<Dra
 {
     QList<DraftFolder*> folders;
     for (DraftFolder* entry : folderEntries) {
-        const QString parentId = entry->getParentId();
-        const bool passes = wanted.isEmpty() ? (parentId.isEmpty() || parentId == kCdimlRootId)
-                                             : (!entry->getId().isEmpty() && parentId == wanted);
-        if (passes)
+        if (folderEntryPasses(entry, wanted))
             folders.append(entry);
     }
     QList<Draft*> drafts;

@@ -230,6 +230,45 @@ protected:
         waitPopup(QStringLiteral("folderPickerDialog"), false);
     }
 
+    // What the folder column lists of the folder: its depth in the tree
+    // (-1 when it is not listed) and whether it shows as the cloud's only.
+    int folderDepth(const QString& name) const
+    {
+        const int row = folderRow(name);
+        return row < 0 ? -1 : m_home->property("folderEntries").toList().at(row).toMap().value(QStringLiteral("depth")).toInt();
+    }
+
+    bool shownAsCloudOnly(const QString& name) const
+    {
+        const int row = folderRow(name);
+        QQuickItem* entry = row < 0 ? nullptr : item(QStringLiteral("folderEntry_%1").arg(row));
+        if (!entry || !entry->property("cloudOnly").toBool())
+            return false;
+        auto* mark = entry->findChild<QQuickItem*>(QStringLiteral("folderCloudMark"));
+        return mark && mark->isVisible();
+    }
+
+    // The refresh of the cloud bar: the lists are asked for again and arrive.
+    void fetchLists()
+    {
+        // A fetch already running (one an upload asks for) takes no second
+        // one; one that starts from now on brings the lists as well.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sync()->isSyncCloud(); }, kWaitMs));
+        const int asked = m_api.requests(QStringLiteral("/api/draft/info")).size();
+        click(QStringLiteral("cloudRefreshButton"));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return m_api.requests(QStringLiteral("/api/draft/info")).size() > asked && !sync()->isSyncCloud(); },
+            kWaitMs));
+    }
+
+    // Another device makes a folder; its server id.
+    qint64 otherDeviceFolder(const QString& name, const QString& localId, qint64 parentId = 0)
+    {
+        const qint64 id = m_drafts.addFolder(m_user, name, localId, parentId);
+        EXPECT_GT(id, 0) << name.toStdString();
+        return id;
+    }
+
     DraftFolderModel* folderNamed(const QString& name) const
     {
         for (DraftFolderModel* folder : store->getAllDraftFolderModels())
@@ -568,6 +607,196 @@ TEST_F(HomeCloudTest, ADraftDeletedHereCanStayInTheCloud)
     EXPECT_FALSE(serverDraft(draftId).isEmpty());
     // Nothing was asked of the server for it.
     EXPECT_TRUE(m_api.requests(QStringLiteral("/api/draft/delDraftV2")).isEmpty());
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// Another device's folder tree shows in the folder column with its names
+// and nesting, marked as the cloud's; a synced folder renamed there takes
+// the new name here. Signed out, the cloud's folders go.
+TEST_F(HomeCloudTest, AnotherDevicesFolderTreeShowsInTheFolderColumn)
+{
+    DraftFolderModel* work = store->createFolder(QStringLiteral("Work"), root());
+    ASSERT_NE(work, nullptr);
+    const QString workId = work->getId();
+    DraftModel* desk = newDraft(QStringLiteral("Desk"), work);
+    ASSERT_NE(desk, nullptr);
+    returnHome();
+    signInAndList();
+    uploadAndSettle(desk);
+    const qint64 workOnServer = idOf(serverFolder(workId));
+    ASSERT_GT(workOnServer, 0);
+
+    const qint64 trips = otherDeviceFolder(QStringLiteral("Trips"), QStringLiteral("other-trips"));
+    otherDeviceFolder(QStringLiteral("Alps"), QStringLiteral("other-alps"), trips);
+    otherDeviceFolder(QStringLiteral("Coast"), QStringLiteral("other-coast"));
+    const QJsonObject renamed = m_drafts.otherDevice(
+        QStringLiteral("renameFolder"), m_user,
+        {{QStringLiteral("folderId"), double(workOnServer)}, {QStringLiteral("name"), QStringLiteral("Studio")}});
+    ASSERT_EQ(renamed.value(QStringLiteral("status")).toInt(), 1);
+
+    fetchLists();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return folderRow(QStringLiteral("Alps")) >= 0 && folderRow(QStringLiteral("Studio")) >= 0; },
+                                kWaitMs))
+        << why();
+    EXPECT_EQ(folderDepth(QStringLiteral("Trips")), 1);
+    EXPECT_EQ(folderDepth(QStringLiteral("Alps")), 2);
+    EXPECT_EQ(folderRow(QStringLiteral("Alps")), folderRow(QStringLiteral("Trips")) + 1);
+    EXPECT_EQ(folderDepth(QStringLiteral("Coast")), 1);
+    EXPECT_EQ(folderDepth(QStringLiteral("Studio")), 1);
+    for (const char* name : {"Trips", "Alps", "Coast"})
+        EXPECT_TRUE(shownAsCloudOnly(QString::fromUtf8(name))) << name;
+    EXPECT_FALSE(shownAsCloudOnly(QStringLiteral("Studio")));
+    // The cloud's name reached the folder here; nothing of the other
+    // device's folders was made here.
+    EXPECT_EQ(folderRow(QStringLiteral("Work")), -1);
+    ASSERT_NE(folderNamed(QStringLiteral("Studio")), nullptr);
+    EXPECT_EQ(folderNamed(QStringLiteral("Studio"))->getId(), workId);
+    EXPECT_EQ(folderNamed(QStringLiteral("Trips")), nullptr);
+    saveShot(QStringLiteral("cloud-folder-tree.png"));
+
+    // Chosen, a cloud folder shows what is in it: nothing yet.
+    click(QStringLiteral("folderEntry_%1").arg(folderRow(QStringLiteral("Trips"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item(QStringLiteral("folderTitle"))->property("text").toString() == QStringLiteral("Trips"); },
+                                kWaitMs));
+    EXPECT_EQ(coverCount(), 0);
+
+    signOut();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return folderRow(QStringLiteral("Trips")) < 0; }, kWaitMs)) << why();
+    EXPECT_EQ(folderRow(QStringLiteral("Alps")), -1);
+    EXPECT_EQ(folderRow(QStringLiteral("Coast")), -1);
+    EXPECT_EQ(folderDepth(QStringLiteral("Studio")), 1);
+    EXPECT_EQ(item(QStringLiteral("folderTitle"))->property("text").toString(), QStringLiteral("Drafts"));
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// A folder only in the cloud is renamed, moved and deleted from the folder
+// column: each change goes to the server as one queued edit, and nothing
+// of it is made on this computer.
+TEST_F(HomeCloudTest, ACloudOnlyFolderIsRenamedMovedAndDeletedThere)
+{
+    returnHome();
+    signInAndList();
+    const qint64 trips = otherDeviceFolder(QStringLiteral("Trips"), QStringLiteral("other-trips"));
+    const qint64 coast = otherDeviceFolder(QStringLiteral("Coast"), QStringLiteral("other-coast"));
+    otherDeviceFolder(QStringLiteral("Cove"), QStringLiteral("other-cove"), trips);
+    fetchLists();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownAsCloudOnly(QStringLiteral("Coast")); }, kWaitMs)) << why();
+    EXPECT_EQ(folderDepth(QStringLiteral("Cove")), 2);
+
+    fromFolderMenu(QStringLiteral("Coast"), QStringLiteral("folderMenuRename"));
+    answerName(QStringLiteral("Shore"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return serverFolder(QStringLiteral("other-coast")).value(QStringLiteral("folderName")).toString() == QStringLiteral("Shore"); },
+        kSyncMs))
+        << why();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownAsCloudOnly(QStringLiteral("Shore")); }, kWaitMs)) << why();
+    EXPECT_EQ(folderRow(QStringLiteral("Coast")), -1);
+    // Once: a fresh list afterwards brings no second call.
+    fetchLists();
+    const QList<orv::test::ApiRequest> renames = m_api.requests(QStringLiteral("/api/draft/renameFolder"));
+    ASSERT_EQ(renames.size(), 1);
+    EXPECT_TRUE(renames.first().body.contains("folderId=" + QByteArray::number(coast))) << renames.first().body.toStdString();
+
+    fromFolderMenu(QStringLiteral("Shore"), QStringLiteral("folderMenuMove"));
+    pickFolder(QStringLiteral("Trips"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return qint64(serverFolder(QStringLiteral("other-coast")).value(QStringLiteral("parentId")).toDouble()) == trips; },
+        kSyncMs))
+        << why();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return folderDepth(QStringLiteral("Shore")) == 2; }, kWaitMs)) << why();
+    // Inside Trips, after Cove.
+    EXPECT_EQ(folderRow(QStringLiteral("Shore")), folderRow(QStringLiteral("Trips")) + 2);
+    EXPECT_EQ(m_api.requests(QStringLiteral("/api/draft/moveFolderAndDraft")).size(), 1);
+
+    // Out to the top level, where it stays listed.
+    fromFolderMenu(QStringLiteral("Cove"), QStringLiteral("folderMenuMove"));
+    pickFolder(QStringLiteral("Drafts"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return m_api.requests(QStringLiteral("/api/draft/moveFolderAndDraft")).size() == 2
+                  && qint64(serverFolder(QStringLiteral("other-cove")).value(QStringLiteral("parentId")).toDouble()) == 0; },
+        kSyncMs))
+        << why();
+    fetchLists();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return folderDepth(QStringLiteral("Cove")) == 1; }, kWaitMs)) << why();
+    EXPECT_TRUE(shownAsCloudOnly(QStringLiteral("Cove")));
+
+    fromFolderMenu(QStringLiteral("Trips"), QStringLiteral("folderMenuDelete"));
+    waitPopup(QStringLiteral("messageDialog"));
+    EXPECT_TRUE(messageText().contains(QStringLiteral("only in your cloud"))) << messageText().toStdString();
+    click(QStringLiteral("messageAccept"));
+    // The folder inside goes with it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_drafts.folders(m_user).size() == 1; }, kSyncMs)) << why();
+    EXPECT_FALSE(serverFolder(QStringLiteral("other-cove")).isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return folderRow(QStringLiteral("Trips")) < 0 && folderRow(QStringLiteral("Shore")) < 0; },
+                                kWaitMs))
+        << why();
+    EXPECT_EQ(folderDepth(QStringLiteral("Cove")), 1);
+    EXPECT_EQ(m_api.requests(QStringLiteral("/api/draft/delFolder")).size(), 1);
+    for (const char* name : {"Trips", "Coast", "Shore", "Cove"})
+        EXPECT_EQ(folderNamed(QString::fromUtf8(name)), nullptr) << name;
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// A draft another device put into a folder of its own shows in that folder
+// here; opened, it is downloaded into a folder of the same place, made here.
+TEST_F(HomeCloudTest, CloudOnlyDraftOfAnotherDevicesFolderOpensIntoThatFolder)
+{
+    DraftModel* draft = newDraft(QStringLiteral("Peak"));
+    ASSERT_NE(draft, nullptr);
+    const QString id = draft->getId();
+    returnHome();
+    signInAndList();
+    uploadAndSettle(draft);
+    const qint64 onServer = idOf(serverDraft(id));
+    ASSERT_GT(onServer, 0);
+    const qint64 trips = otherDeviceFolder(QStringLiteral("Trips"), QStringLiteral("other-trips"));
+    const qint64 alps = otherDeviceFolder(QStringLiteral("Alps"), QStringLiteral("other-alps"), trips);
+    const QJsonObject moved = m_drafts.otherDevice(QStringLiteral("move"), m_user,
+                                                   {{QStringLiteral("folderIds"), QJsonArray()},
+                                                    {QStringLiteral("draftIds"), QJsonArray{double(onServer)}},
+                                                    {QStringLiteral("moveTo"), double(alps)}});
+    ASSERT_EQ(moved.value(QStringLiteral("status")).toInt(), 1);
+    // This computer loses its copy; the cloud keeps it.
+    ASSERT_TRUE(store->deleteFromDisk({draft}, {}));
+
+    fetchLists();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownAsCloudOnly(QStringLiteral("Alps")); }, kWaitMs)) << why();
+    EXPECT_EQ(coverCount(), 0) << "the draft is no longer at the top";
+    click(QStringLiteral("folderEntry_%1").arg(folderRow(QStringLiteral("Alps"))));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return coverCount() == 1 && coverName(0) == QStringLiteral("Peak") && badgeText(0) == QStringLiteral("Cloud"); },
+        kWaitMs))
+        << why();
+    saveShot(QStringLiteral("cloud-folder-draft.png"));
+
+    click(QStringLiteral("draftCover_0"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openedDrawWindow() != nullptr; }, kSyncMs))
+        << messageText().toStdString() << cloudBarText().toStdString();
+    EXPECT_EQ(openedDrawWindow()->property("draftId").toString(), id);
+    std::unique_ptr<DraftModel> back(store->getDraftById(id));
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(QFile::exists(back->getPath() + QStringLiteral("/info")));
+    // The folders of its place were made here with the cloud's ids and names.
+    EXPECT_EQ(back->getParentFolderId().toStdString(), "other-alps");
+    std::unique_ptr<DraftFolderModel> alpsHere(store->getFolderById(QStringLiteral("other-alps")));
+    ASSERT_TRUE(alpsHere && alpsHere->getInternalFolder());
+    EXPECT_EQ(alpsHere->getName().toStdString(), "Alps");
+    EXPECT_EQ(alpsHere->getParentId().toStdString(), "other-trips");
+    std::unique_ptr<DraftFolderModel> tripsHere(store->getFolderById(QStringLiteral("other-trips")));
+    ASSERT_TRUE(tripsHere && tripsHere->getInternalFolder());
+    EXPECT_EQ(tripsHere->getName().toStdString(), "Trips");
+    EXPECT_EQ(tripsHere->getParentId().toStdString(), root()->getId().toStdString());
+
+    returnHome();
+    // Here now, the folders no longer show as the cloud's only, and the
+    // draft is synced in its folder.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return folderRow(QStringLiteral("Alps")) >= 0 && !shownAsCloudOnly(QStringLiteral("Alps"))
+                                                 && !shownAsCloudOnly(QStringLiteral("Trips")); },
+                                kWaitMs))
+        << why();
+    EXPECT_EQ(folderDepth(QStringLiteral("Alps")), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1 && badgeText(0) == QStringLiteral("Synced"); }, kWaitMs))
+        << why();
     EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
 }
 

@@ -439,4 +439,140 @@ TEST_F(SyncListsMergeTest, RefreshesAnnounceTheCachedRecordsOrWhatIsLeftAfterDel
     EXPECT_EQ(refresh.count(), 2);
 }
 
+// The folder tree as the home lists it: one line per folder, indented by
+// depth, "(cloud)" after a folder that is only in the cloud.
+std::string treeText(const QVariantList& rows)
+{
+    QStringList lines;
+    for (const QVariant& each : rows) {
+        const QVariantMap row = each.toMap();
+        const bool cloudOnly = row.value(QStringLiteral("cloudOnly")).toBool();
+        lines << QString(row.value(QStringLiteral("depth")).toInt() * 2, QLatin1Char(' '))
+                     + row.value(QStringLiteral("name")).toString() + (cloudOnly ? QStringLiteral(" (cloud)") : QString());
+        // A local folder comes with its model, a cloud one without.
+        EXPECT_EQ(row.value(QStringLiteral("folder")).value<DraftFolderModel*>() == nullptr, cloudOnly)
+            << lines.last().toStdString();
+    }
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(SyncListsMergeTest, TheFolderTreeListsTheCloudsFoldersThisComputerLacksNestedAndOnce)
+{
+    DraftFolderModel* root = store->getRootFolder();
+    DraftFolderModel* work = store->createFolder(QStringLiteral("Work"), root);
+    DraftFolderModel* home = store->createFolder(QStringLiteral("Home"), root);
+    ASSERT_TRUE(work && home);
+    DraftFolderModel* sub = store->createFolder(QStringLiteral("Sub"), home);
+    DraftFolderModel* binned = store->createFolder(QStringLiteral("Binned"), root);
+    ASSERT_TRUE(sub && binned);
+    const QString binnedId = binned->getId();
+    ASSERT_TRUE(store->removeFolder(binned));
+
+    // Work is synced under another name; the others are another
+    // computer's, or records that point nowhere.
+    ASSERT_TRUE(writeFolder(work->getId(), QString(), QStringLiteral("Studio"), 51));
+    ASSERT_TRUE(writeFolder(QStringLiteral("trips"), QString(), QStringLiteral("Trips"), 52));
+    ASSERT_TRUE(writeFolder(QStringLiteral("alps"), QStringLiteral("trips"), QStringLiteral("Alps"), 53));
+    ASSERT_TRUE(writeFolder(QStringLiteral("cove"), work->getId(), QStringLiteral("Cove"), 54));
+    // Here in the recycle bin, and here in another folder: not the cloud's.
+    ASSERT_TRUE(writeFolder(binnedId, QString(), QStringLiteral("Binned"), 55));
+    ASSERT_TRUE(writeFolder(sub->getId(), QString(), QStringLiteral("Sub"), 56));
+    ASSERT_TRUE(writeFolder(QStringLiteral("orphan"), QStringLiteral("gone"), QStringLiteral("Orphan"), 57));
+    ASSERT_TRUE(writeFolder(QStringLiteral("loop-a"), QStringLiteral("loop-b"), QStringLiteral("Loop A"), 58));
+    ASSERT_TRUE(writeFolder(QStringLiteral("loop-b"), QStringLiteral("loop-a"), QStringLiteral("Loop B"), 59));
+
+    const QVariantList plain = sync()->getFolderTree(16);
+    EXPECT_EQ(treeText(plain), "  Home\n"
+                               "    Sub\n"
+                               "  Trips (cloud)\n"
+                               "    Alps (cloud)\n"
+                               "  Work\n"
+                               "    Cove (cloud)");
+    // Read again, a local folder comes with the same model.
+    const QVariantList again = sync()->getFolderTree(16);
+    ASSERT_EQ(again.size(), plain.size());
+    for (int i = 0; i < plain.size(); ++i)
+        EXPECT_EQ(again.at(i).toMap().value(QStringLiteral("folder")).value<QObject*>(),
+                  plain.at(i).toMap().value(QStringLiteral("folder")).value<QObject*>());
+    EXPECT_EQ(plain.at(3).toMap().value(QStringLiteral("parentId")).toString(), QStringLiteral("trips"));
+    EXPECT_EQ(plain.at(2).toMap().value(QStringLiteral("parentId")).toString(), root->getId());
+    EXPECT_EQ(treeText(sync()->getFolderTree(1)), "  Home\n  Trips (cloud)\n  Work");
+
+    // After the server's lists changed the full merge runs first: the cloud
+    // names win, and folders without a place go to the top.
+    sync()->setNeedHandleConflict(true);
+    EXPECT_EQ(treeText(sync()->getFolderTree(16)), "  Home\n"
+                                                   "    Sub\n"
+                                                   "  Loop A (cloud)\n"
+                                                   "  Loop B (cloud)\n"
+                                                   "  Orphan (cloud)\n"
+                                                   "  Studio\n"
+                                                   "    Cove (cloud)\n"
+                                                   "  Trips (cloud)\n"
+                                                   "    Alps (cloud)");
+    std::unique_ptr<DraftFolderModel> workNow(store->getFolderById(work->getId()));
+    EXPECT_EQ(workNow->getName(), QStringLiteral("Studio"));
+    EXPECT_EQ(folderParentInDb(QStringLiteral("orphan")), QString());
+
+    // Signed out nothing of the cloud is listed.
+    UserHelper::instance()->setIsLogin(false);
+    EXPECT_EQ(treeText(sync()->getFolderTree(16)), "  Home\n    Sub\n  Studio");
+}
+
+TEST_F(SyncListsMergeTest, ACloudFoldersLocalFolderIsMadeAlongItsPathWithTheCloudsIdsAndNames)
+{
+    DraftFolderModel* root = store->getRootFolder();
+    DraftFolderModel* existing = store->createFolder(QStringLiteral("Existing"), root);
+    ASSERT_NE(existing, nullptr);
+    ASSERT_TRUE(writeFolder(QStringLiteral("trips"), QString(), QStringLiteral("Trips"), 61));
+    ASSERT_TRUE(writeFolder(QStringLiteral("alps"), QStringLiteral("trips"), QStringLiteral("Alps"), 62));
+    ASSERT_TRUE(writeFolder(QStringLiteral("inside"), existing->getId(), QStringLiteral("Inside"), 63));
+    ASSERT_TRUE(writeFolder(QStringLiteral("loop-a"), QStringLiteral("loop-b"), QStringLiteral("Loop A"), 64));
+    ASSERT_TRUE(writeFolder(QStringLiteral("loop-b"), QStringLiteral("loop-a"), QStringLiteral("Loop B"), 65));
+    const int foldersBefore = store->getAllDraftFolderModels().size();
+
+    struct Case {
+        const char* asked;
+        const char* name;
+        QString parentId;
+        int made;
+    };
+    // Each line builds on the one before: what was made is not made again.
+    for (const Case& c : {Case{"alps", "Alps", QStringLiteral("trips"), 2}, Case{"trips", "Trips", root->getId(), 0},
+                          Case{"alps", "Alps", QStringLiteral("trips"), 0},
+                          Case{"inside", "Inside", existing->getId(), 1},
+                          Case{"loop-a", "Loop A", QStringLiteral("loop-b"), 2}}) {
+        SCOPED_TRACE(c.asked);
+        const int before = store->getAllDraftFolderModels().size();
+        DraftFolderModel* local = sync()->localFolderForCloudFolder(QString::fromUtf8(c.asked));
+        ASSERT_NE(local, nullptr);
+        EXPECT_EQ(local->getId(), QString::fromUtf8(c.asked));
+        EXPECT_EQ(local->getName(), QString::fromUtf8(c.name));
+        EXPECT_EQ(local->getParentId(), c.parentId);
+        EXPECT_EQ(store->getAllDraftFolderModels().size(), before + c.made);
+    }
+    std::unique_ptr<DraftFolderModel> trips(store->getFolderById(QStringLiteral("trips")));
+    ASSERT_TRUE(trips && trips->getInternalFolder());
+    EXPECT_EQ(trips->getParentId(), root->getId());
+    // The loop is cut where it was entered: its other folder is at the top.
+    std::unique_ptr<DraftFolderModel> loopB(store->getFolderById(QStringLiteral("loop-b")));
+    ASSERT_TRUE(loopB && loopB->getInternalFolder());
+    EXPECT_EQ(loopB->getParentId(), root->getId());
+
+    // The top level, a folder here and one the cloud does not know.
+    for (const QString& id : {QString(), QStringLiteral("__root__"), QStringLiteral("unknown")}) {
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_EQ(sync()->localFolderForCloudFolder(id)->getId(), root->getId());
+    }
+    EXPECT_EQ(sync()->localFolderForCloudFolder(existing->getId())->getId(), existing->getId());
+    EXPECT_EQ(store->getAllDraftFolderModels().size(), foldersBefore + 5);
+
+    // Signed out, the cloud's records are not read.
+    ASSERT_TRUE(writeFolder(QStringLiteral("later"), QString(), QStringLiteral("Later"), 66));
+    UserHelper::instance()->setIsLogin(false);
+    EXPECT_EQ(sync()->localFolderForCloudFolder(QStringLiteral("later"))->getId(), root->getId());
+    std::unique_ptr<DraftFolderModel> later(store->getFolderById(QStringLiteral("later")));
+    EXPECT_FALSE(later && later->getInternalFolder());
+}
+
 } // namespace
