@@ -25,6 +25,10 @@ KitWindow {
     property var files: []
     property int pageNo: 1
     property bool hasMore: false
+    // Each new listing outdates the answers still on their way for the one
+    // before: a slow answer for the folder left must not fill the one chosen.
+    property int filesAsked: 0
+    property int foldersAsked: 0
     // The search shown instead of a folder, while not empty.
     property string searchText: ""
     property int selectedFileId: -1
@@ -81,29 +85,43 @@ KitWindow {
                    null)
     }
     function loadFolders() {
+        const asked = ++foldersAsked
         calls.send(c => api.getFolders(cate, 1, 1, 50, 50, c), data => {
+            if (asked !== desk.foldersAsked)
+                return
             desk.folders = Array.isArray(data) ? data : []
             if (!desk.folders.some(f => f.id === desk.folderId))
                 desk.folderId = 0
-        }, fail)
+        }, text => {
+            if (asked === desk.foldersAsked)
+                desk.fail(text)
+        })
     }
     function reloadFiles() {
+        filesAsked += 1
         pageNo = 1
         files = []
         selectedFileId = -1
         loadPage()
     }
     function loadPage() {
+        const asked = filesAsked
         const page = pageNo
         const take = (data, reply) => {
+            if (asked !== desk.filesAsked)
+                return
             const list = Array.isArray(data) ? data : []
             desk.files = page === 1 ? list : desk.files.concat(list)
             desk.hasMore = reply.hasMore === true
         }
+        const refused = text => {
+            if (asked === desk.filesAsked)
+                desk.fail(text)
+        }
         if (searchText.length > 0)
-            calls.send(c => api.searchFiles(cate, 0, page, 50, searchText, c), take, fail)
+            calls.send(c => api.searchFiles(cate, 0, page, 50, searchText, c), take, refused)
         else
-            calls.send(c => api.getFiles(cate, folderId, page, 50, c), take, fail)
+            calls.send(c => api.getFiles(cate, folderId, page, 50, c), take, refused)
     }
     function loadMore() {
         pageNo += 1
@@ -281,6 +299,7 @@ KitWindow {
 
             DeskFileGrid {
                 id: fileGrid
+                objectName: "deskFiles"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 files: desk.files

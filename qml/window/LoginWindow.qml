@@ -21,6 +21,10 @@ KitWindow {
     property var pendingUser: null
     // The code was asked for and the server wants the security check first.
     property bool captchaPending: false
+    // Where the keyboard was when the code was asked for: the code field
+    // takes it once the code is sent only if the person has not gone on to
+    // type elsewhere meanwhile.
+    property Item codeAskedFrom: null
 
     readonly property bool needsCode: mode !== "password"
     readonly property bool needsPassword: mode !== "code"
@@ -56,6 +60,12 @@ KitWindow {
         phoneField.forceActiveFocus()
     }
 
+    // The person has gone on to type in another field since asking for the code.
+    function typingElsewhere() {
+        const at = activeFocusItem
+        return at !== codeAskedFrom && [nickField, phoneField, codeField, passwordField].indexOf(at) >= 0
+    }
+
     function problemOfForm() {
         const phoneProblem = Account.phoneProblem(zoneBox.zone, phoneField.text)
         if (phoneProblem !== "")
@@ -75,7 +85,9 @@ KitWindow {
         return null
     }
 
-    function askCode() {
+    // from: where the keyboard was when the person asked; the keyboard's
+    // place now when not given.
+    function askCode(from) {
         const problem = Account.phoneProblem(zoneBox.zone, phoneField.text)
         if (problem !== "") {
             message.show(problem)
@@ -83,6 +95,7 @@ KitWindow {
             return
         }
         message.clear()
+        codeAskedFrom = from !== undefined ? from : activeFocusItem
         codeButton.busy = true
         controller.smsCode(zoneBox.zone, phoneField.text, smsCall)
     }
@@ -162,7 +175,8 @@ KitWindow {
             if (reply.ok) {
                 codeButton.sent()
                 message.show(qsTr("A verification code was sent to your phone."), "info")
-                codeField.forceActiveFocus()
+                if (!window.typingElsewhere())
+                    codeField.forceActiveFocus()
             } else if (reply.status === 77) {
                 window.captchaPending = true
                 message.show(qsTr("Complete the security check to get your code."), "info")
@@ -208,7 +222,8 @@ KitWindow {
             if (!window.captchaPending)
                 return
             window.captchaPending = false
-            window.askCode()
+            // Asked again for the person, from where they first asked.
+            window.askCode(window.codeAskedFrom)
         }
     }
 

@@ -20,6 +20,10 @@ KitWindow {
     property bool done: false
     // Which code button asked last: "old" or "new".
     property string askedFor: ""
+    // Where the keyboard was when the code was asked for: the code field
+    // takes it once the code is sent only if the person has not gone on to
+    // type elsewhere meanwhile.
+    property Item codeAskedFrom: null
 
     width: 440
     height: 560
@@ -52,6 +56,7 @@ KitWindow {
         }
         message.clear()
         askedFor = which
+        codeAskedFrom = activeFocusItem
         codeButtonOf(which).busy = true
         controller.smsCode(zone, phone, smsCall)
     }
@@ -76,6 +81,12 @@ KitWindow {
                              oldPhone !== "" ? oldCodeField.text : "", bindCall)
     }
 
+    // The person has gone on to type in another field since asking for a code.
+    function typingElsewhere() {
+        const at = activeFocusItem
+        return at !== codeAskedFrom && [oldCodeField, newPhoneField, newCodeField].indexOf(at) >= 0
+    }
+
     // The keyboard starts at the first field to fill.
     function focusFirstField() {
         const first = oldPhone !== "" ? oldCodeField : newPhoneField
@@ -94,7 +105,8 @@ KitWindow {
                 window.codeButtonOf(window.askedFor).sent()
                 message.show(qsTr("A verification code was sent."), "info")
                 const next = window.askedFor === "old" ? oldCodeField : newCodeField
-                next.forceActiveFocus()
+                if (!window.typingElsewhere())
+                    next.forceActiveFocus()
             } else if (reply.status === 77) {
                 message.show(qsTr("Complete the security check, then ask for the code again."), "info")
                 AccountWindows.openCaptcha()

@@ -270,6 +270,8 @@ TEST_F(LoginWindowTest, AnAccountIsCreatedAndAPasswordChanged)
     ASSERT_TRUE(typeInto(ui, "phoneField", kPhone));
     ASSERT_TRUE(press(ui, "getCodeButton"));
     ASSERT_TRUE(s_server->waitForRequests("/api/login/smsCode", 1));
+    // The person types the code once the window says it was sent.
+    ASSERT_TRUE(waitText(ui, "getCodeButton", "Resend (")) << ui.text("loginMessage").toStdString();
     ASSERT_TRUE(typeInto(ui, "codeField", kGoodCode));
     ASSERT_TRUE(typeInto(ui, "passwordField", "short"));
     ASSERT_TRUE(press(ui, "submitButton"));
@@ -298,6 +300,30 @@ TEST_F(LoginWindowTest, AnAccountIsCreatedAndAPasswordChanged)
     EXPECT_FALSE(UserHelper::instance()->isLogin());
 }
 
+// Once the code is sent the keyboard goes on to its field, unless the person
+// has gone on to type in another one while the server took its time.
+TEST_F(LoginWindowTest, ACodeSentLateLeavesTheKeyboardWhereThePersonTypes)
+{
+    const QJsonObject sent{{"status", 1}, {"data", QJsonValue()}, {"msg", ""}};
+    for (const bool typesMeanwhile : {false, true}) {
+        SCOPED_TRACE(typesMeanwhile ? "types meanwhile" : "waits");
+        ASSERT_TRUE(s_server->reset());
+        ASSERT_TRUE(s_server->script(
+            QJsonObject{{"path", "/api/login/smsCode"}, {"times", 1}, {"delay_ms", 1500}, {"json", sent}}));
+        ScreenDriver ui = openLogin();
+        ASSERT_TRUE(press(ui, "registerLink"));
+        ASSERT_TRUE(typeInto(ui, "phoneField", kPhone));
+        ASSERT_TRUE(press(ui, "getCodeButton"));
+        if (typesMeanwhile)
+            ASSERT_TRUE(typeInto(ui, "passwordField", "first half"));
+        ASSERT_TRUE(waitText(ui, "getCodeButton", "Resend (")) << ui.text("loginMessage").toStdString();
+        typeText(ui.window.data(), typesMeanwhile ? QStringLiteral(" and the rest") : kGoodCode);
+        EXPECT_EQ(ui.text("passwordField").toStdString(), typesMeanwhile ? "first half and the rest" : "");
+        EXPECT_EQ(ui.text("codeField").toStdString(), typesMeanwhile ? "" : kGoodCode.toStdString());
+        callQml(m_driver.get(), "closeAll");
+    }
+}
+
 class PhoneBindWindowTest : public AccountWindowTest {};
 
 TEST_F(PhoneBindWindowTest, BothCodesBindTheNewNumberToTheAccount)
@@ -309,10 +335,12 @@ TEST_F(PhoneBindWindowTest, BothCodesBindTheNewNumberToTheAccount)
     EXPECT_TRUE(ui.text("currentPhone").contains("138****0000"));
     ASSERT_TRUE(press(ui, "oldCodeButton"));
     ASSERT_TRUE(s_server->waitForRequests("/api/login/smsCode", 1));
+    ASSERT_TRUE(waitText(ui, "oldCodeButton", "Resend (")) << ui.text("phoneBindMessage").toStdString();
     ASSERT_TRUE(typeInto(ui, "oldCodeField", kGoodCode));
     ASSERT_TRUE(typeInto(ui, "newPhoneField", kPhone));
     ASSERT_TRUE(press(ui, "newCodeButton"));
     ASSERT_TRUE(s_server->waitForRequests("/api/login/smsCode", 2));
+    ASSERT_TRUE(waitText(ui, "newCodeButton", "Resend (")) << ui.text("phoneBindMessage").toStdString();
     const QList<ApiRequest> codes = s_server->requests("/api/login/smsCode");
     EXPECT_EQ(jsonBody(codes[0]).value("phone").toString(), "13800000000");
     EXPECT_EQ(jsonBody(codes[1]).value("phone").toString(), kPhone);

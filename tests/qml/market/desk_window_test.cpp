@@ -200,6 +200,35 @@ TEST_F(DeskWindow, FoldersAndFilesAreMadeRenamedMovedSearchedAndDeleted)
     EXPECT_TRUE(qmlProblems().isEmpty()) << qmlProblems().join('\n').toStdString();
 }
 
+TEST_F(DeskWindow, ASlowListingOfTheFolderLeftDoesNotFillTheOneChosen)
+{
+    ASSERT_NE(openDesk(), nullptr);
+    click(folderItem(sketches));
+    ASSERT_TRUE(waitShown(fileItem(pose)));
+    // The loose files' listing answers late, after the person has gone on
+    // to Sketches.
+    const int listed = int(server->requests(QStringLiteral("/api/cloud/getFiles")).size());
+    QJsonObject late{{"status", 1}, {"msg", ""}, {"hasMore", false},
+                     {"data", QJsonArray{onServer(QStringLiteral("files"), dawn)}}};
+    ASSERT_TRUE(answer(QStringLiteral("/api/cloud/getFiles"), {{"times", 1}, {"delay_ms", 2000}, {"json", late}}));
+    click(folderItem(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return server->requests(QStringLiteral("/api/cloud/getFiles")).size() == listed + 1;
+    }, kUiMs));
+    click(folderItem(sketches));
+    ASSERT_TRUE(waitShown(fileItem(pose)));
+    // Both answers in: the window still shows the folder chosen last.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QQuickItem* files = shown(QStringLiteral("deskFiles"));
+        return server->requests(QStringLiteral("/api/cloud/getFiles")).size() == listed + 2 && files
+               && !files->property("busy").toBool();
+    }, kUiMs));
+    EXPECT_TRUE(shows(fileItem(pose)));
+    EXPECT_FALSE(shows(fileItem(dawn)));
+    EXPECT_TRUE(shown(folderItem(sketches))->property("highlighted").toBool());
+    EXPECT_TRUE(qmlProblems().isEmpty()) << qmlProblems().join('\n').toStdString();
+}
+
 TEST_F(DeskWindow, DownloadsAFileWithoutReplacingOneThere)
 {
     const QByteArray picture = pngBytes(40, 30, Qt::yellow);
