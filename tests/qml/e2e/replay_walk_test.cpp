@@ -169,13 +169,20 @@ protected:
         keys(*drawWin, {QStringLiteral("Tab")});
         moveTo(*drawWin, draw::restingPoint);
         const QRect search(0, 40, drawWin->rect.width(), drawWin->rect.height() - 40);
+        // The picture the replay must end on is taken with no stall notice
+        // over it: a person closes the notice before looking.
         ASSERT_TRUE(waitFor(QStringLiteral("t04-strokes"), [&] {
+            closeHangNotice(*drawWin);
+            if (hangNotice(*drawWin))
+                return false;
             m_drawPaper = lapsePaperIn(grabIn(*drawWin, search)).translated(search.topLeft());
-            return m_drawPaper.height() > 300
-                && std::abs(double(m_drawPaper.width()) / m_drawPaper.height() - 800.0 / 600.0) < 0.01;
+            if (m_drawPaper.height() <= 300
+                || std::abs(double(m_drawPaper.width()) / m_drawPaper.height() - 800.0 / 600.0) >= 0.01)
+                return false;
+            m_drawn = grabIn(*drawWin, m_drawPaper);
+            return !hangNotice(*drawWin);
         })) << m_drawPaper.width() << "x" << m_drawPaper.height() << " at " << m_drawPaper.x() << "," << m_drawPaper.y();
         shot(QStringLiteral("t04-strokes"), *drawWin);
-        m_drawn = grabIn(*drawWin, m_drawPaper);
         saveShot(QStringLiteral("t04-drawn-canvas"), m_drawn);
 
         const QString folder = draftFolder();
