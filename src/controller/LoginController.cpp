@@ -139,8 +139,7 @@ void LoginController::goForwarded(NetworkParams* params, NetworkCallable* callab
 {
     auto* forwarder = new NetworkCallable;
     const QPointer<NetworkCallable> caller(callable);
-    // The client holds the forwarder weakly; it goes once its request ends.
-    connect(forwarder, &NetworkCallable::finish, forwarder, &QObject::deleteLater);
+    const QPointer<LoginController> self(this);
     connect(forwarder, &NetworkCallable::start, this, [caller] {
         if (caller)
             emit caller->start();
@@ -156,9 +155,15 @@ void LoginController::goForwarded(NetworkParams* params, NetworkCallable* callab
                 if (caller)
                     emit caller->error(status, errorString, result);
             });
-    connect(forwarder, &NetworkCallable::finish, this, [caller] {
-        if (caller)
+    // The client holds the forwarder weakly; it goes once its request ends,
+    // from its one finish handler. Going from an earlier one would race with
+    // the pool thread still handing that finish on: the forwarder could be
+    // gone, its later handlers with it, before they got it, and the caller
+    // would wait for ever.
+    connect(forwarder, &NetworkCallable::finish, forwarder, [self, caller, forwarder] {
+        if (self && caller)
             emit caller->finish();
+        forwarder->deleteLater();
     });
     params->go(forwarder);
 }

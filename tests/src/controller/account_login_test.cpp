@@ -9,9 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QThreadPool>
+#include <QTimer>
+
+#include <pthread.h>
+#include <sched.h>
 
 #include <memory>
 
@@ -218,6 +223,78 @@ TEST_F(AccountLogin, ForwardedCallsPassTheOutcomeOn)
         EXPECT_EQ(failed.result(), "server down");
     }
     EXPECT_TRUE(messages.contains("Failed to create JSON object from string."));
+}
+
+// Keeps the calling thread, and every thread started from it meanwhile, on
+// one of the processors it may use. At the end the old set comes back and
+// the pool's threads, pinned too, go.
+class OneProcessor {
+public:
+    OneProcessor()
+    {
+        m_ok = pthread_getaffinity_np(pthread_self(), sizeof(m_old), &m_old) == 0;
+        int first = 0;
+        while (m_ok && first < CPU_SETSIZE && !CPU_ISSET(first, &m_old))
+            ++first;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        m_ok = m_ok && first < CPU_SETSIZE && pthread_setaffinity_np(pthread_self(), sizeof(one), &one) == 0;
+    }
+    ~OneProcessor()
+    {
+        if (m_ok)
+            pthread_setaffinity_np(pthread_self(), sizeof(m_old), &m_old);
+        QThreadPool::globalInstance()->waitForDone(kDeadlineMs);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    cpu_set_t m_old;
+    bool m_ok = false;
+};
+
+// Waits in an event loop, which wakes the moment something is posted to
+// this thread, until the callable has finished.
+bool finishedInAnEventLoop(const CallableLog& log)
+{
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&log.callable, &NetworkCallable::finish, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    deadline.start(kDeadlineMs);
+    if (!log.events().contains("finish"))
+        loop.exec();
+    return log.events().contains("finish");
+}
+
+// The request's pool thread and this thread share one processor, so this
+// thread, waiting in its event loop, takes over the moment the pool thread
+// posts it anything: whatever the controller's own callable does with the
+// start of its finish, the caller still gets the finish, every time.
+TEST_F(AccountLogin, ForwardedCallsFinishWhenTheirEndIsTakenUpAtOnce)
+{
+    // The pool's threads are started again, on the one processor.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(kDeadlineMs));
+    const OneProcessor pinned;
+    ASSERT_TRUE(pinned.ok());
+    LoginController c;
+    const std::function<void(NetworkCallable*)> calls[] = {
+        [&](NetworkCallable* k) { c.checkCodeAndLogin(kLoginZone, "13800000000", kLoginGoodCode, -1, k); },
+        [&](NetworkCallable* k) { c.phoneLogin("13800000000", kLoginPassword, -1, k); },
+        [&](NetworkCallable* k) { c.phoneLogin("13800000000", QString(), -1, k); },
+        [&](NetworkCallable* k) { c.wxCallback("wx-auth", k); },
+    };
+    for (int round = 0; round < 25; ++round) {
+        for (const auto& call : calls) {
+            SCOPED_TRACE(round);
+            CallableLog log;
+            call(&log.callable);
+            ASSERT_TRUE(finishedInAnEventLoop(log)) << log.events().join(' ').toStdString();
+            EXPECT_EQ(log.events(), QStringList({"start", "success", "finish"}));
+        }
+    }
 }
 
 TEST_F(AccountLogin, DestroyedControllerPassesNothingOn)
