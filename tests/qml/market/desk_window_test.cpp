@@ -316,8 +316,10 @@ TEST_F(DeskWindow, ServerTroubleIsToldAndNothingIsLost)
         EXPECT_EQ(folderNames(2), QStringList({"Sketches", "References"}));
         EXPECT_TRUE(shows(fileItem(dawn)));
     }
-    // A listing that fails says so instead of showing an empty desk.
+    // A listing that fails says so instead of showing an empty desk. The
+    // picture stays served: the grid may still be loading it.
     ASSERT_TRUE(server->reset());
+    ASSERT_TRUE(server->serveFile(QStringLiteral("/files/dawn.png"), pngBytes(40, 30, Qt::yellow)));
     ASSERT_TRUE(answer(QStringLiteral("/api/cloud/getFiles"), {{"close", true}}));
     click(folderItem(sketches));
     ASSERT_TRUE(waitTextHas(QStringLiteral("deskMessage"), QStringLiteral("Could not reach the server")));
