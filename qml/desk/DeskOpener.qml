@@ -1,16 +1,18 @@
 import QtQuick
 
-// Opens the one cloud desk window, or brings it forward when it is open.
+// Opens the one window of its source (the cloud desk unless told), or
+// brings it forward when it is open.
 QtObject {
     id: opener
 
+    property url source: "qrc:/desk/CloudDeskWindow.qml"
     property var window: null
 
     function open() {
         if (window === null) {
-            const component = Qt.createComponent("qrc:/desk/CloudDeskWindow.qml")
+            const component = Qt.createComponent(opener.source)
             if (component.status !== Component.Ready) {
-                console.warn("Cannot open the cloud desk: " + component.errorString())
+                console.warn("Cannot open " + opener.source + ": " + component.errorString())
                 return null
             }
             window = component.createObject(null)

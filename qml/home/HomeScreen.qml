@@ -879,6 +879,16 @@ Item {
             }
             DeskOpener { id: deskOpener }
             HomeIconButton {
+                objectName: "classroomButton"
+                iconName: "course"
+                tip: qsTr("Classroom: painting courses")
+                onClicked: classroomOpener.open()
+            }
+            DeskOpener {
+                id: classroomOpener
+                source: "qrc:/course/ClassroomWindow.qml"
+            }
+            HomeIconButton {
                 objectName: "importButton"
                 iconName: "import"
                 text: qsTr("Import")

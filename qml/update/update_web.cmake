@@ -1,4 +1,4 @@
-# The update window and its checker, the web page and course windows' parts,
+# The update window and its checker, the web page, classroom and course windows' parts,
 # and the developer and test pages' parts.
 qt_add_resources(orvina_app "orvina_qml_update_web"
   PREFIX "/"
@@ -12,6 +12,8 @@ qt_add_resources(orvina_app "orvina_qml_update_web"
     ${PROJECT_SOURCE_DIR}/qml/web/WebAddress.js
     ${PROJECT_SOURCE_DIR}/qml/web/WebPage.qml
     ${PROJECT_SOURCE_DIR}/qml/course/CourseDetailState.qml
+    ${PROJECT_SOURCE_DIR}/qml/course/ClassroomWindow.qml
+    ${PROJECT_SOURCE_DIR}/qml/icons/course.svg
     ${PROJECT_SOURCE_DIR}/qml/devtools/DevSection.qml
     ${PROJECT_SOURCE_DIR}/qml/devtools/DevSwitch.qml
     ${PROJECT_SOURCE_DIR}/qml/devtools/InfoRow.qml

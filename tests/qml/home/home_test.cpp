@@ -754,7 +754,7 @@ int shownWindowsTitled(const QString& title)
 }
 
 // The top bar's market and cloud desk buttons open their windows once.
-TEST_F(HomeScreenTest, TopBarOpensTheMarketAndTheCloudDeskOnce)
+TEST_F(HomeScreenTest, TopBarOpensTheMarketTheCloudDeskAndTheClassroomOnce)
 {
     // No server answers here: the market says so instead of hanging.
     const QString oldBase = AppInfo::instance()->baseUrl();
@@ -782,6 +782,13 @@ TEST_F(HomeScreenTest, TopBarOpensTheMarketAndTheCloudDeskOnce)
     click(QStringLiteral("cloudDeskButton"));
     ASSERT_TRUE(QTest::qWaitFor([] { return shownWindowTitled(QStringLiteral("Cloud desk")) != nullptr; }, kWaitMs));
     shownWindowTitled(QStringLiteral("Cloud desk"))->close();
+
+    click(QStringLiteral("classroomButton"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return shownWindowTitled(QStringLiteral("Classroom")) != nullptr; }, kWaitMs));
+    click(QStringLiteral("classroomButton"));
+    EXPECT_EQ(shownWindowsTitled(QStringLiteral("Classroom")), 1);
+    shownWindowTitled(QStringLiteral("Classroom"))->close();
+    ASSERT_TRUE(QTest::qWaitFor([] { return shownWindowTitled(QStringLiteral("Classroom")) == nullptr; }, kWaitMs));
 }
 
 } // namespace

@@ -16,24 +16,41 @@ constexpr char kMarketDriver[] = R"(
 import QtQuick
 import OrvKit
 import "qrc:/desk"
+import "qrc:/account"
 QtObject {
     property var opener: DeskOpener {}
-    function go(route, argument) {
+    property var classroom: DeskOpener { source: "qrc:/course/ClassroomWindow.qml" }
+    function routes() {
         const market = "qrc:/window/ProductDetailWindow.qml"
         FluRouter.routes = { "/product/detail": market, "/product/home": market, "/product/mine": market,
-                             "/product/help": market, "/product/usageguide": market, "/web5": market }
+                             "/product/help": market, "/product/usageguide": market, "/web5": market,
+                             "/course/detail": "qrc:/window/CourseDetailWindow.qml",
+                             "/web": "qrc:/window/WebWindow.qml" }
+    }
+    function go(route, argument) {
+        routes()
         return FluRouter.navigate(route, argument)
     }
     function openDesk() { return opener.open() }
+    function openClassroom() {
+        routes()
+        return classroom.open()
+    }
+    function routeWindows() { return FluRouter.windows }
     function closeAll() {
         const open = FluRouter.windows
         FluRouter.windows = []
         for (const w of open) { w.visible = false; w.destroy() }
-        if (opener.window !== null) {
-            opener.window.visible = false
-            opener.window.destroy()
-            opener.window = null
+        for (const o of [opener, classroom]) {
+            if (o.window !== null) {
+                o.window.visible = false
+                o.window.destroy()
+                o.window = null
+            }
         }
+        const account = AccountWindows._open
+        AccountWindows._open = ({})
+        for (const url in account) { account[url].visible = false; account[url].destroy() }
     }
 }
 )";
@@ -113,6 +130,25 @@ QQuickWindow* MarketScreenTest::openRoute(const QString& route, const QVariantMa
     if (window)
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window, kUiMs));
     return window;
+}
+
+QQuickWindow* MarketScreenTest::openClassroom()
+{
+    const QVariant opened = orv::test::callQml(m_driver.get(), "openClassroom");
+    window = qobject_cast<QQuickWindow*>(opened.value<QObject*>());
+    EXPECT_NE(window, nullptr);
+    if (window)
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window, kUiMs));
+    return window;
+}
+
+QList<QQuickWindow*> MarketScreenTest::routeWindows() const
+{
+    QList<QQuickWindow*> windows;
+    for (const QVariant& each : orv::test::callQml(m_driver.get(), "routeWindows").toList())
+        if (auto* w = qobject_cast<QQuickWindow*>(each.value<QObject*>()))
+            windows << w;
+    return windows;
 }
 
 QQuickWindow* MarketScreenTest::openDesk()

@@ -35,6 +35,10 @@ protected:
     QQuickWindow* openRoute(const QString& route, const QVariantMap& argument = {});
     // Opens the cloud desk as the home's button does.
     QQuickWindow* openDesk();
+    // Opens the classroom as the home's button does.
+    QQuickWindow* openClassroom();
+    // The windows the kit's router has open.
+    QList<QQuickWindow*> routeWindows() const;
     // Closes every window the test opened.
     void closeAll();
     // Loads the program's web view plug-in once, as the program does at

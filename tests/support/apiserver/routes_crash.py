@@ -1,7 +1,8 @@
 """Routes of the crash, log, material desk, course and work calls.
 
-Each answers with the success envelope and echoes what it understood of the
-request in "data", so a test can read the reply back the way a screen does.
+Most answer with the success envelope and echo what they understood of the
+request in "data", so a test can read the reply back the way a screen does;
+the course lists answer from a small catalogue.
 """
 
 
@@ -37,6 +38,42 @@ def _course(server):
     return handler
 
 
+# The classroom's catalogue: two categories; the start page recommends the
+# guide's courses. Every list holds two pages of courses, the third is empty.
+_CATES = [{"id": 3, "name": "Sketching"}, {"id": 7, "name": "Colour"}]
+
+
+def _courses(base_id, page):
+    if page < 1 or page > 2:
+        return []
+    first = base_id + (page - 1) * 10
+    return [{"id": first + n, "name": "Course %d" % (first + n), "cover": "",
+             "learnedCount": 100 + n, "praiseCount": n, "collectCount": n}
+            for n in range(1, 4)]
+
+
+def _page_no(request):
+    text = dict(request.query_items()).get("pageNo", "1")
+    return int(text) if text.isdigit() else 1
+
+
+def _course_index(server):
+    def handler(request):
+        page = _page_no(request)
+        return {"status": 200, "json": server.envelope({
+            "cates": _CATES if page == 1 else [], "recommend": _courses(100, page)})}
+    return handler
+
+
+def _courses_of_cate(server):
+    def handler(request):
+        cate = dict(request.query_items()).get("cateId", "")
+        known = [c["id"] for c in _CATES]
+        courses = _courses(int(cate) * 100, _page_no(request)) if cate.isdigit() and int(cate) in known else []
+        return {"status": 200, "json": server.envelope(courses)}
+    return handler
+
+
 def register(server):
     echo = _echo(server)
     for method, path in [
@@ -54,8 +91,6 @@ def register(server):
         ("GET", "/api/cloud/moveFolder"),
         ("GET", "/api/cloud/hasSame"),
         ("GET", "/api/cloud/uploadFile"),
-        ("GET", "/api/course/index"),
-        ("GET", "/api/course/getByCateId"),
         ("POST", "/api/course/collect"),
         ("PUT", "/api/course/uncollect"),
         ("POST", "/api/praise/praise"),
@@ -65,3 +100,5 @@ def register(server):
         server.route(method, path, echo)
     server.route("GET", "/api/message/getNewMsgCountV3", _message_count(server))
     server.route("GET", "/api/course/detail", _course(server))
+    server.route("GET", "/api/course/index", _course_index(server))
+    server.route("GET", "/api/course/getByCateId", _courses_of_cate(server))
