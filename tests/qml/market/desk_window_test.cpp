@@ -304,8 +304,7 @@ TEST_F(DeskWindow, ServerTroubleIsToldAndNothingIsLost)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Until the case ends: the client may try a failed call again.
-        ASSERT_TRUE(server->reset());
-        ASSERT_TRUE(server->serveFile(QStringLiteral("/files/dawn.png"), pngBytes(40, 30, Qt::yellow)));
+        ASSERT_TRUE(server->clearScripts());
         if (!c.reply.isEmpty())
             ASSERT_TRUE(answer(c.path, c.reply));
         click(QStringLiteral("deskNewFolderButton"));
@@ -316,10 +315,8 @@ TEST_F(DeskWindow, ServerTroubleIsToldAndNothingIsLost)
         EXPECT_EQ(folderNames(2), QStringList({"Sketches", "References"}));
         EXPECT_TRUE(shows(fileItem(dawn)));
     }
-    // A listing that fails says so instead of showing an empty desk. The
-    // picture stays served: the grid may still be loading it.
-    ASSERT_TRUE(server->reset());
-    ASSERT_TRUE(server->serveFile(QStringLiteral("/files/dawn.png"), pngBytes(40, 30, Qt::yellow)));
+    // A listing that fails says so instead of showing an empty desk.
+    ASSERT_TRUE(server->clearScripts());
     ASSERT_TRUE(answer(QStringLiteral("/api/cloud/getFiles"), {{"close", true}}));
     click(folderItem(sketches));
     ASSERT_TRUE(waitTextHas(QStringLiteral("deskMessage"), QStringLiteral("Could not reach the server")));

@@ -172,6 +172,8 @@ public:
     }
     bool clearRequests() { return ok(control(QStringLiteral("POST"), QStringLiteral("/__control/clear"))); }
     bool reset() { return ok(control(QStringLiteral("POST"), QStringLiteral("/__control/reset"))); }
+    // Forgets the scripted answers only: files stay served for pages still loading them.
+    bool clearScripts() { return ok(control(QStringLiteral("POST"), QStringLiteral("/__control/unscript"))); }
 
     // Every recorded request (or those of one path), oldest first.
     QList<ApiRequest> requests(const QString& path = QString())

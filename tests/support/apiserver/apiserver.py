@@ -76,6 +76,7 @@ Scripting from a test (control port, JSON bodies)
         {"seq", "method", "path", "query", "headers": [[name, value]...],
          "body_b64"}
   POST /__control/clear   forget the recorded requests
+  POST /__control/unscript  forget the scripts (files and requests stay)
   POST /__control/reset   forget requests, scripts and files
   GET  /__control/ping    -> {"ok": true}
 Route modules may add control paths of their own (server.control_route);
@@ -467,6 +468,8 @@ class ControlHandler(BaseHTTPRequestHandler):
                 }
             elif parts.path == "/__control/clear":
                 SERVER.requests.clear()
+            elif parts.path == "/__control/unscript":
+                SERVER.scripts.clear()
             elif parts.path == "/__control/reset":
                 SERVER.requests.clear()
                 SERVER.scripts.clear()
