@@ -13,6 +13,10 @@ function firstRoute(args, unansweredCrash) {
         return { route: "/folderTransfer", argument: { newFolder: first.substring("-newFolder=".length) } }
     if (first === "-fixData")
         return { route: "/fixData", argument: {} }
+    // The developer window and its test tools are for the people who make
+    // the program: only a start asking for them by name opens them.
+    if (first === "-developer")
+        return { route: "/developer", argument: {} }
     if (first.startsWith("-crashed="))
         return { route: "/crash", argument: { crashFilePath: first.substring("-crashed=".length) } }
     return plain

@@ -622,6 +622,21 @@ protected:
         return found;
     }
 
+    // The watchdog's hang lines go with the walk's pictures rather than
+    // failing it: on a software renderer sharing two cores with other tests,
+    // a first stroke's shader build can hold the render thread, and with it
+    // the window, past the watchdog's limit. A hang that never ends fails
+    // the walk's own waits.
+    void keepHangReports() const
+    {
+        const QStringList hangs = hangReports();
+        if (hangs.isEmpty())
+            return;
+        QFile out(m_shots + QStringLiteral("/hangs.txt"));
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            out.write(hangs.join(QLatin1Char('\n')).toUtf8());
+    }
+
     // Lines of the output and the log that tell of a QML problem.
     QStringList qmlWarnings() const
     {

@@ -122,6 +122,8 @@ TEST(LauncherFirstRoute, FollowsArgumentOne)
         {{"orvina", "-crashed=/dmp/a.dmp"}, "/crash", {{"crashFilePath", "/dmp/a.dmp"}}},
         {{"orvina", "x-crashed=/dmp/a.dmp"}, "/", {}},
         {{"orvina", "drawing.png", "-fixData"}, "/", {}},
+        {{"orvina", "-developer"}, "/developer", {}},
+        {{"orvina", "-developers"}, "/", {}},
         // A report the crash handler stored and nobody answered is asked
         // about before a plain start's main window, and only then.
         {{"orvina"}, "/crash", {}, "/dmp/b.dmp"},
