@@ -299,6 +299,7 @@ void DraftAndFolderCloudServiceTaskManager::executeTask()
     bool idle = false;
     if (!m_running.compare_exchange_strong(idle, true))
         return;
+    ++m_retryGeneration;
     m_waitingForServer.store(false);
     m_pool.start([this] { runLoop(); });
 }
@@ -343,11 +344,11 @@ void DraftAndFolderCloudServiceTaskManager::runLoop()
         bool endRun = false;
         switch (outcome) {
         case Outcome::Done:
-            m_retryDelayMs = m_retryFirstMs;
+            m_retryDelayMs.store(m_retryFirstMs.load());
             handleTaskResult(entry, ResultBase::kSuccess);
             break;
         case Outcome::Failed:
-            m_retryDelayMs = m_retryFirstMs;
+            m_retryDelayMs.store(m_retryFirstMs.load());
             handleTaskResult(entry, -1);
             break;
         case Outcome::Conflict:
@@ -373,22 +374,23 @@ void DraftAndFolderCloudServiceTaskManager::runLoop()
 
 void DraftAndFolderCloudServiceTaskManager::setRetryFirstMs(int ms)
 {
-    m_retryFirstMs = ms;
-    m_retryDelayMs = ms;
+    m_retryFirstMs.store(ms);
+    m_retryDelayMs.store(ms);
 }
 
 void DraftAndFolderCloudServiceTaskManager::scheduleRetry()
 {
-    const int delay = m_retryDelayMs;
-    m_retryDelayMs = qMax(m_retryFirstMs, qMin(m_retryDelayMs * 2, kRetryMaxMs));
+    const int delay = m_retryDelayMs.load();
+    m_retryDelayMs.store(qMax(m_retryFirstMs.load(), qMin(delay * 2, kRetryMaxMs)));
+    const quint64 generation = ++m_retryGeneration;
     QPointer<DraftAndFolderCloudServiceTaskManager> self(this);
     QMetaObject::invokeMethod(
         this,
-        [self, delay] {
+        [self, delay, generation] {
             if (!self)
                 return;
-            QTimer::singleShot(delay, self, [self] {
-                if (self && self->m_waitingForServer.load())
+            QTimer::singleShot(delay, self, [self, generation] {
+                if (self && self->m_retryGeneration.load() == generation && self->m_waitingForServer.load())
                     self->executeTask();
             });
         },
@@ -432,6 +434,7 @@ void DraftAndFolderCloudServiceTaskManager::restartTasks()
 void DraftAndFolderCloudServiceTaskManager::clearTasks()
 {
     stopTasks();
+    ++m_retryGeneration;
     m_waitingForServer.store(false);
     QMutexLocker lock(&m_fillMutex);
     m_queue.clear();

@@ -121,8 +121,12 @@ private:
     std::atomic<bool> m_stopFlag{false};
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_waitingForServer{false};
-    int m_retryFirstMs = kRetryFirstMs;
-    int m_retryDelayMs = kRetryFirstMs;
+    std::atomic<int> m_retryFirstMs{kRetryFirstMs};
+    std::atomic<int> m_retryDelayMs{kRetryFirstMs};
+    // Raised by every new run and every clear: a planned retry fires only
+    // while it is the latest, so one planned for an earlier wait cannot
+    // cut a later wait short.
+    std::atomic<quint64> m_retryGeneration{0};
 
     // Guards the link between the window and the rows: which user's rows it
     // shows, the last row id queued, and whether rows wait outside.
