@@ -322,7 +322,14 @@ void NetDownloadRun::run()
 
         const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const bool good = status == 200 || (status == 206 && a.resuming);
-        const bool transferError = r->error() != QNetworkReply::NoError;
+        // A connection closed before the announced length can end the reply
+        // without an error (when the closing is read together with the last
+        // bytes): that is a cut like any other.
+        const bool shortBody = !a.failed && r->error() == QNetworkReply::NoError && good && a.expected > 0 &&
+                               a.target.size() < a.expected;
+        const bool transferError = r->error() != QNetworkReply::NoError || shortBody;
+        if (shortBody)
+            a.retryWanted = i < n;
         if (!a.failed) {
             if (transferError || !good) {
                 if (!saveRecord(a, true))
@@ -393,7 +400,10 @@ void NetDownloadRun::run()
             if (a.failed)
                 emit m_receiver->error(-1, a.failure, m_dest);
             else
-                emit m_receiver->error(status, maskedErrorText(r->errorString(), r->url()), m_dest);
+                emit m_receiver->error(status,
+                                       shortBody ? QStringLiteral("Connection closed before the whole file arrived")
+                                                 : maskedErrorText(r->errorString(), r->url()),
+                                       m_dest);
         }
         if (logOn)
             logRequestEnd(m_client, m_params, url, m_dest);
