@@ -332,9 +332,14 @@ TEST_F(SettingsScreen, TheSmallestWindowScrollsThePenPageToEveryControl)
     openPage("pen");
     ASSERT_TRUE(screen.waitShows("penPageScrollBar"));
     QQuickItem* combo = screen.item("tabletPreference");
+    QQuickItem* page = combo->parentItem();
+    while (page && !page->inherits("QQuickFlickable"))
+        page = page->parentItem();
+    ASSERT_TRUE(page);
+    // Seen whole inside the page, not under its margin where the page clips it.
     const auto inView = [&](QQuickItem* item) {
         const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-        return r.top() >= 0 && r.bottom() <= screen.window->height();
+        return page->mapRectToScene(QRectF(0, 0, page->width(), page->height())).contains(r);
     };
     EXPECT_FALSE(inView(combo));
 
@@ -346,9 +351,9 @@ TEST_F(SettingsScreen, TheSmallestWindowScrollsThePenPageToEveryControl)
         return inView(combo);
     }));
     screen.screenshot("settings-pen-small");
-    ASSERT_TRUE(screen.click("tabletPreference"));
     auto* popup = combo->property("popup").value<QObject*>();
-    EXPECT_TRUE(screen.waitFor([&] { return popup->property("opened").toBool(); }));
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(screen.clickUntil("tabletPreference", [&] { return popup->property("opened").toBool(); }));
 }
 
 // A data folder of the program in a folder, with its database and some

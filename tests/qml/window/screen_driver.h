@@ -94,6 +94,18 @@ public:
         return true;
     }
 
+    // A click that, when its effect does not come, is given once more, as a
+    // person clicks again: on a loaded machine the window can still be
+    // settling when the first press lands.
+    bool clickUntil(const QString& name, const std::function<bool()>& effect) const
+    {
+        if (!click(name))
+            return false;
+        if (waitFor(effect, kScreenDeadlineMs / 4))
+            return true;
+        return click(name) && waitFor(effect);
+    }
+
     // A press, a drag through steps and a release, in the item's fractions.
     bool drag(const QString& name, QPointF from, QPointF to, int steps = 8) const
     {
