@@ -122,24 +122,23 @@ void MarketScreenTest::TearDown()
     ProductTestBase::TearDown();
 }
 
-QQuickWindow* MarketScreenTest::openRoute(const QString& route, const QVariantMap& argument)
+QQuickWindow* MarketScreenTest::takeWindow(const QVariant& opened, const std::string& what)
 {
-    const QVariant opened = orv::test::callQml(m_driver.get(), "go", {route, argument});
     window = qobject_cast<QQuickWindow*>(opened.value<QObject*>());
-    EXPECT_NE(window, nullptr) << route.toStdString();
+    EXPECT_NE(window, nullptr) << what;
     if (window)
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window, kUiMs));
     return window;
 }
 
+QQuickWindow* MarketScreenTest::openRoute(const QString& route, const QVariantMap& argument)
+{
+    return takeWindow(orv::test::callQml(m_driver.get(), "go", {route, argument}), route.toStdString());
+}
+
 QQuickWindow* MarketScreenTest::openClassroom()
 {
-    const QVariant opened = orv::test::callQml(m_driver.get(), "openClassroom");
-    window = qobject_cast<QQuickWindow*>(opened.value<QObject*>());
-    EXPECT_NE(window, nullptr);
-    if (window)
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window, kUiMs));
-    return window;
+    return takeWindow(orv::test::callQml(m_driver.get(), "openClassroom"), "the classroom");
 }
 
 QList<QQuickWindow*> MarketScreenTest::routeWindows() const
@@ -153,12 +152,7 @@ QList<QQuickWindow*> MarketScreenTest::routeWindows() const
 
 QQuickWindow* MarketScreenTest::openDesk()
 {
-    const QVariant opened = orv::test::callQml(m_driver.get(), "openDesk");
-    window = qobject_cast<QQuickWindow*>(opened.value<QObject*>());
-    EXPECT_NE(window, nullptr);
-    if (window)
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window, kUiMs));
-    return window;
+    return takeWindow(orv::test::callQml(m_driver.get(), "openDesk"), "the cloud desk");
 }
 
 void MarketScreenTest::closeAll()

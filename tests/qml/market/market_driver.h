@@ -39,6 +39,8 @@ protected:
     QQuickWindow* openClassroom();
     // The windows the kit's router has open.
     QList<QQuickWindow*> routeWindows() const;
+    // Holds the window a driver call opened as the test's window, once shown.
+    QQuickWindow* takeWindow(const QVariant& opened, const std::string& what);
     // Closes every window the test opened.
     void closeAll();
     // Loads the program's web view plug-in once, as the program does at
