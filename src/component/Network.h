@@ -28,8 +28,9 @@ public:
 };
 
 // The outcome of one request, as signals. The client only holds it weakly:
-// once the receiver is gone nothing more is emitted. Signals come from a
-// pool thread; receivers on the GUI thread get them queued.
+// once the receiver is gone nothing more is emitted. The request runs on a
+// pool thread; its signals are emitted on this object's own thread, queued,
+// in the order the run sent them, so its thread must run an event loop.
 class NetworkCallable : public QObject {
     Q_OBJECT
 public:

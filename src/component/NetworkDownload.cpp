@@ -75,8 +75,7 @@ private:
     void end()
     {
         m_params->deleteLater();
-        if (m_receiver)
-            emit m_receiver->finish();
+        m_receiver.finish();
     }
     bool callerGone() const
     {
@@ -101,7 +100,7 @@ private:
 
     Network* m_client;
     NetworkParams* m_params;
-    QPointer<NetworkCallable> m_receiver;
+    ReceiverLink m_receiver;
     QString m_dest;
     bool m_append = false;
     bool m_wasBound = false;
@@ -198,8 +197,8 @@ void NetDownloadRun::onChunk(Attempt& a)
     }
     const qint64 size = a.target.size();
     const bool complete = a.expected >= 1 && size >= a.expected;
-    if (m_receiver && (a.progressTimer.elapsed() >= kDlProgressPaceMs || complete)) {
-        emit m_receiver->downloadProgress(size, a.expected);
+    if (m_receiver.wanted() && (a.progressTimer.elapsed() >= kDlProgressPaceMs || complete)) {
+        m_receiver.downloadProgress(size, a.expected);
         a.progressTimer.restart();
     }
 }
@@ -207,8 +206,7 @@ void NetDownloadRun::onChunk(Attempt& a)
 void NetDownloadRun::run()
 {
     RunWatch runWatch;
-    if (m_receiver)
-        emit m_receiver->start();
+    m_receiver.start();
     if (RunWatch::appEnding()) {
         end();
         return;
@@ -249,9 +247,9 @@ void NetDownloadRun::run()
             const qint64 targetSize = QFileInfo(m_dest).size();
             a.eTag = recordTag;
             if (fileSize == contentLength && targetSize == contentLength && contentLength != 0) {
-                if (m_receiver) {
-                    emit m_receiver->downloadProgress(fileSize, contentLength);
-                    emit m_receiver->success(m_dest);
+                if (m_receiver.wanted()) {
+                    m_receiver.downloadProgress(fileSize, contentLength);
+                    m_receiver.success(m_dest);
                 }
                 end();
                 return;
@@ -274,16 +272,14 @@ void NetDownloadRun::run()
         if (!a.target.isOpen())
             opened = openTarget(a, false);
         if (!opened) {
-            if (m_receiver)
-                emit m_receiver->error(-1, QStringLiteral("Failed to open destination file"), QString());
+            m_receiver.error(-1, QStringLiteral("Failed to open destination file"), QString());
             end();
             return;
         }
         if (m_append) {
             a.record.setFileName(recordPath);
             if (!a.record.open(QIODevice::ReadWrite)) {
-                if (m_receiver)
-                    emit m_receiver->error(-1, QStringLiteral("Failed to open cache file"), QString());
+                m_receiver.error(-1, QStringLiteral("Failed to open cache file"), QString());
                 end();
                 return;
             }
@@ -355,17 +351,16 @@ void NetDownloadRun::run()
                 if (std::rename(QFile::encodeName(writePath()).constData(), QFile::encodeName(m_dest).constData()) !=
                     0) {
                     QFile::remove(writePath());
-                    if (m_receiver)
-                        emit m_receiver->error(-1, QStringLiteral("Failed to finalize destination file"), m_dest);
+                    m_receiver.error(-1, QStringLiteral("Failed to finalize destination file"), m_dest);
                     if (logOn)
                         logRequestEnd(m_client, m_params, url, m_dest);
                     end();
                     return;
                 }
             }
-            if (m_receiver) {
-                emit m_receiver->downloadProgress(length, a.expected);
-                emit m_receiver->success(m_dest);
+            if (m_receiver.wanted()) {
+                m_receiver.downloadProgress(length, a.expected);
+                m_receiver.success(m_dest);
             }
             if (logOn)
                 logRequestEnd(m_client, m_params, url, m_dest);
@@ -387,8 +382,7 @@ void NetDownloadRun::run()
             if (callerGone()) {
                 if (!m_append)
                     QFile::remove(writePath());
-                if (m_receiver)
-                    emit m_receiver->error(0, QStringLiteral("Operation canceled"), m_dest);
+                m_receiver.error(0, QStringLiteral("Operation canceled"), m_dest);
                 end();
                 return;
             }
@@ -396,19 +390,20 @@ void NetDownloadRun::run()
         }
         if (!m_append)
             QFile::remove(writePath());
-        if (m_receiver) {
+        if (m_receiver.wanted()) {
             if (a.failed)
-                emit m_receiver->error(-1, a.failure, m_dest);
+                m_receiver.error(-1, a.failure, m_dest);
             else
-                emit m_receiver->error(status,
-                                       shortBody ? QStringLiteral("Connection closed before the whole file arrived")
-                                                 : maskedErrorText(r->errorString(), r->url()),
-                                       m_dest);
+                m_receiver.error(status,
+                                 shortBody ? QStringLiteral("Connection closed before the whole file arrived")
+                                           : maskedErrorText(r->errorString(), r->url()),
+                                 m_dest);
         }
         if (logOn)
             logRequestEnd(m_client, m_params, url, m_dest);
-        if (m_params->_cacheMode == NetworkType::RequestFailedReadCache && QFile::exists(recordPath) && m_receiver)
-            emit m_receiver->cache(m_client->readCache(key));
+        if (m_params->_cacheMode == NetworkType::RequestFailedReadCache && QFile::exists(recordPath)
+            && m_receiver.wanted())
+            m_receiver.cache(m_client->readCache(key));
         end();
         return;
     }

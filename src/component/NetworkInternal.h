@@ -8,9 +8,12 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class Network;
+class NetworkCallable;
 class NetworkParams;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -78,6 +81,39 @@ public:
 
 private:
     RunWatch& m_run;
+};
+
+// A run's way to its callable. The callable lives on another thread and may
+// be deleted there at any moment, so the run never touches it: each signal
+// goes over as a queued call on the callable's thread, which looks first
+// whether the callable is still there. The calls keep the run's order.
+class ReceiverLink {
+public:
+    // Made on the thread that hands the request over, while the callable
+    // (which may be null) is certainly alive.
+    explicit ReceiverLink(NetworkCallable* receiver);
+    ~ReceiverLink();
+    ReceiverLink(const ReceiverLink&) = delete;
+    ReceiverLink& operator=(const ReceiverLink&) = delete;
+
+    // False once the callable is gone; a late true only costs a call that
+    // finds nobody.
+    bool wanted() const { return !m_gone->load(); }
+
+    void start() const;
+    void finish() const;
+    void success(const QString& result) const;
+    void error(int status, const QString& errorString, const QString& result) const;
+    void cache(const QString& result) const;
+    void uploadProgress(qint64 sent, qint64 total) const;
+    void downloadProgress(qint64 received, qint64 total) const;
+
+private:
+    void send(std::function<void(NetworkCallable*)> emitter) const;
+
+    class Anchor;
+    Anchor* m_anchor = nullptr;
+    std::shared_ptr<std::atomic<bool>> m_gone;
 };
 
 } // namespace orv::net

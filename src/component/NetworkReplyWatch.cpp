@@ -1,5 +1,7 @@
 #include "component/NetworkInternal.h"
 
+#include "component/Network.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHash>
@@ -139,5 +141,84 @@ ReplyWatch::ReplyWatch(RunWatch& run, QNetworkReply* reply, std::function<void()
 }
 
 ReplyWatch::~ReplyWatch() { m_run.unwatch(); }
+
+// Lives on the callable's thread, so the queued calls run there.
+class ReceiverLink::Anchor : public QObject {
+public:
+    QPointer<NetworkCallable> receiver;
+};
+
+ReceiverLink::ReceiverLink(NetworkCallable* receiver)
+    : m_gone(std::make_shared<std::atomic<bool>>(receiver == nullptr))
+{
+    if (!receiver)
+        return;
+    m_anchor = new Anchor;
+    m_anchor->receiver = receiver;
+    if (receiver->thread() != m_anchor->thread())
+        m_anchor->moveToThread(receiver->thread());
+    QObject::connect(receiver, &QObject::destroyed, m_anchor, [gone = m_gone] { gone->store(true); },
+                     Qt::DirectConnection);
+}
+
+ReceiverLink::~ReceiverLink()
+{
+    if (!m_anchor)
+        return;
+    // Queued behind the calls sent, and only then a deletion: a deleteLater
+    // posted from here could be carried out first, by a pass that sends only
+    // deferred deletions, and take the calls still queued with it.
+    Anchor* anchor = m_anchor;
+    QMetaObject::invokeMethod(anchor, [anchor] { anchor->deleteLater(); }, Qt::QueuedConnection);
+}
+
+void ReceiverLink::send(std::function<void(NetworkCallable*)> emitter) const
+{
+    if (!m_anchor || !wanted())
+        return;
+    Anchor* anchor = m_anchor;
+    QMetaObject::invokeMethod(
+        anchor,
+        [anchor, emitter = std::move(emitter)] {
+            if (anchor->receiver)
+                emitter(anchor->receiver.data());
+        },
+        Qt::QueuedConnection);
+}
+
+void ReceiverLink::start() const
+{
+    send([](NetworkCallable* c) { emit c->start(); });
+}
+
+void ReceiverLink::finish() const
+{
+    send([](NetworkCallable* c) { emit c->finish(); });
+}
+
+void ReceiverLink::success(const QString& result) const
+{
+    send([result](NetworkCallable* c) { emit c->success(result); });
+}
+
+void ReceiverLink::error(int status, const QString& errorString, const QString& result) const
+{
+    send([status, errorString, result](NetworkCallable* c) { emit c->error(status, errorString, result); });
+}
+
+void ReceiverLink::cache(const QString& result) const
+{
+    send([result](NetworkCallable* c) { emit c->cache(result); });
+}
+
+void ReceiverLink::uploadProgress(qint64 sent, qint64 total) const
+{
+    send([sent, total](NetworkCallable* c) { emit c->uploadProgress(sent, total); });
+}
+
+void ReceiverLink::downloadProgress(qint64 received, qint64 total) const
+{
+    send([received, total](NetworkCallable* c) { emit c->downloadProgress(received, total); });
+}
 
 } // namespace orv::net

@@ -280,13 +280,12 @@ private:
     void end()
     {
         m_params->deleteLater();
-        if (m_receiver)
-            emit m_receiver->finish();
+        m_receiver.finish();
     }
 
     Network* m_client;
     NetworkParams* m_params;
-    QPointer<NetworkCallable> m_receiver;
+    ReceiverLink m_receiver;
 };
 
 QString netHeadResult(const QNetworkReply* reply)
@@ -335,8 +334,7 @@ void netRaiseAccountRisk()
 void NetRequestRun::run()
 {
     RunWatch runWatch;
-    if (m_receiver)
-        emit m_receiver->start();
+    m_receiver.start();
     if (RunWatch::appEnding()) {
         end();
         return;
@@ -344,12 +342,12 @@ void NetRequestRun::run()
     const QString key = m_params->cacheKey();
     const int mode = m_params->_cacheMode;
     if (mode == NetworkType::FirstCacheThenRequest && m_client->cacheExists(key)) {
-        if (m_receiver)
-            emit m_receiver->cache(m_client->readCache(key));
+        if (m_receiver.wanted())
+            m_receiver.cache(m_client->readCache(key));
     }
     if (mode == NetworkType::IfNoneCacheRequest && m_client->cacheExists(key)) {
-        if (m_receiver)
-            emit m_receiver->cache(m_client->readCache(key));
+        if (m_receiver.wanted())
+            m_receiver.cache(m_client->readCache(key));
         end();
         return;
     }
@@ -378,8 +376,7 @@ void NetRequestRun::run()
         if (!reply) {
             // Nothing was sent (a file part could not be read): no try can
             // do better.
-            if (m_receiver)
-                emit m_receiver->error(-1, sendError, QString());
+            m_receiver.error(-1, sendError, QString());
             if (logOn)
                 logRequestEnd(m_client, m_params, url, sendError);
             break;
@@ -411,10 +408,9 @@ void NetRequestRun::run()
             checkSize(0, r->header(QNetworkRequest::ContentLengthHeader).toLongLong());
         });
         QObject::connect(r, &QNetworkReply::downloadProgress, r, checkSize);
-        QPointer<NetworkCallable> receiver = m_receiver;
-        QObject::connect(r, &QNetworkReply::uploadProgress, r, [receiver](qint64 sent, qint64 total) {
-            if (sent != 0 && total != 0 && receiver)
-                emit receiver->uploadProgress(sent, total);
+        QObject::connect(r, &QNetworkReply::uploadProgress, r, [this](qint64 sent, qint64 total) {
+            if (sent != 0 && total != 0)
+                m_receiver.uploadProgress(sent, total);
         });
 
         if (!r->isFinished())
@@ -452,20 +448,20 @@ void NetRequestRun::run()
                 qDebug().noquote() << "Network: no JSON object could be made from the reply text";
             else if (doc.object().value(QStringLiteral("status")).toInt() == 77)
                 netRaiseAccountRisk();
-            if (m_receiver) {
+            if (m_receiver.wanted()) {
                 if (mode != NetworkType::NoCache)
                     m_client->saveCache(key, result);
-                emit m_receiver->success(result);
+                m_receiver.success(result);
             }
             if (logOn)
                 logRequestEnd(m_client, m_params, url, result);
             break;
         }
         if (final) {
-            if (m_receiver) {
+            if (m_receiver.wanted()) {
                 if (mode == NetworkType::RequestFailedReadCache && m_client->cacheExists(key))
-                    emit m_receiver->cache(m_client->readCache(key));
-                emit m_receiver->error(oversize ? -1 : status, errorText, oversize ? QString() : result);
+                    m_receiver.cache(m_client->readCache(key));
+                m_receiver.error(oversize ? -1 : status, errorText, oversize ? QString() : result);
             }
             if (logOn)
                 logRequestEnd(m_client, m_params, url, result);

@@ -73,7 +73,10 @@ OrvAudioTrackSlice* OrvPaintView::soundFrameSliceAt(const QString& trackId, int 
     AnimController* c = animController.get();
     if (!c || !context)
         return nullptr;
-    // Held so that the list found alive is not freed while it is read.
+    // Held so that the list found alive is not freed while it is read. The
+    // audio lock comes first: a slice's time sources ask for liveness while
+    // the audio lock is held, so the other order deadlocks with a save.
+    std::lock_guard<std::recursive_mutex> audioLock(context->audioMutex);
     std::lock_guard<std::recursive_mutex> lock(context->liveMutex);
     FrameContentList* list = c->frameContentListAt(trackId, frameIndex);
     if (!context->isFrameContentListAlive(list))

@@ -27,7 +27,8 @@ namespace orv::test {
 
 // Records the signals of one request in order, from whatever thread emits
 // them (direct connections), as "start", "cache:<text>", "success:<text>",
-// "error:<status>", "finish".
+// "error:<status>", "finish", and counts those that came on a thread other
+// than the callable's.
 class NetworkRecorder {
 public:
     NetworkRecorder() : callable(std::make_unique<NetworkCallable>())
@@ -61,6 +62,7 @@ public:
             c, &NetworkCallable::downloadProgress, c,
             [this](qlonglong recv, qlonglong total) {
                 QMutexLocker lock(&mutex);
+                countThread();
                 progress.append({recv, total});
             },
             Qt::DirectConnection);
@@ -99,12 +101,19 @@ public:
     QString lastResult;
     QString errorText;
     QList<QPair<qlonglong, qlonglong>> progress;
+    int offThread = 0;
 
 private:
     void push(const QString& e)
     {
         QMutexLocker lock(&mutex);
+        countThread();
         events.append(e);
+    }
+    void countThread()
+    {
+        if (QThread::currentThread() != callable->thread())
+            ++offThread;
     }
 };
 
@@ -143,6 +152,8 @@ protected:
     {
         params->go(rec.callable.get());
         ASSERT_TRUE(rec.waitFinished(deadlineMs)) << rec.sequence().join(QLatin1Char(',')).toStdString();
+        QMutexLocker lock(&rec.mutex);
+        EXPECT_EQ(rec.offThread, 0) << "signals emitted on the request's own thread";
     }
     ApiServer& server() { return *s_server; }
     QString url(const QString& path) { return s_server->url(path); }

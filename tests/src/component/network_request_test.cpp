@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QObject>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -374,6 +375,45 @@ TEST_F(NetworkRequests, DestroyingTheBoundObjectEndsTheRequestWithFinishAlone)
     delete window;
     ASSERT_TRUE(rec.waitFinished(60000)) << "the request was not cut short";
     EXPECT_EQ(rec.sequence(), (QStringList{"start", "finish"}));
+}
+
+// A receiver may delete its callable in any handler, on its own thread; what
+// the run still has to send then reaches nobody.
+TEST_F(NetworkRequests, ACallableDeletedInItsSuccessHandlerHearsNothingMore)
+{
+    const QString path = QStringLiteral("/api/gone");
+    ASSERT_TRUE(server().script(answer(path, {{"json", QJsonObject{{"status", 1}}}})));
+    for (int round = 0; round < 20; ++round) {
+        auto* callable = new NetworkCallable;
+        QPointer<NetworkCallable> watched(callable);
+        int heard = 0;
+        QObject::connect(callable, &NetworkCallable::success, callable, [&heard, callable] {
+            ++heard;
+            delete callable;
+        });
+        QObject::connect(callable, &NetworkCallable::finish, [&heard] { ++heard; });
+        client.get(url(path))->go(callable);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, 60000)) << "round " << round;
+        EXPECT_EQ(heard, 1);
+    }
+    NetworkRecorder rec;
+    runToEnd(client.get(url(path)), rec);
+    EXPECT_EQ(rec.sequence(), (QStringList{"start", "success", "finish"}));
+}
+
+// A request that ends while this thread sends no events, followed by a pass
+// that sends only deferred deletions (as QTest's waits make), still reaches
+// its callable whole.
+TEST_F(NetworkRequests, AnOutcomeQueuedWhileTheThreadWasBusySurvivesADeferredDeletePass)
+{
+    const QString path = QStringLiteral("/api/busy");
+    ASSERT_TRUE(server().script(answer(path, {{"json", QJsonObject{{"status", 1}}}})));
+    NetworkRecorder rec;
+    client.get(url(path))->go(rec.callable.get());
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(rec.waitFinished()) << rec.sequence().join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(rec.sequence(), (QStringList{"start", "success", "finish"}));
 }
 
 TEST_F(NetworkRequests, GoWithoutACallableStillSendsTheRequest)
