@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJSValue>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMouseEvent>
@@ -239,19 +240,30 @@ TEST_F(SettingsScreen, TheTestPadFollowsAPressAndDrawsTheTrail)
     EXPECT_EQ(screen.text("pressureReadout"), "Pressure 0%");
     EXPECT_EQ(area->property("strokeCount").toInt(), 1);
 
-    // The trail shows in the text colour across the pad's background.
-    const QPoint middle = (start + end) / 2;
+    // The pad followed the pointer across.
+    const QJSValue stroke = area->property("strokes").value<QJSValue>().property(0);
+    const int samples = stroke.property("length").toInt();
+    ASSERT_GE(samples, 3);
+    const auto sampleAt = [&](int i) {
+        return QPointF(stroke.property(i).property("x").toNumber(), stroke.property(i).property("y").toNumber());
+    };
+    EXPECT_GT(sampleAt(samples - 1).x() - sampleAt(0).x(), pad->width() / 2);
+
+    // The trail shows in the text colour across the pad's background, at a
+    // point it went through, wherever the laid-out page put the pad by now.
+    const QPointF through = sampleAt(samples / 2);
+    const auto middle = [&] { return pad->mapToScene(through).toPoint(); };
     ASSERT_TRUE(screen.waitFor([&] {
         const QImage shot = screen.window->grabWindow();
-        return !shot.isNull() && shot.pixelColor(middle).lightness() > 160;
-    }));
+        return !shot.isNull() && shot.pixelColor(middle()).lightness() > 160;
+    })) << "at " << through.x() << "," << through.y();
     screen.screenshot("settings-pen-pad");
 
     ASSERT_TRUE(screen.click("pressureTestClear"));
     EXPECT_EQ(area->property("strokeCount").toInt(), 0);
     EXPECT_TRUE(screen.waitFor([&] {
         const QImage shot = screen.window->grabWindow();
-        return !shot.isNull() && shot.pixelColor(middle).lightness() < 100;
+        return !shot.isNull() && shot.pixelColor(middle()).lightness() < 100;
     }));
 }
 
