@@ -75,7 +75,7 @@ private:
     void end()
     {
         m_params->deleteLater();
-        m_receiver.finish();
+        m_receiver.send(&NetworkCallable::finish);
     }
     bool callerGone() const
     {
@@ -197,8 +197,8 @@ void NetDownloadRun::onChunk(Attempt& a)
     }
     const qint64 size = a.target.size();
     const bool complete = a.expected >= 1 && size >= a.expected;
-    if (m_receiver.wanted() && (a.progressTimer.elapsed() >= kDlProgressPaceMs || complete)) {
-        m_receiver.downloadProgress(size, a.expected);
+    if (a.progressTimer.elapsed() >= kDlProgressPaceMs || complete) {
+        m_receiver.send(&NetworkCallable::downloadProgress, size, a.expected);
         a.progressTimer.restart();
     }
 }
@@ -206,7 +206,7 @@ void NetDownloadRun::onChunk(Attempt& a)
 void NetDownloadRun::run()
 {
     RunWatch runWatch;
-    m_receiver.start();
+    m_receiver.send(&NetworkCallable::start);
     if (RunWatch::appEnding()) {
         end();
         return;
@@ -247,10 +247,8 @@ void NetDownloadRun::run()
             const qint64 targetSize = QFileInfo(m_dest).size();
             a.eTag = recordTag;
             if (fileSize == contentLength && targetSize == contentLength && contentLength != 0) {
-                if (m_receiver.wanted()) {
-                    m_receiver.downloadProgress(fileSize, contentLength);
-                    m_receiver.success(m_dest);
-                }
+                m_receiver.send(&NetworkCallable::downloadProgress, fileSize, contentLength);
+                m_receiver.send(&NetworkCallable::success, m_dest);
                 end();
                 return;
             }
@@ -272,14 +270,14 @@ void NetDownloadRun::run()
         if (!a.target.isOpen())
             opened = openTarget(a, false);
         if (!opened) {
-            m_receiver.error(-1, QStringLiteral("Failed to open destination file"), QString());
+            m_receiver.send(&NetworkCallable::error, -1, QStringLiteral("Failed to open destination file"), QString());
             end();
             return;
         }
         if (m_append) {
             a.record.setFileName(recordPath);
             if (!a.record.open(QIODevice::ReadWrite)) {
-                m_receiver.error(-1, QStringLiteral("Failed to open cache file"), QString());
+                m_receiver.send(&NetworkCallable::error, -1, QStringLiteral("Failed to open cache file"), QString());
                 end();
                 return;
             }
@@ -351,17 +349,16 @@ void NetDownloadRun::run()
                 if (std::rename(QFile::encodeName(writePath()).constData(), QFile::encodeName(m_dest).constData()) !=
                     0) {
                     QFile::remove(writePath());
-                    m_receiver.error(-1, QStringLiteral("Failed to finalize destination file"), m_dest);
+                    m_receiver.send(&NetworkCallable::error, -1,
+                                    QStringLiteral("Failed to finalize destination file"), m_dest);
                     if (logOn)
                         logRequestEnd(m_client, m_params, url, m_dest);
                     end();
                     return;
                 }
             }
-            if (m_receiver.wanted()) {
-                m_receiver.downloadProgress(length, a.expected);
-                m_receiver.success(m_dest);
-            }
+            m_receiver.send(&NetworkCallable::downloadProgress, length, a.expected);
+            m_receiver.send(&NetworkCallable::success, m_dest);
             if (logOn)
                 logRequestEnd(m_client, m_params, url, m_dest);
             end();
@@ -382,7 +379,7 @@ void NetDownloadRun::run()
             if (callerGone()) {
                 if (!m_append)
                     QFile::remove(writePath());
-                m_receiver.error(0, QStringLiteral("Operation canceled"), m_dest);
+                m_receiver.send(&NetworkCallable::error, 0, QStringLiteral("Operation canceled"), m_dest);
                 end();
                 return;
             }
@@ -390,20 +387,18 @@ void NetDownloadRun::run()
         }
         if (!m_append)
             QFile::remove(writePath());
-        if (m_receiver.wanted()) {
-            if (a.failed)
-                m_receiver.error(-1, a.failure, m_dest);
-            else
-                m_receiver.error(status,
-                                 shortBody ? QStringLiteral("Connection closed before the whole file arrived")
-                                           : maskedErrorText(r->errorString(), r->url()),
-                                 m_dest);
-        }
+        if (a.failed)
+            m_receiver.send(&NetworkCallable::error, -1, a.failure, m_dest);
+        else
+            m_receiver.send(&NetworkCallable::error, status,
+                            shortBody ? QStringLiteral("Connection closed before the whole file arrived")
+                                      : maskedErrorText(r->errorString(), r->url()),
+                            m_dest);
         if (logOn)
             logRequestEnd(m_client, m_params, url, m_dest);
         if (m_params->_cacheMode == NetworkType::RequestFailedReadCache && QFile::exists(recordPath)
             && m_receiver.wanted())
-            m_receiver.cache(m_client->readCache(key));
+            m_receiver.send(&NetworkCallable::cache, m_client->readCache(key));
         end();
         return;
     }

@@ -2,6 +2,8 @@
 
 // Pieces of the HTTP client shared by ordinary requests and downloads.
 
+#include "component/Network.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -11,9 +13,10 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <tuple>
+#include <type_traits>
 
 class Network;
-class NetworkCallable;
 class NetworkParams;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -100,16 +103,16 @@ public:
     // finds nobody.
     bool wanted() const { return !m_gone->load(); }
 
-    void start() const;
-    void finish() const;
-    void success(const QString& result) const;
-    void error(int status, const QString& errorString, const QString& result) const;
-    void cache(const QString& result) const;
-    void uploadProgress(qint64 sent, qint64 total) const;
-    void downloadProgress(qint64 received, qint64 total) const;
+    // Emits the callable's signal with these values on the callable's thread.
+    template <typename... Params, typename... Args>
+    void send(void (NetworkCallable::*signal)(Params...), Args&&... args) const
+    {
+        post([signal, values = std::make_tuple(std::decay_t<Params>(std::forward<Args>(args))...)](
+                 NetworkCallable* c) { std::apply([c, signal](const auto&... v) { (c->*signal)(v...); }, values); });
+    }
 
 private:
-    void send(std::function<void(NetworkCallable*)> emitter) const;
+    void post(std::function<void(NetworkCallable*)> emitter) const;
 
     class Anchor;
     Anchor* m_anchor = nullptr;

@@ -1,7 +1,5 @@
 #include "component/NetworkInternal.h"
 
-#include "component/Network.h"
-
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHash>
@@ -155,8 +153,7 @@ ReceiverLink::ReceiverLink(NetworkCallable* receiver)
         return;
     m_anchor = new Anchor;
     m_anchor->receiver = receiver;
-    if (receiver->thread() != m_anchor->thread())
-        m_anchor->moveToThread(receiver->thread());
+    m_anchor->moveToThread(receiver->thread());
     QObject::connect(receiver, &QObject::destroyed, m_anchor, [gone = m_gone] { gone->store(true); },
                      Qt::DirectConnection);
 }
@@ -172,7 +169,7 @@ ReceiverLink::~ReceiverLink()
     QMetaObject::invokeMethod(anchor, [anchor] { anchor->deleteLater(); }, Qt::QueuedConnection);
 }
 
-void ReceiverLink::send(std::function<void(NetworkCallable*)> emitter) const
+void ReceiverLink::post(std::function<void(NetworkCallable*)> emitter) const
 {
     if (!m_anchor || !wanted())
         return;
@@ -184,41 +181,6 @@ void ReceiverLink::send(std::function<void(NetworkCallable*)> emitter) const
                 emitter(anchor->receiver.data());
         },
         Qt::QueuedConnection);
-}
-
-void ReceiverLink::start() const
-{
-    send([](NetworkCallable* c) { emit c->start(); });
-}
-
-void ReceiverLink::finish() const
-{
-    send([](NetworkCallable* c) { emit c->finish(); });
-}
-
-void ReceiverLink::success(const QString& result) const
-{
-    send([result](NetworkCallable* c) { emit c->success(result); });
-}
-
-void ReceiverLink::error(int status, const QString& errorString, const QString& result) const
-{
-    send([status, errorString, result](NetworkCallable* c) { emit c->error(status, errorString, result); });
-}
-
-void ReceiverLink::cache(const QString& result) const
-{
-    send([result](NetworkCallable* c) { emit c->cache(result); });
-}
-
-void ReceiverLink::uploadProgress(qint64 sent, qint64 total) const
-{
-    send([sent, total](NetworkCallable* c) { emit c->uploadProgress(sent, total); });
-}
-
-void ReceiverLink::downloadProgress(qint64 received, qint64 total) const
-{
-    send([received, total](NetworkCallable* c) { emit c->downloadProgress(received, total); });
 }
 
 } // namespace orv::net

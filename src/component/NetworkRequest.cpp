@@ -280,7 +280,7 @@ private:
     void end()
     {
         m_params->deleteLater();
-        m_receiver.finish();
+        m_receiver.send(&NetworkCallable::finish);
     }
 
     Network* m_client;
@@ -334,7 +334,7 @@ void netRaiseAccountRisk()
 void NetRequestRun::run()
 {
     RunWatch runWatch;
-    m_receiver.start();
+    m_receiver.send(&NetworkCallable::start);
     if (RunWatch::appEnding()) {
         end();
         return;
@@ -343,11 +343,11 @@ void NetRequestRun::run()
     const int mode = m_params->_cacheMode;
     if (mode == NetworkType::FirstCacheThenRequest && m_client->cacheExists(key)) {
         if (m_receiver.wanted())
-            m_receiver.cache(m_client->readCache(key));
+            m_receiver.send(&NetworkCallable::cache, m_client->readCache(key));
     }
     if (mode == NetworkType::IfNoneCacheRequest && m_client->cacheExists(key)) {
         if (m_receiver.wanted())
-            m_receiver.cache(m_client->readCache(key));
+            m_receiver.send(&NetworkCallable::cache, m_client->readCache(key));
         end();
         return;
     }
@@ -376,7 +376,7 @@ void NetRequestRun::run()
         if (!reply) {
             // Nothing was sent (a file part could not be read): no try can
             // do better.
-            m_receiver.error(-1, sendError, QString());
+            m_receiver.send(&NetworkCallable::error, -1, sendError, QString());
             if (logOn)
                 logRequestEnd(m_client, m_params, url, sendError);
             break;
@@ -410,7 +410,7 @@ void NetRequestRun::run()
         QObject::connect(r, &QNetworkReply::downloadProgress, r, checkSize);
         QObject::connect(r, &QNetworkReply::uploadProgress, r, [this](qint64 sent, qint64 total) {
             if (sent != 0 && total != 0)
-                m_receiver.uploadProgress(sent, total);
+                m_receiver.send(&NetworkCallable::uploadProgress, sent, total);
         });
 
         if (!r->isFinished())
@@ -451,7 +451,7 @@ void NetRequestRun::run()
             if (m_receiver.wanted()) {
                 if (mode != NetworkType::NoCache)
                     m_client->saveCache(key, result);
-                m_receiver.success(result);
+                m_receiver.send(&NetworkCallable::success, result);
             }
             if (logOn)
                 logRequestEnd(m_client, m_params, url, result);
@@ -460,8 +460,9 @@ void NetRequestRun::run()
         if (final) {
             if (m_receiver.wanted()) {
                 if (mode == NetworkType::RequestFailedReadCache && m_client->cacheExists(key))
-                    m_receiver.cache(m_client->readCache(key));
-                m_receiver.error(oversize ? -1 : status, errorText, oversize ? QString() : result);
+                    m_receiver.send(&NetworkCallable::cache, m_client->readCache(key));
+                m_receiver.send(&NetworkCallable::error, oversize ? -1 : status, errorText,
+                                oversize ? QString() : result);
             }
             if (logOn)
                 logRequestEnd(m_client, m_params, url, result);
