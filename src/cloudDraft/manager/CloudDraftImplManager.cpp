@@ -246,13 +246,22 @@ void CloudDraftImplManager::followSession(UserHelper* session)
 
 std::atomic<bool> CloudDraftImplManager::m_syncCloud{false};
 
+quint64 CloudDraftImplManager::stateEpoch(const QString& draftId) const
+{
+    QMutexLocker locker(&m_stateMutex);
+    return m_stateClears + m_stateResets.value(draftId);
+}
+
 void CloudDraftImplManager::setCloudDraftSyncError(const QString& draftId, int code, const QString& msg)
 {
     QPointer<CloudDraftImplManager> self(this);
-    runOnMainThread([self, draftId, code, msg] {
+    const quint64 epoch = stateEpoch(draftId);
+    runOnMainThread([self, draftId, code, msg, epoch] {
         if (!self)
             return;
         QMutexLocker locker(&self->m_stateMutex);
+        if (self->stateEpoch(draftId) != epoch)
+            return;
         IntStringPair* existing = self->m_syncErrors.value(draftId, nullptr);
         // The first real error stays; a network error and a "cannot sync"
         // give way to what comes after them.
@@ -276,11 +285,14 @@ void CloudDraftImplManager::setCloudDraftSyncState(const QString& draftId, int s
                                                    bool notify)
 {
     QPointer<CloudDraftImplManager> self(this);
-    runOnMainThread([self, draftId, state, msg, code, notify] {
+    const quint64 epoch = stateEpoch(draftId);
+    runOnMainThread([self, draftId, state, msg, code, notify, epoch] {
         if (!self)
             return;
         {
             QMutexLocker locker(&self->m_stateMutex);
+            if (self->stateEpoch(draftId) != epoch)
+                return;
             if (state == kStateError)
                 self->setCloudDraftSyncError(draftId, code, msg);
             else
@@ -298,6 +310,7 @@ void CloudDraftImplManager::resetCloudDraftSyncState(const QString& draftId)
 {
     {
         QMutexLocker locker(&m_stateMutex);
+        ++m_stateResets[draftId];
         if (IntStringPair* state = m_syncStates.take(draftId)) {
             delete state;
             delete m_syncErrors.take(draftId);
@@ -534,6 +547,7 @@ void CloudDraftImplManager::closeSync(DraftModel* drawInfo)
     deleteCloudDraft({&entry});
     {
         QMutexLocker locker(&m_stateMutex);
+        ++m_stateResets[draftId];
         delete m_syncStates.take(draftId);
     }
     emit removeCloudDraft(draftId);
@@ -546,6 +560,7 @@ void CloudDraftImplManager::clear()
         m_syncLocalDrafts.clear();
         {
             QMutexLocker locker(&m_stateMutex);
+            ++m_stateClears;
             qDeleteAll(m_syncStates);
             m_syncStates.clear();
             qDeleteAll(m_syncErrors);

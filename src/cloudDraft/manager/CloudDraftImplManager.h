@@ -361,6 +361,12 @@ private:
     mutable QRecursiveMutex m_stateMutex;
     QMap<QString, IntStringPair*> m_syncStates;
     QMap<QString, IntStringPair*> m_syncErrors;
+    // How often a draft's state was forgotten, and all states: a change
+    // queued before that lands after it and is dropped, since the forgetting
+    // is the later word (a cancel, then a progress sent just before it).
+    QHash<QString, quint64> m_stateResets;
+    quint64 m_stateClears = 0;
+    quint64 stateEpoch(const QString& draftId) const;
     QMutex m_prefetchMutex;
     QMap<QString, ResultCloudDraft*> m_prefetchedDraftFiles;
     QMutex m_finishingDownloadsMutex;

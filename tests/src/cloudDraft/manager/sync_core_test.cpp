@@ -10,6 +10,9 @@
 
 #include <QRegularExpression>
 
+#include <functional>
+#include <thread>
+
 namespace {
 
 using orv::app::CloudDraft;
@@ -139,6 +142,48 @@ TEST_F(SyncCoreTest, AStateOtherThanErrorDropsTheErrorAndEveryStateIsAnnounced)
     EXPECT_EQ(sync()->recordedSyncState(id), -1);
     EXPECT_EQ(events(*heard).last(), QStringLiteral("d1:0"));
     sync()->removeOnDraftEventListener(&listener);
+}
+
+// A change sent from a worker just before the state is forgotten (a cancel,
+// a sign-out) lands after it on the GUI thread: it must not bring the state
+// back, while a change sent afterwards still lands.
+TEST_F(SyncCoreTest, AChangeQueuedBeforeTheStateIsForgottenDoesNotBringItBack)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CloudDraftImplManager*, const QString&)> forget;
+    };
+    const Case cases[] = {
+        {"reset", [](CloudDraftImplManager* m, const QString& id) { m->resetCloudDraftSyncState(id); }},
+        {"clear", [](CloudDraftImplManager* m, const QString&) { m->clear(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString id = QStringLiteral("late-") + QLatin1String(c.name);
+        QSignalSpy announced(sync(), &CloudDraftImplManager::draftSyncState);
+        // A plain thread, joined without running the GUI thread's events:
+        // both changes are still queued when the state is forgotten.
+        std::thread([id] {
+            CloudDraftImplManager* manager = CloudDraftImplManager::instance();
+            manager->setCloudDraftSyncState(id, CloudDraftImplManager::kStateSyncing, QString(), 0, true);
+            manager->setCloudDraftSyncError(id, 13, QStringLiteral("stale"));
+        }).join();
+        c.forget(sync(), id);
+        runOnWorker([id] {
+            CloudDraftImplManager::instance()->setCloudDraftSyncState(id, CloudDraftImplManager::kStateError,
+                                                                       QStringLiteral("fresh"), 12, true);
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sync()->recordedSyncState(id) == CloudDraftImplManager::kStateError; },
+                                    kFtWaitMs));
+        QStringList states;
+        for (const QList<QVariant>& call : std::as_const(announced))
+            states << QString::number(call.at(1).toInt());
+        EXPECT_EQ(states, QStringList{QStringLiteral("3")});
+        // The stale error would have stayed: a first real error wins.
+        ASSERT_NE(sync()->getCloudDraftSyncError(id), nullptr);
+        EXPECT_EQ(sync()->getCloudDraftSyncError(id)->getFirst(), 12);
+        sync()->resetCloudDraftSyncState(id);
+    }
 }
 
 TEST_F(SyncCoreTest, TheStateComesFromTheRecordedStateThenTheDatabase)
