@@ -306,6 +306,17 @@ void CloudDraftImplManager::setCloudDraftSyncState(const QString& draftId, int s
     });
 }
 
+void CloudDraftImplManager::recordTransferProgress(const QString& draftId, bool isUpload)
+{
+    QPointer<CloudDraftImplManager> self(this);
+    runOnMainThread([self, draftId, isUpload] {
+        if (!self || self->recordedSyncState(draftId) == kStateError
+            || !DraftCloudFileTaskManager::instance()->hasDraftTasks(draftId, isUpload))
+            return;
+        self->setCloudDraftSyncState(draftId, kStateSyncing, QString(), 0, true);
+    });
+}
+
 void CloudDraftImplManager::resetCloudDraftSyncState(const QString& draftId)
 {
     {

@@ -367,6 +367,10 @@ private:
     QHash<QString, quint64> m_stateResets;
     quint64 m_stateClears = 0;
     quint64 stateEpoch(const QString& draftId) const;
+    // A transfer's progress, recorded as syncing on the GUI thread, where a
+    // cancel runs: it never hides an error, and never revives a transfer
+    // cancelled while the report was on its way.
+    void recordTransferProgress(const QString& draftId, bool isUpload);
     QMutex m_prefetchMutex;
     QMap<QString, ResultCloudDraft*> m_prefetchedDraftFiles;
     QMutex m_finishingDownloadsMutex;

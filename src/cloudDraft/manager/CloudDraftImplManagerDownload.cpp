@@ -284,9 +284,7 @@ void CloudDraftImplManager::draftDownloadStateChange(const QString& draftId, con
             return;
         }
         if (state != 4) {
-            // Progress never hides an error.
-            if (recordedSyncState(draftId) != kStateError)
-                setCloudDraftSyncState(draftId, kStateSyncing, QString(), 0, true);
+            recordTransferProgress(draftId, false);
             return;
         }
         {

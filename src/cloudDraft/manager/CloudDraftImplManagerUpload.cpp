@@ -382,9 +382,7 @@ void CloudDraftImplManager::handleUploadDraftStateChange(const QString& draftId,
         return;
     }
     if (state != 4) {
-        // A draft in error stays there while late progress reports arrive.
-        if (recordedSyncState(draftId) != kStateError)
-            setCloudDraftSyncState(draftId, kStateSyncing, QString(), 0, true);
+        recordTransferProgress(draftId, true);
         return;
     }
 

@@ -787,9 +787,28 @@ TEST_F(SyncDownloadTest, SyncDownloadCancelForgetsTheDownload)
     auto worker = startWorker([&] { tasks()->downloadDraft(nullptr, own, files, false, 1); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return store().heldCount() >= 1; }, kSyncDownloadWaitMs));
     EXPECT_TRUE(sync()->isLoadingDraftFromCloud(own));
+    // A transfer's progress report, as its handler thread sends it: while
+    // the download runs it shows as syncing.
+    orv::app::CloudDraftFileTask reporter;
+    reporter.setUserId(kFtUserId);
+    auto reportProgress = [&] {
+        auto delivered = std::make_shared<bool>(false);
+        auto thread = startWorker([&] {
+            sync()->draftDownloadStateChange(id, files, {&reporter}, 1, QString());
+            orv::app::CloudDraftImplManager::runOnMainThread([delivered] { *delivered = true; });
+        });
+        return joinWorker(thread) && QTest::qWaitFor([&] { return *delivered; }, kSyncDownloadWaitMs);
+    };
+    ASSERT_TRUE(reportProgress());
+    EXPECT_EQ(sync()->recordedSyncState(id), orv::app::CloudDraftImplManager::kStateSyncing);
 
     sync()->cancelLoadCloudDraftToLocal(id);
     EXPECT_FALSE(sync()->isLoadingDraftFromCloud(own));
+    EXPECT_EQ(sync()->recordedSyncState(id), -1);
+    // A report its handler had begun before the cancel arrives after it: the
+    // draft does not go back to syncing.
+    ASSERT_TRUE(reportProgress());
+    EXPECT_EQ(sync()->recordedSyncState(id), -1);
     store().release(1000);
     ASSERT_TRUE(joinWorker(worker));
     std::unique_ptr<CloudDraft> row(
