@@ -106,9 +106,11 @@ public:
         stopWatcher();
         setHoldUploads(true);
         m_stop = false;
-        m_watcher = std::thread([this, hook] {
+        // Counted here, before the upload starts: the watcher may first run
+        // after the upload is already held.
+        const int before = m_recorder.store().heldCount();
+        m_watcher = std::thread([this, hook, before] {
             OssStore& store = m_recorder.store();
-            const int before = store.heldCount();
             for (int index = 0; !m_stop; ++index) {
                 while (!m_stop && store.heldCount() <= before + index)
                     QThread::msleep(10);
