@@ -2,7 +2,7 @@
 # Installs what is missing, builds everything and runs every test.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 BUILD="$ROOT/build/test"
-configure "$BUILD" Debug
+configure "$BUILD" Debug -DORV_BUILD_BENCHMARKS=OFF
 cmake --build "$BUILD" -j "$JOBS"
 cd "$BUILD"
 # Most tests wait on loopback servers, child programs and their displays

@@ -2,7 +2,7 @@
 // input: twenty strokes painted and saved, the draft's menu on the home
 // opens its time-lapse, which plays; played again from the start, paused
 // part-way, skipped to the end, where the canvas shows the draft as it was
-// painted. Every step leaves a screenshot; the output and log must hold no
+// painted, and exported as a video that ffprobe reads. Every step leaves a screenshot; the output and log must hold no
 // QML warning.
 #include "e2e_driver.h"
 
@@ -281,7 +281,7 @@ protected:
     std::optional<ProgramWindow> m_lapse;
 };
 
-TEST_F(EndToEndTimeLapse, ATimeLapseIsPlayedPausedAndSkippedToTheEnd)
+TEST_F(EndToEndTimeLapse, ATimeLapseIsPlayedPausedSkippedToTheEndAndExportedAsAnMp4ThatFfprobeReads)
 {
     ASSERT_NO_FATAL_FAILURE(paintAndOpenTimeLapse());
     moveTo(*m_lapse, {m_lapse->rect.width() / 2, 54});
@@ -334,37 +334,20 @@ TEST_F(EndToEndTimeLapse, ATimeLapseIsPlayedPausedAndSkippedToTheEnd)
     click(*m_lapse, lapse::endButton(m_lapse->rect));
     ASSERT_NO_FATAL_FAILURE(waitForTheEnd(QStringLiteral("t14-end")));
 
-    // Back to the drafts.
-    click(*m_lapse, draw::backButton);
-    ASSERT_TRUE(waitFor(QStringLiteral("t15-home"),
-                        [&] { return !timeLapseWindow().has_value() && homeWindow().has_value(); }));
-    keepHangReports();
-    m_program.kill();
-    m_program.waitForFinished(kStepMs);
-    const QStringList warnings = qmlWarnings();
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
-}
-
-TEST_F(EndToEndTimeLapse, ATimeLapseIsExportedAsAnMp4ThatFfprobeReads)
-{
-    ASSERT_NO_FATAL_FAILURE(paintAndOpenTimeLapse());
-    moveTo(*m_lapse, {m_lapse->rect.width() / 2, 54});
-    ASSERT_TRUE(waitFor(QStringLiteral("t20-playing"), [&] { return !lapsePaper().isEmpty(); }));
-    ASSERT_NO_FATAL_FAILURE(waitForTheEnd(QStringLiteral("t21-played")));
-
+    // Exported from there: a video that ffprobe reads.
     const QImage noDialog = grab(m_lapse->rect);
     click(*m_lapse, lapse::exportButton(m_lapse->rect));
-    ASSERT_TRUE(waitFor(QStringLiteral("t22-export-dialog"),
+    ASSERT_TRUE(waitFor(QStringLiteral("t15-export-dialog"),
                         [&] { return differingPixels(grab(m_lapse->rect), noDialog, 8) > 20000; }));
     keys(*m_lapse, {QStringLiteral("ctrl+a")});
     type(QStringLiteral("lapse.mp4"));
-    shot(QStringLiteral("t22-export-dialog"), *m_lapse);
+    shot(QStringLiteral("t15-export-dialog"), *m_lapse);
     click(*m_lapse, lapse::dialogAccept);
     moveTo(*m_lapse, {m_lapse->rect.width() / 2, 54});
 
     const QString video = m_home.filePath(QStringLiteral("lapse.mp4"));
     QJsonObject stream;
-    ASSERT_TRUE(waitFor(QStringLiteral("t23-video"), [&] {
+    ASSERT_TRUE(waitFor(QStringLiteral("t16-video"), [&] {
         if (!QFileInfo::exists(video))
             return false;
         QProcess ffprobe;
@@ -379,12 +362,17 @@ TEST_F(EndToEndTimeLapse, ATimeLapseIsExportedAsAnMp4ThatFfprobeReads)
         stream = streams.first().toObject();
         return true;
     }));
-    shot(QStringLiteral("t23-video"), *m_lapse);
+    shot(QStringLiteral("t16-video"), *m_lapse);
     EXPECT_EQ(stream["codec_name"].toString(), QStringLiteral("h264"));
     EXPECT_EQ(stream["width"].toInt(), 800);
     EXPECT_EQ(stream["height"].toInt(), 600);
     EXPECT_GT(stream["nb_read_frames"].toString().toInt(), 1);
 
+    // Back to the drafts.
+    click(*m_lapse, draw::backButton);
+    ASSERT_TRUE(waitFor(QStringLiteral("t17-home"),
+                        [&] { return !timeLapseWindow().has_value() && homeWindow().has_value(); }));
+    keepHangReports();
     m_program.kill();
     m_program.waitForFinished(kStepMs);
     const QStringList warnings = qmlWarnings();
