@@ -10,6 +10,7 @@
 #include "cloudDraft/manager/DraftCloudFileTaskManager.h"
 #include "cloudDraft/model/CloudFolderMaker.h"
 #include "cloudDraft/model/CloudDraftFile.h"
+#include "helper/SettingsHelper.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -30,6 +31,10 @@ protected:
     void SetUp() override
     {
         HomeScreenTest::SetUp();
+        // The cloud records' database lies under the data root: this test's
+        // own, not one every test process running at once would share.
+        m_keptRoot = SettingsHelper::instance()->rootDir();
+        SettingsHelper::instance()->setRootDir(workRoot());
         QString error;
         ASSERT_TRUE(m_api.start(&error)) << error.toStdString();
         ASSERT_TRUE(m_oss.start(m_api, &error)) << error.toStdString();
@@ -47,6 +52,7 @@ protected:
     void TearDown() override
     {
         signOut();
+        SettingsHelper::instance()->setRootDir(m_keptRoot);
         HomeScreenTest::TearDown();
     }
 
@@ -277,6 +283,7 @@ protected:
         return nullptr;
     }
 
+    QString m_keptRoot;
     orv::test::ApiServer m_api;
     orv::test::OssLoopback m_oss;
     orv::test::DraftServer m_drafts{m_api};

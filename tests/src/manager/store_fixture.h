@@ -44,6 +44,8 @@ protected:
     }
 
     QString outPath(const QString& name) const { return m_out.filePath(name); }
+    // The work root the engine's drafts live under.
+    QString workRoot() const { return m_root.path(); }
 
     orv::app::DraftModel* newDraft(const QString& title, orv::app::DraftFolderModel* folder = nullptr)
     {
