@@ -27,6 +27,8 @@
 #include <memory>
 #include <ostream>
 
+namespace anim_test {
+
 using orv::app::AnimFrameListModel;
 using orv::app::AnimFrameModel;
 using orv::app::AnimTrackListModel;
@@ -34,7 +36,6 @@ using orv::app::AnimTrackManager;
 using orv::app::AnimTrackModel;
 using orv::app::OrvPaintView;
 
-namespace anim_test {
 namespace {
 
 constexpr int kAnimWaitMs = 60000;

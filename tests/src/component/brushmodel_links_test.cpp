@@ -20,6 +20,8 @@
 #include <vector>
 
 namespace orv::test::brushmodel {
+namespace brushmodel_links_test {
+
 namespace {
 
 constexpr int kWaitMs = 20000;
@@ -224,3 +226,5 @@ TEST_F(BrushModelLinksTest, StrokeBrushIsAttachedAndHandedOutFresh)
 
 } // namespace
 } // namespace orv::test::brushmodel
+
+} // namespace brushmodel_links_test

@@ -22,6 +22,8 @@
 #include <mutex>
 
 namespace orv::test::brushmodel {
+namespace brushmodel_package_test {
+
 namespace {
 
 using orv::app::BrushBlendTypeModel;
@@ -240,3 +242,5 @@ QtObject {
 
 } // namespace
 } // namespace orv::test::brushmodel
+
+} // namespace brushmodel_package_test

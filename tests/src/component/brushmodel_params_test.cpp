@@ -19,6 +19,8 @@
 #include <map>
 
 namespace orv::test::brushmodel {
+namespace brushmodel_params_test {
+
 namespace {
 
 enum class Kind { Bool, Int, Float, Text, Curve };
@@ -581,3 +583,5 @@ TEST(BrushModelOverMap, OwnFlagsAnnounceOnlyChanges)
 
 } // namespace
 } // namespace orv::test::brushmodel
+
+} // namespace brushmodel_params_test

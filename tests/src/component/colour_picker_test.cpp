@@ -13,6 +13,8 @@
 #include <cmath>
 #include <mutex>
 
+namespace colour_picker_test {
+
 namespace {
 
 using namespace orv::app;
@@ -502,3 +504,5 @@ TEST(ColourCmyk, MalformedEngineAnswersFallBackToQtsFormula)
 }
 
 } // namespace
+
+} // namespace colour_picker_test

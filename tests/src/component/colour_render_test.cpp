@@ -16,6 +16,8 @@
 #include <cmath>
 #include <mutex>
 
+namespace colour_render_test {
+
 namespace {
 
 using namespace orv::app;
@@ -322,3 +324,5 @@ TEST_F(ColourEyedropper, RefusesWithoutASnapshotOutsideTheItemOrAfterAResize)
 }
 
 } // namespace
+
+} // namespace colour_render_test

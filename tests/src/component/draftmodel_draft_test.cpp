@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QVariant>
 
+namespace draftmodel_draft_test {
+
 namespace {
 
 using orv::app::DraftFolderModel;
@@ -193,3 +195,5 @@ TEST_F(DraftStoreTest, DraftModelRebindsToAnotherDraftWithoutAnnouncing)
 }
 
 } // namespace
+
+} // namespace draftmodel_draft_test

@@ -20,6 +20,8 @@
 #include <optional>
 #include <thread>
 
+namespace draftmodel_folder_test {
+
 namespace {
 
 using orv::app::CloudDraftFolder;
@@ -277,3 +279,5 @@ TEST(DraftFolderModelCloud, WithoutARecordMakerNothingIsBuilt)
 }
 
 } // namespace
+
+} // namespace draftmodel_folder_test

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 
+namespace draftmodel_params_test {
+
 namespace {
 
 using orv::app::NewDraftParamsModel;
@@ -203,3 +205,5 @@ TEST_F(DraftStoreTest, TheModelsRecordReachesTheEngineAndOneModelServesSeveralCr
 }
 
 } // namespace
+
+} // namespace draftmodel_params_test

@@ -11,6 +11,8 @@
 
 #include <mutex>
 
+namespace draftmodel_qml_test {
+
 namespace {
 
 using orv::test::DraftStoreTest;
@@ -61,3 +63,5 @@ TEST_F(DraftStoreTest, ScreensCreateTheModelsAndADraftFromQml)
 }
 
 } // namespace
+
+} // namespace draftmodel_qml_test

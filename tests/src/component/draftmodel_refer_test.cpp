@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace draftmodel_refer_test {
+
 namespace {
 
 using orv::app::DrawReferInfo;
@@ -133,3 +135,5 @@ TEST_F(DraftStoreTest, ToolManagerFillsTheStateFromTheDraftAndWritesLeaveTheDraf
 }
 
 } // namespace
+
+} // namespace draftmodel_refer_test

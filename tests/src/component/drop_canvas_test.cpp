@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace drop_canvas_test {
+
 using namespace drop_test;
 
 namespace {
@@ -43,3 +45,5 @@ TEST_F(DropCanvasTest, DroppedBytesArePlacedOnTheOpenCanvas)
     EXPECT_EQ(out.failures(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return placing() == QSize(10, 8); }, kWaitMs));
 }
+
+} // namespace drop_canvas_test

@@ -7,7 +7,4 @@ list(APPEND ORV_APP_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/drop_providers_test.cpp
 )
 # The canvas test opens a draft through the engine's own layer tree.
-list(APPEND ORV_APP_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/drop_canvas_test.cpp)
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/drop_canvas_test.cpp PROPERTIES
-  INCLUDE_DIRECTORIES
-  "$<FILTER:$<TARGET_PROPERTY:orv_engine_paint,INTERFACE_INCLUDE_DIRECTORIES>,INCLUDE,^${PROJECT_SOURCE_DIR}/engine/>")
+list(APPEND ORV_APP_ENGINE_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/drop_canvas_test.cpp)

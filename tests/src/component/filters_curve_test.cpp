@@ -19,6 +19,8 @@
 #include <cstring>
 #include <mutex>
 
+namespace filters_curve_test {
+
 namespace {
 
 using orv::app::buildCubicSpline;
@@ -349,3 +351,5 @@ TEST(ChannelDataTest, ScreensEditThePointsFromQml)
 }
 
 } // namespace
+
+} // namespace filters_curve_test

@@ -19,6 +19,8 @@
 #include <limits>
 #include <mutex>
 
+namespace filters_param_test {
+
 namespace {
 
 using orv::app::DraftFilterParamModel;
@@ -216,3 +218,5 @@ TEST(FilterParamModelTest, PanelsWriteTheGradientAndValuesFromQml)
 }
 
 } // namespace
+
+} // namespace filters_param_test

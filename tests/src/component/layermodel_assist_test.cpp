@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace layermodel_assist_test {
+
 using orv::app::AssistLineParamsModel;
 using orv::app::DraftToolManager;
 using orv::app::PaintCommonManager;
@@ -314,3 +316,5 @@ TEST_F(AssistLineViewTest, ThePanelInQmlSendsItsRecord)
 }
 
 } // namespace
+
+} // namespace layermodel_assist_test

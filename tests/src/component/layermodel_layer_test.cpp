@@ -22,6 +22,8 @@
 #include <string>
 #include <memory>
 
+namespace layermodel_layer_test {
+
 using orv::app::DraftLayerBackgrounModel;
 using orv::app::DraftLayerManager;
 using orv::app::DraftLayerOrGroupModel;
@@ -642,3 +644,5 @@ TEST_F(LayerModelTest, ScreensMakeAndReadTheModelsFromQml)
 }
 
 } // namespace
+
+} // namespace layermodel_layer_test

@@ -285,7 +285,7 @@ TEST_F(ProductPublish, AWorkGoesWithCoverPackageAndVideoAndTheServerReadsItBack)
     const QString zipPath = fixture(QStringLiteral("package.zip"));
     ASSERT_TRUE(writeFile(zipPath, package.bytes));
     QByteArray listing;
-    ASSERT_TRUE(run(QStringLiteral("python3"),
+    ASSERT_TRUE(run(orv::test::python3Program(),
                     {QStringLiteral("-c"),
                      QStringLiteral("import sys, zipfile\n"
                                     "z = zipfile.ZipFile(sys.argv[1])\n"

@@ -31,6 +31,8 @@
 #include <mutex>
 #include <vector>
 
+namespace brush_store_engine_test {
+
 namespace {
 
 using AppBrushes = orv::app::BrushManager;
@@ -259,3 +261,5 @@ TEST_F(BrushStoreEngineTest, ExportedBrushesComeBackThroughAQueuedImport)
 }
 
 } // namespace
+
+} // namespace brush_store_engine_test

@@ -27,6 +27,8 @@
 #include <memory>
 #include <mutex>
 
+namespace brush_store_test {
+
 using orv::app::BrushBlendTypeModel;
 using orv::app::BrushManager;
 using orv::app::BrushModel;
@@ -680,3 +682,5 @@ QtObject {
 }
 
 } // namespace
+
+} // namespace brush_store_test

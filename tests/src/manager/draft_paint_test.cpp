@@ -35,6 +35,8 @@
 #include <atomic>
 #include <memory>
 
+namespace draft_paint_test {
+
 using orv::app::DraftPaintManager;
 using orv::app::PaintCommonManager;
 
@@ -316,3 +318,5 @@ TEST_F(DraftPaintManagerTest, ColourSpaceAndCloseGoThroughTheCanvasItem)
 }
 
 } // namespace
+
+} // namespace draft_paint_test

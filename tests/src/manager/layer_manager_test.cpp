@@ -20,6 +20,8 @@
 #include <mutex>
 #include <thread>
 
+namespace layer_manager_test {
+
 using orv::app::AsyncWaiter;
 using orv::app::DraftLayerManager;
 using orv::app::DraftLayerOrGroupModel;
@@ -278,3 +280,5 @@ TEST_F(LayerManagerTest, ScreensReachTheLayersFromQml)
 }
 
 } // namespace
+
+} // namespace layer_manager_test

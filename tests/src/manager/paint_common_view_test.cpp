@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace paint_common_view_test {
+
 using common_test::ScopedBrushManager;
 using orv::app::PaintCommonManager;
 using orv::app::PaintCommonManagerTestAccess;
@@ -114,3 +116,5 @@ TEST_F(PaintCommonViewTest, FirstStrokeAfterStartPaintsInTheChosenColour)
 }
 
 } // namespace
+
+} // namespace paint_common_view_test

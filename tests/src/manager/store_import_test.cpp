@@ -14,6 +14,8 @@
 #include <mutex>
 #include <thread>
 
+namespace store_import_test {
+
 namespace {
 
 using orv::app::DraftFolderModel;
@@ -240,3 +242,5 @@ TEST_F(DraftStoreTest, DestroyingTheStoreWaitsForTheRunningImport)
 }
 
 } // namespace
+
+} // namespace store_import_test

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tool_manager_test {
+
 using orv::app::DraftPaintManager;
 using orv::app::DraftToolManager;
 using orv::app::PaintCommonManager;
@@ -172,3 +174,5 @@ TEST_F(ToolManagerTest, ClipboardSizePrefersALocalImageFileOverTheBitmap)
 }
 
 } // namespace
+
+} // namespace tool_manager_test

@@ -28,6 +28,8 @@
 #include <memory>
 #include <optional>
 
+namespace frame_list_model_test {
+
 namespace {
 
 using orv::app::FrameListModel;
@@ -778,3 +780,5 @@ TEST_F(FrameListEngineTest, ChangeSetsAndSnapshotsFollowTheEnginesEdits)
 } // namespace frame_list_engine_test
 
 } // namespace
+
+} // namespace frame_list_model_test

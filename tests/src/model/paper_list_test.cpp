@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace paper_list_test {
+
 namespace {
 
 using orv::app::BackGroundParamListModel;
@@ -242,3 +244,5 @@ TEST_F(PaperPanelTest, WithoutAViewTheListIsOnlyEmptied)
 }
 
 } // namespace
+
+} // namespace paper_list_test

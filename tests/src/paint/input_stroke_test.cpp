@@ -37,6 +37,8 @@
 #include <memory>
 #include <mutex>
 
+namespace input_stroke_test {
+
 namespace {
 
 constexpr int kW = 96;
@@ -337,3 +339,5 @@ TEST_F(InputStrokeTest, EraserEndErasesWhenTheSettingAllowsIt)
 }
 
 } // namespace
+
+} // namespace input_stroke_test

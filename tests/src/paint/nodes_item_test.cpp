@@ -32,6 +32,8 @@
 #include <memory>
 #include <mutex>
 
+namespace nodes_item_test {
+
 using orv::app::OrvCanvasThumbView;
 using orv::app::OrvNavigatorView;
 using orv::app::OrvReferImagesView;
@@ -552,3 +554,5 @@ TEST_F(NodesItemTest, BoardBackgroundShowsAtTheNextRepaint)
 }
 
 } // namespace
+
+} // namespace nodes_item_test

@@ -22,6 +22,8 @@
 #include <atomic>
 #include <mutex>
 
+namespace pad_thumb_items_test {
+
 namespace {
 
 using orv::app::OrvBrushThumbView;
@@ -289,3 +291,5 @@ TEST(FrameThumbTrace, RequestsAreCountedOnlyWhileTheTraceIsOn)
 }
 
 } // namespace
+
+} // namespace pad_thumb_items_test

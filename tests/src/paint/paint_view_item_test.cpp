@@ -28,6 +28,8 @@
 #include <mutex>
 #include <thread>
 
+namespace paint_view_item_test {
+
 using orv::app::OrvPaintView;
 
 namespace {
@@ -649,3 +651,5 @@ TEST_F(PaintViewWindowTest, RefusedViewReportsTheEngineText)
 }
 
 } // namespace
+
+} // namespace paint_view_item_test

@@ -119,7 +119,7 @@ public:
             args << QStringLiteral("--routes") << m_options.routes.join(QLatin1Char(','));
         m_process = std::make_unique<QProcess>();
         m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process->start(QStringLiteral("python3"), args);
+        m_process->start(python3Program(), args);
         if (!m_process->waitForStarted(m_options.readyDeadlineMs))
             return fail(error, QStringLiteral("python3 did not start"));
         QDeadlineTimer deadline(m_options.readyDeadlineMs);

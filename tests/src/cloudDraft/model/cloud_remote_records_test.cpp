@@ -428,6 +428,8 @@ protected:
     void SetUp() override
     {
         DraftStoreTest::SetUp();
+        // As start-up does: the cloud records' tables exist before any use.
+        ASSERT_TRUE(CloudDraftImplManager::instance()->initDatabase());
         session = makeCloudSession();
         signIn(session.get(), 78);
         CommonParams::instance()->setUserSession(session.get());
