@@ -180,12 +180,17 @@ endfunction()
 
 # Sources of test <target> that need include folders of their own (DIRS, put
 # ahead of the target's) compile as one object library beside it, so they
-# share unity batches with each other instead of compiling one by one.
+# share unity batches with each other instead of compiling one by one. Call
+# it once the target has its own folders and libraries.
 function(orv_add_test_objects target name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DIRS" ${ARGN})
   set(_lib ${target}_${name})
   add_library(${_lib} OBJECT ${ARG_SOURCES})
-  target_include_directories(${_lib} PRIVATE ${ARG_DIRS})
+  get_target_property(_own ${target} INCLUDE_DIRECTORIES)
+  if(NOT _own)
+    set(_own "")
+  endif()
+  target_include_directories(${_lib} PRIVATE ${ARG_DIRS} ${_own})
   get_target_property(_links ${target} LINK_LIBRARIES)
   list(REMOVE_ITEM _links orv_test_pch_usage)
   target_link_libraries(${_lib} PRIVATE ${_links})

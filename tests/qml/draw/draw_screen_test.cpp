@@ -3884,6 +3884,8 @@ TEST_F(AnimationScreenTest, TheLightTableOpacityShowsWhileDraggedAndIsKeptOnRele
 #include <QJsonDocument>
 #include <QJsonObject>
 
+namespace draw_screen_test {
+
 namespace {
 
 // The loopback server and store a publish talks to, with a signed-in user,
@@ -4065,3 +4067,5 @@ TEST_F(DrawScreenTest, PublishPanelSendsAStillDraftWithItsCoverAlone)
 } // namespace
 
 #undef OPEN_PUBLISH_PANEL
+
+} // namespace draw_screen_test

@@ -33,6 +33,8 @@
 #include <vector>
 #include <mutex>
 
+namespace brush_colour_panels_test {
+
 namespace {
 
 using AppBrushes = orv::app::BrushManager;
@@ -633,3 +635,5 @@ TEST_F(BrushColourPanelsTest, RecentColourAndHexFieldSetTheColour)
 }
 
 } // namespace
+
+} // namespace brush_colour_panels_test

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 namespace layer_panels_test {
+namespace navigator_panel_test {
+
 namespace {
 
 class NavigatorPanelTest : public PanelTest {
@@ -65,3 +67,5 @@ TEST_F(NavigatorPanelTest, SlidersZoomAndTurnTheCanvasView)
 
 } // namespace
 } // namespace layer_panels_test
+
+} // namespace navigator_panel_test

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 namespace layer_panels_test {
+namespace reference_panel_test {
+
 namespace {
 
 using ReferencePanelTest = PanelTest;
@@ -45,3 +47,5 @@ TEST_F(ReferencePanelTest, LoadsTheDraftsImagesAndSwitchesBetweenBoardAndCanvas)
 
 } // namespace
 } // namespace layer_panels_test
+
+} // namespace reference_panel_test
