@@ -5,7 +5,9 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointF>
+#include <QtAlgorithms>
 
+#include "OrvEvent.h"
 #include "OrvPaint.h"
 
 namespace orv::app {
@@ -63,8 +65,8 @@ bool OrvPaintCallbackProxy::isRetired(OrvPaintCallbackProxy* proxy)
 }
 
 // Each operation: the item's answer while attached; otherwise the fixed
-// default, and value arguments are dropped unused (the events of
-// releaseEvents stay undeleted: their allocator is gone).
+// default, and value arguments are dropped unused. Events handed back once
+// the item is gone are deleted here: nobody else would.
 
 void OrvPaintCallbackProxy::postEvent(const std::function<void()>& fn)
 {
@@ -129,8 +131,11 @@ bool OrvPaintCallbackProxy::openGifByNewAnim(double lengthSec)
 void OrvPaintCallbackProxy::releaseEvents(const QList<OrvEvent*>& events)
 {
     QMutexLocker lock(&m_mutex);
-    if (m_owner && m_target)
+    if (m_owner && m_target) {
         m_target->releaseEvents(events);
+        return;
+    }
+    qDeleteAll(events);
 }
 
 void OrvPaintCallbackProxy::setCursor(QCursor* cursor)

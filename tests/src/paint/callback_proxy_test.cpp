@@ -218,7 +218,8 @@ TEST(CallbackProxyTest, DetachedProxyDropsPostedFunctionsUnrun)
     EXPECT_TRUE(watch.expired());
 }
 
-TEST(CallbackProxyTest, ReleaseEventsDeletesOnlyWhileAttached)
+// Attached, the item deletes them; once it is gone, the proxy does.
+TEST(CallbackProxyTest, ReleasedEventsAreDeletedAttachedOrNot)
 {
     QObject owner;
     ChattyTarget target;
@@ -229,10 +230,8 @@ TEST(CallbackProxyTest, ReleaseEventsDeletesOnlyWhileAttached)
     EXPECT_EQ(deleted.load(), 2);
 
     proxy.detach();
-    auto* kept = new CountedEvent(&deleted);
-    proxy.releaseEvents({kept});
-    EXPECT_EQ(deleted.load(), 2);
-    delete kept;
+    proxy.releaseEvents({new CountedEvent(&deleted)});
+    EXPECT_EQ(deleted.load(), 3);
 }
 
 TEST(CallbackProxyTest, ARetiredProxyIsKeptDetachedAndAnswersDefaults)
