@@ -147,14 +147,14 @@ function(orv_add_test name)
   endforeach()
 endfunction()
 
-# The engine's own folders that <target> and what it links publish, in the
-# order a compiler sees them, for tests that reach past the public API into
+# The engine's own folders that the given targets and what they link publish,
+# in the order a compiler sees them, for tests that reach past the public API into
 # the engine. Read from the targets themselves, not through a generator
 # expression, which would mark Qt's targets as seen and drop their folders.
-function(orv_engine_include_dirs target out_var)
+function(orv_engine_include_dirs out_var)
   set(_seen "")
   set(_dirs "")
-  set(_queue ${target})
+  set(_queue ${ARGN})
   while(_queue)
     list(POP_FRONT _queue _t)
     if(NOT TARGET ${_t} OR _t IN_LIST _seen OR NOT _t MATCHES "^orv")
