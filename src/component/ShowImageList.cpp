@@ -63,8 +63,10 @@ void ShowImageList::sendImage(int width, int height, bool isShape)
         if (!self)
             return;
         store->replace(source(width, height, isShape));
-        if (self)
-            emit self->callQmlRefeshImg();
+        // Told on the list's own thread, where QML listens. The list waits
+        // for its jobs before it goes, and a queued call dies with it.
+        ShowImageList* list = self.data();
+        QMetaObject::invokeMethod(list, [list] { emit list->callQmlRefeshImg(); }, Qt::QueuedConnection);
     };
     lastJob = lastJob.then(QtFuture::Launch::Async, job);
 }

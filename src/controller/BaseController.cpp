@@ -7,6 +7,7 @@
 
 #include <QJsonObject>
 #include <QSysInfo>
+#include <QThread>
 #include <QUrl>
 
 namespace {
@@ -21,6 +22,14 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
 } // namespace
 
 BaseController::BaseController(QObject* parent) : QObject(parent) {}
+
+void BaseController::emitOnOwnThread(std::function<void()> fn)
+{
+    if (QThread::currentThread() == thread())
+        fn();
+    else
+        QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+}
 
 QString BaseController::apiUrl(const QString& path)
 {

@@ -140,7 +140,7 @@ void ProductController::cancelUpload() { m_cancelled = true; }
 void ProductController::setProgress(int value)
 {
     if (m_progress.exchange(value) != value)
-        emit progressValueChanged();
+        emitOnOwnThread([this] { emit progressValueChanged(); });
 }
 
 void ProductController::handleUpload(const QJsonObject& json, int kind, Batch batch)
@@ -185,7 +185,7 @@ void ProductController::runJob(const QJsonObject& config, int kind, const Batch&
     };
     auto fail = [&](const QString& message) {
         finish();
-        emit uploadError(message);
+        emitOnOwnThread([this, message] { emit uploadError(message); });
     };
     auto cancelled = [this, &fail] {
         if (!m_cancelled.load())
@@ -356,7 +356,7 @@ void ProductController::runJob(const QJsonObject& config, int kind, const Batch&
         return;
     finish();
     setProgress(100);
-    emit uploadSuccess(result, kind);
+    emitOnOwnThread([this, result, kind] { emit uploadSuccess(result, kind); });
 }
 
 // --- Video thumbnail ---

@@ -366,10 +366,12 @@ bool PublishController::waitForCloudUpload(const QString& draftId)
 
 void PublishController::runJob(const WorkArgs& args)
 {
-    emit publishStart();
+    // The job runs on a pool thread; its signals are sent from the controller's.
+    auto fail = [this](const QString& message) { emitOnOwnThread([this, message] { emit publishError(message); }); };
+    emitOnOwnThread([this] { emit publishStart(); });
     if (!waitForCloudUpload(args.draftId)) {
         if (!m_closing)
-            emit publishError(QStringLiteral("云端同步未完成，请稍后再试"));
+            fail(QStringLiteral("云端同步未完成，请稍后再试"));
         return;
     }
 
@@ -381,13 +383,13 @@ void PublishController::runJob(const WorkArgs& args)
         return; // compressImage has told the panel
     if (!QFileInfo(cover).isFile()) {
         qWarning() << "File does not exist:" << cover;
-        emit publishError(QStringLiteral("封面图导出失败"));
+        fail(QStringLiteral("封面图导出失败"));
         return;
     }
     const QImage picture(cover);
     if (picture.isNull()) {
         qWarning() << "Failed to load image:" << cover;
-        emit publishError(QStringLiteral("封面图读取失败"));
+        fail(QStringLiteral("封面图读取失败"));
         return;
     }
     const int w = picture.width();
@@ -396,7 +398,7 @@ void PublishController::runJob(const WorkArgs& args)
     OssManager oss;
     if (!oss.initOss(false, 1)) {
         qWarning() << "PublishController: initOss failed";
-        emit publishError(QStringLiteral("OSS凭证获取失败"));
+        fail(QStringLiteral("OSS凭证获取失败"));
         return;
     }
     // Progress is not shown while publishing.
@@ -405,7 +407,7 @@ void PublishController::runJob(const WorkArgs& args)
     qDebug() << "------------------path>" << cover;
     if (!oss.uploadFile2(cover, 23, 0, coverKey, noProgress)) {
         qWarning() << "Failed to upload image:" << coverKey;
-        emit publishError(QStringLiteral("封面图上传失败"));
+        fail(QStringLiteral("封面图上传失败"));
         return;
     }
 
@@ -450,14 +452,14 @@ void PublishController::runJob(const WorkArgs& args)
             return;
         if (!writeSharedData(files)) {
             qWarning() << "Failed to write the data package:" << m_sharedDataPath;
-            emit publishError(QStringLiteral("数据包生成失败"));
+            fail(QStringLiteral("数据包生成失败"));
             return;
         }
         image.insert(QStringLiteral("paintPkgSize"), QJsonValue(double(QFileInfo(m_sharedDataPath).size())));
         const QString key = oss.getTargetPath(m_sharedDataPath, 202);
         if (!oss.uploadFile2(m_sharedDataPath, 3, 0, key, noProgress)) {
             qWarning() << "Failed to upload file:" << key;
-            emit publishError(QStringLiteral("数据包上传失败"));
+            fail(QStringLiteral("数据包上传失败"));
             return;
         }
         image.insert(QStringLiteral("filePath"), key);
@@ -472,7 +474,7 @@ void PublishController::runJob(const WorkArgs& args)
         const QString key = oss.getTargetPath(m_videoPath, 204);
         if (!oss.uploadFile2(m_videoPath, 3, 0, key, noProgress)) {
             qWarning() << "Failed to upload video:" << key;
-            emit publishError(QStringLiteral("视频文件上传失败"));
+            fail(QStringLiteral("视频文件上传失败"));
             return;
         }
         bool hasSound = false;

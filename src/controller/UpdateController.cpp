@@ -265,9 +265,16 @@ void runHandOver(HandOver h)
     QElapsedTimer emission;
     if (const auto guard = h.guard.lock()) {
         QMutexLocker lock(&guard->mutex);
-        if (guard->controller) {
+        if (UpdateController* controller = guard->controller) {
             emission.start();
-            emit guard->controller->installerStartFinished(out.success, out.errorCode);
+            // Sent from the controller's own thread, where QML takes it; the
+            // queued call is dropped if the controller goes before it runs.
+            QMetaObject::invokeMethod(
+                controller,
+                [controller, success = out.success, code = out.errorCode] {
+                    emit controller->installerStartFinished(success, code);
+                },
+                Qt::QueuedConnection);
             emitted = true;
         }
     }

@@ -194,8 +194,10 @@ TEST_F(LoginWindowTest, TheServersRiskAnswerAsksForTheCheckAndTheCodeFollowsIt)
     EXPECT_EQ(check.window->title(), "Security check");
     check.screenshot("captcha");
     EXPECT_TRUE(waitText(ui, "loginMessage", "security check"));
-    // No code yet: the count-down has not started.
-    EXPECT_EQ(ui.text("getCodeButton"), "Get code");
+    // No code yet: once the request is over the button asks again, with no
+    // count-down. Its end is queued behind the answer that opened the check.
+    EXPECT_TRUE(ui.waitFor([&] { return ui.text("getCodeButton") == "Get code"; }, kWindowDeadlineMs))
+        << ui.text("getCodeButton").toStdString();
 
     // The server lets the number through once the check is passed.
     ASSERT_TRUE(s_server->script(QJsonObject{{"path", "/api/login/smsCode"},
