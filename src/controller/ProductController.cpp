@@ -139,8 +139,11 @@ void ProductController::cancelUpload() { m_cancelled = true; }
 
 void ProductController::setProgress(int value)
 {
-    if (m_progress.exchange(value) != value)
-        emitOnOwnThread([this] { emit progressValueChanged(); });
+    // Set where it is read, so each notification comes with its own value.
+    emitOnOwnThread([this, value] {
+        if (m_progress.exchange(value) != value)
+            emit progressValueChanged();
+    });
 }
 
 void ProductController::handleUpload(const QJsonObject& json, int kind, Batch batch)

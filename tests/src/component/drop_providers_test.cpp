@@ -84,8 +84,14 @@ TEST(ScreenImages, ListProviderReadsTheIdAsAnIndex)
     EXPECT_TRUE(provider->requestImage("0", nullptr, {}).isNull());
 
     QSignalSpy refresh(&holder, &ShowImageList::callQmlRefeshImg);
+    QThread* announcedOn = nullptr;
+    QObject::connect(
+        &holder, &ShowImageList::callQmlRefeshImg, &holder, [&] { announcedOn = QThread::currentThread(); },
+        Qt::DirectConnection);
     holder.sendImage(6, 7, true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return refresh.size() == 1; }, kProviderWaitMs));
+    // Announced on the list's own thread, where QML listens.
+    EXPECT_EQ(announcedOn, holder.thread());
     const struct {
         const char* id;
         bool found;

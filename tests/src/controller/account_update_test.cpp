@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 
 #include <memory>
@@ -109,18 +110,23 @@ protected:
     AcctOutcome handOver(UpdateController& controller, const QByteArray& mode)
     {
         qputenv("ACCT_STUB_MODE", mode);
-        // The worker emits on its own thread; the outcome is taken here.
+        // The outcome comes on the controller's own thread, where QML takes it.
         QObject context;
         std::optional<AcctOutcome> got;
+        QThread* from = nullptr;
         QObject::connect(&controller, &UpdateController::installerStartFinished, &context,
-                         [&got](bool success, const QString& code) { got = AcctOutcome{success, code}; },
-                         Qt::QueuedConnection);
+                         [&](bool success, const QString& code) {
+                             from = QThread::currentThread();
+                             got = AcctOutcome{success, code};
+                         },
+                         Qt::DirectConnection);
         controller.startInstaller(m_installer);
         AcctOutcome out;
         if (!QTest::qWaitFor([&] { return got.has_value(); }, kDeadlineMs)) {
             ADD_FAILURE() << "no outcome";
             return out;
         }
+        EXPECT_EQ(from, controller.thread());
         out = *got;
         return out;
     }

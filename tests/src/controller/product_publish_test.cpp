@@ -118,9 +118,10 @@ protected:
     OrvPaint* paintView() override { return view; }
 };
 
+// What one publication emits, in order, all on the controller's own thread.
 class PublishRecorder {
 public:
-    explicit PublishRecorder(PublishController* c)
+    explicit PublishRecorder(PublishController* c) : home(c->thread())
     {
         QObject::connect(c, &PublishController::publishStart, c, [this] { push(QStringLiteral("start")); },
                          Qt::DirectConnection);
@@ -149,14 +150,23 @@ public:
         return events;
     }
 
+    ~PublishRecorder()
+    {
+        EXPECT_TRUE(offThread.isEmpty()) << "sent from another thread: " << offThread.join(", ").toStdString();
+    }
+
 private:
     void push(const QString& e)
     {
         QMutexLocker lock(&mutex);
+        if (QThread::currentThread() != home)
+            offThread << e;
         events << e;
     }
+    QThread* home;
     QMutex mutex;
     QStringList events;
+    QStringList offThread;
 };
 
 struct PublishArgs {

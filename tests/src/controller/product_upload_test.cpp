@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
@@ -65,10 +66,11 @@ private:
     }
 };
 
-// What one upload emits, in order, from whatever thread emits it.
+// What one upload emits, in order. Every signal must come on the
+// controller's own thread, where QML takes it.
 class UploadRecorder {
 public:
-    explicit UploadRecorder(ProductController* c) : controller(c)
+    explicit UploadRecorder(ProductController* c) : controller(c), home(c->thread())
     {
         QObject::connect(c, &ProductController::uploadStart, c, [this] { push(QStringLiteral("start")); },
                          Qt::DirectConnection);
@@ -79,6 +81,7 @@ public:
             c, &ProductController::uploadSuccess, c,
             [this](const QJsonArray& d, int type) {
                 QMutexLocker lock(&mutex);
+                noteThread(QStringLiteral("success"));
                 data = d;
                 events << QStringLiteral("success:%1").arg(type);
             },
@@ -87,6 +90,7 @@ public:
             c, &ProductController::progressValueChanged, c,
             [this] {
                 QMutexLocker lock(&mutex);
+                noteThread(QStringLiteral("progress"));
                 const int v = controller->progressValue();
                 if (progress.isEmpty() || progress.last() != v)
                     progress << v;
@@ -122,16 +126,29 @@ public:
         return data;
     }
 
+    ~UploadRecorder()
+    {
+        EXPECT_TRUE(offThread.isEmpty()) << "sent from another thread: " << offThread.join(", ").toStdString();
+    }
+
     ProductController* controller;
+    QThread* home;
     QMutex mutex;
     QStringList events;
     QList<int> progress;
     QJsonArray data;
+    QStringList offThread;
 
 private:
+    void noteThread(const QString& e)
+    {
+        if (QThread::currentThread() != home)
+            offThread << e;
+    }
     void push(const QString& e)
     {
         QMutexLocker lock(&mutex);
+        noteThread(e);
         events << e;
     }
 };
