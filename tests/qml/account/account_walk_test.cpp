@@ -98,9 +98,9 @@ TEST_F(EndToEndTest, AccountSignsInByCodeAfterTheCheckThenByPasswordAndSaysWhatW
 
     // Sign out from the account's menu: its third item, below a separator.
     const QImage signedIn = grabIn(*home, area);
-    ASSERT_TRUE(fromAccountMenu(*home, 2, QStringLiteral("account-07-menu")));
-    ASSERT_TRUE(waitFor(QStringLiteral("account-08-signed-out"),
-                        [&] { return differingPixels(grabIn(*home, area), signedOut, 24) < 40; }));
+    const auto looksSignedOut = [&] { return differingPixels(grabIn(*home, area), signedOut, 24) < 40; };
+    ASSERT_TRUE(fromAccountMenu(*home, 2, QStringLiteral("account-07-menu"), looksSignedOut));
+    ASSERT_TRUE(waitFor(QStringLiteral("account-08-signed-out"), looksSignedOut));
     EXPECT_GT(differingPixels(signedIn, signedOut, 24), 100);
     shot(QStringLiteral("account-08-signed-out"), *home);
 
@@ -149,8 +149,7 @@ TEST_F(EndToEndTest, AccountSignsInByCodeAfterTheCheckThenByPasswordAndSaysWhatW
     // saved with Enter.
     const auto openFromMenu = [&](const QString& step, int row, const QString& title) {
         std::optional<ProgramWindow> opened;
-        EXPECT_TRUE(fromAccountMenu(*home, row, step));
-        EXPECT_TRUE(waitFor(step, [&] { return (opened = namedWindow(title)).has_value(); }));
+        EXPECT_TRUE(fromAccountMenu(*home, row, step, [&] { return (opened = namedWindow(title)).has_value(); }));
         return opened;
     };
     std::optional<ProgramWindow> profile = openFromMenu(QStringLiteral("account-12-profile"), 0, QStringLiteral("Profile"));

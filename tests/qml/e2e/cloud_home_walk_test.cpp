@@ -342,7 +342,9 @@ TEST_F(EndToEndCloudHome, SignedInByCodeOpensACloudDraftSyncsItBackSignsOutAndUp
 
     // Signed out from the account's menu: the sign-in button is back, the
     // draft stays on this computer without its cloud badge.
-    ASSERT_TRUE(fromAccountMenu(*homeWin, 2, QStringLiteral("c19-account-menu")));
+    ASSERT_TRUE(fromAccountMenu(*homeWin, 2, QStringLiteral("c19-account-menu"), [&] {
+        return differingPixels(grabIn(*homeWin, accountArea), signedOut, 24) < 40;
+    }));
     // Without the cloud bar the covers sit higher.
     ASSERT_TRUE(waitFor(QStringLiteral("c20-signed-out"), [&] {
         return differingPixels(grabIn(*homeWin, accountArea), signedOut, 24) < 40 &&

@@ -539,16 +539,22 @@ protected:
 
     // Opens the account's menu and takes its entry in the row (0 profile,
     // 1 phone binding, 2 sign out).
-    bool fromAccountMenu(const ProgramWindow& home, int row, const QString& step)
+    // Picks the account menu's row until its effect shows. The menu is told
+    // open by a change under the button, which a late repaint of the home (the
+    // storage bar coming in, say) can fake; the row's click then finds no
+    // menu, and a person would open the menu again.
+    bool fromAccountMenu(const ProgramWindow& home, int row, const QString& step, const std::function<bool()>& effect)
     {
         const QRect menu = account::menuArea(home.rect);
-        const QImage closed = grabIn(home, menu);
-        if (!actUntil(step, [&] { click(home, account::button(home.rect)); },
-                      [&] { return differingPixels(grabIn(home, menu), closed, 24) > 200; }))
-            return false;
-        shot(step, home);
-        click(home, account::menuEntry(home.rect, row));
-        return true;
+        const auto pick = [&] {
+            const QImage closed = grabIn(home, menu);
+            if (!actUntil(step, [&] { click(home, account::button(home.rect)); },
+                          [&] { return differingPixels(grabIn(home, menu), closed, 24) > 200; }))
+                return;
+            shot(step, home);
+            click(home, account::menuEntry(home.rect, row));
+        };
+        return actUntil(step, pick, effect);
     }
 
     // The logs and outputs of the run below `folder` that hold any of the texts.
