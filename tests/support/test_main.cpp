@@ -105,11 +105,17 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new DropShardVariables);
 
-    // Everything a test writes lands below one temporary folder.
-    QTemporaryDir home(QDir::tempPath() + "/orvtest-XXXXXX");
+    // Everything a test writes lands below one temporary folder. A test
+    // binary that a test starts as its child (to crash it, or kill it) makes
+    // its folder inside its parent's, which the parent removes even when the
+    // child never gets to.
+    const QString parentWork = qEnvironmentVariable("ORV_TEST_PARENT_WORK_DIR");
+    const QString under = !parentWork.isEmpty() && QFileInfo(parentWork).isDir() ? parentWork : QDir::tempPath();
+    QTemporaryDir home(under + "/orvtest-XXXXXX");
     if (!home.isValid())
         return 2;
     g_workDir = home.path();
+    qputenv("ORV_TEST_PARENT_WORK_DIR", g_workDir.toLocal8Bit());
     pinEnvironment(g_workDir);
 
 #ifdef ORV_TEST_GUI
