@@ -538,8 +538,7 @@ protected:
     }
 
     // Opens the account's menu and takes its entry in the row (0 profile,
-    // 1 phone binding, 2 sign out).
-    // Picks the account menu's row until its effect shows. The menu is told
+    // 1 phone binding, 2 sign out) until its effect shows. The menu is told
     // open by a change under the button, which a late repaint of the home (the
     // storage bar coming in, say) can fake; the row's click then finds no
     // menu, and a person would open the menu again.
