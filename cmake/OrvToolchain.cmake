@@ -47,8 +47,10 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 # Unity builds: each target compiles its sources in batches, so the Qt and
 # engine headers are parsed once a batch instead of once a file. A source
 # that cannot share a batch sets SKIP_UNITY_BUILD_INCLUSION and says why.
+# Batches of 32 generate the templates and inline functions their files
+# share once for twice as many files; a batch then needs about 2 GB.
 option(ORV_UNITY_BUILD "Compile each target's sources in batches" ON)
-set(ORV_UNITY_BATCH_SIZE 16 CACHE STRING "Sources in one unity batch")
+set(ORV_UNITY_BATCH_SIZE 32 CACHE STRING "Sources in one unity batch")
 set(CMAKE_UNITY_BUILD ${ORV_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ORV_UNITY_BATCH_SIZE})
 if(ORV_UNITY_BUILD)
