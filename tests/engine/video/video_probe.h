@@ -4,6 +4,7 @@
 // streams as ffprobe sees them, single frames extracted as pictures, and
 // the PSNR of a frame against the picture it came from.
 #include <QByteArray>
+#include <QDebug>
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
@@ -12,7 +13,7 @@
 #include <QList>
 #include <QMap>
 #include <QProcess>
-#include <QRegularExpression>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -113,8 +114,10 @@ inline QMap<int, QImage> extractFrames(const QString& videoPath, QList<int> indi
          QStringLiteral("-vsync"), QStringLiteral("0"), QStringLiteral("-frames:v"),
          QString::number(indices.size()), QStringLiteral("-pix_fmt"), QStringLiteral("rgba"),
          QDir(scratchDir).filePath(QStringLiteral("extracted-%d.png"))});
-    if (!run.ok)
+    if (!run.ok) {
+        qWarning().noquote() << "ffmpeg could not decode" << videoPath << run.err.right(2000);
         return frames;
+    }
     for (int i = 0; i < indices.size(); ++i) {
         const QImage image(QDir(scratchDir).filePath(QStringLiteral("extracted-%1.png").arg(i + 1)));
         if (!image.isNull())
@@ -135,58 +138,38 @@ struct FrameAndPicture {
     QImage reference;
 };
 
-// PSNR in dB (over all components) of each frame against its reference
-// picture stretched bilinearly to the video's size, all in one ffmpeg run;
-// infinity when equal, NaN when ffmpeg gives no answer.
+// PSNR in dB (over the red, green and blue components) of each frame against
+// its reference picture stretched smoothly to the video's size; the frames
+// are decoded in one ffmpeg run. Infinity when equal, NaN when the frame is
+// missing.
 inline QList<double> framePsnrs(const QString& videoPath, const QList<FrameAndPicture>& pairs,
                                 const QString& scratchDir, int videoWidth, int videoHeight)
 {
     const double none = std::numeric_limits<double>::quiet_NaN();
     QList<double> result(pairs.size(), none);
-    if (pairs.isEmpty())
-        return result;
-    QStringList args{QStringLiteral("-v"), QStringLiteral("info"), QStringLiteral("-i"), videoPath};
-    // Each pair is a branch of its own: the video's frame, the stretched
-    // picture and their PSNR, each written to its own statistics file.
-    QString graph = QStringLiteral("[0:v]split=%1").arg(pairs.size());
-    for (int i = 0; i < pairs.size(); ++i)
-        graph += QStringLiteral("[v%1]").arg(i);
-    QStringList stats;
-    QStringList outputs;
+    QList<int> indices;
+    for (const FrameAndPicture& pair : pairs)
+        indices << pair.index;
+    const QMap<int, QImage> frames = extractFrames(videoPath, indices, scratchDir);
     for (int i = 0; i < pairs.size(); ++i) {
-        const QString png = QDir(scratchDir).filePath(QStringLiteral("reference-%1.png").arg(i));
-        if (!pairs.at(i).reference.convertToFormat(QImage::Format_RGB888).save(png, "PNG"))
-            return result;
-        args << QStringLiteral("-i") << png;
-        stats << QDir(scratchDir).filePath(QStringLiteral("psnr-%1.log").arg(i));
-        QFile::remove(stats.last());
-        graph += QStringLiteral(";[v%1]select=eq(n\\,%2),format=rgb24[a%1];"
-                                "[%3:v]scale=%4:%5:flags=bilinear,format=rgb24[b%1];"
-                                "[a%1][b%1]psnr=stats_file=%6[o%1]")
-                     .arg(i)
-                     .arg(pairs.at(i).index)
-                     .arg(i + 1)
-                     .arg(videoWidth)
-                     .arg(videoHeight)
-                     .arg(stats.last());
-        outputs << QStringLiteral("-map") << QStringLiteral("[o%1]").arg(i) << QStringLiteral("-vsync")
-                << QStringLiteral("0") << QStringLiteral("-f") << QStringLiteral("null") << QStringLiteral("-");
-    }
-    args << QStringLiteral("-filter_complex") << graph << outputs;
-    const ToolRun run = runTool(QStringLiteral("ffmpeg"), args);
-    if (!run.ok)
-        return result;
-    // One line a compared frame: "n:1 mse_avg:... psnr_avg:<dB or inf> ...".
-    const QRegularExpression average(QStringLiteral("psnr_avg:(inf|[0-9.]+)"));
-    for (int i = 0; i < pairs.size(); ++i) {
-        QFile file(stats.at(i));
-        if (!file.open(QIODevice::ReadOnly))
+        const QImage frame = frames.value(pairs.at(i).index).convertToFormat(QImage::Format_RGB888);
+        if (frame.isNull() || frame.size() != QSize(videoWidth, videoHeight))
             continue;
-        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        const QRegularExpressionMatch m = lines.size() == 1 ? average.match(lines.first()) : QRegularExpressionMatch();
-        if (m.hasMatch())
-            result[i] = m.captured(1) == QLatin1String("inf") ? std::numeric_limits<double>::infinity()
-                                                               : m.captured(1).toDouble();
+        const QImage reference = pairs.at(i)
+                                     .reference.scaled(videoWidth, videoHeight, Qt::IgnoreAspectRatio,
+                                                       Qt::SmoothTransformation)
+                                     .convertToFormat(QImage::Format_RGB888);
+        double squares = 0;
+        for (int y = 0; y < videoHeight; ++y) {
+            const uchar* a = frame.constScanLine(y);
+            const uchar* b = reference.constScanLine(y);
+            for (int x = 0; x < videoWidth * 3; ++x) {
+                const double d = double(a[x]) - double(b[x]);
+                squares += d * d;
+            }
+        }
+        const double mse = squares / (double(videoWidth) * videoHeight * 3);
+        result[i] = mse == 0 ? std::numeric_limits<double>::infinity() : 10 * std::log10(255.0 * 255.0 / mse);
     }
     return result;
 }
