@@ -53,10 +53,15 @@ option(ORV_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(ORV_UNITY_BATCH_SIZE 32 CACHE STRING "Sources in one unity batch")
 set(CMAKE_UNITY_BUILD ${ORV_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ORV_UNITY_BATCH_SIZE})
-if(ORV_UNITY_BUILD)
+if(ORV_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # GCC takes the batched .cpp files for headers and warns about their
   # file-local types used in tests' fixture classes.
   add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # The canvas view answers its interface's calls with overloads of its own
+  # that hide the others by design; GCC's -Wall does not warn of it either.
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-overloaded-virtual>)
 endif()
 
 # The test build is a Debug build: line tables and function names are enough

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-class BrushPackageEntity;
+struct BrushPackageEntity;
 class BrushWraper;
 class DraftEntity;
 class DraftFolderEntity;

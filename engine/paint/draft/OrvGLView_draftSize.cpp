@@ -240,7 +240,7 @@ void OrvGLView::setCanvasBackground(int canvasKey, bool lightTable, float lightT
     if (paper != d->bgPaper.get())
         d->setBgPaper(paper);
     if (!draftSettings)
-        draftSettings.emplace();
+        draftSettings = DraftSettings();
     draftSettings->touguangtaiOn = lightTable;
     draftSettings->touguangtaiOpacity = lightTableOpacity;
     draftSettings->bgIsHide = hidden;

@@ -84,8 +84,8 @@ public:
     StateFlags changedStates() const override;
     void render(const RenderState* state) override;
     QRectF rect() const override;
-    void setQuickItem(QQuickItem* item);
-    void resizeGL(int width, int height);
+    void setQuickItem(QQuickItem* item) override;
+    void resizeGL(int width, int height) override;
 
     // The tool the view leaves before a switch and the one it returns to.
     virtual void resetToolId(int toolId) = 0;
@@ -126,7 +126,7 @@ public:
     bool isReadyAndInited() const;
     bool isCurrentAndNotClosing() const;
     bool isContextUsable() const;
-    QStringList testGLThread(std::function<void()> ioProbe, std::function<void()> glProbe);
+    QStringList testGLThread(std::function<void()> ioProbe, std::function<void()> glProbe) override;
     // The close path of the view: no job, posted or delayed function of this
     // view runs any more, and the jobs still waiting are destroyed unrun.
     void markClosing();
@@ -233,7 +233,7 @@ public:
     // --- Input events, gestures and paint time (OrvGLView_Event*.cpp) ---
     // Host entry of every input record; takes ownership until the record goes
     // back through the host's releaseEvents. Any thread.
-    void handleAllocatedEvent(class OrvEvent* event);
+    void handleAllocatedEvent(class OrvEvent* event) override;
     // The events of one input job; render thread only.
     void handleEventInGLThread(QList<OrvEvent*>& events);
     // The current tool's handling of one single-pointer event of a list.

@@ -368,7 +368,7 @@ TEST_F(FramesTest, NothingIsReportedDuringReplayPlayback)
 TEST_F(FramesTest, HiddenBackgroundIsStoredIntoTheSelectedFrame)
 {
     onRender([&] {
-        view->draftSettings.emplace();
+        view->draftSettings = OrvGLView::DraftSettings();
         view->draftSettings->bgIsHide = true;
         view->refreshFrameBackground();
         // Already stored: no second report.

@@ -104,7 +104,7 @@ TEST_F(AttributeViewTest, UnchangedValuesRecordNothing)
 TEST_F(AttributeViewTest, BackgroundPickIsOneStepFromTheColourBeforeIt)
 {
     onRender([&] {
-        view->draftSettings.emplace();
+        view->draftSettings = OrvGLView::DraftSettings();
         view->draftSettings->bgColor = 0xffffffffu;
     });
     const size_t start = undoCount();
@@ -137,7 +137,7 @@ TEST_F(AttributeViewTest, BackgroundPickIsOneStepFromTheColourBeforeIt)
 
 TEST_F(AttributeViewTest, HidingTheBackgroundTwiceRecordsOnceAndUndoShowsIt)
 {
-    onRender([&] { view->draftSettings.emplace(); });
+    onRender([&] { view->draftSettings = OrvGLView::DraftSettings(); });
     const size_t start = undoCount();
     onRender([&] {
         view->changeBgVisible(0, 7, 0, true, true, false, true);
@@ -406,7 +406,7 @@ TEST_F(AttributeViewTest, StatisticsFollowTheLayersAndKeepTheirMaximums)
 
     // Drafts from version 26 count the view's own full-canvas surfaces.
     onRender([&] {
-        view->draftSettings.emplace();
+        view->draftSettings = OrvGLView::DraftSettings();
         view->draftSettings->createVer = 26;
         view->updateLayerStatistics();
     });

@@ -542,7 +542,9 @@ TEST_F(ReplayRepairTest, ACutReplaySavedAsTheDraftKeepsOnlyTheHistoryBeforeTheCu
                 showFrame(1);
             return std::make_pair(picture(), timelineFrames());
         };
-        const auto [beforeCut, framesBeforeCut] = look();
+        const auto before = look();
+        const auto& beforeCut = before.first;
+        const auto& framesBeforeCut = before.second;
         ASSERT_EQ(framesBeforeCut.size(), row.animation ? 2u : 0u);
         PaintEngine::getInstance()->foreColor = 0xFFE03020u;
         brush.set_width(14);

@@ -43,7 +43,7 @@ protected:
             view->addRenderAssist(0, QStringLiteral("main"), 0);
             view->context->viewTransform->init(float(kW), float(kH), float(view->glWidth), float(view->glHeight), 0,
                                                0);
-            view->draftSettings.emplace();
+            view->draftSettings = OrvGLView::DraftSettings();
             view->draftLoaded = true;
         }));
     }
