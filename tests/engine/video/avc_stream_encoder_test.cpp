@@ -3,6 +3,7 @@
 #include "AvcStreamEncoder.h"
 #include "EnginePaths.h"
 #include "test_env.h"
+#include "video_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@
 #include <memory>
 
 namespace {
+
+using orv::test::video::picturePsnr;
 
 constexpr int kAvcToolWaitMs = 120000;
 
@@ -54,26 +57,6 @@ QImage avcDecodedFrame(const QString& video, int index, const QString& folder)
     if (!ffmpeg.waitForFinished(kAvcToolWaitMs) || ffmpeg.exitCode() != 0)
         return {};
     return QImage(png).convertToFormat(QImage::Format_RGB888);
-}
-
-// Peak signal-to-noise ratio of two equally sized pictures over R, G and B.
-double avcPsnr(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size() || a.isNull())
-        return 0.0;
-    const QImage x = a.convertToFormat(QImage::Format_RGB888);
-    const QImage y = b.convertToFormat(QImage::Format_RGB888);
-    double sum = 0.0;
-    for (int row = 0; row < x.height(); ++row) {
-        const uchar* p = x.constScanLine(row);
-        const uchar* q = y.constScanLine(row);
-        for (int i = 0; i < x.width() * 3; ++i) {
-            const double d = double(p[i]) - double(q[i]);
-            sum += d * d;
-        }
-    }
-    const double mse = sum / (double(x.width()) * x.height() * 3);
-    return mse == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
 // Picture k of a moving scene: a soft blob crossing a coloured gradient.
@@ -194,11 +177,11 @@ TEST_F(AvcStreamEncoderTest, FramesMatchTheirPictures)
     for (int k : {0, kFrames / 2, kFrames - 1}) {
         const QImage decoded = avcDecodedFrame(path, k, out);
         ASSERT_FALSE(decoded.isNull()) << "frame " << k << " not decoded";
-        const double psnr = avcPsnr(decoded, avcScene(kW, kH, k));
+        const double psnr = picturePsnr(decoded, avcScene(kW, kH, k));
         EXPECT_GE(psnr, 35.0) << "frame " << k;
         // Each frame is its own picture, not a neighbour's.
         if (k > 0) {
-            EXPECT_GT(psnr, avcPsnr(decoded, avcScene(kW, kH, k - 1)) + 1.0) << "frame " << k;
+            EXPECT_GT(psnr, picturePsnr(decoded, avcScene(kW, kH, k - 1)) + 1.0) << "frame " << k;
         }
     }
 }

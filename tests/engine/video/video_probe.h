@@ -132,6 +132,27 @@ inline QImage extractFrame(const QString& videoPath, int index, const QString& s
     return extractFrames(videoPath, {index}, scratchDir).value(index);
 }
 
+// PSNR in dB of two equally sized pictures over R, G and B; infinity when
+// they are equal, NaN when their sizes differ.
+inline double picturePsnr(const QImage& a, const QImage& b)
+{
+    if (a.isNull() || a.size() != b.size())
+        return std::numeric_limits<double>::quiet_NaN();
+    const QImage x = a.convertToFormat(QImage::Format_RGB888);
+    const QImage y = b.convertToFormat(QImage::Format_RGB888);
+    double squares = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const uchar* p = x.constScanLine(row);
+        const uchar* q = y.constScanLine(row);
+        for (int i = 0; i < x.width() * 3; ++i) {
+            const double d = double(p[i]) - double(q[i]);
+            squares += d * d;
+        }
+    }
+    const double mse = squares / (double(x.width()) * x.height() * 3);
+    return mse == 0 ? std::numeric_limits<double>::infinity() : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
 // A frame of a video and the picture it is compared with.
 struct FrameAndPicture {
     int index;
@@ -152,24 +173,11 @@ inline QList<double> framePsnrs(const QString& videoPath, const QList<FrameAndPi
         indices << pair.index;
     const QMap<int, QImage> frames = extractFrames(videoPath, indices, scratchDir);
     for (int i = 0; i < pairs.size(); ++i) {
-        const QImage frame = frames.value(pairs.at(i).index).convertToFormat(QImage::Format_RGB888);
-        if (frame.isNull() || frame.size() != QSize(videoWidth, videoHeight))
+        const QImage frame = frames.value(pairs.at(i).index);
+        if (frame.size() != QSize(videoWidth, videoHeight))
             continue;
-        const QImage reference = pairs.at(i)
-                                     .reference.scaled(videoWidth, videoHeight, Qt::IgnoreAspectRatio,
-                                                       Qt::SmoothTransformation)
-                                     .convertToFormat(QImage::Format_RGB888);
-        double squares = 0;
-        for (int y = 0; y < videoHeight; ++y) {
-            const uchar* a = frame.constScanLine(y);
-            const uchar* b = reference.constScanLine(y);
-            for (int x = 0; x < videoWidth * 3; ++x) {
-                const double d = double(a[x]) - double(b[x]);
-                squares += d * d;
-            }
-        }
-        const double mse = squares / (double(videoWidth) * videoHeight * 3);
-        result[i] = mse == 0 ? std::numeric_limits<double>::infinity() : 10 * std::log10(255.0 * 255.0 / mse);
+        result[i] = picturePsnr(frame, pairs.at(i).reference.scaled(videoWidth, videoHeight, Qt::IgnoreAspectRatio,
+                                                                     Qt::SmoothTransformation));
     }
     return result;
 }
