@@ -3740,21 +3740,24 @@ TEST_F(AnimationScreenTest, PlaybackOnTheStripMarksThePlayingFrameAndStopsCleanl
         }, kWaitMs));
 
         QSet<int> marked;
+        QSet<int> markShown; // looked at as each frame plays: a single pass may be over by the next look
         QSet<int> headAt;
         QObject watching; // the connections end with the case
         QObject::connect(manager, &orv::app::AnimationManager::playChanged, &watching, [&] {
-            marked.insert(panel->property("playingIndex").toInt());
+            const int playing = panel->property("playingIndex").toInt();
+            marked.insert(playing);
             headAt.insert(int(head->x()));
+            QQuickItem* mark = find(QStringLiteral("frameStripPlayMark_%1").arg(playing).toLatin1().constData());
+            if (mark && mark->isVisible())
+                markShown.insert(playing);
         });
         ASSERT_TRUE(clickWhenEnabled("frameStripPlay"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return manager->running() && stripView()->isPlayingGif(); }, kWaitMs));
         EXPECT_TRUE(find("frameStripPlay")->property("checked").toBool());
         ASSERT_TRUE(QTest::qWaitFor([&] { return marked.contains(1) && marked.contains(2) && headAt.size() >= 3; },
                                     kWaitMs));
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            QQuickItem* mark = find("frameStripPlayMark_1");
-            return mark && mark->isVisible();
-        }, kWaitMs)) << "the playing frame carries its mark";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return markShown.contains(1); }, kWaitMs))
+            << "the playing frame carries its mark";
         if (c.endsByItself) {
             saveDrawShot(m_draw, QStringLiteral("frame-strip-playing.png"));
         } else {

@@ -324,9 +324,13 @@ TEST_F(EndToEndTimeLapse, ATimeLapseIsPlayedPausedSkippedToTheEndAndExportedAsAn
     click(*m_lapse, speedBox);
     ASSERT_TRUE(waitFor(QStringLiteral("t13-speed"),
                         [&] { return differingPixels(grab(m_lapse->rect), noPopup, 8) > 500; }));
+    // Keys reach the list once it has opened; then the pointer leaves the
+    // box, whose hover would raise its tooltip over the window compared.
+    ASSERT_TRUE(waitStill(*m_lapse, QStringLiteral("t13-speed-open")));
     shot(QStringLiteral("t13-speed"), *m_lapse);
     keys(*m_lapse, {QStringLiteral("Down"), QStringLiteral("Return")});
-    ASSERT_TRUE(waitFor(QStringLiteral("t13-speed"),
+    moveTo(*m_lapse, {m_lapse->rect.width() / 2, 54});
+    ASSERT_TRUE(waitFor(QStringLiteral("t13-speed-chosen"),
                         [&] { return differingPixels(grab(m_lapse->rect), noPopup, 8) < 500; }));
     EXPECT_EQ(differingPixels(lapseCanvas(), paused, 0), 0) << "the canvas moved on while paused";
 
