@@ -326,6 +326,9 @@ protected:
 
 TEST_F(AnimTrackSlotsTest, AViewWithoutADraftAnswersEmptyQueuesNothingAndDropsItsCallbacksUncalled)
 {
+    // What the view queued as it started has run first, so a job counted
+    // below was queued by a command.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return glView->jobCount() == 0; }, kWaitMs));
     auto token = std::make_shared<int>(0);
     int called = 0;
     paint->animGetTrackList([token, &called](const QList<QString>&, bool) { ++called; });
