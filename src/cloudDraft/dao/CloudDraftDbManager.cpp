@@ -14,7 +14,12 @@
 #include <QThread>
 #include <QThreadStorage>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 
 namespace orv::app {
 
@@ -141,7 +146,80 @@ bool cdbmRun(QSqlDatabase& db, const QString& sql)
     return ok;
 }
 
+// The queue of this process's writers; the one in front has the turn.
+struct CdbmWriteTurns {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<quint64> queue;
+    quint64 next = 0;
+};
+
+CdbmWriteTurns& cdbmWriteTurns()
+{
+    static CdbmWriteTurns turns;
+    return turns;
+}
+
+// How many turns the thread holds: a turn asked for while one is held is
+// that one. tTransactionTurn is the turn of an open write transaction.
+thread_local int tTurnDepth = 0;
+thread_local bool tTransactionTurn = false;
+
+bool cdbmTakeTurn()
+{
+    if (tTurnDepth > 0) {
+        ++tTurnDepth;
+        return true;
+    }
+    CdbmWriteTurns& turns = cdbmWriteTurns();
+    std::unique_lock lock(turns.mutex);
+    const quint64 mine = turns.next++;
+    turns.queue.push_back(mine);
+    const bool came = turns.changed.wait_for(lock, std::chrono::milliseconds(CloudDraftDbManager::kBusyTimeoutMs),
+                                             [&] { return turns.queue.front() == mine; });
+    if (!came) {
+        // Not in front, so leaving changes no one's turn.
+        turns.queue.erase(std::find(turns.queue.begin(), turns.queue.end(), mine));
+        qWarning().noquote() << "[CloudDraftDb] no turn to write within" << CloudDraftDbManager::kBusyTimeoutMs
+                             << "ms: other writers of this program kept the database";
+        return false;
+    }
+    tTurnDepth = 1;
+    return true;
+}
+
+void cdbmGiveTurn()
+{
+    if (tTurnDepth <= 0 || --tTurnDepth > 0)
+        return;
+    CdbmWriteTurns& turns = cdbmWriteTurns();
+    {
+        std::lock_guard lock(turns.mutex);
+        turns.queue.pop_front();
+    }
+    turns.changed.notify_all();
+}
+
+void cdbmEndTransactionTurn()
+{
+    if (!tTransactionTurn)
+        return;
+    tTransactionTurn = false;
+    cdbmGiveTurn();
+}
+
 } // namespace
+
+CloudDraftDbManager::WriteTurn::WriteTurn()
+    : m_held(cdbmTakeTurn())
+{
+}
+
+CloudDraftDbManager::WriteTurn::~WriteTurn()
+{
+    if (m_held)
+        cdbmGiveTurn();
+}
 
 CloudDraftDbManager::CloudDraftDbManager(QObject* parent)
     : QObject(parent)
@@ -311,18 +389,36 @@ QSqlQuery CloudDraftDbManager::createQuery()
 
 bool CloudDraftDbManager::beginWrite(QSqlDatabase& db)
 {
-    return cdbmRun(db, QStringLiteral("BEGIN IMMEDIATE"));
+    // A transaction already open keeps its turn; SQLite refuses the nested
+    // BEGIN.
+    if (tTransactionTurn)
+        return cdbmRun(db, QStringLiteral("BEGIN IMMEDIATE"));
+    if (!cdbmTakeTurn())
+        return false;
+    if (!cdbmRun(db, QStringLiteral("BEGIN IMMEDIATE"))) {
+        cdbmGiveTurn();
+        return false;
+    }
+    tTransactionTurn = true;
+    return true;
 }
 
 bool CloudDraftDbManager::commit(QSqlDatabase& db)
 {
-    return cdbmRun(db, QStringLiteral("COMMIT"));
+    const bool ok = cdbmRun(db, QStringLiteral("COMMIT"));
+    if (!ok) {
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("ROLLBACK"));
+    }
+    cdbmEndTransactionTurn();
+    return ok;
 }
 
 void CloudDraftDbManager::rollback(QSqlDatabase& db)
 {
     QSqlQuery query(db);
     query.exec(QStringLiteral("ROLLBACK"));
+    cdbmEndTransactionTurn();
 }
 
 } // namespace orv::app

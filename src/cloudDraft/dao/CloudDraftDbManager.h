@@ -47,10 +47,31 @@ public:
     QString openedPath() const;
 
     // Write transactions take the write lock at their start, under the busy
-    // time-out, so that they never fail half-way for a lock.
+    // time-out, so that they never fail half-way for a lock. The writers of
+    // this process queue for their turn first (see WriteTurn), which ends
+    // when the transaction does: a commit that fails rolls back.
     static bool beginWrite(QSqlDatabase& db);
     static bool commit(QSqlDatabase& db);
     static void rollback(QSqlDatabase& db);
+
+    // The writers of this process take turns, first come first served,
+    // before they ask SQLite for the write lock. SQLite's busy handler
+    // polls, and a writer that polls can miss every moment the lock is free
+    // while others write back to back, until its time-out runs out. A
+    // single statement written outside a transaction holds one of these
+    // while it runs; a thread that has a turn already keeps that one.
+    class WriteTurn {
+    public:
+        WriteTurn();
+        ~WriteTurn();
+        WriteTurn(const WriteTurn&) = delete;
+        WriteTurn& operator=(const WriteTurn&) = delete;
+        // False when the turn did not come within the busy time-out.
+        explicit operator bool() const { return m_held; }
+
+    private:
+        bool m_held = false;
+    };
 
 private:
     explicit CloudDraftDbManager(QObject* parent = nullptr);

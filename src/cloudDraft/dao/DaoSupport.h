@@ -44,6 +44,10 @@ inline bool deleteWhereIn(const QString& table, const QString& column, const QVa
         return false;
     constexpr qsizetype kSlice = 500;
     const bool single = values.size() <= kSlice;
+    // One turn for all slices; a single slice writes outside a transaction.
+    const CloudDraftDbManager::WriteTurn turn;
+    if (!turn)
+        return false;
     if (!single && !CloudDraftDbManager::beginWrite(db))
         return false;
     QSqlQuery query(db);

@@ -81,7 +81,8 @@ qint64 DraftCloudFileTaskDao::insertDraftFileTask(const CloudDraftFileTask* task
     if (!query.prepare(dcftInsertSql()))
         return -1;
     dcftBind(query, task);
-    const qint64 id = query.exec() ? query.lastInsertId().toLongLong() : -1;
+    const CloudDraftDbManager::WriteTurn turn;
+    const qint64 id = turn && query.exec() ? query.lastInsertId().toLongLong() : -1;
     query.finish();
     return id;
 }
@@ -193,7 +194,8 @@ bool DraftCloudFileTaskDao::deleteDraftFileTasksByDraftId(const QString& draftId
     QSqlQuery query = CloudDraftDbManager::instance()->createQuery();
     query.prepare(QStringLiteral("DELETE FROM %1 WHERE draftId = :draftId").arg(kDcftTable));
     query.bindValue(QStringLiteral(":draftId"), draftId);
-    const bool ok = query.exec();
+    const CloudDraftDbManager::WriteTurn turn;
+    const bool ok = turn && query.exec();
     query.finish();
     return ok;
 }

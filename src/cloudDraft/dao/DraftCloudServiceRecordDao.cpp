@@ -33,7 +33,8 @@ qint64 DraftCloudServiceRecordDao::insertModifyRecord(const DraftAndFolderModify
     query.bindValue(QStringLiteral(":param3"), record->getParam3());
     query.bindValue(QStringLiteral(":param4"), record->getParam4());
     query.bindValue(QStringLiteral(":param5"), record->getParam5());
-    const qint64 id = query.exec() ? query.lastInsertId().toLongLong() : -1;
+    const CloudDraftDbManager::WriteTurn turn;
+    const qint64 id = turn && query.exec() ? query.lastInsertId().toLongLong() : -1;
     query.finish();
     return id;
 }

@@ -178,6 +178,37 @@ TEST_F(CloudDaoThreadTest, ConcurrentWritersLoseNoRow)
               QString::number(3 * kPerWriter));
 }
 
+// A writer that writes back to back, each transaction as slow as on a slow
+// disk, leaves the lock free only for moments between them. Another writer
+// still gets the next turn instead of missing them all until its time-out.
+TEST_F(CloudDaoThreadTest, AWriterWritingBackToBackLetsAnotherWriterIn)
+{
+    std::atomic<bool> othersDone{false};
+    std::atomic<int> transactions{0};
+    std::unique_ptr<QThread> busy(QThread::create([&] {
+        QSqlDatabase db = CloudDraftDbManager::instance()->database();
+        const QDeadlineTimer deadline(kWaitMs);
+        while (!othersDone && !deadline.hasExpired()) {
+            if (!CloudDraftDbManager::beginWrite(db))
+                continue;
+            // Holds the lock as a slow commit would.
+            QThread::msleep(20);
+            if (CloudDraftDbManager::commit(db))
+                ++transactions;
+        }
+    }));
+    busy->start();
+    ASSERT_TRUE(waitUntil([&] { return transactions.load() > 0; }));
+    EXPECT_TRUE(writeOne(QStringLiteral("other'1")));
+    DraftAndFolderModifyRecord edit;
+    edit.setUserId(7);
+    EXPECT_GT(CloudDraftDaoManager::instance()->getDraftCloudServiceRecordDao()->insertModifyRecord(&edit), 0);
+    othersDone = true;
+    ASSERT_TRUE(waitUntil([&] { return busy->isFinished(); }));
+    EXPECT_EQ(cli(QStringLiteral("SELECT draftId FROM cloud_draft")), QStringLiteral("other'1"));
+    EXPECT_EQ(cli(QStringLiteral("SELECT count(*) FROM draft_and_folder_modify_record")), QStringLiteral("1"));
+}
+
 // Another connection holds the write lock for a while: the program's
 // writers wait for it and then succeed instead of reporting a locked
 // database.
