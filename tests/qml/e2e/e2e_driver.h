@@ -248,6 +248,22 @@ protected:
         }
     }
 
+    // What each of the program's threads was doing when a step timed out,
+    // for a hang that no picture explains; nothing without gdb.
+    void saveStacks(const QString& name)
+    {
+        if (m_program.state() != QProcess::Running || QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty())
+            return;
+        QProcess gdb;
+        gdb.setStandardOutputFile(m_shots + QLatin1Char('/') + name);
+        gdb.setStandardErrorFile(QProcess::nullDevice());
+        gdb.start(QStringLiteral("gdb"), {QStringLiteral("-p"), QString::number(m_program.processId()),
+                                          QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-ex"),
+                                          QStringLiteral("thread apply all bt")});
+        if (gdb.waitForStarted(kStepMs) && !gdb.waitForFinished(kStepMs))
+            gdb.kill();
+    }
+
     void start()
     {
         m_program.setProcessEnvironment(m_env);
@@ -340,9 +356,17 @@ protected:
     {
         if (QTest::qWaitFor(condition, ms))
             return true;
-        saveShot(step + QStringLiteral("-failed"), grab(QGuiApplication::primaryScreen()->geometry()));
-        ADD_FAILURE() << "timed out: " << step.toStdString() << " (screenshot in " << m_shots.toStdString() << ")";
+        timedOut(step);
         return false;
+    }
+
+    // Records a step that did not come: the screen, the program's threads,
+    // and a failure that says where they are.
+    void timedOut(const QString& step)
+    {
+        saveShot(step + QStringLiteral("-failed"), grab(QGuiApplication::primaryScreen()->geometry()));
+        saveStacks(step + QStringLiteral("-stacks.txt"));
+        ADD_FAILURE() << "timed out: " << step.toStdString() << " (screenshot in " << m_shots.toStdString() << ")";
     }
 
     // Acts, then waits for its visible effect; acts once more when the

@@ -6,9 +6,12 @@
 // QML warning.
 #include "e2e_driver.h"
 
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <limits>
 
 namespace {
 
@@ -21,6 +24,9 @@ namespace lapse {
 constexpr int kStrokes = 20;
 inline int strokeY(int i) { return 200 + 27 * i; }
 const int strokeLeft = 420, strokeRight = 1000;
+// The longest a replay may take to reach the end, well inside the run's own
+// time limit.
+constexpr int kPlayedMs = 240000;
 // The replay window's bars: the top one with the export button at its
 // right end, the controls along the foot.
 inline QPoint exportButton(const QRect& window) { return {window.width() - 26, 54}; }
@@ -263,17 +269,38 @@ protected:
         return now.isNull() ? -1 : lapseStrokesShown(now, m_drawPaper);
     }
 
-    // The time-lapse played to the end.
+    // The time-lapse played to the end. At one times speed the replay keeps
+    // the pace its frames are drawn at, and on a busy machine that is well
+    // below the painting's own: what times out is a canvas that has stopped
+    // coming nearer the draft, not the length of the whole replay.
     void waitForTheEnd(const QString& step)
     {
         int differing = -1;
-        const bool shown = waitFor(step, [&] { return showsTheDraft(&differing); });
+        int fewest = std::numeric_limits<int>::max();
+        QDeadlineTimer still(kStepMs);
+        bool shown = false;
+        (void)QTest::qWaitFor(
+            [&] {
+                shown = showsTheDraft(&differing);
+                if (differing >= 0 && differing < fewest) {
+                    fewest = differing;
+                    still.setRemainingTime(kStepMs);
+                }
+                return shown || still.hasExpired();
+            },
+            lapse::kPlayedMs);
+        if (!shown)
+            timedOut(step);
         saveShot(step + QStringLiteral("-canvas"), lapseCanvas());
         shot(step, *m_lapse);
         if (!shown)
             saveShot(step + QStringLiteral("-unmatched"), m_unmatched);
         ASSERT_TRUE(shown) << differing << " pixels differ";
     }
+
+    // Where the pointer rests between clicks: the middle of the top bar,
+    // away from its buttons, so no hover state or tooltip shows.
+    void restPointer() { moveTo(*m_lapse, {m_lapse->rect.width() / 2, 54}); }
 
     QImage m_drawn;
     QRect m_drawPaper;
@@ -284,7 +311,7 @@ protected:
 TEST_F(EndToEndTimeLapse, ATimeLapseIsPlayedPausedSkippedToTheEndAndExportedAsAnMp4ThatFfprobeReads)
 {
     ASSERT_NO_FATAL_FAILURE(paintAndOpenTimeLapse());
-    moveTo(*m_lapse, {m_lapse->rect.width() / 2, 54});
+    restPointer();
 
     // It plays at once, on a canvas of the draft's shape, to the end. The
     // button shows "pause" while playing, "play" once stopped.
@@ -309,7 +336,7 @@ TEST_F(EndToEndTimeLapse, ATimeLapseIsPlayedPausedSkippedToTheEndAndExportedAsAn
         return shown >= 1 && shown <= lapse::kStrokes / 2;
     })) << shown << " strokes showing";
     click(*m_lapse, lapse::playButton(m_lapse->rect));
-    moveTo(*m_lapse, {m_lapse->rect.width() / 2, 54});
+    restPointer();
     ASSERT_TRUE(waitFor(QStringLiteral("t12-paused"),
                         [&] { return differingPixels(grabIn(*m_lapse, playIcon), pauseIcon, 40) > 10; }));
     const QImage paused = lapseCanvas();
@@ -329,7 +356,7 @@ TEST_F(EndToEndTimeLapse, ATimeLapseIsPlayedPausedSkippedToTheEndAndExportedAsAn
     ASSERT_TRUE(waitStill(*m_lapse, QStringLiteral("t13-speed-open")));
     shot(QStringLiteral("t13-speed"), *m_lapse);
     keys(*m_lapse, {QStringLiteral("Down"), QStringLiteral("Return")});
-    moveTo(*m_lapse, {m_lapse->rect.width() / 2, 54});
+    restPointer();
     ASSERT_TRUE(waitFor(QStringLiteral("t13-speed-chosen"),
                         [&] { return differingPixels(grab(m_lapse->rect), noPopup, 8) < 500; }));
     EXPECT_EQ(differingPixels(lapseCanvas(), paused, 0), 0) << "the canvas moved on while paused";
@@ -347,7 +374,7 @@ TEST_F(EndToEndTimeLapse, ATimeLapseIsPlayedPausedSkippedToTheEndAndExportedAsAn
     type(QStringLiteral("lapse.mp4"));
     shot(QStringLiteral("t15-export-dialog"), *m_lapse);
     click(*m_lapse, lapse::dialogAccept);
-    moveTo(*m_lapse, {m_lapse->rect.width() / 2, 54});
+    restPointer();
 
     const QString video = m_home.filePath(QStringLiteral("lapse.mp4"));
     QJsonObject stream;
