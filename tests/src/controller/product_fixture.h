@@ -234,6 +234,9 @@ protected:
     {
         QProcess p;
         p.start(program, args);
+        // Nothing comes on standard input: a tool given no file ends at once
+        // instead of waiting to read one there.
+        p.closeWriteChannel();
         if (!p.waitForFinished(kWaitMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
             ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
             return false;
