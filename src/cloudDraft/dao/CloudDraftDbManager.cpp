@@ -405,13 +405,12 @@ bool CloudDraftDbManager::beginWrite(QSqlDatabase& db)
 
 bool CloudDraftDbManager::commit(QSqlDatabase& db)
 {
-    const bool ok = cdbmRun(db, QStringLiteral("COMMIT"));
-    if (!ok) {
-        QSqlQuery query(db);
-        query.exec(QStringLiteral("ROLLBACK"));
+    if (!cdbmRun(db, QStringLiteral("COMMIT"))) {
+        rollback(db);
+        return false;
     }
     cdbmEndTransactionTurn();
-    return ok;
+    return true;
 }
 
 void CloudDraftDbManager::rollback(QSqlDatabase& db)
