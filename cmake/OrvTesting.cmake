@@ -248,3 +248,15 @@ function(orv_asan_copy library out_var)
   target_compile_options(${_copy} PRIVATE -fsanitize=address -fno-omit-frame-pointer)
   target_link_options(${_copy} INTERFACE -fsanitize=address)
 endfunction()
+
+# orv_wine_test(<name>)
+# The tests of binary <name> run Windows programs of the cross build
+# (ORV_WINDOWS_BUILD_DIR) under Wine, in the prefix the "wine_prefix" test
+# prepares first.
+function(orv_wine_test name)
+  get_target_property(_tests ${name} ORV_TEST_NAMES)
+  set_tests_properties(${_tests} PROPERTIES FIXTURES_REQUIRED wine)
+  set_property(TEST ${_tests} APPEND PROPERTY ENVIRONMENT
+    "ORV_TEST_WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix" "ORV_WINDOWS_BIN=${ORV_WINDOWS_BUILD_DIR}/bin")
+  add_dependencies(${name} orv_windows_forms)
+endfunction()

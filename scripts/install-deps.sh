@@ -45,6 +45,10 @@ PACKAGES=(
   jq
   # the command line that fetches presigned object store links in the tests
   curl
+  # the Windows forms of the update helper and the thumbnail provider: a
+  # cross compiler on its own Windows headers, a static zlib for it, Wine to
+  # run them and a code signer for the installers their tests sign
+  g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64 osslsigncode
 )
 
 missing=()
