@@ -189,8 +189,8 @@ Item {
         return list.filter(i => i.isFolder)
     }
 
-    function inform(text) {
-        messageDialog.inform(qsTr("Drafts"), text)
+    function inform(text, title) {
+        messageDialog.inform(title !== undefined ? title : qsTr("Drafts"), text)
     }
 
     // Runs fn after the busy sign has had a frame to show.

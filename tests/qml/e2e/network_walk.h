@@ -122,6 +122,42 @@ protected:
         return found;
     }
 
+    // Waits until the window shows more than one colour, then until it
+    // stops changing.
+    bool waitDrawn(const ProgramWindow& window, const QString& step)
+    {
+        return waitFor(step, [&] {
+                   const QImage now = grab(window.rect);
+                   return countIf(now, [&](QRgb c) { return c != now.pixel(now.width() / 2, now.height() / 2); }) > 2000;
+               }) && waitStill(window, step);
+    }
+
+    // The objects stored with a PUT whose answer was 200, bucket and key.
+    QList<QPair<QString, QString>> storedObjects()
+    {
+        QList<QPair<QString, QString>> out;
+        for (const orv::test::OssStoreRequest& r : m_oss.store().requests())
+            if (r.method == QLatin1String("PUT") && r.status == 200)
+                out.append({r.bucket, r.key});
+        return out;
+    }
+    // The stored object of that key, whatever its bucket.
+    QByteArray storedContent(const QString& key)
+    {
+        for (const auto& object : storedObjects())
+            if (object.second == key)
+                return m_oss.store().content(object.first, key);
+        return {};
+    }
+
+    static QString formValue(const orv::test::ApiRequest& request, const QString& key)
+    {
+        for (const auto& item : request.formItems())
+            if (item.first == key)
+                return item.second;
+        return {};
+    }
+
     // The last request of the path, or an empty one.
     orv::test::ApiRequest lastRequest(const QString& path)
     {
