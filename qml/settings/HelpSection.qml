@@ -160,10 +160,16 @@ Item {
         CheckBox {
             id: consentBox
             objectName: "helpLogConsent"
+            Layout.fillWidth: true
             checked: help.consent
             text: qsTr("I agree that Orvina's logs are sent to the maker when I send them here or the maker asks for them")
-            palette.windowText: KitTheme.textColor
             onToggled: help.setConsent(checked)
+            contentItem: KitText {
+                leftPadding: consentBox.indicator.width + consentBox.spacing
+                verticalAlignment: Text.AlignVCenter
+                wrapMode: Text.WordWrap
+                text: consentBox.text
+            }
         }
         RowLayout {
             Layout.fillWidth: true

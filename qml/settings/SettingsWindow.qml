@@ -314,6 +314,8 @@ KitWindow {
             HelpSection {
                 id: helpSection
                 objectName: "helpSection"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
             }
         }
     }

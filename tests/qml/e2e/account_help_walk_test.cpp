@@ -33,6 +33,13 @@ const QPoint sendReportButton(390, 340);
 inline QRect homeDialog(const QRect& window) { return {window.width() / 2 - 200, window.height() / 2 - 120, 400, 240}; }
 // The sign-in window's WeChat button, below the sign-in button.
 const QPoint weChatButton(210, 325);
+// The settings window's entry of its help page.
+const QPoint helpEntry(96, 192);
+// The help page: "Show more" below the messages shown (one a page, 61 px
+// apart), the two log buttons and where each says how it went.
+inline QPoint moreMessages(int shown) { return {500, 105 + 61 * shown}; }
+const QPoint sendTextLog(325, 556), sendUpgradeLog(315, 600);
+const QRect textLogStatus(440, 540, 340, 32), upgradeLogStatus(440, 584, 340, 32);
 // The home's top bar: the settings button at its right end.
 inline QPoint settingsButton(const QRect& window) { return {window.width() - 31, 64}; }
 
@@ -117,6 +124,41 @@ TEST_F(EndToEndNetwork, AfterACrashTheLogsGoWithConsentWeChatSignsInAndHelpShows
     ASSERT_TRUE(waitStill(*homeWin, QStringLiteral("h06-signed-in")));
     shot(QStringLiteral("h06-signed-in"), *homeWin);
     EXPECT_EQ(m_api.requests(QStringLiteral("/api/login/wxCallback")).size(), 1);
+
+    // The settings window's help: the maker's messages.
+    std::optional<ProgramWindow> settings;
+    ASSERT_TRUE(actUntil(QStringLiteral("h07-settings"), [&] { click(*homeWin, settingsButton(homeWin->rect)); },
+                         [&] { return (settings = namedWindow(QStringLiteral("Settings"))).has_value(); }));
+    ASSERT_TRUE(waitDrawn(*settings, QStringLiteral("h07-settings")));
+    shot(QStringLiteral("h07-settings"), *settings);
+    ASSERT_TRUE(clickUntilChanged(*settings, helpEntry, QRect(200, 32, 600, 600), QStringLiteral("h08-help")));
+    ASSERT_TRUE(m_api.waitForRequests(QStringLiteral("/api/message/getSystemMessageForPro"), 1));
+    ASSERT_TRUE(waitDrawn(*settings, QStringLiteral("h08-help")));
+    shot(QStringLiteral("h08-help"), *settings);
+    // The next pages, until the server says there are no more.
+    ASSERT_TRUE(clickUntilChanged(*settings, moreMessages(1), QRect(224, 80, 560, 300), QStringLiteral("h09-messages")));
+    ASSERT_TRUE(m_api.waitForRequests(QStringLiteral("/api/message/getSystemMessageForPro"), 2));
+    ASSERT_TRUE(waitStill(*settings, QStringLiteral("h09-messages")));
+    ASSERT_TRUE(clickUntilChanged(*settings, moreMessages(2), QRect(224, 80, 560, 300), QStringLiteral("h09-messages")));
+    ASSERT_TRUE(m_api.waitForRequests(QStringLiteral("/api/message/getSystemMessageForPro"), 3));
+    ASSERT_TRUE(waitStill(*settings, QStringLiteral("h09-messages")));
+    shot(QStringLiteral("h09-messages"), *settings);
+    QStringList pages;
+    for (const orv::test::ApiRequest& r : m_api.requests(QStringLiteral("/api/message/getSystemMessageForPro")))
+        pages << formValue(r, QStringLiteral("pageIndex"));
+    EXPECT_EQ(pages, (QStringList{"0", "1", "2"}));
+
+    // The logs again, from here: consent stands since the crash prompt.
+    const qsizetype reported = m_api.requests(QStringLiteral("/api/log/uploadCrashCollect")).size();
+    click(*settings, sendTextLog);
+    ASSERT_TRUE(waitFor(QStringLiteral("h10-logs-sent"),
+                        [&] { return countIf(grabIn(*settings, textLogStatus), isSuccessGreen) > 30; }));
+    click(*settings, sendUpgradeLog);
+    ASSERT_TRUE(waitFor(QStringLiteral("h10-logs-sent"),
+                        [&] { return countIf(grabIn(*settings, upgradeLogStatus), isSuccessGreen) > 30; }));
+    EXPECT_GE(m_api.requests(QStringLiteral("/api/log/uploadCrashCollect")).size(), reported + 2);
+    shot(QStringLiteral("h10-logs-sent"), *settings);
+    checkOutputs({QString::fromLatin1(kWxCode)});
 }
 
 } // namespace
