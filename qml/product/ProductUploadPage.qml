@@ -107,6 +107,7 @@ Item {
         spacing: KitTheme.unit * 2
         HomeIconButton {
             id: chooseButton
+            Layout.preferredWidth: KitTheme.unit * 44
             enabled: !mine.busy
             onClicked: parent.asked()
         }

@@ -24,7 +24,6 @@ button{display:block;width:100%;height:100%;border:0;background:#22aa77;color:#f
 </head><body><button onclick="var s=new URLSearchParams(location.search).get('state');
 location.href='/wxlogin/callback?code=wx-code-SECRET-77&state='+encodeURIComponent(s)">Scan</button></body></html>)html";
 
-inline bool isPageGreen(QRgb c) { return near(c, qRgb(0x22, 0xaa, 0x77), 24); }
 
 // The crash prompt's box for the logs and its send button.
 const QPoint logsBox(43, 244);

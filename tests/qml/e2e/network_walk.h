@@ -31,6 +31,10 @@ inline bool near(QRgb c, QRgb want, int tolerance = 40)
 inline bool isAccentBlue(QRgb c) { return near(c, qRgb(0x00, 0xA2, 0xFF)); }
 inline bool isSuccessGreen(QRgb c) { return near(c, qRgb(0x4C, 0xC3, 0x8A)); }
 inline bool isDangerRed(QRgb c) { return near(c, qRgb(0xF0, 0x60, 0x5A)); }
+// The loopback pages: green until they have their answer, blue once it came.
+inline bool isPageGreen(QRgb c) { return near(c, qRgb(0x22, 0xaa, 0x77), 24); }
+inline bool isPageBlue(QRgb c) { return near(c, qRgb(0x22, 0x55, 0xcc), 24); }
+inline bool isPageRed(QRgb c) { return near(c, qRgb(0xcc, 0x22, 0x22), 24); }
 
 // The box around the pixels that pass the test; empty when none does.
 inline QRect boxOf(const QImage& image, const PixelTest& test)
