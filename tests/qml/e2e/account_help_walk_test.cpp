@@ -8,7 +8,7 @@
 #include "test_files.h"
 
 namespace e2e {
-namespace {
+namespace help_walk {
 
 // The crash report the crash handlers left, named as they name it.
 constexpr char kDumpName[] = "20261215103000_app3.4.6_x64_.dmp";
@@ -160,5 +160,5 @@ TEST_F(EndToEndNetwork, AfterACrashTheLogsGoWithConsentWeChatSignsInAndHelpShows
     checkOutputs({QString::fromLatin1(kWxCode)});
 }
 
-} // namespace
+} // namespace help_walk
 } // namespace e2e

@@ -8,7 +8,7 @@
 #include "network_walk.h"
 
 namespace e2e {
-namespace {
+namespace market_walk {
 
 // The home's top bar: the market's button.
 const QPoint marketButton(784, 64);
@@ -77,39 +77,7 @@ TEST_F(EndToEndNetwork, MarketUploadsBrushesAndATemplateAndAPageAsksForOne)
     ASSERT_TRUE(homeWin.has_value());
 
     // A draft to make a template of.
-    const QImage plainHome = grab(homeWin->rect);
-    ASSERT_TRUE(actUntil(
-        QStringLiteral("m02-draft"), [&] { keys(*homeWin, {QStringLiteral("ctrl+n")}); },
-        [&] { return differingPixels(grab(homeWin->rect), plainHome, 0) > 10000; }));
-    keys(*homeWin, {QStringLiteral("ctrl+a")});
-    type(QStringLiteral("800"));
-    keys(*homeWin, {QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
-    type(QStringLiteral("600"));
-    keys(*homeWin, {QStringLiteral("Return")});
-    std::optional<ProgramWindow> drawWin;
-    ASSERT_TRUE(waitFor(QStringLiteral("m02-draft"), [&] { return (drawWin = drawWindow()).has_value(); }));
-    ASSERT_TRUE(waitFor(QStringLiteral("m02-draft"), [&] {
-        return shareOf(grabIn(*drawWin, draw::canvasArea), isPaper) > 0.99 &&
-               shareOf(grabIn(*drawWin, draw::busyCard), isPaper) == 1.0;
-    }));
-    drag(*drawWin, draw::firstFrom, draw::firstTo);
-    moveTo(*drawWin, draw::restingPoint);
-    ASSERT_TRUE(waitFor(QStringLiteral("m02-draft"),
-                        [&] { return shareOf(grabIn(*drawWin, draw::firstCovers), isDark) > 0.95; }));
-    const QString folder = draftFolder();
-    ASSERT_FALSE(folder.isEmpty());
-    const QDateTime before = latestChange(folder);
-    keys(*drawWin, {QStringLiteral("ctrl+s")});
-    ASSERT_TRUE(waitFor(QStringLiteral("m02-draft"), [&] { return latestChange(folder) > before; }));
-    ASSERT_TRUE(waitFor(QStringLiteral("m02-draft"), [&] {
-        closeHangNotice(*drawWin);
-        return shareOf(grabIn(*drawWin, draw::busyCard), isPaper) == 1.0;
-    }));
-    click(*drawWin, draw::backButton);
-    ASSERT_TRUE(waitFor(QStringLiteral("m02-draft"),
-                        [&] { return !drawWindow().has_value() && (homeWin = homeWindow()).has_value(); }));
-    ASSERT_TRUE(waitFor(QStringLiteral("m02-draft"),
-                        [&] { return countIf(grabIn(*homeWin, home::firstCover), isDark) > 20; }));
+    ASSERT_TRUE(paintADraft(homeWin, QStringLiteral("m02-draft")));
     shot(QStringLiteral("m02-draft"), *homeWin);
 
     // The market, on its own page of uploads.
@@ -241,5 +209,5 @@ TEST_F(EndToEndNetwork, MarketUploadsBrushesAndATemplateAndAPageAsksForOne)
     checkOutputs();
 }
 
-} // namespace
+} // namespace market_walk
 } // namespace e2e

@@ -109,6 +109,48 @@ protected:
         return homeWin;
     }
 
+    // A new 800 x 600 canvas from the home, one black stroke, saved, and back
+    // home, where its cover shows the stroke (signed in, below the cloud bar).
+    bool paintADraft(std::optional<ProgramWindow>& homeWin, const QString& step)
+    {
+        const QImage plainHome = grab(homeWin->rect);
+        if (!actUntil(step, [&] { keys(*homeWin, {QStringLiteral("ctrl+n")}); },
+                      [&] { return differingPixels(grab(homeWin->rect), plainHome, 0) > 10000; }))
+            return false;
+        keys(*homeWin, {QStringLiteral("ctrl+a")});
+        type(QStringLiteral("800"));
+        keys(*homeWin, {QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
+        type(QStringLiteral("600"));
+        keys(*homeWin, {QStringLiteral("Return")});
+        std::optional<ProgramWindow> drawWin;
+        if (!waitFor(step, [&] { return (drawWin = drawWindow()).has_value(); }) || !waitFor(step, [&] {
+                return shareOf(grabIn(*drawWin, draw::canvasArea), isPaper) > 0.99 &&
+                       shareOf(grabIn(*drawWin, draw::busyCard), isPaper) == 1.0;
+            }))
+            return false;
+        drag(*drawWin, draw::firstFrom, draw::firstTo);
+        moveTo(*drawWin, draw::restingPoint);
+        if (!waitFor(step, [&] { return shareOf(grabIn(*drawWin, draw::firstCovers), isDark) > 0.95; }))
+            return false;
+        const QString folder = draftFolder();
+        if (folder.isEmpty()) {
+            ADD_FAILURE() << "no draft folder below " << m_home.path().toStdString();
+            return false;
+        }
+        const QDateTime before = latestChange(folder);
+        keys(*drawWin, {QStringLiteral("ctrl+s")});
+        if (!waitFor(step, [&] { return latestChange(folder) > before; }) || !waitFor(step, [&] {
+                closeHangNotice(*drawWin);
+                return shareOf(grabIn(*drawWin, draw::busyCard), isPaper) == 1.0;
+            }))
+            return false;
+        click(*drawWin, draw::backButton);
+        const QRect covers(home::firstCover.x(), home::firstCover.y(), home::firstCover.width(),
+                           home::firstCover.height() + 52);
+        return waitFor(step, [&] { return !drawWindow().has_value() && (homeWin = homeWindow()).has_value(); }) &&
+               waitFor(step, [&] { return countIf(grabIn(*homeWin, covers), isDark) > 20; });
+    }
+
     // Clicks at a point of the window until the screen there changes.
     bool clickUntilChanged(const ProgramWindow& window, QPoint at, const QRect& watched, const QString& step,
                            int least = 200)

@@ -5,7 +5,7 @@
 #include "network_walk.h"
 
 namespace e2e {
-namespace {
+namespace publish_walk {
 
 // The top bar's "Publish as a work" button, right of Export.
 const QPoint publishButton(369, 54);
@@ -152,5 +152,5 @@ TEST_F(EndToEndNetwork, PublishOffersTheServersListsAndSendsWhatWasTicked)
     checkOutputs();
 }
 
-} // namespace
+} // namespace publish_walk
 } // namespace e2e
