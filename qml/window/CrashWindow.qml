@@ -62,7 +62,8 @@ KitWindow {
     }
 
     // send: the crash report goes, and the logs with it when their box is
-    // ticked; "don't send" sends neither.
+    // ticked; "don't send" sends neither and takes back an earlier consent
+    // to send the logs.
     function answer(send) {
         if (choice !== "")
             return
@@ -71,6 +72,8 @@ KitWindow {
             settings.saveCrashFilePath(send ? crashFilePath : "")
             settings.saveCrashUploadConsent(send ? crashFilePath : "")
         }
+        if (settings !== null && !send)
+            settings.saveLogUploadConsent(false)
         goOn(send && logsBox.checked)
     }
 
