@@ -76,9 +76,12 @@ KitWindow {
     }
 
     // The drawing window comes back here; covers and names may have changed.
+    // The crash prompt comes here with the person's wish to send the logs.
     onInitArgument: (argument) => {
         if (argument && argument.refresh)
             home.refresh()
+        if (argument && argument.sendLogs)
+            startCalls.sendLogs()
     }
 
     HomeScreen {
@@ -91,6 +94,12 @@ KitWindow {
 
     SettingsWindow {
         id: settingsWindow
+        unreadMessages: startCalls.unreadMessages
+    }
+
+    StartCalls {
+        id: startCalls
+        onTold: (text, isError) => home.inform(text, qsTr("Logs"))
     }
 
     UpdateChecker {}
@@ -126,6 +135,7 @@ KitWindow {
         restoreGeometry()
         watchdogStart.start()
         dataLocationCheck.start()
+        startCalls.begin()
     }
 
     onClosing: (close) => {

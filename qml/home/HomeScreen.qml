@@ -189,8 +189,8 @@ Item {
         return list.filter(i => i.isFolder)
     }
 
-    function inform(text) {
-        messageDialog.inform(qsTr("Drafts"), text)
+    function inform(text, title) {
+        messageDialog.inform(title !== undefined ? title : qsTr("Drafts"), text)
     }
 
     // Runs fn after the busy sign has had a frame to show.
@@ -514,8 +514,12 @@ Item {
                 home.progress = done / total
         }
         function onImportOrvFileReady(result) {
-            if (home.importsRunning === 0)
+            // Another window's import (the cloud desk's templates): the
+            // drafts are shown again, what went wrong is that window's to say.
+            if (home.importsRunning === 0) {
+                home.refresh()
                 return
+            }
             home.importsRunning -= 1
             if (home.importsRunning === 0 && home.exportsRunning === 0) {
                 home.busy = false

@@ -6,6 +6,7 @@
 #include "ActionManager.h"
 #include "ActionRecorders.h"
 #include "AutoSaveManager.h"
+#include "DraftEntity.h"
 #include "DraftOpenTimes.h"
 #include "DrawModel.pb.h"
 #include "GLCapabilities.h"
@@ -295,6 +296,10 @@ OrvGLView::~OrvGLView()
         LayerItemRegistry::clearLayerItemRegistry(context);
 
     closeTrace("paintContext.destroy", this, timer);
+    // A draft still open here outlives the view: it must not name the
+    // context any more.
+    if (context && context->draft)
+        context->draft->detachPaintContext(context);
     if (PaintEngine* engine = PaintEngine::existingInstance()) {
         if (engine->textureManager && context && engine->textureManager->context() == context)
             engine->textureManager->setContext(nullptr);

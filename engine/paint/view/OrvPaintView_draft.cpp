@@ -425,6 +425,10 @@ void OrvPaintView::closeOnIoThread()
             orv::undo::deleteDraftUndoRedoDir(draft);
         draft->isNewDraft = false;
     }
+    // Closed: the draft's files are final and its exports no longer wait
+    // for this view, whose IO thread takes nothing any more.
+    if (draft)
+        draft->detachPaintContext(context);
 
     qCInfo(lcOrvView).noquote() << "OrvPaintView::close over";
     qCInfo(lcOrvView).noquote() << "[DrawCloseTrace] close.callback.begin";
