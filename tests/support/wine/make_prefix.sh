@@ -8,7 +8,11 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64)
-# Any program makes a missing prefix (waiting for its set-up to end), and
-# brings an old one up to date.
+server=/usr/lib/wine/wineserver
+[ -x "$server" ] || server=$(command -v wineserver)
+# Any program makes a missing prefix, and brings an old one up to date.
 "$wine" cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
+# The server writes the prefix's registry as it ends, a few seconds after
+# its last program.
+"$server" -w
 test -f "$prefix/system.reg"
