@@ -76,10 +76,8 @@ Window {
         palette.highlightedText: KitTheme.textColor
         palette.light: KitTheme.hoverColor
         palette.midlight: KitTheme.hoverColor
-        palette.mid: KitTheme.dividerColor
-        palette.dark: KitTheme.pressedColor
-        palette.shadow: "#000000"
-        palette.placeholderText: KitTheme.secondaryTextColor
+        palette.mid: KitTheme.pressedColor
+        palette.dark: KitTheme.primaryColor
         palette.toolTipBase: KitTheme.surfaceColor
         palette.toolTipText: KitTheme.textColor
     }
