@@ -15,25 +15,6 @@ KitWindow {
     width: 1280
     height: 800
     title: "Orvina"
-    // The standard controls of the home draw with the theme's colours.
-    palette.window: KitTheme.surfaceColor
-    palette.windowText: KitTheme.textColor
-    palette.base: KitTheme.windowColor
-    palette.alternateBase: KitTheme.surfaceColor
-    palette.text: KitTheme.textColor
-    palette.button: KitTheme.surfaceColor
-    palette.buttonText: KitTheme.textColor
-    palette.brightText: KitTheme.textColor
-    palette.highlight: KitTheme.primaryColor
-    palette.highlightedText: "#FFFFFF"
-    palette.light: KitTheme.hoverColor
-    palette.midlight: KitTheme.hoverColor
-    palette.mid: KitTheme.pressedColor
-    palette.dark: KitTheme.primaryColor
-    palette.shadow: KitTheme.dividerColor
-    palette.placeholderText: KitTheme.disabledTextColor
-    palette.toolTipBase: KitTheme.surfaceColor
-    palette.toolTipText: KitTheme.textColor
     framelessHelper.useQtFrameless: settingsHas("useQtFrameless") ? SettingsHelper.useQtFrameless() : true
 
     function settingsHas(name) {

@@ -1,4 +1,5 @@
 #include "AACAudioEncoder.h"
+#include "FfmpegLog.h"
 
 #include "AudioEncoders.h"
 
@@ -110,6 +111,7 @@ bool AACAudioEncoder::encodeToFile(const char* pcmPath, const char* outPath, boo
     bool result = false;
     {
         AacEncodeState st;
+        orv::media::routeFfmpegLog();
         st.pcm = std::fopen(pcmPath, "rb");
         if (!st.pcm) {
             aacWarning(__LINE__, "Failed to open PCM file\n");

@@ -1,4 +1,5 @@
 #include "AudioPlayer.h"
+#include "FfmpegLog.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -69,6 +70,7 @@ struct SwrInput {
 
 int AudioPlayer::decodeToPcm(const QString& sourcePath, const QString& intermediatePath, const QString& outputPath)
 {
+    orv::media::routeFfmpegLog();
     lastBlockEndUs = -1;
     DecodeResources res;
 

@@ -1,4 +1,5 @@
 #include "AvcEncoder.h"
+#include "FfmpegLog.h"
 
 #include "AACAudioEncoder.h"
 #include "AudioEncoders.h"
@@ -73,6 +74,7 @@ struct AvcInputFile {
     // Our own intermediate files only: no network, no other protocol.
     bool open(const QString& path)
     {
+        orv::media::routeFfmpegLog();
         AVDictionary* options = nullptr;
         av_dict_set(&options, "protocol_whitelist", "file", 0);
         const int r = avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, &options);
@@ -195,6 +197,7 @@ bool AvcEncoder::encodeImagesToMov()
 
 bool AvcEncoder::encodeFrames(const Codec& spec, const QString& path)
 {
+    orv::media::routeFfmpegLog();
     const QByteArray file = QFile::encodeName(path);
     AvcOutputFile out;
     if (avformat_alloc_output_context2(&out.format, nullptr, spec.container, file.constData()) < 0 || !out.format) {

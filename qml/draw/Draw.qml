@@ -383,26 +383,6 @@ KitWindow {
     Item {
         id: stage
         anchors.fill: parent
-        // The stock controls take our colours.
-        palette.window: KitTheme.surfaceColor
-        palette.windowText: KitTheme.textColor
-        palette.base: KitTheme.windowColor
-        palette.alternateBase: KitTheme.surfaceColor
-        palette.text: KitTheme.textColor
-        palette.button: KitTheme.surfaceColor
-        palette.buttonText: KitTheme.textColor
-        palette.brightText: KitTheme.textColor
-        palette.highlight: KitTheme.primaryColor
-        palette.highlightedText: "#FFFFFF"
-        palette.light: KitTheme.hoverColor
-        palette.midlight: KitTheme.hoverColor
-        palette.mid: KitTheme.dividerColor
-        palette.dark: KitTheme.pressedColor
-        palette.shadow: "#000000"
-        palette.placeholderText: KitTheme.secondaryTextColor
-        palette.toolTipBase: KitTheme.surfaceColor
-        palette.toolTipText: KitTheme.textColor
-
         // The canvas starts its engine view when it is first drawn, which the
         // engine refuses until the brush library has loaded.
         Loader {

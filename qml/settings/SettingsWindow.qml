@@ -271,18 +271,11 @@ KitWindow {
                             Layout.preferredWidth: KitTheme.unit * 50
                             model: [qsTr("Windows Ink"), qsTr("WinTab")]
                             currentIndex: TabletInputManager.preferredApi
-                            // The box and its list in the theme's colours.
-                            palette.button: KitTheme.surfaceColor
-                            palette.buttonText: KitTheme.textColor
-                            palette.window: KitTheme.surfaceColor
-                            palette.windowText: KitTheme.textColor
-                            palette.text: KitTheme.textColor
+                            // An input's colours; the rest are the window's.
                             palette.base: KitTheme.inputColor
                             palette.light: KitTheme.surfaceColor
                             palette.mid: KitTheme.hoverColor
                             palette.dark: KitTheme.borderColor
-                            palette.highlight: KitTheme.primaryColor
-                            palette.highlightedText: KitTheme.textOnPrimaryColor
                             onActivated: (index) => TabletInputManager.requestPreferredApi(index)
                         }
                         Item { Layout.fillWidth: true }

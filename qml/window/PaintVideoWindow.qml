@@ -227,20 +227,6 @@ KitWindow {
     Item {
         id: stage
         anchors.fill: parent
-        palette.window: KitTheme.surfaceColor
-        palette.windowText: KitTheme.textColor
-        palette.base: KitTheme.windowColor
-        palette.text: KitTheme.textColor
-        palette.button: KitTheme.surfaceColor
-        palette.buttonText: KitTheme.textColor
-        palette.highlight: KitTheme.primaryColor
-        palette.highlightedText: "#FFFFFF"
-        palette.light: KitTheme.hoverColor
-        palette.midlight: KitTheme.hoverColor
-        palette.mid: KitTheme.dividerColor
-        palette.dark: KitTheme.pressedColor
-        palette.toolTipBase: KitTheme.surfaceColor
-        palette.toolTipText: KitTheme.textColor
 
         // The engine refuses to start a view until the brush library has
         // loaded.

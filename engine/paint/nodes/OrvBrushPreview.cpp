@@ -1,4 +1,5 @@
 #include "OrvBrushPreview.h"
+#include "OrvTraceLog.h"
 
 #include "CanvasDrawing.h"
 #include "CompositionShaders.h"
@@ -64,7 +65,7 @@ OrvBrushPreview::OrvBrushPreview()
 
 OrvBrushPreview::~OrvBrushPreview()
 {
-    qCInfo(lcOrvView).noquote() << "[DrawCloseTrace] brushPreview.destroy.begin"
+    qCInfo(lcOrvCloseTrace).noquote() << "[DrawCloseTrace] brushPreview.destroy.begin"
                                 << "node=" << static_cast<const void*>(this)
                                 << "context=" << static_cast<const void*>(context.load())
                                 << "canvas=" << static_cast<const void*>(strokeCanvas)
@@ -75,14 +76,14 @@ OrvBrushPreview::~OrvBrushPreview()
     s_current.compare_exchange_strong(expected, nullptr);
     delete strokeCanvas;
     strokeCanvas = nullptr;
-    qCInfo(lcOrvView).noquote() << "[DrawCloseTrace] brushPreview.canvas.destroyed"
+    qCInfo(lcOrvCloseTrace).noquote() << "[DrawCloseTrace] brushPreview.canvas.destroyed"
                                 << "node=" << static_cast<const void*>(this);
     delete secondCanvas;
     secondCanvas = nullptr;
-    qCInfo(lcOrvView).noquote() << "[DrawCloseTrace] brushPreview.canvas2.destroyed"
+    qCInfo(lcOrvCloseTrace).noquote() << "[DrawCloseTrace] brushPreview.canvas2.destroyed"
                                 << "node=" << static_cast<const void*>(this);
     path.reset();
-    qCInfo(lcOrvView).noquote() << "[DrawCloseTrace] brushPreview.destroy.bodyEnd"
+    qCInfo(lcOrvCloseTrace).noquote() << "[DrawCloseTrace] brushPreview.destroy.bodyEnd"
                                 << "node=" << static_cast<const void*>(this);
     qCInfo(lcOrvView).noquote() << "OrvBrushPreview::~OrvBrushPreview";
 }

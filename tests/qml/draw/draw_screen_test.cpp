@@ -4072,3 +4072,14 @@ TEST_F(DrawScreenTest, PublishPanelSendsAStillDraftWithItsCoverAlone)
 #undef OPEN_PUBLISH_PANEL
 
 } // namespace draw_screen_test
+
+// Every list and menu of the drawing window shows the row under the pointer
+// in colours that can be read.
+TEST_F(DrawScreenTest, EveryPopupListShowsTheRowUnderThePointerReadably)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    // Tall enough that every panel's controls are inside the window.
+    m_draw->resize(1440, 1600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw->height() == 1600; }, kWaitMs));
+    orv::test::expectReadablePopupLists(*m_engine, m_draw, QStringLiteral("draw-popups"), 5);
+}

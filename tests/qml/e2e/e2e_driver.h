@@ -666,11 +666,10 @@ protected:
             out.write(hangs.join(QLatin1Char('\n')).toUtf8());
     }
 
-    // Lines of the output and the log that tell of a QML problem.
-    QStringList qmlWarnings() const
+    // Lines of the output and the log that hold any of the marks, but for
+    // those that hold one of `unless`.
+    QStringList linesSaid(const QStringList& marks, const QStringList& unless = {}) const
     {
-        static const char* const marks[] = {"qrc:/", "TypeError", "ReferenceError", "is not defined", "Cannot assign",
-                                            "Unable to assign", "Binding loop detected", "QML"};
         const QStringList files = QStringList{m_home.filePath(QStringLiteral("stdout.txt")),
                                               m_home.filePath(QStringLiteral("stderr.txt"))} +
                                   logFiles();
@@ -680,18 +679,23 @@ protected:
             if (!file.open(QIODevice::ReadOnly))
                 continue;
             for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-                // The key listener's trace names each key's receiver, QML types among them.
-                if (line.contains(QLatin1String("[ShortcutInput]")))
-                    continue;
-                for (const char* mark : marks) {
-                    if (line.contains(QLatin1String(mark))) {
-                        found << line;
-                        break;
-                    }
-                }
+                const auto holds = [&line](const QString& mark) { return line.contains(mark); };
+                if (std::any_of(marks.begin(), marks.end(), holds) && std::none_of(unless.begin(), unless.end(), holds))
+                    found << line;
             }
         }
         return found;
+    }
+
+    // Lines of the output and the log that tell of a QML problem. The key
+    // listener's trace names each key's receiver, QML types among them.
+    QStringList qmlWarnings() const
+    {
+        return linesSaid({QStringLiteral("qrc:/"), QStringLiteral("TypeError"), QStringLiteral("ReferenceError"),
+                          QStringLiteral("is not defined"), QStringLiteral("Cannot assign"),
+                          QStringLiteral("Unable to assign"), QStringLiteral("Binding loop detected"),
+                          QStringLiteral("QML")},
+                         {QStringLiteral("[ShortcutInput]")});
     }
 
     QTemporaryDir m_home;

@@ -408,6 +408,10 @@ TEST_F(EndToEndTimeLapse, ATimeLapseIsPlayedPausedSkippedToTheEndAndExportedAsAn
     m_program.waitForFinished(kStepMs);
     const QStringList warnings = qmlWarnings();
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    // The encoder's own chatter (its option string on every export) stays
+    // out of the output and the log.
+    const QStringList chatter = linesSaid({QStringLiteral("libx264"), QStringLiteral("options: cabac")});
+    EXPECT_TRUE(chatter.isEmpty()) << chatter.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -791,4 +791,15 @@ TEST_F(HomeScreenTest, TopBarOpensTheMarketTheCloudDeskAndTheClassroomOnce)
     ASSERT_TRUE(QTest::qWaitFor([] { return shownWindowTitled(QStringLiteral("Classroom")) == nullptr; }, kWaitMs));
 }
 
+// Every list and menu of the home shows the row under the pointer in
+// colours that can be read: the sort box, the new-folder and import menus,
+// a draft's menu and a folder's.
+TEST_F(HomeScreenTest, EveryPopupListShowsTheRowUnderThePointerReadably)
+{
+    ASSERT_NE(newDraft(QStringLiteral("Sketch")), nullptr);
+    returnHome();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1; }, kWaitMs));
+    orv::test::expectReadablePopupLists(*m_engine, m_window, QStringLiteral("home-popups"), 2);
+}
+
 } // namespace
