@@ -8,6 +8,7 @@
 #include <memory>
 
 class QSettings;
+class SecretStore;
 
 // The program's one store of persistent settings: the bootstrap INI in the
 // home folder (only the data root), the main INI inside the data root, and
@@ -81,6 +82,9 @@ public:
     Q_INVOKABLE void saveCanvasTemplate(const QString& val);
     Q_INVOKABLE QString getCloudImageDownloadPath() const;
     Q_INVOKABLE void saveCloudImageDownloadPath(const QString& val);
+    // The saved user record (session token included) lives in the secret
+    // store, never in the settings file; one saved there by an earlier
+    // version moves over at the first read.
     Q_INVOKABLE QString getUser() const;
     // The server API's origin when the main settings name one ("apiBaseUrl");
     // empty otherwise, and the program keeps its built-in address.
@@ -140,6 +144,10 @@ signals:
 
 private:
     QString configDir() const;
+    SecretStore* secrets() const;
+    void dropLegacyUser() const;
+    // Makes the settings files and their folder owner-only.
+    void restrictStoredFiles() const;
     QString readText(const QString& key, const QString& fallback = {}) const;
     // An address setting without the trailing slashes.
     QString readOrigin(const QString& key) const;
@@ -159,6 +167,8 @@ private:
     int m_transferFolderProgress = 0;
     std::unique_ptr<QSettings> m_bootstrapSettings;
     std::unique_ptr<QSettings> m_settings;
+    mutable std::unique_ptr<SecretStore> m_secrets;
+    mutable QString m_secretsDir;
     int m_primaryScreenHeight = -1;
     // The Windows 11 answer, worked out once (0 unknown, 1 no, 2 yes).
     int m_windows11 = 0;
