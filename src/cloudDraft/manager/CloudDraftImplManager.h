@@ -418,6 +418,8 @@ private:
     void runRetryWorker(const QString& draftId);
     void handleUploadDraftStateChange(const QString& draftId, const QList<CloudDraftFileTask*>& tasks, int state,
                                       const QString& msg);
+    // Emits draftTransferStateChanged on the manager's thread.
+    void announceTransferState(const QString& draftId, bool isUpload, int state, const QString& msg);
     // The conflict path of a registration: the local edit lives on as a
     // copy uploaded as a new draft, the local draft gives way to the cloud.
     void keepConflictingUploadAsCopy(const QString& draftId, DraftModel* draft, CloudDraft* record,

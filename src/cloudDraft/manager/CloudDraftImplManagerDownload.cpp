@@ -251,7 +251,7 @@ void CloudDraftImplManager::draftDownloadStateChange(const QString& draftId, con
                                                      const QList<CloudDraftFileTask*>& cloudFileTasks, int state,
                                                      const QString& msg)
 {
-    emit draftTransferStateChanged(draftId, false, state, msg);
+    announceTransferState(draftId, false, state, msg);
     bool guarded = false;
     try {
         DraftModel* drawInfo = nullptr;

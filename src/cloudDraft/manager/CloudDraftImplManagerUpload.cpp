@@ -333,11 +333,26 @@ void CloudDraftImplManager::runUploadWorker(QPointer<DraftModel> drawInfo, const
 
 // ---- the file task manager's reports ----
 
+void CloudDraftImplManager::announceTransferState(const QString& draftId, bool isUpload, int state,
+                                                  const QString& msg)
+{
+    // The reports come from the file task manager's workers; the signal's
+    // receivers (direct ones included) hear it on the manager's own thread,
+    // in the order the reports came.
+    if (QThread::currentThread() == thread()) {
+        emit draftTransferStateChanged(draftId, isUpload, state, msg);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, draftId, isUpload, state, msg] { emit draftTransferStateChanged(draftId, isUpload, state, msg); },
+        Qt::QueuedConnection);
+}
+
 void CloudDraftImplManager::draftUploadStateChange(const QString& draftId,
                                                    const QList<CloudDraftFileTask*>& cloudFileTasks, int state,
                                                    const QString& msg)
 {
-    emit draftTransferStateChanged(draftId, true, state, msg);
+    announceTransferState(draftId, true, state, msg);
     try {
         handleUploadDraftStateChange(draftId, cloudFileTasks, state, msg);
     } catch (const std::exception& e) {
