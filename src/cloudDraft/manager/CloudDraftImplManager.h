@@ -337,6 +337,9 @@ signals:
     void draftListsChanged();
     // Carries the state of every draftUploadStateChange / draftDownloadStateChange.
     void draftTransferStateChanged(const QString& draftId, bool isUpload, int state, const QString& msg);
+    // Something the user should hear about the cloud: an answer refused, an
+    // edit set aside. Shown on the home as a notice.
+    void syncProblem(const QString& message);
 
 private:
     explicit CloudDraftImplManager(QObject* parent = nullptr);
@@ -403,7 +406,8 @@ private:
                             const QList<Draft*>& draftEntries, const QString& wanted);
     // The list request's answer: stores the storage record, reconciles a
     // side whose version changed and announces the lists.
-    void handleDraftAndFoldersReply(const QString& result, int oldFolderVersion, int oldDraftListVersion,
+    // False when the answer was refused for its shape (nothing changed).
+    bool handleDraftAndFoldersReply(const QString& result, int oldFolderVersion, int oldDraftListVersion,
                                     const QList<CloudDraft*>& draftSnapshot,
                                     const QList<CloudDraftFolder*>& folderSnapshot, QObject* snapshotHolder);
     CloudDraftLists* m_lists = nullptr;

@@ -1,5 +1,6 @@
 #include "cloudDraft/manager/CloudDraftImplManager.h"
 
+#include "cloudDraft/common/CloudListReply.h"
 #include "cloudDraft/common/CommonParams.h"
 #include "cloudDraft/dao/CloudDraftDao.h"
 #include "cloudDraft/dao/CloudDraftDaoManager.h"
@@ -34,6 +35,7 @@ namespace orv::app {
 namespace {
 
 const QString kCdimlRootId = QStringLiteral("__root__");
+const QString kCloudListUnreadable = QStringLiteral("云端草稿列表的回复无法读取，本地记录未改动");
 
 // A null or empty id and the engine's root id all name the top level.
 QString cdimlNormalise(const QString& id)
@@ -218,11 +220,15 @@ void CloudDraftImplManager::getDraftAndFolders(NetworkCallable* callable)
     connect(request, &NetworkCallable::success, this,
             [this, caller, snapshots, oldFolderVersion, oldDraftListVersion, draftSnapshot,
              folderSnapshot](const QString& result) {
-                if (snapshots)
-                    handleDraftAndFoldersReply(result, oldFolderVersion, oldDraftListVersion, draftSnapshot,
-                                               folderSnapshot, snapshots.data());
-                if (caller)
+                const bool taken = !snapshots
+                                   || handleDraftAndFoldersReply(result, oldFolderVersion, oldDraftListVersion,
+                                                                 draftSnapshot, folderSnapshot, snapshots.data());
+                if (!caller)
+                    return;
+                if (taken)
                     emit caller->success(result);
+                else
+                    emit caller->error(-1, kCloudListUnreadable, result);
             });
     connect(request, &NetworkCallable::error, this,
             [caller](int status, const QString& errorString, const QString& result) {
@@ -241,7 +247,7 @@ void CloudDraftImplManager::getDraftAndFolders(NetworkCallable* callable)
     CloudDraftController::instance()->info(oldFolderVersion, oldDraftListVersion, request);
 }
 
-void CloudDraftImplManager::handleDraftAndFoldersReply(const QString& result, int oldFolderVersion,
+bool CloudDraftImplManager::handleDraftAndFoldersReply(const QString& result, int oldFolderVersion,
                                                        int oldDraftListVersion,
                                                        const QList<CloudDraft*>& draftSnapshotIn,
                                                        const QList<CloudDraftFolder*>& folderSnapshotIn,
@@ -249,8 +255,17 @@ void CloudDraftImplManager::handleDraftAndFoldersReply(const QString& result, in
 {
     QJsonParseError parseError{};
     const QJsonDocument doc = QJsonDocument::fromJson(result.toUtf8(), &parseError);
+    QString why;
     if (parseError.error != QJsonParseError::NoError || !doc.isObject())
-        return;
+        why = QStringLiteral("the answer is not a JSON object");
+    else if (cdimlInt64(doc.object().value(QStringLiteral("status"))) == 1)
+        cloudListReplyFits(doc.object(), &why);
+    if (!why.isEmpty()) {
+        // A malformed answer changes no record: the lists stay as they are.
+        qWarning().noquote() << m_logTag << "getDraftAndFolders: the server's answer was refused:" << why;
+        emit syncProblem(kCloudListUnreadable);
+        return false;
+    }
     const QJsonObject reply = doc.object();
     qDebug().noquote() << "【云端草稿】getDraftAndFolders " << QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
 
@@ -348,6 +363,15 @@ void CloudDraftImplManager::handleDraftAndFoldersReply(const QString& result, in
                     }
                 if (matchIndex >= 0) {
                     CloudDraft* known = draftSnapshot.takeAt(matchIndex);
+                    // A title given here that has not reached the server yet
+                    // (the server's draft is no newer than the one known
+                    // here) is not taken back by the cloud's older title.
+                    if (known->getRemoteDraftId() == record->getRemoteDraftId()
+                        && record->getVersion() <= known->getVersion() && known->getTitle() != record->getTitle()) {
+                        qDebug().noquote() << m_logTag << "the title given here waits for its upload:"
+                                           << known->getDraftId();
+                        record->setTitle(known->getTitle());
+                    }
                     // The bookkeeping belongs to that server draft only.
                     if (known->getRemoteDraftId() == record->getRemoteDraftId()) {
                         record->setLocalVersion(known->getLocalVersion());
@@ -394,6 +418,7 @@ void CloudDraftImplManager::handleDraftAndFoldersReply(const QString& result, in
     announced->setDraftFolderList(foldersToAnnounce);
     announced->setDraftList(draftsToAnnounce);
     emit draftAndFolderListChanged(folders, drafts);
+    return true;
 }
 
 CustomPair* CloudDraftImplManager::mergeLocalAndCloud(const QList<DraftFolderModel*>& draftFolderList,

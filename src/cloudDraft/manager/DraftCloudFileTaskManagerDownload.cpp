@@ -36,10 +36,11 @@ const QString& dcftmdNoClient()
     return text;
 }
 
-// A draft id is one folder name.
+// A draft id is one folder name: "." would name the drafts folder itself.
 bool dcftmdSafeDraftId(const QString& id)
 {
-    return DraftCloudFileTaskManager::isSafeRelativePath(id) && !id.contains(QLatin1Char('/'));
+    return DraftCloudFileTaskManager::isSafeRelativePath(id) && !id.contains(QLatin1Char('/'))
+           && id != QStringLiteral(".");
 }
 
 // The part of a cloud file's path below its staging folder.

@@ -123,11 +123,14 @@ TEST_F(CloudFileTaskTest, StagingPathsFollowTheDraftIdAndRefuseEscapes)
     inside.setLocalPath(QStringLiteral("layer/a.dat"));
     EXPECT_EQ(tasks->getLocalFilePath(&inside, nullptr),
               OrvEngine::getDraftsDirPath() + QStringLiteral("/D1/layer/a.dat"));
-    CloudDraftFile badId;
-    badId.setDraftId(QStringLiteral(".."));
-    badId.setLocalPath(QStringLiteral("a.dat"));
-    EXPECT_EQ(tasks->getLocalFilePath(&badId, nullptr), QString());
-    EXPECT_EQ(tasks->getDownloadTmpPath(&badId), QString());
+    // An id that names the drafts folder itself, or its parent, is no draft.
+    for (const QString& id : {QStringLiteral(".."), QStringLiteral("."), QStringLiteral("./"), QString()}) {
+        CloudDraftFile badId;
+        badId.setDraftId(id);
+        badId.setLocalPath(QStringLiteral("a.dat"));
+        EXPECT_EQ(tasks->getLocalFilePath(&badId, nullptr), QString()) << id.toStdString();
+        EXPECT_EQ(tasks->getDownloadTmpPath(&badId), QString()) << id.toStdString();
+    }
 }
 
 // A server path that would leave the draft refuses the whole draft: no task,
