@@ -169,6 +169,15 @@ public:
     int maxRedirects() const;
     void setMaxRedirects(int count);
 
+    // The deadline of one ordinary request and of one download, and the
+    // speed floor of every transfer over its window (0: no bound). A reply
+    // that passes one fails its try with a message that says which.
+    int requestDeadlineMs() const;
+    int downloadDeadlineMs() const;
+    qint64 minBytesPerSecond() const;
+    int speedWindowMs() const;
+    void setTransferBounds(int requestDeadlineMs, int downloadDeadlineMs, qint64 minBytesPerSecond, int speedWindowMs);
+
     // "Mozilla/5.0 <application name>/<application version>".
     QString userAgent() const;
 
@@ -226,5 +235,9 @@ private:
     bool m_openLog = false;
     qint64 m_maxReplyBytes = kDefaultMaxReplyBytes;
     int m_maxRedirects = kDefaultMaxRedirects;
+    int m_requestDeadlineMs = 60000;
+    int m_downloadDeadlineMs = 1800000;
+    qint64 m_minBytesPerSecond = 1024;
+    int m_speedWindowMs = 20000;
     QJSValue m_interceptor;
 };

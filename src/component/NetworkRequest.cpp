@@ -412,6 +412,10 @@ void NetRequestRun::run()
             if (sent != 0 && total != 0)
                 m_receiver.send(&NetworkCallable::uploadProgress, sent, total);
         });
+        // A server that answers a byte at a time cannot hold the request (and
+        // the refreshes waiting behind it) for minutes.
+        const TransferPace pace(r, {m_client->requestDeadlineMs(), m_client->minBytesPerSecond(),
+                                    m_client->speedWindowMs()});
 
         if (!r->isFinished())
             loop.exec();
@@ -436,8 +440,12 @@ void NetRequestRun::run()
         }
         if (r->error() == QNetworkReply::TooManyRedirectsError)
             errorText = QStringLiteral("Too many redirects (more than %1)").arg(m_client->maxRedirects());
+        else if (pace.verdict() != TransferPace::Verdict::None)
+            errorText = pace.message();
         else if (r->error() == QNetworkReply::OperationCanceledError && !oversize)
             errorText = QStringLiteral("Timed out: no data for %1 ms").arg(manager.transferTimeout());
+        if (pace.verdict() != TransferPace::Verdict::None)
+            result.clear(); // a part of an answer is no answer
 
         // A body cut short by the connection still carries status 200; it is
         // a failed try, never a success.

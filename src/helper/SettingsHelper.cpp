@@ -383,6 +383,38 @@ void SettingsHelper::saveCloudImageDownloadPath(const QString& val)
     write(QStringLiteral("cloudImageDownloadPath"), val);
 }
 
+SettingsHelper::TransferLimits SettingsHelper::getTransferLimits() const
+{
+    if (m_transferLimits)
+        return *m_transferLimits;
+    const TransferLimits defaults;
+    TransferLimits limits;
+    // A value below the floor would switch the bound off, or stall every
+    // transfer: it falls back to the default.
+    auto bounded = [this](const char* key, int fallback, int least) {
+        const int value = readInt(QLatin1String(key), fallback);
+        return value >= least ? value : fallback;
+    };
+    limits.requestDeadlineMs = bounded("network/requestDeadlineMs", defaults.requestDeadlineMs, 1000);
+    limits.minBytesPerSecond = bounded("network/minBytesPerSecond", defaults.minBytesPerSecond, 1);
+    limits.speedWindowMs = bounded("network/speedWindowMs", defaults.speedWindowMs, 1000);
+    limits.transferDeadlineMs = bounded("network/transferDeadlineMs", defaults.transferDeadlineMs, 1000);
+    limits.transferWorkers = qBound(1, bounded("network/transferWorkers", defaults.transferWorkers, 1), 16);
+    return limits;
+}
+
+void SettingsHelper::saveTransferLimits(const TransferLimits& limits)
+{
+    m_transferLimits = std::make_unique<TransferLimits>(limits);
+    if (!m_settings)
+        return;
+    write(QStringLiteral("network/requestDeadlineMs"), limits.requestDeadlineMs);
+    write(QStringLiteral("network/minBytesPerSecond"), limits.minBytesPerSecond);
+    write(QStringLiteral("network/speedWindowMs"), limits.speedWindowMs);
+    write(QStringLiteral("network/transferDeadlineMs"), limits.transferDeadlineMs);
+    write(QStringLiteral("network/transferWorkers"), limits.transferWorkers);
+}
+
 int SettingsHelper::getTabletInputApi() const { return readInt(QStringLiteral("tabletInput/api"), -1); }
 void SettingsHelper::saveTabletInputApi(int api) { write(QStringLiteral("tabletInput/api"), api); }
 

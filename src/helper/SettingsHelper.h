@@ -96,6 +96,20 @@ public:
     QString getOssEndpoint() const;
     Q_INVOKABLE void saveUser(const QString& user);
 
+    // Bounds of the program's network transfers, settings of the main file
+    // ("network/..."): the deadline of one API request, the speed floor of
+    // every transfer over a window, the deadline of one object-store
+    // transfer, and how many object-store transfers run at once.
+    struct TransferLimits {
+        int requestDeadlineMs = 60000;
+        int minBytesPerSecond = 1024;
+        int speedWindowMs = 20000;
+        int transferDeadlineMs = 1800000;
+        int transferWorkers = 3;
+    };
+    TransferLimits getTransferLimits() const;
+    void saveTransferLimits(const TransferLimits& limits);
+
     // Plain members: the tablet manager reads them before any screen exists.
     int getTabletInputApi() const;
     void saveTabletInputApi(int api);
@@ -169,6 +183,8 @@ private:
     std::unique_ptr<QSettings> m_settings;
     mutable std::unique_ptr<SecretStore> m_secrets;
     mutable QString m_secretsDir;
+    // Limits saved in this run when no settings file is open.
+    std::unique_ptr<TransferLimits> m_transferLimits;
     int m_primaryScreenHeight = -1;
     // The Windows 11 answer, worked out once (0 unknown, 1 no, 2 yes).
     int m_windows11 = 0;
