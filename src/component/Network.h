@@ -182,6 +182,10 @@ public:
     QString userAgent() const;
 
 signals:
+    // A server refused a request made with this session token (HTTP 401):
+    // the session has run out. Emitted on the client's thread, once per
+    // refused reply.
+    void sessionRejected(QString token);
     void timeoutChanged();
     void retryChanged();
     void cacheDirChanged();
@@ -213,6 +217,10 @@ public:
     // at once. Both take ownership of params.
     void handle(NetworkParams* params, NetworkCallable* result);
     void handleDownload(NetworkParams* params, NetworkCallable* result);
+
+    // Raises sessionRejected(token) on this client's thread (from any
+    // thread); an empty token is no session and raises nothing.
+    void reportSessionRejected(const QString& token);
 
     // The reply cache: Base64 files named by cache key inside cacheDir.
     QString readCache(const QString& key) const;

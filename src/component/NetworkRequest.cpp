@@ -14,6 +14,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QThreadPool>
 #include <QUrl>
@@ -320,6 +321,12 @@ bool netNeverReachedServer(const QNetworkReply* reply, int status)
     }
 }
 
+// The session token a request carried in its query (the common items).
+QString netSessionToken(const NetworkParams* params)
+{
+    return params->_queryMap.value(QStringLiteral("token")).toString();
+}
+
 void netRaiseAccountRisk()
 {
     // The common settings live on the GUI thread; the notice is raised
@@ -465,6 +472,11 @@ void NetRequestRun::run()
                 logRequestEnd(m_client, m_params, url, result);
             break;
         }
+        if (status == 401) {
+            // The session ran out: everyone who keeps work for it hears so.
+            m_client->reportSessionRejected(netSessionToken(m_params));
+            final = true; // the same token gets the same answer
+        }
         if (final) {
             if (m_receiver.wanted()) {
                 if (mode == NetworkType::RequestFailedReadCache && m_client->cacheExists(key))
@@ -481,6 +493,20 @@ void NetRequestRun::run()
 }
 
 } // namespace
+
+void Network::reportSessionRejected(const QString& token)
+{
+    if (token.isEmpty())
+        return;
+    QPointer<Network> target(this);
+    QMetaObject::invokeMethod(
+        this,
+        [target, token] {
+            if (target)
+                emit target->sessionRejected(token);
+        },
+        Qt::QueuedConnection);
+}
 
 void Network::handle(NetworkParams* params, NetworkCallable* result)
 {

@@ -1,5 +1,6 @@
 #include "manager/OssManager.h"
 
+#include "component/Network.h"
 #include "helper/AppInfo.h"
 #include "helper/SettingsHelper.h"
 #include "helper/UserHelper.h"
@@ -295,6 +296,11 @@ orv::oss::Credentials OssManager::getCredentials()
         QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
         if (!reply->isFinished())
             loop.exec();
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 401) {
+            qDebug().noquote() << "Error: the session was refused (HTTP 401)";
+            Network::instance()->reportSessionRejected(QUrlQuery(url).queryItemValue(QStringLiteral("token")));
+            return QString();
+        }
         if (reply->error() != QNetworkReply::NoError) {
             qDebug().noquote() << "Error:" << ossWithoutQueries(reply->errorString(), url);
             return QString();

@@ -328,8 +328,19 @@ bool CloudDraftImplManager::handleDraftAndFoldersReply(const QString& result, in
         if (newFolderVersion > 0 && newFolderVersion != oldFolderVersion) {
             m_needHandleConflict = true;
             QList<CloudDraftFolder*> fresh = ModelConvert::remoteCloudDraftFolderListToCloudDraftFolderList(remoteFolders);
+            // An edit made here that the server has not taken yet keeps what
+            // it made of the folder: the server's answer is older than it.
+            const DraftAndFolderCloudServiceTaskManager::PendingFolderEdits pending =
+                DraftAndFolderCloudServiceTaskManager::pendingFolderEdits(cdimlUserId());
             for (CloudDraftFolder* folder : std::as_const(fresh)) {
                 folder->setParent(announced);
+                const QString id = folder->getId();
+                if (pending.names.contains(id))
+                    folder->setName(pending.names.value(id));
+                if (pending.parents.contains(id))
+                    folder->setParentId(pending.parents.value(id));
+                if (pending.deleted.contains(id))
+                    folder->setIsDelete(true);
                 for (int i = 0; i < folderSnapshot.size(); ++i)
                     if (folderSnapshot.at(i)->getId() == folder->getId()) {
                         folderSnapshot.removeAt(i);
@@ -340,7 +351,10 @@ bool CloudDraftImplManager::handleDraftAndFoldersReply(const QString& result, in
             // Folders the server no longer lists go, uploaded or not.
             if (!folderSnapshot.isEmpty())
                 deleteLocalCloudDraftFolders(folderSnapshot);
-            foldersToAnnounce = fresh;
+            foldersToAnnounce.clear();
+            for (CloudDraftFolder* folder : std::as_const(fresh))
+                if (!folder->getIsDelete())
+                    foldersToAnnounce.append(folder);
         }
 
         if (newDraftListVersion > 0 && newDraftListVersion != oldDraftListVersion) {

@@ -125,6 +125,10 @@ protected:
         EXPECT_EQ(offThreadStates->load(), 0) << "transfer states emitted on a worker thread";
         spy.reset();
         sync()->clear();
+        // A list read of this test (a sign-in starts one) leaves the next
+        // merge a full one; the next test starts from the plain merge.
+        EXPECT_TRUE(QTest::qWaitFor([] { return !orv::app::CloudDraftImplManager::instance()->isSyncCloud(); }, kFtWaitMs));
+        sync()->setNeedHandleConflict(false);
         ftWaitForStateJobs(kFtWaitMs);
         // Let the queued callbacks and frees of this test run before the next.
         QTest::qWait(0);
