@@ -1,5 +1,7 @@
 #include "cloudDraft/manager/CloudDraftImplManager.h"
 
+#include "helper/SettingsHelper.h"
+
 #include "cloudDraft/common/CommonParams.h"
 #include "cloudDraft/dao/CloudDraftDbManager.h"
 #include "cloudDraft/common/ModelConvert.h"
@@ -106,6 +108,8 @@ CloudDraftImplManager::CloudDraftImplManager(QObject* parent)
     : QObject(parent)
 {
     m_serviceTaskManager = DraftAndFolderCloudServiceTaskManager::instance();
+    connect(m_serviceTaskManager, &DraftAndFolderCloudServiceTaskManager::setAsideEditsChanged, this,
+            &CloudDraftImplManager::setAsideEditsChanged);
     m_serviceTaskCallback = std::make_unique<CdimServiceCallback>();
     m_coverCacheTimer.setInterval(kCdimCoverCacheMs);
     m_coverCacheTimer.setSingleShot(false);
@@ -139,7 +143,8 @@ void CloudDraftImplManager::init()
     if (m_initialized)
         return;
     m_initialized = true;
-    m_threadPool.setMaxThreadCount(1);
+    // One slow transfer must not hold every other draft's.
+    m_threadPool.setMaxThreadCount(SettingsHelper::instance()->getTransferLimits().transferWorkers);
     m_threadPool.setExpiryTimeout(kCdimPoolExpiryMs);
     // Attaches the user id to the session here, on the GUI thread: a worker
     // asking first would read "logged out" and write its rows as nobody's.
@@ -630,9 +635,10 @@ void CloudDraftImplManager::clearCoverCache()
 bool CloudDraftImplManager::stop()
 {
     {
+        // Jobs not started yet do not start; running ones end as they can.
         QMutexLocker lock(&m_sharedMutex);
-        if (!m_uploadFuture.isCanceled())
-            m_uploadFuture.cancel();
+        for (DraftJobs& jobs : m_draftJobs)
+            jobs.waiting.clear();
     }
     m_serviceTaskManager->stopTasks();
     // Releases workers waiting for a server answer or for the GUI thread,
@@ -684,10 +690,53 @@ QString CloudDraftImplManager::getEditDraft() const
     return m_editDraftId;
 }
 
-bool CloudDraftImplManager::isLoadWorkerRunning() const
+QVariantList CloudDraftImplManager::getSetAsideEdits() { return m_serviceTaskManager->setAsideEdits(); }
+
+bool CloudDraftImplManager::retrySetAsideEdit(qint64 id) { return m_serviceTaskManager->retrySetAside(id); }
+
+bool CloudDraftImplManager::discardSetAsideEdit(qint64 id) { return m_serviceTaskManager->discardSetAside(id); }
+
+bool CloudDraftImplManager::isLoadWorkerRunning() const { return hasDraftJob('l'); }
+
+bool CloudDraftImplManager::hasDraftJob(char kind, const QString& draftId) const
 {
     QMutexLocker lock(&m_sharedMutex);
-    return m_loadFuture.isRunning();
+    for (auto it = m_draftJobs.cbegin(); it != m_draftJobs.cend(); ++it) {
+        if (!draftId.isEmpty() && it.key() != draftId)
+            continue;
+        if (it->running == kind)
+            return true;
+        for (const DraftJob& job : it->waiting)
+            if (job.kind == kind)
+                return true;
+    }
+    return false;
+}
+
+void CloudDraftImplManager::runForDraft(const QString& draftId, char kind, std::function<void()> work)
+{
+    QMutexLocker lock(&m_sharedMutex);
+    DraftJobs& jobs = m_draftJobs[draftId];
+    if (jobs.running) {
+        jobs.waiting.append(DraftJob{kind, std::move(work)});
+        return;
+    }
+    startDraftJobLocked(draftId, DraftJob{kind, std::move(work)});
+}
+
+void CloudDraftImplManager::startDraftJobLocked(const QString& draftId, DraftJob job)
+{
+    m_draftJobs[draftId].running = job.kind;
+    m_threadPool.start([this, draftId, work = std::move(job.work)] {
+        work();
+        QMutexLocker lock(&m_sharedMutex);
+        DraftJobs& jobs = m_draftJobs[draftId];
+        if (jobs.waiting.isEmpty()) {
+            m_draftJobs.remove(draftId);
+            return;
+        }
+        startDraftJobLocked(draftId, jobs.waiting.takeFirst());
+    });
 }
 
 DraftModel* CloudDraftImplManager::getLocalDraftById(const QString& draftId)
@@ -695,11 +744,7 @@ DraftModel* CloudDraftImplManager::getLocalDraftById(const QString& draftId)
     return DraftManager::instance()->getDraftById(draftId);
 }
 
-bool CloudDraftImplManager::isRecordTaskRunning()
-{
-    QMutexLocker lock(&m_sharedMutex);
-    return m_uploadFuture.isRunning();
-}
+bool CloudDraftImplManager::isRecordTaskRunning() { return hasDraftJob('u'); }
 
 void CloudDraftImplManager::setNeedHandleConflict(bool value) { m_needHandleConflict = value; }
 

@@ -306,6 +306,11 @@ public:
     // A load worker runs: a new loadCloudDraftToLocal would be refused. Last
     // of the invokables, so that the others keep their places.
     Q_INVOKABLE bool isLoadWorkerRunning() const;
+    // The queued edits set aside (see the replayer's setAsideEdits), and the
+    // user's two answers to one: send it again, or give it up (undone here).
+    Q_INVOKABLE QVariantList getSetAsideEdits();
+    Q_INVOKABLE bool retrySetAsideEdit(qint64 id);
+    Q_INVOKABLE bool discardSetAsideEdit(qint64 id);
 
 signals:
     void saveConflictChanged();
@@ -340,6 +345,7 @@ signals:
     // Something the user should hear about the cloud: an answer refused, an
     // edit set aside. Shown on the home as a notice.
     void syncProblem(const QString& message);
+    void setAsideEditsChanged();
 
 private:
     explicit CloudDraftImplManager(QObject* parent = nullptr);
@@ -381,8 +387,23 @@ private:
     DraftAndFolderCloudServiceTaskManager* m_serviceTaskManager = nullptr;
     std::unique_ptr<ICallback> m_serviceTaskCallback;
     CloudModelPair* m_cloudModelPair = nullptr;
-    QFuture<void> m_uploadFuture;
-    QFuture<void> m_loadFuture;
+    // The sync workers: transfers of different drafts run side by side on
+    // the pool (its size a setting), each draft's own steps in order.
+    // kind: 'u' upload, 'l' load, 'r' retry. Guarded by m_sharedMutex.
+    struct DraftJob {
+        char kind = 0;
+        std::function<void()> work;
+    };
+    struct DraftJobs {
+        char running = 0;
+        QList<DraftJob> waiting;
+    };
+    QHash<QString, DraftJobs> m_draftJobs;
+    // Runs work on the pool after the draft's earlier jobs.
+    void runForDraft(const QString& draftId, char kind, std::function<void()> work);
+    void startDraftJobLocked(const QString& draftId, DraftJob job);
+    // Whether a job of this kind runs or waits (any draft when draftId is empty).
+    bool hasDraftJob(char kind, const QString& draftId = QString()) const;
     QMap<QString, qint64> m_downloadTargetVersions;
     QPointer<CustomPair> m_mergedPair;
     QTimer m_coverCacheTimer;

@@ -212,8 +212,7 @@ void CloudDraftImplManager::saveLocalDraftToCloud(DraftModel* drawInfo, CommonCa
     }
     QPointer<DraftModel> draft(drawInfo);
     QPointer<CommonCallback> cb(callback);
-    QMutexLocker lock(&m_sharedMutex);
-    m_uploadFuture = QtConcurrent::run(&m_threadPool, [this, draft, id, cb] { runUploadWorker(draft, id, cb); });
+    runForDraft(id, 'u', [this, draft, id, cb] { runUploadWorker(draft, id, cb); });
 }
 
 void CloudDraftImplManager::runUploadWorker(QPointer<DraftModel> drawInfo, const QString& id,
@@ -830,7 +829,7 @@ void CloudDraftImplManager::restartErrorTask(const QString& draftId)
 {
     if (draftId.isEmpty())
         return;
-    (void)QtConcurrent::run(&m_threadPool, [this, draftId] { runRetryWorker(draftId); });
+    runForDraft(draftId, 'r', [this, draftId] { runRetryWorker(draftId); });
 }
 
 void CloudDraftImplManager::runRetryWorker(const QString& draftId)
