@@ -524,6 +524,42 @@ TEST_F(SyncDownloadTest, SyncDownloadCloudOnlyDraftArrivesWhole)
     EXPECT_FALSE(sync()->isLoadingDraftFromCloud(recordFor(id, 1, remoteId)));
 }
 
+// A download whose objects the store holds back holds no other draft's
+// work: meanwhile another draft's upload runs to its end on the sync pool.
+TEST_F(SyncDownloadTest, SyncDownloadASlowDownloadHoldsNoOtherDraftsUpload)
+{
+    DraftModel* other = newDraft(QStringLiteral("template"));
+    ASSERT_NE(other, nullptr);
+    const QString id = QStringLiteral("OrvinaPRO_slowdown0001");
+    const QMap<QString, QByteArray> files{{QStringLiteral("info"), infoOf(other)},
+                                          {QStringLiteral("layer0"), ftBytes(20000, 61)}};
+    const qint64 remoteId = registerOnServer(id, files);
+    ASSERT_GT(remoteId, 0);
+    CloudDraft* record = cachedRecord(id, remoteId, 1, 0);
+    ASSERT_NE(record, nullptr);
+    QSignalSpy loaded(sync(), &orv::app::CloudDraftImplManager::loadSuccess);
+    QSignalSpy errors(sync(), &orv::app::CloudDraftImplManager::onLoadError);
+    ASSERT_TRUE(store().addFault({{QStringLiteral("method"), QStringLiteral("GET")},
+                                  {QStringLiteral("key"), QStringLiteral("draft/")},
+                                  {QStringLiteral("hold"), true},
+                                  {QStringLiteral("times"), 0}}));
+    sync()->loadCloudDraftToLocal(nullptr, record, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store().heldCount() >= 1; }, kSyncDownloadWaitMs));
+
+    DraftModel* up = draftWith(QStringLiteral("goes up meanwhile"), {{QStringLiteral("layer0"), ftBytes(3000, 62)}});
+    ASSERT_NE(up, nullptr);
+    sync()->openSync(up);
+    sync()->saveLocalDraftToCloud(up);
+    QString message;
+    EXPECT_EQ(waitForState(up->getId(), true, {3, 4}, &message), 4) << message.toStdString();
+    EXPECT_TRUE(sync()->isLoadWorkerRunning()) << "the download still waits for the store";
+
+    ASSERT_TRUE(store().clearFaults());
+    ASSERT_TRUE(store().release(100));
+    QString error;
+    ASSERT_TRUE(waitForLoad(id, loaded, errors, &error)) << error.toStdString();
+}
+
 // A local draft recorded at version 1, a newer version on the server.
 class SyncDownloadVersionTest : public SyncDownloadTest {
 protected:
