@@ -111,6 +111,8 @@ CloudDraftImplManager::CloudDraftImplManager(QObject* parent)
     connect(m_serviceTaskManager, &DraftAndFolderCloudServiceTaskManager::setAsideEditsChanged, this,
             &CloudDraftImplManager::setAsideEditsChanged);
     m_serviceTaskCallback = std::make_unique<CdimServiceCallback>();
+    // One list answer at a time is reconciled.
+    m_listPool.setMaxThreadCount(1);
     m_coverCacheTimer.setInterval(kCdimCoverCacheMs);
     m_coverCacheTimer.setSingleShot(false);
     connect(&m_coverCacheTimer, &QTimer::timeout, this, &CloudDraftImplManager::clearCoverCache);
@@ -645,7 +647,8 @@ bool CloudDraftImplManager::stop()
     // which runs no events any more; an edit cut short keeps its row.
     cloudDraftSetShuttingDown(true);
     const QDeadlineTimer deadline(kCdimStopDeadlineMs);
-    const bool poolDone = m_threadPool.waitForDone(int(qMax<qint64>(0, deadline.remainingTime())));
+    const bool poolDone = m_threadPool.waitForDone(int(qMax<qint64>(0, deadline.remainingTime())))
+                          && m_listPool.waitForDone(int(qMax<qint64>(0, deadline.remainingTime())));
     const bool editsDone = m_serviceTaskManager->waitForIdle(int(qMax<qint64>(0, deadline.remainingTime())));
     const bool jobsDone =
         DraftCloudFileTaskManager::instance()->waitForStateJobs(int(qMax<qint64>(0, deadline.remainingTime())));

@@ -427,10 +427,22 @@ private:
                             const QList<Draft*>& draftEntries, const QString& wanted);
     // The list request's answer: stores the storage record, reconciles a
     // side whose version changed and announces the lists.
-    // False when the answer was refused for its shape (nothing changed).
-    bool handleDraftAndFoldersReply(const QString& result, int oldFolderVersion, int oldDraftListVersion,
-                                    const QList<CloudDraft*>& draftSnapshot,
-                                    const QList<CloudDraftFolder*>& folderSnapshot, QObject* snapshotHolder);
+    // The list answer read and reconciled with the records, on the list
+    // worker: what the GUI thread then announces in one step.
+    struct ListReconciled {
+        bool refused = false; // its shape was wrong: nothing changed
+        bool needHandleConflict = false;
+        CloudModelPair* announced = nullptr; // on the GUI thread, no parent
+        QList<CloudDraftFolder*> folders;
+        QList<CloudDraft*> drafts;
+    };
+    ListReconciled reconcileListReply(const QString& result, int oldFolderVersion, int oldDraftListVersion,
+                                      const QList<CloudDraft*>& draftSnapshot,
+                                      const QList<CloudDraftFolder*>& folderSnapshot);
+    // GUI thread; false for a refused answer.
+    bool announceListReply(const ListReconciled& outcome, QObject* snapshotHolder);
+    // Runs reconcileListReply, one answer at a time.
+    QThreadPool m_listPool;
     CloudDraftLists* m_lists = nullptr;
     // The user whose records are held; -2 before the first read.
     int m_listsUserId = -2;
