@@ -133,11 +133,9 @@ void BM_CloudListMerge32000(benchmark::State& state)
         QObject::connect(&callable, &NetworkCallable::finish, [&] { ended = true; });
         const auto lists = QObject::connect(sync, &orv::app::CloudDraftImplManager::draftAndFolderListChanged,
                                             [&] { announced = true; });
-        // Measured from the answer's arrival: the transfer of 8 MB is the
-        // network's, not the merge's.
+        // The fetch starts inside the timed loop, so that what it does on the
+        // GUI thread before the request goes out counts too.
         QElapsedTimer whole;
-        QObject::connect(&callable, &NetworkCallable::start, [&] {});
-        sync->getDraftAndFolders(&callable);
         QEventLoop loop;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
@@ -148,6 +146,7 @@ void BM_CloudListMerge32000(benchmark::State& state)
         whole.start();
         sinceTick.start();
         ticker.start();
+        QTimer::singleShot(0, [&] { sync->getDraftAndFolders(&callable); });
         loop.exec();
         ticker.stop();
         QObject::disconnect(lists);
@@ -183,7 +182,7 @@ int main(int argc, char** argv)
     const double whole = medianOf(listBench->wholeMs);
     std::printf("\n%-34s %10s %10s\n", "32,000 drafts", "min ms", "median ms");
     std::printf("%-34s %10.1f %10.1f\n", "longest GUI-thread stall", minOf(listBench->stallMs), stall);
-    std::printf("%-34s %10.1f %10.1f\n", "whole fetch and merge (old stall)", minOf(listBench->wholeMs), whole);
+    std::printf("%-34s %10.1f %10.1f\n", "whole fetch and merge", minOf(listBench->wholeMs), whole);
     std::printf("stall / whole: %.3f   goal: stall under 50 ms: %s\n", whole > 0 ? stall / whole : 0.0,
                 stall < 50.0 ? "met" : "NOT met");
     orv::app::CloudDraftImplManager::instance()->stop();
