@@ -73,8 +73,8 @@ public:
     // Channel data by slot once read: colour ids first, then transparency,
     // user mask and real user mask.
     QList<QByteArray> planes;
-    // Slots whose data uses a compression we cannot decode: nothing is
-    // allocated for them and their colour and transparency read as zero.
+    // Slots whose compression is unknown or whose data is damaged: nothing
+    // is kept for them and their colour and transparency read as zero.
     QList<int> undecodedSlots;
 };
 
@@ -108,6 +108,9 @@ public:
     // Layer items created, and every item (layers and groups), in file order.
     const QList<LayerOrGroupItem*>& layers() const { return m_layers; }
     const QList<LayerOrGroupItem*>& items() const { return m_items; }
+    // What could not be read of an otherwise readable file: one line for
+    // each channel of a layer that was imported empty.
+    const QStringList& losses() const { return m_losses; }
 
     // Stores an image as a layer's pixel file and PNG copy and records its
     // actions. A null record makes a new layer "背景" for the image.
@@ -139,11 +142,14 @@ private:
     bool buildLayerImage(LayerRecord& record, QImage& image, QByteArray& bytes, int& cw, int& ch);
     void recordClipActions();
     void switchToCmykColourSpace();
+    // A plane whose compression or data cannot be read: it reads as zero.
+    void markUndecoded(LayerRecord& record, int channelId, int slot);
 
     // Reading.
     HeaderSection* m_header = nullptr;
     QList<LayerOrGroupItem*> m_layers;
     QList<LayerOrGroupItem*> m_items;
+    QStringList m_losses;
     // Writing.
     int m_unusedFlag = 0;
     int m_docWidth = 0;

@@ -5,6 +5,7 @@
 #include "PsdFileLayout.h"
 #include "PsdLog.h"
 #include "PsdPackBits.h"
+#include "PsdZip.h"
 
 #include "ColorSpaceManager.h"
 #include "DraftEntity.h"
@@ -341,12 +342,13 @@ bool LayerMaskSection::readChannelData(QFile& file, LayerRecord& record)
             m_message = QStringLiteral("PSD行压缩数据不完整或越界");
             return false;
         }
-        if (compression != 0 && compression != 1) {
-            // A plane we cannot decode costs nothing, however large its
-            // rectangle claims to be.
-            buffer = QByteArray();
-            if (!record.undecodedSlots.contains(slot))
-                record.undecodedSlots.append(slot);
+        const bool zip = compression == 2 || compression == 3;
+        const qint64 packedSize = available;
+        // A plane that cannot be decoded, or that claims more pixels than
+        // its bytes can hold, costs nothing, however large its rectangle
+        // claims to be; the import says what was lost.
+        if ((compression > 3) || (zip && n > 0 && (packedSize <= 0 || n > packedSize * psd::kMaxDeflateRatio))) {
+            markUndecoded(record, channel.id, slot);
             file.seek(end);
             in.resetStatus();
             continue;
@@ -355,7 +357,18 @@ bool LayerMaskSection::readChannelData(QFile& file, LayerRecord& record)
             m_message = kPsdAllocFailed;
             return false;
         }
-        if (compression == 0) {
+        if (zip) {
+            QByteArray packed;
+            if (n > 0 && !allocatePsdBuffer(packed, packedSize)) {
+                m_message = kPsdAllocFailed;
+                return false;
+            }
+            if (n > 0
+                && (in.readRawData(packed.data(), int(packedSize)) != packedSize
+                    || !psd::inflatePlane(packed.constData(), packedSize, buffer.data(), w, h, compression == 3))) {
+                markUndecoded(record, channel.id, slot);
+            }
+        } else if (compression == 0) {
             if (n > 0 && in.readRawData(buffer.data(), int(n)) != n) {
                 m_message = QStringLiteral("PSD图层数据不完整");
                 return false;
@@ -465,6 +478,29 @@ bool LayerMaskSection::buildLayerImage(LayerRecord& record, QImage& image, QByte
     }
     image = QImage(reinterpret_cast<const uchar*>(bytes.constData()), cw, ch, cw * 4, QImage::Format_RGBA8888);
     return true;
+}
+
+void LayerMaskSection::markUndecoded(LayerRecord& record, int channelId, int slot)
+{
+    record.planes[slot] = QByteArray();
+    if (record.undecodedSlots.contains(slot))
+        return;
+    record.undecodedSlots.append(slot);
+    // Only the channels the draft takes from a record are a loss.
+    const int colours = m_header->isCmyk() ? 4 : 3;
+    QString what;
+    if (channelId == -1)
+        what = QStringLiteral("透明度");
+    else if (channelId == -2)
+        what = QStringLiteral("蒙版");
+    else if (channelId >= 0 && channelId < colours)
+        what = m_header->isCmyk() ? QStringList{QStringLiteral("青色"), QStringLiteral("洋红"), QStringLiteral("黄色"),
+                                                QStringLiteral("黑色")}[channelId]
+                                  : QStringList{QStringLiteral("红色"), QStringLiteral("绿色"), QStringLiteral("蓝色")}[channelId];
+    if (what.isEmpty())
+        return;
+    m_losses.append(QStringLiteral("PSD图层“%1”的%2通道无法读取，已按空白导入")
+                        .arg(QString::fromStdString(record.info.name()), what));
 }
 
 void LayerMaskSection::switchToCmykColourSpace()

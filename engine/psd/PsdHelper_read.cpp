@@ -52,6 +52,7 @@ QString psdDraftTitle(const QString& path)
 bool PsdHelper::read()
 {
     m_message.clear();
+    m_notice.clear();
     PaintContext* c = m_context;
     DraftEntity* d = c ? c->draft : nullptr;
     if (!d) {
@@ -235,5 +236,8 @@ bool PsdHelper::read()
         return false;
     }
     colourSpace.keep();
+    m_notice = layers.losses().join(QLatin1Char('\n'));
+    if (!m_notice.isEmpty())
+        qCWarning(lcOrvPsd).noquote() << m_notice;
     return true;
 }

@@ -38,6 +38,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <zlib.h>
+
 namespace {
 
 using orv::test::runOnRenderThread;
@@ -319,7 +321,7 @@ TEST_F(PsdImportTest, HostileFilesAreRefusedWithTheirMessageAndNoDraft)
         const char* message;
     };
     const Case cases[] = {
-        {"cut in the header", good.left(20), "不支持的画布宽度"},
+        {"cut in the header", good.left(20), "不支持的颜色模式"},
         {"cut after the header", good.left(26), "PSD合成图数据不完整"},
         {"cut in the layer records", good.left(60), "图层数据读取错误，1"},
         {"cut in the channel data", good.left(good.size() - 4 * w * h - 100), "PSD图层数据不完整"},
@@ -339,6 +341,7 @@ TEST_F(PsdImportTest, HostileFilesAreRefusedWithTheirMessageAndNoDraft)
         {"folder without a group", psdTestFile(w, h, {folderFirst, plain}), "图层组结构解析错误"},
         {"16-bit", psdHeaderBytes(w, h, 4, 3, 16), "不支持的通道深度"},
         {"grayscale", psdHeaderBytes(w, h, 3, 1), "不支持的颜色模式"},
+        {"one-channel grayscale", psdHeaderBytes(w, h, 1, 1), "不支持的颜色模式"},
         {"cmyk cut in the composite", psdHeaderBytes(w, h, 5, 4) + QByteArray(14, '\0'), "PSD合成图数据不完整"},
         {"zip composite", psdHeaderBytes(w, h) + QByteArray(12, '\0') + psdBytesOf({0, 2}), "不支持的压缩方式"},
     };
@@ -1376,4 +1379,145 @@ TEST_F(PsdImportTest, OnlyModesOtherThanEachKindsNormalRecordABlendAction)
     // ("Norm") leaves a layer normal.
     EXPECT_EQ(blends.join(QStringLiteral(", ")).toStdString(),
               "group pass=28, group mul =1, group lddg=3, layer pass=28, layer lddg=3, layer hue =26");
+}
+
+namespace {
+
+// A plane of w x h bytes whose values change along both sides, so that
+// each pixel of a layer is told apart.
+QByteArray psdGradient(int w, int h, int seed)
+{
+    QByteArray plane(w * h, '\0');
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            plane[y * w + x] = char((seed * 37 + x * 21 + y * 13 + x * y) & 0xFF);
+    return plane;
+}
+
+// A plane as a ZIP channel stores it: zlib, after each row's bytes became
+// differences from their left neighbour when predicted.
+QByteArray psdZipPlane(QByteArray plane, int w, bool predicted)
+{
+    if (predicted) {
+        for (qsizetype row = 0; row < plane.size(); row += w)
+            for (int x = w - 1; x > 0; --x)
+                plane[row + x] = char(uchar(plane[row + x]) - uchar(plane[row + x - 1]));
+    }
+    uLongf size = compressBound(uLong(plane.size()));
+    QByteArray packed(qsizetype(size), '\0');
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                        reinterpret_cast<const Bytef*>(plane.constData()), uLong(plane.size()), 6),
+              Z_OK);
+    packed.resize(qsizetype(size));
+    return packed;
+}
+
+PsdTestLayer psdPlainLayer(const char* name, int left, int top, int right, int bottom, int seed)
+{
+    PsdTestLayer l;
+    l.name = QString::fromUtf8(name);
+    l.left = left;
+    l.top = top;
+    l.right = right;
+    l.bottom = bottom;
+    const int w = right - left, h = bottom - top;
+    l.channels = {{0, psdGradient(w, h, seed)}, {1, psdGradient(w, h, seed + 1)}, {2, psdGradient(w, h, seed + 2)},
+                  {-1, psdGradient(w, h, seed + 3)}};
+    return l;
+}
+
+} // namespace
+
+// Photoshop writes a mask's density and feather after the real user mask of
+// a vector mask. The record reads in that order, and the draft is what
+// psd-tools reads in the same file.
+TEST_F(PsdImportTest, AMaskWithParametersAndAVectorMaskArrivesAsPsdToolsReadsIt)
+{
+    const int w = 20, h = 16;
+    PsdTestLayer masked = psdPlainLayer("masked", 2, 1, 14, 11, 3);
+    // The user mask over (4, 3)-(12, 9), the real user mask over the layer.
+    masked.channels.append({-2, psdGradient(8, 6, 40)});
+    masked.channels.append({-3, QByteArray(12 * 10, char(255))});
+    PsdBytes mask;
+    mask.u32(3).u32(4).u32(9).u32(12).u8(0).u8(16);        // rectangle, default colour, parameters applied
+    mask.u8(0).u8(255).u32(1).u32(2).u32(11).u32(14);       // real flags, background, rectangle
+    mask.u8(0x03).u8(200).raw(QByteArray::fromHex("4004000000000000")); // density 200, feather 2.5
+    masked.maskData = mask.bytes;
+    const QList<PsdTestLayer> layers{masked, psdPlainLayer("above", 0, 0, 6, 5, 9)};
+    const QString psd = root.filePath(QStringLiteral("mask-parameters.psd"));
+    ASSERT_TRUE(writePsdTestFile(psd, psdTestFile(w, h, layers)));
+    const QString dir = root.filePath(QStringLiteral("mask-parameters"));
+    QString output;
+    ASSERT_TRUE(runPsdPeerScript({QStringLiteral("describe"), psd, dir}, &output)) << output.toStdString();
+    openPsdFile(psd);
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    expectDraftMatchesPeer(dir, true);
+}
+
+// Both kinds of ZIP channel decode to what psd-tools reads, and nothing is
+// said to be lost.
+TEST_F(PsdImportTest, ZipChannelsOfBothKindsDecodeAsPsdToolsReadsThem)
+{
+    const int w = 20, h = 16;
+    PsdTestLayer zip = psdPlainLayer("zip", 1, 2, 13, 12, 5);
+    PsdTestLayer predicted = psdPlainLayer("predicted", 6, 3, 19, 15, 11);
+    for (auto [layer, kind] : {std::pair<PsdTestLayer*, int>{&zip, 2}, {&predicted, 3}}) {
+        for (auto& channel : layer->channels)
+            channel.second = psdZipPlane(channel.second, layer->right - layer->left, kind == 3);
+        layer->compression = kind;
+    }
+    const QString psd = root.filePath(QStringLiteral("zip.psd"));
+    ASSERT_TRUE(writePsdTestFile(psd, psdTestFile(w, h, {zip, predicted})));
+    const QString dir = root.filePath(QStringLiteral("zip"));
+    QString output;
+    ASSERT_TRUE(runPsdPeerScript({QStringLiteral("describe"), psd, dir}, &output)) << output.toStdString();
+    openPsdFile(psd);
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    expectDraftMatchesPeer(dir, true);
+    EXPECT_FALSE(callback.calls().join('\n').contains(QStringLiteral("showAlert"))) << callback.calls().join('\n').toStdString();
+}
+
+// A channel that cannot be read leaves its layer in the draft, and the
+// import says which layer lost which channel: here red in a damaged ZIP
+// stream and transparency in a compression no reader knows.
+TEST_F(PsdImportTest, AChannelThatCannotBeReadIsNamedAndItsLayerKept)
+{
+    const int w = 20, h = 16;
+    PsdTestLayer lost = psdPlainLayer("缺通道", 0, 0, 8, 8, 2);
+    lost.compressions = {2, 0, 0, 7};
+    lost.channels[0].second = psdZipPlane(lost.channels[0].second, 8, false).left(9);
+    PsdTestLayer whole = psdPlainLayer("whole", 10, 4, 18, 12, 7);
+    openPsd(psdTestFile(w, h, {lost, whole}));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    const QList<Seen> items = tree();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(pixel(QStringLiteral("缺通道"), 3, 3), 0u);
+    EXPECT_NE(pixel(QStringLiteral("whole"), 12, 6), 0u);
+    const QString alerts = callback.calls().filter(QStringLiteral("showAlert:")).join('\n');
+    EXPECT_TRUE(alerts.contains(QStringLiteral("PSD图层“缺通道”的红色通道无法读取，已按空白导入"))) << alerts.toStdString();
+    EXPECT_TRUE(alerts.contains(QStringLiteral("PSD图层“缺通道”的透明度通道无法读取，已按空白导入"))) << alerts.toStdString();
+    EXPECT_FALSE(alerts.contains(QStringLiteral("whole")));
+}
+
+// A record whose rectangle ends before it starts (a fill layer with bottom
+// -1) is an empty layer, as psd-tools reads it; the records around it keep
+// their pixels.
+TEST_F(PsdImportTest, ARecordWhoseRectangleEndsBeforeItStartsIsAnEmptyLayer)
+{
+    const int w = 20, h = 16;
+    PsdTestLayer fill;
+    fill.name = QStringLiteral("fill");
+    fill.bottom = -1;
+    fill.right = w;
+    fill.channels = {{0, {}}, {1, {}}, {2, {}}, {-1, {}}};
+    const QList<PsdTestLayer> layers{psdPlainLayer("below", 1, 1, 9, 9, 4), fill, psdPlainLayer("above", 5, 6, 17, 14, 8)};
+    const QString psd = root.filePath(QStringLiteral("degenerate.psd"));
+    ASSERT_TRUE(writePsdTestFile(psd, psdTestFile(w, h, layers)));
+    const QString dir = root.filePath(QStringLiteral("degenerate"));
+    QString output;
+    ASSERT_TRUE(runPsdPeerScript({QStringLiteral("describe"), psd, dir}, &output)) << output.toStdString();
+    openPsdFile(psd);
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    expectDraftMatchesPeer(dir, true);
+    EXPECT_EQ(itemPixels(1, false), QByteArray(w * h * 4, '\0'));
 }
