@@ -311,8 +311,11 @@ bool AvcEncoder::encodeFrames(const Codec& spec, const QString& path)
             failed = true;
             break;
         }
-        if (image.format() != QImage::Format_RGBA8888)
-            image = image.convertToFormat(QImage::Format_RGBA8888);
+        // MOV keeps the frame's transparency, in straight alpha; H.264 has
+        // none and shows the premultiplied colour, a hidden background as black.
+        const QImage::Format wanted = spec.h264 ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888;
+        if (image.format() != wanted)
+            image = image.convertToFormat(wanted);
         // The scaler follows the frame's own size: a frame of another size
         // than the first is stretched like it, never read past its end.
         out.scaler = sws_getCachedContext(out.scaler, image.width(), image.height(), AV_PIX_FMT_RGBA, c->width,
