@@ -11,6 +11,7 @@
 #include "DraftEntity.h"
 #include "Layer.h"
 #include "LayerGroup.h"
+#include "LayerIds.h"
 #include "LayerOrGroupItem.h"
 #include "OrvEngine.h"
 #include "PaintContext.h"
@@ -145,6 +146,10 @@ bool LayerMaskSection::readRecords(QFile& file, qint16 storedCount, QList<LayerR
             m_layers.append(item);
             m_items.append(item);
         } else if (kind == 3) {
+            if (openGroups.size() >= orv::layers::kMaxGroupNesting) {
+                m_message = QStringLiteral("PSD的图层组嵌套超过%1层，无法导入").arg(orv::layers::kMaxGroupNesting);
+                return false;
+            }
             LayerOrGroupItem* item = nullptr;
             LayerInfo groupInfo;
             groupInfo.set_id(record->info.id());

@@ -8,6 +8,7 @@
 #include "EnginePaths.h"
 #include "Layer.h"
 #include "LayerAction.pb.h"
+#include "LayerIds.h"
 #include "LayerItemRegistry.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
@@ -1520,4 +1521,43 @@ TEST_F(PsdImportTest, ARecordWhoseRectangleEndsBeforeItStartsIsAnEmptyLayer)
     ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
     expectDraftMatchesPeer(dir, true);
     EXPECT_EQ(itemPixels(1, false), QByteArray(w * h * 4, '\0'));
+}
+
+// Groups nested as deep as the limit arrive as a chain of groups around
+// their layer; one level more and the file is refused, before any pixel is
+// stored, with a message naming the limit.
+TEST_F(PsdImportTest, GroupsNestedPastTheLimitAreRefusedAndTheLimitItselfOpens)
+{
+    const int w = 20, h = 16;
+    const auto nested = [&](int depth) {
+        QList<PsdTestLayer> records;
+        PsdTestLayer divider;
+        divider.name = QStringLiteral("</Layer group>");
+        divider.dividerType = 3;
+        for (int i = 0; i < depth; ++i)
+            records << divider;
+        records << psdPlainLayer("inner", 2, 2, 6, 6, 1);
+        for (int i = depth; i > 0; --i) {
+            PsdTestLayer folder;
+            folder.name = QStringLiteral("g%1").arg(i);
+            folder.dividerType = 1;
+            records << folder;
+        }
+        return psdTestFile(w, h, records);
+    };
+    DraftEntity* tooDeep = openPsd(nested(orv::layers::kMaxGroupNesting + 1));
+    EXPECT_EQ(errorText(), QStringLiteral("PSD的图层组嵌套超过64层，无法导入"));
+    EXPECT_FALSE(view->draftLoaded);
+    EXPECT_TRUE(QDir(tooDeep->getLayersDirPath()).entryList(QDir::Files).isEmpty());
+
+    openPsd(nested(orv::layers::kMaxGroupNesting));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    const QList<Seen> items = tree();
+    ASSERT_EQ(items.size(), orv::layers::kMaxGroupNesting + 1);
+    for (int i = 0; i < orv::layers::kMaxGroupNesting; ++i) {
+        EXPECT_EQ(items[i].name, QStringLiteral("g%1").arg(i + 1));
+        EXPECT_EQ(items[i].parentName, i == 0 ? QString() : QStringLiteral("g%1").arg(i));
+    }
+    EXPECT_EQ(items.last().name, QStringLiteral("inner"));
+    EXPECT_EQ(items.last().parentName, QStringLiteral("g%1").arg(orv::layers::kMaxGroupNesting));
 }
