@@ -214,6 +214,8 @@ bool PsdHelper::read()
         QStringLiteral("PsdHelper::read.buildSaveData"), true);
     const int saved = built && snapshot ? d->save(snapshot.get()) : -1;
     snapshot.reset();
+    // The cover was written meanwhile.
+    const bool covered = composite.finishCover();
 
     c->runOnGLThreadAndWait(
         [&] {
@@ -231,6 +233,10 @@ bool PsdHelper::read()
         },
         QStringLiteral("PsdHelper::read.teardown"), true);
     c->showProgress(60);
+    if (!covered) {
+        m_message = composite.errorString();
+        return false;
+    }
     if (saved != 0) {
         m_message = QStringLiteral("草稿文件写入失败");
         return false;

@@ -17,6 +17,7 @@
 #include "PaintContext.h"
 #include "PaintEngine.h"
 #include "common/GpuHelper.h"
+#include "common/LayerFilePrefetch.h"
 #include "common/TaskQueueThread.h"
 #include "gimp_console.h"
 #include "platform/machine_facts.h"
@@ -1069,9 +1070,9 @@ TEST_F(PsdImportTest, EachRecordsActionsArriveInTheDraftsHistoryInOrderWithItsVa
     };
     expectActions(actions, expected, idOf);
 
-    // The placements name their PNG copies: each layer's visible pixels,
-    // straight; each mask over the canvas, its default colour outside its
-    // rectangle.
+    // The placements name their copies, kept as the draft's own layer and
+    // mask files: each layer's visible pixels; each mask over the canvas,
+    // its default colour outside its rectangle.
     ASSERT_EQ(images.size(), 8);
     const QDir photos(draft->getPhotosDirPath());
     struct Png {
@@ -1092,11 +1093,22 @@ TEST_F(PsdImportTest, EachRecordsActionsArriveInTheDraftsHistoryInOrderWithItsVa
     };
     for (int i = 0; i < images.size(); ++i) {
         SCOPED_TRACE(images[i].toStdString());
-        const QImage png(photos.filePath(images[i]), "PNG");
-        ASSERT_FALSE(png.isNull());
-        EXPECT_EQ(png.size(), pngs[i].size);
-        for (const auto& [at, colour] : pngs[i].pixels)
-            EXPECT_EQ(png.pixelColor(at).rgba(), colour.rgba()) << at.x() << "," << at.y();
+        const QImage picture = layerFilePicture(photos.filePath(images[i]));
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.size(), pngs[i].size);
+        // The replay draws the very same picture, layer (version 1) or mask (3).
+        for (int version : {1, 3}) {
+            QString error;
+            EXPECT_EQ(view->loadPlacedPicture(images[i], version, false, &error), picture) << error.toStdString();
+        }
+        // Kept premultiplied: a colour under partial alpha comes back within 1.
+        for (const auto& [at, colour] : pngs[i].pixels) {
+            const QColor seen = picture.pixelColor(at);
+            EXPECT_NEAR(seen.red(), colour.red(), 1) << at.x() << "," << at.y();
+            EXPECT_NEAR(seen.green(), colour.green(), 1) << at.x() << "," << at.y();
+            EXPECT_NEAR(seen.blue(), colour.blue(), 1) << at.x() << "," << at.y();
+            EXPECT_EQ(seen.alpha(), colour.alpha()) << at.x() << "," << at.y();
+        }
     }
 
     // The masks as the opened draft keeps them.
@@ -1158,9 +1170,9 @@ TEST_F(PsdImportTest, TextAdjustmentAndSmartObjectLayersKeepWhatTheirChannelsHol
     expectActions(actions, expected, idOf);
     ASSERT_EQ(images.size(), 3);
     const QDir photos(draft->getPhotosDirPath());
-    EXPECT_EQ(QImage(photos.filePath(images[1]), "PNG").size(), QSize(14, 7));
-    EXPECT_EQ(QImage(photos.filePath(images[2]), "PNG").size(), QSize(10, 10));
-    // The adjustment layer leaves no PNG copy and no pixel file.
+    EXPECT_EQ(layerFilePicture(photos.filePath(images[1])).size(), QSize(14, 7));
+    EXPECT_EQ(layerFilePicture(photos.filePath(images[2])).size(), QSize(10, 10));
+    // The adjustment layer leaves no copy and no pixel file.
     EXPECT_EQ(photos.entryList(QDir::Files).size(), 3) << photos.entryList(QDir::Files).join(' ').toStdString();
     const QDir layersDir(draft->getLayersDirPath());
     EXPECT_TRUE(QFileInfo::exists(layersDir.filePath(idOf.value(QStringLiteral("text")))));
@@ -1186,7 +1198,7 @@ TEST_F(PsdImportTest, TheCompositeOfAFileWithoutLayerRecordsIsRecordedAsOneVisib
                    {"DeformationAction", "layerId: '{bg}' layerOpacity: 1 version: 1 ver: 1 " + fullCanvasPlacement(24, 20)}},
                   idOf);
     ASSERT_EQ(images.size(), 1);
-    EXPECT_EQ(QImage(QDir(draft->getPhotosDirPath()).filePath(images[0]), "PNG").size(), QSize(24, 20));
+    EXPECT_EQ(layerFilePicture(QDir(draft->getPhotosDirPath()).filePath(images[0])).size(), QSize(24, 20));
 }
 
 namespace {
