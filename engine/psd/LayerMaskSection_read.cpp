@@ -606,6 +606,23 @@ bool LayerMaskSection::buildLayerBlock(LayerRecord& record, QByteArray& block, i
             }
             continue;
         }
+        if (p0 && p1 && p2 && (threeChannels || !alpha || pa)) {
+            // Every plane there: no test per pixel but the alpha's.
+            const uchar* a = !threeChannels && alpha ? pa + srcRow : nullptr;
+            const uchar *r = p0 + srcRow, *g = p1 + srcRow, *b = p2 + srcRow;
+            for (int x = 0; x < cw; ++x) {
+                const int alphaHere = a ? a[x] : 255;
+                if (alphaHere == 255) {
+                    dst[x * 4 + 0] = r[x];
+                    dst[x * 4 + 1] = g[x];
+                    dst[x * 4 + 2] = b[x];
+                    dst[x * 4 + 3] = 255;
+                } else {
+                    store(dst + x * 4, r[x], g[x], b[x], alphaHere);
+                }
+            }
+            continue;
+        }
         for (int x = 0; x < cw; ++x) {
             const qint64 p = srcRow + x;
             store(dst + x * 4, at(p0, p), at(p1, p), at(p2, p), (!threeChannels && alpha) ? at(pa, p) : 255);
