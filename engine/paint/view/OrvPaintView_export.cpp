@@ -564,8 +564,6 @@ QImage OrvPaintView::canvasContentImage(bool clip)
         const int w = int(r.right - r.left), h = int(r.bottom - r.top);
         // Read in GL rows, bottom first; the picture is turned top row first.
         picture = getTextureDataToImage(source, x, canvasHeight - (top + h), w, h, true);
-        // The composite's colours are premultiplied by their alpha.
-        picture.reinterpretAsFormat(QImage::Format_RGBA8888_Premultiplied);
     }
     composed->clear();
     return picture;
