@@ -64,6 +64,17 @@ QString intermediateDecodePath(PaintContext* context, const QString& fileName)
     return joinedAudioPath(context, QLatin1Char('_') + fileName);
 }
 
+bool isStoredAudioFile(PaintContext* context, const QString& path)
+{
+    if (!context || context->audioDir.isEmpty() || path.isEmpty())
+        return false;
+    const QFileInfo file(path);
+    if (!file.isFile() || !isPlainAudioFileName(file.fileName()))
+        return false;
+    const QString folder = QFileInfo(context->audioDir).canonicalFilePath();
+    return !folder.isEmpty() && file.canonicalPath() == folder;
+}
+
 AudioMixer::AudioMixer(PaintContext* context, const QString& tmpDir, const QString& pcmDir)
     : context(context)
     , tmpDir(tmpDir)

@@ -127,3 +127,6 @@ void setPaintContextAudioDir(PaintContext* context, const QString& path);
 // when missing. Empty for a name that is not a plain file name.
 QString storedAudioPath(PaintContext* context, const QString& fileName);
 QString intermediateDecodePath(PaintContext* context, const QString& fileName);
+// Whether path names an existing file directly inside context's audio
+// folder: a stored copy, every byte inverted. False without a folder.
+bool isStoredAudioFile(PaintContext* context, const QString& path);

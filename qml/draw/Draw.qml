@@ -372,6 +372,16 @@ KitWindow {
             AppInfo.setHangDumpEnabled(active)
     }
 
+    // A recording that gave no sound says so; one that did shows as a clip.
+    Connections {
+        target: AnimTrackManager
+        function onRecordFailed() { toast.show(qsTr("Nothing was recorded: the recording was too short or no microphone answered.")) }
+    }
+    Connections {
+        target: AnimationManager
+        function onRecordFailed() { toast.show(qsTr("Nothing was recorded: the recording was too short or no microphone answered.")) }
+    }
+
     Connections {
         target: KitTheme
         function onDarkChanged() {

@@ -51,7 +51,11 @@ void AnimTrackManager::installCanvasHook()
     OrvPaintView::laterHooks().animTrackManager = []() -> QObject* { return AnimTrackManager::instance(); };
 }
 
-AnimTrackManager::AnimTrackManager() = default;
+AnimTrackManager::AnimTrackManager()
+{
+    connect(&m_recorder, &AnimSoundRecorder::recordingChanged, this, &AnimTrackManager::recordingChanged);
+    connect(&m_recorder, &AnimSoundRecorder::failed, this, &AnimTrackManager::recordFailed);
+}
 
 void AnimTrackManager::setPlaying(bool value) { storeProperty(this, m_playing, value, &AnimTrackManager::playingChanged); }
 void AnimTrackManager::setActiveTrackId(const QString& value)
@@ -450,5 +454,20 @@ void AnimTrackManager::animSetPlayIntervalEndFrameIndex(int val)
     if (OrvPaint* view = animView())
         view->animSetPlayIntervalEndFrameIndex(val);
 }
+
+void AnimTrackManager::startRecord()
+{
+    // The sound starts where the head stood when the recording began, even
+    // when the head moves while it records.
+    const QString trackId = m_activeTrackId;
+    const int frame = m_activeFrameIndex;
+    m_recorder.start(animView(), [trackId, frame](OrvPaint* view, const QString& aacPath) {
+        if (!trackId.isEmpty())
+            view->animSetActiveFrame(trackId, frame);
+        view->animAddSoundFrame(aacPath);
+    });
+}
+
+void AnimTrackManager::stopRecord() { m_recorder.stop(); }
 
 } // namespace orv::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrvPaint.h"
+#include "anim/AnimSoundRecorder.h"
 
 #include <QHash>
 #include <QImage>
@@ -43,6 +44,8 @@ class AnimTrackManager : public QObject {
     Q_PROPERTY(bool onionSkinLoop READ onionSkinLoop WRITE setOnionSkinLoop NOTIFY onionSkinLoopChanged)
     Q_PROPERTY(int animAddFramePosCount READ animAddFramePosCount WRITE setAnimAddFramePosCount NOTIFY
                    animAddFramePosCountChanged)
+    // A sound is being recorded from the microphone.
+    Q_PROPERTY(bool recording READ recording NOTIFY recordingChanged)
 
 public:
     // The one instance, made on first use (no parent) and kept for the run.
@@ -121,6 +124,12 @@ public:
     Q_INVOKABLE void animSetPlayIntervalStartFrameIndex(int val);
     Q_INVOKABLE int animPlayIntervalEndFrameIndex();
     Q_INVOKABLE void animSetPlayIntervalEndFrameIndex(int val);
+    // A recording from the microphone that becomes a sound clip starting at
+    // the active position it was started at, as one undo step.
+    Q_INVOKABLE void startRecord();
+    Q_INVOKABLE void stopRecord();
+    bool recording() const { return m_recorder.recording(); }
+    AnimSoundRecorder* recorder() { return &m_recorder; }
 
     // The cache's entry count; 0 while it is absent.
     int thumbCacheSize() const { return m_thumbCache ? int(m_thumbCache->size()) : 0; }
@@ -154,6 +163,9 @@ signals:
     void animPlay(float timeSec, int frame);
     void updateContentWidthChanged();
     void activeFrameChanged();
+    void recordingChanged();
+    // A recording ended without a sound: too short, or no microphone.
+    void recordFailed();
 
 private:
     AnimTrackManager();
@@ -182,6 +194,7 @@ private:
 
     std::unique_ptr<QHash<QString, QImage>> m_thumbCache; // absent until the first entry
     QList<QMetaObject::Connection> m_writeBacks;
+    AnimSoundRecorder m_recorder{this}; // a child: it moves to the GUI thread with the manager
 };
 
 } // namespace orv::app

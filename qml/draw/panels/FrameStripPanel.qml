@@ -345,6 +345,8 @@ Rectangle {
     }
     // Closing the strip ends its playback; the draw screen releases the rest.
     Component.onDestruction: {
+        if (AnimationManager.recording)
+            AnimationManager.stopRecord()
         if (AnimationManager.running)
             AnimationManager.stop()
     }
@@ -544,6 +546,20 @@ Rectangle {
                     tip: qsTr("Import a sound")
                     enabled: !AnimationManager.running
                     onClicked: soundDialog.open()
+                }
+                ToolButton {
+                    objectName: "frameStripRecord"
+                    iconName: "record"
+                    tip: AnimationManager.recording ? qsTr("Stop recording") : qsTr("Record a sound")
+                    checked: AnimationManager.recording
+                    enabled: AnimationManager.recording || !AnimationManager.running
+                    // The recorded sound starts at the play position.
+                    onClicked: {
+                        if (AnimationManager.recording)
+                            AnimationManager.stopRecord()
+                        else
+                            AnimationManager.startRecord(panel.headSeconds)
+                    }
                 }
                 Item { Layout.fillWidth: true }
                 Text {

@@ -32,7 +32,7 @@ Rectangle {
                                    : AnimTrackManager.playing ? playFrame : AnimTrackManager.activeFrameIndex
     // The clip under the active position; null on an empty position.
     property QtObject activeClip: null
-    property bool recording: false
+    readonly property bool recording: AnimTrackManager.recording
     // Bumped whenever the clips are remade, for the bindings that ask the
     // models rather than read a property.
     property int clipsRevision: 0
@@ -210,12 +210,12 @@ Rectangle {
             track.pasteTrackOrFrame(track.trackId, AnimTrackManager.activeFrameIndex)
     }
 
+    // The recorded sound becomes a clip that starts at the head.
     function toggleRecord() {
         if (recording)
-            DraftPaintManager.stopRecordAudio()
+            AnimTrackManager.stopRecord()
         else
-            DraftPaintManager.startRecordAudio()
-        recording = !recording
+            AnimTrackManager.startRecord()
     }
 
     AnimTrackListModel {
@@ -232,7 +232,7 @@ Rectangle {
     }
     Component.onDestruction: {
         if (recording)
-            DraftPaintManager.stopRecordAudio()
+            AnimTrackManager.stopRecord()
         if (AnimTrackManager.playing)
             AnimTrackManager.stopPlay()
         AnimTrackManager.clearup()

@@ -3,6 +3,7 @@
 // its slice, splitting one in two, importing audio files through the slot,
 // and playback paced by the mixed sound through a private sound server.
 #include "view_test_support.h"
+#include "../../video/video_probe.h"
 #include "anim_draft_open.h"
 #include "paint_host_item.h"
 
@@ -16,10 +17,12 @@
 #include "DrawInfo.h"
 #include "EnginePaths.h"
 #include "EngineServices.h"
+#include "ExportParams.h"
 #include "FrameContentList.h"
 #include "KeyActionLists.h"
 #include "LayersFrameContentList.h"
 #include "NewAnimAudioActionsManager.h"
+#include "OrvAudioCallbacks.h"
 #include "OrvAudioTrackSlice.h"
 #include "OrvPaintView.h"
 #include "PulseServer.h"
@@ -35,6 +38,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -684,6 +688,114 @@ TEST_F(SoundImportTest, CopiesWithoutWavesTakeTheWavesTheViewDecodedForTheirFile
         ASSERT_EQ(ctx()->audioSlices.size(), 1);
         EXPECT_EQ(ctx()->audioSlices.first()->getWaves(), cached);
     }));
+}
+
+// --- Recording ---
+
+// A tone played into the private sound server's sink is what its default
+// input hears: recorded through the view with the host's callback record,
+// whose finish hands the stored file to the sound frame import.
+class SoundRecordTest : public SoundImportTest {
+protected:
+    void SetUp() override
+    {
+        orv::test::PulseServer& server = orv::test::PulseServer::instance();
+        ASSERT_TRUE(server.started()) << server.error().toStdString() << server.log().toStdString();
+        SoundImportTest::SetUp();
+    }
+    void TearDown() override
+    {
+        if (player.state() != QProcess::NotRunning) {
+            player.kill();
+            player.waitForFinished(kWaitMs);
+        }
+        SoundImportTest::TearDown();
+    }
+    // Loudest sample between two times of a file's sound, in dB.
+    static double peakBetween(const QString& path, double from, double to)
+    {
+        const orv::test::video::ToolRun run = orv::test::video::runTool(
+            QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("info"), QStringLiteral("-i"), path, QStringLiteral("-vn"),
+             QStringLiteral("-af"),
+             QStringLiteral("atrim=start=%1:end=%2,volumedetect").arg(from).arg(to), QStringLiteral("-f"),
+             QStringLiteral("null"), QStringLiteral("-")});
+        const QRegularExpressionMatch m
+            = QRegularExpression(QStringLiteral("max_volume: (-?[0-9.]+) dB")).match(QString::fromUtf8(run.err));
+        return m.hasMatch() ? m.captured(1).toDouble() : -1000;
+    }
+    QProcess player;
+};
+
+TEST_F(SoundRecordTest, ARecordingBecomesASoundFrameAtTheHeadThatUndoesIsStoredAndIsHeardInTheVideo)
+{
+    paint->animSetActiveFrame(idB, 3);
+    ASSERT_TRUE(settle());
+    player.start(QStringLiteral("paplay"), {tone(QStringLiteral("loud.wav"), 30.0)});
+    ASSERT_TRUE(player.waitForStarted(kWaitMs));
+
+    std::atomic<double> heard{0};
+    QString finishedPath;
+    double finishedSeconds = 0;
+    OrvAudioRecordCallback record;
+    record.onWave = [&](IOrvAudioWave*, float, float seconds) { heard = seconds; };
+    record.onFinish = [&](double seconds, QString path) {
+        finishedSeconds = seconds;
+        finishedPath = path;
+        view->animAddSoundFrame(path);
+    };
+    view->setAudioRecordCallback(&record);
+    const size_t steps = undoSteps();
+    view->startRecordAudio();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.load() > 1.5; }, kWaitMs)) << heard.load();
+    view->stopRecordAudio();
+    player.kill();
+    player.waitForFinished(kWaitMs);
+    ASSERT_FALSE(finishedPath.isEmpty()) << "the recording was not finished";
+    ASSERT_TRUE(imported(finishedPath, 1, QString())) << hostCb.calls().join('\n').toStdString();
+    ASSERT_TRUE(settle());
+
+    // A clip of the recording's length from the head on, the file kept as
+    // the recorder stored it, and one undo step.
+    const int frames = int(std::lround(finishedSeconds * kFps));
+    const Layout b = layout(idB);
+    ASSERT_EQ(b.size(), 1);
+    EXPECT_EQ(b[0].first, 3);
+    EXPECT_NEAR(b[0].second, frames, 1);
+    const QString name = QFileInfo(finishedPath).fileName();
+    EXPECT_EQ(QDir(audiosDir()).entryList(QDir::Files), QStringList{name});
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_TRUE(glView->modified.load());
+    QString dataPath;
+    ASSERT_TRUE(onRender([&] { dataPath = ctx()->animAudioActions->audioDataFilePath(); }));
+    const auto storedNames = [&] {
+        QStringList out;
+        AudioData data;
+        QFile file(dataPath);
+        if (file.open(QIODevice::ReadOnly) && data.ParseFromString(file.readAll().toStdString())) {
+            for (const AudioTrackSliceModel& m : data.audiotracksliceinfos())
+                out << QString::fromStdString(m.audiofilename());
+        }
+        return out;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storedNames() == QStringList{name}; }, kWaitMs)) << storedNames().join(',').toStdString();
+
+    // The video starts the sound where the clip starts: silence before
+    // frame 3, the tone after it.
+    const QString video = files.filePath(QStringLiteral("recorded.mp4"));
+    hostCb.clear();
+    ExportParams p;
+    p.format = QStringLiteral("MP4");
+    p.path = video;
+    paint->exportAs(p);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(video) && !view->mExporting.load(); }, kWaitMs));
+    const QList<orv::test::video::ProbedStream> streams = orv::test::video::probeStreams(video);
+    EXPECT_EQ(orv::test::video::streamOf(streams, QStringLiteral("audio")).codec, QStringLiteral("aac"));
+    EXPECT_LT(peakBetween(video, 0.0, 3.0 / kFps - 0.05), -50.0);
+    EXPECT_GT(peakBetween(video, 3.0 / kFps + 0.2, 3.0 / kFps + 1.0), -30.0);
+
+    step(true);
+    EXPECT_TRUE(reaches(idB, Layout{}, {}));
 }
 
 // --- Playback ---
