@@ -393,12 +393,21 @@ bool OrvPaintView::animEnablePlayInterval()
     return c && c->enablePlayInterval;
 }
 
+// The play interval is kept with the draft: every change of it is a change
+// a save must keep.
 void OrvPaintView::animSetEnablePlayInterval(bool enable)
 {
     if (!readyFor("animSetEnablePlayInterval"))
         return;
-    if (AnimController* c = animController.get())
-        c->setEnablePlayInterval(enable);
+    AnimController* c = animController.get();
+    if (!c)
+        return;
+    const bool was = c->enablePlayInterval;
+    const int start = c->playIntervalStartTime;
+    const int end = c->playIntervalEndTime;
+    c->setEnablePlayInterval(enable);
+    if (c->enablePlayInterval != was || c->playIntervalStartTime != start || c->playIntervalEndTime != end)
+        markModified();
 }
 
 int OrvPaintView::animPlayIntervalStartFrameIndex()
@@ -413,8 +422,11 @@ void OrvPaintView::animSetPlayIntervalStartFrameIndex(int index)
 {
     if (!readyFor("animSetPlayIntervalStartFrameIndex"))
         return;
-    if (AnimController* c = animController.get())
+    AnimController* c = animController.get();
+    if (c && c->playIntervalStartTime != index) {
         c->playIntervalStartTime = index;
+        markModified();
+    }
 }
 
 int OrvPaintView::animPlayIntervalEndFrameIndex()
@@ -429,6 +441,9 @@ void OrvPaintView::animSetPlayIntervalEndFrameIndex(int index)
 {
     if (!readyFor("animSetPlayIntervalEndFrameIndex"))
         return;
-    if (AnimController* c = animController.get())
+    AnimController* c = animController.get();
+    if (c && c->playIntervalEndTime != index) {
         c->playIntervalEndTime = index;
+        markModified();
+    }
 }

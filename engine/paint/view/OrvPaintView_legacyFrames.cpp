@@ -99,9 +99,13 @@ void OrvPaintView::setFrameRate(int rate)
 {
     if (!readyFor("setFrameRate"))
         return;
-    // Not an edit of the draft: no undo step and no change mark.
-    if (const std::shared_ptr<LegacyFrameModel> frames = legacyFrames)
+    // No undo step, but the rate is kept with the draft: a change of it is
+    // a change a save must keep.
+    const std::shared_ptr<LegacyFrameModel> frames = legacyFrames;
+    if (frames && frames->frameRate() != rate) {
         frames->setFrameRate(rate);
+        markModified();
+    }
 }
 
 // --- Listeners ---

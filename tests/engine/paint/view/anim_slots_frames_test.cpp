@@ -911,6 +911,31 @@ TEST_F(FrameSlotsTest, NoThumbnailIsRenderedWhileTheTimelinePlays)
 
 // --- Play interval ---
 
+// Each change of the interval is kept by the next save, so each marks the
+// draft changed; setting what it holds already marks nothing.
+TEST_F(FrameSlotsTest, EveryChangeOfThePlayIntervalMarksTheDraftChanged)
+{
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool marks;
+    } cases[] = {
+        {"switched on", [&] { view->animSetEnablePlayInterval(true); }, true},
+        {"on again", [&] { view->animSetEnablePlayInterval(true); }, false},
+        {"a new start", [&] { view->animSetPlayIntervalStartFrameIndex(4); }, true},
+        {"the same start", [&] { view->animSetPlayIntervalStartFrameIndex(4); }, false},
+        {"a new end", [&] { view->animSetPlayIntervalEndFrameIndex(20); }, true},
+        {"the same end", [&] { view->animSetPlayIntervalEndFrameIndex(20); }, false},
+        {"switched off", [&] { view->animSetEnablePlayInterval(false); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        glView->modified = false;
+        c.change();
+        EXPECT_EQ(glView->modified.load(), c.marks);
+    }
+}
+
 TEST_F(FrameSlotsTest, EnablingThePlayIntervalCoversTheWholeLengthOnceAndKeepsSetBounds)
 {
     EXPECT_FALSE(view->animEnablePlayInterval());

@@ -326,8 +326,13 @@ TEST_F(LegacyFrameSlotsTest, EditSlotsSendOneChangeEachAtTheNextRevision)
 TEST_F(LegacyFrameSlotsTest, GettersAndSettersOfTheList)
 {
     EXPECT_EQ(paint->getFrameRate(), 10);
+    // The rate is kept with the draft: a new one marks it changed.
+    glView->modified = false;
+    paint->setFrameRate(10);
+    EXPECT_FALSE(glView->modified.load());
     paint->setFrameRate(24);
     EXPECT_EQ(paint->getFrameRate(), 24);
+    EXPECT_TRUE(glView->modified.load());
     EXPECT_EQ(paint->getSelectedFrameId(), 1);
     EXPECT_EQ(paint->getCoverFrameIndex(), 0);
     paint->setCoverFrameIndex(2);
