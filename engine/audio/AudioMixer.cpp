@@ -156,6 +156,7 @@ double AudioMixer::decodeAudio(OrvAudioTrackSlice* slice, QString sourcePath, co
     // failure must not pass later for a decoded file.
     const QString partPath = outDecodePath + QLatin1String(".part");
     AudioPlayer player;
+    player.maxSeconds = kLongestSoundSeconds + kDecodeSlackSeconds;
     player.onBlock = [&](unsigned char* data, int length, qint64 timeUs) {
         decodedBlock(slice, listener, data, length, timeUs, player.decodedEndUs());
     };
@@ -163,6 +164,12 @@ double AudioMixer::decodeAudio(OrvAudioTrackSlice* slice, QString sourcePath, co
     QFile::remove(intermediate);
     if (!restoredCopy.isEmpty())
         QFile::remove(restoredCopy);
+    if (decoded == AudioPlayer::kTooLong || decoded == AudioPlayer::kNoSound) {
+        QFile::remove(partPath);
+        decodeSeconds = decoded == AudioPlayer::kTooLong ? double(player.sourceLengthUs()) / 1000000.0 : kNoSound;
+        qCDebug(lcOrvEngine) << "decodeAudio refused" << sourcePath << decodeSeconds;
+        return decodeSeconds;
+    }
 
     // A cache file needs no write-through: a plain rename in its folder.
     if (decoded != 0 || decodeSeconds < 0

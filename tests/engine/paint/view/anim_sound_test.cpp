@@ -616,10 +616,49 @@ TEST_F(SoundImportTest, RefusedFilesAddNothing)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not audio at all");
     }
+    // A sound at one sample a second makes nothing to hear.
+    const QString oneHertz = files.filePath(QStringLiteral("onehertz.wav"));
+    {
+        QFile f(oneHertz);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // RIFF header of 266 data bytes, mono 16-bit at 1 Hz.
+        QByteArray wav;
+        const auto put = [&wav](quint32 v, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                wav.append(char((v >> (8 * i)) & 0xFF));
+        };
+        wav.append("RIFF");
+        put(36 + 266, 4);
+        wav.append("WAVEfmt ");
+        put(16, 4);
+        put(1, 2);
+        put(1, 2);
+        put(1, 4);
+        put(2, 4);
+        put(2, 2);
+        put(16, 2);
+        wav.append("data");
+        put(266, 4);
+        wav.append(QByteArray(266, '\x40'));
+        f.write(wav);
+    }
+    // Three hours, said by the container: refused before it is decoded.
+    const QString hours = files.filePath(QStringLiteral("hours.flac"));
+    {
+        QProcess p;
+        p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
+                                           QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                           QStringLiteral("anullsrc=r=8000:cl=mono"), QStringLiteral("-t"),
+                                           QStringLiteral("10800"), QStringLiteral("-c:a"), QStringLiteral("flac"),
+                                           hours});
+        ASSERT_TRUE(p.waitForFinished(kWaitMs) && p.exitCode() == 0);
+    }
     const Case cases[] = {
         {"missing file", files.filePath(QStringLiteral("missing.wav")), QStringLiteral("音频文件错误")},
         {"not audio", notAudio, QStringLiteral("音频文件错误")},
         {"too short", tone(QStringLiteral("short.wav"), 0.1), QStringLiteral("录音过短，请重试")},
+        {"no sound", oneHertz, QStringLiteral("音频文件没有声音")},
+        {"three hours", hours, QStringLiteral("录音过长，请重试")},
     };
     const Layout before = layout(idA);
     // The toast comes on its own way, after or before the import's end.
@@ -632,7 +671,7 @@ TEST_F(SoundImportTest, RefusedFilesAddNothing)
             << k.name << "\n" << hostCb.calls().join('\n').toStdString();
     }
     // Each import's end takes its waiting text down again.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return hostCb.count(QStringLiteral("waiting:")) == 3; }, kWaitMs))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hostCb.count(QStringLiteral("waiting:")) == 5; }, kWaitMs))
         << hostCb.calls().join('\n').toStdString();
     ASSERT_TRUE(settle());
     EXPECT_TRUE(slices().empty());
