@@ -208,7 +208,11 @@ void AudioMixer::decodedBlock(OrvAudioTrackSlice* slice, DecodeListener* listene
             peaks[i] = peak;
             maxPeak = std::max(maxPeak, peak);
         }
-        RecordAudio::Wave* wave = RecordAudio::Wave::create(slice->owner(), waveStart, decodeSeconds, peaks);
+        // The wave keeps this block's peaks only: the rest of the working
+        // list is stale, and a long sound's waves would hold the whole sound.
+        const int runs = (n + 511) / 512;
+        RecordAudio::Wave* wave
+            = RecordAudio::Wave::create(slice->owner(), waveStart, decodeSeconds, peaks.mid(0, runs));
         if (listener->onWave)
             listener->onWave(slice, wave, maxPeak, float(decodeSeconds));
         else if (!slice->owner())
