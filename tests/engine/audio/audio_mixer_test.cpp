@@ -4,6 +4,7 @@
 #include "PaintContext.h"
 #include "RecordAudio.h"
 #include "audio_fixture_files.h"
+#include "fake_playback_clock.h"
 #include "gl_fixture.h"
 
 #include <gtest/gtest.h>
@@ -743,6 +744,32 @@ TEST_F(AudioMixerDecodeTest, UndecodableSlicesLeaveNoCacheAndCraftedNamesNoPath)
     EXPECT_FALSE(QFileInfo::exists(path("escape.wav")));
     EXPECT_TRUE(QDir(path("pcm")).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(QDir(path("tmp")).entryList(QDir::Files).isEmpty());
+}
+
+// Playback waits by the clock for the end of all sound handed out: a
+// thousand mixed blocks take their 40.6 s exactly, never 40 ms a block, and
+// a turn that ran long is made up by the next wait rather than added.
+TEST(PlaybackPacerTest, BlocksTakeTheLengthOfTheirSoundByTheClock)
+{
+    orv::test::FakePlaybackClock clock;
+    PlaybackPacer pacer;
+    for (int i = 0; i < 1000; ++i)
+        pacer.paceBlock(kMixBlock);
+    const double sound = 1000.0 * kMixBlock / AudioMixer::kBytesPerSecond;
+    EXPECT_NEAR(clock.elapsedSeconds(), sound, 1e-6);
+    EXPECT_EQ(clock.waitCount(), 1000u);
+
+    // A second's stall: the next blocks go out at once until the sound is
+    // back ahead of the clock.
+    clock.advance(1.0);
+    const size_t waited = clock.waitCount();
+    for (int i = 0; i < 30; ++i)
+        pacer.paceBlock(kMixBlock);
+    EXPECT_LT(clock.waitCount() - waited, 30u);
+    EXPECT_NEAR(clock.elapsedSeconds(), std::max(sound + 1.0, (1030.0 * kMixBlock) / AudioMixer::kBytesPerSecond),
+                1e-6);
+    pacer.paceBlock(0);
+    EXPECT_NEAR(clock.elapsedSeconds(), (1030.0 * kMixBlock) / AudioMixer::kBytesPerSecond, 1e-6);
 }
 
 } // namespace

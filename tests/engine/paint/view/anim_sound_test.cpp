@@ -4,6 +4,7 @@
 // and playback paced by the mixed sound through a private sound server.
 #include "view_test_support.h"
 #include "../../video/video_probe.h"
+#include "../../audio/fake_playback_clock.h"
 #include "anim_draft_open.h"
 #include "paint_host_item.h"
 
@@ -890,6 +891,21 @@ TEST_F(SoundPlayTest, APlayOnceReportsTheFramesOfTheSoundsTimeAndStopsAtTheEnd)
     }
     EXPECT_GE(plays.back().t, 1.0f);
     EXPECT_EQ(plays.back().frame, 12);
+}
+
+// A playback lasts as long as its sound by the clock, whatever each turn
+// cost: the range's 13 frames at 12 a second take their 1.08 s.
+TEST_F(SoundPlayTest, APlaybackTakesTheLengthOfItsSoundByTheClock)
+{
+    orv::test::FakePlaybackClock clock;
+    hostCb.playCount = 1;
+    const float end = 13.0f / kFps;
+    view->animStartPlay(0.0f, end);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hostCb.calls().contains("playStop"); }, kWaitMs))
+        << hostCb.calls().join('\n').toStdString();
+    ASSERT_TRUE(tasksEnded());
+    // Within one mixed block (40.6 ms) of the range.
+    EXPECT_NEAR(clock.elapsedSeconds(), double(end), 0.045);
 }
 
 TEST_F(SoundPlayTest, StopEndsALoopingPlaybackAndNothingIsReportedAfterIt)
