@@ -374,9 +374,11 @@ void OrvPaintView::animGetActiveFrame(std::function<void(const OrvAnimFrame&)> c
         AnimController* c = animController.get();
         Track* track = c && context->isTrackAlive(c->activeTrack) ? c->activeTrack : nullptr;
         frame.trackId = track ? track->id : QString();
+        // The active frame itself, as the active-frame report gives it: the
+        // host puts its head there, and a stroke lands there.
         const AnimController::Range range = c ? c->activeFrameContentListRange() : AnimController::Range(-1, -1);
-        frame.startFrame = range.first >= 0 ? range.first : 0;
-        frame.frameSpan = range.second - frame.startFrame;
+        frame.startFrame = c ? std::max(0, c->activeFrameIndex) : 0;
+        frame.frameSpan = range.first < 0 ? 0 : range.second - range.first;
         FrameContentList* active = track ? track->getActiveFrameContentList() : nullptr;
         const bool live = context->isFrameContentListAlive(active);
         frame.isAudio = live && dynamic_cast<SoundFrameContentList*>(active) != nullptr;

@@ -851,12 +851,14 @@ TEST_F(AnimTrackSlotsTest, TheActiveFrameIsAnsweredAsARecordAndChangedByTrackAnd
         int span;
         bool withList;
     };
+    // The record names the active frame itself and the length of the list
+    // there (0 on an empty position), as the active-frame report does.
     const Case cases[] = {
-        {"inside a list", ids[1], 5, ids[1], 4, 3, true},
-        {"an empty position", ids[1], 8, ids[1], 0, -1, false},
-        {"the first frame of the other track", ids[0], 0, ids[0], 0, -1, false},
+        {"inside a list", ids[1], 5, ids[1], 5, 3, true},
+        {"an empty position", ids[1], 8, ids[1], 8, 0, false},
+        {"the first frame of the other track", ids[0], 0, ids[0], 0, 0, false},
         {"an unknown id: the first made track", QStringLiteral("nope"), 0, ids[1], 0, 1, true},
-        {"no id: the active track", QString(), 6, ids[1], 4, 3, true},
+        {"no id: the active track", QString(), 6, ids[1], 6, 3, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
