@@ -42,6 +42,11 @@ void OrvGLView::animNotifyTrackChanged(const QString& trackId, bool onlyAttr)
             postEvent([host, trackId, onlyAttr] { host->animUpdateTrack(trackId, onlyAttr); });
         }
     }
+    // A timeline edit, or its undo or redo, may change which layers the
+    // canvas shows (a cut frame, a drawing that became a frame, a sound put
+    // back): the host's layer list follows every one.
+    if (!animController->playing)
+        notifyUpdateLayerList(false, false);
     animNotifyActiveFrameChanged();
 }
 

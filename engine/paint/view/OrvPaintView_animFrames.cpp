@@ -98,11 +98,8 @@ void OrvPaintView::animAddFrame()
             || c->activeFrameIndex == INT_MAX)
             return;
         const Envelope e = envelope();
-        FrameContentList* added
-            = OrvGLView::animAddFrame(e.key, e.userId, c->activeFrameIndex + 1, c->activeTrack->id, QString(),
-                                      QString(), QString(), kFrameEditVersion, c->layersFrameCreateSize);
-        if (added && !c->playing)
-            notifyUpdateLayerList(false, false);
+        OrvGLView::animAddFrame(e.key, e.userId, c->activeFrameIndex + 1, c->activeTrack->id, QString(), QString(),
+                                QString(), kFrameEditVersion, c->layersFrameCreateSize);
     }, QStringLiteral("OrvPaintView::animAddFrame"), true);
 }
 
@@ -116,8 +113,6 @@ void OrvPaintView::animDeleteFrame(QList<OrvAnimFrame>& frames)
             return;
         const Envelope e = envelope();
         animDeleteFrames(e.key, e.userId, lists, kFrameEditVersion);
-        if (!animController->playing)
-            notifyUpdateLayerList(false, false);
     }, QStringLiteral("OrvPaintView::animDeleteFrame"), true);
 }
 
@@ -134,8 +129,7 @@ void OrvPaintView::animMoveFrame(QString fromTrack, int from, QString toTrack, i
         if (!context->isFrameContentListAlive(list) || !context->isTrackAlive(target))
             return;
         const Envelope e = envelope();
-        if (OrvGLView::animMoveFrame(e.key, e.userId, list, target->id, to, kFrameEditVersion) && !c->playing)
-            notifyUpdateLayerList(false, false);
+        OrvGLView::animMoveFrame(e.key, e.userId, list, target->id, to, kFrameEditVersion);
     }, QStringLiteral("OrvPaintView::animMoveFrame"), true);
 }
 

@@ -909,6 +909,31 @@ TEST_F(FrameSlotsTest, NoThumbnailIsRenderedWhileTheTimelinePlays)
     EXPECT_TRUE(hostCb.thumbsOf(idA, 3).empty());
 }
 
+// A drawing made on an empty position becomes a frame of its own when the
+// timeline settles it; its layers are the draft's then, and the host's
+// layer list says so.
+TEST_F(FrameSlotsTest, ADrawingThatBecomesAFrameRefreshesTheLayerList)
+{
+    view->animSetActiveFrame(idA, 9);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(onRender([&] {
+        LayersFrameContentList* temporary = glView->context->getTemporaryFrameContentList();
+        ASSERT_NE(temporary, nullptr);
+        ASSERT_FALSE(temporary->rootGroup->children.isEmpty());
+        Layer* layer = temporary->rootGroup->children.first()->layer;
+        ASSERT_NE(layer, nullptr);
+        layer->getCanvas(false)->fillColor(0xFF3366CCu);
+        layer->getCanvas(false)->setModified(true);
+        layer->setContentRect(OrvRect(0, 0, float(kW), float(kH)));
+    }));
+    ASSERT_TRUE(settle());
+    hostCb.clear();
+    ASSERT_TRUE(onRender([&] { glView->animCommitPendingFrame(0, PaintEngine::getInstance()->uid); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layout(idA).contains(QPair<int, int>(9, 1)); }, kWaitMs))
+        << "the drawing became a frame";
+    EXPECT_TRUE(hostSaw(QStringLiteral("layers")));
+}
+
 // --- Play interval ---
 
 // Each change of the interval is kept by the next save, so each marks the
@@ -983,19 +1008,28 @@ protected:
     }
 };
 
+// Each edit, and each undo and redo of it, also hands the host a fresh
+// layer list: the frames the canvas shows hold other layers after it.
 TEST_P(FrameSlotUndo, UndoRedoAndUndoAgainGiveTheTimelineBeforeAndAfter)
 {
     const UndoCase& k = GetParam();
     const Layout beforeA = layout(idA);
     const Layout beforeB = layout(idB);
+    ASSERT_TRUE(settle());
+    hostCb.clear();
     k.edit(view, idA, idB);
     ASSERT_TRUE(reaches(k.afterA, k.afterB)) << "edit";
-    step(true);
-    ASSERT_TRUE(reaches(beforeA, beforeB)) << "undo";
-    step(false);
-    ASSERT_TRUE(reaches(k.afterA, k.afterB)) << "redo";
-    step(true);
-    ASSERT_TRUE(reaches(beforeA, beforeB)) << "undo again";
+    EXPECT_TRUE(hostSaw(QStringLiteral("layers"))) << "edit";
+    const auto stepAndList = [&](bool undo, const char* what, const Layout& a, const Layout& b) {
+        ASSERT_TRUE(settle());
+        hostCb.clear();
+        step(undo);
+        ASSERT_TRUE(reaches(a, b)) << what;
+        EXPECT_TRUE(hostSaw(QStringLiteral("layers"))) << what;
+    };
+    stepAndList(true, "undo", beforeA, beforeB);
+    stepAndList(false, "redo", k.afterA, k.afterB);
+    stepAndList(true, "undo again", beforeA, beforeB);
 }
 
 QList<OrvAnimFrame> selectionOf(const QString& trackId, int frame)

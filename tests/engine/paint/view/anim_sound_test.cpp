@@ -99,6 +99,8 @@ public:
         played.push_back({t, frame});
     }
     int animPlayCount() override { return playCount.load(); }
+    void onUpdateLayerList(IOrvLayerOrGroup*, IOrvLayerOrGroup*, bool, bool) override { record("layers"); }
+    void animUpdateTrack(const QString& id, bool) override { record("track:" + id); }
     int animLayerFrameCreateSize() override { return 1; }
 
     struct Played {
@@ -591,6 +593,33 @@ TEST_F(SoundImportTest, AnImportedFileBecomesASoundFrameAfterTheActiveFrameWithA
     QFile copy(QDir(audiosDir()).filePath(stored[0]));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_TRUE(copy.readAll() == bytes);
+}
+
+// Undoing an import takes its sound frame away, and the frame the canvas
+// shows then may be another: the host's layer list is sent again after the
+// timeline has changed, not only before it.
+TEST_F(SoundImportTest, UndoingAnImportRefreshesTheLayerListAfterTheTimelineChanged)
+{
+    const QString path = tone(QStringLiteral("undone.wav"), 1.0);
+    view->animAddSoundFrame(path);
+    ASSERT_TRUE(imported(path, 1, QString())) << hostCb.calls().join('\n').toStdString();
+    ASSERT_TRUE(settle());
+    hostCb.clear();
+    step(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slices().empty(); }, kWaitMs));
+    const auto listAfterTrack = [&] {
+        const QStringList calls = hostCb.calls();
+        qsizetype lastTrack = -1;
+        qsizetype lastList = -1;
+        for (qsizetype i = 0; i < calls.size(); ++i) {
+            if (calls[i].startsWith(QStringLiteral("track:")))
+                lastTrack = i;
+            else if (calls[i] == QStringLiteral("layers"))
+                lastList = i;
+        }
+        return lastTrack >= 0 && lastList > lastTrack;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(listAfterTrack, kWaitMs)) << hostCb.calls().join('\n').toStdString();
 }
 
 TEST_F(SoundImportTest, TheSameFileTwiceIsStoredOnceAndPlacedTwice)
