@@ -191,18 +191,18 @@ void OrvGLView::installTimelineHooks()
         if (animController)
             animController->discardPasteContentReferencingLayer(itemId);
     };
+    // A capture (cover, picture export, publish picture) shows the frame
+    // alone: the frame is composed again without its onion frames, then as
+    // the screen shows it. The onion settings and tinted cache stay.
     pauseOnionSkin = [this]() -> std::function<void()> {
         AnimController* c = animController.get();
-        if (!c || !c->onionSkinEnable)
+        if (!c)
             return {};
+        c->renderPlaybackFrame(true);
         std::weak_ptr<AnimController> held = animController;
-        c->setOnionSkin(false, c->onionSkinBeforeCount, c->onionSkinAfterCount, c->onionSkinBeforeColor,
-                        c->onionSkinAfterColor, c->onionSkinAlphaStart, c->onionSkinAlphaAdd, c->onionSkinLoop);
         return [held] {
             if (std::shared_ptr<AnimController> back = held.lock())
-                back->setOnionSkin(true, back->onionSkinBeforeCount, back->onionSkinAfterCount,
-                                   back->onionSkinBeforeColor, back->onionSkinAfterColor, back->onionSkinAlphaStart,
-                                   back->onionSkinAlphaAdd, back->onionSkinLoop);
+                back->renderPlaybackFrame(back->hideOnionSkin);
         };
     };
     tmpAnimFrameCheck = [this](int key) { animCommitPendingFrame(key, PaintEngine::getInstance()->uid); };

@@ -794,6 +794,44 @@ TEST_F(FrameSlotsTest, AFramesPictureShowsItsDrawingWhereItLiesOnTheCanvas)
     EXPECT_TRUE(marked(right.pixel(kW - 4, y)));
 }
 
+// The canvas shows the frame before the active one tinted through it; a
+// capture (the cover, a picture export, a publish picture) shows the active
+// frame alone, and the screen keeps its onion skin after it.
+TEST_F(FrameSlotsTest, ACaptureShowsTheFrameWithoutItsOnionSkin)
+{
+    const auto screen = [&] {
+        QImage picture;
+        EXPECT_TRUE(onRender([&] {
+            timeline()->renderPlaybackFrame(timeline()->hideOnionSkin);
+            std::unique_ptr<Layer> target(Layer::create(glView->context, false));
+            ASSERT_TRUE(target->resize(kW, kH, 0));
+            target->clear();
+            glView->renderFrame(target.get(), nullptr);
+            picture = glView->getTextureDataToImage(target->getCanvas(false), 0, 0, kW, kH, true)
+                          .convertToFormat(QImage::Format_ARGB32);
+        }));
+        return picture;
+    };
+    ASSERT_TRUE(onRender([&] {
+        AnimController* t = timeline();
+        paintFrame(t->getTrack(idA), 0, 0xFFC81E1Eu);
+        t->setOnionSkin(true, 1, 1, 0xFF0000FFu, 0xFF00FF00u, 0.6f, 0.1f, false);
+        t->setActiveTrackAndFrame(t->getTrack(idA), 3, true, false);
+    }));
+    ASSERT_TRUE(settle());
+    const QRgb tinted = screen().pixel(kW / 2, kH / 2);
+    ASSERT_GT(qAlpha(tinted), 0) << "the screen shows the onion frame";
+
+    QImage cover;
+    ASSERT_TRUE(onRender([&] { cover = glView->captureBitmap(0, kW, kH, 1.0f, false, true); }));
+    ASSERT_FALSE(cover.isNull());
+    const QRgb c = cover.pixel(cover.width() / 2, cover.height() / 2);
+    EXPECT_GT(qRed(c), 240);
+    EXPECT_GT(qGreen(c), 240);
+    EXPECT_GT(qBlue(c), 240);
+    EXPECT_EQ(screen().pixel(kW / 2, kH / 2), tinted) << "the screen keeps its onion skin";
+}
+
 // A frame that is not the active one: its group hangs in no tree while
 // another frame is shown. Its thumbnail still holds its drawing, and the
 // canvas goes on showing the active frame with its own layers.
