@@ -24,6 +24,8 @@ KitWindow {
     property bool draftOpen: false
     property bool saving: false
     property bool exporting: false
+    // The person stopped the running export with the busy card's Cancel.
+    property bool exportCancelAsked: false
     // The size factor of the next PNG, JPG or TIFF export.
     property real exportScale: 1.0
     // Leaving is under way: the draft is closing or the canvas is let go.
@@ -308,6 +310,7 @@ KitWindow {
         if (!draftOpen || exporting)
             return
         exporting = true
+        exportCancelAsked = false
         exportWatch.started = false
         progressPercent = -1
         progressText = ""
@@ -505,8 +508,12 @@ KitWindow {
                         window.progressPercent = -1
                         if (publishPanel.exportFinished(ok, error, path))
                             return
+                        const cancelled = window.exportCancelAsked
+                        window.exportCancelAsked = false
                         if (ok)
                             toast.show(qsTr("Exported to %1").arg(path))
+                        else if (cancelled)
+                            toast.show(qsTr("The export was cancelled."))
                         else
                             messageDialog.show(error.length > 0 ? error : qsTr("The export failed."), false)
                     }
@@ -815,7 +822,13 @@ KitWindow {
                         width: visible ? implicitWidth : 0
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTr("Cancel")
-                        onClicked: if (window.paintView !== null) window.paintView.cancelCurrentProgress()
+                        onClicked: {
+                            if (window.paintView === null)
+                                return
+                            if (window.exporting)
+                                window.exportCancelAsked = true
+                            window.paintView.cancelCurrentProgress()
+                        }
                     }
                 }
                 ProgressBar {
