@@ -597,7 +597,7 @@ KitWindow {
                 anchors.bottom: parent.bottom
                 height: item ? item.implicitHeight : 0
                 active: window.draftOpen && window.animDraft && !window.leaving
-                sourceComponent: TimelinePanel {}
+                sourceComponent: TimelinePanel { onNotice: (text) => toast.show(text) }
             }
             Loader {
                 id: frameStripLoader

@@ -2,6 +2,7 @@
 // play-head drag flag and the view theme.
 #include "OrvPaintView.h"
 
+#include "ActionRecorders.h"
 #include "AnimController.h"
 #include "DraftEntity.h"
 #include "FrameContentList.h"
@@ -69,11 +70,20 @@ void OrvPaintView::animSetAnim(int frameRate, float totalSec)
         AnimController* c = animController.get();
         if (!c)
             return;
+        const int oldRate = c->frameRate;
+        const float oldLength = c->totalTimeSec;
         c->setFrameRateAndLength(totalSec, frameRate);
         if (DraftEntity* draft = context->draft)
             draft->draftModifiedAt.exchange(QDateTime::currentMSecsSinceEpoch());
         markModified();
-        renderCanvas(nullptr, envelope().key);
+        const Envelope e = envelope();
+        // A new rate or length is a step of the history; clips past a
+        // shorter end stay where they are.
+        if (c->frameRate != oldRate || c->totalTimeSec != oldLength) {
+            if (ActionRecorders* rec = recorders())
+                rec->addSetAnimTimingAction(e.key, e.userId, c->frameRate, c->totalTimeSec, oldRate, oldLength);
+        }
+        renderCanvas(nullptr, e.key);
     }, QStringLiteral("OrvPaintView::animSetAnim"), true);
 }
 

@@ -65,6 +65,9 @@ Rectangle {
     readonly property alias trackList: tracks
     readonly property alias trackView: trackView
 
+    // A short note for the person, shown by the draw screen.
+    signal notice(string text)
+
     implicitHeight: toolBar.implicitHeight + rulerHeight + rowHeight * 3 + KitTheme.unit * 6
     color: KitTheme.panelColor
     border.width: 1
@@ -210,6 +213,14 @@ Rectangle {
             track.pasteTrackOrFrame(track.trackId, AnimTrackManager.activeFrameIndex)
     }
 
+    // A new length of the animation, one step of the history. Clips past a
+    // shorter end stay on their tracks; the person is told they are outside.
+    function setLength(seconds) {
+        AnimTrackManager.animTotalSec = seconds
+        if (endIndex > Math.ceil(seconds * AnimTrackManager.animFrameRate))
+            notice(qsTr("Some clips lie past the new end: they are kept, but not played or exported."))
+    }
+
     // The recorded sound becomes a clip that starts at the head.
     function toggleRecord() {
         if (recording)
@@ -338,6 +349,18 @@ Rectangle {
                             to: 60
                             value: AnimTrackManager.animFrameRate
                             onValueModified: AnimTrackManager.animFrameRate = value
+                        }
+                    }
+                    Row {
+                        spacing: KitTheme.unit
+                        Caption { text: qsTr("Length (s)") }
+                        SmallSpin {
+                            objectName: "timelineLength"
+                            from: 1
+                            to: 600
+                            enabled: !AnimTrackManager.playing
+                            value: Math.max(1, Math.round(AnimTrackManager.animTotalSec))
+                            onValueModified: panel.setLength(value)
                         }
                     }
                     ComboBox {
@@ -494,7 +517,7 @@ Rectangle {
                         objectName: "timelinePaste"
                         iconName: "paste"
                         tip: qsTr("Paste at the active position")
-                        enabled: tracks.count > 0 && !AnimTrackManager.playing
+                        enabled: tracks.count > 0 && !AnimTrackManager.playing && AnimTrackManager.canPaste
                         onClicked: panel.pasteHere()
                     }
                     ToolButton {
@@ -859,6 +882,7 @@ Rectangle {
                             MenuItem {
                                 objectName: "trackPaste"
                                 text: qsTr("Paste here")
+                                enabled: AnimTrackManager.canPaste
                                 onTriggered: trackRow.track.pasteTrackOrFrame(trackRow.track.trackId,
                                                                               AnimTrackManager.activeFrameIndex)
                             }
@@ -877,7 +901,9 @@ Rectangle {
                             MenuSeparator {}
                             MenuItem {
                                 objectName: "trackInsertPosition"
-                                text: qsTr("Insert %n empty position(s)", "", AnimTrackManager.animAddFramePosCount)
+                                text: AnimTrackManager.animAddFramePosCount === 1
+                                      ? qsTr("Insert 1 empty position")
+                                      : qsTr("Insert %1 empty positions").arg(AnimTrackManager.animAddFramePosCount)
                                 onTriggered: AnimTrackManager.animAddFramePos(trackRow.track.trackId,
                                                                               AnimTrackManager.activeFrameIndex)
                             }
@@ -1309,6 +1335,7 @@ Rectangle {
         MenuItem {
             objectName: "clipPaste"
             text: qsTr("Paste")
+            enabled: AnimTrackManager.canPaste
             onTriggered: panel.pasteHere()
         }
         MenuItem {

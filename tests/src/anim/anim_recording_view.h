@@ -128,6 +128,8 @@ public:
         if (onStopRecord)
             onStopRecord();
     }
+    bool animCanPaste() override { return clipboardHolds; }
+    bool clipboardHolds = false;
     OrvAudioRecordCallback* recordCallback = nullptr;
     // The engine's part at a stop: it finishes or fails the recording.
     std::function<void()> onStopRecord;

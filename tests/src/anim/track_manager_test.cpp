@@ -268,6 +268,48 @@ TEST_F(TrackManagerTest, ARecordingBecomesASoundClipWhereTheHeadStoodAtItsStart)
     EXPECT_EQ(failed.count(), 2);
 }
 
+// The rate and length come back from the engine with a report of all
+// tracks (an undo of a new length), without being sent back to it.
+TEST_F(TrackManagerTest, TheRateAndLengthFollowTheEnginesReportWithoutWritingBack)
+{
+    m->initSession();
+    view.calls.clear();
+    m->setAnimTotalSec(4.0f);
+    EXPECT_EQ(view.calls, QStringList{"setAnim:12:4"});
+    view.calls.clear();
+    view.totalSec = 10.0f;
+    view.frameRate = 24;
+    QSignalSpy length(m, &AnimTrackManager::animTotalSecChanged);
+    emit m->animUpdateTracks(true);
+    EXPECT_FLOAT_EQ(m->animTotalSec(), 10.0f);
+    EXPECT_EQ(m->animFrameRate(), 24);
+    EXPECT_EQ(length.count(), 1);
+    EXPECT_TRUE(view.calls.isEmpty()) << view.calls.join(' ').toStdString();
+}
+
+// Paste is offered once the clipboard holds something: at once after a
+// copy or a cut, and afterwards as the engine says with each report.
+TEST_F(TrackManagerTest, PasteIsOfferedOnlyWhileTheClipboardHoldsSomething)
+{
+    m->initSession();
+    EXPECT_FALSE(m->canPaste());
+    m->animCutFrame({pick("A", 3, 2)});
+    EXPECT_TRUE(m->canPaste()) << "the cut fills it";
+    view.clipboardHolds = true;
+    emit m->animUpdateTrack(QStringLiteral("A"), false);
+    EXPECT_TRUE(m->canPaste());
+    // Pasted: the cut content is gone.
+    view.clipboardHolds = false;
+    emit m->animUpdateTrack(QStringLiteral("A"), false);
+    EXPECT_FALSE(m->canPaste());
+    // Copied content stays for more pastes.
+    m->animCopyFrame({pick("A", 3, 2)});
+    emit m->animUpdateTracks(false);
+    EXPECT_TRUE(m->canPaste());
+    m->initSession();
+    EXPECT_FALSE(m->canPaste()) << "a new draft's clipboard is empty";
+}
+
 TEST_F(TrackManagerTest, WithoutAViewEveryCallIsANoOpAndGettersAnswerEmpty)
 {
     current = nullptr;

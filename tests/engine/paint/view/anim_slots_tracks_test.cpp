@@ -414,6 +414,39 @@ TEST_F(AnimTrackSlotsTest, SetAnimReplacesOnlyPositiveRateAndLengthAndMarksTheDr
     }
 }
 
+// A new rate or length is one step of the history: undo gives the old
+// back and tells the host about every track, whose screen then reads the
+// rate and length again; clips past a shorter end stay where they are.
+TEST_F(AnimTrackSlotsTest, ANewRateOrLengthIsOneUndoStepAndTheClipsPastTheEndStay)
+{
+    openAnimDraft();
+    const QStringList ids = tracksUpTo(1);
+    place(ids[0], 30, 2);
+    ASSERT_TRUE(settle());
+    const auto timing = [&] { return qMakePair(paint->animGetFrameRate(), paint->animGetTotalSec()); };
+    ASSERT_EQ(timing(), qMakePair(12, 10.0f));
+    paint->animSetAnim(12, 2.0f);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(timing(), qMakePair(12, 2.0f));
+    ASSERT_FALSE(state().tracks.isEmpty());
+    EXPECT_TRUE(state().tracks[0].lists.contains(qMakePair(30, 2))) << describe(state());
+
+    callback.clear();
+    step(true);
+    EXPECT_EQ(timing(), qMakePair(12, 10.0f));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !callback.calls().filter(QStringLiteral("tracks:")).isEmpty(); },
+                                kWaitMs))
+        << callback.calls().join('\n').toStdString();
+    step(false);
+    EXPECT_EQ(timing(), qMakePair(12, 2.0f));
+
+    // The same values again are no step.
+    paint->animSetAnim(12, 2.0f);
+    ASSERT_TRUE(settle());
+    step(true);
+    EXPECT_EQ(timing(), qMakePair(12, 10.0f));
+}
+
 TEST_F(AnimTrackSlotsTest, UpdateSettingTakesTheHostsOnionSettingsAndKeepsASpanOfZeroOrLessAsOne)
 {
     openAnimDraft();
