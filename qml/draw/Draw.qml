@@ -271,8 +271,9 @@ KitWindow {
             DraftToolManager.beginAssistLine()
     }
 
+    // Upright and fitted to the free part of the window.
     function resetView() {
-        DraftPaintManager.uprightCanvas(true, false, false, true)
+        DraftPaintManager.uprightCanvas(false, false, false, true)
     }
 
     function beginCanvasSize() {
@@ -418,9 +419,17 @@ KitWindow {
 
         // The canvas starts its engine view when it is first drawn, which the
         // engine refuses until the brush library has loaded.
+        // The canvas shows in, and is fitted to, the part of the window that
+        // the bars, the tool bar, the panel column and a docked timeline or
+        // frame strip leave free; with the panels hidden it takes the rest too.
         Loader {
             id: canvasLoader
+            objectName: "canvasLoader"
             anchors.fill: parent
+            anchors.topMargin: topBar.height
+            anchors.leftMargin: overlay.visible ? toolBar.x + toolBar.width + KitTheme.unit * 2 : 0
+            anchors.rightMargin: overlay.visible ? parent.width - panelColumn.x + KitTheme.unit * 2 : 0
+            anchors.bottomMargin: overlay.visible ? Math.max(timelineLoader.height, frameStripLoader.height) : 0
             active: window.brushesReady
             onLoaded: {
                 DraftPaintManager.initPaintView(item)
