@@ -221,6 +221,14 @@ Rectangle {
             notice(qsTr("Some clips lie past the new end: they are kept, but not played or exported."))
     }
 
+    // The keys go back to the canvas, so that undo, save and the tool keys
+    // act on the drawing again.
+    function returnFocus() {
+        const canvas = DraftPaintManager.paintView()
+        if (canvas)
+            canvas.forceActiveFocus()
+    }
+
     // The recorded sound becomes a clip that starts at the head.
     function toggleRecord() {
         if (recording)
@@ -288,11 +296,18 @@ Rectangle {
         color: KitTheme.secondaryTextColor
         font.pixelSize: KitTheme.smallPixelSize
     }
+    // A typed value, once taken, hands the keys back to the canvas.
     component SmallSpin: SpinBox {
+        id: spin
         implicitWidth: KitTheme.unit * 21
         implicitHeight: KitTheme.unit * 7
         editable: true
         font.pixelSize: KitTheme.smallPixelSize
+        Connections {
+            target: spin.contentItem
+            ignoreUnknownSignals: true
+            function onAccepted() { panel.returnFocus() }
+        }
     }
     component Separator: Item {
         width: KitTheme.unit * 2
@@ -356,6 +371,8 @@ Rectangle {
                         Caption { text: qsTr("Length (s)") }
                         SmallSpin {
                             objectName: "timelineLength"
+                            // Room for three digits between the buttons, to be typed in.
+                            implicitWidth: KitTheme.unit * 30
                             from: 1
                             to: 600
                             enabled: !AnimTrackManager.playing
@@ -818,14 +835,18 @@ Rectangle {
                                 forceActiveFocus()
                                 selectAll()
                             }
+                            function finish() {
+                                visible = false
+                                panel.returnFocus()
+                            }
                             onAccepted: {
                                 const name = text.trim()
                                 if (name.length > 0)
                                     trackRow.track.name = name
-                                visible = false
+                                finish()
                             }
                             onActiveFocusChanged: if (!activeFocus) visible = false
-                            Keys.onEscapePressed: visible = false
+                            Keys.onEscapePressed: finish()
                         }
 
                         Slider {
