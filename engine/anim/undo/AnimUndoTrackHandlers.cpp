@@ -316,7 +316,6 @@ class SetAnimTimingActionHandler : public TrackHandlerBase {
         const auto r = unpack<SetAnimTimingAction>(k);
         k.c->setFrameRateAndLength(undo ? r.oldtotaltimesec() : r.newtotaltimesec(),
                                    undo ? r.oldframerate() : r.newframerate());
-        k.view->markModified();
         k.view->renderCanvas(nullptr, k.canvasKey);
         // The host reads the rate and the length again with the tracks.
         k.tracksChanged(true);
