@@ -111,10 +111,9 @@ QImage OrvGLView::captureBitmap(int sizeType, int width, int height, float scale
             setRenderAssistRect(nullptr, params->canvasKey);
             assist->mode = RenderAssist::ModeNormal;
         }
-        std::function<void()> resumeOnion = pauseOnionSkin ? pauseOnionSkin() : nullptr;
+        const std::function<void()> resumeScreen = holdScreenOnlyContent();
         renderFrame(nullptr, nullptr);
-        if (resumeOnion)
-            resumeOnion();
+        resumeScreen();
         if (selecting)
             assist->mode = RenderAssist::ModeLayerSelection;
         qCInfo(lcOrvView) << "captureBitmap 2";

@@ -3115,6 +3115,57 @@ TEST_F(AnimationScreenTest, TheOnionOptionsReachTheSettings)
     EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
 }
 
+// The smaller faults of the timeline: paste is offered only once there is
+// something to paste, the track menu counts its positions in words, and the
+// onion popup's wrap-around box and label are in the theme's colours.
+TEST_F(AnimationScreenTest, PasteWaitsForTheClipboardTheMenuCountsInWordsAndTheLoopBoxIsThemed)
+{
+    orv::test::WarningLog log;
+    ASSERT_NE(openAnimDraft(), nullptr);
+    QQuickItem* paste = find("timelinePaste");
+    ASSERT_NE(paste, nullptr);
+    EXPECT_FALSE(paste->isEnabled()) << "nothing to paste yet";
+    ASSERT_TRUE(clickWhenEnabled("timelineCopyFrame"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paste->isEnabled(); }, kWaitMs)) << "a copied frame can be pasted";
+
+    // The track's menu hangs in its header.
+    QQuickItem* header = find("trackHeader_0");
+    ASSERT_NE(header, nullptr);
+    auto* trackMenu = header->findChild<QObject*>(QStringLiteral("trackMenu_0"));
+    auto* insert = header->findChild<QObject*>(QStringLiteral("trackInsertPosition"));
+    ASSERT_TRUE(trackMenu && insert);
+    ASSERT_TRUE(clickWhenEnabled("trackMenuButton_0"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trackMenu->property("opened").toBool(); }, kWaitMs));
+    auto* manager = orv::app::AnimTrackManager::instance();
+    const int count = manager->animAddFramePosCount();
+    manager->setAnimAddFramePosCount(1);
+    EXPECT_EQ(insert->property("text").toString(), QStringLiteral("Insert 1 empty position"));
+    manager->setAnimAddFramePosCount(3);
+    EXPECT_EQ(insert->property("text").toString(), QStringLiteral("Insert 3 empty positions"));
+    manager->setAnimAddFramePosCount(count);
+    QTest::keyClick(m_draw, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !trackMenu->property("opened").toBool(); }, kWaitMs));
+
+    ASSERT_TRUE(clickWhenEnabled("timelineOnionOptions"));
+    auto* popup = find<QObject>("timelineOnionPopup");
+    ASSERT_TRUE(popup && QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, kWaitMs));
+    auto* content = popup->property("contentItem").value<QQuickItem*>();
+    QQuickItem* loop = findItem(content, QStringLiteral("timelineOnionLoop"));
+    QQuickItem* box = findItem(content, QStringLiteral("timelineOnionLoopBox"));
+    ASSERT_TRUE(loop && box);
+    auto* label = loop->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(label, nullptr);
+    const QColor text = label->property("color").value<QColor>();
+    const QColor surface = popup->property("background").value<QQuickItem*>()->property("color").value<QColor>();
+    // The label stands out from the popup it lies on, and the unticked box
+    // is no white square on a dark popup.
+    EXPECT_GT(std::abs(text.lightness() - surface.lightness()), 120);
+    const QColor fill = box->property("color").value<QColor>();
+    EXPECT_LT(std::abs(fill.lightness() - surface.lightness()), 60) << fill.name().toStdString();
+    saveDrawShot(m_draw, QStringLiteral("timeline-onion-loop-box.png"));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
 // The volume slider of a sound clip goes to the engine when it is let go,
 // as one step that undo takes back.
 TEST_F(AnimationScreenTest, ASoundClipsVolumeSliderReachesTheEngineAndUndoTakesItBack)

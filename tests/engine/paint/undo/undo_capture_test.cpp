@@ -109,6 +109,29 @@ protected:
     std::function<BrushLibrary*()> savedLibrary;
 };
 
+// The light table dims every layer but the one being drawn on, on the
+// screen only: a capture (a cover, an export) shows the layers as they are,
+// and the screen goes on dimming them.
+TEST_F(CaptureTest, TheLightTableDimsTheScreenButNotACapture)
+{
+    onRender([&] {
+        // A layer above the red one takes the pen: the red one is dimmed.
+        LayerOrGroupItem* top = view->addLayer(0, 1, 0, "", false, 1, false, true);
+        ASSERT_NE(top, nullptr);
+        view->context->layerManager->setActiveItem(0, top);
+        PaintParams* p = view->context->params;
+        p->lightTableOn = true;
+        p->lightTableOpacity = 0.2f;
+        view->setRenderAssistRect(nullptr, 0);
+    });
+    const QImage picture = capture(0, kW, kH, false, false);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.pixelColor(2, 2), kRedColour);
+    bool stillOn = false;
+    onRender([&] { stillOn = view->context->params->lightTableOn; });
+    EXPECT_TRUE(stillOn);
+}
+
 struct SizeCase {
     int type;
     int width;

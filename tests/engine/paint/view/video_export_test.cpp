@@ -400,8 +400,8 @@ TEST_F(IntervalVideoExportTest, AVideoOfThePlayIntervalHasTheIntervalsSound)
     }
 }
 
-// A cancel while the frames are encoded reports failure and leaves nothing
-// under the target name.
+// A cancel while the frames are encoded reports that it was cancelled and
+// leaves nothing under the target name.
 TEST_F(LongVideoExportTest, ACancelInTheMiddleLeavesNoFile)
 {
     for (const char* format : {"MP4", "MOV"}) {
@@ -414,7 +414,7 @@ TEST_F(LongVideoExportTest, ACancelInTheMiddleLeavesNoFile)
                 view->cancelCurrentProgress();
         };
         EXPECT_EQ(exportVideo(QString::fromLatin1(format), target, false),
-                  QStringLiteral("completed:0||%1").arg(format));
+                  QStringLiteral("completed:0|导出已取消|%1").arg(format));
         hostCb.onProgress = nullptr;
         EXPECT_TRUE(asked.load());
         EXPECT_FALSE(QFileInfo::exists(target));

@@ -560,7 +560,7 @@ TEST_F(ViewExportTest, ACancelledExportLeavesTheTargetAsItWas)
         ASSERT_TRUE(waitCompleted(++n));
         const ExportHost::Completion done = host.completion(n - 1);
         EXPECT_FALSE(done.ok);
-        EXPECT_TRUE(done.message.isEmpty());
+        EXPECT_EQ(done.message, QStringLiteral("导出已取消")) << "a stopped export says so";
         EXPECT_EQ(fileBytesHash(target), before);
         EXPECT_FALSE(view->mExporting.load());
     }
@@ -690,6 +690,7 @@ TEST_F(ViewExportTest, AFailedOrCancelledPsdLeavesNoFileUnderTheTarget)
     release();
     ASSERT_TRUE(waitCompleted(1));
     EXPECT_FALSE(host.completion(0).ok);
+    EXPECT_EQ(host.completion(0).message, QStringLiteral("导出已取消"));
     EXPECT_EQ(host.completion(0).format, QStringLiteral("PSD"));
     EXPECT_FALSE(QFile::exists(target));
 }
