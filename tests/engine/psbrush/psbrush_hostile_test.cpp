@@ -232,3 +232,37 @@ TEST(AbrHostileTest, EveryHostileFileIsRefusedWithItsReason)
 }
 
 } // namespace
+
+namespace {
+
+// A pattern channel of an unknown sample depth over bounds of 2^31-1 on
+// each side: the depth scales the channel's size, so it is refused before
+// the size is reckoned (the hostile-input copy of the reader stops at a
+// signed overflow). The pattern goes without its texture; the rest of the
+// file loads.
+TEST(AbrHostileTest, APatternChannelOfAnUnknownDepthIsSkippedBeforeItsSizeIsReckoned)
+{
+    V6File f;
+    QImage g(4, 4, QImage::Format_Grayscale8);
+    g.fill(1);
+    f.patterns.push_back({"p", QStringLiteral("P"), 1, g, false, {}, 1, false});
+    f.descriptor = presetList({preset(QStringLiteral("C"), computedTip(10, 100, 25))});
+    QByteArray bytes = v6File(f).bytes;
+    // The channel's bounds are the last 0, 0, 4, 4 in the file, its depth
+    // the two bytes after them.
+    const int rectAt = int(bytes.lastIndexOf(QByteArray::fromHex("00000000000000000000000400000004")));
+    ASSERT_GT(rectAt, 0);
+    bytes = withI32(bytes, rectAt + 8, 0x7FFFFFFF);
+    bytes = withI32(bytes, rectAt + 12, 0x7FFFFFFF);
+    bytes[rectAt + 16] = char(0xFF);
+    bytes[rectAt + 17] = char(0xFF);
+
+    QTemporaryDir dir;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    QString error;
+    EXPECT_NE(AbrLoad::load(&buffer, dir.path(), &error), nullptr) << error.toStdString();
+}
+
+} // namespace
