@@ -150,6 +150,35 @@ TEST_F(DraftOpenTest, EveryLayerFileDamagedFailsTheOpeningAndKeepsTheFiles)
     EXPECT_EQ(folderState(draft->folderPath), before);
 }
 
+// The view that failed on damaged layers opens the next draft with that
+// draft's layers alone: the failed draft's layer objects go with its
+// opening, not with the view.
+TEST_F(DraftOpenTest, AViewThatFailedOnDamagedLayersOpensTheNextDraftWithItsLayersAlone)
+{
+    const std::vector<StoredLayer> damagedLayers{richDraft()[0], richDraft()[5]};
+    DraftEntity* damaged = storeDraft(QStringLiteral("damagedfirst"), damagedLayers);
+    for (const StoredLayer& layer : damagedLayers) {
+        const QString path = damaged->getFilePath("layers/" + QString::fromStdString(layer.record.id()));
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(writeLayerFile(path, QByteArray(kW * 2 * kH * 4, 1), 4, false, kW * 2, kH));
+    }
+    ASSERT_TRUE(open(damaged));
+    ASSERT_EQ(errorText(), kLayersCorrupted);
+    ASSERT_FALSE(view->draftLoaded);
+
+    const StoredLayer locked = richDraft()[6];
+    DraftEntity* next = storeDraft(QStringLiteral("goodnext"), {locked});
+    view->context->errorMessage.clear();
+    ASSERT_TRUE(open(next));
+    EXPECT_EQ(errorText(), QString());
+    EXPECT_TRUE(view->draftLoaded);
+    EXPECT_EQ(layerCount(), 1);
+    EXPECT_EQ(itemById(hexId(1)), nullptr);
+    EXPECT_EQ(itemById(hexId(6)), nullptr);
+    ASSERT_NE(itemById(hexId(7)), nullptr);
+    EXPECT_EQ(canvasBytes(itemById(hexId(7)), false), locked.pixels);
+}
+
 struct FailureCase {
     const char* name;
     std::function<void(ExportDraftInfo&, DrawData&)> edit;
