@@ -269,8 +269,13 @@ TEST_F(DraftEntityTest, AnInterruptedMoveOfActionsStopsTheLoad)
     draftLoadServices().addPaintDataToPDATA = [&moved](DraftEntity&, bool autoSave) { moved += autoSave ? 10 : 1; };
     draftLoadServices().countDrawLines = [](DraftEntity&) { return int64_t(42); };
     EXPECT_TRUE(draft->load(false));
-    EXPECT_EQ(moved, 1);
+    // The load writes nothing; the opening that succeeded moves the edits.
+    EXPECT_EQ(moved, 0);
     EXPECT_EQ(draft->getLineCount(), 42);
+    draft->flushLoadedEdits();
+    EXPECT_EQ(moved, 1);
+    draft->flushLoadedEdits();
+    EXPECT_EQ(moved, 1);
 
     draftLoadServices().isCurrentPaintContext = [](const PaintContext*) { return false; };
     EXPECT_FALSE(draft->load(false));
