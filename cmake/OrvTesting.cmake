@@ -1,6 +1,6 @@
 # orv_add_test(<name> SOURCES <src>... [LIBS <lib>...] [LABELS unit|gl|qml|slow ...]
 #              [TIMEOUT <s>] [SHARDS <n>] [EXCLUDE <gtest pattern>...] [RUNS_ONLY]
-#              [PCH <header>] [COST <s>])
+#              [PCH <header>] [COST <s>] [STARTS_PROCESSES <gtest pattern>...])
 # One GoogleTest binary per test folder. CTest runs it as <n> tests, each
 # taking its share of the cases (GoogleTest sharding), so a big folder still
 # spreads over every core. Binaries labelled "gl" or "qml" get a GUI
@@ -12,7 +12,10 @@
 # instead of reusing the shared one. CTest starts the costliest tests first,
 # by the times it kept from earlier runs; a fresh clone has none, so a
 # binary whose runs are long gives their COST (about their seconds on two
-# cores) and they start ahead of the short ones.
+# cores) and they start ahead of the short ones. The cases STARTS_PROCESSES
+# names start child processes: a thread-sanitized build leaves them out, as
+# the sanitizer's runtime (LLVM 14) fails its own check in the child of
+# every process Qt starts.
 #
 # orv_add_test_run(<name> <run> FILTER <gtest filter> [ENV <var=value>...]
 #                  [FAILING_ALLOCATIONS])
@@ -65,6 +68,11 @@ function(_orv_register_test test_name binary labels timeout)
   orv_sanitizer_environment(${test_name} ${_asan})
 endfunction()
 
+function(_orv_tsan_options out_var)
+  set(${out_var} "halt_on_error=1:ignore_noninstrumented_modules=1:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp"
+      PARENT_SCOPE)
+endfunction()
+
 function(_orv_binary_asan_options out_var binary)
   get_target_property(_asan ${binary} ORV_TEST_ASAN_OPTIONS)
   if(NOT _asan)
@@ -78,6 +86,7 @@ endfunction()
 # every test has. orv_add_test's tests have it already; a test added with
 # add_test calls it.
 function(orv_sanitizer_environment test_name)
+  _orv_tsan_options(_orv_tsan_options)
   if("address" IN_LIST ORV_SANITIZE)
     # Leaks are checked; what the system libraries keep until exit is not ours.
     # The sanitizer's own alternate signal stacks on new threads are too
@@ -99,9 +108,10 @@ function(orv_sanitizer_environment test_name)
   endif()
   if("thread" IN_LIST ORV_SANITIZE)
     # A race fails its test; what happens inside system libraries is listed
-    # in tests/tsan.supp.
-    set_property(TEST ${test_name} APPEND PROPERTY ENVIRONMENT
-      "TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
+    # in tests/tsan.supp. The system libraries are not instrumented (Qt,
+    # Mesa): the C library calls they make are not checked, as the
+    # sanitizer cannot see how they synchronise.
+    set_property(TEST ${test_name} APPEND PROPERTY ENVIRONMENT "TSAN_OPTIONS=${_orv_tsan_options}")
   endif()
 endfunction()
 
@@ -145,7 +155,11 @@ function(orv_test_built_files name)
 endfunction()
 
 function(orv_add_test name)
-  cmake_parse_arguments(ARG "RUNS_ONLY" "TIMEOUT;SHARDS;PCH;COST" "SOURCES;LIBS;LABELS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "RUNS_ONLY" "TIMEOUT;SHARDS;PCH;COST" "SOURCES;LIBS;LABELS;EXCLUDE;STARTS_PROCESSES"
+                        ${ARGN})
+  if("thread" IN_LIST ORV_SANITIZE)
+    list(APPEND ARG_EXCLUDE ${ARG_STARTS_PROCESSES})
+  endif()
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
@@ -268,6 +282,11 @@ function(orv_add_test_run name run)
     # the process, so the program's own handling of the failure is what
     # the cases see in every build.
     set_property(TEST ${name}.${run} PROPERTY ORV_TEST_OWN_ASAN_OPTIONS allocator_may_return_null=1)
+    if("thread" IN_LIST ORV_SANITIZE)
+      _orv_tsan_options(_orv_tsan_options)
+      set_property(TEST ${name}.${run} APPEND PROPERTY ENVIRONMENT
+        "TSAN_OPTIONS=${_orv_tsan_options}:allocator_may_return_null=1")
+    endif()
     if("address" IN_LIST ORV_SANITIZE)
       _orv_binary_asan_options(_asan ${name})
       set(_options use_sigaltstack=0 ${_asan} allocator_may_return_null=1)
