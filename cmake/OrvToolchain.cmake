@@ -86,6 +86,11 @@ if(ORV_SANITIZE)
   add_compile_options(${_orv_san_flags} -fno-omit-frame-pointer)
   add_link_options(${_orv_san_flags})
 endif()
+# The fuzz targets' build: every object carries the coverage the fuzzer
+# steers by (tests/fuzz).
+if(ORV_BUILD_FUZZERS)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 # Every target reports as the same product.
 add_compile_definitions(ORV_VERSION_STRING="${PROJECT_VERSION}")

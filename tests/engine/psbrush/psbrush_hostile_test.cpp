@@ -2,10 +2,13 @@
 // reason, and the reader allocates nothing the file could not hold.
 #include "AbrLoad.h"
 #include "abr_test_writer.h"
+#include "mutation.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace orv::test::abr;
@@ -263,6 +266,42 @@ TEST(AbrHostileTest, APatternChannelOfAnUnknownDepthIsSkippedBeforeItsSizeIsReck
     ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
     QString error;
     EXPECT_NE(AbrLoad::load(&buffer, dir.path(), &error), nullptr) << error.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Mutants of the files the tests' own writer makes, through the reader:
+// each gets a result whose images stay in their folder, or a refusal that
+// says the file is damaged.
+TEST(AbrMutationTest, MutantsOfOurOwnFilesGetAResultOrAClearRefusal)
+{
+    namespace mutation = orv::test::mutation;
+    mutation::Limits limits;
+    limits.mutantsPerSeed = 1000;
+    const mutation::Tally tally = mutation::run("abr", {fullFile().bytes, v2File()}, [](const QByteArray& bytes) {
+        QTemporaryDir dir;
+        QBuffer buffer;
+        buffer.setData(bytes);
+        if (!buffer.open(QIODevice::ReadOnly))
+            return mutation::Answer::unclear(QStringLiteral("buffer"));
+        QString error;
+        const auto result = AbrLoad::load(&buffer, dir.path(), &error);
+        if (!result) {
+            if (!error.startsWith(QStringLiteral("ABR文件损坏或不支持：")))
+                return mutation::Answer::unclear(QStringLiteral("refused with \"%1\"").arg(error));
+            return mutation::Answer::refuse(error);
+        }
+        // Whatever was written is a plain file of the folder itself.
+        const QFileInfoList written = QDir(dir.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        for (const QFileInfo& entry : written) {
+            if (!entry.isFile())
+                return mutation::Answer::unclear(QStringLiteral("wrote %1").arg(entry.fileName()));
+        }
+        return mutation::Answer::accept();
+    }, limits);
+    EXPECT_EQ(tally.inputs, 2 + 2 * limits.mutantsPerSeed);
 }
 
 } // namespace
