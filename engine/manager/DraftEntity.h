@@ -27,8 +27,11 @@ public:
     // made. Nothing but the folder is written.
     static DraftEntity* createNew(const NewDraftParams& params);
     // An existing draft folder whose info record is known; writes "info".
-    // None when folderName is not a plain folder name.
-    static DraftEntity* fromFolderInfo(const QString& folderName, const ExportDraftInfo& info);
+    // None when folderName is not a plain folder name. A staged folder
+    // (an import's, outside the drafts folder) holds the files until the
+    // draft is adopted into the drafts folder.
+    static DraftEntity* fromFolderInfo(const QString& folderName, const ExportDraftInfo& info,
+                                       const QString& stagedFolder = QString());
     // A draft from its database row; none when params does not parse or the
     // id is not a plain folder name.
     static DraftEntity* fromDatabase(const QString& id, const QByteArray& params);
