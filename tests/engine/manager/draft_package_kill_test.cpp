@@ -1,30 +1,21 @@
 // A draft package import or export killed at random moments: the next
 // start leaves the catalogue and the drafts folder in agreement, nothing in
-// the temporary folder, and no package but a whole one at the target.
-//
-// The work runs in a child: this test binary started again with a filter
-// that runs DraftPackageKillChild.Run in the parent's work root.
+// the temporary folder, and no package but a whole one at the target. The
+// job runs in a child (DraftPackageKillChild.Run) in the parent's work root.
 #include "drafts_test_support.h"
 
 #include "DraftPackage.h"
 #include "EnginePaths.h"
 #include "common/FileHelper.h"
+#include "kill_child.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QTimer>
-#include <QtTest/QTest>
 
 #include <quazip/quazip.h>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -35,7 +26,6 @@ constexpr char kChildJob[] = "ORV_PACKAGE_KILL_JOB";   // "import" or "export"
 constexpr char kChildRoot[] = "ORV_PACKAGE_KILL_ROOT"; // the work root
 constexpr char kChildPath[] = "ORV_PACKAGE_KILL_PATH"; // the package
 constexpr int kDrafts = 3;
-constexpr int kDeadlineMs = 120000;
 
 QByteArray noise(int size, quint32 seed)
 {
@@ -56,7 +46,6 @@ void startEngineIn(const QString& root)
     DraftManager::getInstance()->getRootFolder();
 }
 
-// The child: announces itself, does the job, says how long it took.
 TEST(DraftPackageKillChild, Run)
 {
     const QByteArray job = qgetenv(kChildJob);
@@ -66,18 +55,11 @@ TEST(DraftPackageKillChild, Run)
     startEngineIn(qEnvironmentVariable(kChildRoot));
     DraftManager* manager = DraftManager::getInstance();
     const QString package = qEnvironmentVariable(kChildPath);
-    QList<OrvDraft*> drafts;
-    for (OrvDraft* draft : manager->getRootFolder()->subDrafts())
-        drafts << draft;
-    std::printf("ready\n");
-    std::fflush(stdout);
-    QElapsedTimer timer;
-    timer.start();
-    const bool ok = job == "import" ? manager->importOrvFile(package, nullptr).successCount == kDrafts
-                                    : manager->exportDraft(drafts, package, false);
-    std::printf("done %lld\n", static_cast<long long>(timer.elapsed()));
-    std::fflush(stdout);
-    std::_Exit(ok ? 0 : 1);
+    const QList<OrvDraft*> drafts = manager->getRootFolder()->subDrafts();
+    orv::test::kill::runChildJob([&] {
+        return job == "import" ? manager->importOrvFile(package, nullptr).successCount == kDrafts
+                               : manager->exportDraft(drafts, package, false);
+    });
 }
 
 class DraftPackageKillTest : public DraftsTest {
@@ -110,49 +92,13 @@ protected:
 
     QString outPath(const QString& name) const { return m_out.filePath(name); }
 
-    struct ChildRun {
-        bool finished = false; // ended by itself (not killed)
-        int exitCode = -1;
-        qint64 jobMs = -1;     // from the child's own report
-    };
-
-    // Runs the job in a child; killAfterMs >= 0 kills it that long after it
-    // announced itself.
-    ChildRun runChild(const char* job, const QString& package, int killAfterMs)
+    orv::test::kill::ChildRun runChild(const char* job, const QString& package, int killAfterMs)
     {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(kChildJob), QLatin1String(job));
-        env.insert(QLatin1String(kChildRoot), root());
-        env.insert(QLatin1String(kChildPath), package);
-        child.setProcessEnvironment(env);
-        child.setProgram(QCoreApplication::applicationFilePath());
-        child.setArguments({QStringLiteral("--gtest_filter=DraftPackageKillChild.Run")});
-        child.setProcessChannelMode(QProcess::SeparateChannels);
-        QByteArray out;
-        QObject::connect(&child, &QProcess::readyReadStandardOutput, [&] { out += child.readAllStandardOutput(); });
-        bool killed = false;
-        QTimer killer;
-        killer.setSingleShot(true);
-        QObject::connect(&killer, &QTimer::timeout, [&] {
-            killed = true;
-            child.kill();
-        });
-        child.start();
-        EXPECT_TRUE(child.waitForStarted(kDeadlineMs));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return out.contains("ready\n") || child.state() == QProcess::NotRunning; },
-                                    kDeadlineMs));
-        if (killAfterMs >= 0)
-            killer.start(killAfterMs);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, kDeadlineMs));
-        out += child.readAllStandardOutput();
-        ChildRun run;
-        run.finished = !killed && child.exitStatus() == QProcess::NormalExit;
-        run.exitCode = child.exitCode();
-        const int done = int(out.indexOf("done "));
-        if (done >= 0)
-            run.jobMs = out.mid(done + 5).trimmed().split('\n').value(0).toLongLong();
-        return run;
+        return orv::test::kill::runChild(QStringLiteral("DraftPackageKillChild.Run"),
+                                         {{QLatin1String(kChildJob), QLatin1String(job)},
+                                          {QLatin1String(kChildRoot), root()},
+                                          {QLatin1String(kChildPath), package}},
+                                         killAfterMs);
     }
 
     // The program starting again in this work root.
@@ -197,12 +143,11 @@ protected:
     int killAtRandomMoments(const char* job, const QString& package, qint64 jobMs, int kills,
                             const std::function<void()>& afterStart)
     {
-        QRandomGenerator moments(0x6b696c6c);
         int interrupted = 0;
-        for (int k = 0; k < kills; ++k) {
-            SCOPED_TRACE(k);
-            const int at = int(jobMs * (5 + moments.bounded(90)) / 100);
-            const ChildRun run = runChild(job, package, at);
+        int k = 0;
+        for (const int at : orv::test::kill::moments(jobMs, kills)) {
+            SCOPED_TRACE(k++);
+            const orv::test::kill::ChildRun run = runChild(job, package, at);
             interrupted += !run.finished && somethingLeft(QString());
             startAgain();
             expectCatalogueAndFoldersAgree();
@@ -227,7 +172,7 @@ TEST_F(DraftPackageKillTest, AnImportKilledAnywhereLeavesNothingTheNextStartDoes
     const QByteArray packageBytes = FileHelper::readAll(package);
 
     // One whole import first: it adds three drafts and says how long it takes.
-    const ChildRun whole = runChild("import", package, -1);
+    const orv::test::kill::ChildRun whole = runChild("import", package, -1);
     ASSERT_TRUE(whole.finished);
     ASSERT_EQ(whole.exitCode, 0);
     ASSERT_GT(whole.jobMs, 0);
@@ -248,7 +193,7 @@ TEST_F(DraftPackageKillTest, AnExportKilledAnywhereLeavesTheOldPackageOrAWholeNe
     const QString package = outPath(QStringLiteral("export.orv"));
     const QByteArray older("an older package the export replaces whole or not at all");
     writeFile(package, older);
-    const ChildRun whole = runChild("export", package, -1);
+    const orv::test::kill::ChildRun whole = runChild("export", package, -1);
     ASSERT_TRUE(whole.finished);
     ASSERT_EQ(whole.exitCode, 0);
     const QByteArray wholePackage = FileHelper::readAll(package);
