@@ -1,5 +1,6 @@
 #include "LayerFilePrefetch.h"
 
+#include "PoolJobs.h"
 #include "TaskThread.h"
 
 #include <QThread>
@@ -214,7 +215,7 @@ void LayerFilePrefetch::startUpTo(size_t end)
         const QString path = m_paths[m_started];
         const std::atomic<bool>* cancel = m_cancel;
         SectionBlockSource* blocks = &m_blocks;
-        readingPool().start([slot, path, cancel, blocks] {
+        orv::startPoolJob(readingPool(), [slot, path, cancel, blocks] {
             std::unique_ptr<DecodedLayerFile> file = DecodedLayerFile::read(path, cancel, blocks);
             std::lock_guard<std::mutex> lock(slot->mutex);
             slot->file = std::move(file);

@@ -4,6 +4,7 @@
 #include "DraftIOHelpder.h"
 #include "FileHelper.h"
 #include "GLTexture.h"
+#include "PoolJobs.h"
 
 #include <QFileInfo>
 #include <QThread>
@@ -184,7 +185,7 @@ std::shared_ptr<PackedStrip> PackedStrip::start(LayerStrip strip, int textureFor
     packing->y = strip.y;
     packing->width = strip.width;
     packing->height = strip.height;
-    packingPool().start([packing, strip, textureFormat, measureOpaque, cache]() mutable {
+    orv::startPoolJob(packingPool(), [packing, strip, textureFormat, measureOpaque, cache]() mutable {
         packing->run(strip, textureFormat, measureOpaque, *cache);
     });
     return packing;

@@ -167,7 +167,7 @@ signals:
 private:
     AnimationManager();
 
-    using InstallV2 = bool (*)(OrvPaint*, OrvLegacyFrameEventCallbackV2*);
+    using InstallV2 = OrvSetLegacyFrameEventCallbackV2Fn*;
 
     bool installLegacyFrameEventCallbackV2(OrvPaint* view);
     void uninstallLegacyFrameEventCallbackV2();

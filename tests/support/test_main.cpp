@@ -15,9 +15,6 @@
 #include <memory>
 
 #ifdef ORV_TEST_GUI
-#if defined(__SANITIZE_ADDRESS__)
-#include <dlfcn.h>
-#endif
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -122,12 +119,6 @@ int main(int argc, char** argv)
     pinEnvironment(g_workDir);
 
 #ifdef ORV_TEST_GUI
-#if defined(__SANITIZE_ADDRESS__)
-    // Mesa unloads its driver when the display closes, before the leak check
-    // runs; kept loaded, what the driver keeps is reported under its own
-    // name, which tests/lsan.supp lists.
-    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-#endif
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
 #endif

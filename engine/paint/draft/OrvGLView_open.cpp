@@ -119,6 +119,16 @@ void OrvGLView::initDraft_called_by_iothread()
         if (!draftLoaded && layersShown.exchange(false))
             updateView();
     });
+    // A failed opening takes the layers it made with it: the view opened
+    // again would show them beside the next draft's and never free them.
+    const auto dropFailedTree = qScopeGuard([this, c] {
+        if (draftLoaded || c->errorMessage.isEmpty() || !c->layerManager)
+            return;
+        LayerManager* manager = c->layerManager;
+        if (!c->runOnGLThreadAndWait([manager] { manager->clear(true); },
+                                     QStringLiteral("initDraft_called_by_iothread-failed"), true))
+            qCWarning(lcOrvView) << "the layers of a failed opening stay until the view closes";
+    });
 
     // A device short of memory fails here, with a message, rather than in
     // the middle of the restore.

@@ -705,6 +705,9 @@ void OrvGLView::finishOpening_called_by_iothread()
         return;
     DraftOpenTimes::Scope timed(openTimes.get(), DraftOpenTimes::Finish);
 
+    // Every layer opened: the recorded edits the load read go where they
+    // belong now, never for an opening that failed before.
+    d->flushLoadedEdits();
     if (canDiscardWhenExit && c->layersDataUtil && !c->layersDataUtil->createRestorePoint())
         qCWarning(lcOrvView) << "no restore point for the draft" << d->getId();
     drawLineCount = second.drawlinecount();

@@ -232,7 +232,10 @@ void OrvPaintView::finishExport(const ExportJob& job, bool ok, const QString& fa
         return;
     const QString format = job.format;
     const QString path = job.path;
-    postEvent([h, ok, message, format, path] { h->onExportCompleted(ok, message, format, path); });
+    // A failure on a full disk says so, as every save failing meanwhile does.
+    const bool stopped = context && context->cancelExport.load();
+    const QString text = ok || stopped ? message : orv::paths::diskFullMessageOr(message);
+    postEvent([h, ok, text, format, path] { h->onExportCompleted(ok, text, format, path); });
 }
 
 void OrvPaintView::exportDraftPackage(const ExportJob& job)
@@ -430,11 +433,12 @@ void OrvPaintView::exportAnimation(const ExportJob& job)
         // Whatever did not take the target's place goes.
         QFile::remove(tmpPath);
         mExporting = false;
-        context->cancelExport.exchange(false);
+        const bool stopped = context->cancelExport.exchange(false);
         context->showProgress(100);
         if (OrvPaintCallback* h = host()) {
             const bool ok = outcome->ok;
-            const QString message = outcome->message;
+            // A failure on a full disk says so, as every save failing meanwhile does.
+            const QString message = ok || stopped ? outcome->message : orv::paths::diskFullMessageOr(outcome->message);
             postEvent([h, ok, message, format, path] { h->onExportCompleted(ok, message, format, path); });
         }
     };

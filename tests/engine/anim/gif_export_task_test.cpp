@@ -6,6 +6,7 @@
 #include "PaintContext.h"
 #include "gif_export_support.h"
 #include "gl_fixture.h"
+#include "kill_child.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,59 @@ TEST_F(ExportTaskTest, GifExportReportsProgressAndWritesEveryFrame)
     ASSERT_EQ(runTool("identify", {"-format", "%T ", gif}, &out), 0);
     EXPECT_EQ(out.trimmed(), "8 8 8 8");
     EXPECT_EQ(exportEntriesOf(dir.path()), QStringList({"anim.gif"})) << "no temporary file is left";
+}
+
+// The child of the kill test below: a long GIF export.
+TEST_F(ExportTaskTest, KillChildExportsAGif)
+{
+    const QString target = qEnvironmentVariable("ORV_GIF_KILL_TARGET");
+    if (target.isEmpty())
+        GTEST_SKIP() << "runs only as a child of the kill test";
+    auto* provider = new ListFrameProvider(exportTestFrames(24, 320, 240));
+    orv::test::kill::runChildJob([&] {
+        runGifExport(&context, provider, outcome.callbacks(), 12, target, 10, false, false, false, false);
+        return outcome.successes == 1;
+    });
+}
+
+// A GIF export killed at random moments leaves the older file at the
+// target, or the whole new one, and nothing beside it.
+TEST(GifExportKillTest, AGifExportKilledAnywhereLeavesTheOldFileOrTheWholeNewOne)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString target = folder.filePath(QStringLiteral("killed.gif"));
+    const QByteArray older("an older animation the export replaces whole or not at all");
+    const auto writeOlder = [&] {
+        QFile file(target);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(older) == older.size();
+    };
+    const auto readTarget = [&] {
+        QFile file(target);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto run = [&](int killAfterMs) {
+        return orv::test::kill::runChild(QStringLiteral("ExportTaskTest.KillChildExportsAGif"),
+                                         {{QStringLiteral("ORV_GIF_KILL_TARGET"), target}}, killAfterMs);
+    };
+    ASSERT_TRUE(writeOlder());
+    const orv::test::kill::ChildRun whole = run(-1);
+    ASSERT_TRUE(whole.finished);
+    ASSERT_EQ(whole.exitCode, 0);
+    const QByteArray wholeFile = readTarget();
+    QByteArray info;
+    ASSERT_EQ(runTool("gifsicle", {"--info", target}, &info), 0) << info.toStdString();
+    EXPECT_TRUE(info.contains("24 images")) << info.toStdString();
+
+    int k = 0;
+    for (const int at : orv::test::kill::moments(whole.jobMs, 5)) {
+        SCOPED_TRACE(k++);
+        ASSERT_TRUE(writeOlder());
+        run(at);
+        const QByteArray now = readTarget();
+        EXPECT_TRUE(now == older || now == wholeFile) << now.size() << " bytes at the target";
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("killed.gif")});
+    }
 }
 
 // The task's options as the file shows them.

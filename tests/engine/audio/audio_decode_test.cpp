@@ -1,5 +1,6 @@
 #include "AudioPlayer.h"
 #include "audio_fixture_files.h"
+#include "mutation.h"
 
 #include <gtest/gtest.h>
 
@@ -400,6 +401,51 @@ TEST_F(AudioDecodeTest, ResamplePcmFileConvertsRateAndChannels)
     EXPECT_EQ(AudioPlayer::resamplePcmFile(in, 48000, AV_SAMPLE_FMT_S16, monoLayout, path("no/such/dir/out.pcm"),
                                            44100, AV_SAMPLE_FMT_S16, stereoLayout),
               -1);
+}
+
+} // namespace
+
+namespace {
+
+// Mutants of short sounds of each container an animator imports, made by
+// ffmpeg: each decodes to PCM no longer than the sound could be, or fails.
+TEST_F(AudioDecodeTest, MutantsOfShortSoundsDecodeOrFail)
+{
+    namespace mutation = orv::test::mutation;
+    std::vector<QByteArray> seeds;
+    const struct {
+        const char* name;
+        int rate;
+        QStringList codec;
+    } kinds[] = {{"seed.wav", 8000, {"-c:a", "pcm_s16le"}}, {"seed.mp3", 22050, {"-c:a", "libmp3lame", "-b:a", "32k"}},
+                 {"seed.m4a", 22050, {"-c:a", "aac", "-b:a", "32k"}}};
+    for (const auto& kind : kinds) {
+        const QString file = path(QLatin1String(kind.name));
+        ASSERT_TRUE(makeTone(file, 0.3, kind.rate, 1, 440, kind.codec).ok) << kind.name;
+        seeds.push_back(readAllOf(file));
+    }
+    // Ten seconds of PCM is far more than any of these could hold.
+    constexpr qint64 kMostPcmBytes = 10 * kPcmBytesPerSecond;
+    mutation::Limits limits;
+    limits.mutantsPerSeed = 150;
+    int index = 0;
+    mutation::run("audio", seeds, [&](const QByteArray& bytes) {
+        const QString source = path(QStringLiteral("mutant-%1").arg(index++ % 2));
+        const QString output = path("mutant.pcm");
+        const QString intermediate = path("mutant-intermediate.pcm");
+        QFile::remove(output);
+        QFile::remove(intermediate);
+        if (!mutation::writeInput(source, bytes))
+            return mutation::Answer::unclear(QStringLiteral("cannot write the input"));
+        const DecodeRun run = decodeWithBlocks(source, intermediate, output);
+        const qint64 produced = fileSize(output);
+        if (run.result != 0)
+            return produced > 0 ? mutation::Answer::unclear(QStringLiteral("failed but left %1 bytes").arg(produced))
+                                : mutation::Answer::refuse(QStringLiteral("decode failed"));
+        if (produced > kMostPcmBytes)
+            return mutation::Answer::unclear(QStringLiteral("%1 bytes of PCM from %2 bytes").arg(produced).arg(bytes.size()));
+        return mutation::Answer::accept();
+    }, limits);
 }
 
 } // namespace

@@ -16,10 +16,12 @@
 #include "OrvEngine.h"
 #include "PaintContext.h"
 #include "PaintEngine.h"
+#include "common/FileHelper.h"
 #include "common/GpuHelper.h"
 #include "common/LayerFilePrefetch.h"
 #include "common/TaskQueueThread.h"
 #include "gimp_console.h"
+#include "mutation.h"
 #include "platform/machine_facts.h"
 #include "psd_test_bytes.h"
 #include "test_env.h"
@@ -366,6 +368,50 @@ TEST_F(PsdImportTest, HostileFilesAreRefusedWithTheirMessageAndNoDraft)
         // Nothing the failed import built stays registered, groups' layers included.
         EXPECT_EQ(liveItems(), liveBefore);
     }
+}
+
+// Mutants of the tests' own files: each import ends with a draft or with a
+// message, and a failed one leaves no draft and no layer registered.
+TEST_F(PsdImportTest, MutantsOfOurOwnFilesImportOrFailWithAMessage)
+{
+    namespace mutation = orv::test::mutation;
+    const int w = 20, h = 16;
+    PsdTestLayer plain;
+    plain.right = w;
+    plain.bottom = h;
+    plain.name = QStringLiteral("p");
+    plain.channels = {{0, psdPlane(w, h, 1)}, {1, psdPlane(w, h, 2)}, {2, psdPlane(w, h, 3)}, {-1, psdPlane(w, h, 9)}};
+    PsdTestLayer closeGroup;
+    closeGroup.name = QStringLiteral("</Layer group>");
+    closeGroup.dividerType = 3;
+    PsdTestLayer openGroup;
+    openGroup.name = QStringLiteral("g");
+    openGroup.dividerType = 1;
+    const auto liveItems = [this] { return LayerItemRegistry::getLiveLayerItems(view->context).size(); };
+    const auto liveBefore = liveItems();
+    mutation::Limits limits;
+    limits.mutantsPerSeed = 100;
+    limits.deadlineMs = 60000;
+    mutation::run("psd", {psdTestFile(w, h, {plain}), psdTestFile(w, h, {closeGroup, plain, openGroup})},
+                  [&](const QByteArray& bytes) {
+        view->context->errorMessage.clear();
+        view->draftLoaded = false;
+        DraftEntity* draft = openPsd(bytes);
+        const QString error = errorText();
+        const bool loaded = view->draftLoaded;
+        const bool stored = QFileInfo::exists(draft->getFilePath(QStringLiteral("paint_as.dat")));
+        runOnRenderThread(view, [&] { view->context->layerManager->clear(true); });
+        const auto live = liveItems();
+        FileHelper::deletePath(draft->getPath());
+        drafts.clear();
+        if (loaded && error.isEmpty())
+            return mutation::Answer::accept();
+        if (error.isEmpty())
+            return mutation::Answer::unclear(QStringLiteral("neither opened nor refused"));
+        if (stored || live != liveBefore)
+            return mutation::Answer::unclear(QStringLiteral("\"%1\" left %2").arg(error, stored ? QStringLiteral("a draft") : QStringLiteral("layers")));
+        return mutation::Answer::refuse(error);
+    }, limits);
 }
 
 TEST_F(PsdImportTest, PlanesOfAnUnreadableCompressionCostNothingAndReadAsTransparent)

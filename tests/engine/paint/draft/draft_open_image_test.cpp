@@ -25,6 +25,7 @@
 #include "common/FileHelper.h"
 #include "common/TaskQueueThread.h"
 #include "frames_fake_model_test.h"
+#include "mutation.h"
 #include "view_fixture.h"
 
 #include <QBuffer>
@@ -898,3 +899,68 @@ TEST_F(DraftOpenImageTest, APictureAskedForAsTheViewClosesIsNeverDelivered)
     view = nullptr;
     EXPECT_EQ(calls->load(), 0);
 }
+
+// Mutants of pictures and GIFs of our own, opened as new drafts: each
+// opens with its pictures, or fails with a message and leaves no layer and
+// no photo behind.
+class DraftOpenImageMutationTest : public DraftOpenImageTest {
+protected:
+    orv::test::mutation::Answer openMutant(const QByteArray& bytes, const QString& name, bool gif)
+    {
+        namespace mutation = orv::test::mutation;
+        view->context->errorMessage.clear();
+        view->draftLoaded = false;
+        const QString path = writeFile(name, bytes);
+        DraftEntity* draft = gif ? newDraft(QString(), path) : newDraft(path, QString());
+        if (!open(draft))
+            return mutation::Answer::unclear(QStringLiteral("the opening did not end"));
+        const QString error = errorText();
+        const bool loaded = view->draftLoaded;
+        const bool leftLayers = !loaded && !layers().isEmpty();
+        const bool leftPhotos = !loaded && !photos(draft).isEmpty();
+        runOnRenderThread(view, [&] { view->context->layerManager->clear(true); });
+        FileHelper::deletePath(draft->getPath());
+        drafts.clear();
+        if (loaded && error.isEmpty())
+            return mutation::Answer::accept();
+        if (error.isEmpty())
+            return mutation::Answer::unclear(QStringLiteral("neither opened nor refused"));
+        if (leftLayers || leftPhotos)
+            return mutation::Answer::unclear(QStringLiteral("\"%1\" left %2").arg(error, leftLayers ? QStringLiteral("layers") : QStringLiteral("photos")));
+        return mutation::Answer::refuse(error);
+    }
+};
+
+TEST_F(DraftOpenImageMutationTest, MutantsOfOurOwnGifsOpenOrFailWithAMessage)
+{
+    namespace mutation = orv::test::mutation;
+    callback.gifAnswer = [](double) { return false; };
+    const std::vector<QByteArray> seeds{
+        makeGif(4, 3, {{0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3}, {3, 2, 1, 0, 3, 2, 1, 0, 3, 2, 1, 0}}, 10),
+        makeGif(7, 5, {std::vector<int>(35, 2), std::vector<int>(35, 1), std::vector<int>(35, 3)}, 4)};
+    mutation::Limits limits;
+    limits.mutantsPerSeed = 100;
+    limits.deadlineMs = 60000;
+    mutation::run("gif", seeds, [&](const QByteArray& bytes) { return openMutant(bytes, QStringLiteral("mutant.gif"), true); },
+                  limits);
+}
+
+TEST_F(DraftOpenImageMutationTest, MutantsOfOurOwnPngAndJpegPicturesOpenOrFailWithAMessage)
+{
+    namespace mutation = orv::test::mutation;
+    const QImage picture = draftPatternImage(20, 12);
+    std::vector<QByteArray> seeds;
+    for (const char* format : {"PNG", "JPEG"}) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(picture.save(&buffer, format));
+        seeds.push_back(bytes);
+    }
+    mutation::Limits limits;
+    limits.mutantsPerSeed = 100;
+    limits.deadlineMs = 60000;
+    mutation::run("png-jpeg", seeds, [&](const QByteArray& bytes) { return openMutant(bytes, QStringLiteral("mutant.img"), false); },
+                  limits);
+}
+

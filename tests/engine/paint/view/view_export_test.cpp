@@ -4,6 +4,7 @@
 // content, the picture fit of an import, the canvas flip and the brush-size
 // preview of a shortcut. Written files are read back by ImageMagick and
 // poppler, not by our own code.
+#include "kill_child.h"
 #include "Database.h"
 #include "DrawModel.pb.h"
 #include "DraftEntity.h"
@@ -731,6 +732,57 @@ TEST_F(ViewExportTest, APsdArrivesAtTheTargetWithTheDraftsLayers)
                         "print('\\n'.join(layer.name for layer in layers))"),
          target});
     EXPECT_EQ(seen, QString::number(layers.size()) + QLatin1Char('\n') + layers.join(QLatin1Char('\n')));
+}
+
+// The child of the kill test below: exports a large canvas as a PSD.
+TEST_F(ViewExportTest, KillChildExportsAPsd)
+{
+    const QString target = qEnvironmentVariable("ORV_PSD_KILL_TARGET");
+    if (target.isEmpty())
+        GTEST_SKIP() << "runs only as a child of the kill test";
+    openCanvas(1800, 1400);
+    orv::test::kill::runChildJob([&] {
+        exportAs(QStringLiteral("PSD"), target);
+        return waitCompleted(1) && host.completion(0).ok;
+    });
+}
+
+// A PSD export killed at random moments leaves the older file at the
+// target, or the whole new one, and nothing beside it.
+TEST(ViewExportKillTest, APsdExportKilledAnywhereLeavesTheOldFileOrTheWholeNewOne)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString target = folder.filePath(QStringLiteral("killed.psd"));
+    const QByteArray older("an older picture the export replaces whole or not at all");
+    const auto writeOlder = [&] {
+        QFile file(target);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(older) == older.size();
+    };
+    const auto readTarget = [&] {
+        QFile file(target);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto run = [&](int killAfterMs) {
+        return orv::test::kill::runChild(QStringLiteral("ViewExportTest.KillChildExportsAPsd"),
+                                         {{QStringLiteral("ORV_PSD_KILL_TARGET"), target}}, killAfterMs);
+    };
+    ASSERT_TRUE(writeOlder());
+    const orv::test::kill::ChildRun whole = run(-1);
+    ASSERT_TRUE(whole.finished);
+    ASSERT_EQ(whole.exitCode, 0);
+    const QByteArray wholeFile = readTarget();
+    ASSERT_TRUE(wholeFile.startsWith("8BPS")) << wholeFile.left(16).toHex().toStdString();
+
+    int k = 0;
+    for (const int at : orv::test::kill::moments(whole.jobMs, 5)) {
+        SCOPED_TRACE(k++);
+        ASSERT_TRUE(writeOlder());
+        run(at);
+        const QByteArray now = readTarget();
+        EXPECT_TRUE(now == older || now == wholeFile) << now.size() << " bytes at the target";
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("killed.psd")});
+    }
 }
 
 // A still canvas has no animation frames to make a video of, and a name no
