@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace orv::test {
@@ -95,6 +97,29 @@ inline QImage gifTestFrame(int w, int h, int i, bool transparentCorner = false)
         painter.drawRect(QRect(w / 4, 0, w / 8, h / 4));
     }
     painter.end();
+    return image;
+}
+
+// A soft sky: two colours across, a tint downwards, over range of the
+// colour distance (1 the widest, smaller ones narrower and closer colours).
+inline QImage gifGradientFrame(int w, int h, double range)
+{
+    QImage image(w, h, QImage::Format_RGBA8888_Premultiplied);
+    const double a[3] = {0.16, 0.27, 0.55};
+    const double b[3] = {0.95, 0.62, 0.43};
+    const double tint[3] = {-0.25, 0.3, -0.1};
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<uchar*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const double dx = double(x) / w - 0.5;
+            const double dy = double(y) / h - 0.5;
+            const double t = 0.5 + range * (0.8 * dx + 0.2 * dy - 0.2 * (dx * dx + dy * dy));
+            const double u = range * (0.9 * dy - 0.3 * dx * dx);
+            for (int c = 0; c < 3; ++c)
+                line[4 * x + c] = uchar(std::clamp(std::lround((a[c] * (1 - t) + b[c] * t + tint[c] * u) * 255), 0L, 255L));
+            line[4 * x + 3] = 255;
+        }
+    }
     return image;
 }
 
