@@ -16,6 +16,7 @@ using orv::test::gifComparePython;
 using orv::test::gifGradientFrame;
 using orv::test::gifTestFrame;
 using orv::test::ListFrameProvider;
+using orv::test::magickReadGif;
 using orv::test::runTool;
 
 namespace {
@@ -196,6 +197,10 @@ TEST_P(GifEncodeMatrix, FramesReadBackCloseToTheirSources)
     QSize size;
     EXPECT_EQ(identifyDelays(gif, &size), QList<int>({4, 4, 4, 4}));
     EXPECT_EQ(size, QSize(kGifMatrixWidth, kGifMatrixHeight));
+    const auto magick = magickReadGif(gif);
+    EXPECT_EQ(magick.frames, 4);
+    EXPECT_EQ(magick.delays, QList<int>({4, 4, 4, 4}));
+    EXPECT_EQ(magick.iterations, 0) << "ImageMagick reads the endless loop";
 
     QList<QImage> refs;
     for (const QImage& f : frames)
@@ -267,6 +272,10 @@ TEST(GifEncoder, DelaysAndLoopReadBack)
         const int delay = c.fps == 60 ? 2 : 8;
         EXPECT_EQ(identifyDelays(gif), QList<int>(3, delay)) << c.fps;
         EXPECT_EQ(pillowLoop(gif), c.pillowLoop);
+        const auto magick = magickReadGif(gif);
+        EXPECT_EQ(magick.frames, 3);
+        EXPECT_EQ(magick.delays, QList<int>(3, delay));
+        EXPECT_EQ(magick.iterations, c.pillowLoop) << "ImageMagick: 0 loops for ever, none plays once";
         const QString info = gifsicleInfo(gif);
         EXPECT_EQ(info.contains("loop"), c.gifsicleLoops) << info.toStdString();
         EXPECT_EQ(info.count(QStringLiteral("delay 0.0%1s").arg(delay)), 3) << info.toStdString();

@@ -141,6 +141,34 @@ inline int runTool(const QString& program, const QStringList& args, QByteArray* 
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -3;
 }
 
+// What ImageMagick reads of a GIF: its frames, each frame's delay in
+// hundredths, and its loop count ("Iterations", 0 for endless), -1 when it
+// reads none (no looping block: played once).
+struct MagickGifReading {
+    int frames = -1;
+    QList<int> delays;
+    int iterations = -1;
+};
+
+inline MagickGifReading magickReadGif(const QString& gif)
+{
+    MagickGifReading reading;
+    QByteArray out;
+    if (runTool("identify", {"-verbose", gif}, &out) != 0)
+        return reading;
+    reading.frames = 0;
+    for (const QByteArray& raw : out.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (raw.startsWith("Image:"))
+            ++reading.frames;
+        else if (line.startsWith("Delay: "))
+            reading.delays.append(line.mid(7).split('x').value(0).toInt());
+        else if (line.startsWith("Iterations: "))
+            reading.iterations = line.mid(12).toInt();
+    }
+    return reading;
+}
+
 // Pillow decodes every frame of the GIF and compares it with the reference
 // pictures (straight RGBA PNGs): one line per frame, "psnr holes leaks",
 // where the PSNR covers reference pixels with alpha above 120, holes counts

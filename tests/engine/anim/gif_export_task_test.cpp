@@ -21,6 +21,7 @@
 
 using orv::test::gifTestFrame;
 using orv::test::ListFrameProvider;
+using orv::test::magickReadGif;
 using orv::test::runTool;
 
 namespace {
@@ -125,8 +126,10 @@ TEST_F(ExportTaskTest, GifExportReportsProgressAndWritesEveryFrame)
     ASSERT_EQ(runTool("gifsicle", {"--info", gif}, &out), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("4 images")) << out.toStdString();
     EXPECT_TRUE(out.contains("loop forever")) << out.toStdString();
-    ASSERT_EQ(runTool("identify", {"-format", "%T ", gif}, &out), 0);
-    EXPECT_EQ(out.trimmed(), "8 8 8 8");
+    const auto magick = magickReadGif(gif);
+    EXPECT_EQ(magick.frames, 4);
+    EXPECT_EQ(magick.delays, QList<int>({8, 8, 8, 8}));
+    EXPECT_EQ(magick.iterations, 0);
     EXPECT_EQ(exportEntriesOf(dir.path()), QStringList({"anim.gif"})) << "no temporary file is left";
 }
 
@@ -163,6 +166,10 @@ TEST_F(ExportTaskTest, GifExportOptionsReadBack)
                   0)
             << out.toStdString();
         EXPECT_EQ(out.trimmed(), QStringLiteral("4 %1 30").arg(c.pillowLoop).toUtf8());
+        const auto magick = magickReadGif(gif);
+        EXPECT_EQ(magick.frames, 4);
+        EXPECT_EQ(magick.delays, QList<int>(4, 3));
+        EXPECT_EQ(magick.iterations, c.pillowLoop);
         ASSERT_EQ(runTool("gifsicle", {"--info", gif}, &out), 0);
         EXPECT_EQ(out.count("local color table"), c.localTables) << out.toStdString();
         EXPECT_EQ(out.contains("loop"), !c.playOnce) << out.toStdString();
