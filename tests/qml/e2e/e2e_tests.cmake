@@ -1,3 +1,4 @@
 list(APPEND ORV_SCREENS_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/e2e_test.cpp ${CMAKE_CURRENT_LIST_DIR}/anim_walk_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/replay_walk_test.cpp ${CMAKE_CURRENT_LIST_DIR}/cloud_home_walk_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gif_export_walk_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/e2e_driver.h)
