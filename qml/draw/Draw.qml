@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import OrvKit
 import orvina 1.0
 import "panels"
+import "../component"
 import "../settings"
 import "../product"
 
@@ -28,6 +29,33 @@ KitWindow {
     property bool exportCancelAsked: false
     // The size factor of the next PNG, JPG or TIFF export.
     property real exportScale: 1.0
+    // The GIF export's choices, as the export dialog last left them (kept
+    // in the screens' preferences).
+    readonly property QtObject gifChoice: QtObject {
+        objectName: "gifChoice"
+        property bool highQuality: false
+        property bool dither: false
+        property bool playOnce: false
+        property bool watermark: false
+        property bool loaded: false
+        function keep(key, value) {
+            if (loaded)
+                DrawThemeManager.setValue(key, value)
+        }
+        onHighQualityChanged: keep("gifHighQuality", highQuality)
+        onDitherChanged: keep("gifDither", dither)
+        onPlayOnceChanged: keep("gifPlayOnce", playOnce)
+        onWatermarkChanged: keep("gifWatermark", watermark)
+        // Read once, not bound: keeping a choice writes the preferences the
+        // reading would depend on.
+        Component.onCompleted: {
+            highQuality = DrawThemeManager.savedFlag("gifHighQuality", false)
+            dither = DrawThemeManager.savedFlag("gifDither", false)
+            playOnce = DrawThemeManager.savedFlag("gifPlayOnce", false)
+            watermark = DrawThemeManager.savedFlag("gifWatermark", false)
+            loaded = true
+        }
+    }
     // Leaving is under way: the draft is closing or the canvas is let go.
     property bool leaving: false
     // Leave once the running save (or load) ended.
@@ -318,7 +346,8 @@ KitWindow {
         // The animation formats of a draft that has frames go through the
         // frame exports; a still draft asks the engine like any format.
         if (format === "GIF" && animationExport)
-            DraftPaintManager.exportAsGif(path, true, false, false, false, false)
+            DraftPaintManager.exportAsGif(path, gifChoice.highQuality, gifChoice.dither, false, gifChoice.playOnce,
+                                          gifChoice.watermark)
         else if (format === "FRAMES")
             DraftPaintManager.exportAsFrames(path, 1)
         else if ((format === "MP4" || format === "MOV") && animationExport)
@@ -986,8 +1015,16 @@ KitWindow {
             defaultSuffix: suffix()
             nameFilters: [format === "FRAMES" ? qsTr("Folder of numbered PNG pictures (*)")
                           : (format === "ORV" ? qsTr("Draft package") : format) + " (*." + suffix() + ")"]
-            options: window.scalableExport(format) ? exportScaleChoice : null
+            options: window.scalableExport(format) ? exportScaleChoice
+                   : format === "GIF" && window.animationExport ? gifExportChoices : null
             onAccepted: window.exportTo(window.localPath(selectedFile), format)
+        }
+
+        Component {
+            id: gifExportChoices
+            GifExportChoices {
+                choice: window.gifChoice
+            }
         }
 
         // The picture size of a PNG, JPG or TIFF export, with the pixels it gives.

@@ -448,7 +448,7 @@ void OrvPaintView::exportAnimation(const ExportJob& job)
     if (gif) {
         auto* provider = new BitmapProvider(context, false, job.params.water, job.params, 1);
         runGifExport(context, provider, callbacks, int(std::lround(frameRate)), tmpPath,
-                     job.params.highQuality ? 1 : 10, bgHidden, job.params.useGlobal, job.params.imitation,
+                     gifSampleFactor(job.params.highQuality), bgHidden, job.params.useGlobal, job.params.imitation,
                      job.params.playOnce);
     } else if (video) {
         stopPlayGif();

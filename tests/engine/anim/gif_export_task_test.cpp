@@ -22,6 +22,7 @@
 
 using orv::test::gifTestFrame;
 using orv::test::ListFrameProvider;
+using orv::test::magickReadGif;
 using orv::test::runTool;
 
 namespace {
@@ -30,8 +31,14 @@ namespace {
 class ExportProgressRecorder : public PaintHostLink {
 public:
     void postEvent(const std::function<void()>& fn) override { fn(); }
-    void onDraftProgress(const QString&, int percent) override { percents.append(percent); }
+    void onDraftProgress(const QString&, int percent) override
+    {
+        percents.append(percent);
+        if (onReport)
+            onReport(int(percents.size()));
+    }
     QList<int> percents;
+    std::function<void(int reports)> onReport;
 };
 
 struct ExportTaskOutcome {
@@ -120,8 +127,10 @@ TEST_F(ExportTaskTest, GifExportReportsProgressAndWritesEveryFrame)
     ASSERT_EQ(runTool("gifsicle", {"--info", gif}, &out), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("4 images")) << out.toStdString();
     EXPECT_TRUE(out.contains("loop forever")) << out.toStdString();
-    ASSERT_EQ(runTool("identify", {"-format", "%T ", gif}, &out), 0);
-    EXPECT_EQ(out.trimmed(), "8 8 8 8");
+    const auto magick = magickReadGif(gif);
+    EXPECT_EQ(magick.frames, 4);
+    EXPECT_EQ(magick.delays, QList<int>({8, 8, 8, 8}));
+    EXPECT_EQ(magick.iterations, 0);
     EXPECT_EQ(exportEntriesOf(dir.path()), QStringList({"anim.gif"})) << "no temporary file is left";
 }
 
@@ -211,6 +220,10 @@ TEST_F(ExportTaskTest, GifExportOptionsReadBack)
                   0)
             << out.toStdString();
         EXPECT_EQ(out.trimmed(), QStringLiteral("4 %1 30").arg(c.pillowLoop).toUtf8());
+        const auto magick = magickReadGif(gif);
+        EXPECT_EQ(magick.frames, 4);
+        EXPECT_EQ(magick.delays, QList<int>(4, 3));
+        EXPECT_EQ(magick.iterations, c.pillowLoop);
         ASSERT_EQ(runTool("gifsicle", {"--info", gif}, &out), 0);
         EXPECT_EQ(out.count("local color table"), c.localTables) << out.toStdString();
         EXPECT_EQ(out.contains("loop"), !c.playOnce) << out.toStdString();
@@ -262,6 +275,65 @@ TEST_F(ExportTaskTest, GifExportFailuresLeaveNoFile)
         EXPECT_EQ(result.message, c.message);
         EXPECT_FALSE(QFileInfo::exists(dir.filePath(c.target)));
         EXPECT_EQ(exportEntriesOf(dir.path()), before) << "no temporary file is left";
+    }
+}
+
+// Frames are encoded while the next ones are fetched: a cancel that comes
+// while frames are still being encoded, or while the last ones are, drops
+// the file all the same.
+TEST_F(ExportTaskTest, GifExportCancelWhileFramesAreEncoded)
+{
+    for (int cancelAtReport : {3, 10}) {
+        SCOPED_TRACE(cancelAtReport);
+        context.cancelExport = false;
+        recorder.percents.clear();
+        // The third report is the first frame's, the tenth the eighth's.
+        recorder.onReport = [&](int reports) {
+            if (reports == cancelAtReport)
+                context.cancelExport = true;
+        };
+        const QString gif = dir.filePath("cancelled.gif");
+        ExportTaskOutcome result;
+        runGifExport(&context, new ListFrameProvider(exportTestFrames(12, 160, 120)), result.callbacks(), 24, gif, 10,
+                     false, false, false, false);
+        recorder.onReport = nullptr;
+        EXPECT_EQ(result.order, QStringList({"failure", "done"}));
+        EXPECT_TRUE(result.message.isEmpty()) << result.message.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(gif));
+        EXPECT_TRUE(exportEntriesOf(dir.path()).isEmpty()) << exportEntriesOf(dir.path()).join(',').toStdString();
+        EXPECT_EQ(recorder.percents.size(), cancelAtReport) << "nothing is reported after the cancel";
+    }
+    context.cancelExport = false;
+}
+
+// Frames encoded side by side give the bytes of one after another: every
+// export of the same frames is the same file, whatever the options.
+TEST_F(ExportTaskTest, GifExportIsTheSameEveryTime)
+{
+    struct Case {
+        int quality;
+        bool transparent;
+        bool globalPalette;
+        bool dither;
+    };
+    const Case cases[] = {{10, false, false, false}, {1, true, false, true}, {10, true, true, false}};
+    for (const Case& c : cases) {
+        const QList<QImage> frames = exportTestFrames(6, 160, 120, c.transparent);
+        QByteArray first;
+        for (int run = 0; run < 2; ++run) {
+            const QString gif = dir.filePath(QStringLiteral("same%1.gif").arg(run));
+            ExportTaskOutcome result;
+            runGifExport(nullptr, new ListFrameProvider(frames), result.callbacks(), 24, gif, c.quality, c.transparent,
+                         c.globalPalette, c.dither, false);
+            ASSERT_EQ(result.order, QStringList({"success", "done"}));
+            QFile file(gif);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            if (run == 0)
+                first = bytes;
+            else
+                EXPECT_TRUE(bytes == first) << "quality " << c.quality << ", run " << run;
+        }
     }
 }
 
