@@ -31,6 +31,9 @@ PACKAGES=(
   libquazip1-qt6-dev zlib1g-dev zip unzip
   libcurl4-openssl-dev libtinyxml2-dev libspdlog-dev libfmt-dev
   libbackward-cpp-dev libdw-dev libqrencode-dev libssl-dev
+  # the session kept in the system keyring; the tests' private Secret
+  # Service (a bus of their own, gnome-keyring) and its independent client
+  qtkeychain-qt6-dev libsecret-1-0 dbus-daemon gnome-keyring libsecret-tools
   # CJK glyphs for the text tool's preview
   fonts-wqy-microhei
   # tests and benchmarks

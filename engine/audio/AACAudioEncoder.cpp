@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMessageLogger>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -102,6 +103,7 @@ bool AACAudioEncoder::encodeToFile(const char* pcmPath, const char* outPath, boo
 {
     const QByteArray tmpPath = QByteArray(outPath ? outPath : "") + "_tmp";
     encodedUs = 0;
+    priming = 0;
     qint64 frameCounter = 0;
     if (!pcmPath || !outPath) {
         aacWarning(__LINE__, "Failed to open PCM file\n");
@@ -156,6 +158,7 @@ bool AACAudioEncoder::encodeToFile(const char* pcmPath, const char* outPath, boo
             return false;
         }
         stream->time_base = st.codec->time_base;
+        priming = std::max(0, st.codec->initial_padding);
         if (avcodec_parameters_from_context(stream->codecpar, st.codec) < 0) {
             aacWarning(__LINE__, "Could not open codec\n");
             return false;

@@ -24,6 +24,8 @@ KitWindow {
     property bool draftOpen: false
     property bool saving: false
     property bool exporting: false
+    // The person stopped the running export with the busy card's Cancel.
+    property bool exportCancelAsked: false
     // The size factor of the next PNG, JPG or TIFF export.
     property real exportScale: 1.0
     // Leaving is under way: the draft is closing or the canvas is let go.
@@ -269,8 +271,9 @@ KitWindow {
             DraftToolManager.beginAssistLine()
     }
 
+    // Upright and fitted to the free part of the window.
     function resetView() {
-        DraftPaintManager.uprightCanvas(true, false, false, true)
+        DraftPaintManager.uprightCanvas(false, false, false, true)
     }
 
     function beginCanvasSize() {
@@ -308,6 +311,7 @@ KitWindow {
         if (!draftOpen || exporting)
             return
         exporting = true
+        exportCancelAsked = false
         exportWatch.started = false
         progressPercent = -1
         progressText = ""
@@ -372,6 +376,16 @@ KitWindow {
             AppInfo.setHangDumpEnabled(active)
     }
 
+    // A recording that gave no sound says so; one that did shows as a clip.
+    Connections {
+        target: AnimTrackManager
+        function onRecordFailed() { toast.show(qsTr("Nothing was recorded: the recording was too short or no microphone answered.")) }
+    }
+    Connections {
+        target: AnimationManager
+        function onRecordFailed() { toast.show(qsTr("Nothing was recorded: the recording was too short or no microphone answered.")) }
+    }
+
     Connections {
         target: KitTheme
         function onDarkChanged() {
@@ -385,9 +399,17 @@ KitWindow {
         anchors.fill: parent
         // The canvas starts its engine view when it is first drawn, which the
         // engine refuses until the brush library has loaded.
+        // The canvas shows in, and is fitted to, the part of the window that
+        // the bars, the tool bar, the panel column and a docked timeline or
+        // frame strip leave free; with the panels hidden it takes the rest too.
         Loader {
             id: canvasLoader
+            objectName: "canvasLoader"
             anchors.fill: parent
+            anchors.topMargin: topBar.height
+            anchors.leftMargin: overlay.visible ? toolBar.x + toolBar.width + KitTheme.unit * 2 : 0
+            anchors.rightMargin: overlay.visible ? parent.width - panelColumn.x + KitTheme.unit * 2 : 0
+            anchors.bottomMargin: overlay.visible ? Math.max(timelineLoader.height, frameStripLoader.height) : 0
             active: window.brushesReady
             onLoaded: {
                 DraftPaintManager.initPaintView(item)
@@ -475,8 +497,12 @@ KitWindow {
                         window.progressPercent = -1
                         if (publishPanel.exportFinished(ok, error, path))
                             return
+                        const cancelled = window.exportCancelAsked
+                        window.exportCancelAsked = false
                         if (ok)
                             toast.show(qsTr("Exported to %1").arg(path))
+                        else if (cancelled)
+                            toast.show(qsTr("The export was cancelled."))
                         else
                             messageDialog.show(error.length > 0 ? error : qsTr("The export failed."), false)
                     }
@@ -560,7 +586,7 @@ KitWindow {
                 anchors.bottom: parent.bottom
                 height: item ? item.implicitHeight : 0
                 active: window.draftOpen && window.animDraft && !window.leaving
-                sourceComponent: TimelinePanel {}
+                sourceComponent: TimelinePanel { onNotice: (text) => toast.show(text) }
             }
             Loader {
                 id: frameStripLoader
@@ -785,7 +811,13 @@ KitWindow {
                         width: visible ? implicitWidth : 0
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTr("Cancel")
-                        onClicked: if (window.paintView !== null) window.paintView.cancelCurrentProgress()
+                        onClicked: {
+                            if (window.paintView === null)
+                                return
+                            if (window.exporting)
+                                window.exportCancelAsked = true
+                            window.paintView.cancelCurrentProgress()
+                        }
                     }
                 }
                 ProgressBar {

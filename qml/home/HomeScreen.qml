@@ -923,6 +923,14 @@ Item {
             sync: cloud
         }
 
+        SetAsideEdits {
+            Layout.fillWidth: true
+            Layout.leftMargin: KitTheme.unit * 3
+            Layout.rightMargin: KitTheme.unit * 3
+            Layout.bottomMargin: KitTheme.unit * 2
+            sync: cloud
+        }
+
         // What a selection can do, shown while selecting.
         Rectangle {
             objectName: "selectionBar"

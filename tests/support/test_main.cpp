@@ -39,6 +39,9 @@ void pinEnvironment(const QString& home)
     qputenv("XDG_DATA_HOME", (home + "/.local/share").toLocal8Bit());
     qputenv("XDG_CACHE_HOME", (home + "/.cache").toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", (home + "/.runtime").toLocal8Bit());
+    // No test reaches the desktop's keyring: the program's secrets go to a
+    // private Secret Service a test starts, or to the fallback.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home + "/.runtime/no-bus").toLocal8Bit());
     QDir().mkpath(home + "/.runtime");
     QFile::setPermissions(home + "/.runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                   QFileDevice::ExeOwner);

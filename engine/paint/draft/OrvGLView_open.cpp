@@ -225,6 +225,8 @@ bool OrvGLView::openPsdDraft_called_by_iothread(const QString& psdPath)
     }
     // The import wrote the draft's files; it opens like any stored draft.
     openStoredDraft_called_by_iothread(1);
+    if (c->errorMessage.isEmpty() && !psd.notice().isEmpty())
+        showAlert(psd.notice());
     return true;
 }
 

@@ -239,6 +239,27 @@ bool OrvGLView::saveDraft_called_by_iothread(bool keepCompression, bool withCove
     return true;
 }
 
+std::function<void()> OrvGLView::holdScreenOnlyContent()
+{
+    const std::function<void()> resumeOnion = pauseOnionSkin ? pauseOnionSkin() : nullptr;
+    PaintParams* params = context ? context->params : nullptr;
+    const int key = params ? params->canvasKey : -1;
+    const bool lightTable = params && params->lightTableOn;
+    if (lightTable) {
+        params->lightTableOn = false;
+        setRenderAssistRect(nullptr, key); // every layer composed again, undimmed
+    }
+    return [this, resumeOnion, params, key, lightTable] {
+        if (resumeOnion)
+            resumeOnion();
+        if (lightTable)
+            params->lightTableOn = true;
+        // The canvas was composed for the capture: the screen's whole picture is drawn again.
+        setRenderAssistRect(nullptr, key);
+        renderCanvas(nullptr, key);
+    };
+}
+
 bool OrvGLView::saveAllDataSync(bool touchModifyTime)
 {
     PaintContext* ctx = context;

@@ -51,6 +51,9 @@ struct OrvPaintView::ExportJob {
 
 namespace {
 
+// What a failed export says when the user stopped it.
+const QString kExportCancelled = QStringLiteral("导出已取消");
+
 QString exportProgressTitle(const QString& format)
 {
     if (format == QLatin1String("ORV"))
@@ -218,8 +221,9 @@ void OrvPaintView::runExport(const ExportJob& job)
     qCInfo(lcOrvView).noquote() << "exportAs-end" << job.format;
 }
 
-void OrvPaintView::finishExport(const ExportJob& job, bool ok, const QString& message)
+void OrvPaintView::finishExport(const ExportJob& job, bool ok, const QString& failure)
 {
+    const QString message = !ok && context && context->cancelExport.load() ? kExportCancelled : failure;
     mExporting = false;
     if (context)
         context->showProgress(100);
@@ -398,6 +402,7 @@ void OrvPaintView::exportAnimation(const ExportJob& job)
     callbacks.onSuccess = [this, outcome, movesIntoPlace, video, tmpPath, path] {
         if (context->cancelExport.load()) {
             outcome->ok = false;
+            outcome->message = kExportCancelled;
             return;
         }
         if (!movesIntoPlace) {
@@ -409,10 +414,10 @@ void OrvPaintView::exportAnimation(const ExportJob& job)
         if (!outcome->ok)
             outcome->message = QStringLiteral("导出数据写入目标文件失败!");
     };
-    callbacks.onFailure = [outcome](QString text) {
+    callbacks.onFailure = [this, outcome](QString text) {
         qCInfo(lcOrvView).noquote() << "exportAs animation failed:" << text;
         outcome->ok = false;
-        outcome->message.clear();
+        outcome->message = context->cancelExport.load() ? kExportCancelled : QString();
     };
     callbacks.onDone = [this, outcome, tmpPath, path, format](bool) {
         PaintParams* p = context->params;
@@ -564,8 +569,6 @@ QImage OrvPaintView::canvasContentImage(bool clip)
         const int w = int(r.right - r.left), h = int(r.bottom - r.top);
         // Read in GL rows, bottom first; the picture is turned top row first.
         picture = getTextureDataToImage(source, x, canvasHeight - (top + h), w, h, true);
-        // The composite's colours are premultiplied by their alpha.
-        picture.reinterpretAsFormat(QImage::Format_RGBA8888_Premultiplied);
     }
     composed->clear();
     return picture;

@@ -233,8 +233,9 @@ TEST_F(ExportTaskTest, GifExportOnAFullDiskFails)
 
 // ------------------------------------------------------- image sequence
 
-// Frames come with premultiplied bytes, labelled either way: PNG keeps a
-// half-transparent pixel's colour, JPEG lays the frame over white.
+// Frames come premultiplied, as the frame source hands them out, or in
+// straight alpha: PNG keeps a half-transparent pixel's colour, JPEG lays the
+// frame over white.
 TEST_F(ExportTaskTest, SequenceWritesNumberedPicturesOfEveryFrame)
 {
     struct Case {
@@ -246,7 +247,7 @@ TEST_F(ExportTaskTest, SequenceWritesNumberedPicturesOfEveryFrame)
     };
     const Case cases[] = {
         {"png", 1, QImage::Format_RGBA8888_Premultiplied, "png", "PNG"},
-        {"pngRawLabel", 1, QImage::Format_RGBA8888, "png", "PNG"},
+        {"pngStraight", 1, QImage::Format_RGBA8888, "png", "PNG"},
         {"jpg", 2, QImage::Format_RGBA8888_Premultiplied, "jpg", "JPEG"},
         {"jpgOtherFormat", 7, QImage::Format_RGBA8888, "jpg", "JPEG"},
     };
@@ -266,8 +267,7 @@ TEST_F(ExportTaskTest, SequenceWritesNumberedPicturesOfEveryFrame)
             painter.fillRect(QRect(8, 0, 8, 8), QColor(40, 200, 100, 128)); // stored premultiplied
             painter.fillRect(QRect(16, 0, 8, 8), QColor(10 * i, 10 * i, 10 * i));
             painter.end();
-            frame.reinterpretAsFormat(c.label);
-            frames.append(frame);
+            frames.append(frame.convertToFormat(c.label));
         }
         const QString out = dir.filePath(QStringLiteral("seq_%1/deeper").arg(c.name));
         ExportTaskOutcome result;

@@ -228,6 +228,106 @@ TEST_F(AudioDecodeTest, PlaylistsAndListsNamingOtherFilesAreRefused)
     }
 }
 
+// A mono 16-bit WAV that declares rate Hz, of dataBytes bytes of a tone.
+QByteArray wavDeclaring(quint32 rate, int dataBytes)
+{
+    QByteArray out;
+    const auto put32 = [&out](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            out.append(char((v >> (8 * i)) & 0xFF));
+    };
+    const auto put16 = [&out](quint16 v) {
+        out.append(char(v & 0xFF));
+        out.append(char(v >> 8));
+    };
+    out.append("RIFF");
+    put32(quint32(36 + dataBytes));
+    out.append("WAVEfmt ");
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(rate);
+    put32(rate <= 0x7FFFFFFFu ? rate * 2 : 0xFFFFFFFEu);
+    put16(2);
+    put16(16);
+    out.append("data");
+    put32(quint32(dataBytes));
+    for (int i = 0; i < dataBytes; ++i)
+        out.append(char((i * 37) & 0xFF));
+    return out;
+}
+
+// What a file makes the decoder spend is bounded: absurd rates make no
+// sound and are refused before any resampling, a file whose container says
+// it lasts three hours is refused before a block is decoded, and a file
+// that holds more than its container declares is decoded only a little
+// past the declared length, or refused at the limit.
+TEST_F(AudioDecodeTest, HostileFilesAreRefusedOrBoundedBeforeTheyCostMuch)
+{
+    const QString fast = path("fast.wav");
+    const QString slow = path("slow.wav");
+    for (const auto& [file, bytes] : {std::pair{fast, wavDeclaring(2147483646u, 105)},
+                                      std::pair{slow, wavDeclaring(1u, 290)}}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    ASSERT_EQ(QFileInfo(fast).size(), 149);
+    ASSERT_EQ(QFileInfo(slow).size(), 334);
+    const QString hours = path("hours.flac");
+    ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i", "anullsrc=r=8000:cl=mono", "-t", "10800", "-c:a", "flac", hours}).ok);
+    // Ten seconds, then one more in a second chained stream: the container
+    // declares only the last stream's second.
+    const QString ten = path("ten.ogg");
+    const QString one = path("one.ogg");
+    ASSERT_TRUE(makeTone(ten, 10, 44100, 2, 440, {"-c:a", "libvorbis"}).ok);
+    ASSERT_TRUE(makeTone(one, 1, 44100, 2, 440, {"-c:a", "libvorbis"}).ok);
+    const QString chained = path("chained.ogg");
+    {
+        QFile out(chained);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(readAllOf(ten) + readAllOf(one));
+    }
+
+    struct Case {
+        const char* name;
+        QString source;
+        double maxSeconds;
+        int result;
+        double decodedSeconds; // -1: no block at all
+        double refusedSeconds; // the length told with kTooLong
+    };
+    const Case cases[] = {
+        {"two billion hertz", fast, 1215, AudioPlayer::kNoSound, -1, 0},
+        {"one hertz", slow, 1215, AudioPlayer::kNoSound, -1, 0},
+        {"three hours said by the container", hours, 1215, AudioPlayer::kTooLong, -1, 10800},
+        {"more than declared, no limit", chained, 0, 0, 3, 0},
+        {"more than declared, past the limit", chained, 2, AudioPlayer::kTooLong, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString output = path("out.pcm");
+        QFile::remove(output);
+        AudioPlayer player;
+        player.maxSeconds = c.maxSeconds;
+        qint64 blocks = 0;
+        player.onBlock = [&blocks](unsigned char*, int, qint64) { ++blocks; };
+        EXPECT_EQ(player.decodeToPcm(c.source, path("i.pcm"), output), c.result);
+        if (c.decodedSeconds < 0) {
+            EXPECT_EQ(blocks, 0);
+            EXPECT_LE(fileSize(output), 0);
+        } else {
+            const double decoded = double(player.decodedEndUs()) / 1e6;
+            EXPECT_GE(decoded, c.decodedSeconds - 0.1);
+            EXPECT_LE(decoded, c.decodedSeconds + 0.3);
+        }
+        if (c.result == AudioPlayer::kTooLong)
+            EXPECT_NEAR(double(player.sourceLengthUs()) / 1e6, c.refusedSeconds, 0.3);
+        if (c.result == 0)
+            EXPECT_LE(fileSize(output), qint64((c.decodedSeconds + 0.3) * kPcmBytesPerSecond));
+    }
+}
+
 // A colon in a file name is part of the name, not a protocol.
 TEST_F(AudioDecodeTest, NameWithColonIsALocalFile)
 {

@@ -15,6 +15,7 @@
 #include "manager/DraftStoreManager.h"
 #include "manager/PaintCommonManager.h"
 #include "abr_test_writer.h"
+#include "../../engine/psd/psd_test_bytes.h"
 
 #include <EnginePaths.h>
 #include <EngineServices.h>
@@ -874,6 +875,70 @@ TEST_F(DrawScreenTest, ADraftThatCannotBeOpenedShowsAMessageAndGoesHome)
         QObject* home = homeWindow();
         ASSERT_NE(home, nullptr);
         EXPECT_TRUE(home->property("visible").toBool());
+    }
+}
+
+// A PSD file opened from the home says on the drawing screen what it could
+// not take: a channel of a layer that is read as empty, while the draft
+// opens; groups nested past the limit, or a colour mode we do not read,
+// while the window goes home again.
+TEST_F(DrawScreenTest, APsdFileSaysWhatItCouldNotTake)
+{
+    const int w = 20, h = 16;
+    PsdTestLayer lost;
+    lost.name = QStringLiteral("半透明");
+    lost.right = 8;
+    lost.bottom = 8;
+    lost.channels = {{0, QByteArray(64, char(200))}, {1, QByteArray(64, char(10))}, {2, QByteArray(64, char(10))},
+                     {-1, QByteArray(64, char(128))}};
+    lost.compressions = {0, 0, 0, 9}; // a compression no reader knows
+    QList<PsdTestLayer> nested;
+    PsdTestLayer divider;
+    divider.name = QStringLiteral("</Layer group>");
+    divider.dividerType = 3;
+    PsdTestLayer folder;
+    folder.name = QStringLiteral("g");
+    folder.dividerType = 1;
+    for (int i = 0; i < 65; ++i)
+        nested << divider;
+    nested << lost;
+    for (int i = 0; i < 65; ++i)
+        nested << folder;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* message;
+        bool opens;
+    } cases[] = {
+        {"lost.psd", psdTestFile(w, h, {lost}), "PSD图层“半透明”的透明度通道无法读取，已按空白导入", true},
+        {"deep.psd", psdTestFile(w, h, nested), "PSD的图层组嵌套超过64层，无法导入", false},
+        {"grey.psd", psdHeaderBytes(w, h, 1, 1) + QByteArray(64, '\0'), "不支持的颜色模式", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = filePath(QLatin1String(c.name));
+        ASSERT_TRUE(writePsdTestFile(path, c.bytes));
+        orv::app::NewDraftParamsModel params;
+        params.setTitle(QStringLiteral("imported"));
+        params.setCreateFromPsd(path);
+        orv::app::DraftModel* draft = orv::app::DraftManager::instance()->createDraft(&params, nullptr);
+        ASSERT_NE(draft, nullptr);
+        ASSERT_NE(openDraw(draft->getId()), nullptr);
+        auto* dialog = find<QObject>("messageDialog");
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+        EXPECT_TRUE(dialog->property("text").toString().contains(QString::fromUtf8(c.message)))
+            << dialog->property("text").toString().toStdString();
+        if (c.opens)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return m_draw->property("draftOpen").toBool(); }, kWaitMs));
+        // The screen as a person sees it, kept when the run asks for artifacts.
+        const QString artifacts = qEnvironmentVariable("ORV_TEST_ARTIFACTS");
+        if (!artifacts.isEmpty())
+            m_draw->grabWindow().save(artifacts + QStringLiteral("/psd-message-%1.png").arg(QLatin1String(c.name)));
+        click("messageOk");
+        if (c.opens)
+            click("backButton");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw.isNull(); }, kWaitMs));
     }
 }
 
@@ -3047,6 +3112,57 @@ TEST_F(AnimationScreenTest, TheOnionOptionsReachTheSettings)
     ASSERT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, kWaitMs));
     QTest::keyClick(m_draw, Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->property("opened").toBool(); }, kWaitMs));
+    EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
+}
+
+// The smaller faults of the timeline: paste is offered only once there is
+// something to paste, the track menu counts its positions in words, and the
+// onion popup's wrap-around box and label are in the theme's colours.
+TEST_F(AnimationScreenTest, PasteWaitsForTheClipboardTheMenuCountsInWordsAndTheLoopBoxIsThemed)
+{
+    orv::test::WarningLog log;
+    ASSERT_NE(openAnimDraft(), nullptr);
+    QQuickItem* paste = find("timelinePaste");
+    ASSERT_NE(paste, nullptr);
+    EXPECT_FALSE(paste->isEnabled()) << "nothing to paste yet";
+    ASSERT_TRUE(clickWhenEnabled("timelineCopyFrame"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paste->isEnabled(); }, kWaitMs)) << "a copied frame can be pasted";
+
+    // The track's menu hangs in its header.
+    QQuickItem* header = find("trackHeader_0");
+    ASSERT_NE(header, nullptr);
+    auto* trackMenu = header->findChild<QObject*>(QStringLiteral("trackMenu_0"));
+    auto* insert = header->findChild<QObject*>(QStringLiteral("trackInsertPosition"));
+    ASSERT_TRUE(trackMenu && insert);
+    ASSERT_TRUE(clickWhenEnabled("trackMenuButton_0"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trackMenu->property("opened").toBool(); }, kWaitMs));
+    auto* manager = orv::app::AnimTrackManager::instance();
+    const int count = manager->animAddFramePosCount();
+    manager->setAnimAddFramePosCount(1);
+    EXPECT_EQ(insert->property("text").toString(), QStringLiteral("Insert 1 empty position"));
+    manager->setAnimAddFramePosCount(3);
+    EXPECT_EQ(insert->property("text").toString(), QStringLiteral("Insert 3 empty positions"));
+    manager->setAnimAddFramePosCount(count);
+    QTest::keyClick(m_draw, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !trackMenu->property("opened").toBool(); }, kWaitMs));
+
+    ASSERT_TRUE(clickWhenEnabled("timelineOnionOptions"));
+    auto* popup = find<QObject>("timelineOnionPopup");
+    ASSERT_TRUE(popup && QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, kWaitMs));
+    auto* content = popup->property("contentItem").value<QQuickItem*>();
+    QQuickItem* loop = findItem(content, QStringLiteral("timelineOnionLoop"));
+    QQuickItem* box = findItem(content, QStringLiteral("timelineOnionLoopBox"));
+    ASSERT_TRUE(loop && box);
+    auto* label = loop->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(label, nullptr);
+    const QColor text = label->property("color").value<QColor>();
+    const QColor surface = popup->property("background").value<QQuickItem*>()->property("color").value<QColor>();
+    // The label stands out from the popup it lies on, and the unticked box
+    // is no white square on a dark popup.
+    EXPECT_GT(std::abs(text.lightness() - surface.lightness()), 120);
+    const QColor fill = box->property("color").value<QColor>();
+    EXPECT_LT(std::abs(fill.lightness() - surface.lightness()), 60) << fill.name().toStdString();
+    saveDrawShot(m_draw, QStringLiteral("timeline-onion-loop-box.png"));
     EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
 }
 

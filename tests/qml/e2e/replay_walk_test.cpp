@@ -170,9 +170,8 @@ protected:
             ASSERT_TRUE(waitFor(QStringLiteral("t04-strokes"), [&] { return shareOf(grabIn(*drawWin, covers), isDark) > 0.95; }))
                 << "stroke " << i;
         }
-        // The panels hide (Tab) so that the whole canvas shows; its paper
-        // then has the draft's shape.
-        keys(*drawWin, {QStringLiteral("Tab")});
+        // The whole canvas shows, fitted to the part of the window the panels
+        // leave free: its paper has the draft's shape.
         moveTo(*drawWin, draw::restingPoint);
         const QRect search(0, 40, drawWin->rect.width(), drawWin->rect.height() - 40);
         // The picture the replay must end on is taken with no stall notice

@@ -5,10 +5,12 @@
 #include "AnimController.h"
 #include "AnimServices.h"
 #include "AssertsManager.h"
+#include "BitmapProvider.h"
 #include "ColorSpaceManager.h"
 #include "Database.h"
 #include "DraftEntity.h"
 #include "EnginePaths.h"
+#include "ExportParams.h"
 #include "GifMakeData.h"
 #include "OrvGifFrame.h"
 #include "Layer.h"
@@ -363,6 +365,58 @@ TEST_F(DraftOpenImageTest, ASmallGifOpensAsATimelineOneFramePerGifFrame)
         EXPECT_LE(worstDiff(frameLayers[f], expected), 2) << "frame " << f;
     }
 }
+
+// However long the GIF, the timeline holds every frame of it, and an
+// export takes them all: a 50-second GIF of 100 frames is not cut to the
+// first 30 seconds, and a length that is no whole number of seconds still
+// ends after the last frame.
+struct LongGifCase {
+    const char* name;
+    int frames;
+    int delayCs;
+    int rate;
+};
+
+void PrintTo(const LongGifCase& c, std::ostream* os) { *os << c.name; }
+
+class DraftOpenLongGifTest : public DraftOpenImageTest, public ::testing::WithParamInterface<LongGifCase> {};
+
+TEST_P(DraftOpenLongGifTest, AGifOpenedAsATimelineKeepsEveryFrameForTheExport)
+{
+    const LongGifCase& c = GetParam();
+    installAnimServices();
+    callback.gifAnswer = [](double) { return true; };
+    const std::vector<std::vector<int>> pictures(size_t(c.frames), std::vector<int>{1});
+    DraftEntity* draft = newDraft(QString(), writeFile(QStringLiteral("long.gif"), makeGif(1, 1, pictures, c.delayCs)));
+    ASSERT_TRUE(open(draft));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    int rate = 0;
+    int lastFrame = -1;
+    runOnRenderThread(view, [&] {
+        AnimController* anim = view->animController.get();
+        if (!anim || !anim->activeTrack)
+            return;
+        rate = anim->frameRate;
+        lastFrame = anim->activeTrack->getLastFrameIndex();
+    });
+    EXPECT_EQ(rate, c.rate);
+    EXPECT_EQ(lastFrame, c.frames - 1);
+    std::atomic<int> exported{-1};
+    view->context->ioThread->post([&] {
+        ExportParams params;
+        params.format = QStringLiteral("GIF");
+        BitmapProvider source(view->context, false, false, params, 1);
+        exported = source.count();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exported.load() >= 0; }, 60000));
+    EXPECT_EQ(exported.load(), c.frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, DraftOpenLongGifTest,
+                         ::testing::Values(LongGifCase{"fiftySeconds", 100, 50, 2},
+                                           LongGifCase{"sevenThirdsOfASecond", 7, 33, 3},
+                                           LongGifCase{"threeSeconds", 3, 100, 1}),
+                         [](const ::testing::TestParamInfo<LongGifCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DraftOpenImageTest, FailedOpeningsSayWhy)
 {
