@@ -529,7 +529,7 @@ KitWindow {
                         const cancelled = window.exportCancelAsked
                         window.exportCancelAsked = false
                         if (ok)
-                            toast.show(qsTr("Exported to %1").arg(path))
+                            exportNotice.show(path)
                         else if (cancelled)
                             toast.show(qsTr("The export was cancelled."))
                         else
@@ -902,6 +902,14 @@ KitWindow {
                 interval: 2500
                 onTriggered: toast.visible = false
             }
+        }
+
+        KitExportNotice {
+            id: exportNotice
+            objectName: "exportNotice"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: KitTheme.unit * 8
         }
 
         // Raised by the hang watchdog once the window stopped answering for a

@@ -506,8 +506,10 @@ Item {
                 home.busy = false
                 home.progress = -1
             }
-            home.inform(ok ? qsTr("The drafts were exported to %1.").arg(path)
-                           : qsTr("The draft package could not be written to %1. Check that the folder can be written to and has free space.").arg(path))
+            if (ok)
+                exportNotice.show(path)
+            else
+                home.inform(qsTr("The draft package could not be written to %1. Check that the folder can be written to and has free space.").arg(path))
         }
         function onImportOrvFileProgress(path, done, total) {
             if (home.importsRunning > 0 && total > 0)
@@ -1243,6 +1245,14 @@ Item {
     NameDialog { id: nameDialog }
     FolderPickerDialog { id: folderPicker }
     HomeMessageDialog { id: messageDialog }
+    KitExportNotice {
+        id: exportNotice
+        objectName: "exportNotice"
+        z: 10
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: KitTheme.unit * 8
+    }
 
     KitFileDialog {
         id: importDialog

@@ -277,7 +277,7 @@ KitWindow {
                         // The export played the process through.
                         window.progress = 1
                         if (ok)
-                            toast.show(qsTr("Exported to %1").arg(path))
+                            exportNotice.show(path)
                         else
                             messageDialog.show(error.length > 0 ? error : qsTr("The export failed."), false)
                     }
@@ -456,6 +456,14 @@ KitWindow {
                     indeterminate: !window.exportStarted
                 }
             }
+        }
+
+        KitExportNotice {
+            id: exportNotice
+            objectName: "exportNotice"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: controls.top
+            anchors.bottomMargin: KitTheme.unit * 4
         }
 
         // Short notes.

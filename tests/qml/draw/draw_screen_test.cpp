@@ -1943,6 +1943,42 @@ TEST_F(DrawScreenTest, ExportAsksWhereInTheProgramsSaveDialog)
     EXPECT_FALSE(find<QObject>("messageDialog")->property("opened").toBool());
     EXPECT_FALSE(find("busyCard")->isVisible());
     EXPECT_TRUE(m_draw->property("draftOpen").toBool());
+
+    // It says where the picture went, by name and folder, and shows the
+    // folder on request, through the system's opener.
+    QQuickItem* notice = find("exportNotice");
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isVisible(); }, kWaitMs));
+    const QString said = find("exportNoticeText")->property("text").toString();
+    EXPECT_TRUE(said.contains(QStringLiteral("picture.png"))) << said.toStdString();
+    const QString folder = QFileInfo(written).absolutePath();
+    EXPECT_TRUE(said.contains(QStringLiteral(" in ") + QDir::toNativeSeparators(folder))) << said.toStdString();
+    const QString opened = filePath(QStringLiteral("opened.txt"));
+    const QString opener = filePath(QStringLiteral("bin/xdg-open"));
+    QDir().mkpath(filePath(QStringLiteral("bin")));
+    {
+        QFile script(opener);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(("#!/bin/sh\nprintf '%s' \"$1\" > '" + opened + "'\n").toUtf8());
+    }
+    QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(filePath(QStringLiteral("bin"))) + ":" + path);
+    click("exportNoticeShowFolder");
+    const bool shown = QTest::qWaitFor([&] { return QFile::exists(opened); }, kWaitMs);
+    qputenv("PATH", path);
+    ASSERT_TRUE(shown);
+    QFile folderAsked(opened);
+    ASSERT_TRUE(folderAsked.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QUrl(QString::fromUtf8(folderAsked.readAll())).toLocalFile().toStdString(), folder.toStdString());
+
+    // Closed, then the same export again to the same name: said again.
+    click("exportNoticeClose");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, kWaitMs));
+    QMetaObject::invokeMethod(m_draw, "exportTo", Q_ARG(QVariant, written), Q_ARG(QVariant, QStringLiteral("PNG")));
+    ASSERT_TRUE(waitForProperty("exporting", false));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notice->isVisible(); }, kWaitMs));
+    saveDrawShot(m_draw, QStringLiteral("draw-export-notice.png"));
 }
 
 // The draft package export saves the open draft and writes a package of it
@@ -3419,7 +3455,9 @@ TEST_F(AnimationScreenTest, ExportingFromTheMenuWritesEveryFrameAsAGifAndAnMp4)
             EXPECT_EQ(videoFrames(written), QStringLiteral("h264,2"));
         // The screen says where it went.
         ASSERT_TRUE(QTest::qWaitFor([&] {
-            return find("toast")->isVisible() && find("toast")->property("text").toString().contains(written);
+            const QString said = find("exportNoticeText")->property("text").toString();
+            return find("exportNotice")->isVisible() && said.contains(fileName)
+                && said.contains(QDir::toNativeSeparators(QFileInfo(written).absolutePath()));
         }, kWaitMs));
     }
     EXPECT_TRUE(screenProblems(log).isEmpty()) << screenProblems(log).join('\n').toStdString();
