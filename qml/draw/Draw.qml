@@ -264,9 +264,12 @@ KitWindow {
         // The lasso fill draws with the leaf brushes, the other tools with
         // the pens; the brush is taken before the switch, which then gives
         // it the tool's kind (the brush and eraser tools take their own).
-        if (toolId === 13 && currentToolId !== 13)
+        if (toolId === 13 && currentToolId !== 13) {
+            // The pen in use is the one to come back to.
+            if (currentToolId === 2 && BrushManager.currentBrush)
+                BrushManager.setLastBrushId(1, BrushManager.currentBrush.id)
             useToolBrush(4, BrushManager.lastBrushIdForLeaf())
-        else if (currentToolId === 13 && toolId !== 13)
+        } else if (currentToolId === 13 && toolId !== 13)
             useToolBrush(1, BrushManager.lastBrushIdForBrush())
         DraftPaintManager.setCurrentToolId(toolId, false)
         // Selection, transform and the guides work in a mode of their own.

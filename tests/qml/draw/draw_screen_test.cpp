@@ -1005,6 +1005,9 @@ TEST_F(DrawScreenTest, TheLassoFillFillsAnOutlineAndItsEraseChoiceCutsOneOut)
     orv::app::DraftPaintManager* paint = orv::app::DraftPaintManager::instance();
     ASSERT_TRUE(waitForPaperUnderStroke());
     ASSERT_TRUE(readyToInkBlack());
+    orv::app::BrushModel* pen = orv::app::BrushManager::instance()->getCurrentBrush();
+    ASSERT_NE(pen, nullptr);
+    const QString penId = pen->brushId();
     click("tool_leaf");
     ASSERT_TRUE(QTest::qWaitFor([&] { return paint->getCurrentToolId() == 13; }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return find("leafKind_fill") && find("leafKind_fill")->isVisible(); }, kWaitMs));
@@ -1068,11 +1071,14 @@ TEST_F(DrawScreenTest, TheLassoFillFillsAnOutlineAndItsEraseChoiceCutsOneOut)
     EXPECT_TRUE(dark(colourIn(shot, inside[1])));
     EXPECT_TRUE(dark(colourIn(shot, inside[2])));
 
-    // Back to the brush: the pens are listed again and the pen draws.
+    // Back to the brush: the pens are listed again, and the pen used
+    // before draws.
     click("tool_brush");
     ASSERT_TRUE(QTest::qWaitFor([&] { return paint->getCurrentToolId() == 2; }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return brushes->property("brushType").toInt() == 1; }, kWaitMs));
     EXPECT_FALSE(inLeafPackage());
+    ASSERT_NE(library->getCurrentBrush(), nullptr);
+    EXPECT_EQ(library->getCurrentBrush()->brushId(), penId);
     constexpr int kBelow = 150;
     ASSERT_TRUE(waitForPaperUnderStroke(kBelow));
     const QImage unpainted = grabDraw();
