@@ -1088,6 +1088,35 @@ TEST_F(DrawScreenTest, TheLassoFillFillsAnOutlineAndItsEraseChoiceCutsOneOut)
         << log.messages().join('\n').toStdString();
 }
 
+// The selection tool's lasso from its bar: the area an outline closes is
+// selected (it is filled as a lasso fill is), so a stroke across it paints
+// only inside.
+TEST_F(DrawScreenTest, ALassoSelectionKeepsAStrokeInsideItsOutline)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    orv::app::DraftPaintManager* paint = orv::app::DraftPaintManager::instance();
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    ASSERT_TRUE(readyToInkBlack());
+    click("tool_select-rectangle");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paint->getCurrentToolId() == 9; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("selectKind_select-lasso"); }, kWaitMs));
+    click("selectKind_select-lasso");
+    const QPoint centre = strokeStart() + QPoint(120, 0);
+    outlineMouse(m_draw, QRect(centre - QPoint(50, 40), QSize(100, 80)));
+    // The selection's end of the stroke is filed before the tool changes.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("undoButton")->isEnabled(); }, kWaitMs));
+    click("tool_brush");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paint->getCurrentToolId() == 2; }, kWaitMs));
+    const QImage before = grabDraw();
+    stroke();
+    const auto dark = [](const QColor& c) { return c.lightness() < 80; };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dark(colourIn(grabDraw(), centre)); }, kWaitMs));
+    const QImage after = grabDraw();
+    // Outside the outline the stroke left the paper as it was.
+    for (int dx : {-110, -80, 80, 110})
+        EXPECT_EQ(colourIn(after, centre + QPoint(dx, 0)), colourIn(before, centre + QPoint(dx, 0))) << dx;
+}
+
 void saveDrawShot(QQuickWindow* window, const QString& name);
 
 // The bounds of the window's pixels of a strong red, in window points;
