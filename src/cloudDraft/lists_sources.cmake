@@ -10,6 +10,7 @@ target_sources(orvina_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/model/Draft.h ${CMAKE_CURRENT_LIST_DIR}/model/Draft.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model/DraftFolder.h ${CMAKE_CURRENT_LIST_DIR}/model/DraftFolder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/manager/CloudDraftLists.h ${CMAKE_CURRENT_LIST_DIR}/manager/CloudDraftLists.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/manager/CloudDraftListsRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/manager/CloudDraftImplManagerLists.cpp
   ${CMAKE_CURRENT_LIST_DIR}/manager/CloudDraftImplManagerTree.cpp
 )

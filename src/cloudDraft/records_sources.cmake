@@ -28,6 +28,8 @@ target_sources(orvina_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/dao/CloudDraftFileDao.h
     ${CMAKE_CURRENT_LIST_DIR}/dao/CloudDraftFolderDao.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dao/CloudDraftFolderDao.h
+    ${CMAKE_CURRENT_LIST_DIR}/dao/CloudRecordJournal.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dao/CloudRecordJournal.h
     ${CMAKE_CURRENT_LIST_DIR}/dao/DaoSupport.h
     ${CMAKE_CURRENT_LIST_DIR}/dao/DraftCloudFileTaskDao.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dao/DraftCloudFileTaskDao.h

@@ -18,6 +18,7 @@
 #include <QMutex>
 #include <QPointer>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWaitCondition>
 
@@ -171,23 +172,45 @@ void CloudDraftController::info(int folderVersion, int draftListVersion, Network
     // stored all the same.
     QPointer<NetworkCallable> caller(callable);
     auto* own = new NetworkCallable();
+    // The answer can list tens of thousands of drafts: it is read for the
+    // record on a worker, and the caller hears of it (and of the end)
+    // afterwards, on the GUI thread.
+    struct Reading {
+        bool busy = false;
+        bool ended = false;
+    };
+    auto reading = std::make_shared<Reading>();
+    auto end = [caller, own] {
+        if (caller)
+            emit caller->finish();
+        own->deleteLater();
+    };
     connect(own, &NetworkCallable::start, this, [caller] {
         if (caller)
             emit caller->start();
     });
-    connect(own, &NetworkCallable::success, this, [caller](const QString& body) {
-        draftStoreStorageRecord(body);
-        if (caller)
-            emit caller->success(body);
+    connect(own, &NetworkCallable::success, this, [caller, reading, end](const QString& body) {
+        reading->busy = true;
+        QThreadPool::globalInstance()->start([caller, reading, end, body] {
+            draftStoreStorageRecord(body);
+            MainThread::post([caller, reading, end, body] {
+                if (caller)
+                    emit caller->success(body);
+                reading->busy = false;
+                if (reading->ended)
+                    end();
+            });
+        });
     });
     connect(own, &NetworkCallable::error, this, [caller](int status, const QString& text, const QString& body) {
         if (caller)
             emit caller->error(status, text, body);
     });
-    connect(own, &NetworkCallable::finish, this, [caller, own] {
-        if (caller)
-            emit caller->finish();
-        own->deleteLater();
+    connect(own, &NetworkCallable::finish, this, [reading, end] {
+        if (reading->busy)
+            reading->ended = true;
+        else
+            end();
     });
     draftSend(draftGet("/api/draft/info")
                   ->addQuery(QStringLiteral("userId"), draftSignedInUserId())

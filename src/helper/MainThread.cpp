@@ -18,7 +18,14 @@ MainThread::MainThread(QObject* context)
 
 std::shared_ptr<MainThread> MainThread::createShared(QObject* context)
 {
-    return std::shared_ptr<MainThread>(new MainThread(context), [](MainThread* d) { d->deleteLater(); });
+    return std::shared_ptr<MainThread>(new MainThread(context), [](MainThread* d) {
+        // A call still queued when the application object goes is freed with
+        // its event queue, under the lock a deleteLater would wait for.
+        if (QCoreApplication::instance())
+            d->deleteLater();
+        else
+            delete d;
+    });
 }
 
 void MainThread::post(std::function<void()> function)

@@ -530,7 +530,9 @@ qint64 ModelConvert::getServerTimeStamp(const QString& text)
         if (date.isValid() && time.isValid())
             return QDateTime(date, time, Qt::OffsetFromUTC, kServerUtcOffsetSeconds).toMSecsSinceEpoch();
     }
-    qWarning() << "Invalid datetime string:" << text;
+    // A time the server left out is no error.
+    if (!t.isEmpty())
+        qWarning() << "Invalid datetime string:" << text;
     return 0;
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "cloudDraft/model/CloudDraft.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
 
 namespace orv::app {
 
-class CloudDraft;
 class CloudDraftFile;
 class CloudDraftFolder;
 class DraftFolderModel;
@@ -56,6 +57,8 @@ public:
     // files have no parent.
     // While nobody is logged in drafts and files get user id -1.
     static CloudDraft* remoteCloudDraftToCloudDraft(const RemoteCloudDraft* remote);
+    // A server draft's values as the local record takes them, for the user.
+    static CloudDraftFields remoteCloudDraftFields(const RemoteCloudDraft* remote, int userId);
     static QList<CloudDraft*> remoteCloudDraftListToCloudDraftList(const QList<RemoteCloudDraft*>& remotes);
     static QList<CloudDraftFolder*>
     remoteCloudDraftFolderListToCloudDraftFolderList(const QList<RemoteCloudDraftFolder*>& remotes);

@@ -39,30 +39,34 @@ CloudDraft* mlHandOver(CloudDraft* draft)
     return draft;
 }
 
+} // namespace
+
+CloudDraftFields ModelConvert::remoteCloudDraftFields(const RemoteCloudDraft* r, int userId)
+{
+    CloudDraftFields d;
+    d.draftId = r->localDraftId();
+    d.remoteDraftId = r->id();
+    d.remoteParentId = r->parentId();
+    d.userId = userId;
+    d.version = r->version();
+    d.height = r->height();
+    d.width = r->width();
+    d.title = r->draftName();
+    d.cover = r->coverUrl();
+    d.fileSize = r->fileSize();
+    d.parentId = r->parentLocalId();
+    d.createTime = ModelConvert::getServerTimeStamp(r->createTime());
+    d.modifyTime = r->localSaveTime() * 1000;
+    d.updateTime = ModelConvert::getServerTimeStamp(r->lastUpdateTime());
+    d.draftType = r->draftType();
+    return d;
+}
+
+namespace {
+
 void mlFillDraft(CloudDraft* d, const RemoteCloudDraft* r, int userId)
 {
-    d->setDraftId(r->localDraftId());
-    d->setRemoteDraftId(r->id());
-    d->setRemoteParentId(r->parentId());
-    d->setUserId(userId);
-    d->setVersion(r->version());
-    d->setHeight(r->height());
-    d->setWidth(r->width());
-    d->setTitle(r->draftName());
-    d->setCover(r->coverUrl());
-    d->setFileSize(r->fileSize());
-    d->setParentId(r->parentLocalId());
-    d->setCreateTime(ModelConvert::getServerTimeStamp(r->createTime()));
-    d->setModifyTime(r->localSaveTime() * 1000);
-    d->setUpdateTime(ModelConvert::getServerTimeStamp(r->lastUpdateTime()));
-    d->setRecycleTime(0);
-    d->setRecycleId(QString());
-    d->setLocalVersion(0);
-    d->setUploadVersion(0);
-    d->setDownloadVersion(0);
-    d->setDownloadCloudFileList(QString());
-    d->setIsDelete(false);
-    d->setDraftType(r->draftType());
+    d->takeFields(ModelConvert::remoteCloudDraftFields(r, userId));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "cloudDraft/dao/CloudDraftDao.h"
 
 #include "cloudDraft/dao/CloudDraftDbManager.h"
+#include "cloudDraft/dao/CloudRecordJournal.h"
 #include "cloudDraft/dao/DaoSupport.h"
 #include "cloudDraft/manager/CloudDraftImplManager.h"
 #include "cloudDraft/model/CloudDraft.h"
@@ -8,6 +9,8 @@
 #include <QDebug>
 #include <QSqlError>
 #include <QSqlRecord>
+
+#include <iterator>
 
 #include <stdexcept>
 
@@ -39,57 +42,71 @@ const QStringList& cddWriteTexts()
     return texts;
 }
 
-void cddFill(CloudDraft* draft, const QSqlRecord& row)
+// The positions of the columns in a read's rows, found once per read: a
+// lookup by name for every value of tens of thousands of rows costs more
+// than the rest of the read.
+struct CddPositions {
+    int at[std::size(kCddColumns)];
+    explicit CddPositions(const QSqlRecord& record)
+    {
+        for (size_t i = 0; i < std::size(kCddColumns); ++i)
+            at[i] = record.indexOf(QLatin1String(kCddColumns[i]));
+    }
+};
+
+CloudDraftFields cddRow(const QSqlQuery& query, const CddPositions& p)
 {
-    draft->setDraftId(row.value(QStringLiteral("draftId")).toString());
-    draft->setRemoteDraftId(row.value(QStringLiteral("remoteDraftId")).toLongLong());
-    draft->setRemoteParentId(row.value(QStringLiteral("remoteParentId")).toLongLong());
-    draft->setUserId(row.value(QStringLiteral("userId")).toInt());
-    draft->setVersion(row.value(QStringLiteral("version")).toLongLong());
-    draft->setHeight(row.value(QStringLiteral("height")).toInt());
-    draft->setWidth(row.value(QStringLiteral("width")).toInt());
-    draft->setTitle(row.value(QStringLiteral("title")).toString());
-    draft->setCover(row.value(QStringLiteral("cover")).toString());
-    draft->setFileSize(row.value(QStringLiteral("fileSize")).toLongLong());
-    draft->setParentId(row.value(QStringLiteral("parentId")).toString());
-    draft->setCreateTime(row.value(QStringLiteral("createTime")).toLongLong());
-    draft->setModifyTime(row.value(QStringLiteral("modifyTime")).toLongLong());
-    draft->setUpdateTime(row.value(QStringLiteral("updateTime")).toLongLong());
-    draft->setRecycleTime(row.value(QStringLiteral("recycleTime")).toLongLong());
-    draft->setRecycleId(row.value(QStringLiteral("recycleId")).toString());
-    draft->setLocalVersion(row.value(QStringLiteral("localVersion")).toLongLong());
-    draft->setUploadVersion(row.value(QStringLiteral("uploadVersion")).toLongLong());
-    draft->setDownloadVersion(row.value(QStringLiteral("downloadVersion")).toLongLong());
-    draft->setDownloadCloudFileList(row.value(QStringLiteral("downloadCloudFileList")).toString());
-    draft->setIsDelete(row.value(QStringLiteral("isDelete")).toInt() == 1);
-    draft->setDraftType(row.value(QStringLiteral("draftType")).toInt());
+    CloudDraftFields f;
+    f.draftId = query.value(p.at[0]).toString();
+    f.remoteDraftId = query.value(p.at[1]).toLongLong();
+    f.remoteParentId = query.value(p.at[2]).toLongLong();
+    f.userId = query.value(p.at[3]).toInt();
+    f.version = query.value(p.at[4]).toLongLong();
+    f.height = query.value(p.at[5]).toInt();
+    f.width = query.value(p.at[6]).toInt();
+    f.title = query.value(p.at[7]).toString();
+    f.cover = query.value(p.at[8]).toString();
+    f.fileSize = query.value(p.at[9]).toLongLong();
+    f.parentId = query.value(p.at[10]).toString();
+    f.createTime = query.value(p.at[11]).toLongLong();
+    f.modifyTime = query.value(p.at[12]).toLongLong();
+    f.updateTime = query.value(p.at[13]).toLongLong();
+    f.recycleTime = query.value(p.at[14]).toLongLong();
+    f.recycleId = query.value(p.at[15]).toString();
+    f.localVersion = query.value(p.at[16]).toLongLong();
+    f.uploadVersion = query.value(p.at[17]).toLongLong();
+    f.downloadVersion = query.value(p.at[18]).toLongLong();
+    f.downloadCloudFileList = query.value(p.at[19]).toString();
+    f.isDelete = query.value(p.at[20]).toInt() == 1;
+    f.draftType = query.value(p.at[21]).toInt();
+    return f;
 }
 
-QVariant cddColumnValue(const CloudDraft* draft, int column)
+QVariant cddColumnValue(const CloudDraftFields& d, int column)
 {
     switch (column) {
-    case 0: return draft->getDraftId();
-    case 1: return draft->getRemoteDraftId();
-    case 2: return draft->getRemoteParentId();
-    case 3: return draft->getUserId();
-    case 4: return draft->getVersion();
-    case 5: return draft->getHeight();
-    case 6: return draft->getWidth();
-    case 7: return draft->getTitle();
-    case 8: return draft->getCover();
-    case 9: return draft->getFileSize();
-    case 10: return draft->getParentId();
-    case 11: return draft->getCreateTime();
-    case 12: return draft->getModifyTime();
-    case 13: return draft->getUpdateTime();
-    case 14: return draft->getRecycleTime();
-    case 15: return draft->getRecycleId();
-    case 16: return draft->getLocalVersion();
-    case 17: return draft->getUploadVersion();
-    case 18: return draft->getDownloadVersion();
-    case 19: return draft->getDownloadCloudFileList();
-    case 20: return draft->getIsDelete() ? 1 : 0;
-    default: return draft->getDraftType();
+    case 0: return d.draftId;
+    case 1: return d.remoteDraftId;
+    case 2: return d.remoteParentId;
+    case 3: return d.userId;
+    case 4: return d.version;
+    case 5: return d.height;
+    case 6: return d.width;
+    case 7: return d.title;
+    case 8: return d.cover;
+    case 9: return d.fileSize;
+    case 10: return d.parentId;
+    case 11: return d.createTime;
+    case 12: return d.modifyTime;
+    case 13: return d.updateTime;
+    case 14: return d.recycleTime;
+    case 15: return d.recycleId;
+    case 16: return d.localVersion;
+    case 17: return d.uploadVersion;
+    case 18: return d.downloadVersion;
+    case 19: return d.downloadCloudFileList;
+    case 20: return d.isDelete ? 1 : 0;
+    default: return d.draftType;
     }
 }
 
@@ -101,36 +118,51 @@ CloudDraftDao::CloudDraftDao(QObject* parent)
 {
 }
 
+QList<CloudDraftFields> CloudDraftDao::readFields(const QString& sql, const QVariantList& values, int limit)
+{
+    QList<CloudDraftFields> rows;
+    QSqlQuery query = CloudDraftDbManager::instance()->createQuery();
+    query.setForwardOnly(true);
+    query.prepare(sql.arg(kCddTable));
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        qWarning().noquote() << m_tag << "read failed:" << query.lastError().text();
+        return {};
+    }
+    const CddPositions positions(query.record());
+    while ((limit < 0 || rows.size() < limit) && query.next())
+        rows.append(cddRow(query, positions));
+    query.finish();
+    return rows;
+}
+
 QList<CloudDraft*> CloudDraftDao::readDrafts(const QString& sql, const QVariantList& values, int limit)
 {
-    QList<QSqlRecord> rows;
-    {
-        QSqlQuery query = CloudDraftDbManager::instance()->createQuery();
-        query.prepare(sql.arg(kCddTable));
-        for (const QVariant& value : values)
-            query.addBindValue(value);
-        if (!query.exec()) {
-            qWarning().noquote() << m_tag << "read failed:" << query.lastError().text();
-            return {};
-        }
-        rows = dao::takeRows(query, limit);
-    }
+    const QList<CloudDraftFields> rows = readFields(sql, values, limit);
     if (rows.isEmpty())
         return {};
-    // The rows are plain values now; the records are made on the GUI thread.
+    // The rows are plain values; the records are made on the GUI thread.
     // Only the GUI thread's own reads become the manager's children: a
     // worker frees its records while the GUI thread changes those children.
     QList<CloudDraft*> drafts;
     const bool forGuiThread = CloudDraftImplManager::isMainThread();
     CloudDraftImplManager::runOnMainThreadAndWait([&drafts, &rows, forGuiThread] {
         CloudDraftImplManager* parent = forGuiThread ? CloudDraftImplManager::instance() : nullptr;
-        for (const QSqlRecord& row : std::as_const(rows)) {
+        drafts.reserve(rows.size());
+        for (const CloudDraftFields& row : std::as_const(rows)) {
             auto* draft = new CloudDraft(parent);
-            cddFill(draft, row);
+            draft->takeFields(row);
             drafts.append(draft);
         }
     });
     return drafts;
+}
+
+QList<CloudDraftFields> CloudDraftDao::getCloudDraftFields(int userId, bool deleted)
+{
+    return readFields(QStringLiteral("SELECT * FROM %1 WHERE userId = ? AND isDelete = ?"), {userId, deleted ? 1 : 0},
+                      -1);
 }
 
 CloudDraft* CloudDraftDao::getCloudDraft(int userId, const QString& draftId)
@@ -170,19 +202,55 @@ QList<CloudDraft*> CloudDraftDao::getDeletedCloudDraftList(int userId)
 
 bool CloudDraftDao::insertOrUpdateCloudDrafts(const QList<CloudDraft*>& drafts)
 {
-    QList<const CloudDraft*> rows;
+    QList<CloudDraftFields> rows;
+    rows.reserve(drafts.size());
     for (const CloudDraft* draft : drafts) {
         if (draft)
-            rows.append(draft);
+            rows.append(draft->fields());
     }
+    return insertOrUpdateCloudDraftFields(rows);
+}
+
+CloudDraftDao::WriteFeed& CloudDraftDao::writeFeed()
+{
+    static WriteFeed feed;
+    return feed;
+}
+
+bool CloudDraftDao::insertOrUpdateCloudDraftFields(const QList<CloudDraftFields>& rows)
+{
+    if (rows.isEmpty())
+        return false;
+    QStringList ids;
+    ids.reserve(rows.size());
+    for (const CloudDraftFields& draft : rows)
+        ids.append(draft.draftId);
+    // A worker hands the change on while it holds the turn, so that changes
+    // reach the GUI thread in the order they were made; the GUI thread, which
+    // takes them at once, after it gave the turn back.
+    const bool onGuiThread = CloudDraftImplManager::isMainThread();
+    {
+        const CloudDraftDbManager::WriteTurn turn;
+        if (!turn || !writeRows(rows))
+            return false;
+        CloudRecordJournal::note(CloudRecordJournal::Drafts, ids);
+        if (!onGuiThread && writeFeed())
+            writeFeed()(rows, {});
+    }
+    if (onGuiThread && writeFeed())
+        writeFeed()(rows, {});
+    return true;
+}
+
+bool CloudDraftDao::writeRows(const QList<CloudDraftFields>& rows)
+{
     QSqlDatabase db = CloudDraftDbManager::instance()->database();
     if (rows.isEmpty() || !db.isValid() || !db.isOpen())
         return false;
     const QStringList& texts = cddWriteTexts();
     const QString sql = QStringLiteral("INSERT OR REPLACE INTO %1 ( %2 ) VALUES ( %3 )").arg(kCddTable, texts[0], texts[1]);
-    qDebug().noquote() << m_tag << "insertOrUpdateCloudDrafts sql=" << sql;
     qDebug().noquote() << m_tag << "insertOrUpdateCloudDrafts count=" << rows.size()
-                       << "first draftId=" << rows.first()->getDraftId() << "first userId=" << rows.first()->getUserId();
+                       << "first draftId=" << rows.first().draftId << "first userId=" << rows.first().userId;
     if (!CloudDraftDbManager::beginWrite(db))
         return false;
     QSqlQuery query(db);
@@ -193,7 +261,7 @@ bool CloudDraftDao::insertOrUpdateCloudDrafts(const QList<CloudDraft*>& drafts)
         for (int column = 0; column < kColumns; ++column) {
             QVariantList values;
             values.reserve(rows.size());
-            for (const CloudDraft* draft : rows)
+            for (const CloudDraftFields& draft : rows)
                 values.append(cddColumnValue(draft, column));
             query.bindValue(QLatin1Char(':') + QLatin1String(kCddColumns[column]), values);
         }
@@ -222,12 +290,32 @@ bool CloudDraftDao::insertOrUpdateCloudDrafts(const QList<CloudDraft*>& drafts)
 
 bool CloudDraftDao::deleteCloudDrafts(const QList<CloudDraft*>& drafts)
 {
-    QVariantList ids;
+    QStringList ids;
     for (const CloudDraft* draft : drafts) {
         if (draft)
             ids.append(draft->getDraftId());
     }
-    return dao::deleteWhereIn(kCddTable, QStringLiteral("draftId"), ids);
+    return deleteCloudDraftsByIds(ids);
+}
+
+bool CloudDraftDao::deleteCloudDraftsByIds(const QStringList& ids)
+{
+    QVariantList values;
+    values.reserve(ids.size());
+    for (const QString& id : ids)
+        values.append(id);
+    const bool onGuiThread = CloudDraftImplManager::isMainThread();
+    {
+        const CloudDraftDbManager::WriteTurn turn;
+        if (!turn || !dao::deleteWhereIn(kCddTable, QStringLiteral("draftId"), values))
+            return false;
+        CloudRecordJournal::note(CloudRecordJournal::Drafts, ids);
+        if (!onGuiThread && writeFeed())
+            writeFeed()({}, ids);
+    }
+    if (onGuiThread && writeFeed())
+        writeFeed()({}, ids);
+    return true;
 }
 
 } // namespace orv::app

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "cloudDraft/model/CloudDraft.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
 
 namespace orv::app {
-
-class CloudDraft;
 
 // Reads and writes the local copies of cloud drafts (table cloud_draft).
 // Records it returns belong to the caller and live on the GUI thread,
@@ -28,13 +32,27 @@ public:
     CloudDraft* getDeletedCloudDraft(int userId, const QString& draftId);
     CloudDraft* getDeletedCloudDraftByRemoteId(int userId, const QString& draftId, qint64 remoteDraftId);
     QList<CloudDraft*> getDeletedCloudDraftList(int userId);
+    // The user's rows not marked deleted (deleted: only those marked), as
+    // plain values: no record objects, for any thread.
+    QList<CloudDraftFields> getCloudDraftFields(int userId, bool deleted = false);
     // Inserts or replaces whole rows, keyed by draftId, in one transaction.
-    // Null entries are skipped; false when nothing is left to write.
+    // Null entries are skipped; false when nothing is left to write. Every
+    // write is noted in the CloudRecordJournal.
     bool insertOrUpdateCloudDrafts(const QList<CloudDraft*>& drafts);
+    bool insertOrUpdateCloudDraftFields(const QList<CloudDraftFields>& rows);
     // Deletes the rows of the drafts' ids; false for an empty list.
     bool deleteCloudDrafts(const QList<CloudDraft*>& drafts);
+    bool deleteCloudDraftsByIds(const QStringList& draftIds);
+
+    // Told of every write and deletion once it is in the database, on the
+    // thread that made it and in the order they were made: the rows written,
+    // the draft ids deleted.
+    using WriteFeed = std::function<void(const QList<CloudDraftFields>& written, const QStringList& deletedIds)>;
+    static WriteFeed& writeFeed();
 
 private:
+    bool writeRows(const QList<CloudDraftFields>& rows);
+    QList<CloudDraftFields> readFields(const QString& sql, const QVariantList& values, int limit);
     QList<CloudDraft*> readDrafts(const QString& sql, const QVariantList& values, int limit);
 
     const QString m_tag;

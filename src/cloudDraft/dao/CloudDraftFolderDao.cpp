@@ -1,6 +1,7 @@
 #include "cloudDraft/dao/CloudDraftFolderDao.h"
 
 #include "cloudDraft/dao/CloudDraftDbManager.h"
+#include "cloudDraft/dao/CloudRecordJournal.h"
 #include "cloudDraft/dao/DaoSupport.h"
 #include "cloudDraft/manager/CloudDraftImplManager.h"
 #include "cloudDraft/model/CloudDraftFolder.h"
@@ -34,22 +35,29 @@ const QStringList& cdfoWriteTexts()
     return texts;
 }
 
+CloudDraftFolderFields cdfoFields(const QSqlRecord& row)
+{
+    CloudDraftFolderFields f;
+    f.id = row.value(QStringLiteral("id")).toString();
+    f.parentId = row.value(QStringLiteral("parentId")).toString();
+    f.remoteId = row.value(QStringLiteral("remoteId")).toLongLong();
+    f.remoteParentId = row.value(QStringLiteral("remoteParentId")).toLongLong();
+    f.version = row.value(QStringLiteral("version")).toInt();
+    f.name = row.value(QStringLiteral("name")).toString();
+    f.createTime = row.value(QStringLiteral("createTime")).toLongLong();
+    f.modifyTime = row.value(QStringLiteral("modifyTime")).toLongLong();
+    f.userId = row.value(QStringLiteral("userId")).toInt();
+    f.recycleTime = row.value(QStringLiteral("recycleTime")).toLongLong();
+    f.recycleId = row.value(QStringLiteral("recycleId")).toString();
+    f.isShow = row.value(QStringLiteral("isShow")).toBool();
+    f.isDelete = row.value(QStringLiteral("isDelete")).toInt() == 1;
+    return f;
+}
+
 CloudDraftFolder* cdfoMake(const QSqlRecord& row)
 {
     auto* folder = new CloudDraftFolder();
-    folder->setId(row.value(QStringLiteral("id")).toString());
-    folder->setParentId(row.value(QStringLiteral("parentId")).toString());
-    folder->setRemoteId(row.value(QStringLiteral("remoteId")).toLongLong());
-    folder->setRemoteParentId(row.value(QStringLiteral("remoteParentId")).toLongLong());
-    folder->setVersion(row.value(QStringLiteral("version")).toInt());
-    folder->setName(row.value(QStringLiteral("name")).toString());
-    folder->setCreateTime(row.value(QStringLiteral("createTime")).toLongLong());
-    folder->setModifyTime(row.value(QStringLiteral("modifyTime")).toLongLong());
-    folder->setUserId(row.value(QStringLiteral("userId")).toInt());
-    folder->setRecycleTime(row.value(QStringLiteral("recycleTime")).toLongLong());
-    folder->setRecycleId(row.value(QStringLiteral("recycleId")).toString());
-    folder->setIsShow(row.value(QStringLiteral("isShow")).toBool());
-    folder->setIsDelete(row.value(QStringLiteral("isDelete")).toInt() == 1);
+    folder->takeFields(cdfoFields(row));
     return folder;
 }
 
@@ -117,17 +125,19 @@ CloudDraftFolder* CloudDraftFolderDao::getDeletedCloudDraftFolder(int userId, co
                        id);
 }
 
+QList<QSqlRecord> CloudDraftFolderDao::readRows(int userId)
+{
+    QSqlQuery query = CloudDraftDbManager::instance()->createQuery();
+    query.prepare(QStringLiteral("SELECT * FROM %1 WHERE userId = ? AND isDelete = 0").arg(kCdfoTable));
+    query.addBindValue(userId);
+    if (!query.exec())
+        return {};
+    return dao::takeRows(query);
+}
+
 QList<CloudDraftFolder*> CloudDraftFolderDao::getCloudDraftFolderList(int userId)
 {
-    QList<QSqlRecord> rows;
-    {
-        QSqlQuery query = CloudDraftDbManager::instance()->createQuery();
-        query.prepare(QStringLiteral("SELECT * FROM %1 WHERE userId = ? AND isDelete = 0").arg(kCdfoTable));
-        query.addBindValue(userId);
-        if (!query.exec())
-            return {};
-        rows = dao::takeRows(query);
-    }
+    const QList<QSqlRecord> rows = readRows(userId);
     if (rows.isEmpty())
         return {};
     // Made on the GUI thread, where the screens use them.
@@ -139,13 +149,52 @@ QList<CloudDraftFolder*> CloudDraftFolderDao::getCloudDraftFolderList(int userId
     return folders;
 }
 
+QList<CloudDraftFolderFields> CloudDraftFolderDao::getCloudDraftFolderFields(int userId)
+{
+    QList<CloudDraftFolderFields> folders;
+    for (const QSqlRecord& row : readRows(userId))
+        folders.append(cdfoFields(row));
+    return folders;
+}
+
+CloudDraftFolderDao::WriteFeed& CloudDraftFolderDao::writeFeed()
+{
+    static WriteFeed feed;
+    return feed;
+}
+
 bool CloudDraftFolderDao::insertOrUpdateDraftFolders(const QList<CloudDraftFolder*>& folders)
 {
     QList<const CloudDraftFolder*> rows;
+    QList<CloudDraftFolderFields> written;
+    QStringList ids;
     for (const CloudDraftFolder* folder : folders) {
-        if (folder)
-            rows.append(folder);
+        if (!folder)
+            continue;
+        rows.append(folder);
+        written.append(folder->fields());
+        ids.append(folder->getId());
     }
+    if (rows.isEmpty())
+        return false;
+    // As the draft records' writes: a worker hands the change on while it
+    // holds the turn, the GUI thread after it gave the turn back.
+    const bool onGuiThread = CloudDraftImplManager::isMainThread();
+    {
+        const CloudDraftDbManager::WriteTurn turn;
+        if (!turn || !writeRows(rows))
+            return false;
+        CloudRecordJournal::note(CloudRecordJournal::Folders, ids);
+        if (!onGuiThread && writeFeed())
+            writeFeed()(written, {});
+    }
+    if (onGuiThread && writeFeed())
+        writeFeed()(written, {});
+    return true;
+}
+
+bool CloudDraftFolderDao::writeRows(const QList<const CloudDraftFolder*>& rows)
+{
     QSqlDatabase db = CloudDraftDbManager::instance()->database();
     if (rows.isEmpty() || !db.isValid() || !db.isOpen())
         return false;
@@ -199,12 +248,12 @@ bool CloudDraftFolderDao::insertOrUpdateDraftFolders(const QList<CloudDraftFolde
 
 bool CloudDraftFolderDao::deleteCloudDraftFolders(const QList<CloudDraftFolder*>& folders)
 {
-    QVariantList ids;
+    QList<QString> ids;
     for (const CloudDraftFolder* folder : folders) {
         if (folder)
             ids.append(folder->getId());
     }
-    return dao::deleteWhereIn(kCdfoTable, QStringLiteral("id"), ids);
+    return deleteCloudDraftFoldersByIds(ids);
 }
 
 bool CloudDraftFolderDao::deleteCloudDraftFoldersByIds(const QList<QString>& ids)
@@ -212,7 +261,18 @@ bool CloudDraftFolderDao::deleteCloudDraftFoldersByIds(const QList<QString>& ids
     QVariantList values;
     for (const QString& id : ids)
         values.append(id);
-    return dao::deleteWhereIn(kCdfoTable, QStringLiteral("id"), values);
+    const bool onGuiThread = CloudDraftImplManager::isMainThread();
+    {
+        const CloudDraftDbManager::WriteTurn turn;
+        if (!turn || !dao::deleteWhereIn(kCdfoTable, QStringLiteral("id"), values))
+            return false;
+        CloudRecordJournal::note(CloudRecordJournal::Folders, ids);
+        if (!onGuiThread && writeFeed())
+            writeFeed()({}, ids);
+    }
+    if (onGuiThread && writeFeed())
+        writeFeed()({}, ids);
+    return true;
 }
 
 } // namespace orv::app

@@ -384,10 +384,8 @@ CloudDraft* CloudDraftImplManager::getCachedCloudDraft(const QString& draftId, b
     // Only the GUI thread reads the cache: a reload there deletes the
     // records it replaces, so a worker gets a record of its own instead.
     if (!forceDb && isMainThread() && m_lists) {
-        QMutexLocker locker(&m_lists->mutex());
-        for (CloudDraft* draft : m_lists->cloudDrafts())
-            if (draft->getDraftId() == draftId && !draft->getIsDelete())
-                return draft;
+        if (CloudDraft* draft = m_lists->cloudDraft(draftId))
+            return draft;
     }
     return CloudDraftDaoManager::instance()->getCloudDraftDao()->getCloudDraft(cdimUserId(), draftId);
 }

@@ -14,6 +14,7 @@
 
 #include <QFuture>
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -197,13 +198,18 @@ public:
     Q_INVOKABLE QList<orv::app::CloudDraft*> getCloudDraftList(const QList<orv::app::Draft*>& list);
     Q_INVOKABLE QList<orv::app::CloudDraftFolder*> getCloudLocalDraftFolderList();
     Q_INVOKABLE QList<orv::app::CloudDraft*> getCloudLocalDraftList();
-    // Reloads the cached cloud records on the GUI thread (posted from a worker).
+    // Has the cached cloud records read again (reloadCloudRecords), from any
+    // thread.
     Q_INVOKABLE void initCloudDataCacheLiveData();
     Q_INVOKABLE void refreshDraftAndFolderList();
-    // Writes the records (any thread) and reloads the caches.
+    // Writes the records (any thread); the lists follow.
     void saveCloudDraftsToLocal(const QList<CloudDraft*>& list);
-    // Reads the signed-in user's cloud drafts and folders from the database
-    // again (nothing while signed out) and announces draftListsChanged.
+    // Has the signed-in user's cloud drafts and folders read from the
+    // database again on the list worker and taken over by the lists in one
+    // step on the GUI thread, which then announces draftListsChanged when
+    // anything changed. Another user's records go at once. The lists follow
+    // every single write as it is made anyway; this read catches up on
+    // everything at once. GUI thread.
     void reloadCloudRecords();
     CloudDraftLists* lists() { return m_lists; }
 
@@ -425,27 +431,47 @@ private:
     // Filters the entries to the folder, fills pair and keeps it as the last merge.
     CustomPair* finishMerge(CustomPair* pair, const QList<DraftFolder*>& folderEntries,
                             const QList<Draft*>& draftEntries, const QString& wanted);
-    // The list request's answer: stores the storage record, reconciles a
-    // side whose version changed and announces the lists.
+    // What a list request was sent with: the versions stored then, the
+    // signed-in user and the CloudRecordJournal's mark.
+    struct ListRequest {
+        int folderVersion = 0;
+        int draftListVersion = 0;
+        int userId = -1;
+        quint64 since = 0;
+    };
     // The list answer read and reconciled with the records, on the list
-    // worker: what the GUI thread then announces in one step.
+    // worker: what the GUI thread then takes over in one step.
     struct ListReconciled {
         bool refused = false; // its shape was wrong: nothing changed
         bool needHandleConflict = false;
-        CloudModelPair* announced = nullptr; // on the GUI thread, no parent
-        QList<CloudDraftFolder*> folders;
-        QList<CloudDraft*> drafts;
+        // The records as the answer left them, for the lists.
+        std::shared_ptr<CloudRecordsRead> records;
     };
-    ListReconciled reconcileListReply(const QString& result, int oldFolderVersion, int oldDraftListVersion,
-                                      const QList<CloudDraft*>& draftSnapshot,
-                                      const QList<CloudDraftFolder*>& folderSnapshot);
+    ListReconciled reconcileListReply(const QString& result, const ListRequest& asked);
+    // The answer's storage record and, for each side whose version moved,
+    // its records written to the database: those written here since the
+    // request went out are left as they are. True when a side moved.
+    bool reconcileListData(const QJsonObject& reply, const ListRequest& asked);
     // GUI thread; false for a refused answer.
-    bool announceListReply(const ListReconciled& outcome, QObject* snapshotHolder);
+    bool announceListReply(ListReconciled& outcome);
+    // GUI thread: the lists take a read of the records over.
+    void takeCloudRecordsRead(CloudRecordsRead& read);
+    // GUI thread, after the read was taken over: what is left of it goes on
+    // the list worker.
+    void dropRecordsRead(std::shared_ptr<CloudRecordsRead> read);
+    // GUI thread: the lists follow writes of single records.
+    void takeCloudRecordsWritten(const QList<CloudDraftFields>& drafts, const QStringList& deletedDrafts,
+                                 const QList<CloudDraftFolderFields>& folders, const QStringList& deletedFolders);
     // Runs reconcileListReply, one answer at a time.
     QThreadPool m_listPool;
     CloudDraftLists* m_lists = nullptr;
     // The user whose records are held; -2 before the first read.
     int m_listsUserId = -2;
+    // Reads of the records for the lists: asked for on the GUI thread, run on
+    // the list worker. A read covers every ask made before it began.
+    std::atomic<quint64> m_recordReadsAsked{0};
+    std::atomic<quint64> m_recordReadsCovered{0};
+    std::atomic<bool> m_recordReadQueued{false};
     // The folder models the folder tree handed out, by folder id: a folder
     // keeps its model across rebuilds instead of a new one each time.
     QHash<QString, QPointer<DraftFolderModel>> m_treeFolders;

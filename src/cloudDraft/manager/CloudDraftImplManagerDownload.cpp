@@ -517,8 +517,6 @@ bool CloudDraftImplManager::handleCloudDraftConflict(CloudDraft* newCloudDraft)
         CloudDraft* record = self->getCachedCloudDraft(draftId, false);
         if (!record)
             return;
-        if (!record->parent())
-            record->setParent(self);
         emit self->cloudDraftConflict({record});
     });
     return true;

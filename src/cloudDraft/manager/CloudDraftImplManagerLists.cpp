@@ -4,7 +4,9 @@
 #include "cloudDraft/common/CommonParams.h"
 #include "cloudDraft/dao/CloudDraftDao.h"
 #include "cloudDraft/dao/CloudDraftDaoManager.h"
+#include "cloudDraft/dao/CloudDraftDbManager.h"
 #include "cloudDraft/dao/CloudDraftFolderDao.h"
+#include "cloudDraft/dao/CloudRecordJournal.h"
 #include "cloudDraft/manager/DraftCloudFileTaskManager.h"
 #include "component/DraftFolderModel.h"
 #include "helper/UserHelper.h"
@@ -30,6 +32,8 @@
 #include <QCoreApplication>
 #include <QSet>
 #include <QThread>
+
+#include <utility>
 
 namespace orv::app {
 
@@ -124,6 +128,15 @@ void cdimlReadRecords(QObject* owner, QList<CloudDraftFolder*>* folders, QList<C
     }
 }
 
+// Set while the list worker reconciles an answer: it reads the records for
+// the lists at its end, so the writes it makes ask for no read of their own.
+thread_local bool tCdimlReadFollows = false;
+
+struct CdimlReadFollows {
+    CdimlReadFollows() { tCdimlReadFollows = true; }
+    ~CdimlReadFollows() { tCdimlReadFollows = false; }
+};
+
 } // namespace
 
 
@@ -140,22 +153,92 @@ void CloudDraftImplManager::initLists()
     connect(UserHelper::instance(), &UserHelper::userChanged, this, userMayHaveChanged);
     // The announcement carries records a screen must not hold on to.
     connect(this, &CloudDraftImplManager::draftAndFolderListChanged, this, &CloudDraftImplManager::draftListsChanged);
+    // The lists follow every single write as it is made; the list worker's
+    // reconcile is followed by the read it makes at its end instead.
+    QPointer<CloudDraftImplManager> self(this);
+    CloudDraftDao::writeFeed() = [self](const QList<CloudDraftFields>& written, const QStringList& deleted) {
+        if (tCdimlReadFollows)
+            return;
+        runOnMainThread([self, written, deleted] {
+            if (self)
+                self->takeCloudRecordsWritten(written, deleted, {}, {});
+        });
+    };
+    CloudDraftFolderDao::writeFeed() = [self](const QList<CloudDraftFolderFields>& written,
+                                              const QStringList& deleted) {
+        if (tCdimlReadFollows)
+            return;
+        runOnMainThread([self, written, deleted] {
+            if (self)
+                self->takeCloudRecordsWritten({}, {}, written, deleted);
+        });
+    };
     reloadCloudRecords();
+}
+
+void CloudDraftImplManager::takeCloudRecordsWritten(const QList<CloudDraftFields>& drafts,
+                                                    const QStringList& deletedDrafts,
+                                                    const QList<CloudDraftFolderFields>& folders,
+                                                    const QStringList& deletedFolders)
+{
+    if (m_lists->takeWritten(m_listsUserId, drafts, deletedDrafts, folders, deletedFolders))
+        emit draftListsChanged();
 }
 
 void CloudDraftImplManager::reloadCloudRecords()
 {
     const int userId = DraftFolderModel::signedInUserId() ? DraftFolderModel::signedInUserId()() : -1;
-    m_listsUserId = userId;
-    QList<CloudDraft*> drafts;
-    QList<CloudDraftFolder*> folders;
-    if (userId > 0) {
-        CloudDraftDaoManager* daos = CloudDraftDaoManager::instance();
-        drafts = daos->getCloudDraftDao()->getCloudDraftList(userId);
-        folders = daos->getCloudDraftFolderDao()->getCloudDraftFolderList(userId);
+    if (userId != m_listsUserId) {
+        // Another user's records go at once, not when the read comes.
+        m_listsUserId = userId;
+        m_lists->setCloudRecords({}, {});
+        emit draftListsChanged();
     }
-    m_lists->setCloudRecords(drafts, folders);
-    emit draftListsChanged();
+    if (userId <= 0)
+        return;
+    ++m_recordReadsAsked;
+    if (m_recordReadQueued.exchange(true))
+        return;
+    QPointer<CloudDraftImplManager> self(this);
+    m_listPool.start([self, userId] {
+        if (!self)
+            return;
+        self->m_recordReadQueued.store(false);
+        // Asked for before a read already under way began: that one brings it.
+        const quint64 asked = self->m_recordReadsAsked.load();
+        if (self->m_recordReadsCovered.load() >= asked)
+            return;
+        self->m_recordReadsCovered.store(asked);
+        std::shared_ptr<CloudRecordsRead> read = self->m_lists->readRecords(userId, self->m_lists->epoch());
+        runOnMainThread([self, read]() mutable {
+            if (!self)
+                return;
+            self->takeCloudRecordsRead(*read);
+            self->dropRecordsRead(std::move(read));
+        });
+    });
+}
+
+void CloudDraftImplManager::takeCloudRecordsRead(CloudRecordsRead& read)
+{
+    // Read for a user who is not the one signed in any more.
+    if (read.userId != m_listsUserId)
+        return;
+    bool changed = false;
+    if (m_lists->takeRead(read, &changed) && changed)
+        emit draftListsChanged();
+}
+
+void CloudDraftImplManager::dropRecordsRead(std::shared_ptr<CloudRecordsRead> read)
+{
+    if (!read)
+        return;
+    // Records made for the read and not taken over live on this thread.
+    qDeleteAll(std::exchange(read->drafts.made, {}));
+    qDeleteAll(std::exchange(read->folders.made, {}));
+    // The rows of tens of thousands of records are freed on the list worker,
+    // not here.
+    m_listPool.start([read = std::move(read)]() mutable { read.reset(); });
 }
 
 void CloudDraftImplManager::addOnDraftEventListener(SimpleDraftEventListener* listener)
@@ -193,68 +276,53 @@ void CloudDraftImplManager::getDraftAndFolders(NetworkCallable* callable)
     bool idle = false;
     if (!m_syncCloud.compare_exchange_strong(idle, true))
         return;
-    initCloudDataCacheLiveData();
     CommonParams* params = CommonParams::instance();
     // This read resets the record to the signed-in user when it was another's.
     RemoteDraftCloudStoreInfo* info = params->getDraftCloudStoreInfo();
     const int oldFolderVersion = info->folderVersion();
     const int oldDraftListVersion = info->draftListVersion();
-    const int userId = cdimlUserId();
-    CloudDraftDaoManager* daos = CloudDraftDaoManager::instance();
-    QList<CloudDraft*> draftSnapshot = daos->getCloudDraftDao()->getCloudDraftList(userId);
-    QList<CloudDraftFolder*> folderSnapshot = daos->getCloudDraftFolderDao()->getCloudDraftFolderList(userId);
-    // The snapshots live until the reply is handled (or the request ends
-    // without one), then go with the pair they are announced in.
-    auto* holder = new QObject(this);
-    for (CloudDraft* draft : std::as_const(draftSnapshot))
-        draft->setParent(holder);
-    for (CloudDraftFolder* folder : std::as_const(folderSnapshot))
-        folder->setParent(holder);
+    // The session's user, whom the request is made for: the stored copy of
+    // it may not have heard of a sign-in yet when the sign-in asks for this.
+    const int userId = DraftFolderModel::signedInUserId() ? DraftFolderModel::signedInUserId()() : -1;
+    // What is written here from now on (an upload that ends, a rename) is
+    // newer than the answer: the reconcile leaves those records alone.
+    const quint64 since = CloudRecordJournal::mark();
 
     QPointer<NetworkCallable> caller(callable);
-    QPointer<QObject> snapshots(holder);
     auto* request = new NetworkCallable();
     connect(request, &NetworkCallable::start, this, [caller] {
         if (caller)
             emit caller->start();
     });
-    // The reply is read and reconciled with the records on the list worker;
-    // the GUI thread only takes the result over, in one step. The request's
-    // end waits for that.
+    // The reply is read and reconciled with the records on the list worker,
+    // which also reads the records for the lists; the GUI thread only takes
+    // the result over, in one step. The request's end waits for that.
     struct Fetch {
         bool reconciling = false;
         bool ended = false;
     };
     auto fetch = std::make_shared<Fetch>();
-    auto endFetch = [this, caller, snapshots, request] {
+    auto endFetch = [this, caller, request] {
         if (caller)
             emit caller->finish();
         m_syncCloud.exchange(false);
-        // Snapshots not taken over by an announcement go now.
-        if (snapshots && snapshots->parent() == this)
-            snapshots->deleteLater();
         request->deleteLater();
     };
     connect(request, &NetworkCallable::success, this,
-            [this, caller, snapshots, oldFolderVersion, oldDraftListVersion, draftSnapshot, folderSnapshot, fetch,
-             endFetch](const QString& result) {
-                if (!snapshots) {
-                    if (caller)
-                        emit caller->success(result);
-                    return;
-                }
+            [this, caller, oldFolderVersion, oldDraftListVersion, userId, since, fetch, endFetch](const QString& result) {
                 fetch->reconciling = true;
                 QPointer<CloudDraftImplManager> self(this);
-                m_listPool.start([self, caller, snapshots, result, oldFolderVersion, oldDraftListVersion,
-                                  draftSnapshot, folderSnapshot, fetch, endFetch] {
+                m_listPool.start([self, caller, result, oldFolderVersion, oldDraftListVersion, userId, since, fetch,
+                                  endFetch] {
                     if (!self)
                         return;
                     auto outcome = std::make_shared<ListReconciled>(self->reconcileListReply(
-                        result, oldFolderVersion, oldDraftListVersion, draftSnapshot, folderSnapshot));
-                    runOnMainThread([self, caller, snapshots, result, outcome, fetch, endFetch] {
+                        result, ListRequest{oldFolderVersion, oldDraftListVersion, userId, since}));
+                    runOnMainThread([self, caller, result, outcome, fetch, endFetch] {
                         if (!self)
                             return;
-                        const bool taken = self->announceListReply(*outcome, snapshots.data());
+                        const bool taken = self->announceListReply(*outcome);
+                        self->dropRecordsRead(std::move(outcome->records));
                         if (caller) {
                             if (taken)
                                 emit caller->success(result);
@@ -281,11 +349,10 @@ void CloudDraftImplManager::getDraftAndFolders(NetworkCallable* callable)
     CloudDraftController::instance()->info(oldFolderVersion, oldDraftListVersion, request);
 }
 
-CloudDraftImplManager::ListReconciled
-CloudDraftImplManager::reconcileListReply(const QString& result, int oldFolderVersion, int oldDraftListVersion,
-                                          const QList<CloudDraft*>& draftSnapshotIn,
-                                          const QList<CloudDraftFolder*>& folderSnapshotIn)
+CloudDraftImplManager::ListReconciled CloudDraftImplManager::reconcileListReply(const QString& result,
+                                                                               const ListRequest& asked)
 {
+    const CdimlReadFollows readFollows;
     ListReconciled out;
     QJsonParseError parseError{};
     const QJsonDocument doc = QJsonDocument::fromJson(result.toUtf8(), &parseError);
@@ -302,191 +369,221 @@ CloudDraftImplManager::reconcileListReply(const QString& result, int oldFolderVe
     }
     const QJsonObject reply = doc.object();
     qDebug().noquote() << "【云端草稿】getDraftAndFolders answer of" << result.size() << "characters";
-
-    // Everything made here is announced with the new pair or dropped with
-    // it; made on this worker, it goes to the GUI thread at the end.
-    auto* announced = new CloudModelPair();
-    QList<CloudDraft*> draftSnapshot = draftSnapshotIn;
-    QList<CloudDraftFolder*> folderSnapshot = folderSnapshotIn;
-    QList<CloudDraftFolder*> foldersToAnnounce = folderSnapshot;
-    QList<CloudDraft*> draftsToAnnounce = draftSnapshot;
-
-    if (cdimlInt64(reply.value(QStringLiteral("status"))) == 1) {
-        CommonParams* params = CommonParams::instance();
-        RemoteDraftCloudStoreInfo* info = params->getDraftCloudStoreInfo();
-        const qint64 now = params->getCurrentTimeMillis();
-        info->setSyncTime(now);
-        int newFolderVersion = 0;
-        int newDraftListVersion = 0;
-        QList<RemoteCloudDraftFolder*> remoteFolders;
-        QList<RemoteCloudDraft*> remoteDrafts;
-        auto* remotes = new QObject(announced);
-        const QJsonValue dataValue = reply.value(QStringLiteral("data"));
-        if (dataValue.isObject()) {
-            const QJsonObject data = dataValue.toObject();
-            const QJsonValue infoValue = data.value(QStringLiteral("info"));
-            if (infoValue.isObject()) {
-                const QJsonObject o = infoValue.toObject();
-                info->setUserId(int(cdimlInt64(o.value(QStringLiteral("userId")))));
-                info->setFolderVersion(int(cdimlInt64(o.value(QStringLiteral("folderVersion")))));
-                info->setDraftListVersion(int(cdimlInt64(o.value(QStringLiteral("draftListVersion")))));
-                info->setAllFileCount(int(cdimlInt64(o.value(QStringLiteral("allFileCount")))));
-                info->setAllFileSize(cdimlInt64(o.value(QStringLiteral("allFileSize"))));
-                info->setMaxSize(cdimlInt64(o.value(QStringLiteral("maxSize"))));
-                info->setFreeSize(cdimlInt64(o.value(QStringLiteral("freeSize"))));
-                const QJsonValue created = o.value(QStringLiteral("createTime"));
-                info->setCreateTime(created.isString() ? created.toString() : QString());
-                info->setSyncTime(now);
-                newFolderVersion = info->folderVersion();
-                newDraftListVersion = info->draftListVersion();
-            }
-            for (const QJsonValue& value : data.value(QStringLiteral("folders")).toArray()) {
-                if (!value.isObject())
-                    continue;
-                auto* folder = new RemoteCloudDraftFolder(remotes);
-                cdimlFill(folder, value.toObject(), kCdimlFolderFields);
-                remoteFolders.append(folder);
-            }
-            for (const QJsonValue& value : data.value(QStringLiteral("draftList")).toArray()) {
-                if (!value.isObject())
-                    continue;
-                auto* draft = new RemoteCloudDraft(remotes);
-                cdimlFill(draft, value.toObject(), kCdimlDraftFields);
-                remoteDrafts.append(draft);
-            }
-            info->setFreeSize(cdimlInt64(data.value(QStringLiteral("freeSize"))));
-            info->setMaxSize(cdimlInt64(data.value(QStringLiteral("maxSize"))));
-        }
-        params->saveDraftCloudStoreInfo(info);
-
-        if (newFolderVersion > 0 && newFolderVersion != oldFolderVersion) {
-            out.needHandleConflict = true;
-            QList<CloudDraftFolder*> fresh = ModelConvert::remoteCloudDraftFolderListToCloudDraftFolderList(remoteFolders);
-            // An edit made here that the server has not taken yet keeps what
-            // it made of the folder: the server's answer is older than it.
-            const DraftAndFolderCloudServiceTaskManager::PendingFolderEdits pending =
-                DraftAndFolderCloudServiceTaskManager::pendingFolderEdits(cdimlUserId());
-            QSet<QString> listed;
-            for (CloudDraftFolder* folder : std::as_const(fresh)) {
-                folder->setParent(announced);
-                const QString id = folder->getId();
-                if (pending.names.contains(id))
-                    folder->setName(pending.names.value(id));
-                if (pending.parents.contains(id))
-                    folder->setParentId(pending.parents.value(id));
-                if (pending.deleted.contains(id))
-                    folder->setIsDelete(true);
-                listed.insert(id);
-            }
-            folderSnapshot.removeIf([&listed](CloudDraftFolder* known) { return listed.contains(known->getId()); });
-            saveCloudFoldersToLocal(fresh);
-            // Folders the server no longer lists go, uploaded or not.
-            if (!folderSnapshot.isEmpty())
-                deleteLocalCloudDraftFolders(folderSnapshot);
-            foldersToAnnounce.clear();
-            for (CloudDraftFolder* folder : std::as_const(fresh))
-                if (!folder->getIsDelete())
-                    foldersToAnnounce.append(folder);
-        }
-
-        if (newDraftListVersion > 0 && newDraftListVersion != oldDraftListVersion) {
-            out.needHandleConflict = true;
-            QList<CloudDraft*> fresh = ModelConvert::remoteCloudDraftListToCloudDraftList(remoteDrafts);
-            // Matched by local id through one index each, not by a scan per
-            // record: a list of tens of thousands stays linear.
-            QHash<QString, CloudDraft*> known;
-            known.reserve(draftSnapshot.size());
-            for (CloudDraft* draft : std::as_const(draftSnapshot))
-                known.insert(draft->getDraftId(), draft);
-            QSet<QString> deletedHere;
-            const int userId = cdimlUserId();
-            CloudDraftDao* dao = CloudDraftDaoManager::instance()->getCloudDraftDao();
-            const QList<CloudDraft*> deletedRecords = dao->getDeletedCloudDraftList(userId);
-            for (const CloudDraft* deleted : deletedRecords)
-                deletedHere.insert(deleted->getDraftId() + QLatin1Char('|') + QString::number(deleted->getRemoteDraftId()));
-            qDeleteAll(deletedRecords);
-            QSet<QString> listed;
-            QList<CloudDraft*> toWrite;
-            for (CloudDraft* record : std::as_const(fresh)) {
-                record->setParent(announced);
-                listed.insert(record->getDraftId());
-                if (CloudDraft* match = known.take(record->getDraftId())) {
-                    // A title given here that has not reached the server yet
-                    // (the server's draft is no newer than the one known
-                    // here) is not taken back by the cloud's older title.
-                    if (match->getRemoteDraftId() == record->getRemoteDraftId()
-                        && record->getVersion() <= match->getVersion() && match->getTitle() != record->getTitle()) {
-                        qDebug().noquote() << m_logTag << "the title given here waits for its upload:"
-                                           << match->getDraftId();
-                        record->setTitle(match->getTitle());
-                    }
-                    // The bookkeeping belongs to that server draft only.
-                    if (match->getRemoteDraftId() == record->getRemoteDraftId()) {
-                        record->setLocalVersion(match->getLocalVersion());
-                        record->setDownloadVersion(match->getDownloadVersion());
-                        record->setUploadVersion(match->getUploadVersion());
-                        record->setDownloadCloudFileList(match->getDownloadCloudFileList());
-                    }
-                    const bool same = match->getVersion() == record->getVersion()
-                                      && match->getRemoteDraftId() == record->getRemoteDraftId()
-                                      && match->getParentId() == record->getParentId()
-                                      && match->getTitle() == record->getTitle();
-                    if (!same)
-                        toWrite.append(record);
-                } else if (!deletedHere.contains(record->getDraftId() + QLatin1Char('|')
-                                                 + QString::number(record->getRemoteDraftId()))) {
-                    // A deletion made here and not sent yet is not undone.
-                    toWrite.append(record);
-                }
-            }
-            // Records the list did not name: the ones never uploaded stay,
-            // the others went from the server.
-            QList<CloudDraft*> neverUploaded;
-            QList<CloudDraft*> gone;
-            for (CloudDraft* draft : std::as_const(draftSnapshot)) {
-                if (listed.contains(draft->getDraftId()))
-                    continue;
-                if (draft->getRemoteDraftId() == 0)
-                    neverUploaded.append(draft);
-                else
-                    gone.append(draft);
-            }
-            draftSnapshot = gone;
-            saveCloudDraftsToLocal(toWrite);
-            if (!draftSnapshot.isEmpty())
-                deleteLocalCloudDrafts(draftSnapshot);
-            clearNonExistCloudDrafts(fresh);
-            draftsToAnnounce = fresh + neverUploaded;
-        }
-    }
-
-    out.announced = announced;
-    out.folders = foldersToAnnounce;
-    out.drafts = draftsToAnnounce;
-    if (QCoreApplication* app = QCoreApplication::instance())
-        announced->moveToThread(app->thread());
+    const int userId = cdimlUserId();
+    // An answer for the user signed in when it was asked for, and only then.
+    if (cdimlInt64(reply.value(QStringLiteral("status"))) == 1 && userId == asked.userId && userId != -1)
+        out.needHandleConflict = reconcileListData(reply, asked);
+    // The records as the answer left them, for the lists.
+    m_recordReadsCovered.store(m_recordReadsAsked.load());
+    out.records = m_lists->readRecords(asked.userId, m_lists->epoch());
     return out;
 }
 
-bool CloudDraftImplManager::announceListReply(const ListReconciled& outcome, QObject* snapshotHolder)
+bool CloudDraftImplManager::reconcileListData(const QJsonObject& reply, const ListRequest& asked)
+{
+    CommonParams* params = CommonParams::instance();
+    RemoteDraftCloudStoreInfo* info = params->getDraftCloudStoreInfo();
+    const qint64 now = params->getCurrentTimeMillis();
+    const int userId = asked.userId;
+    bool versionsGiven = false;
+    int newFolderVersion = 0;
+    int newDraftListVersion = 0;
+    // The server's records are read into these, which go when this returns.
+    QObject scratch;
+    QList<RemoteCloudDraftFolder*> remoteFolders;
+    QList<RemoteCloudDraft*> remoteDrafts;
+    info->setSyncTime(now);
+    const QJsonValue dataValue = reply.value(QStringLiteral("data"));
+    if (dataValue.isObject()) {
+        const QJsonObject data = dataValue.toObject();
+        const QJsonValue infoValue = data.value(QStringLiteral("info"));
+        if (infoValue.isObject()) {
+            const QJsonObject o = infoValue.toObject();
+            info->setUserId(int(cdimlInt64(o.value(QStringLiteral("userId")))));
+            info->setAllFileCount(int(cdimlInt64(o.value(QStringLiteral("allFileCount")))));
+            info->setAllFileSize(cdimlInt64(o.value(QStringLiteral("allFileSize"))));
+            info->setMaxSize(cdimlInt64(o.value(QStringLiteral("maxSize"))));
+            info->setFreeSize(cdimlInt64(o.value(QStringLiteral("freeSize"))));
+            const QJsonValue created = o.value(QStringLiteral("createTime"));
+            info->setCreateTime(created.isString() ? created.toString() : QString());
+            versionsGiven = true;
+            newFolderVersion = int(cdimlInt64(o.value(QStringLiteral("folderVersion"))));
+            newDraftListVersion = int(cdimlInt64(o.value(QStringLiteral("draftListVersion"))));
+        }
+        for (const QJsonValue& value : data.value(QStringLiteral("folders")).toArray()) {
+            if (!value.isObject())
+                continue;
+            auto* folder = new RemoteCloudDraftFolder(&scratch);
+            cdimlFill(folder, value.toObject(), kCdimlFolderFields);
+            remoteFolders.append(folder);
+        }
+        for (const QJsonValue& value : data.value(QStringLiteral("draftList")).toArray()) {
+            if (!value.isObject())
+                continue;
+            auto* draft = new RemoteCloudDraft(&scratch);
+            cdimlFill(draft, value.toObject(), kCdimlDraftFields);
+            remoteDrafts.append(draft);
+        }
+        info->setFreeSize(cdimlInt64(data.value(QStringLiteral("freeSize"))));
+        info->setMaxSize(cdimlInt64(data.value(QStringLiteral("maxSize"))));
+    }
+    const bool foldersMoved = newFolderVersion > 0 && newFolderVersion != asked.folderVersion;
+    const bool draftsMoved = newDraftListVersion > 0 && newDraftListVersion != asked.draftListVersion;
+    CloudDraftDaoManager* daos = CloudDraftDaoManager::instance();
+    CloudDraftFolderDao* folderDao = daos->getCloudDraftFolderDao();
+    CloudDraftDao* draftDao = daos->getCloudDraftDao();
+
+    // The folder side: the server's folders, with what edits made here and
+    // not taken by the server yet made of them (the answer is older than
+    // those); the folders it no longer lists go, uploaded or not.
+    QList<CloudDraftFolder*> freshFolders;
+    QStringList goneFolders;
+    if (foldersMoved) {
+        freshFolders = ModelConvert::remoteCloudDraftFolderListToCloudDraftFolderList(remoteFolders);
+        const DraftAndFolderCloudServiceTaskManager::PendingFolderEdits pending =
+            DraftAndFolderCloudServiceTaskManager::pendingFolderEdits(userId);
+        QSet<QString> listed;
+        for (CloudDraftFolder* folder : std::as_const(freshFolders)) {
+            folder->setParent(&scratch);
+            const QString id = folder->getId();
+            if (pending.names.contains(id))
+                folder->setName(pending.names.value(id));
+            if (pending.parents.contains(id))
+                folder->setParentId(pending.parents.value(id));
+            if (pending.deleted.contains(id))
+                folder->setIsDelete(true);
+            listed.insert(id);
+        }
+        for (const CloudDraftFolderFields& known : folderDao->getCloudDraftFolderFields(userId))
+            if (!listed.contains(known.id))
+                goneFolders.append(known.id);
+    }
+
+    // The draft side, matched by local id through one index each, not by a
+    // scan per record: a list of tens of thousands stays linear.
+    QList<CloudDraftFields> toWrite;
+    QStringList goneDrafts;
+    if (draftsMoved) {
+        QList<CloudDraftFields> fresh;
+        fresh.reserve(remoteDrafts.size());
+        for (const RemoteCloudDraft* remote : std::as_const(remoteDrafts))
+            fresh.append(ModelConvert::remoteCloudDraftFields(remote, userId));
+        QHash<QString, CloudDraftFields> known;
+        for (CloudDraftFields& draft : draftDao->getCloudDraftFields(userId)) {
+            const QString id = draft.draftId;
+            known.insert(id, std::move(draft));
+        }
+        QSet<QString> deletedHere;
+        QList<QString> deletedIds;
+        for (const CloudDraftFields& deleted : draftDao->getCloudDraftFields(userId, true)) {
+            deletedHere.insert(deleted.draftId + QLatin1Char('|') + QString::number(deleted.remoteDraftId));
+            deletedIds.append(deleted.draftId);
+        }
+        QSet<QString> listed;
+        for (CloudDraftFields& record : fresh) {
+            listed.insert(record.draftId);
+            const auto found = known.constFind(record.draftId);
+            if (found == known.constEnd()) {
+                // A deletion made here and not sent yet is not undone.
+                if (!deletedHere.contains(record.draftId + QLatin1Char('|') + QString::number(record.remoteDraftId)))
+                    toWrite.append(record);
+                continue;
+            }
+            const CloudDraftFields& match = found.value();
+            // A title given here that has not reached the server yet (the
+            // server's draft is no newer than the one known here) is not
+            // taken back by the cloud's older title.
+            if (match.remoteDraftId == record.remoteDraftId && record.version <= match.version
+                && match.title != record.title) {
+                qDebug().noquote() << m_logTag << "the title given here waits for its upload:" << match.draftId;
+                record.title = match.title;
+            }
+            // The bookkeeping belongs to that server draft only.
+            if (match.remoteDraftId == record.remoteDraftId) {
+                record.localVersion = match.localVersion;
+                record.downloadVersion = match.downloadVersion;
+                record.uploadVersion = match.uploadVersion;
+                record.downloadCloudFileList = match.downloadCloudFileList;
+            }
+            const bool same = match.version == record.version && match.remoteDraftId == record.remoteDraftId
+                              && match.parentId == record.parentId && match.title == record.title;
+            if (!same)
+                toWrite.append(record);
+        }
+        // Records the list did not name: the ones never uploaded stay, the
+        // others went from the server, as did the deletions made here of
+        // drafts the server no longer has.
+        for (auto it = known.cbegin(); it != known.cend(); ++it)
+            if (!listed.contains(it.key()) && it->remoteDraftId != 0)
+                goneDrafts.append(it.key());
+        for (const QString& id : std::as_const(deletedIds))
+            if (!listed.contains(id))
+                goneDrafts.append(id);
+    }
+
+    // One turn for the check and the writes: what was written here since the
+    // request went out is newer than the answer and stays as it is, and
+    // nobody writes between the check and the writes.
+    bool draftsLeft = false;
+    bool foldersLeft = false;
+    QStringList dropped;
+    if (foldersMoved || draftsMoved) {
+        const CloudDraftDbManager::WriteTurn turn;
+        if (!turn) {
+            draftsLeft = draftsMoved;
+            foldersLeft = foldersMoved;
+        } else {
+            const QSet<QString> newerDrafts = CloudRecordJournal::changedSince(CloudRecordJournal::Drafts, asked.since);
+            const QSet<QString> newerFolders =
+                CloudRecordJournal::changedSince(CloudRecordJournal::Folders, asked.since);
+            if (foldersMoved) {
+                foldersLeft = !newerFolders.isEmpty();
+                freshFolders.removeIf([&](CloudDraftFolder* f) { return newerFolders.contains(f->getId()); });
+                goneFolders.removeIf([&](const QString& id) { return newerFolders.contains(id); });
+                saveCloudFoldersToLocal(freshFolders);
+                if (!goneFolders.isEmpty())
+                    folderDao->deleteCloudDraftFoldersByIds(goneFolders);
+            }
+            if (draftsMoved) {
+                draftsLeft = !newerDrafts.isEmpty();
+                if (draftsLeft)
+                    qDebug().noquote() << m_logTag << newerDrafts.size()
+                                       << "records changed here while the list was asked for stay as they are";
+                toWrite.removeIf([&](const CloudDraftFields& d) { return newerDrafts.contains(d.draftId); });
+                goneDrafts.removeIf([&](const QString& id) { return newerDrafts.contains(id); });
+                if (!toWrite.isEmpty())
+                    draftDao->insertOrUpdateCloudDraftFields(toWrite);
+                if (!goneDrafts.isEmpty() && draftDao->deleteCloudDraftsByIds(goneDrafts))
+                    dropped = goneDrafts;
+            }
+        }
+    }
+    // Their files and tasks go after the turn: those have writers of their own.
+    for (const QString& id : std::as_const(dropped))
+        deleteCloudDraftFileAndTasks(id);
+
+    // A side left partly as it was keeps its old version, so that the next
+    // fetch brings its list again. The versions are stored once the records
+    // are.
+    if (versionsGiven) {
+        info->setFolderVersion(foldersLeft ? asked.folderVersion : newFolderVersion);
+        info->setDraftListVersion(draftsLeft ? asked.draftListVersion : newDraftListVersion);
+    }
+    params->saveDraftCloudStoreInfo(info);
+    return foldersMoved || draftsMoved;
+}
+
+bool CloudDraftImplManager::announceListReply(ListReconciled& outcome)
 {
     if (outcome.refused) {
         emit syncProblem(kCloudListUnreadable);
         return false;
     }
-    if (snapshotHolder)
-        snapshotHolder->setParent(outcome.announced);
     if (outcome.needHandleConflict)
         m_needHandleConflict = true;
-    if (m_cloudModelPair)
-        m_cloudModelPair->deleteLater();
-    m_cloudModelPair = outcome.announced;
-    // The pair takes its lists over; the announcement gets copies.
-    QList<CloudDraftFolder*> pairFolders = outcome.folders;
-    QList<CloudDraft*> pairDrafts = outcome.drafts;
-    m_cloudModelPair->setDraftFolderList(pairFolders);
-    m_cloudModelPair->setDraftList(pairDrafts);
-    emit draftAndFolderListChanged(outcome.folders, outcome.drafts);
+    if (outcome.records && outcome.records->userId == m_listsUserId)
+        m_lists->takeRead(*outcome.records);
+    refreshDraftAndFolderList();
     return true;
 }
 
@@ -523,15 +620,14 @@ CustomPair* CloudDraftImplManager::mergeLocalAndCloud(const QList<DraftFolderMod
 
     QList<Draft*> draftEntries;
     QSet<QString> draftIds;
+    QHash<QString, CloudDraft*> recordById;
+    for (CloudDraft* record : std::as_const(draftRecords))
+        if (!recordById.contains(record->getDraftId()))
+            recordById.insert(record->getDraftId(), record);
     for (DraftModel* local : draftList) {
         if (!local)
             continue;
-        CloudDraft* match = nullptr;
-        for (CloudDraft* record : std::as_const(draftRecords))
-            if (record->getDraftId() == local->getId()) {
-                match = record;
-                break;
-            }
+        CloudDraft* match = recordById.value(local->getId());
         auto* entry = new Draft(local, match, pair);
         draftEntries.append(entry);
         draftIds.insert(entry->getId());
@@ -559,15 +655,14 @@ QList<DraftFolder*> CloudDraftImplManager::pairFolders(const QList<DraftFolderMo
 {
     QList<DraftFolder*> entries;
     QSet<QString> ids;
+    QHash<QString, CloudDraftFolder*> recordById;
+    for (CloudDraftFolder* record : folderRecords)
+        if (!recordById.contains(record->getId()))
+            recordById.insert(record->getId(), record);
     for (DraftFolderModel* local : localFolders) {
         if (!local)
             continue;
-        CloudDraftFolder* match = nullptr;
-        for (CloudDraftFolder* record : folderRecords)
-            if (record->getId() == local->getId()) {
-                match = record;
-                break;
-            }
+        CloudDraftFolder* match = recordById.value(local->getId());
         auto* entry = new DraftFolder(local, match, owner);
         entries.append(entry);
         ids.insert(entry->getId());
@@ -775,18 +870,17 @@ void CloudDraftImplManager::clearNonExistCloudDrafts(const QList<CloudDraft*>& s
     for (CloudDraft* draft : serverCloudDraftList)
         if (draft)
             onServer.insert(draft->getDraftId());
-    const QList<CloudDraft*> deleted =
-        CloudDraftDaoManager::instance()->getCloudDraftDao()->getDeletedCloudDraftList(cdimlUserId());
-    QList<CloudDraft*> gone;
-    for (CloudDraft* draft : deleted) {
-        if (!onServer.contains(draft->getDraftId()))
-            gone.append(draft);
+    CloudDraftDao* dao = CloudDraftDaoManager::instance()->getCloudDraftDao();
+    QStringList gone;
+    for (const CloudDraftFields& draft : dao->getCloudDraftFields(cdimlUserId(), true)) {
+        if (!onServer.contains(draft.draftId))
+            gone.append(draft.draftId);
     }
-    if (!gone.isEmpty())
-        deleteLocalCloudDrafts(gone);
-    // The deletion is done with them when it returns; nobody else holds them
-    // (and the list worker that may run this has no event loop).
-    qDeleteAll(deleted);
+    if (gone.isEmpty() || !dao->deleteCloudDraftsByIds(gone))
+        return;
+    for (const QString& id : std::as_const(gone))
+        deleteCloudDraftFileAndTasks(id);
+    initCloudDataCacheLiveData();
 }
 
 CustomPair* CloudDraftImplManager::switchLocalAndCloud(const QList<DraftFolderModel*>& draftFolderList,
@@ -890,6 +984,8 @@ QList<CloudDraft*> CloudDraftImplManager::getCloudLocalDraftList()
 
 void CloudDraftImplManager::initCloudDataCacheLiveData()
 {
+    if (tCdimlReadFollows)
+        return;
     QPointer<CloudDraftImplManager> self(this);
     runOnMainThread([self] {
         if (self)

@@ -8,7 +8,6 @@
 #include "manager/DraftStoreManager.h"
 
 #include <QElapsedTimer>
-#include <QMetaProperty>
 #include <QMutexLocker>
 #include <QSet>
 
@@ -27,45 +26,6 @@ constexpr int kListsOssScene = 23;
 QString listsFolderKey(const QString& id)
 {
     return id.isEmpty() ? kListsRootId : id;
-}
-
-// The new list of records: each fresh record whose key an old one has is
-// copied into the old object (and freed), the others are taken over. The
-// old records not kept go to dropped (fresh ones given twice are freed).
-template <class R>
-QList<QPointer<R>> listsKeepRecords(const QList<QPointer<R>>& old, const QList<R*>& fresh, QObject* owner,
-                                    QList<R*>* dropped, const std::function<QString(const R*)>& keyOf)
-{
-    QHash<QString, R*> byKey;
-    QSet<R*> freshSet(fresh.cbegin(), fresh.cend());
-    for (const QPointer<R>& record : old)
-        if (record && !freshSet.contains(record.data()) && !byKey.contains(keyOf(record.data())))
-            byKey.insert(keyOf(record.data()), record.data());
-    QSet<R*> kept;
-    QList<QPointer<R>> out;
-    for (R* record : fresh) {
-        if (!record)
-            continue;
-        R* target = byKey.take(keyOf(record));
-        if (target) {
-            const QMetaObject* meta = target->metaObject();
-            for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
-                const QMetaProperty property = meta->property(i);
-                if (property.isWritable())
-                    property.write(target, property.read(record));
-            }
-            delete record;
-        } else {
-            target = record;
-            target->setParent(owner);
-        }
-        kept.insert(target);
-        out.append(target);
-    }
-    for (const QPointer<R>& record : old)
-        if (record && !kept.contains(record.data()))
-            dropped->append(record.data());
-    return out;
 }
 
 } // namespace
@@ -158,48 +118,6 @@ QString CloudDraftLists::coverUrl(CloudDraft* cloudDraft)
     return url;
 }
 
-void CloudDraftLists::setCloudRecords(const QList<CloudDraft*>& drafts, const QList<CloudDraftFolder*>& folders)
-{
-    // The records belong to the manager, as those the database reads do.
-    QObject* owner = parent() ? parent() : this;
-    QList<CloudDraft*> dropped;
-    QList<CloudDraftFolder*> droppedFolders;
-    {
-        QMutexLocker locker(&m_mutex);
-        // A record still there keeps its object and takes the new values:
-        // whoever holds it (a screen, code on the GUI thread that saved and
-        // so reloaded) holds a live record.
-        m_drafts = listsKeepRecords<CloudDraft>(m_drafts, drafts, owner, &dropped,
-                                                [](const CloudDraft* d) { return d->getDraftId(); });
-        m_folders = listsKeepRecords<CloudDraftFolder>(m_folders, folders, owner, &droppedFolders,
-                                                       [](const CloudDraftFolder* f) { return f->getId(); });
-    }
-    // Entries watch their sides through guarded pointers, so the records
-    // that went can go at once.
-    qDeleteAll(dropped);
-    qDeleteAll(droppedFolders);
-}
-
-QList<CloudDraft*> CloudDraftLists::cloudDrafts() const
-{
-    QMutexLocker locker(&m_mutex);
-    QList<CloudDraft*> out;
-    for (const auto& draft : m_drafts)
-        if (draft)
-            out.append(draft.data());
-    return out;
-}
-
-QList<CloudDraftFolder*> CloudDraftLists::cloudFolders() const
-{
-    QMutexLocker locker(&m_mutex);
-    QList<CloudDraftFolder*> out;
-    for (const auto& folder : m_folders)
-        if (folder)
-            out.append(folder.data());
-    return out;
-}
-
 bool CloudDraftLists::sameFolder(const QString& recordParentId, const QString& folderId)
 {
     return listsFolderKey(recordParentId) == listsFolderKey(folderId);
@@ -230,9 +148,12 @@ QList<Draft*> CloudDraftLists::beginDrafts(const QString& folderId, int count)
 
     QMutexLocker locker(&m_mutex);
     QList<CloudDraft*> clouds;
+    QHash<QString, CloudDraft*> cloudById;
     for (const auto& draft : std::as_const(m_drafts))
-        if (draft && sameFolder(draft->getParentId(), folderId))
+        if (draft && sameFolder(draft->getParentId(), folderId)) {
             clouds.append(draft.data());
+            cloudById.insert(draft->getDraftId(), draft.data());
+        }
 
     QList<Draft*> entries;
     QSet<QString> ids;
@@ -247,12 +168,7 @@ QList<Draft*> CloudDraftLists::beginDrafts(const QString& folderId, int count)
         } else {
             entry->setLocalDraft(local);
         }
-        CloudDraft* match = nullptr;
-        for (CloudDraft* cloud : std::as_const(clouds))
-            if (cloud->getDraftId() == id) {
-                match = cloud;
-                break;
-            }
+        CloudDraft* match = cloudById.value(id);
         if (entry->getCloudDraft() != match)
             entry->setCloudDraft(match);
         entries.append(entry);

@@ -12,6 +12,150 @@ CloudDraft::CloudDraft(QObject* parent)
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
 }
 
+CloudDraftFields CloudDraft::fields() const
+{
+    CloudDraftFields f;
+    f.draftId = m_draftId;
+    f.remoteDraftId = m_remoteDraftId;
+    f.remoteParentId = m_remoteParentId;
+    f.userId = m_userId;
+    f.draftType = m_draftType;
+    f.version = m_version;
+    f.height = m_height;
+    f.width = m_width;
+    f.title = m_title;
+    f.cover = m_cover;
+    f.fileSize = m_fileSize;
+    f.parentId = m_parentId;
+    f.createTime = m_createTime;
+    f.modifyTime = m_modifyTime;
+    f.updateTime = m_updateTime;
+    f.recycleTime = m_recycleTime;
+    f.recycleId = m_recycleId;
+    f.localVersion = m_localVersion;
+    f.uploadVersion = m_uploadVersion;
+    f.downloadVersion = m_downloadVersion;
+    f.downloadCloudFileList = m_downloadCloudFileList;
+    f.isDelete = m_isDelete;
+    return f;
+}
+
+bool CloudDraft::takeFields(const CloudDraftFields& f)
+{
+    bool changed = false;
+    if (m_draftId != f.draftId || m_draftId.isNull() != f.draftId.isNull()) {
+        m_draftId = f.draftId;
+        emit draftIdChanged();
+        changed = true;
+    }
+    if (m_remoteDraftId != f.remoteDraftId) {
+        m_remoteDraftId = f.remoteDraftId;
+        emit remoteDraftIdChanged();
+        changed = true;
+    }
+    if (m_remoteParentId != f.remoteParentId) {
+        m_remoteParentId = f.remoteParentId;
+        emit remoteParentIdChanged();
+        changed = true;
+    }
+    if (m_userId != f.userId) {
+        m_userId = f.userId;
+        emit userIdChanged();
+        changed = true;
+    }
+    if (m_draftType != f.draftType) {
+        m_draftType = f.draftType;
+        emit draftTypeChanged();
+        changed = true;
+    }
+    if (m_version != f.version) {
+        m_version = f.version;
+        emit versionChanged();
+        changed = true;
+    }
+    if (m_height != f.height) {
+        m_height = f.height;
+        emit heightChanged();
+        changed = true;
+    }
+    if (m_width != f.width) {
+        m_width = f.width;
+        emit widthChanged();
+        changed = true;
+    }
+    if (m_title != f.title || m_title.isNull() != f.title.isNull()) {
+        m_title = f.title;
+        emit titleChanged();
+        changed = true;
+    }
+    if (m_cover != f.cover || m_cover.isNull() != f.cover.isNull()) {
+        m_cover = f.cover;
+        emit coverChanged();
+        changed = true;
+    }
+    if (m_fileSize != f.fileSize) {
+        m_fileSize = f.fileSize;
+        emit fileSizeChanged();
+        changed = true;
+    }
+    if (m_parentId != f.parentId || m_parentId.isNull() != f.parentId.isNull()) {
+        m_parentId = f.parentId;
+        emit parentIdChanged();
+        changed = true;
+    }
+    if (m_createTime != f.createTime) {
+        m_createTime = f.createTime;
+        emit createTimeChanged();
+        changed = true;
+    }
+    if (m_modifyTime != f.modifyTime) {
+        m_modifyTime = f.modifyTime;
+        emit modifyTimeChanged();
+        changed = true;
+    }
+    if (m_updateTime != f.updateTime) {
+        m_updateTime = f.updateTime;
+        emit updateTimeChanged();
+        changed = true;
+    }
+    if (m_recycleTime != f.recycleTime) {
+        m_recycleTime = f.recycleTime;
+        emit recycleTimeChanged();
+        changed = true;
+    }
+    if (m_recycleId != f.recycleId || m_recycleId.isNull() != f.recycleId.isNull()) {
+        m_recycleId = f.recycleId;
+        emit recycleIdChanged();
+        changed = true;
+    }
+    if (m_localVersion != f.localVersion) {
+        m_localVersion = f.localVersion;
+        emit localVersionChanged();
+        changed = true;
+    }
+    if (m_uploadVersion != f.uploadVersion) {
+        m_uploadVersion = f.uploadVersion;
+        emit uploadVersionChanged();
+        changed = true;
+    }
+    if (m_downloadVersion != f.downloadVersion) {
+        m_downloadVersion = f.downloadVersion;
+        emit downloadVersionChanged();
+        changed = true;
+    }
+    if (m_downloadCloudFileList != f.downloadCloudFileList || m_downloadCloudFileList.isNull() != f.downloadCloudFileList.isNull()) {
+        m_downloadCloudFileList = f.downloadCloudFileList;
+        emit downloadCloudFileListChanged();
+        changed = true;
+    }
+    if (m_isDelete != f.isDelete) {
+        m_isDelete = f.isDelete;
+        emit isDeleteChanged();
+        changed = true;
+    }
+    return changed;
+}
+
 void CloudDraft::setDraftId(const QString& value)
 {
     m_draftId = value;

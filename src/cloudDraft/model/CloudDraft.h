@@ -4,6 +4,34 @@
 #include <QString>
 
 namespace orv::app {
+
+// A cloud draft record's values without the object: what a worker reads
+// from the database or the server and hands on.
+struct CloudDraftFields {
+    QString draftId;
+    qint64 remoteDraftId = 0;
+    qint64 remoteParentId = 0;
+    int userId = 0;
+    int draftType = 0;
+    qint64 version = 0;
+    int height = 0;
+    int width = 0;
+    QString title;
+    QString cover;
+    qint64 fileSize = 0;
+    QString parentId;
+    qint64 createTime = 0;
+    qint64 modifyTime = 0;
+    qint64 updateTime = 0;
+    qint64 recycleTime = 0;
+    QString recycleId;
+    qint64 localVersion = 0;
+    qint64 uploadVersion = 0;
+    qint64 downloadVersion = 0;
+    QString downloadCloudFileList;
+    bool isDelete = false;
+};
+
 // One cloud draft as the program knows it locally; one row of the cloud_draft table.
 // Every setter stores and emits, even when the value does not change.
 class CloudDraft : public QObject {
@@ -33,6 +61,11 @@ class CloudDraft : public QObject {
 
 public:
     explicit CloudDraft(QObject* parent = nullptr);
+
+    CloudDraftFields fields() const;
+    // Takes the values over; only those that differ change and signal.
+    // True when any did.
+    bool takeFields(const CloudDraftFields& values);
 
     QString getDraftId() const { return m_draftId; }
     qint64 getRemoteDraftId() const { return m_remoteDraftId; }

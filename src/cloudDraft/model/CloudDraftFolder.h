@@ -4,6 +4,24 @@
 #include <QString>
 
 namespace orv::app {
+
+// A cloud folder record's values without the object.
+struct CloudDraftFolderFields {
+    QString id;
+    QString parentId;
+    qint64 remoteId = 0;
+    qint64 remoteParentId = 0;
+    int version = 0;
+    QString name;
+    qint64 createTime = 0;
+    qint64 modifyTime = 0;
+    int userId = 0;
+    qint64 recycleTime = 0;
+    QString recycleId;
+    bool isShow = false;
+    bool isDelete = false;
+};
+
 // One cloud folder; one row of cloud_draft_folder.
 // Every setter stores and emits, even when the value does not change.
 class CloudDraftFolder : public QObject {
@@ -24,6 +42,11 @@ class CloudDraftFolder : public QObject {
 
 public:
     explicit CloudDraftFolder(QObject* parent = nullptr);
+
+    CloudDraftFolderFields fields() const;
+    // Takes the values over; only those that differ change and signal.
+    // True when any did.
+    bool takeFields(const CloudDraftFolderFields& values);
 
     QString getId() const { return m_id; }
     QString getParentId() const { return m_parentId; }

@@ -7,8 +7,11 @@
 #include <QTest>
 #include <QThread>
 
+#include <cstdlib>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -94,6 +97,24 @@ TEST(MainThread, AFlushOfDeferredDeletesDoesNotDropAPostedCall)
     worker.join();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ran.load() == 20; }, 30000)) << ran.load() << " of 20 ran";
+}
+
+// A call posted from a worker that the GUI thread never ran is freed with
+// the application object, under the lock a posted event needs: freeing it
+// must not post anything then. The child exits only once the application
+// object is gone; an alarm ends it should that hang.
+TEST(MainThreadDeathTest, ACallStillQueuedWhenTheApplicationGoesIsFreedWithIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(30);
+            std::thread worker([] { MainThread::post([] {}); });
+            worker.join();
+            QCoreApplication::instance()->~QCoreApplication();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

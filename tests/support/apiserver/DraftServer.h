@@ -72,6 +72,18 @@ public:
             .toBool();
     }
 
+    // The next call of path is carried out and its answer held back until
+    // release() (or 60 s).
+    bool holdNext(const QString& path)
+    {
+        return op(QStringLiteral("tamper"), {{QStringLiteral("path"), path},
+                                             {QStringLiteral("answer"), QStringLiteral("ok")},
+                                             {QStringLiteral("hold"), true}})
+            .value(QStringLiteral("ok"))
+            .toBool();
+    }
+    bool release() { return op(QStringLiteral("release")).value(QStringLiteral("ok")).toBool(); }
+
     // Another device's change: {"ok", "status", "msg", "data"}, data as the
     // call's reply. name is one of addFolder, renameFolder, move,
     // deleteFolders, deleteDrafts, syncDraft, changeDraft.

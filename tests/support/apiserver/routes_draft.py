@@ -115,11 +115,14 @@ Control port (JSON bodies; every answer has "ok")
                     "localPath", "cloudPath", "fileSize"}]}: the draft as
                     updated elsewhere: version+1, draftListVersion+1
     "tamper"       {"path": "/api/draft/...", "times": n (default 1),
-                    "answer": "500" | "close" | "ok", "delay_ms": n}: the next
-                    n calls of the path are carried out, then answered with
-                    HTTP 500, a closed connection, or normally, after the
-                    delay. (Failures before anything is carried out: the
-                    server's /__control/script.)
+                    "answer": "500" | "close" | "ok", "delay_ms": n,
+                    "hold": bool}: the next n calls of the path are carried
+                    out, then answered with HTTP 500, a closed connection, or
+                    normally, after the delay; with hold, only once "release"
+                    is called (at most 60 s later)
+    "release"      {}: the answers held back go
+                    (Failures before anything is carried out: the server's
+                    /__control/script.)
 """
 
 import json
@@ -131,6 +134,10 @@ DEFAULT_MAX_SIZE = 1 << 30
 
 COUNTERS = {"folder": 101, "draft": 2001, "file": 700001}
 STATE = {"users": {}, "textIds": False, "tamper": []}
+# Set while held answers may go.
+RELEASED = threading.Event()
+RELEASED.set()
+HOLD_LIMIT_S = 60
 
 
 class DraftFailure(Exception):
@@ -549,6 +556,8 @@ def _handler(path, work):
             except DraftFailure as failure:
                 answer = {"status": 200, "json": {"status": failure.status, "msg": failure.msg, "data": failure.data}}
         if tamper is not None:
+            if tamper.get("hold"):
+                RELEASED.wait(HOLD_LIMIT_S)
             if tamper.get("delay_ms"):
                 answer["delay_ms"] = tamper["delay_ms"]
             kind = tamper.get("answer", "500")
@@ -599,14 +608,21 @@ def _control_post(data):
             STATE["users"].clear()
             STATE["textIds"] = False
             STATE["tamper"] = []
+            RELEASED.set()
             return {"ok": True}
         if op == "options":
             STATE["textIds"] = bool(data.get("textIds", False))
             return {"ok": True}
         if op == "tamper":
             entry = {"path": data.get("path"), "times": int(data.get("times", 1)),
-                     "answer": data.get("answer", "500"), "delay_ms": int(data.get("delay_ms", 0))}
+                     "answer": data.get("answer", "500"), "delay_ms": int(data.get("delay_ms", 0)),
+                     "hold": bool(data.get("hold", False))}
+            if entry["hold"]:
+                RELEASED.clear()
             STATE["tamper"].append(entry)
+            return {"ok": True}
+        if op == "release":
+            RELEASED.set()
             return {"ok": True}
         try:
             store = _user(_int(data.get("userId"), -1))

@@ -23,6 +23,7 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,9 @@ protected:
         m_savedRoot = SettingsHelper::instance()->rootDir();
         SettingsHelper::instance()->setRootDir(m_settingsRoot.path());
         m_savedUser = DraftFolderModel::signedInUserId();
+        // The database lives under this test's root, where the list
+        // worker's own connection finds it.
+        ASSERT_TRUE(manager()->initDatabase());
         manager()->lists()->setCloudRecords({}, {});
     }
     void TearDown() override
@@ -57,6 +61,7 @@ protected:
         manager()->lists()->setCloudRecords({}, {});
         DraftFolderModel::signedInUserId() = m_savedUser;
         SettingsHelper::instance()->setRootDir(m_savedRoot);
+        manager()->initDatabase();
         DraftStoreTest::TearDown();
     }
 
@@ -263,30 +268,38 @@ TEST_F(ListServicesTest, RecordsAreReadFromTheDatabaseForTheSignedInUserWhenTheU
         {"signed out", -1, {}, 0},
         {"user 7 again", 7, {"u7-a", "u7-b"}, 1},
     };
-    int expectedSignals = 0;
+    auto sortedIds = [&] {
+        QStringList ids = idsOf(manager()->getBeginDrafts(folderId, -1));
+        ids.sort();
+        return ids;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int userId = c.userId;
         DraftFolderModel::signedInUserId() = [userId] { return userId; };
-        // The session announces the change; the manager reads again.
+        // The session announces the change: the last user's records go at
+        // once, the new user's come from a read on the list worker.
+        const int before = announced.count();
         emit UserHelper::instance()->userChanged();
-        EXPECT_EQ(announced.count(), ++expectedSignals);
-        QStringList ids = idsOf(manager()->getBeginDrafts(folderId, -1));
-        ids.sort();
-        EXPECT_EQ(ids, c.ids);
+        EXPECT_TRUE(manager()->lists()->cloudDrafts().isEmpty());
+        EXPECT_GT(announced.count(), before);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sortedIds() == c.ids; }, 10000)) << sortedIds().join(' ').toStdString();
         EXPECT_EQ(manager()->getPureCloudDraftItemCount(folderId), c.ids.size());
-        EXPECT_EQ(manager()->getPureCloudDraftFolderItemCount(folderId), c.folders);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return manager()->getPureCloudDraftFolderItemCount(folderId) == c.folders; }, 10000));
         for (CloudDraft* draft : manager()->lists()->cloudDrafts()) {
             EXPECT_EQ(draft->getUserId(), c.userId);
             EXPECT_EQ(draft->thread(), manager()->thread());
-            EXPECT_EQ(draft->parent(), manager());
+            // The lists own their records.
+            EXPECT_EQ(draft->parent(), nullptr);
             if (draft->getDraftId() == QStringLiteral("u7-a"))
                 EXPECT_EQ(draft->getTitle(), QStringLiteral("它's 100%"));
         }
     }
     // The same user again reads nothing.
+    const int settled = announced.count();
     emit UserHelper::instance()->userChanged();
-    EXPECT_EQ(announced.count(), expectedSignals);
+    EXPECT_EQ(announced.count(), settled);
 }
 
 TEST_F(ListServicesTest, ClearEmptiesTheEditQueueAndTheStoreRecord)

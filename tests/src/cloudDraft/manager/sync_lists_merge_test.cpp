@@ -365,24 +365,25 @@ TEST_F(SyncListsMergeTest, StoringRecordsAndVersionsWritesOnlyWhatWasGiven)
     EXPECT_EQ(reloaded.count(), 1);
     QPointer<CloudDraft> cached = sync()->getCachedCloudDraft(QStringLiteral("saved"), false);
     ASSERT_TRUE(cached);
-    // Saving reloads the cache; a record held on the GUI thread stays the
-    // same live object and shows what was saved.
+    // The cache follows the save at once; a record held on the GUI thread
+    // stays the same live object and shows what was saved.
     record.setTitle(QStringLiteral("saved again"));
     sync()->saveCloudDraftsToLocal({cached.data(), &record});
     ASSERT_TRUE(cached);
     EXPECT_EQ(cached->getTitle(), QStringLiteral("saved again"));
     EXPECT_EQ(sync()->getCachedCloudDraft(QStringLiteral("saved"), false), cached.data());
     reloaded.clear();
+    // What changes nothing announces nothing.
     sync()->saveCloudDraftsToLocal({&record});
-    ASSERT_EQ(reloaded.count(), 1);
-    // From a worker the write is made there and the reload is posted.
+    ASSERT_EQ(reloaded.count(), 0);
+    // From a worker the write is made there and the change is posted.
     runOnWorker([] {
         CloudDraft other;
         other.setDraftId(QStringLiteral("saved-on-worker"));
         other.setUserId(kFtUserId);
         CloudDraftImplManager::instance()->saveCloudDraftsToLocal({&other});
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reloaded.count() == 2; }, orv::test::filetask::kFtWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reloaded.count() >= 1; }, orv::test::filetask::kFtWaitMs));
     EXPECT_TRUE(cached);
     EXPECT_NE(sync()->getCachedCloudDraft(QStringLiteral("saved-on-worker"), false), nullptr);
 

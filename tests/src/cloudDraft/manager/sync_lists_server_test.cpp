@@ -187,8 +187,10 @@ TEST_F(SyncListsServerTest, AListReplyWithNewVersionsIsMergedIntoTheLocalRecords
     EXPECT_EQ(f.succeeded.count(), 1);
     EXPECT_EQ(f.failed.count(), 0);
     EXPECT_EQ(announced->folders, QStringList{QStringLiteral("lf-cloud")});
-    QStringList expectedDrafts{"ld-both", "ld-cloud-new", "ld-deleted-here", "ld-moved", "ld-never",
-                               "ld-other-remote", "ld-renamed", "ld-unchanged", engineId};
+    // What is announced is what the lists hold now: a draft deleted here,
+    // not yet sent, is not among it.
+    QStringList expectedDrafts{"ld-both",    "ld-cloud-new", "ld-moved", "ld-never", "ld-other-remote",
+                               "ld-renamed", "ld-unchanged", engineId};
     expectedDrafts.sort();
     EXPECT_EQ(announced->drafts, expectedDrafts);
 

@@ -7,6 +7,7 @@
 #include "OssStore.h"
 
 #include "cloudDraft/common/CommonCallback.h"
+#include "cloudDraft/common/CommonParams.h"
 #include "cloudDraft/dao/CloudDraftDao.h"
 #include "cloudDraft/dao/CloudDraftDaoManager.h"
 #include "cloudDraft/dao/CloudDraftFolderDao.h"
@@ -328,6 +329,65 @@ TEST_F(SyncUploadTest, SyncUploadDoesNotSkipAnotherDevicesChangeToTheList)
     const std::unique_ptr<CloudDraft> record = storedRecord(theirsId);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->getTitle(), QStringLiteral("elsewhere"));
+}
+
+// The list answer is made by the server before the upload registers the
+// draft and reaches the program after it: the merge of that answer, which
+// does not name the draft, keeps the draft's record as the upload left it,
+// and the next fetch, which brings the whole list again, finds it listed.
+TEST_F(SyncUploadTest, SyncUploadADraftUploadedWhileTheListsAreAskedForSurvivesTheirMerge)
+{
+    const QString infoPath = QStringLiteral("/api/draft/info");
+    DraftModel* draft = syncedDraft(QStringLiteral("meanwhile"), {{QStringLiteral("paint.dat"), kPaint}});
+    ASSERT_TRUE(draft);
+    const QString id = draft->getId();
+    // Another device's draft moves the list's version, so the answer is
+    // reconciled in full.
+    const QJsonObject elsewhere{{QStringLiteral("id"), 0},
+                                {QStringLiteral("localDraftId"), QStringLiteral("ld-elsewhere")},
+                                {QStringLiteral("draftName"), QStringLiteral("elsewhere")},
+                                {QStringLiteral("width"), 64},
+                                {QStringLiteral("height"), 48}};
+    ASSERT_TRUE(server.otherDevice(QStringLiteral("syncDraft"), kFtUserId, {{QStringLiteral("draft"), elsewhere}})
+                    .value(QStringLiteral("ok"))
+                    .toBool());
+    const int versionBefore = orv::app::CommonParams::instance()->getDraftListVersion();
+
+    ASSERT_TRUE(server.holdNext(infoPath));
+    ::NetworkCallable fetch;
+    QSignalSpy finished(&fetch, &::NetworkCallable::finish);
+    QSignalSpy succeeded(&fetch, &::NetworkCallable::success);
+    sync()->getDraftAndFolders(&fetch);
+    ASSERT_TRUE(api.waitForRequests(infoPath, 1, kFtWaitMs));
+    ASSERT_TRUE(uploadAndWait(draft)) << errorOf(id).second.toStdString();
+    const std::unique_ptr<CloudDraft> uploaded = storedRecord(id);
+    ASSERT_TRUE(uploaded);
+    ASSERT_GT(uploaded->getRemoteDraftId(), 0);
+    ASSERT_TRUE(sync()->isSyncCloud()) << "the list answer came before the upload ended";
+    ASSERT_TRUE(server.release());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, kFtWaitMs));
+    EXPECT_EQ(succeeded.count(), 1);
+
+    const std::unique_ptr<CloudDraft> kept = storedRecord(id);
+    ASSERT_TRUE(kept) << "the merge deleted the record of the draft uploaded meanwhile";
+    EXPECT_EQ(kept->getRemoteDraftId(), uploaded->getRemoteDraftId());
+    EXPECT_EQ(kept->getVersion(), uploaded->getVersion());
+    EXPECT_EQ(kept->getLocalVersion(), uploaded->getLocalVersion());
+    EXPECT_NE(sync()->getCachedCloudDraft(id, false), nullptr);
+    // The other device's draft came; the list's version stayed, so that the
+    // next fetch brings the list again.
+    EXPECT_TRUE(storedRecord(QStringLiteral("ld-elsewhere")));
+    EXPECT_EQ(orv::app::CommonParams::instance()->getDraftListVersion(), versionBefore);
+
+    ::NetworkCallable again;
+    QSignalSpy againFinished(&again, &::NetworkCallable::finish);
+    sync()->getDraftAndFolders(&again);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return againFinished.count() == 1; }, kFtWaitMs));
+    const std::unique_ptr<CloudDraft> listed = storedRecord(id);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->getRemoteDraftId(), uploaded->getRemoteDraftId());
+    EXPECT_EQ(listed->getLocalVersion(), uploaded->getLocalVersion());
+    EXPECT_EQ(orv::app::CommonParams::instance()->getDraftListVersion(), server.draftListVersion(kFtUserId));
 }
 
 // How the worker ends when the upload cannot start.
