@@ -1,13 +1,18 @@
-// Saving and opening a draft of 20 layers at 4096 x 4096 through the canvas
-// view, as the view interface does it: the full save on the IO thread, then
-// the opening of the stored draft in a fresh view. Reports the time of each
-// and the process's peak resident memory; for the opening also the time to
-// its first composed frame on screen, the time until everything is loaded,
-// and the view's own account of where the time went; and how fast an opening
-// ends when the user goes back while the layers go up or once they show.
-// Run under Xvfb.
+// Saving and opening drafts of 5, 10, 20 and 40 layers at 4096 x 4096
+// through the canvas view, as the view interface does it: the full save on
+// the IO thread, then the opening of the stored draft in a fresh view. For
+// the opening: the time to its first composed frame on screen, the time
+// until everything is loaded, the view's own account of where the time
+// went, and the memory it took: the peak resident size during the opening
+// above what the process held before it, against the layers' raw size.
+// The peer, in the same run on the same pixels: the zstd command line
+// decompressing each layer's pixels (compressed at the files' level) to
+// /dev/null, one process for all the layers of the draft. And how fast an
+// opening ends when the user goes back while the layers go up or once they
+// show. Run under Xvfb.
 #include "Database.h"
 #include "DraftEntity.h"
+#include "DraftIOHelpder.h"
 #include "DraftOpenTimes.h"
 #include "EnginePaths.h"
 #include "Layer.h"
@@ -22,17 +27,25 @@
 #include "bench_brush_library.h"
 
 #include <benchmark/benchmark.h>
+#include <zstd.h>
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,34 +55,123 @@ namespace {
 using namespace orv::bench;
 
 constexpr int kSide = 4096;
-constexpr int kLayers = 20;
+constexpr int64_t kLayerBytes = int64_t(kSide) * kSide * 4;
+constexpr int kWaitMs = 600000;
 
 QQuickWindow* g_window = nullptr;
-DraftEntity* g_draft = nullptr;
+QTemporaryDir* g_root = nullptr;
 
-double peakResidentMiB()
+// A stored draft of a number of painted layers, and the same layers' pixels
+// as zstd files for the peer.
+struct StoredDraft {
+    std::unique_ptr<DraftEntity> draft;
+    QStringList zstdFiles;
+};
+std::map<int, StoredDraft> g_drafts;
+
+// What one opening came to, by layer count, for the summary.
+struct OpenFigures {
+    double firstFrame = 0;
+    double loaded = 0;
+    double zstd = 0;
+    double peakMiB = 0;
+    double rawMiB = 0;
+};
+std::map<int, OpenFigures> g_open;
+
+// /proc/self/status fields in MiB.
+double statusMiB(const char* field)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(key.size())) / 1024.0; // kB
+    }
+    return 0;
+}
+
+// Forgets the peak so far: the next VmHWM is the peak from now on. Memory
+// the allocator keeps free goes back first, so that what the opening reuses
+// of it does not hide what it needs.
+void resetPeak()
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 std::unique_ptr<BenchHost> newHost() { return newDraftBenchHost(g_window); }
 
-// A fresh view for one iteration; without one the benchmark stops with an error.
-std::unique_ptr<BenchHost> newHostOrSkip(benchmark::State& state)
+bool onIoThread(OrvGLView* view, const std::function<void()>& fn) { return onViewIoThread(view, fn, kWaitMs); }
+
+bool openDraft(OrvGLView* view, DraftEntity* draft) { return openBenchDraft(view, draft, kWaitMs); }
+
+// The layers' pixels, each a zstd frame at the layer files' level.
+QStringList writeZstdLayers(int layers, const QString& folder)
 {
-    auto host = newHost();
-    if (!host)
-        state.SkipWithError("no view");
-    return host;
+    QStringList files;
+    std::vector<uint8_t> pixels;
+    std::vector<char> packed(ZSTD_compressBound(size_t(kLayerBytes)));
+    for (int i = 0; i < layers; ++i) {
+        benchLayerPixels(kSide, i, pixels);
+        const size_t size =
+            ZSTD_compress(packed.data(), packed.size(), pixels.data(), pixels.size(), DraftIOHelpder::kZstdLevel);
+        QFile file(QStringLiteral("%1/layer%2.zst").arg(folder).arg(i));
+        if (ZSTD_isError(size) || !file.open(QIODevice::WriteOnly) || file.write(packed.data(), qint64(size)) != qint64(size))
+            return {};
+        files << file.fileName();
+    }
+    return files;
 }
 
-bool onIoThread(OrvGLView* view, const std::function<void()>& fn) { return onViewIoThread(view, fn, 600000); }
+// A new draft of that many layers, opened, painted and saved once.
+StoredDraft* storedDraft(int layers)
+{
+    auto found = g_drafts.find(layers);
+    if (found != g_drafts.end())
+        return found->second.draft ? &found->second : nullptr;
+    StoredDraft& stored = g_drafts[layers];
+    NewDraftParams params;
+    params.width = kSide;
+    params.height = kSide;
+    std::unique_ptr<DraftEntity> draft(DraftEntity::createNew(params));
+    if (!draft)
+        return nullptr;
+    {
+        auto host = newHost();
+        if (!host || !openDraft(host->view.load(), draft.get()))
+            return nullptr;
+        OrvGLView* view = host->view.load();
+        bool painted = false;
+        if (!runJob(view, [&] { painted = paintBenchLayers(view, kSide, layers); }, kWaitMs) || !painted)
+            return nullptr;
+        bool saved = false;
+        if (!onIoThread(view, [&] { saved = view->saveDraft_called_by_iothread(false, true, false); }) || !saved)
+            return nullptr;
+    }
+    const QString folder = g_root->filePath(QStringLiteral("zstd%1").arg(layers));
+    if (!QDir().mkpath(folder))
+        return nullptr;
+    stored.zstdFiles = writeZstdLayers(layers, folder);
+    if (stored.zstdFiles.isEmpty())
+        return nullptr;
+    draft->openMode = 2;
+    stored.draft = std::move(draft);
+    return &stored;
+}
 
-bool openDraft(OrvGLView* view, DraftEntity* draft) { return openBenchDraft(view, draft, 600000); }
-
-bool paintLayers(OrvGLView* view) { return paintBenchLayers(view, kSide, kLayers); }
+// The peer: one zstd process decompressing every layer to /dev/null.
+double zstdSeconds(const QStringList& files)
+{
+    QProcess zstd;
+    zstd.setStandardOutputFile(QProcess::nullDevice());
+    const auto begin = std::chrono::steady_clock::now();
+    zstd.start(QStringLiteral("zstd"), QStringList{"-d", "-q", "-c"} + files);
+    if (!zstd.waitForFinished(kWaitMs) || zstd.exitStatus() != QProcess::NormalExit || zstd.exitCode() != 0)
+        return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
 
 void markEveryLayerModified(OrvGLView* view)
 {
@@ -78,10 +180,12 @@ void markEveryLayerModified(OrvGLView* view)
             canvas->setModified(true);
 }
 
-void BM_SaveDraft20Layers4096(benchmark::State& state)
+void BM_SaveDraft(benchmark::State& state)
 {
+    const int layers = int(state.range(0));
+    StoredDraft* stored = storedDraft(layers);
     auto host = newHost();
-    if (!host || !openDraft(host->view.load(), g_draft)) {
+    if (!stored || !host || !openDraft(host->view.load(), stored->draft.get())) {
         state.SkipWithError("the draft does not open");
         return;
     }
@@ -96,9 +200,8 @@ void BM_SaveDraft20Layers4096(benchmark::State& state)
             break;
         }
     }
-    state.counters["peakMiB"] = peakResidentMiB();
 }
-BENCHMARK(BM_SaveDraft20Layers4096)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_SaveDraft)->Arg(20)->Unit(benchmark::kSecond)->Iterations(3);
 
 // The moment the first frame composed after the opening reached the screen:
 // the swap that follows the view's first composition.
@@ -109,8 +212,8 @@ public:
     {
         m_connection = QObject::connect(g_window, &QQuickWindow::frameSwapped, g_window, [this] {
             int64_t unset = 0;
-            if (m_view->openTimes->firstFrameNs() > 0)
-                m_swappedNs.compare_exchange_strong(unset, TaskThread::steadyNowNs());
+            if (m_view->openTimes->firstFrameNs() > 0 && m_swappedNs.compare_exchange_strong(unset, TaskThread::steadyNowNs()))
+                wakeHost();
         }, Qt::DirectConnection);
     }
     ~FirstFrameWatch() { QObject::disconnect(m_connection); }
@@ -124,74 +227,117 @@ private:
 
 double seconds(int64_t ns) { return double(ns) / 1e9; }
 
-void BM_OpenDraft20Layers4096(benchmark::State& state)
+double median(std::vector<double> values)
 {
-    double firstFrame = 0;
-    double loaded = 0;
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void BM_OpenDraft(benchmark::State& state)
+{
+    const int layers = int(state.range(0));
+    StoredDraft* stored = storedDraft(layers);
+    if (!stored) {
+        state.SkipWithError("no stored draft");
+        return;
+    }
+    std::vector<double> firstFrames, loadedTimes, zstdTimes, peaks;
     std::array<double, DraftOpenTimes::StepCount> steps{};
     for (auto _ : state) {
         state.PauseTiming();
-        auto host = newHostOrSkip(state);
-        if (!host)
+        const double zstd = zstdSeconds(stored->zstdFiles);
+        if (zstd < 0) {
+            state.SkipWithError("zstd failed");
             break;
+        }
+        zstdTimes.push_back(zstd);
+        auto host = newHost();
+        if (!host) {
+            state.SkipWithError("no view");
+            break;
+        }
         OrvGLView* view = host->view.load();
         auto watch = std::make_unique<FirstFrameWatch>(view);
+        resetPeak();
+        const double before = statusMiB("VmRSS");
         state.ResumeTiming();
         const int64_t start = TaskThread::steadyNowNs();
-        const bool opened = openDraft(view, g_draft);
+        const bool opened = openDraft(view, stored->draft.get());
         const int64_t loadedAt = TaskThread::steadyNowNs();
-        const bool shown = opened && waitFor([&] { return watch->swappedNs() != 0; }, 600000);
+        const bool shown = opened && waitFor([&] { return watch->swappedNs() != 0; }, kWaitMs);
         state.PauseTiming();
-        firstFrame += seconds(watch->swappedNs() - start);
-        loaded += seconds(loadedAt - start);
+        peaks.push_back(statusMiB("VmHWM") - before);
+        firstFrames.push_back(seconds(watch->swappedNs() - start));
+        loadedTimes.push_back(seconds(loadedAt - start));
         for (int step = 0; step < DraftOpenTimes::StepCount; ++step)
             steps[size_t(step)] += seconds(view->openTimes->total(step));
-        const int layers = opened ? int(view->context->layerManager->getLayers(0).size()) : 0;
+        const int count = opened ? int(view->context->layerManager->getLayers(0).size()) : 0;
         watch.reset();
         host.reset();
         state.ResumeTiming();
-        if (!opened || !shown || layers != kLayers) {
+        if (!opened || !shown || count != layers) {
             state.SkipWithError("the draft did not open with every layer and show it");
             break;
         }
     }
     const auto average = [](double value) { return benchmark::Counter(value, benchmark::Counter::kAvgIterations); };
-    state.counters["firstFrame_s"] = average(firstFrame);
-    state.counters["loaded_s"] = average(loaded);
+    OpenFigures& f = g_open[layers];
+    f.firstFrame = median(firstFrames);
+    f.loaded = median(loadedTimes);
+    f.zstd = median(zstdTimes);
+    f.peakMiB = median(peaks);
+    f.rawMiB = double(kLayerBytes) * layers / (1024.0 * 1024.0);
+    state.counters["firstFrame_s"] = f.firstFrame;
+    state.counters["loaded_s"] = f.loaded;
+    state.counters["zstd_s"] = f.zstd;
+    state.counters["firstFrame_x_zstd"] = f.zstd > 0 ? f.firstFrame / f.zstd : 0;
+    state.counters["loaded_x_zstd"] = f.zstd > 0 ? f.loaded / f.zstd : 0;
+    state.counters["peakMiB"] = f.peakMiB;
+    state.counters["peak_x_raw"] = f.peakMiB / f.rawMiB;
     for (int step = 0; step < DraftOpenTimes::StepCount; ++step)
         state.counters[std::string(DraftOpenTimes::stepName(step)) + "_s"] = average(steps[size_t(step)]);
-    state.counters["peakMiB"] = peakResidentMiB();
 }
-BENCHMARK(BM_OpenDraft20Layers4096)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_OpenDraft)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kSecond)->Iterations(3);
 
 // The user goes back while the draft loads: the time from the cancel to the
 // end of the opening, the cancel given once a few layers are in (range 0) or
 // once the layers show and the rest is still being made (range 1).
-void BM_CancelOpenDraft20Layers4096(benchmark::State& state)
+void BM_CancelOpenDraft20Layers(benchmark::State& state)
 {
     const bool afterShown = state.range(0) == 1;
+    StoredDraft* stored = storedDraft(20);
+    if (!stored) {
+        state.SkipWithError("no stored draft");
+        return;
+    }
+    DraftEntity* draft = stored->draft.get();
     for (auto _ : state) {
         state.PauseTiming();
-        auto host = newHostOrSkip(state);
-        if (!host)
+        auto host = newHost();
+        if (!host) {
+            state.SkipWithError("no view");
             break;
+        }
         OrvGLView* view = host->view.load();
-        view->context->draft = g_draft;
-        g_draft->paintContext = view->context;
+        view->context->draft = draft;
+        draft->paintContext = view->context;
         auto done = std::make_shared<std::atomic<bool>>(false);
         view->context->ioThread->post([view, done] {
             view->initDraft_called_by_iothread();
             *done = true;
+            wakeHost();
         });
         const bool started = waitFor(
             [&] {
                 return (afterShown ? view->openTimes->shownNs() > 0 : view->openTimes->total(DraftOpenTimes::Upload) > 0)
                     || *done;
             },
-            600000);
+            kWaitMs);
         state.ResumeTiming();
         view->context->cancelLoad = true;
-        const bool ended = waitFor([&] { return done->load(); }, 600000);
+        const bool ended = waitFor([&] { return done->load(); }, kWaitMs);
         state.PauseTiming();
         const bool cancelled = !view->draftLoaded.load();
         host.reset();
@@ -202,7 +348,7 @@ void BM_CancelOpenDraft20Layers4096(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_CancelOpenDraft20Layers4096)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CancelOpenDraft20Layers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -215,6 +361,7 @@ int main(int argc, char** argv)
     QTemporaryDir root;
     if (!root.isValid())
         return 1;
+    g_root = &root;
     orv::paths::setWorkRoot(root.path());
     orv::paths::createWorkFolders();
     Database::getInstance()->onInit();
@@ -226,32 +373,20 @@ int main(int argc, char** argv)
     window.show();
     g_window = &window;
 
-    // The stored draft every benchmark uses: a new one, opened, painted and
-    // saved once.
-    NewDraftParams params;
-    params.width = kSide;
-    params.height = kSide;
-    std::unique_ptr<DraftEntity> draft(DraftEntity::createNew(params));
-    if (!draft)
-        return 1;
-    {
-        auto host = newHost();
-        if (!host || !openDraft(host->view.load(), draft.get()))
-            return 1;
-        OrvGLView* view = host->view.load();
-        bool painted = false;
-        if (!runJob(view, [&] { painted = paintLayers(view); }, 600000) || !painted)
-            return 1;
-        bool saved = false;
-        if (!onIoThread(view, [&] { saved = view->saveDraft_called_by_iothread(false, true, false); }) || !saved)
-            return 1;
-    }
-    draft->openMode = 2;
-    g_draft = draft.get();
-
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    g_draft = nullptr;
+
+    if (!g_open.empty()) {
+        std::printf("\nopening %dx%d drafts (median), against zstd -d of the same layers in the same run:\n", kSide,
+                    kSide);
+        for (const auto& [layers, f] : g_open)
+            std::printf("  %2d layers  first frame %.2f s (%.2fx zstd)  loaded %.2f s (%.2fx zstd)  zstd %.2f s  "
+                        "peak +%.0f MiB (%.2fx the raw %.0f MiB)\n",
+                        layers, f.firstFrame, f.firstFrame / f.zstd, f.loaded, f.loaded / f.zstd, f.zstd, f.peakMiB,
+                        f.peakMiB / f.rawMiB, f.rawMiB);
+    }
+    g_drafts.clear();
+    g_window = nullptr;
     return 0;
 }

@@ -2,8 +2,10 @@
 // 4096 x 4096 RGBA8 canvas with a round brush 16, 64 and 256 px across:
 // building the path, laying out the dabs, stamping them with the program
 // the renderer picks on this driver, and finishing the GL work. Reports
-// input points per second. Needs a display (xvfb-run on machines without
-// one).
+// input points per second for the stroke drawn in one call, and the time of
+// each frame for the same stroke drawn as a pen sends it: a few points a
+// frame, each frame's dabs finished before the next. Needs a display
+// (xvfb-run on machines without one).
 #include "BrushModel.pb.h"
 #include "GLCapabilities.h"
 #include "GLTexture.h"
@@ -16,8 +18,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QOpenGLContext>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 constexpr int kSide = 4096;
@@ -53,36 +60,112 @@ Brush defaultBrush(float width)
     return b;
 }
 
+// A 240 Hz pen sends four points in a 60 Hz frame.
+constexpr int kPointsPerFrame = 4;
+
+// The wavy path of every run; point 0 is the press.
+struct StrokePath {
+    explicit StrokePath(float width)
+        : margin(width)
+        , span(kSide - 2 * width)
+    {
+        path.seed(11, false, 38);
+        path.setStartPoint(margin, margin, 60, 0, 1, 0, -1.0f);
+    }
+    void add(int i)
+    {
+        const float t = float(i) / kPoints;
+        const float x = margin + span * (0.5f + 0.5f * std::sin(t * 12));
+        path.addPoint(x, margin + span * t, 0, 0, 40 + 60 * t, 0, -1.0f);
+    }
+    float margin;
+    float span;
+    OrvPath path;
+};
+
+void startRun()
+{
+    g_canvas->clear();
+    QOpenGLContext::currentContext()->extraFunctions()->glFinish();
+}
+
+std::map<int, double> g_wholeMs; // the stroke in one call, by width
+
 void BM_StrokeEndToEnd(benchmark::State& state)
 {
     const float width = float(state.range(0));
     const Brush brush = defaultBrush(width);
     auto* gl = QOpenGLContext::currentContext()->extraFunctions();
-    const float margin = width;
-    const float span = kSide - 2 * margin;
+    double best = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        g_canvas->clear();
-        gl->glFinish();
+        startRun();
         state.ResumeTiming();
-        OrvPath path;
-        path.seed(11, false, 38);
-        path.setStartPoint(margin, margin, 60, 0, 1, 0, -1.0f);
-        for (int i = 1; i < kPoints; ++i) {
-            const float t = float(i) / kPoints;
-            const float x = margin + span * (0.5f + 0.5f * std::sin(t * 12));
-            path.addPoint(x, margin + span * t, 0, 0, 40 + 60 * t, 0, -1.0f);
-        }
+        const auto t0 = std::chrono::steady_clock::now();
+        StrokePath stroke(width);
+        for (int i = 1; i < kPoints; ++i)
+            stroke.add(i);
         StrokeArgs args;
-        args.path = &path;
+        args.path = &stroke.path;
         args.brush = &brush;
         const OrvRect rect = g_canvas->drawStroke(args, {});
         benchmark::DoNotOptimize(rect);
         gl->glFinish();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        best = best == 0 ? ms : std::min(best, ms);
     }
+    g_wholeMs[int(width)] = best;
     state.SetItemsProcessed(int64_t(state.iterations()) * kPoints);
 }
 BENCHMARK(BM_StrokeEndToEnd)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
+}
+
+void BM_StrokeOverFrames(benchmark::State& state)
+{
+    const int width = int(state.range(0));
+    const Brush brush = defaultBrush(float(width));
+    auto* gl = QOpenGLContext::currentContext()->extraFunctions();
+    std::vector<double> frames;
+    double strokeMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        startRun();
+        state.ResumeTiming();
+        StrokePath stroke{float(width)};
+        StrokeArgs args;
+        args.path = &stroke.path;
+        args.brush = &brush;
+        double sum = 0;
+        for (int i = 1; i < kPoints;) {
+            const auto t0 = std::chrono::steady_clock::now();
+            for (const int end = std::min(kPoints, i + kPointsPerFrame); i < end; ++i)
+                stroke.add(i);
+            const OrvRect rect = g_canvas->drawStroke(args, {});
+            benchmark::DoNotOptimize(rect);
+            gl->glFinish();
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            frames.push_back(ms);
+            sum += ms;
+        }
+        strokeMs = strokeMs == 0 ? sum : std::min(strokeMs, sum);
+    }
+    state.counters["frames"] = double(frames.size()) / double(std::max<int64_t>(1, state.iterations()));
+    state.counters["frame_median_ms"] = percentile(frames, 0.5);
+    state.counters["frame_p95_ms"] = percentile(frames, 0.95);
+    state.counters["frame_max_ms"] = percentile(frames, 1.0);
+    const auto whole = g_wholeMs.find(width);
+    if (whole != g_wholeMs.end() && whole->second > 0)
+        state.counters["x_one_call"] = strokeMs / whole->second;
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPoints);
+}
+BENCHMARK(BM_StrokeOverFrames)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)

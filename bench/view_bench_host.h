@@ -6,9 +6,11 @@
 #include "OrvGLView.h"
 #include "OrvPaintCallback.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QQuickItem>
+#include <QTimer>
 
 #include <atomic>
 #include <functional>
@@ -74,15 +76,29 @@ protected:
     }
 };
 
-// Spins the GUI thread's events until done or the timeout.
+// Wakes a host sleeping in waitFor; any thread. Whoever makes a waited-for
+// condition true calls it, so the host sees it at once.
+inline void wakeHost()
+{
+    if (QAbstractEventDispatcher* dispatcher = QCoreApplication::eventDispatcher())
+        dispatcher->wakeUp();
+}
+
+// Serves the GUI thread's events, sleeping between them, until done or the
+// timeout. A condition nobody wakes the host for (a counter of one of the
+// engine's threads) is looked at again on a coarse tick, not in a loop that
+// keeps a core busy.
 inline bool waitFor(const std::function<bool()>& done, int timeoutMs)
 {
+    constexpr int kTickMs = 5;
     QElapsedTimer timer;
     timer.start();
+    QTimer tick;
+    tick.start(kTickMs);
     while (!done()) {
         if (timer.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -95,6 +111,7 @@ inline bool runJob(OrvGLView* view, const std::function<void()>& fn, int timeout
     view->queueEvent([fn, done] {
         fn();
         *done = true;
+        wakeHost();
     }, QStringLiteral("bench-job"), false);
     return waitFor([&] { return done->load(); }, timeoutMs);
 }
