@@ -7,6 +7,7 @@
 #include <QOpenGLContext>
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcOrvCanvas, "orv.canvas")
@@ -138,6 +139,33 @@ bool OrvCanvas::bind(int viewportWidth, int viewportHeight) const
 {
     assertRenderThread();
     return hasTexture() && texture->bindFbo(viewportWidth, viewportHeight);
+}
+
+bool OrvCanvas::bindForReading() const
+{
+    assertRenderThread();
+    return hasTexture() && texture->bindFboForReading();
+}
+
+std::optional<OrvIntRect> OrvCanvas::drawLimitOfQuad(const float* v, float w, float h) const
+{
+    if (!v || !hasTexture() || w != float(width()) || h != float(height()))
+        return std::nullopt;
+    float minX = v[0], maxX = v[0], minY = v[1], maxY = v[1];
+    for (int i = 1; i < 6; ++i) {
+        minX = std::min(minX, v[i * 3]);
+        maxX = std::max(maxX, v[i * 3]);
+        minY = std::min(minY, v[i * 3 + 1]);
+        maxY = std::max(maxY, v[i * 3 + 1]);
+    }
+    return glRectAround(OrvRect(minX, minY, maxX, maxY), 1);
+}
+
+OrvIntRect OrvCanvas::glRectAround(const OrvRect& rect, int grow) const
+{
+    const int h = height();
+    return OrvIntRect(int(std::floor(rect.left)) - grow, h - int(std::ceil(rect.bottom)) - grow,
+                      int(std::ceil(rect.right)) + grow, h - int(std::floor(rect.top)) + grow);
 }
 
 void OrvCanvas::glRectOf(const OrvRect& rect, int& x, int& y, int& w, int& h) const

@@ -4,9 +4,18 @@
 #include "CorePaintContext.h"
 #include "ShaderLog.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
+bool isEmptyRect(const OrvIntRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+bool holds(const OrvIntRect& outer, const OrvIntRect& inner)
+{
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right
+        && outer.bottom >= inner.bottom;
+}
+
 const TextureFormatInfo kFormats[] = {
     {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4},
     {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, 8},
@@ -59,13 +68,14 @@ bool GLTexture::create(int width, int height, int format)
     if (const GLenum error = glGetError())
         qCInfo(lcOrvShader) << "init type" << width << height << format << error;
 
-    const bool bound = bindFbo(m_width, m_height);
+    const bool bound = bindFboForReading();
     if (bound && !(m_context && m_context->newTexturesZeroed)) {
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    restIs(Rest::Zero);
     return bound;
 }
 
@@ -98,6 +108,7 @@ bool GLTexture::loadImage(QImage image, bool mipmap)
         deleteTexture();
         return false;
     }
+    noteDrawnWhole();
     return true;
 }
 
@@ -107,6 +118,18 @@ bool GLTexture::bindFbo(int width, int height)
         return false;
     const bool own = width == 0 || height == 0;
     if (!m_context->bindTextureFbo(m_name, own ? m_width : width, own ? m_height : height))
+        return false;
+    glDisable(GL_SCISSOR_TEST);
+    if (m_limited)
+        noteDrawn(m_limit);
+    else
+        noteDrawnWhole();
+    return true;
+}
+
+bool GLTexture::bindFboForReading()
+{
+    if (!m_context || !m_name || !m_context->bindTextureFbo(m_name, m_width, m_height))
         return false;
     glDisable(GL_SCISSOR_TEST);
     return true;
@@ -123,21 +146,96 @@ void GLTexture::setFilter(GLenum filter)
 
 void GLTexture::clear(const OrvRect* rect, bool filled)
 {
-    if (!bindFbo(m_width, m_height))
+    if (!rect) {
+        clearRect(OrvIntRect(0, 0, m_width, m_height), filled);
+        return;
+    }
+    const int x = int(rect->left);
+    const int y = int(float(m_height) - rect->bottom);
+    clearRect(OrvIntRect(x, y, x + int(rect->right - rect->left), y + int(std::fabs(rect->bottom - rect->top))),
+              filled);
+}
+
+void GLTexture::clearRect(const OrvIntRect& glRect, bool filled)
+{
+    if (!bindFboForReading())
         return;
     if (filled)
         glClearColor(1, 0, 0, 1);
     else
         glClearColor(0, 0, 0, 0);
-    if (rect) {
+    const bool whole = glRect.left <= 0 && glRect.top <= 0 && glRect.right >= m_width && glRect.bottom >= m_height;
+    if (!whole) {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(int(rect->left), int(float(m_height) - rect->bottom), int(rect->right - rect->left),
-                  int(std::fabs(rect->bottom - rect->top)));
-        glClear(GL_COLOR_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
-    } else {
-        glDisable(GL_SCISSOR_TEST);
-        glClear(GL_COLOR_BUFFER_BIT);
+        glScissor(glRect.left, glRect.top, glRect.right - glRect.left, glRect.bottom - glRect.top);
     }
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    if (whole)
+        restIs(filled ? Rest::Filled : Rest::Zero);
+    else
+        noteCleared(glRect, filled);
 }
 
+void GLTexture::restIs(Rest rest)
+{
+    m_rest = rest;
+    m_drawn = OrvIntRect();
+}
+
+void GLTexture::noteDrawn(const OrvIntRect& glRect)
+{
+    OrvIntRect r = glRect;
+    if (!r.intersect(0, 0, m_width, m_height) || isEmptyRect(r))
+        return;
+    if (isEmptyRect(m_drawn)) {
+        m_drawn = r;
+        return;
+    }
+    m_drawn.set(std::min(m_drawn.left, r.left), std::min(m_drawn.top, r.top), std::max(m_drawn.right, r.right),
+                std::max(m_drawn.bottom, r.bottom));
+}
+
+void GLTexture::noteDrawnWhole() { noteDrawn(OrvIntRect(0, 0, m_width, m_height)); }
+
+void GLTexture::noteCleared(const OrvIntRect& glRect, bool filled)
+{
+    const bool toRest = filled == (m_rest == Rest::Filled);
+    if (!toRest)
+        noteDrawn(glRect);
+    else if (holds(glRect, m_drawn))
+        m_drawn = OrvIntRect();
+}
+
+bool GLTexture::drawnIsEmpty() const { return isEmptyRect(m_drawn); }
+
+bool GLTexture::drawnIsWhole() const { return holds(m_drawn, OrvIntRect(0, 0, m_width, m_height)); }
+
+void GLTexture::clearDrawn(bool filled)
+{
+    if (!m_name)
+        return;
+    const bool toRest = filled == (m_rest == Rest::Filled);
+    if (toRest && drawnIsEmpty())
+        return;
+    clearRect(toRest ? m_drawn : OrvIntRect(0, 0, m_width, m_height), filled);
+}
+
+GLTexture::DrawLimit::DrawLimit(GLTexture* texture, const std::optional<OrvIntRect>& glRect)
+    : m_texture(glRect ? texture : nullptr)
+    , m_hadLimit(m_texture && m_texture->m_limited)
+    , m_previous(m_texture ? m_texture->m_limit : OrvIntRect())
+{
+    if (!m_texture)
+        return;
+    m_texture->m_limited = true;
+    m_texture->m_limit = *glRect;
+}
+
+GLTexture::DrawLimit::~DrawLimit()
+{
+    if (!m_texture)
+        return;
+    m_texture->m_limited = m_hadLimit;
+    m_texture->m_limit = m_previous;
+}
