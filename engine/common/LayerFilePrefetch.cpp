@@ -1,5 +1,6 @@
 #include "LayerFilePrefetch.h"
 
+#include "LayerFilePool.h"
 #include "TaskThread.h"
 
 #include <QThread>
@@ -54,23 +55,54 @@ std::unique_ptr<DecodedLayerFile> DecodedLayerFile::read(const QString& path, co
     file->flipX = io.flipX();
     file->flipY = io.flipY();
     file->contentRect = io.contentRect();
+    // Every section's packed bytes first, then all of them unpacked side by
+    // side, each section's frames too.
+    struct Packed {
+        DraftSection section;
+        char* bytes = nullptr;
+        int32_t size = 0;
+        bool unpacked = false;
+    };
+    std::vector<Packed> packed;
     for (;;) {
         if (cancel && cancel->load()) {
             file->cancelled = true;
             break;
         }
-        DraftSection section = io.readNextSection(io.version());
-        if (section.end)
+        Packed p;
+        p.section = io.readNextPacked(io.version(), &p.bytes, &p.size);
+        if (p.section.end)
             break;
-        if (section.error || !section.data) {
-            io.releaseSection(section);
+        if (p.section.error) {
+            io.releaseBlock(p.bytes);
             file->damaged = true;
             break;
         }
-        file->sections.push_back(section);
+        packed.push_back(p);
     }
     file->readNs = io.readNs();
-    file->unpackNs = io.unpackNs();
+    const int64_t unpackStart = TaskThread::steadyNowNs();
+    if (!file->cancelled) {
+        runOnLayerFilePool(int(packed.size()), [&](int i) {
+            Packed& p = packed[size_t(i)];
+            p.unpacked = io.unpackSection(io.version(), p.section, p.bytes, p.size, runOnLayerFilePool);
+        });
+    }
+    file->unpackNs = TaskThread::steadyNowNs() - unpackStart;
+    // Sections up to the first that did not unpack, as a reading in order
+    // would have kept them.
+    bool kept = !file->cancelled;
+    for (Packed& p : packed) {
+        io.releaseBlock(p.bytes);
+        kept = kept && p.unpacked;
+        if (kept) {
+            file->sections.push_back(p.section);
+            continue;
+        }
+        io.releaseSection(p.section);
+        if (!file->cancelled)
+            file->damaged = true;
+    }
     io.close();
     return file;
 }

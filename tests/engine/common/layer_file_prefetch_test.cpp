@@ -221,8 +221,8 @@ TEST_F(LayerFilePrefetchTest, ReadingFileAfterFileReusesTheSameBlocks)
         std::unique_ptr<DecodedLayerFile> file = DecodedLayerFile::read(path(i), nullptr, &blocks);
         ASSERT_EQ(file->sections.size(), size_t(kStrips));
     }
-    // One file's sections and one packed buffer, not six files' worth.
-    EXPECT_LE(blocks.made(), kStrips + 1);
+    // One file's sections and their packed bytes, not six files' worth.
+    EXPECT_LE(blocks.made(), 2 * kStrips);
 }
 
 } // namespace
