@@ -55,22 +55,41 @@ void OrvCanvas::init(GLTexture* lent, int kindValue, bool reduced)
     reducedTextures = reduced || kindValue == 1;
 }
 
-bool OrvCanvas::resize(int width, int height, int requestedFormat)
+bool OrvCanvas::resize(int width, int height, int requestedFormat, const void* pixels)
 {
     assertRenderThread();
     if (!texture)
         texture = new GLTexture(m_owner);
     const int format = isMask ? R8 : requestedFormat;
-    GLint maxSide = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
-    const bool refused = !textureFormatInfo(format) || width > maxSide || height > maxSide;
-    if (refused) {
-        qCInfo(lcOrvCanvas) << "resize refused" << width << height << format << "max" << maxSide;
+    if (!fitsDevice(width, height, format)) {
         // Same outcome as any other failed allocation: no GL texture is left.
         texture->create(0, 0, format);
         return false;
     }
-    return texture->create(width, height, format);
+    return texture->create(width, height, format, pixels);
+}
+
+bool OrvCanvas::resizeLater(int width, int height, int requestedFormat)
+{
+    assertRenderThread();
+    if (!texture)
+        texture = new GLTexture(m_owner);
+    const int format = isMask ? R8 : requestedFormat;
+    if (!fitsDevice(width, height, format)) {
+        texture->create(0, 0, format);
+        return false;
+    }
+    return texture->createLater(width, height, format);
+}
+
+bool OrvCanvas::fitsDevice(int width, int height, int format)
+{
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    const bool refused = !textureFormatInfo(format) || width > maxSide || height > maxSide;
+    if (refused)
+        qCInfo(lcOrvCanvas) << "resize refused" << width << height << format << "max" << maxSide;
+    return !refused;
 }
 
 void OrvCanvas::setContentRect(const OrvRect& rect, bool markModified)

@@ -66,8 +66,12 @@ public:
     // Allocates the texture lazily; a mask is always R8. An existing texture
     // of the same size and format keeps its pixels. Sizes of 0 or less,
     // beyond the device's texture limit, or an unknown format fail and leave
-    // no GL texture.
-    bool resize(int width, int height, int format);
+    // no GL texture. With pixels (rows bottom-up, the format's layout) the
+    // texture is made holding them, in one call.
+    bool resize(int width, int height, int format, const void* pixels = nullptr);
+    // The same, with the storage made when the canvas is first used: a work
+    // canvas no edit has needed yet costs no memory.
+    bool resizeLater(int width, int height, int format);
 
     void setContentRect(const OrvRect& rect, bool markModified);
     void setContentRect(int left, int top, int right, int bottom);
@@ -262,6 +266,7 @@ private:
     bool bind(int viewportWidth = 0, int viewportHeight = 0) const;
     bool bindForReading() const;
     void assertRenderThread() const;
+    bool fitsDevice(int width, int height, int format);
     // Rect (y down) to the GL rect (x, y, w, h), each truncated.
     void glRectOf(const OrvRect& rect, int& x, int& y, int& w, int& h) const;
     bool checkReadArea(int64_t bufferSize, int width, int height);

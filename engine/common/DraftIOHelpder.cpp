@@ -61,30 +61,6 @@ ZSTD_DCtx* threadDecompressContext()
     return holder.context;
 }
 
-// The frames of a version 2 section as its headers state them; empty when
-// a frame does not state its size, or the sizes do not add up to rawSize.
-std::vector<SectionFrame> statedFrames(const char* packed, int64_t packedSize, int64_t rawSize)
-{
-    std::vector<SectionFrame> frames;
-    int64_t at = 0;
-    int64_t raw = 0;
-    while (at < packedSize) {
-        const char* frame = packed + at;
-        const size_t left = size_t(packedSize - at);
-        const unsigned long long content = ZSTD_getFrameContentSize(frame, left);
-        const size_t compressed = ZSTD_findFrameCompressedSize(frame, left);
-        if (content == ZSTD_CONTENTSIZE_UNKNOWN || content == ZSTD_CONTENTSIZE_ERROR || ZSTD_isError(compressed)
-            || compressed == 0 || compressed > left || content > uint64_t(rawSize - raw))
-            return {};
-        frames.push_back({at, int64_t(compressed), raw, int64_t(content)});
-        at += int64_t(compressed);
-        raw += int64_t(content);
-    }
-    if (raw != rawSize)
-        return {};
-    return frames;
-}
-
 int64_t nowNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -421,16 +397,11 @@ bool DraftIOHelpder::decompress(int version, const char* packed, int32_t packedS
 {
     if (version >= 2) {
         const std::vector<SectionFrame> frames =
-            parallel ? statedFrames(packed, packedSize, rawSize) : std::vector<SectionFrame>();
+            parallel ? statedFrames(version, packed, packedSize, rawSize) : std::vector<SectionFrame>();
         if (frames.size() > 1) {
             std::atomic<bool> ok{true};
             parallel(int(frames.size()), [&](int i) {
-                const SectionFrame& f = frames[size_t(i)];
-                ZSTD_DCtx* context = threadDecompressContext();
-                const size_t n = context ? ZSTD_decompressDCtx(context, raw + f.rawOffset, size_t(f.rawSize),
-                                                               packed + f.packedOffset, size_t(f.packedSize))
-                                         : 0;
-                if (!context || ZSTD_isError(n) || n != size_t(f.rawSize))
+                if (!unpackFrame(packed, frames[size_t(i)], raw + frames[size_t(i)].rawOffset))
                     ok = false;
             });
             if (ok)
@@ -443,6 +414,40 @@ bool DraftIOHelpder::decompress(int version, const char* packed, int32_t packedS
         }
     }
     return LZ4_decompress_safe(packed, raw, packedSize, rawSize) == rawSize;
+}
+
+std::vector<SectionFrame> DraftIOHelpder::statedFrames(int version, const char* packed, int64_t packedSize,
+                                                       int64_t rawSize)
+{
+    std::vector<SectionFrame> frames;
+    if (version < 2 || !packed)
+        return frames;
+    int64_t at = 0;
+    int64_t raw = 0;
+    while (at < packedSize) {
+        const char* frame = packed + at;
+        const size_t left = size_t(packedSize - at);
+        const unsigned long long content = ZSTD_getFrameContentSize(frame, left);
+        const size_t compressed = ZSTD_findFrameCompressedSize(frame, left);
+        if (content == ZSTD_CONTENTSIZE_UNKNOWN || content == ZSTD_CONTENTSIZE_ERROR || ZSTD_isError(compressed)
+            || compressed == 0 || compressed > left || content > uint64_t(rawSize - raw))
+            return {};
+        frames.push_back({at, int64_t(compressed), raw, int64_t(content)});
+        at += int64_t(compressed);
+        raw += int64_t(content);
+    }
+    if (raw != rawSize)
+        return {};
+    return frames;
+}
+
+bool DraftIOHelpder::unpackFrame(const char* packed, const SectionFrame& f, char* raw)
+{
+    ZSTD_DCtx* context = threadDecompressContext();
+    if (!context)
+        return false;
+    const size_t n = ZSTD_decompressDCtx(context, raw, size_t(f.rawSize), packed + f.packedOffset, size_t(f.packedSize));
+    return !ZSTD_isError(n) && n == size_t(f.rawSize);
 }
 
 char* DraftIOHelpder::takeBlock(int64_t size)

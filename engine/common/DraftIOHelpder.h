@@ -126,8 +126,17 @@ public:
     // section per call; the packed block is the caller's to give back.
     bool unpackSection(int version, DraftSection& section, const char* packed, int32_t packedSize,
                        const ParallelRun& parallel = {});
-    // Gives back a block taken from this reader's source.
+    // Blocks of this reader's source: taken (null when the memory cannot be
+    // had) and given back.
+    char* takeBlock(int64_t size);
     void releaseBlock(char* block);
+    // The zstd frames of a version 2 section as their headers state them;
+    // empty when the section is not zstd, a frame does not state its size
+    // or the sizes do not add up to rawSize.
+    static std::vector<SectionFrame> statedFrames(int version, const char* packed, int64_t packedSize,
+                                                  int64_t rawSize);
+    // Decodes one of those frames into raw (its rawSize bytes); any thread.
+    static bool unpackFrame(const char* packed, const SectionFrame& frame, char* raw);
     void releaseSection(DraftSection& section);
     // The blocks of the sections read from now on, and of their packed
     // bytes, come from source (null: the process-wide pool); it must outlive
@@ -161,7 +170,6 @@ private:
     static bool canYield(int version, const char* packed, int32_t packedSize, int32_t rawSize);
     static bool decompress(int version, const char* packed, int32_t packedSize, char* raw, int32_t rawSize,
                            const ParallelRun& parallel);
-    char* takeBlock(int64_t size);
 
     QFile m_file;
     QDataStream m_stream;

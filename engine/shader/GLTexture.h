@@ -61,8 +61,16 @@ public:
     GLTexture& operator=(const GLTexture&) = delete;
 
     // Allocates cleared storage; the same size and format again keeps the
-    // texture and its pixels.
-    bool create(int width, int height, int format);
+    // texture and its pixels. With pixels (rows bottom-up, the format's
+    // layout) a new texture is made holding them, in one call; an existing
+    // one of that shape takes them in.
+    bool create(int width, int height, int format, const void* pixels = nullptr);
+    // Takes the size and format now and makes the cleared storage when the
+    // texture is first used (its name asked for, bound, cleared), so that a
+    // texture nothing has used yet costs no memory. Render thread.
+    bool createLater(int width, int height, int format);
+    // Whether storage is waiting for the first use.
+    bool isLater() const { return m_later; }
     // Uploads the image premultiplied, top scan line at texture row 0. False
     // for a null image or when GL refused the upload (no texture is kept).
     bool loadImage(QImage image, bool mipmap);
@@ -77,7 +85,8 @@ public:
     // Clears to transparent, or to fully set when filled; a rectangle in
     // canvas coordinates (y down) limits the clear.
     void clear(const OrvRect* rect = nullptr, bool filled = false);
-    bool isValid() const { return m_name != 0; }
+    // A texture made later counts as made.
+    bool isValid() const { return m_name != 0 || m_later; }
 
     // --- The drawn area (GL coordinates, y up) ---
     // Clipped to the texture; an empty rectangle notes nothing.
@@ -99,7 +108,13 @@ public:
     // call, so the wrapper can be deleted from any thread.
     void forgetName() { m_name = 0; }
 
-    GLuint name() const { return m_name; }
+    // Makes storage that was left for later (render thread).
+    GLuint name() const
+    {
+        if (m_later)
+            const_cast<GLTexture*>(this)->makeLaterStorage();
+        return m_name;
+    }
     int width() const { return m_width; }
     int height() const { return m_height; }
     int format() const { return m_format; }
@@ -111,6 +126,9 @@ private:
 
     CorePaintContext* m_context;
     void clearRect(const OrvIntRect& glRect, bool filled);
+    bool makeStorage(const void* pixels);
+    // makeStorage at a first use, leaving the GL state as the user had it.
+    void makeLaterStorage();
     void restIs(Rest rest);
 
     GLuint m_name = 0;
@@ -121,6 +139,7 @@ private:
     OrvIntRect m_drawn;
     Rest m_rest = Rest::Zero;
     bool m_limited = false;
+    bool m_later = false;
     OrvIntRect m_limit;
 };
 
