@@ -19,6 +19,14 @@
 
 namespace orv::bench {
 
+// Wakes a host sleeping in waitFor; any thread. Whoever makes a waited-for
+// condition true calls it, so the host sees it at once.
+inline void wakeHost()
+{
+    if (QAbstractEventDispatcher* dispatcher = QCoreApplication::eventDispatcher())
+        dispatcher->wakeUp();
+}
+
 class BenchCallback : public OrvPaintCallback {
 public:
     void postEvent(const std::function<void()>& fn) override
@@ -32,6 +40,8 @@ public:
     void showWaiting(const QString&) override {}
     bool canUndoRedoWhenReopen() override { return false; }
     bool canDiscardWhenExit() override { return false; }
+    // Set once the view this callback served has been destroyed.
+    std::atomic<bool> viewGone{false};
 };
 
 // Holds the host's callback for as long as the view lives: a base listed
@@ -49,7 +59,12 @@ public:
     {
         becomeCurrentView();
     }
-    ~BenchView() override { releaseCurrentView(); }
+    ~BenchView() override
+    {
+        releaseCurrentView();
+        heldCallback->viewGone = true;
+        wakeHost();
+    }
     void resetToolId(int) override {}
     void backwardToolId(int, int) override {}
 };
@@ -75,14 +90,6 @@ protected:
         return node;
     }
 };
-
-// Wakes a host sleeping in waitFor; any thread. Whoever makes a waited-for
-// condition true calls it, so the host sees it at once.
-inline void wakeHost()
-{
-    if (QAbstractEventDispatcher* dispatcher = QCoreApplication::eventDispatcher())
-        dispatcher->wakeUp();
-}
 
 // Serves the GUI thread's events, sleeping between them, until done or the
 // timeout. A condition nobody wakes the host for (a counter of one of the
