@@ -4,8 +4,9 @@
 // the renderer picks on this driver, and finishing the GL work. Reports
 // input points per second for the stroke drawn in one call, and the time of
 // each frame for the same stroke drawn as a pen sends it: a few points a
-// frame, each frame's dabs finished before the next. Needs a display
-// (xvfb-run on machines without one).
+// frame, each frame's dabs finished before the next; beside the 64 px
+// stroke, GIMP's paintbrush on the same path. Needs a display (xvfb-run on
+// machines without one).
 #include "BrushModel.pb.h"
 #include "GLCapabilities.h"
 #include "GLTexture.h"
@@ -14,10 +15,12 @@
 
 #include "bench_paint_context.h"
 #include "gl_bench_main.h"
+#include "gimp_console.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QOpenGLContext>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <chrono>
@@ -166,6 +169,58 @@ void BM_StrokeOverFrames(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kPoints);
 }
 BENCHMARK(BM_StrokeOverFrames)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// GIMP's paintbrush along the same 2,000 points on a layer of the same
+// size, with a brush as wide; the stroke alone is timed, inside GIMP.
+void BM_GimpPaintbrush(benchmark::State& state)
+{
+    const int width = int(state.range(0));
+    orv::test::GimpFolder folder;
+    if (orv::test::gimpConsoleProgram().isEmpty() || !folder.isValid()) {
+        state.SkipWithError("no gimp-console");
+        return;
+    }
+    const float margin = float(width);
+    const float span = kSide - 2 * margin;
+    QString points;
+    for (int i = 0; i < kPoints; ++i) {
+        const float t = float(i) / kPoints;
+        const float x = i == 0 ? margin : margin + span * (0.5f + 0.5f * std::sin(t * 12));
+        const float y = margin + span * t;
+        points += QStringLiteral(" %1 %2").arg(double(x), 0, 'f', 2).arg(double(y), 0, 'f', 2);
+    }
+    const QString script =
+        QStringLiteral("(let* ((img (car (gimp-image-new %1 %1 RGB)))"
+                       " (l (car (gimp-layer-new img %1 %1 RGBA-IMAGE \"l\" 100 LAYER-MODE-NORMAL)))"
+                       " (path (list->vector (list%2))))"
+                       " (gimp-image-insert-layer img l 0 0)"
+                       " (gimp-context-set-brush-size %3)"
+                       " (let* ((t0 (gettimeofday)) (done (gimp-paintbrush-default l %4 path)) (t1 (gettimeofday)))"
+                       " (gimp-message (string-append \"stroke-us \" (number->string (+ (* 1000000 (- (car t1) (car t0))) "
+                       "(- (cadr t1) (cadr t0))))))))")
+            .arg(kSide)
+            .arg(points)
+            .arg(width)
+            .arg(kPoints * 2);
+    const QRegularExpression stroked(QStringLiteral("stroke-us (\\d+)"));
+    double best = 0;
+    for (auto _ : state) {
+        const orv::test::GimpRun run = orv::test::runGimpBatch(folder, {script}, 600000);
+        const QRegularExpressionMatch m = stroked.match(run.output);
+        if (!run.finished || run.exitCode != 0 || !m.hasMatch()) {
+            state.SkipWithError("GIMP did not paint the stroke");
+            return;
+        }
+        const double ms = m.captured(1).toDouble() / 1000;
+        state.SetIterationTime(ms / 1000);
+        best = best == 0 ? ms : std::min(best, ms);
+    }
+    state.counters["gimp_ms"] = best;
+    const auto whole = g_wholeMs.find(width);
+    if (whole != g_wholeMs.end() && best > 0)
+        state.counters["ours_x_gimp"] = whole->second / best;
+}
+BENCHMARK(BM_GimpPaintbrush)->Arg(64)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv)
