@@ -271,11 +271,9 @@ void LayerCompositor::composeItem(const ComposeDraw& item, ComposeLevel& level, 
     } else if (visible && hits) {
         drawInto(level.target->canvas, draw, role, a * c * f, pass);
     }
-    if (draw.scratch) {
-        if (!t->canvas->contentRect.isEmpty())
-            t->canvas->clear();
+    // The pool clears the group's composite when it is next lent.
+    if (draw.scratch)
         p->releaseTempLayer();
-    }
     if (role == kClipTop)
         completeChain(level, pass);
 }
@@ -365,11 +363,8 @@ void LayerCompositor::completeChain(ComposeLevel& level, const ComposePass& pass
         draw.blendMode = level.baseBlend;
         drawInto(level.target->canvas, draw, kClipNone, level.baseOpacity, pass);
     }
-    if (Layer* scratch = level.baseScratch) {
-        if (!scratch->canvas->contentRect.isEmpty())
-            scratch->canvas->clear();
+    if (level.baseScratch)
         pass.params->releaseTempLayer();
-    }
     level.basePending = false;
     level.baseVisible = false;
     level.baseScratch = nullptr;

@@ -473,8 +473,8 @@ INSTANTIATE_TEST_SUITE_P(Trees, LayerComposeTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.name); });
 
 // The view composes only where the canvas changed, and the work canvases
-// of a region (clip canvases, group composites) clear no more than the
-// region drew. Regions at different places, each after every layer changed
+// of a region (clip canvases, group composites) are cleared of no more than
+// the region drew. Regions at different places, each after every layer changed
 // inside it, must leave the canvas as one whole composition of the same
 // layers leaves it, byte for byte.
 class LayerComposeRegionTest : public ComposeFixture, public ::testing::WithParamInterface<TreeCase> {
@@ -528,10 +528,16 @@ TEST_P(LayerComposeRegionTest, RegionsLeaveTheCanvasAsTheWholeCompositionDoes)
         repaintLayers(r, ++round);
         ASSERT_FALSE(HasFatalFailure());
         composeRegion(OrvRect(float(r[0]), float(r[1]), float(r[2]), float(r[3])));
-        // What a region drew into the pass's work canvases is gone again.
+        // What a region drew into the pass's work canvases is gone again:
+        // the clip canvas's at the end of the pass, a group composite's
+        // when the pool lends it next.
         EXPECT_TRUE(work1->texture->drawnIsEmpty()) << "clip canvas after region " << round;
-        for (Layer* scratch : params->tempLayers)
-            EXPECT_TRUE(scratch->canvas->texture->drawnIsEmpty()) << "group composite after region " << round;
+        const int pooled = int(params->tempLayers.size());
+        for (int i = 0; i < pooled; ++i)
+            EXPECT_TRUE(params->acquireTempLayer()->canvas->texture->drawnIsEmpty())
+                << "group composite lent after region " << round;
+        for (int i = 0; i < pooled; ++i)
+            params->releaseTempLayer();
     }
     const std::vector<uint32_t> byRegions = pixels(*target->canvas);
     // The reference starts from work canvases that never held anything.
