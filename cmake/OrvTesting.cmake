@@ -1,6 +1,6 @@
 # orv_add_test(<name> SOURCES <src>... [LIBS <lib>...] [LABELS unit|gl|qml|slow ...]
 #              [TIMEOUT <s>] [SHARDS <n>] [EXCLUDE <gtest pattern>...] [RUNS_ONLY]
-#              [PCH <header>] [COST <s>])
+#              [PCH <header>] [COST <s>] [STARTS_PROCESSES <gtest pattern>...])
 # One GoogleTest binary per test folder. CTest runs it as <n> tests, each
 # taking its share of the cases (GoogleTest sharding), so a big folder still
 # spreads over every core. Binaries labelled "gl" or "qml" get a GUI
@@ -12,11 +12,17 @@
 # instead of reusing the shared one. CTest starts the costliest tests first,
 # by the times it kept from earlier runs; a fresh clone has none, so a
 # binary whose runs are long gives their COST (about their seconds on two
-# cores) and they start ahead of the short ones.
+# cores) and they start ahead of the short ones. The cases STARTS_PROCESSES
+# names start child processes: a thread-sanitized build leaves them out, as
+# the sanitizer's runtime (LLVM 14) fails its own check in the child of
+# every process Qt starts.
 #
-# orv_add_test_run(<name> <run> FILTER <gtest filter> [ENV <var=value>...])
+# orv_add_test_run(<name> <run> FILTER <gtest filter> [ENV <var=value>...]
+#                  [FAILING_ALLOCATIONS])
 # One more CTest test on binary <name>: the cases the filter names, in a
-# process of their own with the given environment.
+# process of their own with the given environment. FAILING_ALLOCATIONS: the
+# cases ask for impossible allocations and see them fail in a sanitized
+# build too.
 #
 # orv_test_environment(<name> <var=value>...)
 # Adds the variables to every CTest test registered so far on binary <name>
@@ -58,19 +64,77 @@ function(_orv_register_test test_name binary labels timeout)
   set_property(TEST ${test_name} APPEND PROPERTY ENVIRONMENT
     "ORV_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "ORV_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
   set_property(TARGET ${binary} APPEND PROPERTY ORV_TEST_NAMES ${test_name})
+  _orv_binary_asan_options(_asan ${binary})
+  orv_sanitizer_environment(${test_name} ${_asan})
+endfunction()
+
+function(_orv_tsan_options out_var)
+  set(${out_var} "halt_on_error=1:ignore_noninstrumented_modules=1:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp"
+      PARENT_SCOPE)
+endfunction()
+
+function(_orv_binary_asan_options out_var binary)
+  get_target_property(_asan ${binary} ORV_TEST_ASAN_OPTIONS)
+  if(NOT _asan)
+    set(_asan "")
+  endif()
+  set(${out_var} ${_asan} PARENT_SCOPE)
+endfunction()
+
+# orv_sanitizer_environment(<test> [<AddressSanitizer option>...])
+# What a test of a sanitized build runs with; the options given join those
+# every test has. orv_add_test's tests have it already; a test added with
+# add_test calls it.
+function(orv_sanitizer_environment test_name)
+  _orv_tsan_options(_orv_tsan_options)
   if("address" IN_LIST ORV_SANITIZE)
     # Leaks are checked; what the system libraries keep until exit is not ours.
     # The sanitizer's own alternate signal stacks on new threads are too
     # small for the crash handler, which then dies without its report.
+    # Every process of the run, children included, keeps Mesa's driver
+    # mapped, so what it keeps is reported under its name
+    # (tests/support/gl_driver_keep_preload.cpp).
+    set(_options use_sigaltstack=0 ${ARGN})
+    list(JOIN _options ":" _options)
     set_property(TEST ${test_name} APPEND PROPERTY ENVIRONMENT
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
-      "ASAN_OPTIONS=use_sigaltstack=0")
+      "ASAN_OPTIONS=${_options}"
+      "LD_PRELOAD=${CMAKE_BINARY_DIR}/tests/lib/orv_gl_driver_keep_preload.so")
   endif()
   if("undefined" IN_LIST ORV_SANITIZE)
     # A finding fails its test instead of scrolling past in a passing one;
     # what system headers do is listed in tests/ubsan.supp.
     set_property(TEST ${test_name} APPEND PROPERTY ENVIRONMENT "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=${PROJECT_SOURCE_DIR}/tests/ubsan.supp")
   endif()
+  if("thread" IN_LIST ORV_SANITIZE)
+    # A race fails its test; what happens inside system libraries is listed
+    # in tests/tsan.supp. The system libraries are not instrumented (Qt,
+    # Mesa): the C library calls they make are not checked, as the
+    # sanitizer cannot see how they synchronise.
+    set_property(TEST ${test_name} APPEND PROPERTY ENVIRONMENT "TSAN_OPTIONS=${_orv_tsan_options}")
+  endif()
+endfunction()
+
+# orv_test_asan_options(<name> <option>...)
+# AddressSanitizer options of every test of binary <name>, besides those
+# every test has: for what the binary's own processes need of it.
+function(orv_test_asan_options name)
+  set_property(TARGET ${name} APPEND PROPERTY ORV_TEST_ASAN_OPTIONS ${ARGN})
+  if(NOT "address" IN_LIST ORV_SANITIZE)
+    return()
+  endif()
+  get_target_property(_tests ${name} ORV_TEST_NAMES)
+  if(NOT _tests)
+    return()
+  endif()
+  _orv_binary_asan_options(_all ${name})
+  foreach(_test IN LISTS _tests)
+    get_property(_own TEST ${_test} PROPERTY ORV_TEST_OWN_ASAN_OPTIONS)
+    set(_options use_sigaltstack=0 ${_all} ${_own})
+    list(JOIN _options ":" _options)
+    # Later in the list, so it is the value the test gets.
+    set_property(TEST ${_test} APPEND PROPERTY ENVIRONMENT "ASAN_OPTIONS=${_options}")
+  endforeach()
 endfunction()
 
 function(orv_test_environment name)
@@ -91,7 +155,11 @@ function(orv_test_built_files name)
 endfunction()
 
 function(orv_add_test name)
-  cmake_parse_arguments(ARG "RUNS_ONLY" "TIMEOUT;SHARDS;PCH;COST" "SOURCES;LIBS;LABELS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "RUNS_ONLY" "TIMEOUT;SHARDS;PCH;COST" "SOURCES;LIBS;LABELS;EXCLUDE;STARTS_PROCESSES"
+                        ${ARGN})
+  if("thread" IN_LIST ORV_SANITIZE)
+    list(APPEND ARG_EXCLUDE ${ARG_STARTS_PROCESSES})
+  endif()
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
@@ -107,6 +175,9 @@ function(orv_add_test name)
   endif()
 
   add_executable(${name} ${ARG_SOURCES})
+  if("address" IN_LIST ORV_SANITIZE)
+    add_dependencies(${name} orv_gl_driver_keep_preload)
+  endif()
   if(_display)
     target_link_libraries(${name} PRIVATE orv_test_main_gui)
   else()
@@ -201,19 +272,38 @@ function(orv_add_test_objects target name)
 endfunction()
 
 function(orv_add_test_run name run)
-  cmake_parse_arguments(ARG "" "FILTER" "ENV" ${ARGN})
+  cmake_parse_arguments(ARG "FAILING_ALLOCATIONS" "FILTER" "ENV" ${ARGN})
   get_target_property(_labels ${name} ORV_TEST_LABELS)
   get_target_property(_timeout ${name} ORV_TEST_TIMEOUT)
   _orv_register_test(${name}.${run} ${name} "${_labels}" ${_timeout} --gtest_filter=${ARG_FILTER})
+  if(ARG_FAILING_ALLOCATIONS)
+    # Its cases ask for impossible allocations on purpose. The sanitizer's
+    # allocator then answers null, as the system's does, instead of ending
+    # the process, so the program's own handling of the failure is what
+    # the cases see in every build.
+    set_property(TEST ${name}.${run} PROPERTY ORV_TEST_OWN_ASAN_OPTIONS allocator_may_return_null=1)
+    if("thread" IN_LIST ORV_SANITIZE)
+      _orv_tsan_options(_orv_tsan_options)
+      set_property(TEST ${name}.${run} APPEND PROPERTY ENVIRONMENT
+        "TSAN_OPTIONS=${_orv_tsan_options}:allocator_may_return_null=1")
+    endif()
+    if("address" IN_LIST ORV_SANITIZE)
+      _orv_binary_asan_options(_asan ${name})
+      set(_options use_sigaltstack=0 ${_asan} allocator_may_return_null=1)
+      list(JOIN _options ":" _options)
+      set_property(TEST ${name}.${run} APPEND PROPERTY ENVIRONMENT "ASAN_OPTIONS=${_options}")
+    endif()
+  endif()
   if(ARG_ENV)
     set_property(TEST ${name}.${run} APPEND PROPERTY ENVIRONMENT ${ARG_ENV})
   endif()
 endfunction()
 
 # The library the hostile-input tests of a reader of outside files link:
-# in an ordinary build, a copy of <library> built with AddressSanitizer, so a
-# read past a buffer fails the ordinary suite too; in a sanitized build the
-# library itself. Sets <out_var> to the target to link.
+# in an ordinary build, a copy of <library> built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (stopping at the first finding), so a read past
+# a buffer or an overflowing size fails the ordinary suite too; in a
+# sanitized build the library itself. Sets <out_var> to the target to link.
 function(orv_asan_copy library out_var)
   if(ORV_SANITIZE)
     set(${out_var} ${library} PARENT_SCOPE)
@@ -245,6 +335,19 @@ function(orv_asan_copy library out_var)
       set_property(TARGET ${_copy} PROPERTY ${_p} "${_v}")
     endif()
   endforeach()
-  target_compile_options(${_copy} PRIVATE -fsanitize=address -fno-omit-frame-pointer)
-  target_link_options(${_copy} INTERFACE -fsanitize=address)
+  target_compile_options(${_copy} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=undefined
+                                           -fno-omit-frame-pointer)
+  target_link_options(${_copy} INTERFACE -fsanitize=address,undefined)
+endfunction()
+
+# orv_wine_test(<name>)
+# The tests of binary <name> run Windows programs of the cross build
+# (ORV_WINDOWS_BUILD_DIR) under Wine, in the prefix the "wine_prefix" test
+# prepares first.
+function(orv_wine_test name)
+  get_target_property(_tests ${name} ORV_TEST_NAMES)
+  set_tests_properties(${_tests} PROPERTIES FIXTURES_REQUIRED wine)
+  set_property(TEST ${_tests} APPEND PROPERTY ENVIRONMENT
+    "ORV_TEST_WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix" "ORV_WINDOWS_BIN=${ORV_WINDOWS_BUILD_DIR}/bin")
+  add_dependencies(${name} orv_windows_forms)
 endfunction()

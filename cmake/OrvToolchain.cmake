@@ -35,12 +35,17 @@ if(NOT ORV_PCH)
   set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
 endif()
 
-# Linking with gold/lld is much faster than bfd for the large test binaries.
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -fuse-ld=gold -Wl,--version
-                OUTPUT_VARIABLE _orv_gold ERROR_QUIET)
-if(_orv_gold MATCHES "GNU gold")
-  add_link_options(-fuse-ld=gold)
+# Every build links with lld (Debian's lld, installed by the dependency
+# script): gold takes over twenty minutes for the sanitizer build's engine
+# library, which lld links in a few. A compiler that cannot use it stops the
+# configure here rather than falling back to a linker that never finishes.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -fuse-ld=lld -Wl,--version
+                OUTPUT_VARIABLE _orv_lld ERROR_QUIET)
+if(NOT _orv_lld MATCHES "LLD")
+  message(FATAL_ERROR "${CMAKE_CXX_COMPILER} cannot link with lld (-fuse-ld=lld): "
+                      "install Debian's lld (scripts/install-deps.sh)")
 endif()
+add_link_options(-fuse-ld=lld)
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
@@ -80,6 +85,11 @@ if(ORV_SANITIZE)
   message(STATUS "Sanitizers: ${_orv_san}")
   add_compile_options(${_orv_san_flags} -fno-omit-frame-pointer)
   add_link_options(${_orv_san_flags})
+endif()
+# The fuzz targets' build: every object carries the coverage the fuzzer
+# steers by (tests/fuzz).
+if(ORV_BUILD_FUZZERS)
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 # Every target reports as the same product.

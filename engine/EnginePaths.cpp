@@ -2,6 +2,7 @@
 
 #include "EngineLogging.h"
 #include "common/FileHelper.h"
+#include "platform/machine_facts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +11,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
+#include <limits>
 #include <mutex>
 
 namespace orv::paths {
@@ -52,14 +55,17 @@ QString mapForRecordFile(const QString& path)
     return resolveReferPath(url ? urlToLocalPath(path) : path);
 }
 
+// The room comes from the machine's facts, which tests can replace; the
+// volume's name from the file system.
 bool queryVolume(const QString& path, QString* rootPath, qint64* available)
 {
-    const QStorageInfo volume(path);
-    if (!volume.isValid() || !volume.isReady())
+    orv::platform::DiskSpace space;
+    if (!orv::platform::machineFacts().diskFreeSpace(path, &space))
         return false;
-    *rootPath = volume.rootPath();
-    *available = volume.bytesAvailable();
-    return *available >= 0;
+    const QStorageInfo volume(path);
+    *rootPath = volume.isValid() ? volume.rootPath() : path;
+    *available = qint64(std::min<quint64>(space.freeToCaller, quint64(std::numeric_limits<qint64>::max())));
+    return true;
 }
 
 } // namespace
@@ -252,6 +258,28 @@ bool brushResourceExists(const QString& path)
 bool hasEnoughDiskSpace(QString* driveName)
 {
     return hasEnoughDiskSpace(driveName, &queryVolume);
+}
+
+QString diskFullMessage()
+{
+    return diskFullMessage(&queryVolume);
+}
+
+QString diskFullMessage(const VolumeQuery& query)
+{
+    QString volumeRoot;
+    qint64 available = 0;
+    if (!query || !query(getWorkRootPath(), &volumeRoot, &available) || available >= kMinFreeBytes)
+        return {};
+    constexpr qint64 kMiB = qint64(1) << 20;
+    const qint64 neededMiB = (kMinFreeBytes - available + kMiB - 1) / kMiB;
+    return QStringLiteral("您当前磁盘(%1)空间不足，还需要约%2 MB可用空间，请清理磁盘后再试！").arg(volumeRoot).arg(neededMiB);
+}
+
+QString diskFullMessageOr(const QString& text)
+{
+    const QString full = diskFullMessage();
+    return full.isEmpty() ? text : full;
 }
 
 bool hasEnoughDiskSpace(QString* driveName, const VolumeQuery& query)

@@ -65,6 +65,15 @@ bool hasEnoughDiskSpace(QString* driveName);
 // on it to this user; false when that cannot be known.
 using VolumeQuery = std::function<bool(const QString& path, QString* rootPath, qint64* available)>;
 bool hasEnoughDiskSpace(QString* driveName, const VolumeQuery& query);
+// For a write that failed: when the work root's volume has less room than
+// the 1 GiB the program keeps for its work, the message that says the disk
+// is full and how much room is still needed, the same for every write
+// that fails meanwhile (the host shows it once); empty otherwise.
+QString diskFullMessage();
+QString diskFullMessage(const VolumeQuery& query);
+// The message of a failed write: the full disk's when the disk is full,
+// else text.
+QString diskFullMessageOr(const QString& text);
 
 // How this platform's file systems compare names.
 Qt::CaseSensitivity fileNameCaseSensitivity();

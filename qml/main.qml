@@ -15,25 +15,6 @@ KitWindow {
     width: 1280
     height: 800
     title: "Orvina"
-    // The standard controls of the home draw with the theme's colours.
-    palette.window: KitTheme.surfaceColor
-    palette.windowText: KitTheme.textColor
-    palette.base: KitTheme.windowColor
-    palette.alternateBase: KitTheme.surfaceColor
-    palette.text: KitTheme.textColor
-    palette.button: KitTheme.surfaceColor
-    palette.buttonText: KitTheme.textColor
-    palette.brightText: KitTheme.textColor
-    palette.highlight: KitTheme.primaryColor
-    palette.highlightedText: "#FFFFFF"
-    palette.light: KitTheme.hoverColor
-    palette.midlight: KitTheme.hoverColor
-    palette.mid: KitTheme.pressedColor
-    palette.dark: KitTheme.primaryColor
-    palette.shadow: KitTheme.dividerColor
-    palette.placeholderText: KitTheme.disabledTextColor
-    palette.toolTipBase: KitTheme.surfaceColor
-    palette.toolTipText: KitTheme.textColor
     framelessHelper.useQtFrameless: settingsHas("useQtFrameless") ? SettingsHelper.useQtFrameless() : true
 
     function settingsHas(name) {
@@ -76,9 +57,12 @@ KitWindow {
     }
 
     // The drawing window comes back here; covers and names may have changed.
+    // The crash prompt comes here with the person's wish to send the logs.
     onInitArgument: (argument) => {
         if (argument && argument.refresh)
             home.refresh()
+        if (argument && argument.sendLogs)
+            startCalls.sendLogs()
     }
 
     HomeScreen {
@@ -91,6 +75,12 @@ KitWindow {
 
     SettingsWindow {
         id: settingsWindow
+        unreadMessages: startCalls.unreadMessages
+    }
+
+    StartCalls {
+        id: startCalls
+        onTold: (text, isError) => home.inform(text, qsTr("Logs"))
     }
 
     UpdateChecker {}
@@ -126,6 +116,7 @@ KitWindow {
         restoreGeometry()
         watchdogStart.start()
         dataLocationCheck.start()
+        startCalls.begin()
     }
 
     onClosing: (close) => {

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  build-essential clang cmake ninja-build ccache pkg-config git
+  build-essential clang lld cmake ninja-build ccache pkg-config git
   # Qt 6
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qt6-multimedia-dev qt6-svg-dev qt6-webchannel-dev qt6-5compat-dev
@@ -31,6 +31,9 @@ PACKAGES=(
   libquazip1-qt6-dev zlib1g-dev zip unzip
   libcurl4-openssl-dev libtinyxml2-dev libspdlog-dev libfmt-dev
   libbackward-cpp-dev libdw-dev libqrencode-dev libssl-dev
+  # the session kept in the system keyring; the tests' private Secret
+  # Service (a bus of their own, gnome-keyring) and its independent client
+  qtkeychain-qt6-dev libsecret-1-0 dbus-daemon gnome-keyring libsecret-tools
   # CJK glyphs for the text tool's preview
   fonts-wqy-microhei
   # tests and benchmarks
@@ -45,6 +48,10 @@ PACKAGES=(
   jq
   # the command line that fetches presigned object store links in the tests
   curl
+  # the Windows forms of the update helper and the thumbnail provider: a
+  # cross compiler on its own Windows headers, a static zlib for it, Wine to
+  # run them and a code signer for the installers their tests sign
+  g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64 osslsigncode
 )
 
 missing=()

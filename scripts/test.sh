@@ -2,7 +2,10 @@
 # Installs what is missing, builds everything and runs every test.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 BUILD="$ROOT/build/test"
-configure "$BUILD" Debug -DORV_BUILD_BENCHMARKS=OFF
+# The Windows forms of the update helper and the thumbnail provider, whose
+# tests run under Wine in the same suite.
+bash "$ROOT/scripts/windows.sh"
+configure "$BUILD" Debug -DORV_BUILD_BENCHMARKS=OFF -DORV_WINDOWS_BUILD_DIR="$ROOT/build/windows"
 cmake --build "$BUILD" -j "$JOBS"
 cd "$BUILD"
 # Most tests wait on loopback servers, child programs and their displays

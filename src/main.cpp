@@ -1,4 +1,3 @@
-#include "common/LeakCheckSupport.h"
 #include "helper/BrushSettingsBenchmark.h"
 #include "helper/CrashMgr.h"
 #include "helper/HangWatchdog.h"
@@ -9,7 +8,6 @@
 
 int main(int argc, char* argv[])
 {
-    keepGlDriverLoadedForLeakCheck();
     orv::app::StartupSeams services;
     services.installCrashHandlers = &CrashMgr::install;
     services.setHangDumpEnabled = &CrashMgr::setHangDumpEnabled;

@@ -1,15 +1,7 @@
 #include "cover_bitmap.h"
 #include "cover_reader.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <QImageReader>
-
 #include <algorithm>
-#include <cstring>
-#include <limits>
-#include <mutex>
 
 namespace orv::thumbnail {
 
@@ -17,23 +9,10 @@ using namespace orv::com;
 
 namespace {
 
-// Qt refuses images above its allocation limit (256 MB by default); a picture
-// at the pixel bound needs more, so the limit is raised once to cover it.
-// Once, because the setting is process-wide and providers run on any thread.
-void allowPictureAllocation()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        constexpr int megabytes = static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024) + 1);
-        if (QImageReader::allocationLimit() != 0 && QImageReader::allocationLimit() < megabytes)
-            QImageReader::setAllocationLimit(megabytes);
-    });
-}
-
 HRESULT lastErrorResult()
 {
     const DWORD code = GetLastError();
-    return code ? HRESULT_FROM_WIN32(code) : E_FAIL;
+    return code ? hresultFromWin32(code) : E_FAIL;
 }
 
 } // namespace
@@ -63,61 +42,30 @@ bool bitmapSizeAllowed(std::uint64_t w, std::uint64_t h)
     return w <= kMaxBitmapWidth && h <= kMaxBitmapBytes && w * 4 * h <= kMaxBitmapBytes;
 }
 
-HRESULT decodeCoverBitmap(const std::vector<std::uint8_t>& png, std::uint32_t cx, HBITMAP* bitmap)
+HRESULT createTopDownDib(ThumbSize size, HBITMAP* bitmap, void** bits)
 {
-    if (cx == 0 || !bitmap)
-        return E_INVALIDARG;
     *bitmap = nullptr;
-    if (png.size() >= (std::uint64_t{1} << 32))
-        return kTooLarge;
-
-    // The bytes stay where they are; the buffer only reads them.
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(png.data()),
-                                               static_cast<qsizetype>(png.size()));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || !pictureSizeAllowed(size.width(), size.height()))
-        return kBadFormat;
-    const auto w = static_cast<std::uint32_t>(size.width());
-    const auto h = static_cast<std::uint32_t>(size.height());
-    allowPictureAllocation();
-    QImage picture = reader.read();
-    if (picture.isNull() || picture.width() != size.width() || picture.height() != size.height())
-        return kBadFormat;
-
-    const ThumbSize target = thumbnailSize(cx, w, h);
-    if (target.width != w || target.height != h)
-        picture = picture.scaled(static_cast<int>(target.width), static_cast<int>(target.height),
-                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    // On a little-endian machine this format's bytes are B, G, R, A.
-    picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (picture.isNull())
-        return E_OUTOFMEMORY;
-
-    if (!bitmapSizeAllowed(target.width, target.height))
-        return kTooLarge;
-    BITMAPINFOHEADER header;
-    header.biSize = sizeof(std::uint32_t) * 10;
-    header.biWidth = static_cast<std::int32_t>(target.width);
-    header.biHeight = -static_cast<std::int32_t>(target.height);
-    header.biPlanes = 1;
-    header.biBitCount = 32;
-    header.biCompression = BI_RGB;
-    void* bits = nullptr;
+    *bits = nullptr;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(std::uint32_t) * 10;
+    info.bmiHeader.biWidth = static_cast<std::int32_t>(size.width);
+    info.bmiHeader.biHeight = -static_cast<std::int32_t>(size.height);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
     SetLastError(0);
-    HBITMAP dib = CreateDIBSection(&header, &bits);
-    if (!dib || !bits) {
+#if defined(_WIN32)
+    HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+#else
+    HBITMAP dib = CreateDIBSection(&info.bmiHeader, bits);
+#endif
+    if (!dib || !*bits) {
         const HRESULT hr = lastErrorResult();
         if (dib)
             DeleteObject(dib);
+        *bits = nullptr;
         return hr;
     }
-    const std::size_t stride = static_cast<std::size_t>(target.width) * 4;
-    for (std::uint32_t y = 0; y < target.height; ++y)
-        std::memcpy(static_cast<std::uint8_t*>(bits) + y * stride, picture.constScanLine(static_cast<int>(y)),
-                    stride);
     *bitmap = dib;
     return S_OK;
 }

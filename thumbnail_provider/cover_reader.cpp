@@ -128,7 +128,7 @@ HRESULT inflatePng(IStream* stream, const ZipEntryInfo& entry, std::uint64_t dat
         return hr;
     };
 
-    HRESULT hr = stream->Seek(static_cast<std::int64_t>(dataStart), STREAM_SEEK_SET, nullptr);
+    HRESULT hr = seekFromStart(stream, dataStart);
     if (FAILED(hr))
         return hr;
     std::vector<std::uint8_t> in(kIoBufferSize);
@@ -187,8 +187,8 @@ HRESULT readExact(IStream* stream, void* buffer, std::uint32_t n)
         if (FAILED(hr))
             return hr;
         if (got == 0)
-            return HRESULT_FROM_WIN32(ERROR_HANDLE_EOF);
-        got = std::min(got, n);
+            return hresultFromWin32(ERROR_HANDLE_EOF);
+        got = std::min<std::uint32_t>(got, n);
         p += got;
         n -= got;
     }
@@ -199,7 +199,7 @@ HRESULT readAt(IStream* stream, std::uint64_t offset, void* buffer, std::uint32_
 {
     if (offset > static_cast<std::uint64_t>(INT64_MAX))
         return kBadFormat;
-    const HRESULT hr = stream->Seek(static_cast<std::int64_t>(offset), STREAM_SEEK_SET, nullptr);
+    const HRESULT hr = seekFromStart(stream, offset);
     return FAILED(hr) ? hr : readExact(stream, buffer, n);
 }
 
@@ -255,15 +255,15 @@ HRESULT findFirstFileEntry(IStream* stream, std::uint64_t streamSize, ZipEntryIn
 HRESULT readCoverPng(IStream* stream, std::vector<std::uint8_t>* png)
 {
     png->clear();
-    STATSTG stat;
-    HRESULT hr = stream->Stat(&stat, STATFLAG_NONAME);
+    std::uint64_t size = 0;
+    HRESULT hr = streamSize(stream, &size);
     if (FAILED(hr))
         return hr;
-    if (stat.cbSize == 0)
+    if (size == 0)
         return kBadFormat;
 
     ZipEntryInfo entry;
-    hr = findFirstFileEntry(stream, stat.cbSize, &entry);
+    hr = findFirstFileEntry(stream, size, &entry);
     if (FAILED(hr))
         return hr;
     if (entry.flags & kEncryptedFlags)
@@ -279,7 +279,7 @@ HRESULT readCoverPng(IStream* stream, std::vector<std::uint8_t>* png)
         return kBadFormat;
     const std::uint64_t dataStart =
         static_cast<std::uint64_t>(entry.localHeaderOffset) + kLocalHeaderSize + le16(local + 26) + le16(local + 28);
-    if (dataStart + entry.compressedSize > stat.cbSize)
+    if (dataStart + entry.compressedSize > size)
         return kBadFormat;
 
     if (entry.method == 8)

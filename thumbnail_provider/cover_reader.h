@@ -12,14 +12,14 @@
 
 namespace orv::thumbnail {
 
-using com::HRESULT;
+using namespace orv::com;
 
 // The failures the cover reader and the bitmap maker report.
-inline constexpr HRESULT kBadFormat = com::HRESULT_FROM_WIN32(com::ERROR_BAD_FORMAT);
-inline constexpr HRESULT kNotSupported = com::HRESULT_FROM_WIN32(com::ERROR_NOT_SUPPORTED);
-inline constexpr HRESULT kTooLarge = com::HRESULT_FROM_WIN32(com::ERROR_FILE_TOO_LARGE);
-inline constexpr HRESULT kNotFound = com::HRESULT_FROM_WIN32(com::ERROR_FILE_NOT_FOUND);
-inline constexpr HRESULT kBadCompression = com::HRESULT_FROM_WIN32(com::ERROR_BAD_COMPRESSION_BUFFER);
+inline constexpr HRESULT kBadFormat = hresultFromWin32(ERROR_BAD_FORMAT);
+inline constexpr HRESULT kNotSupported = hresultFromWin32(ERROR_NOT_SUPPORTED);
+inline constexpr HRESULT kTooLarge = hresultFromWin32(ERROR_FILE_TOO_LARGE);
+inline constexpr HRESULT kNotFound = hresultFromWin32(ERROR_FILE_NOT_FOUND);
+inline constexpr HRESULT kBadCompression = hresultFromWin32(ERROR_BAD_COMPRESSION_BUFFER);
 
 constexpr std::uint64_t kSmallestStream = 22;
 constexpr std::uint64_t kEndRecordTail = 22 + 65535;

@@ -1,11 +1,70 @@
 #pragma once
-// A minimal COM-shaped contract of our own: just the types, codes and
-// interfaces the thumbnail provider and its hosts exchange. It keeps the
-// Windows shape (reference counts, HRESULTs, interface ids) so the provider's
-// logic reads as it would in the Shell, while building on any platform.
+// The COM contract the thumbnail provider and its hosts exchange. On Windows
+// it is the real one (the SDK's types, codes and interfaces); elsewhere a
+// minimal COM-shaped contract of our own keeps the same shape (reference
+// counts, HRESULTs, interface ids), so the provider's logic is one source
+// for the Shell and for the Linux thumbnailer.
 
 #include <cstdint>
 #include <cstring>
+
+#if defined(_WIN32)
+
+#include <windows.h>
+#include <objidl.h>
+#include <thumbcache.h>
+
+// Methods of the interfaces the provider implements.
+#define ORV_COM_CALL STDMETHODCALLTYPE
+
+// Older SDK headers lack this Win32 code (inflate failures report it).
+#ifndef ERROR_BAD_COMPRESSION_BUFFER
+#define ERROR_BAD_COMPRESSION_BUFFER 605L
+#endif
+
+namespace orv::com {
+
+using ::BOOL;
+using ::CLSID;
+using ::DWORD;
+using ::GUID;
+using ::HBITMAP;
+using ::HRESULT;
+using ::IClassFactory;
+using ::IID;
+using ::IInitializeWithStream;
+using ::IStream;
+using ::IThumbnailProvider;
+using ::IUnknown;
+using ::STATSTG;
+using ::UINT;
+using ::ULONG;
+using ::WTS_ALPHATYPE;
+
+// A Win32 error code as a failure result, in constant expressions too.
+constexpr HRESULT hresultFromWin32(DWORD code) { return __HRESULT_FROM_WIN32(code); }
+
+inline HRESULT seekFromStart(IStream* stream, std::uint64_t offset)
+{
+    LARGE_INTEGER move;
+    move.QuadPart = static_cast<LONGLONG>(offset);
+    return stream->Seek(move, STREAM_SEEK_SET, nullptr);
+}
+
+inline HRESULT streamSize(IStream* stream, std::uint64_t* size)
+{
+    STATSTG stat{};
+    const HRESULT hr = stream->Stat(&stat, STATFLAG_NONAME);
+    if (SUCCEEDED(hr))
+        *size = stat.cbSize.QuadPart;
+    return hr;
+}
+
+} // namespace orv::com
+
+#else
+
+#define ORV_COM_CALL
 
 namespace orv::com {
 
@@ -61,6 +120,7 @@ constexpr HRESULT HRESULT_FROM_WIN32(DWORD code)
 {
     return code == 0 ? S_OK : static_cast<HRESULT>((code & 0xFFFFu) | (7u << 16) | 0x80000000u);
 }
+constexpr HRESULT hresultFromWin32(DWORD code) { return HRESULT_FROM_WIN32(code); }
 
 // Interface ids of the interfaces below, as the Shell knows them.
 constexpr IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
@@ -115,4 +175,20 @@ struct IThumbnailProvider : IUnknown {
     virtual HRESULT GetThumbnail(UINT cx, HBITMAP* phbmp, WTS_ALPHATYPE* alphaType) = 0;
 };
 
+inline HRESULT seekFromStart(IStream* stream, std::uint64_t offset)
+{
+    return stream->Seek(static_cast<std::int64_t>(offset), STREAM_SEEK_SET, nullptr);
+}
+
+inline HRESULT streamSize(IStream* stream, std::uint64_t* size)
+{
+    STATSTG stat;
+    const HRESULT hr = stream->Stat(&stat, STATFLAG_NONAME);
+    if (SUCCEEDED(hr))
+        *size = stat.cbSize;
+    return hr;
+}
+
 } // namespace orv::com
+
+#endif

@@ -21,6 +21,10 @@ struct BITMAPINFOHEADER {
     DWORD biCompression = 0;
 };
 
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+};
+
 struct DibView {
     std::int32_t width = 0;
     std::int32_t height = 0; // as created: negative for top-down

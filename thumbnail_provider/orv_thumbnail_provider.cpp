@@ -1,3 +1,8 @@
+#if defined(_WIN32)
+// The interface ids the Shell's headers declare get their storage here: the
+// SDK's uuid library lacks IID_IThumbnailProvider.
+#include <initguid.h>
+#endif
 #include "orv_thumbnail_provider.h"
 
 #include "cover_bitmap.h"
@@ -17,7 +22,7 @@ long moduleObjectCount() { return g_moduleObjects.load(); }
 ClassFactory::ClassFactory() { ++g_moduleObjects; }
 ClassFactory::~ClassFactory() { --g_moduleObjects; }
 
-HRESULT ClassFactory::QueryInterface(REFIID riid, void** ppv)
+HRESULT ORV_COM_CALL ClassFactory::QueryInterface(REFIID riid, void** ppv)
 {
     if (!ppv)
         return E_POINTER;
@@ -29,9 +34,9 @@ HRESULT ClassFactory::QueryInterface(REFIID riid, void** ppv)
     return S_OK;
 }
 
-ULONG ClassFactory::AddRef() { return ++m_refs; }
+ULONG ORV_COM_CALL ClassFactory::AddRef() { return ++m_refs; }
 
-ULONG ClassFactory::Release()
+ULONG ORV_COM_CALL ClassFactory::Release()
 {
     const ULONG left = --m_refs;
     if (left == 0)
@@ -39,7 +44,7 @@ ULONG ClassFactory::Release()
     return left;
 }
 
-HRESULT ClassFactory::CreateInstance(IUnknown* outer, REFIID riid, void** ppv)
+HRESULT ORV_COM_CALL ClassFactory::CreateInstance(IUnknown* outer, REFIID riid, void** ppv)
 {
     if (outer)
         return CLASS_E_NOAGGREGATION;
@@ -51,7 +56,7 @@ HRESULT ClassFactory::CreateInstance(IUnknown* outer, REFIID riid, void** ppv)
     return hr;
 }
 
-HRESULT ClassFactory::LockServer(BOOL lock)
+HRESULT ORV_COM_CALL ClassFactory::LockServer(BOOL lock)
 {
     if (lock)
         ++g_moduleObjects;
@@ -69,7 +74,7 @@ OrvThumbnailProvider::~OrvThumbnailProvider()
     --g_moduleObjects;
 }
 
-HRESULT OrvThumbnailProvider::QueryInterface(REFIID riid, void** ppv)
+HRESULT ORV_COM_CALL OrvThumbnailProvider::QueryInterface(REFIID riid, void** ppv)
 {
     if (!ppv)
         return E_POINTER;
@@ -84,9 +89,9 @@ HRESULT OrvThumbnailProvider::QueryInterface(REFIID riid, void** ppv)
     return S_OK;
 }
 
-ULONG OrvThumbnailProvider::AddRef() { return ++m_refs; }
+ULONG ORV_COM_CALL OrvThumbnailProvider::AddRef() { return ++m_refs; }
 
-ULONG OrvThumbnailProvider::Release()
+ULONG ORV_COM_CALL OrvThumbnailProvider::Release()
 {
     const ULONG left = --m_refs;
     if (left == 0)
@@ -94,18 +99,18 @@ ULONG OrvThumbnailProvider::Release()
     return left;
 }
 
-HRESULT OrvThumbnailProvider::Initialize(IStream* stream, DWORD)
+HRESULT ORV_COM_CALL OrvThumbnailProvider::Initialize(IStream* stream, DWORD)
 {
     if (!stream)
         return E_INVALIDARG;
     if (m_stream)
-        return HRESULT_FROM_WIN32(ERROR_ALREADY_INITIALIZED);
+        return hresultFromWin32(ERROR_ALREADY_INITIALIZED);
     stream->AddRef();
     m_stream = stream;
     return S_OK;
 }
 
-HRESULT OrvThumbnailProvider::GetThumbnail(UINT cx, HBITMAP* phbmp, WTS_ALPHATYPE* alphaType)
+HRESULT ORV_COM_CALL OrvThumbnailProvider::GetThumbnail(UINT cx, HBITMAP* phbmp, WTS_ALPHATYPE* alphaType)
 {
     if (!phbmp || !alphaType)
         return E_POINTER;
@@ -135,7 +140,11 @@ HRESULT OrvThumbnailProvider::GetThumbnail(UINT cx, HBITMAP* phbmp, WTS_ALPHATYP
 
 using namespace orv::com;
 
+#if defined(_WIN32)
+STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv)
+#else
 HRESULT DllGetClassObject(const CLSID& clsid, const IID& riid, void** ppv)
+#endif
 {
     if (clsid != orv::thumbnail::CLSID_OrvThumbnailProvider)
         return CLASS_E_CLASSNOTAVAILABLE;
@@ -147,4 +156,11 @@ HRESULT DllGetClassObject(const CLSID& clsid, const IID& riid, void** ppv)
     return hr;
 }
 
-HRESULT DllCanUnloadNow() { return orv::thumbnail::moduleObjectCount() == 0 ? S_OK : S_FALSE; }
+#if defined(_WIN32)
+STDAPI DllCanUnloadNow()
+#else
+HRESULT DllCanUnloadNow()
+#endif
+{
+    return orv::thumbnail::moduleObjectCount() == 0 ? S_OK : S_FALSE;
+}

@@ -17,39 +17,45 @@ constexpr CLSID CLSID_OrvThumbnailProvider = {
 // Factories and providers alive plus server locks; the module may unload at 0.
 ORV_THUMB_EXPORT long moduleObjectCount();
 
+// Both classes die through Release alone; as final classes they need no
+// virtual destructor (the SDK's IUnknown declares none).
 class ClassFactory final : public IClassFactory {
 public:
     ClassFactory();
-    HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
-    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override;
-    HRESULT LockServer(BOOL lock) override;
+    HRESULT ORV_COM_CALL QueryInterface(REFIID riid, void** ppv) override;
+    ULONG ORV_COM_CALL AddRef() override;
+    ULONG ORV_COM_CALL Release() override;
+    HRESULT ORV_COM_CALL CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override;
+    HRESULT ORV_COM_CALL LockServer(BOOL lock) override;
 
 private:
-    ~ClassFactory() override;
+    ~ClassFactory();
     std::atomic<ULONG> m_refs{1};
 };
 
 class OrvThumbnailProvider final : public IInitializeWithStream, public IThumbnailProvider {
 public:
     OrvThumbnailProvider();
-    HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
-    HRESULT Initialize(IStream* stream, DWORD grfMode) override;
-    HRESULT GetThumbnail(UINT cx, HBITMAP* phbmp, WTS_ALPHATYPE* alphaType) override;
+    HRESULT ORV_COM_CALL QueryInterface(REFIID riid, void** ppv) override;
+    ULONG ORV_COM_CALL AddRef() override;
+    ULONG ORV_COM_CALL Release() override;
+    HRESULT ORV_COM_CALL Initialize(IStream* stream, DWORD grfMode) override;
+    HRESULT ORV_COM_CALL GetThumbnail(UINT cx, HBITMAP* phbmp, WTS_ALPHATYPE* alphaType) override;
 
 private:
-    ~OrvThumbnailProvider() override;
+    ~OrvThumbnailProvider();
     std::atomic<ULONG> m_refs{1};
     IStream* m_stream = nullptr;
 };
 
 } // namespace orv::thumbnail
 
+// The module's two exports. On Windows the SDK declares them (objbase.h)
+// and the module definition file exports them.
+#if !defined(_WIN32)
 extern "C" {
 ORV_THUMB_EXPORT orv::com::HRESULT DllGetClassObject(const orv::com::CLSID& clsid, const orv::com::IID& riid,
                                                      void** ppv);
 ORV_THUMB_EXPORT orv::com::HRESULT DllCanUnloadNow();
 }
+#endif

@@ -146,6 +146,8 @@ int spawn(const char* file, char* const* argv, const char* directory, bool detac
 uint32_t getLastError() { return t_lastError; }
 void setLastError(uint32_t code) { t_lastError = code; }
 
+bool ProcessHandle::isValid() const { return m_pid > 0; }
+
 ProcessHandle::~ProcessHandle() { close(); }
 
 ProcessHandle::ProcessHandle(ProcessHandle&& other) noexcept { *this = std::move(other); }
@@ -299,6 +301,8 @@ bool getExitCodeProcess(const ProcessHandle& process, uint32_t& exitCode)
     setLastError(EINVAL);
     return false;
 }
+
+bool PinnedFile::isValid() const { return m_fd >= 0; }
 
 PinnedFile::~PinnedFile()
 {
@@ -517,6 +521,79 @@ bool moveFileReplace(const std::string& source, const std::string& target)
         ::close(dir);
     }
     return true;
+}
+
+bool writeNewFile(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        setLastError(uint32_t(errno));
+        return false;
+    }
+    size_t done = 0;
+    int error = 0;
+    while (done < bytes.size() && error == 0) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            error = n < 0 ? errno : EIO;
+        else
+            done += size_t(n);
+    }
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    ::close(fd);
+    if (error != 0) {
+        setLastError(uint32_t(error));
+        return false;
+    }
+    return true;
+}
+
+void appendToFile(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    const ssize_t ignored = ::write(fd, bytes.data(), bytes.size());
+    (void)ignored;
+    ::close(fd);
+}
+
+bool isAbsoluteRegularFile(const std::string& path)
+{
+    if (path.empty() || path[0] != '/')
+        return false;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        setLastError(uint32_t(errno));
+        return false;
+    }
+    return S_ISREG(info.st_mode);
+}
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return {};
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string childPath(const std::string& folder, const std::string& name)
+{
+    if (folder.empty())
+        return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+void localTimeNow(struct tm& local, int& milliseconds)
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    localtime_r(&now.tv_sec, &local);
+    milliseconds = int(now.tv_nsec / 1000000);
 }
 
 uint32_t currentProcessId() { return uint32_t(getpid()); }

@@ -7,11 +7,16 @@ namespace orv::upgrade {
 class PinnedFile;
 }
 
-// Code signature check of the installer and the application. A file is
-// signed by a detached CMS signature beside it ("<file>.p7s", DER, SHA-256)
-// made with the publisher's certificate. The publisher certificate (PEM) is
-// the one the helper's setting names; its simple display name is the
-// publisher name the signer must carry.
+// Code signature check of the installer and the application.
+//
+// On Windows the file's embedded Authenticode signature is verified with
+// WinVerifyTrust, and the signing certificate's simple display name must be
+// the publisher name the build fixes (ORV_UPDATE_PUBLISHER_NAME).
+//
+// On Linux a file is signed by a detached CMS signature beside it
+// ("<file>.p7s", DER, SHA-256) made with the publisher's certificate. The
+// publisher certificate (PEM) is the one the helper's setting names; its
+// simple display name is the publisher name the signer must carry.
 namespace orv::upgrade {
 
 // Verification results, as the thread's last error reports them.
@@ -21,6 +26,15 @@ inline constexpr uint32_t kTrustBadDigest = 0x80096010u;         // the file doe
 inline constexpr uint32_t kTrustSubjectNotTrusted = 0x800B0004u; // another signer or publisher
 inline constexpr uint32_t kTrustUntrustedRoot = 0x800B0109u;     // the signer's certificate is not accepted
 
+// Verifies `path` and checks its signer is the publisher. Sets the last
+// error to the result and returns whether it is 0.
+bool verifySignature(const std::string& path);
+
+// The same for the pinned file: on Windows the file held open, on Linux the
+// pinned copy's bytes against the signature beside its original path.
+bool verifySignature(const PinnedFile& file);
+
+#if !defined(_WIN32)
 // The environment variable and build setting that name the publisher
 // certificate; the environment wins when set.
 inline constexpr char kPublisherCertificateSetting[] = "ORV_UPDATE_PUBLISHER_CERT";
@@ -42,12 +56,7 @@ std::string publisherNameOf(const std::string& certificatePemPath);
 // ignored). Sets the last error to the result and returns whether it is 0.
 bool verifySignature(const std::string& path, const std::string& publisherCertificatePemPath);
 
-// The same against the certificate the setting names.
-bool verifySignature(const std::string& path);
-
-// Verifies the pinned copy's bytes against the signature beside its
-// original path.
 bool verifySignature(const PinnedFile& file, const std::string& publisherCertificatePemPath);
-bool verifySignature(const PinnedFile& file);
+#endif
 
 } // namespace orv::upgrade

@@ -3,74 +3,17 @@
 #include "HelperProcess.h"
 #include "SignatureCheck.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace orv::upgrade {
-
-namespace {
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return {};
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool writeAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
-} // namespace
-
-bool isAbsoluteRegularFile(const std::string& path)
-{
-    if (path.empty() || path[0] != '/')
-        return false;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        setLastError(uint32_t(errno));
-        return false;
-    }
-    return S_ISREG(info.st_mode);
-}
 
 std::string quotePath(const std::string& text) { return "\"" + text + "\""; }
 
 bool UpgradeHelper::writeStatus(const std::string& text) const
 {
     const std::string temporary = m_options.statusFilePath + ".tmp";
-    const std::string bytes = text + "\r\n";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        setLastError(uint32_t(errno));
-        return false;
-    }
-    const bool written = writeAll(fd, bytes);
-    const int writeError = errno;
-    const bool flushed = written && ::fsync(fd) == 0;
-    const int flushError = errno;
-    ::close(fd);
-    if (!written || !flushed) {
-        setLastError(uint32_t(!written ? writeError : flushError));
-        return false;
-    }
-    return moveFileReplace(temporary, m_options.statusFilePath);
+    return writeNewFile(temporary, text + "\r\n") && moveFileReplace(temporary, m_options.statusFilePath);
 }
 
 std::string UpgradeHelper::logPrefix(const struct tm& t, int milliseconds) const
@@ -89,18 +32,10 @@ void UpgradeHelper::writeLog(const std::string& text) const
     if (m_options.logFilePath.empty())
         return;
     const uint32_t keptError = getLastError();
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
     struct tm local {};
-    localtime_r(&now.tv_sec, &local);
-    const std::string line = logPrefix(local, int(now.tv_nsec / 1000000)) + text + "\r\n";
-
-    const int fd = ::open(m_options.logFilePath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-        const ssize_t ignored = ::write(fd, line.data(), line.size());
-        (void)ignored;
-        ::close(fd);
-    }
+    int milliseconds = 0;
+    localTimeNow(local, milliseconds);
+    appendToFile(m_options.logFilePath, logPrefix(local, milliseconds) + text + "\r\n");
     setLastError(keptError);
 }
 
@@ -116,10 +51,7 @@ int UpgradeHelper::reportError(int code, const std::string& message) const
 
 std::string UpgradeHelper::installerLogPath() const
 {
-    const std::string folder = folderOf(m_options.logFilePath);
-    if (folder.empty())
-        return "installer.log";
-    return folder == "/" ? "/installer.log" : folder + "/installer.log";
+    return childPath(folderOf(m_options.logFilePath), "installer.log");
 }
 
 bool UpgradeHelper::startApplication() const

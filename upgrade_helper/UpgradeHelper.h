@@ -32,7 +32,6 @@ inline constexpr char kParentTimeoutTestVariable[] = "ORV_TEST_UPGRADE_PARENT_WA
 // The switches the installer runs with; the quoted log path follows.
 inline constexpr char kInstallerSwitches[] = "/SILENT /NOCLOSEAPPLICATIONS /NORESTART /NOSTART /LOG=";
 
-bool isAbsoluteRegularFile(const std::string& path);
 std::string quotePath(const std::string& text);
 
 // The helper's one run: waits for the main program, installs, restarts it,

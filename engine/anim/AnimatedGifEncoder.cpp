@@ -1,12 +1,18 @@
 #include "AnimatedGifEncoder.h"
 
+#include "GifColourSearch.h"
+#include "GifLzw.h"
+#include "GifWorkers.h"
 #include "NeuQuant.h"
 
 #include <QDebug>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -49,116 +55,242 @@ const GifBayerMatrix& gifBayerMatrix()
     return matrix;
 }
 
-// GIF LZW over 8-bit indices: 9 to 12 bit codes, least significant bit
-// first, in sub-blocks of at most 254 bytes.
-class GifLzwWriter {
-public:
-    explicit GifLzwWriter(QByteArray& out)
-        : m_out(out)
+
+// (c * 255) / a in its low 8 bits, for every colour byte c and alpha a.
+struct GifUnpremultiply {
+    uchar table[256][256];
+    GifUnpremultiply()
     {
-        m_table.assign(kHashSize, -1);
-        m_codes.assign(kHashSize, 0);
+        for (int a = 0; a < 256; ++a)
+            for (int c = 0; c < 256; ++c)
+                table[a][c] = a == 0 ? 0 : uchar((c * 255 / a) & 0xFF);
     }
-
-    void encode(const unsigned char* pixels, qint64 count)
-    {
-        m_out.append(char(8)); // minimum code size
-        resetTable();
-        output(kClear);
-        if (count > 0) {
-            int prefix = pixels[0];
-            for (qint64 p = 1; p < count; ++p) {
-                const int k = pixels[p];
-                const int key = (prefix << 8) | k;
-                const int slot = find(key);
-                if (m_table[slot] == key) {
-                    prefix = m_codes[slot];
-                    continue;
-                }
-                output(prefix);
-                if (m_nextCode < kMaxCodes) {
-                    m_table[slot] = key;
-                    m_codes[slot] = m_nextCode++;
-                } else {
-                    output(kClear);
-                    resetTable();
-                }
-                prefix = k;
-            }
-            output(prefix);
-        }
-        output(kEnd);
-        if (m_bitCount > 0)
-            pushByte(char(m_bits & 0xFF));
-        flushBlock();
-        m_out.append(char(0));
-    }
-
-private:
-    static constexpr int kClear = 256;
-    static constexpr int kEnd = 257;
-    static constexpr int kMaxCodes = 4096;
-    static constexpr int kHashSize = 5003;
-
-    int find(int key) const
-    {
-        int slot = int((unsigned(key) * 2654435761u) % kHashSize);
-        while (m_table[slot] != -1 && m_table[slot] != key)
-            slot = slot + 1 == kHashSize ? 0 : slot + 1;
-        return slot;
-    }
-
-    void resetTable()
-    {
-        std::fill(m_table.begin(), m_table.end(), -1);
-        m_nextCode = 258;
-    }
-
-    void output(int code)
-    {
-        m_bits |= quint32(code) << m_bitCount;
-        m_bitCount += m_codeSize;
-        while (m_bitCount >= 8) {
-            pushByte(char(m_bits & 0xFF));
-            m_bits >>= 8;
-            m_bitCount -= 8;
-        }
-        if (code == kClear) {
-            m_codeSize = 9;
-        } else if (m_nextCode > (1 << m_codeSize) - 1 && m_codeSize < 12) {
-            // The decoder widens its codes one entry behind the encoder.
-            ++m_codeSize;
-        }
-    }
-
-    void pushByte(char b)
-    {
-        m_block[m_blockSize++] = b;
-        if (m_blockSize == 254)
-            flushBlock();
-    }
-
-    void flushBlock()
-    {
-        if (m_blockSize == 0)
-            return;
-        m_out.append(char(m_blockSize));
-        m_out.append(m_block, m_blockSize);
-        m_blockSize = 0;
-    }
-
-    QByteArray& m_out;
-    std::vector<int> m_table;
-    std::vector<int> m_codes;
-    int m_nextCode = 258;
-    int m_codeSize = 9;
-    quint32 m_bits = 0;
-    int m_bitCount = 0;
-    char m_block[256];
-    int m_blockSize = 0;
 };
 
+const GifUnpremultiply& gifUnpremultiply()
+{
+    static const GifUnpremultiply table;
+    return table;
+}
+
+// Frames in flight hold the frame, its B, G, R copy, its indices and its
+// compressed bytes, about 9 bytes a pixel; so many frames' worth at most.
+constexpr qint64 kInFlightBytes = qint64(768) << 20;
+// Rows per part of a frame shared out among the workers.
+constexpr int kRowsPerChunk = 32;
+
+void swapRedAndBlue(QByteArray& table)
+{
+    char* t = table.data();
+    for (qsizetype i = 0; i + 2 < table.size(); i += 3)
+        std::swap(t[i], t[i + 2]);
+}
+
 } // namespace
+
+// What a frame's encoding needs of the encoder, copied for the worker.
+struct AnimatedGifEncoder::FrameSettings {
+    int width = 0;
+    int height = 0;
+    bool transparentSet = false;
+    quint32 transparent = 0;
+    int transR = -1, transG = -1, transB = -1;
+    int replR = 0, replG = 0, replB = 0;
+    bool dither = false;
+    int sampleFactor = 10;
+
+    void convert(const QImage& frame, uchar* out, int y0, int y1) const;
+    void ditherRows(uchar* pixels, int y0, int y1) const;
+};
+
+// One frame on its way into the file.
+struct AnimatedGifEncoder::FrameJob {
+    int index = 0;
+    QImage frame;
+    FrameSettings settings;
+    // Learn a palette of its own, or map to this one (b, g, r) with this
+    // transparent slot.
+    bool learn = true;
+    QByteArray searchColours;
+    int transparentIndex = 0;
+    const std::atomic<bool>* abandoned = nullptr;
+    const std::atomic<bool>* cancel = nullptr;
+
+    // The results: the colour table (r, g, b), the image data.
+    QByteArray colourTable;
+    QByteArray imageData;
+    NeuQuant::LearnStats stats;
+    bool ok = false;
+
+    std::mutex mutex;
+    std::condition_variable doneChanged;
+    bool done = false;
+
+    bool stopped() const { return (abandoned && abandoned->load()) || (cancel && cancel->load()); }
+    void run();
+    void learnPalette(QByteArray& pixels);
+    void mapRows(const GifColourSearch& search, const uchar* pixels, uchar* indexed, int y0, int y1) const;
+    void finished()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+        doneChanged.notify_all();
+    }
+    void wait()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        doneChanged.wait(lock, [this] { return done; });
+    }
+};
+
+void AnimatedGifEncoder::FrameSettings::convert(const QImage& frame, uchar* out, int y0, int y1) const
+{
+    const auto& unpremultiply = gifUnpremultiply().table;
+    out += qint64(y0) * width * 3;
+    for (int y = y0; y < y1; ++y) {
+        const uchar* in = frame.constScanLine(y);
+        for (int x = 0; x < width; ++x, in += 4, out += 3) {
+            const int a = in[3];
+            int r, g, b;
+            if (a == 255) {
+                r = in[0], g = in[1], b = in[2];
+            } else if (a <= kGifAlphaTransparentMax) {
+                out[0] = uchar(transB);
+                out[1] = uchar(transG);
+                out[2] = uchar(transR);
+                continue;
+            } else {
+                r = unpremultiply[a][in[0]];
+                g = unpremultiply[a][in[1]];
+                b = unpremultiply[a][in[2]];
+            }
+            if (transparentSet && r == transR && g == transG && b == transB) {
+                out[0] = uchar(replB);
+                out[1] = uchar(replG);
+                out[2] = uchar(replR);
+            } else {
+                out[0] = uchar(b);
+                out[1] = uchar(g);
+                out[2] = uchar(r);
+            }
+        }
+    }
+}
+
+void AnimatedGifEncoder::FrameSettings::ditherRows(uchar* pixels, int y0, int y1) const
+{
+    uchar* p = pixels + qint64(y0) * width * 3;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = 0; x < width; ++x, p += 3) {
+            if (p[0] == transB && p[1] == transG && p[2] == transR)
+                continue;
+            const int t = ditherThreshold(x, y);
+            const int d = int((float(t + 1) * 0.00390625f - 0.5f) * 31.875f);
+            const int b = std::clamp(p[0] + d, 0, 255);
+            const int g = std::clamp(p[1] + d, 0, 255);
+            const int r = std::clamp(p[2] + d, 0, 255);
+            if (b == transB && g == transG && r == transR) {
+                p[0] = uchar(replB);
+                p[1] = uchar(replG);
+                p[2] = uchar(replR);
+            } else {
+                p[0] = uchar(b);
+                p[1] = uchar(g);
+                p[2] = uchar(r);
+            }
+        }
+    }
+}
+
+void AnimatedGifEncoder::FrameJob::run()
+{
+    if (stopped())
+        return;
+    const FrameSettings& s = settings;
+    // Bands of rows, shared out among the workers that are free.
+    const int chunks = (s.height + kRowsPerChunk - 1) / kRowsPerChunk;
+    auto eachBand = [&s, chunks](const std::function<void(int y0, int y1)>& work) {
+        gifParallelChunks(chunks, [&](int c) { work(c * kRowsPerChunk, std::min(s.height, (c + 1) * kRowsPerChunk)); });
+    };
+    const qint64 pixels = qint64(s.width) * s.height;
+    QByteArray buffer(pixels * 3, Qt::Uninitialized);
+    uchar* bgr = reinterpret_cast<uchar*>(buffer.data());
+    if (frame.isNull())
+        buffer.fill('\0');
+    else
+        eachBand([&](int y0, int y1) { s.convert(frame, bgr, y0, y1); });
+    frame = QImage();
+    if (stopped())
+        return;
+    if (learn) {
+        learnPalette(buffer);
+        if (searchColours.isEmpty() || stopped())
+            return;
+    }
+    if (s.dither)
+        eachBand([&](int y0, int y1) { s.ditherRows(bgr, y0, y1); });
+
+    GifColourSearch search;
+    search.build(reinterpret_cast<const uchar*>(searchColours.constData()), int(searchColours.size() / 3),
+                 s.transparentSet, s.transparent);
+    QByteArray indexed(pixels, Qt::Uninitialized);
+    uchar* out = reinterpret_cast<uchar*>(indexed.data());
+    eachBand([&](int y0, int y1) { mapRows(search, bgr, out, y0, y1); });
+    buffer = QByteArray();
+    if (stopped())
+        return;
+    gifLzwEncode(out, pixels, imageData);
+    ok = true;
+}
+
+void AnimatedGifEncoder::FrameJob::learnPalette(QByteArray& pixels)
+{
+    const FrameSettings& s = settings;
+    NeuQuant quantizer;
+    quantizer.bindPixels(&pixels, pixels.size(), s.sampleFactor);
+    std::unique_ptr<QByteArray> palette(quantizer.buildPalette());
+    stats = quantizer.lastLearnStats();
+    if (!palette)
+        return;
+    searchColours = *palette;
+    colourTable = *palette;
+    swapRedAndBlue(colourTable);
+    transparentIndex = 0;
+    if (s.transparentSet) {
+        // The slot nearest the transparent colour becomes it; the table
+        // keeps the learned colour, which the readers do not show.
+        transparentIndex = std::max(0, quantizer.lookup(s.transB, s.transG, s.transR));
+        quantizer.setNeuronColor(transparentIndex, s.transB, s.transG, s.transR);
+        searchColours[3 * transparentIndex] = char(s.transB);
+        searchColours[3 * transparentIndex + 1] = char(s.transG);
+        searchColours[3 * transparentIndex + 2] = char(s.transR);
+    }
+}
+
+void AnimatedGifEncoder::FrameJob::mapRows(const GifColourSearch& search, const uchar* pixels, uchar* indexed, int y0,
+                                           int y1) const
+{
+    const FrameSettings& s = settings;
+    // Runs of one colour take the last answer, repeats a cached one.
+    GifColourCache cache(search, 14);
+    const uchar* p = pixels + qint64(y0) * s.width * 3;
+    uchar* o = indexed + qint64(y0) * s.width;
+    uchar* end = indexed + qint64(y1) * s.width;
+    const uchar transparentSlot = uchar(transparentIndex);
+    quint32 lastKey = 0xFFFFFFFFu;
+    uchar lastIndex = 0;
+    for (; o < end; ++o, p += 3) {
+        const quint32 key = quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16);
+        if (key != lastKey) {
+            lastKey = key;
+            if (s.transparentSet && p[0] == s.transB && p[1] == s.transG && p[2] == s.transR)
+                lastIndex = transparentSlot;
+            else
+                lastIndex = uchar(cache.indexOf(key, p[0], p[1], p[2], lastIndex));
+        }
+        *o = lastIndex;
+    }
+}
 
 AnimatedGifEncoder::AnimatedGifEncoder() = default;
 
@@ -177,6 +309,8 @@ bool AnimatedGifEncoder::start(const QString& path)
 {
     abandon();
     m_writeFailed = false;
+    m_abandoned = false;
+    m_framesAdded = 0;
     m_file = std::make_unique<QSaveFile>(path);
     if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         qWarning().noquote() << "gif: cannot open" << path << m_file->errorString();
@@ -252,6 +386,20 @@ QImage AnimatedGifEncoder::fitFrame(const QImage& frame) const
     return fitted;
 }
 
+AnimatedGifEncoder::FrameSettings AnimatedGifEncoder::frameSettings() const
+{
+    FrameSettings s;
+    s.width = m_width;
+    s.height = m_height;
+    s.transparentSet = m_transparentSet;
+    s.transparent = m_transparent;
+    s.transR = m_transR, s.transG = m_transG, s.transB = m_transB;
+    s.replR = m_replR, s.replG = m_replG, s.replB = m_replB;
+    s.dither = m_dither;
+    s.sampleFactor = m_sampleFactor;
+    return s;
+}
+
 void AnimatedGifEncoder::convertPixels(const QImage& source, QByteArray*& buffer)
 {
     const QImage frame = fitFrame(source);
@@ -264,102 +412,13 @@ void AnimatedGifEncoder::convertPixels(const QImage& source, QByteArray*& buffer
         buffer->fill('\0');
         return;
     }
-    unsigned char* out = reinterpret_cast<unsigned char*>(buffer->data());
-    for (int y = 0; y < m_height; ++y) {
-        const unsigned char* in = frame.constScanLine(y);
-        for (int x = 0; x < m_width; ++x, in += 4, out += 3) {
-            const int a = in[3];
-            if (a <= kGifAlphaTransparentMax) {
-                out[0] = (unsigned char)m_transB;
-                out[1] = (unsigned char)m_transG;
-                out[2] = (unsigned char)m_transR;
-                continue;
-            }
-            const int r = (in[0] * 255 / a) & 0xFF;
-            const int g = (in[1] * 255 / a) & 0xFF;
-            const int b = (in[2] * 255 / a) & 0xFF;
-            if (m_transparentSet && r == m_transR && g == m_transG && b == m_transB) {
-                out[0] = (unsigned char)m_replB;
-                out[1] = (unsigned char)m_replG;
-                out[2] = (unsigned char)m_replR;
-            } else {
-                out[0] = (unsigned char)b;
-                out[1] = (unsigned char)g;
-                out[2] = (unsigned char)r;
-            }
-        }
-    }
-}
-
-void AnimatedGifEncoder::ditherPixels(QByteArray& pixels)
-{
-    unsigned char* p = reinterpret_cast<unsigned char*>(pixels.data());
-    for (int y = 0; y < m_height; ++y) {
-        for (int x = 0; x < m_width; ++x, p += 3) {
-            if (p[0] == m_transB && p[1] == m_transG && p[2] == m_transR)
-                continue;
-            const int t = ditherThreshold(x, y);
-            const int d = int((float(t + 1) * 0.00390625f - 0.5f) * 31.875f);
-            const int b = std::clamp(p[0] + d, 0, 255);
-            const int g = std::clamp(p[1] + d, 0, 255);
-            const int r = std::clamp(p[2] + d, 0, 255);
-            if (b == m_transB && g == m_transG && r == m_transR) {
-                p[0] = (unsigned char)m_replB;
-                p[1] = (unsigned char)m_replG;
-                p[2] = (unsigned char)m_replR;
-            } else {
-                p[0] = (unsigned char)b;
-                p[1] = (unsigned char)g;
-                p[2] = (unsigned char)r;
-            }
-        }
-    }
-}
-
-void AnimatedGifEncoder::mapPixels(QByteArray& pixels)
-{
-    const qint64 count = frameByteCount() / 3;
-    if (!m_indexed)
-        m_indexed = new QByteArray();
-    if (m_indexed->size() != count)
-        m_indexed->resize(count);
-    if (m_dither)
-        ditherPixels(pixels);
-    NeuQuant::Transparent transparent;
-    if (m_transparentSet) {
-        m_transparentIndex = std::max(0, m_quantizer->lookup(m_transB, m_transG, m_transR));
-        m_quantizer->setNeuronColor(m_transparentIndex, m_transB, m_transG, m_transR);
-        transparent.set = true;
-        transparent.rgb = m_transparent;
-    }
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(pixels.constData());
-    unsigned char* out = reinterpret_cast<unsigned char*>(m_indexed->data());
-    // Pixels repeat their neighbours' colours, along the row and from the
-    // rows above: remember the last answer and a small table of answers.
-    constexpr int kCacheBits = 16;
-    m_lookupKeys.assign(size_t(1) << kCacheBits, 0xFFFFFFFFu);
-    m_lookupValues.resize(size_t(1) << kCacheBits);
-    quint32 lastKey = 0xFFFFFFFFu;
-    int lastIndex = 0;
-    for (qint64 i = 0; i < count; ++i, p += 3) {
-        const quint32 key = quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16);
-        if (key != lastKey) {
-            lastKey = key;
-            const quint32 slot = (key * 2654435761u) >> (32 - kCacheBits);
-            if (m_lookupKeys[slot] == key) {
-                lastIndex = m_lookupValues[slot];
-            } else {
-                if (m_transparentSet && p[0] == m_transB && p[1] == m_transG && p[2] == m_transR)
-                    lastIndex = m_transparentIndex;
-                else
-                    lastIndex = std::max(0, m_quantizer->lookup(p[0], p[1], p[2], transparent));
-                m_lookupKeys[slot] = key;
-                m_lookupValues[slot] = uchar(lastIndex);
-            }
-        }
-        out[i] = (unsigned char)lastIndex;
-    }
-    m_tableSizeField = 7;
+    const FrameSettings s = frameSettings();
+    uchar* out = reinterpret_cast<uchar*>(buffer->data());
+    const int chunks = (m_height + kRowsPerChunk - 1) / kRowsPerChunk;
+    gifParallelChunks(chunks, [&](int c) {
+        const int y0 = c * kRowsPerChunk;
+        s.convert(frame, out, y0, std::min(m_height, y0 + kRowsPerChunk));
+    });
 }
 
 bool AnimatedGifEncoder::addFrame(const QImage& frame)
@@ -367,30 +426,111 @@ bool AnimatedGifEncoder::addFrame(const QImage& frame)
     if (frame.isNull() || !m_started)
         return false;
     fixSize(frame.width(), frame.height());
-    convertPixels(frame, m_slots[0]);
-    if (!(m_useGlobalPalette && m_colorTable)) {
-        if (!m_quantizer)
-            m_quantizer = new NeuQuant();
-        m_quantizer->bindPixels(m_slots[0], frameByteCount(), m_sampleFactor);
-        delete m_colorTable;
-        m_colorTable = m_quantizer->buildPalette();
-        if (m_colorTable) {
-            char* t = m_colorTable->data();
-            for (int i = 0; i + 2 < m_colorTable->size(); i += 3)
-                std::swap(t[i], t[i + 2]);
+    auto job = std::make_shared<FrameJob>();
+    job->index = m_framesAdded++;
+    job->frame = fitFrame(frame);
+    job->settings = frameSettings();
+    job->abandoned = &m_abandoned;
+    job->cancel = m_cancel;
+    if (m_useGlobalPalette && m_colorTable) {
+        if (!m_globalReady) {
+            QByteArray search = *m_colorTable;
+            swapRedAndBlue(search);
+            int slot = 0;
+            if (m_transparentSet) {
+                slot = std::max(0, m_quantizer->lookup(m_transB, m_transG, m_transR));
+                m_quantizer->setNeuronColor(slot, m_transB, m_transG, m_transR);
+            }
+            takeGlobalPalette(search, slot);
         }
+        job->learn = false;
+        job->searchColours = m_globalSearch;
+        job->transparentIndex = m_transparentIndex;
+        job->colourTable = *m_colorTable;
     }
-    mapPixels(*m_slots[0]);
-    delete m_slots[0];
-    m_slots[0] = nullptr;
+    if (m_useGlobalPalette && !m_colorTable) {
+        // No palette from the global pass: the first frame's serves all.
+        job->run();
+        job->finished();
+        if (!job->ok) {
+            m_writeFailed = m_writeFailed || !cancelled();
+            return false;
+        }
+        m_colorTable = new QByteArray(job->colourTable);
+        m_transparentIndex = job->transparentIndex;
+        m_globalSearch = job->searchColours;
+        m_globalReady = true;
+        m_jobs.push_back(job);
+        writeDone(false);
+        return true;
+    }
+    submit(job);
+    writeDone(false);
+    // Keep the frames in flight within memory and the workers' reach.
+    const qint64 frameCost = std::max<qint64>(1, qint64(m_width) * m_height * 9);
+    const qsizetype most = qsizetype(std::clamp<qint64>(kInFlightBytes / frameCost, 2, gifWorkers().maxThreadCount() + 1));
+    while (qsizetype(m_jobs.size()) >= most && !m_writeFailed)
+        writeDone(true);
+    return true;
+}
 
+void AnimatedGifEncoder::takeGlobalPalette(const QByteArray& searchColours, int transparentIndex)
+{
+    m_globalSearch = searchColours;
+    if (m_transparentSet) {
+        m_globalSearch[3 * transparentIndex] = char(m_transB);
+        m_globalSearch[3 * transparentIndex + 1] = char(m_transG);
+        m_globalSearch[3 * transparentIndex + 2] = char(m_transR);
+    }
+    m_transparentIndex = transparentIndex;
+    m_globalReady = true;
+}
+
+void AnimatedGifEncoder::submit(const std::shared_ptr<FrameJob>& job)
+{
+    m_jobs.push_back(job);
+    gifWorkers().start([job] {
+        job->run();
+        job->finished();
+    });
+}
+
+void AnimatedGifEncoder::writeDone(bool wait)
+{
+    while (!m_jobs.empty()) {
+        const std::shared_ptr<FrameJob> job = m_jobs.front();
+        if (wait) {
+            job->wait();
+            wait = false;
+        } else {
+            std::lock_guard<std::mutex> lock(job->mutex);
+            if (!job->done)
+                return;
+        }
+        m_jobs.pop_front();
+        if (!job->ok) {
+            // Only a cancel or a lost palette stops a frame.
+            if (!cancelled())
+                m_writeFailed = true;
+            continue;
+        }
+        writeFrame(*job);
+        if (job->learn)
+            m_lastStats = job->stats;
+        if (m_frameWritten)
+            m_frameWritten(job->index);
+    }
+}
+
+void AnimatedGifEncoder::writeFrame(const FrameJob& job)
+{
     if (m_firstFrame) {
         putShort(m_width);
         putShort(m_height);
         putByte(0xF0 | m_tableSizeField);
         putByte(0);
         putByte(0);
-        writeColorTable();
+        writeColorTable(job.colourTable);
         if (m_loopCount >= 0) {
             put("\x21\xFF\x0B", 3);
             put("NETSCAPE2.0", 11);
@@ -399,6 +539,7 @@ bool AnimatedGifEncoder::addFrame(const QImage& frame)
             putByte(0);
         }
     }
+    m_transparentIndex = job.transparentIndex;
     const int t = m_transparentSet ? 1 : 0;
     const int disposal = m_disposal >= 0 ? (m_disposal & 7) : (m_transparentSet ? 2 : 0);
     put("\x21\xF9\x04", 3);
@@ -417,26 +558,16 @@ bool AnimatedGifEncoder::addFrame(const QImage& frame)
     else
         putByte(m_useGlobalPalette ? 0x07 : 0x87);
     if (!m_firstFrame && !m_useGlobalPalette)
-        writeColorTable();
-    writeLzw();
+        writeColorTable(job.colourTable);
+    put(job.imageData.constData(), job.imageData.size());
     m_firstFrame = false;
-    return true;
 }
 
-void AnimatedGifEncoder::writeColorTable()
+void AnimatedGifEncoder::writeColorTable(const QByteArray& colours)
 {
-    QByteArray table = m_colorTable ? m_colorTable->left(768) : QByteArray();
+    QByteArray table = colours.left(768);
     table.append(QByteArray(768 - table.size(), '\0'));
     put(table.constData(), table.size());
-}
-
-void AnimatedGifEncoder::writeLzw()
-{
-    QByteArray data;
-    data.reserve(m_indexed->size() / 2 + 1024);
-    GifLzwWriter writer(data);
-    writer.encode(reinterpret_cast<const unsigned char*>(m_indexed->constData()), m_indexed->size());
-    put(data.constData(), data.size());
 }
 
 void AnimatedGifEncoder::put(const char* data, qint64 size)
@@ -465,6 +596,12 @@ bool AnimatedGifEncoder::finish()
 {
     if (!m_started)
         return false;
+    while (!m_jobs.empty() && !m_writeFailed && !cancelled())
+        writeDone(true);
+    if (cancelled() || !m_jobs.empty()) {
+        abandon();
+        return false;
+    }
     m_started = false;
     bool ok = false;
     if (m_file) {
@@ -487,6 +624,7 @@ bool AnimatedGifEncoder::finish()
 
 void AnimatedGifEncoder::abandon()
 {
+    dropJobs();
     if (m_file) {
         m_file->cancelWriting();
         m_file->commit(); // removes the temporary file
@@ -500,6 +638,16 @@ void AnimatedGifEncoder::abandon()
     }
 }
 
+void AnimatedGifEncoder::dropJobs()
+{
+    // The workers stop at their next step; their frames are not written.
+    m_abandoned = true;
+    for (const auto& job : m_jobs)
+        job->wait();
+    m_jobs.clear();
+    m_abandoned = false;
+}
+
 void AnimatedGifEncoder::releaseBuffers()
 {
     QMutexLocker lock(&m_slotLock);
@@ -507,17 +655,12 @@ void AnimatedGifEncoder::releaseBuffers()
         delete slot;
         slot = nullptr;
     }
-    delete m_indexed;
-    m_indexed = nullptr;
     delete m_colorTable;
     m_colorTable = nullptr;
+    m_globalSearch.clear();
+    m_globalReady = false;
     delete m_quantizer;
     m_quantizer = nullptr;
-}
-
-NeuQuant::LearnStats AnimatedGifEncoder::quantizerStats() const
-{
-    return m_quantizer ? m_quantizer->lastLearnStats() : NeuQuant::LearnStats{};
 }
 
 int AnimatedGifEncoder::frameCountForPalette()
@@ -545,6 +688,8 @@ void AnimatedGifEncoder::analyzePixelsGbl(qint64 lengthcount)
     m_slotIndex = 0;
     delete m_colorTable;
     m_colorTable = m_quantizer->buildPalette();
+    m_lastStats = m_quantizer->lastLearnStats();
+    m_globalReady = false;
     m_stop = 1;
     {
         QMutexLocker lock(&m_slotLock);
@@ -555,11 +700,8 @@ void AnimatedGifEncoder::analyzePixelsGbl(qint64 lengthcount)
         m_slots[0] = nullptr;
     }
     qDebug().noquote() << "genGifFrameBitmap stopProcessPixels";
-    if (m_colorTable) {
-        char* t = m_colorTable->data();
-        for (int i = 0; i + 2 < m_colorTable->size(); i += 3)
-            std::swap(t[i], t[i + 2]);
-    }
+    if (m_colorTable)
+        swapRedAndBlue(*m_colorTable);
 }
 
 QByteArray* AnimatedGifEncoder::getImagePixelsFromBitmap(int slot, bool reuse)
@@ -570,7 +712,7 @@ QByteArray* AnimatedGifEncoder::getImagePixelsFromBitmap(int slot, bool reuse)
     if (!m_provider)
         return nullptr;
     const QImage frame = m_direction ? m_provider->before() : m_provider->next();
-    if (m_stop.load() || (m_cancel && m_cancel->load()))
+    if (m_stop.load() || cancelled())
         return nullptr;
     if (frame.isNull()) {
         delete m_slots[slot];

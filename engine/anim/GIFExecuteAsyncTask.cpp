@@ -86,6 +86,9 @@ void GIFExecuteAsyncTask::doWork()
     encoder.setDither(dither);
     if (context)
         encoder.setCancelFlag(&context->cancelExport);
+    // A frame's progress once it is in the file; the next frames are
+    // rendered meanwhile.
+    encoder.setFrameWrittenCallback([this](int i) { progress(int(float(i) * 60.0f / float(provider->count()) + 30.0f)); });
     progress(30);
 
     int written = 0;
@@ -112,25 +115,25 @@ void GIFExecuteAsyncTask::doWork()
                 ++written;
             if (encoder.writeFailed())
                 break; // the disk is full or gone: no use rendering more
-            progress(int(float(i) * 60.0f / float(provider->count()) + 30.0f));
             if (!provider->hasNext())
                 break;
         }
     }
-    progress(90);
-
     QString failure;
-    const bool cancelled = stopRequested();
-    if (success && !cancelled && written > 0) {
+    if (success && !stopRequested() && written > 0) {
+        // The frames still being encoded go in before the trailer; a cancel
+        // meanwhile drops the file.
         if (!encoder.finish()) {
             success = false;
-            failure = QStringLiteral("Failed to write GIF file");
+            if (!stopRequested())
+                failure = QStringLiteral("Failed to write GIF file");
         }
     } else {
         // Cancelled or failed: nothing is left under the target name.
         encoder.abandon();
         success = false;
     }
+    progress(90);
     provider->finish();
     report(failure);
 }

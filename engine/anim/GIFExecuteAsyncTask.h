@@ -8,6 +8,9 @@
 
 class PaintContext;
 
+// The quantizer's sampling factor of the export's two qualities.
+inline int gifSampleFactor(bool highQuality) { return highQuality ? 1 : 10; }
+
 // Writes the provider's frames as one animated GIF at filePath, reporting
 // progress and honouring the paint context's export stop flag. Runs on the
 // caller's thread (the paint context's IO thread) and deletes the provider.

@@ -21,20 +21,17 @@ const QString& sequenceFailureMessage()
     return message;
 }
 
-// The provider's frames carry premultiplied colour in R, G, B, A bytes. PNG
-// keeps the alpha (Qt un-premultiplies on save); JPEG has none, so the frame
-// is laid over white, as the canvas shows a hidden background.
+// PNG keeps the alpha (Qt un-premultiplies the provider's premultiplied
+// frames on save); JPEG has none, so the frame is laid over white, as the
+// canvas shows a hidden background.
 QImage sequencePictureOf(const QImage& frame, bool png)
 {
-    QImage image = frame;
-    if (image.format() == QImage::Format_RGBA8888)
-        image.reinterpretAsFormat(QImage::Format_RGBA8888_Premultiplied);
     if (png)
-        return image;
-    QImage flat(image.size(), QImage::Format_RGB32);
+        return frame;
+    QImage flat(frame.size(), QImage::Format_RGB32);
     flat.fill(Qt::white);
     QPainter painter(&flat);
-    painter.drawImage(0, 0, image);
+    painter.drawImage(0, 0, frame);
     painter.end();
     return flat;
 }

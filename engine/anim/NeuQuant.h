@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <vector>
+
 class AnimatedGifEncoder;
 
 // The transparent colour (0x00RRGGBB) a lookup keeps visible colours away
@@ -17,10 +19,28 @@ struct NeuQuantTransparent {
 // Colours travel as byte triples in the order blue, green, red. The source
 // is either one pixel buffer or the frames of a whole animation pulled from
 // an encoder (one palette for all frames).
+//
+// The map learns from pixels taken at random places of the frame, so that
+// every phase of the learning sees the whole picture: a fixed step through
+// the rows would show each phase one band of it, and the map would end up
+// spending its colours on the last bands it saw (banding in smooth skies).
+// How many pixels it looks at follows the frame's size: the sampling factor
+// holds up to frames of kFullSamplePixels, larger frames get that many
+// samples divided by the factor. The learned colours are then moved to the
+// centres of the pixels they stand for, and colours no pixel chose are
+// moved to where the error is largest (a few rounds of Lloyd's method over
+// a part of the samples), which never makes the samples' error larger.
 class NeuQuant {
 public:
     static constexpr int kNetSize = 256;
     static constexpr int kMinPictureBytes = 3 * 503;
+    // Frames up to this many pixels learn from pixels / factor samples.
+    static constexpr qint64 kFullSamplePixels = 640 * 512;
+    // The fewest samples a frame of more pixels learns from.
+    static constexpr qint64 kMinSamplePixels = 16384;
+    // Samples kept for the refinement of the learned colours.
+    static constexpr qint64 kRefineSamples = 65536;
+    static constexpr int kRefinePasses = 3;
 
     using Transparent = NeuQuantTransparent;
 
@@ -29,9 +49,10 @@ public:
         qint64 samplePixels = 0;
         qint64 delta = 0;
         qint64 perVisit = 0;
-        int step = 0;
         int sampleFactor = 0;
         int fetches = 0; // frames taken from the encoder, the first included
+        qint64 keptSamples = 0; // for the refinement
+        int refinePasses = 0;
     };
 
     NeuQuant() = default;
@@ -48,19 +69,20 @@ public:
     void setNeuronColor(int index, int b, int g, int r);
 
     const LearnStats& lastLearnStats() const { return m_stats; }
-    // The byte step through an input of that many bytes: a multiple of 3
-    // that does not divide it, so samples do not follow the rows.
-    static int samplingStep(qint64 bytes);
+    // How many pixels a frame of that many pixels learns from.
+    static qint64 samplePixelsOf(qint64 framePixels, int samplefac);
 
 private:
     void reset();
     void learn();
     bool learnGbl();
-    void trainSamples(qint64 lengthcount, qint64 wrapBytes, int step, bool fromEncoder, bool& failed);
+    void trainSamples(qint64 samplepixels, qint64 frameBytes, bool fromEncoder, bool& failed);
     int contest(int b, int g, int r);
     void alterSingle(int alpha, int i, int b, int g, int r);
     void alterNeigh(int rad, int i, int b, int g, int r);
-    void unbiasAndSort();
+    void unbias();
+    void refine();
+    void sortAndIndex();
 
     AnimatedGifEncoder* m_encoder = nullptr;
     QByteArray* m_pixels = nullptr;
@@ -77,5 +99,6 @@ private:
     int m_bias[kNetSize] = {};
     int m_freq[kNetSize] = {};
     int m_radpower[32] = {};
+    std::vector<uchar> m_kept; // b, g, r of every kept sample
     LearnStats m_stats;
 };

@@ -1,4 +1,5 @@
 #include "AACAudioEncoder.h"
+#include "FfmpegLog.h"
 
 #include "AudioEncoders.h"
 
@@ -6,6 +7,7 @@
 #include <QFile>
 #include <QMessageLogger>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -101,6 +103,7 @@ bool AACAudioEncoder::encodeToFile(const char* pcmPath, const char* outPath, boo
 {
     const QByteArray tmpPath = QByteArray(outPath ? outPath : "") + "_tmp";
     encodedUs = 0;
+    priming = 0;
     qint64 frameCounter = 0;
     if (!pcmPath || !outPath) {
         aacWarning(__LINE__, "Failed to open PCM file\n");
@@ -110,6 +113,7 @@ bool AACAudioEncoder::encodeToFile(const char* pcmPath, const char* outPath, boo
     bool result = false;
     {
         AacEncodeState st;
+        orv::media::routeFfmpegLog();
         st.pcm = std::fopen(pcmPath, "rb");
         if (!st.pcm) {
             aacWarning(__LINE__, "Failed to open PCM file\n");
@@ -154,6 +158,7 @@ bool AACAudioEncoder::encodeToFile(const char* pcmPath, const char* outPath, boo
             return false;
         }
         stream->time_base = st.codec->time_base;
+        priming = std::max(0, st.codec->initial_padding);
         if (avcodec_parameters_from_context(stream->codecpar, st.codec) < 0) {
             aacWarning(__LINE__, "Could not open codec\n");
             return false;

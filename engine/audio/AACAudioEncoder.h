@@ -12,7 +12,11 @@ public:
     bool encodeToFile(const char* pcmPath, const char* outPath, bool invertOutput);
     // Presentation time of the last frame sent to the encoder.
     double encodedSeconds() const { return encodedUs / 1000000.0; }
+    // The samples the encoder puts before the sound (its priming), which
+    // the ADTS stream does not record: a container must skip them.
+    int primingSamples() const { return priming; }
 
 private:
     qint64 encodedUs = 0;
+    int priming = 0;
 };

@@ -64,6 +64,17 @@ QString intermediateDecodePath(PaintContext* context, const QString& fileName)
     return joinedAudioPath(context, QLatin1Char('_') + fileName);
 }
 
+bool isStoredAudioFile(PaintContext* context, const QString& path)
+{
+    if (!context || context->audioDir.isEmpty() || path.isEmpty())
+        return false;
+    const QFileInfo file(path);
+    if (!file.isFile() || !isPlainAudioFileName(file.fileName()))
+        return false;
+    const QString folder = QFileInfo(context->audioDir).canonicalFilePath();
+    return !folder.isEmpty() && file.canonicalPath() == folder;
+}
+
 AudioMixer::AudioMixer(PaintContext* context, const QString& tmpDir, const QString& pcmDir)
     : context(context)
     , tmpDir(tmpDir)
@@ -145,6 +156,7 @@ double AudioMixer::decodeAudio(OrvAudioTrackSlice* slice, QString sourcePath, co
     // failure must not pass later for a decoded file.
     const QString partPath = outDecodePath + QLatin1String(".part");
     AudioPlayer player;
+    player.maxSeconds = kLongestSoundSeconds + kDecodeSlackSeconds;
     player.onBlock = [&](unsigned char* data, int length, qint64 timeUs) {
         decodedBlock(slice, listener, data, length, timeUs, player.decodedEndUs());
     };
@@ -152,6 +164,12 @@ double AudioMixer::decodeAudio(OrvAudioTrackSlice* slice, QString sourcePath, co
     QFile::remove(intermediate);
     if (!restoredCopy.isEmpty())
         QFile::remove(restoredCopy);
+    if (decoded == AudioPlayer::kTooLong || decoded == AudioPlayer::kNoSound) {
+        QFile::remove(partPath);
+        decodeSeconds = decoded == AudioPlayer::kTooLong ? double(player.sourceLengthUs()) / 1000000.0 : kNoSound;
+        qCDebug(lcOrvEngine) << "decodeAudio refused" << sourcePath << decodeSeconds;
+        return decodeSeconds;
+    }
 
     // A cache file needs no write-through: a plain rename in its folder.
     if (decoded != 0 || decodeSeconds < 0
@@ -190,7 +208,11 @@ void AudioMixer::decodedBlock(OrvAudioTrackSlice* slice, DecodeListener* listene
             peaks[i] = peak;
             maxPeak = std::max(maxPeak, peak);
         }
-        RecordAudio::Wave* wave = RecordAudio::Wave::create(slice->owner(), waveStart, decodeSeconds, peaks);
+        // The wave keeps this block's peaks only: the rest of the working
+        // list is stale, and a long sound's waves would hold the whole sound.
+        const int runs = (n + 511) / 512;
+        RecordAudio::Wave* wave
+            = RecordAudio::Wave::create(slice->owner(), waveStart, decodeSeconds, peaks.mid(0, runs));
         if (listener->onWave)
             listener->onWave(slice, wave, maxPeak, float(decodeSeconds));
         else if (!slice->owner())

@@ -43,6 +43,13 @@ class AudioMixer {
 public:
     static constexpr int kBytesPerSecond = 176400;
     static constexpr int kBlockSize = 7168;
+    // The longest sound the draft takes, seconds; a decode stops a little
+    // past it (a container's length estimate may run over), so a longer
+    // file costs no more than that.
+    static constexpr double kLongestSoundSeconds = 1205.0;
+    static constexpr double kDecodeSlackSeconds = 10.0;
+    // decodeAudio's answer for a file that makes no sound.
+    static constexpr double kNoSound = -2.0;
 
     AudioMixer(PaintContext* context, const QString& tmpDir, const QString& pcmDir);
     AudioMixer(const AudioMixer&) = delete;
@@ -52,7 +59,10 @@ public:
 
     // Fills each slice's PCM cache file; with force false only the missing.
     void decodeSlices(QList<OrvAudioTrackSlice*>& slices, DecodeListener* listener, bool force);
-    // The audio length in seconds, -1 when nothing could be decoded.
+    // The audio length in seconds; -1 when nothing could be decoded, kNoSound
+    // when the file makes no sound. A file longer than kLongestSoundSeconds
+    // (by its container, or decoded up to the stop past it) answers that
+    // length and leaves no cache file.
     double decodeAudio(OrvAudioTrackSlice* slice, QString sourcePath, const QString& outDecodePath,
                        DecodeListener* listener, bool restoreInverted);
 
@@ -127,3 +137,6 @@ void setPaintContextAudioDir(PaintContext* context, const QString& path);
 // when missing. Empty for a name that is not a plain file name.
 QString storedAudioPath(PaintContext* context, const QString& fileName);
 QString intermediateDecodePath(PaintContext* context, const QString& fileName);
+// Whether path names an existing file directly inside context's audio
+// folder: a stored copy, every byte inverted. False without a folder.
+bool isStoredAudioFile(PaintContext* context, const QString& path);

@@ -30,8 +30,20 @@ public:
     // event loop, else here.
     ~AudioPlayer();
 
-    // 0 on success, -1 on failure. A source not at 44100 Hz is decoded into
-    // intermediatePath first and resampled into outputPath.
+    // decodeToPcm's refusals beside -1 (unreadable, no audio stream).
+    static constexpr int kTooLong = -2; // longer than maxSeconds; sourceLengthUs says how long
+    static constexpr int kNoSound = -3; // a rate outside the sane range, or nothing to hear
+    // The sample rates a source may declare; beyond them a file makes no
+    // sound worth the resampler's cost.
+    static constexpr int kMinSourceRate = 2000;
+    static constexpr int kMaxSourceRate = 768000;
+
+    // 0 on success, -1 on failure, kTooLong or kNoSound. A source not at
+    // 44100 Hz is decoded into intermediatePath first and resampled into
+    // outputPath. The output is bounded: a source whose container says it
+    // lasts longer than maxSeconds is refused before anything is decoded,
+    // one that does not say stops decoding past maxSeconds, and no source
+    // is decoded far past the length its container declares.
     int decodeToPcm(const QString& sourcePath, const QString& intermediatePath, const QString& outputPath);
     // 0 on success, -1 when a file cannot be opened.
     static int resamplePcmFile(const QString& inPath, int inRate, AVSampleFormat inFormat,
@@ -50,13 +62,19 @@ public:
     int sinkSampleRate() const;
 
     BlockHandler onBlock;
+    // The longest source decodeToPcm takes, seconds; 0 takes any length.
+    double maxSeconds = 0;
 
     // End of the last block handed to onBlock (its time plus its length) in
     // microseconds, -1 before any; already set while the handler runs.
     qint64 decodedEndUs() const { return lastBlockEndUs; }
+    // The source's length in microseconds when decodeToPcm refused it as
+    // too long: its container's, or what was decoded before the stop.
+    qint64 sourceLengthUs() const { return refusedLengthUs; }
 
 private:
     qint64 lastBlockEndUs = -1;
+    qint64 refusedLengthUs = -1;
     QAudioFormat* format = nullptr;
     QAudioSink* sink = nullptr;
     QPointer<QIODevice> device;

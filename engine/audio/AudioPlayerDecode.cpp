@@ -1,7 +1,9 @@
 #include "AudioPlayer.h"
+#include "FfmpegLog.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 
 #include <vector>
 
@@ -18,6 +20,9 @@ namespace {
 constexpr int kDecodeOutRate = 44100;
 constexpr int kDecodeFrameBytes = 4; // stereo signed 16-bit
 constexpr int kResampleBlockFrames = 2048;
+// How far past its container's declared length a source is decoded: enough
+// for a codec's priming and padding, not for a container that lies.
+constexpr qint64 kDeclaredSlackUs = 2000000;
 
 // Audio files come from imports and from drafts that arrive through packages
 // and sync: only local files, and only demuxers of plain audio containers, so
@@ -65,11 +70,29 @@ struct SwrInput {
     }
 };
 
+// The length the container declares, microseconds; -1 when it says none.
+// Some muxers write the end time where the length belongs: a stream that
+// starts late counts from its start, and a length shorter than the start
+// says nothing.
+qint64 declaredLengthUs(const AVFormatContext* input, const AVStream* stream)
+{
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+        return av_rescale_q(stream->duration, stream->time_base, AVRational{1, 1000000});
+    if (input->duration == AV_NOPTS_VALUE || input->duration <= 0)
+        return -1;
+    const qint64 start = input->start_time != AV_NOPTS_VALUE && input->start_time > 0 ? input->start_time : 0;
+    if (input->duration <= start)
+        return -1;
+    return av_rescale_q(input->duration - start, AVRational{1, AV_TIME_BASE}, AVRational{1, 1000000});
+}
+
 } // namespace
 
 int AudioPlayer::decodeToPcm(const QString& sourcePath, const QString& intermediatePath, const QString& outputPath)
 {
+    orv::media::routeFfmpegLog();
     lastBlockEndUs = -1;
+    refusedLengthUs = -1;
     DecodeResources res;
 
     AVDictionary* options = nullptr;
@@ -113,6 +136,20 @@ int AudioPlayer::decodeToPcm(const QString& sourcePath, const QString& intermedi
     const int sourceRate = res.codec->sample_rate;
     if (sourceRate <= 0)
         return -1;
+    // A rate like 1 Hz or two billion makes nothing to hear, and resampling
+    // it costs gigabytes.
+    if (sourceRate < kMinSourceRate || sourceRate > kMaxSourceRate)
+        return kNoSound;
+    // A length the container tells is checked before anything is decoded.
+    const qint64 limitUs = maxSeconds > 0 ? qint64(maxSeconds * 1e6) : -1;
+    const qint64 declaredUs = declaredLengthUs(res.input, stream);
+    if (limitUs >= 0 && declaredUs > limitUs) {
+        refusedLengthUs = declaredUs;
+        return kTooLong;
+    }
+    qint64 boundUs = declaredUs >= 0 ? declaredUs + kDeclaredSlackUs : -1;
+    if (limitUs >= 0 && (boundUs < 0 || limitUs < boundUs))
+        boundUs = limitUs;
     const bool resample = sourceRate != kDecodeOutRate;
     AVChannelLayout stereo{};
     av_channel_layout_default(&stereo, 2);
@@ -204,8 +241,18 @@ int AudioPlayer::decodeToPcm(const QString& sourcePath, const QString& intermedi
         }
     };
 
+    // Past the bound the reading stops: beyond the limit the source is too
+    // long, beyond its declared length the rest is not taken.
+    bool pastLimit = false;
+    const auto withinBound = [&] {
+        if (boundUs < 0 || firstTimeUs == qint64(AV_NOPTS_VALUE) || lastBlockEndUs - firstTimeUs <= boundUs)
+            return true;
+        pastLimit = limitUs >= 0 && boundUs == limitUs;
+        return false;
+    };
+
     Step step = Step::Go;
-    while (step == Step::Go && av_read_frame(res.input, res.packet) >= 0) {
+    while (step == Step::Go && withinBound() && av_read_frame(res.input, res.packet) >= 0) {
         if (res.packet->stream_index == streamIndex) {
             const int sent = avcodec_send_packet(res.codec, res.packet);
             if (sent >= 0)
@@ -216,19 +263,27 @@ int AudioPlayer::decodeToPcm(const QString& sourcePath, const QString& intermedi
         av_packet_unref(res.packet);
     }
     // Decoders that hold frames back give them up at the end of input.
-    if (step != Step::Fail && avcodec_send_packet(res.codec, nullptr) >= 0)
+    if (step != Step::Fail && !pastLimit && avcodec_send_packet(res.codec, nullptr) >= 0)
         step = receiveAll();
     const bool failed = step == Step::Fail;
     av_channel_layout_uninit(&swrInput.layout);
 
     const bool flushed = target.flush();
     target.close();
+    if (pastLimit) {
+        refusedLengthUs = lastBlockEndUs - firstTimeUs;
+        return kTooLong;
+    }
     if (failed || !flushed || decodedFrames == 0)
         return -1;
     if (!resample)
         return 0;
-    return resamplePcmFile(intermediatePath, sourceRate, AV_SAMPLE_FMT_S16, stereo, outputPath, kDecodeOutRate,
-                           AV_SAMPLE_FMT_S16, stereo);
+    const int resampled = resamplePcmFile(intermediatePath, sourceRate, AV_SAMPLE_FMT_S16, stereo, outputPath,
+                                          kDecodeOutRate, AV_SAMPLE_FMT_S16, stereo);
+    // Samples too few to come out at 44100 Hz are no sound.
+    if (resampled == 0 && QFileInfo(outputPath).size() == 0)
+        return kNoSound;
+    return resampled;
 }
 
 int AudioPlayer::resamplePcmFile(const QString& inPath, int inRate, AVSampleFormat inFormat,

@@ -145,10 +145,11 @@ void RecordAudio::onChunk()
     if (firstSeconds < 0)
         firstSeconds = t0;
 
-    fillChunkPeaks(chunk.constData(), chunk.size(), peaks, maxPeak);
+    const qsizetype runs = fillChunkPeaks(chunk.constData(), chunk.size(), peaks, maxPeak);
     const double startSec = t0 - firstSeconds;
     const double endSec = double(bytesRead) / kRecordBytesPerSecond - firstSeconds;
-    Wave* wave = Wave::create(context, startSec, endSec, peaks);
+    // Only this chunk's peaks: the working list's other entries are stale.
+    Wave* wave = Wave::create(context, startSec, endSec, peaks.mid(0, runs));
     if (callback && callback->onWave)
         callback->onWave(wave, maxPeak, float(endSec));
     else if (!context)

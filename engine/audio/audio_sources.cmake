@@ -11,10 +11,14 @@ target_sources(orv_engine_paint PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AudioPlayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AudioPlayer.h
   ${CMAKE_CURRENT_LIST_DIR}/AudioPlayerDecode.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FfmpegLog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FfmpegLog.h
   ${CMAKE_CURRENT_LIST_DIR}/NewAnimAudioActionsManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NewAnimAudioActionsManager.h
   ${CMAKE_CURRENT_LIST_DIR}/OrvAudioTrackSlice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OrvAudioTrackSlice.h
+  ${CMAKE_CURRENT_LIST_DIR}/PlaybackPacer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlaybackPacer.h
   ${CMAKE_CURRENT_LIST_DIR}/RecordAudio.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordAudio.h
 )

@@ -189,4 +189,8 @@ struct BlendLayerParams {
     int creationVersion = 0;
     bool forceSecondGeneration = false;
     const OrvCanvas* lockAlphaCanvas = nullptr;
+    // The source already holds the destination below it (a pass-through
+    // group): its opacity and mask fade between the two instead of
+    // laying it over the destination once more.
+    bool passThrough = false;
 };

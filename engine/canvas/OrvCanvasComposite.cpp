@@ -195,6 +195,7 @@ struct BlendPass {
     bool lockAlpha = false;
     int mode = 0;
     bool secondGeneration = false;
+    bool passThrough = false;
     bool toMask = false;
     GLuint mask = 0;
     GLuint edit = 0;
@@ -208,7 +209,7 @@ struct BlendPass {
 void drawSecondGeneration(const BlendPass& b)
 {
     const bool plain = !b.mask && !b.edit && !b.lockAlphaTexture && !b.toMask;
-    BlendV2Layer* shader = ShaderManager::getInstance()->getBlendV2Layer(b.mode, false, plain);
+    BlendV2Layer* shader = ShaderManager::getInstance()->getBlendV2Layer(b.mode, b.passThrough, plain);
     if (!shader->bindWithDefaults())
         return;
     shader->setSrcLayerTex(b.source);
@@ -324,6 +325,7 @@ void OrvCanvas::blendLayer(const BlendLayerParams& p)
         return;
     const bool sameSize = float(width()) == p.geometry.width && float(height()) == p.geometry.height;
     BlendPass b = passFor(*this, p);
+    b.passThrough = p.passThrough;
     b.mask = nameOf(p.mask);
     b.edit = nameOf(p.editCanvas);
     b.editType = p.editType;

@@ -1,5 +1,7 @@
 #include "LayerFilePool.h"
 
+#include "PoolJobs.h"
+
 #include <QThread>
 #include <QThreadPool>
 
@@ -53,7 +55,7 @@ void runOnLayerFilePool(int count, const std::function<void(int)>& task)
     QThreadPool& pool = layerFilePool();
     const int helpers = std::min(count - 1, pool.maxThreadCount());
     for (int i = 0; i < helpers; ++i)
-        pool.start(work);
+        orv::startPoolJob(pool, work);
     work();
     std::unique_lock<std::mutex> lock(state->mutex);
     state->allDone.wait(lock, [&] { return state->done.load() == state->count; });

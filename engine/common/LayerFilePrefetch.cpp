@@ -1,13 +1,14 @@
 #include "LayerFilePrefetch.h"
 
 #include "LayerFilePool.h"
+#include "PoolJobs.h"
 #include "TaskThread.h"
 
 #include <QThreadPool>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -223,6 +224,47 @@ std::unique_ptr<DecodedLayerFile> DecodedLayerFile::read(const QString& path, co
     return file;
 }
 
+QImage layerFilePicture(const QString& path)
+{
+    const std::unique_ptr<DecodedLayerFile> file = DecodedLayerFile::read(path, nullptr);
+    if (file->magic != QLatin1String("orv") || file->damaged || file->sections.empty())
+        return {};
+    const bool mask = DraftIOHelpder::sectionHolds(file->sections.front(), 1)
+        && !DraftIOHelpder::sectionHolds(file->sections.front(), 4);
+    const int bytesPerPixel = mask ? 1 : 4;
+    int left = file->width, bottom = file->height, right = 0, top = 0; // rows from the texture's bottom
+    for (const DraftSection& s : file->sections) {
+        if (!DraftIOHelpder::sectionHolds(s, bytesPerPixel))
+            return {};
+        left = std::min(left, s.x);
+        bottom = std::min(bottom, s.y);
+        right = std::max(right, s.x + s.w);
+        top = std::max(top, s.y + s.h);
+    }
+    if (right <= left || top <= bottom)
+        return {};
+    QImage picture(right - left, top - bottom, mask ? QImage::Format_RGB32 : QImage::Format_RGBA8888_Premultiplied);
+    if (picture.isNull())
+        return {};
+    picture.fill(mask ? Qt::white : Qt::transparent);
+    for (const DraftSection& s : file->sections) {
+        const auto* rows = reinterpret_cast<const uchar*>(s.data);
+        for (int r = 0; r < s.h; ++r) {
+            // Section rows go up from its bottom; picture rows go down.
+            uchar* line = picture.scanLine(top - 1 - (s.y + r)) + qsizetype(s.x - left) * 4;
+            const uchar* from = rows + qsizetype(r) * s.w * bytesPerPixel;
+            if (!mask) {
+                std::memcpy(line, from, size_t(s.w) * 4);
+                continue;
+            }
+            auto* grey = reinterpret_cast<QRgb*>(line);
+            for (int x = 0; x < s.w; ++x)
+                grey[x] = qRgb(from[x], from[x], from[x]);
+        }
+    }
+    return picture;
+}
+
 RecycledBlocks::~RecycledBlocks()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -323,7 +365,7 @@ void LayerFilePrefetch::startUpTo(size_t end)
         const int whole = m_started < m_wholeBytesPerPixel.size() ? m_wholeBytesPerPixel[m_started] : 0;
         const std::atomic<bool>* cancel = m_cancel;
         SectionBlockSource* blocks = &m_blocks;
-        readingPool().start([slot, path, cancel, blocks, whole] {
+        orv::startPoolJob(readingPool(), [slot, path, cancel, blocks, whole] {
             std::unique_ptr<DecodedLayerFile> file = DecodedLayerFile::read(path, cancel, blocks, whole);
             std::lock_guard<std::mutex> lock(slot->mutex);
             slot->file = std::move(file);

@@ -11,6 +11,7 @@
 #include "DraftIOHelpder.h"
 #include "OrvGeometry.h"
 
+#include <QImage>
 #include <QString>
 
 #include <atomic>
@@ -62,6 +63,11 @@ struct DecodedLayerFile {
 private:
     SectionBlockSource* m_blocks = nullptr;
 };
+
+// A layer pixel file as a picture: the rectangle its sections cover, top
+// row first; premultiplied RGBA for a layer's pixels, opaque grey for a
+// mask's. Null for another kind of file or a damaged one.
+QImage layerFilePicture(const QString& path);
 
 // Blocks handed out again once given back, so that reading many files
 // touches fresh memory only for the first few: new memory costs page faults,

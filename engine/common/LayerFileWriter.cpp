@@ -5,6 +5,7 @@
 #include "FileHelper.h"
 #include "GLTexture.h"
 #include "LayerFilePool.h"
+#include "PoolJobs.h"
 
 #include <QFileInfo>
 #include <QThreadPool>
@@ -205,7 +206,7 @@ std::shared_ptr<PackedStrip> PackedStrip::start(LayerStrip strip, int textureFor
     packing->y = strip.y;
     packing->width = strip.width;
     packing->height = strip.height;
-    layerFilePool().start([packing, strip, textureFormat, measureOpaque, cache]() mutable {
+    orv::startPoolJob(layerFilePool(), [packing, strip, textureFormat, measureOpaque, cache]() mutable {
         packing->run(strip, textureFormat, measureOpaque, *cache);
     });
     return packing;

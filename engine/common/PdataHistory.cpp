@@ -69,15 +69,21 @@ bool writePdataTmp(const PdataPairFiles& files, const orv::schema::PdataMove& mo
     return true;
 }
 
-// Writes the pair's temporary files and puts them in place: all three files
-// through the journal when pdata.dat grew, else the document record alone.
-bool savePair(const PdataPairFiles& files, const DrawData& record, const BrushData& brushes, bool withPdata)
+// The flush's own temporary files; the journal keeps what a rollback needs.
+void removeTemporaries(const PdataPairFiles& files)
 {
-    if (!FileHelper::writeToFile(files.paintTmp, &record) || !FileHelper::writeToFile(files.brushTmp, &brushes))
-        return false;
-    if (withPdata)
-        return commitPdataJournal({files.paintTmp, files.brushTmp, files.pdataTmp}, files.targets());
-    return copyFileSafely(files.paintTmp, files.paint);
+    for (const QString& path : {files.paintTmp, files.brushTmp, files.pdataTmp})
+        QFile::remove(path);
+}
+
+// Writes the pair's temporary files and puts all three in place through the
+// journal.
+bool savePair(const PdataPairFiles& files, const DrawData& record, const BrushData& brushes)
+{
+    const bool saved = FileHelper::writeToFile(files.paintTmp, &record) && FileHelper::writeToFile(files.brushTmp, &brushes)
+                       && commitPdataJournal({files.paintTmp, files.brushTmp, files.pdataTmp}, files.targets());
+    removeTemporaries(files);
+    return saved;
 }
 
 PdataFlushResult failSave(const PdataPairFiles& files, DrawData& record, BrushData& brushes,
@@ -130,11 +136,10 @@ PdataFlushResult addPaintDataToPDATA(const QString& draftFolder, DrawData& recor
     if (move.batches.empty()) {
         if (!move.foldRedoUndo || record.redoundoactions_size() == 0)
             return PdataFlushResult::Unchanged;
-        const PairBackup backup{record, brushes};
+        // The record on disk holds the same edits unfolded; the next save
+        // writes the folded record.
         commitPdataMove(record, move);
-        if (!savePair(files, record, brushes, false))
-            return failSave(files, record, brushes, backup, autoSave, flushFlag);
-        return PdataFlushResult::RecordSaved;
+        return PdataFlushResult::Folded;
     }
 
     const PairBackup backup{record, brushes};
@@ -145,6 +150,8 @@ PdataFlushResult addPaintDataToPDATA(const QString& draftFolder, DrawData& recor
     if (otherPending)
         qCWarning(lcOrvCommon) << "addPaintDataToPDATA waits for a pending rollback" << otherJournal;
     if (otherPending || !writePdataTmp(files, move)) {
+        if (!otherPending)
+            removeTemporaries(files);
         restore(record, brushes, backup);
         if (autoSave)
             commitPdataMove(record, PdataMove{move.foldRedoUndo, {}});
@@ -154,7 +161,7 @@ PdataFlushResult addPaintDataToPDATA(const QString& draftFolder, DrawData& recor
     commitPdataMove(record, move);
     if (!autoSave && flushFlag)
         *flushFlag = true;
-    if (!savePair(files, record, brushes, true))
+    if (!savePair(files, record, brushes))
         return failSave(files, record, brushes, backup, autoSave, flushFlag);
     return PdataFlushResult::Moved;
 }

@@ -31,20 +31,21 @@ struct PdataPairFiles {
 };
 
 enum class PdataFlushResult {
-    Unchanged,    // nothing to move; nothing written
-    RecordSaved,  // redoUndoActions folded into allActions; the document record rewritten
-    Moved,        // edits moved into new pdata.dat records; the pair and pdata.dat replaced
-    Failed,       // nothing changed on disk or a rollback is pending; records as before
+    Unchanged, // nothing to move; nothing written
+    Folded,    // redoUndoActions folded into allActions in memory; nothing written
+    Moved,     // edits moved into new pdata.dat records; the pair and pdata.dat replaced
+    Failed,    // nothing changed on disk or a rollback is pending; records as before
 };
 
 // The flush of DraftEntity::addPaintDataToPDATA, on the pair of records
 // loaded from draftFolder: with autoSave the auto-save pair (moves above
 // 5000 pending edits), else the main pair (moves any). flushFlag (may be
 // null) is the entity's flag: set by a move of the main record, cleared when
-// writing it fails. On failure the records are restored in memory; only
-// when the new pdata.dat records could not be written does an auto-save
-// record whose undo history is not busy keep its redoUndoActions folded
-// into allActions (nothing written).
+// writing it fails. Only a move writes, through the journal, and its
+// temporary files go once it ended. On failure the records are restored in
+// memory; only when the new pdata.dat records could not be written does an
+// auto-save record whose undo history is not busy keep its redoUndoActions
+// folded into allActions (nothing written).
 PdataFlushResult addPaintDataToPDATA(const QString& draftFolder, DrawData& record, BrushData& brushes,
                                      bool autoSave, bool* flushFlag = nullptr);
 

@@ -6,6 +6,7 @@ list(APPEND ORV_COMMON_SOURCES
   DetachedThread.h
   TaskQueueThread.h TaskQueueThread.cpp
   TaskThread.h TaskThread.cpp
+  PoolJobs.h PoolJobs.cpp
   OrvLog.h OrvLog.cpp LoggerManager.h LoggerManager.cpp
   file_move.h file_move_linux.cpp
   PooledBuffer.h

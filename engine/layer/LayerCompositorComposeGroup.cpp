@@ -324,6 +324,7 @@ void LayerCompositor::drawInto(OrvCanvas* dest, const ComposeDraw& draw, int rol
         b.blendMode = base ? kNormalMode : mode;
         b.creationVersion = pass.createVer;
         b.forceSecondGeneration = draw.withBackdrop;
+        b.passThrough = draw.withBackdrop;
         dest->blendLayer(b);
     } else {
         bindTarget(dest);

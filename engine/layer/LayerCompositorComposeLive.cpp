@@ -96,6 +96,7 @@ void LayerCompositor::drawLiveStrokeItem(OrvCanvas* dest, const ComposeDraw& dra
             b.layer.blendMode = draw.blendMode;
             b.layer.creationVersion = pass.createVer;
             b.layer.forceSecondGeneration = draw.withBackdrop;
+            b.layer.passThrough = draw.withBackdrop;
             b.stroke.brush = &brush;
             b.stroke.context = m_manager.context;
             b.stroke.stroke = draw.stroke;

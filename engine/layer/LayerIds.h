@@ -12,6 +12,12 @@ namespace orv::layers {
 // a node is named by it.
 inline const QString FrameRootPrefix = QStringLiteral("__anim_layers-frame-content-list_root__");
 
+// The deepest nesting of groups a draft or an imported file may have: every
+// level of groups needs its own canvas-size targets while the tree is
+// composed, and the stored records nest as deep. Deeper trees are refused
+// when a draft is opened or a PSD file imported.
+constexpr int kMaxGroupNesting = 64;
+
 QString newLayerId();
 bool isFrameRootId(QStringView id);
 // 32 lower-case hex digits, a frame-root id (prefix plus letters, digits,

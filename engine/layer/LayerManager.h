@@ -203,6 +203,10 @@ public:
     LayerOrGroupItem* savedActiveItem = nullptr;
     uint8_t recomposeFlag = 0;
     bool restoreFinished = false;
+    // Set by an opening that has made sure every id it adds is new: addItem
+    // then does not search the trees for it, which would cost the whole
+    // tree for every node.
+    bool restoreIdsChecked = false;
 
 private:
     bool isValid(const LayerOrGroupItem* item) const;

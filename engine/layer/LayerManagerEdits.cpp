@@ -66,7 +66,7 @@ LayerOrGroupItem* LayerManager::addItem(int key, LayerOrGroupItem* parent, Layer
                 parent = container;
         }
     }
-    if (isValid(getItemById(key, id, true))) {
+    if (!restoreIdsChecked && isValid(getItemById(key, id, true))) {
         qCWarning(lcOrvLayers) << "addItem refused a second node with id" << id;
         return nullptr;
     }

@@ -316,6 +316,8 @@ public:
                                        const QString& fontTrackId, int32_t ver);
     ActionFragment* addSetTrackAlphaAction(int32_t key, int32_t userId, const QString& trackId, float oldAlpha,
                                            float newAlpha);
+    ActionFragment* addSetAnimTimingAction(int32_t key, int32_t userId, int32_t newFrameRate, float newTotalTimeSec,
+                                           int32_t oldFrameRate, float oldTotalTimeSec);
     ActionFragment* addSetTrackEnableAction(int32_t key, int32_t userId, const QString& trackId, bool enable,
                                             int32_t ver);
     ActionFragment* addSetTrackNameAction(int32_t key, int32_t userId, const QString& trackId, const QString& newName,

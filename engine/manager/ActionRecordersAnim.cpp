@@ -124,6 +124,18 @@ ActionFragment* ActionRecorders::addSetTrackAlphaAction(int32_t key, int32_t use
     return record(key, r, true, userId, kNoFrame, nullptr, true, false);
 }
 
+ActionFragment* ActionRecorders::addSetAnimTimingAction(int32_t key, int32_t userId, int32_t newFrameRate,
+                                                        float newTotalTimeSec, int32_t oldFrameRate,
+                                                        float oldTotalTimeSec)
+{
+    SetAnimTimingAction r;
+    r.set_newframerate(newFrameRate);
+    r.set_newtotaltimesec(newTotalTimeSec);
+    r.set_oldframerate(oldFrameRate);
+    r.set_oldtotaltimesec(oldTotalTimeSec);
+    return record(key, r, true, userId, kNoFrame, nullptr, true, false);
+}
+
 ActionFragment* ActionRecorders::addSetTrackEnableAction(int32_t key, int32_t userId, const QString& trackId,
                                                          bool enable, int32_t ver)
 {

@@ -142,11 +142,14 @@ DraftEntity* DraftEntity::createNew(const NewDraftParams& params)
     return draft;
 }
 
-DraftEntity* DraftEntity::fromFolderInfo(const QString& folderName, const ExportDraftInfo& info)
+DraftEntity* DraftEntity::fromFolderInfo(const QString& folderName, const ExportDraftInfo& info,
+                                         const QString& stagedFolder)
 {
     DraftEntity* draft = withFolder(folderName, 2);
     if (!draft)
         return nullptr;
+    if (!stagedFolder.isEmpty())
+        draft->folderPath = stagedFolder;
     ExportDraftInfo& own = draft->exportInfo;
     own = info;
     own.set_foldername(folderName.toStdString());

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+struct DraftLoadServices;
+
 // One stored draft: the host's view of it (OrvDraft) and the in-memory copy
 // of its folder's part files (DrawInfo). Owned by the draft manager. The
 // host's getters read the info record under infoMutex; writers of the info
@@ -25,8 +27,11 @@ public:
     // made. Nothing but the folder is written.
     static DraftEntity* createNew(const NewDraftParams& params);
     // An existing draft folder whose info record is known; writes "info".
-    // None when folderName is not a plain folder name.
-    static DraftEntity* fromFolderInfo(const QString& folderName, const ExportDraftInfo& info);
+    // None when folderName is not a plain folder name. A staged folder
+    // (an import's, outside the drafts folder) holds the files until the
+    // draft is adopted into the drafts folder.
+    static DraftEntity* fromFolderInfo(const QString& folderName, const ExportDraftInfo& info,
+                                       const QString& stagedFolder = QString());
     // A draft from its database row; none when params does not parse or the
     // id is not a plain folder name.
     static DraftEntity* fromDatabase(const QString& id, const QByteArray& params);
@@ -40,8 +45,13 @@ public:
 
     void initRecords();
     // Reads the part files into memory when the view opens the draft; runs
-    // on the paint context's IO thread.
+    // on the paint context's IO thread. Writes nothing.
     bool load(bool allowPublished);
+    // Once the opening has succeeded: moves the recorded edits of the pairs
+    // the load read into pdata.dat (through the journal), or folds them in
+    // memory. A failed opening never calls it, so it leaves every file as
+    // it was. IO thread.
+    void flushLoadedEdits();
     bool readPaintData(DrawData& record, const QString& path, bool allowPublished);
     QByteArray infoToBytes() const;
     // None of paint.dat, brush.dat, paint_as.dat, brush_as.dat exists.
@@ -118,6 +128,7 @@ public:
 
 private:
     static DraftEntity* withFolder(const QString& id, int openMode);
+    void takeLineCount(const DraftLoadServices& services);
 };
 
 // The steps of opening a draft that the canvas view and the PDATA file
@@ -135,7 +146,8 @@ struct DraftLoadServices {
     std::function<bool(const QString& paintPath, const QString& brushPath, const QString& pdataPath)>
         recoverPdataJournal;
     // The PDATA file code: moves the recorded actions of the main record
-    // (autoSave false) or of the auto-save record into pdata.dat.
+    // (autoSave false) or of the auto-save record into pdata.dat; called by
+    // flushLoadedEdits once the opening has succeeded.
     std::function<void(DraftEntity& draft, bool autoSave)> addPaintDataToPDATA;
     // The PDATA file code: the draft's stroke count; negative when it cannot
     // be taken.

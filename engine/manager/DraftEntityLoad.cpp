@@ -93,6 +93,37 @@ DraftLoadServices defaultDraftLoadServices()
     return services;
 }
 
+void DraftEntity::takeLineCount(const DraftLoadServices& services)
+{
+    if (!services.countDrawLines)
+        return;
+    const int64_t lines = services.countDrawLines(*this);
+    if (lines >= 0) {
+        std::lock_guard<std::mutex> lock(infoMutex);
+        autoDrawData.set_drawlinecount(int32_t(lines));
+    }
+}
+
+void DraftEntity::flushLoadedEdits()
+{
+    const DraftLoadServices& services = draftLoadServices();
+    const bool main = std::exchange(mainEditsToFlush, false);
+    const bool autoSave = std::exchange(autoEditsToFlush, false);
+    if (!services.addPaintDataToPDATA)
+        return;
+    if (main)
+        services.addPaintDataToPDATA(*this, false);
+    if (autoSave)
+        services.addPaintDataToPDATA(*this, true);
+    if (main && !lineCountFromRecord) {
+        {
+            std::lock_guard<std::mutex> lock(infoMutex);
+            autoDrawData.set_drawlinecount(0);
+        }
+        takeLineCount(services);
+    }
+}
+
 bool DraftEntity::load(bool allowPublished)
 {
     const DraftLoadServices& services = draftLoadServices();
@@ -101,6 +132,8 @@ bool DraftEntity::load(bool allowPublished)
     if (!current)
         return false;
 
+    mainEditsToFlush = false;
+    autoEditsToFlush = false;
     const QString pdata = getFilePath(QStringLiteral("pdata.dat"));
     bool recovered = true;
     for (const auto& [paint, brush] : {std::pair{"paint.dat", "brush.dat"}, std::pair{"paint_as.dat", "brush_as.dat"}}) {
@@ -160,8 +193,7 @@ bool DraftEntity::load(bool allowPublished)
                 unreadable("brush.dat");
         }
     }
-    if (mainLoaded && !replay && services.addPaintDataToPDATA)
-        services.addPaintDataToPDATA(*this, false);
+    mainEditsToFlush = mainLoaded && !replay;
 
     const QString personalPath = getFilePath(QStringLiteral("personal.dat"));
     if (exists(personalPath) && !parseProtoFromFile(personalInfo, personalPath)) {
@@ -198,8 +230,7 @@ bool DraftEntity::load(bool allowPublished)
         autoDrawData.Swap(&autoDraw);
         autoBrushData.Swap(&autoBrush);
     }
-    if (autoLoaded && !allowPublished && !info.isautosave() && services.addPaintDataToPDATA)
-        services.addPaintDataToPDATA(*this, true);
+    autoEditsToFlush = autoLoaded && !allowPublished && !info.isautosave();
 
     if (mainLoaded && !autoLoaded && autoPresent) {
         treeFromOlderRecord = true;
@@ -220,13 +251,11 @@ bool DraftEntity::load(bool allowPublished)
         brushData.Clear();
     }
 
-    if (services.countDrawLines) {
-        const int64_t lines = services.countDrawLines(*this);
-        if (lines >= 0) {
-            std::lock_guard<std::mutex> lock(infoMutex);
-            autoDrawData.set_drawlinecount(int32_t(lines));
-        }
+    {
+        std::lock_guard<std::mutex> lock(infoMutex);
+        lineCountFromRecord = autoDrawData.drawlinecount() > 0;
     }
+    takeLineCount(services);
 
     const QString logPath = getFilePath(QStringLiteral("draft_log.dat"));
     if (exists(logPath) && !parseProtoFromFile(draftLog, logPath)) {

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "DraftEntity.h"
+#include "DraftPackage.h"
 #include "DraftRuntime.h"
 #include "DraftsLog.h"
 #include "EnginePaths.h"
@@ -139,6 +140,10 @@ void DraftManager::buildRoot()
     Database* db = Database::getInstance();
     const QList<DraftFolderEntity*> storedFolders = db->getDraftFolders();
     const QList<DraftEntity*> storedDrafts = db->getDrafts();
+    QSet<QString> storedIds;
+    for (DraftEntity* draft : storedDrafts)
+        storedIds.insert(draft->getId());
+    orv::package::removeInterruptedImports(storedIds);
     const int64_t now = orv::drafts::nowMs();
     auto expiredByTime = [now](int64_t recycleTime) {
         return recycleTime > 0 && now - recycleTime > kRecycleKeepMs;

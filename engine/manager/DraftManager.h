@@ -130,7 +130,8 @@ public:
     // Draft packages: the export and the two imports as services.
     static void installPackageServices(Services& services);
     // Takes drafts read from a package into the catalogue under target
-    // (null: the root); false, none of them kept in the lists, when they
-    // cannot be stored. The caller then owns and discards them.
-    bool adoptImportedDrafts(const QList<DraftEntity*>& drafts, OrvFolder* target);
+    // (null: the root), one at a time: each staged folder moves into the
+    // drafts folder and its row is stored. Answers those adopted, in order;
+    // the caller owns and discards the others, which are in no list.
+    QList<DraftEntity*> adoptImportedDrafts(const QList<DraftEntity*>& drafts, OrvFolder* target);
 };

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -70,9 +71,21 @@ bool exportDraft(const QList<OrvDraft*>& drafts, const QString& packagePath, boo
 
 // Reads a package (or a single bare entry) into new drafts under target
 // (null: the root folder). Refused entries are counted and leave nothing
-// behind; the others still import.
+// behind; the others still import. Each draft is restored into a staging
+// folder below the temporary folder and adopted into the drafts folder in
+// one step, its folder moved in and its row stored; a process killed
+// meanwhile leaves nothing the next start does not remove.
 ImportOrvResult importDraftPackage(DraftManager* manager, const QString& packagePath, OrvFolder* target,
                                    const std::optional<MarketSeller>& seller, const ImportLimits& limits = {},
                                    const Progress& progress = {});
+
+// A draft folder moved into the drafts folder by an import whose row is not
+// stored yet holds this file.
+inline constexpr char kImportingMarker[] = ".orv-importing";
+
+// At start: folders an interrupted import moved into the drafts folder
+// without storing their rows go; those whose rows were stored lose only the
+// marker. Every other folder stays as it is.
+void removeInterruptedImports(const QSet<QString>& storedDraftIds);
 
 } // namespace orv::package

@@ -259,15 +259,26 @@ Entry readEntry(const QString& path, const ImportLimits& limits)
     return entry;
 }
 
-QString newDraftIdFor(const QString& stored)
+// The stored folder name unless a draft or a draft staged by this import
+// has it already.
+QString newDraftIdFor(const QString& stored, const QString& stagingRoot)
 {
-    const QString drafts = orv::paths::draftsDir();
-    const QFileInfo existing(QDir(drafts).filePath(stored));
     // A name that is no plain folder name gets a new id too, so nothing
     // lands outside the drafts folder.
-    if (!orv::paths::isPlainFileName(stored) || existing.exists() || existing.isSymLink())
+    if (!orv::paths::isPlainFileName(stored))
         return DraftEntity::newDraftId();
+    for (const QString& folder : {orv::paths::draftsDir(), stagingRoot}) {
+        const QFileInfo existing(QDir(folder).filePath(stored));
+        if (existing.exists() || existing.isSymLink())
+            return DraftEntity::newDraftId();
+    }
     return stored;
+}
+
+bool writeMarker(const QString& folder)
+{
+    QFile marker(QDir(folder).filePath(QLatin1String(kImportingMarker)));
+    return marker.open(QIODevice::WriteOnly) && marker.flush();
 }
 
 void prepareRecord(ExportDraftInfo& info, const QString& packagePath, const std::optional<MarketSeller>& seller)
@@ -313,11 +324,12 @@ bool restoreFiles(DraftEntity* draft, const QString& entryPath, const ExportDraf
     return true;
 }
 
-// Removes a draft folder this import made.
+// Removes a draft folder this import made, staged or adopted.
 void discardNewDraft(DraftEntity* draft)
 {
     const QString folder = draft->getPath();
-    if (orv::paths::isInsideFolder(folder, orv::paths::draftsDir()))
+    if (orv::paths::isInsideFolder(folder, orv::paths::draftsDir())
+        || orv::paths::isInsideFolder(folder, orv::paths::tmpDir()))
         FileHelper::deletePath(folder);
     delete draft;
 }
@@ -329,19 +341,23 @@ void countFailure(ImportOrvResult& result, const QString& text)
         result.error = text;
 }
 
-// The draft of one checked entry, its files restored; none, with nothing
-// left behind, when a file cannot be written.
+// The draft of one checked entry, its files restored in its staging
+// folder, marked as an import's; none, with nothing left behind, when a
+// file cannot be written.
 DraftEntity* importEntry(const QString& entryPath, Entry& entry, const QString& packagePath,
-                         const std::optional<MarketSeller>& seller)
+                         const std::optional<MarketSeller>& seller, const QString& stagingRoot)
 {
     prepareRecord(entry.info, packagePath, seller);
-    const QString id = newDraftIdFor(QString::fromStdString(entry.info.foldername()));
+    const QString id = newDraftIdFor(QString::fromStdString(entry.info.foldername()), stagingRoot);
     // The folder is made even when the entry restores no file: its info
     // file must be storable, or the draft would be listed without one.
-    const QString folder = orv::paths::pathInsideFolder(orv::paths::draftsDir(), id);
-    if (folder.isEmpty() || !QDir().mkpath(folder))
+    const QString folder = orv::paths::pathInsideFolder(stagingRoot, id);
+    if (folder.isEmpty() || !QDir().mkpath(folder) || !writeMarker(folder)) {
+        if (!folder.isEmpty())
+            FileHelper::deletePath(folder);
         return nullptr;
-    DraftEntity* draft = DraftEntity::fromFolderInfo(id, entry.info);
+    }
+    DraftEntity* draft = DraftEntity::fromFolderInfo(id, entry.info, folder);
     if (!draft) {
         FileHelper::deletePath(folder);
         return nullptr;
@@ -357,8 +373,9 @@ DraftEntity* importEntry(const QString& entryPath, Entry& entry, const QString& 
 // restored before the next one is extracted.
 class EntryTaker {
 public:
-    EntryTaker(const QString& packagePath, const std::optional<MarketSeller>& seller, const ImportLimits& limits)
-        : m_packagePath(packagePath), m_seller(seller), m_limits(limits)
+    EntryTaker(const QString& packagePath, const std::optional<MarketSeller>& seller, const ImportLimits& limits,
+               const QString& stagingRoot)
+        : m_packagePath(packagePath), m_seller(seller), m_limits(limits), m_stagingRoot(stagingRoot)
     {
     }
 
@@ -367,7 +384,7 @@ public:
         Entry entry = readEntry(entryPath, m_limits);
         if (!entry.error.isEmpty())
             countFailure(result, entry.error);
-        else if (DraftEntity* draft = importEntry(entryPath, entry, m_packagePath, m_seller))
+        else if (DraftEntity* draft = importEntry(entryPath, entry, m_packagePath, m_seller, m_stagingRoot))
             imported << draft;
         else
             countFailure(result, notStoredText());
@@ -390,6 +407,7 @@ private:
     const QString m_packagePath;
     const std::optional<MarketSeller>& m_seller;
     const ImportLimits& m_limits;
+    const QString m_stagingRoot;
 };
 
 // The archive's file entries in archive order, each extracted into folder
@@ -449,12 +467,15 @@ ImportOrvResult importDraftPackage(DraftManager* manager, const QString& package
         result.error = fileNotFoundText();
         return result;
     }
+    // Entries come out and drafts are restored below the temporary folder,
+    // which the next start empties whatever happens to this process.
     const QString folder = orv::paths::genNewTmpFilePath();
-    if (!QDir().mkpath(folder)) {
+    const QString stagingRoot = QDir(folder).filePath(QStringLiteral("drafts"));
+    if (!QDir().mkpath(stagingRoot)) {
         countFailure(result, unreadableEntryText());
         return result;
     }
-    EntryTaker taker(path, seller, limits);
+    EntryTaker taker(path, seller, limits, stagingRoot);
     switch (readArchive(path, folder, limits, taker, progress)) {
     case Archive::Refused:
         taker.discardAll();
@@ -471,13 +492,13 @@ ImportOrvResult importDraftPackage(DraftManager* manager, const QString& package
     }
 
     result = taker.result;
-    const QList<DraftEntity*>& imported = taker.imported;
-    if (!imported.isEmpty() && manager && manager->adoptImportedDrafts(imported, target)) {
-        result.successCount = int32_t(imported.size());
-        for (DraftEntity* draft : imported)
+    const QList<DraftEntity*> adopted =
+        manager && !taker.imported.isEmpty() ? manager->adoptImportedDrafts(taker.imported, target) : QList<DraftEntity*>();
+    for (DraftEntity* draft : std::as_const(taker.imported)) {
+        if (adopted.contains(draft)) {
+            ++result.successCount;
             result.drafts << draft;
-    } else if (!imported.isEmpty()) {
-        for (DraftEntity* draft : imported) {
+        } else {
             discardNewDraft(draft);
             countFailure(result, notStoredText());
         }
@@ -486,21 +507,55 @@ ImportOrvResult importDraftPackage(DraftManager* manager, const QString& package
     return result;
 }
 
+void removeInterruptedImports(const QSet<QString>& storedDraftIds)
+{
+    const QDir drafts(orv::paths::draftsDir());
+    const QStringList names = drafts.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        const QString folder = drafts.filePath(name);
+        const QFileInfo marker(QDir(folder).filePath(QLatin1String(kImportingMarker)));
+        if (!marker.isFile() || marker.isSymLink())
+            continue;
+        if (storedDraftIds.contains(name)) {
+            QFile::remove(marker.filePath());
+            continue;
+        }
+        qCWarning(lcOrvDrafts) << "folder of an interrupted import removed" << folder;
+        FileHelper::deletePath(folder);
+    }
+}
+
 } // namespace orv::package
 
-bool DraftManager::adoptImportedDrafts(const QList<DraftEntity*>& drafts, OrvFolder* target)
+QList<DraftEntity*> DraftManager::adoptImportedDrafts(const QList<DraftEntity*>& drafts, OrvFolder* target)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_drafts << drafts;
-    QList<OrvDraft*> moving;
-    for (DraftEntity* draft : drafts)
-        moving << draft;
-    if (move({}, moving, target))
-        return true;
-    // Drafts that cannot be stored would be lost at the next start.
-    for (DraftEntity* draft : drafts)
-        m_drafts.removeOne(draft);
-    return false;
+    QList<DraftEntity*> adopted;
+    for (DraftEntity* draft : drafts) {
+        // The staged folder moves in whole, still marked; the row follows,
+        // and only then the mark goes.
+        const QString staged = draft->getPath();
+        const QString home = orv::paths::pathInsideFolder(orv::paths::draftsDir(), draft->getId());
+        if (home.isEmpty() || QFileInfo::exists(home) || !FileHelper::rename(staged, home)) {
+            qCWarning(lcOrvDrafts) << "imported draft not moved into the drafts folder" << staged << home;
+            continue;
+        }
+        draft->folderPath = home;
+        m_drafts << draft;
+        if (!move({}, {draft}, target)) {
+            // Not stored, it would be lost at the next start: back to its
+            // staging folder, which the import removes.
+            m_drafts.removeOne(draft);
+            if (!FileHelper::rename(home, staged))
+                FileHelper::deletePath(home);
+            draft->folderPath = staged;
+            continue;
+        }
+        if (!QFile::remove(QDir(home).filePath(QLatin1String(orv::package::kImportingMarker))))
+            qCWarning(lcOrvDrafts) << "import mark of a stored draft left for the next start" << home;
+        adopted << draft;
+    }
+    return adopted;
 }
 
 void DraftManager::installPackageServices(Services& services)

@@ -211,6 +211,14 @@ public:
     bool animDataLookedUp = false;
     bool loadAllowPublished = false; // the argument of the last load
     bool pdataFlushed = false;       // the last flush of the main record succeeded
+    // The record pairs the last load read whose recorded edits go into
+    // pdata.dat once the opening has succeeded (flushLoadedEdits).
+    bool mainEditsToFlush = false;
+    bool autoEditsToFlush = false;
+    // The auto-save record of the last load carried its stroke count (else
+    // the load counted, and counts again after a flush of the main pair,
+    // whose redo-undo edits it did not count before they moved).
+    bool lineCountFromRecord = false;
     DraftLog draftLog;
     std::unique_ptr<BackgroundPaper> bgPaper;
     // Entries found present but unreadable (damaged, or a shared copy outside

@@ -22,9 +22,16 @@ PatternChannel::PatternChannel(BigEndianBinaryReader& reader)
         written = false;
         return;
     }
+    // The depth is checked before it scales the size: any other depth read
+    // from the file could take the product past 64 bits.
+    if (depth != 8 && depth != 16) {
+        written = false;
+        qCWarning(lcOrvPsBrush) << "Invalid ABR channel depth" << w << h << depth;
+        return;
+    }
     const int64_t bytes = depth / 8;
     const int64_t size = w * h * bytes;
-    if ((depth != 8 && depth != 16) || size < 1 || size > kMax) {
+    if (size > kMax) {
         written = false;
         qCWarning(lcOrvPsBrush) << "Invalid ABR channel dimensions" << w << h << depth;
         return;

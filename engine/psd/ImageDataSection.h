@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <future>
+
 class HeaderSection;
 class LayerMaskSection;
 
@@ -17,12 +19,14 @@ public:
     // Writing; the image is not owned.
     ImageDataSection(PaintContext* context, HeaderSection* header, QImage* image);
 
+    ~ImageDataSection() override;
+
     // Bytes written, 0 for a null image, negative on failure.
     qint64 writeBytes(QFile& file) override;
     bool readBytes(QFile& file) override;
-
-    // The decoded composite after a successful read.
-    QImage image() const { return m_decoded; }
+    // After a successful read: waits for the cover file, which is written
+    // meanwhile; false, with the message set, when it could not be written.
+    bool finishCover();
 
 private:
     bool readPlanes(QFile& file, QList<QByteArray>& planes);
@@ -31,5 +35,5 @@ private:
     HeaderSection* m_header = nullptr;
     LayerMaskSection* m_layerSection = nullptr;
     QImage* m_image = nullptr;
-    QImage m_decoded;
+    std::future<bool> m_cover;
 };

@@ -15,8 +15,12 @@
 #include <QColorSpace>
 #include <QDataStream>
 #include <QFile>
+#include <QThread>
 
+#include <algorithm>
+#include <future>
 #include <new>
+#include <vector>
 
 ImageDataSection::ImageDataSection(PaintContext* context, HeaderSection* header, LayerMaskSection* layers)
     : PSDSection(context)
@@ -75,26 +79,52 @@ bool ImageDataSection::readPlanes(QFile& file, QList<QByteArray>& planes)
         return false;
     }
     OrvEngine::resetNewHandler();
-    QByteArray row;
-    for (int c = 0; c < n; ++c) {
-        if (m_context && m_context->cancelLoad.load())
-            return false;
-        QByteArray& plane = planes[c];
-        if (compression == 0) {
-            if (file.read(plane.data(), plane.size()) != plane.size()) {
+    if (compression == 0) {
+        for (int c = 0; c < n; ++c) {
+            if (m_context && m_context->cancelLoad.load())
+                return false;
+            if (file.read(planes[c].data(), planes[c].size()) != planes[c].size()) {
                 m_message = QStringLiteral("PSD合成图数据不完整");
                 return false;
             }
-            continue;
         }
-        for (qint64 r = 0; r < h; ++r) {
-            const quint16 count = counts[c * h + r];
-            row.resize(count);
-            if (file.read(row.data(), count) != count || !decodePackBitsRow(row, 0, count, plane, r * w, w)) {
-                m_message = QStringLiteral("PSD行压缩数据不完整或越界");
-                return false;
+        return true;
+    }
+    // The rows of every plane are read at once and each plane decoded on a
+    // thread of its own.
+    qint64 packedSize = 0;
+    for (quint16 c : std::as_const(counts))
+        packedSize += c;
+    QByteArray packed;
+    if (packedSize > left || !psd::allocateReported([&] { packed = QByteArray(packedSize, Qt::Uninitialized); })
+        || file.read(packed.data(), packedSize) != packedSize) {
+        m_message = QStringLiteral("PSD行压缩数据不完整或越界");
+        return false;
+    }
+    if (m_context && m_context->cancelLoad.load())
+        return false;
+    std::vector<std::future<bool>> decoded;
+    qint64 planeStart = 0;
+    for (int c = 0; c < n; ++c) {
+        decoded.push_back(std::async(std::launch::async, [&, c, planeStart] {
+            qint64 at = planeStart;
+            for (qint64 r = 0; r < h; ++r) {
+                const quint16 count = counts[c * h + r];
+                if (!decodePackBitsRow(packed, at, count, planes[c], r * w, w))
+                    return false;
+                at += count;
             }
-        }
+            return true;
+        }));
+        for (qint64 r = 0; r < h; ++r)
+            planeStart += counts[c * h + r];
+    }
+    bool ok = true;
+    for (std::future<bool>& plane : decoded)
+        ok = plane.get() && ok;
+    if (!ok) {
+        m_message = QStringLiteral("PSD行压缩数据不完整或越界");
+        return false;
     }
     return true;
 }
@@ -141,12 +171,25 @@ bool ImageDataSection::assemble(const QList<QByteArray>& planes, QByteArray& pix
         return true;
     }
     const uchar* alpha = n >= 4 ? plane(3) : nullptr;
-    for (qint64 p = 0; p < count; ++p) {
-        out[p * 4 + 0] = plane(0)[p];
-        out[p * 4 + 1] = plane(1)[p];
-        out[p * 4 + 2] = plane(2)[p];
-        out[p * 4 + 3] = alpha ? alpha[p] : 255;
+    const uchar* red = plane(0);
+    const uchar* green = plane(1);
+    const uchar* blue = plane(2);
+    // In bands of rows, side by side.
+    const int bands = std::max(1, std::min(QThread::idealThreadCount(), int(h)));
+    std::vector<std::future<void>> done;
+    for (int band = 0; band < bands; ++band) {
+        const qint64 from = h * band / bands * w, to = h * (band + 1) / bands * w;
+        done.push_back(std::async(std::launch::async, [=] {
+            for (qint64 p = from; p < to; ++p) {
+                out[p * 4 + 0] = red[p];
+                out[p * 4 + 1] = green[p];
+                out[p * 4 + 2] = blue[p];
+                out[p * 4 + 3] = alpha ? alpha[p] : 255;
+            }
+        }));
     }
+    for (std::future<void>& band : done)
+        band.get();
     return true;
 }
 
@@ -185,10 +228,28 @@ bool ImageDataSection::readBytes(QFile& file)
     }
     if (m_context && m_context->cancelLoad.load())
         return false;
-    m_decoded = image.copy();
-    if (d && !FileHelper::saveImage(d->getCoverPath(), image, "JPG", 95)) {
-        m_message = QStringLiteral("写入封面数据错误");
-        return false;
-    }
+    if (!d)
+        return true;
+    // The cover is written while the import goes on; finishCover waits for it.
+    const QString coverPath = d->getCoverPath();
+    m_cover = std::async(std::launch::async, [image, pixels, coverPath] {
+        return FileHelper::saveImage(coverPath, image, "JPG", 95);
+    });
     return true;
+}
+
+bool ImageDataSection::finishCover()
+{
+    if (!m_cover.valid())
+        return true;
+    if (m_cover.get())
+        return true;
+    m_message = QStringLiteral("写入封面数据错误");
+    return false;
+}
+
+ImageDataSection::~ImageDataSection()
+{
+    if (m_cover.valid())
+        m_cover.wait();
 }

@@ -5,11 +5,13 @@
 #include "PsdFileLayout.h"
 #include "PsdLog.h"
 #include "PsdPackBits.h"
+#include "PsdZip.h"
 
 #include "ColorSpaceManager.h"
 #include "DraftEntity.h"
 #include "Layer.h"
 #include "LayerGroup.h"
+#include "LayerIds.h"
 #include "LayerOrGroupItem.h"
 #include "OrvEngine.h"
 #include "PaintContext.h"
@@ -17,9 +19,17 @@
 
 #include <QDataStream>
 #include <QFile>
+#include <QThread>
+#include <QThreadPool>
 
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -30,20 +40,65 @@ bool psdLoadStopped(PaintContext* context)
     return context && context->cancelLoad.load();
 }
 
-// Zero-filled buffer of a size read from the file, with the host's
-// out-of-memory handler suspended so that a failure is reported instead.
-bool allocatePsdBuffer(QByteArray& buffer, qint64 size)
+} // namespace
+
+bool psd::allocateReported(const std::function<void()>& allocate)
 {
+    static std::mutex suspended;
+    std::lock_guard<std::mutex> lock(suspended);
     OrvEngine::closeNewHandlerOnce();
     bool ok = true;
     try {
-        buffer = QByteArray(size, '\0');
+        allocate();
     } catch (const std::bad_alloc&) {
         ok = false;
     }
     OrvEngine::resetNewHandler();
-    return ok && buffer.size() == size;
+    return ok;
 }
+
+namespace {
+
+// A buffer of a size read from the file, left as it comes: every caller
+// fills all of it.
+bool allocatePsdBuffer(QByteArray& buffer, qint64 size)
+{
+    return psd::allocateReported([&] { buffer = QByteArray(size, Qt::Uninitialized); }) && buffer.size() == size;
+}
+
+// Runs the storing of records on a pool of their own, as many at once as
+// the memory they take allows: a record larger than that runs alone.
+class PsdStoreQueue {
+public:
+    static constexpr qint64 kBudget = qint64(1) << 30;
+
+    PsdStoreQueue() { m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount())); }
+    ~PsdStoreQueue() { waitAll(); }
+
+    void run(qint64 cost, std::function<void()> job)
+    {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_room.wait(lock, [&] { return m_taken == 0 || m_taken + cost <= kBudget; });
+            m_taken += cost;
+        }
+        m_pool.start([this, cost, job = std::move(job)] {
+            job();
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_taken -= cost;
+            }
+            m_room.notify_all();
+        });
+    }
+    void waitAll() { m_pool.waitForDone(); }
+
+private:
+    QThreadPool m_pool;
+    std::mutex m_mutex;
+    std::condition_variable m_room;
+    qint64 m_taken = 0;
+};
 
 } // namespace
 
@@ -144,6 +199,10 @@ bool LayerMaskSection::readRecords(QFile& file, qint16 storedCount, QList<LayerR
             m_layers.append(item);
             m_items.append(item);
         } else if (kind == 3) {
+            if (openGroups.size() >= orv::layers::kMaxGroupNesting) {
+                m_message = QStringLiteral("PSD的图层组嵌套超过%1层，无法导入").arg(orv::layers::kMaxGroupNesting);
+                return false;
+            }
             LayerOrGroupItem* item = nullptr;
             LayerInfo groupInfo;
             groupInfo.set_id(record->info.id());
@@ -228,63 +287,126 @@ bool LayerMaskSection::checkLimits(const QList<LayerRecord*>&)
 
 bool LayerMaskSection::readPixels(QFile& file, QList<LayerRecord*>& records)
 {
+    // The file is read in order on this thread; each record's channels are
+    // then decoded and stored on the pool, independent records at once; the
+    // history that rebuilds the tree is recorded last, in file order.
+    if (m_header->isCmyk())
+        switchToCmykColourSpace();
+    preparePaths();
+    PsdStoreQueue queue;
+    int failedAt = -1;
+    QString readFailure;
+    for (int i = 0; i < records.size() && failedAt < 0; ++i) {
+        if (psdLoadStopped(m_context)) {
+            queue.waitAll();
+            return false;
+        }
+        if (m_context)
+            m_context->showProgress(int(double(i) / records.size() * 25 + 15));
+        LayerRecord* record = records[i];
+        if (!readChannelData(file, *record)) {
+            failedAt = i;
+            readFailure = m_message;
+            break;
+        }
+        const int kind = record->dividerKind();
+        const bool layer = kind == -1 || kind == 0;
+        if (!layer && !((kind == 1 || kind == 2 || kind == 3) && record->hasChannel(-2))) {
+            record->channels.clear();
+            continue;
+        }
+        queue.run(pixelsCost(*record), [this, record, kind] { storeRecordPixels(*record, kind); });
+    }
+    queue.waitAll();
+    // The first failure in file order, read or stored.
+    for (int i = 0; i < (failedAt < 0 ? int(records.size()) : failedAt); ++i) {
+        if (!records[i]->failure.isEmpty()) {
+            m_message = records[i]->failure;
+            return false;
+        }
+    }
+    if (failedAt >= 0) {
+        m_message = readFailure;
+        return false;
+    }
+    if (psdLoadStopped(m_context))
+        return false;
+
     QString belowId;
     QStringList groupIds;
     int clipGroupCounter = 0;
     for (int i = 0; i < records.size(); ++i) {
-        if (psdLoadStopped(m_context))
-            return false;
-        if (m_context)
-            m_context->showProgress(int(double(i) / records.size() * 25 + 15));
         LayerRecord* record = records[i];
-        if (!readChannelData(file, *record))
-            return false;
         const int kind = record->dividerKind();
         const QString id = QString::fromStdString(record->info.id());
+        m_losses.append(record->losses);
         if (kind == 3) {
             recordGroupActions(record, belowId);
             groupIds.append(id);
             belowId.clear();
-            if (record->hasChannel(-2))
-                importMaskChannel(*record, record->planes.value(record->channelCountWithIdAtLeastZero() + 1), id);
+            recordMaskActions(*record, id);
         } else if (kind == 1 || kind == 2) {
             if (!groupIds.isEmpty())
                 belowId = groupIds.takeLast();
-            if (record->hasChannel(-2))
-                importMaskChannel(*record, record->planes.value(record->channelCountWithIdAtLeastZero() + 1), id);
+            recordMaskActions(*record, id);
         } else if (kind != -1 && kind != 0) {
             // A divider type we do not know made no item in the record
             // pass: recording it or storing its pixels would leave the
             // history naming a layer the draft does not have.
-            record->planes.clear();
             continue;
         } else {
-            QImage image;
-            QByteArray bytes;
-            int cw = 0, ch = 0;
-            if (!buildLayerImage(*record, image, bytes, cw, ch))
-                return false;
-            if (!writeBitmapToLayer(record, belowId, image, bytes, cw, ch, record->cropLeft, record->cropRight,
-                                    record->cropTop, record->cropBottom)) {
-                m_message = QStringLiteral("写入图层数据错误");
-                return false;
-            }
-            if (record->hasChannel(-2))
-                importMaskChannel(*record, record->planes.value(record->channelCountWithIdAtLeastZero() + 1), id);
+            const qint64 W = qint64(record->right) - record->left;
+            const qint64 H = qint64(record->bottom) - record->top;
+            const int cw = int(qMax<qint64>(0, W - record->cropLeft - record->cropRight));
+            const int ch = int(qMax<qint64>(0, H - record->cropTop - record->cropBottom));
+            recordLayerActions(*record, belowId, cw, ch);
+            recordMaskActions(*record, id);
             belowId = id;
         }
         clipGroupCounter = assignClipGroup(record, clipGroupCounter, records, i);
-        // The channel buffers are not needed past their record.
-        record->planes.clear();
     }
     return true;
+}
+
+qint64 LayerMaskSection::pixelsCost(const LayerRecord& record)
+{
+    qint64 cost = 0;
+    for (const PsdChannel& channel : record.channels)
+        cost += channel.data.size() + channel.width * channel.height;
+    const qint64 W = qint64(record.right) - record.left;
+    const qint64 H = qint64(record.bottom) - record.top;
+    cost += W * H * 4;
+    if (record.hasChannel(-2))
+        cost += qint64(m_header->width()) * m_header->height();
+    return cost;
+}
+
+void LayerMaskSection::storeRecordPixels(LayerRecord& record, int kind)
+{
+    const QString id = QString::fromStdString(record.info.id());
+    const int maskSlot = record.channelCountWithIdAtLeastZero() + 1;
+    if (kind == -1 || kind == 0) {
+        QByteArray block;
+        int cw = 0, ch = 0;
+        if (!decodePlanes(record) || !buildLayerBlock(record, block, cw, ch))
+            return;
+        if (!block.isEmpty() && !storeLayerBlock(record, id, block, cw, ch))
+            return;
+    } else if (!decodePlanes(record, {maskSlot})) {
+        return;
+    }
+    if (record.hasChannel(-2))
+        writeMaskToLayer(record, id);
+    // The channel buffers are not needed past their record.
+    record.planes.clear();
+    record.channels.clear();
 }
 
 bool LayerMaskSection::readChannelData(QFile& file, LayerRecord& record)
 {
     QDataStream in(&file);
     const int colourChannels = record.channelCountWithIdAtLeastZero();
-    for (const PsdChannel& channel : record.channels) {
+    for (PsdChannel& channel : record.channels) {
         if (psdLoadStopped(m_context))
             return false;
         int slot = channel.id;
@@ -325,9 +447,6 @@ bool LayerMaskSection::readChannelData(QFile& file, LayerRecord& record)
             m_message = QStringLiteral("PSD图层数据不完整");
             return false;
         }
-        while (record.planes.size() <= slot)
-            record.planes.append(QByteArray());
-        QByteArray& buffer = record.planes[slot];
         const qint64 n = w * h;
         // The data must be in the file before anything is allocated for it:
         // a raw plane takes n bytes, a PackBits row at least 2 bytes per
@@ -341,37 +460,25 @@ bool LayerMaskSection::readChannelData(QFile& file, LayerRecord& record)
             m_message = QStringLiteral("PSD行压缩数据不完整或越界");
             return false;
         }
-        if (compression != 0 && compression != 1) {
-            // A plane we cannot decode costs nothing, however large its
-            // rectangle claims to be.
-            buffer = QByteArray();
-            if (!record.undecodedSlots.contains(slot))
-                record.undecodedSlots.append(slot);
-            file.seek(end);
-            in.resetStatus();
-            continue;
-        }
-        if (!allocatePsdBuffer(buffer, n)) {
-            m_message = kPsdAllocFailed;
-            return false;
-        }
-        if (compression == 0) {
-            if (n > 0 && in.readRawData(buffer.data(), int(n)) != n) {
-                m_message = QStringLiteral("PSD图层数据不完整");
+        channel.slot = slot;
+        channel.compression = compression;
+        channel.width = w;
+        channel.height = h;
+        const bool zip = compression == 2 || compression == 3;
+        // A plane that cannot be decoded, or that claims more pixels than
+        // its bytes can hold, costs nothing, however large its rectangle
+        // claims to be; the import says what was lost.
+        const bool kept = n > 0 && available > 0
+            && (compression <= 1 || (zip && n <= available * psd::kMaxDeflateRatio));
+        if (kept) {
+            if (!allocatePsdBuffer(channel.data, available)) {
+                m_message = kPsdAllocFailed;
                 return false;
             }
-        } else if (compression == 1) {
-            QList<quint16> counts(h);
-            for (qint64 r = 0; r < h; ++r)
-                in >> counts[r];
-            QByteArray row;
-            for (qint64 r = 0; r < h; ++r) {
-                row.resize(counts[r]);
-                if (in.status() != QDataStream::Ok || in.readRawData(row.data(), counts[r]) != counts[r]
-                    || !decodePackBitsRow(row, 0, row.size(), buffer, r * w, w)) {
-                    m_message = QStringLiteral("PSD行压缩数据不完整或越界");
-                    return false;
-                }
+            if (in.readRawData(channel.data.data(), int(available)) != available) {
+                m_message = compression == 1 ? QStringLiteral("PSD行压缩数据不完整或越界")
+                                             : QStringLiteral("PSD图层数据不完整");
+                return false;
             }
         }
         file.seek(end);
@@ -380,18 +487,60 @@ bool LayerMaskSection::readChannelData(QFile& file, LayerRecord& record)
     return true;
 }
 
-bool LayerMaskSection::buildLayerImage(LayerRecord& record, QImage& image, QByteArray& bytes, int& cw, int& ch)
+bool LayerMaskSection::decodePlanes(LayerRecord& record, const QList<int>& onlySlots)
+{
+    for (PsdChannel& channel : record.channels) {
+        if (channel.slot < 0 || (!onlySlots.isEmpty() && !onlySlots.contains(channel.slot)))
+            continue;
+        if (psdLoadStopped(m_context))
+            return false;
+        while (record.planes.size() <= channel.slot)
+            record.planes.append(QByteArray());
+        QByteArray& buffer = record.planes[channel.slot];
+        const qint64 w = channel.width, h = channel.height, n = w * h;
+        const bool zip = channel.compression == 2 || channel.compression == 3;
+        if (channel.compression > 3 || (zip && n > 0 && channel.data.isEmpty())) {
+            markUndecoded(record, channel.id, channel.slot);
+            continue;
+        }
+        if (!allocatePsdBuffer(buffer, n)) {
+            record.failure = kPsdAllocFailed;
+            return false;
+        }
+        const QByteArray packed = std::exchange(channel.data, QByteArray());
+        if (n == 0)
+            continue;
+        if (zip) {
+            if (!psd::inflatePlane(packed.constData(), packed.size(), buffer.data(), w, h, channel.compression == 3))
+                markUndecoded(record, channel.id, channel.slot);
+        } else if (channel.compression == 0) {
+            std::memcpy(buffer.data(), packed.constData(), size_t(n));
+        } else {
+            // Row counts, then the rows.
+            const auto* counts = reinterpret_cast<const uchar*>(packed.constData());
+            qint64 at = 2 * h;
+            for (qint64 r = 0; r < h; ++r) {
+                const int count = (counts[2 * r] << 8) | counts[2 * r + 1];
+                if (at + count > packed.size() || !decodePackBitsRow(packed, int(at), count, buffer, r * w, int(w))) {
+                    record.failure = QStringLiteral("PSD行压缩数据不完整或越界");
+                    return false;
+                }
+                at += count;
+            }
+        }
+    }
+    return true;
+}
+
+bool LayerMaskSection::buildLayerBlock(LayerRecord& record, QByteArray& block, int& cw, int& ch)
 {
     const bool cmyk = m_header->isCmyk();
-    if (cmyk)
-        switchToCmykColourSpace();
     const qint64 W = qint64(record.right) - record.left;
     const qint64 H = qint64(record.bottom) - record.top;
     const qint64 n = W * H;
     cw = int(qMax<qint64>(0, W - record.cropLeft - record.cropRight));
     ch = int(qMax<qint64>(0, H - record.cropTop - record.cropBottom));
-    bytes = QByteArray(qint64(cw) * ch * 4, '\0');
-    image = QImage();
+    block.clear();
     if (qint64(cw) * ch <= 0 || n <= 0)
         return true;
     const int k = cmyk ? 4 : 3;
@@ -400,7 +549,7 @@ bool LayerMaskSection::buildLayerImage(LayerRecord& record, QImage& image, QByte
         if (undecoded(s))
             continue;
         if (record.planes.size() <= s || record.planes[s].size() < n) {
-            m_message = QStringLiteral("PSD图层颜色通道数据不完整");
+            record.failure = QStringLiteral("PSD图层颜色通道数据不完整");
             return false;
         }
     }
@@ -417,22 +566,26 @@ bool LayerMaskSection::buildLayerImage(LayerRecord& record, QImage& image, QByte
     const uchar* p2 = planeData(2);
     const uchar* p3 = k == 4 ? planeData(3) : nullptr;
     const uchar* pa = alpha ? planeData(k) : nullptr;
-    uchar* out = reinterpret_cast<uchar*>(bytes.data());
-    QList<float> inks;
-    if (cmyk) {
-        OrvEngine::closeNewHandlerOnce();
-        try {
-            inks.resize(qint64(cw) * 4);
-        } catch (const std::bad_alloc&) {
-            OrvEngine::resetNewHandler();
-            m_message = kPsdAllocFailed;
-            return false;
-        }
-        OrvEngine::resetNewHandler();
+    if (!allocatePsdBuffer(block, qint64(cw) * ch * 4)) {
+        record.failure = kPsdAllocFailed;
+        return false;
     }
+    QList<float> inks;
+    if (cmyk && !psd::allocateReported([&] { inks.resize(qint64(cw) * 4); })) {
+        record.failure = kPsdAllocFailed;
+        return false;
+    }
+    // Premultiplied, as the canvas holds pixels; the image's top row last.
+    const auto store = [](uchar* dst, int r, int g, int b, int a) {
+        dst[0] = uchar((r * a + 127) / 255);
+        dst[1] = uchar((g * a + 127) / 255);
+        dst[2] = uchar((b * a + 127) / 255);
+        dst[3] = uchar(a);
+    };
+    uchar* out = reinterpret_cast<uchar*>(block.data());
     for (int y = 0; y < ch; ++y) {
         const qint64 srcRow = qint64(y + record.cropTop) * W + record.cropLeft;
-        uchar* dst = out + qint64(y) * cw * 4;
+        uchar* dst = out + qint64(ch - 1 - y) * cw * 4;
         if (cmyk) {
             for (int x = 0; x < cw; ++x) {
                 const qint64 p = srcRow + x;
@@ -443,28 +596,62 @@ bool LayerMaskSection::buildLayerImage(LayerRecord& record, QImage& image, QByte
             }
             const QList<float> rgb = ColorSpaceManager::getInstance()->cmykToRgba(inks);
             if (rgb.size() != qint64(cw) * 4) {
-                m_message = QStringLiteral("PSD色彩转换失败");
+                record.failure = QStringLiteral("PSD色彩转换失败");
                 return false;
             }
             for (int x = 0; x < cw; ++x) {
-                const qint64 p = srcRow + x;
-                dst[x * 4 + 0] = uchar(qBound(0.0f, rgb[x * 4 + 0], 1.0f) * 255);
-                dst[x * 4 + 1] = uchar(qBound(0.0f, rgb[x * 4 + 1], 1.0f) * 255);
-                dst[x * 4 + 2] = uchar(qBound(0.0f, rgb[x * 4 + 2], 1.0f) * 255);
-                dst[x * 4 + 3] = alpha ? at(pa, p) : 255;
+                store(dst + x * 4, int(qBound(0.0f, rgb[x * 4 + 0], 1.0f) * 255),
+                      int(qBound(0.0f, rgb[x * 4 + 1], 1.0f) * 255), int(qBound(0.0f, rgb[x * 4 + 2], 1.0f) * 255),
+                      alpha ? at(pa, srcRow + x) : 255);
+            }
+            continue;
+        }
+        if (p0 && p1 && p2 && (threeChannels || !alpha || pa)) {
+            // Every plane there: no test per pixel but the alpha's.
+            const uchar* a = !threeChannels && alpha ? pa + srcRow : nullptr;
+            const uchar *r = p0 + srcRow, *g = p1 + srcRow, *b = p2 + srcRow;
+            for (int x = 0; x < cw; ++x) {
+                const int alphaHere = a ? a[x] : 255;
+                if (alphaHere == 255) {
+                    dst[x * 4 + 0] = r[x];
+                    dst[x * 4 + 1] = g[x];
+                    dst[x * 4 + 2] = b[x];
+                    dst[x * 4 + 3] = 255;
+                } else {
+                    store(dst + x * 4, r[x], g[x], b[x], alphaHere);
+                }
             }
             continue;
         }
         for (int x = 0; x < cw; ++x) {
             const qint64 p = srcRow + x;
-            dst[x * 4 + 0] = at(p0, p);
-            dst[x * 4 + 1] = at(p1, p);
-            dst[x * 4 + 2] = at(p2, p);
-            dst[x * 4 + 3] = (!threeChannels && alpha) ? at(pa, p) : 255;
+            store(dst + x * 4, at(p0, p), at(p1, p), at(p2, p), (!threeChannels && alpha) ? at(pa, p) : 255);
         }
     }
-    image = QImage(reinterpret_cast<const uchar*>(bytes.constData()), cw, ch, cw * 4, QImage::Format_RGBA8888);
     return true;
+}
+
+void LayerMaskSection::markUndecoded(LayerRecord& record, int channelId, int slot)
+{
+    record.planes[slot] = QByteArray();
+    if (record.undecodedSlots.contains(slot))
+        return;
+    record.undecodedSlots.append(slot);
+    // Only the channels the draft takes from a record are a loss.
+    const int colours = m_header->isCmyk() ? 4 : 3;
+    QString what;
+    if (channelId == -1)
+        what = QStringLiteral("透明度");
+    else if (channelId == -2)
+        what = QStringLiteral("蒙版");
+    else if (channelId >= 0 && channelId < colours)
+        what = m_header->isCmyk() ? QStringList{QStringLiteral("青色"), QStringLiteral("洋红"), QStringLiteral("黄色"),
+                                                QStringLiteral("黑色")}[channelId]
+                                  : QStringList{QStringLiteral("红色"), QStringLiteral("绿色"), QStringLiteral("蓝色")}[channelId];
+    if (what.isEmpty())
+        return;
+    record.losses.append(QStringLiteral("PSD图层“%1”的%2通道无法读取，已按空白导入")
+                             .arg(QString::fromStdString(record.info.name()), what));
 }
 
 void LayerMaskSection::switchToCmykColourSpace()

@@ -32,6 +32,17 @@ QString decodeGbkLayerName(const QByteArray& bytes)
     return decoder.decode(bytes);
 }
 
+// A rectangle whose right or bottom lies before its left or top (fill
+// layers are written so, with bottom -1) holds nothing: it reads as empty
+// at its left and top edges.
+void collapseInvertedRect(qint32& left, qint32& top, qint32& right, qint32& bottom)
+{
+    if (right < left)
+        right = left;
+    if (bottom < top)
+        bottom = top;
+}
+
 } // namespace
 
 bool isLayerRectValid(qint32 left, qint32 top, qint32 right, qint32 bottom)
@@ -117,7 +128,10 @@ bool LayerRecord::read(QIODevice& device, const HeaderSection& header)
 {
     QDataStream in(&device);
     in >> top >> left >> bottom >> right;
-    if (in.status() != QDataStream::Ok || !isLayerRectValid(left, top, right, bottom))
+    if (in.status() != QDataStream::Ok)
+        return false;
+    collapseInvertedRect(left, top, right, bottom);
+    if (!isLayerRectValid(left, top, right, bottom))
         return false;
     cropLeft = left < 0 ? -left : 0;
     cropRight = right > header.width() ? right - header.width() : 0;
@@ -158,10 +172,11 @@ bool LayerRecord::read(QIODevice& device, const HeaderSection& header)
         return false;
     const qint64 extraEnd = device.pos() + extraLength;
 
-    // Layer mask data: the user mask's rectangle, default colour and flags;
-    // mask parameters (density, feather) when flag bit 4 is set, which are
-    // skipped; then either two pad bytes or the real user mask's flags,
-    // background and rectangle (channel -3).
+    // Layer mask data, in the order files write it: the user mask's
+    // rectangle, default colour and flags; then, with a vector mask, the
+    // real user mask's flags, background and rectangle (channel -3), else
+    // padding; last the mask parameters (density, feather) when a flag
+    // says they were applied, which are skipped.
     qint32 maskLength = 0;
     in >> maskLength;
     if (in.status() != QDataStream::Ok || maskLength < 0 || maskLength > extraEnd - device.pos())
@@ -176,22 +191,28 @@ bool LayerRecord::read(QIODevice& device, const HeaderSection& header)
         maskRelative = maskFlags & 1;
         maskDisabled = maskFlags & 2;
         maskInvert = maskFlags & 4;
-        if (maskFlags & 16) {
-            quint8 parameters = 0;
-            in >> parameters;
-            const int skip = (parameters & 1 ? 1 : 0) + (parameters & 2 ? 8 : 0) + (parameters & 4 ? 1 : 0)
-                + (parameters & 8 ? 8 : 0);
-            in.skipRawData(skip);
-        }
+        bool parametersApplied = maskFlags & 16;
+        // The parameters alone take at most 1 + 1 + 8 bytes for the user
+        // mask; 18 or more bytes left can only be the real user mask.
         if (maskEnd - device.pos() >= 18) {
             quint8 realFlags = 0, realBackground = 0;
             in >> realFlags >> realBackground;
             if (realBackground != 0 && realBackground != 255)
                 return false;
             in >> realMaskTop >> realMaskLeft >> realMaskBottom >> realMaskRight;
+            collapseInvertedRect(realMaskLeft, realMaskTop, realMaskRight, realMaskBottom);
             if (!isLayerRectValid(realMaskLeft, realMaskTop, realMaskRight, realMaskBottom))
                 return false;
+            parametersApplied = parametersApplied || (realFlags & 16);
         }
+        if (parametersApplied && maskEnd - device.pos() >= 1) {
+            quint8 parameters = 0;
+            in >> parameters;
+            const int skip = (parameters & 1 ? 1 : 0) + (parameters & 2 ? 8 : 0) + (parameters & 4 ? 1 : 0)
+                + (parameters & 8 ? 8 : 0);
+            in.skipRawData(skip);
+        }
+        collapseInvertedRect(maskLeft, maskTop, maskRight, maskBottom);
         if (in.status() != QDataStream::Ok || device.pos() > maskEnd
             || !isLayerRectValid(maskLeft, maskTop, maskRight, maskBottom))
             return false;

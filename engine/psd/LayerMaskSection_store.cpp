@@ -6,14 +6,14 @@
 #include "PsdLog.h"
 
 #include "DraftEntity.h"
+#include "GLTexture.h"
 #include "Layer.h"
 #include "LayerAction.pb.h"
 #include "LayerGroup.h"
 #include "LayerOrGroupItem.h"
 #include "PaintContext.h"
 #include "PaintEngine.h"
-#include "common/DraftIOHelpder.h"
-#include "common/FileHelper.h"
+#include "common/LayerFileWriter.h"
 
 #include <QDir>
 #include <QUuid>
@@ -56,6 +56,12 @@ QString psdHexUuid()
     return QUuid::createUuid().toString(QUuid::Id128);
 }
 
+// size bytes of value; false when the memory cannot be had.
+bool allocatePsdMaskBuffer(QByteArray& buffer, qint64 size, int value)
+{
+    return psd::allocateReported([&] { buffer = QByteArray(size, char(value)); }) && buffer.size() == size;
+}
+
 } // namespace
 
 void LayerMaskSection::recordAction(const google::protobuf::Message& action)
@@ -78,7 +84,6 @@ bool LayerMaskSection::writeBitmapToLayer(LayerRecord* record, const QString& be
     DraftEntity* d = m_context ? m_context->draft : nullptr;
     if (!d)
         return false;
-    const QString photos = d->getPhotosDirPath();
     std::unique_ptr<LayerRecord> own;
     if (!record) {
         own = std::make_unique<LayerRecord>(m_context);
@@ -100,16 +105,84 @@ bool LayerMaskSection::writeBitmapToLayer(LayerRecord* record, const QString& be
         m_layers.append(item);
         m_items.append(item);
     }
-    const QString id = QString::fromStdString(record->info.id());
-    const QString pngName = psdHexUuid();
-    if (!image.isNull() && !FileHelper::saveImage(QDir(photos).filePath(pngName), image, "PNG", -1)) {
-        m_message = QStringLiteral("保存图层图片失败");
+    record->cropLeft = cropLeft;
+    record->cropRight = cropRight;
+    record->cropTop = cropTop;
+    record->cropBottom = cropBottom;
+    preparePaths();
+    if (!image.isNull() && bytes.size() >= qint64(width) * height * 4) {
+        // Premultiplied and bottom row first, as the layer's file holds it.
+        QByteArray block(qint64(width) * height * 4, Qt::Uninitialized);
+        for (int y = 0; y < height; ++y) {
+            const auto* src = reinterpret_cast<const uchar*>(bytes.constData()) + qint64(y) * width * 4;
+            auto* dst = reinterpret_cast<uchar*>(block.data()) + qint64(height - 1 - y) * width * 4;
+            for (int x = 0; x < width; ++x) {
+                const int a = src[x * 4 + 3];
+                for (int c = 0; c < 3; ++c)
+                    dst[x * 4 + c] = uchar((src[x * 4 + c] * a + 127) / 255);
+                dst[x * 4 + 3] = uchar(a);
+            }
+        }
+        if (!storeLayerBlock(*record, QString::fromStdString(record->info.id()), block, width, height)) {
+            m_message = record->failure;
+            return false;
+        }
+    }
+    recordLayerActions(*record, belowId, width, height);
+    return true;
+}
+
+void LayerMaskSection::preparePaths()
+{
+    if (!m_layersDir.isEmpty() || !m_context || !m_context->draft)
+        return;
+    m_layersDir = m_context->draft->getLayersDirPath();
+    m_photosDir = m_context->draft->getPhotosDirPath();
+    m_buffers = SaveBufferCache::create();
+}
+
+bool LayerMaskSection::storeLayerBlock(LayerRecord& record, const QString& id, const QByteArray& block, int cw,
+                                       int ch)
+{
+    const int canvasH = m_header ? m_header->height() : ch;
+    LayerFileJob job;
+    job.path = QDir(m_layersDir).filePath(id);
+    job.width = cw;
+    job.height = ch;
+    job.textureWidth = m_header ? m_header->width() : cw;
+    job.textureHeight = canvasH;
+    job.layerId = id;
+    // One section at the visible rectangle, rows counted from the canvas bottom.
+    // Shared, not copied: the strip only reads it.
+    auto held = std::make_shared<QByteArray>(block);
+    LayerStrip strip;
+    strip.bytes = std::shared_ptr<char>(held, const_cast<char*>(held->constData()));
+    strip.size = held->size();
+    strip.x = record.left + record.cropLeft;
+    strip.y = canvasH - record.bottom + record.cropBottom;
+    strip.width = cw;
+    strip.height = ch;
+    job.strips.push_back(PackedStrip::start(std::move(strip), RGBA8, false, m_buffers));
+    if (!writeLayerFile(job).written) {
+        record.failure = QStringLiteral("写入图层数据错误");
         return false;
     }
-    if (m_context->cancelLoad.load())
-        return true;
+    // The history's copy of the picture placed: the same file.
+    const QString name = psdHexUuid();
+    if (!QFile::copy(job.path, QDir(m_photosDir).filePath(name))) {
+        record.failure = QStringLiteral("写入图层数据错误");
+        return false;
+    }
+    record.photoName = name;
+    return true;
+}
 
-    const LayerInfo& info = record->info;
+void LayerMaskSection::recordLayerActions(const LayerRecord& record, const QString& belowId, int width, int height)
+{
+    if (!m_context || m_context->cancelLoad.load() || !m_context->draft)
+        return;
+    const QString id = QString::fromStdString(record.info.id());
+    const LayerInfo& info = record.info;
     AddLayerAction add;
     add.set_layerid(id.toStdString());
     add.set_srclayerid(belowId.toStdString());
@@ -142,18 +215,19 @@ bool LayerMaskSection::writeBitmapToLayer(LayerRecord* record, const QString& be
     }
     const int canvasW = m_header ? m_header->width() : width;
     const int canvasH = m_header ? m_header->height() : height;
-    if (!image.isNull()) {
+    if (!record.photoName.isEmpty()) {
         DeformationAction place;
         place.set_layerid(id.toStdString());
-        place.set_imagepath(pngName.toStdString());
+        place.set_imagepath(record.photoName.toStdString());
         place.set_type(0);
         place.set_layeropacity(info.opacity());
         place.set_version(1);
         place.set_newlayer(false);
         place.set_ver(1);
         place.set_sampletype(LINEAR);
-        fillPsdPlacement(place, width, height, float(record->left + cropLeft), float(record->top + cropTop),
-                         float(record->right - cropRight), float(record->bottom - cropBottom), canvasW, canvasH);
+        fillPsdPlacement(place, width, height, float(record.left + record.cropLeft), float(record.top + record.cropTop),
+                         float(record.right - record.cropRight), float(record.bottom - record.cropBottom), canvasW,
+                         canvasH);
         recordAction(place);
     }
     if (info.opacity() != 1.0f) {
@@ -162,147 +236,119 @@ bool LayerMaskSection::writeBitmapToLayer(LayerRecord* record, const QString& be
         opacity.set_opacity(info.opacity());
         recordAction(opacity);
     }
-
-    if (!image.isNull()) {
-        // Stored bottom row first and premultiplied, as the GPU reads it back.
-        const QImage stored = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied).mirrored(false, true);
-        DraftIOHelpder io;
-        const QString path = QDir(d->getLayersDirPath()).filePath(id);
-        if (!io.openForWrite(path, DraftIOHelpder::kCurrentVersion, canvasW, canvasH, true, false, false))
-            return false;
-        QByteArray block(qint64(width) * height * 4, '\0');
-        for (int y = 0; y < height; ++y)
-            memcpy(block.data() + qint64(y) * width * 4, stored.constScanLine(y), size_t(width) * 4);
-        const int x = record->left + cropLeft;
-        const int yBottom = canvasH - record->bottom + cropBottom;
-        const bool ok = io.writeNextSection(block.constData(), block.size(), x, yBottom, width, height) == 0;
-        io.setContentRect(std::nullopt);
-        io.finishWrite();
-        if (!ok)
-            return false;
-    }
-    Q_UNUSED(bytes);
-    return true;
 }
 
-void LayerMaskSection::importMaskChannel(const LayerRecord& record, const QByteArray& maskBytes,
-                                         const QString& targetId)
+bool LayerMaskSection::writeMaskToLayer(LayerRecord& record, const QString& targetId)
 {
+    const int maskSlot = record.channelCountWithIdAtLeastZero() + 1;
+    const QByteArray maskBytes = record.planes.value(maskSlot);
     const qint64 w = qint64(record.maskRight) - record.maskLeft;
     const qint64 h = qint64(record.maskBottom) - record.maskTop;
     if (w <= 0 || h <= 0 || w * h > psd::kMaxLayerExtent || maskBytes.size() < w * h)
-        return;
+        return true;
     // The draft's mask covers the canvas: outside the PSD mask's rectangle
     // it takes the mask's default colour, and an inverted mask is flipped.
+    // Rows bottom first, as the mask's file holds them.
     const int canvasW = m_header->width();
     const int canvasH = m_header->height();
-    QImage image(canvasW, canvasH, QImage::Format_Grayscale8);
-    image.fill(record.maskDefaultColor);
+    QByteArray mask;
+    if (!allocatePsdMaskBuffer(mask, qint64(canvasW) * canvasH, record.maskDefaultColor)) {
+        qCWarning(lcOrvPsd) << "PSD mask not imported: no memory for" << targetId;
+        return false;
+    }
     const uchar* src = reinterpret_cast<const uchar*>(maskBytes.constData());
     for (qint64 y = qMax<qint64>(0, record.maskTop); y < qMin<qint64>(canvasH, record.maskBottom); ++y) {
-        uchar* line = image.scanLine(int(y));
+        uchar* line = reinterpret_cast<uchar*>(mask.data()) + (canvasH - 1 - y) * canvasW;
         const uchar* srcLine = src + (y - record.maskTop) * w;
         for (qint64 x = qMax<qint64>(0, record.maskLeft); x < qMin<qint64>(canvasW, record.maskRight); ++x)
             line[x] = srcLine[x - record.maskLeft];
     }
-    if (record.maskInvert)
-        image.invertPixels();
-    if (!writeMaskToLayer(record, targetId, image, maskBytes, canvasW, canvasH))
-        qCWarning(lcOrvPsd) << "PSD mask not imported" << targetId << m_message;
-}
-
-bool LayerMaskSection::writeMaskToLayer(const LayerRecord& record, const QString& targetId, const QImage& image,
-                                        const QByteArray&, int width, int height)
-{
-    try {
-        if (image.isNull()) {
-            m_message = QStringLiteral("保存图层图片失败");
-            return false;
-        }
-        LayerOrGroupItem* target = nullptr;
-        for (LayerOrGroupItem* item : m_items) {
-            if (item->getId() == targetId) {
-                target = item;
-                break;
-            }
-        }
-        if (!target) {
-            m_message = QStringLiteral("Target layer not found");
-            return false;
-        }
-        DraftEntity* d = m_context->draft;
-        const QString pngName = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        if (!FileHelper::saveImage(QDir(d->getPhotosDirPath()).filePath(pngName),
-                                   image.convertToFormat(QImage::Format_ARGB32), "PNG", -1)) {
-            m_message = QStringLiteral("保存图层图片失败");
-            return false;
-        }
-        AddLayerMaskAction add;
-        add.set_srcitemid(targetId.toStdString());
-        recordAction(add);
-        if (record.maskDisabled) {
-            StopLayerMaskAction stop;
-            stop.set_srclayerid(targetId.toStdString());
-            stop.set_stopped(true);
-            recordAction(stop);
-        }
-        float opacity = 1.0f;
-        m_context->runOnGLThreadAndWait(
-            [&] {
-                opacity = target->getLayerInfo().opacity();
-                for (LayerOrGroupItem* p = target->parent; p && !p->isRoot(); p = p->parent)
-                    opacity *= p->getLayerInfo().opacity();
-            },
-            QStringLiteral("LayerMaskSection::writeMaskToLayer"), true);
-        DeformationAction place;
-        place.set_layerid(targetId.toStdString());
-        place.set_imagepath(pngName.toStdString());
-        place.set_type(0);
-        place.set_layeropacity(opacity);
-        place.set_version(3);
-        place.set_ver(1);
-        place.set_sampletype(LINEAR);
-        fillPsdPlacement(place, width, height, 0, 0, width, height, width, height);
-        recordAction(place);
-
-        DraftIOHelpder io;
-        const QString path = QDir(d->getLayersDirPath()).filePath(targetId + QStringLiteral("_m"));
-        if (!io.openForWrite(path, DraftIOHelpder::kCurrentVersion, width, height, true, false, false)) {
-            m_message = QStringLiteral("保存图层图片失败");
-            return false;
-        }
-        const int rowsPerBlock = int(qMax<qint64>(1, qMin<qint64>(kMaskBlockBytes / qMax(1, width), height)));
-        bool ok = true;
-        QByteArray block;
-        for (int done = 0; done < height && ok; done += rowsPerBlock) {
-            const int rows = qMin(rowsPerBlock, height - done);
-            block.resize(qint64(rows) * width);
-            // Bottom row first.
-            for (int r = 0; r < rows; ++r)
-                memcpy(block.data() + qint64(r) * width, image.constScanLine(height - 1 - (done + r)), size_t(width));
-            ok = io.writeNextSection(block.constData(), block.size(), 0, done, width, rows) == 0;
-        }
-        io.setContentRect(std::nullopt);
-        io.finishWrite();
-        if (!ok) {
-            m_message = QStringLiteral("保存图层图片失败");
-            return false;
-        }
-        const bool disabled = record.maskDisabled;
-        m_context->runOnGLThreadAndWait(
-            [&] {
-                LayerInfo* info = target->group ? &target->group->info : (target->layer ? &target->layer->info : nullptr);
-                if (info) {
-                    info->set_maskcreated(true);
-                    info->set_maskstopped(disabled);
-                }
-            },
-            QStringLiteral("LayerMaskSection::writeMaskToLayer.flags"), true);
-        return true;
-    } catch (const std::exception&) {
-        m_message = QStringLiteral("保存图层图片失败");
+    if (record.maskInvert) {
+        for (char& v : mask)
+            v = char(255 - uchar(v));
+    }
+    LayerFileJob job;
+    job.path = QDir(m_layersDir).filePath(targetId + QStringLiteral("_m"));
+    job.width = canvasW;
+    job.height = canvasH;
+    job.textureWidth = canvasW;
+    job.textureHeight = canvasH;
+    job.layerId = targetId;
+    job.mask = true;
+    auto held = std::make_shared<QByteArray>(std::move(mask));
+    const int rowsPerBlock = int(qMax<qint64>(1, qMin<qint64>(kMaskBlockBytes / qMax(1, canvasW), canvasH)));
+    for (int done = 0; done < canvasH; done += rowsPerBlock) {
+        const int rows = qMin(rowsPerBlock, canvasH - done);
+        LayerStrip strip;
+        strip.bytes = std::shared_ptr<char>(held, const_cast<char*>(held->constData()) + qint64(done) * canvasW);
+        strip.size = qint64(rows) * canvasW;
+        strip.y = done;
+        strip.width = canvasW;
+        strip.height = rows;
+        strip.bytesPerPixel = 1;
+        job.strips.push_back(PackedStrip::start(std::move(strip), R8, false, m_buffers));
+    }
+    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!writeLayerFile(job).written || !QFile::copy(job.path, QDir(m_photosDir).filePath(name))) {
+        qCWarning(lcOrvPsd) << "PSD mask not imported" << targetId;
         return false;
     }
+    record.maskPhotoName = name;
+    return true;
+}
+
+void LayerMaskSection::recordMaskActions(const LayerRecord& record, const QString& targetId)
+{
+    if (record.maskPhotoName.isEmpty() || !m_context || !m_context->draft)
+        return;
+    LayerOrGroupItem* target = nullptr;
+    for (LayerOrGroupItem* item : m_items) {
+        if (item->getId() == targetId) {
+            target = item;
+            break;
+        }
+    }
+    // The mask stays out of the draft; the import goes on without it.
+    if (!target) {
+        m_message = QStringLiteral("Target layer not found");
+        qCWarning(lcOrvPsd) << "PSD mask not imported" << targetId << m_message;
+        return;
+    }
+    AddLayerMaskAction add;
+    add.set_srcitemid(targetId.toStdString());
+    recordAction(add);
+    if (record.maskDisabled) {
+        StopLayerMaskAction stop;
+        stop.set_srclayerid(targetId.toStdString());
+        stop.set_stopped(true);
+        recordAction(stop);
+    }
+    float opacity = 1.0f;
+    const bool disabled = record.maskDisabled;
+    m_context->runOnGLThreadAndWait(
+        [&] {
+            opacity = target->getLayerInfo().opacity();
+            for (LayerOrGroupItem* p = target->parent; p && !p->isRoot(); p = p->parent)
+                opacity *= p->getLayerInfo().opacity();
+            LayerInfo* info = target->group ? &target->group->info : (target->layer ? &target->layer->info : nullptr);
+            if (info) {
+                info->set_maskcreated(true);
+                info->set_maskstopped(disabled);
+            }
+        },
+        QStringLiteral("LayerMaskSection::recordMaskActions"), true);
+    const int width = m_header->width();
+    const int height = m_header->height();
+    DeformationAction place;
+    place.set_layerid(targetId.toStdString());
+    place.set_imagepath(record.maskPhotoName.toStdString());
+    place.set_type(0);
+    place.set_layeropacity(opacity);
+    place.set_version(3);
+    place.set_ver(1);
+    place.set_sampletype(LINEAR);
+    fillPsdPlacement(place, width, height, 0, 0, width, height, width, height);
+    recordAction(place);
 }
 
 bool LayerMaskSection::recordGroupActions(LayerRecord* record, const QString& belowId)

@@ -58,6 +58,12 @@ bool HeaderSection::validate()
         m_message = QStringLiteral("不支持的版本");
         return false;
     }
+    // Grey, bitmap, indexed and duotone files carry fewer channels: they
+    // are refused for their mode, before their channels are counted.
+    if (m_colorMode != psd::kColorModeRgb && m_colorMode != psd::kColorModeCmyk) {
+        m_message = QStringLiteral("不支持的颜色模式");
+        return false;
+    }
     if (m_channels < 3 || m_channels > 56 || (m_colorMode == psd::kColorModeCmyk && m_channels < 4)) {
         m_message = QStringLiteral("无效的通道数");
         return false;
@@ -74,10 +80,6 @@ bool HeaderSection::validate()
     }
     if (m_depth != 8) {
         m_message = QStringLiteral("不支持的通道深度");
-        return false;
-    }
-    if (m_colorMode != psd::kColorModeRgb && m_colorMode != psd::kColorModeCmyk) {
-        m_message = QStringLiteral("不支持的颜色模式");
         return false;
     }
     return true;

@@ -23,11 +23,15 @@ public:
     void setLightTableOpacity(float opacity) { m_lightTableOpacity = opacity; }
 
     QString message() const { return m_message; }
+    // After a successful read: what of the file could not be read (layer
+    // channels imported empty), one line each; empty when nothing was lost.
+    QString notice() const { return m_notice; }
     QString path() const { return m_path; }
 
 private:
     PaintContext* m_context = nullptr;
     QString m_message;
+    QString m_notice;
     QString m_path;
     float m_lightTableOpacity = 0.0f;
 };

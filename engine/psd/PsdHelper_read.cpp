@@ -52,6 +52,7 @@ QString psdDraftTitle(const QString& path)
 bool PsdHelper::read()
 {
     m_message.clear();
+    m_notice.clear();
     PaintContext* c = m_context;
     DraftEntity* d = c ? c->draft : nullptr;
     if (!d) {
@@ -213,6 +214,8 @@ bool PsdHelper::read()
         QStringLiteral("PsdHelper::read.buildSaveData"), true);
     const int saved = built && snapshot ? d->save(snapshot.get()) : -1;
     snapshot.reset();
+    // The cover was written meanwhile.
+    const bool covered = composite.finishCover();
 
     c->runOnGLThreadAndWait(
         [&] {
@@ -230,10 +233,17 @@ bool PsdHelper::read()
         },
         QStringLiteral("PsdHelper::read.teardown"), true);
     c->showProgress(60);
+    if (!covered) {
+        m_message = composite.errorString();
+        return false;
+    }
     if (saved != 0) {
         m_message = QStringLiteral("草稿文件写入失败");
         return false;
     }
     colourSpace.keep();
+    m_notice = layers.losses().join(QLatin1Char('\n'));
+    if (!m_notice.isEmpty())
+        qCWarning(lcOrvPsd).noquote() << m_notice;
     return true;
 }

@@ -69,11 +69,13 @@ QByteArray unicodeNameBlock(const QString& name)
     return block;
 }
 
-QByteArray sectionDividerBlock(int dividerType)
+QByteArray sectionDividerBlock(int dividerType, const QByteArray& blendKey)
 {
     QByteArray block("8BIMlsct");
-    appendBe32(block, 4);
+    appendBe32(block, 12);
     appendBe32(block, dividerType);
+    block.append("8BIM", 4);
+    block.append(blendKey.leftJustified(4, ' ', true));
     return block;
 }
 
@@ -116,7 +118,7 @@ QByteArray psdLayerRecordBytes(const PsdRecordHeader& header, int* channelInfoOf
     extra.append(pascalNameField(header.name));
     extra.append(unicodeNameBlock(header.name));
     if (header.dividerType >= 1 && header.dividerType <= 3)
-        extra.append(sectionDividerBlock(header.dividerType));
+        extra.append(sectionDividerBlock(header.dividerType, header.blendKey));
 
     appendBe32(record, qint32(extra.size()));
     record.append(extra);

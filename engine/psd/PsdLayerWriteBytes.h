@@ -39,8 +39,9 @@ constexpr int kMaxGbkNameBytes = 251;
 QByteArray pascalNameField(const QString& name);
 // "8BIM" "luni": the name in UTF-16, padded to a multiple of 4.
 QByteArray unicodeNameBlock(const QString& name);
-// "8BIM" "lsct" with the divider type.
-QByteArray sectionDividerBlock(int dividerType);
+// "8BIM" "lsct" with the divider type, then "8BIM" and the blend key: the
+// long form, without which readers take a group to have no mode of its own.
+QByteArray sectionDividerBlock(int dividerType, const QByteArray& blendKey);
 // The whole record; the channel info (6 bytes a channel) is left zero, and
 // its offset in the record is stored in channelInfoOffset.
 QByteArray psdLayerRecordBytes(const PsdRecordHeader& header, int* channelInfoOffset);

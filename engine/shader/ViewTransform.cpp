@@ -128,6 +128,7 @@ void ViewTransform::setViewSize(float w, float h)
 
 void ViewTransform::setZoom(const QMatrix4x4& zoom)
 {
+    m_fitted = false;
     m_zoom = zoom;
     m_zoomInverse = zoom.inverted();
 }
@@ -141,6 +142,7 @@ void ViewTransform::resetScale(int mode)
         QMatrix4x4 zoom;
         zoom.scale(s, s, 1);
         setZoom(zoom);
+        m_fitted = true;
         return;
     }
     const float degrees = getRotationDegrees();

@@ -25,6 +25,9 @@ public:
     void setViewSize(float w, float h);
     // 3 fits without rotation; 1 fits keeping the rotation.
     void resetScale(int mode);
+    // The canvas lies as the last fit without rotation placed it: no zoom,
+    // pan or turn since.
+    bool isFitted() const { return m_fitted; }
     void rotateAround(float radians, float centeredX, float centeredY);
     // The caller keeps the result inside the zoom limits.
     void scaleAround(float viewX, float viewY, float factor);
@@ -143,6 +146,7 @@ private:
     std::vector<float> m_zoomStops;
     CorePaintContext* m_owner;
     float m_fitScale = 1.0f;
+    bool m_fitted = false;
     QMatrix4x4 m_imagePlacement;
     float m_imageW = 0, m_imageH = 0;
 };

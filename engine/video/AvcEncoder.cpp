@@ -1,4 +1,5 @@
 #include "AvcEncoder.h"
+#include "FfmpegLog.h"
 
 #include "AACAudioEncoder.h"
 #include "AudioEncoders.h"
@@ -73,6 +74,7 @@ struct AvcInputFile {
     // Our own intermediate files only: no network, no other protocol.
     bool open(const QString& path)
     {
+        orv::media::routeFfmpegLog();
         AVDictionary* options = nullptr;
         av_dict_set(&options, "protocol_whitelist", "file", 0);
         const int r = avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, &options);
@@ -195,6 +197,7 @@ bool AvcEncoder::encodeImagesToMov()
 
 bool AvcEncoder::encodeFrames(const Codec& spec, const QString& path)
 {
+    orv::media::routeFfmpegLog();
     const QByteArray file = QFile::encodeName(path);
     AvcOutputFile out;
     if (avformat_alloc_output_context2(&out.format, nullptr, spec.container, file.constData()) < 0 || !out.format) {
@@ -311,8 +314,11 @@ bool AvcEncoder::encodeFrames(const Codec& spec, const QString& path)
             failed = true;
             break;
         }
-        if (image.format() != QImage::Format_RGBA8888)
-            image = image.convertToFormat(QImage::Format_RGBA8888);
+        // MOV keeps the frame's transparency, in straight alpha; H.264 has
+        // none and shows the premultiplied colour, a hidden background as black.
+        const QImage::Format wanted = spec.h264 ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888;
+        if (image.format() != wanted)
+            image = image.convertToFormat(wanted);
         // The scaler follows the frame's own size: a frame of another size
         // than the first is stretched like it, never read past its end.
         out.scaler = sws_getCachedContext(out.scaler, image.width(), image.height(), AV_PIX_FMT_RGBA, c->width,
@@ -400,7 +406,7 @@ bool AvcEncoder::mixAudioAndMerge()
         qWarning().noquote() << "AvcEncoder: the sound could not be encoded; the video stays silent";
         return false;
     }
-    if (!mergeAudioVideo(aacPath, videoPath, mergedPath)) {
+    if (!mergeAudioVideo(aacPath, videoPath, mergedPath, aac.primingSamples())) {
         QFile::remove(mergedPath);
         qWarning().noquote() << "AvcEncoder: the sound could not be merged; the video stays silent";
         return false;
@@ -408,7 +414,8 @@ bool AvcEncoder::mixAudioAndMerge()
     return true;
 }
 
-bool AvcEncoder::mergeAudioVideo(const QString& audioPath, const QString& videoPath, const QString& outputPath)
+bool AvcEncoder::mergeAudioVideo(const QString& audioPath, const QString& videoPath, const QString& outputPath,
+                                 int primingSamples)
 {
     AvcInputFile video, audio;
     if (!video.open(videoPath)) {
@@ -474,10 +481,22 @@ bool AvcEncoder::mergeAudioVideo(const QString& audioPath, const QString& videoP
     // One packet of the input: copied when it is of the chosen stream; false
     // at the input's end.
     bool writeFailed = false;
+    // The priming in the sound's own time base: its packets start that much
+    // before the picture, and the muxer writes the edit list that skips it.
+    const AVRational audioBase = audio.format->streams[audioIndex]->time_base;
+    const int sampleRate = audio.format->streams[audioIndex]->codecpar->sample_rate;
+    const int64_t priming
+        = primingSamples > 0 && sampleRate > 0 ? av_rescale_q(primingSamples, AVRational{1, sampleRate}, audioBase) : 0;
     auto copyOne = [&](AVFormatContext* input, int index, AVStream* target) -> bool {
         if (av_read_frame(input, packet) < 0)
             return false;
         if (packet->stream_index == index) {
+            if (target == audioOut && priming > 0) {
+                if (packet->pts != AV_NOPTS_VALUE)
+                    packet->pts -= priming;
+                if (packet->dts != AV_NOPTS_VALUE)
+                    packet->dts -= priming;
+            }
             av_packet_rescale_ts(packet, input->streams[index]->time_base, target->time_base);
             packet->stream_index = target->index;
             packet->pos = -1;

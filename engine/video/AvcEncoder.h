@@ -57,8 +57,11 @@ public:
     static qint64 automaticBitRate(QSize video) { return qint64(video.width()) * video.height() * 20; }
 
     // Copies the first video stream of videoPath and the first audio stream
-    // of audioPath into outputPath, without re-encoding.
-    bool mergeAudioVideo(const QString& audioPath, const QString& videoPath, const QString& outputPath);
+    // of audioPath into outputPath, without re-encoding. The first
+    // primingSamples of the sound are the encoder's priming: the output's
+    // edit list skips them, so the sound starts with the picture.
+    bool mergeAudioVideo(const QString& audioPath, const QString& videoPath, const QString& outputPath,
+                         int primingSamples = 0);
 
 private:
     struct Codec;

@@ -1,4 +1,5 @@
 #include "AvcStreamEncoder.h"
+#include "FfmpegLog.h"
 
 #include "AudioEncoders.h"
 #include "EnginePaths.h"
@@ -54,6 +55,7 @@ bool AvcStreamEncoder::open(int frameRate, const QString& path, int w, int h)
     if (!QDir().mkpath(orv::paths::tmpDir()))
         return false;
     tmpPath = orv::paths::genNewTmpFilePath();
+    orv::media::routeFfmpegLog();
     width = w;
     height = h;
 

@@ -18,6 +18,13 @@ Item {
             UserHelper.loadUser()
     }
 
+    // The server refused the session: asked once, with the reason shown in
+    // the sign-in window; what waited for it goes on after the sign-in.
+    Connections {
+        target: UserHelper
+        function onSignInAgainRequested() { AccountWindows.openLogin({ reason: "expired" }) }
+    }
+
     implicitWidth: signedIn ? userButton.implicitWidth : signInButton.implicitWidth
     implicitHeight: KitTheme.unit * 8
 

@@ -14,10 +14,14 @@ QtObject {
     signal captchaPassed()
     // A user signed in through the sign-in window.
     signal signedIn()
+    // The server's account for a WeChat sign-in; the sign-in window goes on
+    // with it.
+    signal weChatAnswered(var user)
 
     // argument.reason "expired": the session ran out and the window says so.
     function openLogin(argument) { return _show("qrc:/window/LoginWindow.qml", argument) }
     function openCaptcha() { return _show("qrc:/window/CaptchaWindow.qml") }
+    function openWeChat() { return _show("qrc:/window/WeChatLoginWindow.qml") }
     function openProfile() { return _show("qrc:/account/ProfileWindow.qml") }
     // Phone binding has a route of its own.
     function openPhoneBind() { return FluRouter.navigate("/phoneBind", ({})) }

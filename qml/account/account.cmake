@@ -16,4 +16,5 @@ qt_add_resources(orvina_app "orvina_qml_account"
     ${PROJECT_SOURCE_DIR}/qml/account/ZoneBox.qml
     ${PROJECT_SOURCE_DIR}/qml/window/CaptchaWindow.qml
     ${PROJECT_SOURCE_DIR}/qml/window/LoginWindow.qml
+    ${PROJECT_SOURCE_DIR}/qml/window/WeChatLoginWindow.qml
 )

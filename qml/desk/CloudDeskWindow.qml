@@ -4,11 +4,14 @@ import QtQuick.Layouts
 import OrvKit
 import orvina 1.0
 import "../product"
+import "../product/UploadSources.js" as Sources
 import "../home"
 
 // The cloud desk: the signed-in person's brushes, pictures and templates on
 // the server, in folders. Lists, searches, makes, renames, moves and deletes
-// folders and files, uploads pictures and downloads files.
+// folders and files; uploads pictures from the disk, brushes of the brush
+// library and drafts of the home; downloads pictures into the download
+// folder, brushes into the brush library and templates onto the home.
 KitWindow {
     id: desk
 
@@ -38,6 +41,8 @@ KitWindow {
     property bool messageIsError: false
     property bool uploading: false
     property int uploadProgress: 0
+    // Downloaded templates waiting for the draft store to take them in.
+    property var draftImports: []
     readonly property bool signedIn: typeof UserHelper !== "undefined" && UserHelper !== null && UserHelper.isLogin
 
     width: 1040
@@ -204,20 +209,54 @@ KitWindow {
             return
         calls.send(c => api.moveFile(cate, target, file.id, 0, 0, c), () => desk.changed(qsTr("File moved")), fail)
     }
+    // Pictures go into the download folder; brushes into the brush library
+    // and templates onto the home, each through a file of the desk's own.
     function downloadFile(file) {
         const url = String(file.fileUrl || "")
         if (!/^https?:\/\//i.test(url)) {
             fail(qsTr("This file has no address to download from."))
             return
         }
-        const path = freePath(api.getDownloadPath(), safeName(file.fileName))
+        const into = cate === 2 ? api.getDownloadPath() : api.getTempPath(cate)
+        const suffix = cate === 3 ? ".orv" : cate === 5 ? ".lbru" : cate === 1 ? ".bru" : ""
+        const path = freePath(into, safeName(file.fileName, suffix))
         if (path.length === 0) {
             fail(qsTr("The download folder cannot be used."))
             return
         }
+        const kind = cate
         say(qsTr("Downloading \"%1\"…").arg(file.fileName), false)
-        calls.send(c => api.downloadFile(url, path, c),
-                   saved => desk.say(qsTr("Saved to %1").arg(saved), false), fail, true)
+        calls.send(c => api.downloadFile(url, path, c), saved => desk.downloaded(kind, String(saved), file.fileName),
+                   fail, true)
+    }
+    function downloaded(kind, path, name) {
+        if (kind === 2) {
+            say(qsTr("Saved to %1").arg(path), false)
+        } else if (kind === 3) {
+            draftImports = draftImports.concat([name])
+            say(qsTr("Putting \"%1\" on the home…").arg(name), false)
+            DraftManager.importOrvFileAsync(path, DraftManager.getRootFolder())
+        } else if (BrushManager.importBrushes(path)) {
+            say(qsTr("\"%1\" was added to the brush library.").arg(name), false)
+        } else {
+            fail(qsTr("\"%1\" could not be added to the brush library: the file is not a brush package.").arg(name))
+        }
+    }
+    function upload() {
+        if (cate === 2)
+            pictureDialog.open()
+        else if (cate === 3)
+            chooser.show(qsTr("Drafts to upload"), Sources.draftRows(DraftManager.getRootFolder(), qsTr("Drafts"),
+                                                                   path => KitFiles.exists(Qt.url("file://" + path))))
+        else
+            chooser.show(cate === 5 ? qsTr("Leaf brushes to upload") : qsTr("Brushes to upload"),
+                         Sources.brushRows(BrushManager, cate === 5 ? 4 : 1))
+    }
+    function uploadChosen(values) {
+        if (cate === 3)
+            uploads.drafts(folderId, values)
+        else
+            uploads.brushes(cate, folderId, values)
     }
     // A path in the folder for the name that replaces no file there.
     function freePath(folder, name) {
@@ -234,10 +273,13 @@ KitWindow {
         return ""
     }
     // A file name from the server as one plain name in the download folder.
-    function safeName(name) {
+    // suffix: what the name must end with to be read back ("" for any).
+    function safeName(name, suffix) {
         let plain = String(name || "").replace(/[\/\\:*?"<>|\u0000-\u001f]/g, "_").trim()
         if (plain.length === 0 || plain === "." || plain === "..")
             plain = "file"
+        if (suffix && !plain.toLowerCase().endsWith(suffix))
+            plain += suffix
         return plain
     }
     function uploadPictures(urls) {
@@ -276,7 +318,7 @@ KitWindow {
             uploading: desk.uploading
             onCateChosen: (value) => desk.chooseCate(value)
             onNewFolderAsked: desk.newFolder()
-            onUploadAsked: pictureDialog.open()
+            onUploadAsked: desk.upload()
             onSearchAsked: (text) => desk.search(text)
         }
 
@@ -309,7 +351,7 @@ KitWindow {
                 hasMore: desk.hasMore
                 busy: calls.busy
                 emptyText: desk.searchText.length > 0 ? qsTr("No file matches \"%1\".").arg(desk.searchText)
-                                                       : qsTr("No files here yet — upload pictures or move files in.")
+                                                       : qsTr("No files here yet — upload some or move files in.")
                 onFileChosen: (id) => desk.selectedFileId = id
                 onMoreAsked: desk.loadMore()
                 onDownloadAsked: (file) => desk.downloadFile(file)
@@ -355,6 +397,30 @@ KitWindow {
         }
     }
 
+    // The draft store took a downloaded template in (or not).
+    Connections {
+        target: DraftManager
+        function onImportOrvFileReady(result) {
+            if (desk.draftImports.length === 0)
+                return
+            const name = desk.draftImports[0]
+            desk.draftImports = desk.draftImports.slice(1)
+            const drafts = result[0]
+            const message = result[1]
+            if (drafts && drafts.length > 0 && message.length === 0)
+                desk.say(qsTr("\"%1\" is on the home now.").arg(name), false)
+            else
+                desk.fail(message.length > 0 ? message : qsTr("\"%1\" held no draft that could be put on the home.").arg(name))
+        }
+    }
+
+    ChooserPopup {
+        id: chooser
+        objectName: "deskChooser"
+        emptyText: desk.cate === 3 ? qsTr("There are no drafts on the home yet.")
+                                   : qsTr("The brush library has no brushes of this kind yet.")
+        onChosen: (values) => desk.uploadChosen(values)
+    }
     NameDialog { id: nameDialog; objectName: "deskNameDialog" }
     HomeMessageDialog { id: messageDialog; objectName: "deskMessageDialog" }
     KitFileDialog {

@@ -67,9 +67,9 @@ RowLayout {
     HomeIconButton {
         objectName: "deskUploadButton"
         iconName: "upload"
-        text: qsTr("Upload pictures")
+        text: bar.cate === 2 ? qsTr("Upload pictures") : bar.cate === 3 ? qsTr("Upload drafts")
+            : bar.cate === 5 ? qsTr("Upload leaf brushes") : qsTr("Upload brushes")
         highlighted: true
-        visible: bar.cate === 2
         enabled: !bar.uploading
         onClicked: bar.uploadAsked()
     }

@@ -1,34 +1,61 @@
 import QtQuick
 import orvina 1.0
 
-// Picture uploads into a desk folder through the program's upload manager,
-// told as progress, a running flag and one report at the end. Only batches
-// this window started are followed.
+// Uploads into a desk folder through the program's upload manager:
+// pictures from the disk, brushes of the library (painting or leaf
+// brushes) or drafts of the home, told as progress, a running flag and one
+// report at the end. Only batches this window started are followed.
 QtObject {
     id: uploads
 
     property bool mine: false
     property int failures: 0
     property string firstError: ""
+    // What the running batch holds, for its report.
+    property string what: ""
 
     signal progress(int value)
     signal running(bool on)
     signal report(string text, bool isError)
     signal done()
 
-    function pictures(folderId, paths) {
-        if (paths.length === 0)
-            return
+    function begin(kind) {
         mine = true
         failures = 0
         firstError = ""
+        what = kind
         running(true)
         progress(0)
+    }
+    function pictures(folderId, paths) {
+        if (paths.length === 0)
+            return
+        begin("pictures")
         CloudDeskManager.startUploadImgFiles(2, folderId, paths)
+    }
+    // cate 1: painting brushes, 5: leaf brushes.
+    function brushes(cate, folderId, list) {
+        if (list.length === 0)
+            return
+        begin("brushes")
+        CloudDeskManager.startUploadBrushs(cate, folderId, list)
+    }
+    function drafts(folderId, list) {
+        if (list.length === 0)
+            return
+        begin("drafts")
+        CloudDeskManager.startUploadDrafts(3, folderId, list)
     }
     function stop() {
         if (mine)
             CloudDeskManager.stop()
+    }
+    function countText(done, total) {
+        if (what === "brushes")
+            return qsTr("%1 of %2 brushes uploaded.").arg(done).arg(total)
+        if (what === "drafts")
+            return qsTr("%1 of %2 drafts uploaded.").arg(done).arg(total)
+        return qsTr("%1 of %2 pictures uploaded.").arg(done).arg(total)
     }
 
     property Connections manager: Connections {
@@ -61,10 +88,9 @@ QtObject {
             uploads.mine = false
             uploads.running(false)
             if (successCount < totalCount || uploads.failures > 0)
-                uploads.report(qsTr("%1 of %2 pictures uploaded. %3").arg(successCount).arg(totalCount)
-                               .arg(uploads.firstError), true)
+                uploads.report(uploads.countText(successCount, totalCount) + " " + uploads.firstError, true)
             else
-                uploads.report(qsTr("%1 of %2 pictures uploaded.").arg(successCount).arg(totalCount), false)
+                uploads.report(uploads.countText(successCount, totalCount), false)
             uploads.done()
         }
     }

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import OrvKit
 import orvina 1.0
 import "panels"
+import "../component"
 import "../settings"
 import "../product"
 
@@ -24,8 +25,37 @@ KitWindow {
     property bool draftOpen: false
     property bool saving: false
     property bool exporting: false
+    // The person stopped the running export with the busy card's Cancel.
+    property bool exportCancelAsked: false
     // The size factor of the next PNG, JPG or TIFF export.
     property real exportScale: 1.0
+    // The GIF export's choices, as the export dialog last left them (kept
+    // in the screens' preferences).
+    readonly property QtObject gifChoice: QtObject {
+        objectName: "gifChoice"
+        property bool highQuality: false
+        property bool dither: false
+        property bool playOnce: false
+        property bool watermark: false
+        property bool loaded: false
+        function keep(key, value) {
+            if (loaded)
+                DrawThemeManager.setValue(key, value)
+        }
+        onHighQualityChanged: keep("gifHighQuality", highQuality)
+        onDitherChanged: keep("gifDither", dither)
+        onPlayOnceChanged: keep("gifPlayOnce", playOnce)
+        onWatermarkChanged: keep("gifWatermark", watermark)
+        // Read once, not bound: keeping a choice writes the preferences the
+        // reading would depend on.
+        Component.onCompleted: {
+            highQuality = DrawThemeManager.savedFlag("gifHighQuality", false)
+            dither = DrawThemeManager.savedFlag("gifDither", false)
+            playOnce = DrawThemeManager.savedFlag("gifPlayOnce", false)
+            watermark = DrawThemeManager.savedFlag("gifWatermark", false)
+            loaded = true
+        }
+    }
     // Leaving is under way: the draft is closing or the canvas is let go.
     property bool leaving: false
     // Leave once the running save (or load) ended.
@@ -42,6 +72,8 @@ KitWindow {
     property bool canUndo: false
     property bool canRedo: false
     property int currentToolId: -1
+    // The text tool is current: its panel and its preview show.
+    readonly property bool textToolOpen: draftOpen && !leaving && currentToolId === 20
     property bool panelsHidden: false
     property bool resizingCanvas: false
     // The engine's own waiting text; empty when it waits for nothing.
@@ -259,6 +291,16 @@ KitWindow {
             return
         if (currentToolId === 12 && toolId !== 12)
             DraftToolManager.endAssistLine(true)
+        // The lasso fill draws with the leaf brushes, the other tools with
+        // the pens; the brush is taken before the switch, which then gives
+        // it the tool's kind (the brush and eraser tools take their own).
+        if (toolId === 13 && currentToolId !== 13) {
+            // The pen in use is the one to come back to.
+            if (currentToolId === 2 && BrushManager.currentBrush)
+                BrushManager.setLastBrushId(1, BrushManager.currentBrush.id)
+            useToolBrush(4, BrushManager.lastBrushIdForLeaf())
+        } else if (currentToolId === 13 && toolId !== 13)
+            useToolBrush(1, BrushManager.lastBrushIdForBrush())
         DraftPaintManager.setCurrentToolId(toolId, false)
         // Selection, transform and the guides work in a mode of their own.
         if (toolId === 9)
@@ -269,8 +311,23 @@ KitWindow {
             DraftToolManager.beginAssistLine()
     }
 
+    // Makes the library's brush of the id the current one, or the first
+    // brush of the kind when the library no longer holds it.
+    function useToolBrush(kind, id) {
+        let brush = id.length > 0 ? BrushManager.getBrushById(id, kind) : null
+        const packages = brush ? [] : BrushManager.getPackageListByType(kind)
+        for (let i = 0; i < packages.length && !brush; ++i) {
+            const list = packages[i].getBrushList(kind)
+            if (list.length > 0)
+                brush = list[0]
+        }
+        if (brush)
+            BrushManager.setCurrentBrush(brush)
+    }
+
+    // Upright and fitted to the free part of the window.
     function resetView() {
-        DraftPaintManager.uprightCanvas(true, false, false, true)
+        DraftPaintManager.uprightCanvas(false, false, false, true)
     }
 
     function beginCanvasSize() {
@@ -308,13 +365,15 @@ KitWindow {
         if (!draftOpen || exporting)
             return
         exporting = true
+        exportCancelAsked = false
         exportWatch.started = false
         progressPercent = -1
         progressText = ""
         // The animation formats of a draft that has frames go through the
         // frame exports; a still draft asks the engine like any format.
         if (format === "GIF" && animationExport)
-            DraftPaintManager.exportAsGif(path, true, false, false, false, false)
+            DraftPaintManager.exportAsGif(path, gifChoice.highQuality, gifChoice.dither, false, gifChoice.playOnce,
+                                          gifChoice.watermark)
         else if (format === "FRAMES")
             DraftPaintManager.exportAsFrames(path, 1)
         else if ((format === "MP4" || format === "MOV") && animationExport)
@@ -322,6 +381,21 @@ KitWindow {
         else
             DraftPaintManager.exportAs(path, format, scalableExport(format) ? exportScale : 1.0)
         exportWatch.restart()
+    }
+
+    // Puts the previewed text on the canvas as a picture of its own; the
+    // transform tool then moves and scales it until it is applied or
+    // cancelled, and the applied text is one step of the history.
+    function placeText() {
+        if (!textToolOpen)
+            return
+        const path = textPreview.getImagePath()
+        if (path.length === 0 || !DraftToolManager.importImage(path, true)) {
+            toast.show(qsTr("There is no text to place."))
+            return
+        }
+        textPanel.clear()
+        DraftPaintManager.setCurrentToolId(15, false)
     }
 
     // Places the picture of a local file on the canvas; false when it
@@ -372,6 +446,16 @@ KitWindow {
             AppInfo.setHangDumpEnabled(active)
     }
 
+    // A recording that gave no sound says so; one that did shows as a clip.
+    Connections {
+        target: AnimTrackManager
+        function onRecordFailed() { toast.show(qsTr("Nothing was recorded: the recording was too short or no microphone answered.")) }
+    }
+    Connections {
+        target: AnimationManager
+        function onRecordFailed() { toast.show(qsTr("Nothing was recorded: the recording was too short or no microphone answered.")) }
+    }
+
     Connections {
         target: KitTheme
         function onDarkChanged() {
@@ -383,31 +467,19 @@ KitWindow {
     Item {
         id: stage
         anchors.fill: parent
-        // The stock controls take our colours.
-        palette.window: KitTheme.surfaceColor
-        palette.windowText: KitTheme.textColor
-        palette.base: KitTheme.windowColor
-        palette.alternateBase: KitTheme.surfaceColor
-        palette.text: KitTheme.textColor
-        palette.button: KitTheme.surfaceColor
-        palette.buttonText: KitTheme.textColor
-        palette.brightText: KitTheme.textColor
-        palette.highlight: KitTheme.primaryColor
-        palette.highlightedText: "#FFFFFF"
-        palette.light: KitTheme.hoverColor
-        palette.midlight: KitTheme.hoverColor
-        palette.mid: KitTheme.dividerColor
-        palette.dark: KitTheme.pressedColor
-        palette.shadow: "#000000"
-        palette.placeholderText: KitTheme.secondaryTextColor
-        palette.toolTipBase: KitTheme.surfaceColor
-        palette.toolTipText: KitTheme.textColor
-
         // The canvas starts its engine view when it is first drawn, which the
         // engine refuses until the brush library has loaded.
+        // The canvas shows in, and is fitted to, the part of the window that
+        // the bars, the tool bar, the panel column and a docked timeline or
+        // frame strip leave free; with the panels hidden it takes the rest too.
         Loader {
             id: canvasLoader
+            objectName: "canvasLoader"
             anchors.fill: parent
+            anchors.topMargin: topBar.height
+            anchors.leftMargin: overlay.visible ? toolBar.x + toolBar.width + KitTheme.unit * 2 : 0
+            anchors.rightMargin: overlay.visible ? parent.width - panelColumn.x + KitTheme.unit * 2 : 0
+            anchors.bottomMargin: overlay.visible ? Math.max(timelineLoader.height, frameStripLoader.height) : 0
             active: window.brushesReady
             onLoaded: {
                 DraftPaintManager.initPaintView(item)
@@ -495,8 +567,12 @@ KitWindow {
                         window.progressPercent = -1
                         if (publishPanel.exportFinished(ok, error, path))
                             return
+                        const cancelled = window.exportCancelAsked
+                        window.exportCancelAsked = false
                         if (ok)
-                            toast.show(qsTr("Exported to %1").arg(path))
+                            exportNotice.show(path)
+                        else if (cancelled)
+                            toast.show(qsTr("The export was cancelled."))
                         else
                             messageDialog.show(error.length > 0 ? error : qsTr("The export failed."), false)
                     }
@@ -504,6 +580,18 @@ KitWindow {
                     onStylusPressureUnavailable: toast.show(qsTr("The pen reports no pressure. Check the tablet setting."))
                 }
             }
+        }
+
+        // The text tool's typed text over the canvas, at the canvas's scale,
+        // where it is placed.
+        OrvTextPreview {
+            id: textPreview
+            objectName: "textPreview"
+            anchors.fill: parent
+            visible: window.textToolOpen
+            canvasScale: window.paintView !== null ? window.paintView.canvasScale : 1.0
+            canvasWidth: window.draftModel ? window.draftModel.canvasWidth : 0
+            canvasHeight: window.draftModel ? window.draftModel.canvasHeight : 0
         }
 
         DrawTopBar {
@@ -569,6 +657,19 @@ KitWindow {
                 toolId: window.draftOpen && !window.resizingCanvas ? window.currentToolId : -1
             }
 
+            DrawTextPanel {
+                id: textPanel
+                objectName: "textPanel"
+                anchors.left: toolBar.right
+                anchors.leftMargin: KitTheme.unit * 2
+                y: KitTheme.unit * 2
+                width: Math.min(implicitWidth, panelColumn.x - x - KitTheme.unit * 2)
+                visible: window.textToolOpen && !window.resizingCanvas
+                preview: textPreview
+                paintView: window.paintView
+                onPlaceRequested: window.placeText()
+            }
+
             // The timeline of an animation draft, or the frame strip of a
             // still draft being made into a GIF, docked under the canvas.
             Loader {
@@ -580,7 +681,7 @@ KitWindow {
                 anchors.bottom: parent.bottom
                 height: item ? item.implicitHeight : 0
                 active: window.draftOpen && window.animDraft && !window.leaving
-                sourceComponent: TimelinePanel {}
+                sourceComponent: TimelinePanel { onNotice: (text) => toast.show(text) }
             }
             Loader {
                 id: frameStripLoader
@@ -628,6 +729,9 @@ KitWindow {
                         BrushPanel {
                             width: parent.width
                             height: implicitHeight
+                            // The lasso fill lists and sizes the leaf brushes.
+                            brushType: window.currentToolId === 13 ? 4 : 1
+                            leaf: window.currentToolId === 13
                             onImportReport: (message, details, failed) => {
                                 if (failed || details.length > 0)
                                     messageDialog.show(details.length > 0 ? message + "\n" + details : message, false)
@@ -805,7 +909,13 @@ KitWindow {
                         width: visible ? implicitWidth : 0
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTr("Cancel")
-                        onClicked: if (window.paintView !== null) window.paintView.cancelCurrentProgress()
+                        onClicked: {
+                            if (window.paintView === null)
+                                return
+                            if (window.exporting)
+                                window.exportCancelAsked = true
+                            window.paintView.cancelCurrentProgress()
+                        }
                     }
                 }
                 ProgressBar {
@@ -861,6 +971,14 @@ KitWindow {
                 interval: 2500
                 onTriggered: toast.visible = false
             }
+        }
+
+        KitExportNotice {
+            id: exportNotice
+            objectName: "exportNotice"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: KitTheme.unit * 8
         }
 
         // Raised by the hang watchdog once the window stopped answering for a
@@ -974,8 +1092,16 @@ KitWindow {
             defaultSuffix: suffix()
             nameFilters: [format === "FRAMES" ? qsTr("Folder of numbered PNG pictures (*)")
                           : (format === "ORV" ? qsTr("Draft package") : format) + " (*." + suffix() + ")"]
-            options: window.scalableExport(format) ? exportScaleChoice : null
+            options: window.scalableExport(format) ? exportScaleChoice
+                   : format === "GIF" && window.animationExport ? gifExportChoices : null
             onAccepted: window.exportTo(window.localPath(selectedFile), format)
+        }
+
+        Component {
+            id: gifExportChoices
+            GifExportChoices {
+                choice: window.gifChoice
+            }
         }
 
         // The picture size of a PNG, JPG or TIFF export, with the pixels it gives.

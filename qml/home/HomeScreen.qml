@@ -189,8 +189,8 @@ Item {
         return list.filter(i => i.isFolder)
     }
 
-    function inform(text) {
-        messageDialog.inform(qsTr("Drafts"), text)
+    function inform(text, title) {
+        messageDialog.inform(title !== undefined ? title : qsTr("Drafts"), text)
     }
 
     // Runs fn after the busy sign has had a frame to show.
@@ -506,16 +506,22 @@ Item {
                 home.busy = false
                 home.progress = -1
             }
-            home.inform(ok ? qsTr("The drafts were exported to %1.").arg(path)
-                           : qsTr("The draft package could not be written to %1. Check that the folder can be written to and has free space.").arg(path))
+            if (ok)
+                exportNotice.show(path)
+            else
+                home.inform(qsTr("The draft package could not be written to %1. Check that the folder can be written to and has free space.").arg(path))
         }
         function onImportOrvFileProgress(path, done, total) {
             if (home.importsRunning > 0 && total > 0)
                 home.progress = done / total
         }
         function onImportOrvFileReady(result) {
-            if (home.importsRunning === 0)
+            // Another window's import (the cloud desk's templates): the
+            // drafts are shown again, what went wrong is that window's to say.
+            if (home.importsRunning === 0) {
+                home.refresh()
                 return
+            }
             home.importsRunning -= 1
             if (home.importsRunning === 0 && home.exportsRunning === 0) {
                 home.busy = false
@@ -919,6 +925,14 @@ Item {
             sync: cloud
         }
 
+        SetAsideEdits {
+            Layout.fillWidth: true
+            Layout.leftMargin: KitTheme.unit * 3
+            Layout.rightMargin: KitTheme.unit * 3
+            Layout.bottomMargin: KitTheme.unit * 2
+            sync: cloud
+        }
+
         // What a selection can do, shown while selecting.
         Rectangle {
             objectName: "selectionBar"
@@ -1231,6 +1245,14 @@ Item {
     NameDialog { id: nameDialog }
     FolderPickerDialog { id: folderPicker }
     HomeMessageDialog { id: messageDialog }
+    KitExportNotice {
+        id: exportNotice
+        objectName: "exportNotice"
+        z: 10
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: KitTheme.unit * 8
+    }
 
     KitFileDialog {
         id: importDialog

@@ -12,5 +12,6 @@ qt_add_resources(orvina_app "orvina_qml_home"
     ${PROJECT_SOURCE_DIR}/qml/home/HomeScreen.qml
     ${PROJECT_SOURCE_DIR}/qml/home/NameDialog.qml
     ${PROJECT_SOURCE_DIR}/qml/home/NewCanvasDialog.qml
+    ${PROJECT_SOURCE_DIR}/qml/home/StartCalls.qml
 )
 include(${CMAKE_CURRENT_LIST_DIR}/cloud/cloud.cmake)

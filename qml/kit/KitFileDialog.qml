@@ -60,8 +60,8 @@ Popup {
     palette.button: KitTheme.surfaceColor
     palette.buttonText: KitTheme.textColor
     palette.brightText: KitTheme.textColor
-    palette.highlight: KitTheme.primaryColor
-    palette.highlightedText: KitTheme.textOnPrimaryColor
+    palette.highlight: KitTheme.selectionColor
+    palette.highlightedText: KitTheme.textColor
     palette.light: KitTheme.hoverColor
     palette.midlight: KitTheme.hoverColor
     palette.mid: KitTheme.pressedColor

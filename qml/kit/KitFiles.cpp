@@ -1,5 +1,6 @@
 #include "KitFiles.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -58,4 +59,20 @@ QUrl KitFiles::fileIn(const QUrl& folder, const QString& name) const
 QString KitFiles::localPath(const QUrl& url) const
 {
     return url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+}
+
+QString KitFiles::fileName(const QString& path) const
+{
+    return QFileInfo(QDir::fromNativeSeparators(path)).fileName();
+}
+
+QString KitFiles::folderOf(const QString& path) const
+{
+    return QDir::toNativeSeparators(QFileInfo(QDir::fromNativeSeparators(path)).absolutePath());
+}
+
+bool KitFiles::showInFolder(const QString& path) const
+{
+    const QString folder = QFileInfo(QDir::fromNativeSeparators(path)).absolutePath();
+    return QFileInfo(folder).isDir() && QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }

@@ -29,6 +29,12 @@ public:
     // file name (empty, ".", "..", or holding a separator).
     Q_INVOKABLE QUrl fileIn(const QUrl& folder, const QString& name) const;
     Q_INVOKABLE QString localPath(const QUrl& url) const;
+    // The file name of a path, and the folder that holds it.
+    Q_INVOKABLE QString fileName(const QString& path) const;
+    Q_INVOKABLE QString folderOf(const QString& path) const;
+    // Opens the folder holding the file in the system's file manager; false
+    // when there is no such folder or nothing opens it.
+    Q_INVOKABLE bool showInFolder(const QString& path) const;
 
 private:
     QUrl m_lastFolder;

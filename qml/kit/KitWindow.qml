@@ -12,6 +12,9 @@ Window {
     readonly property KitFramelessHelper framelessHelper: KitFramelessHelper {}
     default property alias content: body.data
 
+    // What the screen's inputs are filled with.
+    property color baseColor: KitTheme.windowColor
+
     // Emitted after each navigation to the window with its argument.
     signal initArgument(var argument)
     // The title bar was pressed.
@@ -57,6 +60,26 @@ Window {
         anchors.right: parent.right
         anchors.top: appBar.visible ? appBar.bottom : parent.top
         anchors.bottom: parent.bottom
+        // The stock controls of every screen take the theme's colours, their
+        // pop-ups too (which a window's own palette does not reach). A
+        // list's row under the pointer or chosen takes the selection colour
+        // with the text colour, readable in both sets.
+        palette.window: KitTheme.surfaceColor
+        palette.windowText: KitTheme.textColor
+        palette.base: window.baseColor
+        palette.alternateBase: KitTheme.surfaceColor
+        palette.text: KitTheme.textColor
+        palette.button: KitTheme.surfaceColor
+        palette.buttonText: KitTheme.textColor
+        palette.brightText: KitTheme.textColor
+        palette.highlight: KitTheme.selectionColor
+        palette.highlightedText: KitTheme.textColor
+        palette.light: KitTheme.hoverColor
+        palette.midlight: KitTheme.hoverColor
+        palette.mid: KitTheme.pressedColor
+        palette.dark: KitTheme.primaryColor
+        palette.toolTipBase: KitTheme.surfaceColor
+        palette.toolTipText: KitTheme.textColor
     }
 
     // Edges for resizing a frameless window; a framed one has the system's.

@@ -1,8 +1,13 @@
 import QtQuick
+import QtWebChannel
 import ROvuZiv
 
 // The program's web view on one market page; says when the page did not
-// load.
+// load. The page reaches the program through the page channel as the
+// object "orvina": requestUpload(kind, config) asks for an upload (kind 1
+// brushes, 2 pictures, 3 a template, 4 a video; config as the market's
+// upload configuration) and answers the request's id; uploadProgress(id,
+// percent) and uploadFinished(id, ok, keys as JSON text, message) follow.
 Item {
     id: holder
 
@@ -13,15 +18,38 @@ Item {
 
     function reload() { web.reload() }
 
+    QtObject {
+        id: bridge
+        WebChannel.id: "orvina"
+        signal uploadProgress(int requestId, int percent)
+        signal uploadFinished(int requestId, bool ok, string data, string message)
+        // The asking page is the one shown when the call arrives.
+        function requestUpload(kind: int, config: var): int {
+            return uploads.ask(kind, config, String(web.url))
+        }
+    }
+    WebChannel {
+        id: channel
+        registeredObjects: [bridge]
+    }
+
     WebEngineView {
         id: web
         objectName: "productWebView"
         anchors.fill: parent
+        webChannel: channel
         onLoadingChanged: (request) => {
             if (request.status === WebEngineView.LoadFailedStatus)
                 holder.failed(qsTr("The page could not be loaded. Check the network connection and try again."))
             else if (request.status === WebEngineView.LoadSucceededStatus)
                 holder.loadedPage()
         }
+    }
+
+    PageUploads {
+        id: uploads
+        anchors.fill: parent
+        onProgressed: (requestId, value) => bridge.uploadProgress(requestId, value)
+        onFinished: (requestId, ok, data, message) => bridge.uploadFinished(requestId, ok, data, message)
     }
 }

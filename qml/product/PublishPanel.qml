@@ -3,10 +3,13 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import OrvKit
 import orvina 1.0
+import "ProductRecords.js" as Records
 
 // Publishes the open draft as a work: its cover always, the painting
-// process and, for an animation, its video when asked. Each opening starts afresh, so a
-// video made for an earlier try is not sent by mistake.
+// process and, for an animation, its video when asked, into the factions,
+// ideas and albums ticked from the server's lists and with the recommend
+// type chosen. Each opening starts afresh, so a video made for an earlier
+// try is not sent by mistake.
 Popup {
     id: panel
 
@@ -21,7 +24,7 @@ Popup {
     objectName: "publishPanel"
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: Math.min(parent ? parent.width - KitTheme.unit * 16 : 520, KitTheme.unit * 130)
+    width: Math.min(parent ? parent.width - KitTheme.unit * 16 : 720, KitTheme.unit * 180)
     modal: true
     focus: true
     padding: KitTheme.unit * 6
@@ -62,7 +65,8 @@ Popup {
     function send() {
         phase = "publishing"
         const form = body.item
-        controller.publishWorkPost(draftModel, 0, 0, "1", "", "0", "", "", [], [], [], form.title, !form.withProcess)
+        controller.publishWorkPost(draftModel, 0, 0, "1", "", "0", form.recommendType, "", form.albumIds,
+                                   form.factionIds, form.ideaIds, form.title, !form.withProcess)
     }
 
     background: Rectangle {
@@ -76,12 +80,36 @@ Popup {
         id: body
         active: panel.opened || panel.visible
         sourceComponent: ColumnLayout {
+            id: form
             property alias controller: publisher
             readonly property string title: titleField.text.trim()
             readonly property bool withProcess: processBox.checked
             readonly property bool withVideo: panel.canVideo && videoBox.checked
+            readonly property var factionIds: factions.chosenIds
+            readonly property var ideaIds: ideas.chosenIds
+            readonly property var albumIds: albums.chosenIds
+            readonly property string recommendType: recommendBox.currentIndex > 0
+                                                    ? String(recommendBox.types[recommendBox.currentIndex - 1].value) : ""
+            // The faction category shown; 0 lists the factions offered to everyone.
+            property var cateId: 0
+            // The faction categories the server names.
+            property var cates: []
 
-            spacing: KitTheme.unit * 4
+            spacing: KitTheme.unit * 3
+
+            Component.onCompleted: {
+                lists.send(c => publisher.getCates(c), data => {
+                    form.cates = Records.listOf(data).filter(r => r && r.id !== undefined && r.id !== null)
+                }, null)
+                factions.reload()
+                ideas.reload()
+                albums.reload()
+                lists.send(c => publisher.getRecommendTypes(c), data => {
+                    recommendBox.types = Records.listOf(data).filter(t => t && (t.type !== undefined || t.id !== undefined))
+                        .map(t => ({ value: t.type !== undefined ? t.type : t.id, name: Records.title(t) }))
+                }, null)
+            }
+            ServerCall { id: lists }
 
             PublishController {
                 id: publisher
@@ -135,6 +163,128 @@ Popup {
                 checked: false
                 text: qsTr("Attach a video of the animation")
                 palette.windowText: KitTheme.textColor
+            }
+
+            // Where the work goes: factions (by category or found by name),
+            // ideas and the person's albums.
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: KitTheme.unit * 2
+                Repeater {
+                    model: [{ key: "factions", label: qsTr("Factions") }, { key: "ideas", label: qsTr("Ideas") },
+                            { key: "albums", label: qsTr("Albums") }]
+                    KitButton {
+                        required property var modelData
+                        required property int index
+                        objectName: "publishTab_" + modelData.key
+                        enabled: panel.phase === "form"
+                        highlighted: lookups.currentIndex === index
+                        text: modelData.label
+                        onClicked: lookups.currentIndex = index
+                    }
+                }
+                Item { Layout.fillWidth: true }
+            }
+            StackLayout {
+                id: lookups
+                objectName: "publishLookups"
+                Layout.fillWidth: true
+                Layout.preferredHeight: KitTheme.unit * 64
+                enabled: panel.phase === "form"
+
+                ColumnLayout {
+                    spacing: KitTheme.unit * 2
+                    Flow {
+                        objectName: "publishCates"
+                        Layout.fillWidth: true
+                        spacing: KitTheme.unit * 2
+                        Repeater {
+                            model: [{ id: 0, name: qsTr("Offered") }].concat(form.cates)
+                            KitButton {
+                                required property var modelData
+                                objectName: "publishCate_" + modelData.id
+                                implicitHeight: KitTheme.unit * 7
+                                highlighted: String(form.cateId) === String(modelData.id)
+                                text: modelData.name !== undefined ? String(modelData.name) : String(modelData.id)
+                                onClicked: {
+                                    form.cateId = modelData.id
+                                    factions.search("")
+                                }
+                            }
+                        }
+                    }
+                    PublishLookup {
+                        id: factions
+                        objectName: "publishFactions"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        placeholder: qsTr("Find a faction by name")
+                        emptyText: qsTr("No factions here.")
+                        fetch: (keyword, page, c) => keyword.length > 0 ? publisher.serachFaction(keyword, page, c)
+                                                   : Number(form.cateId) > 0 ? publisher.getByCateId(Number(form.cateId), page, c)
+                                                   : publisher.getFactions(c)
+                    }
+                }
+                PublishLookup {
+                    id: ideas
+                    objectName: "publishIdeas"
+                    placeholder: qsTr("Find an idea by name")
+                    emptyText: qsTr("No ideas found.")
+                    fetch: (keyword, page, c) => keyword.length > 0 ? publisher.serachIdea(keyword, page, c)
+                                               : publisher.getIdeaList(0, "", page, c)
+                }
+                PublishLookup {
+                    id: albums
+                    objectName: "publishAlbums"
+                    searchable: false
+                    emptyText: qsTr("You have no albums yet.")
+                    fetch: (keyword, page, c) => publisher.getAlbumList(page, c)
+                }
+            }
+            KitText {
+                objectName: "publishChosen"
+                Layout.fillWidth: true
+                wrapMode: Text.WordWrap
+                color: KitTheme.secondaryTextColor
+                textFormat: Text.PlainText
+                text: {
+                    const parts = []
+                    if (factions.chosenNames.length > 0)
+                        parts.push(qsTr("Factions: %1").arg(factions.chosenNames.join(", ")))
+                    if (ideas.chosenNames.length > 0)
+                        parts.push(qsTr("Ideas: %1").arg(ideas.chosenNames.join(", ")))
+                    if (albums.chosenNames.length > 0)
+                        parts.push(qsTr("Albums: %1").arg(albums.chosenNames.join(", ")))
+                    return parts.length > 0 ? parts.join(" · ") : qsTr("Tick factions, ideas or albums to publish the work into them.")
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: KitTheme.unit * 3
+                KitText {
+                    text: qsTr("Recommend as")
+                }
+                ComboBox {
+                    id: recommendBox
+                    objectName: "publishRecommendBox"
+                    // { value, name } of each type the server offers.
+                    property var types: []
+                    Layout.preferredWidth: KitTheme.unit * 60
+                    enabled: panel.phase === "form"
+                    model: [qsTr("No recommendation")].concat(types.map(t => t.name))
+                    palette.button: KitTheme.surfaceColor
+                    palette.buttonText: KitTheme.textColor
+                    palette.window: KitTheme.surfaceColor
+                    palette.windowText: KitTheme.textColor
+                    palette.text: KitTheme.textColor
+                    palette.base: KitTheme.inputColor
+                    palette.light: KitTheme.surfaceColor
+                    palette.mid: KitTheme.hoverColor
+                    palette.dark: KitTheme.borderColor
+                    palette.highlight: KitTheme.primaryColor
+                    palette.highlightedText: KitTheme.textOnPrimaryColor
+                }
+                Item { Layout.fillWidth: true }
             }
             KitText {
                 objectName: "publishStatus"

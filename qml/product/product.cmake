@@ -13,6 +13,10 @@ qt_add_resources(orvina_app "orvina_qml_product"
     ${PROJECT_SOURCE_DIR}/qml/product/ProductWebPage.qml
     ${PROJECT_SOURCE_DIR}/qml/product/ProductWebView.qml
     ${PROJECT_SOURCE_DIR}/qml/product/PublishPanel.qml
+    ${PROJECT_SOURCE_DIR}/qml/product/PublishLookup.qml
+    ${PROJECT_SOURCE_DIR}/qml/product/ChooserPopup.qml
+    ${PROJECT_SOURCE_DIR}/qml/product/UploadSources.js
+    ${PROJECT_SOURCE_DIR}/qml/product/PageUploads.qml
     ${PROJECT_SOURCE_DIR}/qml/desk/CloudDeskWindow.qml
     ${PROJECT_SOURCE_DIR}/qml/desk/DeskFileGrid.qml
     ${PROJECT_SOURCE_DIR}/qml/desk/DeskFolderList.qml

@@ -7,14 +7,17 @@ import orvina
 import "../component"
 
 // The program's settings: the look, the pen (pressure curve, a pad to try
-// it, the tablet interface) and where the data is kept. The home and draw
-// screens each create one and show() it.
+// it, the tablet interface), where the data is kept, and help (the maker's
+// messages, sending logs). The home and draw screens each create one and
+// show() it.
 KitWindow {
     id: window
 
     objectName: "settingsWindow"
-    // "appearance", "pen" or "data".
+    // "appearance", "pen", "data" or "help".
     property string page: "appearance"
+    // The maker's messages not read yet, as the start screen was told.
+    property int unreadMessages: 0
 
     // Fits a small or highly scaled screen; the pen page scrolls there.
     width: Math.min(800, Math.max(minimumWidth, Screen.desktopAvailableWidth - KitTheme.unit * 10))
@@ -27,7 +30,13 @@ KitWindow {
                                     ? SettingsHelper.useQtFrameless() : true
 
     // The pen page shows the curve the settings keep.
-    onVisibleChanged: if (visible) curveEditor.load(DrawThemeManager.savedPressCtrls())
+    onVisibleChanged: {
+        if (visible)
+            curveEditor.load(DrawThemeManager.savedPressCtrls())
+        if (visible && page === "help")
+            helpSection.refresh()
+    }
+    onPageChanged: if (page === "help" && visible) helpSection.refresh()
 
     // Inline components do not see this file's ids: the page comes in and
     // the choice goes out.
@@ -110,6 +119,15 @@ KitWindow {
                     current: window.page === key
                     onActivated: window.page = key
                 }
+                NavEntry {
+                    key: "help"; icon: "info"
+                    label: window.unreadMessages > 0 ? qsTr("Help (%1 new)").arg(window.unreadMessages) : qsTr("Help")
+                    current: window.page === key
+                    onActivated: {
+                        window.page = key
+                        window.unreadMessages = 0
+                    }
+                }
                 Item { Layout.fillHeight: true }
             }
             Rectangle {
@@ -124,7 +142,7 @@ KitWindow {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.margins: KitTheme.unit * 6
-            currentIndex: window.page === "pen" ? 1 : window.page === "data" ? 2 : 0
+            currentIndex: window.page === "pen" ? 1 : window.page === "data" ? 2 : window.page === "help" ? 3 : 0
 
             // Appearance
             ColumnLayout {
@@ -253,18 +271,11 @@ KitWindow {
                             Layout.preferredWidth: KitTheme.unit * 50
                             model: [qsTr("Windows Ink"), qsTr("WinTab")]
                             currentIndex: TabletInputManager.preferredApi
-                            // The box and its list in the theme's colours.
-                            palette.button: KitTheme.surfaceColor
-                            palette.buttonText: KitTheme.textColor
-                            palette.window: KitTheme.surfaceColor
-                            palette.windowText: KitTheme.textColor
-                            palette.text: KitTheme.textColor
+                            // An input's colours; the rest are the window's.
                             palette.base: KitTheme.inputColor
                             palette.light: KitTheme.surfaceColor
                             palette.mid: KitTheme.hoverColor
                             palette.dark: KitTheme.borderColor
-                            palette.highlight: KitTheme.primaryColor
-                            palette.highlightedText: KitTheme.textOnPrimaryColor
                             onActivated: (index) => TabletInputManager.requestPreferredApi(index)
                         }
                         Item { Layout.fillWidth: true }
@@ -290,6 +301,14 @@ KitWindow {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                 }
+            }
+
+            // Help
+            HelpSection {
+                id: helpSection
+                objectName: "helpSection"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
             }
         }
     }

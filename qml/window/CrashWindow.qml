@@ -1,13 +1,17 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
 import OrvKit
 
 // Tells the user that the program closed unexpectedly and asks whether its
-// crash report may be sent. Nothing is sent here: the answer is kept with
-// the stored crash report path, which the next start's upload reads (an
-// empty path means "do not send"). Uses only the shared context objects,
-// so it also runs in crash-prompt mode, where no native type is registered.
+// crash report may be sent, and whether Orvina's recent logs and the update
+// helper's logs may go with it. Nothing is sent here: the report's answer is
+// kept with the stored crash report path, which the next start's upload
+// reads (an empty path means "do not send"); the logs' answer is kept as the
+// consent to send logs, and the main window sends them when it opens. Uses
+// only the shared context objects, so it also runs in crash-prompt mode,
+// where no native type is registered.
 KitWindow {
     id: window
 
@@ -18,7 +22,7 @@ KitWindow {
     property string choice: ""
 
     width: 520
-    height: 340
+    height: 380
     minimumWidth: 420
     minimumHeight: 300
     title: qsTr("Orvina closed unexpectedly")
@@ -57,6 +61,9 @@ KitWindow {
         return p.substring(p.lastIndexOf("/") + 1)
     }
 
+    // send: the crash report goes, and the logs with it when their box is
+    // ticked; "don't send" sends neither and takes back an earlier consent
+    // to send the logs.
     function answer(send) {
         if (choice !== "")
             return
@@ -65,16 +72,19 @@ KitWindow {
             settings.saveCrashFilePath(send ? crashFilePath : "")
             settings.saveCrashUploadConsent(send ? crashFilePath : "")
         }
-        if (settings !== null)
-            settings.saveLogUploadConsent(send)
-        goOn()
+        if (settings !== null && !send)
+            settings.saveLogUploadConsent(false)
+        goOn(send && logsBox.checked)
     }
 
-    // On to the program: the main window when this start has one; in
-    // crash-prompt mode the prompt is all there is, and closing it ends it.
-    function goOn() {
+    // On to the program: the main window when this start has one, told
+    // whether to send the logs; in crash-prompt mode the prompt is all there
+    // is, and closing it ends it.
+    function goOn(sendLogs) {
+        if (settings !== null && sendLogs)
+            settings.saveLogUploadConsent(true)
         if (FluRouter.routes["/"] === "qrc:/main.qml")
-            FluRouter.navigate("/", {})
+            FluRouter.navigate("/", sendLogs ? { sendLogs: true } : {})
         window.close()
     }
 
@@ -128,6 +138,17 @@ KitWindow {
             text: qsTr("Report: %1").arg(window.fileNameOf(window.crashFilePath))
         }
 
+        CheckBox {
+            id: logsBox
+            objectName: "sendLogsBox"
+            Layout.fillWidth: true
+            visible: window.crashFilePath !== ""
+            checked: false
+            text: qsTr("Also send Orvina's recent logs and the update logs")
+            palette.windowText: KitTheme.textColor
+            font.pixelSize: KitTheme.smallPixelSize
+        }
+
         Item { Layout.fillHeight: true }
 
         RowLayout {
@@ -152,7 +173,7 @@ KitWindow {
                 visible: window.crashFilePath === ""
                 highlighted: true
                 text: qsTr("Continue")
-                onClicked: window.goOn()
+                onClicked: window.goOn(false)
             }
         }
     }

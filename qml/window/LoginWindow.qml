@@ -37,14 +37,7 @@ KitWindow {
     framelessHelper.useQtFrameless: typeof SettingsHelper !== "undefined" && SettingsHelper !== null
                                     && typeof SettingsHelper.useQtFrameless === "function"
                                     ? SettingsHelper.useQtFrameless() : true
-    palette.window: KitTheme.surfaceColor
-    palette.windowText: KitTheme.textColor
-    palette.base: KitTheme.inputColor
-    palette.text: KitTheme.textColor
-    palette.button: KitTheme.surfaceColor
-    palette.buttonText: KitTheme.textColor
-    palette.highlight: KitTheme.primaryColor
-    palette.highlightedText: "#FFFFFF"
+    baseColor: KitTheme.inputColor
 
     onInitArgument: (argument) => {
         if (argument && argument.reason === "expired")
@@ -145,6 +138,11 @@ KitWindow {
             message.show(qsTr("The server's answer had no account in it. Try again later."))
             return
         }
+        takeUser(user)
+    }
+
+    // An account being deleted waits for the person's answer first.
+    function takeUser(user) {
         if (user.unregistTime !== undefined && user.unregistTime !== null) {
             pendingUser = user
             return
@@ -218,6 +216,10 @@ KitWindow {
 
     Connections {
         target: AccountWindows
+        function onWeChatAnswered(user) {
+            message.clear()
+            window.takeUser(user)
+        }
         function onCaptchaPassed() {
             if (!window.captchaPending)
                 return
@@ -356,6 +358,18 @@ KitWindow {
                 : window.mode === "register" ? qsTr("Create account")
                 : window.mode === "reset" ? qsTr("Change password") : qsTr("Sign in")
             onClicked: window.submit()
+        }
+
+        KitButton {
+            objectName: "weChatButton"
+            Layout.fillWidth: true
+            visible: window.mode === "code" || window.mode === "password"
+            enabled: !window.busy
+            text: qsTr("Sign in with WeChat")
+            onClicked: {
+                message.clear()
+                AccountWindows.openWeChat()
+            }
         }
 
         RowLayout {

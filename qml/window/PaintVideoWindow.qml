@@ -227,20 +227,6 @@ KitWindow {
     Item {
         id: stage
         anchors.fill: parent
-        palette.window: KitTheme.surfaceColor
-        palette.windowText: KitTheme.textColor
-        palette.base: KitTheme.windowColor
-        palette.text: KitTheme.textColor
-        palette.button: KitTheme.surfaceColor
-        palette.buttonText: KitTheme.textColor
-        palette.highlight: KitTheme.primaryColor
-        palette.highlightedText: "#FFFFFF"
-        palette.light: KitTheme.hoverColor
-        palette.midlight: KitTheme.hoverColor
-        palette.mid: KitTheme.dividerColor
-        palette.dark: KitTheme.pressedColor
-        palette.toolTipBase: KitTheme.surfaceColor
-        palette.toolTipText: KitTheme.textColor
 
         // The engine refuses to start a view until the brush library has
         // loaded.
@@ -291,7 +277,7 @@ KitWindow {
                         // The export played the process through.
                         window.progress = 1
                         if (ok)
-                            toast.show(qsTr("Exported to %1").arg(path))
+                            exportNotice.show(path)
                         else
                             messageDialog.show(error.length > 0 ? error : qsTr("The export failed."), false)
                     }
@@ -470,6 +456,14 @@ KitWindow {
                     indeterminate: !window.exportStarted
                 }
             }
+        }
+
+        KitExportNotice {
+            id: exportNotice
+            objectName: "exportNotice"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: controls.top
+            anchors.bottomMargin: KitTheme.unit * 4
         }
 
         // Short notes.

@@ -33,14 +33,7 @@ KitWindow {
     framelessHelper.useQtFrameless: typeof SettingsHelper !== "undefined" && SettingsHelper !== null
                                     && typeof SettingsHelper.useQtFrameless === "function"
                                     ? SettingsHelper.useQtFrameless() : true
-    palette.window: KitTheme.surfaceColor
-    palette.windowText: KitTheme.textColor
-    palette.base: KitTheme.inputColor
-    palette.text: KitTheme.textColor
-    palette.button: KitTheme.surfaceColor
-    palette.buttonText: KitTheme.textColor
-    palette.highlight: KitTheme.primaryColor
-    palette.highlightedText: "#FFFFFF"
+    baseColor: KitTheme.inputColor
 
     function askCode(which) {
         const zone = which === "old" ? oldZone : newZoneBox.zone

@@ -51,7 +51,30 @@ void AnimTrackManager::installCanvasHook()
     OrvPaintView::laterHooks().animTrackManager = []() -> QObject* { return AnimTrackManager::instance(); };
 }
 
-AnimTrackManager::AnimTrackManager() = default;
+AnimTrackManager::AnimTrackManager()
+{
+    connect(&m_recorder, &AnimSoundRecorder::recordingChanged, this, &AnimTrackManager::recordingChanged);
+    connect(&m_recorder, &AnimSoundRecorder::failed, this, &AnimTrackManager::recordFailed);
+    // An undone or redone length comes with a report of all tracks.
+    connect(this, &AnimTrackManager::animUpdateTracks, this, &AnimTrackManager::readTiming);
+    // Every report comes after the edits asked before it: the clipboard
+    // then is what the engine says.
+    connect(this, &AnimTrackManager::animUpdateTracks, this, &AnimTrackManager::readCanPaste);
+    connect(this, &AnimTrackManager::animUpdateTrack, this, &AnimTrackManager::readCanPaste);
+}
+
+void AnimTrackManager::clipboardFilled(bool copied)
+{
+    m_copied = m_copied || copied;
+    storeProperty(this, m_canPaste, true, &AnimTrackManager::canPasteChanged);
+}
+
+void AnimTrackManager::readCanPaste()
+{
+    OrvPaint* view = animView();
+    const bool now = m_copied || (view && view->animCanPaste());
+    storeProperty(this, m_canPaste, now, &AnimTrackManager::canPasteChanged);
+}
 
 void AnimTrackManager::setPlaying(bool value) { storeProperty(this, m_playing, value, &AnimTrackManager::playingChanged); }
 void AnimTrackManager::setActiveTrackId(const QString& value)
@@ -149,6 +172,7 @@ void AnimTrackManager::initSession()
     emit animAddFramePosCountChanged();
     m_playCount = s->animPlayCount();
     emit playCountChanged();
+    readCanPaste();
 
     connectWriteBacks();
 }
@@ -161,8 +185,21 @@ void AnimTrackManager::updateEngineSetting()
 
 void AnimTrackManager::sendAnimLength()
 {
+    if (m_readingTiming)
+        return;
     if (OrvPaint* view = animView())
         view->animSetAnim(m_animFrameRate, m_animTotalSec);
+}
+
+void AnimTrackManager::readTiming()
+{
+    OrvPaint* view = animView();
+    if (!view)
+        return;
+    m_readingTiming = true;
+    setAnimFrameRate(view->animGetFrameRate());
+    setAnimTotalSec(view->animGetTotalSec());
+    m_readingTiming = false;
 }
 
 void AnimTrackManager::connectWriteBacks()
@@ -237,6 +274,8 @@ void AnimTrackManager::clearup()
     emit playingChanged();
     m_thumbCache.reset();
     dropWriteBacks();
+    m_copied = false;
+    storeProperty(this, m_canPaste, false, &AnimTrackManager::canPasteChanged);
 }
 
 void AnimTrackManager::activeFrame(const QString& trackId, int frame)
@@ -351,6 +390,7 @@ void AnimTrackManager::animCutFrame(const QVariantList& data)
     if (frames.isEmpty() || !view)
         return;
     view->animCutFrame(frames);
+    clipboardFilled(false);
 }
 
 void AnimTrackManager::animCopyFrame(const QVariantList& data)
@@ -360,6 +400,7 @@ void AnimTrackManager::animCopyFrame(const QVariantList& data)
     if (frames.isEmpty() || !view)
         return;
     view->animCopyFrame(frames);
+    clipboardFilled(true);
 }
 
 void AnimTrackManager::animSeparateSoundFrame(const QString& trackId, int frameStart, int separateFrame)
@@ -450,5 +491,20 @@ void AnimTrackManager::animSetPlayIntervalEndFrameIndex(int val)
     if (OrvPaint* view = animView())
         view->animSetPlayIntervalEndFrameIndex(val);
 }
+
+void AnimTrackManager::startRecord()
+{
+    // The sound starts where the head stood when the recording began, even
+    // when the head moves while it records.
+    const QString trackId = m_activeTrackId;
+    const int frame = m_activeFrameIndex;
+    m_recorder.start(animView(), [trackId, frame](OrvPaint* view, const QString& aacPath) {
+        if (!trackId.isEmpty())
+            view->animSetActiveFrame(trackId, frame);
+        view->animAddSoundFrame(aacPath);
+    });
+}
+
+void AnimTrackManager::stopRecord() { m_recorder.stop(); }
 
 } // namespace orv::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrvPaint.h"
+#include "anim/AnimSoundRecorder.h"
 
 #include <QHash>
 #include <QImage>
@@ -43,6 +44,10 @@ class AnimTrackManager : public QObject {
     Q_PROPERTY(bool onionSkinLoop READ onionSkinLoop WRITE setOnionSkinLoop NOTIFY onionSkinLoopChanged)
     Q_PROPERTY(int animAddFramePosCount READ animAddFramePosCount WRITE setAnimAddFramePosCount NOTIFY
                    animAddFramePosCountChanged)
+    // A sound is being recorded from the microphone.
+    Q_PROPERTY(bool recording READ recording NOTIFY recordingChanged)
+    // The timeline's clipboard holds clips or a track to paste.
+    Q_PROPERTY(bool canPaste READ canPaste NOTIFY canPasteChanged)
 
 public:
     // The one instance, made on first use (no parent) and kept for the run.
@@ -121,6 +126,22 @@ public:
     Q_INVOKABLE void animSetPlayIntervalStartFrameIndex(int val);
     Q_INVOKABLE int animPlayIntervalEndFrameIndex();
     Q_INVOKABLE void animSetPlayIntervalEndFrameIndex(int val);
+    // A recording from the microphone that becomes a sound clip starting at
+    // the active position it was started at, as one undo step.
+    // The engine's frame rate and length, read again after an undo or a
+    // redo changed them; nothing is written back.
+    Q_INVOKABLE void readTiming();
+    Q_INVOKABLE void startRecord();
+    Q_INVOKABLE void stopRecord();
+    bool recording() const { return m_recorder.recording(); }
+    bool canPaste() const { return m_canPaste; }
+    // A copy or cut of clips or of a track was asked for: the clipboard
+    // fills once the engine has done it (a copy stays, a cut lasts until
+    // it is pasted); the engine's own answer comes with its next report.
+    void clipboardFilled(bool copied);
+    // What the engine's clipboard holds, asked again.
+    void readCanPaste();
+    AnimSoundRecorder* recorder() { return &m_recorder; }
 
     // The cache's entry count; 0 while it is absent.
     int thumbCacheSize() const { return m_thumbCache ? int(m_thumbCache->size()) : 0; }
@@ -154,6 +175,10 @@ signals:
     void animPlay(float timeSec, int frame);
     void updateContentWidthChanged();
     void activeFrameChanged();
+    void recordingChanged();
+    void canPasteChanged();
+    // A recording ended without a sound: too short, or no microphone.
+    void recordFailed();
 
 private:
     AnimTrackManager();
@@ -182,6 +207,10 @@ private:
 
     std::unique_ptr<QHash<QString, QImage>> m_thumbCache; // absent until the first entry
     QList<QMetaObject::Connection> m_writeBacks;
+    bool m_readingTiming = false; // the engine's values come in: no write-back
+    bool m_canPaste = false;
+    bool m_copied = false; // copied content stays in the engine's clipboard
+    AnimSoundRecorder m_recorder{this}; // a child: it moves to the GUI thread with the manager
 };
 
 } // namespace orv::app

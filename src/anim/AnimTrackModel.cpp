@@ -148,14 +148,18 @@ void AnimTrackModel::endAlpha(float alpha)
 
 void AnimTrackModel::copyTrack()
 {
-    if (OrvPaint* view = animView())
+    if (OrvPaint* view = animView()) {
         view->animCopyTrack(m_trackId);
+        AnimTrackManager::instance()->clipboardFilled(true);
+    }
 }
 
 void AnimTrackModel::cutTrack()
 {
-    if (OrvPaint* view = animView())
+    if (OrvPaint* view = animView()) {
         view->animCutTrack(m_trackId);
+        AnimTrackManager::instance()->clipboardFilled(false);
+    }
 }
 
 void AnimTrackModel::deleteTrack()

@@ -14,6 +14,8 @@ target_sources(orvina_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/model/DraftAndFolderModifyRecord.cpp
     ${CMAKE_CURRENT_LIST_DIR}/model/DraftAndFolderModifyRecord.h
     ${CMAKE_CURRENT_LIST_DIR}/model/DraftAndFolderModifyRecordPair.h
+    ${CMAKE_CURRENT_LIST_DIR}/common/CloudListReply.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/common/CloudListReply.h
     ${CMAKE_CURRENT_LIST_DIR}/common/DatabaseUpdater.cpp
     ${CMAKE_CURRENT_LIST_DIR}/common/DatabaseUpdater.h
     ${CMAKE_CURRENT_LIST_DIR}/dao/CloudDraftDao.cpp

@@ -186,6 +186,9 @@ Network* Network::instance()
             client->setMaxReplyBytes(ini.value(QLatin1String(kMaxReplyBytesKey), kDefaultMaxReplyBytes).toLongLong());
             client->setMaxRedirects(ini.value(QLatin1String(kMaxRedirectsKey), kDefaultMaxRedirects).toInt());
         }
+        const SettingsHelper::TransferLimits limits = SettingsHelper::instance()->getTransferLimits();
+        client->setTransferBounds(limits.requestDeadlineMs, limits.transferDeadlineMs, limits.minBytesPerSecond,
+                                  limits.speedWindowMs);
         return client;
     }();
     return s_instance;
@@ -289,6 +292,40 @@ void Network::setMaxRedirects(int count)
 {
     QMutexLocker lock(&m_mutex);
     m_maxRedirects = count >= 0 ? count : kDefaultMaxRedirects;
+}
+
+int Network::requestDeadlineMs() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_requestDeadlineMs;
+}
+
+int Network::downloadDeadlineMs() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_downloadDeadlineMs;
+}
+
+qint64 Network::minBytesPerSecond() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_minBytesPerSecond;
+}
+
+int Network::speedWindowMs() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_speedWindowMs;
+}
+
+void Network::setTransferBounds(int requestDeadlineMs, int downloadDeadlineMs, qint64 minBytesPerSecond,
+                                int speedWindowMs)
+{
+    QMutexLocker lock(&m_mutex);
+    m_requestDeadlineMs = qMax(0, requestDeadlineMs);
+    m_downloadDeadlineMs = qMax(0, downloadDeadlineMs);
+    m_minBytesPerSecond = qMax<qint64>(0, minBytesPerSecond);
+    m_speedWindowMs = qMax(0, speedWindowMs);
 }
 
 QString Network::userAgent() const

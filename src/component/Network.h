@@ -169,10 +169,23 @@ public:
     int maxRedirects() const;
     void setMaxRedirects(int count);
 
+    // The deadline of one ordinary request and of one download, and the
+    // speed floor of every transfer over its window (0: no bound). A reply
+    // that passes one fails its try with a message that says which.
+    int requestDeadlineMs() const;
+    int downloadDeadlineMs() const;
+    qint64 minBytesPerSecond() const;
+    int speedWindowMs() const;
+    void setTransferBounds(int requestDeadlineMs, int downloadDeadlineMs, qint64 minBytesPerSecond, int speedWindowMs);
+
     // "Mozilla/5.0 <application name>/<application version>".
     QString userAgent() const;
 
 signals:
+    // A server refused a request made with this session token (HTTP 401):
+    // the session has run out. Emitted on the client's thread, once per
+    // refused reply.
+    void sessionRejected(QString token);
     void timeoutChanged();
     void retryChanged();
     void cacheDirChanged();
@@ -205,6 +218,10 @@ public:
     void handle(NetworkParams* params, NetworkCallable* result);
     void handleDownload(NetworkParams* params, NetworkCallable* result);
 
+    // Raises sessionRejected(token) on this client's thread (from any
+    // thread); an empty token is no session and raises nothing.
+    void reportSessionRejected(const QString& token);
+
     // The reply cache: Base64 files named by cache key inside cacheDir.
     QString readCache(const QString& key) const;
     bool saveCache(const QString& key, const QString& text) const;
@@ -226,5 +243,9 @@ private:
     bool m_openLog = false;
     qint64 m_maxReplyBytes = kDefaultMaxReplyBytes;
     int m_maxRedirects = kDefaultMaxRedirects;
+    int m_requestDeadlineMs = 60000;
+    int m_downloadDeadlineMs = 1800000;
+    qint64 m_minBytesPerSecond = 1024;
+    int m_speedWindowMs = 20000;
     QJSValue m_interceptor;
 };

@@ -301,6 +301,8 @@ void NetDownloadRun::run()
         QMetaObject::Connection boundConnection;
         if (QObject* target = m_params->_target.data())
             boundConnection = QObject::connect(target, &QObject::destroyed, r, abort, Qt::QueuedConnection);
+        const TransferPace pace(r, {m_client->downloadDeadlineMs(), m_client->minBytesPerSecond(),
+                                    m_client->speedWindowMs()});
         {
             // Only while waiting: a retry drops the reply before its pause.
             const ReplyWatch watch(runWatch, r, abort);
@@ -392,7 +394,9 @@ void NetDownloadRun::run()
         else
             m_receiver.send(&NetworkCallable::error, status,
                             shortBody ? QStringLiteral("Connection closed before the whole file arrived")
-                                      : maskedErrorText(r->errorString(), r->url()),
+                            : pace.verdict() != TransferPace::Verdict::None
+                                ? pace.message()
+                                : maskedErrorText(r->errorString(), r->url()),
                             m_dest);
         if (logOn)
             logRequestEnd(m_client, m_params, url, m_dest);

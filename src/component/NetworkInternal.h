@@ -49,6 +49,38 @@ void logRequestStart(const Network* client, const QNetworkRequest& request, cons
                      const QUrl& url);
 void logRequestEnd(const Network* client, const NetworkParams* params, const QUrl& url, const QString& result);
 
+// The bounds of one reply, watched on its run's thread: a deadline for the
+// whole reply and a speed floor over a window (bytes sent and received
+// together). When one is passed the reply is aborted and the verdict says
+// which; the run reports it as a failed try.
+class TransferPace {
+public:
+    enum class Verdict { None, Deadline, TooSlow };
+    struct Limits {
+        int deadlineMs = 0; // 0: none
+        qint64 minBytesPerSecond = 0;
+        int windowMs = 0; // 0: no floor
+    };
+    TransferPace(QNetworkReply* reply, Limits limits);
+    ~TransferPace();
+    TransferPace(const TransferPace&) = delete;
+    TransferPace& operator=(const TransferPace&) = delete;
+
+    Verdict verdict() const { return m_verdict; }
+    // The failure's text for the caller ("" while no bound was passed).
+    QString message() const;
+
+private:
+    void trip(Verdict verdict);
+    QNetworkReply* m_reply;
+    Limits m_limits;
+    Verdict m_verdict = Verdict::None;
+    qint64 m_received = 0;
+    qint64 m_sent = 0;
+    qint64 m_movedAtTick = 0;
+    std::unique_ptr<QObject> m_timers;
+};
+
 // One request's run on a pool thread, made first in the run. When the
 // application quits, and when its object begins to go, the reply the run
 // waits for is aborted on the run's thread; the object's end then waits

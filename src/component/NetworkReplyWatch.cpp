@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QTimer>
 #include <QWaitCondition>
 
 namespace orv::net {
@@ -130,6 +131,57 @@ void RunWatch::unwatch()
     const auto found = w.runs.find(this);
     if (found != w.runs.end())
         *found = WatchedReply{};
+}
+
+TransferPace::TransferPace(QNetworkReply* reply, Limits limits)
+    : m_reply(reply), m_limits(limits), m_timers(std::make_unique<QObject>())
+{
+    QObject::connect(reply, &QNetworkReply::downloadProgress, m_timers.get(),
+                     [this](qint64 received, qint64) { m_received = qMax(m_received, received); });
+    QObject::connect(reply, &QNetworkReply::uploadProgress, m_timers.get(),
+                     [this](qint64 sent, qint64) { m_sent = qMax(m_sent, sent); });
+    if (m_limits.deadlineMs > 0) {
+        auto* deadline = new QTimer(m_timers.get());
+        deadline->setSingleShot(true);
+        QObject::connect(deadline, &QTimer::timeout, m_timers.get(), [this] { trip(Verdict::Deadline); });
+        deadline->start(m_limits.deadlineMs);
+    }
+    if (m_limits.windowMs > 0 && m_limits.minBytesPerSecond > 0) {
+        auto* window = new QTimer(m_timers.get());
+        QObject::connect(window, &QTimer::timeout, m_timers.get(), [this] {
+            const qint64 moved = m_received + m_sent;
+            if (moved - m_movedAtTick < m_limits.minBytesPerSecond * m_limits.windowMs / 1000)
+                trip(Verdict::TooSlow);
+            m_movedAtTick = moved;
+        });
+        window->start(m_limits.windowMs);
+    }
+}
+
+TransferPace::~TransferPace() = default;
+
+void TransferPace::trip(Verdict verdict)
+{
+    if (m_verdict != Verdict::None || m_reply->isFinished())
+        return;
+    m_verdict = verdict;
+    m_timers.reset(new QObject);
+    m_reply->abort();
+}
+
+QString TransferPace::message() const
+{
+    switch (m_verdict) {
+    case Verdict::Deadline:
+        return QStringLiteral("Timed out: no complete answer within %1 s").arg(m_limits.deadlineMs / 1000.0);
+    case Verdict::TooSlow:
+        return QStringLiteral("Too slow: fewer than %1 bytes a second over %2 s")
+            .arg(m_limits.minBytesPerSecond)
+            .arg(m_limits.windowMs / 1000.0);
+    case Verdict::None:
+        break;
+    }
+    return {};
 }
 
 ReplyWatch::ReplyWatch(RunWatch& run, QNetworkReply* reply, std::function<void()> abort)

@@ -14,6 +14,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QThreadPool>
 #include <QUrl>
@@ -320,6 +321,12 @@ bool netNeverReachedServer(const QNetworkReply* reply, int status)
     }
 }
 
+// The session token a request carried in its query (the common items).
+QString netSessionToken(const NetworkParams* params)
+{
+    return params->_queryMap.value(QStringLiteral("token")).toString();
+}
+
 void netRaiseAccountRisk()
 {
     // The common settings live on the GUI thread; the notice is raised
@@ -412,6 +419,10 @@ void NetRequestRun::run()
             if (sent != 0 && total != 0)
                 m_receiver.send(&NetworkCallable::uploadProgress, sent, total);
         });
+        // A server that answers a byte at a time cannot hold the request (and
+        // the refreshes waiting behind it) for minutes.
+        const TransferPace pace(r, {m_client->requestDeadlineMs(), m_client->minBytesPerSecond(),
+                                    m_client->speedWindowMs()});
 
         if (!r->isFinished())
             loop.exec();
@@ -436,8 +447,12 @@ void NetRequestRun::run()
         }
         if (r->error() == QNetworkReply::TooManyRedirectsError)
             errorText = QStringLiteral("Too many redirects (more than %1)").arg(m_client->maxRedirects());
+        else if (pace.verdict() != TransferPace::Verdict::None)
+            errorText = pace.message();
         else if (r->error() == QNetworkReply::OperationCanceledError && !oversize)
             errorText = QStringLiteral("Timed out: no data for %1 ms").arg(manager.transferTimeout());
+        if (pace.verdict() != TransferPace::Verdict::None)
+            result.clear(); // a part of an answer is no answer
 
         // A body cut short by the connection still carries status 200; it is
         // a failed try, never a success.
@@ -457,6 +472,11 @@ void NetRequestRun::run()
                 logRequestEnd(m_client, m_params, url, result);
             break;
         }
+        if (status == 401) {
+            // The session ran out: everyone who keeps work for it hears so.
+            m_client->reportSessionRejected(netSessionToken(m_params));
+            final = true; // the same token gets the same answer
+        }
         if (final) {
             if (m_receiver.wanted()) {
                 if (mode == NetworkType::RequestFailedReadCache && m_client->cacheExists(key))
@@ -473,6 +493,20 @@ void NetRequestRun::run()
 }
 
 } // namespace
+
+void Network::reportSessionRejected(const QString& token)
+{
+    if (token.isEmpty())
+        return;
+    QPointer<Network> target(this);
+    QMetaObject::invokeMethod(
+        this,
+        [target, token] {
+            if (target)
+                emit target->sessionRejected(token);
+        },
+        Qt::QueuedConnection);
+}
 
 void Network::handle(NetworkParams* params, NetworkCallable* result)
 {

@@ -1,5 +1,6 @@
 #include "controller/CloudDraftController.h"
 
+#include "cloudDraft/common/CloudListReply.h"
 #include "cloudDraft/common/CommonParams.h"
 #include "cloudDraft/model/RemoteCloudDraft.h"
 #include "cloudDraft/model/RemoteCloudDraftFolder.h"
@@ -89,6 +90,10 @@ void draftStoreStorageRecord(const QString& body)
         return;
     const QJsonObject reply = doc.object();
     if (reply.value(QStringLiteral("status")).toInt() != 1)
+        return;
+    // A malformed answer changes no stored record, the versions included.
+    QString why;
+    if (!orv::app::cloudListReplyFits(reply, &why))
         return;
     const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
     if (data.isEmpty())

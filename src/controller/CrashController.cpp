@@ -20,7 +20,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -49,7 +52,29 @@ bool crashIsNonEmptyPlainFile(const QFileInfo& info)
     return info.exists() && info.isFile() && !info.isSymLink() && info.isReadable() && info.size() > 0;
 }
 
+// Every archive key this process has handed out.
+QMutex g_archiveKeysMutex;
+QSet<QString> g_archiveKeys;
+
 } // namespace
+
+QString CrashController::uniqueArchiveKey(const QString& key)
+{
+    // "debug/action/yyyy_MM_dd_HH_mm_ss_<user id>.zip": the time stamp is
+    // the part that moves on.
+    static const QRegularExpression kStamped(QStringLiteral("^(.*/)(\\d{4}_\\d{2}_\\d{2}_\\d{2}_\\d{2}_\\d{2})(_[^/]*)$"));
+    static const QString kStampFormat = QStringLiteral("yyyy_MM_dd_HH_mm_ss");
+    QMutexLocker lock(&g_archiveKeysMutex);
+    QString unique = key;
+    const QRegularExpressionMatch m = kStamped.match(key);
+    QDateTime stamp = m.hasMatch() ? QDateTime::fromString(m.captured(2), kStampFormat) : QDateTime();
+    while (g_archiveKeys.contains(unique) && stamp.isValid()) {
+        stamp = stamp.addSecs(1);
+        unique = m.captured(1) + stamp.toString(kStampFormat) + m.captured(3);
+    }
+    g_archiveKeys.insert(unique);
+    return unique;
+}
 
 CrashController::CrashController(QObject* parent) : BaseController(parent)
 {
@@ -214,7 +239,7 @@ QString CrashController::storeZip(const QString& zipPath, void (CrashController:
         emit(this->*error)(QStringLiteral("OSS凭证获取失败"));
         return {};
     }
-    const QString key = oss->getTargetPath(zipPath, kCrashLogKeyKind);
+    const QString key = uniqueArchiveKey(oss->getTargetPath(zipPath, kCrashLogKeyKind));
     qDebug() << "【uploadLog】" << zipPath;
     qDebug() << "【uploadLog】" << key;
     if (!oss->uploadFile2(zipPath, kCrashLogTagType, kCrashFeedbackBucket, key, [](quint64, qint64, qint64, void*) {})) {
@@ -388,7 +413,7 @@ void CrashController::uploadUpgradeLog()
             emit self->errorUploadUpgradeLog(tr("OSS凭证获取失败"));
             return;
         }
-        const QString key = oss->getTargetPath(zipPath, kCrashLogKeyKind);
+        const QString key = uniqueArchiveKey(oss->getTargetPath(zipPath, kCrashLogKeyKind));
         const bool stored =
             oss->uploadFile2(zipPath, kCrashLogTagType, kCrashFeedbackBucket, key, [](quint64, qint64, qint64, void*) {});
         QFile::remove(zipPath);

@@ -40,6 +40,11 @@ public:
     // and the enciphered text.
     static QString crashContentJson(const QString& plain);
 
+    // The key as given, or, when this process has handed it out already
+    // (the keys name the second only, and two archives of one second would
+    // replace each other in the store), the same key a second later.
+    static QString uniqueArchiveKey(const QString& key);
+
     // The crash zip: the dump, its ".txt" companion and the day's log.
     bool zipLog(const QString& dumpPath);
 

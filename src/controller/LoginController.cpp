@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QRandomGenerator>
 
 namespace {
 // These calls carry passwords, codes and captcha results, and their replies
@@ -21,6 +22,13 @@ LoginController::LoginController(QObject* parent)
 QString LoginController::hashPassword(const QString& password)
 {
     return QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+QString LoginController::newWxLoginState() const
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words), sizeof(words)).toHex());
 }
 
 void LoginController::smsCode(const QString& zone, const QString& phone, NetworkCallable* callable)

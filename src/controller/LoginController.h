@@ -41,6 +41,9 @@ public:
     // What the server takes as the password: the lower-case hex MD5 of its
     // UTF-8 bytes.
     static QString hashPassword(const QString& password);
+    // A fresh unguessable "state" for one WeChat sign-in page: the code its
+    // callback hands back is taken only with the state the page was given.
+    Q_INVOKABLE QString newWxLoginState() const;
 
 private:
     // Sends through a callable of our own whose start, success, error and

@@ -152,7 +152,8 @@ void ProductController::handleUpload(const QJsonObject& json, int kind, Batch ba
     m_progress = 0;
     emit progressValueChanged();
     m_cancelled = false;
-    if (json.isEmpty()) {
+    // The folder and the suffix become part of the object key.
+    if (json.isEmpty() || !product::UploadConfig::fromJson(json).keyPartsSafe()) {
         emit uploadError(kParamError);
         return;
     }

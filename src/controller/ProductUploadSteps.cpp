@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -20,6 +21,15 @@ UploadConfig UploadConfig::fromJson(const QJsonObject& json)
     c.folderName = json.value(QStringLiteral("folderName")).toString();
     c.suffix = json.value(QStringLiteral("suffix")).toString();
     return c;
+}
+
+bool UploadConfig::keyPartsSafe() const
+{
+    static const QRegularExpression kFolder(QStringLiteral("^[A-Za-z0-9_-]+(/[A-Za-z0-9_-]+)*$"));
+    static const QRegularExpression kSuffix(QStringLiteral("^(\\*|\\.[A-Za-z0-9]{1,10})$"));
+    const bool folderOk = folderName.isEmpty() || (folderName.size() <= 128 && kFolder.match(folderName).hasMatch());
+    const bool suffixOk = suffix.isEmpty() || kSuffix.match(suffix).hasMatch();
+    return folderOk && suffixOk;
 }
 
 int mapProgress(qint64 transferred, qint64 total, int low, int span, int high)

@@ -23,6 +23,10 @@ struct UploadConfig {
     QString suffix;
 
     static UploadConfig fromJson(const QJsonObject& json);
+    // The page names the key's folder and suffix: a folder of plain names
+    // separated by single "/" (no "." or ".." step, no leading "/"), and a
+    // suffix that is "*" or a dot with letters and digits. Both may be empty.
+    bool keyPartsSafe() const;
     qint64 limitMb() const { return maxSize == 0 ? 65535 : maxSize; }
     // 64-bit: 65535 MB does not fit 32 bits.
     qint64 limitBytes() const { return limitMb() * 1048576LL; }

@@ -1,6 +1,8 @@
 #include "helper/SettingsHelper.h"
 
 #include "helper/DataFolder.h"
+#include "helper/FileModes.h"
+#include "helper/SecretStore.h"
 #include "helper/SettingsKeys.h"
 #include "helper/SysInfo.h"
 
@@ -129,10 +131,14 @@ void writeWholeFile(const QString& path, const QString& text)
     f.write(text.toUtf8());
 }
 
-orv::platform::AesCipher userCipher()
+// The cipher of records saved by earlier versions, read once to move them
+// into the secret store.
+orv::platform::AesCipher legacyUserCipher()
 {
     return orv::platform::AesCipher(SettingsKeys::userRecordKey(), SettingsKeys::userRecordIv());
 }
+
+const QString kUserSecret = QStringLiteral("user");
 
 } // namespace
 
@@ -147,6 +153,36 @@ SettingsHelper::SettingsHelper() : SettingsHelper(primaryDisplayPixelHeight()) {
 SettingsHelper::SettingsHelper(int primaryScreenHeight) : m_primaryScreenHeight(primaryScreenHeight) {}
 
 SettingsHelper::~SettingsHelper() = default;
+
+SecretStore* SettingsHelper::secrets() const
+{
+    // Before init there is no settings folder, so nothing may be sealed.
+    if (!m_secrets || m_secretsDir != configDir()) {
+        m_secretsDir = configDir();
+        const QString home = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+        m_secrets = std::make_unique<SecretStore>(kProductName, home + QStringLiteral("/.") + kProductName
+                                                                     + QStringLiteral(".key"),
+                                                  m_secretsDir.isEmpty()
+                                                      ? QString()
+                                                      : m_secretsDir + QStringLiteral("/secrets.ini"));
+    }
+    return m_secrets.get();
+}
+
+void SettingsHelper::restrictStoredFiles() const
+{
+    // Files of earlier versions were made readable by everyone.
+    using orv::app::makeOwnerOnly;
+    makeOwnerOnly(bootstrapFilePath());
+    const QString dir = configDir();
+    if (dir.isEmpty())
+        return;
+    makeOwnerOnly(dir);
+    makeOwnerOnly(settingsFilePath());
+    for (const char* name : {"application.data", "CrashFile.data", "CrashConsent.data", "LogConsent.data",
+                             "secrets.ini"})
+        makeOwnerOnly(dir + QLatin1Char('/') + QLatin1String(name));
+}
 
 void SettingsHelper::init(int argc, char* argv[])
 {
@@ -185,6 +221,7 @@ void SettingsHelper::init(int argc, char* argv[])
     m_settings = std::make_unique<QSettings>(mainFile, QSettings::IniFormat);
     if (fresh)
         write(QStringLiteral("logLevel"), QStringLiteral("3"));
+    restrictStoredFiles();
 }
 
 void SettingsHelper::setRootDir(const QString& dir)
@@ -346,32 +383,83 @@ void SettingsHelper::saveCloudImageDownloadPath(const QString& val)
     write(QStringLiteral("cloudImageDownloadPath"), val);
 }
 
+SettingsHelper::TransferLimits SettingsHelper::getTransferLimits() const
+{
+    if (m_transferLimits)
+        return *m_transferLimits;
+    const TransferLimits defaults;
+    TransferLimits limits;
+    // A value below the floor would switch the bound off, or stall every
+    // transfer: it falls back to the default.
+    auto bounded = [this](const char* key, int fallback, int least) {
+        const int value = readInt(QLatin1String(key), fallback);
+        return value >= least ? value : fallback;
+    };
+    limits.requestDeadlineMs = bounded("network/requestDeadlineMs", defaults.requestDeadlineMs, 1000);
+    limits.minBytesPerSecond = bounded("network/minBytesPerSecond", defaults.minBytesPerSecond, 1);
+    limits.speedWindowMs = bounded("network/speedWindowMs", defaults.speedWindowMs, 1000);
+    limits.transferDeadlineMs = bounded("network/transferDeadlineMs", defaults.transferDeadlineMs, 1000);
+    limits.transferWorkers = qBound(1, bounded("network/transferWorkers", defaults.transferWorkers, 1), 16);
+    return limits;
+}
+
+void SettingsHelper::saveTransferLimits(const TransferLimits& limits)
+{
+    m_transferLimits = std::make_unique<TransferLimits>(limits);
+    if (!m_settings)
+        return;
+    write(QStringLiteral("network/requestDeadlineMs"), limits.requestDeadlineMs);
+    write(QStringLiteral("network/minBytesPerSecond"), limits.minBytesPerSecond);
+    write(QStringLiteral("network/speedWindowMs"), limits.speedWindowMs);
+    write(QStringLiteral("network/transferDeadlineMs"), limits.transferDeadlineMs);
+    write(QStringLiteral("network/transferWorkers"), limits.transferWorkers);
+}
+
 int SettingsHelper::getTabletInputApi() const { return readInt(QStringLiteral("tabletInput/api"), -1); }
 void SettingsHelper::saveTabletInputApi(int api) { write(QStringLiteral("tabletInput/api"), api); }
 
 QString SettingsHelper::getUser() const
 {
-    const QString stored = readText(QStringLiteral("user"));
-    if (stored.isEmpty())
-        return {};
-    const QByteArray cipher = QByteArray::fromBase64(stored.toUtf8());
+    const QString kept = secrets()->read(kUserSecret);
+    const QString legacy = readText(QStringLiteral("user"));
+    if (legacy.isEmpty())
+        return kept;
+    if (!kept.isEmpty()) {
+        dropLegacyUser();
+        return kept;
+    }
+    // A record saved by an earlier version: moved into the secret store and
+    // removed from the settings file at this first start.
     QByteArray plain;
-    // A record that does not decipher is no record: it must not pass as a
-    // signed-in user.
-    if (!userCipher().decrypt(cipher, &plain)) {
+    if (!legacyUserCipher().decrypt(QByteArray::fromBase64(legacy.toUtf8()), &plain)) {
+        // A record that does not decipher is no record: it must not pass as
+        // a signed-in user.
         qWarning() << "[Settings] saved user record does not decipher, ignored";
         return {};
     }
-    return QString::fromUtf8(plain);
+    const QString user = QString::fromUtf8(plain);
+    if (secrets()->write(kUserSecret, user)) {
+        dropLegacyUser();
+        qInfo() << "[Settings] the saved user record moved into the secret store";
+    } else {
+        qWarning() << "[Settings] the saved user record could not be moved into the secret store";
+    }
+    return user;
+}
+
+void SettingsHelper::dropLegacyUser() const
+{
+    if (!m_settings)
+        return;
+    m_settings->remove(QStringLiteral("user"));
+    m_settings->sync();
 }
 
 void SettingsHelper::saveUser(const QString& user)
 {
-    if (user.isEmpty()) {
-        write(QStringLiteral("user"), QString());
-        return;
-    }
-    write(QStringLiteral("user"), userCipher().encrypt(user.toUtf8()).toBase64());
+    if (!secrets()->write(kUserSecret, user) && !user.isEmpty())
+        qWarning() << "[Settings] the user record could not be kept";
+    dropLegacyUser();
 }
 
 void SettingsHelper::saveApplicationData()

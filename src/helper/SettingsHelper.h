@@ -8,6 +8,7 @@
 #include <memory>
 
 class QSettings;
+class SecretStore;
 
 // The program's one store of persistent settings: the bootstrap INI in the
 // home folder (only the data root), the main INI inside the data root, and
@@ -81,6 +82,9 @@ public:
     Q_INVOKABLE void saveCanvasTemplate(const QString& val);
     Q_INVOKABLE QString getCloudImageDownloadPath() const;
     Q_INVOKABLE void saveCloudImageDownloadPath(const QString& val);
+    // The saved user record (session token included) lives in the secret
+    // store, never in the settings file; one saved there by an earlier
+    // version moves over at the first read.
     Q_INVOKABLE QString getUser() const;
     // The server API's origin when the main settings name one ("apiBaseUrl");
     // empty otherwise, and the program keeps its built-in address.
@@ -91,6 +95,20 @@ public:
     // ("ossEndpoint"); empty otherwise.
     QString getOssEndpoint() const;
     Q_INVOKABLE void saveUser(const QString& user);
+
+    // Bounds of the program's network transfers, settings of the main file
+    // ("network/..."): the deadline of one API request, the speed floor of
+    // every transfer over a window, the deadline of one object-store
+    // transfer, and how many object-store transfers run at once.
+    struct TransferLimits {
+        int requestDeadlineMs = 60000;
+        int minBytesPerSecond = 1024;
+        int speedWindowMs = 20000;
+        int transferDeadlineMs = 1800000;
+        int transferWorkers = 3;
+    };
+    TransferLimits getTransferLimits() const;
+    void saveTransferLimits(const TransferLimits& limits);
 
     // Plain members: the tablet manager reads them before any screen exists.
     int getTabletInputApi() const;
@@ -140,6 +158,10 @@ signals:
 
 private:
     QString configDir() const;
+    SecretStore* secrets() const;
+    void dropLegacyUser() const;
+    // Makes the settings files and their folder owner-only.
+    void restrictStoredFiles() const;
     QString readText(const QString& key, const QString& fallback = {}) const;
     // An address setting without the trailing slashes.
     QString readOrigin(const QString& key) const;
@@ -159,6 +181,10 @@ private:
     int m_transferFolderProgress = 0;
     std::unique_ptr<QSettings> m_bootstrapSettings;
     std::unique_ptr<QSettings> m_settings;
+    mutable std::unique_ptr<SecretStore> m_secrets;
+    mutable QString m_secretsDir;
+    // Limits saved in this run when no settings file is open.
+    std::unique_ptr<TransferLimits> m_transferLimits;
     int m_primaryScreenHeight = -1;
     // The Windows 11 answer, worked out once (0 unknown, 1 no, 2 yes).
     int m_windows11 = 0;

@@ -1,5 +1,6 @@
 #include "helper/UserHelper.h"
 
+#include "component/Network.h"
 #include "helper/QmlCallbackRegistry.h"
 #include "helper/SettingsHelper.h"
 
@@ -65,8 +66,24 @@ struct UserHelper::OssTask {
 
 UserHelper* UserHelper::instance()
 {
-    static UserHelper* const helper = new UserHelper(SettingsHelper::instance(), UserHelperServices::production());
+    static UserHelper* const helper = [] {
+        auto* made = new UserHelper(SettingsHelper::instance(), UserHelperServices::production());
+        // Every answer of the server is looked at for a refused session, the
+        // refresh at start included.
+        QObject::connect(Network::instance(), &Network::sessionRejected, made, &UserHelper::sessionRejected);
+        return made;
+    }();
     return helper;
+}
+
+void UserHelper::sessionRejected(const QString& token)
+{
+    if (!m_isLogin || token.isEmpty() || token != tokenOf(m_user) || m_sessionExpired)
+        return;
+    qWarning() << "UserHelper: the server refused the session; asking to sign in again";
+    m_sessionExpired = true;
+    emit sessionExpiredChanged();
+    emit signInAgainRequested();
 }
 
 UserHelper::UserHelper(SettingsHelper* settings, UserHelperServices services)
@@ -196,6 +213,11 @@ void UserHelper::login(const QString& user)
     updateUser(user);
     m_isLogin = true;
     emit isLoginChanged();
+    const bool renewed = m_sessionExpired;
+    if (renewed) {
+        m_sessionExpired = false;
+        emit sessionExpiredChanged();
+    }
     if (m_services.loginSuccess)
         m_services.loginSuccess();
     initOss();
@@ -203,6 +225,8 @@ void UserHelper::login(const QString& user)
     // links and credentials.
     if (!m_refreshTimer->isActive())
         m_refreshTimer->start();
+    if (renewed)
+        emit sessionRenewed();
 }
 
 void UserHelper::logout()
@@ -211,6 +235,10 @@ void UserHelper::logout()
         m_settings->saveUser(QString());
     m_isLogin = false;
     emit isLoginChanged();
+    if (m_sessionExpired) {
+        m_sessionExpired = false;
+        emit sessionExpiredChanged();
+    }
     m_user = QJsonObject();
     emit userChanged();
     if (m_services.setEngineUser)

@@ -25,6 +25,9 @@ class UserHelper : public QObject {
     Q_PROPERTY(QString canvasTemplate READ canvasTemplate WRITE setCanvasTemplate NOTIFY canvasTemplateChanged)
     Q_PROPERTY(QJsonObject user READ user WRITE setUser NOTIFY userChanged)
     Q_PROPERTY(bool initCompleted READ initCompleted WRITE setInitCompleted NOTIFY initCompletedChanged)
+    // The server refused the session's token: the user is asked to sign in
+    // again, once, and work kept for the session waits for that.
+    Q_PROPERTY(bool sessionExpired READ sessionExpired NOTIFY sessionExpiredChanged)
 
 public:
     static constexpr int kRefreshTickMs = 3000;
@@ -48,6 +51,13 @@ public:
     void setUser(const QJsonObject& v);
     bool initCompleted() const { return m_initCompleted; }
     void setInitCompleted(bool v);
+    bool sessionExpired() const { return m_sessionExpired; }
+
+    // A server answered a request made with this token by refusing it (HTTP
+    // 401). For the current session's token the session counts as expired:
+    // signInAgainRequested is emitted the first time only, however many
+    // calls fail after it. A token of an earlier session changes nothing.
+    void sessionRejected(const QString& token);
 
     Q_INVOKABLE void login(const QString& user = QString());
     Q_INVOKABLE void logout();
@@ -81,6 +91,11 @@ signals:
     void showErrorEvent(QString message);
     void updateHelpUnreadMsgCount(int unreadCount);
     void phoneChanged(QString newPhone);
+    void sessionExpiredChanged();
+    // Ask the user to sign in again (once per expiry).
+    void signInAgainRequested();
+    // A sign-in after an expiry: work kept for the session goes on.
+    void sessionRenewed();
 
 private:
     struct OssTask;
@@ -99,6 +114,7 @@ private:
     QString m_canvasTemplate;
     QJsonObject m_user;
     bool m_initCompleted = false;
+    bool m_sessionExpired = false;
 
     // The client that finished its initialisation; links come only from it.
     std::unique_ptr<UserHelperOssClient> m_ossClient;

@@ -7,6 +7,7 @@
 #include "controller/CrashController.h"
 #include "helper/AppInfo.h"
 #include "helper/DataFolder.h"
+#include "helper/FileModes.h"
 #include "helper/SettingsHelper.h"
 #include "log/Log.h"
 #include "main/QmlLoadSelfTest.h"
@@ -281,6 +282,7 @@ int runProgram(int argc, char* argv[])
 {
     applyEnvironment(earlyEnvironment());
     setProcessIdentity();
+    restrictNewFilesToOwner();
 
     SettingsHelper::instance()->init(argc, argv);
     applyEnvironment(displayEnvironment(SettingsHelper::instance()->getFontDPI()));

@@ -1,5 +1,7 @@
 #include "main/StartupWebView.h"
 
+#include "rovuziv.h"
+
 #include <QLibrary>
 
 namespace orv::app {
@@ -17,8 +19,8 @@ QString missingExport(const QLibrary& library, const char* symbol)
 
 bool loadWebViewPlugin(QLibrary& library, const QString& path, QString* error)
 {
-    using Initialize = bool (*)();
-    using LastError = const char* (*)();
+    using Initialize = RovuzivInitializeFn*;
+    using LastError = RovuzivLastErrorFn*;
 
     library.setFileName(path);
     library.setLoadHints(QLibrary::PreventUnloadHint);

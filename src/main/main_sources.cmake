@@ -7,4 +7,4 @@ target_sources(orvina_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/StartupWebView.h ${CMAKE_CURRENT_LIST_DIR}/StartupWebView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StartupProgram.h ${CMAKE_CURRENT_LIST_DIR}/StartupProgram.cpp
 )
-target_link_libraries(orvina_app PRIVATE Qt6::Widgets Qt6::Network)
+target_link_libraries(orvina_app PRIVATE Qt6::Widgets Qt6::Network orvwebview_exports)

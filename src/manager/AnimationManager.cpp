@@ -70,6 +70,8 @@ AnimationManager::AnimationManager() : QObject(nullptr)
     for (int i = 0; i < kAudioTracks; ++i)
         m_audioModels.append(new AudioListModel(this));
     m_frameEventCallbackV2.version = 2;
+    connect(&m_recorder, &AnimSoundRecorder::recordingChanged, this, &AnimationManager::recordingChanged);
+    connect(&m_recorder, &AnimSoundRecorder::failed, this, &AnimationManager::recordFailed);
 }
 
 // --- QML property writes ---
@@ -612,6 +614,15 @@ void AnimationManager::addAudioSlice(double startSec, QString audioOriPath)
     if (OrvPaint* view = currentPaintView())
         view->addAudioSlice(startSec, audioOriPath);
 }
+
+void AnimationManager::startRecord(double startSec)
+{
+    m_recorder.start(currentPaintView(), [startSec](OrvPaint* view, const QString& aacPath) {
+        view->addAudioSlice(startSec, aacPath);
+    });
+}
+
+void AnimationManager::stopRecord() { m_recorder.stop(); }
 
 void AnimationManager::moveAudioTrackSlice(AudioModel* model, int newTrackIndex)
 {

@@ -4,6 +4,7 @@
 #include "model/FrameListModel.h"
 
 #include "OrvAudioCallbacks.h"
+#include "anim/AnimSoundRecorder.h"
 #include "paint/view/OrvPaintCallback.h"
 
 #include <QByteArray>
@@ -44,6 +45,8 @@ class AnimationManager : public QObject {
     Q_PROPERTY(bool running READ running WRITE writeRunning NOTIFY runningChanged)
     Q_PROPERTY(bool working READ working WRITE writeWorking NOTIFY workingChanged)
     Q_PROPERTY(bool hasAudio READ hasAudio WRITE writeHasAudio NOTIFY hasAudioChanged)
+    // A sound is being recorded from the microphone.
+    Q_PROPERTY(bool recording READ recording NOTIFY recordingChanged)
 
 public:
     static constexpr int kAudioTracks = 6;
@@ -72,6 +75,8 @@ public:
     bool running() const { return m_running; }
     bool working() const { return m_working; }
     bool hasAudio() const { return m_hasAudio; }
+    bool recording() const { return m_recorder.recording(); }
+    AnimSoundRecorder* recorder() { return &m_recorder; }
 
     // QML writes: a different value is stored and announced.
     void writeCount(int value);
@@ -109,6 +114,10 @@ public:
     Q_INVOKABLE void startPlay(double startTimeSec, double endTimeSec, double intervalTime, bool isDragPlay);
     Q_INVOKABLE void stop();
     Q_INVOKABLE void addAudioSlice(double startSec, QString audioOriPath);
+    // A recording from the microphone that becomes a new sound at startSec,
+    // as one undo step.
+    Q_INVOKABLE void startRecord(double startSec);
+    Q_INVOKABLE void stopRecord();
     Q_INVOKABLE void copyAudioModel(int column, orv::app::AudioModel* model);
     Q_INVOKABLE void moveAudioTrackSlice(orv::app::AudioModel* model, int newTrackIndex);
     Q_INVOKABLE void refreshLayer();
@@ -151,11 +160,14 @@ signals:
     void audioFrameDataChanged();
     void refreshLayerChanged();
     void activeIndexChanged(int index);
+    void recordingChanged();
+    // A recording ended without a sound: too short, or no microphone.
+    void recordFailed();
 
 private:
     AnimationManager();
 
-    using InstallV2 = bool (*)(OrvPaint*, OrvLegacyFrameEventCallbackV2*);
+    using InstallV2 = OrvSetLegacyFrameEventCallbackV2Fn*;
 
     bool installLegacyFrameEventCallbackV2(OrvPaint* view);
     void uninstallLegacyFrameEventCallbackV2();
@@ -184,6 +196,7 @@ private:
     QLibrary* m_engineLibrary = nullptr;
     OrvPaint* m_v2View = nullptr;
     OrvAudioImportCallback m_audioEventCallback;
+    AnimSoundRecorder m_recorder{this};
     bool m_refreshInFlight = false;
     bool m_refreshPending = false;
     bool m_thumbnailsDirty = false;

@@ -206,18 +206,6 @@ void DraftPaintManager::flipCanvas(bool hori)
         view->flipCanvas(hori);
 }
 
-void DraftPaintManager::startRecordAudio()
-{
-    if (OrvPaint* view = currentPaintView())
-        view->startRecordAudio();
-}
-
-void DraftPaintManager::stopRecordAudio()
-{
-    if (OrvPaint* view = currentPaintView())
-        view->stopRecordAudio();
-}
-
 void DraftPaintManager::rotCanvas(float rad)
 {
     if (OrvPaint* view = currentPaintView())

@@ -76,10 +76,6 @@ public:
     Q_INVOKABLE void exportAsMp4(const QString& path, bool showMask, int encodeType = 0, int trackRange = 0,
                                  int timeRange = 0, bool videoAlign16 = false);
     Q_INVOKABLE void exportAsFrames(const QString& path, int type, int trackRange = 0, int timeRange = 0);
-    // Sound recording into the open animation; the engine reports the
-    // recorded slice through its audio callbacks.
-    Q_INVOKABLE void startRecordAudio();
-    Q_INVOKABLE void stopRecordAudio();
 
     Q_INVOKABLE void saveCanvas2Image(int w, int h, bool clip, const QJSValue& callback);
 

@@ -1,5 +1,6 @@
 #include "manager/OssManager.h"
 
+#include "component/Network.h"
 #include "helper/AppInfo.h"
 #include "helper/SettingsHelper.h"
 #include "helper/UserHelper.h"
@@ -295,6 +296,11 @@ orv::oss::Credentials OssManager::getCredentials()
         QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
         if (!reply->isFinished())
             loop.exec();
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 401) {
+            qDebug().noquote() << "Error: the session was refused (HTTP 401)";
+            Network::instance()->reportSessionRejected(QUrlQuery(url).queryItemValue(QStringLiteral("token")));
+            return QString();
+        }
         if (reply->error() != QNetworkReply::NoError) {
             qDebug().noquote() << "Error:" << ossWithoutQueries(reply->errorString(), url);
             return QString();
@@ -359,7 +365,10 @@ bool OssManager::initOss(bool accelerate, int scene)
     config.credentials = credentials;
     config.signatureVersion = QStringLiteral("v4");
     config.connectTimeoutMs = 5000;
-    config.readWriteTimeoutMs = 10000;
+    const SettingsHelper::TransferLimits limits = SettingsHelper::instance()->getTransferLimits();
+    config.minBytesPerSecond = limits.minBytesPerSecond;
+    config.speedWindowSecs = qMax(1, (limits.speedWindowMs + 999) / 1000);
+    config.requestDeadlineMs = limits.transferDeadlineMs;
     // Certificates are always checked: the transfers carry the session's
     // credentials and the user's files.
     config.verifySsl = true;
@@ -621,7 +630,7 @@ void OssManager::putObjectFromFile(int bucketKind, int typeTag, const QString& k
 }
 
 void OssManager::downloadFileResumable(int bucketKind, const QString& key, const QString& localPath,
-                                       orv::app::OssCallback* callback)
+                                       orv::app::OssCallback* callback, qint64 recordedSize)
 {
     if (!m_client) {
         if (callback)
@@ -649,6 +658,7 @@ void OssManager::downloadFileResumable(int bucketKind, const QString& key, const
     request.bucket = bucket;
     request.key = key;
     request.sink = &sink;
+    request.maxBytes = recordedSize;
     request.cancel = takeCancelSource()->token();
     orv::oss::Error e = withRenewal([&] {
         sink.restart();

@@ -84,8 +84,10 @@ public:
     // Downloads the object into "<localPath>.part" and renames it onto
     // localPath once complete; start / success(localPath, size) /
     // failure(localPath, message) through the callback's signals.
+    // recordedSize: the size the file's record gives; the transfer stops
+    // as soon as it would pass it (-1: no bound).
     void downloadFileResumable(int bucketKind, const QString& key, const QString& localPath,
-                               orv::app::OssCallback* callback);
+                               orv::app::OssCallback* callback, qint64 recordedSize = -1);
     // A presigned GET link valid 32,400 seconds; empty on any failure.
     QString getDownloadLink(int bucketKind, const QString& key);
     // Cancels the operation started last on this instance, if any.

@@ -8,7 +8,8 @@ AudioWaveModel::AudioWaveModel(IOrvAudioWave* wave, QObject* parent) : QObject(p
 {
     if (!wave)
         return;
-    const float* samples = wave->getWaveData();
+    // A segment without peaks (an empty read) draws as silence.
+    const float* samples = wave->getDataLen() > 0 ? wave->getWaveData() : nullptr;
     m_waveData = samples ? samples[0] : 0.0f;
     emit waveDataChanged();
     m_startSec = wave->getStartSec();

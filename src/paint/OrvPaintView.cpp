@@ -1,4 +1,5 @@
 #include "paint/OrvPaintView.h"
+#include "OrvTraceLog.h"
 
 #include "component/DraftModel.h"
 #include "helper/AppInfo.h"
@@ -254,7 +255,7 @@ QSGNode* OrvPaintView::createView()
 
 void OrvPaintView::releaseNode(QSGNode* oldNode)
 {
-    qInfo().noquote() << "[DrawClose] render node release begin";
+    qCInfo(lcOrvCloseTrace).noquote() << "[DrawClose] render node release begin";
     traceDrawClose("node.delete.begin", oldNode);
     if (oldNode) {
         if (QOpenGLContext* context = QOpenGLContext::currentContext()) {
@@ -262,7 +263,7 @@ void OrvPaintView::releaseNode(QSGNode* oldNode)
             const QString text = QStringLiteral("[DrawCloseTrace] gl.aboutToBeDestroyed view=%1 window=%2 context=%3")
                                      .arg(pointerText(this), pointerText(w), pointerText(context));
             connect(context, &QOpenGLContext::aboutToBeDestroyed, context,
-                    [text] { qInfo().noquote() << text; }, Qt::DirectConnection);
+                    [text] { qCInfo(lcOrvCloseTrace).noquote() << text; }, Qt::DirectConnection);
         }
     }
     // The view is gone: the context going with the window is no fault.
@@ -275,7 +276,7 @@ void OrvPaintView::releaseNode(QSGNode* oldNode)
     traceDrawClose("node.delete.end", nullptr);
     QMetaObject::invokeMethod(this, [this] {
         m_releaseCompleted = true;
-        qInfo().noquote() << "[DrawClose] render node release completed";
+        qCInfo(lcOrvCloseTrace).noquote() << "[DrawClose] render node release completed";
         emit renderNodeReleasedForWindowClose();
     }, Qt::QueuedConnection);
 }
@@ -298,15 +299,15 @@ void OrvPaintView::releaseRenderNodeForWindowClose()
         return;
     m_releaseRequested = true;
     setEnabled(false);
-    qInfo().noquote() << "[DrawClose] render node release requested";
+    qCInfo(lcOrvCloseTrace).noquote() << "[DrawClose] render node release requested";
     traceDrawClose("node.release.request", m_paint);
     if (QQuickWindow* w = window()) {
         const QString item = pointerText(this), win = pointerText(w);
         connect(w, &QQuickWindow::sceneGraphInvalidated, w, [item, win] {
-            qInfo().noquote() << "[DrawCloseTrace] window.sceneGraphInvalidated view=" + item + " window=" + win;
+            qCInfo(lcOrvCloseTrace).noquote() << "[DrawCloseTrace] window.sceneGraphInvalidated view=" + item + " window=" + win;
         }, Qt::DirectConnection);
         connect(w, &QObject::destroyed, w, [item, win] {
-            qInfo().noquote() << "[DrawCloseTrace] window.destroyed view=" + item + " window=" + win;
+            qCInfo(lcOrvCloseTrace).noquote() << "[DrawCloseTrace] window.destroyed view=" + item + " window=" + win;
         }, Qt::DirectConnection);
         update();
         w->update();
@@ -314,20 +315,22 @@ void OrvPaintView::releaseRenderNodeForWindowClose()
     }
     m_releaseCompleted = true;
     QTimer::singleShot(0, this, [this] {
-        qInfo().noquote() << "[DrawClose] paint view already detached from window";
+        qCInfo(lcOrvCloseTrace).noquote() << "[DrawClose] paint view already detached from window";
         emit renderNodeReleasedForWindowClose();
     });
 }
 
 void OrvPaintView::traceDrawClose(const char* step, QSGNode* node) const
 {
+    if (!lcOrvCloseTrace().isInfoEnabled())
+        return;
     QOpenGLContext* context = QOpenGLContext::currentContext();
     const QString line =
         QStringLiteral("[DrawCloseTrace] %1 view=%2 window=%3 node=%4 thread=%5 currentGL=%6 shareGroup=%7")
             .arg(QString::fromLatin1(step), pointerText(this), pointerText(window()), pointerText(node),
                  pointerText(QThread::currentThreadId()), pointerText(context),
                  pointerText(context ? context->shareGroup() : nullptr));
-    qInfo().noquote() << line;
+    qCInfo(lcOrvCloseTrace).noquote() << line;
 }
 
 // ---- GUI-thread hand-off ----

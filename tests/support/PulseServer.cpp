@@ -24,7 +24,11 @@ namespace {
 // The socket path must fit a sockaddr_un, so the folder stays short.
 QString pulseTempTemplate() { return QDir::tempPath() + QStringLiteral("/orvpa-XXXXXX"); }
 
-void stopPulseAtExit() { PulseServer::instance().stop(); }
+// Only the server's folder goes at exit: Qt's audio back end may still be
+// connected, and frees its connection after this runs. A server stopped
+// under it made libpulse abort the process on its way out, now and then;
+// the server ends by itself once this process is gone (PR_SET_PDEATHSIG).
+void removePulseFolderAtExit() { PulseServer::instance().removeFolder(); }
 } // namespace
 
 PulseServer& PulseServer::instance()
@@ -32,7 +36,7 @@ PulseServer& PulseServer::instance()
     static PulseServer* server = [] {
         auto* made = new PulseServer;
         made->start();
-        std::atexit(stopPulseAtExit);
+        std::atexit(removePulseFolderAtExit);
         return made;
     }();
     return *server;
@@ -209,4 +213,6 @@ void PulseServer::stop()
     }
     dir.reset();
 }
+
+void PulseServer::removeFolder() { dir.reset(); }
 } // namespace orv::test

@@ -16,7 +16,7 @@ namespace orv::test {
 class PulseServer {
 public:
     // Starts the server on first use (PULSE_SERVER then names it for this
-    // process and its children) and stops it when the process ends.
+    // process and its children); the server ends with the process.
     static PulseServer& instance();
 
     PulseServer();
@@ -28,6 +28,8 @@ public:
     // when it could not start in time.
     bool start();
     void stop();
+    // Removes the server's folder and leaves the server running.
+    void removeFolder();
 
     bool started() const { return pid > 0; }
     QString error() const { return lastError; }

@@ -15,9 +15,6 @@
 #include <memory>
 
 #ifdef ORV_TEST_GUI
-#if defined(__SANITIZE_ADDRESS__)
-#include <dlfcn.h>
-#endif
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -39,6 +36,9 @@ void pinEnvironment(const QString& home)
     qputenv("XDG_DATA_HOME", (home + "/.local/share").toLocal8Bit());
     qputenv("XDG_CACHE_HOME", (home + "/.cache").toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", (home + "/.runtime").toLocal8Bit());
+    // No test reaches the desktop's keyring: the program's secrets go to a
+    // private Secret Service a test starts, or to the fallback.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home + "/.runtime/no-bus").toLocal8Bit());
     QDir().mkpath(home + "/.runtime");
     QFile::setPermissions(home + "/.runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                   QFileDevice::ExeOwner);
@@ -119,12 +119,6 @@ int main(int argc, char** argv)
     pinEnvironment(g_workDir);
 
 #ifdef ORV_TEST_GUI
-#if defined(__SANITIZE_ADDRESS__)
-    // Mesa unloads its driver when the display closes, before the leak check
-    // runs; kept loaded, what the driver keeps is reported under its own
-    // name, which tests/lsan.supp lists.
-    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-#endif
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
 #endif

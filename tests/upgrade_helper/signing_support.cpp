@@ -20,9 +20,11 @@ struct TestPublisher::Keys {
     }
 };
 
-TestPublisher::TestPublisher(const QString& commonName, bool asOrganization, long serial) : m_keys(new Keys)
+TestPublisher::TestPublisher(const QString& commonName, bool asOrganization, long serial, Key key)
+    : m_keys(new Keys)
 {
-    m_keys->key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
+    m_keys->key = key == Key::Rsa2048 ? EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t(2048))
+                                      : EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
     X509* cert = X509_new();
     if (!m_keys->key || !cert) {
         X509_free(cert);
@@ -69,6 +71,14 @@ bool TestPublisher::writeCertificatePem(const QString& path) const
 {
     BIO* out = BIO_new_file(path.toLocal8Bit().constData(), "wb");
     const bool ok = out && PEM_write_bio_X509(out, m_keys->certificate) == 1;
+    BIO_free(out);
+    return ok;
+}
+
+bool TestPublisher::writePrivateKeyPem(const QString& path) const
+{
+    BIO* out = BIO_new_file(path.toLocal8Bit().constData(), "wb");
+    const bool ok = out && PEM_write_bio_PrivateKey(out, m_keys->key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
     BIO_free(out);
     return ok;
 }

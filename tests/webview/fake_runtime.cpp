@@ -1,6 +1,6 @@
 // A web runtime that records every call by name, for the plug-in's tests.
 // Built in variants that lack one entry point each (FAKE_RUNTIME_WITHOUT_*).
-#include "livicore.h"
+#include "fake_runtime.h"
 
 #include <mutex>
 #include <string>
@@ -24,8 +24,7 @@ void record(const char* name)
 
 extern "C" {
 
-// The names of the calls so far, one a line; valid until the next call.
-LIVICORE_API const char* fake_runtime_calls(void)
+const char* fake_runtime_calls(void)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_snapshot = g_calls;

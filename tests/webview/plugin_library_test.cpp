@@ -4,6 +4,7 @@
 #include "webview_test_support.h"
 
 #include "RuntimeLibrary.h"
+#include "rovuziv.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,8 @@ TEST(PluginLibrary, InitialisesWithOurRuntimeThroughItsExports)
 
     QLibrary plugin(orv::test::builtFile(ORV_WEBVIEW_PLUGIN));
     ASSERT_TRUE(plugin.load()) << plugin.errorString().toStdString();
-    auto initialize = reinterpret_cast<bool (*)()>(plugin.resolve("rovuziv_initialize"));
-    auto lastError = reinterpret_cast<const char* (*)()>(plugin.resolve("rovuziv_last_error"));
+    auto initialize = reinterpret_cast<RovuzivInitializeFn*>(plugin.resolve("rovuziv_initialize"));
+    auto lastError = reinterpret_cast<RovuzivLastErrorFn*>(plugin.resolve("rovuziv_last_error"));
     ASSERT_NE(initialize, nullptr);
     ASSERT_NE(lastError, nullptr);
     EXPECT_STREQ(lastError(), "");

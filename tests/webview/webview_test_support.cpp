@@ -1,6 +1,7 @@
 #include "webview_test_support.h"
 
 #include "RuntimeLibrary.h"
+#include "fake_runtime.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -75,8 +76,7 @@ RuntimeSource RuntimeSandbox::source(int lockTimeoutMs) const
 
 QString fakeRuntimeCalls(const WebRuntimeBinder& binder)
 {
-    using CallsFn = const char* (*)();
-    auto calls = reinterpret_cast<CallsFn>(runtimeSymbol(binder.runtimeModule(), "fake_runtime_calls"));
+    auto calls = reinterpret_cast<FakeRuntimeCallsFn*>(runtimeSymbol(binder.runtimeModule(), "fake_runtime_calls"));
     return calls ? QString::fromUtf8(calls()) : QString();
 }
 

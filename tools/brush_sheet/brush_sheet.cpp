@@ -4,7 +4,6 @@
 // to full along the stroke, and writes them with the brush names as one PNG
 // sheet. Exits with 1 when a brush leaves its row empty or the sheet cannot
 // be written.
-#include "common/LeakCheckSupport.h"
 #include "BrushWraper.h"
 #include "BuiltinBrushes.h"
 #include "CorePaintContext.h"
@@ -109,7 +108,6 @@ bool hasPaint(const QImage& image)
 
 int main(int argc, char** argv)
 {
-    keepGlDriverLoadedForLeakCheck();
     QGuiApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <output.png>\n", argv[0]);

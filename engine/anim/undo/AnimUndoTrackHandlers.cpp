@@ -310,6 +310,19 @@ class SetTrackAlphaActionHandler : public TrackHandlerBase {
     }
 };
 
+class SetAnimTimingActionHandler : public TrackHandlerBase {
+    UnReDoResult run(const Call& k, bool undo) override
+    {
+        const auto r = unpack<SetAnimTimingAction>(k);
+        k.c->setFrameRateAndLength(undo ? r.oldtotaltimesec() : r.newtotaltimesec(),
+                                   undo ? r.oldframerate() : r.newframerate());
+        k.view->renderCanvas(nullptr, k.canvasKey);
+        // The host reads the rate and the length again with the tracks.
+        k.tracksChanged(true);
+        return tip(undo, "撤销设置动画时长", "恢复设置动画时长");
+    }
+};
+
 class SetFrameContentListEnableActionHandler : public TrackHandlerBase {
     UnReDoResult run(const Call& k, bool undo) override
     {
@@ -425,6 +438,7 @@ void orv::animundo::addTrackHandlers(Registry& m)
     m[nameOf<SetFrameContentListEnableAction>()] = instanceOf<SetFrameContentListEnableActionHandler>();
     m[nameOf<DeleteTrackPosAction>()] = instanceOf<DeleteTrackPosActionHandler>();
     m[nameOf<SetTrackAlphaAction>()] = instanceOf<SetTrackAlphaActionHandler>();
+    m[nameOf<SetAnimTimingAction>()] = instanceOf<SetAnimTimingActionHandler>();
     m[nameOf<CreateTrackPosesAction>()] = instanceOf<CreateAnimTrackPosesActionHandler>();
     m[nameOf<DeleteTrackPosesAction>()] = instanceOf<DeleteAnimTrackPosesActionHandler>();
     m[nameOf<SetActiveTrackAndFrameIndexAction>()] = instanceOf<SetActiveTrackAndFrameActionHandler>();

@@ -9,6 +9,7 @@
 #include "DraftEntity.h"
 #include "DraftManager.h"
 #include "DrawInfo.h"
+#include "EnginePaths.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
 #include "OrvEngine.h"
@@ -246,7 +247,7 @@ void OrvGLView::autoSaveLayerWriteFailed(bool first)
     layerSaveIntervalMs = shortSaveIntervalMs;
     lastLayerSavedAt.exchange(0);
     if (first)
-        showAlert(QString::fromUtf8(kAutoSaveWriteFailedAlert).arg(kAutoSaveLayerWriteFailedCode));
+        showAlert(orv::paths::diskFullMessageOr(QString::fromUtf8(kAutoSaveWriteFailedAlert).arg(kAutoSaveLayerWriteFailedCode)));
 }
 
 void OrvGLView::installAutoSaveHooks()
@@ -290,7 +291,8 @@ void OrvGLView::installAutoSaveHooks()
                 | DrawInfo::kAutoBrushFailed | DrawInfo::kDatabaseFailed;
             return draft ? draft->save(snapshot) : kAllFailed;
         };
-        hooks.showAlert = [this](const QString& message) { showAlert(message); };
+        // The manager alerts only when the records could not be written.
+        hooks.showAlert = [this](const QString& message) { showAlert(orv::paths::diskFullMessageOr(message)); };
         hooks.touchParentFolders = [ctx] {
             if (ctx->draft)
                 DraftManager::getInstance()->touchParentFolders(ctx->draft);

@@ -111,10 +111,9 @@ QImage OrvGLView::captureBitmap(int sizeType, int width, int height, float scale
             setRenderAssistRect(nullptr, params->canvasKey);
             assist->mode = RenderAssist::ModeNormal;
         }
-        std::function<void()> resumeOnion = pauseOnionSkin ? pauseOnionSkin() : nullptr;
+        const std::function<void()> resumeScreen = holdScreenOnlyContent();
         renderFrame(nullptr, nullptr);
-        if (resumeOnion)
-            resumeOnion();
+        resumeScreen();
         if (selecting)
             assist->mode = RenderAssist::ModeLayerSelection;
         qCInfo(lcOrvView) << "captureBitmap 2";
@@ -124,7 +123,6 @@ QImage OrvGLView::captureBitmap(int sizeType, int width, int height, float scale
             target->fillColor(params->bgColor); // also when hidden: the stored colour
         else if (workTarget)
             target->clear();
-        const QImage::Format format = background ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888;
         qCInfo(lcOrvView) << "captureBitmap 3";
 
         // Outside sRGB the picture is drawn as the display shows it.
@@ -159,7 +157,10 @@ QImage OrvGLView::captureBitmap(int sizeType, int width, int height, float scale
             if (!block.data() || target->getDataSize(nullptr) != size) {
                 qCInfo(lcOrvView) << "captureBitmap: no block for" << size;
             } else if (target->getRectData(block.data(), size, nullptr)) {
-                QImage wrapped(reinterpret_cast<const uchar*>(block.data()), targetW, targetH, targetW * 4, format);
+                // The canvas holds premultiplied colour, with or without the
+                // background; a writer that keeps transparency un-premultiplies.
+                QImage wrapped(reinterpret_cast<const uchar*>(block.data()), targetW, targetH, targetW * 4,
+                               QImage::Format_RGBA8888_Premultiplied);
                 // Rows come back bottom-up; pictures are top-down.
                 QImage picture = wrapped.mirrored(false, true);
                 picture.setColorSpace(QColorSpace(wideGamut ? QColorSpace::DisplayP3 : QColorSpace::SRgb));

@@ -118,6 +118,16 @@ void OrvGLView::initDraft_called_by_iothread()
         if (!draftLoaded && layersShown.exchange(false))
             updateView();
     });
+    // A failed opening takes the layers it made with it: the view opened
+    // again would show them beside the next draft's and never free them.
+    const auto dropFailedTree = qScopeGuard([this, c] {
+        if (draftLoaded || c->errorMessage.isEmpty() || !c->layerManager)
+            return;
+        LayerManager* manager = c->layerManager;
+        if (!c->runOnGLThreadAndWait([manager] { manager->clear(true); },
+                                     QStringLiteral("initDraft_called_by_iothread-failed"), true))
+            qCWarning(lcOrvView) << "the layers of a failed opening stay until the view closes";
+    });
 
     // A device short of memory fails here, with a message, rather than in
     // the middle of the restore.
@@ -224,6 +234,8 @@ bool OrvGLView::openPsdDraft_called_by_iothread(const QString& psdPath)
     }
     // The import wrote the draft's files; it opens like any stored draft.
     openStoredDraft_called_by_iothread(1);
+    if (c->errorMessage.isEmpty() && !psd.notice().isEmpty())
+        showAlert(psd.notice());
     return true;
 }
 

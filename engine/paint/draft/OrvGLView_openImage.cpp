@@ -73,6 +73,17 @@ int gifFrameRate(int n, int64_t totalMs)
     return f < 2 ? 1 : f;
 }
 
+// The timeline's length for n frames at rate: at least one second and long
+// enough for every frame, as the timeline counts them (the rate times the
+// length, truncated). No frame of a long GIF is left past the end.
+float gifTimelineLength(int n, int rate)
+{
+    float length = std::max(1.0f, float(double(n) / double(rate)));
+    while (int(std::trunc(float(rate) * length)) < n)
+        length = std::nextafter(length, std::numeric_limits<float>::infinity());
+    return length;
+}
+
 } // namespace
 
 void OrvGLView::initByImage(const QString& path)
@@ -236,7 +247,7 @@ void OrvGLView::initByGif(const QString& path)
         return;
     const int rate = gifFrameRate(n, totalMs);
     const double length = double(n) / double(rate);
-    const float storedLength = length > 1.0 ? float(std::min(length, 30.0)) : 1.0f;
+    const float storedLength = gifTimelineLength(n, rate);
     const bool newAnim = m_callback && m_callback->openGifByNewAnim(length);
     if (newAnim) {
         initGifAsTimeline(path, n, w, h, rate, storedLength);

@@ -33,6 +33,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <utility>
 
@@ -49,6 +50,46 @@ constexpr int kFirstFrameWaitMs = 1000;
 bool maskDeferred(const LayerInfo& record)
 {
     return record.maskcreated() && record.maskstopped();
+}
+
+// The deepest nesting of groups in the stored records of every key, a
+// group counting one level; one past the limit once it is passed (a loop of
+// parents counts as too deep). Linear in the number of records.
+int storedGroupNesting(const DrawData& data)
+{
+    int deepest = 0;
+    for (const auto& entry : data.mplayers()) {
+        QHash<QString, QString> parentOf;
+        QSet<QString> groups;
+        for (const LayerInfo& record : entry.second.layers()) {
+            const QString id = QString::fromStdString(record.id());
+            parentOf.insert(id, QString::fromStdString(record.parentid()));
+            if (record.isgroup())
+                groups.insert(id);
+        }
+        QHash<QString, int> depthOf;
+        for (const QString& group : std::as_const(groups)) {
+            // Up to the first group whose depth is known, then back down.
+            QStringList path;
+            QString at = group;
+            int base = 0;
+            while (groups.contains(at)) {
+                const auto known = depthOf.constFind(at);
+                if (known != depthOf.cend()) {
+                    base = *known;
+                    break;
+                }
+                if (path.size() > orv::layers::kMaxGroupNesting)
+                    return orv::layers::kMaxGroupNesting + 1;
+                path << at;
+                at = parentOf.value(at);
+            }
+            for (qsizetype i = path.size() - 1; i >= 0; --i)
+                depthOf.insert(path[i], ++base);
+            deepest = std::max(deepest, base);
+        }
+    }
+    return deepest;
 }
 
 } // namespace
@@ -407,6 +448,15 @@ void OrvGLView::recoverDraft_called_by_iothread()
 
     mergeFlatLayerList();
 
+    // Every level of groups needs canvas-size targets of its own when the
+    // tree is composed: a tree past the limit is refused before anything
+    // is made.
+    if (storedGroupNesting(cur) > orv::layers::kMaxGroupNesting) {
+        qCWarning(lcOrvView) << "recoverDraft: groups nested deeper than" << orv::layers::kMaxGroupNesting;
+        c->errorMessage = orv::open::kGroupsTooDeep;
+        return;
+    }
+
     QList<int32_t> keys;
     for (const auto& entry : cur.mplayers())
         keys << entry.first;
@@ -436,6 +486,29 @@ void OrvGLView::recoverDraft_called_by_iothread()
         QString id;
     };
     std::vector<LaterMask> laterMasks;
+    // The items this walk made, by id, and the ids already taken: a parent
+    // is found, and a repeated id refused, without searching the trees.
+    QHash<QString, LayerOrGroupItem*> made;
+    QSet<QString> taken;
+    if (!runOpenStep([&] {
+            for (LayerOrGroupItem* live : LayerItemRegistry::getLiveLayerItems(c))
+                taken.insert(live->getId());
+        }, QStringLiteral("recoverDraft_called_by_iothread-ids")))
+        return;
+    // Render thread: the item of a record whose id is known to be new.
+    const auto makeNew = [&](const std::function<LayerOrGroupItem*()>& create) {
+        manager->restoreIdsChecked = true;
+        LayerOrGroupItem* item = create();
+        manager->restoreIdsChecked = false;
+        return item;
+    };
+    const auto parentFor = [&](int key, const QString& parentId) -> LayerOrGroupItem* {
+        if (parentId.isEmpty())
+            return nullptr;
+        if (LayerOrGroupItem* item = made.value(parentId))
+            return item;
+        return manager->getItemById(key, parentId, true);
+    };
     for (int32_t key : keys) {
         MpLayers& entry = (*cur.mutable_mplayers())[key];
         total += entry.layers_size();
@@ -456,13 +529,18 @@ void OrvGLView::recoverDraft_called_by_iothread()
             const QString parentId = QString::fromStdString(record.parentid());
             const bool asGroup = record.isgroup() || orv::layers::isFrameRootId(id);
             LayerOrGroupItem* item = nullptr;
+            if (made.contains(id) || taken.contains(id)) {
+                qCWarning(lcOrvView) << "recoverDraft: a second record with id" << id;
+                continue;
+            }
             if (asGroup) {
                 if (!runOpenStep([&] {
-                        LayerOrGroupItem* parent = parentId.isEmpty() ? nullptr : manager->getItemById(key, parentId, true);
-                        manager->createGroupFromInfo(key, parent, -1, record, true);
-                        item = manager->getItemById(key, id, true);
+                        LayerOrGroupItem* parent = parentFor(key, parentId);
+                        item = makeNew([&] { return manager->createGroupFromInfo(key, parent, -1, record, true); });
                     }, QStringLiteral("recoverDraft_called_by_iothread-1")))
                     return;
+                if (item)
+                    made.insert(id, item);
             } else {
                 if (record.layerno() == 0) {
                     std::lock_guard<std::mutex> lock(d->infoMutex);
@@ -473,9 +551,10 @@ void OrvGLView::recoverDraft_called_by_iothread()
                 // The layer is made in the render step that fills it from
                 // its file, which the pool has read by then.
                 const auto make = [&](const void* pixels) -> OrvCanvas* {
-                    LayerOrGroupItem* parent = parentId.isEmpty() ? nullptr : manager->getItemById(key, parentId, true);
-                    manager->createLayerFromInfo(copy, parent, pixels);
-                    item = manager->getItemById(key, id, true);
+                    LayerOrGroupItem* parent = parentFor(key, parentId);
+                    item = makeNew([&] { return manager->createLayerFromInfo(copy, parent, pixels); });
+                    if (item)
+                        made.insert(id, item);
                     return item ? item->getLayerCanvas(false) : nullptr;
                 };
                 const int result = restoreCanvasContent(nullptr, false, true, layersFolder, id,
@@ -645,6 +724,9 @@ void OrvGLView::finishOpening_called_by_iothread()
         return;
     DraftOpenTimes::Scope timed(openTimes.get(), DraftOpenTimes::Finish);
 
+    // Every layer opened: the recorded edits the load read go where they
+    // belong now, never for an opening that failed before.
+    d->flushLoadedEdits();
     if (canDiscardWhenExit && c->layersDataUtil && !c->layersDataUtil->createRestorePoint())
         qCWarning(lcOrvView) << "no restore point for the draft" << d->getId();
     drawLineCount = second.drawlinecount();

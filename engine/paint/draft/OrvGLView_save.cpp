@@ -9,6 +9,7 @@
 #include "DraftManager.h"
 #include "DraftSaveBackup.h"
 #include "DrawInfo.h"
+#include "EnginePaths.h"
 #include "FileHelper.h"
 #include "Layer.h"
 #include "LayerManager.h"
@@ -168,9 +169,9 @@ bool OrvGLView::saveDraft_called_by_iothread(bool keepCompression, bool withCove
             saveLinks.replayResetPosition();
         qCInfo(lcOrvView) << "saveDraft_called_by_iothread"
                           << "saveRet" << ret << snapshot->sqlIoError;
-        ctx->errorMessage = snapshot->sqlIoError
+        ctx->errorMessage = orv::paths::diskFullMessageOr(snapshot->sqlIoError
             ? QStringLiteral("数据写入草稿文件失败! errorCode=%1 请检查磁盘是否可用后重试！").arg(ret)
-            : QStringLiteral("数据写入草稿文件失败! errorCode=%1 请立即联系官方解决!").arg(ret);
+            : QStringLiteral("数据写入草稿文件失败! errorCode=%1 请立即联系官方解决!").arg(ret));
         putBack(false);
         return false;
     }
@@ -201,7 +202,7 @@ bool OrvGLView::saveDraft_called_by_iothread(bool keepCompression, bool withCove
             return false;
         }
         if (layers.lastError != 0) {
-            ctx->errorMessage = QStringLiteral("图层数据保存失败，errorCode=%1").arg(layers.lastError);
+            ctx->errorMessage = orv::paths::diskFullMessageOr(QStringLiteral("图层数据保存失败，errorCode=%1").arg(layers.lastError));
             putBack(true);
             return false;
         }
@@ -211,7 +212,7 @@ bool OrvGLView::saveDraft_called_by_iothread(bool keepCompression, bool withCove
         const int writeFailures = ctx->layersDataUtil->flushFileJobs();
         if (writeFailures > 0) {
             qCInfo(lcOrvView) << "saveDraft_called_by_iothread layer writes failed" << writeFailures;
-            ctx->errorMessage = QStringLiteral("图层数据保存失败，errorCode=%1").arg(kLayerWriteFailedCode);
+            ctx->errorMessage = orv::paths::diskFullMessageOr(QStringLiteral("图层数据保存失败，errorCode=%1").arg(kLayerWriteFailedCode));
             putBack(true);
             return false;
         }
@@ -237,6 +238,27 @@ bool OrvGLView::saveDraft_called_by_iothread(bool keepCompression, bool withCove
     if (copyAfterSave)
         DraftManager::getInstance()->cloneDraft(draft, draft->getParentFolder(), copyTitle);
     return true;
+}
+
+std::function<void()> OrvGLView::holdScreenOnlyContent()
+{
+    const std::function<void()> resumeOnion = pauseOnionSkin ? pauseOnionSkin() : nullptr;
+    PaintParams* params = context ? context->params : nullptr;
+    const int key = params ? params->canvasKey : -1;
+    const bool lightTable = params && params->lightTableOn;
+    if (lightTable) {
+        params->lightTableOn = false;
+        setRenderAssistRect(nullptr, key); // every layer composed again, undimmed
+    }
+    return [this, resumeOnion, params, key, lightTable] {
+        if (resumeOnion)
+            resumeOnion();
+        if (lightTable)
+            params->lightTableOn = true;
+        // The canvas was composed for the capture: the screen's whole picture is drawn again.
+        setRenderAssistRect(nullptr, key);
+        renderCanvas(nullptr, key);
+    };
 }
 
 bool OrvGLView::saveAllDataSync(bool touchModifyTime)
@@ -282,11 +304,11 @@ bool OrvGLView::saveAllDataSync(bool touchModifyTime)
     // The caller marks a repaired draft complete on true: only when both
     // the records and the layer pixels were stored.
     if (ret != 0) {
-        ctx->errorMessage = QStringLiteral("数据写入草稿文件失败! errorCode=%1 请立即联系官方解决!").arg(ret);
+        ctx->errorMessage = orv::paths::diskFullMessageOr(QStringLiteral("数据写入草稿文件失败! errorCode=%1 请立即联系官方解决!").arg(ret));
         return false;
     }
     if (layers.lastError != 0 || layers.failed > 0) {
-        ctx->errorMessage = QStringLiteral("图层数据保存失败，errorCode=%1").arg(layers.lastError);
+        ctx->errorMessage = orv::paths::diskFullMessageOr(QStringLiteral("图层数据保存失败，errorCode=%1").arg(layers.lastError));
         return false;
     }
     return true;
@@ -328,7 +350,7 @@ void OrvGLView::saveCanvasSizeChange()
         if (ret != 0)
             ret = draft->save(snapshot.get());
         if (ret != 0)
-            showAlert(QStringLiteral("调整尺寸后的草稿保存失败，errorCode=%1，请重试保存。").arg(ret));
+            showAlert(orv::paths::diskFullMessageOr(QStringLiteral("调整尺寸后的草稿保存失败，errorCode=%1，请重试保存。").arg(ret)));
     });
 }
 

@@ -284,8 +284,6 @@ void OrvGLView::animCopyAndPasteFrames(int key, int userId, const QList<FrameCon
     if (at >= 0) {
         c->setActiveTrackAndFrame(c->getTrack(trackId), at, true, false);
         renderCanvas(nullptr, key);
-        if (!c->playing)
-            notifyUpdateLayerList(false, false);
     }
     actions->endCompose(key, userId, ComposeActionType::CopyAndPasteFrameContentLists, 0, true);
     animFinishEdit(key);
@@ -344,7 +342,6 @@ void OrvGLView::pasteAnimContentOrTrack(int key, int userId, const QString& trac
         const FrameContentListInsertResult placed = c->pasteFrameContentLists(pasted, trackId, frameIndex);
         rec->addPasteFrameContentListsAction(key, userId, pasted, trackId, frameIndex, placed, ver);
         animNotifyTrackChanged(trackId, false);
-        notifyUpdateLayerList(false, false);
     }
     if (content.track) {
         Track* pasted = content.track;
@@ -361,7 +358,6 @@ void OrvGLView::pasteAnimContentOrTrack(int key, int userId, const QString& trac
         c->pasteTrack(pasted, frontId);
         rec->addPasteTrackAction(key, userId, pasted, frontId, ver);
         animNotifyTrackChanged(QString(), false);
-        notifyUpdateLayerList(false, false);
     }
     c->promotePasteContent();
     actions->endCompose(key, userId, ComposeActionType::PasteContent, 0, true);

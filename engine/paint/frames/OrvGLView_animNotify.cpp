@@ -42,6 +42,11 @@ void OrvGLView::animNotifyTrackChanged(const QString& trackId, bool onlyAttr)
             postEvent([host, trackId, onlyAttr] { host->animUpdateTrack(trackId, onlyAttr); });
         }
     }
+    // A timeline edit, or its undo or redo, may change which layers the
+    // canvas shows (a cut frame, a drawing that became a frame, a sound put
+    // back): the host's layer list follows every one.
+    if (!animController->playing)
+        notifyUpdateLayerList(false, false);
     animNotifyActiveFrameChanged();
 }
 
@@ -186,18 +191,18 @@ void OrvGLView::installTimelineHooks()
         if (animController)
             animController->discardPasteContentReferencingLayer(itemId);
     };
+    // A capture (cover, picture export, publish picture) shows the frame
+    // alone: the frame is composed again without its onion frames, then as
+    // the screen shows it. The onion settings and tinted cache stay.
     pauseOnionSkin = [this]() -> std::function<void()> {
         AnimController* c = animController.get();
-        if (!c || !c->onionSkinEnable)
+        if (!c)
             return {};
+        c->renderPlaybackFrame(true);
         std::weak_ptr<AnimController> held = animController;
-        c->setOnionSkin(false, c->onionSkinBeforeCount, c->onionSkinAfterCount, c->onionSkinBeforeColor,
-                        c->onionSkinAfterColor, c->onionSkinAlphaStart, c->onionSkinAlphaAdd, c->onionSkinLoop);
         return [held] {
             if (std::shared_ptr<AnimController> back = held.lock())
-                back->setOnionSkin(true, back->onionSkinBeforeCount, back->onionSkinAfterCount,
-                                   back->onionSkinBeforeColor, back->onionSkinAfterColor, back->onionSkinAlphaStart,
-                                   back->onionSkinAlphaAdd, back->onionSkinLoop);
+                back->renderPlaybackFrame(back->hideOnionSkin);
         };
     };
     tmpAnimFrameCheck = [this](int key) { animCommitPendingFrame(key, PaintEngine::getInstance()->uid); };

@@ -51,7 +51,6 @@ Track* OrvGLView::animAddTrack(int key, int userId, int ver)
     markModified();
     renderCanvas(nullptr, key);
     animNotifyTrackChanged(QString(), false);
-    notifyUpdateLayerList(false, false);
     return track;
 }
 
@@ -78,7 +77,6 @@ void OrvGLView::animDeleteTrack(int key, int userId, const QString& trackId, int
     actions->endCompose(key, userId, ComposeActionType::DeleteTrack, 0, true);
     animFinishEdit(key);
     animNotifyTrackChanged(QString(), false);
-    notifyUpdateLayerList(false, false);
 }
 
 void OrvGLView::animCutTrack(int key, int userId, const QString& trackId, int ver)
@@ -104,7 +102,6 @@ void OrvGLView::animCutTrack(int key, int userId, const QString& trackId, int ve
     rec->addCutTrackAction(key, userId, track, frontId, ver);
     animFinishEdit(key);
     animNotifyTrackChanged(QString(), false);
-    notifyUpdateLayerList(false, false);
 }
 
 void OrvGLView::animCopyTrack(const QString& trackId)
@@ -145,7 +142,6 @@ void OrvGLView::animCopyAndPasteTrack(int key, int userId, const QString& trackI
     actions->endCompose(key, userId, ComposeActionType::CopyAndPasteTrack, 0, true);
     animFinishEdit(key);
     animNotifyTrackChanged(QString(), false);
-    notifyUpdateLayerList(false, false);
 }
 
 void OrvGLView::animMoveTrack(int key, int userId, int from, int to)

@@ -1,4 +1,5 @@
 #include "OrvCanvasThumb.h"
+#include "OrvTraceLog.h"
 
 #include "ColorWord.h"
 #include "Layer.h"
@@ -28,7 +29,7 @@ OrvCanvasThumb::OrvCanvasThumb() { s_current.store(this); }
 
 OrvCanvasThumb::~OrvCanvasThumb()
 {
-    qCInfo(lcOrvView).noquote() << "[DrawCloseTrace] canvasThumb.destroy.body"
+    qCInfo(lcOrvCloseTrace).noquote() << "[DrawCloseTrace] canvasThumb.destroy.body"
                                 << "node=" << static_cast<const void*>(this)
                                 << "context=" << static_cast<const void*>(m_context)
                                 << "thread=" << currentThreadId()

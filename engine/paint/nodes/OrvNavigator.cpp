@@ -1,4 +1,5 @@
 #include "OrvNavigator.h"
+#include "OrvTraceLog.h"
 
 #include "CanvasDrawing.h"
 #include "ColorWord.h"
@@ -34,7 +35,7 @@ OrvNavigator::OrvNavigator() : m_alive(std::make_shared<std::atomic<bool>>(true)
 OrvNavigator::~OrvNavigator()
 {
     m_alive->store(false);
-    qCInfo(lcOrvView).noquote() << "[DrawCloseTrace] navigator.destroy.body"
+    qCInfo(lcOrvCloseTrace).noquote() << "[DrawCloseTrace] navigator.destroy.body"
                                 << "node=" << static_cast<const void*>(this)
                                 << "context=" << static_cast<const void*>(m_context)
                                 << "thread=" << currentThreadId()

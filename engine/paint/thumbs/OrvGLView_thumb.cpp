@@ -253,7 +253,7 @@ QImage OrvGLView::getTextureDataToImage(OrvCanvas* canvas, int x, int y, int wid
     QImage image;
     OrvEngine::closeNewHandlerOnce();
     try {
-        image = readCanvas(*canvas, x, y, width, height, mirror, QImage::Format_RGBA8888);
+        image = readCanvas(*canvas, x, y, width, height, mirror, QImage::Format_RGBA8888_Premultiplied);
     } catch (const std::bad_alloc&) {
         qCInfo(lcOrvView) << "getTextureDataToImage exception1";
         image = QImage();

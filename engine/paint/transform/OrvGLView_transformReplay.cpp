@@ -20,6 +20,7 @@
 #include "RenderAssist.h"
 #include "SelectionLift.h"
 #include "common/ImageHelpers.h"
+#include "common/LayerFilePrefetch.h"
 #include "common/OrvLog.h"
 
 #include <QDir>
@@ -162,8 +163,12 @@ QImage OrvGLView::loadPlacedPicture(const QString& name, int version, bool fitCa
     if (info.isSymLink()
         && !QFileInfo(info.canonicalFilePath()).absolutePath().startsWith(QDir(folder).canonicalPath()))
         return fail(QStringLiteral("picture %1 leads out of the photos folder").arg(name));
-    QImage image;
-    if (version > 2) {
+    // An imported layer's picture is kept as a copy of its pixel file.
+    QImage image = layerFilePicture(path);
+    if (!image.isNull()) {
+        if (fitCanvas && canvasWidth > 0 && canvasHeight > 0)
+            image = image.scaled(canvasWidth, canvasHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    } else if (version > 2) {
         image = decodeBitmapFile(path);
     } else {
         image.load(path);

@@ -1,24 +1,29 @@
 #pragma once
 
+#include "AudioMixer.h"
+
 #include <QString>
 
 // What both audio imports (a slice, a sound frame) accept and tell the user.
 namespace orv::audioimport {
 // The accepted length of an imported sound, seconds.
 inline constexpr double kMinSeconds = 0.2;
-inline constexpr double kMaxSeconds = 1205.0;
+inline constexpr double kMaxSeconds = AudioMixer::kLongestSoundSeconds;
 
 inline const QString kImporting = QStringLiteral("正在导入音频");
 inline const QString kBadFile = QStringLiteral("音频文件错误");
 inline const QString kTooShort = QStringLiteral("录音过短，请重试");
 inline const QString kTooLong = QStringLiteral("录音过长，请重试");
+inline const QString kNoSound = QStringLiteral("音频文件没有声音");
 inline const QString kFailed = QStringLiteral("导入音频文件失败!");
 inline const QString kDone = QStringLiteral("导入音频文件成功!");
 
 // The message for a decoded length, empty when it is accepted (-1: nothing
-// could be decoded).
+// could be decoded; AudioMixer::kNoSound: nothing to hear).
 inline QString refusalFor(double seconds)
 {
+    if (seconds == AudioMixer::kNoSound)
+        return kNoSound;
     if (seconds < 0)
         return kBadFile;
     if (seconds < kMinSeconds)

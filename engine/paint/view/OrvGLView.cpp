@@ -1,4 +1,5 @@
 #include "OrvGLView.h"
+#include "OrvTraceLog.h"
 #include "ReplayManager.h"
 #include "OrvGLView_brushHooks.h"
 
@@ -6,6 +7,7 @@
 #include "ActionManager.h"
 #include "ActionRecorders.h"
 #include "AutoSaveManager.h"
+#include "DraftEntity.h"
 #include "DraftOpenTimes.h"
 #include "DrawModel.pb.h"
 #include "GLCapabilities.h"
@@ -37,6 +39,7 @@
 #include <QSemaphore>
 
 Q_LOGGING_CATEGORY(lcOrvView, "orv.view")
+Q_LOGGING_CATEGORY(lcOrvCloseTrace, "orv.trace.close", QtWarningMsg)
 
 std::atomic<OrvGLView*> global_paint_view{nullptr};
 
@@ -47,8 +50,10 @@ constexpr int kAsyncBarrierSliceMs = 1000;
 // One line of the teardown trace with the thread and context it ran on.
 void closeTrace(const char* step, const OrvGLView* view, const QElapsedTimer& timer)
 {
+    if (!lcOrvCloseTrace().isInfoEnabled())
+        return;
     QOpenGLContext* current = QOpenGLContext::currentContext();
-    qCInfo(lcOrvView).noquote() << "[DrawCloseTrace]" << step << "engine=" << static_cast<const void*>(view)
+    qCInfo(lcOrvCloseTrace).noquote() << "[DrawCloseTrace]" << step << "engine=" << static_cast<const void*>(view)
                                 << "context=" << static_cast<const void*>(view->context)
                                 << "thread=" << currentThreadId() << "glThread=" << view->glThread
                                 << "currentGL=" << static_cast<const void*>(current)
@@ -176,7 +181,7 @@ OrvGLView::~OrvGLView()
         QList<ViewJob> dropped;
         {
             std::lock_guard<std::recursive_mutex> lock(jobsMutex);
-            qCInfo(lcOrvView) << "[DrawCloseTrace] queuedJobs=" << jobs.size() << "brushThumbJobs=" << 0;
+            qCInfo(lcOrvCloseTrace) << "[DrawCloseTrace] queuedJobs=" << jobs.size() << "brushThumbJobs=" << 0;
             dropped.swap(jobs);
         }
     }
@@ -295,6 +300,10 @@ OrvGLView::~OrvGLView()
         LayerItemRegistry::clearLayerItemRegistry(context);
 
     closeTrace("paintContext.destroy", this, timer);
+    // A draft still open here outlives the view: it must not name the
+    // context any more.
+    if (context && context->draft)
+        context->draft->detachPaintContext(context);
     if (PaintEngine* engine = PaintEngine::existingInstance()) {
         if (engine->textureManager && context && engine->textureManager->context() == context)
             engine->textureManager->setContext(nullptr);

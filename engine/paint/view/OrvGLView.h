@@ -435,7 +435,8 @@ public:
     void handleBrushThumbJobs();
     void runBrushThumbJob();
     // Sample stroke of the brush (a copy with the sample settings) on a
-    // transparent 266x88 image; brush types 1 to 3, null for leaves.
+    // transparent 266x88 image; for the leaf tool's types 4 and 5 the
+    // brush's filled leaf.
     // Render thread.
     class QImage getBrushThumbImage(const class Brush& brush, int brushType);
     // The sample settings: grey colours, width from maxWidth within 1..60.
@@ -1415,10 +1416,14 @@ public:
     // Appends the fragment's actions, sub-fragments first, to the draft's
     // permanent list; layer-structure records lose their undo-only parts.
     void commitActionToDraft(class ActionFragment* fragment, class DrawData* data);
-    // The animation side's onion skin during a capture: switches it off and
-    // returns what switches it back on with the same settings, or null when
-    // it was not on. Null: there is no onion skin.
+    // The animation side's onion skin during a capture: composes the frame
+    // without it and returns what composes it as the screen shows it again.
+    // Null: there is no onion skin.
     std::function<std::function<void()>()> pauseOnionSkin;
+    // Render thread. Takes off what only the screen shows (the onion skin,
+    // the light table's dimming) for a capture of the picture itself; the
+    // function returned puts it back and has the screen drawn again.
+    std::function<void()> holdScreenOnlyContent();
 
     // --- Smoothing, cursors, colour picking, paint bucket (engine/paint/tools) ---
     // Stroke smoothing of the drawing tools, made on first use. Render thread.

@@ -184,8 +184,16 @@ void OrvGLView::resizeGL(int width, int height)
         context->params->viewportWidth = viewportWidth;
         context->params->viewportHeight = viewportHeight;
     }
-    if (context && context->viewTransform)
-        context->viewTransform->setViewSize(float(width), float(height));
+    if (ViewTransform* vt = context ? context->viewTransform : nullptr) {
+        vt->setViewSize(float(width), float(height));
+        // A canvas still as the fit left it is fitted to the new size: the
+        // space the docked panels leave changes as they come and go.
+        if (vt->isFitted() && vt->canvasWidth() > 0 && vt->canvasHeight() > 0) {
+            vt->resetScale(3);
+            transformChanged = true;
+            notifyScrollValueChanged(true, 0);
+        }
+    }
     if (draftLoaded) {
         geometryChanged = true;
         updateView();

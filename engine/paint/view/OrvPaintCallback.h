@@ -51,8 +51,10 @@ struct OrvLegacyFrameEventCallbackV2 {
 // The main program binds this by name and compares snapshots when it is
 // missing: registers the listener on paint when paint is the current view
 // (as OrvPaintView::setLegacyFrameEventCallbackV2), else answers false.
-extern "C" ORV_ENGINE_EXPORT bool orvSetLegacyFrameEventCallbackV2(OrvPaint* paint,
-                                                                     OrvLegacyFrameEventCallbackV2* callback);
+// Declared through its type, which every caller that binds it by name calls
+// it through: a pointer of another type would be undefined behaviour.
+using OrvSetLegacyFrameEventCallbackV2Fn = bool(OrvPaint* paint, OrvLegacyFrameEventCallbackV2* callback);
+extern "C" ORV_ENGINE_EXPORT OrvSetLegacyFrameEventCallbackV2Fn orvSetLegacyFrameEventCallbackV2;
 
 struct OrvLegacyFrameEventCallback {
     std::function<void(bool)> onFrameDataSetChanged;

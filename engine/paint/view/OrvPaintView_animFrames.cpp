@@ -98,11 +98,8 @@ void OrvPaintView::animAddFrame()
             || c->activeFrameIndex == INT_MAX)
             return;
         const Envelope e = envelope();
-        FrameContentList* added
-            = OrvGLView::animAddFrame(e.key, e.userId, c->activeFrameIndex + 1, c->activeTrack->id, QString(),
-                                      QString(), QString(), kFrameEditVersion, c->layersFrameCreateSize);
-        if (added && !c->playing)
-            notifyUpdateLayerList(false, false);
+        OrvGLView::animAddFrame(e.key, e.userId, c->activeFrameIndex + 1, c->activeTrack->id, QString(), QString(),
+                                QString(), kFrameEditVersion, c->layersFrameCreateSize);
     }, QStringLiteral("OrvPaintView::animAddFrame"), true);
 }
 
@@ -116,8 +113,6 @@ void OrvPaintView::animDeleteFrame(QList<OrvAnimFrame>& frames)
             return;
         const Envelope e = envelope();
         animDeleteFrames(e.key, e.userId, lists, kFrameEditVersion);
-        if (!animController->playing)
-            notifyUpdateLayerList(false, false);
     }, QStringLiteral("OrvPaintView::animDeleteFrame"), true);
 }
 
@@ -134,8 +129,7 @@ void OrvPaintView::animMoveFrame(QString fromTrack, int from, QString toTrack, i
         if (!context->isFrameContentListAlive(list) || !context->isTrackAlive(target))
             return;
         const Envelope e = envelope();
-        if (OrvGLView::animMoveFrame(e.key, e.userId, list, target->id, to, kFrameEditVersion) && !c->playing)
-            notifyUpdateLayerList(false, false);
+        OrvGLView::animMoveFrame(e.key, e.userId, list, target->id, to, kFrameEditVersion);
     }, QStringLiteral("OrvPaintView::animMoveFrame"), true);
 }
 
@@ -393,12 +387,21 @@ bool OrvPaintView::animEnablePlayInterval()
     return c && c->enablePlayInterval;
 }
 
+// The play interval is kept with the draft: every change of it is a change
+// a save must keep.
 void OrvPaintView::animSetEnablePlayInterval(bool enable)
 {
     if (!readyFor("animSetEnablePlayInterval"))
         return;
-    if (AnimController* c = animController.get())
-        c->setEnablePlayInterval(enable);
+    AnimController* c = animController.get();
+    if (!c)
+        return;
+    const bool was = c->enablePlayInterval;
+    const int start = c->playIntervalStartTime;
+    const int end = c->playIntervalEndTime;
+    c->setEnablePlayInterval(enable);
+    if (c->enablePlayInterval != was || c->playIntervalStartTime != start || c->playIntervalEndTime != end)
+        markModified();
 }
 
 int OrvPaintView::animPlayIntervalStartFrameIndex()
@@ -413,8 +416,11 @@ void OrvPaintView::animSetPlayIntervalStartFrameIndex(int index)
 {
     if (!readyFor("animSetPlayIntervalStartFrameIndex"))
         return;
-    if (AnimController* c = animController.get())
+    AnimController* c = animController.get();
+    if (c && c->playIntervalStartTime != index) {
         c->playIntervalStartTime = index;
+        markModified();
+    }
 }
 
 int OrvPaintView::animPlayIntervalEndFrameIndex()
@@ -429,6 +435,9 @@ void OrvPaintView::animSetPlayIntervalEndFrameIndex(int index)
 {
     if (!readyFor("animSetPlayIntervalEndFrameIndex"))
         return;
-    if (AnimController* c = animController.get())
+    AnimController* c = animController.get();
+    if (c && c->playIntervalEndTime != index) {
         c->playIntervalEndTime = index;
+        markModified();
+    }
 }

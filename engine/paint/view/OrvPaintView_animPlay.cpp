@@ -1,7 +1,7 @@
 // Playback of the timeline with its sound: a task on the global thread pool
 // mixes the slices block by block, hands each block to the sound output on
-// the async-call thread and sleeps for its length, so the frames it reports
-// follow the sound.
+// the async-call thread and waits out its length by the clock, so the
+// frames it reports follow the sound.
 #include "OrvPaintView.h"
 
 #include "AnimController.h"
@@ -11,9 +11,9 @@
 #include "OrvPaintCallback.h"
 #include "OrvViewLog.h"
 #include "PaintContext.h"
+#include "PlaybackPacer.h"
 
 #include <QByteArray>
-#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -106,8 +106,9 @@ void OrvPaintView::animPlay(double step, double start, double end, bool, int pla
         double to = end;
         int count = playCount;
         std::atomic<bool> finished{false};
+        PlaybackPacer pacer;
         AudioMixCallbacks callbacks;
-        callbacks.onData = [this, m, &current, generation](unsigned char* data, int length) {
+        callbacks.onData = [this, m, &current, &pacer, generation](unsigned char* data, int length) {
             if (length <= 0 || !data)
                 return;
             if (!current()) {
@@ -120,7 +121,7 @@ void OrvPaintView::animPlay(double step, double start, double end, bool, int pla
                 if (animPlayGeneration.load() == generation)
                     audioPlayer()->write(block.constData(), int(block.size()), 1.0f);
             });
-            QThread::msleep(static_cast<unsigned long>(std::trunc(length * 1000.0 / 176400.0)));
+            pacer.paceBlock(length);
         };
         callbacks.onProgress = [this, c, ctx, &current, generation, fps, lowFrame, highFrame](float t) {
             if (!current())

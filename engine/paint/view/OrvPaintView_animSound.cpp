@@ -60,8 +60,14 @@ void OrvPaintView::animAddSoundFrame(QString path)
 void OrvPaintView::importSoundFrameOnIoThread(const QString& path)
 {
     PaintContext* c = context;
-    const QString md5 = FileHelper::fileMd5(path);
-    if (md5.isEmpty()) {
+    if (c->audioDir.isEmpty() && c->draft)
+        setPaintContextAudioDir(c, c->draft->getFilePath(QStringLiteral("audios")));
+    // A file of the draft's own audio folder is a recording the recorder
+    // just stored there, every byte inverted: it is read as stored, never
+    // copied again, and starts at the head itself rather than after it.
+    const bool recorded = isStoredAudioFile(c, path);
+    const QString md5 = recorded ? QString() : FileHelper::fileMd5(path);
+    if (!recorded && md5.isEmpty()) {
         finishSoundImport(path, false, orv::audioimport::kBadFile, true);
         return;
     }
@@ -69,17 +75,16 @@ void OrvPaintView::importSoundFrameOnIoThread(const QString& path)
     // own name only, so it never names another folder.
     const QFileInfo source(path);
     const QString suffix = source.suffix();
-    const QString name = suffix.isEmpty() ? md5 : md5 + QLatin1Char('.') + suffix;
-    if (c->audioDir.isEmpty() && c->draft)
-        setPaintContextAudioDir(c, c->draft->getFilePath(QStringLiteral("audios")));
-    const QString storedPath = storedAudioPath(c, name);
+    const QString name = recorded ? source.fileName() : suffix.isEmpty() ? md5 : md5 + QLatin1Char('.') + suffix;
+    const QString storedPath = recorded ? path : storedAudioPath(c, name);
     if (storedPath.isEmpty()) {
         finishSoundImport(path, false, orv::audioimport::kFailed, false);
         return;
     }
 
+    // A recording's file is named by chance: it takes the numbered name.
     OrvAudioTrackSlice* slice = OrvAudioTrackSlice::create(animNextSliceIndex(), 0.0, 0.0, name, 0.0f,
-                                                           source.completeBaseName().trimmed());
+                                                           recorded ? QString() : source.completeBaseName().trimmed());
     AudioMixer decoder(c, orv::paths::getAudioTmpDirPath(), orv::paths::getAudioPcmDirPath());
     QDir().mkpath(decoder.pcmDirPath());
     const QString pcmPath = decoder.pcmDirPath() + QLatin1Char('/') + name;
@@ -98,14 +103,14 @@ void OrvPaintView::importSoundFrameOnIoThread(const QString& path)
         slice->setAudioTotalDuration(seconds);
         peak = std::max(peak, maxPeak);
     };
-    const double seconds = decoder.decodeAudio(slice, path, pcmPath, &listener, false);
+    const double seconds = decoder.decodeAudio(slice, path, pcmPath, &listener, recorded);
     const QString refusal = orv::audioimport::refusalFor(seconds);
     if (!refusal.isEmpty()) {
         QFile::remove(pcmPath); // the same content is refused again; a long one is large
         finishSoundImport(path, false, refusal, false);
         return;
     }
-    if (!QFileInfo::exists(storedPath) && !FileHelper::invertFileBytes(path, storedPath)) {
+    if (!recorded && !QFileInfo::exists(storedPath) && !FileHelper::invertFileBytes(path, storedPath)) {
         finishSoundImport(path, false, orv::audioimport::kFailed, false);
         return;
     }
@@ -126,7 +131,7 @@ void OrvPaintView::importSoundFrameOnIoThread(const QString& path)
     NewAnimAudioActionsManager* audioActions = c->animAudioActions;
     const QString json = audioActions ? audioActions->actionToJson(action.get()) : QString();
 
-    queueEvent([this, path, slice, action, json] {
+    queueEvent([this, path, slice, action, json, recorded] {
         AnimController* t = animController.get();
         NewAnimAudioActionsManager* audio = context->animAudioActions;
         const bool placeable = t && audio && context->isTrackAlive(t->activeTrack) && t->activeFrameIndex >= 0
@@ -139,7 +144,8 @@ void OrvPaintView::importSoundFrameOnIoThread(const QString& path)
         }
         audio->recordAction(action.get(), json);
         const Envelope e = envelope();
-        FrameContentList* placed = OrvGLView::animAddSoundFrame(e.key, e.userId, t->activeFrameIndex + 1,
+        const int at = recorded ? t->activeFrameIndex : t->activeFrameIndex + 1;
+        FrameContentList* placed = OrvGLView::animAddSoundFrame(e.key, e.userId, at,
                                                                 t->activeTrack->id, QString(), slice,
                                                                 kSoundEditVersion);
         if (!placed) {

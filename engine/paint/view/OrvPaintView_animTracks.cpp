@@ -2,6 +2,7 @@
 // play-head drag flag and the view theme.
 #include "OrvPaintView.h"
 
+#include "ActionRecorders.h"
 #include "AnimController.h"
 #include "DraftEntity.h"
 #include "FrameContentList.h"
@@ -69,11 +70,20 @@ void OrvPaintView::animSetAnim(int frameRate, float totalSec)
         AnimController* c = animController.get();
         if (!c)
             return;
+        const int oldRate = c->frameRate;
+        const float oldLength = c->totalTimeSec;
         c->setFrameRateAndLength(totalSec, frameRate);
         if (DraftEntity* draft = context->draft)
             draft->draftModifiedAt.exchange(QDateTime::currentMSecsSinceEpoch());
         markModified();
-        renderCanvas(nullptr, envelope().key);
+        const Envelope e = envelope();
+        // A new rate or length is a step of the history; clips past a
+        // shorter end stay where they are.
+        if (c->frameRate != oldRate || c->totalTimeSec != oldLength) {
+            if (ActionRecorders* rec = recorders())
+                rec->addSetAnimTimingAction(e.key, e.userId, c->frameRate, c->totalTimeSec, oldRate, oldLength);
+        }
+        renderCanvas(nullptr, e.key);
     }, QStringLiteral("OrvPaintView::animSetAnim"), true);
 }
 
@@ -374,9 +384,11 @@ void OrvPaintView::animGetActiveFrame(std::function<void(const OrvAnimFrame&)> c
         AnimController* c = animController.get();
         Track* track = c && context->isTrackAlive(c->activeTrack) ? c->activeTrack : nullptr;
         frame.trackId = track ? track->id : QString();
+        // The active frame itself, as the active-frame report gives it: the
+        // host puts its head there, and a stroke lands there.
         const AnimController::Range range = c ? c->activeFrameContentListRange() : AnimController::Range(-1, -1);
-        frame.startFrame = range.first >= 0 ? range.first : 0;
-        frame.frameSpan = range.second - frame.startFrame;
+        frame.startFrame = c ? std::max(0, c->activeFrameIndex) : 0;
+        frame.frameSpan = range.first < 0 ? 0 : range.second - range.first;
         FrameContentList* active = track ? track->getActiveFrameContentList() : nullptr;
         const bool live = context->isFrameContentListAlive(active);
         frame.isAudio = live && dynamic_cast<SoundFrameContentList*>(active) != nullptr;

@@ -168,24 +168,30 @@ void OrvPaintView::importAudioOnIoThread(double startSec, const QString& sourceP
         showWaiting(QString());
         callImportListener(&OrvAudioImportCallback::onAddSliceFailed, true);
     };
-    const QString hash = FileHelper::fileMd5(sourcePath).toLower();
-    if (hash.isEmpty() || audioDir.isEmpty()) {
+    // A file of the draft's own audio folder is a recording stored there,
+    // every byte inverted: it is read as stored and not copied again.
+    const bool recorded = isStoredAudioFile(context, sourcePath);
+    const QString hash = recorded ? QString() : FileHelper::fileMd5(sourcePath).toLower();
+    if ((!recorded && hash.isEmpty()) || audioDir.isEmpty()) {
         fail(orv::audioimport::kBadFile);
         return;
     }
     const QFileInfo source(sourcePath);
     const QString suffix = source.suffix();
-    const QString copyName = hash + (suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix);
+    const QString copyName
+        = recorded ? source.fileName() : hash + (suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix);
     if (!isPlainAudioFileName(copyName)) {
         fail(orv::audioimport::kBadFile);
         return;
     }
     const QString copyPath = QDir(audioDir).filePath(copyName);
-    const QString displayName = source.completeBaseName().trimmed();
+    // A recording's file is named by chance: it takes the numbered name.
+    const QString displayName = recorded ? QString() : source.completeBaseName().trimmed();
     newSliceStartTime.store(float(startSec));
 
     std::shared_ptr<AudioDataPC> action = openAudioAction("add");
-    OrvAudioTrackSlice* slice = OrvAudioTrackSlice::create(0, double(newSliceStartTime.load()), -1, copyName,
+    OrvAudioTrackSlice* slice = OrvAudioTrackSlice::create(recorded ? nextAudioSliceIndex() : 0,
+                                                           double(newSliceStartTime.load()), -1, copyName,
                                                            newSlicePeak, displayName);
     if (!slice->owner()) {
         // No current view: this context keeps it with its other slices.
@@ -203,7 +209,7 @@ void OrvPaintView::importAudioOnIoThread(double startSec, const QString& sourceP
     listener.onWave = [this](OrvAudioTrackSlice* s, RecordAudio::Wave* wave, float peak, float seconds) {
         addDecodedSliceWave(s, wave, peak, double(seconds));
     };
-    const double seconds = m->decodeAudio(slice, sourcePath, pcmPath, &listener, false);
+    const double seconds = m->decodeAudio(slice, sourcePath, pcmPath, &listener, recorded);
     callImportListener(&OrvAudioImportCallback::onDecodeAacEnd, true);
 
     if (const QString refusal = orv::audioimport::refusalFor(seconds); !refusal.isEmpty()) {

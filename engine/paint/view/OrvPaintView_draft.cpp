@@ -1,6 +1,7 @@
 // Opening, saving, cloning, discarding and closing the view's draft, and the
 // small view-state slots: colour space, scroll position, the draft's files.
 #include "OrvPaintView.h"
+#include "OrvTraceLog.h"
 
 #include "ActionManager.h"
 #include "AutoSaveManager.h"
@@ -360,7 +361,7 @@ void OrvPaintView::discard()
 void OrvPaintView::close()
 {
     const uint32_t thread = currentThreadId();
-    qCInfo(lcOrvView).noquote() << "[DrawCloseTrace] close.request" << ("engine=" + pointerText(this))
+    qCInfo(lcOrvCloseTrace).noquote() << "[DrawCloseTrace] close.request" << ("engine=" + pointerText(this))
                                 << ("context=" + pointerText(context)) << ("thread=" + QString::number(thread));
     qCInfo(lcOrvView).noquote() << "OrvPaintView::close begin---------------------" << "mInited=" << draftReady.load()
                                 << "mSaving=" << mSaving.load() << "mExporting=" << mExporting.load()
@@ -392,7 +393,7 @@ void OrvPaintView::closeOnIoThread()
     const QString engineText = "engine=" + pointerText(this);
     const QString contextText = "context=" + pointerText(context);
     const QString threadText = "thread=" + QString::number(currentThreadId());
-    qCInfo(lcOrvView).noquote() << "[DrawCloseTrace] close.io.begin" << engineText << contextText << threadText;
+    qCInfo(lcOrvCloseTrace).noquote() << "[DrawCloseTrace] close.io.begin" << engineText << contextText << threadText;
     // Nothing queued behind the close may touch the draft's files any more.
     context->ioThread->stopAcceptNewAndClear();
     qCInfo(lcOrvView).noquote() << "OrvPaintView::close io thread task count" << context->ioThread->pendingCount();
@@ -425,14 +426,18 @@ void OrvPaintView::closeOnIoThread()
             orv::undo::deleteDraftUndoRedoDir(draft);
         draft->isNewDraft = false;
     }
+    // Closed: the draft's files are final and its exports no longer wait
+    // for this view, whose IO thread takes nothing any more.
+    if (draft)
+        draft->detachPaintContext(context);
 
     qCInfo(lcOrvView).noquote() << "OrvPaintView::close over";
-    qCInfo(lcOrvView).noquote() << "[DrawCloseTrace] close.callback.begin";
+    qCInfo(lcOrvCloseTrace).noquote() << "[DrawCloseTrace] close.callback.begin";
     // The host may destroy the view as soon as it is told: nothing of this
     // view is touched after the post.
     if (OrvPaintCallback* h = host())
         h->postEvent([h] { h->onCloseOver(true, QString()); });
-    qCInfo(lcOrvView).noquote() << "[DrawCloseTrace] close.callback.end" << engineText;
+    qCInfo(lcOrvCloseTrace).noquote() << "[DrawCloseTrace] close.callback.end" << engineText;
 }
 
 // --- Queries and settings of the view state ---

@@ -51,6 +51,9 @@ struct OrvPaintView::ExportJob {
 
 namespace {
 
+// What a failed export says when the user stopped it.
+const QString kExportCancelled = QStringLiteral("导出已取消");
+
 QString exportProgressTitle(const QString& format)
 {
     if (format == QLatin1String("ORV"))
@@ -218,8 +221,9 @@ void OrvPaintView::runExport(const ExportJob& job)
     qCInfo(lcOrvView).noquote() << "exportAs-end" << job.format;
 }
 
-void OrvPaintView::finishExport(const ExportJob& job, bool ok, const QString& message)
+void OrvPaintView::finishExport(const ExportJob& job, bool ok, const QString& failure)
 {
+    const QString message = !ok && context && context->cancelExport.load() ? kExportCancelled : failure;
     mExporting = false;
     if (context)
         context->showProgress(100);
@@ -228,7 +232,10 @@ void OrvPaintView::finishExport(const ExportJob& job, bool ok, const QString& me
         return;
     const QString format = job.format;
     const QString path = job.path;
-    postEvent([h, ok, message, format, path] { h->onExportCompleted(ok, message, format, path); });
+    // A failure on a full disk says so, as every save failing meanwhile does.
+    const bool stopped = context && context->cancelExport.load();
+    const QString text = ok || stopped ? message : orv::paths::diskFullMessageOr(message);
+    postEvent([h, ok, text, format, path] { h->onExportCompleted(ok, text, format, path); });
 }
 
 void OrvPaintView::exportDraftPackage(const ExportJob& job)
@@ -398,6 +405,7 @@ void OrvPaintView::exportAnimation(const ExportJob& job)
     callbacks.onSuccess = [this, outcome, movesIntoPlace, video, tmpPath, path] {
         if (context->cancelExport.load()) {
             outcome->ok = false;
+            outcome->message = kExportCancelled;
             return;
         }
         if (!movesIntoPlace) {
@@ -409,10 +417,10 @@ void OrvPaintView::exportAnimation(const ExportJob& job)
         if (!outcome->ok)
             outcome->message = QStringLiteral("导出数据写入目标文件失败!");
     };
-    callbacks.onFailure = [outcome](QString text) {
+    callbacks.onFailure = [this, outcome](QString text) {
         qCInfo(lcOrvView).noquote() << "exportAs animation failed:" << text;
         outcome->ok = false;
-        outcome->message.clear();
+        outcome->message = context->cancelExport.load() ? kExportCancelled : QString();
     };
     callbacks.onDone = [this, outcome, tmpPath, path, format](bool) {
         PaintParams* p = context->params;
@@ -425,11 +433,12 @@ void OrvPaintView::exportAnimation(const ExportJob& job)
         // Whatever did not take the target's place goes.
         QFile::remove(tmpPath);
         mExporting = false;
-        context->cancelExport.exchange(false);
+        const bool stopped = context->cancelExport.exchange(false);
         context->showProgress(100);
         if (OrvPaintCallback* h = host()) {
             const bool ok = outcome->ok;
-            const QString message = outcome->message;
+            // A failure on a full disk says so, as every save failing meanwhile does.
+            const QString message = ok || stopped ? outcome->message : orv::paths::diskFullMessageOr(outcome->message);
             postEvent([h, ok, message, format, path] { h->onExportCompleted(ok, message, format, path); });
         }
     };
@@ -439,7 +448,7 @@ void OrvPaintView::exportAnimation(const ExportJob& job)
     if (gif) {
         auto* provider = new BitmapProvider(context, false, job.params.water, job.params, 1);
         runGifExport(context, provider, callbacks, int(std::lround(frameRate)), tmpPath,
-                     job.params.highQuality ? 1 : 10, bgHidden, job.params.useGlobal, job.params.imitation,
+                     gifSampleFactor(job.params.highQuality), bgHidden, job.params.useGlobal, job.params.imitation,
                      job.params.playOnce);
     } else if (video) {
         stopPlayGif();
@@ -564,8 +573,6 @@ QImage OrvPaintView::canvasContentImage(bool clip)
         const int w = int(r.right - r.left), h = int(r.bottom - r.top);
         // Read in GL rows, bottom first; the picture is turned top row first.
         picture = getTextureDataToImage(source, x, canvasHeight - (top + h), w, h, true);
-        // The composite's colours are premultiplied by their alpha.
-        picture.reinterpretAsFormat(QImage::Format_RGBA8888_Premultiplied);
     }
     composed->clear();
     return picture;

@@ -13,9 +13,9 @@
 #include "OrvPaintCallback.h"
 #include "OrvViewLog.h"
 #include "PaintContext.h"
+#include "PlaybackPacer.h"
 
 #include <QByteArray>
-#include <QThread>
 #include <QThreadPool>
 
 #include <cmath>
@@ -99,9 +99,13 @@ void OrvPaintView::setFrameRate(int rate)
 {
     if (!readyFor("setFrameRate"))
         return;
-    // Not an edit of the draft: no undo step and no change mark.
-    if (const std::shared_ptr<LegacyFrameModel> frames = legacyFrames)
+    // No undo step, but the rate is kept with the draft: a change of it is
+    // a change a save must keep.
+    const std::shared_ptr<LegacyFrameModel> frames = legacyFrames;
+    if (frames && frames->frameRate() != rate) {
         frames->setFrameRate(rate);
+        markModified();
+    }
 }
 
 // --- Listeners ---
@@ -350,8 +354,9 @@ void OrvPaintView::playGif(double startTimeSec, double endTimeSec, double interv
         m->prepareMixOfSlices(slices, intervalTime);
 
         std::atomic<bool> reachedEnd{false};
+        PlaybackPacer pacer;
         AudioMixCallbacks callbacks;
-        callbacks.onData = [this, m, &current, generation, startPlayer](unsigned char* data, int length) {
+        callbacks.onData = [this, m, &current, &pacer, generation, startPlayer](unsigned char* data, int length) {
             if (length <= 0 || !data)
                 return;
             if (!current()) {
@@ -365,9 +370,8 @@ void OrvPaintView::playGif(double startTimeSec, double endTimeSec, double interv
                         audioPlayer()->write(block.constData(), int(block.size()), 1.0f);
                 });
             }
-            // The block's length at 44.1 kHz, 2 channels, 16 bits: playback
-            // keeps to the sound.
-            QThread::msleep(static_cast<unsigned long>(std::trunc(length * 1000.0 / 176400.0)));
+            // Playback keeps to the sound's own length.
+            pacer.paceBlock(length);
         };
         callbacks.onProgress = [this, &current, generation, isDragPlay](float t) {
             if (isDragPlay || !current())

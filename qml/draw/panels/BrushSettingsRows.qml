@@ -124,7 +124,6 @@ ColumnLayout {
                                 palette.buttonText: KitTheme.textColor
                                 palette.window: KitTheme.surfaceColor
                                 palette.text: KitTheme.textColor
-                                palette.highlight: KitTheme.primaryColor
                                 Layout.fillWidth: true
                                 enabled: rows.brush !== null
                                 model: table.map(m => m.name)

@@ -529,7 +529,6 @@ Item {
                 palette.buttonText: KitTheme.textColor
                 palette.window: KitTheme.surfaceColor
                 palette.text: KitTheme.textColor
-                palette.highlight: KitTheme.primaryColor
                 Layout.fillWidth: true
                 enabled: root.colourManaged
                 model: root.colourSpaces.map(s => s.label)

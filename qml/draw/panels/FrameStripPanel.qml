@@ -267,6 +267,59 @@ Rectangle {
             Qt.callLater(panel.rebuildSoundRows)
     }
 
+    // --- Trimming a sound by its edges ---
+
+    property real trimPressX: 0
+    property int trimFromX: 0
+    property int trimFromWidth: 0
+    property real trimFromAudioStart: 0
+    property bool trimStarted: false
+
+    function beginTrim(audio, x) {
+        if (!audio)
+            return
+        holdingSound = true
+        trimPressX = x
+        trimFromX = audio.realPosition
+        trimFromWidth = audio.width
+        trimFromAudioStart = audio.audioStartTime
+        trimStarted = false
+    }
+
+    // Pixels of the rows per second of sound at the strip's rate.
+    function pixelsPerSecond() {
+        return cellWidth * Math.max(1, rate)
+    }
+
+    function trimTo(audio, leftEdge, x) {
+        if (!audio || AnimationManager.running)
+            return
+        const perSec = pixelsPerSecond()
+        const shortest = Math.max(2, Math.round(perSec * 0.2))
+        // Up to the file's end on the right, its start on the left.
+        const longest = audio.audioTotalDuration > 0
+                        ? Math.round((audio.audioTotalDuration - trimFromAudioStart) * perSec) : 1000000
+        let dx = Math.round(x - trimPressX)
+        if (leftEdge) {
+            dx = Math.max(dx, -trimFromX, -Math.round(trimFromAudioStart * perSec))
+            dx = Math.min(dx, trimFromWidth - shortest)
+            audio.realPosition = trimFromX + dx
+            audio.width = trimFromWidth - dx
+            audio.audioStartTime = Math.max(0, trimFromAudioStart + dx / perSec)
+        } else {
+            audio.width = Math.max(shortest, Math.min(longest, trimFromWidth + dx))
+        }
+        AnimationManager.changeAudioSize(audio, !trimStarted, false)
+        trimStarted = true
+    }
+
+    function endTrim(audio) {
+        if (audio && trimStarted)
+            AnimationManager.changeAudioSize(audio, false, true)
+        trimStarted = false
+        letGoOfSound()
+    }
+
     function canSplit(audio) {
         return audio !== null && headSeconds > audio.startTime + 0.05
                && headSeconds < audio.startTime + audio.duration - 0.05
@@ -345,6 +398,8 @@ Rectangle {
     }
     // Closing the strip ends its playback; the draw screen releases the rest.
     Component.onDestruction: {
+        if (AnimationManager.recording)
+            AnimationManager.stopRecord()
         if (AnimationManager.running)
             AnimationManager.stop()
     }
@@ -544,6 +599,20 @@ Rectangle {
                     tip: qsTr("Import a sound")
                     enabled: !AnimationManager.running
                     onClicked: soundDialog.open()
+                }
+                ToolButton {
+                    objectName: "frameStripRecord"
+                    iconName: "record"
+                    tip: AnimationManager.recording ? qsTr("Stop recording") : qsTr("Record a sound")
+                    checked: AnimationManager.recording
+                    enabled: AnimationManager.recording || !AnimationManager.running
+                    // The recorded sound starts at the play position.
+                    onClicked: {
+                        if (AnimationManager.recording)
+                            AnimationManager.stopRecord()
+                        else
+                            AnimationManager.startRecord(panel.headSeconds)
+                    }
                 }
                 Item { Layout.fillWidth: true }
                 Text {
@@ -790,6 +859,32 @@ Rectangle {
                                     onPressAndHold: (mouse) => {
                                         if (!moved)
                                             panel.openSoundMenu(slice.audio, audioRow.index, slice, mouse.x, mouse.y)
+                                    }
+                                }
+                                // The edges trim the sound: the left one where it
+                                // starts (and from where in the file it plays), the
+                                // right one where it ends; one drag is one step.
+                                Repeater {
+                                    model: 2
+                                    MouseArea {
+                                        required property int index
+                                        readonly property bool leftEdge: index === 0
+                                        objectName: "audioTrim" + (leftEdge ? "Left_" : "Right_") + audioRow.index
+                                                    + "_" + slice.index
+                                        x: leftEdge ? 0 : slice.width - width
+                                        width: Math.min(KitTheme.unit * 2, slice.width / 3)
+                                        height: slice.height
+                                        z: 1
+                                        enabled: !AnimationManager.running
+                                        preventStealing: true
+                                        cursorShape: Qt.SizeHorCursor
+                                        onPressed: (mouse) => panel.beginTrim(slice.audio, mapToItem(panel, mouse.x, 0).x)
+                                        onPositionChanged: (mouse) => {
+                                            if (pressed)
+                                                panel.trimTo(slice.audio, leftEdge, mapToItem(panel, mouse.x, 0).x)
+                                        }
+                                        onReleased: panel.endTrim(slice.audio)
+                                        onCanceled: panel.endTrim(slice.audio)
                                     }
                                 }
                             }

@@ -127,13 +127,42 @@ Popup {
             value: Math.round(AnimTrackManager.unionAlphaDelta * 100)
             onValueModified: AnimTrackManager.unionAlphaDelta = value / 100
         }
+        // In the theme's colours: a popup does not take the draw screen's palette.
         CheckBox {
+            id: loopBox
             objectName: "timelineOnionLoop"
             Layout.columnSpan: 2
             text: qsTr("Wrap around the ends of the timeline")
             font.pixelSize: KitTheme.smallPixelSize
             checked: AnimTrackManager.onionSkinLoop
             onToggled: AnimTrackManager.onionSkinLoop = checked
+            indicator: Rectangle {
+                objectName: "timelineOnionLoopBox"
+                implicitWidth: KitTheme.unit * 5
+                implicitHeight: KitTheme.unit * 5
+                x: loopBox.leftPadding
+                y: (loopBox.height - height) / 2
+                radius: KitTheme.radius
+                color: loopBox.checked ? KitTheme.primaryColor : KitTheme.inputColor
+                border.width: 1
+                border.color: loopBox.checked ? KitTheme.primaryColor
+                            : loopBox.hovered ? KitTheme.focusBorderColor : KitTheme.borderColor
+                KitIcon {
+                    anchors.centerIn: parent
+                    width: parent.width - 4
+                    height: width
+                    name: "check"
+                    color: KitTheme.textOnPrimaryColor
+                    visible: loopBox.checked
+                }
+            }
+            contentItem: Text {
+                leftPadding: loopBox.indicator.width + loopBox.spacing
+                verticalAlignment: Text.AlignVCenter
+                text: loopBox.text
+                font: loopBox.font
+                color: KitTheme.textColor
+            }
         }
     }
 }

@@ -32,7 +32,7 @@ Rectangle {
                                    : AnimTrackManager.playing ? playFrame : AnimTrackManager.activeFrameIndex
     // The clip under the active position; null on an empty position.
     property QtObject activeClip: null
-    property bool recording: false
+    readonly property bool recording: AnimTrackManager.recording
     // Bumped whenever the clips are remade, for the bindings that ask the
     // models rather than read a property.
     property int clipsRevision: 0
@@ -64,6 +64,9 @@ Rectangle {
     readonly property int visibleFrames: Math.ceil(cellsWidth / cellWidth) + 1
     readonly property alias trackList: tracks
     readonly property alias trackView: trackView
+
+    // A short note for the person, shown by the draw screen.
+    signal notice(string text)
 
     implicitHeight: toolBar.implicitHeight + rulerHeight + rowHeight * 3 + KitTheme.unit * 6
     color: KitTheme.panelColor
@@ -210,12 +213,28 @@ Rectangle {
             track.pasteTrackOrFrame(track.trackId, AnimTrackManager.activeFrameIndex)
     }
 
+    // A new length of the animation, one step of the history. Clips past a
+    // shorter end stay on their tracks; the person is told they are outside.
+    function setLength(seconds) {
+        AnimTrackManager.animTotalSec = seconds
+        if (endIndex > Math.ceil(seconds * AnimTrackManager.animFrameRate))
+            notice(qsTr("Some clips lie past the new end: they are kept, but not played or exported."))
+    }
+
+    // The keys go back to the canvas, so that undo, save and the tool keys
+    // act on the drawing again.
+    function returnFocus() {
+        const canvas = DraftPaintManager.paintView()
+        if (canvas)
+            canvas.forceActiveFocus()
+    }
+
+    // The recorded sound becomes a clip that starts at the head.
     function toggleRecord() {
         if (recording)
-            DraftPaintManager.stopRecordAudio()
+            AnimTrackManager.stopRecord()
         else
-            DraftPaintManager.startRecordAudio()
-        recording = !recording
+            AnimTrackManager.startRecord()
     }
 
     AnimTrackListModel {
@@ -232,7 +251,7 @@ Rectangle {
     }
     Component.onDestruction: {
         if (recording)
-            DraftPaintManager.stopRecordAudio()
+            AnimTrackManager.stopRecord()
         if (AnimTrackManager.playing)
             AnimTrackManager.stopPlay()
         AnimTrackManager.clearup()
@@ -277,11 +296,18 @@ Rectangle {
         color: KitTheme.secondaryTextColor
         font.pixelSize: KitTheme.smallPixelSize
     }
+    // A typed value, once taken, hands the keys back to the canvas.
     component SmallSpin: SpinBox {
+        id: spin
         implicitWidth: KitTheme.unit * 21
         implicitHeight: KitTheme.unit * 7
         editable: true
         font.pixelSize: KitTheme.smallPixelSize
+        Connections {
+            target: spin.contentItem
+            ignoreUnknownSignals: true
+            function onAccepted() { panel.returnFocus() }
+        }
     }
     component Separator: Item {
         width: KitTheme.unit * 2
@@ -338,6 +364,20 @@ Rectangle {
                             to: 60
                             value: AnimTrackManager.animFrameRate
                             onValueModified: AnimTrackManager.animFrameRate = value
+                        }
+                    }
+                    Row {
+                        spacing: KitTheme.unit
+                        Caption { text: qsTr("Length (s)") }
+                        SmallSpin {
+                            objectName: "timelineLength"
+                            // Room for three digits between the buttons, to be typed in.
+                            implicitWidth: KitTheme.unit * 30
+                            from: 1
+                            to: 600
+                            enabled: !AnimTrackManager.playing
+                            value: Math.max(1, Math.round(AnimTrackManager.animTotalSec))
+                            onValueModified: panel.setLength(value)
                         }
                     }
                     ComboBox {
@@ -494,7 +534,7 @@ Rectangle {
                         objectName: "timelinePaste"
                         iconName: "paste"
                         tip: qsTr("Paste at the active position")
-                        enabled: tracks.count > 0 && !AnimTrackManager.playing
+                        enabled: tracks.count > 0 && !AnimTrackManager.playing && AnimTrackManager.canPaste
                         onClicked: panel.pasteHere()
                     }
                     ToolButton {
@@ -795,14 +835,18 @@ Rectangle {
                                 forceActiveFocus()
                                 selectAll()
                             }
+                            function finish() {
+                                visible = false
+                                panel.returnFocus()
+                            }
                             onAccepted: {
                                 const name = text.trim()
                                 if (name.length > 0)
                                     trackRow.track.name = name
-                                visible = false
+                                finish()
                             }
                             onActiveFocusChanged: if (!activeFocus) visible = false
-                            Keys.onEscapePressed: visible = false
+                            Keys.onEscapePressed: finish()
                         }
 
                         Slider {
@@ -859,6 +903,7 @@ Rectangle {
                             MenuItem {
                                 objectName: "trackPaste"
                                 text: qsTr("Paste here")
+                                enabled: AnimTrackManager.canPaste
                                 onTriggered: trackRow.track.pasteTrackOrFrame(trackRow.track.trackId,
                                                                               AnimTrackManager.activeFrameIndex)
                             }
@@ -877,7 +922,9 @@ Rectangle {
                             MenuSeparator {}
                             MenuItem {
                                 objectName: "trackInsertPosition"
-                                text: qsTr("Insert %n empty position(s)", "", AnimTrackManager.animAddFramePosCount)
+                                text: AnimTrackManager.animAddFramePosCount === 1
+                                      ? qsTr("Insert 1 empty position")
+                                      : qsTr("Insert %1 empty positions").arg(AnimTrackManager.animAddFramePosCount)
                                 onTriggered: AnimTrackManager.animAddFramePos(trackRow.track.trackId,
                                                                               AnimTrackManager.activeFrameIndex)
                             }
@@ -1309,6 +1356,7 @@ Rectangle {
         MenuItem {
             objectName: "clipPaste"
             text: qsTr("Paste")
+            enabled: AnimTrackManager.canPaste
             onTriggered: panel.pasteHere()
         }
         MenuItem {

@@ -23,6 +23,8 @@ Item {
     // The cloud draft that opens once its download is in.
     property string openAfterDownload
     property string openAfterDownloadName
+    // The cloud changes set aside (the manager's getSetAsideEdits).
+    property var setAside: []
     // Transfers the person started here, by draft id, and whether they went up.
     property var transfers: ({})
     readonly property bool anyTransfer: Object.keys(transfers).length > 0
@@ -36,6 +38,21 @@ Item {
 
     function changed() {
         revision += 1
+    }
+
+    function readSetAside() {
+        setAside = signedIn ? CloudDraftImplManager.getSetAsideEdits() : []
+    }
+
+    function retrySetAside(id) {
+        CloudDraftImplManager.retrySetAsideEdit(id)
+        readSetAside()
+    }
+
+    function discardSetAside(id) {
+        CloudDraftImplManager.discardSetAsideEdit(id)
+        readSetAside()
+        screen.loadItems()
     }
 
     // How a draft stands with the cloud: { kind, text, progress }, kind one
@@ -418,6 +435,7 @@ Item {
             cloud.changed()
         }
         function onDraftUploadProgressChanged(draftId) { cloud.changed() }
+        function onSetAsideEditsChanged() { cloud.readSetAside() }
         function onDraftTransferStateChanged(draftId, isUpload, state, msg) { cloud.changed() }
         function onRefreshDraftList() { cloud.screen.loadItems() }
         function onRemoveCloudDraft(draftId) { cloud.changed() }
@@ -443,8 +461,12 @@ Item {
             cloud.transfers = {}
             if (UserHelper.isLogin)
                 cloud.fetch()
+            cloud.readSetAside()
             cloud.changed()
         }
+        // Signed in again after the session ran out: the lists are read
+        // again, and what waited for the sign-in goes on.
+        function onSessionRenewed() { cloud.fetch() }
     }
 
     // The progress of running transfers moves a file at a time; between
@@ -456,5 +478,8 @@ Item {
         onTriggered: cloud.changed()
     }
 
-    Component.onCompleted: fetch()
+    Component.onCompleted: {
+        fetch()
+        readSetAside()
+    }
 }

@@ -7,4 +7,5 @@ qt_add_resources(orvina_app "orvina_qml_home_cloud"
     ${PROJECT_SOURCE_DIR}/qml/home/cloud/CloudDraftMenu.qml
     ${PROJECT_SOURCE_DIR}/qml/home/cloud/CloudMenuItem.qml
     ${PROJECT_SOURCE_DIR}/qml/home/cloud/CloudSync.qml
+    ${PROJECT_SOURCE_DIR}/qml/home/cloud/SetAsideEdits.qml
 )

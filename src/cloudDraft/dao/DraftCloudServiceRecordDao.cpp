@@ -49,16 +49,11 @@ bool DraftCloudServiceRecordDao::deleteModifyRecords(const QList<DraftAndFolderM
     return dao::deleteWhereIn(kDcsrTable, QStringLiteral("id"), ids);
 }
 
-QList<DraftAndFolderModifyRecord*> DraftCloudServiceRecordDao::getModifyRecords(int userId, qint64 afterId)
+namespace {
+
+QList<DraftAndFolderModifyRecord*> dcsrRead(QSqlQuery& query)
 {
     QList<DraftAndFolderModifyRecord*> out;
-    QSqlQuery query = CloudDraftDbManager::instance()->createQuery();
-    if (!query.prepare(QStringLiteral("SELECT id, userId, type, time, param1, param2, param3, param4, param5 FROM %1 "
-                                      "WHERE userId = :userId AND id > :afterId ORDER BY id")
-                           .arg(kDcsrTable)))
-        return out;
-    query.bindValue(QStringLiteral(":userId"), userId);
-    query.bindValue(QStringLiteral(":afterId"), afterId);
     if (!query.exec())
         return out;
     for (const QSqlRecord& row : dao::takeRows(query)) {
@@ -75,6 +70,56 @@ QList<DraftAndFolderModifyRecord*> DraftCloudServiceRecordDao::getModifyRecords(
         out.append(record);
     }
     return out;
+}
+
+const QString kDcsrColumns = QStringLiteral("id, userId, type, time, param1, param2, param3, param4, param5");
+
+} // namespace
+
+QList<DraftAndFolderModifyRecord*> DraftCloudServiceRecordDao::getModifyRecords(int userId, qint64 afterId)
+{
+    QSqlQuery query = CloudDraftDbManager::instance()->createQuery();
+    if (!query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE userId = :userId AND id > :afterId AND "
+                                      "ifnull(param5, '') = '' ORDER BY id")
+                           .arg(kDcsrColumns, kDcsrTable)))
+        return {};
+    query.bindValue(QStringLiteral(":userId"), userId);
+    query.bindValue(QStringLiteral(":afterId"), afterId);
+    return dcsrRead(query);
+}
+
+QList<DraftAndFolderModifyRecord*> DraftCloudServiceRecordDao::getSetAsideRecords(int userId)
+{
+    QSqlQuery query = CloudDraftDbManager::instance()->createQuery();
+    if (!query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE userId = :userId AND ifnull(param5, '') != '' "
+                                      "ORDER BY id")
+                           .arg(kDcsrColumns, kDcsrTable)))
+        return {};
+    query.bindValue(QStringLiteral(":userId"), userId);
+    return dcsrRead(query);
+}
+
+DraftAndFolderModifyRecord* DraftCloudServiceRecordDao::getModifyRecord(qint64 id)
+{
+    QSqlQuery query = CloudDraftDbManager::instance()->createQuery();
+    if (!query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE id = :id").arg(kDcsrColumns, kDcsrTable)))
+        return nullptr;
+    query.bindValue(QStringLiteral(":id"), id);
+    QList<DraftAndFolderModifyRecord*> rows = dcsrRead(query);
+    return rows.isEmpty() ? nullptr : rows.takeFirst();
+}
+
+bool DraftCloudServiceRecordDao::setParam5(qint64 id, const QString& param5)
+{
+    QSqlQuery query = CloudDraftDbManager::instance()->createQuery();
+    if (!query.prepare(QStringLiteral("UPDATE %1 SET param5 = :param5 WHERE id = :id").arg(kDcsrTable)))
+        return false;
+    query.bindValue(QStringLiteral(":param5"), param5);
+    query.bindValue(QStringLiteral(":id"), id);
+    const CloudDraftDbManager::WriteTurn turn;
+    const bool ok = turn && query.exec() && query.numRowsAffected() == 1;
+    query.finish();
+    return ok;
 }
 
 } // namespace orv::app

@@ -1,5 +1,7 @@
 #include "cloudDraft/manager/CloudDraftImplManager.h"
 
+#include "helper/SettingsHelper.h"
+
 #include "cloudDraft/common/CommonParams.h"
 #include "cloudDraft/dao/CloudDraftDbManager.h"
 #include "cloudDraft/common/ModelConvert.h"
@@ -106,7 +108,11 @@ CloudDraftImplManager::CloudDraftImplManager(QObject* parent)
     : QObject(parent)
 {
     m_serviceTaskManager = DraftAndFolderCloudServiceTaskManager::instance();
+    connect(m_serviceTaskManager, &DraftAndFolderCloudServiceTaskManager::setAsideEditsChanged, this,
+            &CloudDraftImplManager::setAsideEditsChanged);
     m_serviceTaskCallback = std::make_unique<CdimServiceCallback>();
+    // One list answer at a time is reconciled.
+    m_listPool.setMaxThreadCount(1);
     m_coverCacheTimer.setInterval(kCdimCoverCacheMs);
     m_coverCacheTimer.setSingleShot(false);
     connect(&m_coverCacheTimer, &QTimer::timeout, this, &CloudDraftImplManager::clearCoverCache);
@@ -139,7 +145,8 @@ void CloudDraftImplManager::init()
     if (m_initialized)
         return;
     m_initialized = true;
-    m_threadPool.setMaxThreadCount(1);
+    // One slow transfer must not hold every other draft's.
+    m_threadPool.setMaxThreadCount(SettingsHelper::instance()->getTransferLimits().transferWorkers);
     m_threadPool.setExpiryTimeout(kCdimPoolExpiryMs);
     // Attaches the user id to the session here, on the GUI thread: a worker
     // asking first would read "logged out" and write its rows as nobody's.
@@ -630,16 +637,18 @@ void CloudDraftImplManager::clearCoverCache()
 bool CloudDraftImplManager::stop()
 {
     {
+        // Jobs not started yet do not start; running ones end as they can.
         QMutexLocker lock(&m_sharedMutex);
-        if (!m_uploadFuture.isCanceled())
-            m_uploadFuture.cancel();
+        for (DraftJobs& jobs : m_draftJobs)
+            jobs.waiting.clear();
     }
     m_serviceTaskManager->stopTasks();
     // Releases workers waiting for a server answer or for the GUI thread,
     // which runs no events any more; an edit cut short keeps its row.
     cloudDraftSetShuttingDown(true);
     const QDeadlineTimer deadline(kCdimStopDeadlineMs);
-    const bool poolDone = m_threadPool.waitForDone(int(qMax<qint64>(0, deadline.remainingTime())));
+    const bool poolDone = m_threadPool.waitForDone(int(qMax<qint64>(0, deadline.remainingTime())))
+                          && m_listPool.waitForDone(int(qMax<qint64>(0, deadline.remainingTime())));
     const bool editsDone = m_serviceTaskManager->waitForIdle(int(qMax<qint64>(0, deadline.remainingTime())));
     const bool jobsDone =
         DraftCloudFileTaskManager::instance()->waitForStateJobs(int(qMax<qint64>(0, deadline.remainingTime())));
@@ -684,10 +693,53 @@ QString CloudDraftImplManager::getEditDraft() const
     return m_editDraftId;
 }
 
-bool CloudDraftImplManager::isLoadWorkerRunning() const
+QVariantList CloudDraftImplManager::getSetAsideEdits() { return m_serviceTaskManager->setAsideEdits(); }
+
+bool CloudDraftImplManager::retrySetAsideEdit(qint64 id) { return m_serviceTaskManager->retrySetAside(id); }
+
+bool CloudDraftImplManager::discardSetAsideEdit(qint64 id) { return m_serviceTaskManager->discardSetAside(id); }
+
+bool CloudDraftImplManager::isLoadWorkerRunning() const { return hasDraftJob('l'); }
+
+bool CloudDraftImplManager::hasDraftJob(char kind, const QString& draftId) const
 {
     QMutexLocker lock(&m_sharedMutex);
-    return m_loadFuture.isRunning();
+    for (auto it = m_draftJobs.cbegin(); it != m_draftJobs.cend(); ++it) {
+        if (!draftId.isEmpty() && it.key() != draftId)
+            continue;
+        if (it->running == kind)
+            return true;
+        for (const DraftJob& job : it->waiting)
+            if (job.kind == kind)
+                return true;
+    }
+    return false;
+}
+
+void CloudDraftImplManager::runForDraft(const QString& draftId, char kind, std::function<void()> work)
+{
+    QMutexLocker lock(&m_sharedMutex);
+    DraftJobs& jobs = m_draftJobs[draftId];
+    if (jobs.running) {
+        jobs.waiting.append(DraftJob{kind, std::move(work)});
+        return;
+    }
+    startDraftJobLocked(draftId, DraftJob{kind, std::move(work)});
+}
+
+void CloudDraftImplManager::startDraftJobLocked(const QString& draftId, DraftJob job)
+{
+    m_draftJobs[draftId].running = job.kind;
+    m_threadPool.start([this, draftId, work = std::move(job.work)] {
+        work();
+        QMutexLocker lock(&m_sharedMutex);
+        DraftJobs& jobs = m_draftJobs[draftId];
+        if (jobs.waiting.isEmpty()) {
+            m_draftJobs.remove(draftId);
+            return;
+        }
+        startDraftJobLocked(draftId, jobs.waiting.takeFirst());
+    });
 }
 
 DraftModel* CloudDraftImplManager::getLocalDraftById(const QString& draftId)
@@ -695,11 +747,7 @@ DraftModel* CloudDraftImplManager::getLocalDraftById(const QString& draftId)
     return DraftManager::instance()->getDraftById(draftId);
 }
 
-bool CloudDraftImplManager::isRecordTaskRunning()
-{
-    QMutexLocker lock(&m_sharedMutex);
-    return m_uploadFuture.isRunning();
-}
+bool CloudDraftImplManager::isRecordTaskRunning() { return hasDraftJob('u'); }
 
 void CloudDraftImplManager::setNeedHandleConflict(bool value) { m_needHandleConflict = value; }
 

@@ -306,6 +306,11 @@ public:
     // A load worker runs: a new loadCloudDraftToLocal would be refused. Last
     // of the invokables, so that the others keep their places.
     Q_INVOKABLE bool isLoadWorkerRunning() const;
+    // The queued edits set aside (see the replayer's setAsideEdits), and the
+    // user's two answers to one: send it again, or give it up (undone here).
+    Q_INVOKABLE QVariantList getSetAsideEdits();
+    Q_INVOKABLE bool retrySetAsideEdit(qint64 id);
+    Q_INVOKABLE bool discardSetAsideEdit(qint64 id);
 
 signals:
     void saveConflictChanged();
@@ -337,6 +342,10 @@ signals:
     void draftListsChanged();
     // Carries the state of every draftUploadStateChange / draftDownloadStateChange.
     void draftTransferStateChanged(const QString& draftId, bool isUpload, int state, const QString& msg);
+    // Something the user should hear about the cloud: an answer refused, an
+    // edit set aside. Shown on the home as a notice.
+    void syncProblem(const QString& message);
+    void setAsideEditsChanged();
 
 private:
     explicit CloudDraftImplManager(QObject* parent = nullptr);
@@ -378,8 +387,23 @@ private:
     DraftAndFolderCloudServiceTaskManager* m_serviceTaskManager = nullptr;
     std::unique_ptr<ICallback> m_serviceTaskCallback;
     CloudModelPair* m_cloudModelPair = nullptr;
-    QFuture<void> m_uploadFuture;
-    QFuture<void> m_loadFuture;
+    // The sync workers: transfers of different drafts run side by side on
+    // the pool (its size a setting), each draft's own steps in order.
+    // kind: 'u' upload, 'l' load, 'r' retry. Guarded by m_sharedMutex.
+    struct DraftJob {
+        char kind = 0;
+        std::function<void()> work;
+    };
+    struct DraftJobs {
+        char running = 0;
+        QList<DraftJob> waiting;
+    };
+    QHash<QString, DraftJobs> m_draftJobs;
+    // Runs work on the pool after the draft's earlier jobs.
+    void runForDraft(const QString& draftId, char kind, std::function<void()> work);
+    void startDraftJobLocked(const QString& draftId, DraftJob job);
+    // Whether a job of this kind runs or waits (any draft when draftId is empty).
+    bool hasDraftJob(char kind, const QString& draftId = QString()) const;
     QMap<QString, qint64> m_downloadTargetVersions;
     QPointer<CustomPair> m_mergedPair;
     QTimer m_coverCacheTimer;
@@ -403,9 +427,22 @@ private:
                             const QList<Draft*>& draftEntries, const QString& wanted);
     // The list request's answer: stores the storage record, reconciles a
     // side whose version changed and announces the lists.
-    void handleDraftAndFoldersReply(const QString& result, int oldFolderVersion, int oldDraftListVersion,
-                                    const QList<CloudDraft*>& draftSnapshot,
-                                    const QList<CloudDraftFolder*>& folderSnapshot, QObject* snapshotHolder);
+    // The list answer read and reconciled with the records, on the list
+    // worker: what the GUI thread then announces in one step.
+    struct ListReconciled {
+        bool refused = false; // its shape was wrong: nothing changed
+        bool needHandleConflict = false;
+        CloudModelPair* announced = nullptr; // on the GUI thread, no parent
+        QList<CloudDraftFolder*> folders;
+        QList<CloudDraft*> drafts;
+    };
+    ListReconciled reconcileListReply(const QString& result, int oldFolderVersion, int oldDraftListVersion,
+                                      const QList<CloudDraft*>& draftSnapshot,
+                                      const QList<CloudDraftFolder*>& folderSnapshot);
+    // GUI thread; false for a refused answer.
+    bool announceListReply(const ListReconciled& outcome, QObject* snapshotHolder);
+    // Runs reconcileListReply, one answer at a time.
+    QThreadPool m_listPool;
     CloudDraftLists* m_lists = nullptr;
     // The user whose records are held; -2 before the first read.
     int m_listsUserId = -2;
@@ -418,6 +455,8 @@ private:
     void runRetryWorker(const QString& draftId);
     void handleUploadDraftStateChange(const QString& draftId, const QList<CloudDraftFileTask*>& tasks, int state,
                                       const QString& msg);
+    // Emits draftTransferStateChanged on the manager's thread.
+    void announceTransferState(const QString& draftId, bool isUpload, int state, const QString& msg);
     // The conflict path of a registration: the local edit lives on as a
     // copy uploaded as a new draft, the local draft gives way to the cloud.
     void keepConflictingUploadAsCopy(const QString& draftId, DraftModel* draft, CloudDraft* record,

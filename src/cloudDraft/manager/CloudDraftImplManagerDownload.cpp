@@ -127,13 +127,14 @@ void CloudDraftImplManager::loadCloudDraftToLocal(DraftModel* drawInfo, CloudDra
 {
     if (!cloudDraft)
         return;
-    QMutexLocker lock(&m_sharedMutex);
-    if (m_loadFuture.isRunning())
+    const QString draftId = cloudDraft->getDraftId();
+    // A second load of the same draft while one runs is not started.
+    if (hasDraftJob('l', draftId))
         return;
     // The screens pass a cached record, which a reload of the caches may
     // delete while the worker runs: the worker gets a copy of its own.
     const QVariantMap values = dlRecordValues(cloudDraft);
-    m_loadFuture = QtConcurrent::run(&m_threadPool, [this, local = QPointer<DraftModel>(drawInfo), values, force] {
+    runForDraft(draftId, 'l', [this, local = QPointer<DraftModel>(drawInfo), values, force] {
         CloudDraft own;
         dlSetRecordValues(&own, values);
         runLoadWorker(local, &own, force);
@@ -251,7 +252,7 @@ void CloudDraftImplManager::draftDownloadStateChange(const QString& draftId, con
                                                      const QList<CloudDraftFileTask*>& cloudFileTasks, int state,
                                                      const QString& msg)
 {
-    emit draftTransferStateChanged(draftId, false, state, msg);
+    announceTransferState(draftId, false, state, msg);
     bool guarded = false;
     try {
         DraftModel* drawInfo = nullptr;

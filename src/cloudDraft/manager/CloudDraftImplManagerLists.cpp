@@ -1,5 +1,6 @@
 #include "cloudDraft/manager/CloudDraftImplManager.h"
 
+#include "cloudDraft/common/CloudListReply.h"
 #include "cloudDraft/common/CommonParams.h"
 #include "cloudDraft/dao/CloudDraftDao.h"
 #include "cloudDraft/dao/CloudDraftDaoManager.h"
@@ -26,6 +27,7 @@
 #include <QMetaProperty>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QCoreApplication>
 #include <QSet>
 #include <QThread>
 
@@ -34,6 +36,7 @@ namespace orv::app {
 namespace {
 
 const QString kCdimlRootId = QStringLiteral("__root__");
+const QString kCloudListUnreadable = QStringLiteral("云端草稿列表的回复无法读取，本地记录未改动");
 
 // A null or empty id and the engine's root id all name the top level.
 QString cdimlNormalise(const QString& id)
@@ -215,21 +218,15 @@ void CloudDraftImplManager::getDraftAndFolders(NetworkCallable* callable)
         if (caller)
             emit caller->start();
     });
-    connect(request, &NetworkCallable::success, this,
-            [this, caller, snapshots, oldFolderVersion, oldDraftListVersion, draftSnapshot,
-             folderSnapshot](const QString& result) {
-                if (snapshots)
-                    handleDraftAndFoldersReply(result, oldFolderVersion, oldDraftListVersion, draftSnapshot,
-                                               folderSnapshot, snapshots.data());
-                if (caller)
-                    emit caller->success(result);
-            });
-    connect(request, &NetworkCallable::error, this,
-            [caller](int status, const QString& errorString, const QString& result) {
-                if (caller)
-                    emit caller->error(status, errorString, result);
-            });
-    connect(request, &NetworkCallable::finish, this, [this, caller, snapshots, request] {
+    // The reply is read and reconciled with the records on the list worker;
+    // the GUI thread only takes the result over, in one step. The request's
+    // end waits for that.
+    struct Fetch {
+        bool reconciling = false;
+        bool ended = false;
+    };
+    auto fetch = std::make_shared<Fetch>();
+    auto endFetch = [this, caller, snapshots, request] {
         if (caller)
             emit caller->finish();
         m_syncCloud.exchange(false);
@@ -237,26 +234,78 @@ void CloudDraftImplManager::getDraftAndFolders(NetworkCallable* callable)
         if (snapshots && snapshots->parent() == this)
             snapshots->deleteLater();
         request->deleteLater();
+    };
+    connect(request, &NetworkCallable::success, this,
+            [this, caller, snapshots, oldFolderVersion, oldDraftListVersion, draftSnapshot, folderSnapshot, fetch,
+             endFetch](const QString& result) {
+                if (!snapshots) {
+                    if (caller)
+                        emit caller->success(result);
+                    return;
+                }
+                fetch->reconciling = true;
+                QPointer<CloudDraftImplManager> self(this);
+                m_listPool.start([self, caller, snapshots, result, oldFolderVersion, oldDraftListVersion,
+                                  draftSnapshot, folderSnapshot, fetch, endFetch] {
+                    if (!self)
+                        return;
+                    auto outcome = std::make_shared<ListReconciled>(self->reconcileListReply(
+                        result, oldFolderVersion, oldDraftListVersion, draftSnapshot, folderSnapshot));
+                    runOnMainThread([self, caller, snapshots, result, outcome, fetch, endFetch] {
+                        if (!self)
+                            return;
+                        const bool taken = self->announceListReply(*outcome, snapshots.data());
+                        if (caller) {
+                            if (taken)
+                                emit caller->success(result);
+                            else
+                                emit caller->error(-1, kCloudListUnreadable, result);
+                        }
+                        fetch->reconciling = false;
+                        if (fetch->ended)
+                            endFetch();
+                    });
+                });
+            });
+    connect(request, &NetworkCallable::error, this,
+            [caller](int status, const QString& errorString, const QString& result) {
+                if (caller)
+                    emit caller->error(status, errorString, result);
+            });
+    connect(request, &NetworkCallable::finish, this, [fetch, endFetch] {
+        if (fetch->reconciling)
+            fetch->ended = true;
+        else
+            endFetch();
     });
     CloudDraftController::instance()->info(oldFolderVersion, oldDraftListVersion, request);
 }
 
-void CloudDraftImplManager::handleDraftAndFoldersReply(const QString& result, int oldFolderVersion,
-                                                       int oldDraftListVersion,
-                                                       const QList<CloudDraft*>& draftSnapshotIn,
-                                                       const QList<CloudDraftFolder*>& folderSnapshotIn,
-                                                       QObject* snapshotHolder)
+CloudDraftImplManager::ListReconciled
+CloudDraftImplManager::reconcileListReply(const QString& result, int oldFolderVersion, int oldDraftListVersion,
+                                          const QList<CloudDraft*>& draftSnapshotIn,
+                                          const QList<CloudDraftFolder*>& folderSnapshotIn)
 {
+    ListReconciled out;
     QJsonParseError parseError{};
     const QJsonDocument doc = QJsonDocument::fromJson(result.toUtf8(), &parseError);
+    QString why;
     if (parseError.error != QJsonParseError::NoError || !doc.isObject())
-        return;
+        why = QStringLiteral("the answer is not a JSON object");
+    else if (cdimlInt64(doc.object().value(QStringLiteral("status"))) == 1)
+        cloudListReplyFits(doc.object(), &why);
+    if (!why.isEmpty()) {
+        // A malformed answer changes no record: the lists stay as they are.
+        qWarning().noquote() << m_logTag << "getDraftAndFolders: the server's answer was refused:" << why;
+        out.refused = true;
+        return out;
+    }
     const QJsonObject reply = doc.object();
-    qDebug().noquote() << "【云端草稿】getDraftAndFolders " << QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
+    qDebug().noquote() << "【云端草稿】getDraftAndFolders answer of" << result.size() << "characters";
 
-    // Everything made here is announced with the new pair or dropped with it.
+    // Everything made here is announced with the new pair or dropped with
+    // it; made on this worker, it goes to the GUI thread at the end.
     auto* announced = new CloudModelPair();
-    snapshotHolder->setParent(announced);
     QList<CloudDraft*> draftSnapshot = draftSnapshotIn;
     QList<CloudDraftFolder*> folderSnapshot = folderSnapshotIn;
     QList<CloudDraftFolder*> foldersToAnnounce = folderSnapshot;
@@ -311,74 +360,99 @@ void CloudDraftImplManager::handleDraftAndFoldersReply(const QString& result, in
         params->saveDraftCloudStoreInfo(info);
 
         if (newFolderVersion > 0 && newFolderVersion != oldFolderVersion) {
-            m_needHandleConflict = true;
+            out.needHandleConflict = true;
             QList<CloudDraftFolder*> fresh = ModelConvert::remoteCloudDraftFolderListToCloudDraftFolderList(remoteFolders);
+            // An edit made here that the server has not taken yet keeps what
+            // it made of the folder: the server's answer is older than it.
+            const DraftAndFolderCloudServiceTaskManager::PendingFolderEdits pending =
+                DraftAndFolderCloudServiceTaskManager::pendingFolderEdits(cdimlUserId());
+            QSet<QString> listed;
             for (CloudDraftFolder* folder : std::as_const(fresh)) {
                 folder->setParent(announced);
-                for (int i = 0; i < folderSnapshot.size(); ++i)
-                    if (folderSnapshot.at(i)->getId() == folder->getId()) {
-                        folderSnapshot.removeAt(i);
-                        break;
-                    }
+                const QString id = folder->getId();
+                if (pending.names.contains(id))
+                    folder->setName(pending.names.value(id));
+                if (pending.parents.contains(id))
+                    folder->setParentId(pending.parents.value(id));
+                if (pending.deleted.contains(id))
+                    folder->setIsDelete(true);
+                listed.insert(id);
             }
+            folderSnapshot.removeIf([&listed](CloudDraftFolder* known) { return listed.contains(known->getId()); });
             saveCloudFoldersToLocal(fresh);
             // Folders the server no longer lists go, uploaded or not.
             if (!folderSnapshot.isEmpty())
                 deleteLocalCloudDraftFolders(folderSnapshot);
-            foldersToAnnounce = fresh;
+            foldersToAnnounce.clear();
+            for (CloudDraftFolder* folder : std::as_const(fresh))
+                if (!folder->getIsDelete())
+                    foldersToAnnounce.append(folder);
         }
 
         if (newDraftListVersion > 0 && newDraftListVersion != oldDraftListVersion) {
-            m_needHandleConflict = true;
+            out.needHandleConflict = true;
             QList<CloudDraft*> fresh = ModelConvert::remoteCloudDraftListToCloudDraftList(remoteDrafts);
-            QList<CloudDraft*> neverUploaded;
+            // Matched by local id through one index each, not by a scan per
+            // record: a list of tens of thousands stays linear.
+            QHash<QString, CloudDraft*> known;
+            known.reserve(draftSnapshot.size());
             for (CloudDraft* draft : std::as_const(draftSnapshot))
-                if (draft->getRemoteDraftId() == 0)
-                    neverUploaded.append(draft);
-            QList<CloudDraft*> toWrite;
+                known.insert(draft->getDraftId(), draft);
+            QSet<QString> deletedHere;
             const int userId = cdimlUserId();
             CloudDraftDao* dao = CloudDraftDaoManager::instance()->getCloudDraftDao();
+            const QList<CloudDraft*> deletedRecords = dao->getDeletedCloudDraftList(userId);
+            for (const CloudDraft* deleted : deletedRecords)
+                deletedHere.insert(deleted->getDraftId() + QLatin1Char('|') + QString::number(deleted->getRemoteDraftId()));
+            qDeleteAll(deletedRecords);
+            QSet<QString> listed;
+            QList<CloudDraft*> toWrite;
             for (CloudDraft* record : std::as_const(fresh)) {
                 record->setParent(announced);
-                int matchIndex = -1;
-                for (int i = 0; i < draftSnapshot.size(); ++i)
-                    if (draftSnapshot.at(i)->getDraftId() == record->getDraftId()) {
-                        matchIndex = i;
-                        break;
+                listed.insert(record->getDraftId());
+                if (CloudDraft* match = known.take(record->getDraftId())) {
+                    // A title given here that has not reached the server yet
+                    // (the server's draft is no newer than the one known
+                    // here) is not taken back by the cloud's older title.
+                    if (match->getRemoteDraftId() == record->getRemoteDraftId()
+                        && record->getVersion() <= match->getVersion() && match->getTitle() != record->getTitle()) {
+                        qDebug().noquote() << m_logTag << "the title given here waits for its upload:"
+                                           << match->getDraftId();
+                        record->setTitle(match->getTitle());
                     }
-                if (matchIndex >= 0) {
-                    CloudDraft* known = draftSnapshot.takeAt(matchIndex);
                     // The bookkeeping belongs to that server draft only.
-                    if (known->getRemoteDraftId() == record->getRemoteDraftId()) {
-                        record->setLocalVersion(known->getLocalVersion());
-                        record->setDownloadVersion(known->getDownloadVersion());
-                        record->setUploadVersion(known->getUploadVersion());
-                        record->setDownloadCloudFileList(known->getDownloadCloudFileList());
+                    if (match->getRemoteDraftId() == record->getRemoteDraftId()) {
+                        record->setLocalVersion(match->getLocalVersion());
+                        record->setDownloadVersion(match->getDownloadVersion());
+                        record->setUploadVersion(match->getUploadVersion());
+                        record->setDownloadCloudFileList(match->getDownloadCloudFileList());
                     }
-                    const bool same = known->getVersion() == record->getVersion()
-                                      && known->getRemoteDraftId() == record->getRemoteDraftId()
-                                      && known->getParentId() == record->getParentId()
-                                      && known->getTitle() == record->getTitle();
+                    const bool same = match->getVersion() == record->getVersion()
+                                      && match->getRemoteDraftId() == record->getRemoteDraftId()
+                                      && match->getParentId() == record->getParentId()
+                                      && match->getTitle() == record->getTitle();
                     if (!same)
                         toWrite.append(record);
-                } else {
+                } else if (!deletedHere.contains(record->getDraftId() + QLatin1Char('|')
+                                                 + QString::number(record->getRemoteDraftId()))) {
                     // A deletion made here and not sent yet is not undone.
-                    CloudDraft* deleted =
-                        dao->getDeletedCloudDraftByRemoteId(userId, record->getDraftId(), record->getRemoteDraftId());
-                    if (deleted)
-                        delete deleted;
-                    else
-                        toWrite.append(record);
+                    toWrite.append(record);
                 }
-                for (int i = 0; i < neverUploaded.size(); ++i)
-                    if (neverUploaded.at(i)->getDraftId() == record->getDraftId()) {
-                        neverUploaded.removeAt(i);
-                        break;
-                    }
             }
+            // Records the list did not name: the ones never uploaded stay,
+            // the others went from the server.
+            QList<CloudDraft*> neverUploaded;
+            QList<CloudDraft*> gone;
+            for (CloudDraft* draft : std::as_const(draftSnapshot)) {
+                if (listed.contains(draft->getDraftId()))
+                    continue;
+                if (draft->getRemoteDraftId() == 0)
+                    neverUploaded.append(draft);
+                else
+                    gone.append(draft);
+            }
+            draftSnapshot = gone;
             saveCloudDraftsToLocal(toWrite);
-            for (CloudDraft* draft : std::as_const(neverUploaded))
-                draftSnapshot.removeAll(draft);
             if (!draftSnapshot.isEmpty())
                 deleteLocalCloudDrafts(draftSnapshot);
             clearNonExistCloudDrafts(fresh);
@@ -386,15 +460,37 @@ void CloudDraftImplManager::handleDraftAndFoldersReply(const QString& result, in
         }
     }
 
+    out.announced = announced;
+    out.folders = foldersToAnnounce;
+    out.drafts = draftsToAnnounce;
+    if (QCoreApplication* app = QCoreApplication::instance())
+        announced->moveToThread(app->thread());
+    return out;
+}
+
+bool CloudDraftImplManager::announceListReply(const ListReconciled& outcome, QObject* snapshotHolder)
+{
+    if (outcome.refused) {
+        emit syncProblem(kCloudListUnreadable);
+        return false;
+    }
+    if (snapshotHolder)
+        snapshotHolder->setParent(outcome.announced);
+    if (outcome.needHandleConflict)
+        m_needHandleConflict = true;
     if (m_cloudModelPair)
         m_cloudModelPair->deleteLater();
-    m_cloudModelPair = announced;
-    QList<CloudDraftFolder*> folders = foldersToAnnounce;
-    QList<CloudDraft*> drafts = draftsToAnnounce;
-    announced->setDraftFolderList(foldersToAnnounce);
-    announced->setDraftList(draftsToAnnounce);
-    emit draftAndFolderListChanged(folders, drafts);
+    m_cloudModelPair = outcome.announced;
+    // The pair takes its lists over; the announcement gets copies.
+    QList<CloudDraftFolder*> pairFolders = outcome.folders;
+    QList<CloudDraft*> pairDrafts = outcome.drafts;
+    m_cloudModelPair->setDraftFolderList(pairFolders);
+    m_cloudModelPair->setDraftList(pairDrafts);
+    emit draftAndFolderListChanged(outcome.folders, outcome.drafts);
+    return true;
 }
+
+
 
 CustomPair* CloudDraftImplManager::mergeLocalAndCloud(const QList<DraftFolderModel*>& draftFolderList,
                                                       const QList<DraftModel*>& draftList,
@@ -519,15 +615,15 @@ CustomPair* CloudDraftImplManager::mergeAndSave(const QList<DraftFolderModel*>& 
     };
     QList<DraftFolder*> folderEntries;
     QSet<QString> folderIds;
+    // Matched through an index, not a scan per entry.
+    QHash<QString, CloudDraftFolder*> folderById;
+    for (CloudDraftFolder* record : std::as_const(cloudFolders))
+        if (!folderById.contains(record->getId()))
+            folderById.insert(record->getId(), record);
     for (DraftFolderModel* local : draftFolderList) {
         if (!local)
             continue;
-        CloudDraftFolder* match = nullptr;
-        for (CloudDraftFolder* record : std::as_const(cloudFolders))
-            if (record->getId() == local->getId()) {
-                match = record;
-                break;
-            }
+        CloudDraftFolder* match = folderById.value(local->getId());
         if (match)
             takeCloudValues(local, match);
         auto* entry = new DraftFolder(local, match, pair);
@@ -550,15 +646,14 @@ CustomPair* CloudDraftImplManager::mergeAndSave(const QList<DraftFolderModel*>& 
 
     QList<Draft*> draftEntries;
     QSet<QString> draftIds;
+    QHash<QString, CloudDraft*> draftById;
+    for (CloudDraft* record : std::as_const(cloudDrafts))
+        if (!draftById.contains(record->getDraftId()))
+            draftById.insert(record->getDraftId(), record);
     for (DraftModel* local : draftList) {
         if (!local)
             continue;
-        CloudDraft* match = nullptr;
-        for (CloudDraft* record : std::as_const(cloudDrafts))
-            if (record->getDraftId() == local->getId()) {
-                match = record;
-                break;
-            }
+        CloudDraft* match = draftById.value(local->getId());
         if (match && match->getRemoteDraftId() != 0) {
             local->setParentFolderId(match->getParentId());
             local->setName(match->getTitle());
@@ -684,16 +779,14 @@ void CloudDraftImplManager::clearNonExistCloudDrafts(const QList<CloudDraft*>& s
         CloudDraftDaoManager::instance()->getCloudDraftDao()->getDeletedCloudDraftList(cdimlUserId());
     QList<CloudDraft*> gone;
     for (CloudDraft* draft : deleted) {
-        if (onServer.contains(draft->getDraftId()))
-            draft->deleteLater();
-        else
+        if (!onServer.contains(draft->getDraftId()))
             gone.append(draft);
     }
     if (!gone.isEmpty())
         deleteLocalCloudDrafts(gone);
-    // The deletion is done with them when it returns.
-    for (CloudDraft* draft : std::as_const(gone))
-        draft->deleteLater();
+    // The deletion is done with them when it returns; nobody else holds them
+    // (and the list worker that may run this has no event loop).
+    qDeleteAll(deleted);
 }
 
 CustomPair* CloudDraftImplManager::switchLocalAndCloud(const QList<DraftFolderModel*>& draftFolderList,

@@ -212,8 +212,7 @@ void CloudDraftImplManager::saveLocalDraftToCloud(DraftModel* drawInfo, CommonCa
     }
     QPointer<DraftModel> draft(drawInfo);
     QPointer<CommonCallback> cb(callback);
-    QMutexLocker lock(&m_sharedMutex);
-    m_uploadFuture = QtConcurrent::run(&m_threadPool, [this, draft, id, cb] { runUploadWorker(draft, id, cb); });
+    runForDraft(id, 'u', [this, draft, id, cb] { runUploadWorker(draft, id, cb); });
 }
 
 void CloudDraftImplManager::runUploadWorker(QPointer<DraftModel> drawInfo, const QString& id,
@@ -333,11 +332,26 @@ void CloudDraftImplManager::runUploadWorker(QPointer<DraftModel> drawInfo, const
 
 // ---- the file task manager's reports ----
 
+void CloudDraftImplManager::announceTransferState(const QString& draftId, bool isUpload, int state,
+                                                  const QString& msg)
+{
+    // The reports come from the file task manager's workers; the signal's
+    // receivers (direct ones included) hear it on the manager's own thread,
+    // in the order the reports came.
+    if (QThread::currentThread() == thread()) {
+        emit draftTransferStateChanged(draftId, isUpload, state, msg);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, draftId, isUpload, state, msg] { emit draftTransferStateChanged(draftId, isUpload, state, msg); },
+        Qt::QueuedConnection);
+}
+
 void CloudDraftImplManager::draftUploadStateChange(const QString& draftId,
                                                    const QList<CloudDraftFileTask*>& cloudFileTasks, int state,
                                                    const QString& msg)
 {
-    emit draftTransferStateChanged(draftId, true, state, msg);
+    announceTransferState(draftId, true, state, msg);
     try {
         handleUploadDraftStateChange(draftId, cloudFileTasks, state, msg);
     } catch (const std::exception& e) {
@@ -815,7 +829,7 @@ void CloudDraftImplManager::restartErrorTask(const QString& draftId)
 {
     if (draftId.isEmpty())
         return;
-    (void)QtConcurrent::run(&m_threadPool, [this, draftId] { runRetryWorker(draftId); });
+    runForDraft(draftId, 'r', [this, draftId] { runRetryWorker(draftId); });
 }
 
 void CloudDraftImplManager::runRetryWorker(const QString& draftId)

@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -62,6 +63,8 @@ qint64 editsInt(const QJsonObject& o, const QString& key)
 // server's own refusals undo it.
 struct EditsCall {
     bool noAnswer = false;
+    // HTTP 401: the session ran out; the edit waits for a new sign-in.
+    bool sessionRefused = false;
     int status = 0;
     QString msg;
 };
@@ -70,10 +73,96 @@ template <class R>
 EditsCall editsCall(const CloudDraftReply& reply, const std::unique_ptr<R>& result)
 {
     EditsCall call;
-    call.noAnswer = !reply.ok && (reply.httpStatus <= 0 || reply.httpStatus >= 500);
+    call.sessionRefused = !reply.ok && reply.httpStatus == 401;
+    call.noAnswer = !reply.ok && !call.sessionRefused && (reply.httpStatus <= 0 || reply.httpStatus >= 500);
     call.status = result->status();
     call.msg = result->msg();
+    // A refusal's own words, when its body is the envelope.
+    if (!reply.ok) {
+        const QString said =
+            QJsonDocument::fromJson(reply.body.toUtf8()).object().value(QStringLiteral("msg")).toString();
+        if (!said.isEmpty())
+            call.msg = said;
+    }
     return call;
+}
+
+const QString kEditsNoAnswer = QStringLiteral("服务器没有应答");
+const QString kEditsWaitsBehind = QStringLiteral("等待前面搁置的修改");
+const QString kEditsTargetNotInCloud = QStringLiteral("目标文件夹还不在云端");
+const QString kEditsSetAsideNotice = QStringLiteral("有云端修改未能完成，已搁置，可重试或放弃");
+
+// The local ids of the folders and drafts an edit touches.
+QSet<QString> editsTouchedIds(const DraftAndFolderModifyRecord* record)
+{
+    QSet<QString> ids;
+    auto add = [&ids](const QString& id) {
+        if (!id.isEmpty() && id != kEditsRootId)
+            ids.insert(id);
+    };
+    auto addAll = [&](const QString& json, const QString& key) {
+        for (const QJsonValue& value : editsArray(json))
+            add(value.toObject().value(key).toString());
+    };
+    switch (record->getType()) {
+    case DraftAndFolderModifyRecord::TYPE_SAVE_FOLDERS:
+        addAll(record->getParam1(), QStringLiteral("id"));
+        break;
+    case DraftAndFolderModifyRecord::TYPE_MOVE_DRAFT_AND_FOLDERS:
+        addAll(record->getParam1(), QStringLiteral("draftId"));
+        addAll(record->getParam2(), QStringLiteral("id"));
+        add(record->getParam3());
+        break;
+    case DraftAndFolderModifyRecord::TYPE_RENAME_FOLDER:
+        add(editsObject(record->getParam1()).value(QStringLiteral("id")).toString());
+        break;
+    case DraftAndFolderModifyRecord::TYPE_DELETE_DRAFTS:
+        addAll(record->getParam1(), QStringLiteral("draftId"));
+        break;
+    case DraftAndFolderModifyRecord::TYPE_DELETE_FOLDERS:
+        addAll(record->getParam1(), QStringLiteral("id"));
+        break;
+    default:
+        break;
+    }
+    return ids;
+}
+
+// The names of the entries of a JSON list, joined for the user.
+QString editsNames(const QString& json, const QString& key)
+{
+    QStringList names;
+    for (const QJsonValue& value : editsArray(json)) {
+        const QString name = value.toObject().value(key).toString();
+        if (!name.isEmpty())
+            names << QStringLiteral("「%1」").arg(name);
+    }
+    return names.join(QStringLiteral("、"));
+}
+
+// The edit in words, for the user.
+QString editsDescription(const DraftAndFolderModifyRecord* record)
+{
+    switch (record->getType()) {
+    case DraftAndFolderModifyRecord::TYPE_SAVE_FOLDERS:
+        return QStringLiteral("新建文件夹") + editsNames(record->getParam1(), QStringLiteral("name"));
+    case DraftAndFolderModifyRecord::TYPE_MOVE_DRAFT_AND_FOLDERS: {
+        const int count = int(editsArray(record->getParam1()).size() + editsArray(record->getParam2()).size());
+        return QStringLiteral("移动 %1 项").arg(count);
+    }
+    case DraftAndFolderModifyRecord::TYPE_RENAME_FOLDER: {
+        const QString old = record->getParam3().isEmpty()
+                                ? editsObject(record->getParam1()).value(QStringLiteral("name")).toString()
+                                : record->getParam3();
+        return QStringLiteral("文件夹「%1」改名为「%2」").arg(old, record->getParam2());
+    }
+    case DraftAndFolderModifyRecord::TYPE_DELETE_DRAFTS:
+        return QStringLiteral("删除云端草稿") + editsNames(record->getParam1(), QStringLiteral("title"));
+    case DraftAndFolderModifyRecord::TYPE_DELETE_FOLDERS:
+        return QStringLiteral("删除云端文件夹") + editsNames(record->getParam1(), QStringLiteral("name"));
+    default:
+        return QStringLiteral("云端修改");
+    }
 }
 
 CloudDraftImplManager* editsManager() { return CloudDraftImplManager::instance(); }
@@ -138,6 +227,15 @@ void DraftAndFolderCloudServiceTaskManager::followSession()
     };
     connect(session, &UserHelper::isLoginChanged, this, signedIn);
     connect(session, &UserHelper::userChanged, this, signedIn);
+    // Signed in again after the session ran out: the edit the server refused
+    // for it goes first, then the rest.
+    connect(session, &UserHelper::sessionRenewed, this, [this] {
+        if (!m_waitingForSession.exchange(false))
+            return;
+        qInfo().noquote() << kEditsTag << "signed in again; the edits go on";
+        m_stopFlag.store(false);
+        executeTask();
+    });
     QMetaObject::invokeMethod(this, [this] { executeTask(); }, Qt::QueuedConnection);
 }
 
@@ -287,7 +385,9 @@ void DraftAndFolderCloudServiceTaskManager::refillFromRows()
 void DraftAndFolderCloudServiceTaskManager::executeTask()
 {
     qDebug().noquote() << kEditsTag << "executeTask START";
-    if (m_stopFlag.load())
+    // Nothing goes while the stop flag is up, nor before a new sign-in when
+    // the server refused the session.
+    if (m_stopFlag.load() || m_waitingForSession.load())
         return;
     const int userId = CommonParams::instance()->getUserId();
     if (userId <= 0)
@@ -309,6 +409,14 @@ void DraftAndFolderCloudServiceTaskManager::runLoop()
     for (;;) {
         if (m_stopFlag.load())
             break;
+        if (m_rereadRows.exchange(false)) {
+            // Edits were put back: the window is read again from the rows,
+            // so they go in their place, oldest first.
+            QMutexLocker lock(&m_fillMutex);
+            m_queue.clear();
+            m_lastQueuedId = 0;
+            m_rowsOutside = true;
+        }
         refillFromRows();
         const BlockingQueue::Element entry = m_queue.peekFirst();
         if (!entry) {
@@ -318,7 +426,7 @@ void DraftAndFolderCloudServiceTaskManager::runLoop()
             bool more = false;
             {
                 QMutexLocker lock(&m_fillMutex);
-                more = m_queue.size() > 0 || m_rowsOutside;
+                more = m_queue.size() > 0 || m_rowsOutside || m_rereadRows.load();
             }
             bool idle = false;
             if (m_stopFlag.load() || !more || !m_running.compare_exchange_strong(idle, true))
@@ -333,33 +441,66 @@ void DraftAndFolderCloudServiceTaskManager::runLoop()
         // the next run.
         if (record->getUserId() != CommonParams::instance()->getUserId())
             break;
-        Outcome outcome = Outcome::Failed;
+        // An edit of the folders or drafts of an edit set aside waits behind
+        // it: sent alone it could undo or contradict it.
+        if (const qint64 blocker = blockerOf(record)) {
+            setAside(entry, record, 0, kEditsWaitsBehind, blocker);
+            continue;
+        }
+        Outcome outcome = Outcome::Refused;
+        m_failureStatus = 0;
+        m_failureMessage.clear();
         try {
             outcome = executeEntry(record);
         } catch (const std::exception& e) {
             qWarning().noquote() << kEditsTag << "executeTask: the edit failed:" << e.what();
+            outcome = failed(Outcome::Refused, 0, QString::fromUtf8(e.what()));
         } catch (...) {
             qWarning().noquote() << kEditsTag << "executeTask: the edit failed";
+            outcome = failed(Outcome::Refused, 0, QStringLiteral("未知错误"));
         }
+        const qint64 id = record->getId();
         bool endRun = false;
         switch (outcome) {
         case Outcome::Done:
+            m_attempts.remove(id);
             m_retryDelayMs.store(m_retryFirstMs.load());
             handleTaskResult(entry, ResultBase::kSuccess);
             break;
-        case Outcome::Failed:
+        case Outcome::Refused:
+            // The server said no: shown to the user before anything is
+            // undone; the edits behind it go on.
+            m_attempts.remove(id);
             m_retryDelayMs.store(m_retryFirstMs.load());
-            handleTaskResult(entry, -1);
+            setAside(entry, record, m_failureStatus, m_failureMessage, 0);
             break;
         case Outcome::Conflict:
-            handleTaskResult(entry, kStatusConflict);
-            endRun = true;
-            break;
-        case Outcome::NoAnswer:
-            // The server was not reached: the edit stays first, as its row,
-            // and is tried again later.
+        case Outcome::NoAnswer: {
+            const int tries = ++m_attempts[id];
+            if (tries >= m_attemptLimit.load()) {
+                m_attempts.remove(id);
+                m_retryDelayMs.store(m_retryFirstMs.load());
+                setAside(entry, record, m_failureStatus, m_failureMessage, 0);
+                break;
+            }
+            if (outcome == Outcome::Conflict) {
+                // The stored versions are behind the server's: the lists
+                // are read again before the next try.
+                CloudDraftImplManager::runOnMainThread([] {
+                    if (CloudDraftImplManager* manager = editsManager())
+                        manager->getDraftAndFolders();
+                });
+            }
+            // The edit stays first, as its row, and is tried again later.
             m_waitingForServer.store(true);
             scheduleRetry();
+            endRun = true;
+            break;
+        }
+        case Outcome::SessionRefused:
+            // Kept as it is until the user signs in again; then it goes.
+            qWarning().noquote() << kEditsTag << "the session was refused; the edits wait for a new sign-in";
+            m_waitingForSession.store(true);
             endRun = true;
             break;
         case Outcome::Stop:
@@ -370,6 +511,135 @@ void DraftAndFolderCloudServiceTaskManager::runLoop()
             break;
     }
     m_running.store(false);
+}
+
+DraftAndFolderCloudServiceTaskManager::Outcome
+DraftAndFolderCloudServiceTaskManager::failed(Outcome outcome, int status, const QString& message)
+{
+    m_failureStatus = status;
+    m_failureMessage = message;
+    return outcome;
+}
+
+void DraftAndFolderCloudServiceTaskManager::setAttemptLimit(int attempts) { m_attemptLimit.store(qMax(1, attempts)); }
+
+qint64 DraftAndFolderCloudServiceTaskManager::blockerOf(const DraftAndFolderModifyRecord* record)
+{
+    const QSet<QString> mine = editsTouchedIds(record);
+    if (mine.isEmpty())
+        return 0;
+    const QList<DraftAndFolderModifyRecord*> aside =
+        CloudDraftDaoManager::instance()->getDraftCloudServiceRecordDao()->getSetAsideRecords(record->getUserId());
+    qint64 blocker = 0;
+    for (const DraftAndFolderModifyRecord* other : aside) {
+        if (blocker == 0 && other->getId() < record->getId() && editsTouchedIds(other).intersects(mine)) {
+            // Waits behind the edit the chain began with.
+            const qint64 first = qint64(editsObject(other->getParam5()).value(QStringLiteral("after")).toDouble());
+            blocker = first > 0 ? first : other->getId();
+        }
+    }
+    qDeleteAll(aside);
+    return blocker;
+}
+
+void DraftAndFolderCloudServiceTaskManager::setAside(const BlockingQueue::Element& entry,
+                                                     DraftAndFolderModifyRecord* record, int status,
+                                                     const QString& message, qint64 after)
+{
+    const QString shown = message.isEmpty() ? kEditsNoAnswer : message;
+    qWarning().noquote() << kEditsTag << "set aside:" << editsDescription(record) << status << shown;
+    QJsonObject why{{QStringLiteral("status"), status}, {QStringLiteral("msg"), shown}};
+    if (after > 0)
+        why.insert(QStringLiteral("after"), double(after));
+    const QString note = QString::fromUtf8(QJsonDocument(why).toJson(QJsonDocument::Compact));
+    if (record->getId() <= 0
+        || !CloudDraftDaoManager::instance()->getDraftCloudServiceRecordDao()->setParam5(record->getId(), note))
+        qWarning().noquote() << kEditsTag << "set aside: the edit's row could not be marked";
+    m_queue.takeFirstIf(entry);
+    announceSetAside(after > 0 ? QString() : kEditsSetAsideNotice);
+}
+
+void DraftAndFolderCloudServiceTaskManager::announceSetAside(const QString& message)
+{
+    QPointer<DraftAndFolderCloudServiceTaskManager> self(this);
+    CloudDraftImplManager::runOnMainThread([self, message] {
+        if (!self)
+            return;
+        emit self->setAsideEditsChanged();
+        if (CloudDraftImplManager* manager = editsManager(); manager && !message.isEmpty())
+            emit manager->syncProblem(message);
+    });
+}
+
+QVariantList DraftAndFolderCloudServiceTaskManager::setAsideEdits()
+{
+    QVariantList out;
+    const int userId = CommonParams::instance()->getUserId();
+    if (userId <= 0)
+        return out;
+    const QList<DraftAndFolderModifyRecord*> aside =
+        CloudDraftDaoManager::instance()->getDraftCloudServiceRecordDao()->getSetAsideRecords(userId);
+    for (const DraftAndFolderModifyRecord* record : aside) {
+        const QJsonObject why = editsObject(record->getParam5());
+        out.append(QVariantMap{{QStringLiteral("id"), record->getId()},
+                               {QStringLiteral("type"), record->getType()},
+                               {QStringLiteral("what"), editsDescription(record)},
+                               {QStringLiteral("status"), why.value(QStringLiteral("status")).toInt()},
+                               {QStringLiteral("message"), why.value(QStringLiteral("msg")).toString()},
+                               {QStringLiteral("waiting"), why.contains(QStringLiteral("after"))}});
+    }
+    qDeleteAll(aside);
+    return out;
+}
+
+bool DraftAndFolderCloudServiceTaskManager::retrySetAside(qint64 id)
+{
+    const int userId = CommonParams::instance()->getUserId();
+    DraftCloudServiceRecordDao* dao = CloudDraftDaoManager::instance()->getDraftCloudServiceRecordDao();
+    const QList<DraftAndFolderModifyRecord*> aside = dao->getSetAsideRecords(userId);
+    bool found = false;
+    for (const DraftAndFolderModifyRecord* record : aside) {
+        const qint64 after = qint64(editsObject(record->getParam5()).value(QStringLiteral("after")).toDouble());
+        if (record->getId() == id || after == id) {
+            dao->setParam5(record->getId(), QString());
+            found = found || record->getId() == id;
+        }
+    }
+    qDeleteAll(aside);
+    if (!found)
+        return false;
+    m_rereadRows.store(true);
+    emit setAsideEditsChanged();
+    executeTask();
+    return true;
+}
+
+bool DraftAndFolderCloudServiceTaskManager::discardSetAside(qint64 id)
+{
+    DraftCloudServiceRecordDao* dao = CloudDraftDaoManager::instance()->getDraftCloudServiceRecordDao();
+    std::unique_ptr<DraftAndFolderModifyRecord> record(dao->getModifyRecord(id));
+    if (!record || record->getUserId() != CommonParams::instance()->getUserId()
+        || editsObject(record->getParam5()).isEmpty())
+        return false;
+    qInfo().noquote() << kEditsTag << "discarded:" << editsDescription(record.get());
+    undoEdit(record.get());
+    deleteServiceTaskRecord(id);
+    // What waited behind it goes on its own now.
+    const QList<DraftAndFolderModifyRecord*> aside = dao->getSetAsideRecords(record->getUserId());
+    bool released = false;
+    for (const DraftAndFolderModifyRecord* other : aside) {
+        if (qint64(editsObject(other->getParam5()).value(QStringLiteral("after")).toDouble()) == id) {
+            dao->setParam5(other->getId(), QString());
+            released = true;
+        }
+    }
+    qDeleteAll(aside);
+    emit setAsideEditsChanged();
+    if (released) {
+        m_rereadRows.store(true);
+        executeTask();
+    }
+    return true;
 }
 
 void DraftAndFolderCloudServiceTaskManager::setRetryFirstMs(int ms)
@@ -401,12 +671,6 @@ bool DraftAndFolderCloudServiceTaskManager::handleTaskResult(const BlockingQueue
 {
     auto* pair = qobject_cast<DraftAndFolderModifyRecordPair*>(entry.get());
     const qint64 id = pair && pair->record() ? pair->record()->getId() : -1;
-    if (status == kStatusConflict) {
-        m_stopFlag.store(true);
-        if (m_callback)
-            m_callback->onTaskFailed();
-        return false;
-    }
     m_queue.takeFirstIf(entry);
     deleteServiceTaskRecord(id);
     return status == ResultBase::kSuccess;
@@ -428,6 +692,7 @@ void DraftAndFolderCloudServiceTaskManager::stopTasks() { m_stopFlag.store(true)
 void DraftAndFolderCloudServiceTaskManager::restartTasks()
 {
     m_stopFlag.store(false);
+    m_waitingForSession.store(false);
     executeTask();
 }
 
@@ -459,7 +724,7 @@ DraftAndFolderCloudServiceTaskManager::executeEntry(DraftAndFolderModifyRecord* 
         return executeDeleteFolders(record);
     default:
         qWarning().noquote() << kEditsTag << "executeTask: unknown edit type" << record->getType();
-        return Outcome::Failed;
+        return failed(Outcome::Refused, 0, QStringLiteral("未知的修改"));
     }
 }
 
@@ -507,8 +772,10 @@ DraftAndFolderCloudServiceTaskManager::executeSaveFolders(DraftAndFolderModifyRe
     const auto result =
         cloudDraftResult<ResultCloudDraftFolder>(reply, &ModelConvert::jsonStringToResultCloudDraftFolder);
     const EditsCall call = editsCall(reply, result);
+    if (call.sessionRefused)
+        return Outcome::SessionRefused;
     if (call.noAnswer)
-        return Outcome::NoAnswer;
+        return failed(Outcome::NoAnswer, call.status, kEditsNoAnswer);
     if (call.status == kStatusConflict) {
         // The server has folders of these local ids already: an earlier try
         // was carried out but its answer lost. Nothing is left to create,
@@ -520,7 +787,7 @@ DraftAndFolderCloudServiceTaskManager::executeSaveFolders(DraftAndFolderModifyRe
     }
     if (!result->isSuccess()) {
         qWarning().noquote() << kEditsTag << "TYPE_SAVE_FOLDERS refused:" << call.status << call.msg;
-        return Outcome::Failed;
+        return failed(Outcome::Refused, call.status, call.msg);
     }
     const CloudDraftFolderContent* content = result->data();
     const int newVersion = content ? content->version : 0;
@@ -582,42 +849,6 @@ DraftAndFolderCloudServiceTaskManager::executeMove(DraftAndFolderModifyRecord* r
         if (remote != 0)
             folderIds.append(remote);
     }
-    // The server kept the old places: so do the local records, unless they
-    // were moved again since.
-    auto undoLocalMove = [&] {
-        const QJsonObject previous = editsObject(record->getParam4());
-        const QJsonObject oldDraftParents = previous.value(QStringLiteral("drafts")).toObject();
-        const QJsonObject oldFolderParents = previous.value(QStringLiteral("folders")).toObject();
-        editsOnMain([&] {
-            QList<CloudDraft*> drafts;
-            for (const QString& id : localDraftIds) {
-                CloudDraft* draft = daos->getCloudDraftDao()->getCloudDraft(userId, id);
-                if (draft && draft->getParentId() == targetId && oldDraftParents.contains(id)) {
-                    draft->setParentId(oldDraftParents.value(id).toString());
-                    drafts.append(draft);
-                } else {
-                    delete draft;
-                }
-            }
-            QList<CloudDraftFolder*> folders;
-            for (const QString& id : localFolderIds) {
-                CloudDraftFolder* folder = daos->getCloudDraftFolderDao()->getCloudDraftFolder(userId, id);
-                if (folder && folder->getParentId() == targetId && oldFolderParents.contains(id)) {
-                    folder->setParentId(oldFolderParents.value(id).toString());
-                    folders.append(folder);
-                } else {
-                    delete folder;
-                }
-            }
-            if (!drafts.isEmpty())
-                daos->getCloudDraftDao()->insertOrUpdateCloudDrafts(drafts);
-            if (!folders.isEmpty())
-                daos->getCloudDraftFolderDao()->insertOrUpdateDraftFolders(folders);
-            qDeleteAll(drafts);
-            qDeleteAll(folders);
-            editsReloadAndRefresh();
-        });
-    };
     qint64 serverTarget = 0;
     if (!editsIsTopLevel(targetId)) {
         std::unique_ptr<CloudDraftFolder> target(daos->getCloudDraftFolderDao()->getCloudDraftFolder(userId, targetId));
@@ -627,8 +858,7 @@ DraftAndFolderCloudServiceTaskManager::executeMove(DraftAndFolderModifyRecord* r
             // not sending leaves them where they were there, so here too.
             qWarning().noquote() << kEditsTag << "TYPE_MOVE_DRAFT_AND_FOLDERS: the target" << targetId
                                  << "is not on the server";
-            undoLocalMove();
-            return Outcome::Failed;
+            return failed(Outcome::Refused, 0, kEditsTargetNotInCloud);
         }
     }
     if (draftIds.isEmpty() && folderIds.isEmpty())
@@ -642,14 +872,15 @@ DraftAndFolderCloudServiceTaskManager::executeMove(DraftAndFolderModifyRecord* r
     const auto result =
         cloudDraftResult<ResultMoveDraftAndFolder>(reply, &ModelConvert::jsonStringToResultMoveDraftAndFolder);
     const EditsCall call = editsCall(reply, result);
+    if (call.sessionRefused)
+        return Outcome::SessionRefused;
     if (call.noAnswer)
-        return Outcome::NoAnswer;
+        return failed(Outcome::NoAnswer, call.status, kEditsNoAnswer);
     if (call.status == kStatusConflict)
-        return Outcome::Conflict;
+        return failed(Outcome::Conflict, call.status, call.msg);
     if (!result->isSuccess()) {
         qWarning().noquote() << kEditsTag << "TYPE_MOVE_DRAFT_AND_FOLDERS refused:" << call.status << call.msg;
-        undoLocalMove();
-        return Outcome::Failed;
+        return failed(Outcome::Refused, call.status, call.msg);
     }
     const RemoteVersionInfo* versions = result->data();
     const int newFolderVersion = versions ? versions->folderVersion() : 0;
@@ -694,7 +925,6 @@ DraftAndFolderCloudServiceTaskManager::executeRename(DraftAndFolderModifyRecord*
     const QJsonObject o = editsObject(record->getParam1());
     const QString id = o.value(QStringLiteral("id")).toString();
     const QString newName = record->getParam2();
-    const QString oldName = record->getParam3();
     CloudDraftFolderDao* folderDao = CloudDraftDaoManager::instance()->getCloudDraftFolderDao();
     qint64 remoteId = editsInt(o, QStringLiteral("remoteId"));
     {
@@ -712,28 +942,26 @@ DraftAndFolderCloudServiceTaskManager::executeRename(DraftAndFolderModifyRecord*
     const auto result =
         cloudDraftResult<ResultCloudDraftFolder>(reply, &ModelConvert::jsonStringToResultCloudDraftFolder);
     const EditsCall call = editsCall(reply, result);
+    if (call.sessionRefused)
+        return Outcome::SessionRefused;
     if (call.noAnswer)
-        return Outcome::NoAnswer;
+        return failed(Outcome::NoAnswer, call.status, kEditsNoAnswer);
     if (call.status == kStatusConflict)
-        return Outcome::Conflict;
-    const bool success = result->isSuccess();
-    if (!success)
+        return failed(Outcome::Conflict, call.status, call.msg);
+    if (!result->isSuccess()) {
         qWarning().noquote() << kEditsTag << "TYPE_RENAME_FOLDER refused:" << call.status << call.msg;
-    // A refused rename gives the folder its old name back, unless it was
-    // renamed again since.
-    const QString shown = success ? newName : oldName;
-    if (!success && oldName.isEmpty())
-        return Outcome::Failed;
+        return failed(Outcome::Refused, call.status, call.msg);
+    }
     editsOnMain([&] {
         std::unique_ptr<CloudDraftFolder> folder(folderDao->getCloudDraftFolder(userId, id));
-        if (folder && (success || folder->getName() == newName)) {
-            folder->setName(shown);
+        if (folder) {
+            folder->setName(newName);
             folderDao->insertOrUpdateDraftFolders({folder.get()});
             if (CloudDraftImplManager* manager = editsManager())
-                manager->folderNameChange(id, shown);
+                manager->folderNameChange(id, newName);
         }
     });
-    return success ? Outcome::Done : Outcome::Failed;
+    return Outcome::Done;
 }
 
 DraftAndFolderCloudServiceTaskManager::Outcome
@@ -766,11 +994,16 @@ DraftAndFolderCloudServiceTaskManager::executeDeleteDrafts(DraftAndFolderModifyR
     const auto result =
         cloudDraftResult<ResultMoveDraftAndFolder>(reply, &ModelConvert::jsonStringToResultMoveDraftAndFolder);
     const EditsCall call = editsCall(reply, result);
+    if (call.sessionRefused)
+        return Outcome::SessionRefused;
     if (call.noAnswer)
-        return Outcome::NoAnswer;
+        return failed(Outcome::NoAnswer, call.status, kEditsNoAnswer);
     if (call.status == kStatusConflict)
-        return Outcome::Conflict;
-    const bool success = result->isSuccess();
+        return failed(Outcome::Conflict, call.status, call.msg);
+    if (!result->isSuccess()) {
+        qWarning().noquote() << kEditsTag << "TYPE_DELETE_DRAFTS refused:" << call.status << call.msg;
+        return failed(Outcome::Refused, call.status, call.msg);
+    }
     const RemoteVersionInfo* versions = result->data();
     editsOnMain([&] {
         CloudDraftImplManager* manager = editsManager();
@@ -779,28 +1012,17 @@ DraftAndFolderCloudServiceTaskManager::executeDeleteDrafts(DraftAndFolderModifyR
             if (CloudDraft* draft = draftDao->getDeletedCloudDraft(userId, id))
                 drafts.append(draft);
         }
-        if (success) {
-            if (manager) {
-                manager->deleteLocalCloudDrafts(drafts);
-                manager->deleteCloudDrafts(localIds, true);
-                if (versions)
-                    manager->saveNewDraftCloudVersion(versions->folderVersion(), versions->draftListVersion());
-                manager->refreshLocalCloudDraftAndFolders(serverIds, {});
-            }
-        } else {
-            qWarning().noquote() << kEditsTag << "TYPE_DELETE_DRAFTS refused:" << call.status << call.msg;
-            // The drafts are still on the server: show them again.
-            for (CloudDraft* draft : std::as_const(drafts))
-                draft->setIsDelete(false);
-            if (!drafts.isEmpty())
-                draftDao->insertOrUpdateCloudDrafts(drafts);
-            if (manager)
-                manager->deleteCloudDrafts(localIds, false);
+        if (manager) {
+            manager->deleteLocalCloudDrafts(drafts);
+            manager->deleteCloudDrafts(localIds, true);
+            if (versions)
+                manager->saveNewDraftCloudVersion(versions->folderVersion(), versions->draftListVersion());
+            manager->refreshLocalCloudDraftAndFolders(serverIds, {});
         }
         qDeleteAll(drafts);
         editsReloadAndRefresh();
     });
-    return success ? Outcome::Done : Outcome::Failed;
+    return Outcome::Done;
 }
 
 DraftAndFolderCloudServiceTaskManager::Outcome
@@ -835,38 +1057,191 @@ DraftAndFolderCloudServiceTaskManager::executeDeleteFolders(DraftAndFolderModify
     const auto result =
         cloudDraftResult<ResultMoveDraftAndFolder>(reply, &ModelConvert::jsonStringToResultMoveDraftAndFolder);
     const EditsCall call = editsCall(reply, result);
+    if (call.sessionRefused)
+        return Outcome::SessionRefused;
     if (call.noAnswer)
-        return Outcome::NoAnswer;
+        return failed(Outcome::NoAnswer, call.status, kEditsNoAnswer);
     if (call.status == kStatusConflict)
-        return Outcome::Conflict;
-    const bool success = result->isSuccess();
+        return failed(Outcome::Conflict, call.status, call.msg);
+    if (!result->isSuccess()) {
+        qWarning().noquote() << kEditsTag << "TYPE_DELETE_FOLDERS refused:" << call.status << call.msg;
+        return failed(Outcome::Refused, call.status, call.msg);
+    }
     const RemoteVersionInfo* versions = result->data();
     editsOnMain([&] {
-        CloudDraftImplManager* manager = editsManager();
-        if (success) {
-            folderDao->deleteCloudDraftFoldersByIds(ids);
-            if (manager) {
-                if (versions)
-                    manager->saveNewDraftCloudVersion(versions->folderVersion(), versions->draftListVersion());
-                manager->refreshLocalCloudDraftAndFolders({}, serverIds);
-            }
-        } else {
-            qWarning().noquote() << kEditsTag << "TYPE_DELETE_FOLDERS refused:" << call.status << call.msg;
-            // The folders are still on the server: show them again.
-            QList<CloudDraftFolder*> folders;
-            for (const QString& id : std::as_const(ids)) {
-                if (CloudDraftFolder* folder = folderDao->getDeletedCloudDraftFolder(userId, id)) {
-                    folder->setIsDelete(false);
-                    folders.append(folder);
-                }
-            }
-            if (!folders.isEmpty())
-                folderDao->insertOrUpdateDraftFolders(folders);
-            qDeleteAll(folders);
+        folderDao->deleteCloudDraftFoldersByIds(ids);
+        if (CloudDraftImplManager* manager = editsManager()) {
+            if (versions)
+                manager->saveNewDraftCloudVersion(versions->folderVersion(), versions->draftListVersion());
+            manager->refreshLocalCloudDraftAndFolders({}, serverIds);
         }
         editsReloadAndRefresh();
     });
-    return success ? Outcome::Done : Outcome::Failed;
+    return Outcome::Done;
+}
+
+DraftAndFolderCloudServiceTaskManager::PendingFolderEdits
+DraftAndFolderCloudServiceTaskManager::pendingFolderEdits(int userId)
+{
+    PendingFolderEdits pending;
+    DraftCloudServiceRecordDao* dao = CloudDraftDaoManager::instance()->getDraftCloudServiceRecordDao();
+    QList<DraftAndFolderModifyRecord*> rows = dao->getModifyRecords(userId, 0);
+    rows += dao->getSetAsideRecords(userId);
+    std::sort(rows.begin(), rows.end(),
+              [](const DraftAndFolderModifyRecord* a, const DraftAndFolderModifyRecord* b) { return a->getId() < b->getId(); });
+    for (const DraftAndFolderModifyRecord* row : std::as_const(rows)) {
+        switch (row->getType()) {
+        case DraftAndFolderModifyRecord::TYPE_RENAME_FOLDER:
+            pending.names.insert(editsObject(row->getParam1()).value(QStringLiteral("id")).toString(), row->getParam2());
+            break;
+        case DraftAndFolderModifyRecord::TYPE_MOVE_DRAFT_AND_FOLDERS:
+            for (const QJsonValue& value : editsArray(row->getParam2()))
+                pending.parents.insert(value.toObject().value(QStringLiteral("id")).toString(), row->getParam3());
+            break;
+        case DraftAndFolderModifyRecord::TYPE_DELETE_FOLDERS:
+            for (const QJsonValue& value : editsArray(row->getParam1()))
+                pending.deleted.insert(value.toObject().value(QStringLiteral("id")).toString());
+            break;
+        default:
+            break;
+        }
+    }
+    qDeleteAll(rows);
+    return pending;
+}
+
+// ---- Undoing a discarded edit: the server never took it ----
+
+void DraftAndFolderCloudServiceTaskManager::undoEdit(const DraftAndFolderModifyRecord* record)
+{
+    switch (record->getType()) {
+    case DraftAndFolderModifyRecord::TYPE_MOVE_DRAFT_AND_FOLDERS:
+        undoMove(record);
+        break;
+    case DraftAndFolderModifyRecord::TYPE_RENAME_FOLDER:
+        undoRename(record);
+        break;
+    case DraftAndFolderModifyRecord::TYPE_DELETE_DRAFTS:
+        undoDeleteDrafts(record);
+        break;
+    case DraftAndFolderModifyRecord::TYPE_DELETE_FOLDERS:
+        undoDeleteFolders(record);
+        break;
+    default:
+        // Folders never made on the server stay this computer's.
+        break;
+    }
+}
+
+void DraftAndFolderCloudServiceTaskManager::undoMove(const DraftAndFolderModifyRecord* record)
+{
+    // The old places come back, unless the items were moved again since.
+    const int userId = record->getUserId();
+    const QString targetId = record->getParam3();
+    CloudDraftDaoManager* daos = CloudDraftDaoManager::instance();
+    const QJsonObject previous = editsObject(record->getParam4());
+    const QJsonObject oldDraftParents = previous.value(QStringLiteral("drafts")).toObject();
+    const QJsonObject oldFolderParents = previous.value(QStringLiteral("folders")).toObject();
+    editsOnMain([&] {
+        QList<CloudDraft*> drafts;
+        for (const QJsonValue& value : editsArray(record->getParam1())) {
+            const QString id = value.toObject().value(QStringLiteral("draftId")).toString();
+            CloudDraft* draft = daos->getCloudDraftDao()->getCloudDraft(userId, id);
+            if (draft && draft->getParentId() == targetId && oldDraftParents.contains(id)) {
+                draft->setParentId(oldDraftParents.value(id).toString());
+                drafts.append(draft);
+            } else {
+                delete draft;
+            }
+        }
+        QList<CloudDraftFolder*> folders;
+        for (const QJsonValue& value : editsArray(record->getParam2())) {
+            const QString id = value.toObject().value(QStringLiteral("id")).toString();
+            CloudDraftFolder* folder = daos->getCloudDraftFolderDao()->getCloudDraftFolder(userId, id);
+            if (folder && folder->getParentId() == targetId && oldFolderParents.contains(id)) {
+                folder->setParentId(oldFolderParents.value(id).toString());
+                folders.append(folder);
+            } else {
+                delete folder;
+            }
+        }
+        if (!drafts.isEmpty())
+            daos->getCloudDraftDao()->insertOrUpdateCloudDrafts(drafts);
+        if (!folders.isEmpty())
+            daos->getCloudDraftFolderDao()->insertOrUpdateDraftFolders(folders);
+        qDeleteAll(drafts);
+        qDeleteAll(folders);
+        editsReloadAndRefresh();
+    });
+}
+
+void DraftAndFolderCloudServiceTaskManager::undoRename(const DraftAndFolderModifyRecord* record)
+{
+    // The old name comes back, unless the folder was renamed again since.
+    const QString oldName = record->getParam3();
+    if (oldName.isEmpty())
+        return;
+    const int userId = record->getUserId();
+    const QString id = editsObject(record->getParam1()).value(QStringLiteral("id")).toString();
+    const QString newName = record->getParam2();
+    CloudDraftFolderDao* folderDao = CloudDraftDaoManager::instance()->getCloudDraftFolderDao();
+    editsOnMain([&] {
+        std::unique_ptr<CloudDraftFolder> folder(folderDao->getCloudDraftFolder(userId, id));
+        if (folder && folder->getName() == newName) {
+            folder->setName(oldName);
+            folderDao->insertOrUpdateDraftFolders({folder.get()});
+            if (CloudDraftImplManager* manager = editsManager())
+                manager->folderNameChange(id, oldName);
+        }
+    });
+}
+
+void DraftAndFolderCloudServiceTaskManager::undoDeleteDrafts(const DraftAndFolderModifyRecord* record)
+{
+    // The drafts are still on the server: shown again.
+    const int userId = record->getUserId();
+    CloudDraftDao* draftDao = CloudDraftDaoManager::instance()->getCloudDraftDao();
+    QStringList ids;
+    for (const QJsonValue& value : editsArray(record->getParam1()))
+        ids.append(value.toObject().value(QStringLiteral("draftId")).toString());
+    editsOnMain([&] {
+        QList<CloudDraft*> drafts;
+        for (const QString& id : std::as_const(ids)) {
+            if (CloudDraft* draft = draftDao->getDeletedCloudDraft(userId, id)) {
+                draft->setIsDelete(false);
+                drafts.append(draft);
+            }
+        }
+        if (!drafts.isEmpty())
+            draftDao->insertOrUpdateCloudDrafts(drafts);
+        qDeleteAll(drafts);
+        if (CloudDraftImplManager* manager = editsManager())
+            manager->deleteCloudDrafts(ids, false);
+        editsReloadAndRefresh();
+    });
+}
+
+void DraftAndFolderCloudServiceTaskManager::undoDeleteFolders(const DraftAndFolderModifyRecord* record)
+{
+    // The folders are still on the server: shown again.
+    const int userId = record->getUserId();
+    CloudDraftFolderDao* folderDao = CloudDraftDaoManager::instance()->getCloudDraftFolderDao();
+    QStringList ids;
+    for (const QJsonValue& value : editsArray(record->getParam1()))
+        ids.append(value.toObject().value(QStringLiteral("id")).toString());
+    editsOnMain([&] {
+        QList<CloudDraftFolder*> folders;
+        for (const QString& id : std::as_const(ids)) {
+            if (CloudDraftFolder* folder = folderDao->getDeletedCloudDraftFolder(userId, id)) {
+                folder->setIsDelete(false);
+                folders.append(folder);
+            }
+        }
+        if (!folders.isEmpty())
+            folderDao->insertOrUpdateDraftFolders(folders);
+        qDeleteAll(folders);
+        editsReloadAndRefresh();
+    });
 }
 
 } // namespace orv::app

@@ -2,13 +2,17 @@
 
 #include "cloudDraft/common/BlockingQueue.h"
 
+#include <QHash>
+#include <QSet>
 #include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
+#include <QVariantList>
 
 #include <atomic>
+#include <optional>
 #include <memory>
 
 namespace orv::app {
@@ -51,6 +55,9 @@ public:
     // again (the first pause is kRetryFirstMs, doubled each time).
     static constexpr int kRetryFirstMs = 1000;
     static constexpr int kRetryMaxMs = 30000;
+    // Tries of an edit the server does not answer, or answers with a data
+    // conflict, before it is set aside and shown to the user.
+    static constexpr int kEditAttempts = 5;
 
     static DraftAndFolderCloudServiceTaskManager* instance();
 
@@ -58,6 +65,7 @@ public:
     // The first pause before an unanswered edit is tried again (tests hold
     // the retry back to look at the waiting edit).
     void setRetryFirstMs(int ms);
+    void setAttemptLimit(int attempts);
     // Queues the creation of these folders on the server (one path, each the
     // parent of the next). Models without an id are left out.
     void saveFolders(const QList<DraftFolderModel*>& folders);
@@ -88,9 +96,38 @@ public:
     // Whether the last run ended because the server did not answer and a
     // new try is planned.
     bool isWaitingForServer() const { return m_waitingForServer.load(); }
+    // Whether the replay waits for the user to sign in again: the server
+    // refused the session, and the edit it refused stays first.
+    bool isWaitingForSession() const { return m_waitingForSession.load(); }
+
+    // Edits that kept failing or that the server refused are set aside: the
+    // edits behind them go on (unless they touch the same folders or
+    // drafts, which are set aside behind them), and nothing is undone until
+    // the user discards the edit. The signed-in user's set-aside edits,
+    // oldest first, as maps: "id", "type", "what" (the edit in words),
+    // "status" and "message" (the server's). GUI thread.
+    QVariantList setAsideEdits();
+    // Sends a set-aside edit again, with the edits set aside behind it.
+    bool retrySetAside(qint64 id);
+    // Gives a set-aside edit up: its local change is undone, its row goes,
+    // and the edits set aside behind it are sent again.
+    bool discardSetAside(qint64 id);
+
+    // What the user's edits not yet taken by the server (queued or set
+    // aside) make of the folders here: a list answer of the server, older
+    // than they are, must not take them back. Newest edit wins.
+    struct PendingFolderEdits {
+        QHash<QString, QString> names;   // folder id -> name given here
+        QHash<QString, QString> parents; // folder id -> parent given here
+        QSet<QString> deleted;
+    };
+    static PendingFolderEdits pendingFolderEdits(int userId);
+
+signals:
+    void setAsideEditsChanged();
 
 private:
-    enum class Outcome { Done, Failed, Conflict, NoAnswer, Stop };
+    enum class Outcome { Done, Refused, Conflict, NoAnswer, SessionRefused, Stop };
 
     explicit DraftAndFolderCloudServiceTaskManager(QObject* parent = nullptr);
     void followSession();
@@ -108,6 +145,21 @@ private:
     bool handleTaskResult(const BlockingQueue::Element& entry, int status);
     void deleteServiceTaskRecord(qint64 id);
     void scheduleRetry();
+    // Takes the edit out of the queue and keeps its row aside with why;
+    // after: the set-aside edit it waits behind (0: none).
+    void setAside(const BlockingQueue::Element& entry, DraftAndFolderModifyRecord* record, int status,
+                  const QString& message, qint64 after);
+    // The set-aside edit of the user that this edit touches the same
+    // folders or drafts as; 0 when none.
+    qint64 blockerOf(const DraftAndFolderModifyRecord* record);
+    void undoEdit(const DraftAndFolderModifyRecord* record);
+    void undoMove(const DraftAndFolderModifyRecord* record);
+    void undoRename(const DraftAndFolderModifyRecord* record);
+    void undoDeleteDrafts(const DraftAndFolderModifyRecord* record);
+    void undoDeleteFolders(const DraftAndFolderModifyRecord* record);
+    void announceSetAside(const QString& message);
+    // Records why the edit failed and gives its outcome.
+    Outcome failed(Outcome outcome, int status, const QString& message);
 
     Outcome executeSaveFolders(DraftAndFolderModifyRecord* record);
     Outcome executeMove(DraftAndFolderModifyRecord* record);
@@ -121,6 +173,15 @@ private:
     std::atomic<bool> m_stopFlag{false};
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_waitingForServer{false};
+    std::atomic<bool> m_waitingForSession{false};
+    std::atomic<int> m_attemptLimit{kEditAttempts};
+    // Set when set-aside edits were put back: the next run reads the window
+    // afresh from the rows, in id order.
+    std::atomic<bool> m_rereadRows{false};
+    // Worker only: the tries of each edit, and why the last one failed.
+    QHash<qint64, int> m_attempts;
+    int m_failureStatus = 0;
+    QString m_failureMessage;
     std::atomic<int> m_retryFirstMs{kRetryFirstMs};
     std::atomic<int> m_retryDelayMs{kRetryFirstMs};
     // Raised by every new run and every clear: a planned retry fires only

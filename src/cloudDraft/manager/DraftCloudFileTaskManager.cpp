@@ -1060,7 +1060,7 @@ void DraftCloudFileTaskManager::resendTask(CloudDraftFileTask* task, OssManager*
                 [this](const QString& path, qint64) { postDraftDownloadState(path, true, QString()); });
         connect(callback, &OssCallback::onFailure, this,
                 [this](const QString& path, const QString& error) { postDraftDownloadState(path, false, error); });
-        client->downloadFileResumable(kDcftmBucket, key, localPath, callback);
+        client->downloadFileResumable(kDcftmBucket, key, localPath, callback, length);
     }
     releaseCallback(callback);
     untrackClient(client);

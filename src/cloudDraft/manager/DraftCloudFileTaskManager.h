@@ -167,7 +167,9 @@ private:
                             const QList<CloudDraftFile*>& files, int parallel);
     bool startDownloadDraftFiles(const QList<CloudDraftFileTask*>& tasks, int parallel);
     void runDownloadChunk(const QList<CloudDraftFileTask*>& chunk, OssManager* client);
-    void downloadOne(OssManager* client, const QString& key, const QString& localPath);
+    // recordedSize: the file's size in its record, the most the transfer
+    // may bring.
+    void downloadOne(OssManager* client, const QString& key, const QString& localPath, qint64 recordedSize);
     void processDraftDownloadState(const QString& path, bool success, const QString& errorMsg);
     bool queueDownloadTaskStateUpdate(CloudDraftFileTask* task);
     bool flushDownloadTaskStates(const QString& draftId);

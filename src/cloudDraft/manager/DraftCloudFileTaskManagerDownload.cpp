@@ -36,10 +36,11 @@ const QString& dcftmdNoClient()
     return text;
 }
 
-// A draft id is one folder name.
+// A draft id is one folder name: "." would name the drafts folder itself.
 bool dcftmdSafeDraftId(const QString& id)
 {
-    return DraftCloudFileTaskManager::isSafeRelativePath(id) && !id.contains(QLatin1Char('/'));
+    return DraftCloudFileTaskManager::isSafeRelativePath(id) && !id.contains(QLatin1Char('/'))
+           && id != QStringLiteral(".");
 }
 
 // The part of a cloud file's path below its staging folder.
@@ -57,6 +58,20 @@ bool dcftmdIsMd5(const QString& text)
 {
     static const QRegularExpression hex(QStringLiteral("^[0-9a-fA-F]{32}$"));
     return hex.match(text).hasMatch();
+}
+
+// No part file of a draft comes near this.
+constexpr qint64 kDcftmdMaxFileBytes = 16LL * 1024 * 1024 * 1024;
+
+// A recorded size the transfer can be bounded by: not negative, not beyond
+// any draft file, and 0 only for a file whose checksum is the empty one's
+// (0 is what a record without a size reads as).
+bool dcftmdSizeFits(const CloudDraftFile* file)
+{
+    const qint64 size = file->getFileLength();
+    if (size < 0 || size > kDcftmdMaxFileBytes)
+        return false;
+    return size > 0 || file->getMd5().compare(QLatin1String("d41d8cd98f00b204e9800998ecf8427e"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -140,6 +155,16 @@ bool DraftCloudFileTaskManager::downloadDraft(DraftModel* draft, CloudDraft* clo
         qWarning().noquote() << m_logTag << "downloadDraft: a cloud file path leaves the draft folder";
         reportProcessFail(draftId, 43, QStringLiteral("云端草稿文件路径无效"));
         return false;
+    }
+    // Each transfer is bounded by its file's recorded size: a record whose
+    // size is missing or absurd refuses the whole draft.
+    for (const CloudDraftFile* file : files) {
+        if (!dcftmdSizeFits(file)) {
+            qWarning().noquote() << m_logTag << "downloadDraft: a cloud file's recorded size is missing or absurd:"
+                                 << file->getLocalPath() << file->getFileLength();
+            reportProcessFail(draftId, 43, QStringLiteral("云端草稿文件大小无效"));
+            return false;
+        }
     }
 
     bool fromRegistry = false;
@@ -375,12 +400,14 @@ bool DraftCloudFileTaskManager::startDownloadDraftFiles(const QList<CloudDraftFi
             CloudDraftFileTask* task = group[i];
             QString path;
             QString key;
+            qint64 length = 0;
             {
                 QMutexLocker lock(&m_registryMutex);
                 if (task->getStatus() == 4)
                     continue;
                 path = task->getLocalPath();
                 key = task->getCloudPath();
+                length = task->getFileLength();
             }
             const QFileInfo head(headPath);
             if (head.isFile() && head.size() > 0) {
@@ -403,7 +430,7 @@ bool DraftCloudFileTaskManager::startDownloadDraftFiles(const QList<CloudDraftFi
             }
             if (own) {
                 trackClient(own.data(), draftId);
-                downloadOne(own.data(), key, path);
+                downloadOne(own.data(), key, path, length);
                 untrackClient(own.data());
             } else {
                 // Never started without a client: it fails.
@@ -437,18 +464,21 @@ void DraftCloudFileTaskManager::runDownloadChunk(const QList<CloudDraftFileTask*
     for (CloudDraftFileTask* task : chunk) {
         QString key;
         QString path;
+        qint64 length = 0;
         {
             QMutexLocker lock(&m_registryMutex);
             if (!draftId.isEmpty() && !m_draftTasks.contains(draftId))
                 return;
             key = task->getCloudPath();
             path = task->getLocalPath();
+            length = task->getFileLength();
         }
-        downloadOne(client, key, path);
+        downloadOne(client, key, path, length);
     }
 }
 
-void DraftCloudFileTaskManager::downloadOne(OssManager* client, const QString& key, const QString& localPath)
+void DraftCloudFileTaskManager::downloadOne(OssManager* client, const QString& key, const QString& localPath,
+                                            qint64 recordedSize)
 {
     OssCallback* callback = newCallback();
     connect(callback, &OssCallback::onStart, this,
@@ -457,7 +487,7 @@ void DraftCloudFileTaskManager::downloadOne(OssManager* client, const QString& k
             [this](const QString& path, qint64) { postDraftDownloadState(path, true, QString()); });
     connect(callback, &OssCallback::onFailure, this,
             [this](const QString& path, const QString& error) { postDraftDownloadState(path, false, error); });
-    client->downloadFileResumable(kDcftmdBucket, key, localPath, callback);
+    client->downloadFileResumable(kDcftmdBucket, key, localPath, callback, recordedSize);
     releaseCallback(callback);
 }
 

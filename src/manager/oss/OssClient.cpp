@@ -42,6 +42,7 @@ struct OssExchange {
     qint64 bodyBytes = 0;   // bytes handed to the sink
     bool cancelled = false;
     bool sinkFailed = false;
+    bool tooLarge = false; // more than the object's recorded size
 };
 
 // One request's callbacks and their state.
@@ -53,8 +54,9 @@ struct OssTransfer {
     QFile* upload = nullptr;
     qint64 uploadSize = 0;
     qint64 uploadLeft = 0;
-    // Download sink for 2xx answers.
+    // Download sink for 2xx answers, and the most bytes it may take.
     GetObjectSink* sink = nullptr;
+    qint64 maxBytes = -1;
     bool statusKnown = false;
     bool success = false;
     // Progress: base offset (resumed bytes) and the full size.
@@ -128,6 +130,17 @@ size_t ossWriteCallback(char* data, size_t size, size_t count, void* user)
         if (room > 0)
             t->exchange->errorBody.append(data, int(qMin<qint64>(room, qint64(total))));
         return total;
+    }
+    // Not a byte beyond the recorded size reaches the sink: the transfer
+    // stops as soon as it would pass it, or as soon as the store announces
+    // more.
+    const qint64 announced = t->exchange->rangeTotal >= 0 ? t->exchange->rangeTotal
+                             : t->exchange->contentLength >= 0 ? t->progressBase + t->exchange->contentLength
+                                                               : -1;
+    if (t->maxBytes >= 0
+        && (announced > t->maxBytes || t->progressBase + t->exchange->bodyBytes + qint64(total) > t->maxBytes)) {
+        t->exchange->tooLarge = true;
+        return 0;
     }
     if (!t->sink->write(data, qint64(total))) {
         t->exchange->sinkFailed = true;
@@ -203,7 +216,7 @@ bool ossIsHostAddress(const QString& host)
 // A cut or refused connection: worth another attempt.
 bool ossIsTransient(const OssExchange& x)
 {
-    if (x.cancelled || x.sinkFailed)
+    if (x.cancelled || x.sinkFailed || x.tooLarge)
         return false;
     switch (x.curl) {
     case CURLE_OK:
@@ -333,9 +346,12 @@ static OssExchange ossPerform(Client::Impl& impl, const ClientConfiguration& con
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(config.connectTimeoutMs));
-    // Read-write time-out: a request that moves nothing for this long ends.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(qMax(1, (config.readWriteTimeoutMs + 999) / 1000)));
+    // A transfer slower than the floor over the window ends, and so does
+    // one past its deadline: a store that trickles cannot hold a worker.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, long(qMax(1, config.minBytesPerSecond)));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(qMax(1, config.speedWindowSecs)));
+    if (config.requestDeadlineMs > 0)
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(config.requestDeadlineMs));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, config.verifySsl ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, config.verifySsl ? 2L : 0L);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, ossHeaderCallback);
@@ -378,6 +394,16 @@ static Error ossErrorOf(const OssExchange& x)
     if (x.cancelled) {
         e.code = QStringLiteral("Cancelled");
         e.message = QStringLiteral("the transfer was cancelled");
+        return e;
+    }
+    if (x.tooLarge) {
+        e.code = QStringLiteral("ObjectTooLarge");
+        e.message = QStringLiteral("the object store sent more than the file's recorded size");
+        return e;
+    }
+    if (x.curl == CURLE_OPERATION_TIMEDOUT) {
+        e.code = QStringLiteral("TransferTimeOut");
+        e.message = x.curlText;
         return e;
     }
     if (x.sinkFailed) {
@@ -510,6 +536,7 @@ Error Client::getObject(const GetObjectRequest& request, QByteArray* etagOut)
         OssTransfer transfer;
         transfer.cancel = request.cancel;
         transfer.sink = request.sink;
+        transfer.maxBytes = request.maxBytes;
         transfer.progress = request.progress;
         transfer.progressBase = written;
         transfer.lastReported = written;

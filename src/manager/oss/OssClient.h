@@ -30,8 +30,12 @@ struct ClientConfiguration {
     Credentials credentials;
     QString signatureVersion = QStringLiteral("v4");
     int connectTimeoutMs = 5000;
-    // No byte moved for this long ends the request.
-    int readWriteTimeoutMs = 10000;
+    // A transfer that moves fewer than minBytesPerSecond on average over a
+    // window of speedWindowSecs ends as too slow (a stall moves nothing).
+    int minBytesPerSecond = 1024;
+    int speedWindowSecs = 20;
+    // The longest one request may take from start to end (0: no bound).
+    int requestDeadlineMs = 1800000;
     bool verifySsl = true;
     // Attempts of one transfer cut by the network before it fails.
     int transferAttempts = 4;
@@ -93,6 +97,10 @@ struct GetObjectRequest {
     QString bucket;
     QString key;
     GetObjectSink* sink = nullptr;
+    // The most bytes the object may have (its recorded size); a store that
+    // announces or sends more is stopped at once ("ObjectTooLarge"). -1: no
+    // bound.
+    qint64 maxBytes = -1;
     ProgressCallback progress;
     CancellationToken cancel;
 };

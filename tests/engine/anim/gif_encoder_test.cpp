@@ -13,8 +13,10 @@
 #include <cmath>
 
 using orv::test::gifComparePython;
+using orv::test::gifGradientFrame;
 using orv::test::gifTestFrame;
 using orv::test::ListFrameProvider;
+using orv::test::magickReadGif;
 using orv::test::runTool;
 
 namespace {
@@ -195,6 +197,10 @@ TEST_P(GifEncodeMatrix, FramesReadBackCloseToTheirSources)
     QSize size;
     EXPECT_EQ(identifyDelays(gif, &size), QList<int>({4, 4, 4, 4}));
     EXPECT_EQ(size, QSize(kGifMatrixWidth, kGifMatrixHeight));
+    const auto magick = magickReadGif(gif);
+    EXPECT_EQ(magick.frames, 4);
+    EXPECT_EQ(magick.delays, QList<int>({4, 4, 4, 4}));
+    EXPECT_EQ(magick.iterations, 0) << "ImageMagick reads the endless loop";
 
     QList<QImage> refs;
     for (const QImage& f : frames)
@@ -266,6 +272,10 @@ TEST(GifEncoder, DelaysAndLoopReadBack)
         const int delay = c.fps == 60 ? 2 : 8;
         EXPECT_EQ(identifyDelays(gif), QList<int>(3, delay)) << c.fps;
         EXPECT_EQ(pillowLoop(gif), c.pillowLoop);
+        const auto magick = magickReadGif(gif);
+        EXPECT_EQ(magick.frames, 3);
+        EXPECT_EQ(magick.delays, QList<int>(3, delay));
+        EXPECT_EQ(magick.iterations, c.pillowLoop) << "ImageMagick: 0 loops for ever, none plays once";
         const QString info = gifsicleInfo(gif);
         EXPECT_EQ(info.contains("loop"), c.gifsicleLoops) << info.toStdString();
         EXPECT_EQ(info.count(QStringLiteral("delay 0.0%1s").arg(delay)), 3) << info.toStdString();
@@ -554,10 +564,60 @@ TEST(GifEncoder, GlobalPassByteCountsBeyond32Bits)
         encoder.analyzePixelsGbl(c.lengthcount);
         ASSERT_TRUE(encoder.hasColorTable()) << c.frames;
         const NeuQuant::LearnStats stats = encoder.quantizerStats();
-        const qint64 factor = c.lengthcount < NeuQuant::kMinPictureBytes ? 1 : c.sampleFactor;
-        EXPECT_EQ(stats.samplePixels, c.lengthcount / (3 * factor)) << c.frames;
+        EXPECT_EQ(stats.samplePixels, c.frames * NeuQuant::samplePixelsOf(16, c.sampleFactor)) << c.frames;
         EXPECT_GE(stats.perVisit, 1);
         EXPECT_GT(stats.fetches, 1) << "the pass must move through the frames";
         encoder.abandon();
+    }
+}
+
+// A smooth gradient keeps up with ffmpeg's palette per frame (palettegen +
+// paletteuse, no dither) at both qualities of the export: no frame is more
+// than 1 dB below it. Learning from a fixed step through the rows showed
+// each learning phase one band of the frame and bunched the colours on the
+// last bands it saw, which banded the sky.
+TEST(GifEncoder, SmoothGradientKeepsUpWithFfmpeg)
+{
+    constexpr int w = 400;
+    constexpr int h = 300;
+    const double ranges[] = {1.0, 0.6, 0.25};
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QList<QImage> frames;
+    for (double range : ranges) {
+        frames.append(gifGradientFrame(w, h, range));
+        ASSERT_TRUE(frames.last().save(dir.filePath(QStringLiteral("src%1.png").arg(frames.size() - 1)), "PNG"));
+    }
+    const QString peer = dir.filePath("ffmpeg.gif");
+    QByteArray out;
+    ASSERT_EQ(runTool("ffmpeg", {"-v", "error", "-y", "-framerate", "25", "-i", dir.filePath("src%d.png"),
+                                 "-filter_complex",
+                                 "split[a][b];[a]palettegen=stats_mode=single:reserve_transparent=0[p];"
+                                 "[b][p]paletteuse=new=1:dither=none",
+                                 peer},
+                      &out),
+              0)
+        << out.toStdString();
+    const GifReadBack theirs = readBackGif(peer, frames, dir);
+    ASSERT_EQ(theirs.pillow.size(), 3) << theirs.raw.toStdString();
+
+    for (int factor : {10, 1}) {
+        const QString gif = dir.filePath(QStringLiteral("ours%1.gif").arg(factor));
+        AnimatedGifEncoder encoder;
+        ASSERT_TRUE(encoder.start(gif));
+        encoder.setLoopCount(0);
+        encoder.setFrameRate(25);
+        encoder.setSampleFactor(factor);
+        for (const QImage& frame : frames)
+            ASSERT_TRUE(encoder.addFrame(frame));
+        ASSERT_TRUE(encoder.finish());
+        const GifReadBack ours = readBackGif(gif, frames, dir);
+        ASSERT_EQ(ours.pillow.size(), 3) << ours.raw.toStdString();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(ours.pillow[i].psnr, theirs.pillow[i].psnr - 1.0)
+                << "factor " << factor << ", frame " << i << " of range " << ranges[i] << ": ours "
+                << ours.pillow[i].psnr << " dB, ffmpeg " << theirs.pillow[i].psnr << " dB";
+            EXPECT_EQ(ours.imageMagick.value(i).psnr, ours.pillow[i].psnr) << "the two readers agree";
+        }
     }
 }

@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace orv::test {
@@ -98,6 +100,29 @@ inline QImage gifTestFrame(int w, int h, int i, bool transparentCorner = false)
     return image;
 }
 
+// A soft sky: two colours across, a tint downwards, over range of the
+// colour distance (1 the widest, smaller ones narrower and closer colours).
+inline QImage gifGradientFrame(int w, int h, double range)
+{
+    QImage image(w, h, QImage::Format_RGBA8888_Premultiplied);
+    const double a[3] = {0.16, 0.27, 0.55};
+    const double b[3] = {0.95, 0.62, 0.43};
+    const double tint[3] = {-0.25, 0.3, -0.1};
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<uchar*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const double dx = double(x) / w - 0.5;
+            const double dy = double(y) / h - 0.5;
+            const double t = 0.5 + range * (0.8 * dx + 0.2 * dy - 0.2 * (dx * dx + dy * dy));
+            const double u = range * (0.9 * dy - 0.3 * dx * dx);
+            for (int c = 0; c < 3; ++c)
+                line[4 * x + c] = uchar(std::clamp(std::lround((a[c] * (1 - t) + b[c] * t + tint[c] * u) * 255), 0L, 255L));
+            line[4 * x + 3] = 255;
+        }
+    }
+    return image;
+}
+
 inline int runTool(const QString& program, const QStringList& args, QByteArray* out = nullptr,
                    const QByteArray& input = {})
 {
@@ -114,6 +139,34 @@ inline int runTool(const QString& program, const QStringList& args, QByteArray* 
     if (out)
         *out = process.readAllStandardOutput() + process.readAllStandardError();
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -3;
+}
+
+// What ImageMagick reads of a GIF: its frames, each frame's delay in
+// hundredths, and its loop count ("Iterations", 0 for endless), -1 when it
+// reads none (no looping block: played once).
+struct MagickGifReading {
+    int frames = -1;
+    QList<int> delays;
+    int iterations = -1;
+};
+
+inline MagickGifReading magickReadGif(const QString& gif)
+{
+    MagickGifReading reading;
+    QByteArray out;
+    if (runTool("identify", {"-verbose", gif}, &out) != 0)
+        return reading;
+    reading.frames = 0;
+    for (const QByteArray& raw : out.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (raw.startsWith("Image:"))
+            ++reading.frames;
+        else if (line.startsWith("Delay: "))
+            reading.delays.append(line.mid(7).split('x').value(0).toInt());
+        else if (line.startsWith("Iterations: "))
+            reading.iterations = line.mid(12).toInt();
+    }
+    return reading;
 }
 
 // Pillow decodes every frame of the GIF and compares it with the reference

@@ -6,6 +6,7 @@
 #include "PaintContext.h"
 #include "gif_export_support.h"
 #include "gl_fixture.h"
+#include "kill_child.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 
 using orv::test::gifTestFrame;
 using orv::test::ListFrameProvider;
+using orv::test::magickReadGif;
 using orv::test::runTool;
 
 namespace {
@@ -29,8 +31,14 @@ namespace {
 class ExportProgressRecorder : public PaintHostLink {
 public:
     void postEvent(const std::function<void()>& fn) override { fn(); }
-    void onDraftProgress(const QString&, int percent) override { percents.append(percent); }
+    void onDraftProgress(const QString&, int percent) override
+    {
+        percents.append(percent);
+        if (onReport)
+            onReport(int(percents.size()));
+    }
     QList<int> percents;
+    std::function<void(int reports)> onReport;
 };
 
 struct ExportTaskOutcome {
@@ -119,9 +127,64 @@ TEST_F(ExportTaskTest, GifExportReportsProgressAndWritesEveryFrame)
     ASSERT_EQ(runTool("gifsicle", {"--info", gif}, &out), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("4 images")) << out.toStdString();
     EXPECT_TRUE(out.contains("loop forever")) << out.toStdString();
-    ASSERT_EQ(runTool("identify", {"-format", "%T ", gif}, &out), 0);
-    EXPECT_EQ(out.trimmed(), "8 8 8 8");
+    const auto magick = magickReadGif(gif);
+    EXPECT_EQ(magick.frames, 4);
+    EXPECT_EQ(magick.delays, QList<int>({8, 8, 8, 8}));
+    EXPECT_EQ(magick.iterations, 0);
     EXPECT_EQ(exportEntriesOf(dir.path()), QStringList({"anim.gif"})) << "no temporary file is left";
+}
+
+// The child of the kill test below: a long GIF export.
+TEST_F(ExportTaskTest, KillChildExportsAGif)
+{
+    const QString target = qEnvironmentVariable("ORV_GIF_KILL_TARGET");
+    if (target.isEmpty())
+        GTEST_SKIP() << "runs only as a child of the kill test";
+    auto* provider = new ListFrameProvider(exportTestFrames(24, 320, 240));
+    orv::test::kill::runChildJob([&] {
+        runGifExport(&context, provider, outcome.callbacks(), 12, target, 10, false, false, false, false);
+        return outcome.successes == 1;
+    });
+}
+
+// A GIF export killed at random moments leaves the older file at the
+// target, or the whole new one, and nothing beside it.
+TEST(GifExportKillTest, AGifExportKilledAnywhereLeavesTheOldFileOrTheWholeNewOne)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString target = folder.filePath(QStringLiteral("killed.gif"));
+    const QByteArray older("an older animation the export replaces whole or not at all");
+    const auto writeOlder = [&] {
+        QFile file(target);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(older) == older.size();
+    };
+    const auto readTarget = [&] {
+        QFile file(target);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto run = [&](int killAfterMs) {
+        return orv::test::kill::runChild(QStringLiteral("ExportTaskTest.KillChildExportsAGif"),
+                                         {{QStringLiteral("ORV_GIF_KILL_TARGET"), target}}, killAfterMs);
+    };
+    ASSERT_TRUE(writeOlder());
+    const orv::test::kill::ChildRun whole = run(-1);
+    ASSERT_TRUE(whole.finished);
+    ASSERT_EQ(whole.exitCode, 0);
+    const QByteArray wholeFile = readTarget();
+    QByteArray info;
+    ASSERT_EQ(runTool("gifsicle", {"--info", target}, &info), 0) << info.toStdString();
+    EXPECT_TRUE(info.contains("24 images")) << info.toStdString();
+
+    int k = 0;
+    for (const int at : orv::test::kill::moments(whole.jobMs, 5)) {
+        SCOPED_TRACE(k++);
+        ASSERT_TRUE(writeOlder());
+        run(at);
+        const QByteArray now = readTarget();
+        EXPECT_TRUE(now == older || now == wholeFile) << now.size() << " bytes at the target";
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("killed.gif")});
+    }
 }
 
 // The task's options as the file shows them.
@@ -157,6 +220,10 @@ TEST_F(ExportTaskTest, GifExportOptionsReadBack)
                   0)
             << out.toStdString();
         EXPECT_EQ(out.trimmed(), QStringLiteral("4 %1 30").arg(c.pillowLoop).toUtf8());
+        const auto magick = magickReadGif(gif);
+        EXPECT_EQ(magick.frames, 4);
+        EXPECT_EQ(magick.delays, QList<int>(4, 3));
+        EXPECT_EQ(magick.iterations, c.pillowLoop);
         ASSERT_EQ(runTool("gifsicle", {"--info", gif}, &out), 0);
         EXPECT_EQ(out.count("local color table"), c.localTables) << out.toStdString();
         EXPECT_EQ(out.contains("loop"), !c.playOnce) << out.toStdString();
@@ -211,6 +278,65 @@ TEST_F(ExportTaskTest, GifExportFailuresLeaveNoFile)
     }
 }
 
+// Frames are encoded while the next ones are fetched: a cancel that comes
+// while frames are still being encoded, or while the last ones are, drops
+// the file all the same.
+TEST_F(ExportTaskTest, GifExportCancelWhileFramesAreEncoded)
+{
+    for (int cancelAtReport : {3, 10}) {
+        SCOPED_TRACE(cancelAtReport);
+        context.cancelExport = false;
+        recorder.percents.clear();
+        // The third report is the first frame's, the tenth the eighth's.
+        recorder.onReport = [&](int reports) {
+            if (reports == cancelAtReport)
+                context.cancelExport = true;
+        };
+        const QString gif = dir.filePath("cancelled.gif");
+        ExportTaskOutcome result;
+        runGifExport(&context, new ListFrameProvider(exportTestFrames(12, 160, 120)), result.callbacks(), 24, gif, 10,
+                     false, false, false, false);
+        recorder.onReport = nullptr;
+        EXPECT_EQ(result.order, QStringList({"failure", "done"}));
+        EXPECT_TRUE(result.message.isEmpty()) << result.message.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(gif));
+        EXPECT_TRUE(exportEntriesOf(dir.path()).isEmpty()) << exportEntriesOf(dir.path()).join(',').toStdString();
+        EXPECT_EQ(recorder.percents.size(), cancelAtReport) << "nothing is reported after the cancel";
+    }
+    context.cancelExport = false;
+}
+
+// Frames encoded side by side give the bytes of one after another: every
+// export of the same frames is the same file, whatever the options.
+TEST_F(ExportTaskTest, GifExportIsTheSameEveryTime)
+{
+    struct Case {
+        int quality;
+        bool transparent;
+        bool globalPalette;
+        bool dither;
+    };
+    const Case cases[] = {{10, false, false, false}, {1, true, false, true}, {10, true, true, false}};
+    for (const Case& c : cases) {
+        const QList<QImage> frames = exportTestFrames(6, 160, 120, c.transparent);
+        QByteArray first;
+        for (int run = 0; run < 2; ++run) {
+            const QString gif = dir.filePath(QStringLiteral("same%1.gif").arg(run));
+            ExportTaskOutcome result;
+            runGifExport(nullptr, new ListFrameProvider(frames), result.callbacks(), 24, gif, c.quality, c.transparent,
+                         c.globalPalette, c.dither, false);
+            ASSERT_EQ(result.order, QStringList({"success", "done"}));
+            QFile file(gif);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            if (run == 0)
+                first = bytes;
+            else
+                EXPECT_TRUE(bytes == first) << "quality " << c.quality << ", run " << run;
+        }
+    }
+}
+
 // A full disk: every write is checked, and the flush at the end.
 TEST_F(ExportTaskTest, GifExportOnAFullDiskFails)
 {
@@ -233,8 +359,9 @@ TEST_F(ExportTaskTest, GifExportOnAFullDiskFails)
 
 // ------------------------------------------------------- image sequence
 
-// Frames come with premultiplied bytes, labelled either way: PNG keeps a
-// half-transparent pixel's colour, JPEG lays the frame over white.
+// Frames come premultiplied, as the frame source hands them out, or in
+// straight alpha: PNG keeps a half-transparent pixel's colour, JPEG lays the
+// frame over white.
 TEST_F(ExportTaskTest, SequenceWritesNumberedPicturesOfEveryFrame)
 {
     struct Case {
@@ -246,7 +373,7 @@ TEST_F(ExportTaskTest, SequenceWritesNumberedPicturesOfEveryFrame)
     };
     const Case cases[] = {
         {"png", 1, QImage::Format_RGBA8888_Premultiplied, "png", "PNG"},
-        {"pngRawLabel", 1, QImage::Format_RGBA8888, "png", "PNG"},
+        {"pngStraight", 1, QImage::Format_RGBA8888, "png", "PNG"},
         {"jpg", 2, QImage::Format_RGBA8888_Premultiplied, "jpg", "JPEG"},
         {"jpgOtherFormat", 7, QImage::Format_RGBA8888, "jpg", "JPEG"},
     };
@@ -266,8 +393,7 @@ TEST_F(ExportTaskTest, SequenceWritesNumberedPicturesOfEveryFrame)
             painter.fillRect(QRect(8, 0, 8, 8), QColor(40, 200, 100, 128)); // stored premultiplied
             painter.fillRect(QRect(16, 0, 8, 8), QColor(10 * i, 10 * i, 10 * i));
             painter.end();
-            frame.reinterpretAsFormat(c.label);
-            frames.append(frame);
+            frames.append(frame.convertToFormat(c.label));
         }
         const QString out = dir.filePath(QStringLiteral("seq_%1/deeper").arg(c.name));
         ExportTaskOutcome result;

@@ -1,4 +1,5 @@
 // The colour quantizer on its own: sampling, palette, lookup.
+#include "GifColourSearch.h"
 #include "NeuQuant.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -36,28 +38,34 @@ int nqColourDistance(const std::array<int, 3>& a, const std::array<int, 3>& b)
 
 } // namespace
 
-TEST(NeuQuant, SamplingStepAvoidsThePrimePeriods)
+// How many pixels a frame learns from: the factor's share up to frames of
+// 640x512, that many divided by the factor beyond; tiny inputs learn from
+// every pixel, small ones from at least 16384.
+TEST(NeuQuant, SamplesFollowTheFrameSize)
 {
     struct Case {
-        qint64 bytes;
-        int step;
+        qint64 pixels;
+        int factor;
+        qint64 samples;
     };
     const Case cases[] = {
-        {0, 3},
-        {1508, 3},
-        {1509, 1497},
-        {1996, 1473},                       // 4 x 499
-        {499LL * 491, 1461},                // multiple of 499 and 491
-        {499LL * 491 * 487, 1509},          // of all three
-        {499LL * 491 * 487 * 3 * 10, 1509}, // past 2^32
-        {4LL * 1000 * 1000 * 1000 + 1, 1497},
+        {100, 10, 100},                   // under 1509 bytes: every pixel
+        {1000, 10, 1000},                 // fewer pixels than the least samples
+        {20000, 10, 16384},
+        {640 * 480, 10, 30720},           // the factor's share
+        {640 * 480, 1, 640 * 480},        // every pixel
+        {1920 * 1080, 10, 32768},         // 640 x 512 / 10
+        {1920 * 1080, 1, 640 * 512},
+        {1920 * 1080, 40, 16384},
+        {4096LL * 4096 * 4, 1, 640 * 512},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NeuQuant::samplingStep(c.bytes), c.step) << c.bytes;
+        EXPECT_EQ(NeuQuant::samplePixelsOf(c.pixels, c.factor), c.samples) << c.pixels << " / " << c.factor;
 }
 
 // How much a pass looks at: small inputs learn from every pixel whatever
-// the requested factor; phases are at least one sample long.
+// the requested factor; phases are at least one sample long; a part of the
+// samples is kept for refining the palette.
 TEST(NeuQuant, SamplingOfOneBuffer)
 {
     struct Case {
@@ -65,16 +73,15 @@ TEST(NeuQuant, SamplingOfOneBuffer)
         int factor;
         qint64 samplePixels;
         qint64 delta;
-        int step;
         int usedFactor;
     };
     const Case cases[] = {
-        {300, 10, 100, 1, 3, 1},
-        {1506, 10, 502, 1, 3, 1},
-        {3000, 10, 100, 1, 1497, 10},
-        {5988, 1, 1996, 4, 1473, 1}, // a multiple of 499
-        {1350000, 1, 450000, 1000, 1497, 1},
-        {1350000, 10, 45000, 100, 1497, 10},
+        {300, 10, 100, 1, 1},
+        {1506, 10, 502, 1, 1},
+        {3000, 10, 1000, 2, 10},
+        {5988, 1, 1996, 4, 1},
+        {1350000, 1, 327680, 728, 1},
+        {1350000, 10, 32768, 72, 10},
     };
     for (const Case& c : cases) {
         QByteArray pixels = quantizerPixels({{10, 20, 30}, {200, 100, 50}}, c.bytes / 3);
@@ -86,8 +93,10 @@ TEST(NeuQuant, SamplingOfOneBuffer)
         const NeuQuant::LearnStats& s = quantizer.lastLearnStats();
         EXPECT_EQ(s.samplePixels, c.samplePixels) << c.bytes;
         EXPECT_EQ(s.delta, c.delta) << c.bytes;
-        EXPECT_EQ(s.step, c.step) << c.bytes;
         EXPECT_EQ(s.sampleFactor, c.usedFactor) << c.bytes;
+        EXPECT_GT(s.keptSamples, 0) << c.bytes;
+        EXPECT_LE(s.keptSamples, std::min<qint64>(c.samplePixels, 2 * NeuQuant::kRefineSamples)) << c.bytes;
+        EXPECT_EQ(s.refinePasses, NeuQuant::kRefinePasses) << c.bytes;
     }
 }
 
@@ -182,4 +191,78 @@ TEST(NeuQuant, SetNeuronColorByPaletteIndex)
     const int index = quantizer.lookup(250, 250, 250);
     quantizer.setNeuronColor(index, 7, 99, 201);
     EXPECT_EQ(quantizer.lookup(7, 99, 201), index);
+}
+
+// The mapping's search answers the nearest entry by squared distance, the
+// lowest index of equally near ones, whatever the hint; with a colour
+// excluded, no other colour gets an entry that holds it.
+TEST(GifColourSearch, AnswersTheNearestEntry)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        const int count = round == 0 ? 1 : 1 + int(random() % 256);
+        std::vector<uchar> palette(size_t(3 * count));
+        for (uchar& c : palette)
+            c = uchar(round % 2 ? random() % 256 : 64 + random() % 8 * 16); // odd rounds spread, even rounds on a grid
+        const bool exclude = round % 3 == 1;
+        const int excluded = int(random() % count);
+        const quint32 excludedRgb = quint32(palette[3 * excluded]) | quint32(palette[3 * excluded + 1]) << 8 |
+                                    quint32(palette[3 * excluded + 2]) << 16;
+        GifColourSearch search;
+        search.build(palette.data(), count, exclude, excludedRgb);
+        for (int q = 0; q < 400; ++q) {
+            const int b = int(random() % 256), g = int(random() % 256), r = int(random() % 256);
+            int want = -1;
+            int wantDistance = 0;
+            for (int i = 0; i < count; ++i) {
+                const uchar* c = &palette[size_t(3 * i)];
+                if (exclude && c[0] == palette[3 * excluded] && c[1] == palette[3 * excluded + 1] &&
+                    c[2] == palette[3 * excluded + 2])
+                    continue;
+                const int d = (c[0] - b) * (c[0] - b) + (c[1] - g) * (c[1] - g) + (c[2] - r) * (c[2] - r);
+                if (want < 0 || d < wantDistance)
+                    want = i, wantDistance = d;
+            }
+            int distance = -1;
+            EXPECT_EQ(search.nearest(b, g, r), want) << "round " << round;
+            EXPECT_EQ(search.nearest(b, g, r, int(random() % count), &distance), want) << "round " << round;
+            if (want >= 0) {
+                EXPECT_EQ(distance, wantDistance);
+            }
+        }
+    }
+}
+
+// The learned colours end at the centres of the pixels they stand for: a
+// few flat colours come back exactly, and no entry stays unused while
+// pixels have none of their own.
+TEST(NeuQuant, RefinedPaletteHoldsFlatColoursExactly)
+{
+    std::vector<std::array<int, 3>> colours;
+    for (int i = 0; i < 300; ++i)
+        colours.push_back({(i * 37) % 256, (i * 91) % 256, (i * 13 + 40) % 256});
+    const std::vector<std::array<int, 3>> few(colours.begin(), colours.begin() + 40);
+    const std::vector<std::array<int, 3>>& all = colours;
+    for (const auto* set : {&few, &all}) {
+        QByteArray pixels = quantizerPixels(*set, 200 * 200, 5);
+        NeuQuant quantizer;
+        quantizer.bindPixels(&pixels, pixels.size(), 10);
+        std::unique_ptr<QByteArray> palette(quantizer.buildPalette());
+        ASSERT_TRUE(palette);
+        std::vector<int> uses(256, 0);
+        int exact = 0;
+        for (const auto& c : *set) {
+            GifColourSearch search;
+            search.build(reinterpret_cast<const uchar*>(palette->constData()), 256);
+            const int i = search.nearest(c[0], c[1], c[2]);
+            ++uses[size_t(i)];
+            exact += nqPaletteEntry(*palette, i) == c ? 1 : 0;
+        }
+        if (set == &few) {
+            EXPECT_EQ(exact, 40) << "fewer colours than entries: each kept as it is";
+        } else {
+            EXPECT_EQ(std::count(uses.begin(), uses.end(), 0), 0) << "every entry serves some colour";
+            EXPECT_GE(exact, 200);
+        }
+    }
 }

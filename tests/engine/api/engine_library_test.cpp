@@ -2,6 +2,7 @@
 // its parts install as it is loaded.
 #include "OrvColorSpaceManager.h"
 #include "OrvEngine.h"
+#include "paint/view/OrvPaintCallback.h"
 #include "paint/view/ViewSeams.h"
 
 #include <QColor>
@@ -81,11 +82,10 @@ TEST(EngineLibrary, TheHooksItsPartsInstallAreInPlaceOnceLoaded)
 // time; the library exports it, and without a current view it refuses.
 TEST(EngineLibrary, TheFrameListenerRegistrationIsExportedByName)
 {
-    using Register = bool (*)(void* paint, void* callback);
-    auto* registerListener
-        = reinterpret_cast<Register>(dlsym(RTLD_DEFAULT, "orvSetLegacyFrameEventCallbackV2"));
+    auto* registerListener = reinterpret_cast<OrvSetLegacyFrameEventCallbackV2Fn*>(
+        dlsym(RTLD_DEFAULT, "orvSetLegacyFrameEventCallbackV2"));
     ASSERT_NE(registerListener, nullptr);
     int notAView = 0;
     EXPECT_FALSE(registerListener(nullptr, nullptr));
-    EXPECT_FALSE(registerListener(&notAView, nullptr));
+    EXPECT_FALSE(registerListener(reinterpret_cast<OrvPaint*>(&notAView), nullptr));
 }

@@ -1,5 +1,6 @@
 #include "AudioPlayer.h"
 #include "audio_fixture_files.h"
+#include "mutation.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,106 @@ TEST_F(AudioDecodeTest, PlaylistsAndListsNamingOtherFilesAreRefused)
     }
 }
 
+// A mono 16-bit WAV that declares rate Hz, of dataBytes bytes of a tone.
+QByteArray wavDeclaring(quint32 rate, int dataBytes)
+{
+    QByteArray out;
+    const auto put32 = [&out](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            out.append(char((v >> (8 * i)) & 0xFF));
+    };
+    const auto put16 = [&out](quint16 v) {
+        out.append(char(v & 0xFF));
+        out.append(char(v >> 8));
+    };
+    out.append("RIFF");
+    put32(quint32(36 + dataBytes));
+    out.append("WAVEfmt ");
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(rate);
+    put32(rate <= 0x7FFFFFFFu ? rate * 2 : 0xFFFFFFFEu);
+    put16(2);
+    put16(16);
+    out.append("data");
+    put32(quint32(dataBytes));
+    for (int i = 0; i < dataBytes; ++i)
+        out.append(char((i * 37) & 0xFF));
+    return out;
+}
+
+// What a file makes the decoder spend is bounded: absurd rates make no
+// sound and are refused before any resampling, a file whose container says
+// it lasts three hours is refused before a block is decoded, and a file
+// that holds more than its container declares is decoded only a little
+// past the declared length, or refused at the limit.
+TEST_F(AudioDecodeTest, HostileFilesAreRefusedOrBoundedBeforeTheyCostMuch)
+{
+    const QString fast = path("fast.wav");
+    const QString slow = path("slow.wav");
+    for (const auto& [file, bytes] : {std::pair{fast, wavDeclaring(2147483646u, 105)},
+                                      std::pair{slow, wavDeclaring(1u, 290)}}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    ASSERT_EQ(QFileInfo(fast).size(), 149);
+    ASSERT_EQ(QFileInfo(slow).size(), 334);
+    const QString hours = path("hours.flac");
+    ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i", "anullsrc=r=8000:cl=mono", "-t", "10800", "-c:a", "flac", hours}).ok);
+    // Ten seconds, then one more in a second chained stream: the container
+    // declares only the last stream's second.
+    const QString ten = path("ten.ogg");
+    const QString one = path("one.ogg");
+    ASSERT_TRUE(makeTone(ten, 10, 44100, 2, 440, {"-c:a", "libvorbis"}).ok);
+    ASSERT_TRUE(makeTone(one, 1, 44100, 2, 440, {"-c:a", "libvorbis"}).ok);
+    const QString chained = path("chained.ogg");
+    {
+        QFile out(chained);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(readAllOf(ten) + readAllOf(one));
+    }
+
+    struct Case {
+        const char* name;
+        QString source;
+        double maxSeconds;
+        int result;
+        double decodedSeconds; // -1: no block at all
+        double refusedSeconds; // the length told with kTooLong
+    };
+    const Case cases[] = {
+        {"two billion hertz", fast, 1215, AudioPlayer::kNoSound, -1, 0},
+        {"one hertz", slow, 1215, AudioPlayer::kNoSound, -1, 0},
+        {"three hours said by the container", hours, 1215, AudioPlayer::kTooLong, -1, 10800},
+        {"more than declared, no limit", chained, 0, 0, 3, 0},
+        {"more than declared, past the limit", chained, 2, AudioPlayer::kTooLong, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString output = path("out.pcm");
+        QFile::remove(output);
+        AudioPlayer player;
+        player.maxSeconds = c.maxSeconds;
+        qint64 blocks = 0;
+        player.onBlock = [&blocks](unsigned char*, int, qint64) { ++blocks; };
+        EXPECT_EQ(player.decodeToPcm(c.source, path("i.pcm"), output), c.result);
+        if (c.decodedSeconds < 0) {
+            EXPECT_EQ(blocks, 0);
+            EXPECT_LE(fileSize(output), 0);
+        } else {
+            const double decoded = double(player.decodedEndUs()) / 1e6;
+            EXPECT_GE(decoded, c.decodedSeconds - 0.1);
+            EXPECT_LE(decoded, c.decodedSeconds + 0.3);
+        }
+        if (c.result == AudioPlayer::kTooLong)
+            EXPECT_NEAR(double(player.sourceLengthUs()) / 1e6, c.refusedSeconds, 0.3);
+        if (c.result == 0)
+            EXPECT_LE(fileSize(output), qint64((c.decodedSeconds + 0.3) * kPcmBytesPerSecond));
+    }
+}
+
 // A colon in a file name is part of the name, not a protocol.
 TEST_F(AudioDecodeTest, NameWithColonIsALocalFile)
 {
@@ -300,6 +401,51 @@ TEST_F(AudioDecodeTest, ResamplePcmFileConvertsRateAndChannels)
     EXPECT_EQ(AudioPlayer::resamplePcmFile(in, 48000, AV_SAMPLE_FMT_S16, monoLayout, path("no/such/dir/out.pcm"),
                                            44100, AV_SAMPLE_FMT_S16, stereoLayout),
               -1);
+}
+
+} // namespace
+
+namespace {
+
+// Mutants of short sounds of each container an animator imports, made by
+// ffmpeg: each decodes to PCM no longer than the sound could be, or fails.
+TEST_F(AudioDecodeTest, MutantsOfShortSoundsDecodeOrFail)
+{
+    namespace mutation = orv::test::mutation;
+    std::vector<QByteArray> seeds;
+    const struct {
+        const char* name;
+        int rate;
+        QStringList codec;
+    } kinds[] = {{"seed.wav", 8000, {"-c:a", "pcm_s16le"}}, {"seed.mp3", 22050, {"-c:a", "libmp3lame", "-b:a", "32k"}},
+                 {"seed.m4a", 22050, {"-c:a", "aac", "-b:a", "32k"}}};
+    for (const auto& kind : kinds) {
+        const QString file = path(QLatin1String(kind.name));
+        ASSERT_TRUE(makeTone(file, 0.3, kind.rate, 1, 440, kind.codec).ok) << kind.name;
+        seeds.push_back(readAllOf(file));
+    }
+    // Ten seconds of PCM is far more than any of these could hold.
+    constexpr qint64 kMostPcmBytes = 10 * kPcmBytesPerSecond;
+    mutation::Limits limits;
+    limits.mutantsPerSeed = 150;
+    int index = 0;
+    mutation::run("audio", seeds, [&](const QByteArray& bytes) {
+        const QString source = path(QStringLiteral("mutant-%1").arg(index++ % 2));
+        const QString output = path("mutant.pcm");
+        const QString intermediate = path("mutant-intermediate.pcm");
+        QFile::remove(output);
+        QFile::remove(intermediate);
+        if (!mutation::writeInput(source, bytes))
+            return mutation::Answer::unclear(QStringLiteral("cannot write the input"));
+        const DecodeRun run = decodeWithBlocks(source, intermediate, output);
+        const qint64 produced = fileSize(output);
+        if (run.result != 0)
+            return produced > 0 ? mutation::Answer::unclear(QStringLiteral("failed but left %1 bytes").arg(produced))
+                                : mutation::Answer::refuse(QStringLiteral("decode failed"));
+        if (produced > kMostPcmBytes)
+            return mutation::Answer::unclear(QStringLiteral("%1 bytes of PCM from %2 bytes").arg(produced).arg(bytes.size()));
+        return mutation::Answer::accept();
+    }, limits);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "PaintContext.h"
 #include "RecordAudio.h"
 #include "audio_fixture_files.h"
+#include "fake_playback_clock.h"
 #include "gl_fixture.h"
 
 #include <gtest/gtest.h>
@@ -612,8 +613,8 @@ TEST_F(AudioMixerDecodeTest, DecodeAudioReturnsTheWholeLength)
     EXPECT_NEAR(m_mixer->decodeAudio(slice, late, path("pcm/late"), nullptr, false), 1.0, 1e-3);
 }
 
-// Blocks of 2048 values give a peak list of 2048 entries whose first four
-// hold the peaks of each 512 values.
+// A block of 2048 values gives a wave of four peaks, one of each 512
+// values: the wave keeps its own block's peaks and nothing more.
 TEST_F(AudioMixerDecodeTest, PeakListHoldsOnePeakPer512Values)
 {
     // A WAV of 1024-frame blocks with a known peak in each quarter.
@@ -650,20 +651,25 @@ TEST_F(AudioMixerDecodeTest, PeakListHoldsOnePeakPer512Values)
     ASSERT_TRUE(writeBytes(plain, wav));
 
     OrvAudioTrackSlice* slice = OrvAudioTrackSlice::create(1, 0, 1, "peaks.wav", 0, QString());
-    std::vector<std::pair<QList<float>, float>> seen;
+    struct Seen {
+        QList<float> peaks;
+        float maxPeak;
+        qsizetype values; // the block's 16-bit values, from its times
+    };
+    std::vector<Seen> seen;
     DecodeListener listener;
     listener.onWave = [&](OrvAudioTrackSlice*, RecordAudio::Wave* w, float maxPeak, float) {
-        seen.emplace_back(w->data, maxPeak);
+        seen.push_back({w->data, maxPeak, qsizetype(std::llround((w->endSec - w->startSec) * 88200.0))});
     };
     ASSERT_GT(m_mixer->decodeAudio(slice, plain, path("pcm/peaks"), &listener, false), 0);
     ASSERT_FALSE(seen.empty());
     // However the demuxer cuts the blocks, each wave holds one entry per
-    // 16-bit value, and the leading entries hold the peaks of 512 values.
+    // 512 values of its block, the peak of those values.
     qsizetype consumed = 0;
     float runningMax = -1;
-    for (const auto& [peaks, maxPeak] : seen) {
-        const qsizetype n = peaks.size();
-        for (qsizetype i = 0; 512 * i < n; ++i) {
+    for (const auto& [peaks, maxPeak, n] : seen) {
+        EXPECT_EQ(peaks.size(), (n + 511) / 512);
+        for (qsizetype i = 0; 512 * i < n && i < peaks.size(); ++i) {
             int largest = 0;
             for (qsizetype j = 512 * i; j < std::min<qsizetype>(512 * i + 512, n); ++j)
                 largest = std::max(largest, std::abs(int(values[size_t(consumed + j)])));
@@ -674,10 +680,41 @@ TEST_F(AudioMixerDecodeTest, PeakListHoldsOnePeakPer512Values)
         consumed += n;
     }
     EXPECT_EQ(consumed, qsizetype(values.size()));
-    if (seen.front().first.size() == 2048) {
-        EXPECT_FLOAT_EQ(seen.front().first[3], 16384 / 32768.0f);
-        EXPECT_FLOAT_EQ(seen.front().first[4], 0.0f);
+    if (seen.front().values == 2048) {
+        ASSERT_EQ(seen.front().peaks.size(), 4);
+        EXPECT_FLOAT_EQ(seen.front().peaks[3], 16384 / 32768.0f);
     }
+}
+
+// A long sound's waves hold one peak per 512 of its values, not a list as
+// long as each decoded block: a minute of MP3 keeps a few thousand floats.
+TEST_F(AudioMixerDecodeTest, ALongSoundsWavesKeepOnePeakPer512Values)
+{
+    const QString mp3 = path("minute.mp3");
+    ASSERT_TRUE(makeTone(mp3, 60, 44100, 2, 440, {"-c:a", "libmp3lame"}).ok);
+    OrvAudioTrackSlice* slice = OrvAudioTrackSlice::create(1, 0, 60, "minute.mp3", 0, QString());
+    qsizetype kept = 0;
+    qsizetype waves = 0;
+    float loudestShown = -1;
+    DecodeListener listener;
+    listener.onWave = [&](OrvAudioTrackSlice*, RecordAudio::Wave* w, float, float) {
+        kept += w->getDataLen();
+        ++waves;
+        if (w->getDataLen() > 0)
+            loudestShown = std::max(loudestShown, w->getWaveData()[0]);
+    };
+    const double seconds = m_mixer->decodeAudio(slice, mp3, path("pcm/minute.mp3"), &listener, false);
+    ASSERT_NEAR(seconds, 60.0, 0.1);
+    EXPECT_LE(kept, qsizetype(seconds * 88200.0 / 512.0) + waves);
+    // The peaks the timeline draws (each wave's first) still reach the
+    // loudest sample of the sound.
+    QFile pcm(path("pcm/minute.mp3"));
+    ASSERT_TRUE(pcm.open(QIODevice::ReadOnly));
+    const QByteArray samples = pcm.readAll();
+    int loudest = 0;
+    for (qsizetype i = 0; i + 1 < samples.size(); i += 2)
+        loudest = std::max(loudest, std::abs(int(qFromLittleEndian<qint16>(samples.constData() + i))));
+    EXPECT_NEAR(loudestShown, loudest / 32768.0f, 0.01f);
 }
 
 // Names and files that cannot be decoded leave no cache file behind and
@@ -707,6 +744,32 @@ TEST_F(AudioMixerDecodeTest, UndecodableSlicesLeaveNoCacheAndCraftedNamesNoPath)
     EXPECT_FALSE(QFileInfo::exists(path("escape.wav")));
     EXPECT_TRUE(QDir(path("pcm")).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(QDir(path("tmp")).entryList(QDir::Files).isEmpty());
+}
+
+// Playback waits by the clock for the end of all sound handed out: a
+// thousand mixed blocks take their 40.6 s exactly, never 40 ms a block, and
+// a turn that ran long is made up by the next wait rather than added.
+TEST(PlaybackPacerTest, BlocksTakeTheLengthOfTheirSoundByTheClock)
+{
+    orv::test::FakePlaybackClock clock;
+    PlaybackPacer pacer;
+    for (int i = 0; i < 1000; ++i)
+        pacer.paceBlock(kMixBlock);
+    const double sound = 1000.0 * kMixBlock / AudioMixer::kBytesPerSecond;
+    EXPECT_NEAR(clock.elapsedSeconds(), sound, 1e-6);
+    EXPECT_EQ(clock.waitCount(), 1000u);
+
+    // A second's stall: the next blocks go out at once until the sound is
+    // back ahead of the clock.
+    clock.advance(1.0);
+    const size_t waited = clock.waitCount();
+    for (int i = 0; i < 30; ++i)
+        pacer.paceBlock(kMixBlock);
+    EXPECT_LT(clock.waitCount() - waited, 30u);
+    EXPECT_NEAR(clock.elapsedSeconds(), std::max(sound + 1.0, (1030.0 * kMixBlock) / AudioMixer::kBytesPerSecond),
+                1e-6);
+    pacer.paceBlock(0);
+    EXPECT_NEAR(clock.elapsedSeconds(), (1030.0 * kMixBlock) / AudioMixer::kBytesPerSecond, 1e-6);
 }
 
 } // namespace

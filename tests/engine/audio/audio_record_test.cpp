@@ -367,6 +367,12 @@ TEST_F(AudioRecordTest, TwoSecondsOfAPlayedToneGiveAnAacFileOfThatLength)
         EXPECT_NEAR(host.waves[i]->getStartSec(), host.waves[i - 1]->getEndSec(), 1e-9) << i;
     EXPECT_GT(host.maxPeak, 0.3f);
     EXPECT_NEAR(host.lastSeconds, host.waves.back()->getEndSec(), 1e-6);
+    // Each wave keeps the peaks of its own chunk, one per 512 values, not
+    // the recorder's whole working list.
+    qsizetype kept = 0;
+    for (const auto& wave : host.waves)
+        kept += wave->getDataLen();
+    EXPECT_LE(kept, qsizetype(host.waves.back()->getEndSec() * 88200.0 / 512.0) + qsizetype(host.waves.size()));
 
     // The cache PCM stays and holds what the waves covered.
     const QStringList pcm = recFilesIn(folders.pcm);

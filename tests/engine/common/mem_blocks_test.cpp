@@ -91,11 +91,10 @@ TEST_F(OrvMemBlocksTest, EdgeArguments)
     EXPECT_EQ(OrvMemBlocks::getOne(-1), nullptr);
 }
 
+// Runs in a process of its own, where a sanitized build's allocator fails
+// the request as the system's does.
 TEST_F(OrvMemBlocksTest, FailedAllocationsAreReportedAsResults)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer aborts on a failed allocation";
-#endif
     EXPECT_FALSE(OrvMemBlocks::preallocate(int64_t(1) << 62, 1));
     EXPECT_EQ(OrvMemBlocks::getOne(int64_t(1) << 62), nullptr);
 }

@@ -166,13 +166,11 @@ TEST_F(PdataHistoryTest, AutoSaveRecordMovesOnlyAbove5000)
 {
     {
         DrawData record = withEdits(4990, 10);
-        ASSERT_EQ(addPaintDataToPDATA(dir, record, brushes, true), PdataFlushResult::RecordSaved);
-        EXPECT_FALSE(QFileInfo::exists(path("pdata.dat")));
-        // Folded and saved, the brush record left as it was.
+        ASSERT_EQ(addPaintDataToPDATA(dir, record, brushes, true), PdataFlushResult::Folded);
+        // Folded in memory; no file written, none left behind.
         EXPECT_EQ(record.allactions_size(), 5000);
         EXPECT_EQ(record.redoundoactions_size(), 0);
-        EXPECT_EQ(readRecord(path("paint_as.dat")).allactions_size(), 5000);
-        EXPECT_FALSE(QFileInfo::exists(path("brush_as.dat")));
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
     {
         DrawData record = withEdits(5000, 0);
@@ -188,6 +186,9 @@ TEST_F(PdataHistoryTest, AutoSaveRecordMovesOnlyAbove5000)
         EXPECT_EQ(records[0].actionCount, 5001);
         EXPECT_EQ(readRecord(path("paint_as.dat")).allactions_size(), 0);
         EXPECT_TRUE(QFileInfo::exists(path("brush_as.dat")));
+        // The move's own temporary files are gone.
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{QStringLiteral("brush_as.dat"), QStringLiteral("paint_as.dat"), QStringLiteral("pdata.dat")}));
     }
 }
 
@@ -239,6 +240,8 @@ TEST_F(PdataHistoryTest, FailedCommitRestoresTheRecordsAndTheFiles)
     EXPECT_EQ(readFile(path("pdata.dat")), pdataBefore);
     EXPECT_EQ(readFile(path("paint.dat")), paintBefore);
     EXPECT_FALSE(QFileInfo::exists(path("paint.dat.pdata-transaction")));
+    for (const char* name : {"paintTmp.dat", "brushTmp.dat", "pdataTmp.dat"})
+        EXPECT_FALSE(QFileInfo::exists(path(name))) << name;
 }
 
 TEST_F(PdataHistoryTest, FailedAppendFoldsTheAutoSaveRecordAndWritesNothing)

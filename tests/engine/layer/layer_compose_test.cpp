@@ -159,7 +159,7 @@ private:
 
     // What a node contributes before its opacity: a layer's pixels or a
     // group's composite, each through its mask.
-    Image render(int i, const Image& below) const
+    Image render(int i, const Image& below, bool throughMask = true) const
     {
         Image img(kSize * kSize, Rgba{0, 0, 0, 0});
         const Node& n = node(i);
@@ -178,7 +178,7 @@ private:
             for (int x = 0; x < kSize; ++x) {
                 Rgba& p = img[size_t(y * kSize + x)];
                 for (float& v : p)
-                    v *= maskAt(i, x);
+                    v *= throughMask ? maskAt(i, x) : 1.0f;
                 p = quantize(p);
             }
         }
@@ -240,6 +240,17 @@ private:
                 continue;
             if (n.group && !isolated(i)) {
                 composeChildren(i, dst);
+                continue;
+            }
+            if (n.group && n.blend == kPassThrough && n.clipType == 0) {
+                // Composed over a copy of what lies below: its opacity and
+                // its mask fade between the two.
+                const Image composite = render(i, dst, false);
+                for (size_t p = 0; p < dst.size(); ++p) {
+                    const float o = n.opacity * c * maskAt(i, int(p % kSize));
+                    for (size_t k = 0; k < 4; ++k)
+                        dst[p][k] = quantize(dst[p][k] * (1.0f - o) + composite[p][k] * o);
+                }
                 continue;
             }
             apply(effectiveBlend(n), render(i, dst), n.opacity * c, dst, false);
@@ -434,6 +445,16 @@ const TreeCase kCases[] = {
     {"pass_through_group",
      {layer("a", nullptr, kGrey), faded(group("g", nullptr, kPassThrough), 0.7f),
       blended(layer("b", "g", kRed, kLeft), kMultiply), layer("c", "g", kTeal, kCentre)}},
+    {"pass_through_children_keep_their_opacity",
+     {layer("a", nullptr, kGrey), group("g", nullptr, kPassThrough), faded(layer("b", "g", kRed, kLeft), 0.5f),
+      faded(layer("c", "g", kTeal, kCentre), 0.5f), layer("d", "g", kYellow, kTop)}},
+    {"masked_pass_through",
+     {layer("a", nullptr, kTeal), masked(faded(group("g", nullptr, kPassThrough), 0.8f), 64),
+      faded(layer("b", "g", kRed, kLeft), 0.5f), layer("c", "g", kYellow, kCentre)}},
+    {"pass_through_over_a_translucent_backdrop",
+     {layer("a", nullptr, kTeal, kLeft), faded(group("g", nullptr, kPassThrough), 0.6f),
+      faded(layer("b", "g", kRed, kLeft), 0.5f), faded(layer("c", "g", kYellow, kCentre), 0.5f)},
+     0u, false},
     {"clipping_chain",
      {layer("a", nullptr, kGrey), clipped(layer("base", nullptr, kTeal, kCentre), 3, 1),
       clipped(faded(layer("m", nullptr, kRed, kLeft), 0.8f), 2, 1),
@@ -558,6 +579,60 @@ INSTANTIATE_TEST_SUITE_P(Trees, LayerComposeRegionTest, ::testing::ValuesIn(kCas
                          [](const ::testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.name); });
 
 class LayerComposePassTest : public ComposeFixture {};
+
+// A pass-through group is as if its layers lay in its parent: over a
+// half-transparent layer and a hidden background, layers at half opacity
+// keep it, as a straight-alpha "over" of one layer after the other shows.
+TEST_F(LayerComposePassTest, PassThroughLayersKeepTheirOpacityAsIfTheyLayInTheParent)
+{
+    // Straight colours: a blue backdrop at alpha 128, then in the group
+    // red at 50 %, green at 50 % and yellow at 100 %, overlapping.
+    struct Straight {
+        float r, g, b, a;
+    };
+    const auto over = [](Straight d, Straight s) {
+        const float a = s.a + d.a * (1 - s.a);
+        if (a <= 0)
+            return Straight{0, 0, 0, 0};
+        const auto c = [&](float sc, float dc) { return (sc * s.a + dc * d.a * (1 - s.a)) / a; };
+        return Straight{c(s.r, d.r), c(s.g, d.g), c(s.b, d.b), a};
+    };
+    const std::array<int, 4> blue{0, 0, 128, 128}, red{255, 0, 0, 255}, green{0, 255, 0, 255}, yellow{255, 255, 0, 255};
+    const std::array<int, 4> left{0, 0, 5, kSize}, middle{2, 0, 7, kSize}, right{5, 0, kSize, kSize};
+    for (float groupOpacity : {1.0f, 0.6f}) {
+        SCOPED_TRACE(groupOpacity);
+        build({"straight",
+               {layer("a", nullptr, blue), faded(group("g", nullptr, kPassThrough), groupOpacity),
+                faded(layer("b", "g", red, left), 0.5f), faded(layer("c", "g", green, middle), 0.5f),
+                layer("d", "g", yellow, right)},
+               0u,
+               false});
+        ASSERT_FALSE(HasFatalFailure());
+        compose();
+        Image expected(kSize * kSize);
+        for (int x = 0; x < kSize; ++x) {
+            const Straight backdrop{0, 0, 1, 128 / 255.0f};
+            Straight inside = backdrop;
+            if (x < 5)
+                inside = over(inside, {1, 0, 0, 0.5f});
+            if (x >= 2 && x < 7)
+                inside = over(inside, {0, 1, 0, 0.5f});
+            if (x >= 5)
+                inside = over(inside, {1, 1, 0, 1});
+            // The group's opacity fades from the backdrop to its layers, premultiplied.
+            const auto premultiplied = [](Straight s) { return Rgba{s.r * s.a, s.g * s.a, s.b * s.a, s.a}; };
+            const Rgba below = premultiplied(backdrop), above = premultiplied(inside);
+            Rgba p;
+            for (size_t k = 0; k < 4; ++k)
+                p[k] = below[k] + (above[k] - below[k]) * groupOpacity;
+            for (int y = 0; y < kSize; ++y)
+                expected[size_t(y * kSize + x)] = p;
+        }
+        expectImage(*target->canvas, expected, "pass-through");
+        h.manager->deleteItem(h.find("g"));
+        h.manager->deleteItem(h.find("a"));
+    }
+}
 
 TEST_F(LayerComposePassTest, PoolsAreTrimmedToTheTreeDepth)
 {

@@ -2,6 +2,7 @@
 // file, names that would leave their folder, and every truncation and many
 // byte changes of valid files.
 #include "brush_file_test_support.h"
+#include "mutation.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@ protected:
         writeFile(root() + "/" + name, bytes);
         return BrushShareHelper::importBrushes(root() + "/" + name, brushes, errors);
     }
+    std::vector<QByteArray> validFiles();
 };
 
 bool isSafeName(const std::string& stored)
@@ -147,10 +149,10 @@ TEST_F(BrushFileHostileTest, NamesThatWouldLeaveTheirFolderRefuseTheRecord)
     }
 }
 
-// Every truncation of valid files and three changes of every byte: the
-// reader answers, hands over only records with safe names, and writes only
-// inside its folders. Run under AddressSanitizer as well.
-TEST_F(BrushFileHostileTest, TruncatedAndChangedFilesAreReadSafely)
+// A file of three brushes with icons, shapes and textures written by the
+// program, and one of the single-brush layout; the image folders are left
+// empty again.
+std::vector<QByteArray> BrushFileHostileTest::validFiles()
 {
     writeFile(iconsDir() + "/icon", "icon-bytes");
     writeFile(texturesDir() + "/shape", "shape-bytes-bytes");
@@ -178,15 +180,25 @@ TEST_F(BrushFileHostileTest, TruncatedAndChangedFilesAreReadSafely)
     c->brush->set_texpath("tex");
     QList<BrushWraper*> list{a.get(), b.get(), c.get()};
     const QString source = root() + "/valid.bru";
-    ASSERT_TRUE(BrushShareHelper::exportBrushes(list, source, 1));
+    EXPECT_TRUE(BrushShareHelper::exportBrushes(list, source, 1));
     const QByteArray valid = readFile(source);
     removeImageFiles();
+    return {valid, singleBrushFile(serialize(*a->brush), "icon-bytes", "shape-bytes", "texture-bytes")};
+}
+
+// Every truncation of valid files and three changes of every byte: the
+// reader answers, hands over only records with safe names, and writes only
+// inside its folders. Run under AddressSanitizer as well.
+TEST_F(BrushFileHostileTest, TruncatedAndChangedFilesAreReadSafely)
+{
+    const std::vector<QByteArray> files = validFiles();
+    ASSERT_EQ(files.size(), 2u);
+    const QByteArray& valid = files[0];
+    const QByteArray& single = files[1];
     QStringList expectedEntries = QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     expectedEntries << QStringLiteral("mutant.bru");
     expectedEntries.sort();
 
-    // The file written above and a file of the single-brush layout.
-    const QByteArray single = singleBrushFile(serialize(*a->brush), "icon-bytes", "shape-bytes", "texture-bytes");
     QList<QByteArray> mutants;
     for (const QByteArray& source : {valid, single}) {
         for (int n = 0; n < source.size(); ++n)
@@ -234,6 +246,43 @@ TEST_F(BrushFileHostileTest, TruncatedAndChangedFilesAreReadSafely)
     }
     // Byte changes inside images leave most records readable.
     EXPECT_GT(accepted, 0);
+}
+
+// Mutants of the same files with huge lengths and counts, repeated,
+// removed and moved stretches: each import hands over only records with
+// safe names and says why it refused the others.
+TEST_F(BrushFileHostileTest, MutantsOfOurOwnFilesGetSafeRecordsOrAClearRefusal)
+{
+    namespace mutation = orv::test::mutation;
+    const std::vector<QByteArray> seeds = validFiles();
+    QStringList expectedEntries = QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    expectedEntries << QStringLiteral("mutant.bru");
+    expectedEntries.sort();
+    mutation::Limits limits;
+    limits.mutantsPerSeed = 600;
+    mutation::run("brush-file", seeds, [&](const QByteArray& bytes) {
+        BrushList brushes;
+        QList<std::pair<QString, QString>> errors;
+        const int result = import("mutant.bru", bytes, brushes, errors);
+        BrushListOwner owner{brushes};
+        mutation::Answer answer = mutation::Answer::accept();
+        for (const Brush* record : brushes)
+            expectSafeRecord(*record, "mutant");
+        if (brushes.isEmpty()) {
+            QStringList reasons;
+            for (const auto& [name, reason] : errors)
+                reasons << reason;
+            answer = result == -1 || result == 0 || !errors.isEmpty() ? mutation::Answer::refuse(reasons.isEmpty() ? QStringLiteral("not a brush file") : reasons.join('\n'))
+                                                                     : mutation::Answer::unclear(QStringLiteral("no brush and no reason"));
+        }
+        removeImageFiles();
+        QStringList entries = QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        entries.sort();
+        if (entries != expectedEntries)
+            answer = mutation::Answer::unclear(QStringLiteral("left %1").arg(entries.join(' ')));
+        QFile::remove(root() + "/mutant.bru");
+        return answer;
+    }, limits);
 }
 
 } // namespace

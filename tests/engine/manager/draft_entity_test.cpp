@@ -1,7 +1,9 @@
 #include "drafts_test_support.h"
 
 #include "EnginePaths.h"
+#include "LayerAction.pb.h"
 #include "common/FileHelper.h"
+#include "mutation.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -269,8 +271,13 @@ TEST_F(DraftEntityTest, AnInterruptedMoveOfActionsStopsTheLoad)
     draftLoadServices().addPaintDataToPDATA = [&moved](DraftEntity&, bool autoSave) { moved += autoSave ? 10 : 1; };
     draftLoadServices().countDrawLines = [](DraftEntity&) { return int64_t(42); };
     EXPECT_TRUE(draft->load(false));
-    EXPECT_EQ(moved, 1);
+    // The load writes nothing; the opening that succeeded moves the edits.
+    EXPECT_EQ(moved, 0);
     EXPECT_EQ(draft->getLineCount(), 42);
+    draft->flushLoadedEdits();
+    EXPECT_EQ(moved, 1);
+    draft->flushLoadedEdits();
+    EXPECT_EQ(moved, 1);
 
     draftLoadServices().isCurrentPaintContext = [](const PaintContext*) { return false; };
     EXPECT_FALSE(draft->load(false));
@@ -396,6 +403,66 @@ TEST_F(DraftEntityTest, RenamingStoresTheTitleInFileAndDatabase)
     EXPECT_EQ(rows.first()->getName(), QStringLiteral("after"));
     qDeleteAll(rows);
     delete draft;
+}
+
+// Mutants of the records a saved draft keeps, each in its place in an
+// otherwise whole folder: the load reads the record, or names it among the
+// unreadable parts and leaves it as it is.
+TEST_F(DraftEntityTest, MutatedRecordsAreReadOrNamedUnreadable)
+{
+    namespace mutation = orv::test::mutation;
+    DrawData record;
+    record.set_v2data(true);
+    record.set_canvaswidth(640);
+    record.set_canvasheight(480);
+    record.set_createver(49);
+    MpLayers& tree = (*record.mutable_mplayers())[0];
+    for (int i = 0; i < 4; ++i) {
+        LayerInfo* layer = tree.add_layers();
+        layer->set_id("layer" + std::to_string(i));
+        layer->set_name("Layer " + std::to_string(i));
+        layer->set_opacity(0.5f);
+        layer->set_isgroup(i == 0);
+        if (i > 0)
+            layer->set_parentid("layer0");
+    }
+    for (int i = 0; i < 6; ++i) {
+        AddLayerAction edit;
+        edit.set_layerid("edit" + std::to_string(i));
+        record.add_allactions()->PackFrom(edit);
+        record.add_redoundoactions()->PackFrom(edit);
+    }
+    BrushData brushes;
+    (*brushes.mutable_brushinfos())["pen"].set_brushcount(3);
+    const QByteArray paint = bytesOf(record);
+    const QByteArray brush = bytesOf(brushes);
+
+    mutation::Limits limits;
+    limits.mutantsPerSeed = 300;
+    for (const char* part : {"paint_as.dat", "brush_as.dat", "paint.dat"}) {
+        const QString name = QLatin1String(part);
+        const QByteArray seed = name.startsWith(QLatin1String("brush")) ? brush : paint;
+        mutation::run(std::string("record ") + part, {seed}, [&](const QByteArray& bytes) {
+            QList<std::pair<QString, QByteArray>> files{{QStringLiteral("paint_as.dat"), paint},
+                                                        {QStringLiteral("brush_as.dat"), brush}};
+            for (auto& [file, content] : files) {
+                if (file == name)
+                    content = bytes;
+            }
+            if (name == QLatin1String("paint.dat"))
+                files.append({name, bytes});
+            std::unique_ptr<DraftEntity> draft = draftWith(49, files);
+            const bool loaded = draft->load(false);
+            const QByteArray after = FileHelper::readAll(draft->getFilePath(name));
+            const bool named = draft->unreadableParts.contains(name);
+            FileHelper::deletePath(draft->getPath());
+            if (after != bytes)
+                return mutation::Answer::unclear(QStringLiteral("the load changed the part"));
+            if (named || !loaded)
+                return mutation::Answer::refuse(named ? name + QStringLiteral(" unreadable") : QStringLiteral("no record pair read"));
+            return mutation::Answer::accept();
+        }, limits);
+    }
 }
 
 } // namespace

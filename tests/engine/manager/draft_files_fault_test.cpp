@@ -306,6 +306,9 @@ TEST_F(DraftFilesFaultTest, AnInterruptedMoveIsRolledBackAndTheActionsMovedOnOpe
     ASSERT_TRUE(draft->load(false));
     EXPECT_FALSE(QFileInfo::exists(pdataJournalPath(targets)));
     EXPECT_EQ(draft->drawData.bgcolor(), 5); // the record from before the move
+    // The actions move once the opening has succeeded.
+    EXPECT_EQ(draft->drawData.allactions_size(), 3);
+    draft->flushLoadedEdits();
     EXPECT_EQ(draft->drawData.allactions_size(), 0);
     EXPECT_TRUE(draft->pdataFlushed);
 

@@ -3,6 +3,7 @@
 #include "DraftPackage.h"
 #include "EnginePaths.h"
 #include "common/FileHelper.h"
+#include "mutation.h"
 #include "test_env.h"
 
 #include <QBuffer>
@@ -786,6 +787,32 @@ TEST_F(DraftPackageTest, MutatedPackagesImportOrFailCleanly)
     EXPECT_GT(imported, 0) << failed << " refused";
 }
 
+// Mutants of a package the engine exported and of its entry alone, with
+// huge lengths and counts and repeated, removed and moved stretches: each
+// imports or fails with its reason, and leaves nothing it did not list.
+TEST_F(DraftPackageTest, MutantsOfAnExportedPackageImportOrFailWithAReason)
+{
+    namespace mutation = orv::test::mutation;
+    QByteArray entry;
+    const QByteArray package = FileHelper::readAll(exportSmallPackage(&entry));
+    mutation::Limits limits;
+    limits.mutantsPerSeed = 250;
+    mutation::run("draft-package", {package, entry}, [&](const QByteArray& bytes) {
+        const QStringList before = draftFolders();
+        const ImportOrvResult result = importBytes(bytes, QStringLiteral("mutant.orv"));
+        expectNothingLeftBehind(before, result);
+        if (!result.drafts.isEmpty())
+            manager->deleteFromDisk({}, result.drafts);
+        runJobs(0);
+        if (result.successCount + result.failCount < 1 || result.drafts.size() != result.successCount)
+            return mutation::Answer::unclear(QStringLiteral("%1 imported, %2 failed, %3 drafts")
+                                                 .arg(result.successCount).arg(result.failCount).arg(result.drafts.size()));
+        if (result.error.isEmpty() != (result.failCount == 0))
+            return mutation::Answer::unclear(QStringLiteral("failures and the message disagree"));
+        return result.successCount > 0 ? mutation::Answer::accept() : mutation::Answer::refuse(result.error);
+    }, limits);
+}
+
 // A ZIP archive of the given entries, deflated at the default level.
 void writeZip(const QString& path, const QList<std::pair<QString, QByteArray>>& entries)
 {
@@ -855,12 +882,13 @@ TEST_F(DraftPackageTest, EntriesAreExtractedOneAtATimeAndABadHeaderEndsItsEntry)
     bytes[dataStart + 600000] = char(bytes[dataStart + 600000] ^ 0x5a);
     writeFile(package, bytes);
 
+    // Extracted entries, not the drafts staged beside them.
     QList<int> leftInTmp;
     const auto filesInTmp = [] {
         int n = 0;
         QDirIterator it(orv::paths::tmpDir(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        for (; it.hasNext(); it.next())
-            ++n;
+        while (it.hasNext())
+            n += it.next().section(QLatin1Char('/'), -1).startsWith(QLatin1String("entry-"));
         return n;
     };
     const QStringList before = draftFolders();

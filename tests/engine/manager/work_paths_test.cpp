@@ -186,6 +186,24 @@ TEST_F(WorkPathsTest, FreeSpaceIsThatOfTheVolumeHoldingTheWorkRoot)
     }
     EXPECT_TRUE(hasEnoughDiskSpace(nullptr, {}));
 
+    // Below the 1 GiB the program keeps, a failed write says how much
+    // more room it needs; with room enough or no answer, it says nothing.
+    const auto withRoom = [](qint64 room, bool known) {
+        return [room, known](const QString&, QString* volume, qint64* available) {
+            *volume = QStringLiteral("/mnt/vol");
+            *available = room;
+            return known;
+        };
+    };
+    EXPECT_EQ(diskFullMessage(withRoom(qint64(300) << 20, true)),
+              QStringLiteral("您当前磁盘(/mnt/vol)空间不足，还需要约724 MB可用空间，请清理磁盘后再试！"));
+    EXPECT_EQ(diskFullMessage(withRoom(0, true)),
+              QStringLiteral("您当前磁盘(/mnt/vol)空间不足，还需要约1024 MB可用空间，请清理磁盘后再试！"));
+    EXPECT_EQ(diskFullMessage(withRoom(1073741823, true)),
+              QStringLiteral("您当前磁盘(/mnt/vol)空间不足，还需要约1 MB可用空间，请清理磁盘后再试！"));
+    EXPECT_EQ(diskFullMessage(withRoom(1073741824, true)), QString());
+    EXPECT_EQ(diskFullMessage(withRoom(0, false)), QString());
+
     const QStorageInfo volume(root());
     ASSERT_TRUE(volume.isValid());
     QString drive;

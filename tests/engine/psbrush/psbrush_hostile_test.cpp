@@ -2,10 +2,13 @@
 // reason, and the reader allocates nothing the file could not hold.
 #include "AbrLoad.h"
 #include "abr_test_writer.h"
+#include "mutation.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace orv::test::abr;
@@ -229,6 +232,76 @@ TEST(AbrHostileTest, EveryHostileFileIsRefusedWithItsReason)
         if (!c.reason.isEmpty())
             EXPECT_EQ(error, QStringLiteral("ABR文件损坏或不支持：") + c.reason);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A pattern channel of an unknown sample depth over bounds of 2^31-1 on
+// each side: the depth scales the channel's size, so it is refused before
+// the size is reckoned (the hostile-input copy of the reader stops at a
+// signed overflow). The pattern goes without its texture; the rest of the
+// file loads.
+TEST(AbrHostileTest, APatternChannelOfAnUnknownDepthIsSkippedBeforeItsSizeIsReckoned)
+{
+    V6File f;
+    QImage g(4, 4, QImage::Format_Grayscale8);
+    g.fill(1);
+    f.patterns.push_back({"p", QStringLiteral("P"), 1, g, false, {}, 1, false});
+    f.descriptor = presetList({preset(QStringLiteral("C"), computedTip(10, 100, 25))});
+    QByteArray bytes = v6File(f).bytes;
+    // The channel's bounds are the last 0, 0, 4, 4 in the file, its depth
+    // the two bytes after them.
+    const int rectAt = int(bytes.lastIndexOf(QByteArray::fromHex("00000000000000000000000400000004")));
+    ASSERT_GT(rectAt, 0);
+    bytes = withI32(bytes, rectAt + 8, 0x7FFFFFFF);
+    bytes = withI32(bytes, rectAt + 12, 0x7FFFFFFF);
+    bytes[rectAt + 16] = char(0xFF);
+    bytes[rectAt + 17] = char(0xFF);
+
+    QTemporaryDir dir;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    QString error;
+    EXPECT_NE(AbrLoad::load(&buffer, dir.path(), &error), nullptr) << error.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Mutants of the files the tests' own writer makes, through the reader:
+// each gets a result whose images stay in their folder, or a refusal that
+// says the file is damaged.
+TEST(AbrMutationTest, MutantsOfOurOwnFilesGetAResultOrAClearRefusal)
+{
+    namespace mutation = orv::test::mutation;
+    mutation::Limits limits;
+    limits.mutantsPerSeed = 1000;
+    const mutation::Tally tally = mutation::run("abr", {fullFile().bytes, v2File()}, [](const QByteArray& bytes) {
+        QTemporaryDir dir;
+        QBuffer buffer;
+        buffer.setData(bytes);
+        if (!buffer.open(QIODevice::ReadOnly))
+            return mutation::Answer::unclear(QStringLiteral("buffer"));
+        QString error;
+        const auto result = AbrLoad::load(&buffer, dir.path(), &error);
+        if (!result) {
+            if (!error.startsWith(QStringLiteral("ABR文件损坏或不支持：")))
+                return mutation::Answer::unclear(QStringLiteral("refused with \"%1\"").arg(error));
+            return mutation::Answer::refuse(error);
+        }
+        // Whatever was written is a plain file of the folder itself.
+        const QFileInfoList written = QDir(dir.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        for (const QFileInfo& entry : written) {
+            if (!entry.isFile())
+                return mutation::Answer::unclear(QStringLiteral("wrote %1").arg(entry.fileName()));
+        }
+        return mutation::Answer::accept();
+    }, limits);
+    EXPECT_EQ(tally.inputs, 2 + 2 * limits.mutantsPerSeed);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 # Reading PSD files: the byte layout and the import into a new draft.
-target_link_libraries(paint_test PRIVATE orv_engine_psd)
+target_link_libraries(paint_test PRIVATE orv_engine_psd ZLIB::ZLIB)
 target_include_directories(paint_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_sources(paint_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/psd_test_bytes.h

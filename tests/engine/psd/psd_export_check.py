@@ -30,6 +30,9 @@ def describe(layer, with_pixels):
         "name": layer.name,
         "group": layer.is_group(),
         "blend": layer._record.blend_mode.value.decode("latin-1"),
+        # The mode psd-tools gives the layer; a group's comes from its
+        # section divider block, None when the block has no key.
+        "blendMode": None if layer.blend_mode is None else layer.blend_mode.value.decode("latin-1"),
         "opacity": layer.opacity,
         "visible": layer.visible,
         "clipping": bool(layer._record.clipping),

@@ -300,14 +300,17 @@ TEST_F(PsdWriteTest, EveryBlendModeIsWrittenAsItsKey)
         layer.record.set_blendmodel(LayerInfo::BlendMode(mode));
         layers.push_back(layer);
     }
+    // gimpMode: the GIMP constant the group's mode must equal.
     const struct {
         int id;
         const char* name;
         LayerInfo::BlendMode mode;
         const char* key;
-    } folders[] = {{40, "gNormal", LayerInfo::NORMAL, "pass"},
-                   {41, "gGroupNormal", LayerInfo::GROUP_NORMAL, "norm"},
-                   {42, "gPass", LayerInfo::PASS_THROUGH, "pass"}};
+        const char* gimpMode;
+    } folders[] = {{40, "gNormal", LayerInfo::NORMAL, "pass", "LAYER-MODE-PASS-THROUGH"},
+                   {41, "gGroupNormal", LayerInfo::GROUP_NORMAL, "norm", "LAYER-MODE-NORMAL"},
+                   {42, "gPass", LayerInfo::PASS_THROUGH, "pass", "LAYER-MODE-PASS-THROUGH"},
+                   {43, "gMultiply", LayerInfo::MULTIPLY, "mul ", "LAYER-MODE-MULTIPLY"}};
     for (const auto& f : folders) {
         StoredLayer group = storedGroup(f.id, f.name, nullptr, true);
         group.record.set_blendmodel(f.mode);
@@ -322,12 +325,43 @@ TEST_F(PsdWriteTest, EveryBlendModeIsWrittenAsItsKey)
     expectConsistentSections(path);
     const QJsonObject psd = readWithPsdTools(path, false);
     const QJsonArray tree = psd["layers"].toArray();
-    ASSERT_EQ(tree.size(), 33);
-    for (int mode = 0; mode < 30; ++mode)
-        EXPECT_EQ(psdToolsLayer(tree, QStringLiteral("m%1").arg(mode))["blend"].toString(), QLatin1String(keys[mode]))
-            << mode;
+    ASSERT_EQ(tree.size(), 34);
+    for (int mode = 0; mode < 30; ++mode) {
+        const QJsonObject layer = psdToolsLayer(tree, QStringLiteral("m%1").arg(mode));
+        EXPECT_EQ(layer["blend"].toString(), QLatin1String(keys[mode])) << mode;
+        EXPECT_EQ(layer["blendMode"].toString(), QLatin1String(keys[mode])) << mode;
+    }
+    // A group's mode is the key of its section divider block, which must
+    // carry one: psd-tools takes a group without it to have no mode.
+    for (const auto& f : folders) {
+        const QJsonObject group = psdToolsLayer(tree, QLatin1String(f.name));
+        EXPECT_EQ(group["blend"].toString(), QLatin1String(f.key)) << f.name;
+        EXPECT_EQ(group["blendMode"].toString(), QLatin1String(f.key)) << f.name;
+    }
+
+    // GIMP gives each group the mode of its key.
+    const orv::test::GimpFolder folder({QStringLiteral("file-psd")});
+    ASSERT_TRUE(folder.isValid());
+    QString checks;
     for (const auto& f : folders)
-        EXPECT_EQ(psdToolsLayer(tree, QLatin1String(f.name))["blend"].toString(), QLatin1String(f.key)) << f.name;
+        checks += QStringLiteral(" (report \"%1\" %2)").arg(QLatin1String(f.name), QLatin1String(f.gimpMode));
+    const QString script = QStringLiteral(
+        "(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE \"%1\" \"%1\")))"
+        "       (layers (vector->list (cadr (gimp-image-get-layers image))))"
+        "       (report (lambda (name expected)"
+        "         (for-each (lambda (layer)"
+        "                     (if (string=? (car (gimp-item-get-name layer)) name)"
+        "                         (gimp-message (string-append \"psd-group-mode \" name \" \""
+        "                           (if (= (car (gimp-layer-get-mode layer)) expected) \"as-key\" \"other\")))))"
+        "                   layers))))"
+        "%2)")
+                               .arg(path, checks);
+    const orv::test::GimpRun gimp = orv::test::runGimpBatch(folder, {script}, kPeerWaitMs);
+    ASSERT_TRUE(gimp.finished);
+    EXPECT_EQ(gimp.exitCode, 0) << gimp.output.toStdString();
+    for (const auto& f : folders)
+        EXPECT_TRUE(gimp.output.contains(QStringLiteral("psd-group-mode %1 as-key").arg(QLatin1String(f.name))))
+            << f.name << "\n" << gimp.output.toStdString();
 }
 
 TEST_F(PsdWriteTest, NestedGroupsAndChineseNamesKeepTheirOrderAndState)

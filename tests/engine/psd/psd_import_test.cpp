@@ -8,6 +8,7 @@
 #include "EnginePaths.h"
 #include "Layer.h"
 #include "LayerAction.pb.h"
+#include "LayerIds.h"
 #include "LayerItemRegistry.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
@@ -15,9 +16,12 @@
 #include "OrvEngine.h"
 #include "PaintContext.h"
 #include "PaintEngine.h"
+#include "common/FileHelper.h"
 #include "common/GpuHelper.h"
+#include "common/LayerFilePrefetch.h"
 #include "common/TaskQueueThread.h"
 #include "gimp_console.h"
+#include "mutation.h"
 #include "platform/machine_facts.h"
 #include "psd_test_bytes.h"
 #include "test_env.h"
@@ -37,6 +41,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <zlib.h>
 
 namespace {
 
@@ -319,7 +325,7 @@ TEST_F(PsdImportTest, HostileFilesAreRefusedWithTheirMessageAndNoDraft)
         const char* message;
     };
     const Case cases[] = {
-        {"cut in the header", good.left(20), "不支持的画布宽度"},
+        {"cut in the header", good.left(20), "不支持的颜色模式"},
         {"cut after the header", good.left(26), "PSD合成图数据不完整"},
         {"cut in the layer records", good.left(60), "图层数据读取错误，1"},
         {"cut in the channel data", good.left(good.size() - 4 * w * h - 100), "PSD图层数据不完整"},
@@ -339,6 +345,7 @@ TEST_F(PsdImportTest, HostileFilesAreRefusedWithTheirMessageAndNoDraft)
         {"folder without a group", psdTestFile(w, h, {folderFirst, plain}), "图层组结构解析错误"},
         {"16-bit", psdHeaderBytes(w, h, 4, 3, 16), "不支持的通道深度"},
         {"grayscale", psdHeaderBytes(w, h, 3, 1), "不支持的颜色模式"},
+        {"one-channel grayscale", psdHeaderBytes(w, h, 1, 1), "不支持的颜色模式"},
         {"cmyk cut in the composite", psdHeaderBytes(w, h, 5, 4) + QByteArray(14, '\0'), "PSD合成图数据不完整"},
         {"zip composite", psdHeaderBytes(w, h) + QByteArray(12, '\0') + psdBytesOf({0, 2}), "不支持的压缩方式"},
     };
@@ -361,6 +368,50 @@ TEST_F(PsdImportTest, HostileFilesAreRefusedWithTheirMessageAndNoDraft)
         // Nothing the failed import built stays registered, groups' layers included.
         EXPECT_EQ(liveItems(), liveBefore);
     }
+}
+
+// Mutants of the tests' own files: each import ends with a draft or with a
+// message, and a failed one leaves no draft and no layer registered.
+TEST_F(PsdImportTest, MutantsOfOurOwnFilesImportOrFailWithAMessage)
+{
+    namespace mutation = orv::test::mutation;
+    const int w = 20, h = 16;
+    PsdTestLayer plain;
+    plain.right = w;
+    plain.bottom = h;
+    plain.name = QStringLiteral("p");
+    plain.channels = {{0, psdPlane(w, h, 1)}, {1, psdPlane(w, h, 2)}, {2, psdPlane(w, h, 3)}, {-1, psdPlane(w, h, 9)}};
+    PsdTestLayer closeGroup;
+    closeGroup.name = QStringLiteral("</Layer group>");
+    closeGroup.dividerType = 3;
+    PsdTestLayer openGroup;
+    openGroup.name = QStringLiteral("g");
+    openGroup.dividerType = 1;
+    const auto liveItems = [this] { return LayerItemRegistry::getLiveLayerItems(view->context).size(); };
+    const auto liveBefore = liveItems();
+    mutation::Limits limits;
+    limits.mutantsPerSeed = 100;
+    limits.deadlineMs = 60000;
+    mutation::run("psd", {psdTestFile(w, h, {plain}), psdTestFile(w, h, {closeGroup, plain, openGroup})},
+                  [&](const QByteArray& bytes) {
+        view->context->errorMessage.clear();
+        view->draftLoaded = false;
+        DraftEntity* draft = openPsd(bytes);
+        const QString error = errorText();
+        const bool loaded = view->draftLoaded;
+        const bool stored = QFileInfo::exists(draft->getFilePath(QStringLiteral("paint_as.dat")));
+        runOnRenderThread(view, [&] { view->context->layerManager->clear(true); });
+        const auto live = liveItems();
+        FileHelper::deletePath(draft->getPath());
+        drafts.clear();
+        if (loaded && error.isEmpty())
+            return mutation::Answer::accept();
+        if (error.isEmpty())
+            return mutation::Answer::unclear(QStringLiteral("neither opened nor refused"));
+        if (stored || live != liveBefore)
+            return mutation::Answer::unclear(QStringLiteral("\"%1\" left %2").arg(error, stored ? QStringLiteral("a draft") : QStringLiteral("layers")));
+        return mutation::Answer::refuse(error);
+    }, limits);
 }
 
 TEST_F(PsdImportTest, PlanesOfAnUnreadableCompressionCostNothingAndReadAsTransparent)
@@ -1065,9 +1116,9 @@ TEST_F(PsdImportTest, EachRecordsActionsArriveInTheDraftsHistoryInOrderWithItsVa
     };
     expectActions(actions, expected, idOf);
 
-    // The placements name their PNG copies: each layer's visible pixels,
-    // straight; each mask over the canvas, its default colour outside its
-    // rectangle.
+    // The placements name their copies, kept as the draft's own layer and
+    // mask files: each layer's visible pixels; each mask over the canvas,
+    // its default colour outside its rectangle.
     ASSERT_EQ(images.size(), 8);
     const QDir photos(draft->getPhotosDirPath());
     struct Png {
@@ -1088,11 +1139,22 @@ TEST_F(PsdImportTest, EachRecordsActionsArriveInTheDraftsHistoryInOrderWithItsVa
     };
     for (int i = 0; i < images.size(); ++i) {
         SCOPED_TRACE(images[i].toStdString());
-        const QImage png(photos.filePath(images[i]), "PNG");
-        ASSERT_FALSE(png.isNull());
-        EXPECT_EQ(png.size(), pngs[i].size);
-        for (const auto& [at, colour] : pngs[i].pixels)
-            EXPECT_EQ(png.pixelColor(at).rgba(), colour.rgba()) << at.x() << "," << at.y();
+        const QImage picture = layerFilePicture(photos.filePath(images[i]));
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.size(), pngs[i].size);
+        // The replay draws the very same picture, layer (version 1) or mask (3).
+        for (int version : {1, 3}) {
+            QString error;
+            EXPECT_EQ(view->loadPlacedPicture(images[i], version, false, &error), picture) << error.toStdString();
+        }
+        // Kept premultiplied: a colour under partial alpha comes back within 1.
+        for (const auto& [at, colour] : pngs[i].pixels) {
+            const QColor seen = picture.pixelColor(at);
+            EXPECT_NEAR(seen.red(), colour.red(), 1) << at.x() << "," << at.y();
+            EXPECT_NEAR(seen.green(), colour.green(), 1) << at.x() << "," << at.y();
+            EXPECT_NEAR(seen.blue(), colour.blue(), 1) << at.x() << "," << at.y();
+            EXPECT_EQ(seen.alpha(), colour.alpha()) << at.x() << "," << at.y();
+        }
     }
 
     // The masks as the opened draft keeps them.
@@ -1154,9 +1216,9 @@ TEST_F(PsdImportTest, TextAdjustmentAndSmartObjectLayersKeepWhatTheirChannelsHol
     expectActions(actions, expected, idOf);
     ASSERT_EQ(images.size(), 3);
     const QDir photos(draft->getPhotosDirPath());
-    EXPECT_EQ(QImage(photos.filePath(images[1]), "PNG").size(), QSize(14, 7));
-    EXPECT_EQ(QImage(photos.filePath(images[2]), "PNG").size(), QSize(10, 10));
-    // The adjustment layer leaves no PNG copy and no pixel file.
+    EXPECT_EQ(layerFilePicture(photos.filePath(images[1])).size(), QSize(14, 7));
+    EXPECT_EQ(layerFilePicture(photos.filePath(images[2])).size(), QSize(10, 10));
+    // The adjustment layer leaves no copy and no pixel file.
     EXPECT_EQ(photos.entryList(QDir::Files).size(), 3) << photos.entryList(QDir::Files).join(' ').toStdString();
     const QDir layersDir(draft->getLayersDirPath());
     EXPECT_TRUE(QFileInfo::exists(layersDir.filePath(idOf.value(QStringLiteral("text")))));
@@ -1182,7 +1244,7 @@ TEST_F(PsdImportTest, TheCompositeOfAFileWithoutLayerRecordsIsRecordedAsOneVisib
                    {"DeformationAction", "layerId: '{bg}' layerOpacity: 1 version: 1 ver: 1 " + fullCanvasPlacement(24, 20)}},
                   idOf);
     ASSERT_EQ(images.size(), 1);
-    EXPECT_EQ(QImage(QDir(draft->getPhotosDirPath()).filePath(images[0]), "PNG").size(), QSize(24, 20));
+    EXPECT_EQ(layerFilePicture(QDir(draft->getPhotosDirPath()).filePath(images[0])).size(), QSize(24, 20));
 }
 
 namespace {
@@ -1376,4 +1438,184 @@ TEST_F(PsdImportTest, OnlyModesOtherThanEachKindsNormalRecordABlendAction)
     // ("Norm") leaves a layer normal.
     EXPECT_EQ(blends.join(QStringLiteral(", ")).toStdString(),
               "group pass=28, group mul =1, group lddg=3, layer pass=28, layer lddg=3, layer hue =26");
+}
+
+namespace {
+
+// A plane of w x h bytes whose values change along both sides, so that
+// each pixel of a layer is told apart.
+QByteArray psdGradient(int w, int h, int seed)
+{
+    QByteArray plane(w * h, '\0');
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            plane[y * w + x] = char((seed * 37 + x * 21 + y * 13 + x * y) & 0xFF);
+    return plane;
+}
+
+// A plane as a ZIP channel stores it: zlib, after each row's bytes became
+// differences from their left neighbour when predicted.
+QByteArray psdZipPlane(QByteArray plane, int w, bool predicted)
+{
+    if (predicted) {
+        for (qsizetype row = 0; row < plane.size(); row += w)
+            for (int x = w - 1; x > 0; --x)
+                plane[row + x] = char(uchar(plane[row + x]) - uchar(plane[row + x - 1]));
+    }
+    uLongf size = compressBound(uLong(plane.size()));
+    QByteArray packed(qsizetype(size), '\0');
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                        reinterpret_cast<const Bytef*>(plane.constData()), uLong(plane.size()), 6),
+              Z_OK);
+    packed.resize(qsizetype(size));
+    return packed;
+}
+
+PsdTestLayer psdPlainLayer(const char* name, int left, int top, int right, int bottom, int seed)
+{
+    PsdTestLayer l;
+    l.name = QString::fromUtf8(name);
+    l.left = left;
+    l.top = top;
+    l.right = right;
+    l.bottom = bottom;
+    const int w = right - left, h = bottom - top;
+    l.channels = {{0, psdGradient(w, h, seed)}, {1, psdGradient(w, h, seed + 1)}, {2, psdGradient(w, h, seed + 2)},
+                  {-1, psdGradient(w, h, seed + 3)}};
+    return l;
+}
+
+} // namespace
+
+// Photoshop writes a mask's density and feather after the real user mask of
+// a vector mask. The record reads in that order, and the draft is what
+// psd-tools reads in the same file.
+TEST_F(PsdImportTest, AMaskWithParametersAndAVectorMaskArrivesAsPsdToolsReadsIt)
+{
+    const int w = 20, h = 16;
+    PsdTestLayer masked = psdPlainLayer("masked", 2, 1, 14, 11, 3);
+    // The user mask over (4, 3)-(12, 9), the real user mask over the layer.
+    masked.channels.append({-2, psdGradient(8, 6, 40)});
+    masked.channels.append({-3, QByteArray(12 * 10, char(255))});
+    PsdBytes mask;
+    mask.u32(3).u32(4).u32(9).u32(12).u8(0).u8(16);        // rectangle, default colour, parameters applied
+    mask.u8(0).u8(255).u32(1).u32(2).u32(11).u32(14);       // real flags, background, rectangle
+    mask.u8(0x03).u8(200).raw(QByteArray::fromHex("4004000000000000")); // density 200, feather 2.5
+    masked.maskData = mask.bytes;
+    const QList<PsdTestLayer> layers{masked, psdPlainLayer("above", 0, 0, 6, 5, 9)};
+    const QString psd = root.filePath(QStringLiteral("mask-parameters.psd"));
+    ASSERT_TRUE(writePsdTestFile(psd, psdTestFile(w, h, layers)));
+    const QString dir = root.filePath(QStringLiteral("mask-parameters"));
+    QString output;
+    ASSERT_TRUE(runPsdPeerScript({QStringLiteral("describe"), psd, dir}, &output)) << output.toStdString();
+    openPsdFile(psd);
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    expectDraftMatchesPeer(dir, true);
+}
+
+// Both kinds of ZIP channel decode to what psd-tools reads, and nothing is
+// said to be lost.
+TEST_F(PsdImportTest, ZipChannelsOfBothKindsDecodeAsPsdToolsReadsThem)
+{
+    const int w = 20, h = 16;
+    PsdTestLayer zip = psdPlainLayer("zip", 1, 2, 13, 12, 5);
+    PsdTestLayer predicted = psdPlainLayer("predicted", 6, 3, 19, 15, 11);
+    for (auto [layer, kind] : {std::pair<PsdTestLayer*, int>{&zip, 2}, {&predicted, 3}}) {
+        for (auto& channel : layer->channels)
+            channel.second = psdZipPlane(channel.second, layer->right - layer->left, kind == 3);
+        layer->compression = kind;
+    }
+    const QString psd = root.filePath(QStringLiteral("zip.psd"));
+    ASSERT_TRUE(writePsdTestFile(psd, psdTestFile(w, h, {zip, predicted})));
+    const QString dir = root.filePath(QStringLiteral("zip"));
+    QString output;
+    ASSERT_TRUE(runPsdPeerScript({QStringLiteral("describe"), psd, dir}, &output)) << output.toStdString();
+    openPsdFile(psd);
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    expectDraftMatchesPeer(dir, true);
+    EXPECT_FALSE(callback.calls().join('\n').contains(QStringLiteral("showAlert"))) << callback.calls().join('\n').toStdString();
+}
+
+// A channel that cannot be read leaves its layer in the draft, and the
+// import says which layer lost which channel: here red in a damaged ZIP
+// stream and transparency in a compression no reader knows.
+TEST_F(PsdImportTest, AChannelThatCannotBeReadIsNamedAndItsLayerKept)
+{
+    const int w = 20, h = 16;
+    PsdTestLayer lost = psdPlainLayer("缺通道", 0, 0, 8, 8, 2);
+    lost.compressions = {2, 0, 0, 7};
+    lost.channels[0].second = psdZipPlane(lost.channels[0].second, 8, false).left(9);
+    PsdTestLayer whole = psdPlainLayer("whole", 10, 4, 18, 12, 7);
+    openPsd(psdTestFile(w, h, {lost, whole}));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    const QList<Seen> items = tree();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(pixel(QStringLiteral("缺通道"), 3, 3), 0u);
+    EXPECT_NE(pixel(QStringLiteral("whole"), 12, 6), 0u);
+    const QString alerts = callback.calls().filter(QStringLiteral("showAlert:")).join('\n');
+    EXPECT_TRUE(alerts.contains(QStringLiteral("PSD图层“缺通道”的红色通道无法读取，已按空白导入"))) << alerts.toStdString();
+    EXPECT_TRUE(alerts.contains(QStringLiteral("PSD图层“缺通道”的透明度通道无法读取，已按空白导入"))) << alerts.toStdString();
+    EXPECT_FALSE(alerts.contains(QStringLiteral("whole")));
+}
+
+// A record whose rectangle ends before it starts (a fill layer with bottom
+// -1) is an empty layer, as psd-tools reads it; the records around it keep
+// their pixels.
+TEST_F(PsdImportTest, ARecordWhoseRectangleEndsBeforeItStartsIsAnEmptyLayer)
+{
+    const int w = 20, h = 16;
+    PsdTestLayer fill;
+    fill.name = QStringLiteral("fill");
+    fill.bottom = -1;
+    fill.right = w;
+    fill.channels = {{0, {}}, {1, {}}, {2, {}}, {-1, {}}};
+    const QList<PsdTestLayer> layers{psdPlainLayer("below", 1, 1, 9, 9, 4), fill, psdPlainLayer("above", 5, 6, 17, 14, 8)};
+    const QString psd = root.filePath(QStringLiteral("degenerate.psd"));
+    ASSERT_TRUE(writePsdTestFile(psd, psdTestFile(w, h, layers)));
+    const QString dir = root.filePath(QStringLiteral("degenerate"));
+    QString output;
+    ASSERT_TRUE(runPsdPeerScript({QStringLiteral("describe"), psd, dir}, &output)) << output.toStdString();
+    openPsdFile(psd);
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    expectDraftMatchesPeer(dir, true);
+    EXPECT_EQ(itemPixels(1, false), QByteArray(w * h * 4, '\0'));
+}
+
+// Groups nested as deep as the limit arrive as a chain of groups around
+// their layer; one level more and the file is refused, before any pixel is
+// stored, with a message naming the limit.
+TEST_F(PsdImportTest, GroupsNestedPastTheLimitAreRefusedAndTheLimitItselfOpens)
+{
+    const int w = 20, h = 16;
+    const auto nested = [&](int depth) {
+        QList<PsdTestLayer> records;
+        PsdTestLayer divider;
+        divider.name = QStringLiteral("</Layer group>");
+        divider.dividerType = 3;
+        for (int i = 0; i < depth; ++i)
+            records << divider;
+        records << psdPlainLayer("inner", 2, 2, 6, 6, 1);
+        for (int i = depth; i > 0; --i) {
+            PsdTestLayer folder;
+            folder.name = QStringLiteral("g%1").arg(i);
+            folder.dividerType = 1;
+            records << folder;
+        }
+        return psdTestFile(w, h, records);
+    };
+    DraftEntity* tooDeep = openPsd(nested(orv::layers::kMaxGroupNesting + 1));
+    EXPECT_EQ(errorText(), QStringLiteral("PSD的图层组嵌套超过64层，无法导入"));
+    EXPECT_FALSE(view->draftLoaded);
+    EXPECT_TRUE(QDir(tooDeep->getLayersDirPath()).entryList(QDir::Files).isEmpty());
+
+    openPsd(nested(orv::layers::kMaxGroupNesting));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    const QList<Seen> items = tree();
+    ASSERT_EQ(items.size(), orv::layers::kMaxGroupNesting + 1);
+    for (int i = 0; i < orv::layers::kMaxGroupNesting; ++i) {
+        EXPECT_EQ(items[i].name, QStringLiteral("g%1").arg(i + 1));
+        EXPECT_EQ(items[i].parentName, i == 0 ? QString() : QStringLiteral("g%1").arg(i));
+    }
+    EXPECT_EQ(items.last().name, QStringLiteral("inner"));
+    EXPECT_EQ(items.last().parentName, QStringLiteral("g%1").arg(orv::layers::kMaxGroupNesting));
 }

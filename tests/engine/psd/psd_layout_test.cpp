@@ -74,8 +74,16 @@ TEST_F(PsdLayoutTest, HeaderChecksRunInOrderWithTheirMessages)
         {"grayscale", psdHeaderBytes(100, 50, 3, 1), false, "不支持的颜色模式"},
         {"indexed", psdHeaderBytes(100, 50, 3, 2), false, "不支持的颜色模式"},
         {"lab", psdHeaderBytes(100, 50, 3, 9), false, "不支持的颜色模式"},
+        // Files of these modes carry one or two channels: the mode is what
+        // they are refused for.
+        {"one-channel grey", psdHeaderBytes(100, 50, 1, 1), false, "不支持的颜色模式"},
+        {"grey with alpha", psdHeaderBytes(100, 50, 2, 1), false, "不支持的颜色模式"},
+        {"bitmap", psdHeaderBytes(100, 50, 1, 0, 1), false, "不支持的颜色模式"},
+        {"one-channel indexed", psdHeaderBytes(100, 50, 1, 2), false, "不支持的颜色模式"},
+        {"duotone", psdHeaderBytes(100, 50, 1, 8), false, "不支持的颜色模式"},
         {"empty file", QByteArray(), false, "无效的PSD格式文件"},
-        {"cut after the version", psdHeaderBytes(100, 50).left(6), false, "无效的通道数"},
+        // Past the end the stream reads zeros: a mode of 0.
+        {"cut after the version", psdHeaderBytes(100, 50).left(6), false, "不支持的颜色模式"},
         {"cut before the mode", psdHeaderBytes(100, 50).left(24), false, "不支持的颜色模式"},
     };
     for (const HeaderCase& c : cases) {

@@ -63,9 +63,12 @@ TEST(PsdRecordBytes, UnicodeNameBlockCarriesTheWholeNamePaddedToFour)
     EXPECT_EQ(block.size(), 12 + 4 + 600);
 }
 
-TEST(PsdRecordBytes, DividerBlockHasTypeOnly)
+TEST(PsdRecordBytes, DividerBlockCarriesTheTypeAndTheBlendKey)
 {
-    EXPECT_EQ(psd::sectionDividerBlock(2).toHex(), hexBytes("3842494d6c736374" "00000004" "00000002").toHex());
+    EXPECT_EQ(psd::sectionDividerBlock(2, "pass").toHex(),
+              hexBytes("3842494d6c736374" "0000000c" "00000002" "3842494d" "70617373").toHex());
+    EXPECT_EQ(psd::sectionDividerBlock(1, "mul").toHex(),
+              hexBytes("3842494d6c736374" "0000000c" "00000001" "3842494d" "6d756c20").toHex());
 }
 
 TEST(PsdRecordBytes, RecordLaysOutRectangleChannelsBlendMaskRangesAndBlocks)
@@ -96,7 +99,7 @@ TEST(PsdRecordBytes, RecordLaysOutRectangleChannelsBlendMaskRangesAndBlocks)
         extra += hexBytes("0000ffff");
     extra += hexBytes("03616200");
     extra += psd::unicodeNameBlock(QStringLiteral("ab"));
-    extra += psd::sectionDividerBlock(1);
+    extra += psd::sectionDividerBlock(1, "mul ");
     expected += hexBytes("000000") + QByteArray(1, char(extra.size()));
     expected += extra;
     EXPECT_EQ(record.toHex(), expected.toHex());

@@ -128,10 +128,20 @@ TEST(PsdRecordRead, EachFieldRefusesTheRecordWhereItsRuleSays)
          [](RecordParts& p) {
              p.mask = PsdBytes().u32(2).u32(3).u32(4).u32(7).u8(0).u8(0).u8(0).u8(128).u32(1).u32(2).u32(5).u32(8).bytes;
          }, false},
+        {"mask with parameters after its real user mask",
+         [](RecordParts& p) {
+             p.mask = PsdBytes().u32(2).u32(3).u32(4).u32(7).u8(0).u8(16).u8(16).u8(255).u32(1).u32(2).u32(5).u32(8)
+                          .u8(0x0F).u8(9).zeros(8).u8(7).zeros(8).bytes;
+         }, true},
+        {"mask whose parameters run past its length",
+         [](RecordParts& p) { p.mask = PsdBytes().u32(2).u32(3).u32(4).u32(7).u8(0).u8(16).u8(0x02).zeros(3).bytes; },
+         false},
+        // Rectangles that end before they start hold nothing: empty, not refused.
         {"inverted mask rectangle",
-         [](RecordParts& p) { p.mask = PsdBytes().u32(4).u32(3).u32(2).u32(7).u8(0).u8(0).zeros(2).bytes; }, false},
+         [](RecordParts& p) { p.mask = PsdBytes().u32(4).u32(3).u32(2).u32(7).u8(0).u8(0).zeros(2).bytes; }, true},
         {"mask of 12 bytes", [](RecordParts& p) { p.mask = QByteArray(12, '\0'); }, false},
-        {"inverted rectangle", [](RecordParts& p) { p.bottom = 0; }, false},
+        {"inverted rectangle", [](RecordParts& p) { p.bottom = 0; }, true},
+        {"inverted rectangle past the limits", [](RecordParts& p) { p.top = 536870912; p.bottom = 0; }, false},
         {"block with a bad signature",
          [](RecordParts& p) { p.blocks = block("MIB8", "abcd", 4, QByteArray(4, '\0')); }, false},
         {"block longer than the extra data",
@@ -342,6 +352,8 @@ TEST(PsdRecordRead, TheKindComesFromTheDividerTheGroupNameOrWhatLiesInsideTheCan
         {"wholly right of the canvas", "a", false, 0, kCanvasW, 0, kCanvasW + 5, 5, -1},
         {"wholly above the canvas", "a", false, 0, 0, -8, 5, 0, -1},
         {"wholly below the canvas", "a", false, 0, 0, kCanvasH, 5, kCanvasH + 2, -1},
+        {"bottom above the top", "a", false, 0, 0, 0, kCanvasW, -1, -1},
+        {"right left of the left", "a", false, 0, 5, 1, 2, 5, -1},
         {"group end by name", "</Layer group>", false, 0, 0, 0, 0, 0, 3},
         {"group end by name with a folder divider", "</Layer group>", true, 1, 0, 0, 0, 0, 1},
         {"group end by name with a type-0 divider", "</Layer group>", true, 0, 2, 1, 8, 5, 0},

@@ -63,6 +63,10 @@ struct PsdTestLayer {
     QList<QPair<int, QByteArray>> channels;
     // The compression field of every channel; the planes are stored as given.
     int compression = 0;
+    // The compression field of channel i when given, else `compression`.
+    QList<int> compressions;
+    // The layer mask data after its length; none when empty.
+    QByteArray maskData;
 };
 
 inline void appendPsdLayerRecord(PsdBytes& b, const PsdTestLayer& l)
@@ -72,8 +76,8 @@ inline void appendPsdLayerRecord(PsdBytes& b, const PsdTestLayer& l)
         b.u16(c.first & 0xFFFF).u32(2 + c.second.size());
     b.text("8BIM").raw(l.blendKey).u8(l.opacity).u8(l.clipping).u8(l.flags).u8(0);
     PsdBytes extra;
-    extra.u32(0);  // no mask
-    extra.u32(0);  // no blending ranges
+    extra.u32(l.maskData.size()).raw(l.maskData);
+    extra.u32(0); // no blending ranges
     const QByteArray latin = l.name.toLatin1();
     const int field = ((latin.size() + 1 + 3) / 4) * 4;
     extra.u8(field - 1).raw(latin).zeros(field - 1 - latin.size());
@@ -105,8 +109,8 @@ inline QByteArray psdTestFileOfRecords(int width, int height, const QList<PsdTes
     for (const QByteArray& record : records)
         info.raw(record);
     for (const PsdTestLayer& l : layers)
-        for (const auto& c : l.channels)
-            info.u16(l.compression).raw(c.second);
+        for (int i = 0; i < l.channels.size(); ++i)
+            info.u16(l.compressions.value(i, l.compression)).raw(l.channels[i].second);
     if (info.size() % 2)
         info.u8(0);
     b.u32(info.size() + 8).u32(info.size()).raw(info.bytes).u32(0);

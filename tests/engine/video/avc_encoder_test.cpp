@@ -431,6 +431,87 @@ TEST_F(AvcEncoderTest, TheSoundOfTheSlicesComesAlongAsAacOfTheVideosLength)
     }
 }
 
+namespace {
+
+// Left-channel samples of the sound ffmpeg decodes from a file, at 44.1 kHz;
+// ffmpeg applies the container's edit list as players do.
+QList<int> decodedLeftSamples(const QString& path)
+{
+    const ToolRun run = runTool(QStringLiteral("ffmpeg"),
+                                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                                 QStringLiteral("-vn"), QStringLiteral("-ac"), QStringLiteral("2"),
+                                 QStringLiteral("-ar"), QStringLiteral("44100"), QStringLiteral("-f"),
+                                 QStringLiteral("s16le"), QStringLiteral("-")});
+    QList<int> samples;
+    const auto* p = reinterpret_cast<const qint16*>(run.out.constData());
+    for (qsizetype i = 0; i + 1 < run.out.size() / 2; i += 2)
+        samples << p[i];
+    return samples;
+}
+
+// The shift (in samples, within +-range) at which heard matches the sound
+// that was put in best: 0 when the sound plays at its time.
+int bestLag(const QList<int>& heard, const QList<int>& put, int from, int length, int range)
+{
+    double best = -1;
+    int at = 0;
+    for (int lag = -range; lag <= range; ++lag) {
+        double sum = 0;
+        for (int i = from; i < from + length; ++i) {
+            if (i + lag >= 0 && i + lag < heard.size() && i < put.size())
+                sum += double(heard[i + lag]) * put[i];
+        }
+        if (sum > best) {
+            best = sum;
+            at = lag;
+        }
+    }
+    return at;
+}
+
+} // namespace
+
+// The sound starts at its timeline time: a burst of noise placed 0.5 s in
+// plays 0.5 s in, within one sample, not one AAC frame (1024 samples) late.
+// The file's edit list skips the encoder's priming, as ffmpeg's own muxer
+// writes it.
+TEST_F(AvcEncoderTest, TheSoundPlaysAtItsTimeWithinOneSample)
+{
+    // 1.5 s of stereo sound: silence, 0.3 s of noise from 0.5 s on, silence.
+    constexpr int kRate = 44100;
+    QList<int> put(int(1.5 * kRate), 0);
+    quint32 seed = 12345;
+    for (int i = kRate / 2; i < kRate / 2 + int(0.3 * kRate); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        put[i] = int(seed >> 17) - 16384;
+    }
+    QByteArray pcm;
+    for (int v : put)
+        for (int channel = 0; channel < 2; ++channel)
+            pcm.append(reinterpret_cast<const char*>(&v), 2);
+    QFile file(QDir(pcmDir).filePath(QStringLiteral("burst.wav")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pcm);
+    file.close();
+    OrvAudioTrackSlice slice;
+    slice.setAudioFileName(QStringLiteral("burst.wav"));
+    slice.setStartTime(0);
+    slice.setDuration(1.5);
+    slice.setAudioStartTime(0);
+    slice.setAudioTotalDuration(1.5);
+    slice.setVolume(1.0);
+    for (bool mov : {false, true}) {
+        SCOPED_TRACE(mov ? "mov" : "mp4");
+        const QString target = dir.filePath(mov ? QStringLiteral("burst.mov") : QStringLiteral("burst.mp4"));
+        AvcListSource source(avcFrames(48, 32, 36));
+        ASSERT_TRUE(encode(source, target, 24, mov, false, {&slice}).ok);
+        const QList<int> heard = decodedLeftSamples(target);
+        ASSERT_GT(heard.size(), kRate);
+        // Around the burst's start: late sound shows as a positive lag.
+        EXPECT_LE(std::abs(bestLag(heard, put, kRate / 2 - 1500, 6000, 1100)), 1);
+    }
+}
+
 // A video of a later part of the timeline (a play interval from 1 s on)
 // takes the sound of that part, not the timeline's first second.
 TEST_F(AvcEncoderTest, AVideoOfALaterPartTakesTheSoundOfThatPart)

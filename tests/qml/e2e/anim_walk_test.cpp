@@ -1,11 +1,16 @@
 // An animator's walk through the real program, driven from outside with X
-// input: a new animation draft, a drawing on the first frame, a second frame
-// drawn over the onion skin of the first, playback, a sound imported onto the
-// timeline and undone, a GIF exported and read back by gifsicle, the draft
-// saved and opened again with its timeline, while the program's watchdog
-// sees no hang. Every step leaves a screenshot; the output and log must hold
-// no QML warning.
+// input: a new animation fitted above its timeline, three frames on two
+// tracks drawn over the onion skin, a sound recorded from the microphone
+// (a tone played into a private sound server) and trimmed on the timeline,
+// the length changed and the change undone, a play range, playback stopped
+// with the head where it was, a track renamed and the rename undone from
+// the keyboard, the draft saved with a cover that shows the frame alone,
+// opened again as it was left, and exported as MP4 (a cancelled try first)
+// and as GIF, read back by ffprobe and gifsicle. Every step leaves a
+// screenshot; the output and log must hold no QML warning.
 #include "e2e_driver.h"
+
+#include "PulseServer.h"
 
 #include <QRegularExpression>
 
@@ -16,95 +21,259 @@ using namespace e2e;
 namespace anim {
 // The new-canvas dialog on the home, with its animation choice ticked.
 const QPoint animationChoice(403, 454);
-// The timeline docked under the canvas: its two tool rows (playback above,
-// the edits below), then the ruler and the first track's row of 54 px cells
-// starting right of the track header.
+// The timeline docked under the canvas: its two tool rows (playback, the
+// length and the range above, the edits below), then the ruler and the
+// track rows of 56 px cells right of the 224 px track headers.
 const QPoint playButton(22, 633);
+const QPoint lengthField(279, 633);
 const QPoint addFrameButton(22, 665);
-const QPoint importSoundButton(557, 665);
+const QPoint addTrackButton(513, 665);
+const QPoint recordButton(588, 665);
 const int cellsLeft = 227;
 const int cellWidth = 56;
+const int rulerY = 696;
 const int trackRowTop = 711;
 const int trackRowHeight = 52;
-QRect cell(int frame) { return {cellsLeft + cellWidth * frame + 4, trackRowTop + 6, cellWidth - 8, trackRowHeight - 12}; }
-// The first track's row from its first cell to its sixth.
-QRect trackRow() { return {cellsLeft, trackRowTop, cellWidth * 6, trackRowHeight}; }
+QRect cell(int row, int frame)
+{
+    return {cellsLeft + cellWidth * frame + 4, trackRowTop + trackRowHeight * row + 6, cellWidth - 8,
+            trackRowHeight - 12};
+}
+QPoint cellCentre(int row, int frame) { return cell(row, frame).center(); }
+// A track's row from its first cell to its seventeenth.
+QRect trackRow(int row) { return {cellsLeft, trackRowTop + trackRowHeight * row, cellWidth * 17, trackRowHeight}; }
+QPoint rulerAt(int frame) { return {cellsLeft + cellWidth * frame + cellWidth / 2, rulerY}; }
+// Where the play head's grip shows on the ruler at a frame.
+QRect headGrip(int frame) { return {cellsLeft + cellWidth * frame + cellWidth / 2 - 5, rulerY - 8, 10, 16}; }
+// A track's name in its header.
+QPoint trackName(int row) { return {70, trackRowTop + trackRowHeight * row + 14}; }
+QRect trackNameArea(int row) { return {46, trackRowTop + trackRowHeight * row + 4, 110, 20}; }
+// The band of workspace between the fitted canvas and the timeline.
+const QRect aboveTimeline(300, 592, 580, 14);
 // The program's file dialogs: the first row of the list, the accept button.
 const QPoint firstFileRow(493, 306);
 const QPoint dialogAccept(979, 673);
-// The export menu's GIF entry under the top bar's export button.
+// The export menu's entries under the top bar's export button.
 const QPoint exportButton(330, 54);
 const QPoint gifEntry(358, 332);
-// The two drawings: one across frame 1, one down frame 2, and the bands
-// each covers on the canvas.
+const QPoint mp4Entry(358, 412);
+// The drawings: one across frame 1, one down frame 2, one on the second
+// track; and the bands each covers on the canvas, which shows at 0.8 of its
+// size (a 20 px brush draws 5 px wide).
 const QPoint firstFrom(320, 259), firstTo(620, 259);
-const QRect firstCovers(400, 255, 180, 6);
+const QRect firstCovers(400, 258, 180, 3);
 const QPoint secondFrom(726, 160), secondTo(726, 460);
-const QRect secondCovers(723, 240, 6, 160);
-// The left of the card of long work, clear of both drawings and their tint.
-const QRect busyCardLeft(540, 92, 160, 90);
+const QRect secondCovers(725, 240, 3, 160);
+const QPoint thirdFrom(330, 520), thirdTo(860, 520);
+const QRect thirdCovers(420, 519, 340, 3);
+// The left of the card of long work, clear of the drawings and their tint.
+const QRect busyCardLeft(540, 110, 160, 70);
+// Where a short note shows, at the foot of the window below the tracks.
+const QRect noteBand(420, 832, 600, 44);
+// The length box's number.
+const QRect lengthValue(262, 622, 34, 22);
+// The busy card's Cancel button.
+const QPoint cancelButton(853, 120);
 } // namespace anim
+
+namespace strip {
+// The top bar's frames button of a still draft.
+const QPoint framesButton(675, 54);
+// The strip docked under the canvas: its header row, with the record
+// button, and the first of its six sound rows (54 px a frame).
+const QPoint recordButton(666, 640);
+const QRect firstSoundRow(60, 744, 1070, 16);
+} // namespace strip
+
+// The columns of a sound row that a sound covers: its first and last; (-1,
+// -1) when none.
+QPair<int, int> soundSpan(const QImage& row)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < row.width(); ++x) {
+        int green = 0;
+        for (int y = 0; y < row.height(); ++y) {
+            const QRgb c = row.pixel(x, y);
+            green += qGreen(c) > qRed(c) + 15 && qGreen(c) > qBlue(c) ? 1 : 0;
+        }
+        if (green * 2 > row.height()) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    }
+    return {first, last};
+}
 
 bool isBluish(QRgb c) { return qBlue(c) > 150 && qBlue(c) > qRed(c) + 40 && qBlue(c) > qGreen(c) + 40; }
 bool isGreenish(QRgb c) { return qGreen(c) > qRed(c) + 15 && qGreen(c) > qBlue(c) + 5; }
+bool isHeadRed(QRgb c) { return qRed(c) > 180 && qGreen(c) < 130 && qBlue(c) < 130; }
+// The darker grey of a position past the animation's end.
+bool isPastEnd(QRgb c) { return qRed(c) < 30 && qGreen(c) < 30 && qBlue(c) < 32; }
 
-TEST_F(EndToEndTest, AnAnimationDraftIsDrawnPlayedScoredExportedAndOpenedAgain)
+// A tone of the given length made by the ffmpeg command line.
+bool makeTone(const QString& path, double seconds)
 {
-    // A short sound to import, and a place for the GIF, in the user's home.
-    const QString sound = m_home.filePath(QStringLiteral("tone.m4a"));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(seconds),
+                  QStringLiteral("-ac"), QStringLiteral("2"), path});
+    return ffmpeg.waitForFinished(kStepMs) && ffmpeg.exitCode() == 0;
+}
+
+// One tool's output and success.
+struct ToolOut {
+    bool ok = false;
+    QString out;
+    QString err;
+};
+ToolOut runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    ToolOut r;
+    r.ok = p.waitForFinished(kStepMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// Loudest sample between two times of a file's sound, in dB.
+double peakBetween(const QString& path, double from, double to)
+{
+    const ToolOut r = runTool(QStringLiteral("ffmpeg"),
+                              {QStringLiteral("-v"), QStringLiteral("info"), QStringLiteral("-i"), path,
+                               QStringLiteral("-vn"), QStringLiteral("-af"),
+                               QStringLiteral("atrim=start=%1:end=%2,volumedetect").arg(from).arg(to),
+                               QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("max_volume: (-?[0-9.]+) dB")).match(r.err);
+    return m.hasMatch() ? m.captured(1).toDouble() : -1000;
+}
+
+// The streams reading from the private sound server's inputs.
+int recordingStreams()
+{
+    const ToolOut r = runTool(QStringLiteral("pactl"),
+                              {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")});
+    return r.ok ? int(r.out.trimmed().isEmpty() ? 0 : r.out.trimmed().split(QLatin1Char('\n')).size()) : -1;
+}
+
+class AnimatorWalk : public EndToEndTest {
+protected:
+    void SetUp() override
     {
-        QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-loglevel"), QStringLiteral("error"),
-                                                QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                                                QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=2"),
-                                                sound});
-        ASSERT_TRUE(ffmpeg.waitForFinished(kStepMs) && ffmpeg.exitCode() == 0) << "ffmpeg could not make the sound";
+        // The program records from the private server's input, which hears
+        // what is played into its output.
+        orv::test::PulseServer& pulse = orv::test::PulseServer::instance();
+        ASSERT_TRUE(pulse.started()) << pulse.error().toStdString();
+        EndToEndTest::SetUp();
+        m_env.insert(QStringLiteral("PULSE_SERVER"), qEnvironmentVariable("PULSE_SERVER"));
+        m_env.insert(QStringLiteral("PULSE_CLIENTCONFIG"), qEnvironmentVariable("PULSE_CLIENTCONFIG"));
     }
+
+    // New canvas, 800 × 600, as an animation; the drawing window once its
+    // timeline shows.
+    std::optional<ProgramWindow> newAnimation(std::optional<ProgramWindow>& homeWin)
+    {
+        std::optional<ProgramWindow> drawWin;
+        EXPECT_TRUE(waitFor(QStringLiteral("a01-home"), [&] { return (homeWin = homeWindow()).has_value(); }, kStartMs));
+        if (!homeWin)
+            return drawWin;
+        EXPECT_TRUE(waitFor(QStringLiteral("a01-home"), [&] {
+            const QImage window = grab(homeWin->rect);
+            const QRgb corner = window.pixel(0, 0);
+            return countIf(window, [corner](QRgb c) { return c != corner; }) > 10000;
+        }));
+        shot(QStringLiteral("a01-home"), *homeWin);
+        const QImage plainHome = grab(homeWin->rect);
+        if (!actUntil(
+                QStringLiteral("a02-new-animation"), [&] { keys(*homeWin, {QStringLiteral("ctrl+n")}); },
+                [&] { return differingPixels(grab(homeWin->rect), plainHome, 0) > 10000; }))
+            return drawWin;
+        keys(*homeWin, {QStringLiteral("ctrl+a")});
+        type(QStringLiteral("800"));
+        keys(*homeWin, {QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
+        type(QStringLiteral("600"));
+        const QImage unticked = grab(homeWin->rect);
+        click(*homeWin, anim::animationChoice);
+        if (!waitFor(QStringLiteral("a02-new-animation"),
+                     [&] { return differingPixels(grab(homeWin->rect), unticked, 8) > 200; }))
+            return drawWin;
+        shot(QStringLiteral("a02-new-animation"), *homeWin);
+        keys(*homeWin, {QStringLiteral("Return")});
+        EXPECT_TRUE(waitFor(QStringLiteral("a03-timeline"), [&] { return (drawWin = drawWindow()).has_value(); }));
+        return drawWin;
+    }
+
+    // Clicks a cell of the timeline until the play head stands on its frame.
+    bool activate(const ProgramWindow& w, int row, int frame, const QString& step)
+    {
+        return actUntil(step, [&] {
+            click(w, anim::cellCentre(row, frame));
+            moveTo(w, draw::restingPoint);
+        }, [&] { return countIf(grabIn(w, anim::headGrip(frame)), isHeadRed) > 40; });
+    }
+
+    // Types a value into the length box and sends it.
+    void setLength(const ProgramWindow& w, int seconds)
+    {
+        click(w, anim::lengthField);
+        keys(w, {QStringLiteral("ctrl+a")});
+        type(QString::number(seconds));
+        keys(w, {QStringLiteral("Return")});
+        moveTo(w, draw::restingPoint);
+    }
+
+    // Waits for the export's file and for the card of long work to go.
+    bool exportAs(const ProgramWindow& w, QPoint entry, const QString& fileName, const QString& step)
+    {
+        const QImage noMenu = grab(w.rect);
+        click(w, anim::exportButton);
+        if (!waitFor(step + QStringLiteral("-menu"), [&] { return differingPixels(grab(w.rect), noMenu, 8) > 5000; }))
+            return false;
+        if (!waitStill(w, step + QStringLiteral("-menu")))
+            return false;
+        click(w, entry);
+        if (!waitFor(step + QStringLiteral("-dialog"), [&] { return differingPixels(grab(w.rect), noMenu, 8) > 20000; }))
+            return false;
+        keys(w, {QStringLiteral("ctrl+a")});
+        type(fileName);
+        shot(step + QStringLiteral("-dialog"), w);
+        click(w, anim::dialogAccept);
+        moveTo(w, draw::restingPoint);
+        return true;
+    }
+};
+
+TEST_F(AnimatorWalk, AnAnimatorDrawsRecordsTrimsPlaysSavesReopensAndExports)
+{
+    const QString tone = m_home.filePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(makeTone(tone, 3.0)) << "ffmpeg could not make the tone";
     start();
     ASSERT_TRUE(m_program.waitForStarted(kStartMs)) << m_program.errorString().toStdString();
-
     std::optional<ProgramWindow> homeWin;
-    ASSERT_TRUE(waitFor(QStringLiteral("a01-home"), [&] { return (homeWin = homeWindow()).has_value(); }, kStartMs));
-    ASSERT_TRUE(waitFor(QStringLiteral("a01-home"), [&] {
-        const QImage window = grab(homeWin->rect);
-        const QRgb corner = window.pixel(0, 0);
-        return countIf(window, [corner](QRgb c) { return c != corner; }) > 10000;
-    }));
-    shot(QStringLiteral("a01-home"), *homeWin);
-
-    // New canvas, 800 × 600, as an animation.
-    const QImage plainHome = grab(homeWin->rect);
-    ASSERT_TRUE(actUntil(
-        QStringLiteral("a02-new-animation"), [&] { keys(*homeWin, {QStringLiteral("ctrl+n")}); },
-        [&] { return differingPixels(grab(homeWin->rect), plainHome, 0) > 10000; }));
-    keys(*homeWin, {QStringLiteral("ctrl+a")});
-    type(QStringLiteral("800"));
-    keys(*homeWin, {QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
-    type(QStringLiteral("600"));
-    const QImage unticked = grab(homeWin->rect);
-    click(*homeWin, anim::animationChoice);
-    ASSERT_TRUE(waitFor(QStringLiteral("a02-new-animation"),
-                        [&] { return differingPixels(grab(homeWin->rect), unticked, 8) > 200; }));
-    shot(QStringLiteral("a02-new-animation"), *homeWin);
-    keys(*homeWin, {QStringLiteral("Return")});
-
-    std::optional<ProgramWindow> drawWin;
-    ASSERT_TRUE(waitFor(QStringLiteral("a03-timeline"), [&] { return (drawWin = drawWindow()).has_value(); }));
+    std::optional<ProgramWindow> drawWin = newAnimation(homeWin);
+    ASSERT_TRUE(drawWin.has_value());
     ASSERT_GE(drawWin->rect.width(), 1440) << "the layout below expects the window's own size";
     ASSERT_TRUE(waitFor(QStringLiteral("a03-timeline"), [&] {
-        return shareOf(grabIn(*drawWin, anim::busyCardLeft), isPaper) == 1.0 &&
-               shareOf(grabIn(*drawWin, anim::cell(0)), isPaper) > 0.5;
+        return shareOf(grabIn(*drawWin, anim::busyCardLeft), isPaper) == 1.0
+            && shareOf(grabIn(*drawWin, anim::cell(0, 0)), isPaper) > 0.5;
     }));
     moveTo(*drawWin, draw::restingPoint);
+    // The canvas is fitted to the space the timeline and the panels leave:
+    // workspace, not paper, shows just above the timeline.
+    EXPECT_EQ(countIf(grabIn(*drawWin, anim::aboveTimeline), isPaper), 0);
     shot(QStringLiteral("a03-timeline"), *drawWin);
 
     // Frame 1: a stroke across; its cell shows it.
-    const QImage blankCell = grabIn(*drawWin, anim::cell(0));
+    const QImage blankCell = grabIn(*drawWin, anim::cell(0, 0));
     drag(*drawWin, anim::firstFrom, anim::firstTo);
     moveTo(*drawWin, draw::restingPoint);
     ASSERT_TRUE(waitFor(QStringLiteral("a04-frame1"), [&] {
-        return shareOf(grabIn(*drawWin, anim::firstCovers), isDark) > 0.95 &&
-               differingPixels(grabIn(*drawWin, anim::cell(0)), blankCell, 40) > 4;
+        return shareOf(grabIn(*drawWin, anim::firstCovers), isDark) > 0.95
+            && differingPixels(grabIn(*drawWin, anim::cell(0, 0)), blankCell, 40) > 4;
     }));
     shot(QStringLiteral("a04-frame1"), *drawWin);
 
@@ -112,8 +281,8 @@ TEST_F(EndToEndTest, AnAnimationDraftIsDrawnPlayedScoredExportedAndOpenedAgain)
     click(*drawWin, anim::addFrameButton);
     moveTo(*drawWin, draw::restingPoint);
     ASSERT_TRUE(waitFor(QStringLiteral("a05-frame2-onion"), [&] {
-        return shareOf(grabIn(*drawWin, anim::firstCovers), isBluish) > 0.95 &&
-               countIf(grabIn(*drawWin, anim::cell(1)), isPaper) > 100;
+        return shareOf(grabIn(*drawWin, anim::firstCovers), isBluish) > 0.95
+            && countIf(grabIn(*drawWin, anim::cell(0, 1)), isPaper) > 100;
     }));
     shot(QStringLiteral("a05-frame2-onion"), *drawWin);
 
@@ -121,121 +290,348 @@ TEST_F(EndToEndTest, AnAnimationDraftIsDrawnPlayedScoredExportedAndOpenedAgain)
     drag(*drawWin, anim::secondFrom, anim::secondTo);
     moveTo(*drawWin, draw::restingPoint);
     ASSERT_TRUE(waitFor(QStringLiteral("a06-frame2"), [&] {
-        return shareOf(grabIn(*drawWin, anim::secondCovers), isDark) > 0.95 &&
-               shareOf(grabIn(*drawWin, anim::firstCovers), isBluish) > 0.95;
+        return shareOf(grabIn(*drawWin, anim::secondCovers), isDark) > 0.95
+            && shareOf(grabIn(*drawWin, anim::firstCovers), isBluish) > 0.95;
     }));
     shot(QStringLiteral("a06-frame2"), *drawWin);
 
-    // Play: frame 1 and frame 2 come in turn, without the tint.
-    click(*drawWin, anim::playButton);
+    // A second track comes above the first; a drawing on its first position
+    // becomes its frame.
+    const QImage oneTrack = grabIn(*drawWin, anim::trackRow(1));
+    click(*drawWin, anim::addTrackButton);
     moveTo(*drawWin, draw::restingPoint);
-    bool sawFirst = false;
-    bool sawSecond = false;
-    ASSERT_TRUE(waitFor(QStringLiteral("a07-play"), [&] {
-        const double first = shareOf(grabIn(*drawWin, anim::firstCovers), isDark);
-        const double second = shareOf(grabIn(*drawWin, anim::secondCovers), isDark);
-        if (first > 0.95 && second < 0.05 && !sawFirst) {
-            sawFirst = true;
-            shot(QStringLiteral("a07-play-frame1"), *drawWin);
-        }
-        if (second > 0.95 && first < 0.05 && !sawSecond) {
-            sawSecond = true;
-            shot(QStringLiteral("a07-play-frame2"), *drawWin);
-        }
-        return sawFirst && sawSecond;
+    ASSERT_TRUE(waitFor(QStringLiteral("a07-track"),
+                        [&] { return differingPixels(grabIn(*drawWin, anim::trackRow(1)), oneTrack, 24) > 500; }));
+    ASSERT_TRUE(activate(*drawWin, 0, 0, QStringLiteral("a07-track")));
+    drag(*drawWin, anim::thirdFrom, anim::thirdTo);
+    moveTo(*drawWin, draw::restingPoint);
+    const QImage emptyCell = grabIn(*drawWin, anim::cell(0, 2));
+    ASSERT_TRUE(waitFor(QStringLiteral("a07-frame3"), [&] {
+        return shareOf(grabIn(*drawWin, anim::thirdCovers), isDark) > 0.95
+            && differingPixels(grabIn(*drawWin, anim::cell(0, 0)), emptyCell, 40) > 4;
     }));
-    click(*drawWin, anim::playButton);
-    moveTo(*drawWin, draw::restingPoint);
+    shot(QStringLiteral("a07-frame3"), *drawWin);
 
-    // A sound from the file dialog: its clip shows on the timeline with its
-    // waveform.
-    // The button takes clicks once the playback has ended.
-    const QImage noDialog = grab(drawWin->rect);
-    ASSERT_TRUE(actUntil(
-        QStringLiteral("a08-sound-dialog"), [&] { click(*drawWin, anim::importSoundButton); },
-        [&] { return differingPixels(grab(drawWin->rect), noDialog, 8) > 20000; }));
-    click(*drawWin, anim::firstFileRow);
-    shot(QStringLiteral("a08-sound-dialog"), *drawWin);
-    click(*drawWin, anim::dialogAccept);
+    // A sound recorded from the microphone at frame 4 of the second track:
+    // the tone plays while the program records, and the recording becomes a
+    // clip from the head on, with its waveform.
+    ASSERT_TRUE(activate(*drawWin, 0, 3, QStringLiteral("a08-record")));
+    // The server's own input already reads its output's monitor.
+    const int streams = recordingStreams();
+    ASSERT_GE(streams, 0);
+    click(*drawWin, anim::recordButton);
     moveTo(*drawWin, draw::restingPoint);
-    const QRect soundCells = anim::cell(2).united(anim::cell(5));
+    ASSERT_TRUE(waitFor(QStringLiteral("a08-record"), [&] { return recordingStreams() > streams; }));
+    shot(QStringLiteral("a08-recording"), *drawWin);
+    {
+        QProcess player;
+        player.start(QStringLiteral("paplay"), {tone});
+        ASSERT_TRUE(player.waitForFinished(kStepMs) && player.exitCode() == 0)
+            << player.readAllStandardError().toStdString();
+    }
+    click(*drawWin, anim::recordButton);
+    moveTo(*drawWin, draw::restingPoint);
+    const QRect soundCells = anim::cell(0, 3).united(anim::cell(0, 12));
     ASSERT_TRUE(waitFor(QStringLiteral("a09-sound"), [&] {
         const QImage clip = grabIn(*drawWin, soundCells);
-        // The clip's body, and the bars of its waveform drawn in a colour of
-        // their own.
-        return shareOf(clip, isGreenish) > 0.5 &&
-               countIf(clip, [](QRgb c) { return qGreen(c) > 150 && qGreen(c) > qRed(c) + 40; }) > 40;
+        return shareOf(clip, isGreenish) > 0.5
+            && countIf(clip, [](QRgb c) { return qGreen(c) > 150 && qGreen(c) > qRed(c) + 40; }) > 40;
     }));
+    EXPECT_LT(countIf(grabIn(*drawWin, anim::cell(0, 2)), isGreenish), 20) << "the clip starts at the head";
     shot(QStringLiteral("a09-sound"), *drawWin);
 
-    // Undo takes the sound away again.
-    keys(*drawWin, {QStringLiteral("ctrl+z")});
-    ASSERT_TRUE(waitFor(QStringLiteral("a10-undo-sound"),
-                        [&] { return countIf(grabIn(*drawWin, soundCells), isGreenish) < 20; }));
-    shot(QStringLiteral("a10-undo-sound"), *drawWin);
-
-    // Export a GIF: two frames, read back by gifsicle.
-    const QString gif = m_home.filePath(QStringLiteral("walk.gif"));
-    const QImage noMenu = grab(drawWin->rect);
-    click(*drawWin, anim::exportButton);
-    ASSERT_TRUE(waitFor(QStringLiteral("a11-export-menu"),
-                        [&] { return differingPixels(grab(drawWin->rect), noMenu, 8) > 5000; }));
-    shot(QStringLiteral("a11-export-menu"), *drawWin);
-    click(*drawWin, anim::gifEntry);
-    ASSERT_TRUE(waitFor(QStringLiteral("a12-export-dialog"),
-                        [&] { return differingPixels(grab(drawWin->rect), noMenu, 8) > 20000; }));
-    keys(*drawWin, {QStringLiteral("ctrl+a")});
-    type(QStringLiteral("walk.gif"));
-    shot(QStringLiteral("a12-export-dialog"), *drawWin);
-    click(*drawWin, anim::dialogAccept);
+    // Trimmed: its left edge dragged two frames on, so the sound starts at
+    // frame 6 with the first part of the recording left out.
+    const QPoint edge(anim::cellsLeft + anim::cellWidth * 3, anim::cellCentre(0, 3).y());
+    drag(*drawWin, edge, edge + QPoint(2 * anim::cellWidth, 0));
     moveTo(*drawWin, draw::restingPoint);
-    QString info;
-    ASSERT_TRUE(waitFor(QStringLiteral("a13-gif"), [&] {
-        if (!QFileInfo::exists(gif))
-            return false;
-        QProcess gifsicle;
-        gifsicle.start(QStringLiteral("gifsicle"), {QStringLiteral("--info"), gif});
-        if (!gifsicle.waitForFinished(kStepMs) || gifsicle.exitCode() != 0)
-            return false;
-        info = QString::fromUtf8(gifsicle.readAllStandardOutput());
-        return info.contains(QStringLiteral(" 2 images"));
-    })) << info.toStdString();
-    EXPECT_TRUE(info.contains(QStringLiteral("logical screen 800x600"))) << info.toStdString();
-    shot(QStringLiteral("a13-gif"), *drawWin);
-    ASSERT_TRUE(waitFor(QStringLiteral("a13-gif"),
-                        [&] { return shareOf(grabIn(*drawWin, anim::busyCardLeft), isPaper) == 1.0; }));
+    ASSERT_TRUE(waitFor(QStringLiteral("a10-trimmed"), [&] {
+        return countIf(grabIn(*drawWin, anim::cell(0, 3)), isGreenish) < 20
+            && countIf(grabIn(*drawWin, anim::cell(0, 4)), isGreenish) < 20
+            && shareOf(grabIn(*drawWin, anim::cell(0, 5)), isGreenish) > 0.5;
+    }));
+    shot(QStringLiteral("a10-trimmed"), *drawWin);
 
-    // Save, home, open again: the same track with the same frames.
-    const QImage rowSaved = grabIn(*drawWin, anim::trackRow());
-    saveShot(QStringLiteral("a14-row-saved"), rowSaved);
+    // The length: one second leaves frames 13 on past the end, kept but
+    // marked, and says so; undo gives the ten seconds back; three seconds
+    // then stay.
+    setLength(*drawWin, 1);
+    ASSERT_TRUE(waitFor(QStringLiteral("a11-length"), [&] {
+        return shareOf(grabIn(*drawWin, anim::cell(1, 13)), isPastEnd) > 0.8
+            && shareOf(grabIn(*drawWin, anim::cell(1, 10)), isPastEnd) < 0.2;
+    }));
+    ASSERT_TRUE(waitFor(QStringLiteral("a11-length-told"), [&] {
+        return countIf(grabIn(*drawWin, anim::noteBand), [](QRgb c) { return qGray(c) > 200; }) > 200;
+    }));
+    shot(QStringLiteral("a11-length"), *drawWin);
+    keys(*drawWin, {QStringLiteral("ctrl+z")});
+    ASSERT_TRUE(waitFor(QStringLiteral("a11-length-undone"),
+                        [&] { return shareOf(grabIn(*drawWin, anim::cell(1, 13)), isPastEnd) < 0.2; }));
+    shot(QStringLiteral("a11-length-undone"), *drawWin);
+    setLength(*drawWin, 3);
+
+    // The play range: frames 2 to 4, set from the ruler's menu.
+    for (const auto& [frame, row] : {std::pair{1, 0}, std::pair{3, 1}}) {
+        click(*drawWin, anim::rulerAt(frame), 3);
+        ASSERT_TRUE(clickMenuEntry(*drawWin, anim::rulerAt(frame), row, 0, QStringLiteral("a12-range")));
+        moveTo(*drawWin, draw::restingPoint);
+    }
+    const QRect band(anim::cellsLeft + anim::cellWidth + 6, anim::rulerY - 10, 3 * anim::cellWidth - 12, 4);
+    ASSERT_TRUE(waitFor(QStringLiteral("a12-range"), [&] {
+        return countIf(grabIn(*drawWin, band), [](QRgb c) { return qBlue(c) > qRed(c) + 30; }) > 50;
+    }));
+    shot(QStringLiteral("a12-range"), *drawWin);
+
+    // Play from the empty third position of the first track, and stop: the
+    // head is back where it stood, not at the first frame.
+    ASSERT_TRUE(activate(*drawWin, 1, 2, QStringLiteral("a13-play")));
+    click(*drawWin, anim::playButton);
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("a13-play"),
+                        [&] { return countIf(grabIn(*drawWin, anim::headGrip(2)), isHeadRed) < 20; }));
+    shot(QStringLiteral("a13-playing"), *drawWin);
+    click(*drawWin, anim::playButton);
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("a13-stopped"), [&] {
+        return countIf(grabIn(*drawWin, anim::headGrip(2)), isHeadRed) > 40
+            && countIf(grabIn(*drawWin, anim::headGrip(0)), isHeadRed) < 20;
+    }));
+    shot(QStringLiteral("a13-stopped"), *drawWin);
+
+    // Rename the second track, then undo from the keyboard: the name comes
+    // back, since the keys are the canvas's again after the rename.
+    // A click on the name makes the track the active one first.
+    click(*drawWin, anim::trackName(0));
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("a14-rename")));
+    const QImage named = grabIn(*drawWin, anim::trackNameArea(0));
+    xdo(QStringList{QStringLiteral("mousemove")}
+        + numbers({drawWin->rect.x() + anim::trackName(0).x(), drawWin->rect.y() + anim::trackName(0).y()})
+        + QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+    ASSERT_TRUE(waitFor(QStringLiteral("a14-rename"),
+                        [&] { return differingPixels(grabIn(*drawWin, anim::trackNameArea(0)), named, 24) > 30; }));
+    keys(*drawWin, {QStringLiteral("ctrl+a")});
+    type(QStringLiteral("Walk"));
+    keys(*drawWin, {QStringLiteral("Return")});
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("a14-renamed")));
+    const QImage renamed = grabIn(*drawWin, anim::trackNameArea(0));
+    ASSERT_GT(differingPixels(renamed, named, 24), 30);
+    shot(QStringLiteral("a14-renamed"), *drawWin);
+    keys(*drawWin, {QStringLiteral("ctrl+z")});
+    ASSERT_TRUE(waitFor(QStringLiteral("a14-rename-undone"),
+                        [&] { return differingPixels(grabIn(*drawWin, anim::trackNameArea(0)), named, 24) < 10; }));
+    shot(QStringLiteral("a14-rename-undone"), *drawWin);
+
+    // Save, home: the cover shows what the head's frame shows, without the
+    // onion skin's tint of the frames around it.
+    ASSERT_TRUE(activate(*drawWin, 1, 1, QStringLiteral("a15-cover-frame")));
+    ASSERT_TRUE(waitFor(QStringLiteral("a15-cover-frame"),
+                        [&] { return shareOf(grabIn(*drawWin, anim::firstCovers), isBluish) > 0.95; }));
+    const QImage rowsSaved = grabIn(*drawWin, anim::trackRow(0).united(anim::trackRow(1)));
+    const QImage lengthSaved = grabIn(*drawWin, anim::lengthValue);
+    saveShot(QStringLiteral("a15-rows-saved"), rowsSaved);
     const QString folder = draftFolder();
     ASSERT_FALSE(folder.isEmpty()) << "no draft folder below " << m_home.path().toStdString();
     const QDateTime before = latestChange(folder);
     keys(*drawWin, {QStringLiteral("ctrl+s")});
-    ASSERT_TRUE(waitFor(QStringLiteral("a14-save"), [&] { return latestChange(folder) > before; }));
-    ASSERT_TRUE(waitFor(QStringLiteral("a14-save"), [&] {
+    ASSERT_TRUE(waitFor(QStringLiteral("a15-save"), [&] { return latestChange(folder) > before; }));
+    ASSERT_TRUE(waitFor(QStringLiteral("a15-save"), [&] {
         closeHangNotice(*drawWin);
         return shareOf(grabIn(*drawWin, anim::busyCardLeft), isPaper) == 1.0;
     }));
     click(*drawWin, draw::backButton);
-    ASSERT_TRUE(waitFor(QStringLiteral("a15-home"),
+    ASSERT_TRUE(waitFor(QStringLiteral("a16-home"),
                         [&] { return !drawWindow().has_value() && (homeWin = homeWindow()).has_value(); }));
-    ASSERT_TRUE(waitFor(QStringLiteral("a15-home"),
+    ASSERT_TRUE(waitFor(QStringLiteral("a16-home"),
                         [&] { return countIf(grabIn(*homeWin, home::firstCover), isPaper) > 1000; }));
-    shot(QStringLiteral("a15-home"), *homeWin);
+    const QImage cover = grabIn(*homeWin, home::firstCover);
+    EXPECT_GT(countIf(cover, isDark), 20) << "the frame's own stroke";
+    EXPECT_EQ(countIf(cover, isBluish), 0) << "no onion tint on the cover";
+    shot(QStringLiteral("a16-home"), *homeWin);
+
+    // Opened again: the tracks, their clips and names, the length and the
+    // range as they were left.
     click(*homeWin, home::firstCover.center());
-    ASSERT_TRUE(waitFor(QStringLiteral("a16-reopened"), [&] { return (drawWin = drawWindow()).has_value(); }));
+    ASSERT_TRUE(waitFor(QStringLiteral("a17-reopened"), [&] { return (drawWin = drawWindow()).has_value(); }));
     moveTo(*drawWin, draw::restingPoint);
     int differing = -1;
     const bool same = QTest::qWaitFor(
-        [&] { return (differing = differingPixels(grabIn(*drawWin, anim::trackRow()), rowSaved, 24)) < 40; },
+        [&] {
+            differing = differingPixels(grabIn(*drawWin, anim::trackRow(0).united(anim::trackRow(1))), rowsSaved, 24);
+            return differing < 80;
+        },
         kStepMs);
-    saveShot(QStringLiteral("a16-row-reopened"), grabIn(*drawWin, anim::trackRow()));
-    shot(QStringLiteral("a16-reopened"), *drawWin);
-    ASSERT_TRUE(same) << differing << " pixels of the track's row differ after opening the draft again";
+    saveShot(QStringLiteral("a17-rows-reopened"), grabIn(*drawWin, anim::trackRow(0).united(anim::trackRow(1))));
+    shot(QStringLiteral("a17-reopened"), *drawWin);
+    ASSERT_TRUE(same) << differing << " pixels of the track rows differ after opening the draft again";
+    EXPECT_GT(countIf(grabIn(*drawWin, band), [](QRgb c) { return qBlue(c) > qRed(c) + 30; }), 50)
+        << "the play range is kept";
+    EXPECT_LT(differingPixels(grabIn(*drawWin, anim::lengthValue), lengthSaved, 24), 5) << "the length is kept";
+
+    // An MP4 export cancelled from the card of long work says that it was
+    // cancelled, and leaves no file.
+    const QString mp4 = m_home.filePath(QStringLiteral("walk.mp4"));
+    ASSERT_TRUE(exportAs(*drawWin, anim::mp4Entry, QStringLiteral("walk.mp4"), QStringLiteral("a18-cancel")));
+    ASSERT_TRUE(waitFor(QStringLiteral("a18-cancel"),
+                        [&] { return shareOf(grabIn(*drawWin, anim::busyCardLeft), isPaper) < 0.5; }));
+    click(*drawWin, anim::cancelButton);
+    shot(QStringLiteral("a18-cancel-card"), *drawWin);
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("a18-cancelled"), [&] {
+        return shareOf(grabIn(*drawWin, anim::busyCardLeft), isPaper) == 1.0
+            && countIf(grabIn(*drawWin, anim::noteBand), [](QRgb c) { return qGray(c) > 200; }) > 200;
+    }));
+    shot(QStringLiteral("a18-cancelled"), *drawWin);
+    EXPECT_FALSE(QFileInfo::exists(mp4)) << "the cancelled export left its file";
+
+    // The MP4, read by ffprobe: the frames and the sound, which starts where
+    // the trimmed clip starts on the timeline.
+    ASSERT_TRUE(exportAs(*drawWin, anim::mp4Entry, QStringLiteral("walk.mp4"), QStringLiteral("a19-mp4")));
+    ToolOut probe;
+    ASSERT_TRUE(waitFor(QStringLiteral("a19-mp4"), [&] {
+        if (!QFileInfo::exists(mp4))
+            return false;
+        probe = runTool(QStringLiteral("ffprobe"),
+                        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                         QStringLiteral("stream=codec_type,codec_name"), QStringLiteral("-of"),
+                         QStringLiteral("csv=p=0"), mp4});
+        return probe.ok && probe.out.contains(QStringLiteral("aac,audio"));
+    })) << probe.out.toStdString() << probe.err.toStdString();
+    EXPECT_TRUE(probe.out.contains(QStringLiteral("h264,video"))) << probe.out.toStdString();
+    const double clipStart = 5.0 / 12.0;
+    EXPECT_LT(peakBetween(mp4, 0.0, clipStart - 0.06), -50.0) << "silence before the clip";
+    EXPECT_GT(peakBetween(mp4, clipStart + 0.1, clipStart + 1.0), -35.0) << "the recorded tone after its start";
+    shot(QStringLiteral("a19-mp4"), *drawWin);
+    ASSERT_TRUE(waitFor(QStringLiteral("a19-mp4"),
+                        [&] { return shareOf(grabIn(*drawWin, anim::busyCardLeft), isPaper) == 1.0; }));
+
+    // The GIF of the first second, read by gifsicle: its 12 frames. (A GIF
+    // of high quality takes its time on two shared cores.)
+    setLength(*drawWin, 1);
+    ASSERT_TRUE(waitFor(QStringLiteral("a20-gif-length"),
+                        [&] { return shareOf(grabIn(*drawWin, anim::cell(1, 13)), isPastEnd) > 0.8; }));
+    const QString gif = m_home.filePath(QStringLiteral("walk.gif"));
+    ASSERT_TRUE(exportAs(*drawWin, anim::gifEntry, QStringLiteral("walk.gif"), QStringLiteral("a20-gif")));
+    QString info;
+    ASSERT_TRUE(waitFor(QStringLiteral("a20-gif"), [&] {
+        if (!QFileInfo::exists(gif))
+            return false;
+        const ToolOut r = runTool(QStringLiteral("gifsicle"), {QStringLiteral("--info"), gif});
+        info = r.out;
+        return r.ok && info.contains(QStringLiteral(" 12 images"));
+    }, kStartMs)) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("logical screen 800x600"))) << info.toStdString();
+    shot(QStringLiteral("a20-gif"), *drawWin);
 
     keepHangReports();
+    m_program.kill();
+    m_program.waitForFinished(kStepMs);
+    const QStringList warnings = qmlWarnings();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
 
+// A still draft's frame strip: a sound recorded with its record button
+// lands at the play position, is placed, and is trimmed by dragging its
+// right and then its left edge, each drag one step that undo takes back.
+TEST_F(AnimatorWalk, AFrameStripSoundIsRecordedPlacedAndTrimmedByItsEdges)
+{
+    const QString tone = m_home.filePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(makeTone(tone, 1.0)) << "ffmpeg could not make the tone";
+    start();
+    ASSERT_TRUE(m_program.waitForStarted(kStartMs)) << m_program.errorString().toStdString();
+    std::optional<ProgramWindow> homeWin;
+    ASSERT_TRUE(waitFor(QStringLiteral("s01-home"), [&] { return (homeWin = homeWindow()).has_value(); }, kStartMs));
+    ASSERT_TRUE(waitFor(QStringLiteral("s01-home"), [&] {
+        const QImage window = grab(homeWin->rect);
+        const QRgb corner = window.pixel(0, 0);
+        return countIf(window, [corner](QRgb c) { return c != corner; }) > 10000;
+    }));
+    const QImage plainHome = grab(homeWin->rect);
+    ASSERT_TRUE(actUntil(
+        QStringLiteral("s02-new-canvas"), [&] { keys(*homeWin, {QStringLiteral("ctrl+n")}); },
+        [&] { return differingPixels(grab(homeWin->rect), plainHome, 0) > 10000; }));
+    keys(*homeWin, {QStringLiteral("ctrl+a")});
+    type(QStringLiteral("800"));
+    keys(*homeWin, {QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
+    type(QStringLiteral("600"));
+    keys(*homeWin, {QStringLiteral("Return")});
+    std::optional<ProgramWindow> drawWin;
+    ASSERT_TRUE(waitFor(QStringLiteral("s03-canvas"), [&] { return (drawWin = drawWindow()).has_value(); }));
+    ASSERT_TRUE(waitFor(QStringLiteral("s03-canvas"), [&] {
+        return shareOf(grabIn(*drawWin, draw::canvasArea), isPaper) > 0.99
+            && shareOf(grabIn(*drawWin, draw::busyCard), isPaper) == 1.0;
+    }));
+    const QImage noStrip = grab(drawWin->rect);
+    click(*drawWin, strip::framesButton);
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("s04-strip"),
+                        [&] { return differingPixels(grab(drawWin->rect), noStrip, 8) > 20000; }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("s04-strip")));
+    shot(QStringLiteral("s04-strip"), *drawWin);
+
+    // Recorded at the play position, the start of the first frame: a new
+    // sound on the first row.
+    const int streams = recordingStreams();
+    ASSERT_GE(streams, 0);
+    click(*drawWin, strip::recordButton);
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("s05-record"), [&] { return recordingStreams() > streams; }));
+    {
+        QProcess player;
+        player.start(QStringLiteral("paplay"), {tone});
+        ASSERT_TRUE(player.waitForFinished(kStepMs) && player.exitCode() == 0)
+            << player.readAllStandardError().toStdString();
+    }
+    click(*drawWin, strip::recordButton);
+    moveTo(*drawWin, draw::restingPoint);
+    const auto span = [&] { return soundSpan(grabIn(*drawWin, strip::firstSoundRow)); };
+    ASSERT_TRUE(waitFor(QStringLiteral("s05-recorded"), [&] {
+        const QPair<int, int> s = span();
+        return s.first >= 0 && s.first < 10 && s.second - s.first > 300;
+    })) << span().first << ".." << span().second;
+    shot(QStringLiteral("s05-recorded"), *drawWin);
+
+    // Placed a frame later by a drag of its body.
+    const int y = strip::firstSoundRow.center().y();
+    const QPair<int, int> recorded = span();
+    const QPoint body(strip::firstSoundRow.x() + (recorded.first + recorded.second) / 2, y);
+    drag(*drawWin, body, body + QPoint(54, 0));
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("s06-placed"), [&] { return std::abs(span().first - (recorded.first + 54)) <= 3; }))
+        << span().first;
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("s06-placed")));
+    const QPair<int, int> placed = span();
+    shot(QStringLiteral("s06-placed"), *drawWin);
+
+    // Its right edge dragged two frames back: it ends earlier; undo gives
+    // the end back.
+    const QPoint right(strip::firstSoundRow.x() + placed.second - 2, y);
+    drag(*drawWin, right, right - QPoint(108, 0));
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("s07-trim-end"), [&] {
+        const QPair<int, int> s = span();
+        return std::abs(s.second - (placed.second - 108)) <= 4 && std::abs(s.first - placed.first) <= 2;
+    })) << span().first << ".." << span().second;
+    shot(QStringLiteral("s07-trim-end"), *drawWin);
+    keys(*drawWin, {QStringLiteral("ctrl+z")});
+    ASSERT_TRUE(waitFor(QStringLiteral("s07-trim-end-undone"),
+                        [&] { return std::abs(span().second - placed.second) <= 3; }))
+        << span().first << ".." << span().second;
+    shot(QStringLiteral("s07-trim-end-undone"), *drawWin);
+
+    // Its left edge dragged two frames on: it starts later and ends where
+    // it did.
+    const QPoint left(strip::firstSoundRow.x() + placed.first + 2, y);
+    drag(*drawWin, left, left + QPoint(108, 0));
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("s08-trim-start"), [&] {
+        const QPair<int, int> s = span();
+        return std::abs(s.first - (placed.first + 108)) <= 4 && std::abs(s.second - placed.second) <= 3;
+    })) << span().first << ".." << span().second;
+    shot(QStringLiteral("s08-trim-start"), *drawWin);
+
+    keepHangReports();
     m_program.kill();
     m_program.waitForFinished(kStepMs);
     const QStringList warnings = qmlWarnings();

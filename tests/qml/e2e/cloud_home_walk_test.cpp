@@ -21,6 +21,7 @@
 
 #include <platform/aes_cipher.h>
 
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -431,6 +432,129 @@ TEST_F(EndToEndCloudHome, SignedInByCodeOpensACloudDraftSyncsItBackSignsOutAndUp
     const QString switches = QString::fromUtf8(
         orv::test::readFile(QFileInfo(downloaded).absolutePath() + QStringLiteral("/installed.txt")));
     EXPECT_TRUE(switches.startsWith(QStringLiteral("/SILENT\n/NOCLOSEAPPLICATIONS\n"))) << switches.toStdString();
+    checkOutputs();
+}
+
+// The session runs out and a cloud change cannot be made, as a person meets
+// them on the home: a rename queued on this computer goes out at start and
+// the server refuses the session (so does the profile refresh): the sign-in
+// window opens once, saying why; after the sign-in the rename goes again,
+// the server refuses it with a message of its own, and the home shows it
+// set aside with that message, the folder still renamed here; Retry sends
+// it again and it goes. Nothing in the data folder or the logs holds the
+// session token, the sign-in code or the fallback key.
+TEST_F(EndToEndCloudHome, AnExpiredSessionAndARefusedChangeAreShownAndResolvedOnTheHome)
+{
+    useComputer(QStringLiteral("walker"), true);
+    const QString root = m_computer + QStringLiteral("/data");
+    const qint64 folderId = m_drafts.addFolder(kUserId, QStringLiteral("Sketches"), QStringLiteral("lf-walk"));
+    ASSERT_GT(folderId, 0);
+
+    // A first start makes the database; the queued rename is stored as the
+    // program stores it.
+    start();
+    ASSERT_TRUE(m_program.waitForStarted(kStartMs)) << m_program.errorString().toStdString();
+    std::optional<ProgramWindow> homeWin;
+    ASSERT_TRUE(waitFor(QStringLiteral("s00-first-start"), [&] { return (homeWin = homeWindow()).has_value(); },
+                        kStartMs));
+    ASSERT_TRUE(waitFor(QStringLiteral("s00-first-start"),
+                        [&] { return QFileInfo::exists(root + QStringLiteral("/db/orvina.db")); }));
+    closeAndCheck(*homeWin, QStringLiteral("s00-closed"));
+    const QString folderJson = QStringLiteral("{\"id\":\"lf-walk\",\"name\":\"Sketches\",\"remoteId\":%1}").arg(folderId);
+    const QString sql =
+        QStringLiteral("INSERT OR REPLACE INTO cloud_draft_folder (id, parentId, remoteId, remoteParentId, version, name, "
+                       "userId, isShow, isDelete) VALUES ('lf-walk', '', %1, 0, 0, 'Studies', %2, 1, 0);"
+                       "INSERT INTO draft_and_folder_modify_record (userId, type, time, param1, param2, param3) "
+                       "VALUES (%2, 5, 0, '%3', 'Studies', 'Sketches');")
+            .arg(folderId)
+            .arg(kUserId)
+            .arg(folderJson);
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {root + QStringLiteral("/db/orvina.db"), sql});
+    ASSERT_TRUE(sqlite.waitForFinished(kStepMs));
+    ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().constData();
+
+    // The server: the session refused once for the rename and for the
+    // profile, then the rename refused for its name, then all is well.
+    const QString rename = QStringLiteral("/api/draft/renameFolder");
+    ASSERT_TRUE(m_api.script({{"path", rename}, {"times", 1},
+                              {"json", QJsonObject{{"status", 0}, {"data", QJsonValue()},
+                                                   {"msg", QStringLiteral("这个名字暂时不能用")}}}}));
+    const QJsonObject refused{{"status", 401}, {"data", QJsonValue()}, {"msg", "token expired"}};
+    ASSERT_TRUE(m_api.script({{"path", rename}, {"times", 1}, {"status", 401}, {"json", refused}}));
+    ASSERT_TRUE(m_api.script({{"path", "/api/user/getPerson"}, {"times", 1}, {"status", 401}, {"json", refused}}));
+
+    start();
+    ASSERT_TRUE(m_program.waitForStarted(kStartMs)) << m_program.errorString().toStdString();
+    std::optional<ProgramWindow> login;
+    ASSERT_TRUE(waitFor(QStringLiteral("s01-sign-in-again"),
+                        [&] { return (login = namedWindow(QStringLiteral("Sign in"))).has_value(); }, kStartMs));
+    ASSERT_TRUE(waitFor(QStringLiteral("s01-sign-in-again"), [&] {
+        return m_api.requests(rename).size() >= 1 && m_api.requests(QStringLiteral("/api/user/getPerson")).size() >= 1;
+    }));
+    ASSERT_TRUE(waitStill(*login, QStringLiteral("s01-sign-in-again")));
+    shot(QStringLiteral("s01-sign-in-again"), *login);
+    homeWin = homeWindow();
+    ASSERT_TRUE(homeWin.has_value());
+    // Asked once, though two calls were refused.
+    int signInWindows = 0;
+    for (const ProgramWindow& w : visibleWindows())
+        signInWindows += w.name == QStringLiteral("Sign in");
+    EXPECT_EQ(signInWindows, 1);
+
+    ASSERT_TRUE(askCodeThroughTheCheck(m_api, *login, QString::fromLatin1(kPhone), QStringLiteral("s02-code")));
+    enterCode(*login, QString::fromLatin1(kCode));
+    ASSERT_TRUE(waitFor(QStringLiteral("s03-signed-in"), [&] { return !namedWindow(QStringLiteral("Sign in")).has_value(); }));
+
+    // The rename went again and was refused: set aside, shown with the
+    // server's words, the folder still renamed here.
+    ASSERT_TRUE(waitFor(QStringLiteral("s03-set-aside"), [&] { return m_api.requests(rename).size() >= 2; }));
+    QRect panel;
+    ASSERT_TRUE(waitFor(QStringLiteral("s03-set-aside"), [&] {
+        panel = boxOf(grab(homeWin->rect), account::isDanger);
+        return panel.width() > 300 && panel.height() > 40;
+    }));
+    ASSERT_TRUE(waitStill(*homeWin, QStringLiteral("s03-set-aside")));
+    shot(QStringLiteral("s03-set-aside"), *homeWin);
+    EXPECT_EQ(m_drafts.folderByLocalId(kUserId, QStringLiteral("lf-walk"))[QStringLiteral("folderName")].toString(),
+              QStringLiteral("Sketches"));
+
+    // Retry, the button left of Discard at the row's end.
+    const QPoint retry(panel.right() - 120, panel.bottom() - 24);
+    ASSERT_TRUE(actUntil(QStringLiteral("s04-retried"), [&] { click(*homeWin, retry); },
+                         [&] { return m_api.requests(rename).size() >= 3; }));
+    ASSERT_TRUE(waitFor(QStringLiteral("s04-retried"), [&] {
+        return m_drafts.folderByLocalId(kUserId, QStringLiteral("lf-walk"))[QStringLiteral("folderName")].toString()
+                   == QStringLiteral("Studies")
+               && boxOf(grab(homeWin->rect), account::isDanger).width() < 300;
+    }));
+    ASSERT_TRUE(waitStill(*homeWin, QStringLiteral("s04-retried")));
+    shot(QStringLiteral("s04-retried"), *homeWin);
+    closeAndCheck(*homeWin, QStringLiteral("s05-closed"));
+
+    // No secret anywhere in the computer's files: the data folder, the
+    // settings, the logs and what the program printed.
+    QStringList secrets{QString::fromLatin1(kToken)};
+    const QByteArray key = orv::test::readFile(m_computer + QStringLiteral("/.orvina.key")).trimmed();
+    if (!key.isEmpty())
+        secrets << QString::fromLatin1(key) << QString::fromLatin1(QByteArray::fromHex(key).toBase64());
+    QStringList found;
+    QDirIterator it(m_home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(QLatin1String("/.orvina.key")))
+            continue;
+        const QByteArray bytes = orv::test::readFile(path);
+        for (const QString& secret : std::as_const(secrets))
+            if (bytes.contains(secret.toUtf8()))
+                found << path + QStringLiteral(": ") + secret.left(6) + QStringLiteral("…");
+        // The code is six digits: looked for in the texts only.
+        if ((path.endsWith(QLatin1String(".log")) || path.endsWith(QLatin1String(".txt"))
+             || path.endsWith(QLatin1String(".ini")))
+            && bytes.contains(kCode))
+            found << path + QStringLiteral(": the sign-in code");
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
     checkOutputs();
 }
 

@@ -150,16 +150,19 @@ inline QPoint newLayerButton(const QRect& window) { return {panelLeft(window) + 
 inline QRect secondLayerRow(const QRect& window) { return {panelLeft(window) + 8, 352, 272, 40}; }
 // The colour panel below the folded brushes.
 inline QRect colourPanel(const QRect& window) { return {panelLeft(window), 156, 288, 300}; }
-// Canvas only: right of the tools, left of the panels, below their bars and
-// above the short notes that show at the foot of the window.
-const QRect canvasArea(200, 140, 900, 680);
+// Canvas only: the 800 × 600 canvas is fitted to the part of the window the
+// bars, the tool bar and the panel column leave free (about x 114 to 1082,
+// y 125 to 851); this lies inside it, below the tool options and above the
+// short notes that show at the foot of the window.
+const QRect canvasArea(200, 140, 860, 680);
 // The two strokes and the pixels each must cover.
 const QPoint firstFrom(300, 400), firstTo(800, 400);
 const QRect firstCovers(330, 396, 440, 8);
 const QPoint secondFrom(550, 250), secondTo(550, 700);
 const QRect secondCovers(546, 280, 8, 390);
-// Where the card of long work shows, over the top of the canvas.
-const QRect busyCard(540, 92, 360, 90);
+// Where the card of long work shows over the top of the canvas (the card
+// itself starts higher, over the workspace above it).
+const QRect busyCard(540, 132, 360, 50);
 // Where notices show: across the top of the canvas, below the top bar.
 const QRect noticeBand(150, 64, 950, 240);
 } // namespace draw
@@ -666,11 +669,10 @@ protected:
             out.write(hangs.join(QLatin1Char('\n')).toUtf8());
     }
 
-    // Lines of the output and the log that tell of a QML problem.
-    QStringList qmlWarnings() const
+    // Lines of the output and the log that hold any of the marks, but for
+    // those that hold one of `unless`.
+    QStringList linesSaid(const QStringList& marks, const QStringList& unless = {}) const
     {
-        static const char* const marks[] = {"qrc:/", "TypeError", "ReferenceError", "is not defined", "Cannot assign",
-                                            "Unable to assign", "Binding loop detected", "QML"};
         const QStringList files = QStringList{m_home.filePath(QStringLiteral("stdout.txt")),
                                               m_home.filePath(QStringLiteral("stderr.txt"))} +
                                   logFiles();
@@ -680,18 +682,23 @@ protected:
             if (!file.open(QIODevice::ReadOnly))
                 continue;
             for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-                // The key listener's trace names each key's receiver, QML types among them.
-                if (line.contains(QLatin1String("[ShortcutInput]")))
-                    continue;
-                for (const char* mark : marks) {
-                    if (line.contains(QLatin1String(mark))) {
-                        found << line;
-                        break;
-                    }
-                }
+                const auto holds = [&line](const QString& mark) { return line.contains(mark); };
+                if (std::any_of(marks.begin(), marks.end(), holds) && std::none_of(unless.begin(), unless.end(), holds))
+                    found << line;
             }
         }
         return found;
+    }
+
+    // Lines of the output and the log that tell of a QML problem. The key
+    // listener's trace names each key's receiver, QML types among them.
+    QStringList qmlWarnings() const
+    {
+        return linesSaid({QStringLiteral("qrc:/"), QStringLiteral("TypeError"), QStringLiteral("ReferenceError"),
+                          QStringLiteral("is not defined"), QStringLiteral("Cannot assign"),
+                          QStringLiteral("Unable to assign"), QStringLiteral("Binding loop detected"),
+                          QStringLiteral("QML")},
+                         {QStringLiteral("[ShortcutInput]")});
     }
 
     QTemporaryDir m_home;

@@ -235,6 +235,12 @@ TEST_F(EndToEndTest, NewCanvasStrokesLayersUndoSaveReopenRecycleAndRecover)
     ASSERT_FALSE(logFiles().isEmpty()) << "no log below " << m_home.path().toStdString();
     const QStringList warnings = qmlWarnings();
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    // It says what a person looking into a problem needs: the drafts opened
+    // and saved; and not each step of closing a draw screen.
+    EXPECT_FALSE(linesSaid({QStringLiteral("openDraft width:")}).isEmpty());
+    EXPECT_FALSE(linesSaid({QStringLiteral("manual save end")}).isEmpty());
+    const QStringList traces = linesSaid({QStringLiteral("[DrawCloseTrace]"), QStringLiteral("[DrawClose]")});
+    EXPECT_TRUE(traces.isEmpty()) << traces.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -170,9 +170,8 @@ protected:
             ASSERT_TRUE(waitFor(QStringLiteral("t04-strokes"), [&] { return shareOf(grabIn(*drawWin, covers), isDark) > 0.95; }))
                 << "stroke " << i;
         }
-        // The panels hide (Tab) so that the whole canvas shows; its paper
-        // then has the draft's shape.
-        keys(*drawWin, {QStringLiteral("Tab")});
+        // The whole canvas shows, fitted to the part of the window the panels
+        // leave free: its paper has the draft's shape.
         moveTo(*drawWin, draw::restingPoint);
         const QRect search(0, 40, drawWin->rect.width(), drawWin->rect.height() - 40);
         // The picture the replay must end on is taken with no stall notice
@@ -408,6 +407,10 @@ TEST_F(EndToEndTimeLapse, ATimeLapseIsPlayedPausedSkippedToTheEndAndExportedAsAn
     m_program.waitForFinished(kStepMs);
     const QStringList warnings = qmlWarnings();
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    // The encoder's own chatter (its option string on every export) stays
+    // out of the output and the log.
+    const QStringList chatter = linesSaid({QStringLiteral("libx264"), QStringLiteral("options: cabac")});
+    EXPECT_TRUE(chatter.isEmpty()) << chatter.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

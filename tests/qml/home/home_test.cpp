@@ -491,13 +491,15 @@ TEST_F(HomeScreenTest, DraftMenuExportsAPackageAndRescuesACopy)
     typeInto(QStringLiteral("fileDialogName"), QStringLiteral("harbour-pack"));
     click(QStringLiteral("fileDialogAccept"));
     const QString package = dir.filePath(QStringLiteral("harbour-pack.orv"));
+    // The home says where the package went, by name and folder.
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        return !m_home->property("busy").toBool() && popupOpen(QStringLiteral("messageDialog"));
+        return !m_home->property("busy").toBool() && item(QStringLiteral("exportNotice"))->isVisible();
     }, kWaitMs));
-    EXPECT_TRUE(messageText().contains(package)) << messageText().toStdString();
+    const QString said = item(QStringLiteral("exportNoticeText"))->property("text").toString();
+    EXPECT_TRUE(said.contains(QStringLiteral("harbour-pack.orv")) && said.contains(QDir::toNativeSeparators(dir.path())))
+        << said.toStdString();
+    EXPECT_FALSE(popupOpen(QStringLiteral("messageDialog")));
     ASSERT_TRUE(QFile::exists(package));
-    click(QStringLiteral("messageOk"));
-    waitPopup(QStringLiteral("messageDialog"), false);
 
     // A rescued copy joins the drafts; the draft itself stays.
     click(QStringLiteral("draftCover_0"), Qt::RightButton);
@@ -568,11 +570,10 @@ TEST_F(HomeScreenTest, ThePackageSaveDialogAsksBeforeReplacingAFile)
     ASSERT_NO_FATAL_FAILURE(askToReplace());
     click(QStringLiteral("fileDialogReplaceAccept"));
     waitPopup(QStringLiteral("exportPackageDialog"), false);
+    // Written over the old one, and said so again.
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        return !m_home->property("busy").toBool() && popupOpen(QStringLiteral("messageDialog"));
+        return !m_home->property("busy").toBool() && item(QStringLiteral("exportNotice"))->isVisible();
     }, kWaitMs));
-    click(QStringLiteral("messageOk"));
-    waitPopup(QStringLiteral("messageDialog"), false);
     EXPECT_NE(contents(), old);
     const QList<QVariant> report = store->importOrvFile(package, nullptr);
     EXPECT_EQ(report.value(0).value<QList<DraftModel*>>().size(), 1);
@@ -789,6 +790,17 @@ TEST_F(HomeScreenTest, TopBarOpensTheMarketTheCloudDeskAndTheClassroomOnce)
     EXPECT_EQ(shownWindowsTitled(QStringLiteral("Classroom")), 1);
     shownWindowTitled(QStringLiteral("Classroom"))->close();
     ASSERT_TRUE(QTest::qWaitFor([] { return shownWindowTitled(QStringLiteral("Classroom")) == nullptr; }, kWaitMs));
+}
+
+// Every list and menu of the home shows the row under the pointer in
+// colours that can be read: the sort box, the new-folder and import menus,
+// a draft's menu and a folder's.
+TEST_F(HomeScreenTest, EveryPopupListShowsTheRowUnderThePointerReadably)
+{
+    ASSERT_NE(newDraft(QStringLiteral("Sketch")), nullptr);
+    returnHome();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 1; }, kWaitMs));
+    orv::test::expectReadablePopupLists(*m_engine, m_window, QStringLiteral("home-popups"), 2);
 }
 
 } // namespace

@@ -192,11 +192,12 @@ TEST_F(DeskWindow, FoldersAndFilesAreMadeRenamedMovedSearchedAndDeleted)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shows(folderItem(inks)); }, kUiMs));
     EXPECT_EQ(server->requests(QStringLiteral("/api/cloud/del")).size(), 2);
 
-    // The brushes tab shows the brushes' files only.
+    // The brushes tab shows the brushes' files only, and uploads brushes.
     click(QStringLiteral("deskCate_1"));
     ASSERT_TRUE(waitShown(fileItem(brush)));
     EXPECT_FALSE(shows(fileItem(dawn)));
-    EXPECT_FALSE(shows(QStringLiteral("deskUploadButton")));
+    EXPECT_TRUE(shows(QStringLiteral("deskUploadButton")));
+    EXPECT_EQ(text(QStringLiteral("deskUploadButton")), QStringLiteral("Upload brushes"));
     EXPECT_TRUE(qmlProblems().isEmpty()) << qmlProblems().join('\n').toStdString();
 }
 

@@ -464,4 +464,16 @@ TEST_F(SettingsScreen, TheMoveButtonOpensAFolderChooser)
     EXPECT_TRUE(qml->codes.empty());
 }
 
+// Every list of each settings page shows the row under the pointer in
+// colours that can be read.
+TEST_F(SettingsScreen, EveryPopupListShowsTheRowUnderThePointerReadably)
+{
+    for (const char* page : {"appearance", "pen", "data"}) {
+        SCOPED_TRACE(page);
+        openPage(page);
+        orv::test::expectReadablePopupLists(qml->engine, screen.window.data(),
+                                            QStringLiteral("settings-popups-") + QLatin1String(page), 0);
+    }
+}
+
 } // namespace

@@ -96,19 +96,26 @@ TEST(CrashPrompt, TheAnswerIsRecordedWithTheReportAndNothingBeforeIt)
         const char* button;
         bool storedBefore;
         bool storedAfter;
+        // The box that sends the logs with the report is ticked first; the
+        // consent to send logs before and after.
+        bool logsTicked;
+        bool agreedBefore;
+        bool logsAgreed;
     };
     const std::vector<Case> cases = {
-        {"sendReportButton", false, true},
-        {"sendReportButton", true, true},
-        {"dontSendButton", true, false},
-        {"dontSendButton", false, false},
+        {"sendReportButton", false, true, false, false, false},
+        {"sendReportButton", true, true, true, false, true},
+        {"sendReportButton", true, true, false, true, true},
+        {"dontSendButton", true, false, true, false, false},
+        {"dontSendButton", false, false, false, true, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
+        SCOPED_TRACE(std::string(c.button) + (c.logsTicked ? " with the logs" : ""));
         SettingsSandbox box;
         auto settings = box.start();
         const QString dump = makeDump(*settings);
         settings->saveCrashFilePath(c.storedBefore ? dump : QString());
+        settings->saveLogUploadConsent(c.agreedBefore);
         orv::test::WarningLog log;
 
         Screen screen(*settings, "/crash", {{"crashFilePath", dump}});
@@ -122,15 +129,20 @@ TEST(CrashPrompt, TheAnswerIsRecordedWithTheReportAndNothingBeforeIt)
         // Showing the question changes nothing.
         EXPECT_EQ(settings->getCrashFilePath(), c.storedBefore ? dump : QString());
         EXPECT_EQ(settings->crashUploadConsent(), QString());
-        EXPECT_FALSE(settings->logUploadConsent());
+        EXPECT_EQ(settings->logUploadConsent(), c.agreedBefore);
+        EXPECT_TRUE(ui.shows("sendLogsBox"));
+        if (c.logsTicked)
+            ASSERT_TRUE(ui.clickUntil("sendLogsBox", [&] { return ui.item("sendLogsBox")->property("checked").toBool(); }));
         ui.screenshot("crash-prompt");
 
         ASSERT_TRUE(ui.click(c.button));
         ASSERT_TRUE(screen.waitGone());
         EXPECT_EQ(settings->getCrashFilePath(), c.storedAfter ? dump : QString());
-        // Only the send button records consent, and for this report alone.
+        // Only the send button records consent, and for this report alone;
+        // the logs go with it only when their box was ticked, and "don't
+        // send" takes an earlier consent to send logs back.
         EXPECT_EQ(settings->crashUploadConsent(), c.storedAfter ? dump : QString());
-        EXPECT_EQ(settings->logUploadConsent(), c.storedAfter);
+        EXPECT_EQ(settings->logUploadConsent(), c.logsAgreed);
         EXPECT_TRUE(log.messages().isEmpty()) << log.messages().join('\n').toStdString();
     }
 }

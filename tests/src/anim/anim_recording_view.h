@@ -3,6 +3,7 @@
 // An engine view that writes down the track timeline calls it gets, for the
 // cases the real engine cannot show: which calls were made (or not), and
 // answers that arrive after their asker is gone.
+#include "OrvAudioCallbacks.h"
 #include "OrvPaint.h"
 #include "anim/AnimView.h"
 
@@ -114,6 +115,24 @@ public:
         soundVolume = v;
     }
     void animSetPlayIntervalStartFrameIndex(int i) override { calls << QStringLiteral("intervalStart:%1").arg(i); }
+    void animAddSoundFrame(QString path) override { calls << QStringLiteral("addSound:") + path; }
+    void setAudioRecordCallback(OrvAudioRecordCallback* callback) override
+    {
+        calls << QStringLiteral("recordCallback");
+        recordCallback = callback;
+    }
+    void startRecordAudio() override { calls << QStringLiteral("startRecord"); }
+    void stopRecordAudio() override
+    {
+        calls << QStringLiteral("stopRecord");
+        if (onStopRecord)
+            onStopRecord();
+    }
+    bool animCanPaste() override { return clipboardHolds; }
+    bool clipboardHolds = false;
+    OrvAudioRecordCallback* recordCallback = nullptr;
+    // The engine's part at a stop: it finishes or fails the recording.
+    std::function<void()> onStopRecord;
 };
 
 // Points the timeline at a view for the life of the object.

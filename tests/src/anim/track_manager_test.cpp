@@ -226,6 +226,90 @@ TEST_F(TrackManagerTest, ActivePositionAndRestoreFromTheEngineAnswer)
     EXPECT_EQ(view.calls.mid(1), (QStringList{"deleteTrackPos:U:2", "setActive:U:3", "intervalStart:7"}));
 }
 
+// A recording goes to the engine with a callback record, and the file the
+// engine finishes becomes a sound clip where the head stood at the start,
+// wherever the head is by then; one that fails is said to have failed.
+TEST_F(TrackManagerTest, ARecordingBecomesASoundClipWhereTheHeadStoodAtItsStart)
+{
+    QSignalSpy recording(m, &AnimTrackManager::recordingChanged);
+    QSignalSpy failed(m, &AnimTrackManager::recordFailed);
+    m->activeFrame(QStringLiteral("T"), 5);
+    m->startRecord();
+    ASSERT_TRUE(m->recording());
+    ASSERT_NE(view.recordCallback, nullptr);
+    EXPECT_EQ(view.calls, (QStringList{"recordCallback", "startRecord"}));
+    m->startRecord();
+    EXPECT_EQ(view.count("startRecord"), 1) << "one recording at a time";
+
+    m->activeFrame(QStringLiteral("U"), 9);
+    view.onStopRecord = [&] { view.recordCallback->onFinish(2.5, QStringLiteral("/draft/audios/rec.aac")); };
+    view.calls.clear();
+    m->stopRecord();
+    EXPECT_EQ(view.calls,
+              (QStringList{"stopRecord", "setActive:T:5", "addSound:/draft/audios/rec.aac"}));
+    EXPECT_FALSE(m->recording());
+    EXPECT_EQ(recording.count(), 2);
+    EXPECT_EQ(failed.count(), 0);
+
+    // Too short: the engine fails it and nothing is placed.
+    m->startRecord();
+    view.onStopRecord = [&] { view.recordCallback->onFail(); };
+    view.calls.clear();
+    m->stopRecord();
+    EXPECT_EQ(view.calls, QStringList{"stopRecord"});
+    EXPECT_FALSE(m->recording());
+    EXPECT_EQ(failed.count(), 1);
+
+    // A view that never starts calls nothing back: the stop still ends it.
+    m->startRecord();
+    view.onStopRecord = nullptr;
+    m->stopRecord();
+    EXPECT_FALSE(m->recording());
+    EXPECT_EQ(failed.count(), 2);
+}
+
+// The rate and length come back from the engine with a report of all
+// tracks (an undo of a new length), without being sent back to it.
+TEST_F(TrackManagerTest, TheRateAndLengthFollowTheEnginesReportWithoutWritingBack)
+{
+    m->initSession();
+    view.calls.clear();
+    m->setAnimTotalSec(4.0f);
+    EXPECT_EQ(view.calls, QStringList{"setAnim:12:4"});
+    view.calls.clear();
+    view.totalSec = 10.0f;
+    view.frameRate = 24;
+    QSignalSpy length(m, &AnimTrackManager::animTotalSecChanged);
+    emit m->animUpdateTracks(true);
+    EXPECT_FLOAT_EQ(m->animTotalSec(), 10.0f);
+    EXPECT_EQ(m->animFrameRate(), 24);
+    EXPECT_EQ(length.count(), 1);
+    EXPECT_TRUE(view.calls.isEmpty()) << view.calls.join(' ').toStdString();
+}
+
+// Paste is offered once the clipboard holds something: at once after a
+// copy or a cut, and afterwards as the engine says with each report.
+TEST_F(TrackManagerTest, PasteIsOfferedOnlyWhileTheClipboardHoldsSomething)
+{
+    m->initSession();
+    EXPECT_FALSE(m->canPaste());
+    m->animCutFrame({pick("A", 3, 2)});
+    EXPECT_TRUE(m->canPaste()) << "the cut fills it";
+    view.clipboardHolds = true;
+    emit m->animUpdateTrack(QStringLiteral("A"), false);
+    EXPECT_TRUE(m->canPaste());
+    // Pasted: the cut content is gone.
+    view.clipboardHolds = false;
+    emit m->animUpdateTrack(QStringLiteral("A"), false);
+    EXPECT_FALSE(m->canPaste());
+    // Copied content stays for more pastes.
+    m->animCopyFrame({pick("A", 3, 2)});
+    emit m->animUpdateTracks(false);
+    EXPECT_TRUE(m->canPaste());
+    m->initSession();
+    EXPECT_FALSE(m->canPaste()) << "a new draft's clipboard is empty";
+}
+
 TEST_F(TrackManagerTest, WithoutAViewEveryCallIsANoOpAndGettersAnswerEmpty)
 {
     current = nullptr;
@@ -243,6 +327,8 @@ TEST_F(TrackManagerTest, WithoutAViewEveryCallIsANoOpAndGettersAnswerEmpty)
     m->animSeparateSoundFrame(QStringLiteral("A"), 0, 2);
     m->restoreActive();
     m->animSetEnablePlayInterval(true);
+    m->startRecord();
+    EXPECT_FALSE(m->recording());
     EXPECT_FALSE(m->animEnablePlayInterval());
     EXPECT_EQ(m->animPlayIntervalStartFrameIndex(), 0);
     EXPECT_EQ(m->animPlayIntervalEndFrameIndex(), 0);

@@ -8,6 +8,12 @@
 
 #include "cloudDraft/dao/CloudDraftDao.h"
 #include "cloudDraft/dao/CloudDraftDaoManager.h"
+#include "cloudDraft/dao/CloudDraftFolderDao.h"
+#include "cloudDraft/manager/DraftAndFolderCloudServiceTaskManager.h"
+#include "cloudDraft/model/CloudDraftFolder.h"
+#include "component/Network.h"
+#include "helper/SettingsHelper.h"
+#include "helper/UserHelper.h"
 #include "cloudDraft/manager/DraftDownloadSwap.h"
 #include "cloudDraft/model/CloudDraftFileTask.h"
 #include "cloudDraft/model/CloudDraft.h"
@@ -524,6 +530,42 @@ TEST_F(SyncDownloadTest, SyncDownloadCloudOnlyDraftArrivesWhole)
     EXPECT_FALSE(sync()->isLoadingDraftFromCloud(recordFor(id, 1, remoteId)));
 }
 
+// A download whose objects the store holds back holds no other draft's
+// work: meanwhile another draft's upload runs to its end on the sync pool.
+TEST_F(SyncDownloadTest, SyncDownloadASlowDownloadHoldsNoOtherDraftsUpload)
+{
+    DraftModel* other = newDraft(QStringLiteral("template"));
+    ASSERT_NE(other, nullptr);
+    const QString id = QStringLiteral("OrvinaPRO_slowdown0001");
+    const QMap<QString, QByteArray> files{{QStringLiteral("info"), infoOf(other)},
+                                          {QStringLiteral("layer0"), ftBytes(20000, 61)}};
+    const qint64 remoteId = registerOnServer(id, files);
+    ASSERT_GT(remoteId, 0);
+    CloudDraft* record = cachedRecord(id, remoteId, 1, 0);
+    ASSERT_NE(record, nullptr);
+    QSignalSpy loaded(sync(), &orv::app::CloudDraftImplManager::loadSuccess);
+    QSignalSpy errors(sync(), &orv::app::CloudDraftImplManager::onLoadError);
+    ASSERT_TRUE(store().addFault({{QStringLiteral("method"), QStringLiteral("GET")},
+                                  {QStringLiteral("key"), QStringLiteral("draft/")},
+                                  {QStringLiteral("hold"), true},
+                                  {QStringLiteral("times"), 0}}));
+    sync()->loadCloudDraftToLocal(nullptr, record, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store().heldCount() >= 1; }, kSyncDownloadWaitMs));
+
+    DraftModel* up = draftWith(QStringLiteral("goes up meanwhile"), {{QStringLiteral("layer0"), ftBytes(3000, 62)}});
+    ASSERT_NE(up, nullptr);
+    sync()->openSync(up);
+    sync()->saveLocalDraftToCloud(up);
+    QString message;
+    EXPECT_EQ(waitForState(up->getId(), true, {3, 4}, &message), 4) << message.toStdString();
+    EXPECT_TRUE(sync()->isLoadWorkerRunning()) << "the download still waits for the store";
+
+    ASSERT_TRUE(store().clearFaults());
+    ASSERT_TRUE(store().release(100));
+    QString error;
+    ASSERT_TRUE(waitForLoad(id, loaded, errors, &error)) << error.toStdString();
+}
+
 // A local draft recorded at version 1, a newer version on the server.
 class SyncDownloadVersionTest : public SyncDownloadTest {
 protected:
@@ -1012,4 +1054,133 @@ TEST_F(SyncDownloadTest, SyncDownloadUnchangedLocalOnlyRecordsVersion)
 }
 
 } // namespace
+} // namespace orv::test::filetask
+
+namespace orv::test::filetask {
+
+// One run against a hostile server: slow, oversized, malformed, refusing
+// and finally expiring the session. The local draft never changes, the
+// queued edit is never lost, and every failure reaches the user (a load
+// error, a refused list, an edit set aside, the sign-in asked for once).
+TEST_F(SyncDownloadVersionTest, SyncDownloadAHostileServerChangesNothingHereAndEveryFailureIsSaid)
+{
+    const QMap<QString, QByteArray> before = syncDownloadFilesOf(local->getPath());
+    auto unchanged = [&] { return syncDownloadFilesOf(local->getPath()) == before; };
+    // Tight bounds, so slowness shows within seconds; put back after.
+    struct Bounds {
+        Bounds()
+        {
+            SettingsHelper::TransferLimits tight;
+            tight.requestDeadlineMs = 3000;
+            tight.minBytesPerSecond = 256;
+            tight.speedWindowMs = 1000;
+            SettingsHelper::instance()->saveTransferLimits(tight);
+            ::Network::instance()->setTransferBounds(3000, 3000, 256, 1000);
+        }
+        ~Bounds()
+        {
+            const SettingsHelper::TransferLimits defaults;
+            SettingsHelper::instance()->saveTransferLimits(defaults);
+            ::Network::instance()->setTransferBounds(defaults.requestDeadlineMs, defaults.transferDeadlineMs,
+                                                     defaults.minBytesPerSecond, defaults.speedWindowMs);
+            orv::app::DraftAndFolderCloudServiceTaskManager::instance()->setAttemptLimit(
+                orv::app::DraftAndFolderCloudServiceTaskManager::kEditAttempts);
+        }
+    } bounds;
+    UserHelper* session = UserHelper::instance();
+    session->setUser(QJsonObject{{QStringLiteral("id"), kFtUserId},
+                                 {QStringLiteral("tokeninfo"), QJsonObject{{QStringLiteral("token"), QStringLiteral("t-hostile")}}}});
+    QSignalSpy problems(sync(), &orv::app::CloudDraftImplManager::syncProblem);
+    QSignalSpy asked(session, &UserHelper::signInAgainRequested);
+
+    // A queued rename, refused by the server with its own words: set aside,
+    // shown, kept.
+    const qint64 folderRemote = drafts.addFolder(kFtUserId, QStringLiteral("old"), QStringLiteral("hf"));
+    ASSERT_GT(folderRemote, 0);
+    auto* folder = new orv::app::CloudDraftFolder(sync());
+    folder->setId(QStringLiteral("hf"));
+    folder->setName(QStringLiteral("old"));
+    folder->setUserId(kFtUserId);
+    folder->setRemoteId(folderRemote);
+    ASSERT_TRUE(orv::app::CloudDraftDaoManager::instance()->getCloudDraftFolderDao()->insertOrUpdateDraftFolders({folder}));
+    ASSERT_TRUE(api.script({{QStringLiteral("path"), QStringLiteral("/api/draft/renameFolder")},
+                            {QStringLiteral("json"), QJsonObject{{QStringLiteral("status"), 0},
+                                                                 {QStringLiteral("msg"), QStringLiteral("refused here")}}}}));
+    sync()->renameCloudFolder(folder, QStringLiteral("new"));
+    auto* replayer = orv::app::DraftAndFolderCloudServiceTaskManager::instance();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return replayer->setAsideEdits().size() == 1 && !replayer->isRunning(); },
+                                kSyncDownloadWaitMs));
+    EXPECT_EQ(replayer->setAsideEdits().first().toMap()[QStringLiteral("message")].toString(),
+              QStringLiteral("refused here"));
+
+    // A list sent a byte every 400 ms: the fetch fails as too slow.
+    ASSERT_TRUE(api.script({{QStringLiteral("path"), QStringLiteral("/api/draft/info")}, {QStringLiteral("times"), 3},
+                            {QStringLiteral("body"), QString(2000, 'x')}, {QStringLiteral("trickle_ms"), 400}}));
+    ::NetworkCallable slowList;
+    QSignalSpy slowFailed(&slowList, &::NetworkCallable::error);
+    sync()->getDraftAndFolders(&slowList);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slowFailed.count() == 1; }, kSyncDownloadWaitMs));
+    EXPECT_TRUE(slowFailed.first().at(1).toString().contains(QStringLiteral("slow"), Qt::CaseInsensitive));
+
+    // A malformed list: refused, said to the user, nothing changed.
+    ASSERT_TRUE(api.script({{QStringLiteral("path"), QStringLiteral("/api/draft/info")}, {QStringLiteral("times"), 1},
+                            {QStringLiteral("json"), QJsonObject{{QStringLiteral("status"), 1},
+                                                                 {QStringLiteral("data"), QJsonObject{{QStringLiteral("folders"), QStringLiteral("nope")}}}}}}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !orv::app::CloudDraftImplManager::instance()->isSyncCloud(); }, kSyncDownloadWaitMs));
+    const int problemsBefore = int(problems.count());
+    sync()->getDraftAndFolders();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return problems.count() > problemsBefore; }, kSyncDownloadWaitMs));
+    EXPECT_EQ(cli(QStringLiteral("SELECT COUNT(*) FROM cloud_draft_folder WHERE id = 'hf' AND name = 'new';")),
+              QStringLiteral("1"));
+
+    // The newer version's objects sent at 4 bytes a second: the load fails
+    // as too slow and says so.
+    ASSERT_TRUE(putAll(v2));
+    ASSERT_TRUE(store().addFault({{QStringLiteral("method"), QStringLiteral("GET")},
+                                  {QStringLiteral("key"), QStringLiteral("draft/")},
+                                  {QStringLiteral("rate"), 4},
+                                  {QStringLiteral("times"), 0}}));
+    sync()->loadCloudDraftToLocal(local, record, false);
+    EXPECT_FALSE(waitForLoad(id, *loaded, *errors));
+    ASSERT_FALSE(errors->isEmpty());
+    ASSERT_TRUE(store().clearFaults());
+    EXPECT_TRUE(unchanged());
+
+    // The same objects far larger than their records say: stopped at the
+    // recorded size, the load fails and says so.
+    for (auto it = v2.cbegin(); it != v2.cend(); ++it)
+        ASSERT_TRUE(store().putObject(bucket, keyOf(it.value()), QByteArray(4 * 1024 * 1024, 'z')));
+    const int errorsBefore = int(errors->count());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sync()->isLoadWorkerRunning(); }, kSyncDownloadWaitMs));
+    sync()->loadCloudDraftToLocal(local, record, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return errors->count() > errorsBefore; }, kSyncDownloadWaitMs));
+    EXPECT_TRUE(unchanged());
+
+    // The session expires: asked once to sign in again, however many calls
+    // are refused; nothing changes here.
+    for (const char* path : {"/api/draft/getDraftFiles", "/api/draft/info", "/api/draft/renameFolder"})
+        ASSERT_TRUE(api.script({{QStringLiteral("path"), QString::fromLatin1(path)},
+                                {QStringLiteral("status"), 401},
+                                {QStringLiteral("json"), QJsonObject{{QStringLiteral("status"), 401}}}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sync()->isLoadWorkerRunning(); }, kSyncDownloadWaitMs));
+    sync()->loadCloudDraftToLocal(local, record, false);
+    sync()->getDraftAndFolders();
+    replayer->retrySetAside(replayer->setAsideEdits().first().toMap()[QStringLiteral("id")].toLongLong());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->sessionExpired(); }, kSyncDownloadWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return replayer->isWaitingForSession() && !replayer->isRunning(); },
+                                kSyncDownloadWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sync()->isLoadWorkerRunning(); }, kSyncDownloadWaitMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked.count(), 1);
+    EXPECT_TRUE(unchanged());
+    // The edit is still there, with its local effect.
+    EXPECT_EQ(cli(QStringLiteral("SELECT COUNT(*) FROM draft_and_folder_modify_record;")), QStringLiteral("1"));
+    EXPECT_EQ(cli(QStringLiteral("SELECT name FROM cloud_draft_folder WHERE id = 'hf';")), QStringLiteral("new"));
+    EXPECT_NE(DraftManager::instance()->getDraftById(id), nullptr);
+    // Cleared for the tests after this one.
+    replayer->restartTasks();
+    replayer->clearTasks();
+    session->logout();
+}
+
 } // namespace orv::test::filetask

@@ -19,6 +19,7 @@
 #include "component/DraftFolderModel.h"
 #include "controller/CloudDraftController.h"
 #include "helper/AppInfo.h"
+#include "helper/UserHelper.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -224,6 +225,33 @@ protected:
     // Lifts the scripts; the draft store keeps its state.
     bool serverBack() { return api.reset(); }
 
+    // Nothing queued, no run, and this many edits set aside.
+    bool waitSetAside(int count)
+    {
+        return QTest::qWaitFor(
+            [count] {
+                return replayer()->queue()->size() == 0 && !replayer()->isRunning()
+                       && replayer()->setAsideEdits().size() == count;
+            },
+            kFtWaitMs);
+    }
+    static QVariantMap setAsideAt(int i) { return replayer()->setAsideEdits().value(i).toMap(); }
+
+    // Short pauses and few tries, so an edit that keeps failing is set
+    // aside soon; put back after the test.
+    struct QuickRetries {
+        QuickRetries()
+        {
+            replayer()->setRetryFirstMs(50);
+            replayer()->setAttemptLimit(3);
+        }
+        ~QuickRetries()
+        {
+            replayer()->setRetryFirstMs(DraftAndFolderCloudServiceTaskManager::kRetryFirstMs);
+            replayer()->setAttemptLimit(DraftAndFolderCloudServiceTaskManager::kEditAttempts);
+        }
+    };
+
     bool scriptStatus(const QString& path, int httpStatus, int status, int times = 1)
     {
         QJsonObject answer{{QStringLiteral("path"), path}, {QStringLiteral("times"), times}};
@@ -374,44 +402,148 @@ TEST_F(SyncEditsTest, DeleteDraftsCallsTheServerOnlyForUploadedDrafts)
 
 // A refusal other than a conflict undoes the local deletion; a conflict
 // keeps it, stops the replay, and the edit goes again after a restart.
-TEST_F(SyncEditsTest, DeleteDraftsRefusedRestoresAndConflictWaitsForRestart)
+TEST_F(SyncEditsTest, ARefusedDeleteIsSetAsideAndUndoneOnlyWhenDiscarded)
 {
     CloudDraft* refused = cloudDraft(QStringLiteral("refused"), true);
     ASSERT_TRUE(scriptStatus(QStringLiteral("/api/draft/delDraftV2"), 200, 500));
     QSignalSpy results(sync(), &orv::app::CloudDraftImplManager::deleteCloudDraftResult);
+    QSignalSpy problems(sync(), &orv::app::CloudDraftImplManager::syncProblem);
     sync()->deleteCloudDraft({entry(refused)});
-    ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(storedDraft(QStringLiteral("refused")), qMakePair(true, false));
+    ASSERT_TRUE(waitSetAside(1));
+    // Shown to the user before anything is undone: the draft stays deleted
+    // here, the server still has it.
+    EXPECT_EQ(storedDraft(QStringLiteral("refused")), qMakePair(true, true));
     EXPECT_FALSE(server->draftByLocalId(kFtUserId, QStringLiteral("refused")).isEmpty());
+    EXPECT_EQ(setAsideAt(0)[QStringLiteral("what")].toString(), QStringLiteral("删除云端草稿「refused」"));
+    EXPECT_EQ(setAsideAt(0)[QStringLiteral("message")].toString(), QStringLiteral("no"));
+    EXPECT_EQ(setAsideAt(0)[QStringLiteral("status")].toInt(), 500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return problems.count() == 1; }, kFtWaitMs));
+    EXPECT_EQ(editRowCount(), 1);
+
+    // Discarded: the local deletion is undone and the row goes.
+    ASSERT_TRUE(replayer()->discardSetAside(setAsideAt(0)[QStringLiteral("id")].toLongLong()));
+    EXPECT_EQ(storedDraft(QStringLiteral("refused")), qMakePair(true, false));
     ASSERT_TRUE(QTest::qWaitFor([&] { return results.count() > 0; }, kFtWaitMs));
     EXPECT_FALSE(results.last().at(1).toBool());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(replayer()->setAsideEdits().isEmpty());
+}
 
+// A data conflict is tried again, after the lists are read again, with
+// growing pauses; one that keeps coming is set aside, and the edits behind
+// it go on. Retried once the server takes it, it goes.
+TEST_F(SyncEditsTest, ARepeatedConflictIsSetAsideAndRetriedOnRequest)
+{
+    const QuickRetries quick;
     CloudDraft* conflicted = cloudDraft(QStringLiteral("conflicted"), true);
-    ASSERT_TRUE(scriptStatus(QStringLiteral("/api/draft/delDraftV2"), 200, 81));
+    ASSERT_TRUE(scriptStatus(QStringLiteral("/api/draft/delDraftV2"), 200, 81, 3));
     sync()->deleteCloudDraft({entry(conflicted)});
-    ASSERT_TRUE(QTest::qWaitFor([] { return replayer()->isStopped() && !replayer()->isRunning(); }, kFtWaitMs));
-    EXPECT_EQ(replayer()->queue()->size(), 1);
-    EXPECT_EQ(editRowCount(), 1);
-    EXPECT_EQ(storedDraft(QStringLiteral("conflicted")), qMakePair(true, true));
-    // A refresh of the same user's record does not restart it.
-    emit UserHelper::instance()->userChanged();
-    EXPECT_TRUE(replayer()->isStopped());
-    // Edits made meanwhile wait behind it.
     CloudDraftFolder* folder = cloudFolder(QStringLiteral("f1"), QStringLiteral("old"));
     sync()->renameCloudFolder(folder, QStringLiteral("new"));
-    EXPECT_EQ(editRowCount(), 2);
-    EXPECT_TRUE(api.requests(QStringLiteral("/api/draft/renameFolder")).isEmpty());
+    ASSERT_TRUE(waitSetAside(1));
+    EXPECT_EQ(api.requests(QStringLiteral("/api/draft/delDraftV2")).size(), 3);
+    EXPECT_GE(api.requests(QStringLiteral("/api/draft/info")).size(), 1) << "the lists are read again";
+    EXPECT_EQ(storedDraft(QStringLiteral("conflicted")), qMakePair(true, true));
+    EXPECT_EQ(server->folderByLocalId(kFtUserId, QStringLiteral("f1"))[QStringLiteral("folderName")].toString(),
+              QStringLiteral("new"));
 
-    replayer()->restartTasks();
+    ASSERT_TRUE(replayer()->retrySetAside(setAsideAt(0)[QStringLiteral("id")].toLongLong()));
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(server->draftByLocalId(kFtUserId, QStringLiteral("conflicted")).isEmpty());
     EXPECT_FALSE(storedDraft(QStringLiteral("conflicted")).first);
-    EXPECT_EQ(server->folderByLocalId(kFtUserId, QStringLiteral("f1"))[QStringLiteral("folderName")].toString(),
+}
+
+// One rename answered with an error every time: tried with back-off up to
+// the limit, then set aside and shown; a folder made afterwards reaches the
+// server; an edit of the same folder waits behind it; across a restart the
+// set-aside edits stay aside (and shown) until the user retries them.
+TEST_F(SyncEditsTest, AnEditThatKeepsFailingIsSetAsideAndTheEditsBehindItGoOn)
+{
+    const QuickRetries quick;
+    CloudDraftFolder* folder = cloudFolder(QStringLiteral("stuck"), QStringLiteral("old"));
+    ASSERT_TRUE(api.script({{QStringLiteral("path"), QStringLiteral("/api/draft/renameFolder")},
+                            {QStringLiteral("status"), 503},
+                            {QStringLiteral("json"), QJsonObject{{QStringLiteral("status"), 0}}}}));
+    sync()->renameCloudFolder(folder, QStringLiteral("new"));
+    orv::app::DraftFolderModel* made = engineFolder(QStringLiteral("made after"), store->getRootFolder());
+    ASSERT_NE(made, nullptr);
+    replayer()->saveFolders({made});
+    sync()->renameCloudFolder(folder, QStringLiteral("newer"));
+    ASSERT_TRUE(waitSetAside(2));
+    EXPECT_EQ(api.requests(QStringLiteral("/api/draft/renameFolder")).size(), 3);
+    EXPECT_FALSE(server->folderByLocalId(kFtUserId, made->getId()).isEmpty()) << "the folder made after went";
+    EXPECT_EQ(setAsideAt(0)[QStringLiteral("what")].toString(), QStringLiteral("文件夹「old」改名为「new」"));
+    EXPECT_FALSE(setAsideAt(0)[QStringLiteral("waiting")].toBool());
+    EXPECT_TRUE(setAsideAt(1)[QStringLiteral("waiting")].toBool()) << "the second rename waits behind the first";
+    EXPECT_EQ(storedFolder(QStringLiteral("stuck"))[QStringLiteral("name")].toString(), QStringLiteral("newer"));
+
+    // A restart neither drops nor sends them.
+    replayer()->clearTasks();
+    replayer()->restartTasks();
+    ASSERT_TRUE(waitSetAside(2));
+    EXPECT_EQ(api.requests(QStringLiteral("/api/draft/renameFolder")).size(), 3);
+
+    ASSERT_TRUE(serverBack());
+    ASSERT_TRUE(replayer()->retrySetAside(setAsideAt(0)[QStringLiteral("id")].toLongLong()));
+    ASSERT_TRUE(waitIdle());
+    const QList<ApiRequest> renames = api.requests(QStringLiteral("/api/draft/renameFolder"));
+    ASSERT_EQ(renames.size(), 2);
+    EXPECT_EQ(formValue(renames.at(0), QStringLiteral("name")), QStringLiteral("new"));
+    EXPECT_EQ(formValue(renames.at(1), QStringLiteral("name")), QStringLiteral("newer"));
+    EXPECT_EQ(server->folderByLocalId(kFtUserId, QStringLiteral("stuck"))[QStringLiteral("folderName")].toString(),
+              QStringLiteral("newer"));
+}
+
+// An expired session (HTTP 401) throws nothing away: the edits stay as they
+// are, the user is asked once to sign in again however many calls failed,
+// and after the sign-in they go, in order.
+TEST_F(SyncEditsTest, AnExpiredSessionKeepsTheEditsAsksOnceAndSendsThemAfterSignIn)
+{
+    UserHelper* session = UserHelper::instance();
+    // The sign-in below also tells the engine who draws; later tests expect
+    // nobody there.
+    struct EngineUserRestored {
+        ~EngineUserRestored() { UserHelper::instance()->updateUser(QStringLiteral("{}")); }
+    } engineUser;
+    const QJsonObject user{{QStringLiteral("id"), kFtUserId},
+                           {QStringLiteral("tokeninfo"), QJsonObject{{QStringLiteral("token"), QStringLiteral("t-old")}}}};
+    session->setUser(user);
+    QSignalSpy asked(session, &UserHelper::signInAgainRequested);
+    CloudDraftFolder* folder = cloudFolder(QStringLiteral("kept"), QStringLiteral("old"));
+    CloudDraft* draft = cloudDraft(QStringLiteral("kept-draft"), true);
+    for (const QString& path : {QStringLiteral("/api/draft/renameFolder"), QStringLiteral("/api/draft/delDraftV2"),
+                                QStringLiteral("/api/draft/info")})
+        ASSERT_TRUE(api.script({{QStringLiteral("path"), path},
+                                {QStringLiteral("status"), 401},
+                                {QStringLiteral("json"), QJsonObject{{QStringLiteral("status"), 401},
+                                                                     {QStringLiteral("msg"), QStringLiteral("expired")}}}}));
+    sync()->renameCloudFolder(folder, QStringLiteral("new"));
+    sync()->deleteCloudDraft({entry(draft)});
+    ASSERT_TRUE(QTest::qWaitFor([] { return replayer()->isWaitingForSession() && !replayer()->isRunning(); },
+                                kFtWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->sessionExpired(); }, kFtWaitMs));
+    // More failing calls ask no more.
+    replayer()->executeTask();
+    sync()->getDraftAndFolders();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !orv::app::CloudDraftImplManager::instance()->isSyncCloud(); }, kFtWaitMs));
+    EXPECT_EQ(asked.count(), 1);
+    EXPECT_EQ(editRowCount(), 2);
+    EXPECT_TRUE(replayer()->setAsideEdits().isEmpty());
+    EXPECT_EQ(storedFolder(QStringLiteral("kept"))[QStringLiteral("name")].toString(), QStringLiteral("new"));
+    EXPECT_EQ(storedDraft(QStringLiteral("kept-draft")), qMakePair(true, true));
+
+    ASSERT_TRUE(serverBack());
+    QJsonObject renewed = user;
+    renewed.insert(QStringLiteral("tokeninfo"), QJsonObject{{QStringLiteral("token"), QStringLiteral("t-new")}});
+    session->login(QString::fromUtf8(QJsonDocument(renewed).toJson(QJsonDocument::Compact)));
+    EXPECT_FALSE(session->sessionExpired());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(server->folderByLocalId(kFtUserId, QStringLiteral("kept"))[QStringLiteral("folderName")].toString(),
               QStringLiteral("new"));
+    EXPECT_TRUE(server->draftByLocalId(kFtUserId, QStringLiteral("kept-draft")).isEmpty());
     const QList<ApiRequest> sent = editRequests();
-    ASSERT_EQ(sent.size(), 4);
-    EXPECT_EQ(sent.at(2).path, QStringLiteral("/api/draft/delDraftV2"));
-    EXPECT_EQ(sent.at(3).path, QStringLiteral("/api/draft/renameFolder"));
+    ASSERT_GE(sent.size(), 2);
+    EXPECT_EQ(sent.at(sent.size() - 2).queryValue(QStringLiteral("token")), QStringLiteral("t-new"));
 }
 
 // Moves send the server ids of the target, the folders and the drafts; the
@@ -464,7 +596,7 @@ TEST_F(SyncEditsTest, MoveSendsTheServerTarget)
 
 // A refused rename, move or folder deletion gives the local records their
 // state before the edit; a success keeps the edit.
-TEST_F(SyncEditsTest, RefusedFolderEditsRestoreTheLocalState)
+TEST_F(SyncEditsTest, RefusedFolderEditsAreSetAsideAndUndoneWhenDiscarded)
 {
     struct Case {
         const char* name;
@@ -488,22 +620,36 @@ TEST_F(SyncEditsTest, RefusedFolderEditsRestoreTheLocalState)
         if (c.refused)
             ASSERT_TRUE(scriptStatus(c.path, 200, 500));
         QSignalSpy names(sync(), &orv::app::CloudDraftImplManager::folderNameChanged);
-        if (c.path.endsWith(QStringLiteral("renameFolder")))
+        const bool rename = c.path.endsWith(QStringLiteral("renameFolder"));
+        const bool move = c.path.endsWith(QStringLiteral("moveFolderAndDraft"));
+        if (rename)
             sync()->renameCloudFolder(folder, QStringLiteral("new"));
-        else if (c.path.endsWith(QStringLiteral("moveFolderAndDraft")))
+        else if (move)
             sync()->moveCloudDraftAndFoldersTo({}, {entry(folder)}, target->getId());
         else
             sync()->deleteCloudFolder({entry(folder)});
+        if (c.refused) {
+            // Set aside: the local change stands until the user decides.
+            ASSERT_TRUE(waitSetAside(1));
+            const QJsonObject kept = storedFolder(id);
+            if (rename)
+                EXPECT_EQ(kept[QStringLiteral("name")].toString(), QStringLiteral("new"));
+            else if (move)
+                EXPECT_EQ(kept[QStringLiteral("parentId")].toString(), target->getId());
+            else
+                EXPECT_EQ(kept[QStringLiteral("isDelete")].toInt(), 1);
+            ASSERT_TRUE(replayer()->discardSetAside(setAsideAt(0)[QStringLiteral("id")].toLongLong()));
+        }
         ASSERT_TRUE(waitIdle());
         const QJsonObject stored = storedFolder(id);
         const QJsonObject onServer = server->folderByLocalId(kFtUserId, id);
-        if (c.path.endsWith(QStringLiteral("renameFolder"))) {
+        if (rename) {
             const QString expected = c.refused ? QStringLiteral("old") : QStringLiteral("new");
             EXPECT_EQ(stored[QStringLiteral("name")].toString(), expected);
             EXPECT_EQ(onServer[QStringLiteral("folderName")].toString(), expected);
             ASSERT_FALSE(names.isEmpty());
             EXPECT_EQ(names.last().at(1).toString(), expected);
-        } else if (c.path.endsWith(QStringLiteral("moveFolderAndDraft"))) {
+        } else if (move) {
             EXPECT_EQ(stored[QStringLiteral("parentId")].toString(), c.refused ? QString() : target->getId());
             EXPECT_EQ(qint64(onServer[QStringLiteral("parentId")].toDouble()), c.refused ? 0 : target->getRemoteId());
         } else {
@@ -518,7 +664,7 @@ TEST_F(SyncEditsTest, RefusedFolderEditsRestoreTheLocalState)
 // A move into a folder the server does not know is not sent (it would land
 // at the top level there): the local records go back where they were, as
 // for a refusal, so both sides keep agreeing.
-TEST_F(SyncEditsTest, MoveIntoAFolderUnknownToTheServerIsUndoneLocally)
+TEST_F(SyncEditsTest, MoveIntoAFolderUnknownToTheServerIsSetAsideAndUndoneWhenDiscarded)
 {
     ASSERT_TRUE(api.clearRequests());
     CloudDraftFolder* home = cloudFolder(QStringLiteral("home"), QStringLiteral("H"));
@@ -527,8 +673,11 @@ TEST_F(SyncEditsTest, MoveIntoAFolderUnknownToTheServerIsUndoneLocally)
     CloudDraft* draft = cloudDraft(QStringLiteral("d"), true, home->getId());
 
     sync()->moveCloudDraftAndFoldersTo({entry(draft)}, {entry(folder)}, ghost->getId());
-    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(waitSetAside(1));
     EXPECT_TRUE(api.requests(QStringLiteral("/api/draft/moveFolderAndDraft")).isEmpty());
+    EXPECT_EQ(setAsideAt(0)[QStringLiteral("message")].toString(), QStringLiteral("目标文件夹还不在云端"));
+    ASSERT_TRUE(replayer()->discardSetAside(setAsideAt(0)[QStringLiteral("id")].toLongLong()));
+    ASSERT_TRUE(waitIdle());
     EXPECT_EQ(storedFolder(folder->getId())[QStringLiteral("parentId")].toString(), home->getId());
     const QJsonArray drafts =
         rows(QStringLiteral("SELECT parentId FROM cloud_draft WHERE draftId = '%1';").arg(draft->getDraftId()));
@@ -647,7 +796,7 @@ TEST_F(SyncEditsTest, UnansweredEditIsTriedAgainWhenTheServerIsBack)
 // A server that fails on its side (HTTP 5xx) has not refused the edit: it
 // stays, as its row, and goes when the server works again. The server's own
 // refusals (HTTP 4xx, or a refusing envelope) undo it at once.
-TEST_F(SyncEditsTest, ServerErrorsKeepTheEditWhileRefusalsUndoIt)
+TEST_F(SyncEditsTest, ServerErrorsAreTriedAgainWhileRefusalsAreSetAside)
 {
     struct Case {
         const char* name;
@@ -658,7 +807,8 @@ TEST_F(SyncEditsTest, ServerErrorsKeepTheEditWhileRefusalsUndoIt)
     const Case cases[] = {
         {"HTTP 500", 500, 500, true},           {"HTTP 502", 502, 0, true},
         {"HTTP 503", 503, 0, true},             {"HTTP 404", 404, 0, false},
-        {"HTTP 400", 400, 500, false},          {"refusing envelope", 200, 500, false},
+        {"HTTP 400", 400, 500, false},          {"HTTP 403", 403, 0, false},
+        {"refusing envelope", 200, 500, false},
     };
     // The retry waits for the test, so the kept edit can be looked at
     // however slowly this machine runs.
@@ -678,17 +828,25 @@ TEST_F(SyncEditsTest, ServerErrorsKeepTheEditWhileRefusalsUndoIt)
             ASSERT_TRUE(QTest::qWaitFor(
                 [] { return replayer()->isWaitingForServer() && !replayer()->isRunning(); }, kFtWaitMs));
             EXPECT_EQ(editRowCount(), 1);
-            EXPECT_EQ(storedFolder(id)[QStringLiteral("name")].toString(), QStringLiteral("new"));
             EXPECT_EQ(server->folderByLocalId(kFtUserId, id)[QStringLiteral("folderName")].toString(),
                       QStringLiteral("old"));
             // The scripted answer is used up: the kept edit goes on the
             // next try.
             replayer()->executeTask();
+        } else {
+            ASSERT_TRUE(waitSetAside(1));
+            EXPECT_EQ(setAsideAt(0)[QStringLiteral("message")].toString(), QStringLiteral("no"));
+            EXPECT_EQ(server->folderByLocalId(kFtUserId, id)[QStringLiteral("folderName")].toString(),
+                      QStringLiteral("old"));
+            ASSERT_TRUE(serverBack());
+            ASSERT_TRUE(replayer()->retrySetAside(setAsideAt(0)[QStringLiteral("id")].toLongLong()));
         }
         ASSERT_TRUE(waitIdle());
-        const QString expected = c.kept ? QStringLiteral("new") : QStringLiteral("old");
-        EXPECT_EQ(storedFolder(id)[QStringLiteral("name")].toString(), expected);
-        EXPECT_EQ(server->folderByLocalId(kFtUserId, id)[QStringLiteral("folderName")].toString(), expected);
+        // Nothing was undone: the new name reached the server in the end.
+        EXPECT_EQ(storedFolder(id)[QStringLiteral("name")].toString(), QStringLiteral("new"));
+        EXPECT_EQ(server->folderByLocalId(kFtUserId, id)[QStringLiteral("folderName")].toString(),
+                  QStringLiteral("new"));
+        // A refusal's record went with the server's reset: only the retry is left.
         EXPECT_EQ(api.requests(QStringLiteral("/api/draft/renameFolder")).size(), c.kept ? 2 : 1);
     }
 }

@@ -307,6 +307,51 @@ TEST_F(NetworkRequests, FailuresEndWithAClearErrorAfterBoundedTries)
     }
 }
 
+// A server that keeps answering, too slowly to finish: the speed floor ends
+// the try after its window, the deadline ends one that is just above the
+// floor, each with a message that says which; a GET is tried again, a POST
+// that reached the server is not.
+TEST_F(NetworkRequests, ASlowAnswerEndsAtTheSpeedFloorOrTheDeadline)
+{
+    client.setTransferBounds(4000, 4000, 20, 1000);
+    const QString list = QStringLiteral("{\"status\":1,\"data\":{\"draftList\":[%1]}}").arg(QString(300, 'x'));
+    struct Case {
+        const char* name;
+        int trickleMs;
+        bool post;
+        QString errorPart;
+        int tries;
+    };
+    const Case cases[] = {
+        {"a byte every 300 ms", 300, false, "Too slow", 2},
+        {"a byte every 40 ms", 40, false, "Timed out: no complete answer", 2},
+        {"a POST at a byte every 300 ms", 300, true, "Too slow", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(server().reset());
+        const QString path = QStringLiteral("/api/draft/info");
+        ASSERT_TRUE(server().script(QJsonObject{{QStringLiteral("path"), path},
+                                                {QStringLiteral("body"), list},
+                                                {QStringLiteral("trickle_ms"), c.trickleMs}}));
+        NetworkRecorder rec;
+        NetworkParams* p = c.post ? client.postJson(url(path)) : client.get(url(path));
+        runToEnd(p->setTimeout(5000)->setRetry(2), rec);
+        const QStringList seq = rec.sequence();
+        ASSERT_EQ(seq.size(), 3) << seq.join(',').toStdString();
+        EXPECT_TRUE(seq.at(1).startsWith(QStringLiteral("error:"))) << seq.at(1).toStdString();
+        EXPECT_TRUE(rec.error().contains(c.errorPart)) << rec.error().toStdString();
+        EXPECT_EQ(server().requests(path).size(), c.tries);
+    }
+    // A quick answer is not touched by either bound.
+    ASSERT_TRUE(server().reset());
+    ASSERT_TRUE(server().script(QJsonObject{{QStringLiteral("path"), QStringLiteral("/api/ok")},
+                                            {QStringLiteral("body"), list}}));
+    NetworkRecorder ok;
+    runToEnd(client.get(url(QStringLiteral("/api/ok")))->setRetry(1), ok);
+    EXPECT_TRUE(ok.sequence().at(1).startsWith(QStringLiteral("success"))) << ok.sequence().join(',').toStdString();
+}
+
 TEST_F(NetworkRequests, RefusedConnectionAndZeroTriesEndCleanly)
 {
     NetworkRecorder refused;

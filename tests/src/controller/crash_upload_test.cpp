@@ -6,6 +6,8 @@
 #include "crash_fixture.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 
 namespace orv::test {
@@ -311,6 +313,40 @@ TEST_F(CrashUploadTest, UpgradeLogsOfTheLastSevenDays)
     // Deleted after the upload.
     EXPECT_FALSE(QFileInfo::exists(controller.upgradeLogZip()));
     EXPECT_EQ(awaitRequests(QStringLiteral("/api/log/uploadCrashCollect")).size(), 1);
+}
+
+// The archive keys name the second only: two archives of one second (here
+// the clock stands still) each keep an object of their own, and each report
+// names its own.
+TEST_F(CrashUploadTest, ArchivesOfOneSecondKeepKeysOfTheirOwn)
+{
+    ASSERT_TRUE(crashWriteFile(logDir() + QStringLiteral("/orvina_20261217.log"), "text log"));
+    const QString session = CrashController::upgradeSessionsDir() + QStringLiteral("/s1");
+    ASSERT_TRUE(crashWriteFile(session + QStringLiteral("/helper.log"), "helper log"));
+    CrashController controller;
+    CrashUploadSignals seen(&controller);
+    controller.uploadTextLog();
+    controller.uploadUpgradeLog();
+    controller.uploadTextLog();
+    ASSERT_TRUE(crashWaitFor([&] {
+        return seen.events.count("successUploadTextLog") == 2 && seen.events.count("successUploadUpgradeLog") == 1;
+    })) << seen.messages.join('|').toStdString();
+    QStringList keys;
+    for (const auto& upload : oss->uploads())
+        keys << upload.key;
+    ASSERT_EQ(keys.size(), 3);
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 3) << keys.join(' ').toStdString();
+    for (const QString& key : keys)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^debug/action/\\d{4}(_\\d{2}){5}_%1\\.zip$").arg(kCrashUserId))
+                        .match(key)
+                        .hasMatch())
+            << key.toStdString();
+    QStringList reported;
+    for (const ApiRequest& r : awaitRequests(QStringLiteral("/api/log/uploadCrashCollect"), 3))
+        reported << r.formItems().value(0).second;
+    reported.sort();
+    keys.sort();
+    EXPECT_EQ(reported, keys);
 }
 
 TEST_F(CrashUploadTest, UpgradeLogFailures)

@@ -189,8 +189,12 @@ TEST_F(ProductCalls, EachCallSendsItsPathAndOrderedQueryAndHandsTheReplyOn)
                 EXPECT_EQ(echoed, QStringList{kTrickyText});
             }
         }
-        EXPECT_EQ(data.value(QStringLiteral("list")).toArray().at(0).toObject().value(QStringLiteral("name")).toString(),
-                  QStringLiteral("条目 & 1"));
+        // The rows of the page asked for; the first page's first is "条目 & 1".
+        const QJsonArray rows = data.value(QStringLiteral("list")).toArray();
+        const QString page = r.queryValue(QStringLiteral("pageNo"));
+        EXPECT_TRUE(data.value(QStringLiteral("list")).isArray());
+        if (page.isEmpty() || page == QStringLiteral("1"))
+            EXPECT_EQ(rows.at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("条目 & 1"));
     }
 }
 

@@ -263,6 +263,44 @@ TEST_F(ProductUpload, AnEmptyConfigurationIsRefusedWithoutAJob)
     EXPECT_EQ(store->initCount(), 0);
 }
 
+// The page names the key's folder and suffix: whatever could reach outside
+// its folder or into another key's name is refused before any job.
+TEST_F(ProductUpload, AKeyFolderOrSuffixThatCouldEscapeIsRefusedWithoutAJob)
+{
+    const std::vector<std::pair<QString, QString>> refused = {
+        {QStringLiteral("../secret"), QStringLiteral(".png")},
+        {QStringLiteral("product/../../v2"), QStringLiteral(".png")},
+        {QStringLiteral("/product"), QStringLiteral(".png")},
+        {QStringLiteral("product/"), QStringLiteral(".png")},
+        {QStringLiteral("prod uct"), QStringLiteral(".png")},
+        {QStringLiteral("product//x"), QStringLiteral(".png")},
+        {QStringLiteral("product\\x"), QStringLiteral(".png")},
+        {QStringLiteral("product"), QStringLiteral("/../x.png")},
+        {QStringLiteral("product"), QStringLiteral(".png?x=1")},
+        {QStringLiteral("product"), QStringLiteral("png")},
+    };
+    for (const auto& [folder, suffix] : refused) {
+        SCOPED_TRACE((folder + QStringLiteral(" ") + suffix).toStdString());
+        const qsizetype before = recorder->seen().size();
+        QJsonObject config = uploadConfig(suffix);
+        config.insert(QStringLiteral("folderName"), folder);
+        controller->uploadImage(config, urls({makeFile(QStringLiteral("a.png"), 10)}));
+        EXPECT_EQ(recorder->seen().mid(before),
+                  (QStringList{QStringLiteral("start"), QStringLiteral("error:上传参数错误，请重试")}));
+    }
+    EXPECT_EQ(store->initCount(), 0);
+    EXPECT_TRUE(store->stored().isEmpty());
+
+    // Plain folders and suffixes go on.
+    const int ended = recorder->ends();
+    QJsonObject config = uploadConfig(QStringLiteral("*"));
+    config.insert(QStringLiteral("folderName"), QStringLiteral("product/covers-2_a"));
+    controller->uploadImage(config, urls({makeFile(QStringLiteral("a.png"), 10)}));
+    ASSERT_TRUE(recorder->waitEnds(ended + 1));
+    EXPECT_TRUE(recorder->seen().last().startsWith(QStringLiteral("success"))) << recorder->seen().join('|').toStdString();
+    finishJobs();
+}
+
 TEST_F(ProductUpload, RefusedCredentialsEndTheJob)
 {
     store->setRefuseInit(true);

@@ -63,12 +63,22 @@ __attribute__((noinline)) int orvCrashChildRecurse(int depth)
     return g_recurse ? orvCrashChildRecurse(depth + 1) + frame[0] : 0;
 }
 
+// An allocation failing as operator new's does: the allocator answers null
+// and the installed new-handler is called until it gives up. Taken from
+// malloc, so a sanitized build, whose own operator new never calls the
+// handler, reaches the program's handler the same way.
 __attribute__((noinline)) void orvCrashChildHugeNew()
 {
-    char* block = new char[g_hugeSize];
-    block[0] = 1;
-    g_sink = block[0];
-    delete[] block;
+    void* block = nullptr;
+    while (!(block = std::malloc(g_hugeSize))) {
+        const std::new_handler handler = std::get_new_handler();
+        if (!handler)
+            throw std::bad_alloc();
+        handler();
+    }
+    static_cast<volatile char*>(block)[0] = 1;
+    g_sink = static_cast<volatile char*>(block)[0];
+    std::free(block);
 }
 
 // A virtual call from the base's constructor reaches the pure slot.
@@ -198,15 +208,6 @@ int historyRecords(const QString& root)
     return int(readFile(dataRoot(root) + QStringLiteral("/config/FatalCrashHistory.bin")).size() / 8);
 }
 
-bool sanitizedBuild()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#else
-    return false;
-#endif
-}
-
 using orv::test::kInfoTags;
 
 TEST(CrashChildReport, EachWayOfDyingLeavesOneReportSet)
@@ -216,23 +217,19 @@ TEST(CrashChildReport, EachWayOfDyingLeavesOneReportSet)
         const char* suffix;
         const char* function; // in the stack text; null: no stack text
         const char* logLine;
-        bool needsPlainAllocator;
     };
     const Case cases[] = {
-        {"null", ".dmp", "orvCrashChildNullWrite", "[CrashMgr] Exception code: 0xC0000005, signal 11", false},
-        {"thread", ".dmp", "orvCrashChildNullWrite", "[CrashMgr] Exception code: 0xC0000005, signal 11", false},
-        {"abort", ".dmp", "orvCrashChildAbort", "[ABORT SIGNAL] Caught SIGABRT, generating dump...", false},
-        {"throw", ".dmp", "orvCrashChildThrow", "[CrashMgr] Exception code: 0xE06D7363", false},
-        {"fatal", ".dmp", "FATAL LOG MESSAGE", "[ABORT SIGNAL] LastError: ", false},
-        {"purecall", ".dmp", "OrvPureCallBase", "[PURECALL] Caught pure virtual function call, generating dump...",
-         false},
-        {"overflow", "_veh.dmp", "orvCrashChildRecurse", "[VEH] Caught critical exception: 0xC00000FD", false},
-        {"oom", ".dmp", nullptr, "[NEW_HANDLER] Memory allocation failed, generating dump...", true},
+        {"null", ".dmp", "orvCrashChildNullWrite", "[CrashMgr] Exception code: 0xC0000005, signal 11"},
+        {"thread", ".dmp", "orvCrashChildNullWrite", "[CrashMgr] Exception code: 0xC0000005, signal 11"},
+        {"abort", ".dmp", "orvCrashChildAbort", "[ABORT SIGNAL] Caught SIGABRT, generating dump..."},
+        {"throw", ".dmp", "orvCrashChildThrow", "[CrashMgr] Exception code: 0xE06D7363"},
+        {"fatal", ".dmp", "FATAL LOG MESSAGE", "[ABORT SIGNAL] LastError: "},
+        {"purecall", ".dmp", "OrvPureCallBase", "[PURECALL] Caught pure virtual function call, generating dump..."},
+        {"overflow", "_veh.dmp", "orvCrashChildRecurse", "[VEH] Caught critical exception: 0xC00000FD"},
+        {"oom", ".dmp", nullptr, "[NEW_HANDLER] Memory allocation failed, generating dump..."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.which);
-        if (c.needsPlainAllocator && sanitizedBuild())
-            continue; // the sanitizer's allocator never calls the new-handler
         QTemporaryDir root;
         const CrashChildRun run = runChild(root.path(), c.which);
         ASSERT_EQ(run.status, QProcess::CrashExit) << run.exitCode << run.errors.constData();
@@ -285,8 +282,6 @@ TEST(CrashChildReport, SwitchedOffDumpsStillRecordTheHistory)
 
 TEST(CrashChildReport, ExpectedAllocationFailureThrowsAndLeavesNothing)
 {
-    if (sanitizedBuild())
-        GTEST_SKIP() << "the sanitizer's allocator never calls the new-handler";
     QTemporaryDir root;
     const CrashChildRun run = runChild(root.path(), "expected");
     ASSERT_EQ(run.status, QProcess::NormalExit) << run.errors.constData();

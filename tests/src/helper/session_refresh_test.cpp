@@ -1,6 +1,7 @@
 #include "session_fakes.h"
 
 #include "helper/UserHelperNetwork.h"
+#include "component/Network.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,29 @@ TEST_F(SessionRefresh, ErrorRepliesAndExpiredTokensKeepTheRecord)
     const QString log = AllMessages::text();
     EXPECT_TRUE(log.contains("HTTP 500")) << log.toStdString();
     EXPECT_FALSE(log.contains("tok-secret")) << log.toStdString();
+}
+
+// At start the session is checked by its refresh from the server: a saved
+// record whose token the server refuses (HTTP 401) asks, once, to sign in
+// again; the record stays until then, and no answer with another status
+// does the same.
+TEST_F(SessionRefresh, ASessionTheServerRefusesAsksToSignInAgainOnce)
+{
+    QObject::connect(Network::instance(), &Network::sessionRejected, helper.get(), &UserHelper::sessionRejected);
+    signIn();
+    QSignalSpy asked(helper.get(), &UserHelper::signInAgainRequested);
+    stub.setReply(kPersonPath, {404, "{}"});
+    helper->loadUser();
+    ASSERT_TRUE(waitHandled(1));
+    stub.setReply(kPersonPath, {401, R"({"status":401,"msg":"token expired"})"});
+    for (int i = 0; i < 3; ++i)
+        helper->loadUser();
+    ASSERT_TRUE(waitHandled(4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return helper->sessionExpired(); }, kSessionDeadlineMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked.count(), 1);
+    EXPECT_TRUE(helper->isLogin());
+    EXPECT_FALSE(storedRecord().isEmpty());
 }
 
 TEST_F(SessionRefresh, ReplyAfterLogoutOrChangeOfUserIsDropped)

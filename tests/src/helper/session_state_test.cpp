@@ -133,6 +133,40 @@ TEST_F(Session, LoginStoresEnciphersSignalsAndStartsTheObjectStore)
     EXPECT_EQ(rec.oss->created.load(), 2);
 }
 
+// The server refusing the session's token (HTTP 401) makes the session
+// expired once, however many calls it refuses; a refusal of an earlier
+// session's token changes nothing; signing in again renews it and says so;
+// a sign-out forgets it.
+TEST_F(Session, ARefusedTokenAsksToSignInAgainOnceAndASignInRenewsTheSession)
+{
+    auto helper = makeHelper();
+    QSignalSpy asked(helper.get(), &UserHelper::signInAgainRequested);
+    QSignalSpy renewed(helper.get(), &UserHelper::sessionRenewed);
+    helper->sessionRejected(QStringLiteral("tok-secret-0123456789"));
+    EXPECT_FALSE(helper->sessionExpired()) << "nobody is signed in";
+
+    helper->login(sampleUserText());
+    EXPECT_EQ(renewed.count(), 0);
+    helper->sessionRejected(QStringLiteral("tok-of-an-earlier-session"));
+    EXPECT_FALSE(helper->sessionExpired());
+    for (int i = 0; i < 5; ++i)
+        helper->sessionRejected(QStringLiteral("tok-secret-0123456789"));
+    EXPECT_TRUE(helper->sessionExpired());
+    EXPECT_EQ(asked.count(), 1);
+
+    helper->login(sampleUserText(4711, QStringLiteral("tok-fresh")));
+    EXPECT_FALSE(helper->sessionExpired());
+    EXPECT_EQ(renewed.count(), 1);
+    // The new token expires again on its own.
+    helper->sessionRejected(QStringLiteral("tok-secret-0123456789"));
+    EXPECT_FALSE(helper->sessionExpired());
+    helper->sessionRejected(QStringLiteral("tok-fresh"));
+    EXPECT_EQ(asked.count(), 2);
+    helper->logout();
+    EXPECT_FALSE(helper->sessionExpired());
+    ASSERT_TRUE(waitInitDone(*helper));
+}
+
 TEST_F(Session, LoginWithTextThatIsNoRecordChangesNothing)
 {
     settings->saveUser(sampleUserText());

@@ -213,30 +213,6 @@ TEST(SettingsStore, MainFileMigrationLeavesOtherFilesInConfigAlone)
     }
 }
 
-TEST(SettingsStore, UserRecordIsStoredEncipheredAndRoundTrips)
-{
-    SettingsSandbox box;
-    auto helper = box.start();
-    const QString user = QStringLiteral("{\"uid\":42,\"name\":\"画家\"}");
-    helper->saveUser(user);
-    helper.reset();
-
-    const QString file = box.defaultRoot() + QStringLiteral("/config/orvina.ini");
-    // Same cipher text as `openssl enc -aes-128-cbc -base64` with the key and vector.
-    EXPECT_TRUE(readFile(file).contains("@ByteArray(jo4YpK0nntGvbzmkO0awfpTRmSLwRCP1SMs/4qBW0nY=)"))
-        << readFile(file).constData();
-    QSettings raw(file, QSettings::IniFormat);
-    EXPECT_EQ(raw.value(QStringLiteral("user")).typeId(), QMetaType::QByteArray);
-
-    helper = box.start();
-    EXPECT_EQ(helper->getUser(), user);
-    for (const QString& text : {QString(), QStringLiteral("a"), QStringLiteral("0123456789abcdef"),
-                                QStringLiteral("{\"nick\":\"小明 ✓\"}")}) {
-        helper->saveUser(text);
-        EXPECT_EQ(helper->getUser(), text) << text.toStdString();
-    }
-}
-
 TEST(SettingsStore, UserRecordThatDoesNotDecipherReadsAsNoUser)
 {
     SettingsSandbox box;

@@ -10,6 +10,9 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
+
+class QQuickWindow;
 
 namespace orv::test {
 
@@ -40,5 +43,28 @@ QVariant callQml(QObject* object, const char* function, const QVariantList& args
 
 // Registers the program's QML types once per process, as the program does.
 void registerQmlTypesOnce();
+
+// One pop-up list of a window opened with the pointer over a row:
+// how far the row's text stands from its background (a contrast ratio of
+// relative luminances, 1 for none, 21 for black on white).
+struct HoveredRow {
+    QString popup;      // the list's control: its object name, else its kind
+    double contrast = 0;
+    bool hovered = false; // the row took the pointer
+};
+
+// Opens each visible combo box and menu of the window in turn, moves the
+// pointer over a row (a combo box's first one not chosen, a menu's first
+// enabled item) and measures the row; pictures go to
+// `shotsFolder` when it is not empty.
+std::vector<HoveredRow> hoverEveryPopupList(QQuickWindow* window, const QString& shotsFolder);
+
+// Switches the theme of the engine's screens, as the settings window does.
+void setDarkTheme(QQmlEngine& engine, bool dark);
+
+// Checks every pop-up list of the window in the dark and the light theme:
+// each row under the pointer took it and reads at 4.5 to 1 or better.
+// `name` names the pictures' folder below the run's artifacts.
+void expectReadablePopupLists(QQmlEngine& engine, QQuickWindow* window, const QString& name, size_t atLeast);
 
 } // namespace orv::test

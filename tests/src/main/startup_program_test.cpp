@@ -305,7 +305,10 @@ TEST_F(StartupProgramTest, AHeldGuiThreadIsNoticedAsAHang)
     const QString holder = QFileInfo(builtProgram()).absolutePath()
                            + QStringLiteral("/../tests/lib/orv_gui_hold_preload.so");
     ASSERT_TRUE(QFileInfo::exists(holder)) << holder.toStdString();
-    m_env.insert(QStringLiteral("LD_PRELOAD"), QFileInfo(holder).canonicalFilePath());
+    // Ahead of what the run preloads already (the sanitizer build's own).
+    const QString preloaded = m_env.value(QStringLiteral("LD_PRELOAD"));
+    m_env.insert(QStringLiteral("LD_PRELOAD"), QFileInfo(holder).canonicalFilePath()
+                                                   + (preloaded.isEmpty() ? QString() : QLatin1Char(':') + preloaded));
     QProcess* program = start();
     const Window window = waitForWindow(program);
     ASSERT_NE(window, Window(0)) << "the program ended before it showed a window, code " << program->exitCode();

@@ -2,6 +2,7 @@
 
 #include "manager/oss/OssSigner.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 
@@ -186,6 +187,100 @@ TEST_F(OssClient, CutTransfersResumeAndComplete)
         EXPECT_EQ(gets, row.cuts + 1);
         EXPECT_EQ(ranged, row.cuts) << "every resumed GET asks for the rest of the same object";
     }
+}
+
+// A sink that only counts what reached it.
+class OssCountingSink final : public orv::oss::GetObjectSink {
+public:
+    bool write(const char*, qint64 size) override
+    {
+        bytes += size;
+        return true;
+    }
+    bool restart() override
+    {
+        bytes = 0;
+        return true;
+    }
+    qint64 bytes = 0;
+};
+
+// An object far larger than its file's recorded size: the transfer stops as
+// soon as it would pass the size, once, without a retry.
+TEST_F(OssClient, ADownloadStopsAtTheRecordedSize)
+{
+    auto c = client(good());
+    const qint64 recorded = 16518;
+    const QString big = makeFile(QStringLiteral("big.bin"), 8 * 1024 * 1024, 5);
+    ASSERT_TRUE(put(*c, QStringLiteral("size/big"), big).ok());
+    ASSERT_TRUE(store().clearRequests());
+    for (const bool announced : {true, false}) {
+        SCOPED_TRACE(announced ? "the store announces its length" : "the store sends it in chunks");
+        if (!announced)
+            ASSERT_TRUE(store().addFault({{QStringLiteral("method"), QStringLiteral("GET")},
+                                          {QStringLiteral("rate"), 4 * 1024 * 1024}}));
+        OssCountingSink sink;
+        orv::oss::GetObjectRequest r;
+        r.bucket = QStringLiteral("clouddraft");
+        r.key = QStringLiteral("size/big");
+        r.sink = &sink;
+        r.maxBytes = recorded;
+        const Error e = c->getObject(r);
+        EXPECT_EQ(e.code, QStringLiteral("ObjectTooLarge")) << e.message.toStdString();
+        EXPECT_LE(sink.bytes, recorded);
+        ASSERT_TRUE(store().clearFaults());
+    }
+    int gets = 0;
+    for (const OssStoreRequest& request : store().requests())
+        gets += request.method == QLatin1String("GET");
+    EXPECT_EQ(gets, 2) << "not tried again";
+
+    // The same object within a bound of its size arrives whole.
+    OssCountingSink whole;
+    orv::oss::GetObjectRequest r;
+    r.bucket = QStringLiteral("clouddraft");
+    r.key = QStringLiteral("size/big");
+    r.sink = &whole;
+    r.maxBytes = 8 * 1024 * 1024;
+    EXPECT_TRUE(c->getObject(r).ok());
+    EXPECT_EQ(whole.bytes, 8 * 1024 * 1024);
+}
+
+// A store that sends an object at 4 bytes a second: the transfer ends as too
+// slow after its window, with a message that says so, instead of holding
+// its worker for minutes.
+TEST_F(OssClient, ATransferBelowTheSpeedFloorEndsAfterItsWindow)
+{
+    ClientConfiguration config;
+    config.region = QStringLiteral("cn-qingdao");
+    config.endpoint = store().endpoint();
+    config.credentials = good();
+    config.minBytesPerSecond = 256;
+    config.speedWindowSecs = 1;
+    config.transferAttempts = 2;
+    Client c(config);
+    const QString file = makeFile(QStringLiteral("slow.bin"), 64 * 1024, 6);
+    ASSERT_TRUE(put(c, QStringLiteral("slow/a"), file).ok());
+    ASSERT_TRUE(store().addFault({{QStringLiteral("method"), QStringLiteral("GET")},
+                                  {QStringLiteral("rate"), 4},
+                                  {QStringLiteral("times"), 0}}));
+    QElapsedTimer clock;
+    clock.start();
+    const Error e = get(c, QStringLiteral("slow/a"), path(QStringLiteral("slow-back")));
+    EXPECT_EQ(e.code, QStringLiteral("TransferTimeOut"));
+    EXPECT_TRUE(e.message.contains(QStringLiteral("slow"), Qt::CaseInsensitive)) << e.message.toStdString();
+    // Two tries of one window each, far below the 4.5 hours the object
+    // would take at that pace (a bound, not a timing).
+    EXPECT_LT(clock.elapsed(), 60000);
+    ASSERT_TRUE(store().clearFaults());
+
+    // An upload the store reads at 4 bytes a second ends the same way.
+    ASSERT_TRUE(store().addFault({{QStringLiteral("method"), QStringLiteral("PUT")},
+                                  {QStringLiteral("rate"), 4},
+                                  {QStringLiteral("times"), 0}}));
+    const Error up = put(c, QStringLiteral("slow/b"), file);
+    EXPECT_EQ(up.code, QStringLiteral("TransferTimeOut")) << up.message.toStdString();
+    ASSERT_TRUE(store().clearFaults());
 }
 
 // An object replaced between the cut and the resume is fetched again whole,

@@ -15,6 +15,7 @@
 #include "OrvPaint.h"
 #include "quick_fixture.h"
 
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QSignalSpy>
 #include <QStringList>
@@ -441,9 +442,12 @@ public:
         QMutexLocker lock(&s_mutex);
         s_self = this;
         m_previous = qInstallMessageHandler(&TraceCapture::handle);
+        // The teardown trace is off unless asked for.
+        QLoggingCategory::setFilterRules(QStringLiteral("orv.trace.close.info=true"));
     }
     ~TraceCapture()
     {
+        QLoggingCategory::setFilterRules(QString());
         qInstallMessageHandler(m_previous);
         QMutexLocker lock(&s_mutex);
         s_self = nullptr;

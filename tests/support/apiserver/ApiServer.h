@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -120,8 +121,14 @@ public:
         m_process = std::make_unique<QProcess>();
         m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process->start(python3Program(), args);
+        QElapsedTimer waited;
+        waited.start();
+        // Which way the start failed, and when, tells a machine short of
+        // processes from a slow one.
         if (!m_process->waitForStarted(m_options.readyDeadlineMs))
-            return fail(error, QStringLiteral("python3 did not start"));
+            return fail(error, QStringLiteral("python3 did not start after %1 ms: %2")
+                                   .arg(waited.elapsed())
+                                   .arg(m_process->errorString()));
         QDeadlineTimer deadline(m_options.readyDeadlineMs);
         while (!QFile::exists(portFile)) {
             if (m_process->state() == QProcess::NotRunning)

@@ -41,6 +41,8 @@ A dict with any of:
   huge        N: a body of N bytes of "x" (streamed); with no_length: true it
               has no Content-Length and ends when the connection closes
   delay_ms    wait before the status line (time-outs)
+  trickle_ms  N: send the body one byte every N ms (a slow server that
+              never stops answering); bounded by the client leaving
   cut_after   N: announce the whole length, send N body bytes, then close
   close       true: close the connection without any answer
   redirect    a Location (path or URL) sent with redirect_status (default 302)
@@ -254,6 +256,24 @@ class Handler(BaseHTTPRequestHandler):
         self.dispatch()
 
     # -- answers -------------------------------------------------------------
+    def send_trickled(self, status, body, headers, content_type, pause_ms):
+        self.send_response(status)
+        if content_type:
+            self.send_header("Content-Type", content_type)
+        for key, value in (headers or {}).items():
+            self.send_header(key, value)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Connection", "close")
+        self.close_connection = True
+        self.end_headers()
+        try:
+            for i in range(len(body)):
+                self.wfile.write(body[i:i + 1])
+                self.wfile.flush()
+                time.sleep(pause_ms / 1000.0)
+        except OSError:
+            pass
+
     def send_bytes(self, status, body, headers=None, content_type=None, cut=None, length=True):
         self.send_response(status)
         if content_type:
@@ -305,6 +325,9 @@ class Handler(BaseHTTPRequestHandler):
             body = base64.b64decode(ans["body_b64"])
         else:
             body = str(ans.get("body", "")).encode("utf-8")
+        if ans.get("trickle_ms"):
+            self.send_trickled(status, body, headers, content_type, int(ans["trickle_ms"]))
+            return
         self.send_bytes(status, body, headers, content_type, ans.get("cut_after"))
 
     def send_huge(self, status, size, headers, with_length):

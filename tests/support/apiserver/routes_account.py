@@ -93,7 +93,8 @@ def register(server):
             reply = server.envelope([])
             reply.update({"pageIndex": -1, "hasMore": False})
         else:
-            reply = server.envelope([{"id": page * 10 + 1, "title": "系统消息"}])
+            reply = server.envelope([{"id": page * 10 + 1, "title": "系统消息",
+                                      "content": "Message %d of the maker" % (page + 1)}])
             reply.update({"pageIndex": page + 1, "hasMore": True})
         return {"json": reply}
 

@@ -32,7 +32,8 @@ Control paths (same port, JSON bodies and answers):
                                "times": n (default 1; 0 = until cleared),
                                "cut_after": N   close the connection after N body bytes
                                                 (of the request body for PUT, the answer's for GET),
-                               "rate": bytes per second (slow answer or slow read),
+                               "rate": bytes per second (slow answer or slow read,
+                                       in pieces of a tenth of a second),
                                "status": code, "code": "...", "message": "..."  an error answer,
                                "exists": true  HEAD answers 200 whether or not the object is there,
                                "skip": n  let the first n matching requests pass,
@@ -436,6 +437,8 @@ class Handler(BaseHTTPRequestHandler):
         left = length
         while left:
             want = min(CHUNK, left)
+            if rate:
+                want = min(want, max(rate // 10, 1))
             if cut is not None:
                 want = min(want, max(cut - moved, 0))
                 if want == 0:
@@ -531,7 +534,9 @@ class Handler(BaseHTTPRequestHandler):
             while sent < length:
                 want = min(CHUNK, length - sent)
                 if rate:
-                    want = min(want, max(rate // 10, 1024))
+                    # A tenth of a second's worth at a time (at least a byte),
+                    # so even a few bytes a second trickle as a slow link does.
+                    want = min(want, max(rate // 10, 1))
                 if cut is not None:
                     want = min(want, cut - sent)
                     if want <= 0:

@@ -457,7 +457,7 @@ TEST(AnimUndoRegistry, EveryTimelineRecordHasItsHandlerFoundByTheNameAfterTheLas
         "CreateTrackAction", "AddTrackAction", "DeleteTrackAction", "CopyTrackAction", "PasteTrackAction",
         "MoveTrackAction", "CutTrackAction", "SetTrackEnableAction", "SetTrackNameAction",
         "SetFrameContentListEnableAction", "DeleteTrackPosAction", "SetTrackAlphaAction", "CreateTrackPosesAction",
-        "DeleteTrackPosesAction", "SetActiveTrackAndFrameIndexAction"};
+        "DeleteTrackPosesAction", "SetActiveTrackAndFrameIndexAction", "SetAnimTimingAction"};
     const std::vector<std::string> frames = {
         "CreateFrameContentListAction", "AddFrameContentListAction", "DeleteFrameContentListAction",
         "CopyFrameContentListAction", "PasteFrameContentListsAction", "MoveFrameContentListAction",
@@ -468,7 +468,7 @@ TEST(AnimUndoRegistry, EveryTimelineRecordHasItsHandlerFoundByTheNameAfterTheLas
         EXPECT_NE(registry.at(name), nullptr) << name;
     }
     // The frame family is filled in by its own handlers; once it is in, the
-    // registry holds exactly the 23 records and nothing else.
+    // registry holds exactly the 24 records and nothing else.
     bool framesIn = true;
     for (const std::string& name : frames)
         framesIn = framesIn && registry.count(name) == 1;

@@ -5,10 +5,12 @@
 #include "AnimController.h"
 #include "AnimServices.h"
 #include "AssertsManager.h"
+#include "BitmapProvider.h"
 #include "ColorSpaceManager.h"
 #include "Database.h"
 #include "DraftEntity.h"
 #include "EnginePaths.h"
+#include "ExportParams.h"
 #include "GifMakeData.h"
 #include "OrvGifFrame.h"
 #include "Layer.h"
@@ -23,6 +25,7 @@
 #include "common/FileHelper.h"
 #include "common/TaskQueueThread.h"
 #include "frames_fake_model_test.h"
+#include "mutation.h"
 #include "view_fixture.h"
 
 #include <QBuffer>
@@ -363,6 +366,58 @@ TEST_F(DraftOpenImageTest, ASmallGifOpensAsATimelineOneFramePerGifFrame)
         EXPECT_LE(worstDiff(frameLayers[f], expected), 2) << "frame " << f;
     }
 }
+
+// However long the GIF, the timeline holds every frame of it, and an
+// export takes them all: a 50-second GIF of 100 frames is not cut to the
+// first 30 seconds, and a length that is no whole number of seconds still
+// ends after the last frame.
+struct LongGifCase {
+    const char* name;
+    int frames;
+    int delayCs;
+    int rate;
+};
+
+void PrintTo(const LongGifCase& c, std::ostream* os) { *os << c.name; }
+
+class DraftOpenLongGifTest : public DraftOpenImageTest, public ::testing::WithParamInterface<LongGifCase> {};
+
+TEST_P(DraftOpenLongGifTest, AGifOpenedAsATimelineKeepsEveryFrameForTheExport)
+{
+    const LongGifCase& c = GetParam();
+    installAnimServices();
+    callback.gifAnswer = [](double) { return true; };
+    const std::vector<std::vector<int>> pictures(size_t(c.frames), std::vector<int>{1});
+    DraftEntity* draft = newDraft(QString(), writeFile(QStringLiteral("long.gif"), makeGif(1, 1, pictures, c.delayCs)));
+    ASSERT_TRUE(open(draft));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    int rate = 0;
+    int lastFrame = -1;
+    runOnRenderThread(view, [&] {
+        AnimController* anim = view->animController.get();
+        if (!anim || !anim->activeTrack)
+            return;
+        rate = anim->frameRate;
+        lastFrame = anim->activeTrack->getLastFrameIndex();
+    });
+    EXPECT_EQ(rate, c.rate);
+    EXPECT_EQ(lastFrame, c.frames - 1);
+    std::atomic<int> exported{-1};
+    view->context->ioThread->post([&] {
+        ExportParams params;
+        params.format = QStringLiteral("GIF");
+        BitmapProvider source(view->context, false, false, params, 1);
+        exported = source.count();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exported.load() >= 0; }, 60000));
+    EXPECT_EQ(exported.load(), c.frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, DraftOpenLongGifTest,
+                         ::testing::Values(LongGifCase{"fiftySeconds", 100, 50, 2},
+                                           LongGifCase{"sevenThirdsOfASecond", 7, 33, 3},
+                                           LongGifCase{"threeSeconds", 3, 100, 1}),
+                         [](const ::testing::TestParamInfo<LongGifCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DraftOpenImageTest, FailedOpeningsSayWhy)
 {
@@ -844,3 +899,68 @@ TEST_F(DraftOpenImageTest, APictureAskedForAsTheViewClosesIsNeverDelivered)
     view = nullptr;
     EXPECT_EQ(calls->load(), 0);
 }
+
+// Mutants of pictures and GIFs of our own, opened as new drafts: each
+// opens with its pictures, or fails with a message and leaves no layer and
+// no photo behind.
+class DraftOpenImageMutationTest : public DraftOpenImageTest {
+protected:
+    orv::test::mutation::Answer openMutant(const QByteArray& bytes, const QString& name, bool gif)
+    {
+        namespace mutation = orv::test::mutation;
+        view->context->errorMessage.clear();
+        view->draftLoaded = false;
+        const QString path = writeFile(name, bytes);
+        DraftEntity* draft = gif ? newDraft(QString(), path) : newDraft(path, QString());
+        if (!open(draft))
+            return mutation::Answer::unclear(QStringLiteral("the opening did not end"));
+        const QString error = errorText();
+        const bool loaded = view->draftLoaded;
+        const bool leftLayers = !loaded && !layers().isEmpty();
+        const bool leftPhotos = !loaded && !photos(draft).isEmpty();
+        runOnRenderThread(view, [&] { view->context->layerManager->clear(true); });
+        FileHelper::deletePath(draft->getPath());
+        drafts.clear();
+        if (loaded && error.isEmpty())
+            return mutation::Answer::accept();
+        if (error.isEmpty())
+            return mutation::Answer::unclear(QStringLiteral("neither opened nor refused"));
+        if (leftLayers || leftPhotos)
+            return mutation::Answer::unclear(QStringLiteral("\"%1\" left %2").arg(error, leftLayers ? QStringLiteral("layers") : QStringLiteral("photos")));
+        return mutation::Answer::refuse(error);
+    }
+};
+
+TEST_F(DraftOpenImageMutationTest, MutantsOfOurOwnGifsOpenOrFailWithAMessage)
+{
+    namespace mutation = orv::test::mutation;
+    callback.gifAnswer = [](double) { return false; };
+    const std::vector<QByteArray> seeds{
+        makeGif(4, 3, {{0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3}, {3, 2, 1, 0, 3, 2, 1, 0, 3, 2, 1, 0}}, 10),
+        makeGif(7, 5, {std::vector<int>(35, 2), std::vector<int>(35, 1), std::vector<int>(35, 3)}, 4)};
+    mutation::Limits limits;
+    limits.mutantsPerSeed = 100;
+    limits.deadlineMs = 60000;
+    mutation::run("gif", seeds, [&](const QByteArray& bytes) { return openMutant(bytes, QStringLiteral("mutant.gif"), true); },
+                  limits);
+}
+
+TEST_F(DraftOpenImageMutationTest, MutantsOfOurOwnPngAndJpegPicturesOpenOrFailWithAMessage)
+{
+    namespace mutation = orv::test::mutation;
+    const QImage picture = draftPatternImage(20, 12);
+    std::vector<QByteArray> seeds;
+    for (const char* format : {"PNG", "JPEG"}) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(picture.save(&buffer, format));
+        seeds.push_back(bytes);
+    }
+    mutation::Limits limits;
+    limits.mutantsPerSeed = 100;
+    limits.deadlineMs = 60000;
+    mutation::run("png-jpeg", seeds, [&](const QByteArray& bytes) { return openMutant(bytes, QStringLiteral("mutant.img"), false); },
+                  limits);
+}
+

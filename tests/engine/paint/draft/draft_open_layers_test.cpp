@@ -5,6 +5,7 @@
 #include "draft_open_fixture.h"
 
 #include "DraftOpenTimes.h"
+#include "LayerIds.h"
 #include "ViewTransform.h"
 
 #include <QOpenGLContext>
@@ -330,3 +331,56 @@ TEST_F(DraftOpenTest, ACancelAfterTheLayersShowStopsTheOpeningAndChangesNoFile)
 }
 
 } // namespace
+
+namespace {
+
+// depth groups, each inside the one before, around one red layer.
+std::vector<StoredLayer> nestedGroups(int depth)
+{
+    std::vector<StoredLayer> layers;
+    for (int n = 1; n <= depth; ++n) {
+        StoredLayer group{layerRecord(hexId(n), "g", 0), {}, {}};
+        group.record.set_isgroup(true);
+        group.record.set_blendmodel(LayerInfo::GROUP_NORMAL);
+        if (n > 1)
+            group.record.set_parentid(hexId(n - 1).toStdString());
+        layers.push_back(group);
+    }
+    StoredLayer red{layerRecord(hexId(depth + 1), "red", 1), columns(0, 8, 200, 10, 10), {}};
+    red.record.set_parentid(hexId(depth).toStdString());
+    layers.push_back(red);
+    return layers;
+}
+
+} // namespace
+
+// Groups nested as deep as the limit open, each in its place.
+TEST_F(DraftOpenTest, GroupsNestedAsDeepAsTheLimitOpen)
+{
+    DraftEntity* deepest = storeDraft(QStringLiteral("deepest"), nestedGroups(orv::layers::kMaxGroupNesting));
+    ASSERT_TRUE(open(deepest));
+    EXPECT_EQ(errorText(), QString());
+    ASSERT_TRUE(view->draftLoaded);
+    int depth = 0;
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        LayerOrGroupItem* layer
+            = view->context->layerManager->getItemById(0, hexId(orv::layers::kMaxGroupNesting + 1), false);
+        for (LayerOrGroupItem* p = layer ? layer->parent : nullptr; p && !p->isRoot(); p = p->parent)
+            ++depth;
+    }));
+    EXPECT_EQ(depth, orv::layers::kMaxGroupNesting);
+    expectNear(compositeAt(orv::test::composeFrame(view, kW, kH), 2, 2), {200, 10, 10, 255}, "inside");
+}
+
+// One level past the limit and the draft is refused with a message naming
+// the limit, before anything is made; its files stay as they were.
+TEST_F(DraftOpenTest, GroupsNestedPastTheLimitAreRefused)
+{
+    DraftEntity* tooDeep = storeDraft(QStringLiteral("too-deep"), nestedGroups(orv::layers::kMaxGroupNesting + 1));
+    const auto before = folderState(tooDeep->folderPath);
+    open(tooDeep);
+    EXPECT_EQ(errorText(), QStringLiteral("草稿的图层组嵌套超过64层，无法打开"));
+    EXPECT_FALSE(view->draftLoaded);
+    EXPECT_EQ(layerCount(), 0);
+    EXPECT_EQ(folderState(tooDeep->folderPath), before);
+}

@@ -5,6 +5,7 @@
 
 #include "AnimServices.h"
 #include "DrawInfo.h"
+#include "LayerAction.pb.h"
 
 namespace {
 
@@ -148,6 +149,96 @@ TEST_F(DraftOpenTest, EveryLayerFileDamagedFailsTheOpeningAndKeepsTheFiles)
     EXPECT_FALSE(view->dataCorrupted);
     EXPECT_TRUE(told(QStringLiteral("showInfo:图层数据损坏")));
     EXPECT_EQ(folderState(draft->folderPath), before);
+}
+
+// The view that failed on damaged layers opens the next draft with that
+// draft's layers alone: the failed draft's layer objects go with its
+// opening, not with the view.
+TEST_F(DraftOpenTest, AViewThatFailedOnDamagedLayersOpensTheNextDraftWithItsLayersAlone)
+{
+    const std::vector<StoredLayer> damagedLayers{richDraft()[0], richDraft()[5]};
+    DraftEntity* damaged = storeDraft(QStringLiteral("damagedfirst"), damagedLayers);
+    for (const StoredLayer& layer : damagedLayers) {
+        const QString path = damaged->getFilePath("layers/" + QString::fromStdString(layer.record.id()));
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(writeLayerFile(path, QByteArray(kW * 2 * kH * 4, 1), 4, false, kW * 2, kH));
+    }
+    ASSERT_TRUE(open(damaged));
+    ASSERT_EQ(errorText(), kLayersCorrupted);
+    ASSERT_FALSE(view->draftLoaded);
+
+    const StoredLayer locked = richDraft()[6];
+    DraftEntity* next = storeDraft(QStringLiteral("goodnext"), {locked});
+    view->context->errorMessage.clear();
+    ASSERT_TRUE(open(next));
+    EXPECT_EQ(errorText(), QString());
+    EXPECT_TRUE(view->draftLoaded);
+    EXPECT_EQ(layerCount(), 1);
+    EXPECT_EQ(itemById(hexId(1)), nullptr);
+    EXPECT_EQ(itemById(hexId(6)), nullptr);
+    ASSERT_NE(itemById(hexId(7)), nullptr);
+    EXPECT_EQ(canvasBytes(itemById(hexId(7)), false), locked.pixels);
+}
+
+// Recorded edits in both record pairs: the main pair's move into pdata.dat
+// once an opening succeeds; the auto-save pair's redo-undo edits are folded
+// in memory.
+void addRecordedEdits(const QString& folder, DrawData& record)
+{
+    for (int i = 0; i < 3; ++i) {
+        AddLayerAction edit;
+        edit.set_layerid("edit" + std::to_string(i));
+        record.add_allactions()->PackFrom(edit);
+    }
+    AddLayerAction pending;
+    pending.set_layerid("pending");
+    record.add_redoundoactions()->PackFrom(pending);
+    DrawData main = record;
+    main.clear_redoundoactions();
+    EXPECT_TRUE(FileHelper::writeToFile(folder + "/paint.dat", &main));
+}
+
+// An opening writes nothing while nobody changes anything: with edits
+// pending in both record pairs, a failed opening leaves every file byte for
+// byte, and one that succeeds writes only the move of the main pair's edits
+// into pdata.dat, through the journal, leaving none of its files behind.
+TEST_F(DraftOpenTest, AnOpeningWritesOnlyTheMoveOfEditsAndAFailedOneNothing)
+{
+    const auto withEdits = [](const QString& name) {
+        return [name](ExportDraftInfo&, DrawData& record) {
+            addRecordedEdits(QDir(orv::paths::draftsDir()).filePath(name), record);
+        };
+    };
+    const std::vector<StoredLayer> damagedLayers{richDraft()[0]};
+    DraftEntity* damaged = storeDraft(QStringLiteral("editsdamaged"), damagedLayers, withEdits("editsdamaged"));
+    const QString damagedFile = damaged->getFilePath("layers/" + hexId(1));
+    ASSERT_TRUE(QFile::remove(damagedFile));
+    ASSERT_TRUE(writeLayerFile(damagedFile, QByteArray(kW * 2 * kH * 4, 1), 4, false, kW * 2, kH));
+    const auto beforeFailure = folderState(damaged->folderPath);
+    ASSERT_TRUE(open(damaged));
+    ASSERT_EQ(errorText(), kLayersCorrupted);
+    EXPECT_EQ(folderState(damaged->folderPath), beforeFailure);
+
+    DraftEntity* good = storeDraft(QStringLiteral("editsgood"), {richDraft()[0]}, withEdits("editsgood"));
+    const auto before = folderState(good->folderPath);
+    view->context->errorMessage.clear();
+    ASSERT_TRUE(open(good));
+    ASSERT_EQ(errorText(), QString());
+    ASSERT_TRUE(view->draftLoaded);
+    auto after = folderState(good->folderPath);
+    const QString pdata = good->getFilePath("pdata.dat");
+    const QString paint = good->getFilePath("paint.dat");
+    const QString brush = good->getFilePath("brush.dat");
+    EXPECT_EQ(after.count(pdata), 1u);
+    EXPECT_NE(after[paint], before.at(paint));
+    for (const QString& moved : {pdata, paint, brush})
+        after.erase(moved);
+    auto unchanged = before;
+    unchanged.erase(paint);
+    EXPECT_EQ(after, unchanged);
+    // In memory, the pending edits joined the others.
+    EXPECT_EQ(good->autoDrawData.allactions_size(), 4);
+    EXPECT_EQ(good->autoDrawData.redoundoactions_size(), 0);
 }
 
 struct FailureCase {

@@ -19,6 +19,7 @@
 #include "SaveDraftLayersDataUtil.h"
 #include "TaskQueueThread.h"
 #include "draft_kill_fixture.h"
+#include "platform/machine_facts.h"
 #include "test_env.h"
 
 #include <QDir>
@@ -26,6 +27,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -234,6 +236,61 @@ TEST_F(DraftSaveTest, ALayerSaveErrorFailsTheFullSaveWithItsText)
     ASSERT_TRUE(runOnRenderThread(view, [&] { view->context->layersDataUtil->faultSeams.readBack = {}; }));
     EXPECT_TRUE(fullSave(false, true, true));
     EXPECT_TRUE(errorText().isEmpty());
+}
+
+// The machine as it is, with a disk that has the room given left.
+class LowDiskFacts : public orv::platform::MachineFacts {
+public:
+    explicit LowDiskFacts(quint64 room) : m_room(room) { orv::platform::setMachineFacts(this); }
+    ~LowDiskFacts() override { orv::platform::setMachineFacts(nullptr); }
+    bool globalMemoryStatus(orv::platform::MemoryStatus* out) const override { return m_real.globalMemoryStatus(out); }
+    bool systemTimes(orv::platform::SystemTimes* out) const override { return m_real.systemTimes(out); }
+    bool diskFreeSpace(const QString& path, orv::platform::DiskSpace* out) const override
+    {
+        if (!m_real.diskFreeSpace(path, out))
+            return false;
+        out->freeToCaller = out->totalFree = m_room;
+        return true;
+    }
+    int windowsBuildNumber() const override { return m_real.windowsBuildNumber(); }
+    QString processorName() const override { return m_real.processorName(); }
+    orv::platform::AdapterMemory adapterMemory() const override { return m_real.adapterMemory(); }
+    bool monitorFacts(orv::platform::MonitorFacts* out) const override { return m_real.monitorFacts(out); }
+
+private:
+    orv::platform::MachineFacts& m_real = orv::platform::machineFacts();
+    const quint64 m_room;
+};
+
+// A save whose writes fail on a full disk says that the disk is full and
+// how much room is still needed, whichever write failed, instead of an
+// error code: the same words each time, which the host shows once.
+TEST_F(DraftSaveTest, WritesThatFailOnAFullDiskSayHowMuchRoomIsNeeded)
+{
+    EXPECT_TRUE(fullSave(false, true, true));
+    ASSERT_TRUE(ioThreadIdle(view->context));
+    const QString full = QStringLiteral("您当前磁盘(%1)空间不足，还需要约724 MB可用空间，请清理磁盘后再试！")
+                             .arg(QStorageInfo(orv::paths::getWorkRootPath()).rootPath());
+    const LowDiskFacts facts(quint64(300) << 20);
+
+    // A layer file that cannot be written.
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        item->getLayerCanvas(false)->fillColor(0xFF00AA00u);
+        item->getLayerCanvas(false)->setModified(true);
+        view->context->layersDataUtil->faultSeams.section = [](const QString&, int) { return 5; };
+    }));
+    EXPECT_FALSE(fullSave(false, true, true));
+    EXPECT_EQ(errorText(), full);
+    ASSERT_TRUE(ioThreadIdle(view->context));
+    ASSERT_TRUE(runOnRenderThread(view, [&] { view->context->layersDataUtil->faultSeams = {}; }));
+
+    // The document record that cannot be written.
+    const QString record = draft->getFilePath(QStringLiteral("paint_as.dat"));
+    ASSERT_TRUE(QFile::remove(record));
+    ASSERT_TRUE(QDir().mkpath(record + QStringLiteral("/blocker")));
+    EXPECT_FALSE(fullSave(false, true, true));
+    EXPECT_EQ(errorText(), full);
+    ASSERT_TRUE(QDir(record).removeRecursively());
 }
 
 TEST_F(DraftSaveTest, ALayerFileWriteThatFailsFailsTheSaveAndKeepsTheOldFile)

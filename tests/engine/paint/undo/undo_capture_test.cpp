@@ -109,6 +109,29 @@ protected:
     std::function<BrushLibrary*()> savedLibrary;
 };
 
+// The light table dims every layer but the one being drawn on, on the
+// screen only: a capture (a cover, an export) shows the layers as they are,
+// and the screen goes on dimming them.
+TEST_F(CaptureTest, TheLightTableDimsTheScreenButNotACapture)
+{
+    onRender([&] {
+        // A layer above the red one takes the pen: the red one is dimmed.
+        LayerOrGroupItem* top = view->addLayer(0, 1, 0, "", false, 1, false, true);
+        ASSERT_NE(top, nullptr);
+        view->context->layerManager->setActiveItem(0, top);
+        PaintParams* p = view->context->params;
+        p->lightTableOn = true;
+        p->lightTableOpacity = 0.2f;
+        view->setRenderAssistRect(nullptr, 0);
+    });
+    const QImage picture = capture(0, kW, kH, false, false);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.pixelColor(2, 2), kRedColour);
+    bool stillOn = false;
+    onRender([&] { stillOn = view->context->params->lightTableOn; });
+    EXPECT_TRUE(stillOn);
+}
+
 struct SizeCase {
     int type;
     int width;
@@ -167,14 +190,13 @@ TEST_F(CaptureTest, BackgroundIsFilledUnlessTransparencyIsAllowedAndNoneShows)
         bool bgVisible;
         uint32_t bgColor;
         QColor corner; // bottom right, away from the marker
-        QImage::Format format;
     };
     const Case cases[] = {
-        {false, false, 0xff00ff00u, kGreenColour, QImage::Format_RGBA8888_Premultiplied}, // hidden but stored
-        {false, true, 0xff00ff00u, kGreenColour, QImage::Format_RGBA8888_Premultiplied},
-        {true, true, 0xff00ff00u, kGreenColour, QImage::Format_RGBA8888_Premultiplied},
-        {true, true, 0u, QColor(0, 0, 0, 0), QImage::Format_RGBA8888},
-        {true, false, 0xff00ff00u, QColor(0, 0, 0, 0), QImage::Format_RGBA8888},
+        {false, false, 0xff00ff00u, kGreenColour}, // hidden but stored
+        {false, true, 0xff00ff00u, kGreenColour},
+        {true, true, 0xff00ff00u, kGreenColour},
+        {true, true, 0u, QColor(0, 0, 0, 0)},
+        {true, false, 0xff00ff00u, QColor(0, 0, 0, 0)},
     };
     for (int type : {0, 1}) {
         for (const Case& c : cases) {
@@ -183,7 +205,8 @@ TEST_F(CaptureTest, BackgroundIsFilledUnlessTransparencyIsAllowedAndNoneShows)
             onRender([&] { setBackground(c.bgVisible, c.bgColor); });
             const QImage picture = capture(type, 0, 0, c.transparentOk, false);
             ASSERT_FALSE(picture.isNull());
-            EXPECT_EQ(picture.format(), c.format);
+            // The canvas's own premultiplied colour, with or without transparency.
+            EXPECT_EQ(picture.format(), QImage::Format_RGBA8888_Premultiplied);
             EXPECT_EQ(picture.pixelColor(picture.width() - 1, picture.height() - 1), c.corner);
             EXPECT_EQ(picture.pixelColor(0, 0), kRedColour);
         }

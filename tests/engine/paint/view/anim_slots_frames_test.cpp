@@ -794,6 +794,44 @@ TEST_F(FrameSlotsTest, AFramesPictureShowsItsDrawingWhereItLiesOnTheCanvas)
     EXPECT_TRUE(marked(right.pixel(kW - 4, y)));
 }
 
+// The canvas shows the frame before the active one tinted through it; a
+// capture (the cover, a picture export, a publish picture) shows the active
+// frame alone, and the screen keeps its onion skin after it.
+TEST_F(FrameSlotsTest, ACaptureShowsTheFrameWithoutItsOnionSkin)
+{
+    const auto screen = [&] {
+        QImage picture;
+        EXPECT_TRUE(onRender([&] {
+            timeline()->renderPlaybackFrame(timeline()->hideOnionSkin);
+            std::unique_ptr<Layer> target(Layer::create(glView->context, false));
+            ASSERT_TRUE(target->resize(kW, kH, 0));
+            target->clear();
+            glView->renderFrame(target.get(), nullptr);
+            picture = glView->getTextureDataToImage(target->getCanvas(false), 0, 0, kW, kH, true)
+                          .convertToFormat(QImage::Format_ARGB32);
+        }));
+        return picture;
+    };
+    ASSERT_TRUE(onRender([&] {
+        AnimController* t = timeline();
+        paintFrame(t->getTrack(idA), 0, 0xFFC81E1Eu);
+        t->setOnionSkin(true, 1, 1, 0xFF0000FFu, 0xFF00FF00u, 0.6f, 0.1f, false);
+        t->setActiveTrackAndFrame(t->getTrack(idA), 3, true, false);
+    }));
+    ASSERT_TRUE(settle());
+    const QRgb tinted = screen().pixel(kW / 2, kH / 2);
+    ASSERT_GT(qAlpha(tinted), 0) << "the screen shows the onion frame";
+
+    QImage cover;
+    ASSERT_TRUE(onRender([&] { cover = glView->captureBitmap(0, kW, kH, 1.0f, false, true); }));
+    ASSERT_FALSE(cover.isNull());
+    const QRgb c = cover.pixel(cover.width() / 2, cover.height() / 2);
+    EXPECT_GT(qRed(c), 240);
+    EXPECT_GT(qGreen(c), 240);
+    EXPECT_GT(qBlue(c), 240);
+    EXPECT_EQ(screen().pixel(kW / 2, kH / 2), tinted) << "the screen keeps its onion skin";
+}
+
 // A frame that is not the active one: its group hangs in no tree while
 // another frame is shown. Its thumbnail still holds its drawing, and the
 // canvas goes on showing the active frame with its own layers.
@@ -909,7 +947,57 @@ TEST_F(FrameSlotsTest, NoThumbnailIsRenderedWhileTheTimelinePlays)
     EXPECT_TRUE(hostCb.thumbsOf(idA, 3).empty());
 }
 
+// A drawing made on an empty position becomes a frame of its own when the
+// timeline settles it; its layers are the draft's then, and the host's
+// layer list says so.
+TEST_F(FrameSlotsTest, ADrawingThatBecomesAFrameRefreshesTheLayerList)
+{
+    view->animSetActiveFrame(idA, 9);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(onRender([&] {
+        LayersFrameContentList* temporary = glView->context->getTemporaryFrameContentList();
+        ASSERT_NE(temporary, nullptr);
+        ASSERT_FALSE(temporary->rootGroup->children.isEmpty());
+        Layer* layer = temporary->rootGroup->children.first()->layer;
+        ASSERT_NE(layer, nullptr);
+        layer->getCanvas(false)->fillColor(0xFF3366CCu);
+        layer->getCanvas(false)->setModified(true);
+        layer->setContentRect(OrvRect(0, 0, float(kW), float(kH)));
+    }));
+    ASSERT_TRUE(settle());
+    hostCb.clear();
+    ASSERT_TRUE(onRender([&] { glView->animCommitPendingFrame(0, PaintEngine::getInstance()->uid); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layout(idA).contains(QPair<int, int>(9, 1)); }, kWaitMs))
+        << "the drawing became a frame";
+    EXPECT_TRUE(hostSaw(QStringLiteral("layers")));
+}
+
 // --- Play interval ---
+
+// Each change of the interval is kept by the next save, so each marks the
+// draft changed; setting what it holds already marks nothing.
+TEST_F(FrameSlotsTest, EveryChangeOfThePlayIntervalMarksTheDraftChanged)
+{
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool marks;
+    } cases[] = {
+        {"switched on", [&] { view->animSetEnablePlayInterval(true); }, true},
+        {"on again", [&] { view->animSetEnablePlayInterval(true); }, false},
+        {"a new start", [&] { view->animSetPlayIntervalStartFrameIndex(4); }, true},
+        {"the same start", [&] { view->animSetPlayIntervalStartFrameIndex(4); }, false},
+        {"a new end", [&] { view->animSetPlayIntervalEndFrameIndex(20); }, true},
+        {"the same end", [&] { view->animSetPlayIntervalEndFrameIndex(20); }, false},
+        {"switched off", [&] { view->animSetEnablePlayInterval(false); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        glView->modified = false;
+        c.change();
+        EXPECT_EQ(glView->modified.load(), c.marks);
+    }
+}
 
 TEST_F(FrameSlotsTest, EnablingThePlayIntervalCoversTheWholeLengthOnceAndKeepsSetBounds)
 {
@@ -958,19 +1046,28 @@ protected:
     }
 };
 
+// Each edit, and each undo and redo of it, also hands the host a fresh
+// layer list: the frames the canvas shows hold other layers after it.
 TEST_P(FrameSlotUndo, UndoRedoAndUndoAgainGiveTheTimelineBeforeAndAfter)
 {
     const UndoCase& k = GetParam();
     const Layout beforeA = layout(idA);
     const Layout beforeB = layout(idB);
+    ASSERT_TRUE(settle());
+    hostCb.clear();
     k.edit(view, idA, idB);
     ASSERT_TRUE(reaches(k.afterA, k.afterB)) << "edit";
-    step(true);
-    ASSERT_TRUE(reaches(beforeA, beforeB)) << "undo";
-    step(false);
-    ASSERT_TRUE(reaches(k.afterA, k.afterB)) << "redo";
-    step(true);
-    ASSERT_TRUE(reaches(beforeA, beforeB)) << "undo again";
+    EXPECT_TRUE(hostSaw(QStringLiteral("layers"))) << "edit";
+    const auto stepAndList = [&](bool undo, const char* what, const Layout& a, const Layout& b) {
+        ASSERT_TRUE(settle());
+        hostCb.clear();
+        step(undo);
+        ASSERT_TRUE(reaches(a, b)) << what;
+        EXPECT_TRUE(hostSaw(QStringLiteral("layers"))) << what;
+    };
+    stepAndList(true, "undo", beforeA, beforeB);
+    stepAndList(false, "redo", k.afterA, k.afterB);
+    stepAndList(true, "undo again", beforeA, beforeB);
 }
 
 QList<OrvAnimFrame> selectionOf(const QString& trackId, int frame)

@@ -414,6 +414,39 @@ TEST_F(AnimTrackSlotsTest, SetAnimReplacesOnlyPositiveRateAndLengthAndMarksTheDr
     }
 }
 
+// A new rate or length is one step of the history: undo gives the old
+// back and tells the host about every track, whose screen then reads the
+// rate and length again; clips past a shorter end stay where they are.
+TEST_F(AnimTrackSlotsTest, ANewRateOrLengthIsOneUndoStepAndTheClipsPastTheEndStay)
+{
+    openAnimDraft();
+    const QStringList ids = tracksUpTo(1);
+    place(ids[0], 30, 2);
+    ASSERT_TRUE(settle());
+    const auto timing = [&] { return qMakePair(paint->animGetFrameRate(), paint->animGetTotalSec()); };
+    ASSERT_EQ(timing(), qMakePair(12, 10.0f));
+    paint->animSetAnim(12, 2.0f);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(timing(), qMakePair(12, 2.0f));
+    ASSERT_FALSE(state().tracks.isEmpty());
+    EXPECT_TRUE(state().tracks[0].lists.contains(qMakePair(30, 2))) << describe(state());
+
+    callback.clear();
+    step(true);
+    EXPECT_EQ(timing(), qMakePair(12, 10.0f));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !callback.calls().filter(QStringLiteral("tracks:")).isEmpty(); },
+                                kWaitMs))
+        << callback.calls().join('\n').toStdString();
+    step(false);
+    EXPECT_EQ(timing(), qMakePair(12, 2.0f));
+
+    // The same values again are no step.
+    paint->animSetAnim(12, 2.0f);
+    ASSERT_TRUE(settle());
+    step(true);
+    EXPECT_EQ(timing(), qMakePair(12, 10.0f));
+}
+
 TEST_F(AnimTrackSlotsTest, UpdateSettingTakesTheHostsOnionSettingsAndKeepsASpanOfZeroOrLessAsOne)
 {
     openAnimDraft();
@@ -851,12 +884,14 @@ TEST_F(AnimTrackSlotsTest, TheActiveFrameIsAnsweredAsARecordAndChangedByTrackAnd
         int span;
         bool withList;
     };
+    // The record names the active frame itself and the length of the list
+    // there (0 on an empty position), as the active-frame report does.
     const Case cases[] = {
-        {"inside a list", ids[1], 5, ids[1], 4, 3, true},
-        {"an empty position", ids[1], 8, ids[1], 0, -1, false},
-        {"the first frame of the other track", ids[0], 0, ids[0], 0, -1, false},
+        {"inside a list", ids[1], 5, ids[1], 5, 3, true},
+        {"an empty position", ids[1], 8, ids[1], 8, 0, false},
+        {"the first frame of the other track", ids[0], 0, ids[0], 0, 0, false},
         {"an unknown id: the first made track", QStringLiteral("nope"), 0, ids[1], 0, 1, true},
-        {"no id: the active track", QString(), 6, ids[1], 4, 3, true},
+        {"no id: the active track", QString(), 6, ids[1], 6, 3, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

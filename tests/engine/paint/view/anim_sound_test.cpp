@@ -3,6 +3,8 @@
 // its slice, splitting one in two, importing audio files through the slot,
 // and playback paced by the mixed sound through a private sound server.
 #include "view_test_support.h"
+#include "../../video/video_probe.h"
+#include "../../audio/fake_playback_clock.h"
 #include "anim_draft_open.h"
 #include "paint_host_item.h"
 
@@ -16,10 +18,12 @@
 #include "DrawInfo.h"
 #include "EnginePaths.h"
 #include "EngineServices.h"
+#include "ExportParams.h"
 #include "FrameContentList.h"
 #include "KeyActionLists.h"
 #include "LayersFrameContentList.h"
 #include "NewAnimAudioActionsManager.h"
+#include "OrvAudioCallbacks.h"
 #include "OrvAudioTrackSlice.h"
 #include "OrvPaintView.h"
 #include "PulseServer.h"
@@ -35,6 +39,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -94,6 +99,8 @@ public:
         played.push_back({t, frame});
     }
     int animPlayCount() override { return playCount.load(); }
+    void onUpdateLayerList(IOrvLayerOrGroup*, IOrvLayerOrGroup*, bool, bool) override { record("layers"); }
+    void animUpdateTrack(const QString& id, bool) override { record("track:" + id); }
     int animLayerFrameCreateSize() override { return 1; }
 
     struct Played {
@@ -588,6 +595,33 @@ TEST_F(SoundImportTest, AnImportedFileBecomesASoundFrameAfterTheActiveFrameWithA
     EXPECT_TRUE(copy.readAll() == bytes);
 }
 
+// Undoing an import takes its sound frame away, and the frame the canvas
+// shows then may be another: the host's layer list is sent again after the
+// timeline has changed, not only before it.
+TEST_F(SoundImportTest, UndoingAnImportRefreshesTheLayerListAfterTheTimelineChanged)
+{
+    const QString path = tone(QStringLiteral("undone.wav"), 1.0);
+    view->animAddSoundFrame(path);
+    ASSERT_TRUE(imported(path, 1, QString())) << hostCb.calls().join('\n').toStdString();
+    ASSERT_TRUE(settle());
+    hostCb.clear();
+    step(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slices().empty(); }, kWaitMs));
+    const auto listAfterTrack = [&] {
+        const QStringList calls = hostCb.calls();
+        qsizetype lastTrack = -1;
+        qsizetype lastList = -1;
+        for (qsizetype i = 0; i < calls.size(); ++i) {
+            if (calls[i].startsWith(QStringLiteral("track:")))
+                lastTrack = i;
+            else if (calls[i] == QStringLiteral("layers"))
+                lastList = i;
+        }
+        return lastTrack >= 0 && lastList > lastTrack;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(listAfterTrack, kWaitMs)) << hostCb.calls().join('\n').toStdString();
+}
+
 TEST_F(SoundImportTest, TheSameFileTwiceIsStoredOnceAndPlacedTwice)
 {
     const QString path = tone(QStringLiteral("twice.wav"), 1.0);
@@ -612,10 +646,49 @@ TEST_F(SoundImportTest, RefusedFilesAddNothing)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not audio at all");
     }
+    // A sound at one sample a second makes nothing to hear.
+    const QString oneHertz = files.filePath(QStringLiteral("onehertz.wav"));
+    {
+        QFile f(oneHertz);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // RIFF header of 266 data bytes, mono 16-bit at 1 Hz.
+        QByteArray wav;
+        const auto put = [&wav](quint32 v, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                wav.append(char((v >> (8 * i)) & 0xFF));
+        };
+        wav.append("RIFF");
+        put(36 + 266, 4);
+        wav.append("WAVEfmt ");
+        put(16, 4);
+        put(1, 2);
+        put(1, 2);
+        put(1, 4);
+        put(2, 4);
+        put(2, 2);
+        put(16, 2);
+        wav.append("data");
+        put(266, 4);
+        wav.append(QByteArray(266, '\x40'));
+        f.write(wav);
+    }
+    // Three hours, said by the container: refused before it is decoded.
+    const QString hours = files.filePath(QStringLiteral("hours.flac"));
+    {
+        QProcess p;
+        p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
+                                           QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                           QStringLiteral("anullsrc=r=8000:cl=mono"), QStringLiteral("-t"),
+                                           QStringLiteral("10800"), QStringLiteral("-c:a"), QStringLiteral("flac"),
+                                           hours});
+        ASSERT_TRUE(p.waitForFinished(kWaitMs) && p.exitCode() == 0);
+    }
     const Case cases[] = {
         {"missing file", files.filePath(QStringLiteral("missing.wav")), QStringLiteral("音频文件错误")},
         {"not audio", notAudio, QStringLiteral("音频文件错误")},
         {"too short", tone(QStringLiteral("short.wav"), 0.1), QStringLiteral("录音过短，请重试")},
+        {"no sound", oneHertz, QStringLiteral("音频文件没有声音")},
+        {"three hours", hours, QStringLiteral("录音过长，请重试")},
     };
     const Layout before = layout(idA);
     // The toast comes on its own way, after or before the import's end.
@@ -628,7 +701,7 @@ TEST_F(SoundImportTest, RefusedFilesAddNothing)
             << k.name << "\n" << hostCb.calls().join('\n').toStdString();
     }
     // Each import's end takes its waiting text down again.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return hostCb.count(QStringLiteral("waiting:")) == 3; }, kWaitMs))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hostCb.count(QStringLiteral("waiting:")) == 5; }, kWaitMs))
         << hostCb.calls().join('\n').toStdString();
     ASSERT_TRUE(settle());
     EXPECT_TRUE(slices().empty());
@@ -686,6 +759,114 @@ TEST_F(SoundImportTest, CopiesWithoutWavesTakeTheWavesTheViewDecodedForTheirFile
     }));
 }
 
+// --- Recording ---
+
+// A tone played into the private sound server's sink is what its default
+// input hears: recorded through the view with the host's callback record,
+// whose finish hands the stored file to the sound frame import.
+class SoundRecordTest : public SoundImportTest {
+protected:
+    void SetUp() override
+    {
+        orv::test::PulseServer& server = orv::test::PulseServer::instance();
+        ASSERT_TRUE(server.started()) << server.error().toStdString() << server.log().toStdString();
+        SoundImportTest::SetUp();
+    }
+    void TearDown() override
+    {
+        if (player.state() != QProcess::NotRunning) {
+            player.kill();
+            player.waitForFinished(kWaitMs);
+        }
+        SoundImportTest::TearDown();
+    }
+    // Loudest sample between two times of a file's sound, in dB.
+    static double peakBetween(const QString& path, double from, double to)
+    {
+        const orv::test::video::ToolRun run = orv::test::video::runTool(
+            QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("info"), QStringLiteral("-i"), path, QStringLiteral("-vn"),
+             QStringLiteral("-af"),
+             QStringLiteral("atrim=start=%1:end=%2,volumedetect").arg(from).arg(to), QStringLiteral("-f"),
+             QStringLiteral("null"), QStringLiteral("-")});
+        const QRegularExpressionMatch m
+            = QRegularExpression(QStringLiteral("max_volume: (-?[0-9.]+) dB")).match(QString::fromUtf8(run.err));
+        return m.hasMatch() ? m.captured(1).toDouble() : -1000;
+    }
+    QProcess player;
+};
+
+TEST_F(SoundRecordTest, ARecordingBecomesASoundFrameAtTheHeadThatUndoesIsStoredAndIsHeardInTheVideo)
+{
+    paint->animSetActiveFrame(idB, 3);
+    ASSERT_TRUE(settle());
+    player.start(QStringLiteral("paplay"), {tone(QStringLiteral("loud.wav"), 30.0)});
+    ASSERT_TRUE(player.waitForStarted(kWaitMs));
+
+    std::atomic<double> heard{0};
+    QString finishedPath;
+    double finishedSeconds = 0;
+    OrvAudioRecordCallback record;
+    record.onWave = [&](IOrvAudioWave*, float, float seconds) { heard = seconds; };
+    record.onFinish = [&](double seconds, QString path) {
+        finishedSeconds = seconds;
+        finishedPath = path;
+        view->animAddSoundFrame(path);
+    };
+    view->setAudioRecordCallback(&record);
+    const size_t steps = undoSteps();
+    view->startRecordAudio();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.load() > 1.5; }, kWaitMs)) << heard.load();
+    view->stopRecordAudio();
+    player.kill();
+    player.waitForFinished(kWaitMs);
+    ASSERT_FALSE(finishedPath.isEmpty()) << "the recording was not finished";
+    ASSERT_TRUE(imported(finishedPath, 1, QString())) << hostCb.calls().join('\n').toStdString();
+    ASSERT_TRUE(settle());
+
+    // A clip of the recording's length from the head on, the file kept as
+    // the recorder stored it, and one undo step.
+    const int frames = int(std::lround(finishedSeconds * kFps));
+    const Layout b = layout(idB);
+    ASSERT_EQ(b.size(), 1);
+    EXPECT_EQ(b[0].first, 3);
+    EXPECT_NEAR(b[0].second, frames, 1);
+    const QString name = QFileInfo(finishedPath).fileName();
+    EXPECT_EQ(QDir(audiosDir()).entryList(QDir::Files), QStringList{name});
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_TRUE(glView->modified.load());
+    QString dataPath;
+    ASSERT_TRUE(onRender([&] { dataPath = ctx()->animAudioActions->audioDataFilePath(); }));
+    const auto storedNames = [&] {
+        QStringList out;
+        AudioData data;
+        QFile file(dataPath);
+        if (file.open(QIODevice::ReadOnly) && data.ParseFromString(file.readAll().toStdString())) {
+            for (const AudioTrackSliceModel& m : data.audiotracksliceinfos())
+                out << QString::fromStdString(m.audiofilename());
+        }
+        return out;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storedNames() == QStringList{name}; }, kWaitMs)) << storedNames().join(',').toStdString();
+
+    // The video starts the sound where the clip starts: silence before
+    // frame 3, the tone after it.
+    const QString video = files.filePath(QStringLiteral("recorded.mp4"));
+    hostCb.clear();
+    ExportParams p;
+    p.format = QStringLiteral("MP4");
+    p.path = video;
+    paint->exportAs(p);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(video) && !view->mExporting.load(); }, kWaitMs));
+    const QList<orv::test::video::ProbedStream> streams = orv::test::video::probeStreams(video);
+    EXPECT_EQ(orv::test::video::streamOf(streams, QStringLiteral("audio")).codec, QStringLiteral("aac"));
+    EXPECT_LT(peakBetween(video, 0.0, 3.0 / kFps - 0.05), -50.0);
+    EXPECT_GT(peakBetween(video, 3.0 / kFps + 0.2, 3.0 / kFps + 1.0), -30.0);
+
+    step(true);
+    EXPECT_TRUE(reaches(idB, Layout{}, {}));
+}
+
 // --- Playback ---
 
 // A one-second tone as a sound frame at frames 1 to 12 of track A, and a
@@ -739,6 +920,21 @@ TEST_F(SoundPlayTest, APlayOnceReportsTheFramesOfTheSoundsTimeAndStopsAtTheEnd)
     }
     EXPECT_GE(plays.back().t, 1.0f);
     EXPECT_EQ(plays.back().frame, 12);
+}
+
+// A playback lasts as long as its sound by the clock, whatever each turn
+// cost: the range's 13 frames at 12 a second take their 1.08 s.
+TEST_F(SoundPlayTest, APlaybackTakesTheLengthOfItsSoundByTheClock)
+{
+    orv::test::FakePlaybackClock clock;
+    hostCb.playCount = 1;
+    const float end = 13.0f / kFps;
+    view->animStartPlay(0.0f, end);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hostCb.calls().contains("playStop"); }, kWaitMs))
+        << hostCb.calls().join('\n').toStdString();
+    ASSERT_TRUE(tasksEnded());
+    // Within one mixed block (40.6 ms) of the range.
+    EXPECT_NEAR(clock.elapsedSeconds(), double(end), 0.045);
 }
 
 TEST_F(SoundPlayTest, StopEndsALoopingPlaybackAndNothingIsReportedAfterIt)

@@ -494,7 +494,7 @@ protected:
     float lastSeconds = 0;
 };
 
-TEST_F(AudioRecordSlotsTest, ARecordingOfAPlayedToneLandsInTheDraftAndAFileSliceTakesIt)
+TEST_F(AudioRecordSlotsTest, ARecordingOfAPlayedToneLandsInTheDraftAndTheImportTakesItAsStored)
 {
     AudioPlayer player;
     player.start(44100, 2);
@@ -518,15 +518,23 @@ TEST_F(AudioRecordSlotsTest, ARecordingOfAPlayedToneLandsInTheDraftAndAFileSlice
     EXPECT_EQ(QFileInfo(aacPath).absolutePath(), QFileInfo(audios).absoluteFilePath());
     EXPECT_EQ(filesIn(audios), QStringList{QFileInfo(aacPath).fileName()});
 
+    // The strip hands the stored file to the import at its play position:
+    // read as stored, not copied again, one step of the history.
+    const size_t steps = undoSteps();
     const int addedBefore = added;
-    view->addAudioSliceFromFile(2.0, recordedSeconds, aacPath);
-    EXPECT_EQ(added - addedBefore, 1);
+    view->addAudioSlice(2.0, aacPath);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return added + failed > addedBefore; }, kWaitMs) && settle());
+    EXPECT_EQ(added - addedBefore, 1) << hostCb.calls().join('\n').toStdString();
     ASSERT_EQ(view->getAudioTrackSlices().size(), 1);
     IOrvAudioTrackSlice* s = view->getAudioTrackSlices().first();
     EXPECT_EQ(s->getAudioFileName(), QFileInfo(aacPath).fileName());
     EXPECT_DOUBLE_EQ(s->getStartTime(), 2.0);
-    EXPECT_DOUBLE_EQ(s->getDuration(), recordedSeconds);
+    EXPECT_NEAR(s->getDuration(), recordedSeconds, 0.05);
     EXPECT_EQ(view->getNewAudioTrackSlices(), QList<IOrvAudioTrackSlice*>{s});
+    EXPECT_EQ(filesIn(audios), QStringList{QFileInfo(aacPath).fileName()});
+    EXPECT_EQ(undoSteps(), steps + 1);
+    ASSERT_TRUE(step(true));
+    EXPECT_TRUE(view->getAudioTrackSlices().isEmpty());
 }
 
 TEST_F(AudioRecordSlotsTest, ARecordingStoppedAtOnceFailsAndLeavesNoFile)

@@ -317,7 +317,7 @@ TEST_F(LegacyFrameExportTest, ASequenceHasExactlyTheFramesOfTheList)
 }
 
 // A cancel while the frames are rendered leaves nothing under the target
-// (an older file there stays as it was) and reports false without a text;
+// (an older file there stays as it was) and reports that it was cancelled;
 // the next export runs normally.
 TEST_F(LegacyFrameExportTest, ACancelMidwayLeavesNothingUnderTheTarget)
 {
@@ -354,7 +354,7 @@ TEST_F(LegacyFrameExportTest, ACancelMidwayLeavesNothingUnderTheTarget)
         onFrameRendered = nullptr;
         const AnimExportHost::Completion done = host.completion(n - 1);
         EXPECT_FALSE(done.ok);
-        EXPECT_TRUE(done.message.isEmpty());
+        EXPECT_EQ(done.message, QStringLiteral("导出已取消")) << "a stopped export says so";
         EXPECT_GE(rendered->load(), 2);
         EXPECT_LT(rendered->load(), 4);
         if (c.folder) {

@@ -2,6 +2,7 @@
 // its listener receives (a snapshot on registration, one set per edit),
 // the getters and setters, the selection, the light table and playback of
 // the frames paced by the sound output.
+#include "../../audio/fake_playback_clock.h"
 #include "../frames/frames_fake_model_test.h"
 
 #include "ActionFragment.h"
@@ -326,8 +327,13 @@ TEST_F(LegacyFrameSlotsTest, EditSlotsSendOneChangeEachAtTheNextRevision)
 TEST_F(LegacyFrameSlotsTest, GettersAndSettersOfTheList)
 {
     EXPECT_EQ(paint->getFrameRate(), 10);
+    // The rate is kept with the draft: a new one marks it changed.
+    glView->modified = false;
+    paint->setFrameRate(10);
+    EXPECT_FALSE(glView->modified.load());
     paint->setFrameRate(24);
     EXPECT_EQ(paint->getFrameRate(), 24);
+    EXPECT_TRUE(glView->modified.load());
     EXPECT_EQ(paint->getSelectedFrameId(), 1);
     EXPECT_EQ(paint->getCoverFrameIndex(), 0);
     paint->setCoverFrameIndex(2);
@@ -541,6 +547,20 @@ TEST_F(LegacyFramePlayTest, PreviewPassesThenEndAndUsedUp)
         EXPECT_EQ(passes(), c.passes) << heard->times().size();
         EXPECT_FALSE(paint->isPlayingGif());
     }
+}
+
+// A pass lasts as long as its time by the clock, whatever each turn cost:
+// a second of frames takes a second, not 40 ms for each 40.6 ms block.
+TEST_F(LegacyFramePlayTest, APassTakesItsTimeByTheClock)
+{
+    orv::test::FakePlaybackClock clock;
+    host.previewCount = 1;
+    model->setSelFrameId(1);
+    paint->startPlayGif(0.0, 1.0, 0.04, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard->takeCalls().size() == 2; }, kWaitMs));
+    ASSERT_TRUE(tasksEnded());
+    // Within one mixed block (40.6 ms) of the second.
+    EXPECT_NEAR(clock.elapsedSeconds(), 1.0, 0.045);
 }
 
 // A start while playing does nothing; a stop during a pass ends playback

@@ -28,6 +28,7 @@
 #include "view_fixture.h"
 #include "view_test_support.h"
 
+#include <QLoggingCategory>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -528,6 +529,8 @@ TEST_F(ProductionViewTest, TeardownStopsSavingAndWaitsForIoBeforeFreeingSteps)
     s_drainTraced = false;
     const QtMessageHandler previous = qInstallMessageHandler(&watchTeardownTrace);
     s_previousHandler = previous;
+    // The teardown trace is off unless asked for.
+    QLoggingCategory::setFilterRules(QStringLiteral("orv.trace.close.info=true"));
     std::atomic<bool> stopSeen{false};
     std::atomic<bool> drainSeen{false};
     std::thread opener([saver, gate, &stopSeen, &drainSeen] {
@@ -542,6 +545,7 @@ TEST_F(ProductionViewTest, TeardownStopsSavingAndWaitsForIoBeforeFreeingSteps)
     host.reset();
     const bool torn = QTest::qWaitFor([&] { return ran->load(); }, 30000);
     opener.join();
+    QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(previous);
     ASSERT_TRUE(torn);
     EXPECT_TRUE(drainSeen);

@@ -137,9 +137,13 @@ protected:
                 ASSERT_TRUE(t->insertFrameContentListAt(a, frame, list));
                 Layer* layer = list->rootGroup->children.first()->layer;
                 OrvCanvas* canvas = layer->getCanvas(false);
-                canvas->fillColor(videoColourAt(frame));
+                canvas->fillColor(translucent ? kTranslucentRed : videoColourAt(frame));
                 canvas->setModified(true);
                 layer->setContentRect(OrvRect(0, 0, float(width), float(height)));
+            }
+            if (translucent) {
+                glView->draftSettings->bgIsHide = true;
+                glView->context->params->bgVisible = false;
             }
             t->markAllFramesDirty();
             t->setActiveTrackAndFrame(a, 0, true, false);
@@ -240,9 +244,12 @@ protected:
         }
     }
 
+    static constexpr uint32_t kTranslucentRed = 0x80FF0000u; // ARGB: red at 50 %
     int width = 40;
     int height = 30;
     QList<int> painted = {3, 5, 6, 7, 8, 9, 12};
+    // The painted frames are half-transparent red on a hidden background.
+    bool translucent = false;
     QTemporaryDir root;
     QTemporaryDir scratch;
     DrawInfoServices savedServices;
@@ -281,6 +288,15 @@ protected:
 class LongVideoExportTest : public VideoExportTest {
 protected:
     LongVideoExportTest() { painted = {3, 200}; }
+};
+
+class TranslucentVideoExportTest : public VideoExportTest {
+protected:
+    TranslucentVideoExportTest()
+    {
+        painted = {2};
+        translucent = true;
+    }
 };
 
 } // namespace
@@ -384,8 +400,8 @@ TEST_F(IntervalVideoExportTest, AVideoOfThePlayIntervalHasTheIntervalsSound)
     }
 }
 
-// A cancel while the frames are encoded reports failure and leaves nothing
-// under the target name.
+// A cancel while the frames are encoded reports that it was cancelled and
+// leaves nothing under the target name.
 TEST_F(LongVideoExportTest, ACancelInTheMiddleLeavesNoFile)
 {
     for (const char* format : {"MP4", "MOV"}) {
@@ -398,11 +414,29 @@ TEST_F(LongVideoExportTest, ACancelInTheMiddleLeavesNoFile)
                 view->cancelCurrentProgress();
         };
         EXPECT_EQ(exportVideo(QString::fromLatin1(format), target, false),
-                  QStringLiteral("completed:0||%1").arg(format));
+                  QStringLiteral("completed:0|导出已取消|%1").arg(format));
         hostCb.onProgress = nullptr;
         EXPECT_TRUE(asked.load());
         EXPECT_FALSE(QFileInfo::exists(target));
         EXPECT_FALSE(glView->context->cancelExport.load());
+    }
+}
+
+// A MOV keeps the transparency of a hidden background in straight alpha:
+// ffmpeg decodes half-transparent red as (255, 0, 0, 128), not darkened.
+TEST_F(TranslucentVideoExportTest, AMovKeepsHalfTransparentColoursAsTheyAre)
+{
+    const QString target = scratch.filePath(QStringLiteral("translucent.mov"));
+    EXPECT_EQ(exportVideo(QStringLiteral("MOV"), target, false), QStringLiteral("completed:1||MOV"));
+    const QImage frame = extractFrame(target, 2, scratch.path()).convertToFormat(QImage::Format_RGBA8888);
+    ASSERT_FALSE(frame.isNull());
+    for (const QPoint p : {QPoint(0, 0), QPoint(width / 2, height / 2), QPoint(width - 1, height - 1)}) {
+        const QRgb seen = frame.pixel(p);
+        SCOPED_TRACE(QStringLiteral("%1,%2: %3").arg(p.x()).arg(p.y()).arg(seen, 8, 16).toStdString());
+        EXPECT_NEAR(qRed(seen), 255, 1);
+        EXPECT_EQ(qGreen(seen), 0);
+        EXPECT_EQ(qBlue(seen), 0);
+        EXPECT_NEAR(qAlpha(seen), 128, 1);
     }
 }
 

@@ -4,6 +4,7 @@
 // content, the picture fit of an import, the canvas flip and the brush-size
 // preview of a shortcut. Written files are read back by ImageMagick and
 // poppler, not by our own code.
+#include "kill_child.h"
 #include "Database.h"
 #include "DrawModel.pb.h"
 #include "DraftEntity.h"
@@ -37,7 +38,10 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -344,6 +348,131 @@ TEST_F(ViewExportTest, AHiddenBackgroundIsTransparentInAPngAndColouredInAJpg)
     EXPECT_NEAR(seen.blue(), bg.blue(), 8);
 }
 
+namespace {
+
+// A soft stroke of colour (192, 73, 18) across a w x h canvas, as the canvas
+// holds it (premultiplied, rows bottom first): its opacity rises from 1/4 on
+// the left to 1 on the right, and it fades out above and below its middle.
+QByteArray softStrokeRows(int w, int h)
+{
+    QByteArray rows(w * h * 4, '\0');
+    for (int y = 0; y < h; ++y) {
+        const double fade = std::max(0.0, 1.0 - std::abs(y - h / 2.0) / (h / 2.0));
+        for (int x = 0; x < w; ++x) {
+            const double opacity = 0.25 + 0.75 * x / (w - 1);
+            const int a = int(std::lround(255 * opacity * fade));
+            uchar* p = reinterpret_cast<uchar*>(rows.data()) + (y * w + x) * 4;
+            p[0] = uchar((192 * a + 127) / 255);
+            p[1] = uchar((73 * a + 127) / 255);
+            p[2] = uchar((18 * a + 127) / 255);
+            p[3] = uchar(a);
+        }
+    }
+    return rows;
+}
+
+// ImageMagick's own decoding of a picture: straight RGBA, rows top first.
+QByteArray magickRgba(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("convert"), {path, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("RGBA:-")});
+    if (!process.waitForFinished(kPeerWaitMs) || process.exitCode() != 0)
+        return {};
+    return process.readAllStandardOutput();
+}
+
+// The largest difference of a channel between two straight RGBA buffers,
+// over the pixels that are not wholly transparent in want; -1 when the
+// sizes differ.
+int worstChannelDifference(const QByteArray& seen, const QByteArray& want, int* semiTransparent)
+{
+    if (seen.size() != want.size())
+        return -1;
+    int worst = 0;
+    for (qsizetype i = 0; i < want.size(); i += 4) {
+        const int alpha = uchar(want[i + 3]);
+        worst = std::max(worst, std::abs(uchar(seen[i + 3]) - alpha));
+        if (alpha == 0)
+            continue;
+        *semiTransparent += alpha < 255;
+        for (int c = 0; c < 3; ++c)
+            worst = std::max(worst, std::abs(uchar(seen[i + c]) - uchar(want[i + c])));
+    }
+    return worst;
+}
+
+} // namespace
+
+// A soft stroke on a hidden background keeps its colours where it fades: the
+// PNG that ImageMagick reads and the PSD layer that psd-tools reads are the
+// canvas, un-premultiplied, within 1/255.
+TEST_F(ViewExportTest, ASoftStrokeOnAHiddenBackgroundKeepsItsColoursInPngAndPsd)
+{
+    constexpr int kW = 48, kH = 24;
+    orv::test::InterfaceDraft d{"view-export", "viewexport", kW, kH, {"soft"}};
+    d.paintLayer = [](LayerOrGroupItem* item, const QString&) {
+        const QByteArray rows = softStrokeRows(kW, kH);
+        OrvCanvas* canvas = item->layer->getCanvas(false);
+        canvas->setTextureData(rows.constData(), rows.size(), 0, 0, kW, kH);
+        item->layer->setCanvasContentRect(OrvRect(0, 0, float(kW), float(kH)), false);
+    };
+    d.draft = &draft;
+    d.toolId = TOOL_ID_Brush;
+    d.after = [this] {
+        glView->refreshWholeCanvas();
+        glView->context->params->bgVisible = false;
+        glView->context->params->bgColor = kBgColor;
+    };
+    {
+        std::lock_guard<std::mutex> lock(draft.infoMutex);
+        draft.currentDrawData().set_bgishide(true);
+    }
+    openInterfaceDraft(d);
+    ASSERT_TRUE(view->isReady());
+    const QImage canvas = canvasReadBack(kW, kH);
+    ASSERT_FALSE(canvas.isNull());
+    const QByteArray want(reinterpret_cast<const char*>(canvas.constBits()), kW * kH * 4);
+
+    exportAs(QStringLiteral("PNG"), outPath("soft.png"));
+    ASSERT_TRUE(waitCompleted(1));
+    ASSERT_TRUE(host.completion(0).ok);
+    int semiTransparent = 0;
+    EXPECT_LE(worstChannelDifference(magickRgba(outPath("soft.png")), want, &semiTransparent), 1);
+    EXPECT_GT(semiTransparent, kW * kH / 2);
+    // The pixel of the report: (192, 73, 18) at alpha 101 stays that colour.
+    const QImage png(outPath("soft.png"));
+    bool found = false;
+    for (int y = 0; y < kH && !found; ++y)
+        for (int x = 0; x < kW && !found; ++x)
+            found = qAlpha(png.pixel(x, y)) == 101;
+    ASSERT_TRUE(found);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            if (qAlpha(png.pixel(x, y)) == 101) {
+                EXPECT_NEAR(qRed(png.pixel(x, y)), 192, 1);
+                EXPECT_NEAR(qGreen(png.pixel(x, y)), 73, 1);
+                EXPECT_NEAR(qBlue(png.pixel(x, y)), 18, 1);
+            }
+
+    exportAs(QStringLiteral("PSD"), outPath("soft.psd"));
+    ASSERT_TRUE(waitCompleted(2));
+    ASSERT_TRUE(host.completion(1).ok);
+    const QString layer = runPeer(
+        orv::test::python3Program(),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, base64\nfrom psd_tools import PSDImage\n"
+                        "layer = list(PSDImage.open(sys.argv[1]))[-1]\n"
+                        "print(layer.bbox)\n"
+                        "print(base64.b64encode(layer.topil().convert('RGBA').tobytes()).decode())"),
+         outPath("soft.psd")});
+    const QStringList lines = layer.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << layer.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("(0, 0, %1, %2)").arg(kW).arg(kH));
+    semiTransparent = 0;
+    EXPECT_LE(worstChannelDifference(QByteArray::fromBase64(lines[1].toLatin1()), want, &semiTransparent), 1);
+    EXPECT_GT(semiTransparent, kW * kH / 2);
+}
+
 // The format's letter case does not matter; the start report carries what
 // the host gave, the completion the upper-cased format and the local path.
 TEST_F(ViewExportTest, ALowerCaseFormatAndAFileUrlExportAPng)
@@ -432,7 +561,7 @@ TEST_F(ViewExportTest, ACancelledExportLeavesTheTargetAsItWas)
         ASSERT_TRUE(waitCompleted(++n));
         const ExportHost::Completion done = host.completion(n - 1);
         EXPECT_FALSE(done.ok);
-        EXPECT_TRUE(done.message.isEmpty());
+        EXPECT_EQ(done.message, QStringLiteral("导出已取消")) << "a stopped export says so";
         EXPECT_EQ(fileBytesHash(target), before);
         EXPECT_FALSE(view->mExporting.load());
     }
@@ -562,6 +691,7 @@ TEST_F(ViewExportTest, AFailedOrCancelledPsdLeavesNoFileUnderTheTarget)
     release();
     ASSERT_TRUE(waitCompleted(1));
     EXPECT_FALSE(host.completion(0).ok);
+    EXPECT_EQ(host.completion(0).message, QStringLiteral("导出已取消"));
     EXPECT_EQ(host.completion(0).format, QStringLiteral("PSD"));
     EXPECT_FALSE(QFile::exists(target));
 }
@@ -602,6 +732,57 @@ TEST_F(ViewExportTest, APsdArrivesAtTheTargetWithTheDraftsLayers)
                         "print('\\n'.join(layer.name for layer in layers))"),
          target});
     EXPECT_EQ(seen, QString::number(layers.size()) + QLatin1Char('\n') + layers.join(QLatin1Char('\n')));
+}
+
+// The child of the kill test below: exports a large canvas as a PSD.
+TEST_F(ViewExportTest, KillChildExportsAPsd)
+{
+    const QString target = qEnvironmentVariable("ORV_PSD_KILL_TARGET");
+    if (target.isEmpty())
+        GTEST_SKIP() << "runs only as a child of the kill test";
+    openCanvas(1800, 1400);
+    orv::test::kill::runChildJob([&] {
+        exportAs(QStringLiteral("PSD"), target);
+        return waitCompleted(1) && host.completion(0).ok;
+    });
+}
+
+// A PSD export killed at random moments leaves the older file at the
+// target, or the whole new one, and nothing beside it.
+TEST(ViewExportKillTest, APsdExportKilledAnywhereLeavesTheOldFileOrTheWholeNewOne)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString target = folder.filePath(QStringLiteral("killed.psd"));
+    const QByteArray older("an older picture the export replaces whole or not at all");
+    const auto writeOlder = [&] {
+        QFile file(target);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(older) == older.size();
+    };
+    const auto readTarget = [&] {
+        QFile file(target);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto run = [&](int killAfterMs) {
+        return orv::test::kill::runChild(QStringLiteral("ViewExportTest.KillChildExportsAPsd"),
+                                         {{QStringLiteral("ORV_PSD_KILL_TARGET"), target}}, killAfterMs);
+    };
+    ASSERT_TRUE(writeOlder());
+    const orv::test::kill::ChildRun whole = run(-1);
+    ASSERT_TRUE(whole.finished);
+    ASSERT_EQ(whole.exitCode, 0);
+    const QByteArray wholeFile = readTarget();
+    ASSERT_TRUE(wholeFile.startsWith("8BPS")) << wholeFile.left(16).toHex().toStdString();
+
+    int k = 0;
+    for (const int at : orv::test::kill::moments(whole.jobMs, 5)) {
+        SCOPED_TRACE(k++);
+        ASSERT_TRUE(writeOlder());
+        run(at);
+        const QByteArray now = readTarget();
+        EXPECT_TRUE(now == older || now == wholeFile) << now.size() << " bytes at the target";
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("killed.psd")});
+    }
 }
 
 // A still canvas has no animation frames to make a video of, and a name no

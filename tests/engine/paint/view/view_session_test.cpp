@@ -7,6 +7,7 @@
 #include "Database.h"
 #include "DraftEntity.h"
 #include "DraftManager.h"
+#include "DraftPackage.h"
 #include "EnginePaths.h"
 #include "EngineServices.h"
 #include "IOrvLayerOrGroup.h"
@@ -513,6 +514,26 @@ TEST_F(ViewSessionTest, AWholeSessionSurvivesSaveCloseAndReopenWithItsUndoHistor
     EXPECT_TRUE(step(false, saved)) << "redo of the last stroke";
     EXPECT_EQ(composite(), savedComposite);
     ASSERT_TRUE(closeAndDrop());
+}
+
+// The draft outlives the view that had it open: once the view is gone the
+// draft no longer names the view's paint context, and exporting it as a
+// package (the home, the market and the cloud desk do) works.
+TEST_F(ViewSessionTest, AClosedViewLetsGoOfItsDraftWhichStillExports)
+{
+    startView();
+    DraftEntity* draft = newDraft(QStringLiteral("let go"));
+    ASSERT_NE(draft, nullptr);
+    ASSERT_EQ(open(draft), 0) << callback->calls().join('\n').toStdString();
+    stroke(10, 60, 20);
+    ASSERT_TRUE(settleJobs());
+    ASSERT_TRUE(save());
+    ASSERT_NE(draft->paintContext, nullptr);
+    ASSERT_TRUE(closeAndDrop());
+    EXPECT_EQ(draft->paintContext, nullptr);
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    EXPECT_TRUE(orv::package::exportDraft({draft}, out.filePath(QStringLiteral("let-go.orv")), false));
 }
 
 TEST_F(ViewSessionTest, ACanvasResizeIsSavedAndReopenedAtTheNewSize)

@@ -2,6 +2,7 @@
 
 #include "OrvCanvas.h"
 #include "PaintContext.h"
+#include "ViewTransform.h"
 
 #include <QElapsedTimer>
 
@@ -127,6 +128,32 @@ TEST_F(ViewTest, DeferredRunRunsOnceAfterItsDelayOrAtOnce)
     EXPECT_FALSE(view->delayedRenderPending.load());
     ASSERT_TRUE(gone());
     EXPECT_EQ(first.load(), 2);
+}
+
+// A canvas still lying as its fit placed it is fitted again when the view
+// changes size (a docked timeline or the panels come or go); one the
+// person zoomed keeps its zoom.
+TEST_F(ViewTest, AFittedCanvasIsFittedAgainToANewViewSizeAndAZoomedOneIsKept)
+{
+    float fitted = 0, kept = 0, zoomed = 0;
+    bool fittedAfterZoom = true;
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        ViewTransform* vt = view->context->viewTransform;
+        ASSERT_NE(vt, nullptr);
+        view->resizeGL(400, 400);
+        vt->init(100, 50, 400, 400, 0, 0);
+        ASSERT_TRUE(vt->isFitted());
+        view->resizeGL(400, 200);
+        fitted = vt->zoom()(0, 0);
+        vt->scaleAround(200, 100, 1.5f);
+        fittedAfterZoom = vt->isFitted();
+        zoomed = vt->zoom()(0, 0);
+        view->resizeGL(400, 300);
+        kept = vt->zoom()(0, 0);
+    }));
+    EXPECT_FLOAT_EQ(fitted, 0.9f * 200 / 50) << "fitted to the new height";
+    EXPECT_FALSE(fittedAfterZoom);
+    EXPECT_FLOAT_EQ(kept, zoomed) << "the person's zoom stays";
 }
 
 // Start-up refusals over the device's memory and disk; each case is a view

@@ -76,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"google/protobuf/any.proto", "DrawModel.proto", "BrushModel.proto"}},
         FileShape{"ActionFragment.proto", 3, {"google/protobuf/any.proto"}},
         FileShape{"AudioAction.proto", 1, {"google/protobuf/any.proto"}},
-        FileShape{"AnimAction.proto", 24,
+        // With the timeline's timing record beside the 24 of the timeline edits.
+        FileShape{"AnimAction.proto", 25,
                   {"google/protobuf/any.proto", "DrawModel.proto", "BrushModel.proto",
                    "AnimData.proto"}},
         FileShape{"ComposeAction.proto", 1, {"google/protobuf/any.proto"}}));
@@ -183,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
         FieldShape{"MoveFrameContentListAction", "newNextNodeDistance", 10, I32, false, ""},
         FieldShape{"CutFrameContentListAction", "changes", 2, M, true, "DeleteFrameContentChange"},
         FieldShape{"SetTrackAlphaAction", "oldAlpha", 3, F, false, ""},
-        FieldShape{"SetActiveTrackAndFrameIndexAction", "frameIndex", 2, I32, false, ""}));
+        FieldShape{"SetActiveTrackAndFrameIndexAction", "frameIndex", 2, I32, false, ""},
+        FieldShape{"SetAnimTimingAction", "oldTotalTimeSec", 4, F, false, ""}));
 
 // Full names are what packed edits and handler lookups carry: every record
 // of the index keeps its exact name, nested ones under their outer record.
@@ -229,7 +231,7 @@ TEST(SchemaNames, EveryIndexedRecordIsInThePool)
         "MoveFrameContentListAction", "CutFrameContentListAction", "SetFrameContentListEnableAction",
         "SetTrackEnableAction", "SetTrackNameAction", "DeleteFrameContentChange",
         "DeleteTrackPosAction", "CreateTrackPosesAction", "DeleteTrackPosesAction",
-        "SetTrackAlphaAction", "SetActiveTrackAndFrameIndexAction", "AFRect", "ActionFragmentProto",
+        "SetTrackAlphaAction", "SetActiveTrackAndFrameIndexAction", "SetAnimTimingAction", "AFRect", "ActionFragmentProto",
         "ActionFragmentProtoUndoRedo4Reopen", "BaseAction", "Action"};
     for (const char* name : names)
         EXPECT_NE(DescriptorPool::generated_pool()->FindMessageTypeByName(name), nullptr) << name;

@@ -34,9 +34,10 @@ const std::vector<SchemaFileFacts> kFiles = {
     {"ActionFragment.proto", {"google/protobuf/any.proto"}, 3},
     {"AudioAction.proto", {"google/protobuf/any.proto"}, 1},
     {"ExportDraftInfoModel.proto", {}, 2},
+    // The 24 timeline edit records and the timeline's timing record.
     {"AnimAction.proto",
      {"google/protobuf/any.proto", "DrawModel.proto", "BrushModel.proto", "AnimData.proto"},
-     24},
+     25},
     {"ComposeAction.proto", {"google/protobuf/any.proto"}, 1},
     {"DraftLog.proto", {"google/protobuf/any.proto"}, 3},
 };

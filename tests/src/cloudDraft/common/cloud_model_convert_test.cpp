@@ -11,6 +11,7 @@
 #include "cloudDraft/model/RemoteDraftCloudStoreInfo.h"
 #include "cloudDraft/model/ResultBase.h"
 #include "cloud_common_support.h"
+#include "mutation.h"
 #include "component/DraftFolderModel.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,55 @@ TEST(CloudReplyFixtures, StoreRecordFile)
     // Written back as the fixture is laid out: indented, keys in order.
     params.saveDraftCloudStoreInfo();
     EXPECT_EQ(QString::fromUtf8(readAll(params.getCloudDraftInfoPath())), text);
+}
+
+// Mutants of the recorded replies, nested deeper, cut, with huge numbers:
+// each reads as a reply that holds, or as a refusal with its status.
+TEST(CloudReplyRules, MutantsOfTheRecordedRepliesReadOrAreRefused)
+{
+    namespace mutation = orv::test::mutation;
+    using Parse = std::function<mutation::Answer(const QString&)>;
+    const auto verdict = [](const ResultBase& r, bool holds) {
+        if (!r.isSuccess())
+            return mutation::Answer::refuse(r.msg().isEmpty() ? QStringLiteral("status %1").arg(r.status()) : r.msg());
+        return holds ? mutation::Answer::accept() : mutation::Answer::unclear(QStringLiteral("a success that does not hold"));
+    };
+    const std::vector<std::pair<const char*, Parse>> parsers{
+        {"draft_list_reply.json", [&](const QString& json) {
+             std::unique_ptr<ResultCloudDraft> r(ModelConvert::jsonStringToResultCloudDraft(json));
+             if (!r)
+                 return mutation::Answer::unclear(QStringLiteral("no result"));
+             bool holds = true;
+             for (const RemoteCloudDraftWithFile* d : r->data())
+                 holds = holds && d && !d->localDraftId().isEmpty();
+             return verdict(*r, holds);
+         }},
+        {"save_content_reply.json", [&](const QString& json) {
+             std::unique_ptr<SaveDraftContentResult> r(ModelConvert::jsonStringToSaveDraftContentResult(json));
+             return r ? verdict(*r, !r->isSuccess() || r->data()) : mutation::Answer::unclear(QStringLiteral("no result"));
+         }},
+        {"add_folder_reply.json", [&](const QString& json) {
+             std::unique_ptr<ResultCloudDraftFolder> r(ModelConvert::jsonStringToResultCloudDraftFolder(json));
+             return r ? verdict(*r, !r->isSuccess() || r->data()) : mutation::Answer::unclear(QStringLiteral("no result"));
+         }},
+        {"move_reply.json", [&](const QString& json) {
+             std::unique_ptr<ResultMoveDraftAndFolder> r(ModelConvert::jsonStringToResultMoveDraftAndFolder(json));
+             return r ? verdict(*r, !r->isSuccess() || r->data()) : mutation::Answer::unclear(QStringLiteral("no result"));
+         }},
+        {"free_size_reply.json", [&](const QString& json) {
+             std::unique_ptr<ResultDraftCloudFreeSize> r(ModelConvert::jsonStringToResultDraftCloudFreeSize(json));
+             return r ? verdict(*r, r->data() >= 0) : mutation::Answer::unclear(QStringLiteral("no result"));
+         }},
+    };
+    mutation::Limits limits;
+    limits.mutantsPerSeed = 1000;
+    for (const auto& parser : parsers) {
+        const QByteArray seed = readAll(cvFixturePath(parser.first));
+        ASSERT_FALSE(seed.isEmpty()) << parser.first;
+        const Parse& parse = parser.second;
+        mutation::run(std::string("cloud reply ") + parser.first, {seed},
+                      [&](const QByteArray& bytes) { return parse(QString::fromUtf8(bytes)); }, limits);
+    }
 }
 
 TEST(CloudReplyRules, LenientReadsOfOptionalFields)

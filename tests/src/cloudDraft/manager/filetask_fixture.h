@@ -107,12 +107,28 @@ protected:
         // The save worker learns the free cloud space before each upload.
         sync()->setFreeSize(kFtFreeSpace);
         spy = std::make_unique<QSignalSpy>(sync(), &orv::app::CloudDraftImplManager::draftTransferStateChanged);
+        // A receiver connected directly hears every state on the manager's
+        // own thread, never on a worker's (the spy's list is read here).
+        offThreadStates = std::make_shared<std::atomic<int>>(0);
+        offThreadWatch = QObject::connect(
+            sync(), &orv::app::CloudDraftImplManager::draftTransferStateChanged, sync(),
+            [counter = offThreadStates] {
+                if (QThread::currentThread() != orv::app::CloudDraftImplManager::instance()->thread())
+                    ++*counter;
+            },
+            Qt::DirectConnection);
     }
 
     void TearDown() override
     {
+        QObject::disconnect(offThreadWatch);
+        EXPECT_EQ(offThreadStates->load(), 0) << "transfer states emitted on a worker thread";
         spy.reset();
         sync()->clear();
+        // A list read of this test (a sign-in starts one) leaves the next
+        // merge a full one; the next test starts from the plain merge.
+        EXPECT_TRUE(QTest::qWaitFor([] { return !orv::app::CloudDraftImplManager::instance()->isSyncCloud(); }, kFtWaitMs));
+        sync()->setNeedHandleConflict(false);
         ftWaitForStateJobs(kFtWaitMs);
         // Let the queued callbacks and frees of this test run before the next.
         QTest::qWait(0);
@@ -233,6 +249,8 @@ protected:
     }
 
     std::unique_ptr<QSignalSpy> spy;
+    std::shared_ptr<std::atomic<int>> offThreadStates;
+    QMetaObject::Connection offThreadWatch;
 
 private:
     QTemporaryDir m_settingsRoot;

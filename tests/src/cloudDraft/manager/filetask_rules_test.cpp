@@ -123,11 +123,14 @@ TEST_F(CloudFileTaskTest, StagingPathsFollowTheDraftIdAndRefuseEscapes)
     inside.setLocalPath(QStringLiteral("layer/a.dat"));
     EXPECT_EQ(tasks->getLocalFilePath(&inside, nullptr),
               OrvEngine::getDraftsDirPath() + QStringLiteral("/D1/layer/a.dat"));
-    CloudDraftFile badId;
-    badId.setDraftId(QStringLiteral(".."));
-    badId.setLocalPath(QStringLiteral("a.dat"));
-    EXPECT_EQ(tasks->getLocalFilePath(&badId, nullptr), QString());
-    EXPECT_EQ(tasks->getDownloadTmpPath(&badId), QString());
+    // An id that names the drafts folder itself, or its parent, is no draft.
+    for (const QString& id : {QStringLiteral(".."), QStringLiteral("."), QStringLiteral("./"), QString()}) {
+        CloudDraftFile badId;
+        badId.setDraftId(id);
+        badId.setLocalPath(QStringLiteral("a.dat"));
+        EXPECT_EQ(tasks->getLocalFilePath(&badId, nullptr), QString()) << id.toStdString();
+        EXPECT_EQ(tasks->getDownloadTmpPath(&badId), QString()) << id.toStdString();
+    }
 }
 
 // A server path that would leave the draft refuses the whole draft: no task,
@@ -158,6 +161,45 @@ TEST_F(CloudFileTaskTest, ServerPathOutsideTheDraftIsRefused)
     EXPECT_EQ(cli(QStringLiteral("SELECT count(*) FROM cloud_draft_file_task;")), QStringLiteral("0"));
     EXPECT_FALSE(QFileInfo::exists(OrvEngine::getTmpDirPath() + QStringLiteral("/evil.dat")));
     EXPECT_FALSE(QFileInfo::exists(OrvEngine::getTmpDirPath() + QStringLiteral("/download/evil.dat")));
+}
+
+// Each transfer is bounded by its file's recorded size, so a record whose
+// size is missing (read as 0 for a file that is not empty) or absurd
+// refuses the whole draft before anything is fetched.
+TEST_F(CloudFileTaskTest, ARecordWithAMissingOrAbsurdSizeIsRefused)
+{
+    struct Case {
+        const char* what;
+        qint64 size;
+        QString md5;
+    };
+    const Case cases[] = {
+        {"no size for a file that is not empty", 0, QStringLiteral("0123456789abcdef0123456789abcdef")},
+        {"a negative size", -16518, QStringLiteral("0123456789abcdef0123456789abcdef")},
+        {"a size no draft file has", 64LL * 1024 * 1024 * 1024, QStringLiteral("0123456789abcdef0123456789abcdef")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString id = QStringLiteral("SIZE%1").arg(++n);
+        CloudDraft cloudDraft;
+        cloudDraft.setDraftId(id);
+        cloudDraft.setDownloadVersion(3);
+        CloudDraftFile file;
+        file.setDraftId(id);
+        file.setLocalPath(QStringLiteral("a.dat"));
+        file.setCloudPath(QStringLiteral("draft/4242/") + c.md5);
+        file.setMd5(c.md5);
+        file.setFileLength(c.size);
+        bool result = true;
+        runOnWorker([&] {
+            result = DraftCloudFileTaskManager::instance()->downloadDraft(nullptr, &cloudDraft, {&file}, false, 1);
+        });
+        EXPECT_FALSE(result);
+        EXPECT_FALSE(DraftCloudFileTaskManager::instance()->hasDraftTasks(id, false));
+        EXPECT_TRUE(waitForError(id, 43, QStringLiteral("云端草稿文件大小无效")));
+    }
+    EXPECT_EQ(cli(QStringLiteral("SELECT count(*) FROM cloud_draft_file_task;")), QStringLiteral("0"));
 }
 
 TEST_F(CloudFileTaskTest, DownloadOfNoFilesFailsWithTheEmptyListError)

@@ -322,3 +322,116 @@ TEST_F(SyncListsServerTest, AFailedOrRefusedReplyLeavesTheRecordsAndOnlyOneReque
 }
 
 } // namespace
+
+namespace {
+
+// Answers whose shape is wrong: each is refused as a whole, changes no
+// record and no stored version, and is reported to the caller and the user.
+TEST_F(SyncListsServerTest, AMalformedListAnswerChangesNothingAndIsReported)
+{
+    const qint64 remoteDraft = register_(QStringLiteral("ld-a"), QStringLiteral("a"));
+    ASSERT_GT(remoteDraft, 0);
+    ASSERT_TRUE(writeDraft(QStringLiteral("ld-a"), remoteDraft, QStringLiteral("a"), QString(), 1));
+    ASSERT_TRUE(writeFolder(QStringLiteral("lf-a"), 4321));
+    const QJsonObject info{{QStringLiteral("userId"), kFtUserId},
+                           {QStringLiteral("folderVersion"), 9},
+                           {QStringLiteral("draftListVersion"), 9}};
+    const QJsonObject goodFolder{{QStringLiteral("id"), 4321}, {QStringLiteral("localFolderId"), QStringLiteral("lf-a")},
+                                 {QStringLiteral("folderName"), QStringLiteral("a")}};
+    const QJsonObject goodDraft{{QStringLiteral("id"), double(remoteDraft)},
+                                {QStringLiteral("localDraftId"), QStringLiteral("ld-a")},
+                                {QStringLiteral("draftName"), QStringLiteral("a")},
+                                {QStringLiteral("version"), 1}};
+    auto data = [&](const QJsonValue& folders, const QJsonValue& drafts) {
+        return QJsonObject{{QStringLiteral("info"), info},
+                           {QStringLiteral("folders"), folders},
+                           {QStringLiteral("draftList"), drafts}};
+    };
+    QJsonObject phantom = goodDraft;
+    phantom.remove(QStringLiteral("localDraftId"));
+    phantom.insert(QStringLiteral("id"), 999);
+    QJsonObject dotDraft = goodDraft;
+    dotDraft.insert(QStringLiteral("localDraftId"), QStringLiteral("."));
+    QJsonObject noLocalFolder = goodFolder;
+    noLocalFolder.remove(QStringLiteral("localFolderId"));
+    QJsonObject badVersion = info;
+    badVersion.insert(QStringLiteral("draftListVersion"), QStringLiteral("nine"));
+    struct Case {
+        const char* what;
+        QJsonValue data;
+    };
+    const Case cases[] = {
+        {"folders that are no list", data(QStringLiteral("nope"), QJsonArray{goodDraft})},
+        {"a draft without a local id", data(QJsonArray{goodFolder}, QJsonArray{goodDraft, phantom})},
+        {"a draft whose local id is \".\"", data(QJsonArray{goodFolder}, QJsonArray{dotDraft})},
+        {"a folder without a local id", data(QJsonArray{goodFolder, noLocalFolder}, QJsonArray{goodDraft})},
+        {"drafts that are an object", data(QJsonArray{goodFolder}, QJsonObject{})},
+        {"no draft list at all", QJsonObject{{QStringLiteral("info"), info}, {QStringLiteral("folders"), QJsonArray{}}}},
+        {"data that is a list", QJsonArray{}},
+        {"a version that is no number",
+         QJsonObject{{QStringLiteral("info"), badVersion},
+                     {QStringLiteral("folders"), QJsonArray{goodFolder}},
+                     {QStringLiteral("draftList"), QJsonArray{goodDraft}}}},
+        {"one draft twice", data(QJsonArray{goodFolder}, QJsonArray{goodDraft, goodDraft})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(api.script(QJsonObject{{QStringLiteral("path"), kSyncListsInfoPath},
+                                           {QStringLiteral("times"), 1},
+                                           {QStringLiteral("json"), QJsonObject{{QStringLiteral("status"), 1},
+                                                                                {QStringLiteral("msg"), QString()},
+                                                                                {QStringLiteral("data"), c.data}}}}));
+        QSignalSpy problems(sync(), &CloudDraftImplManager::syncProblem);
+        Fetch f;
+        EXPECT_FALSE(fetch(f).has_value());
+        EXPECT_EQ(f.failed.count(), 1);
+        EXPECT_EQ(f.succeeded.count(), 0);
+        EXPECT_EQ(problems.count(), 1);
+        EXPECT_EQ(cli(QStringLiteral("SELECT group_concat(draftId) FROM cloud_draft;")), QStringLiteral("ld-a"));
+        EXPECT_EQ(cli(QStringLiteral("SELECT group_concat(id) FROM cloud_draft_folder;")), QStringLiteral("lf-a"));
+        EXPECT_EQ(CommonParams::instance()->getDraftListVersion(), 0);
+        EXPECT_EQ(CommonParams::instance()->getFolderVersion(), 0);
+    }
+}
+
+// A draft renamed here while the server could not be reached keeps its new
+// title through a full merge with the cloud's older one; a rename made
+// elsewhere (a newer server version) still wins.
+TEST_F(SyncListsServerTest, ATitleGivenHereAndNotYetUploadedWinsOverTheCloudsOlderTitle)
+{
+    orv::app::DraftModel* engineDraft = newDraft(QStringLiteral("cloud title"));
+    ASSERT_NE(engineDraft, nullptr);
+    const QString id = engineDraft->getId();
+    const qint64 remote = register_(id, QStringLiteral("cloud title"));
+    ASSERT_GT(remote, 0);
+    ASSERT_TRUE(writeDraft(id, remote, QStringLiteral("cloud title"), QString(), 1, false, 1));
+    // Renamed offline: the record and the draft carry the new title, the
+    // upload that would send it has not gone.
+    {
+        std::unique_ptr<orv::app::DraftModel> local(store->getDraftById(id));
+        ASSERT_TRUE(local);
+        std::unique_ptr<CloudDraft> record(
+            orv::app::CloudDraftDaoManager::instance()->getCloudDraftDao()->getCloudDraft(kFtUserId, id));
+        ASSERT_TRUE(record);
+        sync()->renameCloudDraft(record.get(), local.get(), QStringLiteral("named offline"));
+        sync()->cancelSaveLocalDraftToCloud(id);
+    }
+    // Another device's change makes the list's version move: a full merge.
+    ASSERT_GT(register_(QStringLiteral("ld-elsewhere"), QStringLiteral("elsewhere")), 0);
+    Fetch f;
+    ASSERT_TRUE(fetch(f).has_value());
+    orv::app::DraftFolderModel* root = store->getRootFolder();
+    sync()->mergeLocalAndCloud(root->getSubFolders(), root->getSubDrafts(), {}, {}, QString());
+    EXPECT_EQ(draftColumn(id, QStringLiteral("title")), QStringLiteral("named offline"));
+    std::unique_ptr<orv::app::DraftModel> after(store->getDraftById(id));
+    EXPECT_EQ(after->getName(), QStringLiteral("named offline"));
+
+    // Renamed elsewhere since: the newer server version brings its title.
+    server.changeDraft(kFtUserId, remote, {{QStringLiteral("draftName"), QStringLiteral("renamed elsewhere")}});
+    Fetch g;
+    ASSERT_TRUE(fetch(g).has_value());
+    sync()->mergeLocalAndCloud(root->getSubFolders(), root->getSubDrafts(), {}, {}, QString());
+    EXPECT_EQ(draftColumn(id, QStringLiteral("title")), QStringLiteral("renamed elsewhere"));
+}
+
+} // namespace

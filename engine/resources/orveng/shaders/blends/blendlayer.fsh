@@ -100,15 +100,18 @@ void main()
         vec4 edit = texture(editTex, uv);
         src = edit + src * (1.0 - edit.a);
     }
-    if (useLayerMask == 1)
-        src *= texture(layerMaskTex, uv).r;
+    float coverage = useLayerMask == 1 ? texture(layerMaskTex, uv).r : 1.0;
+#ifndef BLEND_THROUGH
+    src *= coverage;
+#endif
     vec4 dst = texture(dstLayerTex, uv) * dstLayerOpacity;
     vec4 result;
     if (toLayerMask == 1) {
         result = orvCompositeMask(src.r * srcLayerOpacity, dst.r, false);
     } else {
 #ifdef BLEND_THROUGH
-        result = mix(dst, src, srcLayerOpacity);
+        // Where the mask hides the group, what lies below shows unchanged.
+        result = mix(dst, src, srcLayerOpacity * coverage);
 #else
         result = orvComposite(kBlendMode, src * srcLayerOpacity, dst, dstLockAlpha > 0.5, gl_FragCoord.xy);
 #endif

@@ -1,1 +1,0 @@
-#include "thumbnail_provider_global.h"
