@@ -110,6 +110,16 @@ void PaintParams::clearTargets()
     for (OrvCanvas* canvas : std::as_const(canvasesToClear))
         canvas->clear();
     canvasesToClear.clear();
+    // Pool canvases a pass drew whole are cleared by that pass: the next
+    // may be a small region that must not pay for a whole clear.
+    const auto clearIfDrawnWhole = [](OrvCanvas* canvas) {
+        if (OrvCanvas::usable(canvas) && canvas->texture->drawnIsWhole())
+            canvas->clear();
+    };
+    for (int i = std::max(0, tempFramebufferIndex); i < tempFramebuffers.size(); ++i)
+        clearIfDrawnWhole(tempFramebuffers[i]);
+    for (int i = std::max(0, tempLayerIndex); i < tempLayers.size(); ++i)
+        clearIfDrawnWhole(tempLayers[i]->canvas);
 }
 
 void PaintParams::setPaperTextures(const QString& path1, const QString& path2)

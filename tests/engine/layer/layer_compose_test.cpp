@@ -543,6 +543,14 @@ TEST_P(LayerComposeRegionTest, RegionsLeaveTheCanvasAsTheWholeCompositionDoes)
     params->mainLayer = target.get();
     const OrvRect whole(0, 0, kSize, kSize);
     composeRegion(whole);
+    // The whole pass drew the pool's canvases whole and clears them itself:
+    // a region composed next must not pay for that.
+    for (Layer* pooled : params->tempLayers)
+        EXPECT_TRUE(!OrvCanvas::usable(pooled->canvas) || pooled->canvas->texture->drawnIsEmpty())
+            << "group composite after the whole pass";
+    for (OrvCanvas* pooled : params->tempFramebuffers)
+        EXPECT_TRUE(!OrvCanvas::usable(pooled) || pooled->texture->drawnIsEmpty())
+            << "clip canvas of the pool after the whole pass";
     const std::array<int, 4> regions[] = {{0, 0, 2, 2}, {5, 5, 8, 8}, {3, 0, 5, 3}, {1, 4, 4, 7}, {6, 1, 8, 3}};
     int round = 0;
     for (const auto& r : regions) {
