@@ -46,6 +46,9 @@ OrvCanvas* PaintParams::acquireTempFramebuffer()
         tempFramebuffers.append(canvas);
     }
     ++tempFramebufferIndex;
+    // Clean when lent: what the last user drew is cleared now, in the pass
+    // of the one who draws into it next.
+    OrvCanvas::clearIfUsable(canvas);
     return canvas;
 }
 
@@ -74,6 +77,7 @@ Layer* PaintParams::acquireTempLayer()
     ++tempLayerIndex;
     if (canvasWidth > 0 && canvasHeight > 0)
         layer->resize(canvasWidth, canvasHeight, 0);
+    OrvCanvas::clearIfUsable(layer->canvas);
     return layer;
 }
 
@@ -106,6 +110,16 @@ void PaintParams::clearTargets()
     for (OrvCanvas* canvas : std::as_const(canvasesToClear))
         canvas->clear();
     canvasesToClear.clear();
+    // Pool canvases a pass drew whole are cleared by that pass: the next
+    // may be a small region that must not pay for a whole clear.
+    const auto clearIfDrawnWhole = [](OrvCanvas* canvas) {
+        if (OrvCanvas::usable(canvas) && canvas->texture->drawnIsWhole())
+            canvas->clear();
+    };
+    for (int i = std::max(0, tempFramebufferIndex); i < tempFramebuffers.size(); ++i)
+        clearIfDrawnWhole(tempFramebuffers[i]);
+    for (int i = std::max(0, tempLayerIndex); i < tempLayers.size(); ++i)
+        clearIfDrawnWhole(tempLayers[i]->canvas);
 }
 
 void PaintParams::setPaperTextures(const QString& path1, const QString& path2)
