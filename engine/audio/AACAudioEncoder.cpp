@@ -3,6 +3,7 @@
 #include "AudioEncoders.h"
 
 #include <QByteArray>
+#include <QDebug>
 #include <QFile>
 #include <QMessageLogger>
 

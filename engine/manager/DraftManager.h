@@ -73,8 +73,9 @@ public:
     void markDraftExpired(DraftEntity* draft);
     // Carries the draft's modify time up to 10 folders towards the root.
     void touchParentFolders(DraftEntity* draft);
-    // The view's clone of its draft, added under target.
-    bool cloneDraft(DraftEntity* draft, OrvFolder* target, const QString& newName);
+    // The view's clone of its draft, added under target; none when it could
+    // not be made or stored.
+    DraftEntity* cloneDraft(DraftEntity* draft, OrvFolder* target, const QString& newName);
     void renameFolder(DraftFolderEntity* folder, const QString& name);
 
     // Forgets the tree without destroying anything; the next root query

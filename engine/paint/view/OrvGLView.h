@@ -27,6 +27,7 @@
 
 class AnimController;
 class AnimData;
+class DraftEntity;
 class DraftOpenTimes;
 struct DecodedLayerFile;
 class ExportDraftInfo;
@@ -1352,6 +1353,20 @@ public:
     void saveCompatibleDraftVersion();
     // Render thread: the synchronous full save; false when refused.
     bool saveAllDataSync(bool touchModifyTime);
+    // True, logged under where, while the view holds what must never be
+    // written over its draft (an unfinished repair or rebuild); a copy
+    // being written is let through.
+    bool refusesDraftWrite(const char* where) const;
+    // IO thread: everything the view shows written as a new draft beside
+    // the open one (name empty: the usual copy name), whose own files stay
+    // as they are; the new draft, or none with errorMessage set and nothing
+    // of it left. alsoWrite runs after the save while the draft still names
+    // the copy; its false fails the copy. Files the view adds while this
+    // runs go to the copy.
+    DraftEntity* saveViewAsNewDraft_called_by_iothread(const QString& name,
+                                                       const std::function<bool()>& alsoWrite = {});
+    // Set while saveViewAsNewDraft points the draft at its copy.
+    std::atomic<bool> writingCopy{false};
     // Render thread, once the view has its size: the 1 s auto-save tick.
     void startAutoSaveJob();
     // Render thread: one auto-save tick, a record pass then a layer pass.
@@ -1870,8 +1885,20 @@ public:
     bool canFixDraft();
     // Empties the view before a repair reloads the draft.
     void resetForDraftReload(int openKind);
-    // A repair or rebuild ended short of the whole process: what it drew is
-    // shown, but nothing saves it over the draft's files on its own.
+    // IO thread, a repair that replayed the whole process (OrvGLView_replayRepair.cpp):
+    // the rebuilt canvases held against the draft's layer files that read
+    // whole, the stored pixels put back where they differ; false when a
+    // stored layer is missing from the rebuild.
+    bool keepReadableStoredLayers_called_by_iothread();
+    // IO thread: the check above, then the result written over the draft
+    // and the history set aside dropped; or, when either fails, the view's
+    // result kept from the draft (repairUnsaved).
+    void finishWholeRepair_called_by_iothread();
+    // Set from the moment a repair empties the view until a whole repair
+    // writes its result, and when a repair or rebuild ended short of the
+    // whole process: what the view shows is no longer the draft's, and no
+    // save writes it over the draft's files (refusesDraftWrite); it can
+    // only be kept as a new draft.
     std::atomic<bool> repairUnsaved{false};
     // Set while an auto-saved draft is rebuilt by its replay: the opening
     // leaves the host's notice to the rebuild's end.

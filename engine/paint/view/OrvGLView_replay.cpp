@@ -442,12 +442,15 @@ void OrvGLView::onRecoverReplayComplete(bool failed, const QString& message)
         if (!repairing)
             c->showProgress(100);
         c->errorMessage = orv::replay::kRecoverFailed;
+        // Whatever the failed rebuild left is never written over the draft.
+        repairUnsaved = true;
         replayRebuilding.exchange(false);
         if (repairing) {
             // The files stay as they were; the user is told, not left waiting.
             showWaiting(QString());
             showAlert(orv::replay::kRecoverFailed);
         }
+        notifyUndoRedoChanged();
         // The host is told either way; an opening it never hears of hangs.
         if (!repairing && recoveredDraftReport)
             recoveredDraftReport();
@@ -473,7 +476,10 @@ void OrvGLView::onRecoverReplayComplete(bool failed, const QString& message)
     if (c->layerManager && whole)
         c->layerManager->setAllLayerNeedSave();
     draftLoaded.exchange(true);
-    repairUnsaved.exchange(!whole);
+    // A whole repair stays unwritten until its check of the stored layers
+    // lets it go over the draft.
+    if (!repairing || !whole)
+        repairUnsaved.exchange(!whole);
     if (!message.isEmpty())
         showToast(message);
     if (repairing) {
@@ -484,9 +490,8 @@ void OrvGLView::onRecoverReplayComplete(bool failed, const QString& message)
             animNotifyTrackChanged(QString(), false);
         notifyUpdateLayerList(false, false);
         if (whole) {
-            showToast(orv::replay::kRepaired);
             if (c->ioThread)
-                c->ioThread->post([this] { saveDraft_called_by_iothread(false, true, false); });
+                c->ioThread->post([this] { finishWholeRepair_called_by_iothread(); });
         } else {
             showAlert(orv::replay::kRepairNotSaved);
         }
@@ -498,6 +503,8 @@ void OrvGLView::onRecoverReplayComplete(bool failed, const QString& message)
         c->showProgress(95);
     }
     replayRebuilding.exchange(false);
+    // What undo can do now: only the steps the rebuild filed.
+    notifyUndoRedoChanged();
     if (!repairing && recoveredDraftReport)
         recoveredDraftReport();
     const int w = std::clamp(canvasWidth, minCanvasSize, maxCanvasSize);
@@ -543,9 +550,11 @@ void OrvGLView::resetForDraftReload(int openKind)
         c->layerManager->clear(true);
     if (currentLine)
         currentLine->Clear();
-    // The undo steps and their data files describe the tree that goes.
+    // The undo steps describe the tree that goes. Their files stay: the
+    // repair sets the draft's undo folder aside and gives it back unless
+    // its result is saved.
     if (c->actionManager)
-        c->actionManager->clearAllWithFiles();
+        c->actionManager->forgetAllKeepingFiles();
     clearAllCanvases();
     restoreLegacyFrames(nullptr, true);
     if (c->viewTransform)

@@ -86,6 +86,9 @@ public:
     void getCanvasTransform(float* zoom, float* rotation, float* hPage, float* hPos, float* vPage,
                             float* vPos) override;                             // 27
     void setScrollValue(float x, float y) override;                            // 28
+    // The save and copy slots for a view that holds an unfinished repair:
+    // the view is kept as a new draft; asSave answers onDraftSaveOver.
+    void keepViewAsNewDraft(const QString& name, bool asSave);
 
     // --- Animation timeline: draft, tracks, active frame, drag playing and
     // theme (OrvPaintView_animTracks.cpp) ---

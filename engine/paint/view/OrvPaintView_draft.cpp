@@ -16,6 +16,7 @@
 #include "PaintEngine.h"
 #include "PaintParams.h"
 #include "RenderAssist.h"
+#include "ReplayTexts.h"
 #include "UndoCacheFolders.h"
 #include "ViewTransform.h"
 #include "common/SaveDraftLayersDataUtil.h"
@@ -258,6 +259,10 @@ void OrvPaintView::save()
         return;
     if (mSaving.exchange(true))
         return;
+    if (repairUnsaved) {
+        keepViewAsNewDraft(QString(), true);
+        return;
+    }
     qCInfo(lcOrvView).noquote() << "manual save begin";
     showWaiting(QStringLiteral("正在保存"));
     TaskQueueThread* io = context->ioThread;
@@ -283,10 +288,44 @@ void OrvPaintView::save()
     });
 }
 
+void OrvPaintView::keepViewAsNewDraft(const QString& name, bool asSave)
+{
+    showWaiting(QStringLiteral("正在另存草稿!"));
+    TaskQueueThread* io = context->ioThread;
+    io->post([this, io, name, asSave] {
+        if (closing)
+            return;
+        DraftEntity* copy = saveViewAsNewDraft_called_by_iothread(name);
+        const QString error = context->errorMessage;
+        const QString copyName = copy ? copy->getName() : QString();
+        // After the copy's layer writes, which its save queued behind it.
+        io->post([this, asSave, copy, copyName, error] {
+            if (asSave)
+                mSaving = false;
+            showWaiting(QString());
+            if (copy)
+                showToast(orv::replay::kRepairKeptAsCopy.arg(copyName));
+            else
+                showAlert(error.isEmpty() ? QStringLiteral("保存失败") : error);
+            OrvPaintCallback* h = host();
+            if (asSave && h) {
+                const bool ok = copy != nullptr;
+                postEvent([h, ok, error] { h->onDraftSaveOver(ok, ok ? QString() : error); });
+            }
+        });
+    });
+}
+
 void OrvPaintView::cloneDraft(QString draftName)
 {
     if (!readyFor("cloneDraft"))
         return;
+    if (repairUnsaved) {
+        // Nothing of the view may go over the draft first: the copy takes
+        // it alone.
+        keepViewAsNewDraft(draftName, false);
+        return;
+    }
     queueEventUnique([this, draftName] {
         showWaiting(QStringLiteral("正在另存草稿!"));
         endSpecialState();
@@ -326,6 +365,9 @@ int OrvPaintView::needSave()
     DraftEntity* draft = openDraftEntity();
     if (!isReady() || !draft)
         return 0;
+    // What the view shows can only be kept as a new draft.
+    if (repairUnsaved)
+        return kNeedSaveAsCopy;
     if (draft->isNewDraft && hasSourceFile(*draft))
         return 1;
     int need = 0;
@@ -401,6 +443,10 @@ void OrvPaintView::closeOnIoThread()
 
     DraftEntity* draft = openDraftEntity();
     SaveDraftLayersDataUtil* util = context->layersDataUtil;
+    // A repair whose result was not written over the draft gives the draft
+    // back the history it set aside.
+    if (draft && repairUnsaved && orv::undo::bringDraftUndoFolderBack(draft->getId()))
+        qCInfo(lcOrvView).noquote() << "OrvPaintView::close the draft's undo history is back";
     if (draft && draftLoaded && !isReplayMode(draft)) {
         if (!mDiscardOnClose) {
             if (util)

@@ -13,6 +13,7 @@
 #include "ReplayManager.h"
 #include "ReplayTexts.h"
 #include "SaveDraftLayersDataUtil.h"
+#include "UndoCacheFolders.h"
 #include "common/FileHelper.h"
 #include "common/TaskQueueThread.h"
 
@@ -254,19 +255,27 @@ void OrvPaintView::repairDraftOnIoThread()
     }
     if (!c->runOnGLThreadAndWait([this] { endSpecialState(); }, QStringLiteral("fixDraft-endSpecialState"), true))
         return;
-    // A draft that did not open has nothing of its own to keep, and a save
-    // of it would write its empty tree over the records the repair reads.
-    if (draftLoaded.load() && !saveDraft_called_by_iothread(true, true, false)) {
+    // Only unsaved work of the view is saved first. A draft that did not
+    // open has nothing of its own to keep, and a save of it would write its
+    // empty tree over the records the repair reads; an unfinished repair is
+    // never written over the draft.
+    if (draftLoaded.load() && !repairUnsaved.load() && needSave() > 0
+        && !saveDraft_called_by_iothread(true, true, false)) {
         showToast(kReplayRepairSaveFailed);
         return;
     }
     if (!c->runOnGLThreadAndWait([this, draft] {
             draft->repairing = true;
             draftRepairing = true;
+            // From here the view no longer shows the draft's own state.
+            repairUnsaved = true;
             resetForDraftReload(draft->openMode);
             renderCanvasNow();
         }, QStringLiteral("fixOrvDraft"), true))
         return;
+    // The undo data jobs posted before the repair ran ahead of this task.
+    if (!orv::undo::setDraftUndoFolderAside(draft->getId()))
+        OrvLog(__FUNCTION__, __LINE__, QStringLiteral("the undo folder stays in place"));
     c->errorMessage.clear();
     openStoredDraft_called_by_iothread(-1);
     // An opening that stopped before the rebuild began tells the user here;

@@ -76,6 +76,10 @@ public:
     {
         record(QStringLiteral("onCloseOver:%1 %2").arg(ok ? "true" : "false", message));
     }
+    void onUndoRedoStateChanged(bool canUndo, bool canRedo) override
+    {
+        record(QStringLiteral("onUndoRedoStateChanged:%1 %2").arg(canUndo ? "true" : "false", canRedo ? "true" : "false"));
+    }
     void onExportDraftFromReplayResult(bool ok) override
     {
         record(QStringLiteral("onExportDraftFromReplayResult:%1").arg(ok ? "true" : "false"));
