@@ -104,6 +104,7 @@ TEST(RecordSchemas, OnlyTheListedFieldsHaveExplicitPresence)
     // proto3 `optional` scalars and the one wrapper field.
     EXPECT_TRUE(DrawPoint::descriptor()->FindFieldByName("secondaryPressure")->has_presence());
     EXPECT_TRUE(DrawLine::descriptor()->FindFieldByName("touchStartRot")->has_presence());
+    EXPECT_TRUE(DrawLine::descriptor()->FindFieldByName("selectCombine")->has_presence());
     EXPECT_EQ(Brush::descriptor()->FindFieldByName("rgbToAlpha")->message_type()->full_name(),
               "google.protobuf.BoolValue");
     for (const char* fileName : {"BrushModel.proto", "AudioTrackSlice.proto", "AnimData.proto",
@@ -115,7 +116,8 @@ TEST(RecordSchemas, OnlyTheListedFieldsHaveExplicitPresence)
                 if (f->is_repeated() || f->cpp_type() == f->CPPTYPE_MESSAGE)
                     continue;
                 const bool listed = f->full_name() == "DrawPoint.secondaryPressure"
-                                    || f->full_name() == "DrawLine.touchStartRot";
+                                    || f->full_name() == "DrawLine.touchStartRot"
+                                    || f->full_name() == "DrawLine.selectCombine";
                 EXPECT_EQ(f->has_presence(), listed) << f->full_name();
             }
         }
