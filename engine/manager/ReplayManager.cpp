@@ -797,6 +797,10 @@ void ReplayManager::replayComplete()
     if (v)
         v->endLayerSelectionState(key);
     setState(kComplete);
+    // An animation ends on the frame the painter last saw, also in the
+    // video's last picture.
+    if (isAnimationDraft(v))
+        v->showReplayEndFrame();
     const bool exported = finishExport();
 
     bool isError = false;

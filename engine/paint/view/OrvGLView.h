@@ -1878,6 +1878,14 @@ public:
     // A new timeline for a replay of an animation draft, its first frame
     // under the recorded ids; the old one must be released first.
     void remakeReplayTimeline(QSize size);
+    // The frame an animation draft showed when it was saved, read with its
+    // timeline for a replay; a replay ends on it (showReplayEndFrame).
+    struct ReplayEndFrame {
+        QString trackId;
+        int frameIndex = -1;
+    };
+    ReplayEndFrame replayEndFrame;
+    void showReplayEndFrame();
     void onRecoverReplayComplete(bool failed, const QString& message);
     // The repair's own checks and reset (OrvGLView_replay.cpp). Render thread.
     // True when the draft has a recorded process that starts at the blank

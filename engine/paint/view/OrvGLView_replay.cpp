@@ -151,6 +151,10 @@ void prepareReplayTimeline(OrvGLView& view, DraftEntity& d, QSize size)
     int rate = d.animFrameRate;
     float seconds = d.animTimeSec;
     const bool stored = readTimelineRecord(d.getFilePath(QStringLiteral("anim.dat")), &record, &why);
+    // The frame the painter last saw: the replay ends there.
+    view.replayEndFrame = {};
+    if (stored)
+        view.replayEndFrame = {QString::fromStdString(record.activetrackid()), record.activeframeindex()};
     if (stored) {
         if (record.framerate() > 0)
             rate = record.framerate();
@@ -390,6 +394,15 @@ bool OrvGLView::beginReplayAfterLoad()
     draftLoaded.exchange(true);
     manager->startReplay(false, true);
     return draftReady.exchange(true);
+}
+
+void OrvGLView::showReplayEndFrame()
+{
+    AnimController* timeline = animController.get();
+    const ReplayEndFrame end = replayEndFrame;
+    if (!timeline || end.frameIndex < 0 || !timeline->trackRegistered(end.trackId))
+        return;
+    animSetActiveFrame(end.frameIndex, end.trackId);
 }
 
 void OrvGLView::remakeReplayTimeline(QSize size)

@@ -370,9 +370,10 @@ protected:
         return out;
     }
 
-    // Opens the draft for its replay, at the fastest pace, and waits for its
-    // end; false when it did not end in time or ended with an error.
-    bool replay(DraftEntity* draft, const std::function<void()>& beforeStart = {})
+    // Opens the draft for its replay, at the fastest pace unless given a
+    // speed, and waits for its end; false when it did not end in time or
+    // ended with an error.
+    bool replay(DraftEntity* draft, const std::function<void()>& beforeStart = {}, int speed = 32)
     {
         listener.onReplayComplete = [this](bool isError, QString message) {
             replayError = isError;
@@ -391,7 +392,7 @@ protected:
             return false;
         if (beforeStart)
             beforeStart();
-        paint->setReplaySpeed(32);
+        paint->setReplaySpeed(speed);
         paint->startReplay();
         if (!QTest::qWaitFor([&] { return replayDone.load(); }, kReplayWaitMs))
             return false;
