@@ -1115,6 +1115,9 @@ public:
     uint32_t backgroundColor() const;
     bool backgroundHidden() const;
     void renameLayer(int key, int userId, const QString& id, const QString& name, bool record, bool secondForm);
+    // The tag colour of a registered item and of everything below it; with
+    // record, kept in the process (no undo step).
+    void changeLayerTagColor(int key, int userId, int frameId, LayerOrGroupItem* item, int color, bool record);
     void renameGroup(int key, int userId, LayerOrGroupItem* group, const QString& name, bool record,
                      bool secondForm);
     // Unknown ids are skipped. Nothing is recorded.

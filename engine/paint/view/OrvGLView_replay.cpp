@@ -12,6 +12,7 @@
 #include "LayerAction.pb.h"
 #include "Layer.h"
 #include "LayerIds.h"
+#include "NewAnimAudioActionsManager.h"
 #include "common/PdataFile.h"
 #include "paint/frames/TimelineFirstFrame.h"
 #include "AnimServices.h"
@@ -168,6 +169,10 @@ void prepareReplayTimeline(OrvGLView& view, DraftEntity& d, QSize size)
     }
     d.isAnimDraft = true;
     view.initAnimController();
+    // The replayed sound edits change the view's slices only: the draft's
+    // sound record is written by a save that may write, never by a replay.
+    if (c->animAudioActions)
+        c->animAudioActions->setAudioDataPaths(QString(), QString());
     addFirstTrack(view, {}, recordedFirstFrame(d, stored ? &record : nullptr));
 }
 } // namespace

@@ -12,6 +12,8 @@
 #include "LayerItemRegistry.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
+#include "NewAnimAudioActionsManager.h"
+#include "OrvConstants.h"
 #include "OrvCanvas.h"
 #include "OrvLog.h"
 #include "PaintContext.h"
@@ -227,5 +229,9 @@ void OrvGLView::finishWholeRepair_called_by_iothread()
         return;
     }
     orv::undo::dropDraftUndoFolderAside(id);
+    // The repaired animation's sound edits are written again as they come.
+    if (c->animAudioActions)
+        c->animAudioActions->setAudioDataPaths(d->getFilePath(OrvConst::AudioFile),
+                                               d->getFilePath(OrvConst::AudioTmpFile));
     showToast(orv::replay::kRepaired);
 }

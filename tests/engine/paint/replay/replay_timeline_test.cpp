@@ -175,11 +175,12 @@ public:
         });
         s.animFrames = timelineFrames();
         for (IOrvLayerOrGroup* item : items())
-            s.tree << QStringLiteral("%1 %2 %3 %4")
+            s.tree << QStringLiteral("%1 %2 %3 %4 tag %5")
                           .arg(item->getId())
                           .arg(item->isGroup() ? "group" : "layer")
                           .arg(item->isVisible() ? "shown" : "hidden")
-                          .arg(double(item->getAlpha()));
+                          .arg(double(item->getAlpha()))
+                          .arg(item->getTagColor());
         s.lightOn = paint->getTouguangtaiState();
         s.lightOpacity = paint->getTouguangtaiOpacity();
         for (IOrvAudioTrackSlice* slice : paint->getAudioTrackSlices())
@@ -278,6 +279,79 @@ public:
         t.paint->deleteAudioSlice(t.paint->getAudioTrackSlices().at(1));
         nextStep("delete");
         t.stroke(10, 80, 40);
+    }
+
+    // A slice copied as the timeline does: copied, then placed.
+    static void audioSliceCopied(TimelineReplayTest& t)
+    {
+        const QString tone = t.root->filePath(QStringLiteral("tone.wav"));
+        ASSERT_TRUE(timelineMakeTone(tone, 1.0));
+        t.stroke(6, 90, 14);
+        int steps = t.undoCount();
+        t.paint->addAudioSlice(0.5, tone);
+        t.waitForStep(steps, "add");
+        ASSERT_EQ(t.paint->getAudioTrackSlices().size(), 1);
+        IOrvAudioTrackSlice* original = t.paint->getAudioTrackSlices().first();
+        t.paint->copyAudioTrackSlice(original, original->getStartTime() + original->getDuration());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return t.paint->getAudioTrackSlices().size() == 2; }, kWaitMs));
+        IOrvAudioTrackSlice* copy = t.paint->getAudioTrackSlices().at(1);
+        ASSERT_NE(copy, original);
+        t.paint->moveAudioTrackSlice(copy, 1, copy->getStartTime());
+        t.waitForStep(steps, "copy");
+        ASSERT_EQ(t.paint->getAudioTrackSlices().size(), 2);
+        t.stroke(10, 80, 40);
+    }
+
+    // An animation's sound: imported onto a track of its own, and its frame
+    // copied further along that track.
+    static void animationSoundCopied(TimelineReplayTest& t)
+    {
+        const QString tone = t.root->filePath(QStringLiteral("tone.wav"));
+        ASSERT_TRUE(timelineMakeTone(tone, 1.0));
+        t.stroke(6, 90, 14);
+        int steps = t.undoCount();
+        t.paint->animAddSoundFrame(tone);
+        t.waitForStep(steps, "sound");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return t.paint->getAudioTrackSlices().size() == 1; }, kWaitMs));
+        QStringList trackIds;
+        orv::test::runOnRenderThread(t.view, [&] {
+            for (Track* track : t.view->animController->tracks)
+                trackIds << track->id;
+        });
+        QString soundTrack;
+        QList<OrvAnimFrame> sound;
+        for (const QString& id : trackIds) {
+            for (const OrvAnimFrame& frame : t.paint->animGetTrackFrames(id)) {
+                if (frame.isAudio && sound.isEmpty()) {
+                    soundTrack = id;
+                    sound = {frame};
+                }
+            }
+        }
+        ASSERT_FALSE(sound.isEmpty()) << "no sound frame on the timeline";
+        const int after = sound.first().startFrame + sound.first().frameSpan + 1;
+        t.paint->animCopyAndPasteFrame(sound, soundTrack, after);
+        t.waitForStep(steps, "copy sound");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return t.paint->getAudioTrackSlices().size() == 2; }, kWaitMs));
+    }
+
+    // Tag colours on a layer and on a group, which passes its colour down.
+    static void layerTagColours(TimelineReplayTest& t)
+    {
+        t.stroke(6, 90, 14);
+        IOrvLayerOrGroup* first = t.activeItem();
+        t.newLayer();
+        t.stroke(10, 80, 40);
+        IOrvLayerOrGroup* second = t.activeItem();
+        t.paint->changeLayerTagColor(first, 3);
+        t.settled();
+        t.paint->changeLayerTagColor(second, 5);
+        t.settled();
+        t.paint->changeLayerTagColor(second, 2);
+        t.settled();
+        ASSERT_EQ(first->getTagColor(), 3);
+        ASSERT_EQ(second->getTagColor(), 2);
+        t.stroke(30, 60, 24);
     }
 
     // A second track drawn on, renamed, dimmed, hidden and shown; frames
@@ -492,13 +566,17 @@ INSTANTIATE_TEST_SUITE_P(ReplayTimelineAnimation, TimelineReplayTest,
                          ::testing::Values(TimelineRow{"animation frames", &TimelineReplayTest::animationFrames, false,
                                                        true},
                                            TimelineRow{"animation tracks", &TimelineReplayTest::animationTracks, false,
-                                                       true}),
+                                                       true},
+                                           TimelineRow{"animation sound copied", &TimelineReplayTest::animationSoundCopied,
+                                                       false, true}),
                          timelineRowName);
 
 INSTANTIATE_TEST_SUITE_P(ReplayTimeline, TimelineReplayTest,
                          ::testing::Values(TimelineRow{"light table", &TimelineReplayTest::lightTable},
                                            TimelineRow{"audio slices", &TimelineReplayTest::audioSlices},
                                            TimelineRow{"audio slice edits", &TimelineReplayTest::audioSliceEdits},
+                                           TimelineRow{"audio slice copied", &TimelineReplayTest::audioSliceCopied},
+                                           TimelineRow{"layer tag colours", &TimelineReplayTest::layerTagColours},
                                            TimelineRow{"undo and redo", &TimelineReplayTest::undoRedo},
                                            TimelineRow{"view changes followed", &TimelineReplayTest::viewChanges, true},
                                            TimelineRow{"view changes not followed", &TimelineReplayTest::viewChanges}),

@@ -32,7 +32,7 @@ TEST(RecordRoundTrip, EveryRecordTypeThroughBinaryAndText)
     (void)PaintMsg::descriptor();
     (void)AddTrackAction::descriptor();
     const auto types = orv::test::actionRecordTypes();
-    ASSERT_EQ(types.size(), 114u - 3u + 3u + 1u + 24u + 1u) << "map entries are left out";
+    ASSERT_EQ(types.size(), 115u - 3u + 3u + 1u + 24u + 1u) << "map entries are left out";
     for (const auto* d : types) {
         SCOPED_TRACE(d->full_name());
         auto sample = newRecord(d);

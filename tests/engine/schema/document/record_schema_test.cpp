@@ -30,7 +30,7 @@ const std::vector<SchemaFileFacts> kFiles = {
     {"AudioTrackSlice.proto", {}, 3},
     {"AnimData.proto", {"DrawModel.proto"}, 5},
     {"DrawModel.proto", {"google/protobuf/any.proto", "BrushModel.proto", "ActionFragment.proto"}, 38},
-    {"LayerAction.proto", {"google/protobuf/any.proto", "DrawModel.proto", "BrushModel.proto"}, 114},
+    {"LayerAction.proto", {"google/protobuf/any.proto", "DrawModel.proto", "BrushModel.proto"}, 115},
     {"ActionFragment.proto", {"google/protobuf/any.proto"}, 3},
     {"AudioAction.proto", {"google/protobuf/any.proto"}, 1},
     {"ExportDraftInfoModel.proto", {}, 2},
