@@ -348,7 +348,11 @@ bool replayRecordedEdit(ReplayManager& m, google::protobuf::Any& action, const g
     const auto it = table.find(name);
     if (it == table.end())
         return false;
-    it->second(b);
+    {
+        const bool was = std::exchange(v->replayedEdit, true);
+        it->second(b);
+        v->replayedEdit = was;
+    }
     if (!b.continued)
         m.scheduleNext();
     return true;

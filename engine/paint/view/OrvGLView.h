@@ -1481,6 +1481,9 @@ public:
         bool forSelection = false;
         bool regionOnly = false;
         bool inLayerMask = false;
+        // Laid down into this canvas (same size as the item's) instead of
+        // the item's own, which it is still sampled from; nothing recorded.
+        class OrvCanvas* into = nullptr;
     };
     // Fills the similar connected region around the seed and records the
     // edit with its pre-edit pixels; the filled rect (canvas pixels, y down),
@@ -2006,6 +2009,9 @@ public:
     std::atomic<int64_t> mLastUndoRedoNano{0};     // steady clock
     bool inCompose = false;                        // members of a composed step run; notices stay silent
     bool composeRuleBypass = false;                // deletions of a composed step skip their checks
+    // Render thread: the edit under way is a recorded one being replayed;
+    // the refusals the painter met when making it are not asked again.
+    bool replayedEdit = false;
     std::function<void()> onLayerTreeChanged;      // the host's layer-change callback
     // Job "checkTmpToNormalAnimFrame": the timeline side turns the key's
     // temporary animation frame into a normal one; null: nothing to do.

@@ -617,6 +617,75 @@ TEST_P(ReplaySelectionModes, TheReplayJoinsEachSelectionAsTheSessionDid)
     ASSERT_TRUE(closeAndDrop());
 }
 
+// A magic-stick line on a layer (a fill recorded as a stroke) replays as the
+// fill of its region in its brush's colour: the same pixels as the paint
+// bucket's fill of that region in that colour.
+TEST_F(ReplayFillTest, AMagicStickLineOnALayerFillsItsRegionInItsBrushColour)
+{
+    const uint32_t colour = 0xFF2080E0u;
+    const auto painted = [&](const QString& title) {
+        DraftEntity* draft = newDraft(title);
+        EXPECT_NE(draft, nullptr);
+        EXPECT_EQ(open(draft), 0) << callback->all().toStdString();
+        engineColor(colour);
+        brush.set_width(6);
+        stroke(0, 96, 30, 16);
+        return draft;
+    };
+    // The paint bucket's fill of the lower part, live.
+    startView();
+    ASSERT_NE(painted(QStringLiteral("bucket")), nullptr);
+    int before = undoCount();
+    paint->setPaintPotParams(0, true, true, 0, 10);
+    fillTool(TOOL_ID_Pot);
+    fillDrag(40, 52, 40, 52, 0);
+    fillSteps(before + 1);
+    const ReplayPicture bucket = picture();
+    ASSERT_TRUE(closeAndDrop());
+
+    // The same region filed as a magic-stick line of the stroke's brush.
+    startView();
+    DraftEntity* draft = painted(QStringLiteral("magic stick"));
+    ASSERT_NE(draft, nullptr);
+    const DrawLine stroked = lastFiledLine();
+    ASSERT_FALSE(HasFatalFailure());
+    IOrvLayerOrGroup* base = activeItem();
+    ASSERT_NE(base, nullptr);
+    MagicStickInfo info;
+    info.set_layerid(base->getId().toStdString());
+    info.set_minx(0);
+    info.set_miny(0);
+    info.set_maxx(kW);
+    info.set_maxy(kH);
+    info.set_tolerance(10);
+    info.set_ver(11);
+    info.set_potx(40);
+    info.set_poty(float(kH - 52));
+    info.set_antialias(true);
+    DrawLine line;
+    line.set_layerid(info.layerid());
+    line.set_penid(stroked.penid());
+    line.set_linetype(DrawLine::PAINT_POT);
+    line.set_ver(stroked.ver());
+    line.mutable_magicstick()->PackFrom(info);
+    orv::test::runOnRenderThread(view, [&] {
+        const OrvRect whole(0, 0, float(kW), float(kH));
+        ASSERT_NE(view->context->actionManager->addPackedAction(0, 0, 0, line, &whole, false), nullptr);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+
+    startView();
+    ASSERT_TRUE(replay(draft)) << replayMessage.toStdString() << "\n" << callback->all().toStdString();
+    const ReplayPicture replayed = picture();
+    ASSERT_EQ(replayed.layers.size(), 1u);
+    const int d = largestChannelDifference(bucket.layers.begin()->second, replayed.layers.begin()->second);
+    EXPECT_LE(d, 1) << "the magic stick did not fill the bucket's region";
+    std::printf("[ replay magic stick ] largest channel difference %d of 255\n", d);
+    ASSERT_TRUE(closeAndDrop());
+}
+
 // A selection shape of an older record, which does not say how it joined
 // the selection, replaces it as it always did.
 TEST_F(ReplayFillTest, AnOlderSelectionShapeReplacesTheSelection)

@@ -8,6 +8,7 @@
 
 #include "AnimServices.h"
 #include "DrawInfo.h"
+#include "LayerAction.pb.h"
 #include "ReplayTexts.h"
 #include "UndoCacheFolders.h"
 #include "common/CommonHelpers.h"
@@ -766,6 +767,62 @@ TEST_F(ReplayRepairTest, ARepairKeepsTheStoredLayersThatReadWhole)
     EXPECT_LE(reopened, 1);
     ASSERT_TRUE(closeAndDrop());
     std::printf("[ replay repair kept layers ] largest channel difference: %d of 255\n", std::max(repaired, reopened));
+}
+
+// A recorded delete replays as recorded whether the replay files it again
+// (the repair) or not (the time-lapse): the refusals the painter met when
+// making it are not asked again, so both rebuild the same tree and no
+// refusal shows.
+TEST_F(ReplayRepairTest, ARecordedDeleteReplaysAlikeWhetherOrNotTheReplayRecords)
+{
+    const QString refusal = QStringLiteral("showInfo:不能删除最后图层");
+    const auto ids = [this] {
+        QStringList out;
+        for (IOrvLayerOrGroup* item : items())
+            out << item->getId();
+        return out;
+    };
+    startView();
+    DraftEntity* draft = newDraft(QStringLiteral("recorded delete"));
+    ASSERT_NE(draft, nullptr);
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    stroke(6, 90, 14);
+    paint->createLayer();
+    ASSERT_TRUE(settleJobs());
+    stroke(10, 80, 40);
+    IOrvLayerOrGroup* top = activeItem();
+    ASSERT_NE(top, nullptr);
+    // The second layer's delete, then the first's, as the process holds them
+    // (the view's own slot keeps a key's last layer).
+    const QStringList before = ids();
+    ASSERT_EQ(before.size(), 2);
+    ASSERT_TRUE(orv::test::runOnRenderThread(view, [&] {
+        for (const QString& id : {top->getId(), before.first() == top->getId() ? before.last() : before.first()}) {
+            DeleteLayerAction r;
+            r.set_layerid(id.toStdString());
+            ASSERT_NE(view->context->actionManager->addPackedAction(0, 0, 0, r, nullptr, true), nullptr);
+        }
+    }));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+
+    startView();
+    ASSERT_TRUE(replay(draft)) << replayMessage.toStdString() << "\n" << callback->all().toStdString();
+    const QStringList lapse = ids();
+    EXPECT_TRUE(lapse.isEmpty()) << lapse.join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(closeAndDrop());
+
+    startView();
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    paint->fixOrvDraft();
+    // The stored layers the process takes away stop the write.
+    ASSERT_TRUE(waitForLine(kNotSavedAlert)) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    EXPECT_EQ(ids(), lapse) << "the repair rebuilt another tree than the time-lapse";
+    EXPECT_FALSE(callback->callsOf(QStringLiteral("showInfo")).contains(refusal)) << callback->all().toStdString();
+    ASSERT_TRUE(closeAndDrop());
 }
 
 // A stroke's brush is gone from both brush records; the pdata.dat record
