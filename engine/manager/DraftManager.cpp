@@ -761,6 +761,16 @@ DraftEntity* DraftManager::cloneDraft(DraftEntity* draft, OrvFolder* target, con
     return nullptr;
 }
 
+void DraftManager::assignIdentity(DraftEntity* draft, const QString& folderPath, const ExportDraftInfo& info)
+{
+    if (!draft)
+        return;
+    Lock lock(m_mutex);
+    draft->folderPath = folderPath;
+    draft->forgetCachedPaths();
+    draft->editInfo([&info](ExportDraftInfo& own) { own = info; });
+}
+
 OrvDraft* DraftManager::rescueDraft(OrvDraft* draft)
 {
     const auto& rescue = services().rescue;

@@ -77,6 +77,10 @@ public:
     // not be made or stored.
     DraftEntity* cloneDraft(DraftEntity* draft, OrvFolder* target, const QString& newName);
     void renameFolder(DraftFolderEntity* folder, const QString& name);
+    // Points draft at a stored draft's folder and info record, under the
+    // catalogue's lock: the open draft that was saved as a new draft goes
+    // on as that one, and its old entity takes the draft it left.
+    void assignIdentity(DraftEntity* draft, const QString& folderPath, const ExportDraftInfo& info);
 
     // Forgets the tree without destroying anything; the next root query
     // builds it again from the database. For a host that switches work

@@ -20,7 +20,7 @@ const char* const kCopyFailed = "复制草稿数据失败，请稍后重试！";
 // (its records in memory, the view's state) is what the copy takes.
 class CopyTarget {
 public:
-    CopyTarget(DraftEntity& draft, DraftEntity& copy) : m_draft(draft), m_folder(draft.folderPath)
+    CopyTarget(DraftEntity& draft, DraftEntity& copy) : m_draft(draft), m_copy(copy), m_folder(draft.folderPath)
     {
         m_info = draft.infoSnapshot();
         m_savedAt = draft.draftSavedAt.load();
@@ -36,12 +36,23 @@ public:
             info.set_storageid(own.storageid());
         });
         draft.folderPath = copy.folderPath;
+        draft.forgetCachedPaths();
     }
     // What the draft's info record became while it was the copy's.
     ExportDraftInfo written() const { return m_draft.infoSnapshot(); }
+    // The open draft goes on as the copy it was written as; the copy's own
+    // entity takes the draft that stays behind, as it was.
+    void keep()
+    {
+        m_kept = true;
+        DraftManager::getInstance()->assignIdentity(&m_copy, m_folder, m_info);
+    }
     ~CopyTarget()
     {
+        if (m_kept)
+            return;
         m_draft.folderPath = m_folder;
+        m_draft.forgetCachedPaths();
         m_draft.editInfo([this](ExportDraftInfo& info) { info = m_info; });
         // The open draft was not saved: its own files are as they were.
         m_draft.draftSavedAt.exchange(m_savedAt);
@@ -52,7 +63,9 @@ public:
 
 private:
     DraftEntity& m_draft;
+    DraftEntity& m_copy;
     const QString m_folder;
+    bool m_kept = false;
     ExportDraftInfo m_info;
     int64_t m_savedAt = 0;
     int64_t m_audioSavedAt = 0;
@@ -67,7 +80,8 @@ bool OrvGLView::refusesDraftWrite(const char* where) const
     return true;
 }
 
-DraftEntity* OrvGLView::saveViewAsNewDraft_called_by_iothread(const QString& name, const std::function<bool()>& alsoWrite)
+DraftEntity* OrvGLView::saveViewAsNewDraft_called_by_iothread(const QString& name, const std::function<bool()>& alsoWrite,
+                                                              bool goOnAsCopy)
 {
     PaintContext* ctx = context;
     DraftEntity* draft = ctx ? ctx->draft : nullptr;
@@ -99,6 +113,8 @@ DraftEntity* OrvGLView::saveViewAsNewDraft_called_by_iothread(const QString& nam
         written = target.written();
         writingCopy = false;
         keepUndoHistoryOnReopen = keepHistory;
+        if (saved && goOnAsCopy)
+            target.keep();
     }
     if (!saved) {
         const QString error = ctx->errorMessage;
@@ -106,6 +122,10 @@ DraftEntity* OrvGLView::saveViewAsNewDraft_called_by_iothread(const QString& nam
         manager->deleteFromDisk({}, {copy});
         ctx->errorMessage = error.isEmpty() ? QString::fromUtf8(kCopyFailed) : error;
         return nullptr;
+    }
+    if (goOnAsCopy) {
+        OrvLog(__FUNCTION__, __LINE__, QStringLiteral("the view goes on as the new draft %1").arg(draft->getId()));
+        return draft;
     }
     copy->editInfo([&written](ExportDraftInfo& info) { info = written; });
     OrvLog(__FUNCTION__, __LINE__, QStringLiteral("kept as a new draft %1").arg(copy->getId()));

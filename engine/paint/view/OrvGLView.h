@@ -1365,9 +1365,20 @@ public:
     // as they are; the new draft, or none with errorMessage set and nothing
     // of it left. alsoWrite runs after the save while the draft still names
     // the copy; its false fails the copy. Files the view adds while this
-    // runs go to the copy.
+    // runs go to the copy. With goOnAsCopy the open draft goes on as the new
+    // draft (and is the answer), and the one it was stays behind unchanged.
     DraftEntity* saveViewAsNewDraft_called_by_iothread(const QString& name,
-                                                       const std::function<bool()>& alsoWrite = {});
+                                                       const std::function<bool()>& alsoWrite = {},
+                                                       bool goOnAsCopy = false);
+    // The layers the last opening found saved with pixels but without their
+    // file (deleted by hand, lost): they opened blank. IO thread.
+    QStringList missingLayerFiles;
+    // A repair of a draft that did not open: its result becomes a new draft
+    // beside the damaged one (set when the repair starts).
+    bool repairIntoCopy = false;
+    // The host hears that the draft the view failed to open is open now:
+    // a repair rebuilt it. Installed by the host-facing view.
+    std::function<void()> repairedDraftReport;
     // Set while saveViewAsNewDraft points the draft at its copy.
     std::atomic<bool> writingCopy{false};
     // Render thread, once the view has its size: the 1 s auto-save tick.
@@ -1908,6 +1919,9 @@ public:
     // and the history set aside dropped; or, when either fails, the view's
     // result kept from the draft (repairUnsaved).
     void finishWholeRepair_called_by_iothread();
+    // IO thread: the whole repair of a draft that did not open written as a
+    // new draft, which the view goes on as.
+    void finishRepairIntoCopy_called_by_iothread();
     // Set from the moment a repair empties the view until a whole repair
     // writes its result, and when a repair or rebuild ended short of the
     // whole process: what the view shows is no longer the draft's, and no

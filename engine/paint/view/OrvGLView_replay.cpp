@@ -513,6 +513,9 @@ void OrvGLView::onRecoverReplayComplete(bool failed, const QString& message)
         } else {
             showAlert(orv::replay::kRepairNotSaved);
         }
+        // The draft that did not open shows now: the host takes it as open.
+        if (repairIntoCopy && repairedDraftReport)
+            repairedDraftReport();
     } else {
         if (whole)
             saveAllDataSync(true);

@@ -5,6 +5,8 @@
 // aside goes.
 #include "OrvGLView.h"
 
+#include "ActionManager.h"
+#include "AutoSaveManager.h"
 #include "DraftEntity.h"
 #include "EnginePaths.h"
 #include "Layer.h"
@@ -217,6 +219,10 @@ void OrvGLView::finishWholeRepair_called_by_iothread()
         showAlert(orv::replay::kRepairNotSaved);
         return;
     }
+    if (repairIntoCopy) {
+        finishRepairIntoCopy_called_by_iothread();
+        return;
+    }
     repairUnsaved = false;
     if (!saveDraft_called_by_iothread(false, true, false)) {
         // The draft keeps its files (the save puts them back); what the
@@ -234,4 +240,37 @@ void OrvGLView::finishWholeRepair_called_by_iothread()
         c->animAudioActions->setAudioDataPaths(d->getFilePath(OrvConst::AudioFile),
                                                d->getFilePath(OrvConst::AudioTmpFile));
     showToast(orv::replay::kRepaired);
+}
+
+void OrvGLView::finishRepairIntoCopy_called_by_iothread()
+{
+    PaintContext* c = context;
+    DraftEntity* d = c->draft;
+    const QString damagedId = d->getId();
+    const QString title = d->getName();
+    DraftEntity* repaired = saveViewAsNewDraft_called_by_iothread(
+        title.isEmpty() ? QStringLiteral("修复") : QStringLiteral("%1-修复").arg(title), {}, true);
+    if (!repaired) {
+        const QString error = c->errorMessage;
+        showAlert(error.isEmpty() ? orv::replay::kRepairNotSaved : error);
+        return;
+    }
+    repairIntoCopy = false;
+    repairUnsaved = false;
+    // The damaged draft keeps its own history; the new one starts without
+    // one, its undo data in a folder of its own.
+    c->runOnGLThreadAndWait([c] {
+        if (c->actionManager)
+            c->actionManager->forgetAllKeepingFiles();
+    }, QStringLiteral("repair-forgetHistory"), true);
+    orv::undo::bringDraftUndoFolderBack(damagedId);
+    if (c->autoSaveManager) {
+        const QString undoDir = orv::undo::getOrCreateDraftUndoRedoDirPath(repaired);
+        c->runOnGLThreadAndWait([c, undoDir] { c->autoSaveManager->setUndoDataDir(undoDir); },
+                                QStringLiteral("repair-undoFolder"), true);
+    }
+    if (c->animAudioActions)
+        c->animAudioActions->setAudioDataPaths(repaired->getFilePath(OrvConst::AudioFile),
+                                               repaired->getFilePath(OrvConst::AudioTmpFile));
+    showToast(orv::replay::kRepairedIntoCopy.arg(repaired->getName()));
 }

@@ -6,6 +6,7 @@
 #include "AutoSaveManager.h"
 #include "DraftEntity.h"
 #include "DraftManager.h"
+#include "DraftOpenTexts.h"
 #include "DraftRuntime.h"
 #include "EngineServices.h"
 #include "OrvEngine.h"
@@ -178,6 +179,13 @@ void OrvPaintView::openDraftOnIoThread(DraftEntity* draft)
             }
         }
         notifyScrollValueChanged(true, 0);
+        // A draft whose layer files all failed to read may still be rebuilt
+        // from its process.
+        draftRepairable = false;
+        if (!draftLoaded && context->errorMessage == orv::open::kLayersCorrupted
+            && !context->runOnGLThreadAndWait([this] { draftRepairable = canFixDraft(); },
+                                              QStringLiteral("openDraft-canFixDraft"), true))
+            draftRepairable = false;
         const ExportDraftInfo info = draft->infoSnapshot();
         if (draftLoaded && info.paintver() == 50) {
             if (!context->runOnGLThreadAndWait([this] { saveCompatibleDraftVersion(); },
@@ -185,6 +193,8 @@ void OrvPaintView::openDraftOnIoThread(DraftEntity* draft)
                 qCWarning(lcOrvView).noquote() << "saveCompatibleDraftVersion did not run";
         }
         postEvent([this, draft] { reportOpened(draft); });
+        if (draftLoaded && !missingLayerFiles.isEmpty())
+            offerRepairOfMissingLayers();
         if (draftLoaded && info.wigglydraw())
             queueEvent([this] { startPlayWigglyAnim(); }, QStringLiteral("startPlayWigglyAnim"), true);
         const int w = std::clamp(draft->getCanvasWidth(), minCanvasSize, maxCanvasSize);
@@ -220,6 +230,8 @@ void OrvPaintView::reportOpened(DraftEntity* draft)
     int code = 5;
     if (draftLinks.autoSaveRestorable && draftLinks.autoSaveRestorable())
         code = draftLinks.recoveryCheck && draftLinks.recoveryCheck() ? 4 : 3;
+    else if (draftRepairable)
+        code = kInitRepairable;
     if (h)
         h->onInitDraft(InitDraftResult{code, error});
 }

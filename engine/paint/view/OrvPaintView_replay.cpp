@@ -21,6 +21,7 @@
 #include <QFileInfo>
 
 #include <mutex>
+#include <utility>
 
 void OrvPaintView::installReplayLinks()
 {
@@ -30,6 +31,15 @@ void OrvPaintView::installReplayLinks()
         ReplayManager* manager = replayManager.load();
         if (manager && manager->isOpenedForReplay())
             manager->pauseReplay();
+    };
+    repairedDraftReport = [this] {
+        postEvent([this] {
+            draftReady = true;
+            mOpening = false;
+            openedAt = saveNowMs();
+            if (OrvPaintCallback* h = host())
+                h->onInitDraft(InitDraftResult{0, QString()});
+        });
     };
     recoveredDraftReport = [this] {
         DraftEntity* draft = openDraftEntity();
@@ -233,6 +243,31 @@ bool OrvPaintView::retireReplacedHistory()
     return true;
 }
 
+void OrvPaintView::offerRepairOfMissingLayers()
+{
+    const QString names = std::exchange(missingLayerFiles, {}).join(QStringLiteral("、"));
+    PaintContext* c = context;
+    bool repairable = false;
+    if (!c->runOnGLThreadAndWait([&] { repairable = canFixDraft(); }, QStringLiteral("openDraft-missingLayers"), true))
+        repairable = false;
+    OrvLog(__FUNCTION__, __LINE__, QStringLiteral("layer files missing: %1").arg(names));
+    if (!repairable) {
+        showAlert(orv::replay::kLayersMissing.arg(names));
+        return;
+    }
+    OrvPaintCallback* h = host();
+    if (!h)
+        return;
+    postEvent([h, c, names] {
+        h->showConfirm(orv::replay::kLayersMissingRepair.arg(names), [c](bool ok) {
+            // Answered later: only the view that asked, while it is current.
+            auto* view = dynamic_cast<OrvPaintView*>(global_paint_view.load());
+            if (ok && view && view->context == c && isCurrentPaintContext(c))
+                view->fixOrvDraft();
+        }, orv::replay::kRepairNow, orv::replay::kRepairLater);
+    });
+}
+
 void OrvPaintView::fixOrvDraft()
 {
     if (!isCurrentAndNotClosing() || !context || !context->ioThread)
@@ -264,6 +299,8 @@ void OrvPaintView::repairDraftOnIoThread()
         showToast(kReplayRepairSaveFailed);
         return;
     }
+    // A draft that did not open is rebuilt into a new draft beside it.
+    repairIntoCopy = !draftLoaded.load();
     if (!c->runOnGLThreadAndWait([this, draft] {
             draft->repairing = true;
             draftRepairing = true;

@@ -61,6 +61,24 @@ public:
     void showInfo(const QString& text) override { record("showInfo:" + text); }
     void showAlert(const QString& text) override { record("showAlert:" + text); }
     void showWaiting(const QString& text) override { record("showWaiting:" + text); }
+    void showConfirm(const QString& text, const std::function<void(bool)>& onResult, const QString& okText,
+                     const QString& cancelText) override
+    {
+        record(QStringLiteral("showConfirm:%1 [%2|%3]").arg(text, okText, cancelText));
+        QMutexLocker lock(&m_mutex);
+        m_confirm = onResult;
+    }
+    // Answers the last question the view asked.
+    void answerConfirm(bool ok)
+    {
+        std::function<void(bool)> answer;
+        {
+            QMutexLocker lock(&m_mutex);
+            answer = std::exchange(m_confirm, nullptr);
+        }
+        if (answer)
+            answer(ok);
+    }
     bool canUndoRedoWhenReopen() override { return true; }
     bool canDiscardWhenExit() override { return true; }
     void releaseEvents(const QList<OrvEvent*>& events) override { qDeleteAll(events); }
@@ -107,6 +125,7 @@ private:
     }
     mutable QMutex m_mutex;
     QStringList m_calls;
+    std::function<void(bool)> m_confirm;
 };
 
 // The pixels of every layer by id, and the composed picture.

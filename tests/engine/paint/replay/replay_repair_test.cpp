@@ -258,12 +258,14 @@ TEST(ReplayRepairCut, CutsLeaveAtLeastTenActions)
 
 // The process lives in pdata.dat; the layer files are lost or cut short.
 // The repair draws every layer again and saves them: an ordinary opening
-// then reads the pixels the draft had.
+// then reads the pixels the draft had. A draft whose cut files keep it from
+// opening says it can be repaired, and is rebuilt into a new draft beside
+// it, which the view goes on as; the damaged draft keeps its files.
 TEST_F(ReplayRepairTest, ARepairDrawsLostOrCutLayerFilesAgainFromThePdataFile)
 {
     const struct {
         const char* name;
-        bool cutShort; // else deleted
+        bool cutShort; // else deleted; cut files keep the draft from opening
         bool animation = false; // a draft with a timeline of frames
     } damages[] = {{"layer files deleted", false},
                    {"layer files cut short", true},
@@ -298,27 +300,42 @@ TEST_F(ReplayRepairTest, ARepairDrawsLostOrCutLayerFilesAgainFromThePdataFile)
             else
                 ASSERT_TRUE(QFile::remove(path));
         }
+        const QString damagedId = draft->getId();
+        const std::map<QString, QByteArray> damagedFiles = draftFiles(draft);
 
         startView();
-        open(draft); // a cut file fails the opening; the repair still runs
+        const int opened = open(draft);
+        EXPECT_EQ(opened, damage.cutShort ? OrvPaintView::kInitRepairable : 0) << callback->all().toStdString();
         ASSERT_TRUE(settleJobs());
         EXPECT_GT(difference(live, picture()), 1) << "the damage did not show";
         paint->fixOrvDraft();
-        ASSERT_TRUE(waitForLine(kRepairedToast))
-            << callback->all().toStdString();
+        const QString toast = damage.cutShort ? QStringLiteral("showInfo:") + orv::replay::kRepairedIntoCopy.arg(
+                                                    QString::fromLatin1(damage.name) + QStringLiteral("-修复"))
+                                              : kRepairedToast;
+        ASSERT_TRUE(waitForLine(toast)) << callback->all().toStdString();
         ASSERT_TRUE(settleJobs());
         ASSERT_TRUE(settleIo());
+        if (damage.cutShort) {
+            // The view goes on as the new draft, which the host now takes as open.
+            EXPECT_NE(view->context->draft->getId(), damagedId);
+            EXPECT_EQ(callback->callsOf(QStringLiteral("onInitDraft")).constLast(), QStringLiteral("onInitDraft:0 "));
+            DraftEntity* damaged = dynamic_cast<DraftEntity*>(DraftManager::getInstance()->getDraftById(damagedId));
+            ASSERT_NE(damaged, nullptr);
+            EXPECT_EQ(changedFiles(damagedFiles, draftFiles(damaged)), "") << "the repair wrote over the damaged draft";
+        }
         // Which frame shows is the view's, not the process's: the live one
         // ended on the second.
         if (damage.animation)
             showFrame(1);
         const int repaired = std::max(difference(live, picture()), framesDifference(liveFrames, timelineFrames()));
         EXPECT_LE(repaired, 1) << callback->all().toStdString();
+        // The view's draft: the repaired one, or the new draft made of it.
+        DraftEntity* result = view->context->draft;
         ASSERT_TRUE(closeAndDrop());
 
         // What the repair saved is on disk.
         startView();
-        ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+        ASSERT_EQ(open(result), 0) << callback->all().toStdString();
         ASSERT_TRUE(settleJobs());
         if (damage.animation)
             showFrame(1);
@@ -328,6 +345,46 @@ TEST_F(ReplayRepairTest, ARepairDrawsLostOrCutLayerFilesAgainFromThePdataFile)
         most = std::max({most, repaired, reopened});
     }
     std::printf("[ replay repair ] largest channel difference: %d of 255\n", most);
+}
+
+// A layer file deleted by hand: the draft opens with that layer blank and
+// says which layer it is, offering the repair, which draws it again.
+TEST_F(ReplayRepairTest, ADraftWhoseLayerFileIsGoneSaysWhichLayerAndOffersTheRepair)
+{
+    DraftEntity* draft = startOnNewDraft("file gone", false);
+    ASSERT_NE(draft, nullptr);
+    paintTwoLayers();
+    if (HasFatalFailure())
+        return;
+    IOrvLayerOrGroup* top = activeItem();
+    ASSERT_NE(top, nullptr);
+    const QString name = top->getName();
+    const ReplayPicture live = picture();
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+    ASSERT_TRUE(QFile::remove(QDir(draft->getLayersDirPath()).filePath(top->getId())));
+
+    startView();
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    EXPECT_GT(difference(live, picture()), 1) << "the lost layer did not show";
+    const QString question = QStringLiteral("showConfirm:") + orv::replay::kLayersMissingRepair.arg(name)
+        + QStringLiteral(" [%1|%2]").arg(orv::replay::kRepairNow, orv::replay::kRepairLater);
+    ASSERT_TRUE(waitForLine(question)) << callback->all().toStdString();
+    callback->answerConfirm(true);
+    ASSERT_TRUE(waitForLine(kRepairedToast)) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    ASSERT_TRUE(settleIo());
+    EXPECT_LE(difference(live, picture()), 1);
+    ASSERT_TRUE(closeAndDrop());
+
+    // Repaired, the draft opens whole and asks nothing.
+    startView();
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    EXPECT_LE(difference(live, picture()), 1);
+    EXPECT_TRUE(callback->callsOf(QStringLiteral("showConfirm")).isEmpty()) << callback->all().toStdString();
+    ASSERT_TRUE(closeAndDrop());
 }
 
 // Without a readable recorded process there is nothing to rebuild from: the

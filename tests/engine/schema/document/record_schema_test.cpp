@@ -105,6 +105,7 @@ TEST(RecordSchemas, OnlyTheListedFieldsHaveExplicitPresence)
     EXPECT_TRUE(DrawPoint::descriptor()->FindFieldByName("secondaryPressure")->has_presence());
     EXPECT_TRUE(DrawLine::descriptor()->FindFieldByName("touchStartRot")->has_presence());
     EXPECT_TRUE(DrawLine::descriptor()->FindFieldByName("selectCombine")->has_presence());
+    EXPECT_TRUE(LayerInfo::descriptor()->FindFieldByName("hasPixels")->has_presence());
     EXPECT_EQ(Brush::descriptor()->FindFieldByName("rgbToAlpha")->message_type()->full_name(),
               "google.protobuf.BoolValue");
     for (const char* fileName : {"BrushModel.proto", "AudioTrackSlice.proto", "AnimData.proto",
@@ -117,7 +118,8 @@ TEST(RecordSchemas, OnlyTheListedFieldsHaveExplicitPresence)
                     continue;
                 const bool listed = f->full_name() == "DrawPoint.secondaryPressure"
                                     || f->full_name() == "DrawLine.touchStartRot"
-                                    || f->full_name() == "DrawLine.selectCombine";
+                                    || f->full_name() == "DrawLine.selectCombine"
+                                    || f->full_name() == "LayerInfo.hasPixels";
                 EXPECT_EQ(f->has_presence(), listed) << f->full_name();
             }
         }
