@@ -204,13 +204,18 @@ void OrvPaintView::exportDraftFromReplay()
         // save must not write them a second time as its undo list.
         if (context->actionManager)
             context->actionManager->clearAllWithFiles();
+        // The cut process becomes a new draft beside the one played, whose
+        // files stay as they are.
         context->ioThread->post([this, h] {
-            const bool ok = saveDraft_called_by_iothread(false, true, false) && retireReplacedHistory();
-            if (ok) {
+            DraftEntity* copy = saveViewAsNewDraft_called_by_iothread(QString(), [this] { return retireReplacedHistory(); });
+            if (copy) {
+                showReplayToast(orv::replay::kRepairKeptAsCopy.arg(copy->getName()));
                 if (h)
                     postEvent([h] { h->onExportDraftFromReplayResult(true); });
             } else {
                 showReplayToast(kReplayRepairSaveFailed);
+                if (h)
+                    postEvent([h] { h->onExportDraftFromReplayResult(false); });
             }
             showReplayWaiting(QString());
         });

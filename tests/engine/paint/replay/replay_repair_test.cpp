@@ -920,19 +920,21 @@ TEST_F(ReplayRepairTest, AStrokeWhoseBrushTheDraftLostReplaysWithTheBrushItsPdat
 }
 
 // The last three strokes are cut from a replayed draft and the result saved:
-// the draft opens and replays as it stood before them, with no history
-// played twice.
-TEST_F(ReplayRepairTest, ACutReplaySavedAsTheDraftKeepsOnlyTheHistoryBeforeTheCut)
+// it becomes a new draft, which opens and replays as the draft stood before
+// them, with no history played twice; the draft played keeps its files.
+TEST_F(ReplayRepairTest, ACutReplaySavedAsANewDraftKeepsOnlyTheHistoryBeforeTheCut)
 {
     const struct {
         const char* name;
         bool animation;
     } rows[] = {{"a still draft", false}, {"an animation draft, cut back on its second frame", true}};
     int most = 0;
+    QList<DraftEntity*> known;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         DraftEntity* draft = startOnNewDraft(row.name, row.animation);
         ASSERT_NE(draft, nullptr);
+        known << draft;
         brush.set_width(5);
         for (int i = 0; i < 11; ++i)
             stroke(4 + i, 90 - i, 5 + 5 * i, 6);
@@ -968,6 +970,7 @@ TEST_F(ReplayRepairTest, ACutReplaySavedAsTheDraftKeepsOnlyTheHistoryBeforeTheCu
             const auto [now, frames] = look();
             return std::max(difference(beforeCut, now), framesDifference(framesBeforeCut, frames));
         };
+        const std::map<QString, QByteArray> played = draftFiles(draft);
         startView();
         ASSERT_TRUE(replay(draft)) << replayMessage.toStdString();
         replayDone = false;
@@ -1000,24 +1003,29 @@ TEST_F(ReplayRepairTest, ACutReplaySavedAsTheDraftKeepsOnlyTheHistoryBeforeTheCu
         EXPECT_FALSE(replayError) << replayMessage.toStdString();
         EXPECT_LE(differs(), 1);
         ASSERT_TRUE(closeAndDrop());
+        EXPECT_EQ(changedFiles(played, draftFiles(draft)), "") << "the cut was saved over the draft played";
+        const QList<DraftEntity*> made = otherDrafts(known);
+        ASSERT_EQ(made.size(), 1) << "no new draft of the cut";
+        DraftEntity* cut = made.first();
+        known << cut;
 
         DrawData working;
-        ASSERT_TRUE(parseProtoFromFile(working, fileOf(draft, "paint_as.dat")));
+        ASSERT_TRUE(parseProtoFromFile(working, fileOf(cut, "paint_as.dat")));
         EXPECT_EQ(working.redoundoactions_size(), 0);
         EXPECT_GE(working.allactions_size(), 11);
         // Each kept action once, though the cut replay played twice.
         EXPECT_LT(working.allactions_size(), 2 * 11);
-        EXPECT_FALSE(QFileInfo::exists(fileOf(draft, "pdata.dat")));
+        EXPECT_FALSE(QFileInfo::exists(fileOf(cut, "pdata.dat")));
 
         startView();
-        ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+        ASSERT_EQ(open(cut), 0) << callback->all().toStdString();
         ASSERT_TRUE(settleJobs());
         const int reopened = differs();
         EXPECT_LE(reopened, 1);
         ASSERT_TRUE(closeAndDrop());
 
         startView();
-        ASSERT_TRUE(replay(draft)) << replayMessage.toStdString();
+        ASSERT_TRUE(replay(cut)) << replayMessage.toStdString();
         const int replayedAgain = differs();
         EXPECT_LE(replayedAgain, 1);
         ASSERT_TRUE(closeAndDrop());
