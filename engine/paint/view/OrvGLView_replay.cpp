@@ -504,6 +504,10 @@ void OrvGLView::onRecoverReplayComplete(bool failed, const QString& message)
         d->repairing = false;
         draftRepairing = false;
         showWaiting(QString());
+        // The draft that did not open shows now: the host takes it as open
+        // before it hears how the repair ended.
+        if (repairIntoCopy && repairedDraftReport)
+            repairedDraftReport();
         if (animController)
             animNotifyTrackChanged(QString(), false);
         notifyUpdateLayerList(false, false);
@@ -513,9 +517,6 @@ void OrvGLView::onRecoverReplayComplete(bool failed, const QString& message)
         } else {
             showAlert(orv::replay::kRepairNotSaved);
         }
-        // The draft that did not open shows now: the host takes it as open.
-        if (repairIntoCopy && repairedDraftReport)
-            repairedDraftReport();
     } else {
         if (whole)
             saveAllDataSync(true);
