@@ -796,11 +796,11 @@ void ReplayManager::replayComplete()
     }
     if (v)
         v->endLayerSelectionState(key);
-    setState(kComplete);
     // An animation ends on the frame the painter last saw, also in the
-    // video's last picture.
+    // video's last picture, and shows it before the replay says it ended.
     if (isAnimationDraft(v))
         v->showReplayEndFrame();
+    setState(kComplete);
     const bool exported = finishExport();
 
     bool isError = false;
