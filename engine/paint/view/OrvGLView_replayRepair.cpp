@@ -24,6 +24,7 @@
 
 #include <QByteArray>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -209,6 +210,8 @@ bool OrvGLView::keepReadableStoredLayers_called_by_iothread()
 
 void OrvGLView::finishWholeRepair_called_by_iothread()
 {
+    // The repair's wait ends with this, however it ends.
+    const auto waitEnds = qScopeGuard([this] { showWaiting(QString()); });
     PaintContext* c = context;
     DraftEntity* d = c ? c->draft : nullptr;
     if (!d || closing)

@@ -97,6 +97,11 @@ public:
     // The save and copy slots for a view that holds an unfinished repair:
     // the view is kept as a new draft; asSave answers onDraftSaveOver.
     void keepViewAsNewDraft(const QString& name, bool asSave);
+    // The view's last action number when keepViewAsNewDraft last kept it,
+    // kNotKeptAsCopy before: nothing done since leaves nothing to keep.
+    static constexpr int32_t kNotKeptAsCopy = INT32_MIN;
+    std::atomic<int32_t> keptAsCopyAt{kNotKeptAsCopy};
+    int32_t lastActionNumber() const;
 
     // --- Animation timeline: draft, tracks, active frame, drag playing and
     // theme (OrvPaintView_animTracks.cpp) ---

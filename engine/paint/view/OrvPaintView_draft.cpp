@@ -272,6 +272,13 @@ void OrvPaintView::save()
     if (mSaving.exchange(true))
         return;
     if (repairUnsaved) {
+        if (keptAsCopyAt.load() == lastActionNumber()) {
+            // Kept as a new draft already, and nothing done since.
+            mSaving = false;
+            if (OrvPaintCallback* h = host())
+                postEvent([h] { h->onDraftSaveOver(true, QString()); });
+            return;
+        }
         keepViewAsNewDraft(QString(), true);
         return;
     }
@@ -300,6 +307,11 @@ void OrvPaintView::save()
     });
 }
 
+int32_t OrvPaintView::lastActionNumber() const
+{
+    return context && context->actionManager ? context->actionManager->getLastActionNumber() : 0;
+}
+
 void OrvPaintView::keepViewAsNewDraft(const QString& name, bool asSave)
 {
     showWaiting(QStringLiteral("正在另存草稿!"));
@@ -307,7 +319,10 @@ void OrvPaintView::keepViewAsNewDraft(const QString& name, bool asSave)
     io->post([this, io, name, asSave] {
         if (closing)
             return;
+        const int32_t at = lastActionNumber();
         DraftEntity* copy = saveViewAsNewDraft_called_by_iothread(name);
+        if (copy)
+            keptAsCopyAt = at;
         const QString error = context->errorMessage;
         const QString copyName = copy ? copy->getName() : QString();
         // After the copy's layer writes, which its save queued behind it.
@@ -377,9 +392,10 @@ int OrvPaintView::needSave()
     DraftEntity* draft = openDraftEntity();
     if (!isReady() || !draft)
         return 0;
-    // What the view shows can only be kept as a new draft.
+    // What the view shows can only be kept as a new draft, unless it was
+    // kept so and nothing was done since.
     if (repairUnsaved)
-        return kNeedSaveAsCopy;
+        return keptAsCopyAt.load() == lastActionNumber() ? 0 : kNeedSaveAsCopy;
     if (draft->isNewDraft && hasSourceFile(*draft))
         return 1;
     int need = 0;

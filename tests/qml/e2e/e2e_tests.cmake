@@ -1,3 +1,6 @@
 list(APPEND ORV_SCREENS_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/e2e_test.cpp ${CMAKE_CURRENT_LIST_DIR}/anim_walk_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/replay_walk_test.cpp ${CMAKE_CURRENT_LIST_DIR}/cloud_home_walk_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/e2e_driver.h)
+# The repair walk moves a draft's records between its files as an older
+# program left them: it reads and writes the engine's records.
+list(APPEND ORV_SCREENS_ENGINE_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/repair_walk_test.cpp)

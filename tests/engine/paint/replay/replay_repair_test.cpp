@@ -315,6 +315,14 @@ TEST_F(ReplayRepairTest, ARepairDrawsLostOrCutLayerFilesAgainFromThePdataFile)
         ASSERT_TRUE(waitForLine(toast)) << callback->all().toStdString();
         ASSERT_TRUE(settleJobs());
         ASSERT_TRUE(settleIo());
+        // The repair's wait lasts until its result is written: leaving
+        // before would meet a view whose result is not kept yet.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QStringList calls = callback->all().split(QLatin1Char('\n'));
+            const qsizetype ended = calls.lastIndexOf(QStringLiteral("showWaiting:"));
+            return ended > calls.lastIndexOf(toast)
+                && ended > calls.lastIndexOf(QStringLiteral("showWaiting:") + orv::replay::kRepairing);
+        }, kWaitMs)) << "the wait ended before the repair was written:\n" << callback->all().toStdString();
         if (damage.cutShort) {
             // The view goes on as the new draft, which the host now takes as open.
             EXPECT_NE(view->context->draft->getId(), damagedId);
@@ -619,6 +627,12 @@ TEST_F(ReplayRepairTest, NoSaveAfterARepairThatStoppedShortWritesOverTheDraft)
     EXPECT_EQ(changedFiles(before, draftFiles(draft)), "") << "the save wrote over the draft";
     QList<DraftEntity*> copies = otherDrafts({draft});
     ASSERT_EQ(copies.size(), 1) << "no copy kept";
+    // Kept, and nothing done since: nothing more to keep, and a save keeps
+    // no second copy.
+    EXPECT_EQ(paint->needSave(), 0);
+    ASSERT_TRUE(save()) << callback->all().toStdString();
+    ASSERT_TRUE(settleIo());
+    EXPECT_EQ(otherDrafts({draft}).size(), 1) << "a save with nothing new kept another copy";
     paint->cloneDraft(QStringLiteral("named copy"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return otherDrafts({draft}).size() == 2; }, kReplayWaitMs))
         << callback->all().toStdString();
