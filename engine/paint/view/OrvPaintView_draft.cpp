@@ -475,6 +475,10 @@ void OrvPaintView::closeOnIoThread()
     // back the history it set aside.
     if (draft && repairUnsaved && orv::undo::bringDraftUndoFolderBack(draft->getId()))
         qCInfo(lcOrvView).noquote() << "OrvPaintView::close the draft's undo history is back";
+    // Nor does it hold changes of its own: a stamp left newer would have
+    // its next view save over it, as a repair does first.
+    if (draft && repairUnsaved)
+        draft->draftModifiedAt.exchange(modifiedBeforeRepair);
     if (draft && draftLoaded && !isReplayMode(draft)) {
         if (!mDiscardOnClose) {
             if (util)

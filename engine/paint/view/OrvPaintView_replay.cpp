@@ -312,6 +312,7 @@ void OrvPaintView::repairDraftOnIoThread()
             // From here the view no longer shows the draft's own state.
             repairUnsaved = true;
             keptAsCopyAt = kNotKeptAsCopy;
+            modifiedBeforeRepair = draft->draftModifiedAt.load();
             resetForDraftReload(draft->openMode);
             renderCanvasNow();
         }, QStringLiteral("fixOrvDraft"), true))
