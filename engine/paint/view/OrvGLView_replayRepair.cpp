@@ -94,11 +94,10 @@ bool OrvGLView::keepReadableStoredLayers_called_by_iothread()
                 items << item;
                 return true;
             }, true);
-            if (layers->frameMode) {
-                const QMap<int, LayerManager::ItemList> frames = layers->getFrameItemsByKey();
-                for (const LayerManager::ItemList& list : frames)
-                    items << list;
-            }
+            // Every frame's items, not only the frames shown: each has its
+            // stored files.
+            if (layers->frameMode)
+                items << layers->getAllFrameItems();
             QSet<LayerOrGroupItem*> seen;
             for (LayerOrGroupItem* item : std::as_const(items)) {
                 if (!item || seen.contains(item) || !item->isValid())
