@@ -22,6 +22,7 @@
 #include "OrvEngine.h"
 #include "OrvInputEvents.h"
 #include "OrvLog.h"
+#include "OrvPaintCallback.h"
 #include "OrvReplayListener.h"
 #include "OrvViewLog.h"
 #include "PaintContext.h"
@@ -503,16 +504,18 @@ void OrvGLView::onRecoverReplayComplete(bool failed, const QString& message)
     if (repairing) {
         d->repairing = false;
         draftRepairing = false;
+        // A whole repair's wait lasts until its result is written or
+        // refused, which ends it.
         if (!whole)
             showWaiting(QString());
         // The draft that did not open shows now: the host takes it as open
-        // before it hears how the repair ended.
-        if (repairIntoCopy && repairedDraftReport)
+        // before it hears how the repair ended. Its opening notice ends the
+        // host's wait, which goes on, told the same way so it comes after.
+        if (repairIntoCopy && repairedDraftReport) {
             repairedDraftReport();
-        // A whole repair is not over until its result is written or
-        // refused, which ends the wait (the opening notice ended it).
-        if (whole)
-            showWaiting(orv::replay::kRepairing);
+            if (OrvPaintCallback* h = m_callback; h && whole)
+                postEvent([h] { h->showWaiting(orv::replay::kRepairing); });
+        }
         if (animController)
             animNotifyTrackChanged(QString(), false);
         notifyUpdateLayerList(false, false);

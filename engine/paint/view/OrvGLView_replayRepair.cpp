@@ -18,6 +18,7 @@
 #include "OrvConstants.h"
 #include "OrvCanvas.h"
 #include "OrvLog.h"
+#include "OrvPaintCallback.h"
 #include "PaintContext.h"
 #include "ReplayTexts.h"
 #include "UndoCacheFolders.h"
@@ -209,8 +210,12 @@ bool OrvGLView::keepReadableStoredLayers_called_by_iothread()
 
 void OrvGLView::finishWholeRepair_called_by_iothread()
 {
-    // The repair's wait ends with this, however it ends.
-    const auto waitEnds = qScopeGuard([this] { showWaiting(QString()); });
+    // The repair's wait ends with this, however it ends, told as the
+    // host's events are, after any that went before.
+    const auto waitEnds = qScopeGuard([this] {
+        if (OrvPaintCallback* h = m_callback; h && !closing)
+            postEvent([h] { h->showWaiting(QString()); });
+    });
     PaintContext* c = context;
     DraftEntity* d = c ? c->draft : nullptr;
     if (!d || closing)

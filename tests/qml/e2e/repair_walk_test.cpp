@@ -246,9 +246,15 @@ protected:
     // Saves with Ctrl+S and goes back to the home.
     void saveAndGoHome(const ProgramWindow& drawWin, const QString& folder, const QString& step)
     {
-        const QDateTime before = latestChange(folder);
-        keys(drawWin, {QStringLiteral("ctrl+s")});
-        ASSERT_TRUE(waitFor(step, [&] { return latestChange(folder) > before; }));
+        // The save's cover picture, which the auto-save leaves alone; pressed
+        // again when the keys went nowhere, as a person would.
+        const QFileInfo record(QDir(folder).filePath(QStringLiteral("cover")));
+        const QDateTime before = record.exists() ? record.lastModified() : QDateTime();
+        const auto saved = [&] {
+            const QFileInfo now(record.filePath());
+            return now.exists() && (!before.isValid() || now.lastModified() > before);
+        };
+        ASSERT_TRUE(actUntil(step, [&] { keys(drawWin, {QStringLiteral("ctrl+s")}); }, saved));
         ASSERT_TRUE(waitFor(step, [&] {
             closeHangNotice(drawWin);
             return shareOf(grabIn(drawWin, draw::busyCard), isPaper) > 0.9;
@@ -356,7 +362,9 @@ TEST_F(EndToEndRepair, RepairsFromTheScreensKeepThePaintingAndNeverWriteOverTheD
         << "the repair wrote over the draft";
 
     QImage drawn = grab(drawWin->rect);
-    keys(*drawWin, {QStringLiteral("ctrl+s")});
+    ASSERT_TRUE(actUntil(
+        QStringLiteral("r14-save-asks"), [&] { keys(*drawWin, {QStringLiteral("ctrl+s")}); },
+        [&] { return newAccentButton(*drawWin, drawn).has_value(); }));
     std::optional<QRect> keep = waitForDialog(*drawWin, drawn, QStringLiteral("r14-save-asks"));
     ASSERT_TRUE(keep) << "saving after a repair that stopped short must ask";
     click(*drawWin, keep->center());

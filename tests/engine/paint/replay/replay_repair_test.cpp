@@ -321,8 +321,11 @@ TEST_F(ReplayRepairTest, ARepairDrawsLostOrCutLayerFilesAgainFromThePdataFile)
         ASSERT_TRUE(QTest::qWaitFor([&] {
             const QStringList calls = callback->all().split(QLatin1Char('\n'));
             const qsizetype ended = calls.lastIndexOf(QStringLiteral("showWaiting:"));
-            return ended > calls.lastIndexOf(toast)
-                && ended > calls.lastIndexOf(QStringLiteral("showWaiting:") + orv::replay::kRepairing);
+            const qsizetype waiting = calls.lastIndexOf(QStringLiteral("showWaiting:") + orv::replay::kRepairing);
+            // The opening notice of a draft that did not open ends the
+            // host's wait: the repair's goes on after it.
+            const bool goesOn = !damage.cutShort || waiting > calls.lastIndexOf(QStringLiteral("onInitDraft:0 "));
+            return ended > calls.lastIndexOf(toast) && ended > waiting && goesOn;
         }, kWaitMs)) << "the wait ended before the repair was written:\n" << callback->all().toStdString();
         if (damage.cutShort) {
             // The view goes on as the new draft, which the host now takes as open.
