@@ -52,6 +52,32 @@ TEST_F(EndToEndTest, NewCanvasStrokesLayersUndoSaveReopenRecycleAndRecover)
     EXPECT_FALSE(homeWindow().has_value()) << "the home hides while a draft is open";
     shot(QStringLiteral("03-canvas"), *drawWin);
 
+    // The layer list is in view beside the open brushes and colours, also
+    // in a window of 1280 × 720: the current layer's row shows inside it.
+    const auto layerRowShown = [&] {
+        return countIf(grabIn(*drawWin, draw::panelColumn(drawWin->rect)), draw::isCurrentLayerRow) > 8000;
+    };
+    ASSERT_TRUE(waitFor(QStringLiteral("03-layers"), layerRowShown))
+        << "no layer row in view at " << drawWin->rect.width() << "x" << drawWin->rect.height();
+    const auto resizeTo = [&](const QString& step, QSize size) {
+        xdo(QStringList{QStringLiteral("windowsize"), drawWin->id} + numbers({size.width(), size.height()}));
+        return waitFor(step, [&] {
+            const std::optional<ProgramWindow> now = drawWindow();
+            if (!now || now->rect.size() != size)
+                return false;
+            drawWin = now;
+            return true;
+        });
+    };
+    const QSize drawSize = drawWin->rect.size();
+    ASSERT_TRUE(resizeTo(QStringLiteral("03-layers-1280x720"), QSize(1280, 720)));
+    ASSERT_TRUE(waitFor(QStringLiteral("03-layers-1280x720"), layerRowShown));
+    shot(QStringLiteral("03-layers-1280x720"), *drawWin);
+    ASSERT_TRUE(resizeTo(QStringLiteral("03-canvas-again"), drawSize));
+    ASSERT_TRUE(waitFor(QStringLiteral("03-canvas-again"), [&] {
+        return shareOf(grabIn(*drawWin, draw::canvasArea), isPaper) > 0.99 && layerRowShown();
+    }));
+
     // The first stroke, in the brush's black.
     drag(*drawWin, draw::firstFrom, draw::firstTo);
     moveTo(*drawWin, draw::restingPoint);

@@ -110,16 +110,31 @@ protected:
                waitStill(win, step);
     }
 
-    // Picks the second entry of a drop-down list of the dialog.
+    // Picks the second entry of a drop-down list of the dialog. The list is
+    // gone once the entry is taken; a click that came while the list was
+    // still on its way is given again. The pointer rests away from the
+    // dialog meanwhile, so that no hover or tip of what lies under the entry
+    // changes the picture.
     bool pickSecond(const ProgramWindow& win, QPoint box, QPoint second, const QString& step)
     {
-        const QImage closed = grab(win.rect);
-        if (!actUntil(step, [&] { click(win, box); },
-                      [&] { return differingPixels(grab(win.rect), closed, 8) > 2000; }))
+        moveTo(win, draw::restingPoint);
+        if (!waitStill(win, step))
+            return false;
+        // Where the list opens, below the box: the box itself keeps a focus
+        // frame once it was used.
+        const QRect listArea(gif::choices.left(), box.y() + 24, gif::choices.width(), second.y() - box.y());
+        const QImage closed = grabIn(win, listArea);
+        const auto listShown = [&] { return differingPixels(grabIn(win, listArea), closed, 8) > 1000; };
+        if (!actUntil(step, [&] { click(win, box); }, listShown))
             return false;
         if (!waitStill(win, step))
             return false;
-        click(win, second);
+        const auto take = [&] {
+            click(win, second);
+            moveTo(win, draw::restingPoint);
+        };
+        if (!actUntil(step, take, [&] { return !listShown(); }))
+            return false;
         return waitStill(win, step);
     }
 
