@@ -99,8 +99,7 @@ KitWindow {
     // The shared key listener; none where the program did not make one.
     readonly property var keys: typeof keyListener !== "undefined" ? keyListener : null
 
-    width: 1440
-    height: 900
+    sharesMainPlace: true
     minimumWidth: 960
     minimumHeight: 640
     title: draftModel ? draftModel.name : qsTr("Canvas")

@@ -227,8 +227,12 @@ protected:
         m_draw = qobject_cast<QQuickWindow*>(window.value<QObject*>());
         if (!m_draw)
             return nullptr;
-        m_draw->resize(1120, 760);
+        // Shown first: a main screen takes the shared size as it shows.
         if (!QTest::qWaitForWindowExposed(m_draw, kWaitMs))
+            return nullptr;
+        const QSize size(1120, 760);
+        m_draw->resize(size);
+        if (!QTest::qWaitFor([&] { return m_draw->size() == size; }, kWaitMs))
             return nullptr;
         return m_draw;
     }

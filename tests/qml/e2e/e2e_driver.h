@@ -119,15 +119,18 @@ inline int differingPixels(const QImage& a, const QImage& b, int tolerance)
 }
 
 // Where things are on the screens, from their layouts (4 px grid, frameless
-// windows with a 32 px title bar). Points are relative to the window.
+// windows with a 32 px title bar). Points are relative to the window. The
+// home and the drawing window share one size, 1440 × 900 on a fresh start.
 namespace home {
 // The "Drafts" entry at the top of the folder column.
 const QPoint draftsFolder(60, 92);
 // The recycle bin entry at the bottom of the folder column.
 inline QPoint recycleBin(const QRect& window) { return {60, window.height() - 26}; }
 // The picture of the first cover in the grid, and its whole card.
-const QRect firstCover(265, 117, 217, 163);
-const QRect firstCard(253, 108, 241, 259);
+const QRect firstCover(265, 120, 197, 148);
+const QRect firstCard(253, 108, 222, 245);
+// The new-canvas dialog, centred on the home: its animation choice.
+const QPoint animationChoice(483, 504);
 inline QPoint closeButton(const QRect& window) { return {window.width() - 23, 16}; }
 } // namespace home
 

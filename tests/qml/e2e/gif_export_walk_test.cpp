@@ -15,8 +15,6 @@ namespace {
 using namespace e2e;
 
 namespace gif {
-// The new-canvas dialog on the home, with its animation choice ticked.
-const QPoint animationChoice(403, 454);
 // The timeline's button that adds a frame after the current one.
 const QPoint addFrameButton(22, 665);
 // The export menu's GIF entry under the top bar's export button.
@@ -200,7 +198,7 @@ TEST_F(EndToEndGifExport, AnAnimationGoesOutAsAGifWithTheChosenQualityLoopingDit
     keys(*homeWin, {QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
     type(QStringLiteral("1080"));
     const QImage unticked = grab(homeWin->rect);
-    click(*homeWin, gif::animationChoice);
+    click(*homeWin, home::animationChoice);
     ASSERT_TRUE(waitFor(QStringLiteral("g02-new-animation"),
                         [&] { return differingPixels(grab(homeWin->rect), unticked, 8) > 200; }));
     shot(QStringLiteral("g02-new-animation"), *homeWin);
