@@ -102,8 +102,7 @@ KitWindow {
     // The shared key listener; none where the program did not make one.
     readonly property var keys: typeof keyListener !== "undefined" ? keyListener : null
 
-    width: 1440
-    height: 900
+    sharesMainPlace: true
     minimumWidth: 960
     minimumHeight: 640
     title: draftModel ? draftModel.name : qsTr("Canvas")
@@ -639,11 +638,12 @@ KitWindow {
         }
 
         // The text tool's typed text over the canvas, at the canvas's scale,
-        // where it is placed.
+        // where it is placed: in the middle of the canvas's own part of the
+        // window, where the canvas is fitted, not of the whole window.
         OrvTextPreview {
             id: textPreview
             objectName: "textPreview"
-            anchors.fill: parent
+            anchors.fill: canvasLoader
             visible: window.textToolOpen
             canvasScale: window.paintView !== null ? window.paintView.canvasScale : 1.0
             canvasWidth: window.draftModel ? window.draftModel.canvasWidth : 0
@@ -751,7 +751,11 @@ KitWindow {
                 sourceComponent: FrameStripPanel {}
             }
 
-            Flickable {
+            // The right column: the brushes, the colours, the navigator and the
+            // reference images in a part that scrolls when the window is short,
+            // and the layers below them, which keep room for their list at
+            // every window size.
+            Item {
                 id: panelColumn
                 objectName: "panelColumn"
                 anchors.right: parent.right
@@ -761,71 +765,91 @@ KitWindow {
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: KitTheme.unit * 2
                 width: KitTheme.unit * 72
-                contentHeight: panels.height
-                clip: true
-                boundsBehavior: Flickable.StopAtBounds
-                interactive: contentHeight > height
-                // Shown whenever the panels are taller than the window, so the
-                // person sees there is more below.
-                ScrollBar.vertical: ScrollBar {
-                    objectName: "panelColumnScrollBar"
-                    policy: panelColumn.contentHeight > panelColumn.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
-                }
+                // The layer section's header, its blend, opacity and
+                // background rows and the buttons at its foot (about 60
+                // units), and three rows of the list.
+                readonly property real layersLeastHeight: KitTheme.unit * 96
 
-                Column {
-                    id: panels
-                    width: panelColumn.width
-                    spacing: KitTheme.unit * 2
+                Flickable {
+                    id: upperPanels
+                    objectName: "upperPanels"
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    height: Math.min(contentHeight, parent.height - KitTheme.unit * 2
+                                     - (layerSection.expanded ? panelColumn.layersLeastHeight : layerSection.implicitHeight))
+                    contentHeight: panels.height
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    interactive: contentHeight > height
+                    // Shown whenever the panels are taller than their place, so
+                    // the person sees there is more below.
+                    ScrollBar.vertical: ScrollBar {
+                        objectName: "panelColumnScrollBar"
+                        policy: upperPanels.contentHeight > upperPanels.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                    }
 
-                    DrawPanelSection {
-                        objectName: "brushSection"
-                        width: parent.width
-                        title: qsTr("Brushes")
-                        iconName: "brush-settings"
-                        BrushPanel {
+                    Column {
+                        id: panels
+                        width: upperPanels.width
+                        spacing: KitTheme.unit * 2
+
+                        DrawPanelSection {
+                            objectName: "brushSection"
                             width: parent.width
-                            height: implicitHeight
-                            // The lasso fill lists and sizes the leaf brushes.
-                            brushType: window.currentToolId === 13 ? 4 : 1
-                            leaf: window.currentToolId === 13
-                            onImportReport: (message, details, failed) => {
-                                if (failed || details.length > 0)
-                                    messageDialog.show(details.length > 0 ? message + "\n" + details : message, false)
-                                else
-                                    toast.show(message)
+                            title: qsTr("Brushes")
+                            iconName: "brush-settings"
+                            BrushPanel {
+                                width: parent.width
+                                height: implicitHeight
+                                // The lasso fill lists and sizes the leaf brushes.
+                                brushType: window.currentToolId === 13 ? 4 : 1
+                                leaf: window.currentToolId === 13
+                                onImportReport: (message, details, failed) => {
+                                    if (failed || details.length > 0)
+                                        messageDialog.show(details.length > 0 ? message + "\n" + details : message, false)
+                                    else
+                                        toast.show(message)
+                                }
                             }
                         }
+                        DrawPanelSection {
+                            objectName: "colourSection"
+                            width: parent.width
+                            title: qsTr("Colour")
+                            iconName: "colour-panel"
+                            ColourPanel { width: parent.width; height: implicitHeight }
+                        }
+                        DrawPanelSection {
+                            objectName: "navigatorSection"
+                            width: parent.width
+                            title: qsTr("Navigator")
+                            iconName: "navigator"
+                            expanded: false
+                            NavigatorPanel { width: parent.width; height: implicitHeight }
+                        }
+                        DrawPanelSection {
+                            objectName: "referenceSection"
+                            width: parent.width
+                            title: qsTr("Reference images")
+                            iconName: "reference"
+                            expanded: false
+                            ReferencePanel { width: parent.width; height: implicitHeight }
+                        }
                     }
-                    DrawPanelSection {
-                        objectName: "colourSection"
-                        width: parent.width
-                        title: qsTr("Colour")
-                        iconName: "colour-panel"
-                        ColourPanel { width: parent.width; height: implicitHeight }
-                    }
-                    DrawPanelSection {
-                        objectName: "layerSection"
-                        width: parent.width
-                        title: qsTr("Layers")
-                        iconName: "layers"
-                        LayerPanel { width: parent.width; height: implicitHeight }
-                    }
-                    DrawPanelSection {
-                        objectName: "navigatorSection"
-                        width: parent.width
-                        title: qsTr("Navigator")
-                        iconName: "navigator"
-                        expanded: false
-                        NavigatorPanel { width: parent.width; height: implicitHeight }
-                    }
-                    DrawPanelSection {
-                        objectName: "referenceSection"
-                        width: parent.width
-                        title: qsTr("Reference images")
-                        iconName: "reference"
-                        expanded: false
-                        ReferencePanel { width: parent.width; height: implicitHeight }
-                    }
+                }
+
+                DrawPanelSection {
+                    id: layerSection
+                    objectName: "layerSection"
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: upperPanels.bottom
+                    anchors.topMargin: KitTheme.unit * 2
+                    height: expanded ? parent.height - y : implicitHeight
+                    title: qsTr("Layers")
+                    iconName: "layers"
+                    LayerPanel { width: parent.width; height: layerSection.height - KitTheme.unit * 8 }
                 }
             }
 
@@ -844,8 +868,8 @@ KitWindow {
                 // still move by step (positive: towards its start); null when
                 // none can.
                 function listToMove(x, y, step) {
-                    let item = panels
-                    let at = mapToItem(panels, x, y)
+                    let item = panelColumn
+                    let at = mapToItem(panelColumn, x, y)
                     let found = null
                     for (;;) {
                         const child = item.childAt(at.x, at.y)
@@ -878,16 +902,15 @@ KitWindow {
                                                               : event.angleDelta.y / 120 * KitTheme.unit * 20
                         if (step === 0)
                             return
+                        // The upper part of the column is such a list too.
                         const list = panelColumnWheel.listToMove(point.position.x, point.position.y, step)
-                        if (list !== null) {
-                            const start = list.originY - list.topMargin
-                            const end = list.originY + list.contentHeight + list.bottomMargin - list.height
-                            panelColumnWheel.moveBy(list, start, Math.max(start, end), step)
+                        if (list === null) {
+                            event.accepted = false
                             return
                         }
-                        const end = Math.max(0, panelColumn.contentHeight - panelColumn.height)
-                        if (!panelColumnWheel.moveBy(panelColumn, 0, end, step))
-                            event.accepted = false
+                        const start = list.originY - list.topMargin
+                        const end = list.originY + list.contentHeight + list.bottomMargin - list.height
+                        panelColumnWheel.moveBy(list, start, Math.max(start, end), step)
                     }
                 }
             }

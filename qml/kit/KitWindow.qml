@@ -14,6 +14,11 @@ Window {
 
     // What the screen's inputs are filled with.
     property color baseColor: KitTheme.windowColor
+    // One of the program's main screens: it shares their one size and place
+    // (KitMainPlace) instead of keeping its own.
+    property bool sharesMainPlace: false
+    // The window's last size and place while neither maximised nor minimised.
+    property rect normalGeometry: Qt.rect(x, y, width, height)
 
     // Emitted after each navigation to the window with its argument.
     signal initArgument(var argument)
@@ -27,13 +32,38 @@ Window {
     flags: framelessHelper.useQtFrameless ? (Qt.Window | Qt.FramelessWindowHint) : Qt.Window
 
     property bool _shownOnce: false
+    // While a main screen takes the shared place, its own moves are not news.
+    property bool _takingPlace: false
     onVisibleChanged: {
+        if (visible && sharesMainPlace) {
+            _takingPlace = true
+            KitMainPlace.take(window)
+            _takingPlace = false
+        }
         if (!visible || _shownOnce)
             return
         _shownOnce = true
         if (framelessHelper.startupOpacityEnabled)
             startupFade.start()
     }
+    function _placeChanged() {
+        if (visibility === Window.Windowed)
+            normalGeometry = Qt.rect(x, y, width, height)
+        if (sharesMainPlace && visible && !_takingPlace)
+            KitMainPlace.keep(window)
+    }
+    Component.onCompleted: {
+        if (sharesMainPlace) {
+            _takingPlace = true
+            KitMainPlace.take(window)
+            _takingPlace = false
+        }
+    }
+    onXChanged: _placeChanged()
+    onYChanged: _placeChanged()
+    onWidthChanged: _placeChanged()
+    onHeightChanged: _placeChanged()
+    onVisibilityChanged: _placeChanged()
     NumberAnimation {
         id: startupFade
         target: window

@@ -51,8 +51,7 @@ KitWindow {
     readonly property bool brushesReady: BrushManager.isInitBrushCompleted
     readonly property Item paintView: canvasLoader.item
 
-    width: 1440
-    height: 900
+    sharesMainPlace: true
     minimumWidth: 960
     minimumHeight: 640
     title: draftModel ? qsTr("Time-lapse – %1").arg(draftModel.name) : qsTr("Time-lapse")

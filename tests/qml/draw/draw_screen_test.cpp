@@ -135,6 +135,8 @@ QtObject {
 }
 )";
 
+void wheelAt(QQuickWindow* window, QPointF at, int angle);
+
 class DrawScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -225,8 +227,12 @@ protected:
         m_draw = qobject_cast<QQuickWindow*>(window.value<QObject*>());
         if (!m_draw)
             return nullptr;
-        m_draw->resize(1120, 760);
+        // Shown first: a main screen takes the shared size as it shows.
         if (!QTest::qWaitForWindowExposed(m_draw, kWaitMs))
+            return nullptr;
+        const QSize size(1120, 760);
+        m_draw->resize(size);
+        if (!QTest::qWaitFor([&] { return m_draw->size() == size; }, kWaitMs))
             return nullptr;
         return m_draw;
     }
@@ -288,6 +294,23 @@ protected:
         ASSERT_NE(item, nullptr) << objectName;
         ASSERT_TRUE(item->isVisible()) << objectName;
         click(item);
+    }
+
+    // Turns the wheel over the panels above the layers until the item lies
+    // wholly in their view, as a person brings a panel's control in.
+    bool bringIntoView(QQuickItem* item)
+    {
+        QQuickItem* upper = find("upperPanels");
+        if (upper == nullptr || item == nullptr)
+            return false;
+        const QPointF over = upper->mapToScene(QPointF(upper->width() / 2, upper->height() / 2));
+        return QTest::qWaitFor([&] {
+            const qreal top = item->mapToItem(upper, QPointF(0, 0)).y();
+            if (item->isVisible() && top >= 0 && top + item->height() <= upper->height())
+                return true;
+            wheelAt(m_draw, over, top < 0 ? 120 : -120);
+            return false;
+        }, kWaitMs);
     }
 
     // A horizontal mouse stroke across the middle of the canvas.
@@ -1860,13 +1883,12 @@ void wheelAt(QQuickWindow* window, QPointF at, int angle)
     QCoreApplication::sendEvent(window, &wheel);
 }
 
-// With the brush and colour panels open, the layer list can be reached at
-// every window size: the column scrolls under the wheel, and at its end the
-// whole list is inside the window and takes clicks.
-TEST_F(DrawScreenTest, TheLayerListIsReachableBelowTheBrushAndColourPanels)
+// With the brush and colour panels open, the layer list is in view at every
+// window size without scrolling or folding anything.
+TEST_F(DrawScreenTest, TheLayerListIsInViewAtEveryWindowSizeWithTheDefaultPanels)
 {
     ASSERT_NE(openNewDraft(), nullptr);
-    const QSize sizes[] = {{1280, 720}, {1440, 900}};
+    const QSize sizes[] = {{1280, 720}, {1440, 900}, {1920, 1080}};
     for (const QSize& size : sizes) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
         m_draw->resize(size);
@@ -1876,50 +1898,32 @@ TEST_F(DrawScreenTest, TheLayerListIsReachableBelowTheBrushAndColourPanels)
         ASSERT_TRUE(column && list);
         ASSERT_TRUE(find("brushSection")->property("expanded").toBool());
         ASSERT_TRUE(find("colourSection")->property("expanded").toBool());
-        // The column has taken its place for the new size and ends inside
-        // the window.
+        // Without scrolling anything, the list shows at least two rows and
+        // ends inside the window.
         ASSERT_TRUE(QTest::qWaitFor([&] {
-            const QPointF corner = column->mapToScene(QPointF(column->width(), column->height()));
-            return corner.x() <= m_draw->width() && corner.x() >= m_draw->width() - 40
-                && corner.y() <= m_draw->height() && corner.y() >= m_draw->height() - 40;
-        }, kWaitMs));
-        auto listShown = [&] {
             const QPointF top = list->mapToScene(QPointF(0, 0));
             const QPointF bottom = list->mapToScene(QPointF(0, list->height()));
-            const QPointF columnTop = column->mapToScene(QPointF(0, 0));
-            const QPointF columnBottom = column->mapToScene(QPointF(0, column->height()));
-            return list->isVisible() && list->height() >= 80 && top.y() >= columnTop.y() - 0.5
-                && bottom.y() <= columnBottom.y() + 0.5;
-        };
-        // Turning the wheel over the column, wherever the pointer is over it,
-        // brings the list in.
-        const QPointF over = column->mapToScene(QPointF(column->width() / 2, column->height() / 2));
+            return list->isVisible() && list->height() >= 80 && top.y() >= column->mapToScene(QPointF(0, 0)).y()
+                && bottom.y() <= m_draw->height() - 8;
+        }, kWaitMs)) << "list at " << list->mapToScene(QPointF(0, 0)).y() << " height " << list->height();
+        // The picture is of the new size once the window has drawn it.
         ASSERT_TRUE(QTest::qWaitFor([&] {
-            if (listShown())
-                return true;
-            wheelAt(m_draw, over, -120);
-            return false;
+            const QImage shot = m_draw->grabWindow();
+            return shot.size() == size * shot.devicePixelRatio();
         }, kWaitMs));
         saveDrawShot(m_draw, QStringLiteral("draw-layers-%1x%2.png").arg(size.width()).arg(size.height()));
-        // The list takes a click: the new canvas's layer row becomes current.
+        // The new canvas's layer row lies inside the list and the window.
         QQuickItem* row = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (row = find("layerRow_0")) && row->isVisible(); }, kWaitMs));
         const QPointF middle = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
-        EXPECT_LE(middle.y(), column->mapToScene(QPointF(0, column->height())).y());
-        EXPECT_GE(middle.y(), column->mapToScene(QPointF(0, 0)).y());
-        // Back up for the next size.
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            if (column->property("contentY").toReal() <= 0)
-                return true;
-            wheelAt(m_draw, over, 120);
-            return false;
-        }, kWaitMs));
+        EXPECT_LE(middle.y(), m_draw->height());
+        EXPECT_GE(middle.y(), list->mapToScene(QPointF(0, 0)).y());
     }
 }
 
-// A layer list longer than its place takes the wheel while it can still go
-// the wheel's way, both ways, and stays in view meanwhile; at its start the
-// wheel goes back to the column.
+// The wheel over the panels above the layers moves them and leaves the
+// layers in place; a layer list longer than its place takes the wheel both
+// ways and stays in view meanwhile.
 TEST_F(DrawScreenTest, AWheelOverALongLayerListScrollsItBothWaysWhileItStaysInView)
 {
     ASSERT_NE(openNewDraft(), nullptr);
@@ -1927,12 +1931,10 @@ TEST_F(DrawScreenTest, AWheelOverALongLayerListScrollsItBothWaysWhileItStaysInVi
     m_draw->resize(size);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw->size() == size; }, kWaitMs));
     QQuickItem* column = find("panelColumn");
+    QQuickItem* upper = find("upperPanels");
     QQuickItem* list = find("layerList");
-    ASSERT_TRUE(column && list);
-    const auto columnY = [&] { return column->property("contentY").toReal(); };
-    const auto columnEnd = [&] {
-        return column->property("contentHeight").toReal() - column->height();
-    };
+    ASSERT_TRUE(column && upper && list);
+    const auto upperY = [&] { return upper->property("contentY").toReal(); };
     const auto listY = [&] { return list->property("contentY").toReal(); };
     // The column has taken its place for the new size.
     ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -1946,15 +1948,19 @@ TEST_F(DrawScreenTest, AWheelOverALongLayerListScrollsItBothWaysWhileItStaysInVi
         return list->isVisible() && top.y() >= column->mapToScene(QPointF(0, 0)).y() - 0.5
             && bottom.y() <= column->mapToScene(QPointF(0, column->height())).y() + 0.5;
     };
-    // The column to its end, where the layer panel's buttons are.
-    const QPointF overColumn = column->mapToScene(QPointF(column->width() / 2, column->height() / 2));
+    ASSERT_TRUE(listShown());
+
+    // The panels above are taller than their place here: the wheel over
+    // them moves them, and the layers stay where they are.
+    const QPointF overUpper = upper->mapToScene(QPointF(upper->width() / 2, upper->height() / 2));
+    const QPointF listTop = list->mapToScene(QPointF(0, 0));
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        if (columnEnd() > 0 && columnY() >= columnEnd() - 0.5)
+        if (upperY() > 0)
             return true;
-        wheelAt(m_draw, overColumn, -120);
+        wheelAt(m_draw, overUpper, -120);
         return false;
     }, kWaitMs));
-    ASSERT_TRUE(listShown());
+    EXPECT_EQ(list->mapToScene(QPointF(0, 0)), listTop);
 
     // Layers until the list has clearly more rows than room.
     for (int added = 0; list->property("contentHeight").toReal() <= list->height() + 150; ++added) {
@@ -1963,10 +1969,10 @@ TEST_F(DrawScreenTest, AWheelOverALongLayerListScrollsItBothWaysWhileItStaysInVi
         click("layerAddButton");
         ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() > rows; }, kWaitMs));
     }
-    const qreal columnAtEnd = columnY();
+    const qreal upperAt = upperY();
     const QPointF overList = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
     // Up, down to the list's end, and up to its start again: the list moves
-    // each time and the column stays.
+    // each time and the panels above stay.
     const struct {
         const char* name;
         int angle;
@@ -1980,22 +1986,15 @@ TEST_F(DrawScreenTest, AWheelOverALongLayerListScrollsItBothWaysWhileItStaysInVi
             if (list->property(turn.end).toBool())
                 return true;
             wheelAt(m_draw, overList, turn.angle);
-            EXPECT_TRUE(listShown()) << "list content at " << listY() << ", column at " << columnY();
+            EXPECT_TRUE(listShown()) << "list content at " << listY();
             return !listShown();
         }, kWaitMs));
         ASSERT_TRUE(listShown());
-        EXPECT_EQ(columnY(), columnAtEnd);
+        EXPECT_EQ(upperY(), upperAt);
         if (!alreadyThere) {
             EXPECT_NE(listY(), from);
         }
     }
-    // At the list's start the wheel up moves the column again.
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        if (columnY() < columnAtEnd)
-            return true;
-        wheelAt(m_draw, overList, 120);
-        return false;
-    }, kWaitMs));
 }
 
 // Every brush row shows the preview stroke the library draws for it.
@@ -2055,6 +2054,7 @@ TEST_F(DrawScreenTest, TheColourPanelsEyedropperTakesAColourFromTheWindow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return QColor::fromRgba(uint(common->getColor(fore))).blue() == 200; },
                                 kWaitMs));
 
+    ASSERT_TRUE(bringIntoView(find("colourEyedropperButton")));
     click("colourEyedropperButton");
     auto* dropper = find<QObject>("colourEyedropper");
     ASSERT_NE(dropper, nullptr);
@@ -2358,6 +2358,7 @@ TEST_F(DrawScreenTest, HoldingTheSizeSliderPreviewsTheBrushOnTheCanvas)
     }, kWaitMs));
     auto* track = slider->property("slider").value<QQuickItem*>();
     ASSERT_NE(track, nullptr);
+    ASSERT_TRUE(bringIntoView(track));
     const QPoint at = track->mapToScene(QPointF(track->width() / 2, track->height() / 2)).toPoint();
     EXPECT_FALSE(view->previewBrushCursor.load());
     QTest::mousePress(m_draw, Qt::LeftButton, Qt::NoModifier, at);
@@ -2374,31 +2375,16 @@ TEST_F(DrawScreenTest, ReferenceImagesAreChosenInTheProgramsFileDialog)
     QImage red(60, 40, QImage::Format_ARGB32);
     red.fill(QColor(255, 0, 0));
     ASSERT_TRUE(red.save(filePath(QStringLiteral("red.png"))));
-    QQuickItem* column = find("panelColumn");
-    ASSERT_NE(column, nullptr);
-    const QPointF overColumn = column->mapToScene(QPointF(column->width() / 2, column->height() / 2));
-    // Wheels the column until the item is wholly inside it.
-    const auto bringIn = [&](QQuickItem* item) {
-        return QTest::qWaitFor([&] {
-            const qreal top = item->mapToScene(QPointF(0, 0)).y();
-            const qreal bottom = item->mapToScene(QPointF(0, item->height())).y();
-            if (item->isVisible() && top >= column->mapToScene(QPointF(0, 0)).y()
-                && bottom <= column->mapToScene(QPointF(0, column->height())).y())
-                return true;
-            wheelAt(m_draw, overColumn, -120);
-            return false;
-        }, kWaitMs);
-    };
     QQuickItem* section = find("referenceSection");
     ASSERT_NE(section, nullptr);
     QQuickItem* header = section->findChild<QQuickItem*>(QStringLiteral("sectionHeader"));
     ASSERT_NE(header, nullptr);
-    ASSERT_TRUE(bringIn(header));
+    ASSERT_TRUE(bringIntoView(header));
     click(header);
     ASSERT_TRUE(QTest::qWaitFor([&] { return section->property("expanded").toBool(); }, kWaitMs));
     QQuickItem* add = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (add = find("referenceAddButton")) != nullptr; }, kWaitMs));
-    ASSERT_TRUE(bringIn(add));
+    ASSERT_TRUE(bringIntoView(add));
     click(add);
 
     auto* dialog = find<QObject>("referenceImagesDialog");

@@ -19,8 +19,6 @@ namespace {
 using namespace e2e;
 
 namespace anim {
-// The new-canvas dialog on the home, with its animation choice ticked.
-const QPoint animationChoice(403, 454);
 // The timeline docked under the canvas: its two tool rows (playback, the
 // length and the range above, the edits below), then the ruler and the
 // track rows of 56 px cells right of the 224 px track headers.
@@ -197,7 +195,7 @@ protected:
         keys(*homeWin, {QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
         type(QStringLiteral("600"));
         const QImage unticked = grab(homeWin->rect);
-        click(*homeWin, anim::animationChoice);
+        click(*homeWin, home::animationChoice);
         if (!waitFor(QStringLiteral("a02-new-animation"),
                      [&] { return differingPixels(grab(homeWin->rect), unticked, 8) > 200; }))
             return drawWin;
@@ -446,7 +444,9 @@ TEST_F(AnimatorWalk, AnAnimatorDrawsRecordsTrimsPlaysSavesReopensAndExports)
     ASSERT_TRUE(waitFor(QStringLiteral("a16-home"),
                         [&] { return countIf(grabIn(*homeWin, home::firstCover), isPaper) > 1000; }));
     const QImage cover = grabIn(*homeWin, home::firstCover);
-    EXPECT_GT(countIf(cover, isDark), 20) << "the frame's own stroke";
+    // The cover shows the stroke a pixel or two wide, so grey rather than
+    // black.
+    EXPECT_GT(countIf(cover, [](QRgb c) { return qGray(c) < 140; }), 20) << "the frame's own stroke";
     EXPECT_EQ(countIf(cover, isBluish), 0) << "no onion tint on the cover";
     shot(QStringLiteral("a16-home"), *homeWin);
 

@@ -8,8 +8,9 @@
 namespace e2e {
 namespace desk_walk {
 
-// The home's top bar: the cloud desk's button.
-const QPoint deskButton(828, 64);
+// The home's top bar, whose buttons end at its right: the cloud desk's
+// button.
+inline QPoint deskButton(const QRect& window) { return {window.width() - 452, 64}; }
 // The desk's categories, its upload button (at the right end of the bar,
 // whatever its text) and the stop button of a running upload.
 const QPoint picturesTab(56, 59), brushesTab(152, 59), templatesTab(386, 59);
@@ -38,7 +39,7 @@ TEST_F(EndToEndNetwork, DeskUploadsBrushesAndADraftAndTheirDownloadsLandInThePro
     shot(QStringLiteral("d02-draft"), *homeWin);
 
     std::optional<ProgramWindow> desk;
-    ASSERT_TRUE(actUntil(QStringLiteral("d03-desk"), [&] { click(*homeWin, deskButton); },
+    ASSERT_TRUE(actUntil(QStringLiteral("d03-desk"), [&] { click(*homeWin, deskButton(homeWin->rect)); },
                          [&] { return (desk = namedWindow(QStringLiteral("Cloud desk"))).has_value(); }));
     ASSERT_TRUE(waitDrawn(*desk, QStringLiteral("d03-desk")));
     shot(QStringLiteral("d03-desk"), *desk);

@@ -119,15 +119,18 @@ inline int differingPixels(const QImage& a, const QImage& b, int tolerance)
 }
 
 // Where things are on the screens, from their layouts (4 px grid, frameless
-// windows with a 32 px title bar). Points are relative to the window.
+// windows with a 32 px title bar). Points are relative to the window. The
+// home and the drawing window share one size, 1440 × 900 on a fresh start.
 namespace home {
 // The "Drafts" entry at the top of the folder column.
 const QPoint draftsFolder(60, 92);
 // The recycle bin entry at the bottom of the folder column.
 inline QPoint recycleBin(const QRect& window) { return {60, window.height() - 26}; }
 // The picture of the first cover in the grid, and its whole card.
-const QRect firstCover(265, 117, 217, 163);
-const QRect firstCard(253, 108, 241, 259);
+const QRect firstCover(265, 120, 197, 148);
+const QRect firstCard(253, 108, 222, 245);
+// The new-canvas dialog, centred on the home: its animation choice.
+const QPoint animationChoice(483, 504);
 inline QPoint closeButton(const QRect& window) { return {window.width() - 23, 16}; }
 } // namespace home
 
@@ -138,16 +141,34 @@ const QRect redoIcon(187, 44, 20, 20);
 // Free space in the top bar: the pointer rests there so that no hover or
 // brush cursor shows on the canvas.
 const QPoint restingPoint(760, 54);
-// The panel column at the right, 288 px wide with an 8 px margin; its
-// sections fold to 32 px headers 8 px apart, the first at y 84.
+// The panel column at the right, 288 px wide with an 8 px margin, from y 84
+// to 8 px above the window's foot. Its upper part holds the brushes, the
+// colours, the navigator and the reference images; their sections fold to
+// 32 px headers 8 px apart, the first at y 84. The layer section below
+// them keeps 384 px and takes the rest of the column when the upper part
+// is short.
 inline int panelLeft(const QRect& window) { return window.width() - 8 - 288; }
 inline QPoint sectionHeader(const QRect& window, int foldedAbove) { return {panelLeft(window) + 144, 100 + 40 * foldedAbove}; }
 inline QRect panelColumn(const QRect& window) { return {panelLeft(window), 84, 288, window.height() - 92}; }
-// With brushes and colours folded the layer panel (440 px) starts at y 196;
-// its buttons wrap into two rows of 28 px at its foot, "new layer" first.
-inline QPoint newLayerButton(const QRect& window) { return {panelLeft(window) + 22, 196 + 440 - 8 - 60 + 14}; }
-// The layer list's second row, empty while the draft has one layer.
-inline QRect secondLayerRow(const QRect& window) { return {panelLeft(window) + 8, 352, 272, 40}; }
+// The foot of the upper part while its panels are taller than their place.
+inline int upperPanelsBottom(const QRect& window) { return window.height() - 8 - 384 - 8; }
+// The layer list starts 137 px below its section's top (below the section's
+// header and the blend and opacity rows), in rows of 48 px; with all four
+// upper sections folded the section starts at y 244.
+constexpr int kFoldedLayerSectionTop = 244;
+inline QRect layerRow(const QRect& window, int sectionTop, int row)
+{
+    return {panelLeft(window) + 8, sectionTop + 137 + 48 * row, 272, 48};
+}
+// The layer list's second row, empty while the draft has one layer, without
+// its edges.
+inline QRect secondLayerRow(const QRect& window) { return layerRow(window, kFoldedLayerSectionTop, 1).adjusted(0, 4, 0, -4); }
+// The layer panel's buttons wrap into two rows of 28 px at the column's
+// foot, "new layer" first.
+inline QPoint newLayerButton(const QRect& window) { return {panelLeft(window) + 22, window.height() - 8 - 8 - 60 + 14}; }
+// The current layer's row is filled with the accent at a quarter over the
+// panel.
+inline bool isCurrentLayerRow(QRgb c) { return qAbs(qRed(c) - 31) < 8 && qAbs(qGreen(c) - 73) < 8 && qAbs(qBlue(c) - 99) < 8; }
 // The colour panel below the folded brushes.
 inline QRect colourPanel(const QRect& window) { return {panelLeft(window), 156, 288, 300}; }
 // Canvas only: the 800 × 600 canvas is fitted to the part of the window the

@@ -1,6 +1,8 @@
 // The real program driven from outside as a person drives it: X input
 // events through xdotool, the screen read back from the display. A new
-// canvas, a stroke, a new layer, a second stroke in another colour, undo and
+// canvas in a drawing window at the home's size and place, its layer list in
+// view also at 1280 × 720, a stroke, a new layer, a second stroke in another
+// colour, undo and
 // redo, save, the cover on the home, the same pixels when opened again, the
 // recycle bin and back. Every step leaves a screenshot among the artifacts,
 // and the run's output and log must hold no QML warning.
@@ -44,6 +46,7 @@ TEST_F(EndToEndTest, NewCanvasStrokesLayersUndoSaveReopenRecycleAndRecover)
     std::optional<ProgramWindow> drawWin;
     ASSERT_TRUE(waitFor(QStringLiteral("03-canvas"), [&] { return (drawWin = drawWindow()).has_value(); }));
     ASSERT_GE(drawWin->rect.width(), 1440) << "the layout below expects the window's own size";
+    EXPECT_EQ(drawWin->rect, homeWin->rect) << "the drawing window opens where the home was, at its size";
     // Loaded: the paper everywhere, the card of the opening gone.
     ASSERT_TRUE(waitFor(QStringLiteral("03-canvas"), [&] {
         return shareOf(grabIn(*drawWin, draw::canvasArea), isPaper) > 0.99 &&
@@ -51,6 +54,32 @@ TEST_F(EndToEndTest, NewCanvasStrokesLayersUndoSaveReopenRecycleAndRecover)
     }));
     EXPECT_FALSE(homeWindow().has_value()) << "the home hides while a draft is open";
     shot(QStringLiteral("03-canvas"), *drawWin);
+
+    // The layer list is in view beside the open brushes and colours, also
+    // in a window of 1280 × 720: the current layer's row shows inside it.
+    const auto layerRowShown = [&] {
+        return countIf(grabIn(*drawWin, draw::panelColumn(drawWin->rect)), draw::isCurrentLayerRow) > 8000;
+    };
+    ASSERT_TRUE(waitFor(QStringLiteral("03-layers"), layerRowShown))
+        << "no layer row in view at " << drawWin->rect.width() << "x" << drawWin->rect.height();
+    const auto resizeTo = [&](const QString& step, QSize size) {
+        xdo(QStringList{QStringLiteral("windowsize"), drawWin->id} + numbers({size.width(), size.height()}));
+        return waitFor(step, [&] {
+            const std::optional<ProgramWindow> now = drawWindow();
+            if (!now || now->rect.size() != size)
+                return false;
+            drawWin = now;
+            return true;
+        });
+    };
+    const QSize drawSize = drawWin->rect.size();
+    ASSERT_TRUE(resizeTo(QStringLiteral("03-layers-1280x720"), QSize(1280, 720)));
+    ASSERT_TRUE(waitFor(QStringLiteral("03-layers-1280x720"), layerRowShown));
+    shot(QStringLiteral("03-layers-1280x720"), *drawWin);
+    ASSERT_TRUE(resizeTo(QStringLiteral("03-canvas-again"), drawSize));
+    ASSERT_TRUE(waitFor(QStringLiteral("03-canvas-again"), [&] {
+        return shareOf(grabIn(*drawWin, draw::canvasArea), isPaper) > 0.99 && layerRowShown();
+    }));
 
     // The first stroke, in the brush's black.
     drag(*drawWin, draw::firstFrom, draw::firstTo);
@@ -162,6 +191,7 @@ TEST_F(EndToEndTest, NewCanvasStrokesLayersUndoSaveReopenRecycleAndRecover)
     click(*drawWin, draw::backButton);
     ASSERT_TRUE(waitFor(QStringLiteral("12-home-cover"),
                         [&] { return !drawWindow().has_value() && (homeWin = homeWindow()).has_value(); }));
+    EXPECT_EQ(homeWin->rect, drawWin->rect) << "the home comes back where the drawing window was, at its size";
     ASSERT_TRUE(waitFor(QStringLiteral("12-home-cover"), [&] {
         const QImage cover = grabIn(*homeWin, homeCover);
         return countIf(cover, isRed) > 20 && countIf(cover, isDark) > 20;

@@ -15,8 +15,6 @@ namespace {
 using namespace e2e;
 
 namespace gif {
-// The new-canvas dialog on the home, with its animation choice ticked.
-const QPoint animationChoice(403, 454);
 // The timeline's button that adds a frame after the current one.
 const QPoint addFrameButton(22, 665);
 // The export menu's GIF entry under the top bar's export button.
@@ -110,16 +108,31 @@ protected:
                waitStill(win, step);
     }
 
-    // Picks the second entry of a drop-down list of the dialog.
+    // Picks the second entry of a drop-down list of the dialog. The list is
+    // gone once the entry is taken; a click that came while the list was
+    // still on its way is given again. The pointer rests away from the
+    // dialog meanwhile, so that no hover or tip of what lies under the entry
+    // changes the picture.
     bool pickSecond(const ProgramWindow& win, QPoint box, QPoint second, const QString& step)
     {
-        const QImage closed = grab(win.rect);
-        if (!actUntil(step, [&] { click(win, box); },
-                      [&] { return differingPixels(grab(win.rect), closed, 8) > 2000; }))
+        moveTo(win, draw::restingPoint);
+        if (!waitStill(win, step))
+            return false;
+        // Where the list opens, below the box: the box itself keeps a focus
+        // frame once it was used.
+        const QRect listArea(gif::choices.left(), box.y() + 24, gif::choices.width(), second.y() - box.y());
+        const QImage closed = grabIn(win, listArea);
+        const auto listShown = [&] { return differingPixels(grabIn(win, listArea), closed, 8) > 1000; };
+        if (!actUntil(step, [&] { click(win, box); }, listShown))
             return false;
         if (!waitStill(win, step))
             return false;
-        click(win, second);
+        const auto take = [&] {
+            click(win, second);
+            moveTo(win, draw::restingPoint);
+        };
+        if (!actUntil(step, take, [&] { return !listShown(); }))
+            return false;
         return waitStill(win, step);
     }
 
@@ -185,7 +198,7 @@ TEST_F(EndToEndGifExport, AnAnimationGoesOutAsAGifWithTheChosenQualityLoopingDit
     keys(*homeWin, {QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
     type(QStringLiteral("1080"));
     const QImage unticked = grab(homeWin->rect);
-    click(*homeWin, gif::animationChoice);
+    click(*homeWin, home::animationChoice);
     ASSERT_TRUE(waitFor(QStringLiteral("g02-new-animation"),
                         [&] { return differingPixels(grab(homeWin->rect), unticked, 8) > 200; }));
     shot(QStringLiteral("g02-new-animation"), *homeWin);

@@ -10,8 +10,8 @@
 namespace e2e {
 namespace market_walk {
 
-// The home's top bar: the market's button.
-const QPoint marketButton(784, 64);
+// The home's top bar, whose buttons end at its right: the market's button.
+inline QPoint marketButton(const QRect& window) { return {window.width() - 496, 64}; }
 // The market's bar: "My uploads".
 const QPoint myUploads(169, 55);
 // The uploads page: its kinds and the chooser button of the kind shown.
@@ -82,7 +82,7 @@ TEST_F(EndToEndNetwork, MarketUploadsBrushesAndATemplateAndAPageAsksForOne)
 
     // The market, on its own page of uploads.
     std::optional<ProgramWindow> market;
-    ASSERT_TRUE(actUntil(QStringLiteral("m03-market"), [&] { click(*homeWin, marketButton); },
+    ASSERT_TRUE(actUntil(QStringLiteral("m03-market"), [&] { click(*homeWin, marketButton(homeWin->rect)); },
                          [&] { return (market = namedWindow(QStringLiteral("Market"))).has_value(); }));
     ASSERT_TRUE(waitDrawn(*market, QStringLiteral("m03-market")));
     shot(QStringLiteral("m03-market"), *market);

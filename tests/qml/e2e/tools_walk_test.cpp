@@ -28,8 +28,13 @@ const QRect inside(250, 220, 140, 100);
 // Where typed text shows and is moved to: the middle of the canvas view,
 // right of the text panel and left of the panel column.
 const QRect middle(470, 330, 660, 380);
-// The colour panel with its disc, below the brushes at the window's size.
-inline QRect colours(const QRect& window) { return {draw::panelLeft(window), 560, 288, 320}; }
+// The colour panel with its disc, below the folded brushes, as far as the
+// upper part of the panel column shows it.
+inline QRect colours(const QRect& window)
+{
+    const QRect panel = draw::colourPanel(window);
+    return {panel.left(), panel.top(), panel.width(), std::min(panel.height(), draw::upperPanelsBottom(window) - panel.top())};
+}
 } // namespace tools
 
 // The accent colour of a chosen tool and of the highlighted button.
@@ -241,7 +246,14 @@ TEST_F(EndToEndTools, ALassoFillAndPlacedTextAreUndoneRedoneAndPlayedInTheTimeLa
                         [&] { return shareOf(grabIn(*drawWin, tools::inside), isDark) > 0.98; }));
     shot(QStringLiteral("w07-redone"), *drawWin);
 
-    // Red from the colour disc, for the text.
+    // Red from the colour disc, for the text: with the brushes folded the
+    // colours show below their header.
+    const QRect panels = draw::panelColumn(drawWin->rect);
+    const QImage unfolded = grabIn(*drawWin, panels);
+    click(*drawWin, draw::sectionHeader(drawWin->rect, 0));
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("w08-colour"),
+                        [&] { return differingPixels(grabIn(*drawWin, panels), unfolded, 8) > 2000; }));
     ASSERT_TRUE(chooseRed(*drawWin, QStringLiteral("w08-colour")));
     moveTo(*drawWin, draw::restingPoint);
 
@@ -336,6 +348,16 @@ TEST_F(EndToEndTools, ALassoFillAndPlacedTextAreUndoneRedoneAndPlayedInTheTimeLa
         return drawPaper.height() > 300 && std::abs(double(drawPaper.width()) / drawPaper.height() - 800.0 / 600.0) < 0.01;
     })) << drawPaper.width() << "x" << drawPaper.height();
     shot(QStringLiteral("w17-canvas"), *drawWin);
+    // The canvas is fitted to the larger room anew, so the shape and the
+    // text are looked for where this picture of it shows them.
+    const QImage wholeCanvas = grab(drawWin->rect).copy(drawPaper);
+    // The shape's own black, not the dark of a note over the canvas.
+    const QRect shownShape = boundsOf(wholeCanvas, [](QRgb c) {
+        return qRed(c) < 20 && qGreen(c) < 20 && qBlue(c) < 20;
+    }).translated(drawPaper.topLeft());
+    const QRect shownText = boundsOf(wholeCanvas, isRed).translated(drawPaper.topLeft());
+    ASSERT_GT(shownShape.width(), 40);
+    ASSERT_GT(shownText.width(), 40);
 
     const QString folder = draftFolder();
     ASSERT_FALSE(folder.isEmpty()) << "no draft folder below " << m_home.path().toStdString();
@@ -367,8 +389,8 @@ TEST_F(EndToEndTools, ALassoFillAndPlacedTextAreUndoneRedoneAndPlayedInTheTimeLa
         const QRect paper = paperIn(window.copy(0, 0, window.width(), window.height() - 56), 76);
         if (paper.height() < 300 || std::abs(double(paper.width()) / paper.height() - 800.0 / 600.0) > 0.01)
             return false;
-        const QRect filled = mapped(tools::inside, drawPaper, paper).adjusted(3, 3, -3, -3);
-        const QRect text = mapped(applied, drawPaper, paper);
+        const QRect filled = mapped(shownShape, drawPaper, paper).adjusted(6, 6, -6, -6);
+        const QRect text = mapped(shownText, drawPaper, paper);
         return shareOf(window.copy(filled), isDark) > 0.97 && countIf(window.copy(text), isRed) > 400;
     };
     ASSERT_TRUE(waitFor(QStringLiteral("w22-played"), lapseShows, kStartMs));

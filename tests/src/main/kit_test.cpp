@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPointer>
+#include <QQmlContext>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -255,6 +256,92 @@ TEST(KitWindowInput, ReportsReleasesTakenByControlsAndTitleBarPresses)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->property("releases").toInt() == 2; }, kKitDeadlineMs));
     EXPECT_EQ(window->property("barPresses").toInt(), 1);
     EXPECT_EQ(window->property("clicks").toInt(), 1);
+}
+
+// Settings that keep a main screen's size and place, as SettingsHelper does.
+const QByteArray kPlaceSettings = R"(
+    import QtQuick
+    QtObject {
+        property rect stored: Qt.rect(STORED)
+        property int saves: 0
+        function getMainWindowX() { return stored.x }
+        function getMainWindowY() { return stored.y }
+        function getMainWindowWidth() { return stored.width }
+        function getMainWindowHeight() { return stored.height }
+        function saveMainWindowPosition(x, y, width, height) { stored = Qt.rect(x, y, width, height); saves++ }
+    }
+)";
+
+const QByteArray kMainScreen = R"(
+    import OrvKit
+    KitWindow { sharesMainPlace: true; width: 320; height: 240 }
+)";
+
+// The home and the drawing window open where the other was last, at its
+// size, from what the settings kept at the last start; a change to either
+// is kept for the next start.
+TEST(KitMainPlace, TheMainScreensOpenAtTheLastSizeAndPlaceAndTheSettingsKeepIt)
+{
+    QQmlEngine engine;
+    QString errors;
+    auto settings = createQml(engine, QByteArray(kPlaceSettings).replace("STORED", "200, 150, 1000, 700"), &errors);
+    ASSERT_TRUE(settings) << errors.toStdString();
+    engine.rootContext()->setContextProperty(QStringLiteral("SettingsHelper"), settings.get());
+    // Placed, and the window's own handlers have seen it.
+    const auto placed = [](QWindow* window, const QRect& want) {
+        return QTest::qWaitFor([&] {
+            return window->geometry() == want && window->property("normalGeometry").toRectF().toRect() == want;
+        }, kKitDeadlineMs);
+    };
+
+    auto homeObject = createQml(engine, kMainScreen, &errors);
+    auto* home = qobject_cast<QQuickWindow*>(homeObject.get());
+    ASSERT_TRUE(home) << errors.toStdString();
+    home->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(home, kKitDeadlineMs));
+    EXPECT_TRUE(placed(home, QRect(200, 150, 1000, 700))) << home->x() << "," << home->y() << " " << home->width()
+                                                         << "x" << home->height();
+
+    // Moved and resized on the home, the drawing window opens there.
+    const QRect moved(260, 180, 1100, 760);
+    home->setGeometry(moved);
+    ASSERT_TRUE(placed(home, moved));
+    auto drawObject = createQml(engine, kMainScreen, &errors);
+    auto* draw = qobject_cast<QQuickWindow*>(drawObject.get());
+    ASSERT_TRUE(draw) << errors.toStdString();
+    draw->show();
+    home->hide();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(draw, kKitDeadlineMs));
+    EXPECT_TRUE(placed(draw, moved)) << draw->x() << "," << draw->y() << " " << draw->width() << "x" << draw->height();
+
+    // Changed there, the home comes back so, and the settings have it.
+    const QRect drawn(300, 120, 1240, 820);
+    draw->setGeometry(drawn);
+    ASSERT_TRUE(placed(draw, drawn));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings->property("stored").toRectF().toRect() == drawn; },
+                                kKitDeadlineMs))
+        << "the settings keep the last size and place";
+    home->show();
+    draw->hide();
+    EXPECT_TRUE(placed(home, drawn)) << home->x() << "," << home->y() << " " << home->width() << "x" << home->height();
+}
+
+// Where nothing was kept yet, a main screen opens at the size the drawing
+// needs, whatever size its own file gives.
+TEST(KitMainPlace, WithoutAKeptPlaceAMainScreenOpensAtTheDefaultSize)
+{
+    QQmlEngine engine;
+    QString errors;
+    auto settings = createQml(engine, QByteArray(kPlaceSettings).replace("STORED", "-1, -1, -1, -1"), &errors);
+    ASSERT_TRUE(settings) << errors.toStdString();
+    engine.rootContext()->setContextProperty(QStringLiteral("SettingsHelper"), settings.get());
+    auto object = createQml(engine, kMainScreen, &errors);
+    auto* window = qobject_cast<QQuickWindow*>(object.get());
+    ASSERT_TRUE(window) << errors.toStdString();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kKitDeadlineMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == QSize(1440, 900); }, kKitDeadlineMs))
+        << window->width() << "x" << window->height();
 }
 
 TEST(KitAppIcon, TakesOurIconAndRefusesFilesThatAreNoImage)

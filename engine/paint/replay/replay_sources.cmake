@@ -1,6 +1,7 @@
 # The replay of a draft's recorded actions. It drives the canvas view, so it
-# builds with the view.
+# lives and builds with the view.
 set(_replay ${CMAKE_CURRENT_LIST_DIR})
+target_include_directories(orv_engine_paint PUBLIC ${_replay})
 target_sources(orv_engine_paint PRIVATE
   ${ORV_ENGINE_DIR}/api/OrvReplayListener.h
   ${_replay}/ReplayManager.h
