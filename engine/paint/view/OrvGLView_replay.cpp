@@ -18,6 +18,7 @@
 #include "DraftEntity.h"
 #include "EngineServices.h"
 #include "LayerManager.h"
+#include "OrvCanvas.h"
 #include "OrvEngine.h"
 #include "OrvInputEvents.h"
 #include "OrvLog.h"
