@@ -443,10 +443,13 @@ TEST_F(AnimatorWalk, AnAnimatorDrawsRecordsTrimsPlaysSavesReopensAndExports)
     click(*drawWin, draw::backButton);
     ASSERT_TRUE(waitFor(QStringLiteral("a16-home"),
                         [&] { return !drawWindow().has_value() && (homeWin = homeWindow()).has_value(); }));
-    ASSERT_TRUE(waitFor(QStringLiteral("a16-home"),
-                        [&] { return countIf(grabIn(*homeWin, home::firstCover), isPaper) > 1000; }));
+    // The cover is read once it has loaded and shows the frame's own stroke
+    // down the picture, not the outline and busy sign shown meanwhile.
+    ASSERT_TRUE(waitFor(QStringLiteral("a16-home"), [&] {
+        const QImage cover = grabIn(*homeWin, home::firstCover);
+        return countIf(cover, isPaper) > 1000 && countIf(cover, isDark) > 100;
+    }));
     const QImage cover = grabIn(*homeWin, home::firstCover);
-    EXPECT_GT(countIf(cover, isDark), 20) << "the frame's own stroke";
     EXPECT_EQ(countIf(cover, isBluish), 0) << "no onion tint on the cover";
     shot(QStringLiteral("a16-home"), *homeWin);
 

@@ -125,8 +125,9 @@ namespace home {
 const QPoint draftsFolder(60, 92);
 // The recycle bin entry at the bottom of the folder column.
 inline QPoint recycleBin(const QRect& window) { return {60, window.height() - 26}; }
-// The picture of the first cover in the grid, and its whole card.
-const QRect firstCover(265, 117, 217, 163);
+// The picture of the first cover in the grid, inside the outline that shows
+// while it loads (of a 4:3 canvas), and its whole card.
+const QRect firstCover(266, 121, 215, 161);
 const QRect firstCard(253, 108, 241, 259);
 inline QPoint closeButton(const QRect& window) { return {window.width() - 23, 16}; }
 } // namespace home
