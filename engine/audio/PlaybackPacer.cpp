@@ -79,15 +79,50 @@ bool PlaybackPacer::keepWaiting() const
     return !wanted || wanted();
 }
 
+void PlaybackPacer::dateReports()
+{
+    for (Report& r : reports) {
+        if (r.dueBytes < 0)
+            r.dueBytes = handedOut;
+    }
+}
+
+void PlaybackPacer::runHeardReports(int64_t playedUs)
+{
+    const bool all = playedUs < 0 || stalled(source.now());
+    while (!reports.empty()) {
+        Report& r = reports.front();
+        if (!all && (r.dueBytes < 0 || r.dueBytes * 1000000 / AudioMixer::kBytesPerSecond > playedUs))
+            return;
+        const std::function<void()> post = std::move(r.post);
+        reports.pop_front();
+        if (post)
+            post();
+    }
+}
+
+void PlaybackPacer::report(std::function<void()> post)
+{
+    if (!sound) {
+        if (post)
+            post();
+        return;
+    }
+    dateReports();
+    reports.push_back({-1, std::move(post)});
+}
+
 void PlaybackPacer::paceBlock(int bytes)
 {
     if (bytes <= 0)
         return;
     handedOut += bytes;
+    dateReports();
     bool waitedForSound = false;
     while (keepWaiting()) {
         const Clock::time_point now = source.now();
         const int64_t played = heard(now);
+        runHeardReports(played);
         if (played >= 0) {
             const int64_t ahead = handedOutUs() - played;
             // The output plays faster than the clock: it gets more at once.
@@ -116,6 +151,15 @@ void PlaybackPacer::paceBlock(int bytes)
 
 void PlaybackPacer::finish()
 {
+    dateReports();
+    waitForTheEnd();
+    if (keepWaiting())
+        runHeardReports(-1);
+    reports.clear();
+}
+
+void PlaybackPacer::waitForTheEnd()
+{
     const Clock::time_point began = source.now();
     const int64_t played = heard(began);
     if (played < 0) {
@@ -124,6 +168,7 @@ void PlaybackPacer::finish()
             source.sleepUntil(due);
         return;
     }
+    runHeardReports(played);
     const int64_t left = handedOutUs() - played;
     if (left <= 0)
         return;
@@ -135,6 +180,7 @@ void PlaybackPacer::finish()
         const int64_t at = heard(now);
         if (at < 0 || at >= handedOutUs() || now >= latest || stalled(now))
             return;
+        runHeardReports(at);
         source.sleepUntil(
             std::min(latest, now + micros(std::clamp(handedOutUs() - at, kPollLeastUs, kPollMostUs))));
     }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 
 // Keeps a playback to the length of its sound, block by block of 44.1 kHz
@@ -9,9 +10,10 @@
 // of all the sound handed out so far: a turn that took long is made up by
 // the next wait, and rounding never adds up, so 40 s take 40 s. Where sound
 // plays, the output's own position leads: the sound handed out stays a
-// little ahead of what the output has played, never more, so the frames
-// reported with each block follow the sound even where the sound device
-// runs slower or faster than the clock, or stalls.
+// little ahead of what the output has played, never more, and the frame of
+// each block is reported once the output has played it, so the frames
+// follow what is heard even where the sound device runs slower or faster
+// than the clock, or stalls.
 class PlaybackPacer {
 public:
     using Clock = std::chrono::steady_clock;
@@ -44,10 +46,16 @@ public:
     // The pacing starts now. Without a sound position the clock paces.
     // wanted, when given, ends any wait as soon as it answers false.
     explicit PlaybackPacer(SoundPosition sound = {}, std::function<bool()> wanted = {});
+    // Runs post once the sound up to the end of the next block is heard
+    // (the frame it reports shows with its sound); a report after the last
+    // block is due at the end of all handed out. Without a sound position,
+    // or while the output cannot say where it is, post runs at once.
+    void report(std::function<void()> post);
     // Waits for the end of bytes more of sound.
     void paceBlock(int bytes);
     // At the end of a playback: waits until the output has played what was
-    // handed out, at most about as long as that takes by the clock.
+    // handed out, at most about as long as that takes by the clock, and
+    // runs the reports still waiting.
     void finish();
 
 private:
@@ -59,6 +67,12 @@ private:
     void anchorAt(Clock::time_point now);
     Clock::time_point clockDue() const;
     bool keepWaiting() const;
+    void waitForTheEnd();
+    // Gives the reports without a block of their own the sound handed out.
+    void dateReports();
+    // Runs the reports whose sound the output has played (all of them
+    // when it cannot say).
+    void runHeardReports(int64_t playedUs);
 
     ClockSource source;
     SoundPosition sound;
@@ -69,4 +83,9 @@ private:
     int64_t anchorBytes = 0;
     int64_t lastHeardUs = -1;
     Clock::time_point lastMove;
+    struct Report {
+        int64_t dueBytes; // below 0: due at the end of the next block
+        std::function<void()> post;
+    };
+    std::deque<Report> reports;
 };

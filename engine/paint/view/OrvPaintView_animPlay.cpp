@@ -1,8 +1,8 @@
 // Playback of the timeline with its sound: a task on the global thread pool
 // mixes the slices block by block, hands each block to the sound output on
 // the async-call thread and keeps a little ahead of what the output has
-// played (of the clock, while nothing is heard), so the frames it reports
-// follow the sound.
+// played (of the clock, while nothing is heard); each frame is reported
+// once the output has played its sound, so the head follows what is heard.
 #include "OrvPaintView.h"
 
 #include "AnimController.h"
@@ -131,7 +131,8 @@ void OrvPaintView::animPlay(double step, double start, double end, bool, int pla
             });
             pacer.paceBlock(length);
         };
-        callbacks.onProgress = [this, c, ctx, &current, generation, fps, lowFrame, highFrame](float t) {
+        // The head shows a frame once its sound is heard.
+        callbacks.onProgress = [this, c, ctx, &current, &pacer, generation, fps, lowFrame, highFrame](float t) {
             if (!current())
                 return;
             if (c)
@@ -140,9 +141,11 @@ void OrvPaintView::animPlay(double step, double start, double end, bool, int pla
             OrvPaintCallback* h = static_cast<OrvPaintCallback*>(ctx->callback);
             if (!h)
                 return;
-            postEvent([this, h, generation, t, frame] {
-                if (animPlayGeneration.load() == generation)
-                    h->animPlay(t, frame);
+            pacer.report([this, h, generation, t, frame] {
+                postEvent([this, h, generation, t, frame] {
+                    if (animPlayGeneration.load() == generation)
+                        h->animPlay(t, frame);
+                });
             });
         };
         callbacks.onFinish = [&finished] { finished = true; };

@@ -379,14 +379,17 @@ void OrvPaintView::playGif(double startTimeSec, double endTimeSec, double interv
             }
             pacer.paceBlock(length);
         };
-        callbacks.onProgress = [this, &current, generation, isDragPlay](float t) {
+        // A frame is reported once its sound is heard.
+        callbacks.onProgress = [this, &current, &pacer, generation, isDragPlay](float t) {
             if (isDragPlay || !current())
                 return;
-            delay(0, [this, generation, t] {
-                if (gifPlayGeneration.load() != generation)
-                    return;
-                if (const auto listener = frameListener(); listener && listener->onPlay)
-                    listener->onPlay(t);
+            pacer.report([this, generation, t] {
+                delay(0, [this, generation, t] {
+                    if (gifPlayGeneration.load() != generation)
+                        return;
+                    if (const auto listener = frameListener(); listener && listener->onPlay)
+                        listener->onPlay(t);
+                });
             });
         };
         callbacks.onFinish = [&reachedEnd] { reachedEnd = true; };

@@ -828,6 +828,52 @@ TEST(PlaybackPacerTest, BlocksFollowTheOutputsOwnPositionWhereSoundPlays)
     }
 }
 
+// A frame reported with a block shows once the output has played that
+// block, neither before nor much later, whether the output keeps to the
+// clock or not; the report after the last block waits for the end of the
+// sound. A silent playback reports each frame at once, before its wait.
+TEST(PlaybackPacerTest, FramesAreReportedAsTheirSoundIsHeard)
+{
+    constexpr int kBlocks = 100;
+    const double block = double(kMixBlock) / AudioMixer::kBytesPerSecond;
+    struct Case {
+        const char* name;
+        std::function<double(double)> heard; // empty: a silent playback
+    };
+    const Case cases[] = {
+        {"in step", [](double t) { return t; }},
+        {"slower", [](double t) { return 0.8 * t; }},
+        {"faster", [](double t) { return 1.25 * t; }},
+        {"silent", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        orv::test::FakePlaybackClock clock;
+        if (c.heard)
+            clock.setSound(c.heard);
+        PlaybackPacer pacer(c.heard ? PlaybackPacer::SoundPosition([] { return int64_t(0); })
+                                    : PlaybackPacer::SoundPosition());
+        std::vector<double> shownAt; // the clock's seconds when each report ran
+        for (int i = 0; i <= kBlocks; ++i) {
+            pacer.report([&] { shownAt.push_back(clock.elapsedSeconds()); });
+            if (i < kBlocks)
+                pacer.paceBlock(kMixBlock);
+        }
+        pacer.finish();
+        ASSERT_EQ(shownAt.size(), size_t(kBlocks + 1));
+        for (int i = 0; i <= kBlocks; ++i) {
+            const double due = std::min(i + 1, kBlocks) * block;
+            if (!c.heard) {
+                EXPECT_NEAR(shownAt[i], i * block, 1e-6) << "report " << i;
+                continue;
+            }
+            const double heardThen = c.heard(shownAt[i]);
+            EXPECT_GE(heardThen, due - 1e-5) << "report " << i << " ran before its sound was heard";
+            EXPECT_LE(heardThen, due + 2 * block) << "report " << i << " ran long after its sound";
+        }
+    }
+}
+
 // A stop ends a wait for an output that stands, well before the stall
 // limit would.
 TEST(PlaybackPacerTest, AStopEndsAWaitForTheOutput)
