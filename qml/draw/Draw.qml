@@ -72,6 +72,8 @@ KitWindow {
     property bool canUndo: false
     property bool canRedo: false
     property int currentToolId: -1
+    // The text tool is current: its panel and its preview show.
+    readonly property bool textToolOpen: draftOpen && !leaving && currentToolId === 20
     property bool panelsHidden: false
     property bool resizingCanvas: false
     // The engine's own waiting text; empty when it waits for nothing.
@@ -289,6 +291,16 @@ KitWindow {
             return
         if (currentToolId === 12 && toolId !== 12)
             DraftToolManager.endAssistLine(true)
+        // The lasso fill draws with the leaf brushes, the other tools with
+        // the pens; the brush is taken before the switch, which then gives
+        // it the tool's kind (the brush and eraser tools take their own).
+        if (toolId === 13 && currentToolId !== 13) {
+            // The pen in use is the one to come back to.
+            if (currentToolId === 2 && BrushManager.currentBrush)
+                BrushManager.setLastBrushId(1, BrushManager.currentBrush.id)
+            useToolBrush(4, BrushManager.lastBrushIdForLeaf())
+        } else if (currentToolId === 13 && toolId !== 13)
+            useToolBrush(1, BrushManager.lastBrushIdForBrush())
         DraftPaintManager.setCurrentToolId(toolId, false)
         // Selection, transform and the guides work in a mode of their own.
         if (toolId === 9)
@@ -297,6 +309,20 @@ KitWindow {
             DraftToolManager.beginDeform()
         else if (toolId === 12)
             DraftToolManager.beginAssistLine()
+    }
+
+    // Makes the library's brush of the id the current one, or the first
+    // brush of the kind when the library no longer holds it.
+    function useToolBrush(kind, id) {
+        let brush = id.length > 0 ? BrushManager.getBrushById(id, kind) : null
+        const packages = brush ? [] : BrushManager.getPackageListByType(kind)
+        for (let i = 0; i < packages.length && !brush; ++i) {
+            const list = packages[i].getBrushList(kind)
+            if (list.length > 0)
+                brush = list[0]
+        }
+        if (brush)
+            BrushManager.setCurrentBrush(brush)
     }
 
     // Upright and fitted to the free part of the window.
@@ -355,6 +381,21 @@ KitWindow {
         else
             DraftPaintManager.exportAs(path, format, scalableExport(format) ? exportScale : 1.0)
         exportWatch.restart()
+    }
+
+    // Puts the previewed text on the canvas as a picture of its own; the
+    // transform tool then moves and scales it until it is applied or
+    // cancelled, and the applied text is one step of the history.
+    function placeText() {
+        if (!textToolOpen)
+            return
+        const path = textPreview.getImagePath()
+        if (path.length === 0 || !DraftToolManager.importImage(path, true)) {
+            toast.show(qsTr("There is no text to place."))
+            return
+        }
+        textPanel.clear()
+        DraftPaintManager.setCurrentToolId(15, false)
     }
 
     // Places the picture of a local file on the canvas; false when it
@@ -541,6 +582,18 @@ KitWindow {
             }
         }
 
+        // The text tool's typed text over the canvas, at the canvas's scale,
+        // where it is placed.
+        OrvTextPreview {
+            id: textPreview
+            objectName: "textPreview"
+            anchors.fill: parent
+            visible: window.textToolOpen
+            canvasScale: window.paintView !== null ? window.paintView.canvasScale : 1.0
+            canvasWidth: window.draftModel ? window.draftModel.canvasWidth : 0
+            canvasHeight: window.draftModel ? window.draftModel.canvasHeight : 0
+        }
+
         DrawTopBar {
             id: topBar
             anchors.left: parent.left
@@ -604,6 +657,19 @@ KitWindow {
                 toolId: window.draftOpen && !window.resizingCanvas ? window.currentToolId : -1
             }
 
+            DrawTextPanel {
+                id: textPanel
+                objectName: "textPanel"
+                anchors.left: toolBar.right
+                anchors.leftMargin: KitTheme.unit * 2
+                y: KitTheme.unit * 2
+                width: Math.min(implicitWidth, panelColumn.x - x - KitTheme.unit * 2)
+                visible: window.textToolOpen && !window.resizingCanvas
+                preview: textPreview
+                paintView: window.paintView
+                onPlaceRequested: window.placeText()
+            }
+
             // The timeline of an animation draft, or the frame strip of a
             // still draft being made into a GIF, docked under the canvas.
             Loader {
@@ -663,6 +729,9 @@ KitWindow {
                         BrushPanel {
                             width: parent.width
                             height: implicitHeight
+                            // The lasso fill lists and sizes the leaf brushes.
+                            brushType: window.currentToolId === 13 ? 4 : 1
+                            leaf: window.currentToolId === 13
                             onImportReport: (message, details, failed) => {
                                 if (failed || details.length > 0)
                                     messageDialog.show(details.length > 0 ? message + "\n" + details : message, false)

@@ -26,7 +26,9 @@ Rectangle {
         { icon: "eyedropper", toolId: 6, tip: qsTr("Colour picker (I)") },
         { icon: "hand", toolId: 0, tip: qsTr("Hand (H)") },
         { icon: "rotate", toolId: 1, tip: qsTr("Rotate view (R)") },
-        { icon: "zoom", toolId: 16, tip: qsTr("Zoom (Z)") }
+        { icon: "zoom", toolId: 16, tip: qsTr("Zoom (Z)") },
+        { icon: "leaf", toolId: 13, tip: qsTr("Lasso fill") },
+        { icon: "text", toolId: 20, tip: qsTr("Text") }
     ]
 
     implicitWidth: column.implicitWidth + KitTheme.unit * 2

@@ -34,6 +34,8 @@ Rectangle {
     property int polygonEdges: 5
     property int guideType: 0
     property bool pickCurrentLayer: false
+    // The lasso fill fills what its outline encloses, or erases it.
+    property bool leafFill: true
 
     readonly property bool hasOptions: loader.sourceComponent !== null
 
@@ -58,6 +60,7 @@ Rectangle {
         case 6: return pickOptions
         case 1: return rotateOptions
         case 16: return zoomOptions
+        case 13: return leafOptions
         }
         return null
     }
@@ -83,6 +86,9 @@ Rectangle {
     }
     function sendShape() {
         DraftToolManager.setShapeParams(shapeType, shapeType === 4 ? polygonEdges : -1)
+    }
+    function sendLeaf() {
+        DraftToolManager.setLeafType(leafFill)
     }
     function sendGuides() {
         guideParams.type = guideType
@@ -173,6 +179,34 @@ Rectangle {
                 value: options.mirrorCount
                 focusPolicy: Qt.NoFocus
                 onValueModified: { options.mirrorCount = value; options.sendMirror() }
+            }
+        }
+    }
+
+    Component {
+        id: leafOptions
+        RowLayout {
+            spacing: KitTheme.unit
+            Component.onCompleted: options.sendLeaf()
+            Repeater {
+                model: [
+                    { icon: "fill", fill: true, tip: qsTr("Fill the outline") },
+                    { icon: "eraser", fill: false, tip: qsTr("Erase inside the outline") }
+                ]
+                KindButton {
+                    required property var modelData
+                    objectName: "leafKind_" + modelData.icon
+                    iconName: modelData.icon
+                    toolTip: modelData.tip
+                    checked: options.leafFill === modelData.fill
+                    onClicked: { options.leafFill = modelData.fill; options.sendLeaf() }
+                }
+            }
+            // Each mirror copy of the outline is filled too.
+            Loader {
+                Layout.leftMargin: KitTheme.unit
+                Layout.alignment: Qt.AlignVCenter
+                sourceComponent: mirrorOptions
             }
         }
     }
@@ -281,8 +315,17 @@ Rectangle {
                 onClicked: DraftToolManager.deformFlip(false)
             }
             OptionButton { text: qsTr("Reset"); onClicked: DraftToolManager.deformReset() }
-            OptionButton { text: qsTr("Apply"); highlighted: true; onClicked: DraftToolManager.endDeform(true) }
-            OptionButton { text: qsTr("Cancel"); onClicked: DraftToolManager.endDeform(false) }
+            OptionButton {
+                objectName: "deformApply"
+                text: qsTr("Apply")
+                highlighted: true
+                onClicked: DraftToolManager.endDeform(true)
+            }
+            OptionButton {
+                objectName: "deformCancel"
+                text: qsTr("Cancel")
+                onClicked: DraftToolManager.endDeform(false)
+            }
         }
     }
 

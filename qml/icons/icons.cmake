@@ -8,7 +8,7 @@ set(ORV_ICON_NAMES
   select-magic-wand select-brush
   transform fill gradient
   shape-line shape-rectangle shape-ellipse shape-polygon
-  guides eyedropper hand rotate zoom
+  guides eyedropper hand rotate zoom leaf text
   # canvas and history
   undo redo save export import new-canvas
   flip-horizontal flip-vertical resize-canvas reset-view hide-panels

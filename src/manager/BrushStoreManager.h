@@ -93,11 +93,12 @@ public:
     QStringList brushIds() const { return m_brushIds; }
     void setBrushIds(const QStringList& value);
 
-    // Last-used brush ids; any thread.
-    QString lastBrushIdForBrush() const;
-    QString lastBrushIdForEraser() const;
-    QString lastBrushIdForLeaf() const;
-    QString lastBrushIdForTumo() const;
+    // Last-used brush ids; any thread. The draw screen takes the pen's and
+    // the leaf's back when the lasso fill comes and goes.
+    Q_INVOKABLE QString lastBrushIdForBrush() const;
+    Q_INVOKABLE QString lastBrushIdForEraser() const;
+    Q_INVOKABLE QString lastBrushIdForLeaf() const;
+    Q_INVOKABLE QString lastBrushIdForTumo() const;
 
     // Native only: the preset lists hold engine records QML cannot read.
     QList<OrvPresetImage*> getPresetShape(int w, int h);

@@ -209,6 +209,7 @@ void PaintCommonManager::setColor(bool fore, int rgba)
         m_lastColor = int(m->getColor(fore));
         m_colorChosen = true;
     }
+    emit colorChanged();
 }
 
 bool PaintCommonManager::getUseForeColor()
@@ -226,6 +227,7 @@ void PaintCommonManager::setUseForeColor(bool useFore)
     m_useForeColor = useFore;
     m_lastColor = int(m->getColor(useFore));
     m_colorChosen = true;
+    emit colorChanged();
 }
 
 void PaintCommonManager::setBrushColor(QColor color)
@@ -236,6 +238,7 @@ void PaintCommonManager::setBrushColor(QColor color)
     m->setColor(m_useForeColor, uint32_t(color.rgba()));
     m_lastColor = int(m->getColor(m_useForeColor));
     m_colorChosen = true;
+    emit colorChanged();
 }
 
 void PaintCommonManager::checkBrushColor()

@@ -94,6 +94,8 @@ public:
     bool crashUploadRunning() const { return m_crashUploadRunning.load(); }
 
 signals:
+    // A colour or the side in use was set through this manager.
+    void colorChanged();
     // Broadcast among the screens; no native code emits them.
     void draftLoadCompleted();
     void updateLayerList(bool canDeleteActiveItem, bool scrollToActiveItem);

@@ -224,7 +224,11 @@ void OrvTextPreview::paint(QPainter* painter)
         painter->setPen(QPen(QColor(0, 120, 255, 255), 2));
         painter->drawRect(QRect(x - 8, y - 8, dw + 16, dh + 16));
     }
-    painter->drawImage(QPoint(x, y), m_image);
+    // Drawn into its displayed size: a painter honours an image's device
+    // pixel ratio only above 1, so a canvas shown enlarged would get its
+    // text at canvas size.
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter->drawImage(QRect(x, y, dw, dh), m_image);
 }
 
 QString OrvTextPreview::getImagePath()

@@ -122,12 +122,13 @@ float OrvBrushPreview::sizeScaleFor(const Brush& brush, int previewHeight)
     return s > l ? l / s : 1.0f;
 }
 
-void OrvBrushPreview::fillPath(OrvPath& p, int w, int h, bool leaf)
+void OrvBrushPreview::fillPath(OrvPath& p, int w, int h, bool leaf, float leafAmplitude)
 {
     const float m = 0.1f * float(w);
     const float r = float(w) - 2.0f * m;
     const float c = 0.5f * float(h);
-    const float a = leaf ? float(w) * 12.0f / float(std::max(h, 1)) : std::min(0.1f * r, 0.16f * float(h));
+    const float leafA = leafAmplitude > 0.0f ? leafAmplitude : float(w) * 12.0f / float(std::max(h, 1));
+    const float a = leaf ? leafA : std::min(0.1f * r, 0.16f * float(h));
     constexpr int last = kSamples - 1;
     struct Sample {
         float x, y, pressure, tilt;
@@ -303,31 +304,37 @@ bool OrvBrushPreview::redrawThumb()
     return true;
 }
 
+void OrvBrushPreview::drawLeaf(OrvCanvas& target, OrvCanvas* outlineCanvas, OrvPath& leafPath, const Brush& brush,
+                               bool pixelCanvas)
+{
+    const Brush* outline = brush.has_strokebrush() && &brush != &Brush::default_instance()
+        ? &brush.strokebrush()
+        : (links().managerStrokeBrush ? links().managerStrokeBrush() : nullptr);
+    // The outline is drawn at the brush's stroke width; a copy keeps the
+    // user's brush record as it is.
+    Brush outlineCopy;
+    if (outline) {
+        outlineCopy = *outline;
+        outlineCopy.set_width(brush.strokewidth());
+    }
+    SalixLeafParams leafParams;
+    leafParams.lineType = kSalixLeafSolid;
+    leafParams.brush = &brush;
+    leafParams.path = &leafPath;
+    leafParams.strokeBrush = outline ? &outlineCopy : nullptr;
+    leafParams.outlineCanvas = outlineCanvas;
+    leafParams.closed = true;
+    leafParams.lineVersion = OrvGLView::kLineVersion;
+    leafParams.fill = true;
+    leafParams.outlineSizeScale = 1.0f / (brush.strokewidth() / 100.0f + 1.0f);
+    leafParams.pixelCanvas = pixelCanvas;
+    target.drawMirroredStroke(leafParams, {});
+}
+
 void OrvBrushPreview::drawStrokes(const Brush& brush, bool leaf, bool pixelCanvas)
 {
     if (leaf) {
-        const Brush* outline = brush.has_strokebrush() && &brush != &Brush::default_instance()
-            ? &brush.strokebrush()
-            : (links().managerStrokeBrush ? links().managerStrokeBrush() : nullptr);
-        // The outline is drawn at the brush's stroke width; a copy keeps the
-        // user's brush record as it is.
-        Brush outlineCopy;
-        if (outline) {
-            outlineCopy = *outline;
-            outlineCopy.set_width(brush.strokewidth());
-        }
-        SalixLeafParams leafParams;
-        leafParams.lineType = kSalixLeafSolid;
-        leafParams.brush = &brush;
-        leafParams.path = &path;
-        leafParams.strokeBrush = outline ? &outlineCopy : nullptr;
-        leafParams.outlineCanvas = secondCanvas;
-        leafParams.closed = true;
-        leafParams.lineVersion = OrvGLView::kLineVersion;
-        leafParams.fill = true;
-        leafParams.outlineSizeScale = 1.0f / (brush.strokewidth() / 100.0f + 1.0f);
-        leafParams.pixelCanvas = pixelCanvas;
-        strokeCanvas->drawMirroredStroke(leafParams, {});
+        drawLeaf(*strokeCanvas, secondCanvas, path, brush, pixelCanvas);
         return;
     }
     StrokeArgs args;

@@ -75,8 +75,14 @@ public:
     // ceil(side) + 1 of each side of the node's rectangle.
     static QSize previewSizeFor(const QRectF& rect);
     // The 60-sample wave of a w x h preview, smoothed as the input code
-    // smooths a stroke.
-    static void fillPath(OrvPath& path, int w, int h, bool leaf);
+    // smooths a stroke. A leaf's wave swings w x 12 / h unless its
+    // amplitude is given.
+    static void fillPath(OrvPath& path, int w, int h, bool leaf, float leafAmplitude = 0.0f);
+    // The brush's leaf along the path, closed, filled into target and
+    // outlined through outlineCanvas with the brush's outline brush (the
+    // brush manager's when it has none) at its stroke width.
+    static void drawLeaf(OrvCanvas& target, OrvCanvas* outlineCanvas, OrvPath& path, const Brush& brush,
+                         bool pixelCanvas);
     // Shrinks brushes wider than 0.35 of the preview height to that width.
     static float sizeScaleFor(const Brush& brush, int previewHeight);
 

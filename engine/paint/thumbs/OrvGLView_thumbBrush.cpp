@@ -31,6 +31,8 @@ constexpr int kThumbW = 266;
 constexpr int kThumbH = 88;
 constexpr uint32_t kSampleColor = 0xffc3c3c3u;
 constexpr uint32_t kSampleHollowColor = 0xff636363u;
+// How far the leaf tool's sample wave swings about the strip's middle.
+constexpr float kLeafAmplitude = 18.0f;
 
 bool usesDualBrush(const Brush& brush) { return brush.usedualbrush() && brush.has_dualbrush(); }
 
@@ -87,9 +89,11 @@ QImage OrvGLView::getBrushThumbImage(const Brush& source, int brushType)
 {
     PaintParams* params = context ? context->params : nullptr;
     ViewTransform* view = context ? context->viewTransform : nullptr;
-    // Leaf strokes need the brush manager's outline brush.
-    if (!params || !view || brushType < 1 || brushType > 3)
+    // Types 4 and 5 are the leaf tool's: the brush's leaf, filled and
+    // outlined.
+    if (!params || !view || brushType < 1 || brushType > 5)
         return {};
+    const bool leaf = brushType >= 4;
     Brush brush = source;
     if (&source != &Brush::default_instance())
         applyBrushThumbSettings(brush);
@@ -111,41 +115,46 @@ QImage OrvGLView::getBrushThumbImage(const Brush& source, int brushType)
         OrvCanvas& dualCanvas = *brushThumbCanvases[1];
         OrvCanvas& picture = *brushThumbCanvases[2];
         strokeCanvas.clear();
-        const bool dual = usesDualBrush(brush);
-        if (dual)
+        const bool dual = !leaf && usesDualBrush(brush);
+        if (dual || leaf)
             dualCanvas.clear();
 
         // The pen preview shares the pixel-space slot; set it for this size.
         view->previewMatrix = ViewTransform::pixelOrtho(float(kThumbW), float(kThumbH));
         ViewTransform::rectToVertices(0, 0, float(kThumbW), float(kThumbH), view->previewVertices);
         OrvPath path;
-        OrvBrushPreview::fillPath(path, kThumbW, kThumbH, false);
+        OrvBrushPreview::fillPath(path, kThumbW, kThumbH, leaf, kLeafAmplitude);
         path.resetStrokeState(true);
         path.seed(randomInt(), brush.usetexoffset(), brush.ver());
-        path.applyPreviewTaper({brush.opentaper(), brush.taperheadlength() / 24.0f,
+        // A leaf is never tapered.
+        path.applyPreviewTaper({brush.opentaper() && !leaf, brush.taperheadlength() / 24.0f,
                                 brush.tapertaillength() / 24.0f, 1.0f / 3.0f, 1.0f / 3.0f});
 
-        StrokeArgs args;
-        args.path = &path;
-        args.brush = &brush;
-        const float s = std::min(brush.width(), brush.maxwidth());
-        args.sizeScale = s > 44 ? 44 / s : 1;
-        args.pixelCanvas = params->pixelCanvas;
-        args.lineVersion = lineVersion;
-        path.selectBrushState(true);
-        Brush dualBrush;
-        if (dual) {
-            dualBrush = brush.dualbrush();
-            args.fixedPressure = true;
-            dualCanvas.drawStroke(args, {});
-            path.selectBrushState(false);
-            path.applyPreviewTaper({dualBrush.opentaper(), dualBrush.taperheadlength() / 24.0f,
-                                    dualBrush.tapertaillength() / 24.0f, 1.0f / 3.0f, 1.0f / 3.0f});
-            args.brush = &dualBrush;
+        if (leaf) {
+            OrvBrushPreview::drawLeaf(strokeCanvas, &dualCanvas, path, brush, params->pixelCanvas);
+        } else {
+            StrokeArgs args;
+            args.path = &path;
+            args.brush = &brush;
+            const float s = std::min(brush.width(), brush.maxwidth());
+            args.sizeScale = s > 44 ? 44 / s : 1;
+            args.pixelCanvas = params->pixelCanvas;
+            args.lineVersion = lineVersion;
+            path.selectBrushState(true);
+            Brush dualBrush;
+            if (dual) {
+                dualBrush = brush.dualbrush();
+                args.fixedPressure = true;
+                dualCanvas.drawStroke(args, {});
+                path.selectBrushState(false);
+                path.applyPreviewTaper({dualBrush.opentaper(), dualBrush.taperheadlength() / 24.0f,
+                                        dualBrush.tapertaillength() / 24.0f, 1.0f / 3.0f, 1.0f / 3.0f});
+                args.brush = &dualBrush;
+            }
+            args.fixedPressure = dual;
+            strokeCanvas.drawStroke(args, {});
+            path.selectBrushState(true);
         }
-        args.fixedPressure = dual;
-        strokeCanvas.drawStroke(args, {});
-        path.selectBrushState(true);
 
         // The stroke laid over a transparent picture, as the canvas shows it.
         picture.clear();
@@ -153,7 +162,8 @@ QImage OrvGLView::getBrushThumbImage(const Brush& source, int brushType)
             throw std::bad_alloc();
         glViewport(0, 0, kThumbW, kThumbH);
         StrokeBufferDraw draw;
-        draw.dualCanvas = dual ? &dualCanvas : nullptr;
+        draw.dualCanvas = dual || leaf ? &dualCanvas : nullptr;
+        draw.leafLine = leaf;
         draw.brush = &brush;
         draw.color = uint32_t(brush.color());
         draw.opacity = brush.alpha();

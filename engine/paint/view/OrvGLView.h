@@ -447,7 +447,8 @@ public:
     void handleBrushThumbJobs();
     void runBrushThumbJob();
     // Sample stroke of the brush (a copy with the sample settings) on a
-    // transparent 266x88 image; brush types 1 to 3, null for leaves.
+    // transparent 266x88 image; for the leaf tool's types 4 and 5 the
+    // brush's filled leaf.
     // Render thread.
     class QImage getBrushThumbImage(const class Brush& brush, int brushType);
     // The sample settings: grey colours, width from maxWidth within 1..60.

@@ -1035,6 +1035,253 @@ TEST_F(DrawScreenTest, ALiquefyStrokeMovesOnlyThePixelsUnderTheBrush)
     }
 }
 
+// A closed outline along the rectangle's edges in short mouse moves, as a
+// hand draws round a shape, ending a little after where it began.
+void outlineMouse(QQuickWindow* window, const QRect& r)
+{
+    const QPoint corners[] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft(), r.topLeft() + QPoint(6, 0)};
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, corners[0]);
+    for (int c = 1; c < 5; ++c) {
+        const QPoint a = corners[c - 1], b = corners[c];
+        const int steps = std::max(1, int(std::hypot(b.x() - a.x(), b.y() - a.y()) / 6));
+        for (int i = 1; i <= steps; ++i) {
+            const QPoint at = a + (b - a) * i / steps;
+            QMouseEvent move(QEvent::MouseMove, at, window->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(window, &move);
+        }
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, corners[4]);
+}
+
+QColor colourIn(const QImage& shot, QPoint p)
+{
+    const qreal dpr = shot.devicePixelRatio();
+    return shot.pixelColor(int(p.x() * dpr), int(p.y() * dpr));
+}
+
+// The lasso fill from its tool button: an outline drawn with it becomes a
+// filled shape of the brush's colour, one step of the history; with its
+// erase choice an outline inside takes the paint out again.
+TEST_F(DrawScreenTest, TheLassoFillFillsAnOutlineAndItsEraseChoiceCutsOneOut)
+{
+    orv::test::WarningLog log;
+    ASSERT_NE(openNewDraft(), nullptr);
+    orv::app::DraftPaintManager* paint = orv::app::DraftPaintManager::instance();
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    ASSERT_TRUE(readyToInkBlack());
+    orv::app::BrushModel* pen = orv::app::BrushManager::instance()->getCurrentBrush();
+    ASSERT_NE(pen, nullptr);
+    const QString penId = pen->brushId();
+    click("tool_leaf");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paint->getCurrentToolId() == 13; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("leafKind_fill") && find("leafKind_fill")->isVisible(); }, kWaitMs));
+    EXPECT_TRUE(find("leafKind_fill")->property("checked").toBool());
+    // The brush panel offers the leaf brushes, and the current brush is one.
+    QQuickItem* brushes = find("brushPanel");
+    ASSERT_NE(brushes, nullptr);
+    EXPECT_EQ(brushes->property("brushType").toInt(), 4);
+    orv::app::BrushManager* library = orv::app::BrushManager::instance();
+    const auto inLeafPackage = [&] {
+        orv::app::BrushModel* current = library->getCurrentBrush();
+        orv::app::BrushPackage* home = current ? library->getBrushPackageOfBrush(current->brushId()) : nullptr;
+        return home && library->getPackageListByType(4).contains(home);
+    };
+    EXPECT_TRUE(inLeafPackage());
+
+    const QPoint centre = strokeStart() + QPoint(120, 0);
+    const QRect outer(centre - QPoint(90, 70), QSize(180, 140));
+    const auto dark = [](const QColor& c) { return c.lightness() < 60; };
+    const auto paper = [](const QColor& c) { return c.lightness() > 235; };
+    const QPoint inside[] = {centre, centre + QPoint(-60, -45), centre + QPoint(60, 45)};
+    const QPoint outside[] = {outer.topLeft() - QPoint(30, 30), outer.bottomRight() + QPoint(30, 30),
+                              QPoint(centre.x(), outer.top() - 30)};
+    const auto filled = [&](const QImage& shot) {
+        for (QPoint p : inside)
+            if (!dark(colourIn(shot, p)))
+                return false;
+        return true;
+    };
+    const auto untouchedOutside = [&](const QImage& shot) {
+        for (QPoint p : outside)
+            if (!paper(colourIn(shot, p)))
+                return false;
+        return true;
+    };
+    outlineMouse(m_draw, outer);
+    QImage shot;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return filled(shot = grabDraw()); }, kWaitMs))
+        << qPrintable(colourIn(shot, centre).name());
+    EXPECT_TRUE(untouchedOutside(shot));
+
+    // Undo takes the whole shape away, redo brings it back.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("undoButton")->isEnabled(); }, kWaitMs));
+    click("undoButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        shot = grabDraw();
+        return paper(colourIn(shot, centre)) && paper(colourIn(shot, inside[1]));
+    }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("redoButton")->isEnabled(); }, kWaitMs));
+    click("redoButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return filled(grabDraw()); }, kWaitMs));
+
+    // Erasing inside the outline: a smaller outline in the middle cuts a
+    // hole, and the rest of the shape stays.
+    click("leafKind_eraser");
+    EXPECT_TRUE(find("leafKind_eraser")->property("checked").toBool());
+    const QRect hole(centre - QPoint(30, 20), QSize(60, 40));
+    outlineMouse(m_draw, hole);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paper(colourIn(grabDraw(), centre)); }, kWaitMs));
+    shot = grabDraw();
+    EXPECT_TRUE(dark(colourIn(shot, inside[1])));
+    EXPECT_TRUE(dark(colourIn(shot, inside[2])));
+
+    // Back to the brush: the pens are listed again, and the pen used
+    // before draws.
+    click("tool_brush");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paint->getCurrentToolId() == 2; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return brushes->property("brushType").toInt() == 1; }, kWaitMs));
+    EXPECT_FALSE(inLeafPackage());
+    ASSERT_NE(library->getCurrentBrush(), nullptr);
+    EXPECT_EQ(library->getCurrentBrush()->brushId(), penId);
+    constexpr int kBelow = 150;
+    ASSERT_TRUE(waitForPaperUnderStroke(kBelow));
+    const QImage unpainted = grabDraw();
+    stroke(kBelow);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(unpainted, grabDraw(), kBelow) > 100; }, kWaitMs));
+    EXPECT_TRUE(log.messages().filter(QStringLiteral("qrc:/draw/")).isEmpty())
+        << log.messages().join('\n').toStdString();
+}
+
+// The selection tool's lasso from its bar: the area an outline closes is
+// selected (it is filled as a lasso fill is), so a stroke across it paints
+// only inside.
+TEST_F(DrawScreenTest, ALassoSelectionKeepsAStrokeInsideItsOutline)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    orv::app::DraftPaintManager* paint = orv::app::DraftPaintManager::instance();
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    ASSERT_TRUE(readyToInkBlack());
+    click("tool_select-rectangle");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paint->getCurrentToolId() == 9; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("selectKind_select-lasso"); }, kWaitMs));
+    click("selectKind_select-lasso");
+    const QPoint centre = strokeStart() + QPoint(120, 0);
+    outlineMouse(m_draw, QRect(centre - QPoint(50, 40), QSize(100, 80)));
+    // The selection's end of the stroke is filed before the tool changes.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("undoButton")->isEnabled(); }, kWaitMs));
+    click("tool_brush");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paint->getCurrentToolId() == 2; }, kWaitMs));
+    const QImage before = grabDraw();
+    stroke();
+    const auto dark = [](const QColor& c) { return c.lightness() < 80; };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dark(colourIn(grabDraw(), centre)); }, kWaitMs));
+    const QImage after = grabDraw();
+    // Outside the outline the stroke left the paper as it was.
+    for (int dx : {-110, -80, 80, 110})
+        EXPECT_EQ(colourIn(after, centre + QPoint(dx, 0)), colourIn(before, centre + QPoint(dx, 0))) << dx;
+}
+
+void saveDrawShot(QQuickWindow* window, const QString& name);
+
+// The bounds of the window's pixels of a strong red, in window points;
+// empty when there are none. Only the canvas is looked at.
+QRect redBounds(const QImage& shot, const QRect& area)
+{
+    const qreal dpr = shot.devicePixelRatio();
+    QRect found;
+    for (int y = area.top(); y <= area.bottom(); y += 2) {
+        for (int x = area.left(); x <= area.right(); x += 2) {
+            const QColor c = shot.pixelColor(int(x * dpr), int(y * dpr));
+            if (c.red() > 180 && c.green() < 80 && c.blue() < 80)
+                found |= QRect(x, y, 1, 1);
+        }
+    }
+    return found;
+}
+
+// The text tool from its button: typed text shows over the canvas at once,
+// is placed as a picture the transform moves and scales, becomes one step
+// of the history when applied, and undo takes it away.
+TEST_F(DrawScreenTest, TypedTextIsPreviewedPlacedMovedScaledAppliedAndUndone)
+{
+    orv::test::WarningLog log;
+    ASSERT_NE(openNewDraft(), nullptr);
+    orv::app::DraftPaintManager* paint = orv::app::DraftPaintManager::instance();
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    ASSERT_TRUE(readyToInkBlack());
+    orv::app::PaintCommonManager::instance()->setColor(true, int(0xFFE01010u));
+    // The canvas alone is looked at: the colour panel has red in it.
+    click("hidePanelsButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !find("panelColumn")->isVisible(); }, kWaitMs));
+    click("hidePanelsButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("panelColumn")->isVisible(); }, kWaitMs));
+    const QRect canvas(strokeStart() - QPoint(150, 200), QSize(540, 400));
+    ASSERT_TRUE(redBounds(grabDraw(), canvas).isEmpty());
+
+    click("tool_text");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paint->getCurrentToolId() == 20; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("textPanel")->isVisible(); }, kWaitMs));
+    EXPECT_TRUE(find("textPreview")->isVisible());
+    // The letters are text, not the tools' shortcuts (r rotates, i picks).
+    click("textInput");
+    for (char c : std::string("Orvina"))
+        QTest::keyClick(m_draw, c);
+    EXPECT_EQ(find("textInput")->property("text").toString(), QStringLiteral("Orvina"));
+    EXPECT_EQ(paint->getCurrentToolId(), 20);
+    QRect typed;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (typed = redBounds(grabDraw(), canvas)).width() > 100; }, kWaitMs));
+    saveDrawShot(m_draw, QStringLiteral("draw-text-preview.png"));
+
+    // Placed, the transform tool holds it where the preview showed it.
+    click("textPlace");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paint->getCurrentToolId() == 15; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("deformApply") && find("deformApply")->isVisible(); }, kWaitMs));
+    EXPECT_FALSE(find("textPanel")->isVisible());
+    QRect placed;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        placed = redBounds(grabDraw(), canvas);
+        return !placed.isEmpty() && std::abs(placed.center().x() - typed.center().x()) < 12
+            && std::abs(placed.center().y() - typed.center().y()) < 12;
+    }, kWaitMs)) << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height() << " "
+                 << typed.x() << "," << typed.y() << " " << typed.width() << "x" << typed.height();
+
+    // Dragged from its middle, it moves with the pointer.
+    const QPoint shift(60, 50);
+    dragMouse(m_draw, placed.center(), placed.center() + shift, 20);
+    QRect moved;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        moved = redBounds(grabDraw(), canvas);
+        return std::abs(moved.center().x() - placed.center().x() - shift.x()) < 8
+            && std::abs(moved.center().y() - placed.center().y() - shift.y()) < 8;
+    }, kWaitMs)) << moved.x() << "," << moved.y() << " from " << placed.x() << "," << placed.y();
+
+    // Its corner handle drawn outwards scales it, keeping its proportions.
+    const QPoint corner = moved.bottomRight() + QPoint(1, 1);
+    dragMouse(m_draw, corner, corner + QPoint(80, 20), 20);
+    QRect scaled;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        scaled = redBounds(grabDraw(), canvas);
+        return scaled.width() > moved.width() + 40
+            && std::abs(double(scaled.width()) / scaled.height() - double(moved.width()) / moved.height()) < 0.3;
+    }, kWaitMs)) << scaled.x() << "," << scaled.y() << " " << scaled.width() << "x" << scaled.height();
+    saveDrawShot(m_draw, QStringLiteral("draw-text-placed.png"));
+
+    click("deformApply");
+    ASSERT_TRUE(waitForProperty("currentToolId", 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("undoButton")->isEnabled(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QRect now = redBounds(grabDraw(), canvas);
+        return std::abs(now.center().x() - scaled.center().x()) < 4 && std::abs(now.width() - scaled.width()) < 6;
+    }, kWaitMs));
+    saveDrawShot(m_draw, QStringLiteral("draw-text-applied.png"));
+
+    click("undoButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return redBounds(grabDraw(), canvas).isEmpty(); }, kWaitMs));
+    EXPECT_TRUE(log.messages().filter(QStringLiteral("qrc:/draw/")).isEmpty())
+        << log.messages().join('\n').toStdString();
+}
+
 // The gradient's stops from the screen: a tap on an end opens its colour
 // editor and a colour chosen there recolours the gradient; a tap on the line
 // adds a stop; a secondary press on that stop offers to remove it.
@@ -1755,30 +2002,45 @@ TEST_F(DrawScreenTest, AWheelOverALongLayerListScrollsItBothWaysWhileItStaysInVi
 TEST_F(DrawScreenTest, BrushRowsShowTheirPreviewStroke)
 {
     ASSERT_NE(openNewDraft(), nullptr);
-    QQuickItem* row = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (row = find("brushRow_0")) && row->isVisible(); }, kWaitMs));
-    QQuickItem* thumb = row->findChild<QQuickItem*>(QStringLiteral("brushRowThumb"));
-    ASSERT_NE(thumb, nullptr);
-    // The stroke is drawn in the text's colour on the row's own: some of
-    // the thumbnail's pixels differ clearly from the row's background.
-    auto strokeShown = [&] {
-        const QImage shot = grabDraw();
-        const qreal ratio = shot.devicePixelRatio();
-        const QPointF corner = row->mapToScene(QPointF(1, 1));
-        const QColor ground = shot.pixelColor((corner * ratio).toPoint());
-        int marked = 0;
-        for (int y = 0; y < int(thumb->height()); y += 2) {
-            for (int x = 0; x < int(thumb->width()); x += 2) {
-                const QPointF p = thumb->mapToScene(QPointF(x, y));
-                const QColor seen = shot.pixelColor((p * ratio).toPoint());
-                if (qAbs(qGray(seen.rgb()) - qGray(ground.rgb())) > 40)
-                    ++marked;
-            }
+    orv::app::DraftPaintManager* paint = orv::app::DraftPaintManager::instance();
+    // The pens as the panel opens, then the leaf brushes the lasso fill
+    // lists, each row with its sample stroke or leaf.
+    for (const char* tool : {"tool_brush", "tool_leaf"}) {
+        SCOPED_TRACE(tool);
+        const int kind = QByteArray(tool) == "tool_leaf" ? 4 : 1;
+        if (kind == 4) {
+            click(tool);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return paint->getCurrentToolId() == 13; }, kWaitMs));
         }
-        return marked >= 10;
-    };
-    ASSERT_TRUE(QTest::qWaitFor(strokeShown, kWaitMs));
-    saveDrawShot(m_draw, QStringLiteral("draw-brush-rows.png"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return find("brushPanel")->property("brushType").toInt() == kind; },
+                                    kWaitMs));
+        QQuickItem* row = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (row = find("brushRow_0")) && row->isVisible(); }, kWaitMs));
+        QQuickItem* thumb = row->findChild<QQuickItem*>(QStringLiteral("brushRowThumb"));
+        ASSERT_NE(thumb, nullptr);
+        // The stroke is drawn in the text's colour on the row's own: some of
+        // the thumbnail's pixels differ clearly from the row's background.
+        auto strokeShown = [&] {
+            const QImage shot = grabDraw();
+            const qreal ratio = shot.devicePixelRatio();
+            // Inside the chosen row's frame, before its padding.
+            const QPointF corner = row->mapToScene(QPointF(3, 3));
+            const QColor ground = shot.pixelColor((corner * ratio).toPoint());
+            int marked = 0;
+            for (int y = 0; y < int(thumb->height()); y += 2) {
+                for (int x = 0; x < int(thumb->width()); x += 2) {
+                    const QPointF p = thumb->mapToScene(QPointF(x, y));
+                    const QColor seen = shot.pixelColor((p * ratio).toPoint());
+                    if (qAbs(qGray(seen.rgb()) - qGray(ground.rgb())) > 40)
+                        ++marked;
+                }
+            }
+            return marked >= 10;
+        };
+        ASSERT_TRUE(QTest::qWaitFor(strokeShown, kWaitMs));
+        saveDrawShot(m_draw, kind == 4 ? QStringLiteral("draw-leaf-brush-rows.png")
+                                       : QStringLiteral("draw-brush-rows.png"));
+    }
 }
 
 // The colour panel's eyedropper takes the colour of any point of the

@@ -33,11 +33,13 @@ const QPoint watermark(614, 625);
 const QPoint accept(980, 673);
 // The choices' part of the dialog.
 const QRect choices(410, 510, 620, 130);
-// The strokes of the two frames and the pixels each covers.
+// The strokes of the two frames and the pixels each covers: their middle
+// lines, since a canvas fitted to the space above the timeline shows a
+// stroke only a few pixels wide.
 const QPoint firstFrom(320, 259), firstTo(620, 259);
-const QRect firstCovers(400, 257, 180, 3);
+const QRect firstCovers(400, 259, 180, 1);
 const QPoint secondFrom(726, 160), secondTo(726, 460);
-const QRect secondCovers(725, 240, 2, 160);
+const QRect secondCovers(726, 240, 1, 160);
 // Canvas under the card of long work, and the card's Cancel button.
 const QRect cardProbe(560, 110, 140, 40);
 const QPoint cancelButton(848, 119);

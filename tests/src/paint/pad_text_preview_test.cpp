@@ -191,6 +191,42 @@ TEST_F(TextPreview, BlanksGiveATransparentImageAndNoFrame)
     EXPECT_TRUE(hasFrameBlue(paintOnce()));
 }
 
+// Shown over the canvas, the text takes the canvas's display scale: at
+// scales below and above 1 the painted text is the rendered image that much
+// smaller or larger, centred in the item and inside its frame.
+TEST_F(TextPreview, ThePaintedTextTakesTheCanvasScaleInsideItsFrame)
+{
+    params(40);
+    preview.setSize(QSizeF(600, 400));
+    preview.setText(QStringLiteral("字体"));
+    for (double scale : {0.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        preview.setCanvasScale(scale);
+        const QImage image = preview.image();
+        ASSERT_FALSE(image.isNull());
+        QImage target(600, 400, QImage::Format_ARGB32_Premultiplied);
+        target.fill(Qt::white);
+        {
+            QPainter p(&target);
+            preview.paint(&p);
+        }
+        // The red of the text, apart from the blue frame.
+        QRect text;
+        for (int y = 0; y < target.height(); ++y)
+            for (int x = 0; x < target.width(); ++x) {
+                const QRgb c = target.pixel(x, y);
+                if (qRed(c) > 200 && qGreen(c) < 100 && qBlue(c) < 100)
+                    text |= QRect(x, y, 1, 1);
+            }
+        ASSERT_FALSE(text.isEmpty());
+        // Faint edge pixels of the image are not strong red.
+        EXPECT_NEAR(text.width(), image.width() * scale, 6);
+        EXPECT_NEAR(text.height(), image.height() * scale, 6);
+        EXPECT_NEAR(text.center().x(), 300, 3);
+        EXPECT_NEAR(text.center().y(), 200, 3);
+    }
+}
+
 TEST_F(TextPreview, AnInvisiblePreviewRendersWhenShownAgain)
 {
     params(40);

@@ -301,6 +301,34 @@ const FillRow kFillRows[] = {
          t.paint->setSelectMagicParams(0, 10, 0, true, true);
          selectThenStroke(t, 6, [](F& f) { f.fillDrag(40, 52, 40, 52, 0); });
      }},
+    {"lasso_fill_then_a_lasso_erased_inside_it",
+     [](F& t) {
+         const int before = t.undoCount();
+         t.brush.set_fillalpha(1);
+         t.brush.set_nousestroke(true);
+         t.paint->setLeafType(true);
+         t.fillTool(TOOL_ID_Leaf);
+         t.fillPath({{12, 8}, {46, 6}, {82, 10}, {84, 52}, {40, 58}, {14, 56}, {12, 12}});
+         t.fillSteps(before + 1);
+         t.paint->setLeafType(false);
+         t.fillPath({{30, 20}, {62, 20}, {62, 42}, {30, 42}, {30, 22}});
+         t.fillSteps(before + 2);
+         t.fillTool(TOOL_ID_Brush);
+         // Filled between the outlines, cut out inside the second, and
+         // untouched outside the first.
+         uint32_t filled = 0, cut = 0xFFFFFFFFu, outside = 0xFFFFFFFFu;
+         orv::test::runOnRenderThread(t.view, [&] {
+             LayerOrGroupItem* active = t.view->context->layerManager->getActiveItem(0);
+             OrvCanvas* canvas = active && active->layer ? active->layer->getCanvas(false) : nullptr;
+             ASSERT_NE(canvas, nullptr);
+             filled = canvas->pixelAt(20, 50, true) >> 24;
+             cut = canvas->pixelAt(46, 31, true) >> 24;
+             outside = canvas->pixelAt(4, 62, true) >> 24;
+         });
+         EXPECT_EQ(filled, 255u);
+         EXPECT_EQ(cut, 0u);
+         EXPECT_EQ(outside, 0u);
+     }},
 };
 
 class ReplayFillRun : public ReplayFillTest, public ::testing::WithParamInterface<FillRow> {};

@@ -287,9 +287,46 @@ TEST_F(ThumbBitmapsTest, BrushThumbnailIsAGreySampleStrokeAcrossTheStrip)
         EXPECT_LE(covered.bottom(), 44 + 14 + 10) << c.name;
         EXPECT_GT(covered.height(), 20) << c.name;
     }
-    QImage leaf;
-    ASSERT_TRUE(runOnRenderThread(view, [&] { leaf = view->getBrushThumbImage(orv::test::roundBrush(6), 4); }));
-    EXPECT_TRUE(leaf.isNull());
+}
+
+// The leaf tool's thumbnail is the brush's leaf: the wave closed and filled
+// in the sample grey, for drawing and for erasing leaves alike.
+TEST_F(ThumbBitmapsTest, LeafBrushThumbnailIsAFilledLeafAcrossTheStrip)
+{
+    for (int type : {4, 5}) {
+        SCOPED_TRACE(type);
+        Brush sample = orv::test::roundBrush(6);
+        sample.set_maxwidth(8);
+        sample.set_color(int32_t(0xffe01010u));
+        sample.set_fillalpha(1);
+        sample.set_nousestroke(true);
+        QImage leaf;
+        ASSERT_TRUE(runOnRenderThread(view, [&] { leaf = view->getBrushThumbImage(sample, type); }));
+        ASSERT_EQ(leaf.size(), QSize(266, 88));
+        QRect covered;
+        int count = 0;
+        bool reddish = false;
+        for (int y = 0; y < leaf.height(); ++y)
+            for (int x = 0; x < leaf.width(); ++x) {
+                const QColor p = leaf.pixelColor(x, y);
+                if (p.alpha() < 200)
+                    continue;
+                ++count;
+                covered |= QRect(x, y, 1, 1);
+                reddish = reddish || p.red() > p.green() + 30;
+            }
+        EXPECT_FALSE(reddish);
+        // The wave of amplitude 18 about y 44 from x 26.6 to 239.4, closed by
+        // the line between its ends.
+        EXPECT_NEAR(covered.left(), 27, 4);
+        EXPECT_NEAR(covered.right(), 239, 4);
+        EXPECT_GE(covered.top(), 44 - 18 - 3);
+        EXPECT_LE(covered.bottom(), 44 + 18 + 3);
+        EXPECT_GT(covered.height(), 30);
+        // Filled: about twice what a line of the brush's width along the wave
+        // would cover.
+        EXPECT_GT(count, 3000);
+    }
 }
 
 TEST(BrushThumbSettings, SampleSettingsOfTheCopy)

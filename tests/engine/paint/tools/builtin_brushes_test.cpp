@@ -1,7 +1,8 @@
 // Every built-in brush draws in a real view: a stroke across a striped layer
 // changes pixels along its path and none far from it. Smudge brushes are also
-// dragged with the smudge tool. The brushes come from the engine's own
-// resources (the package setting files and the generated shapes and grains).
+// dragged with the smudge tool, and the leaf brushes fill an outline drawn
+// with the lasso fill. The brushes come from the engine's own resources (the
+// package setting files and the generated shapes and grains).
 #include "tools_fixture.h"
 
 #include "AssertsManager.h"
@@ -67,6 +68,7 @@ struct BuiltinCase {
     std::string brushName;
     Brush record;
     int tool = TOOL_ID_Brush;
+    bool leafPackage = false;
 };
 
 void PrintTo(const BuiltinCase& c, std::ostream* os) { *os << c.name << " (" << c.brushName << ")"; }
@@ -80,12 +82,14 @@ std::vector<BuiltinCase> builtinCases()
                                     ->readJson(QStringLiteral("brushpkgs/pkg0/setting") + QLatin1String(suffix))
                                     .object();
         const bool smudge = pkg.value(QStringLiteral("id")).toString() == QLatin1String(kSmudgePackage);
+        const bool leaf = pkg.value(QStringLiteral("salixleaf")).toBool();
         int brushIndex = 0;
         for (const QJsonValue& v : pkg.value(QStringLiteral("brushesDefaultJson")).toArray()) {
             BuiltinCase c;
             if (!recordFromJson(v.toObject(), &c.record))
                 c.record.set_name("unreadable");
             c.brushName = c.record.name();
+            c.leafPackage = leaf;
             c.name = "pkg" + std::to_string(pkgIndex) + "_brush" + std::to_string(brushIndex++);
             cases.push_back(c);
             if (smudge) {
@@ -211,6 +215,76 @@ TEST_P(BuiltinBrushDraws, ChangesPixelsAlongItsPathAndNoneFarFromIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Builtin, BuiltinBrushDraws, ::testing::ValuesIn(builtinCases()),
+                         [](const ::testing::TestParamInfo<BuiltinCase>& info) { return info.param.name; });
+
+std::vector<BuiltinCase> leafCases()
+{
+    std::vector<BuiltinCase> cases;
+    for (const BuiltinCase& c : builtinCases())
+        if (c.leafPackage)
+            cases.push_back(c);
+    return cases;
+}
+
+using BuiltinLeafBrushFills = BuiltinBrushDraws;
+
+// The lasso fill with a built-in leaf brush: a closed outline covers what it
+// encloses with the brush's colour at the brush's opacity, and leaves the
+// layer outside as it was.
+TEST_P(BuiltinLeafBrushFills, AClosedOutlineCoversWhatItEnclosesWithTheBrushsColour)
+{
+    const BuiltinCase& c = GetParam();
+    ASSERT_NE(c.brushName, "unreadable");
+    onRender([&] {
+        brush = c.record;
+        // The library gives the current brush the current colour.
+        brush.set_color(int32_t(0xFF20C040u));
+        brushes.firstOfType[4] = &pen;
+        view->currentToolId = TOOL_ID_Leaf;
+        view->leafDrawingMode = true;
+        view->getRenderAssist(0)->lineType = DrawLine::SALIXLEAF_SOLID;
+    });
+    const QByteArray before = layerBytes();
+    const QPointF corners[] = {{5, 4}, {26, 4}, {26, 19}, {5, 19}, {5, 5}};
+    onRender([&] {
+        send(ORV_ACTION_PRESS, float(corners[0].x()), float(corners[0].y()), 1.0f);
+        for (int k = 1; k < 5; ++k) {
+            const QPointF a = corners[k - 1], b = corners[k];
+            for (int i = 1; i <= 12; ++i) {
+                const QPointF p = a + (b - a) * (i / 12.0);
+                send(ORV_ACTION_MOVE, float(p.x()), float(p.y()), 1.0f);
+            }
+        }
+        send(ORV_ACTION_RELEASE, float(corners[4].x()), float(corners[4].y()), 1.0f);
+    });
+    drainIo();
+    const QByteArray after = layerBytes();
+    ASSERT_EQ(after.size(), before.size());
+    const auto at = [&](const QByteArray& bytes, int x, int y) {
+        const int i = 4 * (y * kW + x);
+        return qRgba(uchar(bytes[i]), uchar(bytes[i + 1]), uchar(bytes[i + 2]), uchar(bytes[i + 3]));
+    };
+    // The fill lies over the layer at the brush's opacity.
+    const QRgb paint = 0xFF20C040u;
+    const double a = c.record.alpha();
+    const auto over = [a](int layer, int ink) { return int(std::lround(layer * (1 - a) + ink * a)); };
+    for (int y = 8; y <= 15; ++y) {
+        for (int x = 9; x <= 22; ++x) {
+            const QRgb p = at(after, x, y);
+            const QRgb was = at(before, x, y);
+            ASSERT_TRUE(std::abs(qRed(p) - over(qRed(was), qRed(paint))) <= 6
+                        && std::abs(qGreen(p) - over(qGreen(was), qGreen(paint))) <= 6
+                        && std::abs(qBlue(p) - over(qBlue(was), qBlue(paint))) <= 6 && qAlpha(p) == 255)
+                << "inside at " << x << "," << y << ": " << std::hex << p << " over " << was;
+        }
+    }
+    for (int x = 0; x < kW; ++x) {
+        EXPECT_EQ(at(after, x, 0), at(before, x, 0)) << x;
+        EXPECT_EQ(at(after, x, kH - 1), at(before, x, kH - 1)) << x;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builtin, BuiltinLeafBrushFills, ::testing::ValuesIn(leafCases()),
                          [](const ::testing::TestParamInfo<BuiltinCase>& info) { return info.param.name; });
 
 } // namespace

@@ -1,0 +1,387 @@
+// The lasso fill and the text tool in the real program, driven from outside
+// with X input: an outline drawn with the lasso fill becomes a filled shape,
+// undo takes it away and redo brings it back; typed text shows over the
+// canvas, is placed, moved, scaled and applied, undone and redone; the draft
+// saved, its time-lapse plays both back. Every step leaves a screenshot; the
+// output and log must hold no QML warning.
+#include "e2e_driver.h"
+
+namespace {
+
+using namespace e2e;
+
+namespace tools {
+// The tool bar's buttons from the top, 38 px apart: the lasso fill and the
+// text tool are the last two.
+inline QPoint button(int index) { return {30, 106 + 38 * index}; }
+const QPoint brush = button(0);
+const QPoint transform = button(5);
+const QPoint leaf = button(14);
+const QPoint text = button(15);
+inline QRect around(QPoint p) { return {p.x() - 14, p.y() - 14, 28, 28}; }
+// The tool's own bar or panel, right of the tool bar.
+const QRect optionsArea(60, 84, 520, 270);
+// The outline drawn with the lasso fill, left of the middle of the canvas,
+// and the part of it that must be filled.
+const QRect outline(230, 200, 180, 140);
+const QRect inside(250, 220, 140, 100);
+// Where typed text shows and is moved to: the middle of the canvas view,
+// right of the text panel and left of the panel column.
+const QRect middle(470, 330, 660, 380);
+// The colour panel with its disc, below the brushes at the window's size.
+inline QRect colours(const QRect& window) { return {draw::panelLeft(window), 560, 288, 320}; }
+} // namespace tools
+
+// The accent colour of a chosen tool and of the highlighted button.
+bool isAccent(QRgb c) { return account::isAccent(c); }
+
+QRect boundsOf(const QImage& image, const PixelTest& test)
+{
+    QRect found;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (test(image.pixel(x, y)))
+                found |= QRect(x, y, 1, 1);
+    return found;
+}
+
+// The bounds of the accent pixels whose neighbours three pixels away are
+// accent too: a filled button, not a focus frame or a slider's track.
+QRect solidAccentIn(const QImage& image)
+{
+    QRect found;
+    for (int y = 3; y < image.height() - 3; ++y)
+        for (int x = 3; x < image.width() - 3; ++x)
+            if (isAccent(image.pixel(x, y)) && isAccent(image.pixel(x - 3, y)) && isAccent(image.pixel(x + 3, y))
+                && isAccent(image.pixel(x, y - 3)) && isAccent(image.pixel(x, y + 3)))
+                found |= QRect(x, y, 1, 1);
+    return found;
+}
+
+// The paper of the canvas below the bars, as the bounds of its paper
+// pixels; empty while none shows.
+QRect paperIn(const QImage& image, int top)
+{
+    const QRect found = boundsOf(image.copy(0, top, image.width(), image.height() - top), isPaper);
+    return found.isEmpty() ? found : found.translated(0, top);
+}
+
+// Part of a picture of the canvas, given by where it lay on the drawing
+// window's paper, mapped onto another picture of the same canvas.
+QRect mapped(const QRect& part, const QRect& fromPaper, const QRect& toPaper)
+{
+    const double sx = double(toPaper.width()) / fromPaper.width();
+    const double sy = double(toPaper.height()) / fromPaper.height();
+    return QRect(toPaper.left() + int((part.left() - fromPaper.left()) * sx),
+                 toPaper.top() + int((part.top() - fromPaper.top()) * sy), int(part.width() * sx),
+                 int(part.height() * sy));
+}
+
+class EndToEndTools : public EndToEndTest {
+protected:
+    std::optional<ProgramWindow> timeLapseWindow()
+    {
+        for (const ProgramWindow& w : visibleWindows())
+            if (w.name.startsWith(QStringLiteral("Time-lapse")))
+                return w;
+        return std::nullopt;
+    }
+
+    // A closed path along the rectangle's edges in one run of the tool, at
+    // a hand's pace: moves sent at once reach the program as one (the
+    // display merges queued motions), which would draw no outline at all.
+    // The pointer rests a moment at each corner, so a busy program still
+    // gets the corners.
+    void outline(const ProgramWindow& window, const QRect& r)
+    {
+        const QPoint corners[] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft(), r.topLeft() + QPoint(8, 0)};
+        QPoint at = corners[0] + window.rect.topLeft();
+        QStringList path = QStringList{QStringLiteral("mousemove")} + numbers({at.x(), at.y()})
+            + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")};
+        for (int c = 1; c < 5; ++c) {
+            // Short steps: the program smooths the path over its last few
+            // points, which rounds a corner by about that many steps.
+            const QPoint edge = corners[c] - corners[c - 1];
+            const int steps = std::max(1, std::max(std::abs(edge.x()), std::abs(edge.y())) / 4);
+            for (int i = 1; i <= steps; ++i) {
+                at = corners[c - 1] + edge * i / steps + window.rect.topLeft();
+                path += QStringList{QStringLiteral("mousemove")} + numbers({at.x(), at.y()})
+                    + QStringList{QStringLiteral("sleep"), i == steps ? QStringLiteral("0.25") : QStringLiteral("0.015")};
+            }
+        }
+        path += QStringList{QStringLiteral("mouseup"), QStringLiteral("1")};
+        xdo(path);
+    }
+
+    // The middle of the highlighted button of the tool's bar or panel.
+    std::optional<QPoint> highlightedButton(const ProgramWindow& window)
+    {
+        const QRect found = solidAccentIn(grabIn(window, tools::optionsArea));
+        if (found.width() < 30 || found.height() < 16)
+            return std::nullopt;
+        return found.center() + tools::optionsArea.topLeft();
+    }
+
+    bool chosen(const ProgramWindow& window, QPoint tool)
+    {
+        return countIf(grabIn(window, tools::around(tool)), isAccent) > 20;
+    }
+
+    // The red of the canvas's middle: the text.
+    QRect textIn(const ProgramWindow& window)
+    {
+        const QRect found = boundsOf(grabIn(window, tools::middle), isRed);
+        return found.isEmpty() ? found : found.translated(tools::middle.topLeft());
+    }
+
+    // The text's bounds once a drag has run its course: the same in three
+    // looks in a row, and not empty.
+    QRect settledText(const ProgramWindow& window, const QString& step)
+    {
+        QRect last;
+        int same = 0;
+        waitFor(step, [&] {
+            const QRect now = textIn(window);
+            same = !now.isEmpty() && now == last ? same + 1 : 0;
+            last = now;
+            return same >= 3;
+        });
+        return last;
+    }
+
+    // Takes the strongest red of the colour disc once the panel is still.
+    bool chooseRed(const ProgramWindow& window, const QString& step)
+    {
+        const QRect area = tools::colours(window.rect);
+        QImage last;
+        int same = 0;
+        QPoint red;
+        if (!waitFor(step, [&] {
+                const QImage image = grabIn(window, area);
+                same = image == last ? same + 1 : 0;
+                last = image;
+                if (same < 3)
+                    return false;
+                int strongest = 0;
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = image.width() / 2; x < image.width(); ++x) {
+                        const QRgb c = image.pixel(x, y);
+                        const int strength = qRed(c) - qMax(qGreen(c), qBlue(c));
+                        if (isRed(c) && strength > strongest) {
+                            strongest = strength;
+                            red = QPoint(x, y);
+                        }
+                    }
+                return strongest > 0;
+            }))
+            return false;
+        click(window, area.topLeft() + red);
+        return true;
+    }
+};
+
+TEST_F(EndToEndTools, ALassoFillAndPlacedTextAreUndoneRedoneAndPlayedInTheTimeLapse)
+{
+    start();
+    ASSERT_TRUE(m_program.waitForStarted(kStartMs)) << m_program.errorString().toStdString();
+    std::optional<ProgramWindow> homeWin;
+    ASSERT_TRUE(waitFor(QStringLiteral("w01-home"), [&] { return (homeWin = homeWindow()).has_value(); }, kStartMs));
+    ASSERT_TRUE(waitFor(QStringLiteral("w01-home"), [&] {
+        const QImage window = grab(homeWin->rect);
+        const QRgb corner = window.pixel(0, 0);
+        return countIf(window, [corner](QRgb c) { return c != corner; }) > 10000;
+    }));
+    const QImage plainHome = grab(homeWin->rect);
+    ASSERT_TRUE(actUntil(
+        QStringLiteral("w02-new-canvas"), [&] { keys(*homeWin, {QStringLiteral("ctrl+n")}); },
+        [&] { return differingPixels(grab(homeWin->rect), plainHome, 0) > 10000; }));
+    keys(*homeWin, {QStringLiteral("ctrl+a")});
+    type(QStringLiteral("800"));
+    keys(*homeWin, {QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
+    type(QStringLiteral("600"));
+    keys(*homeWin, {QStringLiteral("Return")});
+
+    std::optional<ProgramWindow> drawWin;
+    ASSERT_TRUE(waitFor(QStringLiteral("w03-canvas"), [&] { return (drawWin = drawWindow()).has_value(); }));
+    ASSERT_GE(drawWin->rect.width(), 1440) << "the layout below expects the window's own size";
+    ASSERT_TRUE(waitFor(QStringLiteral("w03-canvas"), [&] {
+        return shareOf(grabIn(*drawWin, draw::canvasArea), isPaper) > 0.99
+            && shareOf(grabIn(*drawWin, draw::busyCard), isPaper) == 1.0;
+    }));
+    shot(QStringLiteral("w03-canvas"), *drawWin);
+
+    // The lasso fill, at the end of the tool bar.
+    ASSERT_TRUE(actUntil(QStringLiteral("w04-lasso-fill"), [&] { click(*drawWin, tools::leaf); },
+                         [&] { return chosen(*drawWin, tools::leaf); }));
+    moveTo(*drawWin, draw::restingPoint);
+    shot(QStringLiteral("w04-lasso-fill"), *drawWin);
+
+    // An outline drawn with it becomes a filled shape.
+    outline(*drawWin, tools::outline);
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("w05-filled"),
+                        [&] { return shareOf(grabIn(*drawWin, tools::inside), isDark) > 0.98; }));
+    // The paper just above the outline stays as it was.
+    EXPECT_EQ(countIf(grabIn(*drawWin, QRect(tools::outline.left() - 20, tools::outline.top() - 35,
+                                             tools::outline.width() + 40, 25)),
+                      isDark),
+              0);
+    shot(QStringLiteral("w05-filled"), *drawWin);
+
+    // Undo takes the whole shape away; redo brings it back.
+    keys(*drawWin, {QStringLiteral("ctrl+z")});
+    ASSERT_TRUE(waitFor(QStringLiteral("w06-undone"),
+                        [&] { return shareOf(grabIn(*drawWin, tools::inside), isPaper) > 0.99; }));
+    shot(QStringLiteral("w06-undone"), *drawWin);
+    ASSERT_TRUE(waitFor(QStringLiteral("w07-redone"), [&] {
+        return countIf(grabIn(*drawWin, draw::redoIcon), [](QRgb c) { return qGray(c) > 180; }) > 10;
+    }));
+    keys(*drawWin, {QStringLiteral("ctrl+shift+z")});
+    ASSERT_TRUE(waitFor(QStringLiteral("w07-redone"),
+                        [&] { return shareOf(grabIn(*drawWin, tools::inside), isDark) > 0.98; }));
+    shot(QStringLiteral("w07-redone"), *drawWin);
+
+    // Red from the colour disc, for the text.
+    ASSERT_TRUE(chooseRed(*drawWin, QStringLiteral("w08-colour")));
+    moveTo(*drawWin, draw::restingPoint);
+
+    // The text tool: its panel takes the keys, the typed text shows over
+    // the middle of the canvas in its frame.
+    ASSERT_TRUE(actUntil(QStringLiteral("w09-text-tool"), [&] { click(*drawWin, tools::text); },
+                         [&] { return chosen(*drawWin, tools::text) && highlightedButton(*drawWin).has_value(); }));
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(textIn(*drawWin).isEmpty());
+    type(QStringLiteral("Orvina"));
+    QRect typed;
+    ASSERT_TRUE(waitFor(QStringLiteral("w10-typed"), [&] { return (typed = textIn(*drawWin)).width() > 150; }));
+    EXPECT_TRUE(chosen(*drawWin, tools::text)) << "the letters chose another tool";
+    EXPECT_GT(countIf(grabIn(*drawWin, typed.adjusted(-14, -14, 14, 14)),
+                      [](QRgb c) { return qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) > 90 && qGreen(c) < 150; }),
+              100)
+        << "no frame around the typed text";
+    shot(QStringLiteral("w10-typed"), *drawWin);
+
+    // Placed, it stays where the preview showed it, held by the transform.
+    const std::optional<QPoint> place = highlightedButton(*drawWin);
+    ASSERT_TRUE(place.has_value());
+    click(*drawWin, *place);
+    moveTo(*drawWin, draw::restingPoint);
+    QRect placed;
+    ASSERT_TRUE(waitFor(QStringLiteral("w11-placed"), [&] {
+        placed = textIn(*drawWin);
+        return chosen(*drawWin, tools::transform) && std::abs(placed.center().x() - typed.center().x()) < 6
+            && std::abs(placed.center().y() - typed.center().y()) < 6;
+    })) << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+    shot(QStringLiteral("w11-placed"), *drawWin);
+
+    // Moved with the pointer, then scaled by its corner handle.
+    const QPoint shift(90, 60);
+    drag(*drawWin, placed.center(), placed.center() + shift);
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("w12-moved"), [&] {
+        const QRect now = textIn(*drawWin);
+        return std::abs(now.center().x() - placed.center().x() - shift.x()) < 8
+            && std::abs(now.center().y() - placed.center().y() - shift.y()) < 8;
+    }));
+    const QRect moved = settledText(*drawWin, QStringLiteral("w12-moved"));
+    EXPECT_EQ(moved.size(), placed.size());
+    shot(QStringLiteral("w12-moved"), *drawWin);
+    const QPoint corner = moved.bottomRight() + QPoint(1, 1);
+    drag(*drawWin, corner, corner + QPoint(60, 15));
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("w13-scaled"), [&] { return textIn(*drawWin).width() > moved.width() + 30; }));
+    const QRect scaled = settledText(*drawWin, QStringLiteral("w13-scaled"));
+    // Scaled as a whole: its proportions kept.
+    EXPECT_NEAR(double(scaled.width()) / scaled.height(), double(moved.width()) / moved.height(), 0.2);
+    shot(QStringLiteral("w13-scaled"), *drawWin);
+
+    // Applied: the brush is back, the text stays as placed, without the
+    // transform's handles.
+    const std::optional<QPoint> apply = highlightedButton(*drawWin);
+    ASSERT_TRUE(apply.has_value());
+    click(*drawWin, *apply);
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("w14-applied"), [&] { return chosen(*drawWin, tools::brush); }));
+    QRect applied;
+    ASSERT_TRUE(waitFor(QStringLiteral("w14-applied"), [&] {
+        applied = textIn(*drawWin);
+        return std::abs(applied.center().x() - scaled.center().x()) < 6
+            && std::abs(applied.center().y() - scaled.center().y()) < 6 && std::abs(applied.width() - scaled.width()) < 8;
+    })) << applied.x() << "," << applied.y() << " " << applied.width() << "x" << applied.height() << " placed as "
+        << scaled.x() << "," << scaled.y() << " " << scaled.width() << "x" << scaled.height();
+    shot(QStringLiteral("w14-applied"), *drawWin);
+
+    // Undo takes the text away and leaves the filled shape; redo brings it back.
+    keys(*drawWin, {QStringLiteral("ctrl+z")});
+    ASSERT_TRUE(waitFor(QStringLiteral("w15-text-undone"), [&] { return countIf(grabIn(*drawWin, applied), isRed) == 0; }));
+    EXPECT_GT(shareOf(grabIn(*drawWin, tools::inside), isDark), 0.98);
+    shot(QStringLiteral("w15-text-undone"), *drawWin);
+    ASSERT_TRUE(waitFor(QStringLiteral("w16-text-redone"), [&] {
+        return countIf(grabIn(*drawWin, draw::redoIcon), [](QRgb c) { return qGray(c) > 180; }) > 10;
+    }));
+    keys(*drawWin, {QStringLiteral("ctrl+shift+z")});
+    ASSERT_TRUE(waitFor(QStringLiteral("w16-text-redone"), [&] {
+        const QRect now = textIn(*drawWin);
+        return std::abs(now.center().x() - applied.center().x()) < 6 && std::abs(now.width() - applied.width()) < 8;
+    }));
+    shot(QStringLiteral("w16-text-redone"), *drawWin);
+
+    // The whole canvas, panels hidden, as the time-lapse must end on it.
+    keys(*drawWin, {QStringLiteral("Tab")});
+    moveTo(*drawWin, draw::restingPoint);
+    QRect drawPaper;
+    ASSERT_TRUE(waitFor(QStringLiteral("w17-canvas"), [&] {
+        closeHangNotice(*drawWin);
+        drawPaper = paperIn(grab(drawWin->rect), 80);
+        return drawPaper.height() > 300 && std::abs(double(drawPaper.width()) / drawPaper.height() - 800.0 / 600.0) < 0.01;
+    })) << drawPaper.width() << "x" << drawPaper.height();
+    shot(QStringLiteral("w17-canvas"), *drawWin);
+
+    const QString folder = draftFolder();
+    ASSERT_FALSE(folder.isEmpty()) << "no draft folder below " << m_home.path().toStdString();
+    const QDateTime before = latestChange(folder);
+    keys(*drawWin, {QStringLiteral("ctrl+s")});
+    ASSERT_TRUE(waitFor(QStringLiteral("w18-save"), [&] { return latestChange(folder) > before; }));
+    ASSERT_TRUE(waitFor(QStringLiteral("w18-saved"), [&] {
+        closeHangNotice(*drawWin);
+        return shareOf(grabIn(*drawWin, draw::busyCard), isPaper) > 0.9;
+    }));
+    click(*drawWin, draw::backButton);
+    ASSERT_TRUE(waitFor(QStringLiteral("w19-home"),
+                        [&] { return !drawWindow().has_value() && (homeWin = homeWindow()).has_value(); }));
+    ASSERT_TRUE(waitFor(QStringLiteral("w19-home"),
+                        [&] { return countIf(grabIn(*homeWin, home::firstCover), isDark) > 200; }));
+    shot(QStringLiteral("w19-home"), *homeWin);
+
+    // The time-lapse from the cover's menu plays both edits back.
+    const QImage menuClosed = grab(homeWin->rect);
+    click(*homeWin, home::firstCover.center(), 3);
+    ASSERT_TRUE(waitFor(QStringLiteral("w20-menu"),
+                        [&] { return differingPixels(grab(homeWin->rect), menuClosed, 8) > 2000; }));
+    ASSERT_TRUE(clickMenuEntry(*homeWin, home::firstCover.center(), 5, 3, QStringLiteral("w20-menu")));
+    std::optional<ProgramWindow> lapse;
+    ASSERT_TRUE(waitFor(QStringLiteral("w21-time-lapse"), [&] { return (lapse = timeLapseWindow()).has_value(); }));
+    moveTo(*lapse, {lapse->rect.width() / 2, 54});
+    const auto lapseShows = [&] {
+        const QImage window = grab(lapse->rect);
+        const QRect paper = paperIn(window.copy(0, 0, window.width(), window.height() - 56), 76);
+        if (paper.height() < 300 || std::abs(double(paper.width()) / paper.height() - 800.0 / 600.0) > 0.01)
+            return false;
+        const QRect filled = mapped(tools::inside, drawPaper, paper).adjusted(3, 3, -3, -3);
+        const QRect text = mapped(applied, drawPaper, paper);
+        return shareOf(window.copy(filled), isDark) > 0.97 && countIf(window.copy(text), isRed) > 400;
+    };
+    ASSERT_TRUE(waitFor(QStringLiteral("w22-played"), lapseShows, kStartMs));
+    shot(QStringLiteral("w22-played"), *lapse);
+
+    click(*lapse, draw::backButton);
+    ASSERT_TRUE(waitFor(QStringLiteral("w23-home"),
+                        [&] { return !timeLapseWindow().has_value() && homeWindow().has_value(); }));
+    keepHangReports();
+    m_program.kill();
+    m_program.waitForFinished(kStepMs);
+    const QStringList warnings = qmlWarnings();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
