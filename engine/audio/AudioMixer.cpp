@@ -306,6 +306,12 @@ const char* AudioMixer::mixBuffers() const
     return mixBuffer;
 }
 
+bool AudioMixer::mixesSound()
+{
+    QMutexLocker lock(&mutex);
+    return prepared && count > 0;
+}
+
 void AudioMixer::mixRange(quint64 startUs, quint64 endUs, AudioMixCallbacks callbacks, bool stopAtEnd)
 {
     const quint64 token = nextMixToken.fetch_add(1);

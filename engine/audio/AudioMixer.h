@@ -71,6 +71,8 @@ public:
     // Prepares the mix of the slices that are heard: not deleted, with a
     // plain cache file name (the cache file is always the mixer's own).
     void prepareMixOfSlices(const QList<OrvAudioTrackSlice*>& slices, double window);
+    // The prepared mix holds a slice to hear; a mix without one is silence.
+    bool mixesSound();
     // Blocks until the end or a stop; refused while another mix runs.
     void mixRange(quint64 startUs, quint64 endUs, AudioMixCallbacks callbacks, bool stopAtEnd);
     // Any thread: ends a running mix; the previous busy state.

@@ -3,7 +3,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -50,11 +52,17 @@ public:
                                const AVChannelLayout& inLayout, const QString& outPath, int outRate,
                                AVSampleFormat outFormat, const AVChannelLayout& outLayout);
 
-    // Output on the calling thread, which needs an event loop. A second
-    // start keeps the first format.
-    void start(int sampleRate, int channelCount);
+    // Any thread: a number for the sound of a playback about to start, to
+    // hand to start on the output's thread and to ask playedUs with.
+    quint64 newSession() { return ++lastSession; }
+    // Output on the calling thread. A second start keeps the first format.
+    void start(int sampleRate, int channelCount, quint64 session = 0);
     void write(const char* data, int length, float volume);
     void stop();
+    // Any thread: microseconds of the session's sound that the output has
+    // played, or dropped because it had no room; -1 while the output plays
+    // no sound of that session (not started yet, stopped, failed).
+    qint64 playedUs(quint64 session) const;
     // Bytes the output takes now without dropping any; 0 when not playing.
     // A writer paces itself on it, since a push write takes only what fits.
     qint64 bytesFree() const;
@@ -73,9 +81,16 @@ public:
     qint64 sourceLengthUs() const { return refusedLengthUs; }
 
 private:
+    bool playing() const;
+
     qint64 lastBlockEndUs = -1;
     qint64 refusedLengthUs = -1;
+    std::atomic<quint64> lastSession{0};
+    // Guards the output: its thread writes, a playback's pacer asks where it is.
+    mutable std::mutex outputMutex;
     QAudioFormat* format = nullptr;
     QAudioSink* sink = nullptr;
     QPointer<QIODevice> device;
+    quint64 session = 0;
+    qint64 droppedBytes = 0;
 };

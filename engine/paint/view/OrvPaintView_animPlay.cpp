@@ -1,7 +1,8 @@
 // Playback of the timeline with its sound: a task on the global thread pool
 // mixes the slices block by block, hands each block to the sound output on
-// the async-call thread and waits out its length by the clock, so the
-// frames it reports follow the sound.
+// the async-call thread and keeps a little ahead of what the output has
+// played (of the clock, while nothing is heard); each frame is reported
+// once the output has played its sound, so the head follows what is heard.
 #include "OrvPaintView.h"
 
 #include "AnimController.h"
@@ -66,19 +67,21 @@ void OrvPaintView::animStartPlay(float start, float end)
 void OrvPaintView::animPlay(double step, double start, double end, bool, int playCount, double firstStart)
 {
     const quint64 generation = animPlayGeneration.load();
+    AudioPlayer* output = audioPlayer();
+    const quint64 sound = output->newSession();
     // A new output for each playback, opened on the thread that writes to it.
-    delay(0, [this, generation] {
+    delay(0, [this, generation, sound] {
         if (animPlayGeneration.load() != generation)
             return;
         AudioPlayer* player = audioPlayer();
         player->stop();
-        player->start(kPlaySampleRate, kPlayChannels);
+        player->start(kPlaySampleRate, kPlayChannels, sound);
     });
     AudioMixer* m = mixer();
     PaintContext* ctx = context;
     auto counted = std::make_shared<PlayTaskCount>(playLock);
     QThreadPool::globalInstance()->start([this, m, ctx, step, generation, start, end, playCount, firstStart,
-                                          counted] {
+                                          counted, output, sound] {
         auto current = [&] { return isCurrentPaintContext(ctx) && animPlayGeneration.load() == generation; };
         if (!m || !isCurrentPaintContext(ctx))
             return;
@@ -106,7 +109,12 @@ void OrvPaintView::animPlay(double step, double start, double end, bool, int pla
         double to = end;
         int count = playCount;
         std::atomic<bool> finished{false};
-        PlaybackPacer pacer;
+        // A timeline with sound keeps to what the output has played; a
+        // silent one to the clock.
+        PlaybackPacer::SoundPosition heard;
+        if (m->mixesSound())
+            heard = [output, sound] { return output->playedUs(sound); };
+        PlaybackPacer pacer(heard, current);
         AudioMixCallbacks callbacks;
         callbacks.onData = [this, m, &current, &pacer, generation](unsigned char* data, int length) {
             if (length <= 0 || !data)
@@ -123,7 +131,8 @@ void OrvPaintView::animPlay(double step, double start, double end, bool, int pla
             });
             pacer.paceBlock(length);
         };
-        callbacks.onProgress = [this, c, ctx, &current, generation, fps, lowFrame, highFrame](float t) {
+        // The head shows a frame once its sound is heard.
+        callbacks.onProgress = [this, c, ctx, &current, &pacer, generation, fps, lowFrame, highFrame](float t) {
             if (!current())
                 return;
             if (c)
@@ -132,9 +141,11 @@ void OrvPaintView::animPlay(double step, double start, double end, bool, int pla
             OrvPaintCallback* h = static_cast<OrvPaintCallback*>(ctx->callback);
             if (!h)
                 return;
-            postEvent([this, h, generation, t, frame] {
-                if (animPlayGeneration.load() == generation)
-                    h->animPlay(t, frame);
+            pacer.report([this, h, generation, t, frame] {
+                postEvent([this, h, generation, t, frame] {
+                    if (animPlayGeneration.load() == generation)
+                        h->animPlay(t, frame);
+                });
             });
         };
         callbacks.onFinish = [&finished] { finished = true; };
@@ -142,7 +153,8 @@ void OrvPaintView::animPlay(double step, double start, double end, bool, int pla
         // reported: stopping at once would drop the reports still on their
         // way, the last frame's among them. A stop or a new start meanwhile
         // has already ended this playback.
-        auto endHere = [this, generation] {
+        auto endHere = [this, generation, &pacer] {
+            pacer.finish();
             postEvent([this, generation] {
                 if (animPlayGeneration.load() == generation)
                     animStopPlay();

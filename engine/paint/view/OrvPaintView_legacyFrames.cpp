@@ -323,20 +323,22 @@ void OrvPaintView::startPlayGif(double startTimeSec, double endTimeSec, double i
 void OrvPaintView::playGif(double startTimeSec, double endTimeSec, double intervalTime, bool isDragPlay, int passes,
                            quint64 generation, bool startPlayer)
 {
+    AudioPlayer* output = audioPlayer();
+    const quint64 sound = startPlayer ? output->newSession() : 0;
     if (startPlayer) {
-        delay(0, [this, generation] {
+        delay(0, [this, generation, sound] {
             if (gifPlayGeneration.load() != generation)
                 return;
             AudioPlayer* player = audioPlayer();
             player->stop();
-            player->start(kGifPlaySampleRate, kGifPlayChannels);
+            player->start(kGifPlaySampleRate, kGifPlayChannels, sound);
         });
     }
     AudioMixer* m = mixer();
     PaintContext* ctx = context;
     auto counted = std::make_shared<PlayTaskCount>(playLock);
     QThreadPool::globalInstance()->start([this, m, ctx, startTimeSec, endTimeSec, intervalTime, isDragPlay, passes,
-                                          generation, startPlayer, counted] {
+                                          generation, startPlayer, counted, output, sound] {
         auto current = [&] { return isCurrentPaintContext(ctx) && gifPlayGeneration.load() == generation; };
         if (!m || !current())
             return;
@@ -354,7 +356,12 @@ void OrvPaintView::playGif(double startTimeSec, double endTimeSec, double interv
         m->prepareMixOfSlices(slices, intervalTime);
 
         std::atomic<bool> reachedEnd{false};
-        PlaybackPacer pacer;
+        // Frames with sound keep to what the output has played; silent
+        // ones to the clock.
+        PlaybackPacer::SoundPosition heard;
+        if (startPlayer && m->mixesSound())
+            heard = [output, sound] { return output->playedUs(sound); };
+        PlaybackPacer pacer(heard, current);
         AudioMixCallbacks callbacks;
         callbacks.onData = [this, m, &current, &pacer, generation, startPlayer](unsigned char* data, int length) {
             if (length <= 0 || !data)
@@ -370,17 +377,19 @@ void OrvPaintView::playGif(double startTimeSec, double endTimeSec, double interv
                         audioPlayer()->write(block.constData(), int(block.size()), 1.0f);
                 });
             }
-            // Playback keeps to the sound's own length.
             pacer.paceBlock(length);
         };
-        callbacks.onProgress = [this, &current, generation, isDragPlay](float t) {
+        // A frame is reported once its sound is heard.
+        callbacks.onProgress = [this, &current, &pacer, generation, isDragPlay](float t) {
             if (isDragPlay || !current())
                 return;
-            delay(0, [this, generation, t] {
-                if (gifPlayGeneration.load() != generation)
-                    return;
-                if (const auto listener = frameListener(); listener && listener->onPlay)
-                    listener->onPlay(t);
+            pacer.report([this, generation, t] {
+                delay(0, [this, generation, t] {
+                    if (gifPlayGeneration.load() != generation)
+                        return;
+                    if (const auto listener = frameListener(); listener && listener->onPlay)
+                        listener->onPlay(t);
+                });
             });
         };
         callbacks.onFinish = [&reachedEnd] { reachedEnd = true; };
@@ -393,6 +402,8 @@ void OrvPaintView::playGif(double startTimeSec, double endTimeSec, double interv
                         callbacks, true);
             if (!reachedEnd || !current())
                 break;
+            if (isDragPlay || left == 1)
+                pacer.finish();
             if (isDragPlay) {
                 if (const std::shared_ptr<LegacyFrameModel> frames = legacyFrames)
                     frames->setPlaying(false);

@@ -15,9 +15,11 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -770,6 +772,120 @@ TEST(PlaybackPacerTest, BlocksTakeTheLengthOfTheirSoundByTheClock)
                 1e-6);
     pacer.paceBlock(0);
     EXPECT_NEAR(clock.elapsedSeconds(), (1030.0 * kMixBlock) / AudioMixer::kBytesPerSecond, 1e-6);
+}
+
+// Where sound plays, the blocks keep to the output's own position, whatever
+// the clock says: a slow output makes the playback longer, a fast one
+// shorter, a pause holds it, and the frames handed out with each block are
+// never more than the lead ahead of what is heard nor behind it, and never
+// leave the output without sound. An output that cannot say where it is,
+// or stands for good, leaves the pacing to the clock.
+TEST(PlaybackPacerTest, BlocksFollowTheOutputsOwnPositionWhereSoundPlays)
+{
+    constexpr int kBlocks = 250;
+    const double block = double(kMixBlock) / AudioMixer::kBytesPerSecond;
+    const double sound = kBlocks * block;
+    const double most = PlaybackPacer::kMostAheadUs / 1e6;
+    const double stall = PlaybackPacer::kStallUs / 1e6;
+    struct Case {
+        const char* name;
+        std::function<double(double)> heard;
+        double seconds;   // the playback's length by the clock
+        bool followed;    // the frames kept to the sound throughout
+        double tolerance; // seconds
+    };
+    const Case cases[] = {
+        {"in step", [](double t) { return t; }, sound, true, 2 * block},
+        {"slower", [](double t) { return 0.8 * t; }, sound / 0.8, true, 2 * block},
+        {"faster", [](double t) { return 1.25 * t; }, sound / 1.25, true, 2 * block},
+        {"stands half a second", [](double t) { return t < 4.0 ? t : (t < 4.5 ? 4.0 : t - 0.5); }, sound + 0.5, true,
+         2 * block},
+        {"cannot say", [](double) { return -1.0; }, sound, false, 1e-6},
+        // It plays to 4 s and no further: the playback waits for it as
+        // long as the stall limit, then the clock paces the rest.
+        {"stands for good", [](double t) { return std::min(t, 4.0); }, sound + stall - most, false, 3 * block},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        orv::test::FakePlaybackClock clock;
+        clock.setSound(c.heard);
+        // A playback with sound: the fake clock's output stands in for it.
+        PlaybackPacer pacer([] { return int64_t(0); });
+        for (int i = 0; i < kBlocks; ++i)
+            pacer.paceBlock(kMixBlock);
+        pacer.finish();
+        EXPECT_NEAR(clock.elapsedSeconds(), c.seconds, c.tolerance);
+        if (!c.followed)
+            continue;
+        const std::vector<orv::test::FakePlaybackClock::Reading> readings = clock.soundReadings();
+        ASSERT_FALSE(readings.empty());
+        for (const auto& r : readings) {
+            ASSERT_LE(r.handedOut - r.played, most + block + 0.011) << "at " << r.at;
+            if (r.handedOut < sound - 1e-5)
+                ASSERT_LT(r.played, r.handedOut) << "the output ran dry at " << r.at;
+        }
+        EXPECT_NEAR(readings.back().played, sound, 1e-5);
+    }
+}
+
+// A frame reported with a block shows once the output has played that
+// block, neither before nor much later, whether the output keeps to the
+// clock or not; the report after the last block waits for the end of the
+// sound. A silent playback reports each frame at once, before its wait.
+TEST(PlaybackPacerTest, FramesAreReportedAsTheirSoundIsHeard)
+{
+    constexpr int kBlocks = 100;
+    const double block = double(kMixBlock) / AudioMixer::kBytesPerSecond;
+    struct Case {
+        const char* name;
+        std::function<double(double)> heard; // empty: a silent playback
+    };
+    const Case cases[] = {
+        {"in step", [](double t) { return t; }},
+        {"slower", [](double t) { return 0.8 * t; }},
+        {"faster", [](double t) { return 1.25 * t; }},
+        {"silent", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        orv::test::FakePlaybackClock clock;
+        if (c.heard)
+            clock.setSound(c.heard);
+        PlaybackPacer pacer(c.heard ? PlaybackPacer::SoundPosition([] { return int64_t(0); })
+                                    : PlaybackPacer::SoundPosition());
+        std::vector<double> shownAt; // the clock's seconds when each report ran
+        for (int i = 0; i <= kBlocks; ++i) {
+            pacer.report([&] { shownAt.push_back(clock.elapsedSeconds()); });
+            if (i < kBlocks)
+                pacer.paceBlock(kMixBlock);
+        }
+        pacer.finish();
+        ASSERT_EQ(shownAt.size(), size_t(kBlocks + 1));
+        for (int i = 0; i <= kBlocks; ++i) {
+            const double due = std::min(i + 1, kBlocks) * block;
+            if (!c.heard) {
+                EXPECT_NEAR(shownAt[i], i * block, 1e-6) << "report " << i;
+                continue;
+            }
+            const double heardThen = c.heard(shownAt[i]);
+            EXPECT_GE(heardThen, due - 1e-5) << "report " << i << " ran before its sound was heard";
+            EXPECT_LE(heardThen, due + 2 * block) << "report " << i << " ran long after its sound";
+        }
+    }
+}
+
+// A stop ends a wait for an output that stands, well before the stall
+// limit would.
+TEST(PlaybackPacerTest, AStopEndsAWaitForTheOutput)
+{
+    orv::test::FakePlaybackClock clock;
+    clock.setSound([](double) { return 0.0; });
+    PlaybackPacer pacer([] { return int64_t(0); }, [&] { return clock.elapsedSeconds() < 0.5; });
+    for (int i = 0; i < 10; ++i)
+        pacer.paceBlock(kMixBlock);
+    pacer.finish();
+    EXPECT_GE(clock.elapsedSeconds(), 0.5);
+    EXPECT_LT(clock.elapsedSeconds(), 0.52);
 }
 
 } // namespace

@@ -208,6 +208,37 @@ TEST_F(AudioPlayerTest, WritesWithoutDataOrBeforeStartAreDropped)
     EXPECT_LT(player.bytesFree(), empty);
 }
 
+// The output says how much of a playback's sound it has played: nothing
+// before the playback's start or for another playback, the sound it was
+// given once it has played it (not more), and nothing again after a stop
+// or for the playback a restart replaced.
+TEST_F(AudioPlayerTest, APlaybackReadsHowMuchOfItsSoundTheOutputHasPlayed)
+{
+    AudioPlayer player;
+    const quint64 first = player.newSession();
+    EXPECT_EQ(player.playedUs(first), -1) << "not started";
+    player.start(44100, 2, first);
+    EXPECT_EQ(player.playedUs(0), -1);
+    EXPECT_EQ(player.playedUs(first + 1), -1) << "another playback";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.bytesFree() >= 4410 * 4; }, kRecTimeoutMs));
+    qint64 phase = 0;
+    // A tenth of a second, which fits the output at once.
+    const QByteArray block = recToneBlock(4410, 0.5, phase);
+    player.write(block.constData(), int(block.size()), 1.0f);
+    qint64 played = -1;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (played = player.playedUs(first)) >= 90000; }, kRecTimeoutMs)) << played;
+    EXPECT_LE(played, 100000 + 20000) << "more than it was given";
+
+    const quint64 second = player.newSession();
+    EXPECT_NE(second, first);
+    player.start(44100, 2, second);
+    EXPECT_EQ(player.playedUs(first), -1) << "the playback the restart replaced";
+    ASSERT_GE(player.playedUs(second), 0);
+    EXPECT_LT(player.playedUs(second), 90000) << "a new playback starts from nothing";
+    player.stop();
+    EXPECT_EQ(player.playedUs(second), -1) << "stopped";
+}
+
 TEST_F(AudioPlayerTest, DestructorReleasesTheStreamOnItsOwnThreadOrAnother)
 {
     ASSERT_TRUE(QTest::qWaitFor([] { return recSinkInputCount() == 0; }, kRecTimeoutMs));

@@ -1,13 +1,15 @@
 // An animator's walk through the real program, driven from outside with X
 // input: a new animation fitted above its timeline, three frames on two
-// tracks drawn over the onion skin, a sound recorded from the microphone
-// (a tone played into a private sound server) and trimmed on the timeline,
-// the length changed and the change undone, a play range, playback stopped
-// with the head where it was, a track renamed and the rename undone from
-// the keyboard, the draft saved with a cover that shows the frame alone,
-// opened again as it was left, and exported as MP4 (a cancelled try first)
-// and as GIF, read back by ffprobe and gifsicle. Every step leaves a
-// screenshot; the output and log must hold no QML warning.
+// tracks drawn over the onion skin, the Layers panel showing the layer of
+// the frame at the head through a frame cut and its undo, a sound recorded
+// from the microphone (a tone played into a private sound server) and
+// trimmed on the timeline, the length changed and the change undone, a play
+// range, playback stopped with the head where it was, a track renamed and
+// the rename undone from the keyboard, the draft saved with a cover that
+// shows the frame alone, opened again as it was left, and exported as MP4
+// (a cancelled try first) and as GIF, read back by ffprobe and gifsicle.
+// Every step leaves a screenshot; the output and log must hold no QML
+// warning.
 #include "e2e_driver.h"
 
 #include "PulseServer.h"
@@ -46,6 +48,10 @@ QRect headGrip(int frame) { return {cellsLeft + cellWidth * frame + cellWidth / 
 // A track's name in its header.
 QPoint trackName(int row) { return {70, trackRowTop + trackRowHeight * row + 14}; }
 QRect trackNameArea(int row) { return {46, trackRowTop + trackRowHeight * row + 4, 110, 20}; }
+// The edit row's cut button.
+const QPoint cutButton(208, 665);
+// The rows of the Layers panel below the folded brushes and colours.
+inline QRect layerRows(const QRect& window) { return {draw::panelLeft(window) + 8, 232, 272, 200}; }
 // The band of workspace between the fitted canvas and the timeline.
 const QRect aboveTimeline(300, 592, 580, 14);
 // The program's file dialogs: the first row of the list, the accept button.
@@ -310,6 +316,49 @@ TEST_F(AnimatorWalk, AnAnimatorDrawsRecordsTrimsPlaysSavesReopensAndExports)
     }));
     shot(QStringLiteral("a07-frame3"), *drawWin);
 
+    // The Layers panel, in view with the brushes and colours folded, shows
+    // the layer of the frame the head stands on: the drawing that became the
+    // second track's frame, then frame 2 of the first track; once frame 2 is
+    // cut the empty position's own, and frame 2's again when the cut is
+    // undone. The panels unfold again afterwards.
+    const QRect panels = draw::panelColumn(drawWin->rect);
+    const auto toggleSection = [&](int foldedAbove, const QString& step) {
+        const QImage before = grabIn(*drawWin, panels);
+        click(*drawWin, draw::sectionHeader(drawWin->rect, foldedAbove));
+        moveTo(*drawWin, draw::restingPoint);
+        return waitFor(step, [&] { return differingPixels(grabIn(*drawWin, panels), before, 8) > 2000; });
+    };
+    ASSERT_TRUE(toggleSection(0, QStringLiteral("a07-layers")));
+    ASSERT_TRUE(toggleSection(1, QStringLiteral("a07-layers")));
+    const QRect layers = anim::layerRows(drawWin->rect);
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("a07-layers")));
+    const QImage drawnFrame = grabIn(*drawWin, layers);
+    shot(QStringLiteral("a07-layers"), *drawWin);
+    ASSERT_TRUE(activate(*drawWin, 1, 1, QStringLiteral("a07-layers-frame2")));
+    ASSERT_TRUE(waitFor(QStringLiteral("a07-layers-frame2"),
+                        [&] { return differingPixels(grabIn(*drawWin, layers), drawnFrame, 24) > 40; }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("a07-layers-frame2")));
+    const QImage frame2 = grabIn(*drawWin, layers);
+    shot(QStringLiteral("a07-layers-frame2"), *drawWin);
+    click(*drawWin, anim::cutButton);
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("a07-layers-cut"), [&] {
+        return countIf(grabIn(*drawWin, anim::cell(1, 1)), isPaper) < 20
+            && differingPixels(grabIn(*drawWin, layers), frame2, 24) > 40;
+    })) << "the Layers panel still shows the cut frame's layer";
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("a07-layers-cut")));
+    EXPECT_GT(differingPixels(drawnFrame, grabIn(*drawWin, layers), 24), 40)
+        << "the drawing's frame showed an empty layer";
+    shot(QStringLiteral("a07-layers-cut"), *drawWin);
+    keys(*drawWin, {QStringLiteral("ctrl+z")});
+    ASSERT_TRUE(waitFor(QStringLiteral("a07-layers-cut-undone"), [&] {
+        return countIf(grabIn(*drawWin, anim::cell(1, 1)), isPaper) > 100
+            && differingPixels(grabIn(*drawWin, layers), frame2, 24) < 5;
+    })) << "the Layers panel does not show the frame the undo gave back";
+    shot(QStringLiteral("a07-layers-cut-undone"), *drawWin);
+    ASSERT_TRUE(toggleSection(1, QStringLiteral("a07-panels-unfolded")));
+    ASSERT_TRUE(toggleSection(0, QStringLiteral("a07-panels-unfolded")));
+
     // A sound recorded from the microphone at frame 4 of the second track:
     // the tone plays while the program records, and the recording becomes a
     // clip from the head on, with its waveform.
@@ -441,12 +490,17 @@ TEST_F(AnimatorWalk, AnAnimatorDrawsRecordsTrimsPlaysSavesReopensAndExports)
     click(*drawWin, draw::backButton);
     ASSERT_TRUE(waitFor(QStringLiteral("a16-home"),
                         [&] { return !drawWindow().has_value() && (homeWin = homeWindow()).has_value(); }));
-    ASSERT_TRUE(waitFor(QStringLiteral("a16-home"),
-                        [&] { return countIf(grabIn(*homeWin, home::firstCover), isPaper) > 1000; }));
+    // The cover is read once it has loaded and shows the frame's own stroke
+    // down the picture, not the outline and busy sign shown meanwhile. It
+    // shows the stroke a pixel or two wide, so grey rather than black.
+    const auto strokeShown = [](const QImage& cover) {
+        return countIf(cover, [](QRgb c) { return qGray(c) < 140; }) > 20;
+    };
+    ASSERT_TRUE(waitFor(QStringLiteral("a16-home"), [&] {
+        const QImage cover = grabIn(*homeWin, home::firstCover);
+        return countIf(cover, isPaper) > 1000 && strokeShown(cover);
+    }));
     const QImage cover = grabIn(*homeWin, home::firstCover);
-    // The cover shows the stroke a pixel or two wide, so grey rather than
-    // black.
-    EXPECT_GT(countIf(cover, [](QRgb c) { return qGray(c) < 140; }), 20) << "the frame's own stroke";
     EXPECT_EQ(countIf(cover, isBluish), 0) << "no onion tint on the cover";
     shot(QStringLiteral("a16-home"), *homeWin);
 

@@ -937,6 +937,25 @@ TEST_F(SoundPlayTest, APlaybackTakesTheLengthOfItsSoundByTheClock)
     EXPECT_NEAR(clock.elapsedSeconds(), double(end), 0.045);
 }
 
+// With sound the playback keeps to what its output has played, not to the
+// clock: an output a fifth slower than the clock stretches the range's
+// 1.08 s to 1.35 s, and the frames reported follow what is heard.
+TEST_F(SoundPlayTest, APlaybackWithSoundFollowsWhatItsOutputHasPlayed)
+{
+    orv::test::FakePlaybackClock clock;
+    clock.setSound([](double since) { return 0.8 * since; });
+    hostCb.playCount = 1;
+    const float end = 13.0f / kFps;
+    view->animStartPlay(0.0f, end);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hostCb.calls().contains("playStop"); }, kWaitMs))
+        << hostCb.calls().join('\n').toStdString();
+    ASSERT_TRUE(tasksEnded());
+    EXPECT_NEAR(clock.elapsedSeconds(), double(end) / 0.8, 0.06);
+    const std::vector<orv::test::FakePlaybackClock::Reading> readings = clock.soundReadings();
+    ASSERT_FALSE(readings.empty()) << "the output's position was never asked";
+    EXPECT_NEAR(readings.back().played, double(end), 0.045);
+}
+
 TEST_F(SoundPlayTest, StopEndsALoopingPlaybackAndNothingIsReportedAfterIt)
 {
     hostCb.playCount = 0;

@@ -11,6 +11,7 @@
 #include "DrawModel.pb.h"
 #include "KeyActionLists.h"
 #include "LayerOrGroupItem.h"
+#include "OrvAudioCallbacks.h"
 #include "OrvPaintCallback.h"
 #include "OrvPaintView.h"
 #include "PaintContext.h"
@@ -20,7 +21,9 @@
 #include "view_test_support.h"
 
 #include <QMutex>
+#include <QProcess>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
@@ -561,6 +564,41 @@ TEST_F(LegacyFramePlayTest, APassTakesItsTimeByTheClock)
     ASSERT_TRUE(tasksEnded());
     // Within one mixed block (40.6 ms) of the second.
     EXPECT_NEAR(clock.elapsedSeconds(), 1.0, 0.045);
+}
+
+// With a sound under the frames a pass keeps to what the output has played,
+// not to the clock: an output a fifth slower stretches the second to 1.25 s.
+TEST_F(LegacyFramePlayTest, APassWithSoundFollowsWhatItsOutputHasPlayed)
+{
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString tone = files.filePath(QStringLiteral("under.wav"));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("sine=frequency=440:sample_rate=44100:duration=2"), QStringLiteral("-ac"),
+                  QStringLiteral("2"), tone});
+    ASSERT_TRUE(ffmpeg.waitForFinished(kWaitMs) && ffmpeg.exitCode() == 0);
+    std::atomic<int> added{0};
+    OrvAudioImportCallback imports;
+    imports.onAudioSliceAdded = [&added] { ++added; };
+    view->setAudioSliceListener(&imports);
+    view->addAudioSlice(0.0, tone);
+    const bool imported = QTest::qWaitFor([&] { return added.load() == 1; }, kWaitMs);
+    view->setAudioSliceListener(nullptr);
+    ASSERT_TRUE(imported);
+    ASSERT_TRUE(settle());
+
+    orv::test::FakePlaybackClock clock;
+    clock.setSound([](double since) { return 0.8 * since; });
+    host.previewCount = 1;
+    model->setSelFrameId(1);
+    paint->startPlayGif(0.0, 1.0, 0.04, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard->takeCalls().size() == 2; }, kWaitMs));
+    ASSERT_TRUE(tasksEnded());
+    EXPECT_NEAR(clock.elapsedSeconds(), 1.0 / 0.8, 0.06);
+    ASSERT_FALSE(clock.soundReadings().empty()) << "the output's position was never asked";
 }
 
 // A start while playing does nothing; a stop during a pass ends playback
