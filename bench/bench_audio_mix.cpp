@@ -1,5 +1,6 @@
 // Decoding and mixing ten minutes of stereo audio from three slices, against
-// the ffmpeg command line decoding the same files to the same PCM.
+// one ffmpeg command line decoding the same files and mixing the same
+// slices (amix) into the same PCM.
 #include "AudioMixer.h"
 #include "OrvAudioTrackSlice.h"
 
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -66,19 +68,33 @@ AudioBenchFiles& benchFiles()
     return files;
 }
 
-// ffmpeg writes 44100 Hz stereo s16 PCM files, as our cache holds.
-double ffmpegDecodeSeconds(AudioBenchFiles& files)
+// One ffmpeg process decodes the three files, places each slice on the
+// timeline at its volume and sums them (amix, unscaled, as our mixer sums)
+// into ten minutes of 44100 Hz stereo s16 PCM.
+double ffmpegDecodeAndMixSeconds(AudioBenchFiles& files)
 {
-    const auto begin = std::chrono::steady_clock::now();
+    QStringList args;
+    QString graph;
     for (int i = 0; i < 3; ++i) {
-        if (!runFfmpegCommand({"-i", files.source(i), "-f", "s16le", "-ar", "44100", "-ac", "2",
-                               files.dir.filePath(QString("ff%1.pcm").arg(i))}))
-            return -1;
+        const BenchSource& s = kSources[i];
+        args << "-i" << files.source(i);
+        const qint64 delayMs = qint64(s.start * 1000);
+        graph += QString("[%1:a]atrim=duration=%2,aresample=44100,volume=%3,adelay=%4:all=1[s%1];")
+                     .arg(i)
+                     .arg(s.duration)
+                     .arg(s.volume)
+                     .arg(delayMs);
     }
+    graph += "[s0][s1][s2]amix=inputs=3:duration=longest:normalize=0,apad[out]";
+    args << "-filter_complex" << graph << "-map" << "[out]" << "-t" << QString::number(double(kTimelineUs) / 1e6)
+         << "-f" << "s16le" << "-ar" << "44100" << "-ac" << "2" << files.dir.filePath("ff_mix.pcm");
+    const auto begin = std::chrono::steady_clock::now();
+    if (!runFfmpegCommand(args))
+        return -1;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
-void BM_FfmpegDecode(benchmark::State& state)
+void BM_FfmpegDecodeAndMix(benchmark::State& state)
 {
     AudioBenchFiles& files = benchFiles();
     if (!files.ok) {
@@ -87,16 +103,18 @@ void BM_FfmpegDecode(benchmark::State& state)
     }
     double best = 0;
     for (auto _ : state) {
-        const double seconds = ffmpegDecodeSeconds(files);
+        const double seconds = ffmpegDecodeAndMixSeconds(files);
         if (seconds < 0) {
-            state.SkipWithError("ffmpeg decode failed");
+            state.SkipWithError("ffmpeg decode and mix failed");
             return;
         }
         best = best == 0 ? seconds : std::min(best, seconds);
     }
     files.ffmpegSeconds = best;
+    const QFileInfo mixed(files.dir.filePath("ff_mix.pcm"));
+    state.counters["mixed_s"] = double(mixed.size()) / AudioMixer::kBytesPerSecond;
 }
-BENCHMARK(BM_FfmpegDecode)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FfmpegDecodeAndMix)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 double g_oursSeconds = 0;
 
@@ -163,7 +181,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     const double ffmpeg = benchFiles().ffmpegSeconds;
     if (ffmpeg > 0 && g_oursSeconds > 0)
-        std::printf("decode+mix of 10 min from 3 slices: %.3f s; ffmpeg decode of the same files: %.3f s; ratio %.2f\n",
+        std::printf("decode+mix of 10 min from 3 slices: %.3f s; ffmpeg decoding and mixing the same: %.3f s; ratio %.2f\n",
                     g_oursSeconds, ffmpeg, g_oursSeconds / ffmpeg);
     return 0;
 }

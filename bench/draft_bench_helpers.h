@@ -39,6 +39,7 @@ inline bool onViewIoThread(OrvGLView* view, const std::function<void()>& fn, int
     view->context->ioThread->post([fn, done] {
         fn();
         *done = true;
+        wakeHost();
     });
     return waitFor([&] { return done->load(); }, timeoutMs);
 }
@@ -52,12 +53,29 @@ inline bool openBenchDraft(OrvGLView* view, DraftEntity* draft, int timeoutMs)
            && view->draftLoaded.load();
 }
 
-// Render thread: layerCount layers of side x side, each with bands of colour
-// of its own, some transparent.
+// The pixels of layer `index` of side x side, RGBA8 rows bottom-up as GL
+// takes them: bands of colour of its own, some transparent.
+inline void benchLayerPixels(int side, int index, std::vector<uint8_t>& pixels)
+{
+    pixels.resize(size_t(side) * side * 4);
+    for (int y = 0; y < side; ++y) {
+        uint8_t* row = pixels.data() + size_t(y) * side * 4;
+        for (int x = 0; x < side; ++x) {
+            const bool inside = ((x + index * 97) / 256 + y / 256) % 3 != 0;
+            row[x * 4 + 0] = inside ? uint8_t(x + index * 13) : 0;
+            row[x * 4 + 1] = inside ? uint8_t(y * 3) : 0;
+            row[x * 4 + 2] = inside ? uint8_t(index * 40) : 0;
+            row[x * 4 + 3] = inside ? 255 : 0;
+        }
+    }
+}
+
+// Render thread: layerCount layers of side x side, layer i holding
+// benchLayerPixels(side, i).
 inline bool paintBenchLayers(OrvGLView* view, int side, int layerCount)
 {
     PaintContext* c = view->context;
-    std::vector<uint8_t> pixels(size_t(side) * side * 4);
+    std::vector<uint8_t> pixels;
     while (int(c->layerManager->getLayers(0).size()) < layerCount) {
         NewLayerParams p;
         p.key = 0;
@@ -66,16 +84,7 @@ inline bool paintBenchLayers(OrvGLView* view, int side, int layerCount)
     }
     int index = 0;
     for (Layer* layer : c->layerManager->getLayers(0)) {
-        for (int y = 0; y < side; ++y) {
-            uint8_t* row = pixels.data() + size_t(y) * side * 4;
-            for (int x = 0; x < side; ++x) {
-                const bool inside = ((x + index * 97) / 256 + y / 256) % 3 != 0;
-                row[x * 4 + 0] = inside ? uint8_t(x + index * 13) : 0;
-                row[x * 4 + 1] = inside ? uint8_t(y * 3) : 0;
-                row[x * 4 + 2] = inside ? uint8_t(index * 40) : 0;
-                row[x * 4 + 3] = inside ? 255 : 0;
-            }
-        }
+        benchLayerPixels(side, index, pixels);
         OrvCanvas* canvas = layer->getCanvas(false);
         if (!canvas || !canvas->setTextureData(pixels.data(), int64_t(pixels.size()), 0, 0, side, side))
             return false;

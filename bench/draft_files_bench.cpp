@@ -1,6 +1,8 @@
 // Saving and loading a 4096 x 4096 RGBA8 layer through its layer pixel
 // file, for painting-like content (strokes over an empty layer) and for
-// noisy content, against plain zstd at the file's level on the same bytes.
+// noisy content, against plain zstd at the file's level on the same bytes,
+// one call on one thread; the figure is our throughput as a multiple of
+// that thread's.
 // The save runs the whole path: chunked read-back, compression on the
 // worker pool, the file write on the IO thread and its move into place; a
 // whole draft of several layers shows the layers' compression overlapping.
@@ -11,6 +13,7 @@
 #include "DraftIOHelpder.h"
 #include "GLTexture.h"
 #include "Layer.h"
+#include "LayerFilePrefetch.h"
 #include "LayerItemRegistry.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
@@ -208,11 +211,12 @@ void report(benchmark::State& state, const std::string& name, const std::string&
     const auto found = g_seconds.find(baseline);
     if (found == g_seconds.end() || baseline.empty())
         return;
-    const double ratio = seconds / found->second;
-    state.counters["vs_zstd"] = ratio;
+    // Our throughput as a multiple of one zstd thread's.
+    const double ratio = found->second / seconds;
+    state.counters["x_zstd_throughput"] = ratio;
     char text[160];
-    std::snprintf(text, sizeof text, "%8.1f MB/s  %.2fx zstd (%s: %.1f ms vs %.1f ms)", double(bytes) / seconds / 1e6,
-                  ratio, baseline.c_str(), seconds * 1e3, found->second * 1e3);
+    std::snprintf(text, sizeof text, "%8.1f MB/s  %.2fx zstd's throughput (%s: %.1f ms vs %.1f ms)",
+                  double(bytes) / seconds / 1e6, ratio, baseline.c_str(), seconds * 1e3, found->second * 1e3);
     g_ratios[name] = text;
 }
 } // namespace
@@ -276,24 +280,23 @@ static void BM_SaveLayer(benchmark::State& state)
 BENCHMARK(BM_SaveLayer)->Arg(Painting)->Arg(Noise)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The layer pixel file read whole with its sections decompressed, as the
-// canvas view's loader reads it (before the upload).
+// canvas view's loader reads it (before the upload), into blocks kept from
+// one file to the next as the loader keeps them.
 static void BM_LoadLayer(benchmark::State& state)
 {
     const int content = int(state.range(0));
     const QString path = g->draft.getLayersDirPath() + '/' + kContentNames[content];
+    RecycledBlocks blocks;
     int64_t total = 0;
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        DraftIOHelpder io;
-        if (io.openForRead(path) != QLatin1String("orv")) {
+        std::unique_ptr<DecodedLayerFile> file = DecodedLayerFile::read(path, nullptr, &blocks);
+        if (file->magic != QLatin1String("orv") || file->damaged || file->sections.empty()) {
             state.SkipWithError("no layer file; run the save first");
             break;
         }
-        for (DraftSection s = io.readNextSection(io.version()); !s.end && !s.error;
-             s = io.readNextSection(io.version())) {
+        for (const DraftSection& s : file->sections)
             total += s.rawSize;
-            io.releaseSection(s);
-        }
     }
     benchmark::DoNotOptimize(total);
     const std::string name = std::string("load/") + kContentNames[content];
@@ -328,7 +331,8 @@ BENCHMARK(BM_SaveDraft)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     const int code = orv::bench::runWithGLContext(argc, argv, setUp, [] {
-        std::printf("\nlayer pixel file, %dx%d RGBA8, zstd level %d; our time against plain zstd on the same bytes:\n",
+        std::printf("\nlayer pixel file, %dx%d RGBA8, zstd level %d; our throughput against one zstd thread on the "
+                    "same bytes:\n",
                     kSide, kSide, DraftIOHelpder::kZstdLevel);
         for (const auto& [name, text] : g_ratios)
             std::printf("  %-24s %s\n", name.c_str(), text.c_str());

@@ -1,6 +1,10 @@
 // Composing a 4096 x 4096 tree of 20 layers with mixed blend modes and two
 // clipping chains: the whole canvas, and a small dirty region as during a
-// stroke. Needs a display (xvfb-run on machines without one).
+// stroke. The region's ratio to the whole is taken from the two composed
+// one after the other, pair by pair, so that both meet the same load of a
+// shared machine. The peer of the whole composition: GIMP merging 20 layers
+// of the same size, opacity and modes, timed inside GIMP. Needs a display
+// (xvfb-run on machines without one).
 #include "CommonHelpers.h"
 #include "Layer.h"
 #include "LayerItemRegistry.h"
@@ -12,18 +16,31 @@
 #include "PaintParams.h"
 #include "RenderAssist.h"
 #include "ViewTransform.h"
+#include "gimp_console.h"
 
 #include "gl_bench_main.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QOpenGLContext>
+#include <QRegularExpression>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 constexpr int kSide = 4096;
 constexpr int kLayers = 20;
+// Our blend modes of the tree, and GIMP's of the same name.
+const int kModes[] = {0, 1, 2, 0, 7, 0, 8, 3, 0, 24};
+const char* const kGimpModes[] = {"LAYER-MODE-NORMAL",  "LAYER-MODE-MULTIPLY",    "LAYER-MODE-SCREEN",
+                                  "LAYER-MODE-NORMAL",  "LAYER-MODE-OVERLAY",     "LAYER-MODE-NORMAL",
+                                  "LAYER-MODE-HARDLIGHT", "LAYER-MODE-DARKEN-ONLY", "LAYER-MODE-NORMAL",
+                                  "LAYER-MODE-DIFFERENCE"};
 
 // The benchmark thread stands in for the render thread; no jobs are queued.
 class BenchView : public PaintViewLink {
@@ -94,14 +111,13 @@ struct Scene {
     // two clipped layers each.
     void buildTree()
     {
-        static const int modes[] = {0, 1, 2, 0, 7, 0, 8, 3, 0, 24};
         LayerOrGroupItem* group = nullptr;
         for (int i = 0; i < kLayers; ++i) {
             NewLayerParams p;
             p.id = QStringLiteral("layer%1").arg(i);
             p.parent = i >= 14 ? group : nullptr;
             LayerOrGroupItem* item = manager->createLayer(p);
-            item->setBlendMode(modes[i % 10]);
+            item->setBlendMode(kModes[i % 10]);
             item->layer->canvas->fillColor(0x80000000u | uint32_t(i * 0x0a0b0c));
             item->layer->canvas->setContentRect(0, 0, kSide, kSide);
             const int inChain = i % 7;
@@ -126,27 +142,129 @@ struct Scene {
 };
 
 std::unique_ptr<Scene> g_scene;
+double g_gimpMergeMs = 0;
+double g_wholeMs = 0;
+std::map<int, double> g_regionRatio; // median ratio of a region to the whole, by side
+
+double msSince(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+const OrvRect kWhole(0, 0, kSide, kSide);
 } // namespace
 
 static void BM_ComposeTwentyLayersWhole(benchmark::State& state)
 {
-    for (auto _ : state)
-        g_scene->compose(OrvRect(0, 0, kSide, kSide));
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        g_scene->compose(kWhole);
+        times.push_back(msSince(t0));
+    }
+    g_wholeMs = median(times);
+    if (g_gimpMergeMs > 0)
+        state.counters["x_gimp_merge"] = g_wholeMs / g_gimpMergeMs;
     state.SetItemsProcessed(int64_t(state.iterations()) * kLayers);
 }
-BENCHMARK(BM_ComposeTwentyLayersWhole)->Unit(benchmark::kMillisecond);
 
+// A region and the whole canvas in turn; the time is the region's, the
+// counters give the median and the lowest of the region's share of the
+// whole composed next to it.
 static void BM_ComposeTwentyLayersDirtyRegion(benchmark::State& state)
 {
     const float side = float(state.range(0));
-    for (auto _ : state)
-        g_scene->compose(OrvRect(1000, 1000, 1000 + side, 1000 + side));
+    const OrvRect region(1000, 1000, 1000 + side, 1000 + side);
+    std::vector<double> ratios, regions, wholes;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        g_scene->compose(region);
+        const double regionMs = msSince(t0);
+        state.SetIterationTime(regionMs / 1000);
+        state.PauseTiming();
+        const auto t1 = std::chrono::steady_clock::now();
+        g_scene->compose(kWhole);
+        const double wholeMs = msSince(t1);
+        state.ResumeTiming();
+        regions.push_back(regionMs);
+        wholes.push_back(wholeMs);
+        ratios.push_back(regionMs / wholeMs);
+    }
+    const double ratio = median(ratios);
+    g_regionRatio[int(side)] = ratio;
+    state.counters["region_ms"] = median(regions);
+    state.counters["whole_ms"] = median(wholes);
+    state.counters["share_median"] = ratio;
+    state.counters["share_min"] = *std::min_element(ratios.begin(), ratios.end());
     state.SetItemsProcessed(int64_t(state.iterations()) * kLayers);
 }
-BENCHMARK(BM_ComposeTwentyLayersDirtyRegion)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
+
+// GIMP on an image of 20 layers of the tree's size, half opacity and modes,
+// each filled with a colour, merging the visible layers; the merge alone is
+// timed, inside GIMP.
+static void BM_GimpMergeTwentyLayers(benchmark::State& state)
+{
+    orv::test::GimpFolder folder;
+    if (orv::test::gimpConsoleProgram().isEmpty() || !folder.isValid()) {
+        state.SkipWithError("no gimp-console");
+        return;
+    }
+    QString script = QStringLiteral("(let* ((img (car (gimp-image-new %1 %1 RGB))))").arg(kSide);
+    for (int i = 0; i < kLayers; ++i) {
+        script += QStringLiteral(" (let ((l (car (gimp-layer-new img %1 %1 RGBA-IMAGE \"l%2\" 50 %3))))"
+                                 " (gimp-image-insert-layer img l 0 0)"
+                                 " (gimp-context-set-foreground (list %4 %5 %6))"
+                                 " (gimp-drawable-fill l FILL-FOREGROUND))")
+                      .arg(kSide)
+                      .arg(i)
+                      .arg(QLatin1String(kGimpModes[i % 10]))
+                      .arg(i * 10 % 256)
+                      .arg(i * 11 % 256)
+                      .arg(i * 12 % 256);
+    }
+    script += QStringLiteral(
+        " (let* ((t0 (gettimeofday)) (m (gimp-image-merge-visible-layers img CLIP-TO-IMAGE)) (t1 (gettimeofday)))"
+        " (gimp-message (string-append \"merge-us \" (number->string (+ (* 1000000 (- (car t1) (car t0)))"
+        " (- (cadr t1) (cadr t0))))))))");
+    const QRegularExpression merged(QStringLiteral("merge-us (\\d+)"));
+    std::vector<double> times;
+    for (auto _ : state) {
+        const orv::test::GimpRun run = orv::test::runGimpBatch(folder, {script}, 1800000);
+        const QRegularExpressionMatch m = merged.match(run.output);
+        if (!run.finished || run.exitCode != 0 || !m.hasMatch()) {
+            state.SkipWithError("GIMP did not merge the layers");
+            return;
+        }
+        times.push_back(m.captured(1).toDouble() / 1000);
+        state.SetIterationTime(times.back() / 1000);
+    }
+    g_gimpMergeMs = median(times);
+    state.counters["merge_ms"] = g_gimpMergeMs;
+}
+
+BENCHMARK(BM_GimpMergeTwentyLayers)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_ComposeTwentyLayersWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeTwentyLayersDirtyRegion)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 int main(int argc, char** argv)
 {
     return orv::bench::runWithGLContext(
-        argc, argv, [] { g_scene = std::make_unique<Scene>(); }, [] { g_scene.reset(); });
+        argc, argv, [] { g_scene = std::make_unique<Scene>(); },
+        [] {
+            std::printf("\n20 layers of %dx%d: whole %.1f ms", kSide, kSide, g_wholeMs);
+            if (g_gimpMergeMs > 0)
+                std::printf(" (%.2fx GIMP merging the same, %.1f ms)", g_wholeMs / g_gimpMergeMs, g_gimpMergeMs);
+            std::printf("\n");
+            for (const auto& [side, ratio] : g_regionRatio)
+                std::printf("  a %d px region: %.2f%% of the whole composed beside it (median)\n", side, ratio * 100);
+            g_scene.reset();
+        });
 }

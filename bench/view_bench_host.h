@@ -6,9 +6,11 @@
 #include "OrvGLView.h"
 #include "OrvPaintCallback.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QQuickItem>
+#include <QTimer>
 
 #include <atomic>
 #include <functional>
@@ -16,6 +18,14 @@
 #include <utility>
 
 namespace orv::bench {
+
+// Wakes a host sleeping in waitFor; any thread. Whoever makes a waited-for
+// condition true calls it, so the host sees it at once.
+inline void wakeHost()
+{
+    if (QAbstractEventDispatcher* dispatcher = QCoreApplication::eventDispatcher())
+        dispatcher->wakeUp();
+}
 
 class BenchCallback : public OrvPaintCallback {
 public:
@@ -30,6 +40,8 @@ public:
     void showWaiting(const QString&) override {}
     bool canUndoRedoWhenReopen() override { return false; }
     bool canDiscardWhenExit() override { return false; }
+    // Set once the view this callback served has been destroyed.
+    std::atomic<bool> viewGone{false};
 };
 
 // Holds the host's callback for as long as the view lives: a base listed
@@ -47,7 +59,12 @@ public:
     {
         becomeCurrentView();
     }
-    ~BenchView() override { releaseCurrentView(); }
+    ~BenchView() override
+    {
+        releaseCurrentView();
+        heldCallback->viewGone = true;
+        wakeHost();
+    }
     void resetToolId(int) override {}
     void backwardToolId(int, int) override {}
 };
@@ -74,15 +91,21 @@ protected:
     }
 };
 
-// Spins the GUI thread's events until done or the timeout.
+// Serves the GUI thread's events, sleeping between them, until done or the
+// timeout. A condition nobody wakes the host for (a counter of one of the
+// engine's threads) is looked at again on a coarse tick, not in a loop that
+// keeps a core busy.
 inline bool waitFor(const std::function<bool()>& done, int timeoutMs)
 {
+    constexpr int kTickMs = 5;
     QElapsedTimer timer;
     timer.start();
+    QTimer tick;
+    tick.start(kTickMs);
     while (!done()) {
         if (timer.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -95,6 +118,7 @@ inline bool runJob(OrvGLView* view, const std::function<void()>& fn, int timeout
     view->queueEvent([fn, done] {
         fn();
         *done = true;
+        wakeHost();
     }, QStringLiteral("bench-job"), false);
     return waitFor([&] { return done->load(); }, timeoutMs);
 }

@@ -7,6 +7,7 @@
 #include <QOpenGLContext>
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcOrvCanvas, "orv.canvas")
@@ -54,22 +55,41 @@ void OrvCanvas::init(GLTexture* lent, int kindValue, bool reduced)
     reducedTextures = reduced || kindValue == 1;
 }
 
-bool OrvCanvas::resize(int width, int height, int requestedFormat)
+bool OrvCanvas::resize(int width, int height, int requestedFormat, const void* pixels)
 {
     assertRenderThread();
     if (!texture)
         texture = new GLTexture(m_owner);
     const int format = isMask ? R8 : requestedFormat;
-    GLint maxSide = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
-    const bool refused = !textureFormatInfo(format) || width > maxSide || height > maxSide;
-    if (refused) {
-        qCInfo(lcOrvCanvas) << "resize refused" << width << height << format << "max" << maxSide;
+    if (!fitsDevice(width, height, format)) {
         // Same outcome as any other failed allocation: no GL texture is left.
         texture->create(0, 0, format);
         return false;
     }
-    return texture->create(width, height, format);
+    return texture->create(width, height, format, pixels);
+}
+
+bool OrvCanvas::resizeLater(int width, int height, int requestedFormat)
+{
+    assertRenderThread();
+    if (!texture)
+        texture = new GLTexture(m_owner);
+    const int format = isMask ? R8 : requestedFormat;
+    if (!fitsDevice(width, height, format)) {
+        texture->create(0, 0, format);
+        return false;
+    }
+    return texture->createLater(width, height, format);
+}
+
+bool OrvCanvas::fitsDevice(int width, int height, int format)
+{
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    const bool refused = !textureFormatInfo(format) || width > maxSide || height > maxSide;
+    if (refused)
+        qCInfo(lcOrvCanvas) << "resize refused" << width << height << format << "max" << maxSide;
+    return !refused;
 }
 
 void OrvCanvas::setContentRect(const OrvRect& rect, bool markModified)
@@ -138,6 +158,33 @@ bool OrvCanvas::bind(int viewportWidth, int viewportHeight) const
 {
     assertRenderThread();
     return hasTexture() && texture->bindFbo(viewportWidth, viewportHeight);
+}
+
+bool OrvCanvas::bindForReading() const
+{
+    assertRenderThread();
+    return hasTexture() && texture->bindFboForReading();
+}
+
+std::optional<OrvIntRect> OrvCanvas::drawLimitOfQuad(const float* v, float w, float h) const
+{
+    if (!v || !hasTexture() || w != float(width()) || h != float(height()))
+        return std::nullopt;
+    float minX = v[0], maxX = v[0], minY = v[1], maxY = v[1];
+    for (int i = 1; i < 6; ++i) {
+        minX = std::min(minX, v[i * 3]);
+        maxX = std::max(maxX, v[i * 3]);
+        minY = std::min(minY, v[i * 3 + 1]);
+        maxY = std::max(maxY, v[i * 3 + 1]);
+    }
+    return glRectAround(OrvRect(minX, minY, maxX, maxY), 1);
+}
+
+OrvIntRect OrvCanvas::glRectAround(const OrvRect& rect, int grow) const
+{
+    const int h = height();
+    return OrvIntRect(int(std::floor(rect.left)) - grow, h - int(std::ceil(rect.bottom)) - grow,
+                      int(std::ceil(rect.right)) + grow, h - int(std::floor(rect.top)) + grow);
 }
 
 void OrvCanvas::glRectOf(const OrvRect& rect, int& x, int& y, int& w, int& h) const

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class ColSpaPara;
 class CorePaintContext;
@@ -65,8 +66,12 @@ public:
     // Allocates the texture lazily; a mask is always R8. An existing texture
     // of the same size and format keeps its pixels. Sizes of 0 or less,
     // beyond the device's texture limit, or an unknown format fail and leave
-    // no GL texture.
-    bool resize(int width, int height, int format);
+    // no GL texture. With pixels (rows bottom-up, the format's layout) the
+    // texture is made holding them, in one call.
+    bool resize(int width, int height, int format, const void* pixels = nullptr);
+    // The same, with the storage made when the canvas is first used: a work
+    // canvas no edit has needed yet costs no memory.
+    bool resizeLater(int width, int height, int format);
 
     void setContentRect(const OrvRect& rect, bool markModified);
     void setContentRect(int left, int top, int right, int bottom);
@@ -99,6 +104,13 @@ public:
     }
     int width() const;
     int height() const;
+    // The rect (canvas pixels, y down) grown to whole pixels and by `grow`
+    // more, as a GL rectangle (x0, y0, x1, y1, y up): what a draw limit
+    // takes.
+    OrvIntRect glRectAround(const OrvRect& rect, int grow) const;
+    // The draw limit for a quad of six vertices (18 floats, canvas pixels
+    // of a surface w x h): none unless the surface is this canvas's size.
+    std::optional<OrvIntRect> drawLimitOfQuad(const float* vertices, float w, float h) const;
     int format() const;
     bool isR8() const;
     CorePaintContext* owner() const { return m_owner; }
@@ -106,7 +118,9 @@ public:
     // --- Drawing (OrvCanvasDraw.cpp, OrvCanvasMask.cpp) ---
 
     // Scissored to the rect when one is given; a whole-canvas clear also
-    // empties the content rect. The flag has no effect.
+    // empties the content rect. The flag has no effect. Without a rect it
+    // clears what was drawn since the canvas was last cleared (see
+    // GLTexture): nothing, a scissored part or the whole canvas.
     void clear(const OrvRect* rect = nullptr, bool unused = false);
     void fillColor(uint32_t argb);
     // GL integer rectangles (x0, y0, x1, y1 in left, top, right, bottom).
@@ -247,15 +261,21 @@ public:
 
 private:
     // Attaches this canvas's texture to the owner's framebuffer; viewport of
-    // the given size, or of the whole texture.
+    // the given size, or of the whole texture. To draw into it: the texture
+    // notes the drawing; reading binds note nothing.
     bool bind(int viewportWidth = 0, int viewportHeight = 0) const;
+    bool bindForReading() const;
     void assertRenderThread() const;
+    bool fitsDevice(int width, int height, int format);
     // Rect (y down) to the GL rect (x, y, w, h), each truncated.
     void glRectOf(const OrvRect& rect, int& x, int& y, int& w, int& h) const;
     bool checkReadArea(int64_t bufferSize, int width, int height);
     // The projection dabs are drawn with, by canvas kind.
     QMatrix4x4 dabMatrix() const;
     double strokeEndAngle() const;
+    // The draw limit of a batch of dabs whose bounds are given; none when
+    // the dabs could land elsewhere (mirror copies, another projection).
+    std::optional<OrvIntRect> dabLimit(const OrvRect& dabs) const;
     void drawPlainDabs(const StrokeRenderState& state, const DabVertexStreams& streams);
     void drawMixingDabsInShader(const StrokeRenderState& state, const DabVertexStreams& streams,
                                 const BrushStampDecision& decision);

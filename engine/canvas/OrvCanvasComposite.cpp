@@ -102,7 +102,6 @@ void OrvCanvas::drawCanvasWarped(const WarpedDraw& d)
         shader->bindPositions(d.vertices, 18);
         if (shader->canDraw())
             shader->glDrawArrays(GL_TRIANGLES, 0, 6);
-        glFlush();
         shader->release();
         if (d.nearest)
             view->setTextureFilter(texture->name(), GL_LINEAR);

@@ -36,19 +36,13 @@ void OrvCanvas::clear(const OrvRect* rect, bool)
 {
     if (!texture)
         return;
-    if (texture->isValid() && bind()) {
-        if (rect) {
-            int x, y, w, h;
-            glRectOf(*rect, x, y, w, h);
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(x, y, w, h);
-        }
-        if (isMask)
-            glClearColor(1, 0, 0, 1);
+    // Bound as before the clear followed what was drawn: callers go on
+    // from a bound canvas.
+    if (texture->isValid() && bindForReading()) {
+        if (rect)
+            texture->clear(rect, isMask);
         else
-            glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
+            texture->clearDrawn(isMask);
         setModified(true);
     }
     const bool whole = !rect
@@ -67,6 +61,7 @@ void OrvCanvas::fillColor(uint32_t argb)
     argbToPremultipliedRgba(argb, 1.0f, rgba);
     glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
     glClear(GL_COLOR_BUFFER_BIT);
+    texture->noteDrawnWhole();
     glFlush();
     setModified(true);
 }
@@ -87,6 +82,8 @@ void OrvCanvas::blitFrom(const OrvCanvas& source, const OrvIntRect& from, const 
     glDisable(GL_SCISSOR_TEST);
     glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right, to.bottom,
                       GL_COLOR_BUFFER_BIT, filter);
+    texture->noteDrawn(OrvIntRect(std::min(to.left, to.right), std::min(to.top, to.bottom), std::max(to.left, to.right),
+                                  std::max(to.top, to.bottom)));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glFlush();
@@ -97,7 +94,7 @@ void OrvCanvas::copyRectFrom(const OrvCanvas& source, int x, int y, int w, int h
 {
     while (glGetError() != GL_NO_ERROR) {
     }
-    if (!hasTexture() || !source.bind())
+    if (!hasTexture() || !source.bindForReading())
         return;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture->name());
@@ -105,8 +102,10 @@ void OrvCanvas::copyRectFrom(const OrvCanvas& source, int x, int y, int w, int h
     y = std::max(y, 0);
     w = std::min(w, width() - x);
     h = std::min(h, height() - y);
-    if (w > 0 && h > 0)
+    if (w > 0 && h > 0) {
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, x, y, w, h);
+        texture->noteDrawn(OrvIntRect(x, y, x + w, y + h));
+    }
     glBindTexture(GL_TEXTURE_2D, 0);
     // Errors of the copy are read and dropped: a partial copy is not fatal.
     glGetError();

@@ -55,7 +55,7 @@ bool OrvCanvas::checkReadArea(int64_t bufferSize, int w, int h)
 
 bool OrvCanvas::getTextureData(void* buffer, int64_t bufferSize, int x, int y, int w, int h)
 {
-    if (!bind()) {
+    if (!bindForReading()) {
         qCInfo(lcOrvCanvas) << "getTextureData bindFbo fail xywh size" << x << y << w << h << bufferSize;
         return false;
     }
@@ -119,7 +119,7 @@ bool OrvCanvas::readPixelsChunkedInto(void* buffer, int64_t bufferSize, int x, i
 {
     const TextureFormatInfo* info = textureFormatInfo(format());
     const int64_t total = info ? areaBytes(w, h, info->bytesPerPixel) : 0;
-    if (!buffer || total <= 0 || w <= 0 || h <= 0 || bufferSize < total || !bind())
+    if (!buffer || total <= 0 || w <= 0 || h <= 0 || bufferSize < total || !bindForReading())
         return false;
     auto* out = static_cast<uint8_t*>(buffer);
     const int step = chunkRows(w, h);
@@ -156,6 +156,7 @@ bool OrvCanvas::setTextureData(const void* pixels, int64_t length, int x, int y,
         glBindTexture(GL_TEXTURE_2D, texture->name());
         RowAlignment alignment(*this, GL_UNPACK_ALIGNMENT, format());
         glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, info->pixelFormat, info->pixelType, pixels);
+        texture->noteDrawn(OrvIntRect(x, y, x + w, y + h));
     }
     glBindTexture(GL_TEXTURE_2D, 0);
     setModified(true);

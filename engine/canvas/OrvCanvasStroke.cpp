@@ -2,11 +2,13 @@
 #include "CorePaintContext.h"
 #include "DabVertexStreams.h"
 #include "EngineServices.h"
+#include "GLTexture.h"
 #include "Math.h"
 #include "OrvCanvas.h"
 #include "OrvPath.h"
 #include "OrvTextureManager.h"
 #include "StrokeDabLayout.h"
+#include "ViewTransform.h"
 
 #include <cmath>
 
@@ -106,6 +108,17 @@ void OrvCanvas::setupStrokeMirror(bool liquify)
         mirrorMatrices[i] = m_stroke.mirror.matrices[i];
 }
 
+std::optional<OrvIntRect> OrvCanvas::dabLimit(const OrvRect& dabs) const
+{
+    // Dabs are placed in canvas pixels only on a canvas of the view's size
+    // drawn through the canvas projection.
+    const ViewTransform* view = m_owner ? m_owner->viewTransform : nullptr;
+    if (kind != 0 || m_stroke.mirror.copyCount > 1 || dabs.isEmpty() || !view
+        || view->canvasWidth() != float(width()) || view->canvasHeight() != float(height()))
+        return std::nullopt;
+    return glRectAround(dabs, 2);
+}
+
 double OrvCanvas::strokeEndAngle() const
 {
     const StrokeRenderState& s = m_stroke;
@@ -166,8 +179,18 @@ OrvRect OrvCanvas::drawStrokeCurrent(const StrokeArgs& args, const StrokeCallbac
             callbacks.onDabsRendered(dirty, args.brush, args.fixedPressure, args.listenerFlag, main,
                                      args.sourceCanvas, this);
         const bool onCanvas = batch.rect.intersects(0, 0, float(width()), float(height()));
-        if (batch.dabsPlaced > 0 && args.renderDabs && (!m_stroke.mixRender || onCanvas))
+        if (batch.dabsPlaced > 0 && args.renderDabs && (!m_stroke.mixRender || onCanvas)) {
+            // The dabs stay inside the batch's rect unless mirror copies
+            // go elsewhere: this canvas and the one mixing reads note that much.
+            const std::optional<OrvIntRect> limit = dabLimit(batch.rect);
+            const GLTexture::DrawLimit own(texture, limit);
+            const GLTexture::DrawLimit source(args.sourceCanvas ? args.sourceCanvas->texture : nullptr,
+                                              args.sourceCanvas && args.sourceCanvas->width() == width()
+                                                      && args.sourceCanvas->height() == height()
+                                                  ? limit
+                                                  : std::nullopt);
             drawDabBatch(m_stroke, streams);
+        }
         if (path.firstUnrendered(main) >= count)
             path.brushState().bytes.rendered = true;
     } while (args.endCount == -1 && path.firstUnrendered(main) < count);

@@ -7,7 +7,10 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstring>
 
 #include <lz4.h>
 #include <zstd.h>
@@ -44,6 +47,17 @@ struct CompressContext {
 ZSTD_CCtx* threadCompressContext()
 {
     thread_local CompressContext holder;
+    return holder.context;
+}
+
+struct DecompressContext {
+    ZSTD_DCtx* context = ZSTD_createDCtx();
+    ~DecompressContext() { ZSTD_freeDCtx(context); }
+};
+
+ZSTD_DCtx* threadDecompressContext()
+{
+    thread_local DecompressContext holder;
     return holder.context;
 }
 
@@ -92,7 +106,7 @@ bool DraftIOHelpder::openForWrite(const QString& path, int version, int width, i
     return true;
 }
 
-int64_t DraftIOHelpder::packBound(int version, int64_t size, int* code)
+int64_t DraftIOHelpder::packBound(int version, int64_t size, int* code, int rows)
 {
     *code = 0;
     if (size <= 0) {
@@ -109,24 +123,44 @@ int64_t DraftIOHelpder::packBound(int version, int64_t size, int* code)
             *code = 2;
         return bound > 0 ? bound : 0;
     }
-    const size_t bound = ZSTD_compressBound(static_cast<size_t>(size));
-    if (ZSTD_isError(bound)) {
-        *code = 1;
-        return 0;
+    const std::vector<SectionFrame> frames = framesOf(size, rows);
+    for (const SectionFrame& f : frames) {
+        if (ZSTD_isError(ZSTD_compressBound(size_t(f.rawSize))) || f.packedSize <= 0) {
+            *code = 1;
+            return 0;
+        }
     }
-    if (bound == 0)
-        *code = 2;
-    return static_cast<int64_t>(bound);
+    return frames.back().packedOffset + frames.back().packedSize;
 }
 
-int DraftIOHelpder::packSection(int version, const char* data, int64_t size, char* out, int64_t capacity,
-                                int64_t* packedSize)
+std::vector<SectionFrame> DraftIOHelpder::framesOf(int64_t size, int rows)
+{
+    const int64_t rowBytes = rows > 0 && size % rows == 0 ? size / rows : size;
+    const int64_t rowsPerFrame = std::max<int64_t>(1, kFrameBytes / std::max<int64_t>(rowBytes, 1));
+    const int64_t frameBytes = rowBytes * rowsPerFrame;
+    std::vector<SectionFrame> frames;
+    int64_t packed = 0;
+    for (int64_t raw = 0; raw < size; raw += frameBytes) {
+        SectionFrame f;
+        f.rawOffset = raw;
+        f.rawSize = std::min(frameBytes, size - raw);
+        f.packedOffset = packed;
+        const size_t bound = ZSTD_compressBound(size_t(f.rawSize));
+        f.packedSize = ZSTD_isError(bound) ? 0 : int64_t(bound);
+        packed += f.packedSize;
+        frames.push_back(f);
+    }
+    return frames;
+}
+
+int DraftIOHelpder::packSection(int version, const char* data, int64_t size, int rows, char* out, int64_t capacity,
+                                int64_t* packedSize, const ParallelRun& parallel)
 {
     *packedSize = 0;
     if (!data)
         return 2;
     int code = 0;
-    const int64_t bound = packBound(version, size, &code);
+    const int64_t bound = packBound(version, size, &code, rows);
     if (code != 0)
         return code;
     if (!out || capacity < bound)
@@ -140,17 +174,42 @@ int DraftIOHelpder::packSection(int version, const char* data, int64_t size, cha
         *packedSize = packed;
         return packed == 0 ? 4 : 0;
     }
-    ZSTD_CCtx* context = threadCompressContext();
-    if (!context)
-        return 5;
-    const size_t packed = ZSTD_compressCCtx(context, out, static_cast<size_t>(bound), data,
-                                            static_cast<size_t>(size), kZstdLevel);
-    if (ZSTD_isError(packed))
+    std::vector<SectionFrame> frames = framesOf(size, rows);
+    std::vector<int> codes(frames.size(), 0);
+    const auto packFrame = [&](int i) {
+        SectionFrame& f = frames[size_t(i)];
+        ZSTD_CCtx* context = threadCompressContext();
+        if (!context) {
+            codes[size_t(i)] = 5;
+            return;
+        }
+        const size_t packed = ZSTD_compressCCtx(context, out + f.packedOffset, size_t(f.packedSize),
+                                                data + f.rawOffset, size_t(f.rawSize), kZstdLevel);
+        if (ZSTD_isError(packed)) {
+            codes[size_t(i)] = 3;
+            return;
+        }
+        f.packedSize = int64_t(packed);
+    };
+    if (parallel && frames.size() > 1) {
+        parallel(int(frames.size()), packFrame);
+    } else {
+        for (int i = 0; i < int(frames.size()); ++i)
+            packFrame(i);
+    }
+    // The frames one after another, each moved down to where the last ended.
+    int64_t end = 0;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (codes[i] != 0)
+            return codes[i];
+        if (frames[i].packedOffset != end)
+            std::memmove(out + end, out + frames[i].packedOffset, size_t(frames[i].packedSize));
+        end += frames[i].packedSize;
+    }
+    if (end > static_cast<int64_t>(std::numeric_limits<int32_t>::max()))
         return 3;
-    if (packed > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-        return 3;
-    *packedSize = static_cast<int64_t>(packed);
-    return packed == 0 ? 4 : 0;
+    *packedSize = end;
+    return end == 0 ? 4 : 0;
 }
 
 int DraftIOHelpder::writePackedSection(const char* packed, int64_t packedSize, int64_t rawSize, int x, int y, int w,
@@ -183,14 +242,14 @@ int DraftIOHelpder::writeNextSection(const char* data, int64_t size, int x, int 
         if (!m_file.isOpen() || !m_file.isWritable())
             throw std::runtime_error("file not open for writing");
         int code = 0;
-        const int64_t bound = packBound(m_version, size, &code);
+        const int64_t bound = packBound(m_version, size, &code, h);
         if (code != 0)
             return code;
         PooledBuffer buffer(bound);
         if (!buffer)
             throw std::bad_alloc();
         int64_t packedSize = 0;
-        code = packSection(m_version, data, size, buffer.data(), bound, &packedSize);
+        code = packSection(m_version, data, size, h, buffer.data(), bound, &packedSize);
         if (code == 5)
             throw std::bad_alloc();
         if (code != 0)
@@ -333,19 +392,96 @@ bool DraftIOHelpder::canYield(int version, const char* packed, int32_t packedSiz
     return total == uint64_t(rawSize);
 }
 
-bool DraftIOHelpder::decompress(int version, const char* packed, int32_t packedSize, char* raw,
-                                int32_t rawSize) const
+bool DraftIOHelpder::decompress(int version, const char* packed, int32_t packedSize, char* raw, int32_t rawSize,
+                                const ParallelRun& parallel)
 {
     if (version >= 2) {
-        const size_t n = ZSTD_decompress(raw, static_cast<size_t>(rawSize), packed, static_cast<size_t>(packedSize));
-        if (!ZSTD_isError(n))
-            return n == static_cast<size_t>(rawSize);
+        const std::vector<SectionFrame> frames =
+            parallel ? statedFrames(version, packed, packedSize, rawSize) : std::vector<SectionFrame>();
+        if (frames.size() > 1) {
+            std::atomic<bool> ok{true};
+            parallel(int(frames.size()), [&](int i) {
+                if (!unpackFrame(packed, frames[size_t(i)], raw + frames[size_t(i)].rawOffset))
+                    ok = false;
+            });
+            if (ok)
+                return true;
+        } else if (ZSTD_DCtx* context = threadDecompressContext()) {
+            const size_t n = ZSTD_decompressDCtx(context, raw, static_cast<size_t>(rawSize), packed,
+                                                 static_cast<size_t>(packedSize));
+            if (!ZSTD_isError(n))
+                return n == static_cast<size_t>(rawSize);
+        }
     }
     return LZ4_decompress_safe(packed, raw, packedSize, rawSize) == rawSize;
 }
 
+std::vector<SectionFrame> DraftIOHelpder::statedFrames(int version, const char* packed, int64_t packedSize,
+                                                       int64_t rawSize)
+{
+    std::vector<SectionFrame> frames;
+    if (version < 2 || !packed)
+        return frames;
+    int64_t at = 0;
+    int64_t raw = 0;
+    while (at < packedSize) {
+        const char* frame = packed + at;
+        const size_t left = size_t(packedSize - at);
+        const unsigned long long content = ZSTD_getFrameContentSize(frame, left);
+        const size_t compressed = ZSTD_findFrameCompressedSize(frame, left);
+        if (content == ZSTD_CONTENTSIZE_UNKNOWN || content == ZSTD_CONTENTSIZE_ERROR || ZSTD_isError(compressed)
+            || compressed == 0 || compressed > left || content > uint64_t(rawSize - raw))
+            return {};
+        frames.push_back({at, int64_t(compressed), raw, int64_t(content)});
+        at += int64_t(compressed);
+        raw += int64_t(content);
+    }
+    if (raw != rawSize)
+        return {};
+    return frames;
+}
+
+bool DraftIOHelpder::unpackFrame(const char* packed, const SectionFrame& f, char* raw)
+{
+    ZSTD_DCtx* context = threadDecompressContext();
+    if (!context)
+        return false;
+    const size_t n = ZSTD_decompressDCtx(context, raw, size_t(f.rawSize), packed + f.packedOffset, size_t(f.packedSize));
+    return !ZSTD_isError(n) && n == size_t(f.rawSize);
+}
+
+char* DraftIOHelpder::takeBlock(int64_t size)
+{
+    return m_blocks ? m_blocks->take(size) : static_cast<char*>(OrvMemBlocks::getOne(size));
+}
+
+void DraftIOHelpder::releaseBlock(char* block)
+{
+    if (!block)
+        return;
+    if (m_blocks)
+        m_blocks->giveBack(block);
+    else
+        OrvMemBlocks::putBack(block);
+}
+
 DraftSection DraftIOHelpder::readNextSection(int version)
 {
+    char* packed = nullptr;
+    int32_t packedSize = 0;
+    DraftSection section = readNextPacked(version, &packed, &packedSize);
+    if (!section.end && !section.error && !unpackSection(version, section, packed, packedSize)) {
+        section = DraftSection();
+        section.error = true;
+    }
+    releaseBlock(packed);
+    return section;
+}
+
+DraftSection DraftIOHelpder::readNextPacked(int version, char** packedOut, int32_t* packedSizeOut)
+{
+    *packedOut = nullptr;
+    *packedSizeOut = 0;
     DraftSection section;
     const qint64 remaining = m_file.isOpen() ? m_file.size() - m_file.pos() : 0;
     if (remaining < kSectionHeaderSize + 1) {
@@ -370,14 +506,8 @@ DraftSection DraftIOHelpder::readNextSection(int version)
         return section;
     }
     const int64_t readStart = nowNs();
-    const auto give = [this](char* block) {
-        if (m_blocks)
-            m_blocks->giveBack(block);
-        else
-            OrvMemBlocks::putBack(block);
-    };
-    const std::unique_ptr<char, decltype(give)> packed(
-        m_blocks ? m_blocks->take(packedSize) : static_cast<char*>(OrvMemBlocks::getOne(packedSize)), give);
+    const auto give = [this](char* block) { releaseBlock(block); };
+    std::unique_ptr<char, decltype(give)> packed(takeBlock(packedSize), give);
     if (!packed || m_stream.readRawData(packed.get(), packedSize) != packedSize)
         return section;
     m_readNs += nowNs() - readStart;
@@ -386,32 +516,37 @@ DraftSection DraftIOHelpder::readNextSection(int version)
                                << m_file.fileName() << rawSize << packedSize;
         return section;
     }
-    char* raw = m_blocks ? m_blocks->take(rawSize) : static_cast<char*>(OrvMemBlocks::getOne(rawSize));
-    if (!raw)
-        return section;
-    const int64_t unpackStart = nowNs();
-    const bool unpacked = decompress(version, packed.get(), packedSize, raw, rawSize);
-    m_unpackNs += nowNs() - unpackStart;
-    if (!unpacked) {
-        give(raw);
-        return section;
-    }
     section.error = false;
-    section.data = raw;
     section.rawSize = rawSize;
     section.x = x;
     section.y = y;
     section.w = w;
     section.h = h;
+    *packedOut = packed.release();
+    *packedSizeOut = packedSize;
     return section;
+}
+
+bool DraftIOHelpder::unpackSection(int version, DraftSection& section, const char* packed, int32_t packedSize,
+                                   const ParallelRun& parallel)
+{
+    char* raw = takeBlock(section.rawSize);
+    if (!raw)
+        return false;
+    const int64_t unpackStart = nowNs();
+    const bool unpacked = decompress(version, packed, packedSize, raw, section.rawSize, parallel);
+    m_unpackNs += nowNs() - unpackStart;
+    if (!unpacked) {
+        releaseBlock(raw);
+        return false;
+    }
+    section.data = raw;
+    return true;
 }
 
 void DraftIOHelpder::releaseSection(DraftSection& section)
 {
-    if (m_blocks && section.data)
-        m_blocks->giveBack(section.data);
-    else
-        OrvMemBlocks::putBack(section.data);
+    releaseBlock(section.data);
     section.data = nullptr;
     section.rawSize = 0;
 }

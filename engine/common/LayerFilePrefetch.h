@@ -33,8 +33,13 @@ struct DecodedLayerFile {
     bool flipX = false;
     bool flipY = false;
     OrvRect contentRect;
-    // Sections in file order, each with its own block (OrvMemBlocks).
+    // Sections in file order, each with its own block (OrvMemBlocks) ...
     std::vector<DraftSection> sections;
+    // ... or, when the sections tile the whole texture (as the saver writes
+    // a full layer), none of them and the texture's pixels in one block
+    // instead, rows bottom-up, for a texture made holding them in one call.
+    char* whole = nullptr;
+    int bytesPerPixel = 0;
     bool damaged = false;   // a section after the last one listed could not be read
     bool cancelled = false; // the reading stopped on the cancel flag
     int64_t readNs = 0;
@@ -47,9 +52,11 @@ struct DecodedLayerFile {
 
     // Reads and unpacks the file at path on the calling thread, stopping
     // between sections once cancel is set. The blocks come from blocks
-    // (null: the process-wide pool), which must outlive the file.
+    // (null: the process-wide pool), which must outlive the file. With
+    // wholeBytesPerPixel (1 or 4) a file whose sections tile the texture at
+    // that many bytes a pixel comes back whole; with 0 always in sections.
     static std::unique_ptr<DecodedLayerFile> read(const QString& path, const std::atomic<bool>* cancel,
-                                                  SectionBlockSource* blocks = nullptr);
+                                                  SectionBlockSource* blocks = nullptr, int wholeBytesPerPixel = 0);
     // Gives every section's block back.
     void release();
 
@@ -90,8 +97,10 @@ private:
 class LayerFilePrefetch {
 public:
     // paths in the order the uploader takes them. cancel, when set, stops
-    // the reading; it must outlive this object.
-    LayerFilePrefetch(std::vector<QString> paths, int ahead, const std::atomic<bool>* cancel);
+    // the reading; it must outlive this object. wholeBytesPerPixel, when
+    // given, holds a path's argument of DecodedLayerFile::read.
+    LayerFilePrefetch(std::vector<QString> paths, int ahead, const std::atomic<bool>* cancel,
+                      std::vector<int> wholeBytesPerPixel = {});
     // Waits for the files being read and lets every unclaimed one go.
     ~LayerFilePrefetch();
     LayerFilePrefetch(const LayerFilePrefetch&) = delete;
@@ -114,6 +123,7 @@ private:
     // Declared first, so it goes last: every file's blocks come from it.
     RecycledBlocks m_blocks;
     std::vector<QString> m_paths;
+    std::vector<int> m_wholeBytesPerPixel;
     size_t m_ahead = 1;
     const std::atomic<bool>* m_cancel = nullptr;
     size_t m_started = 0; // files handed to the pool

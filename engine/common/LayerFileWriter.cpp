@@ -4,31 +4,21 @@
 #include "DraftIOHelpder.h"
 #include "FileHelper.h"
 #include "GLTexture.h"
+#include "LayerFilePool.h"
 #include "PoolJobs.h"
 
 #include <QFileInfo>
-#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 constexpr int64_t kMinKeepBytes = int64_t(16) << 20;
 constexpr size_t kMaxKeptBuffers = 16;
-
-// Never destroyed: strips may still be compressed while statics go at exit.
-QThreadPool& packingPool()
-{
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
-        return p;
-    }();
-    return *pool;
-}
 
 bool counts(const uint8_t* line, int col, int bytesPerPixel)
 {
@@ -92,6 +82,37 @@ std::optional<OrvRect> computeOpaqueRect(int textureFormat, const uint8_t* bytes
     }
     return OrvRect(float(x0 + minCol), float(y0 + lastRow + 1), float(x0 + maxCol + 1), float(y0 + firstRow));
 }
+
+namespace {
+// The strip's opaque bounds from bands of its rows measured side by side.
+std::optional<OrvRect> measureInParts(int textureFormat, const uint8_t* pixels, const LayerStrip& strip)
+{
+    const int bands = std::clamp(strip.height / 64, 1, 16);
+    const int64_t rowBytes = int64_t(strip.width) * (textureFormat == R8 ? 1 : 4);
+    std::vector<std::optional<OrvRect>> parts(static_cast<size_t>(bands));
+    runOnLayerFilePool(bands, [&](int i) {
+        const int first = strip.height * i / bands;
+        const int end = strip.height * (i + 1) / bands;
+        parts[size_t(i)] = computeOpaqueRect(textureFormat, pixels + rowBytes * first, strip.x, strip.y + first,
+                                             strip.width, end - first);
+    });
+    std::optional<OrvRect> all;
+    for (const std::optional<OrvRect>& part : parts) {
+        if (!part)
+            continue;
+        if (!all) {
+            all = part;
+            continue;
+        }
+        // Top is one past the highest row, above bottom.
+        all->left = std::min(all->left, part->left);
+        all->right = std::max(all->right, part->right);
+        all->top = std::max(all->top, part->top);
+        all->bottom = std::min(all->bottom, part->bottom);
+    }
+    return all;
+}
+} // namespace
 
 std::shared_ptr<SaveBufferCache> SaveBufferCache::create()
 {
@@ -185,7 +206,7 @@ std::shared_ptr<PackedStrip> PackedStrip::start(LayerStrip strip, int textureFor
     packing->y = strip.y;
     packing->width = strip.width;
     packing->height = strip.height;
-    orv::startPoolJob(packingPool(), [packing, strip, textureFormat, measureOpaque, cache]() mutable {
+    orv::startPoolJob(layerFilePool(), [packing, strip, textureFormat, measureOpaque, cache]() mutable {
         packing->run(strip, textureFormat, measureOpaque, *cache);
     });
     return packing;
@@ -200,12 +221,13 @@ void PackedStrip::run(LayerStrip& strip, int textureFormat, bool measureOpaque, 
     try {
         const auto* pixels = reinterpret_cast<const uint8_t*>(strip.bytes.get());
         if (measureOpaque)
-            bounds = computeOpaqueRect(textureFormat, pixels, strip.x, strip.y, strip.width, strip.height);
-        const int64_t bound = DraftIOHelpder::packBound(DraftIOHelpder::kCurrentVersion, strip.size, &result);
+            bounds = measureInParts(textureFormat, pixels, strip);
+        const int64_t bound =
+            DraftIOHelpder::packBound(DraftIOHelpder::kCurrentVersion, strip.size, &result, strip.height);
         if (result == 0) {
             out = cache.take(bound);
             result = out ? DraftIOHelpder::packSection(DraftIOHelpder::kCurrentVersion, strip.bytes.get(), strip.size,
-                                                       out.get(), bound, &outSize)
+                                                       strip.height, out.get(), bound, &outSize, runOnLayerFilePool)
                          : 5;
         }
     } catch (const std::exception& e) {

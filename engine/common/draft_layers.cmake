@@ -8,6 +8,7 @@ add_library(orv_engine_draftlayers STATIC
   DraftFiles.h DraftFiles.cpp
   DraftRestorePoint.h DraftRestorePoint.cpp
   DraftSaveBackup.h DraftSaveBackup.cpp
+  LayerFilePool.h LayerFilePool.cpp
   LayerFileWriter.h LayerFileWriter.cpp
   LayerFilePrefetch.h LayerFilePrefetch.cpp
   FolderSwap.h FolderSwap.cpp

@@ -148,9 +148,9 @@ bool Layer::isMaskEditing() const { return maskCanvas && maskEditing; }
 bool Layer::isMaskEnabled() const { return maskCanvas && !info.maskstopped(); }
 bool Layer::hasMask() const { return maskCanvas != nullptr; }
 
-bool Layer::resize(int width, int height, int format)
+bool Layer::resize(int width, int height, int format, const void* pixels)
 {
-    const bool pixelsResized = canvas && canvas->resize(width, height, format);
+    const bool pixelsResized = canvas && canvas->resize(width, height, format, pixels);
     if (!maskCanvas)
         return pixelsResized;
     const GLTexture* old = maskCanvas->texture;

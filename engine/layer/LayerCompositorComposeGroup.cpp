@@ -72,6 +72,14 @@ void bindTarget(OrvCanvas* canvas)
     if (canvas && canvas->texture)
         canvas->texture->bindFbo();
 }
+
+// The level's target made current before its first draw, which binds it
+// again to draw: this bind draws nothing.
+void makeCurrent(OrvCanvas* canvas)
+{
+    if (canvas && canvas->texture)
+        canvas->texture->bindFboForReading();
+}
 } // namespace
 
 int LayerCompositor::composeGroup(int start, bool nested, ItemList& stack, ComposeLevel& level,
@@ -201,7 +209,7 @@ int LayerCompositor::composeNested(int index, LayerOrGroupItem* q, ItemList& sta
         ownClip = p->acquireTempFramebuffer();
         inner.clip = ownClip;
     }
-    bindTarget(inner.target->canvas);
+    makeCurrent(inner.target->canvas);
     QOpenGLContext::currentContext()->functions()->glDisable(GL_BLEND);
     const int last = composeGroup(index, true, stack, inner, pass);
     if (ownClip)
@@ -240,7 +248,7 @@ void LayerCompositor::composeItem(const ComposeDraw& item, ComposeLevel& level, 
         p->addClearTarget(level.clip);
         if (layer_deform::transformOnKey(*p, pass.key)) {
             level.clip->clear();
-            bindTarget(level.target->canvas);
+            makeCurrent(level.target->canvas);
         }
         level.basePending = true;
         level.baseVisible = visible;
@@ -263,11 +271,9 @@ void LayerCompositor::composeItem(const ComposeDraw& item, ComposeLevel& level, 
     } else if (visible && hits) {
         drawInto(level.target->canvas, draw, role, a * c * f, pass);
     }
-    if (draw.scratch) {
-        if (!t->canvas->contentRect.isEmpty())
-            t->canvas->clear();
+    // The pool clears the group's composite when it is next lent.
+    if (draw.scratch)
         p->releaseTempLayer();
-    }
     if (role == kClipTop)
         completeChain(level, pass);
 }
@@ -277,6 +283,10 @@ void LayerCompositor::drawInto(OrvCanvas* dest, const ComposeDraw& draw, int rol
 {
     if (!dest || !dest->hasTexture())
         return;
+    // Every draw of the pass covers its quad: the destination notes that
+    // much, and its next clear costs no more.
+    const BlendGeometry& quad = pass.target && dest == pass.target->canvas ? pass.targetGeometry : pass.canvasGeometry;
+    const GLTexture::DrawLimit limit(dest->texture, dest->drawLimitOfQuad(quad.vertices, quad.width, quad.height));
     if (draw.live == LiveKind::Stroke) {
         drawLiveStrokeItem(dest, draw, role, opacity, pass);
         dest->unionContentRect(pass.region);
@@ -354,11 +364,8 @@ void LayerCompositor::completeChain(ComposeLevel& level, const ComposePass& pass
         draw.blendMode = level.baseBlend;
         drawInto(level.target->canvas, draw, kClipNone, level.baseOpacity, pass);
     }
-    if (Layer* scratch = level.baseScratch) {
-        if (!scratch->canvas->contentRect.isEmpty())
-            scratch->canvas->clear();
+    if (level.baseScratch)
         pass.params->releaseTempLayer();
-    }
     level.basePending = false;
     level.baseVisible = false;
     level.baseScratch = nullptr;

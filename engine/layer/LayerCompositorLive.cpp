@@ -79,6 +79,8 @@ void mergeOver(const StrokeMergeParams& p, const OrvIntRect& r, const float* ver
         copyRect(*p.scratch, layer, r);
     }
     transform->setImageFit(float(p.strokeMask->width()), float(p.strokeMask->height()), false);
+    const GLTexture::DrawLimit limit(layer.texture,
+                                     layer.drawLimitOfQuad(vertices, float(layer.width()), float(layer.height())));
     ArrayDraw draw;
     draw.texture = p.strokeMask->texture;
     draw.keep = true;
@@ -213,6 +215,8 @@ void LayerCompositor::mergeStroke(const StrokeMergeParams& p)
     const bool leafBlur = isLeafLine(p.lineType) && v > 23 && p.brush->blurstep() >= 1 && p.brush->blursize() >= 1;
     const bool inPlace = Shader::framebufferFetchAvailable() && !leafBlur;
     OrvCanvas& target = inPlace ? layer : *p.scratch;
+    // The merge draws the rectangle: the canvas drawn into notes that much.
+    const GLTexture::DrawLimit limit(target.texture, target.drawLimitOfQuad(vertices, w, h));
     if (!inPlace)
         p.scratch->clear();
     if (!bindWhole(target))

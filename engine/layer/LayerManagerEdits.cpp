@@ -186,7 +186,8 @@ LayerOrGroupItem* LayerManager::createLayer(const NewLayerParams& p)
     return item;
 }
 
-LayerOrGroupItem* LayerManager::createLayerFromInfo(const LayerInfo& info, LayerOrGroupItem* parent)
+LayerOrGroupItem* LayerManager::createLayerFromInfo(const LayerInfo& info, LayerOrGroupItem* parent,
+                                                   const void* pixels)
 {
     if (!orv::layers::isKnownLayerId(QString::fromStdString(info.id()))) {
         qCWarning(lcOrvLayers) << "layer record with an unknown id form refused";
@@ -194,7 +195,7 @@ LayerOrGroupItem* LayerManager::createLayerFromInfo(const LayerInfo& info, Layer
     }
     Layer* layer = Layer::createFromInfo(context, info);
     const LayerCanvasState state = currentState();
-    if (!layer->resize(state.width, state.height, RGBA8)) {
+    if (!layer->resize(state.width, state.height, RGBA8, pixels)) {
         qCWarning(lcOrvLayers) << "createLayerFromInfo: canvas allocation failed";
         delete layer;
         return nullptr;

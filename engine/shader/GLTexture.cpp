@@ -4,9 +4,18 @@
 #include "CorePaintContext.h"
 #include "ShaderLog.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
+bool isEmptyRect(const OrvIntRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+bool holds(const OrvIntRect& outer, const OrvIntRect& inner)
+{
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right
+        && outer.bottom >= inner.bottom;
+}
+
 const TextureFormatInfo kFormats[] = {
     {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4},
     {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, 8},
@@ -29,13 +38,27 @@ void GLTexture::deleteTexture()
     if (m_name)
         glDeleteTextures(1, &m_name);
     m_name = 0;
+    m_later = false;
 }
 
-bool GLTexture::create(int width, int height, int format)
+bool GLTexture::create(int width, int height, int format, const void* pixels)
 {
-    if (m_name) {
-        if (width == m_width && height == m_height && format == m_format)
+    if (m_name || m_later) {
+        if (width == m_width && height == m_height && format == m_format) {
+            if (!pixels)
+                return true;
+            if (m_later)
+                return makeStorage(pixels);
+            const TextureFormatInfo* info = textureFormatInfo(format);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, m_name);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, info && info->bytesPerPixel == 1 ? 1 : 4);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, info->pixelFormat, info->pixelType, pixels);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            noteDrawnWhole();
             return true;
+        }
         deleteTexture();
     }
     if (width <= 0 || height <= 0)
@@ -44,7 +67,59 @@ bool GLTexture::create(int width, int height, int format)
     m_height = height;
     m_format = format;
     m_filter = GL_LINEAR;
+    return makeStorage(pixels);
+}
 
+bool GLTexture::createLater(int width, int height, int format)
+{
+    if (m_name || m_later) {
+        if (width == m_width && height == m_height && format == m_format)
+            return true;
+        deleteTexture();
+    }
+    if (width <= 0 || height <= 0 || !textureFormatInfo(format))
+        return false;
+    m_width = width;
+    m_height = height;
+    m_format = format;
+    m_filter = GL_LINEAR;
+    m_later = true;
+    m_drawn = OrvIntRect();
+    m_rest = Rest::Zero;
+    return true;
+}
+
+void GLTexture::makeLaterStorage()
+{
+    // The first use may be halfway through setting up a draw or a blit:
+    // what making and clearing the storage binds is put back.
+    GLint active = 0, texture = 0, drawFbo = 0, readFbo = 0, viewport[4] = {}, unpack = 4;
+    GLfloat clearColor[4] = {};
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
+    const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
+    makeStorage(nullptr);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawFbo));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFbo));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, unpack);
+    if (scissor)
+        glEnable(GL_SCISSOR_TEST);
+    glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+    glActiveTexture(GLenum(active));
+}
+
+bool GLTexture::makeStorage(const void* pixels)
+{
+    const bool later = m_later;
+    m_later = false;
     glGenTextures(1, &m_name);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_name);
@@ -53,19 +128,49 @@ bool GLTexture::create(int width, int height, int format)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    if (const TextureFormatInfo* info = textureFormatInfo(format))
-        glTexImage2D(GL_TEXTURE_2D, 0, GLint(info->internalFormat), width, height, 0, info->pixelFormat,
-                     info->pixelType, nullptr);
-    if (const GLenum error = glGetError())
-        qCInfo(lcOrvShader) << "init type" << width << height << format << error;
-
-    const bool bound = bindFbo(m_width, m_height);
-    if (bound && !(m_context && m_context->newTexturesZeroed)) {
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
+    if (const TextureFormatInfo* info = textureFormatInfo(m_format)) {
+        if (pixels)
+            glPixelStorei(GL_UNPACK_ALIGNMENT, info->bytesPerPixel == 1 ? 1 : 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(info->internalFormat), m_width, m_height, 0, info->pixelFormat,
+                     info->pixelType, pixels);
+        if (pixels)
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (const GLenum error = glGetError())
+        qCInfo(lcOrvShader) << "init type" << m_width << m_height << m_format << error;
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    const bool zeroed = pixels || (m_context && m_context->newTexturesZeroed);
+    bool bound = false;
+    if (!later) {
+        bound = bindFboForReading();
+        if (bound && !zeroed) {
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+    } else if (!zeroed) {
+        // A framebuffer of its own: the context's may hold what the first
+        // user is setting up.
+        GLuint fbo = 0;
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_name, 0);
+        bound = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (bound) {
+            glDisable(GL_SCISSOR_TEST);
+            glViewport(0, 0, m_width, m_height);
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo);
+    }
+    if (!later)
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    restIs(Rest::Zero);
+    if (pixels)
+        noteDrawnWhole();
     return bound;
 }
 
@@ -98,15 +203,28 @@ bool GLTexture::loadImage(QImage image, bool mipmap)
         deleteTexture();
         return false;
     }
+    noteDrawnWhole();
     return true;
 }
 
 bool GLTexture::bindFbo(int width, int height)
 {
-    if (!m_context || !m_name)
+    if (!m_context || !name())
         return false;
     const bool own = width == 0 || height == 0;
     if (!m_context->bindTextureFbo(m_name, own ? m_width : width, own ? m_height : height))
+        return false;
+    glDisable(GL_SCISSOR_TEST);
+    if (m_limited)
+        noteDrawn(m_limit);
+    else
+        noteDrawnWhole();
+    return true;
+}
+
+bool GLTexture::bindFboForReading()
+{
+    if (!m_context || !name() || !m_context->bindTextureFbo(m_name, m_width, m_height))
         return false;
     glDisable(GL_SCISSOR_TEST);
     return true;
@@ -115,7 +233,7 @@ bool GLTexture::bindFbo(int width, int height)
 void GLTexture::setFilter(GLenum filter)
 {
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m_name);
+    glBindTexture(GL_TEXTURE_2D, name());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(filter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(filter));
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -123,21 +241,95 @@ void GLTexture::setFilter(GLenum filter)
 
 void GLTexture::clear(const OrvRect* rect, bool filled)
 {
-    if (!bindFbo(m_width, m_height))
+    if (!rect) {
+        clearRect(OrvIntRect(0, 0, m_width, m_height), filled);
+        return;
+    }
+    const int x = int(rect->left);
+    const int y = int(float(m_height) - rect->bottom);
+    clearRect(OrvIntRect(x, y, x + int(rect->right - rect->left), y + int(std::fabs(rect->bottom - rect->top))),
+              filled);
+}
+
+void GLTexture::clearRect(const OrvIntRect& glRect, bool filled)
+{
+    if (!bindFboForReading())
         return;
     if (filled)
         glClearColor(1, 0, 0, 1);
     else
         glClearColor(0, 0, 0, 0);
-    if (rect) {
+    const bool whole = glRect.left <= 0 && glRect.top <= 0 && glRect.right >= m_width && glRect.bottom >= m_height;
+    if (!whole) {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(int(rect->left), int(float(m_height) - rect->bottom), int(rect->right - rect->left),
-                  int(std::fabs(rect->bottom - rect->top)));
-        glClear(GL_COLOR_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
-    } else {
-        glDisable(GL_SCISSOR_TEST);
-        glClear(GL_COLOR_BUFFER_BIT);
+        glScissor(glRect.left, glRect.top, glRect.right - glRect.left, glRect.bottom - glRect.top);
     }
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    if (whole)
+        restIs(filled ? Rest::Filled : Rest::Zero);
+    else
+        noteCleared(glRect, filled);
 }
 
+void GLTexture::restIs(Rest rest)
+{
+    m_rest = rest;
+    m_drawn = OrvIntRect();
+}
+
+void GLTexture::noteDrawn(const OrvIntRect& glRect)
+{
+    OrvIntRect r = glRect;
+    if (!r.intersect(0, 0, m_width, m_height) || isEmptyRect(r))
+        return;
+    if (isEmptyRect(m_drawn)) {
+        m_drawn = r;
+        return;
+    }
+    m_drawn.set(std::min(m_drawn.left, r.left), std::min(m_drawn.top, r.top), std::max(m_drawn.right, r.right),
+                std::max(m_drawn.bottom, r.bottom));
+}
+
+void GLTexture::noteDrawnWhole() { noteDrawn(OrvIntRect(0, 0, m_width, m_height)); }
+
+void GLTexture::noteCleared(const OrvIntRect& glRect, bool filled)
+{
+    const bool toRest = filled == (m_rest == Rest::Filled);
+    if (!toRest)
+        noteDrawn(glRect);
+    else if (holds(glRect, m_drawn))
+        m_drawn = OrvIntRect();
+}
+
+bool GLTexture::drawnIsEmpty() const { return isEmptyRect(m_drawn); }
+
+bool GLTexture::drawnIsWhole() const { return holds(m_drawn, OrvIntRect(0, 0, m_width, m_height)); }
+
+void GLTexture::clearDrawn(bool filled)
+{
+    const bool toRest = filled == (m_rest == Rest::Filled);
+    // Storage still to be made is cleared when it is made.
+    if ((toRest && drawnIsEmpty()) || !isValid())
+        return;
+    clearRect(toRest ? m_drawn : OrvIntRect(0, 0, m_width, m_height), filled);
+}
+
+GLTexture::DrawLimit::DrawLimit(GLTexture* texture, const std::optional<OrvIntRect>& glRect)
+    : m_texture(glRect ? texture : nullptr)
+    , m_hadLimit(m_texture && m_texture->m_limited)
+    , m_previous(m_texture ? m_texture->m_limit : OrvIntRect())
+{
+    if (!m_texture)
+        return;
+    m_texture->m_limited = true;
+    m_texture->m_limit = *glRect;
+}
+
+GLTexture::DrawLimit::~DrawLimit()
+{
+    if (!m_texture)
+        return;
+    m_texture->m_limited = m_hadLimit;
+    m_texture->m_limit = m_previous;
+}

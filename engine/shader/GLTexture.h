@@ -1,9 +1,11 @@
 #pragma once
 
+#include "OrvGeometry.h"
+
 #include <QImage>
 #include <QOpenGLExtraFunctions>
 
-struct OrvRect;
+#include <optional>
 
 class CorePaintContext;
 
@@ -23,32 +25,96 @@ const TextureFormatInfo* textureFormatInfo(int format);
 // The engine's one wrapper of a GL 2D texture. Row 0 is GL's bottom row;
 // colours are premultiplied. A texture becomes a render target by attaching
 // it to its paint context's framebuffer. Render thread only.
+//
+// The texture keeps the area drawn into it since its last whole clear, so
+// that clearing it again costs that area, not the texture: binding it as a
+// render target notes the whole texture unless a draw limit is in force,
+// and uploads and copies note their own rectangles. Writers that bypass
+// bindFbo must note what they write.
 class GLTexture : public QOpenGLExtraFunctions {
 public:
+    // What the texture holds outside its drawn area: zeros after creation
+    // and transparent clears, ones in red and alpha after filled clears.
+    enum class Rest { Zero, Filled };
+
+    // While it lives, binding the texture as a render target notes only
+    // the rectangle (GL coordinates, y up): the caller's promise that what
+    // it draws stays inside. Without a texture or a rectangle it does
+    // nothing. A limit inside another holds until it ends, then the outer
+    // one again.
+    class DrawLimit {
+    public:
+        DrawLimit(GLTexture* texture, const std::optional<OrvIntRect>& glRect);
+        ~DrawLimit();
+        DrawLimit(const DrawLimit&) = delete;
+        DrawLimit& operator=(const DrawLimit&) = delete;
+
+    private:
+        GLTexture* m_texture;
+        bool m_hadLimit;
+        OrvIntRect m_previous;
+    };
+
     explicit GLTexture(CorePaintContext* context);
     ~GLTexture();
     GLTexture(const GLTexture&) = delete;
     GLTexture& operator=(const GLTexture&) = delete;
 
     // Allocates cleared storage; the same size and format again keeps the
-    // texture and its pixels.
-    bool create(int width, int height, int format);
+    // texture and its pixels. With pixels (rows bottom-up, the format's
+    // layout) a new texture is made holding them, in one call; an existing
+    // one of that shape takes them in.
+    bool create(int width, int height, int format, const void* pixels = nullptr);
+    // Takes the size and format now and makes the cleared storage when the
+    // texture is first used (its name asked for, bound, cleared), so that a
+    // texture nothing has used yet costs no memory. Render thread.
+    bool createLater(int width, int height, int format);
+    // Whether storage is waiting for the first use.
+    bool isLater() const { return m_later; }
     // Uploads the image premultiplied, top scan line at texture row 0. False
     // for a null image or when GL refused the upload (no texture is kept).
     bool loadImage(QImage image, bool mipmap);
-    // Width or height 0 means the texture's own.
+    // Width or height 0 means the texture's own. As a render target: notes
+    // the whole texture as drawn, or the draw limit in force.
     bool bindFbo(int width = 0, int height = 0);
+    // Binds the texture to be read from (glReadPixels, glCopyTexSubImage2D):
+    // notes nothing.
+    bool bindFboForReading();
     // Sets the sampling filter without changing the remembered one.
     void setFilter(GLenum filter);
     // Clears to transparent, or to fully set when filled; a rectangle in
     // canvas coordinates (y down) limits the clear.
     void clear(const OrvRect* rect = nullptr, bool filled = false);
-    bool isValid() const { return m_name != 0; }
+    // A texture made later counts as made.
+    bool isValid() const { return m_name != 0 || m_later; }
+
+    // --- The drawn area (GL coordinates, y up) ---
+    // Clipped to the texture; an empty rectangle notes nothing.
+    void noteDrawn(const OrvIntRect& glRect);
+    void noteDrawnWhole();
+    // A rectangle cleared to the fill: it leaves the drawn area when the
+    // fill is the rest value and the rectangle holds the whole drawn area,
+    // and joins it otherwise.
+    void noteCleared(const OrvIntRect& glRect, bool filled);
+    const OrvIntRect& drawnArea() const { return m_drawn; }
+    bool drawnIsEmpty() const;
+    bool drawnIsWhole() const;
+    Rest rest() const { return m_rest; }
+    // Clears to transparent, or to fully set when filled: only the drawn
+    // area when the rest already holds that value, else the whole texture.
+    // Nothing at all when nothing was drawn.
+    void clearDrawn(bool filled);
     // For a texture whose GL context is gone: drops the name without a GL
     // call, so the wrapper can be deleted from any thread.
     void forgetName() { m_name = 0; }
 
-    GLuint name() const { return m_name; }
+    // Makes storage that was left for later (render thread).
+    GLuint name() const
+    {
+        if (m_later)
+            const_cast<GLTexture*>(this)->makeLaterStorage();
+        return m_name;
+    }
     int width() const { return m_width; }
     int height() const { return m_height; }
     int format() const { return m_format; }
@@ -59,10 +125,21 @@ private:
     void deleteTexture();
 
     CorePaintContext* m_context;
+    void clearRect(const OrvIntRect& glRect, bool filled);
+    bool makeStorage(const void* pixels);
+    // makeStorage at a first use, leaving the GL state as the user had it.
+    void makeLaterStorage();
+    void restIs(Rest rest);
+
     GLuint m_name = 0;
     int m_width = 0;
     int m_height = 0;
     int m_format = 0;
     GLenum m_filter = GL_LINEAR;
+    OrvIntRect m_drawn;
+    Rest m_rest = Rest::Zero;
+    bool m_limited = false;
+    bool m_later = false;
+    OrvIntRect m_limit;
 };
 

@@ -17,7 +17,7 @@ class DraftOpenTimes {
 public:
     enum Step {
         Records,      // reading the draft's records
-        Targets,      // the canvas-size work textures the first frame needs
+        Targets,      // the composite and the work canvases, whose storage waits for their first use
         LayerItems,   // making the layer items and their canvas textures
         FileRead,     // reading layer pixel files
         Decompress,   // unpacking their sections
@@ -27,7 +27,7 @@ public:
         DecodeWait,   // waiting for a layer file still being decoded
         FirstCompose, // composing the first frame
         FrameWait,    // waiting for the first frame before the deferred work
-        Deferred,     // what the first frame did not need: work textures, masks that are off
+        Deferred,     // what the first frame did not need: masks that are off
         Finish,       // the end of the opening: undo history, restore point
         StepCount
     };

@@ -28,11 +28,12 @@
 
 namespace {
 
+// A work canvas: its storage is made when it is first used.
 bool reallocate(OrvCanvas*& canvas, PaintContext* context, int width, int height, int format)
 {
     if (!canvas)
         canvas = new OrvCanvas(context);
-    return canvas->resize(width, height, format);
+    return canvas->resizeLater(width, height, format);
 }
 
 // The reference folder of the draft open in the current view; "orvrefer://"

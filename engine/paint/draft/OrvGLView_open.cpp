@@ -112,7 +112,6 @@ void OrvGLView::initDraft_called_by_iothread()
         d->paintContext = c;
     c->errorMessage.clear();
     openTimes->begin();
-    deferWorkTargets = false;
     // Layers shown early belong to an opening that ended; after a failure or
     // a cancel the view shows the workspace again.
     const auto hideUnloaded = qScopeGuard([this] {
@@ -458,10 +457,7 @@ void OrvGLView::openStoredDraft_called_by_iothread(int mode)
     }
     const auto forgetPrefetch = qScopeGuard([this] { layerPrefetch = nullptr; });
 
-    // The work textures the first frame does not need are made after it.
-    deferWorkTargets = true;
     const bool sized = setDraftSize_partial_called_by_ioThread(width, height, rateType, DraftOpenTimes::Targets);
-    deferWorkTargets = false;
     if (!sized)
         return;
     if (c->cancelLoad)

@@ -120,7 +120,7 @@ int OrvGLView::restoreLayerContent(LayerOrGroupItem* item, bool mask, const QStr
 
 int OrvGLView::restoreCanvasContent(OrvCanvas* canvas, bool mask, bool legacyAllowed, const QString& layersFolder,
                                     const QString& fileName, const QString& name, bool flipX, bool flipY, int zipType,
-                                    bool contentRectFlag, const std::function<OrvCanvas*()>& make)
+                                    bool contentRectFlag, const CanvasMaker& make)
 {
     PaintContext* c = context;
     if (c->cancelLoad)
@@ -130,7 +130,7 @@ int OrvGLView::restoreCanvasContent(OrvCanvas* canvas, bool mask, bool legacyAll
     const auto madeAnyway = [&](int result) {
         if (!stored.make || stored.made)
             return result;
-        return runOpenStep([&] { stored.make(); }, QStringLiteral("restoreLayerContent-make"),
+        return runOpenStep([&] { stored.make(nullptr); }, QStringLiteral("restoreLayerContent-make"),
                            DraftOpenTimes::LayerItems)
             ? result
             : -8;
@@ -141,7 +141,7 @@ int OrvGLView::restoreCanvasContent(OrvCanvas* canvas, bool mask, bool legacyAll
         qCWarning(lcOrvView) << "restoreLayerContent refused a file name" << fileName;
         return madeAnyway(-7);
     }
-    std::unique_ptr<DecodedLayerFile> file = takeLayerFile(path);
+    std::unique_ptr<DecodedLayerFile> file = takeLayerFile(path, mask ? 1 : 4);
     int result = 0;
     if (file->magic == QLatin1String("orv"))
         result = uploadLayerFile(stored, *file);
@@ -154,7 +154,7 @@ int OrvGLView::restoreCanvasContent(OrvCanvas* canvas, bool mask, bool legacyAll
     return result;
 }
 
-std::unique_ptr<DecodedLayerFile> OrvGLView::takeLayerFile(const QString& path)
+std::unique_ptr<DecodedLayerFile> OrvGLView::takeLayerFile(const QString& path, int wholeBytesPerPixel)
 {
     std::unique_ptr<DecodedLayerFile> file;
     int64_t waited = 0;
@@ -162,7 +162,7 @@ std::unique_ptr<DecodedLayerFile> OrvGLView::takeLayerFile(const QString& path)
         file = layerPrefetch->take(path, &waited);
     openTimes->add(DraftOpenTimes::DecodeWait, waited);
     if (!file)
-        file = DecodedLayerFile::read(path, &context->cancelLoad);
+        file = DecodedLayerFile::read(path, &context->cancelLoad, nullptr, wholeBytesPerPixel);
     openTimes->add(DraftOpenTimes::FileRead, file->readNs);
     openTimes->add(DraftOpenTimes::Decompress, file->unpackNs);
     return file;
@@ -179,6 +179,8 @@ int OrvGLView::uploadLayerFile(const StoredCanvas& stored, DecodedLayerFile& fil
     }
     if (file.cancelled || context->cancelLoad)
         return -5;
+    if (file.whole)
+        return uploadWholeFile(stored, file);
     // Every good section up to the first bad one goes up; the first bad one
     // gives the result.
     const int bytesPerPixel = stored.mask ? 1 : 4;
@@ -225,8 +227,38 @@ int OrvGLView::uploadLayerFile(const StoredCanvas& stored, DecodedLayerFile& fil
     return ran ? result : -8;
 }
 
+int OrvGLView::uploadWholeFile(const StoredCanvas& stored, DecodedLayerFile& file)
+{
+    const int width = canvasWidth;
+    const int height = canvasHeight;
+    // The sections tile the canvas: their union is all of it.
+    OrvRect content(0.0f, 0.0f, float(width), float(height));
+    if (stored.contentRectFlag && !file.contentRect.isEmpty()) {
+        content = file.contentRect;
+        if (!content.intersect(0.0f, 0.0f, float(width), float(height)) || content.isEmpty())
+            content = OrvRect();
+    }
+    const void* pixels = file.whole;
+    const bool made = bool(stored.make);
+    const auto upload = [&](OrvCanvas* canvas) {
+        // A canvas made in the step holds the pixels already.
+        if (!made)
+            canvas->resize(width, height, canvas->format(), pixels);
+        canvas->setModified(true);
+        if (stored.contentRectFlag)
+            canvas->setContentRect(content, false);
+        else
+            canvas->unionContentRect(0, 0, width, height, false);
+    };
+    qCInfo(lcOrvView) << "restoreLayerContent whole" << stored.name;
+    const bool ran = finishStoredCanvas(stored, 0, true, file.flipX, file.flipY, upload, pixels);
+    file.release();
+    return ran ? 0 : -8;
+}
+
 bool OrvGLView::finishStoredCanvas(const StoredCanvas& stored, int result, bool uploaded, bool storedFlipX,
-                                   bool storedFlipY, const std::function<void(OrvCanvas*)>& upload)
+                                   bool storedFlipY, const std::function<void(OrvCanvas*)>& upload,
+                                   const void* pixels)
 {
     // What was uploaded is the stored state, not an edit: a save must not
     // write a partly restored canvas over its file.
@@ -243,7 +275,7 @@ bool OrvGLView::finishStoredCanvas(const StoredCanvas& stored, int result, bool 
         OrvCanvas* canvas = stored.canvas;
         if (stored.make) {
             DraftOpenTimes::Scope timed(times, DraftOpenTimes::LayerItems);
-            canvas = stored.make();
+            canvas = stored.make(pixels);
             stored.made = true;
         }
         if (!canvas)
@@ -343,8 +375,14 @@ void OrvGLView::mergeFlatLayerList()
 
 std::unique_ptr<LayerFilePrefetch> OrvGLView::startLayerPrefetch()
 {
-    return std::make_unique<LayerFilePrefetch>(storedLayerFiles(context->draft->getLayersDirPath()),
-                                               LayerFilePrefetch::defaultAhead(), &context->cancelLoad);
+    std::vector<QString> paths = storedLayerFiles(context->draft->getLayersDirPath());
+    // Masks are one byte a pixel, layers four: files tiling their canvas at
+    // that size come back whole.
+    std::vector<int> wholeBytesPerPixel;
+    for (const QString& path : paths)
+        wholeBytesPerPixel.push_back(path.endsWith(QStringLiteral("_m")) ? 1 : 4);
+    return std::make_unique<LayerFilePrefetch>(std::move(paths), LayerFilePrefetch::defaultAhead(),
+                                               &context->cancelLoad, std::move(wholeBytesPerPixel));
 }
 
 std::vector<QString> OrvGLView::storedLayerFiles(const QString& layersFolder) const
@@ -512,9 +550,9 @@ void OrvGLView::recoverDraft_called_by_iothread()
                 copy.set_mpkey(key);
                 // The layer is made in the render step that fills it from
                 // its file, which the pool has read by then.
-                const auto make = [&]() -> OrvCanvas* {
+                const auto make = [&](const void* pixels) -> OrvCanvas* {
                     LayerOrGroupItem* parent = parentFor(key, parentId);
-                    item = makeNew([&] { return manager->createLayerFromInfo(copy, parent); });
+                    item = makeNew([&] { return manager->createLayerFromInfo(copy, parent, pixels); });
                     if (item)
                         made.insert(id, item);
                     return item ? item->getLayerCanvas(false) : nullptr;
@@ -550,6 +588,7 @@ void OrvGLView::recoverDraft_called_by_iothread()
     OrvLog(__FUNCTION__, __LINE__, QStringLiteral("recoverDraft totalLayerCount %1").arg(total));
 
     const auto restoreLaterMasks = [&] {
+        DraftOpenTimes::Scope timed(openTimes.get(), DraftOpenTimes::Deferred);
         for (const LaterMask& later : std::exchange(laterMasks, {})) {
             if (c->cancelLoad || !c->errorMessage.isEmpty())
                 return false;
@@ -660,29 +699,11 @@ bool OrvGLView::showOpenedLayers_called_by_iothread()
     layersShown.exchange(true);
     updateView();
     {
-        // The work textures made next would hold the frame back.
+        // The masks that are off, read next, would hold the frame back.
         DraftOpenTimes::Scope timed(openTimes.get(), DraftOpenTimes::FrameWait);
         openTimes->waitForRenderPass(kFirstFrameWaitMs, &c->cancelLoad);
     }
-    return !c->cancelLoad && sizeDeferredWorkTargets_called_by_iothread();
-}
-
-bool OrvGLView::sizeDeferredWorkTargets_called_by_iothread()
-{
-    // One texture a step: a cancel is seen between them.
-    while (workTargetsDeferred) {
-        if (context->cancelLoad)
-            return false;
-        bool sized = false;
-        if (!runOpenStep([this, &sized] { sized = sizeDeferredWorkTargets(1); },
-                         QStringLiteral("recoverDraft_called_by_iothread-targets"), DraftOpenTimes::Deferred))
-            return false;
-        if (!sized) {
-            context->errorMessage = orv::open::kCanvasFailed;
-            return false;
-        }
-    }
-    return true;
+    return !c->cancelLoad;
 }
 
 void OrvGLView::finishOpening_called_by_iothread()
@@ -698,10 +719,8 @@ void OrvGLView::finishOpening_called_by_iothread()
     }
     if (c->cancelLoad)
         return;
-    // Shown layers have their active item and work textures already.
+    // Shown layers have their active item already.
     if (!layersShown && !restoreActiveItem_called_by_iothread())
-        return;
-    if (!sizeDeferredWorkTargets_called_by_iothread())
         return;
     DraftOpenTimes::Scope timed(openTimes.get(), DraftOpenTimes::Finish);
 

@@ -65,6 +65,20 @@ OrvCanvas* acquireScratch(PaintParams* params, int width, int height)
 
 GLTexture* textureOf(const OrvCanvas* canvas) { return canvas && canvas->hasTexture() ? canvas->texture : nullptr; }
 
+// Filters whose every output pixel comes from the source pixel under it.
+bool readsOnlyItsPixel(int type)
+{
+    switch (type) {
+    case FA::ColorElements:
+    case FA::OPPOSITION:
+    case FA::BRIGHT_TO_TRANS:
+    case FA::COLOR_BALANCE:
+    case FA::Curves:
+    case FA::Gradient: return true;
+    default: return false;
+    }
+}
+
 // While a filter-pen stroke runs, what the filter stroke layer will hold
 // once it is committed: the layer with the running stroke merged over rect,
 // in a scratch canvas of the pool (release it). Null otherwise: the layer
@@ -284,7 +298,16 @@ bool OrvGLView::filterFromCopy(int key, LayerOrGroupItem* item, OrvCanvas* targe
     if (!source || !item)
         return false;
     context->viewTransform->setImageFit(float(target->width()), float(target->height()), true);
-    context->layerManager->copyCanvas(target, source);
+    if (rect && !rect->isEmpty() && readsOnlyItsPixel(type) && target->format() == source->format()
+        && target->width() == source->width() && target->height() == source->height()) {
+        // A filter of the pixel alone reads the rectangle alone.
+        OrvIntRect gl = source->glRectAround(*rect, 1);
+        if (gl.intersect(0, 0, source->width(), source->height()))
+            source->blitFrom(*target, gl, gl, GL_NEAREST);
+        source->setContentRect(target->contentRect, true);
+    } else {
+        context->layerManager->copyCanvas(target, source);
+    }
     // Mask sources are one channel; the copy keeps that in red.
     const bool drawn = runFilterPass(key, target, blendMode, source, wholeTarget, type, params, penKind, penTool, rect);
     source->clear();

@@ -46,6 +46,9 @@ OrvCanvas* PaintParams::acquireTempFramebuffer()
         tempFramebuffers.append(canvas);
     }
     ++tempFramebufferIndex;
+    // Clean when lent: what the last user drew is cleared now, in the pass
+    // of the one who draws into it next.
+    OrvCanvas::clearIfUsable(canvas);
     return canvas;
 }
 
@@ -74,6 +77,7 @@ Layer* PaintParams::acquireTempLayer()
     ++tempLayerIndex;
     if (canvasWidth > 0 && canvasHeight > 0)
         layer->resize(canvasWidth, canvasHeight, 0);
+    OrvCanvas::clearIfUsable(layer->canvas);
     return layer;
 }
 

@@ -64,6 +64,8 @@ public:
     OrvCanvas* getBrushMember() override { return workFramebuffer2; }
 
     // --- Pool A: canvas-size temporary framebuffers ---
+    // Pool canvases are lent clean: what a user left is cleared (no more
+    // than it drew) when the next one takes the canvas.
     OrvCanvas* acquireTempFramebuffer();
     void releaseTempFramebuffer();
     void trimTempFramebuffers(int count);

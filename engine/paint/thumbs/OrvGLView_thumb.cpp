@@ -182,7 +182,7 @@ QImage OrvGLView::getLayerThumbImage(LayerOrGroupItem* item, bool mask)
         OrvCanvas& thumb = *layerThumbCanvas;
         glDisable(GL_BLEND);
         thumb.clear();
-        if (!context->bindTextureFbo(thumb.texture->name(), kLayerThumbSize, kLayerThumbSize))
+        if (!thumb.texture->bindFbo(kLayerThumbSize, kLayerThumbSize))
             throw std::bad_alloc();
         glViewport(0, 0, kLayerThumbSize, kLayerThumbSize);
         const QMatrix4x4 pixels = ViewTransform::pixelOrtho(float(kLayerThumbSize), float(kLayerThumbSize));

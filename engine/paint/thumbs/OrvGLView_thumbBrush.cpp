@@ -158,7 +158,7 @@ QImage OrvGLView::getBrushThumbImage(const Brush& source, int brushType)
 
         // The stroke laid over a transparent picture, as the canvas shows it.
         picture.clear();
-        if (!context->bindTextureFbo(picture.texture->name(), kThumbW, kThumbH))
+        if (!picture.texture->bindFbo(kThumbW, kThumbH))
             throw std::bad_alloc();
         glViewport(0, 0, kThumbW, kThumbH);
         StrokeBufferDraw draw;

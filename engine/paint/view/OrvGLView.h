@@ -164,24 +164,12 @@ public:
     // canvas-size work framebuffers and the main layer made or resized.
     // False when a target could not be allocated. Render thread only.
     bool setCanvasTargetsSize(int width, int height);
-    // Render thread: makes the canvas (or layer) when missing and sizes its
-    // texture, or, while an opening defers the work textures its first frame
-    // does not need, notes it for sizeDeferredWorkTargets. False when the
-    // texture could not be made.
+    // Render thread: makes the work canvas (or layer) when missing and sizes
+    // it; its texture's storage is made when an edit first uses it, so an
+    // opened draft holds no work texture it has not needed. False when the
+    // size cannot be had.
     bool sizeWorkCanvas(OrvCanvas*& canvas, int width, int height, int format);
     bool sizeWorkLayer(Layer*& layer, int width, int height, int format);
-    // Render thread: sizes up to count of the noted work textures at the
-    // canvas size and ends the deferring; false when one could not be made.
-    bool sizeDeferredWorkTargets(int count);
-    struct DeferredTarget {
-        OrvCanvas* canvas;
-        int format;
-    };
-    std::vector<DeferredTarget> deferredTargets; // render thread
-    // Set by an opening before it sizes the canvas.
-    std::atomic<bool> deferWorkTargets{false};
-    // Some work textures wait for sizeDeferredWorkTargets.
-    std::atomic<bool> workTargetsDeferred{false};
 
     // --- Colour space of the open draft (OrvGLView_colorSpace.cpp) ---
     // Stores the name into the draft ("Display P3(兼容)" is "Display P3")
@@ -1246,10 +1234,12 @@ public:
     // RGBA files are read only where legacyAllowed (layer pixels, selection).
     // With make, the canvas is the one make answers (null: none) in the
     // render step that fills it, and make runs even when the file cannot be
-    // used.
+    // used; it is given the canvas's pixels when the file holds them whole,
+    // for a texture made holding them, or null.
+    using CanvasMaker = std::function<OrvCanvas*(const void* pixels)>;
     int restoreCanvasContent(OrvCanvas* canvas, bool mask, bool legacyAllowed, const QString& layersFolder,
                              const QString& fileName, const QString& name, bool flipX, bool flipY, int zipType,
-                             bool contentRectFlag, const std::function<OrvCanvas*()>& make = {});
+                             bool contentRectFlag, const CanvasMaker& make = {});
     // A canvas being filled from its file and what its record says of it.
     struct StoredCanvas {
         OrvCanvas* canvas;
@@ -1258,21 +1248,26 @@ public:
         bool flipX;
         bool flipY;
         bool contentRectFlag;
-        std::function<OrvCanvas*()> make; // render thread; makes the canvas instead
+        std::function<OrvCanvas*(const void* pixels)> make; // render thread; makes the canvas instead
         mutable bool made = false;
     };
-    // IO thread: the file at path, from the files read ahead or read now.
-    std::unique_ptr<DecodedLayerFile> takeLayerFile(const QString& path);
+    // IO thread: the file at path, from the files read ahead or read now;
+    // whole when it tiles its canvas at that many bytes a pixel.
+    std::unique_ptr<DecodedLayerFile> takeLayerFile(const QString& path, int wholeBytesPerPixel);
     // IO thread: the results of restoreLayerContent for a layer pixel file
     // and for a legacy whole-canvas file.
     int uploadLayerFile(const StoredCanvas& stored, DecodedLayerFile& file);
+    // The same for a file read whole into one block: the canvas made (or
+    // filled) holding its pixels in one call.
+    int uploadWholeFile(const StoredCanvas& stored, DecodedLayerFile& file);
     int restoreLegacyFile(const StoredCanvas& stored, const QString& path, int zipType);
     // IO thread: one render-thread step that makes the canvas when it is to
-    // be made, runs upload on it, then flips it as its record asks and marks
-    // it unmodified when something was uploaded or the result is 0. False
-    // when the step did not run.
+    // be made (holding pixels, when given), runs upload on it, then flips it
+    // as its record asks and marks it unmodified when something was uploaded
+    // or the result is 0. False when the step did not run.
     bool finishStoredCanvas(const StoredCanvas& stored, int result, bool uploaded, bool storedFlipX,
-                            bool storedFlipY, const std::function<void(OrvCanvas*)>& upload = {});
+                            bool storedFlipY, const std::function<void(OrvCanvas*)>& upload = {},
+                            const void* pixels = nullptr);
     // The layer pixel files the restore of the current records will ask
     // for, in the order it asks.
     std::vector<QString> storedLayerFiles(const QString& layersFolder) const;
@@ -1296,9 +1291,6 @@ public:
     // them, waits (briefly) for the first frame's render pass, then makes
     // what that frame did not need. False when the opening has to stop.
     bool showOpenedLayers_called_by_iothread();
-    // IO thread: sizeDeferredWorkTargets in a render step when textures
-    // wait; false, with the load-error text, when they could not be made.
-    bool sizeDeferredWorkTargets_called_by_iothread();
     // Render thread.
     void restoreGroupExpandStates();
     void calSelectionRect(int canvasKey, bool flag, const OrvRect& rect);

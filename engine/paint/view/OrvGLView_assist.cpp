@@ -18,13 +18,13 @@
 
 namespace {
 
-// Creates the canvas when missing, then (re)allocates it; false when the
-// texture could not be allocated.
+// Creates the canvas when missing, then sizes it; its storage is made when
+// the canvas is first used. False when the size cannot be had.
 bool ensureWorkCanvas(OrvCanvas*& canvas, PaintContext* context, int width, int height, int format)
 {
     if (!canvas)
         canvas = new OrvCanvas(context);
-    return canvas->resize(width, height, format);
+    return canvas->resizeLater(width, height, format);
 }
 
 bool ensureLayer(Layer*& layer, PaintContext* context, int width, int height, int format)
@@ -37,13 +37,7 @@ bool ensureLayer(Layer*& layer, PaintContext* context, int width, int height, in
 
 bool OrvGLView::sizeWorkCanvas(OrvCanvas*& canvas, int width, int height, int format)
 {
-    if (!canvas)
-        canvas = new OrvCanvas(context);
-    if (!deferWorkTargets)
-        return canvas->resize(width, height, format);
-    deferredTargets.push_back(DeferredTarget{canvas, format});
-    workTargetsDeferred = true;
-    return true;
+    return ensureWorkCanvas(canvas, context, width, height, format);
 }
 
 bool OrvGLView::sizeWorkLayer(Layer*& layer, int width, int height, int format)
@@ -51,22 +45,6 @@ bool OrvGLView::sizeWorkLayer(Layer*& layer, int width, int height, int format)
     if (!layer)
         layer = Layer::create(context, false);
     return sizeWorkCanvas(layer->canvas, width, height, format);
-}
-
-bool OrvGLView::sizeDeferredWorkTargets(int count)
-{
-    deferWorkTargets = false;
-    bool ok = true;
-    for (; count > 0 && !deferredTargets.empty(); --count) {
-        const DeferredTarget target = deferredTargets.back();
-        deferredTargets.pop_back();
-        ok = target.canvas->resize(canvasWidth, canvasHeight, target.format) && ok;
-    }
-    if (deferredTargets.empty())
-        workTargetsDeferred = false;
-    if (!ok)
-        qCWarning(lcOrvView) << "deferred work textures could not be made" << canvasWidth << canvasHeight;
-    return ok;
 }
 
 bool OrvGLView::setCanvasTargetsSize(int width, int height)

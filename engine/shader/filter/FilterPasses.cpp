@@ -7,6 +7,8 @@
 #include "ViewTransform.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -46,9 +48,23 @@ const float* FilterPasses::rectTexcoords(const OrvRect* rect, float width, float
     return m_context->viewTransform->canvasTexcoords();
 }
 
+bool FilterPasses::bindToDraw(GLTexture* target, const OrvRect* area)
+{
+    const ViewTransform* view = m_context->viewTransform;
+    std::optional<OrvIntRect> limit;
+    if (usable(area) && view && view->canvasWidth() == float(target->width())
+        && view->canvasHeight() == float(target->height())) {
+        const int h = target->height();
+        limit = OrvIntRect(int(std::floor(area->left)) - 1, h - int(std::ceil(area->bottom)) - 1,
+                           int(std::ceil(area->right)) + 1, h - int(std::floor(area->top)) + 1);
+    }
+    const GLTexture::DrawLimit scope(target, limit);
+    return target->bindFbo();
+}
+
 bool FilterPasses::present(GLTexture* target, GLTexture* result, const OrvRect* rect)
 {
-    if (!hasPixels(target) || !hasPixels(result) || !target->bindFbo())
+    if (!hasPixels(target) || !hasPixels(result) || !bindToDraw(target, rect))
         return false;
     ViewTransform* view = m_context->viewTransform;
     view->setImageFit(sourceW(result), sourceH(result), true);
@@ -79,13 +95,13 @@ bool FilterPasses::canRun(const FilterRun& run) const
 bool FilterPasses::beginPass(GLTexture* target, FilterShader* shader, const OrvRect* rect, const GLTexture* source,
                              Geometry geometry)
 {
-    if (!hasPixels(target) || !target->bindFbo())
+    const OrvRect* area = geometry == Geometry::WholeCanvas ? nullptr : rect;
+    if (!hasPixels(target) || !bindToDraw(target, area))
         return false;
     glDisable(GL_BLEND);
     if (!shader->bind())
         return false;
     shader->setUniformMatrix4(shader->mvpLocation(), m_context->viewTransform->getCanvasMvp());
-    const OrvRect* area = geometry == Geometry::WholeCanvas ? nullptr : rect;
     shader->bindPositions(rectVertices(area), 18);
     if (geometry != Geometry::PositionsOnly)
         shader->setInTexcoord(rectTexcoords(area, sourceW(source), sourceH(source)), 12);

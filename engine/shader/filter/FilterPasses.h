@@ -122,6 +122,9 @@ public:
 
 private:
     static bool hasPixels(const GLTexture* t);
+    // Binds the target to draw the area (canvas pixels) into, noting only
+    // the area when it is given and the target is the canvas's size.
+    bool bindToDraw(GLTexture* target, const OrvRect* area);
     enum class Geometry { DirtyRect, PositionsOnly, WholeCanvas };
     struct SinglePass {
         FilterShader* shader = nullptr;

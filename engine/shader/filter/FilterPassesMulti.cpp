@@ -78,7 +78,7 @@ bool FilterPasses::gaussianPass(const FilterRun& run, const GaussianStep& g)
         s->setOverlay(g.overlay);
     };
 
-    if (!g.temp->bindFbo())
+    if (!bindToDraw(g.temp, r))
         return false;
     glDisable(GL_BLEND);
     if (!s->bind())
@@ -87,7 +87,7 @@ bool FilterPasses::gaussianPass(const FilterRun& run, const GaussianStep& g)
     s->setPremul(false);
     s->setUseSelMask(false);
     s->setPenMode(0);
-    if (!drawAndRelease(s) || !g.main->bindFbo() || !s->bind())
+    if (!drawAndRelease(s) || !bindToDraw(g.main, r) || !s->bind())
         return false;
     setPass(false, g.temp);
     s->setPremul(g.premul);
@@ -182,7 +182,7 @@ bool FilterPasses::bloom(const FilterRun& run, const FilterAction::BloomParams& 
 
 bool FilterPasses::addGlow(const FilterRun& run)
 {
-    if (!run.source->bindFbo())
+    if (!bindToDraw(run.source, run.dirty))
         return false;
     ShaderManager::BlitSwitches switches;
     switches.selectionMask = run.useSelMask;

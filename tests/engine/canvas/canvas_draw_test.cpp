@@ -1,5 +1,11 @@
 #include "canvas_test_support.h"
 
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+#include <functional>
+#include <vector>
+
 namespace orv {
 namespace {
 
@@ -29,6 +35,85 @@ TEST_F(CanvasDrawTest, ClearWritesMaskOneOrTransparentAndKeepsPartialContentRect
     canvas->clear(&whole);
     EXPECT_TRUE(canvas->contentRect.isEmpty());
     EXPECT_TRUE(nearBytes(at(*canvas, kW - 1, 0), {0, 0, 0, 0}, 0));
+}
+
+// Every way pixels get into a canvas notes where they went, so that the
+// next clear costs that area; the clear then leaves the whole canvas empty
+// (or set, for a mask), and a canvas nothing was drawn on costs nothing.
+TEST_F(CanvasDrawTest, ClearCostsWhatWasDrawnAndEmptiesTheCanvas)
+{
+    struct Case {
+        const char* name;
+        bool mask;
+        std::function<void(OrvCanvas&, OrvCanvas& other)> write;
+        OrvIntRect noted; // GL rows
+    };
+    const OrvIntRect whole(0, 0, kW, kH);
+    const std::vector<Case> cases = {
+        {"nothing", false, [](OrvCanvas&, OrvCanvas&) {}, {}},
+        {"a fresh mask", true, [](OrvCanvas&, OrvCanvas&) {}, {}},
+        {"upload of a rect", false,
+         [](OrvCanvas& c, OrvCanvas&) {
+             const std::vector<uint8_t> red(2 * 3 * 4, 200);
+             c.setTextureData(red.data(), int64_t(red.size()), 1, 2, 2, 3);
+         },
+         {1, 2, 3, 5}},
+        {"copy of a rect", false, [](OrvCanvas& c, OrvCanvas& other) { c.copyRectFrom(other, 4, 0, 3, 2); },
+         {4, 0, 7, 2}},
+        {"blit into a rect", false,
+         [](OrvCanvas& c, OrvCanvas& other) {
+             c.blitFrom(other, OrvIntRect(0, 0, kW, kH), OrvIntRect(6, 5, 2, 1), GL_NEAREST);
+         },
+         {2, 1, 6, 5}},
+        {"draw under a limit", false,
+         [](OrvCanvas& c, OrvCanvas&) {
+             const GLTexture::DrawLimit limit(c.texture, OrvIntRect(2, 2, 5, 6));
+             // A clear of the limit's rect drawn through a bind: what the
+             // limit promises.
+             c.texture->bindFbo();
+             QOpenGLContext::currentContext()->functions()->glEnable(GL_SCISSOR_TEST);
+             QOpenGLContext::currentContext()->functions()->glScissor(2, 2, 3, 4);
+             QOpenGLContext::currentContext()->functions()->glClearColor(0, 1, 0, 1);
+             QOpenGLContext::currentContext()->functions()->glClear(GL_COLOR_BUFFER_BIT);
+             QOpenGLContext::currentContext()->functions()->glDisable(GL_SCISSOR_TEST);
+         },
+         {2, 2, 5, 6}},
+        {"draw without a limit", false, [](OrvCanvas& c, OrvCanvas&) { c.fillColor(0xFF00FF00u); }, whole},
+        {"a mask filled with zeros", true, [](OrvCanvas& c, OrvCanvas&) { c.fillColor(0x00000000u); }, whole},
+    };
+    auto other = canvasOf(pixelPattern);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto canvas = makeCanvas(kW, kH, c.mask ? R8 : RGBA8, c.mask);
+        c.write(*canvas, *other);
+        const OrvIntRect noted = canvas->texture->drawnArea();
+        const Bytes got{noted.left, noted.top, noted.right, noted.bottom};
+        const Bytes want{c.noted.left, c.noted.top, c.noted.right, c.noted.bottom};
+        EXPECT_EQ(got, want);
+        canvas->clear();
+        EXPECT_TRUE(canvas->texture->drawnIsEmpty());
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                ASSERT_TRUE(nearBytes(at(*canvas, x, y), c.mask ? Bytes{255, 0, 0, 255} : Bytes{0, 0, 0, 0}, 0))
+                    << x << "," << y;
+        // Cleared to a mask's ones, the canvas holds its rest value: a
+        // second clear has nothing to do.
+        EXPECT_EQ(canvas->texture->rest(), c.mask ? GLTexture::Rest::Filled : GLTexture::Rest::Zero);
+    }
+}
+
+// Reading a canvas back, or copying from it, draws nothing into it.
+TEST_F(CanvasDrawTest, ReadingACanvasNotesNothing)
+{
+    auto canvas = makeCanvas();
+    auto other = makeCanvas();
+    uint8_t pixel[4];
+    ASSERT_TRUE(canvas->getTextureData(pixel, sizeof pixel, 1, 1, 1, 1));
+    EXPECT_EQ(canvas->pixelAt(2, 2, false), 0u);
+    other->copyRectFrom(*canvas, 0, 0, kW, kH);
+    EXPECT_FALSE(canvas->readPixelsChunked(0, 0, kW, kH, nullptr).isEmpty());
+    EXPECT_TRUE(canvas->texture->drawnIsEmpty());
+    EXPECT_TRUE(other->texture->drawnIsWhole());
 }
 
 TEST_F(CanvasDrawTest, ClearOfARectUsesCanvasRowsDown)

@@ -5,6 +5,7 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -135,6 +136,51 @@ TEST_F(CanvasStrokeTest, MirroredStrokeAppearsAtItsMirrorPosition)
         EXPECT_EQ(alphaAt(pixels, x, 53), 0);
     }
     EXPECT_EQ(alphaAt(pixels, 32, 10), 0);
+}
+
+// The canvas notes where the stroke drew, so that the next clear costs that
+// much: the note holds every painted pixel (mirror copies too), is the
+// stroke's own area when there are none, and the clear leaves the whole
+// canvas empty either way.
+TEST_F(CanvasStrokeTest, TheClearAfterAStrokeEmptiesEveryPixelItPainted)
+{
+    MirrorInfo mirror;
+    mirror.set_mirrortype(2);
+    mirror.set_centerx(32);
+    mirror.set_centery(32);
+    for (const MirrorInfo* m : {static_cast<const MirrorInfo*>(nullptr), static_cast<const MirrorInfo*>(&mirror)}) {
+        SCOPED_TRACE(m ? "mirrored" : "plain");
+        const Brush brush = test::roundBrush(6);
+        OrvPath path;
+        test::straightStroke(path, 6, 20, 10, 100);
+        auto canvas = makeCanvas(kStrokeSide, kStrokeSide);
+        canvas->clear();
+        ASSERT_TRUE(canvas->texture->drawnIsEmpty());
+        StrokeArgs args;
+        args.path = &path;
+        args.brush = &brush;
+        args.mirror = m;
+        canvas->drawStroke(args, {});
+        const OrvIntRect noted = canvas->texture->drawnArea();
+        std::vector<uint8_t> pixels(kStrokeSide * kStrokeSide * 4);
+        ASSERT_TRUE(canvas->getTextureData(pixels.data(), int64_t(pixels.size()), 0, 0, kStrokeSide, kStrokeSide));
+        int painted = 0;
+        for (int y = 0; y < kStrokeSide; ++y)
+            for (int x = 0; x < kStrokeSide; ++x) {
+                if (alphaAt(pixels, x, y) == 0)
+                    continue;
+                ++painted;
+                const int glY = kStrokeSide - 1 - y;
+                EXPECT_TRUE(x >= noted.left && x < noted.right && glY >= noted.top && glY < noted.bottom)
+                    << x << "," << y << " painted outside the noted area";
+            }
+        EXPECT_GT(painted, 0);
+        EXPECT_EQ(canvas->texture->drawnIsWhole(), m != nullptr);
+        canvas->clear();
+        EXPECT_TRUE(canvas->texture->drawnIsEmpty());
+        ASSERT_TRUE(canvas->getTextureData(pixels.data(), int64_t(pixels.size()), 0, 0, kStrokeSide, kStrokeSide));
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), uint8_t(0)), std::ptrdiff_t(pixels.size()));
+    }
 }
 
 TEST_F(CanvasStrokeTest, DirtyRectContainsEveryChangedPixel)

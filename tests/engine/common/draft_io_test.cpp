@@ -2,6 +2,7 @@
 // trip, and damaged files give an error or an end, never a crash.
 #include "DraftIOHelpder.h"
 #include "file_test_util.h"
+#include "tool_runner.h"
 #include "../paint_engine/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 using namespace orv::test;
@@ -226,6 +229,86 @@ TEST_F(DraftIOTest, BothVersionsRoundTripSeveralSections)
         EXPECT_TRUE(in.readNextSection(in.version()).end);
         in.close();
     }
+}
+
+// A section larger than a frame is written as several zstd frames of whole
+// rows. Readers that decode a section in one call (the zstd command line, a
+// reader before this one) get the same bytes; this one decodes the frames
+// side by side, and reads a section of one frame, as older writers made
+// them, the same way it always did.
+TEST_F(DraftIOTest, LargeSectionsAreFramesThatEveryReaderDecodes)
+{
+    const int w = 1024, h = 1300; // 5.2 MB: three frames
+    const QByteArray block = randomBytes(w * h * 4, 5).left(w * h * 2) + QByteArray(w * h * 2, '\x11');
+    const QString p = path("framed");
+    {
+        DraftIOHelpder out;
+        ASSERT_TRUE(out.openForWrite(p, 2, w, h, true, false, false));
+        ASSERT_EQ(out.writeNextSection(block.constData(), block.size(), 0, 0, w, h), 0);
+        out.finishWrite();
+    }
+    const QByteArray bytes = readFile(p);
+    const qint32 packed = qFromBigEndian<qint32>(bytes.constData() + 104);
+    const QByteArray section = bytes.mid(124, packed);
+    ASSERT_EQ(section.size(), packed);
+    int frames = 0;
+    for (qsizetype at = section.indexOf(QByteArray::fromHex("28b52ffd")); at >= 0;
+         at = section.indexOf(QByteArray::fromHex("28b52ffd"), at + 1))
+        ++frames;
+    EXPECT_GE(frames, 3) << "frames of whole rows";
+
+    // The zstd command line, reading the section as one stream.
+    const QString zst = path("section.zst");
+    ASSERT_TRUE(writeFile(zst, section));
+    const ToolResult zstd = runTool(QStringLiteral("zstd"), {QStringLiteral("-d"), QStringLiteral("-c"), zst});
+    ASSERT_EQ(zstd.exitCode, 0);
+    EXPECT_TRUE(zstd.out == block) << "zstd -d gives the section's pixels";
+
+    // This reader, decoding the frames side by side.
+    const ParallelRun parallel = [](int count, const std::function<void(int)>& task) {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < count; ++i)
+            threads.emplace_back(task, i);
+        for (std::thread& t : threads)
+            t.join();
+    };
+    for (const bool sideBySide : {false, true}) {
+        SCOPED_TRACE(sideBySide);
+        DraftIOHelpder in;
+        ASSERT_EQ(in.openForRead(p), QStringLiteral("orv"));
+        char* packedBytes = nullptr;
+        int32_t packedSize = 0;
+        DraftSection s = in.readNextPacked(2, &packedBytes, &packedSize);
+        ASSERT_FALSE(s.error);
+        ASSERT_TRUE(in.unpackSection(2, s, packedBytes, packedSize, sideBySide ? parallel : ParallelRun()));
+        in.releaseBlock(packedBytes);
+        EXPECT_TRUE(blockOf(s) == block);
+        in.releaseSection(s);
+    }
+
+    // A section of one frame, as the zstd command line makes it.
+    const QString one = path("one.zst");
+    const QString raw = path("one.raw");
+    ASSERT_TRUE(writeFile(raw, block));
+    ASSERT_EQ(runTool(QStringLiteral("zstd"), {QStringLiteral("-q"), QStringLiteral("-1"), QStringLiteral("-f"), raw,
+                                               QStringLiteral("-o"), one})
+                  .exitCode,
+              0);
+    const QByteArray single = readFile(one);
+    Header header;
+    header.width = w;
+    header.height = h;
+    const QString old = writeRaw("old", headerBytes(header) + sectionBytes(qint32(block.size()), 0, 0, w, h, single));
+    DraftIOHelpder in;
+    ASSERT_EQ(in.openForRead(old), QStringLiteral("orv"));
+    char* packedBytes = nullptr;
+    int32_t packedSize = 0;
+    DraftSection s = in.readNextPacked(2, &packedBytes, &packedSize);
+    ASSERT_FALSE(s.error);
+    ASSERT_TRUE(in.unpackSection(2, s, packedBytes, packedSize, parallel));
+    in.releaseBlock(packedBytes);
+    EXPECT_TRUE(blockOf(s) == block);
+    in.releaseSection(s);
 }
 
 TEST_F(DraftIOTest, FileWithoutSectionsIsTheHeaderAlone)

@@ -90,6 +90,75 @@ TEST_F(LayerFilePrefetchTest, FilesComeBackWholeInTheOrderAskedFor)
     }
 }
 
+// A file whose sections tile its texture (bands of rows, strips of columns
+// as the saver writes them) comes back as one block holding the texture's
+// pixels when the reader is asked for that pixel size; a file that does not
+// tile it, or another pixel size, comes back in sections.
+TEST_F(LayerFilePrefetchTest, FilesTilingTheirTextureComeBackWholeWhenAsked)
+{
+    const auto writeStrips = [&](const QString& p, const Picture& picture, int strips) {
+        DraftIOHelpder io;
+        ASSERT_TRUE(io.openForWrite(p, DraftIOHelpder::kCurrentVersion, kW, kH, true, false, false));
+        const int bpp = picture.bytesPerPixel;
+        for (int i = 0, x = 0; i < strips; ++i) {
+            const int w = i == strips - 1 ? kW - x : kW / strips;
+            std::vector<uint8_t> block(size_t(w) * kH * bpp);
+            for (int row = 0; row < kH; ++row)
+                std::memcpy(block.data() + size_t(row) * w * bpp, picture.at(x, row), size_t(w) * bpp);
+            ASSERT_EQ(io.writeNextSection(reinterpret_cast<const char*>(block.data()), int64_t(block.size()), x, 0, w,
+                                          kH),
+                      0);
+            x += w;
+        }
+        io.finishWrite();
+    };
+    struct Case {
+        const char* name;
+        int bytesPerPixel;
+        int strips; // 0: bands of rows
+        int asked;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"strips of columns", 4, 3, 4, true},  {"bands of rows", 4, 0, 4, true},
+        {"a mask", 1, 3, 1, true},             {"another pixel size", 4, 3, 1, false},
+        {"not asked", 4, 3, 0, false},
+    };
+    RecycledBlocks blocks;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture picture(kW, kH, c.bytesPerPixel);
+        orv::test::fillNoise(picture, 0, 0, kW, kH, 17);
+        if (c.strips > 0) {
+            writeStrips(path(0), picture, c.strips);
+        } else {
+            picture = writeNoiseFile(path(0), 17, c.bytesPerPixel);
+        }
+        std::unique_ptr<DecodedLayerFile> file = DecodedLayerFile::read(path(0), nullptr, &blocks, c.asked);
+        ASSERT_FALSE(file->damaged);
+        if (!c.whole) {
+            EXPECT_EQ(file->whole, nullptr);
+            EXPECT_EQ(assemble(*file, c.bytesPerPixel).bytes, picture.bytes);
+            continue;
+        }
+        ASSERT_NE(file->whole, nullptr);
+        EXPECT_TRUE(file->sections.empty());
+        EXPECT_EQ(file->bytesPerPixel, c.bytesPerPixel);
+        EXPECT_EQ(std::memcmp(file->whole, picture.bytes.data(), picture.bytes.size()), 0);
+    }
+    // Sections that leave part of the texture out are not whole.
+    {
+        DraftIOHelpder io;
+        ASSERT_TRUE(io.openForWrite(path(1), DraftIOHelpder::kCurrentVersion, kW, kH, true, false, false));
+        const std::vector<char> block(size_t(kW) * (kH - 1) * 4, 7);
+        ASSERT_EQ(io.writeNextSection(block.data(), int64_t(block.size()), 0, 0, kW, kH - 1), 0);
+        io.finishWrite();
+    }
+    std::unique_ptr<DecodedLayerFile> part = DecodedLayerFile::read(path(1), nullptr, &blocks, 4);
+    EXPECT_EQ(part->whole, nullptr);
+    EXPECT_EQ(part->sections.size(), 1u);
+}
+
 TEST_F(LayerFilePrefetchTest, SkippedAndUnknownFilesAreNotHandedOut)
 {
     std::vector<QString> paths;
@@ -221,8 +290,8 @@ TEST_F(LayerFilePrefetchTest, ReadingFileAfterFileReusesTheSameBlocks)
         std::unique_ptr<DecodedLayerFile> file = DecodedLayerFile::read(path(i), nullptr, &blocks);
         ASSERT_EQ(file->sections.size(), size_t(kStrips));
     }
-    // One file's sections and one packed buffer, not six files' worth.
-    EXPECT_LE(blocks.made(), kStrips + 1);
+    // One file's sections and their packed bytes, not six files' worth.
+    EXPECT_LE(blocks.made(), 2 * kStrips);
 }
 
 } // namespace

@@ -493,6 +493,91 @@ const TreeCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Trees, LayerComposeTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.name); });
 
+// The view composes only where the canvas changed, and the work canvases
+// of a region (clip canvases, group composites) are cleared of no more than
+// the region drew. Regions at different places, each after every layer changed
+// inside it, must leave the canvas as one whole composition of the same
+// layers leaves it, byte for byte.
+class LayerComposeRegionTest : public ComposeFixture, public ::testing::WithParamInterface<TreeCase> {
+protected:
+    void composeRegion(const OrvRect& region)
+    {
+        params->assists.value(0)->updateRect = region;
+        compose();
+    }
+
+    // Every layer's pixels inside the rect (x0, y0, x1, y1, y down) become a
+    // colour of the layer and the round.
+    void repaintLayers(const std::array<int, 4>& r, int round)
+    {
+        const int w = r[2] - r[0], hgt = r[3] - r[1];
+        int index = 0;
+        for (Layer* layer : h.manager->getLayers(0)) {
+            ++index;
+            const uint8_t c[4] = {uint8_t(40 * index + 30 * round), uint8_t(90 + 20 * round), uint8_t(25 * index),
+                                  uint8_t(index % 2 ? 255 : 160)};
+            std::vector<uint8_t> pixels(size_t(w * hgt * 4));
+            for (size_t i = 0; i < pixels.size(); ++i)
+                pixels[i] = std::min(c[i % 4], c[3]);
+            ASSERT_TRUE(layer->canvas->setTextureData(pixels.data(), int64_t(pixels.size()), r[0], kSize - r[3], w, hgt));
+            layer->canvas->unionContentRect(OrvRect(float(r[0]), float(r[1]), float(r[2]), float(r[3])));
+        }
+    }
+
+    static std::vector<uint32_t> pixels(OrvCanvas& canvas)
+    {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                out.push_back(canvas.pixelAt(x, y, false));
+        return out;
+    }
+};
+
+TEST_P(LayerComposeRegionTest, RegionsLeaveTheCanvasAsTheWholeCompositionDoes)
+{
+    const TreeCase& c = GetParam();
+    build(c);
+    ASSERT_FALSE(HasFatalFailure());
+    params->targetLayer = nullptr;
+    params->mainLayer = target.get();
+    const OrvRect whole(0, 0, kSize, kSize);
+    composeRegion(whole);
+    const std::array<int, 4> regions[] = {{0, 0, 2, 2}, {5, 5, 8, 8}, {3, 0, 5, 3}, {1, 4, 4, 7}, {6, 1, 8, 3}};
+    int round = 0;
+    for (const auto& r : regions) {
+        repaintLayers(r, ++round);
+        ASSERT_FALSE(HasFatalFailure());
+        composeRegion(OrvRect(float(r[0]), float(r[1]), float(r[2]), float(r[3])));
+        // What a region drew into the pass's work canvases is gone again:
+        // the clip canvas's at the end of the pass, a group composite's
+        // when the pool lends it next.
+        EXPECT_TRUE(work1->texture->drawnIsEmpty()) << "clip canvas after region " << round;
+        const int pooled = int(params->tempLayers.size());
+        for (int i = 0; i < pooled; ++i)
+            EXPECT_TRUE(params->acquireTempLayer()->canvas->texture->drawnIsEmpty())
+                << "group composite lent after region " << round;
+        for (int i = 0; i < pooled; ++i)
+            params->releaseTempLayer();
+    }
+    const std::vector<uint32_t> byRegions = pixels(*target->canvas);
+    // The reference starts from work canvases that never held anything.
+    params->trimTempLayers(0);
+    params->trimTempFramebuffers(0);
+    work1 = makeCanvas();
+    work2 = makeCanvas();
+    params->workFramebuffer1 = work1.get();
+    params->workFramebuffer2 = work2.get();
+    composeRegion(whole);
+    const std::vector<uint32_t> byWhole = pixels(*target->canvas);
+    for (int i = 0; i < kSize * kSize; ++i)
+        EXPECT_EQ(byRegions[size_t(i)], byWhole[size_t(i)]) << c.name << " at " << i % kSize << "," << i / kSize;
+    params->mainLayer = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, LayerComposeRegionTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.name); });
+
 class LayerComposePassTest : public ComposeFixture {};
 
 // A pass-through group is as if its layers lay in its parent: over a

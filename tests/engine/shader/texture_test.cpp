@@ -4,7 +4,9 @@
 #include "OrvGeometry.h"
 #include "shader_test_support.h"
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace orv {
 namespace {
@@ -118,6 +120,82 @@ TEST_F(GLTextureTest, NewTexturesAreEmptyAfterFilledOnesWereFreed)
             EXPECT_EQ(set, 0) << c.side << " format " << c.format;
         }
     }
+}
+
+// A texture made with its pixels holds them from the one call that makes
+// it; the same shape again takes new pixels in without a new texture.
+TEST_F(GLTextureTest, MadeWithItsPixelsInOneCall)
+{
+    std::vector<uint8_t> pixels(5 * 3 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint8_t(i * 11);
+    GLTexture t(&target);
+    ASSERT_TRUE(t.create(5, 3, RGBA8, pixels.data()));
+    EXPECT_TRUE(t.drawnIsWhole());
+    const QImage rows = test::readTextureRows(t);
+    EXPECT_EQ(test::bytesAt(rows, 4, 2), (std::array<int, 4>{pixels[56], pixels[57], pixels[58], pixels[59]}));
+    const GLuint name = t.name();
+    std::vector<uint8_t> other(pixels.size(), 9);
+    ASSERT_TRUE(t.create(5, 3, RGBA8, other.data()));
+    EXPECT_EQ(t.name(), name);
+    EXPECT_EQ(test::bytesAt(test::readTextureRows(t), 0, 0), (std::array<int, 4>{9, 9, 9, 9}));
+    // One-byte rows of an odd width.
+    std::vector<uint8_t> mask(5 * 3, 200);
+    GLTexture m(&target);
+    ASSERT_TRUE(m.create(5, 3, R8, mask.data()));
+    EXPECT_EQ(test::bytesAt(test::readTextureRows(m), 4, 2)[0], 200);
+}
+
+// Storage left for later costs nothing until the texture is used: its size
+// and format are there, a clear of nothing drawn makes none, and the first
+// use makes it cleared, leaving the GL state it found (a first use may come
+// halfway through setting up a draw).
+TEST_F(GLTextureTest, StorageLeftForLaterIsMadeClearedAtTheFirstUse)
+{
+    GLTexture t(&target);
+    ASSERT_TRUE(t.createLater(6, 4, RGBA8));
+    EXPECT_TRUE(t.isValid());
+    EXPECT_TRUE(t.isLater());
+    EXPECT_EQ(t.width(), 6);
+    EXPECT_EQ(t.format(), RGBA8);
+    t.clearDrawn(false);
+    EXPECT_TRUE(t.isLater());
+
+    GLTexture other(&target);
+    ASSERT_TRUE(other.create(6, 4, RGBA8));
+    other.clear(nullptr, true);
+    QOpenGLExtraFunctions* f = gl();
+    ASSERT_TRUE(other.bindFbo());
+    f->glViewport(1, 1, 3, 2);
+    f->glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+    f->glActiveTexture(GL_TEXTURE3);
+    f->glBindTexture(GL_TEXTURE_2D, other.name());
+    GLint fboBefore = 0;
+    f->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fboBefore);
+
+    ASSERT_NE(t.name(), 0u);
+    EXPECT_FALSE(t.isLater());
+
+    GLint fbo = 0, active = 0, bound = 0, viewport[4] = {};
+    GLfloat clear[4] = {};
+    f->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
+    f->glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    f->glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    f->glGetIntegerv(GL_VIEWPORT, viewport);
+    f->glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(fbo, fboBefore);
+    EXPECT_EQ(active, GL_TEXTURE3);
+    EXPECT_EQ(GLuint(bound), other.name());
+    EXPECT_EQ((std::array<int, 4>{viewport[0], viewport[1], viewport[2], viewport[3]}), (std::array<int, 4>{1, 1, 3, 2}));
+    EXPECT_EQ(clear[1], 0.5f);
+    // The framebuffer the first use found still draws into the other texture.
+    GLint attached = 0;
+    f->glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                             GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
+    EXPECT_EQ(GLuint(attached), other.name());
+    EXPECT_TRUE(t.drawnIsEmpty());
+    f->glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(test::bytesAt(test::readTextureRows(t), 3, 2), (std::array<int, 4>{0, 0, 0, 0}));
 }
 
 TEST_F(GLTextureTest, RecreatingWithTheSameShapeKeepsPixels)

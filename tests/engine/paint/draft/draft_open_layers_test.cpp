@@ -102,7 +102,9 @@ TEST_F(DraftOpenTest, EveryLayerAndMaskOpensWithThePixelsItWasStoredWith)
     EXPECT_GT(view->openTimes->loadedNs(), 0);
 }
 
-TEST_F(DraftOpenTest, TheLayersShowBeforeTheOpeningEndsAndTheWorkTexturesFollow)
+// The layers show before the opening ends; the work textures are sized to
+// the canvas but hold no memory until an edit first uses them.
+TEST_F(DraftOpenTest, TheLayersShowBeforeTheOpeningEndsAndTheWorkTexturesWaitForTheirFirstUse)
 {
     DraftEntity* draft = storeDraft(QStringLiteral("frame"), {richDraft().front()});
     ASSERT_TRUE(open(draft));
@@ -113,10 +115,7 @@ TEST_F(DraftOpenTest, TheLayersShowBeforeTheOpeningEndsAndTheWorkTexturesFollow)
     // The view asks for its first frame itself, without the host.
     ASSERT_TRUE(QTest::qWaitFor([&] { return times.firstFrameNs() > 0; }, kOpenWaitMs));
     EXPECT_GT(times.firstFrameNs(), times.shownNs());
-    // What the first frame did not need was made after it, at the canvas size.
-    EXPECT_GT(times.total(DraftOpenTimes::Deferred), 0);
     ASSERT_TRUE(runOnRenderThread(view, [&] {
-        EXPECT_FALSE(view->workTargetsDeferred);
         PaintParams* params = view->context->params;
         const std::pair<const char*, OrvCanvas*> targets[] = {
             {"workFramebuffer3", params->workFramebuffer3},
@@ -131,7 +130,13 @@ TEST_F(DraftOpenTest, TheLayersShowBeforeTheOpeningEndsAndTheWorkTexturesFollow)
             EXPECT_TRUE(canvas->hasTexture()) << name;
             EXPECT_EQ(canvas->width(), kW) << name;
             EXPECT_EQ(canvas->height(), kH) << name;
+            EXPECT_TRUE(canvas->texture->isLater()) << name << " holds memory before any use";
         }
+        // The first use makes the storage, cleared.
+        OrvCanvas* stroke = view->strokeCanvas;
+        EXPECT_NE(stroke->texture->name(), 0u);
+        EXPECT_FALSE(stroke->texture->isLater());
+        EXPECT_EQ(stroke->pixelAt(kW / 2, kH / 2, false), 0u);
     }));
 }
 
