@@ -88,6 +88,10 @@ public:
     virtual void cloneDraft(QString name);                                            // 12
     virtual QList<QString> getFileListExceptPhotoForShare(bool bUseAutoSave);         // 13
     virtual QCursor* pickColorCursor();                                               // 14
+    // 0 nothing to save, above 0 unsaved work, kNeedSaveAsCopy: what the view
+    // shows must not go over the draft (an unfinished repair), save() and
+    // cloneDraft() keep it as a new draft.
+    static constexpr int kNeedSaveAsCopy = -1;
     virtual int needSave();                                                           // 15
     virtual void save();                                                              // 16
     virtual void discard();                                                           // 17

@@ -4,6 +4,7 @@
 #include "AudioEncoders.h"
 
 #include <QByteArray>
+#include <QDebug>
 #include <QFile>
 #include <QMessageLogger>
 

@@ -393,6 +393,11 @@ int32_t ActionManager::getLastActionNumber() const
 
 void ActionManager::clearCacheFiles(std::vector<ActionFragment*>& fragments)
 {
+    releaseFragments(fragments, true);
+}
+
+void ActionManager::releaseFragments(std::vector<ActionFragment*>& fragments, bool deleteFiles)
+{
     std::vector<ActionFragment*> taken;
     taken.swap(fragments);
     AutoSaveManager* saver = autoSave();
@@ -412,7 +417,8 @@ void ActionManager::clearCacheFiles(std::vector<ActionFragment*>& fragments)
     for (const QString& name : names)
         paths << QDir(dir).filePath(name);
     saver->dropPaintData(paths);
-    saver->executeRunnable([dir, names] { orv::undo::deleteDataFiles(dir, names); });
+    if (deleteFiles)
+        saver->executeRunnable([dir, names] { orv::undo::deleteDataFiles(dir, names); });
 }
 
 void ActionManager::clearLiquefy()
@@ -439,6 +445,23 @@ void ActionManager::clearAllWithFiles()
     }
     clearLiquefy();
     clearFilterDraw();
+}
+
+void ActionManager::forgetAllKeepingFiles()
+{
+    for (auto& [key, lists] : keys) {
+        releaseFragments(lists.redo, false);
+        releaseFragments(lists.undo, false);
+        lists.notUndoable.clear();
+        lists.visibleCount = 0;
+    }
+    releaseFragments(liquefyRedo, false);
+    releaseFragments(liquefyUndo, false);
+    liquefyRecords.clear();
+    releaseFragments(filterDrawRedo, false);
+    releaseFragments(filterDrawUndo, false);
+    filterDrawRecords.clear();
+    notifyUndoRedoChanged();
 }
 
 void ActionManager::reset()

@@ -130,9 +130,16 @@ public:
     // Empties the list and has its fragments' data files deleted by one IO
     // job (dropped, files kept, when the auto-save manager has stopped).
     void clearCacheFiles(std::vector<ActionFragment*>& fragments);
+    // Empties the list and forgets its fragments' cached data; deleteFiles:
+    // also has their files deleted as clearCacheFiles does.
+    void releaseFragments(std::vector<ActionFragment*>& fragments, bool deleteFiles);
     void clearLiquefy();
     void clearFilterDraw();
     void clearAllWithFiles();
+    // Empties the lists as clearAllWithFiles does but leaves the data files
+    // on disk (their folder is kept aside by the caller), and tells the
+    // view that nothing is left to undo.
+    void forgetAllKeepingFiles();
     // Empties every list; deletes no file. IO jobs still pending keep
     // their count in unSavedActionCount and lower it when they end.
     void reset();

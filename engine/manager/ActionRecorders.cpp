@@ -263,6 +263,16 @@ ActionFragment* ActionRecorders::addModifyLayerNameActV2(int32_t key, int32_t us
     return record(key, r, true, userId, frameId, nullptr, true, false);
 }
 
+ActionFragment* ActionRecorders::addChangeLayerTagColorAction(int32_t key, int32_t userId, int32_t frameId,
+                                                              const QString& itemId, int color, int oldColor)
+{
+    ChangeLayerTagColorAction r;
+    r.set_layerorgroupid(utf8(itemId));
+    r.set_color(color);
+    r.set_oldcolor(oldColor);
+    return record(key, r, true, userId, frameId, nullptr, false, false);
+}
+
 ActionFragment* ActionRecorders::addModifyGroupNameAct(int32_t key, int32_t userId, int32_t frameId,
                                                        const QString& groupId, const QString& name)
 {

@@ -146,6 +146,9 @@ public:
                                             const QString& name, const QString& oldName);
     ActionFragment* addModifyGroupNameAct(int32_t key, int32_t userId, int32_t frameId, const QString& groupId,
                                           const QString& name);
+    // Not undoable: the process keeps it for replays and repairs.
+    ActionFragment* addChangeLayerTagColorAction(int32_t key, int32_t userId, int32_t frameId, const QString& itemId,
+                                                 int color, int oldColor);
     ActionFragment* addModifyGroupNameActV2(int32_t key, int32_t userId, int32_t frameId, const QString& groupId,
                                             const QString& name, const QString& oldName);
     ActionFragment* addFlipAction(int32_t key, int32_t userId, int32_t frameId, const QString& layerId,

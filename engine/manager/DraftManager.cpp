@@ -751,19 +751,29 @@ QList<OrvDraft*> DraftManager::copyDraft(QList<OrvDraft*> drafts, OrvFolder* tar
     return result;
 }
 
-bool DraftManager::cloneDraft(DraftEntity* draft, OrvFolder* target, const QString& newName)
+DraftEntity* DraftManager::cloneDraft(DraftEntity* draft, OrvFolder* target, const QString& newName)
 {
     Lock lock(m_mutex);
     DraftEntity* clone = draft ? DraftEntity::cloneDraft(draft, newName) : nullptr;
     if (!clone)
-        return false;
+        return nullptr;
     m_drafts << clone;
     if (move({}, {clone}, target))
-        return true;
+        return clone;
     m_drafts.removeOne(clone);
     discardDraftFolder(clone);
     delete clone;
-    return false;
+    return nullptr;
+}
+
+void DraftManager::assignIdentity(DraftEntity* draft, const QString& folderPath, const ExportDraftInfo& info)
+{
+    if (!draft)
+        return;
+    Lock lock(m_mutex);
+    draft->folderPath = folderPath;
+    draft->forgetCachedPaths();
+    draft->editInfo([&info](ExportDraftInfo& own) { own = info; });
 }
 
 OrvDraft* DraftManager::rescueDraft(OrvDraft* draft)

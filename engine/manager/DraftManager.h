@@ -73,9 +73,14 @@ public:
     void markDraftExpired(DraftEntity* draft);
     // Carries the draft's modify time up to 10 folders towards the root.
     void touchParentFolders(DraftEntity* draft);
-    // The view's clone of its draft, added under target.
-    bool cloneDraft(DraftEntity* draft, OrvFolder* target, const QString& newName);
+    // The view's clone of its draft, added under target; none when it could
+    // not be made or stored.
+    DraftEntity* cloneDraft(DraftEntity* draft, OrvFolder* target, const QString& newName);
     void renameFolder(DraftFolderEntity* folder, const QString& name);
+    // Points draft at a stored draft's folder and info record, under the
+    // catalogue's lock: the open draft that was saved as a new draft goes
+    // on as that one, and its old entity takes the draft it left.
+    void assignIdentity(DraftEntity* draft, const QString& folderPath, const ExportDraftInfo& info);
 
     // Forgets the tree without destroying anything; the next root query
     // builds it again from the database. For a host that switches work

@@ -60,6 +60,12 @@ QString DrawInfo::getTexturesDirPath()
     return m_texturesDirPath;
 }
 
+void DrawInfo::forgetCachedPaths()
+{
+    std::lock_guard<std::mutex> lock(m_pathMutex);
+    m_texturesDirPath.clear();
+}
+
 bool DrawInfo::hasLayerFiles() const
 {
     if (folderPath.isEmpty())

@@ -104,6 +104,8 @@ public:
     QString getTexturesDirPath();
     // "layers" holds at least one file.
     bool hasLayerFiles() const;
+    // Forgets the paths kept after their first use: the folder changed.
+    void forgetCachedPaths();
     // A timeline, or a non-empty "anim.dat"; the file is looked at once.
     bool hasAnimData();
 

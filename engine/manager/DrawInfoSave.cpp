@@ -10,6 +10,7 @@
 #include "DraftsLog.h"
 #include "PaintContext.h"
 #include "common/FileHelper.h"
+#include "layer/Layer.h"
 #include "layer/LayerManager.h"
 #include "layer/LayerOrGroupItem.h"
 
@@ -63,8 +64,14 @@ LayerSnapshot takeLayers(LayerManager* manager, int canvasKey)
     const QMap<int, LayerManager::ItemList> byKey = manager->getAllItemsByKey();
     for (auto it = byKey.cbegin(); it != byKey.cend(); ++it) {
         for (LayerOrGroupItem* item : it.value()) {
-            if (item->isLayer() || item->isGroup())
-                *snapshot.layersByKey[it.key()].add_layers() = item->getLayerInfo();
+            if (!item->isLayer() && !item->isGroup())
+                continue;
+            LayerInfo* record = snapshot.layersByKey[it.key()].add_layers();
+            *record = item->getLayerInfo();
+            // The layer pass writes a file for a layer with pixels and
+            // deletes it for an empty one: an opening can tell a lost file.
+            if (item->isLayer() && item->layer)
+                record->set_haspixels(!item->layer->getContentRect().isEmpty());
         }
     }
     return snapshot;

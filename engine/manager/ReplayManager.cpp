@@ -796,6 +796,10 @@ void ReplayManager::replayComplete()
     }
     if (v)
         v->endLayerSelectionState(key);
+    // An animation ends on the frame the painter last saw, also in the
+    // video's last picture, and shows it before the replay says it ended.
+    if (isAnimationDraft(v))
+        v->showReplayEndFrame();
     setState(kComplete);
     const bool exported = finishExport();
 
@@ -836,9 +840,11 @@ void ReplayManager::replayComplete()
 
 void ReplayManager::reportProgress()
 {
-    if (mTotalCount <= 0)
+    // A cut replay ends where the cut is: that is its whole.
+    const int total = mTotalCount - mOmitTail;
+    if (total <= 0)
         return;
-    const int percent = int(float(mPlayedCount) / float(mTotalCount) * 100);
+    const int percent = std::min(100, int(float(mPlayedCount) / float(total) * 100));
     if (percent <= mLastPercent)
         return;
     mLastPercent = percent;

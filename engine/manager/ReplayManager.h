@@ -180,6 +180,9 @@ public:
     // recorded stroke and the fallback of every kind without a branch.
     void startRecordedStroke(Any* action, const Any& record, bool enveloped, class RenderAssist* assist, bool retry);
     void replayFallback(Any* action, const Any& record, bool enveloped);
+    // An animation's recorded sound edit (a BaseAction) applied to the
+    // view's slices.
+    void replayAnimationAudioEdit(const Any& record);
 
     // --- Stroke replay (ReplayManager_stroke.cpp) ---
     // The next budgeted segment of mLine.

@@ -216,6 +216,11 @@ void addLayerBranches(ReplayHandlers& t)
         t.insert(plain<ModifyLayerNameActV2>([](ReplayBranch& b, const ModifyLayerNameActV2& r) {
             b.v.renameLayer(b.K, b.U, replayQs(r.layerid()), replayQs(r.name()), b.R, true);
         }));
+        t.insert(plain<ChangeLayerTagColorAction>([](ReplayBranch& b, const ChangeLayerTagColorAction& r) {
+            LayerOrGroupItem* it = b.item(r.layerorgroupid());
+            if (b.valid(it))
+                b.v.changeLayerTagColor(b.K, b.U, b.F, it, r.color(), b.R);
+        }));
         t.insert(plain<AddGroupAction>([](ReplayBranch& b, const AddGroupAction& r) {
             if (madeWithTimeline(b, r.groupid()))
                 return;
@@ -343,7 +348,11 @@ bool replayRecordedEdit(ReplayManager& m, google::protobuf::Any& action, const g
     const auto it = table.find(name);
     if (it == table.end())
         return false;
-    it->second(b);
+    {
+        const bool was = std::exchange(v->replayedEdit, true);
+        it->second(b);
+        v->replayedEdit = was;
+    }
     if (!b.continued)
         m.scheduleNext();
     return true;

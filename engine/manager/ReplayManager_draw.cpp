@@ -8,6 +8,7 @@
 #include "ActionManager.h"
 #include "AnimController.h"
 #include "AnimUndoHandlers.h"
+#include "AudioAction.pb.h"
 #include "BrushRules.h"
 #include "ComposeAction.pb.h"
 #include "DraftEntity.h"
@@ -15,6 +16,7 @@
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
 #include "LayersFrameContentList.h"
+#include "NewAnimAudioActionsManager.h"
 #include "Track.h"
 #include "OrvGLView.h"
 #include "OrvLog.h"
@@ -28,6 +30,9 @@
 
 #include <google/protobuf/any.pb.h>
 #include <google/protobuf/wrappers.pb.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <memory>
 
@@ -259,6 +264,9 @@ void ReplayManager::replayFallback(Any* action, const Any& record, bool envelope
     if (UnReDoActionHandler* handler = findAnimActionHandler(record)) {
         known = true;
         counted = handler->redo(mContext, record, mKey, false, true, false, false, nullptr).undoable;
+    } else if (record.Is<BaseAction>()) {
+        known = true;
+        replayAnimationAudioEdit(record);
     } else if (isAnimationDraft(v) && record.Is<Action>()) {
         known = true;
         Action head;
@@ -282,6 +290,25 @@ void ReplayManager::replayFallback(Any* action, const Any& record, bool envelope
     }
     scheduleNext();
     mContext->layerManager->restoreAnimFrameRoot(mKey);
+}
+
+void ReplayManager::replayAnimationAudioEdit(const Any& record)
+{
+    OrvGLView* v = view();
+    NewAnimAudioActionsManager* audio = mContext ? mContext->animAudioActions : nullptr;
+    BaseAction edit;
+    if (!v || !audio || !record.UnpackTo(&edit))
+        return;
+    // An edit that brings a slice in (an import, a copy, the tail of a
+    // split) finds the slice there already when the list was read with
+    // the draft: it is not added twice.
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(edit.actionjson())).object();
+    const QString uid = json.value(QStringLiteral("newSlice")).toObject().value(QStringLiteral("uid")).toString();
+    const bool bringsIn = edit.actiontype() == 1 || edit.actiontype() == 4 || edit.actiontype() == 5;
+    if (bringsIn && !uid.isEmpty() && v->animFindAudioSlice(uid))
+        return;
+    audio->redoRecord(&edit);
+    v->animNotifyTrackChanged(QString(), true);
 }
 
 void ReplayManager::showFrameOf(LayerOrGroupItem* item)

@@ -189,7 +189,9 @@ bool replaySelectionToolLine(ReplayManager& m, const DrawLine& line)
     QList<QPointF> points;
     for (const DrawPoint& p : line.points())
         points.append(QPointF(p.x(), p.y()));
-    int combine = OrvGLView::SelectReplace;
+    // How the shape joined the selection; older records did not say and
+    // replaced it.
+    int combine = line.has_selectcombine() ? line.selectcombine() : int(OrvGLView::SelectReplace);
     int tolerance = v->selectWandTolerance;
     if (wand) {
         MagicStickInfo info;
@@ -211,7 +213,8 @@ bool replaySelectionToolLine(ReplayManager& m, const DrawLine& line)
             points.append(QPointF(double(info.potx() * m.mCurrentScale),
                                   double(v->canvasHeight) - double(info.poty() * m.mCurrentScale)));
         }
-        combine = info.iseraser() ? OrvGLView::SelectSubtract : OrvGLView::SelectReplace;
+        if (!line.has_selectcombine())
+            combine = info.iseraser() ? OrvGLView::SelectSubtract : OrvGLView::SelectReplace;
         tolerance = info.tolerance();
         // The wand reads its options from the view; the pick's own are set
         // for it and the host's given back afterwards.

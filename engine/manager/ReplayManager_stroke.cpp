@@ -13,6 +13,7 @@
 #include "DrawModel.pb.h"
 #include "EngineServices.h"
 #include "FilterPasses.h"
+#include "GLTexture.h"
 #include "GeometryHelpers.h"
 #include "Layer.h"
 #include "LayerCompositor.h"
@@ -400,6 +401,71 @@ OrvRect replayLeaf(ReplayManager& m, const std::vector<ReplayPlane>& planes)
     return plane.stroke->drawMirroredStroke(leaf, {});
 }
 
+// A magic-stick line's fill as its record names it: the region around the
+// seed of the layer it sampled (or of every layer), in the brush's colour,
+// laid into the stroke buffer; the line's merge puts it on its layer.
+OrvRect replayMagicStickFill(ReplayManager& m, const ReplayPlane& plane, LayerOrGroupItem* target)
+{
+    MagicStickInfo info;
+    OrvGLView* v = m.view();
+    if (!v || !m.mBrush || !m.mLine.magicstick().UnpackTo(&info) || !OrvCanvas::usable(plane.stroke))
+        return {};
+    LayerManager* layers = m.mContext->layerManager;
+    LayerOrGroupItem* sampled = layers->getItemById(m.mKey, QString::fromStdString(info.layerid()), true);
+    const bool found = sampled && m.mContext->isLayerOrGroupValid(sampled);
+    // The sampled layer is gone: only a fill that sampled every layer runs.
+    if (!found && !info.sampleforall())
+        return {};
+    if (found)
+        layers->setActiveItem(m.mKey, sampled, true);
+    const float s = m.mCurrentScale;
+    OrvGLView::PaintPotFill f;
+    f.canvasKey = m.mKey;
+    f.userId = m.mUserId;
+    f.frameId = m.mFrameId;
+    f.item = found ? sampled : target;
+    f.minX = int(float(info.minx()) * s);
+    f.minY = int(float(info.miny()) * s);
+    f.maxX = int(float(info.maxx()) * s);
+    f.maxY = int(float(info.maxy()) * s);
+    // The seed is kept measured up from the canvas's bottom edge; the fill
+    // takes it relative to its region.
+    f.x = int(info.potx() * s) - std::max(0, f.minX);
+    f.y = int(float(v->canvasHeight) - info.poty() * s) - std::max(0, f.minY);
+    f.newColor = m.mBrush->color();
+    f.sampleForAll = info.sampleforall();
+    f.referLayerId = QString::fromStdString(info.referlayerid());
+    f.record = false;
+    f.pushToUndo = false;
+    f.ver = info.ver();
+    f.expandPixelCount = int(float(info.expand()) * s);
+    f.tolerance = info.tolerance();
+    f.antiAlias = info.antialias();
+    f.isReplay = true;
+    f.animate = false;
+    f.inLayerMask = info.inlayermask();
+    if (info.picknotcontinuous())
+        OrvLog(kLineSegWhere, __LINE__,
+               QStringLiteral("drawLineSeg %1 magic stick of every similar pixel filled as its connected region")
+                   .arg(m.mCursor));
+    OrvCanvas::clearIfUsable(plane.stroke);
+    // The fill is worked out in 8-bit pixels; the stroke buffer takes it in
+    // its own format.
+    PaintParams* params = m.mContext->params;
+    OrvCanvas* scratch = params->acquireTempFramebuffer();
+    OrvRect filled;
+    const int w = plane.stroke->width(), h = plane.stroke->height();
+    if (scratch->resize(w, h, RGBA8)) {
+        scratch->clear();
+        f.into = scratch;
+        filled = v->paintPotFillColor(f);
+        if (!filled.isEmpty())
+            plane.stroke->blitFrom(*scratch, OrvIntRect(0, 0, w, h), OrvIntRect(0, 0, w, h), GL_NEAREST);
+    }
+    params->releaseTempFramebuffer();
+    return filled;
+}
+
 // Writes the stroke buffers into the plane's pixels, as the pen's stroke is.
 void replayMergePlane(ReplayManager& m, const ReplayStepKind& k, const ReplayPlane& plane, const OrvRect& rect)
 {
@@ -669,9 +735,10 @@ void ReplayManager::drawLineSeg()
     const int n = mLine.points_size();
     bool continues = false;
     if (mLine.has_magicstick()) {
-        // Not replayed yet: the line completes without drawing.
+        // A fill of the region the record names, in the brush's colour, laid
+        // down as the stroke: merged and recorded with it below.
         if (mNextPointIndex == 0)
-            OrvLog(kLineSegWhere, __LINE__, QStringLiteral("drawLineSeg %1 magic stick not replayed").arg(mCursor));
+            mStepRect.unite(replayMagicStickFill(*this, planes.front(), item));
         mNextPointIndex = n;
     } else if (k.shape && k.selection && !mLine.has_shapeinfo()) {
         // A selection shape is filled whole in one step; only rectangles

@@ -20,7 +20,20 @@ inline const QString kRepaired = QStringLiteral("修复完成！");
 // A repair or rebuild that could not replay the whole process: what it drew
 // is on the canvas, the draft's files are as they were.
 inline const QString kRepairNotSaved =
-    QStringLiteral("草稿过程记录已损坏，修复只恢复了损坏之前的部分，未自动保存，原草稿文件保持不变。");
+    QStringLiteral("草稿过程记录已损坏，修复只恢复了损坏之前的部分，未自动保存，原草稿文件保持不变。保存时将另存为新草稿。");
+// A save asked to write such a result over the draft.
+inline const QString kRepairNotWritten =
+    QStringLiteral("修复未完成，当前画面不会保存到原草稿上，只能另存为新草稿。");
+// A draft that could not be opened was rebuilt as a new draft of this name.
+inline const QString kRepairedIntoCopy = QStringLiteral("已修复为新草稿“%1”，损坏的草稿保持原样。");
+// Layers saved with pixels whose files are gone: they opened blank.
+inline const QString kLayersMissing = QStringLiteral("以下图层的文件已丢失，打开后为空白：%1。");
+inline const QString kLayersMissingRepair = QStringLiteral(
+    "以下图层的文件已丢失，打开后为空白：%1。\n可以从绘画过程修复草稿：修复只重画丢失或损坏的图层。是否现在修复？");
+inline const QString kRepairNow = QStringLiteral("修复草稿");
+inline const QString kRepairLater = QStringLiteral("暂不修复");
+// The result was kept as a new draft of this name.
+inline const QString kRepairKeptAsCopy = QStringLiteral("已另存为新草稿“%1”，原草稿保持不变。");
 } // namespace orv::replay
 
 namespace orv::replay {

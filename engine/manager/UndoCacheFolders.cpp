@@ -30,6 +30,69 @@ void deleteDraftUndoRedoDir(DraftEntity* draft)
         deleteDraftUndoRedoDir(draft->getId());
 }
 
+namespace {
+QString asideFolderOf(const QString& draftId)
+{
+    const QString current = getDraftUndoRedoDirPath(draftId);
+    if (current.isEmpty())
+        return {};
+    return QDir(orv::paths::cacheDir() + QStringLiteral("/undoredo-aside")).filePath(draftId);
+}
+} // namespace
+
+bool hasDraftUndoFolderAside(const QString& draftId)
+{
+    const QString aside = asideFolderOf(draftId);
+    return !aside.isEmpty() && QFileInfo(aside).isDir();
+}
+
+bool setDraftUndoFolderAside(const QString& draftId)
+{
+    const QString current = getDraftUndoRedoDirPath(draftId);
+    const QString aside = asideFolderOf(draftId);
+    if (current.isEmpty() || aside.isEmpty())
+        return false;
+    if (QFileInfo(aside).isDir()) {
+        FileHelper::deletePath(current);
+        return true;
+    }
+    if (!QFileInfo(current).isDir()) {
+        // An empty folder aside: bringing it back leaves the draft without
+        // undo data, as it was.
+        FileHelper::ensureFolder(aside);
+        return QFileInfo(aside).isDir();
+    }
+    FileHelper::ensureFolder(QFileInfo(aside).absolutePath());
+    if (!QDir().rename(current, aside)) {
+        qCWarning(lcOrvDrafts) << "the undo folder could not be set aside" << current;
+        return false;
+    }
+    return true;
+}
+
+bool bringDraftUndoFolderBack(const QString& draftId)
+{
+    const QString current = getDraftUndoRedoDirPath(draftId);
+    const QString aside = asideFolderOf(draftId);
+    if (current.isEmpty() || aside.isEmpty() || !QFileInfo(aside).isDir())
+        return false;
+    FileHelper::deletePath(current);
+    FileHelper::ensureFolder(QFileInfo(current).absolutePath());
+    if (!QDir().rename(aside, current)) {
+        qCWarning(lcOrvDrafts) << "the undo folder set aside could not be brought back" << aside;
+        return false;
+    }
+    setUndoCacheBytes(0);
+    return true;
+}
+
+void dropDraftUndoFolderAside(const QString& draftId)
+{
+    const QString aside = asideFolderOf(draftId);
+    if (!aside.isEmpty())
+        FileHelper::deletePath(aside);
+}
+
 int64_t removeUndoDataFile(const QString& path)
 {
     if (path.isEmpty())

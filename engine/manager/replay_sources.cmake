@@ -19,6 +19,7 @@ target_sources(orv_engine_paint PRIVATE
   ${_replay}/ReplayManager_stroke.cpp
   ${_replay}/ReplayTexts.h
   ${ORV_ENGINE_DIR}/paint/view/OrvGLView_replay.cpp
+  ${ORV_ENGINE_DIR}/paint/view/OrvGLView_replayRepair.cpp
   ${ORV_ENGINE_DIR}/paint/view/OrvPaintView_replay.cpp
 )
 # The replay's video export.

@@ -86,6 +86,9 @@ KitWindow {
     readonly property bool brushesReady: BrushManager.isInitBrushCompleted
     // The navigation argument that waits for the brushes.
     property var pendingArgument: null
+    // The draft is repaired as soon as its opening ends (asked from the
+    // drafts' menu).
+    property bool repairOnOpen: false
     readonly property bool waitingForBrushes: pendingArgument !== null
 
     // The canvas item, made once the brushes are there; null before.
@@ -137,6 +140,7 @@ KitWindow {
             return
         }
         draftModel = model
+        repairOnOpen = arg.repair === true
         opening = true
         progressPercent = -1
         progressText = ""
@@ -165,6 +169,33 @@ KitWindow {
         PaintCommonManager.draftLoadCompleted()
         if (leaveAfterLoad)
             closeDraftAndLeave()
+    }
+
+    // The draft could not be opened but its recorded process can rebuild it:
+    // offer a repair into a new draft before going home.
+    function offerRepair(error) {
+        opening = false
+        progressPercent = -1
+        draftOpen = false
+        repairOfferDialog.answered = false
+        repairOfferDialog.text = qsTr("The draft could not be opened.")
+            + (error && error.length > 0 ? "\n" + error : "")
+            + "\n" + qsTr("Its recorded painting process can rebuild it as a new draft beside it; the damaged draft stays as it is.")
+        repairOfferDialog.open()
+    }
+
+    // The repair runs on the view that failed to open; its end opens the
+    // rebuilt draft.
+    function repairFailedDraft() {
+        opening = true
+        DraftPaintManager.fixOrvDraft()
+    }
+
+    // A repair that stopped short left a picture that must not go over the
+    // draft: keep it as a new draft, or leave it (the draft stays as it was).
+    function askKeepRepair(leavingAfter) {
+        repairKeepDialog.leavingAfter = leavingAfter
+        repairKeepDialog.open()
     }
 
     // Shows the text, then goes home; the draft was never opened.
@@ -217,7 +248,10 @@ KitWindow {
         }
         // A canvas nobody worked on goes without a question; the engine keeps
         // its auto-saved state either way.
-        if (DraftPaintManager.needSave() !== 0 && (canUndo || canRedo))
+        const need = DraftPaintManager.needSave()
+        if (need < 0)
+            askKeepRepair(true)
+        else if (need !== 0 && (canUndo || canRedo))
             leaveDialog.open()
         else
             closeDraftAndLeave()
@@ -265,6 +299,10 @@ KitWindow {
     function save() {
         if (!draftOpen || saving || leaving)
             return
+        if (DraftPaintManager.needSave() < 0) {
+            askKeepRepair(false)
+            return
+        }
         saving = true
         DraftPaintManager.saveDraft()
     }
@@ -501,17 +539,25 @@ KitWindow {
                             canvasScale = scale
                     }
 
-                    onLoadDraftCompleted: (success, error, canRescue, hasUnsavedData, noLayer) => {
+                    onLoadDraftCompleted: (success, error, canRescue, hasUnsavedData, noLayer, canRepair) => {
                         if (window.leaveAfterLoad && !success) {
                             window.opening = false
                             window.releaseAndGoHome()
                             return
                         }
                         window.waitingText = ""
-                        if (!success && canRescue)
+                        if (window.repairOnOpen) {
+                            window.repairOnOpen = false
+                            if (success)
+                                window.loadFinished(success, error)
+                            window.repairFailedDraft()
+                        } else if (!success && canRepair) {
+                            window.offerRepair(error)
+                        } else if (!success && canRescue) {
                             window.offerRescue(error)
-                        else
+                        } else {
                             window.loadFinished(success, error)
+                        }
                     }
                     onShowRenderError: (msg, showDriverUpgrade) => {
                         window.opening = false
@@ -551,7 +597,14 @@ KitWindow {
                         }
                         toast.show(msg)
                     }
-                    onShowNewAlert: (msg) => messageDialog.show(msg, false)
+                    onShowNewAlert: (msg) => {
+                        // A repair of a draft that did not open ended before
+                        // it showed anything: nothing is open to stay on.
+                        const nothingOpen = window.opening && !window.draftOpen
+                        if (nothingOpen)
+                            window.opening = false
+                        messageDialog.show(msg, nothingOpen)
+                    }
                     onShowNewConfirm: (msg, ok, cancel) => confirmDialog.ask(msg, ok, cancel)
                     onShowNewWaiting: (msg) => window.waitingText = msg
                     onCloseWaiting: window.waitingText = ""
@@ -1067,6 +1120,49 @@ KitWindow {
             rejectName: "leaveCancel"
             onAccepted: window.saveAndLeave()
             onDiscarded: window.discardAndLeave()
+        }
+
+        DrawMessageDialog {
+            id: repairKeepDialog
+            objectName: "repairKeepDialog"
+            // The question came from going back: the window goes after the answer.
+            property bool leavingAfter: false
+            text: qsTr("The repair stopped short, so this draft was not changed. What the canvas shows can be kept as a new draft beside it.")
+            acceptText: qsTr("Keep as a new draft")
+            acceptName: "repairKeepCopy"
+            discardText: qsTr("Leave")
+            discardName: "repairKeepLeave"
+            rejectText: qsTr("Cancel")
+            rejectName: "repairKeepCancel"
+            // The engine keeps what the canvas shows as a new draft; its save
+            // report ends the wait (and, when going back, leaves).
+            onAccepted: {
+                window.leaveAfterSave = leavingAfter
+                window.saving = true
+                DraftPaintManager.saveDraft()
+            }
+            onDiscarded: window.closeDraftAndLeave()
+        }
+
+        DrawMessageDialog {
+            id: repairOfferDialog
+            objectName: "repairOfferDialog"
+            property bool answered: false
+            acceptText: qsTr("Repair into a new draft")
+            acceptName: "repairOfferAccept"
+            rejectText: qsTr("Go back")
+            rejectName: "repairOfferCancel"
+            onAccepted: {
+                answered = true
+                window.repairFailedDraft()
+            }
+            // A dialog closes before it reports its answer: wait for it.
+            onClosed: Qt.callLater(function() {
+                if (repairOfferDialog.answered)
+                    return
+                repairOfferDialog.answered = true
+                window.releaseAndGoHome()
+            })
         }
 
         DrawMessageDialog {

@@ -282,8 +282,9 @@ Item {
     }
 
     // Opens the draft in the drawing window and hides the home until it
-    // comes back.
-    function openDraft(draft) {
+    // comes back; with repair the drawing window repairs it as soon as its
+    // opening ends.
+    function openDraft(draft, repair) {
         // Brought here first; it opens when its download is in.
         if (isCloudOnly(draft))
             return cloud.download(draft.id, null, true, draft.name)
@@ -297,7 +298,7 @@ Item {
             inform(qsTr("“%1” cannot be opened: its files are missing or damaged. “Rescue a copy…” in its menu makes a new draft of its layers.").arg(fresh.name))
             return false
         }
-        const window = FluRouter.navigate("/draw", { draftId: fresh.id })
+        const window = FluRouter.navigate("/draw", { draftId: fresh.id, repair: repair === true })
         if (window === null) {
             inform(qsTr("The drawing screen could not be opened."))
             return false
@@ -464,6 +465,12 @@ Item {
         busy = true
         selecting = false
         DraftManager.exportDraftsAsync(drafts, path)
+    }
+
+    function askRepair(draft) {
+        messageDialog.confirm(qsTr("Repair"),
+                              qsTr("“%1” is drawn again from its recorded painting process. Layers that still read whole are kept; a draft that cannot be opened is rebuilt as a new draft beside it and stays as it is.").arg(draft.name),
+                              qsTr("Repair"), function() { home.openDraft(draft, true) })
     }
 
     function askRescue(draft) {
@@ -1168,6 +1175,13 @@ Item {
             text: qsTr("Export as draft package…")
             enabled: home.menuTarget !== null && home.draftsOf(home.menuItems()).length > 0
             onTriggered: home.askExportPackage(home.draftsOf(home.menuItems()))
+        }
+        MenuItem {
+            objectName: "menuRepair"
+            text: qsTr("Repair from the painting process…")
+            enabled: home.menuTarget !== null && !home.menuTarget.isFolder
+                     && (!home.selecting || home.menuItems().length === 1)
+            onTriggered: home.askRepair(home.menuTarget)
         }
         MenuItem {
             objectName: "menuRescue"

@@ -41,6 +41,12 @@ KitWindow {
     property real exportCompression: 0.5
     property bool leaving: false
     property bool allowClose: false
+    // The process was cut: the cut one plays, and once played through it can
+    // be saved as a new draft beside the one played.
+    property bool cutMade: false
+    property bool savingCut: false
+    // The replay follows the view changes the painter made.
+    property bool followView: false
 
     readonly property bool brushesReady: BrushManager.isInitBrushCompleted
     readonly property Item paintView: canvasLoader.item
@@ -80,6 +86,7 @@ KitWindow {
         opened = true
         progress = 0
         paintView.setReplaySpeed(speeds[speedIndex])
+        paintView.setReplayMode(followView)
         paintView.openDraftForReplay(draftModel, "", true, false)
     }
     property bool viewReady: false
@@ -180,6 +187,44 @@ KitWindow {
         paintView.startVideo()
         if (seekTarget <= 0)
             endSeek(true)
+    }
+
+    // --- Cutting the process ---
+
+    // Everything after the point shown is cut; the cut process plays again
+    // from the start.
+    function cutHere() {
+        if (!opened || exporting || playing)
+            return
+        endSeek(false)
+        cutMade = true
+        progress = 0
+        paintView.videoDeleteAllActionsAfterCurrentPlay()
+    }
+
+    // The last count steps are cut; the cut process plays again.
+    function cutLast(count) {
+        if (!opened || exporting || count < 1)
+            return
+        endSeek(false)
+        if (playing)
+            paintView.pauseVideo()
+        cutMade = true
+        progress = 0
+        paintView.videoDeleteLastNAction(count)
+    }
+
+    function saveCut() {
+        if (!cutMade || !complete || savingCut)
+            return
+        savingCut = true
+        paintView.videoExportDraftFromReplay()
+    }
+
+    function chooseFollowView(follow) {
+        followView = follow
+        if (opened)
+            paintView.setReplayMode(follow)
     }
 
     // --- Export ---
@@ -288,6 +333,11 @@ KitWindow {
                         window.progress = window.exportProgress
                         toast.show(qsTr("The export was cancelled."))
                     }
+                    onExportDraftFromReplayResult: (ok) => {
+                        window.savingCut = false
+                        if (!ok)
+                            messageDialog.show(qsTr("The cut process could not be saved as a new draft."), false)
+                    }
                     onCloseOver: window.leave()
                 }
             }
@@ -326,6 +376,37 @@ KitWindow {
                     elide: Text.ElideRight
                     Layout.fillWidth: true
                     Layout.leftMargin: KitTheme.unit
+                }
+                CheckBox {
+                    objectName: "videoFollowView"
+                    text: qsTr("Follow the painter's view")
+                    enabled: window.opened && !window.exporting && !window.leaving
+                    checked: window.followView
+                    focusPolicy: Qt.NoFocus
+                    onToggled: window.chooseFollowView(checked)
+                }
+                KitButton {
+                    objectName: "videoCutHere"
+                    text: qsTr("Cut here")
+                    enabled: window.opened && !window.exporting && !window.leaving && !window.playing
+                             && window.progress > 0 && window.progress < 1
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: qsTr("Cut the process after the point shown")
+                    onClicked: window.cutHere()
+                }
+                KitButton {
+                    objectName: "videoCutEnd"
+                    text: qsTr("Cut the end…")
+                    enabled: window.opened && !window.exporting && !window.leaving
+                    onClicked: cutEndPopup.open()
+                }
+                KitButton {
+                    objectName: "videoSaveCutButton"
+                    visible: window.cutMade
+                    text: qsTr("Save the cut as a new draft")
+                    enabled: window.complete && !window.savingCut && !window.exporting && !window.leaving
+                    onClicked: window.saveCut()
                 }
                 DrawIconButton {
                     objectName: "videoExportButton"
@@ -541,6 +622,55 @@ KitWindow {
                 if (!answered && window.paintView !== null)
                     window.paintView.clickConfirmResult(false)
                 answered = true
+            }
+        }
+
+        // How many of the last steps to cut.
+        Popup {
+            id: cutEndPopup
+            objectName: "videoCutEndPopup"
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            modal: true
+            padding: KitTheme.unit * 6
+            background: Rectangle {
+                radius: KitTheme.radius * 2
+                color: KitTheme.surfaceColor
+                border.width: 1
+                border.color: KitTheme.dividerColor
+            }
+            contentItem: ColumnLayout {
+                spacing: KitTheme.unit * 3
+                KitText {
+                    text: qsTr("Cut the last steps of the painting process (at least ten steps stay):")
+                    Layout.preferredWidth: KitTheme.unit * 90
+                }
+                SpinBox {
+                    id: cutCount
+                    objectName: "videoCutCount"
+                    from: 1
+                    to: 100000
+                    value: 10
+                    editable: true
+                }
+                RowLayout {
+                    Layout.alignment: Qt.AlignRight
+                    spacing: KitTheme.unit * 2
+                    KitButton {
+                        objectName: "videoCutEndCancel"
+                        text: qsTr("Cancel")
+                        onClicked: cutEndPopup.close()
+                    }
+                    KitButton {
+                        objectName: "videoCutEndAccept"
+                        text: qsTr("Cut")
+                        highlighted: true
+                        onClicked: {
+                            cutEndPopup.close()
+                            window.cutLast(cutCount.value)
+                        }
+                    }
+                }
             }
         }
 

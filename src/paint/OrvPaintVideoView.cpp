@@ -472,11 +472,28 @@ void OrvPaintVideoView::close()
         w->update();
 }
 
-// Cutting the history from the replay is not offered by this window.
-void OrvPaintVideoView::videoDeleteLastNAction(int) {}
+// Cutting the process: the engine cuts and plays the cut process again from
+// the start; once it has played to the end it can be saved as a new draft.
+void OrvPaintVideoView::videoDeleteLastNAction(int deleteCount)
+{
+    if (!m_paint || deleteCount < 1)
+        return;
+    m_paint->deleteLastNAction(deleteCount);
+    setReplaying(true);
+}
 
-void OrvPaintVideoView::videoDeleteAllActionsAfterCurrentPlay() {}
+void OrvPaintVideoView::videoDeleteAllActionsAfterCurrentPlay()
+{
+    if (!m_paint)
+        return;
+    m_paint->deleteAllActionsAfterCurrentPlay();
+    setReplaying(true);
+}
 
-void OrvPaintVideoView::videoExportDraftFromReplay() {}
+void OrvPaintVideoView::videoExportDraftFromReplay()
+{
+    if (m_paint)
+        m_paint->exportDraftFromReplay();
+}
 
 } // namespace orv::app

@@ -115,6 +115,7 @@ public:
                                bool scrollToActiveItem) override;
         void onUpdateLayerOrGroup(IOrvLayerOrGroup* item) override;
         void releaseEvents(const QList<OrvEvent*>& events) override;
+        void onExportDraftFromReplayResult(bool ok) override;
 
         // Fixed answers: a replay draws with what was recorded, not with the
         // user's current settings.
@@ -228,6 +229,8 @@ signals:
     void mirrorLockChanged(bool lockMirror);
     void assistLineLockChanged(bool lockAssist);
     void replayErrorEvent(QString error);
+    // The cut process was saved as a new draft (ok), or could not be.
+    void exportDraftFromReplayResult(bool ok);
     void closeOver();
 
 public slots:

@@ -73,6 +73,12 @@ void VideoCallbacks::showInfo(const QString& text)
     item->runOnGui([item, text] { emit item->showNewInfo(text); });
 }
 
+void VideoCallbacks::onExportDraftFromReplayResult(bool ok)
+{
+    OrvPaintVideoView* item = m_item;
+    item->runOnGui([item, ok] { emit item->exportDraftFromReplayResult(ok); });
+}
+
 void VideoCallbacks::showAlert(const QString& text)
 {
     OrvPaintVideoView* item = m_item;

@@ -463,7 +463,7 @@ void Callbacks::onInitDraft(const InitDraftResult& result)
     item->runOnGui([item, code, message] {
         emit item->closeWaiting();
         qInfo().noquote() << "【onInitDraft】" << code << message;
-        emit item->loadDraftCompleted(code == 0 || code == 1, message, code == 3, code == 1, code == 4);
+        emit item->loadDraftCompleted(code == 0 || code == 1, message, code == 3, code == 1, code == 4, code == 6);
     });
 }
 

@@ -162,7 +162,8 @@ void OrvGLView::autoSaveDraftImpl()
 void OrvGLView::saveCompatibleDraftVersion()
 {
     PaintContext* ctx = context;
-    if (!isReady() || !ctx->autoSaveManager || ctx->autoSaveManager->isStopped() || !ctx->layersDataUtil)
+    if (!isReady() || !ctx->autoSaveManager || ctx->autoSaveManager->isStopped() || !ctx->layersDataUtil
+        || refusesDraftWrite(__FUNCTION__))
         return;
     DraftEntity* draft = ctx->draft;
     if (!draft || draft->openMode != 2)

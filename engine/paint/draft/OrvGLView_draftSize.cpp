@@ -128,6 +128,10 @@ void OrvGLView::installDraftHooks()
     canvasRateType = second.canvasratetype() > 0 ? int32_t(second.canvasratetype()) : 7;
 
     if (context->autoSaveManager) {
+        // A repair that never ended (the program stopped during it) left the
+        // draft's history aside; an ordinary opening takes it back.
+        if (!d->repairing && orv::undo::bringDraftUndoFolderBack(d->getId()))
+            qCInfo(lcOrvView) << "the undo history an unfinished repair set aside is back" << d->getId();
         const QString undoDir = orv::undo::getOrCreateDraftUndoRedoDirPath(d);
         if (undoDir.isEmpty())
             qCWarning(lcOrvView) << "no undo folder for the draft" << d->getId();

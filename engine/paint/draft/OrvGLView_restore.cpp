@@ -447,6 +447,7 @@ void OrvGLView::recoverDraft_called_by_iothread()
     }
 
     mergeFlatLayerList();
+    missingLayerFiles.clear();
 
     // Every level of groups needs canvas-size targets of its own when the
     // tree is composed: a tree past the limit is refused before anything
@@ -548,6 +549,9 @@ void OrvGLView::recoverDraft_called_by_iothread()
                 }
                 LayerInfo copy = record;
                 copy.set_mpkey(key);
+                // A fact of the save that wrote the record, not of the layer.
+                const bool savedWithPixels = copy.has_haspixels() && copy.haspixels();
+                copy.clear_haspixels();
                 // The layer is made in the render step that fills it from
                 // its file, which the pool has read by then.
                 const auto make = [&](const void* pixels) -> OrvCanvas* {
@@ -566,6 +570,12 @@ void OrvGLView::recoverDraft_called_by_iothread()
                     ++attempts;
                     if (result != 0)
                         ++failures;
+                }
+                // A layer saved with pixels whose file is gone opens blank.
+                if (item && savedWithPixels) {
+                    const QString path = orv::paths::pathInsideFolder(layersFolder, id);
+                    if (!path.isEmpty() && (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0))
+                        missingLayerFiles << item->getName();
                 }
             }
             if (item && maskDeferred(record)) {

@@ -20,6 +20,7 @@
 #include "PaintContext.h"
 #include "PaintParams.h"
 #include "RenderAssist.h"
+#include "ReplayTexts.h"
 #include "SaveDraftLayersDataUtil.h"
 #include "TaskQueueThread.h"
 
@@ -66,6 +67,10 @@ bool OrvGLView::saveDraft_called_by_iothread(bool keepCompression, bool withCove
     if (!ctx)
         return false;
     ctx->errorMessage.clear();
+    if (refusesDraftWrite(__FUNCTION__)) {
+        ctx->errorMessage = orv::replay::kRepairNotWritten;
+        return false;
+    }
     DraftEntity* draft = ctx->draft;
     if (!draft || !ctx->layersDataUtil) {
         OrvLog(__FUNCTION__, __LINE__, QStringLiteral("saveDraft_called_by_iothread no draft"));
@@ -265,7 +270,8 @@ bool OrvGLView::saveAllDataSync(bool touchModifyTime)
 {
     PaintContext* ctx = context;
     if (!ctx || !draftLoaded || closing || mSaving || pointerDown || rendering || isSaveGatedTool(false)
-        || !ctx->draft || !ctx->autoSaveManager || ctx->autoSaveManager->isStopped() || !ctx->layersDataUtil)
+        || !ctx->draft || !ctx->autoSaveManager || ctx->autoSaveManager->isStopped() || !ctx->layersDataUtil
+        || refusesDraftWrite(__FUNCTION__))
         return false;
     DraftEntity* draft = ctx->draft;
     ctx->errorMessage.clear();
@@ -319,7 +325,7 @@ void OrvGLView::saveCanvasSizeChange()
     resizeDirty = false;
     PaintContext* ctx = context;
     if (!isReady() || isReplayDraft() || !ctx->draft || !ctx->layersDataUtil
-        || ctx->draft->openMode == 3 || ctx->draft->openMode == 4)
+        || ctx->draft->openMode == 3 || ctx->draft->openMode == 4 || refusesDraftWrite(__FUNCTION__))
         return;
     DraftEntity* draft = ctx->draft;
     // Every mask of every layer and group, so that the layer save below

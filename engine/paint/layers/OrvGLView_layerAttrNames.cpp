@@ -79,6 +79,29 @@ void OrvGLView::renameLayer(int key, int userId, const QString& id, const QStrin
     notifyUpdateLayer(item, false, 0);
 }
 
+namespace {
+void setTagColorBelow(LayerOrGroupItem* item, int color)
+{
+    item->setTagColor(color);
+    for (LayerOrGroupItem* child : item->children)
+        setTagColorBelow(child, color);
+}
+} // namespace
+
+void OrvGLView::changeLayerTagColor(int key, int userId, int frameId, LayerOrGroupItem* item, int color, bool record)
+{
+    if (!context || !item || !LayerItemRegistry::isLayerOrGroupValid(context, item))
+        return;
+    const int oldColor = item->getTagColor();
+    setTagColorBelow(item, color);
+    if (record) {
+        if (ActionRecorders* r = recorders())
+            r->addChangeLayerTagColorAction(key, userId, frameId, item->getId(), color, oldColor);
+        markModified();
+    }
+    notifyUpdateLayerList(false, false);
+}
+
 void OrvGLView::renameGroup(int key, int userId, LayerOrGroupItem* group, const QString& name, bool record,
                             bool secondForm)
 {

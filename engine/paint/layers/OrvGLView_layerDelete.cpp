@@ -191,7 +191,10 @@ ClipMaskInfos OrvGLView::deleteLayer(int key, int userId, int frameId, const Cli
         return {};
     }
     const bool rules = checkRules && !composeRuleBypass;
-    if (rules) {
+    // A recorded delete replayed is recorded again but was refused or let
+    // through when it was made: the painter's refusals are not asked again.
+    const bool refusals = rules && !replayedEdit;
+    if (refusals) {
         if (context->params && context->params->wigglyDraft) {
             showToast(QStringLiteral("抖动画布不支持删除图层"));
             return {};
@@ -268,11 +271,12 @@ bool OrvGLView::deleteGroup(int key, int userId, int frameId, LayerOrGroupItem* 
     const char* where = "OrvGLView::deleteGroup";
     LayerManager* layers = context ? context->layerManager : nullptr;
     const bool rules = checkRules && !composeRuleBypass;
+    const bool refusals = rules && !replayedEdit;
     const bool isGroup = layers && group && group->isValid() && group->isGroup();
     const QList<LayerOrGroupItem*> subtree = isGroup ? layers->getItemsFromItem(group) : QList<LayerOrGroupItem*>();
     // A frame group of the animation is outside the key's tree: deleting it
     // never takes the canvas's last layer.
-    if (rules && isGroup && !group->isRoot() && countLayers(subtree) == layers->getLayers(key).size()) {
+    if (refusals && isGroup && !group->isRoot() && countLayers(subtree) == layers->getLayers(key).size()) {
         showToast(QStringLiteral("不能删除最后图层"));
         OrvLog(where, __LINE__, QStringLiteral("deleteGroup fail can_not_delete_last_layer fail"));
         return false;
@@ -281,7 +285,7 @@ bool OrvGLView::deleteGroup(int key, int userId, int frameId, LayerOrGroupItem* 
         OrvLog(where, __LINE__, QStringLiteral("deleteGroup fail groupItem null"));
         return false;
     }
-    if (rules && checkLock) {
+    if (refusals && checkLock) {
         if (group->isLockInTree()) {
             showToast(QStringLiteral("当前图层组已锁定"));
             OrvLog(where, __LINE__, QStringLiteral("deleteGroup fail locked_group"));

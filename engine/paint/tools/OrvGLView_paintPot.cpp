@@ -224,6 +224,14 @@ OrvRect OrvGLView::paintPotFillColor(const PaintPotFill& f, bool contiguous)
         return OrvRect();
     if (useSelection && !oldSelection && !clipPotFillToSelection(comp, *assist->selectionCanvas))
         return OrvRect();
+    if (f.into) {
+        // A fill drawn as a stroke: its canvas takes the fill, the stroke's
+        // merge lays it on the item and records it.
+        if (f.into->width() != target->width() || f.into->height() != target->height() || !readPotTarget(comp, *f.into))
+            return OrvRect();
+        writePotComposite(*f.into, comp, 1.0f);
+        return rect;
+    }
     if (!readPotTarget(comp, *target)) {
         qCWarning(lcOrvView) << "paintPotFillColor: target pixels not readable";
         return OrvRect();

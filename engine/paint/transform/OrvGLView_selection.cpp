@@ -450,6 +450,7 @@ bool OrvGLView::applySelectionShape(int key, int userId, int frameId, int shape,
                                   : shape == SelectLasso ? DrawLine::POLYGON
                                                          : DrawLine::PAINT_POT);
             line.set_ver(lineVersion);
+            line.set_selectcombine(combine);
             for (const QPointF& p : points) {
                 DrawPoint* dp = line.add_points();
                 dp->set_x(float(p.x()));

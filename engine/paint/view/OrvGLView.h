@@ -27,6 +27,7 @@
 
 class AnimController;
 class AnimData;
+class DraftEntity;
 class DraftOpenTimes;
 struct DecodedLayerFile;
 class ExportDraftInfo;
@@ -1103,6 +1104,9 @@ public:
     uint32_t backgroundColor() const;
     bool backgroundHidden() const;
     void renameLayer(int key, int userId, const QString& id, const QString& name, bool record, bool secondForm);
+    // The tag colour of a registered item and of everything below it; with
+    // record, kept in the process (no undo step).
+    void changeLayerTagColor(int key, int userId, int frameId, LayerOrGroupItem* item, int color, bool record);
     void renameGroup(int key, int userId, LayerOrGroupItem* group, const QString& name, bool record,
                      bool secondForm);
     // Unknown ids are skipped. Nothing is recorded.
@@ -1345,6 +1349,31 @@ public:
     void saveCompatibleDraftVersion();
     // Render thread: the synchronous full save; false when refused.
     bool saveAllDataSync(bool touchModifyTime);
+    // True, logged under where, while the view holds what must never be
+    // written over its draft (an unfinished repair or rebuild); a copy
+    // being written is let through.
+    bool refusesDraftWrite(const char* where) const;
+    // IO thread: everything the view shows written as a new draft beside
+    // the open one (name empty: the usual copy name), whose own files stay
+    // as they are; the new draft, or none with errorMessage set and nothing
+    // of it left. alsoWrite runs after the save while the draft still names
+    // the copy; its false fails the copy. Files the view adds while this
+    // runs go to the copy. With goOnAsCopy the open draft goes on as the new
+    // draft (and is the answer), and the one it was stays behind unchanged.
+    DraftEntity* saveViewAsNewDraft_called_by_iothread(const QString& name,
+                                                       const std::function<bool()>& alsoWrite = {},
+                                                       bool goOnAsCopy = false);
+    // The layers the last opening found saved with pixels but without their
+    // file (deleted by hand, lost): they opened blank. IO thread.
+    QStringList missingLayerFiles;
+    // A repair of a draft that did not open: its result becomes a new draft
+    // beside the damaged one (set when the repair starts).
+    bool repairIntoCopy = false;
+    // The host hears that the draft the view failed to open is open now:
+    // a repair rebuilt it. Installed by the host-facing view.
+    std::function<void()> repairedDraftReport;
+    // Set while saveViewAsNewDraft points the draft at its copy.
+    std::atomic<bool> writingCopy{false};
     // Render thread, once the view has its size: the 1 s auto-save tick.
     void startAutoSaveJob();
     // Render thread: one auto-save tick, a record pass then a layer pass.
@@ -1460,6 +1489,9 @@ public:
         bool forSelection = false;
         bool regionOnly = false;
         bool inLayerMask = false;
+        // Laid down into this canvas (same size as the item's) instead of
+        // the item's own, which it is still sampled from; nothing recorded.
+        class OrvCanvas* into = nullptr;
     };
     // Fills the similar connected region around the seed and records the
     // edit with its pre-edit pixels; the filled rect (canvas pixels, y down),
@@ -1860,6 +1892,14 @@ public:
     // A new timeline for a replay of an animation draft, its first frame
     // under the recorded ids; the old one must be released first.
     void remakeReplayTimeline(QSize size);
+    // The frame an animation draft showed when it was saved, read with its
+    // timeline for a replay; a replay ends on it (showReplayEndFrame).
+    struct ReplayEndFrame {
+        QString trackId;
+        int frameIndex = -1;
+    };
+    ReplayEndFrame replayEndFrame;
+    void showReplayEndFrame();
     void onRecoverReplayComplete(bool failed, const QString& message);
     // The repair's own checks and reset (OrvGLView_replay.cpp). Render thread.
     // True when the draft has a recorded process that starts at the blank
@@ -1867,8 +1907,23 @@ public:
     bool canFixDraft();
     // Empties the view before a repair reloads the draft.
     void resetForDraftReload(int openKind);
-    // A repair or rebuild ended short of the whole process: what it drew is
-    // shown, but nothing saves it over the draft's files on its own.
+    // IO thread, a repair that replayed the whole process (OrvGLView_replayRepair.cpp):
+    // the rebuilt canvases held against the draft's layer files that read
+    // whole, the stored pixels put back where they differ; false when a
+    // stored layer is missing from the rebuild.
+    bool keepReadableStoredLayers_called_by_iothread();
+    // IO thread: the check above, then the result written over the draft
+    // and the history set aside dropped; or, when either fails, the view's
+    // result kept from the draft (repairUnsaved).
+    void finishWholeRepair_called_by_iothread();
+    // IO thread: the whole repair of a draft that did not open written as a
+    // new draft, which the view goes on as.
+    void finishRepairIntoCopy_called_by_iothread();
+    // Set from the moment a repair empties the view until a whole repair
+    // writes its result, and when a repair or rebuild ended short of the
+    // whole process: what the view shows is no longer the draft's, and no
+    // save writes it over the draft's files (refusesDraftWrite); it can
+    // only be kept as a new draft.
     std::atomic<bool> repairUnsaved{false};
     // Set while an auto-saved draft is rebuilt by its replay: the opening
     // leaves the host's notice to the rebuild's end.
@@ -1965,6 +2020,9 @@ public:
     std::atomic<int64_t> mLastUndoRedoNano{0};     // steady clock
     bool inCompose = false;                        // members of a composed step run; notices stay silent
     bool composeRuleBypass = false;                // deletions of a composed step skip their checks
+    // Render thread: the edit under way is a recorded one being replayed;
+    // the refusals the painter met when making it are not asked again.
+    bool replayedEdit = false;
     std::function<void()> onLayerTreeChanged;      // the host's layer-change callback
     // Job "checkTmpToNormalAnimFrame": the timeline side turns the key's
     // temporary animation frame into a normal one; null: nothing to do.

@@ -12,6 +12,7 @@
 #include "LayerAction.pb.h"
 #include "Layer.h"
 #include "LayerIds.h"
+#include "NewAnimAudioActionsManager.h"
 #include "common/PdataFile.h"
 #include "paint/frames/TimelineFirstFrame.h"
 #include "AnimServices.h"
@@ -152,6 +153,10 @@ void prepareReplayTimeline(OrvGLView& view, DraftEntity& d, QSize size)
     int rate = d.animFrameRate;
     float seconds = d.animTimeSec;
     const bool stored = readTimelineRecord(d.getFilePath(QStringLiteral("anim.dat")), &record, &why);
+    // The frame the painter last saw: the replay ends there.
+    view.replayEndFrame = {};
+    if (stored)
+        view.replayEndFrame = {QString::fromStdString(record.activetrackid()), record.activeframeindex()};
     if (stored) {
         if (record.framerate() > 0)
             rate = record.framerate();
@@ -165,6 +170,10 @@ void prepareReplayTimeline(OrvGLView& view, DraftEntity& d, QSize size)
     }
     d.isAnimDraft = true;
     view.initAnimController();
+    // The replayed sound edits change the view's slices only: the draft's
+    // sound record is written by a save that may write, never by a replay.
+    if (c->animAudioActions)
+        c->animAudioActions->setAudioDataPaths(QString(), QString());
     addFirstTrack(view, {}, recordedFirstFrame(d, stored ? &record : nullptr));
 }
 } // namespace
@@ -393,6 +402,15 @@ bool OrvGLView::beginReplayAfterLoad()
     return draftReady.exchange(true);
 }
 
+void OrvGLView::showReplayEndFrame()
+{
+    AnimController* timeline = animController.get();
+    const ReplayEndFrame end = replayEndFrame;
+    if (!timeline || end.frameIndex < 0 || !timeline->trackRegistered(end.trackId))
+        return;
+    animSetActiveFrame(end.frameIndex, end.trackId);
+}
+
 void OrvGLView::remakeReplayTimeline(QSize size)
 {
     if (DraftEntity* d = context ? context->draft : nullptr)
@@ -443,12 +461,15 @@ void OrvGLView::onRecoverReplayComplete(bool failed, const QString& message)
         if (!repairing)
             c->showProgress(100);
         c->errorMessage = orv::replay::kRecoverFailed;
+        // Whatever the failed rebuild left is never written over the draft.
+        repairUnsaved = true;
         replayRebuilding.exchange(false);
         if (repairing) {
             // The files stay as they were; the user is told, not left waiting.
             showWaiting(QString());
             showAlert(orv::replay::kRecoverFailed);
         }
+        notifyUndoRedoChanged();
         // The host is told either way; an opening it never hears of hangs.
         if (!repairing && recoveredDraftReport)
             recoveredDraftReport();
@@ -474,20 +495,26 @@ void OrvGLView::onRecoverReplayComplete(bool failed, const QString& message)
     if (c->layerManager && whole)
         c->layerManager->setAllLayerNeedSave();
     draftLoaded.exchange(true);
-    repairUnsaved.exchange(!whole);
+    // A whole repair stays unwritten until its check of the stored layers
+    // lets it go over the draft.
+    if (!repairing || !whole)
+        repairUnsaved.exchange(!whole);
     if (!message.isEmpty())
         showToast(message);
     if (repairing) {
         d->repairing = false;
         draftRepairing = false;
         showWaiting(QString());
+        // The draft that did not open shows now: the host takes it as open
+        // before it hears how the repair ended.
+        if (repairIntoCopy && repairedDraftReport)
+            repairedDraftReport();
         if (animController)
             animNotifyTrackChanged(QString(), false);
         notifyUpdateLayerList(false, false);
         if (whole) {
-            showToast(orv::replay::kRepaired);
             if (c->ioThread)
-                c->ioThread->post([this] { saveDraft_called_by_iothread(false, true, false); });
+                c->ioThread->post([this] { finishWholeRepair_called_by_iothread(); });
         } else {
             showAlert(orv::replay::kRepairNotSaved);
         }
@@ -499,6 +526,8 @@ void OrvGLView::onRecoverReplayComplete(bool failed, const QString& message)
         c->showProgress(95);
     }
     replayRebuilding.exchange(false);
+    // What undo can do now: only the steps the rebuild filed.
+    notifyUndoRedoChanged();
     if (!repairing && recoveredDraftReport)
         recoveredDraftReport();
     const int w = std::clamp(canvasWidth, minCanvasSize, maxCanvasSize);
@@ -544,9 +573,11 @@ void OrvGLView::resetForDraftReload(int openKind)
         c->layerManager->clear(true);
     if (currentLine)
         currentLine->Clear();
-    // The undo steps and their data files describe the tree that goes.
+    // The undo steps describe the tree that goes. Their files stay: the
+    // repair sets the draft's undo folder aside and gives it back unless
+    // its result is saved.
     if (c->actionManager)
-        c->actionManager->clearAllWithFiles();
+        c->actionManager->forgetAllKeepingFiles();
     clearAllCanvases();
     restoreLegacyFrames(nullptr, true);
     if (c->viewTransform)

@@ -71,7 +71,9 @@ struct OrvLegacyFrameEventCallback {
 };
 
 // How opening a draft ended: 0 opened, 2 cancelled, 3 and 4 failed with
-// restorable auto-save data, 5 failed; the message is the load-error text.
+// restorable auto-save data, 5 failed, 6 failed but the draft's recorded
+// process can rebuild it (a repair makes it a new draft); the message is the
+// load-error text. A repair of a draft that did not open ends with 0.
 struct InitDraftResult {
     int code = 0;
     QString message;

@@ -86,6 +86,17 @@ public:
     void getCanvasTransform(float* zoom, float* rotation, float* hPage, float* hPos, float* vPage,
                             float* vPos) override;                             // 27
     void setScrollValue(float x, float y) override;                            // 28
+    // onInitDraft's code for a draft that could not be opened but whose
+    // recorded process can rebuild it (fixOrvDraft makes it a new draft).
+    static constexpr int kInitRepairable = 6;
+    // IO thread, after an opening that found layer files missing: says which
+    // layers opened blank and, when the process can rebuild them, offers the
+    // repair.
+    void offerRepairOfMissingLayers();
+    bool draftRepairable = false; // set on the IO thread before the opening is reported
+    // The save and copy slots for a view that holds an unfinished repair:
+    // the view is kept as a new draft; asSave answers onDraftSaveOver.
+    void keepViewAsNewDraft(const QString& name, bool asSave);
 
     // --- Animation timeline: draft, tracks, active frame, drag playing and
     // theme (OrvPaintView_animTracks.cpp) ---

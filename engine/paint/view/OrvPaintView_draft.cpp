@@ -7,6 +7,7 @@
 #include "AutoSaveManager.h"
 #include "DraftEntity.h"
 #include "DraftManager.h"
+#include "DraftOpenTexts.h"
 #include "DraftRuntime.h"
 #include "EngineServices.h"
 #include "OrvEngine.h"
@@ -17,6 +18,7 @@
 #include "PaintEngine.h"
 #include "PaintParams.h"
 #include "RenderAssist.h"
+#include "ReplayTexts.h"
 #include "UndoCacheFolders.h"
 #include "ViewTransform.h"
 #include "common/SaveDraftLayersDataUtil.h"
@@ -178,6 +180,13 @@ void OrvPaintView::openDraftOnIoThread(DraftEntity* draft)
             }
         }
         notifyScrollValueChanged(true, 0);
+        // A draft whose layer files all failed to read may still be rebuilt
+        // from its process.
+        draftRepairable = false;
+        if (!draftLoaded && context->errorMessage == orv::open::kLayersCorrupted
+            && !context->runOnGLThreadAndWait([this] { draftRepairable = canFixDraft(); },
+                                              QStringLiteral("openDraft-canFixDraft"), true))
+            draftRepairable = false;
         const ExportDraftInfo info = draft->infoSnapshot();
         if (draftLoaded && info.paintver() == 50) {
             if (!context->runOnGLThreadAndWait([this] { saveCompatibleDraftVersion(); },
@@ -185,6 +194,8 @@ void OrvPaintView::openDraftOnIoThread(DraftEntity* draft)
                 qCWarning(lcOrvView).noquote() << "saveCompatibleDraftVersion did not run";
         }
         postEvent([this, draft] { reportOpened(draft); });
+        if (draftLoaded && !missingLayerFiles.isEmpty())
+            offerRepairOfMissingLayers();
         if (draftLoaded && info.wigglydraw())
             queueEvent([this] { startPlayWigglyAnim(); }, QStringLiteral("startPlayWigglyAnim"), true);
         const int w = std::clamp(draft->getCanvasWidth(), minCanvasSize, maxCanvasSize);
@@ -220,6 +231,8 @@ void OrvPaintView::reportOpened(DraftEntity* draft)
     int code = 5;
     if (draftLinks.autoSaveRestorable && draftLinks.autoSaveRestorable())
         code = draftLinks.recoveryCheck && draftLinks.recoveryCheck() ? 4 : 3;
+    else if (draftRepairable)
+        code = kInitRepairable;
     if (h)
         h->onInitDraft(InitDraftResult{code, error});
 }
@@ -259,6 +272,10 @@ void OrvPaintView::save()
         return;
     if (mSaving.exchange(true))
         return;
+    if (repairUnsaved) {
+        keepViewAsNewDraft(QString(), true);
+        return;
+    }
     qCInfo(lcOrvView).noquote() << "manual save begin";
     showWaiting(QStringLiteral("正在保存"));
     TaskQueueThread* io = context->ioThread;
@@ -284,10 +301,44 @@ void OrvPaintView::save()
     });
 }
 
+void OrvPaintView::keepViewAsNewDraft(const QString& name, bool asSave)
+{
+    showWaiting(QStringLiteral("正在另存草稿!"));
+    TaskQueueThread* io = context->ioThread;
+    io->post([this, io, name, asSave] {
+        if (closing)
+            return;
+        DraftEntity* copy = saveViewAsNewDraft_called_by_iothread(name);
+        const QString error = context->errorMessage;
+        const QString copyName = copy ? copy->getName() : QString();
+        // After the copy's layer writes, which its save queued behind it.
+        io->post([this, asSave, copy, copyName, error] {
+            if (asSave)
+                mSaving = false;
+            showWaiting(QString());
+            if (copy)
+                showToast(orv::replay::kRepairKeptAsCopy.arg(copyName));
+            else
+                showAlert(error.isEmpty() ? QStringLiteral("保存失败") : error);
+            OrvPaintCallback* h = host();
+            if (asSave && h) {
+                const bool ok = copy != nullptr;
+                postEvent([h, ok, error] { h->onDraftSaveOver(ok, ok ? QString() : error); });
+            }
+        });
+    });
+}
+
 void OrvPaintView::cloneDraft(QString draftName)
 {
     if (!readyFor("cloneDraft"))
         return;
+    if (repairUnsaved) {
+        // Nothing of the view may go over the draft first: the copy takes
+        // it alone.
+        keepViewAsNewDraft(draftName, false);
+        return;
+    }
     queueEventUnique([this, draftName] {
         showWaiting(QStringLiteral("正在另存草稿!"));
         endSpecialState();
@@ -327,6 +378,9 @@ int OrvPaintView::needSave()
     DraftEntity* draft = openDraftEntity();
     if (!isReady() || !draft)
         return 0;
+    // What the view shows can only be kept as a new draft.
+    if (repairUnsaved)
+        return kNeedSaveAsCopy;
     if (draft->isNewDraft && hasSourceFile(*draft))
         return 1;
     int need = 0;
@@ -402,6 +456,10 @@ void OrvPaintView::closeOnIoThread()
 
     DraftEntity* draft = openDraftEntity();
     SaveDraftLayersDataUtil* util = context->layersDataUtil;
+    // A repair whose result was not written over the draft gives the draft
+    // back the history it set aside.
+    if (draft && repairUnsaved && orv::undo::bringDraftUndoFolderBack(draft->getId()))
+        qCInfo(lcOrvView).noquote() << "OrvPaintView::close the draft's undo history is back";
     if (draft && draftLoaded && !isReplayMode(draft)) {
         if (!mDiscardOnClose) {
             if (util)

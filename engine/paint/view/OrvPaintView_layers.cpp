@@ -41,13 +41,6 @@ QString idOf(PaintContext* context, IOrvLayerOrGroup* handle)
     return {};
 }
 
-void setTagColorBelow(LayerOrGroupItem* item, int color)
-{
-    item->setTagColor(color);
-    for (LayerOrGroupItem* child : item->children)
-        setTagColorBelow(child, color);
-}
-
 } // namespace
 
 bool OrvPaintView::isLayerOrGroupValid(IOrvLayerOrGroup* item)
@@ -533,9 +526,8 @@ void OrvPaintView::changeLayerTagColor(IOrvLayerOrGroup* item, int color)
     if (!readyFor("changeLayerTagColor"))
         return;
     postItemJob(QStringLiteral("OrvPaintView::changeLayerTagColor"), item,
-                [this, color](LayerOrGroupItem* live, const Envelope&) {
-                    setTagColorBelow(live, color);
-                    notifyUpdateLayerList(false, false);
+                [this, color](LayerOrGroupItem* live, const Envelope& e) {
+                    OrvGLView::changeLayerTagColor(e.key, e.userId, e.frameId, live, color, true);
                 });
 }
 

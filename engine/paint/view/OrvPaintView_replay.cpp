@@ -13,6 +13,7 @@
 #include "ReplayManager.h"
 #include "ReplayTexts.h"
 #include "SaveDraftLayersDataUtil.h"
+#include "UndoCacheFolders.h"
 #include "common/FileHelper.h"
 #include "common/TaskQueueThread.h"
 
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 
 #include <mutex>
+#include <utility>
 
 void OrvPaintView::installReplayLinks()
 {
@@ -29,6 +31,15 @@ void OrvPaintView::installReplayLinks()
         ReplayManager* manager = replayManager.load();
         if (manager && manager->isOpenedForReplay())
             manager->pauseReplay();
+    };
+    repairedDraftReport = [this] {
+        postEvent([this] {
+            draftReady = true;
+            mOpening = false;
+            openedAt = saveNowMs();
+            if (OrvPaintCallback* h = host())
+                h->onInitDraft(InitDraftResult{0, QString()});
+        });
     };
     recoveredDraftReport = [this] {
         DraftEntity* draft = openDraftEntity();
@@ -193,13 +204,18 @@ void OrvPaintView::exportDraftFromReplay()
         // save must not write them a second time as its undo list.
         if (context->actionManager)
             context->actionManager->clearAllWithFiles();
+        // The cut process becomes a new draft beside the one played, whose
+        // files stay as they are.
         context->ioThread->post([this, h] {
-            const bool ok = saveDraft_called_by_iothread(false, true, false) && retireReplacedHistory();
-            if (ok) {
+            DraftEntity* copy = saveViewAsNewDraft_called_by_iothread(QString(), [this] { return retireReplacedHistory(); });
+            if (copy) {
+                showReplayToast(orv::replay::kRepairKeptAsCopy.arg(copy->getName()));
                 if (h)
                     postEvent([h] { h->onExportDraftFromReplayResult(true); });
             } else {
                 showReplayToast(kReplayRepairSaveFailed);
+                if (h)
+                    postEvent([h] { h->onExportDraftFromReplayResult(false); });
             }
             showReplayWaiting(QString());
         });
@@ -232,6 +248,31 @@ bool OrvPaintView::retireReplacedHistory()
     return true;
 }
 
+void OrvPaintView::offerRepairOfMissingLayers()
+{
+    const QString names = std::exchange(missingLayerFiles, {}).join(QStringLiteral("、"));
+    PaintContext* c = context;
+    bool repairable = false;
+    if (!c->runOnGLThreadAndWait([&] { repairable = canFixDraft(); }, QStringLiteral("openDraft-missingLayers"), true))
+        repairable = false;
+    OrvLog(__FUNCTION__, __LINE__, QStringLiteral("layer files missing: %1").arg(names));
+    if (!repairable) {
+        showAlert(orv::replay::kLayersMissing.arg(names));
+        return;
+    }
+    OrvPaintCallback* h = host();
+    if (!h)
+        return;
+    postEvent([h, c, names] {
+        h->showConfirm(orv::replay::kLayersMissingRepair.arg(names), [c](bool ok) {
+            // Answered later: only the view that asked, while it is current.
+            auto* view = dynamic_cast<OrvPaintView*>(global_paint_view.load());
+            if (ok && view && view->context == c && isCurrentPaintContext(c))
+                view->fixOrvDraft();
+        }, orv::replay::kRepairNow, orv::replay::kRepairLater);
+    });
+}
+
 void OrvPaintView::fixOrvDraft()
 {
     if (!isCurrentAndNotClosing() || !context || !context->ioThread)
@@ -254,19 +295,29 @@ void OrvPaintView::repairDraftOnIoThread()
     }
     if (!c->runOnGLThreadAndWait([this] { endSpecialState(); }, QStringLiteral("fixDraft-endSpecialState"), true))
         return;
-    // A draft that did not open has nothing of its own to keep, and a save
-    // of it would write its empty tree over the records the repair reads.
-    if (draftLoaded.load() && !saveDraft_called_by_iothread(true, true, false)) {
+    // Only unsaved work of the view is saved first. A draft that did not
+    // open has nothing of its own to keep, and a save of it would write its
+    // empty tree over the records the repair reads; an unfinished repair is
+    // never written over the draft.
+    if (draftLoaded.load() && !repairUnsaved.load() && needSave() > 0
+        && !saveDraft_called_by_iothread(true, true, false)) {
         showToast(kReplayRepairSaveFailed);
         return;
     }
+    // A draft that did not open is rebuilt into a new draft beside it.
+    repairIntoCopy = !draftLoaded.load();
     if (!c->runOnGLThreadAndWait([this, draft] {
             draft->repairing = true;
             draftRepairing = true;
+            // From here the view no longer shows the draft's own state.
+            repairUnsaved = true;
             resetForDraftReload(draft->openMode);
             renderCanvasNow();
         }, QStringLiteral("fixOrvDraft"), true))
         return;
+    // The undo data jobs posted before the repair ran ahead of this task.
+    if (!orv::undo::setDraftUndoFolderAside(draft->getId()))
+        OrvLog(__FUNCTION__, __LINE__, QStringLiteral("the undo folder stays in place"));
     c->errorMessage.clear();
     openStoredDraft_called_by_iothread(-1);
     // An opening that stopped before the rebuild began tells the user here;

@@ -215,6 +215,8 @@ bool isInstalled(const OrvGLView& view, std::string_view name)
         return true;
     if (name == "OrvGLView::recoveredDraftReport")
         return bool(view.recoveredDraftReport);
+    if (name == "OrvGLView::repairedDraftReport")
+        return bool(view.repairedDraftReport);
     if (name == "OrvGLView::saveLinks.shapeEditing")
         return bool(view.saveLinks.shapeEditing);
     if (name == "OrvGLView::saveLinks.mirrorInfo")

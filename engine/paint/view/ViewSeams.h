@@ -100,6 +100,8 @@ inline constexpr Seam kSeams[] = {
     {"OrvGLView::replayPlaying", "replay manager", "ReplayManager::setState", true},
     {"OrvGLView::recoveredDraftReport", "engine view interface (the host's opening notice after a rebuild)",
      "OrvPaintView::OrvPaintView", true},
+    {"OrvGLView::repairedDraftReport", "engine view interface (the host's opening notice after a repair)",
+     "OrvPaintView::OrvPaintView", true},
 
     // Engine view interface (the host's side of the view).
     {"OrvGLView::onLayerTreeChanged", "engine view interface", "OrvPaintView::OrvPaintView", true},

@@ -262,15 +262,15 @@ TEST_F(EndToEndCloudHome, SignedInByCodeOpensACloudDraftSyncsItBackSignsOutAndUp
     shot(QStringLiteral("c06-home-cover"), *homeWin);
 
     // The cover's menu opens at the pointer; the cloud's entries follow the
-    // draft's own: "Sync to the cloud" is the ninth while the draft's sync is
+    // draft's own: "Sync to the cloud" is the tenth while the draft's sync is
     // off (Open, Rename | Move, Copy | Move to recycle bin | Play the
-    // time-lapse, Export, Rescue a copy | Sync to the cloud).
+    // time-lapse, Export, Repair, Rescue a copy | Sync to the cloud).
     const QImage menuClosed = grab(homeWin->rect);
     click(*homeWin, coverBelowBadge.center(), 3);
     ASSERT_TRUE(waitFor(QStringLiteral("c07-menu"),
                         [&] { return differingPixels(grab(homeWin->rect), menuClosed, 8) > 2000; }));
     shot(QStringLiteral("c07-menu"), *homeWin);
-    ASSERT_TRUE(clickMenuEntry(*homeWin, coverBelowBadge.center(), 8, 4, QStringLiteral("c07-menu")));
+    ASSERT_TRUE(clickMenuEntry(*homeWin, coverBelowBadge.center(), 9, 4, QStringLiteral("c07-menu")));
     // Registered on the server only once all its files are in the store.
     ASSERT_TRUE(waitFor(QStringLiteral("c08-synced"), [&] { return serverVersion() == 1 && serverFilesStored(); }));
     // The cover keeps the picture while the badge says it is synced.

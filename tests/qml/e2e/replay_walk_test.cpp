@@ -7,6 +7,7 @@
 #include "e2e_driver.h"
 
 #include <QDeadlineTimer>
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -411,6 +412,306 @@ TEST_F(EndToEndTimeLapse, ATimeLapseIsPlayedPausedSkippedToTheEndAndExportedAsAn
     // out of the output and the log.
     const QStringList chatter = linesSaid({QStringLiteral("libx264"), QStringLiteral("options: cabac")});
     EXPECT_TRUE(chatter.isEmpty()) << chatter.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every draft folder below home, sorted.
+QStringList lapseDraftFolders(const QString& home)
+{
+    QStringList out;
+    QDirIterator it(home, {QStringLiteral("info")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        if (info.absolutePath().contains(QStringLiteral("/drafts/")))
+            out << info.absolutePath();
+    }
+    out.sort();
+    return out;
+}
+
+// The files of a draft folder and their bytes.
+QMap<QString, QByteArray> lapseFolderFiles(const QString& folder)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            out[QDir(folder).relativeFilePath(path)] = f.readAll();
+    }
+    return out;
+}
+
+// The files that differ between two pictures of a folder.
+QString lapseChangedFiles(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after)
+{
+    QStringList changed;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (!after.contains(it.key()))
+            changed << QStringLiteral("gone: ") + it.key();
+        else if (after.value(it.key()) != it.value())
+            changed << QStringLiteral("changed: ") + it.key();
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (!before.contains(it.key()))
+            changed << QStringLiteral("new: ") + it.key();
+    return changed.join(QStringLiteral(", "));
+}
+
+// A time-lapse paused part-way and cut there: the cut process plays to its
+// end, and is saved as a new draft that opens with the strokes the cut
+// kept, while the draft played keeps every file as it was.
+TEST_F(EndToEndTimeLapse, ATimeLapseCutPartWayIsSavedAsANewDraftAndTheDraftPlayedStaysAsItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(paintAndOpenTimeLapse());
+    restPointer();
+
+    // The view follows the painter's view changes from here on.
+    const QPoint follow(m_lapse->rect.width() - 454, 54);
+    click(*m_lapse, follow);
+    restPointer();
+    // Paused once more than half of the strokes show.
+    const QRect playIcon(lapse::playButton(m_lapse->rect) - QPoint(12, 12), QSize(24, 24));
+    QImage pauseIcon;
+    ASSERT_TRUE(waitFor(QStringLiteral("u09-playing"), [&] {
+        const int n = strokesNow();
+        if (n >= 1 && pauseIcon.isNull())
+            pauseIcon = grabIn(*m_lapse, playIcon);
+        return n >= 11 && n < lapse::kStrokes - 2;
+    }, lapse::kPlayedMs));
+    click(*m_lapse, lapse::playButton(m_lapse->rect));
+    restPointer();
+    ASSERT_TRUE(waitFor(QStringLiteral("u10-paused"),
+                        [&] { return differingPixels(grabIn(*m_lapse, playIcon), pauseIcon, 40) > 10; }));
+    ASSERT_TRUE(waitStill(*m_lapse, QStringLiteral("u10-paused")));
+    const int pausedAt = strokesNow();
+    shot(QStringLiteral("u10-paused"), *m_lapse);
+    // The draft as the replay opened it (its opening may fold the records'
+    // lists into one another, as any opening does).
+    const QString played = draftFolder();
+    const QMap<QString, QByteArray> playedFiles = lapseFolderFiles(played);
+    ASSERT_FALSE(playedFiles.isEmpty());
+
+    // Cut there: the cut process plays from the start to its end.
+    const QPoint cutHere(m_lapse->rect.width() - 228, 54);
+    click(*m_lapse, cutHere);
+    restPointer();
+    ASSERT_TRUE(waitFor(QStringLiteral("u11-cut-playing"), [&] { return strokesNow() < pausedAt; }));
+    shot(QStringLiteral("u11-cut-playing"), *m_lapse);
+    ASSERT_TRUE(waitFor(QStringLiteral("u12-cut-played"), [&] {
+        return differingPixels(grabIn(*m_lapse, playIcon), pauseIcon, 40) > 10 && strokesNow() >= pausedAt;
+    }, lapse::kPlayedMs));
+    ASSERT_TRUE(waitStill(*m_lapse, QStringLiteral("u12-cut-played")));
+    const int kept = strokesNow();
+    shot(QStringLiteral("u12-cut-played"), *m_lapse);
+    EXPECT_GE(kept, pausedAt);
+    EXPECT_LE(kept, pausedAt + 1) << "the cut kept more than was shown";
+
+    // Saved as a new draft.
+    const QPoint saveCut(m_lapse->rect.width() - 26 - 24 - 100, 54);
+    click(*m_lapse, saveCut);
+    restPointer();
+    ASSERT_TRUE(waitFor(QStringLiteral("u13-saved"), [&] { return lapseDraftFolders(m_home.path()).size() == 2; }));
+    ASSERT_TRUE(waitStill(*m_lapse, QStringLiteral("u13-saved")));
+    shot(QStringLiteral("u13-saved"), *m_lapse);
+    EXPECT_EQ(lapseChangedFiles(playedFiles, lapseFolderFiles(played)).toStdString(), "")
+        << "the cut was saved over the draft played " << played.toStdString() << " of "
+        << lapseDraftFolders(m_home.path()).join(QLatin1Char(' ')).toStdString();
+
+    // The new draft, second on the home (it keeps the creation time of the
+    // draft it was cut from, and comes after it), opens with the strokes
+    // kept.
+    click(*m_lapse, draw::backButton);
+    std::optional<ProgramWindow> homeWin;
+    const QRect secondCover = home::firstCover.translated(257, 0);
+    ASSERT_TRUE(waitFor(QStringLiteral("u14-home"),
+                        [&] { return !timeLapseWindow().has_value() && (homeWin = homeWindow()).has_value(); }));
+    ASSERT_TRUE(waitFor(QStringLiteral("u14-home"),
+                        [&] { return countIf(grabIn(*homeWin, secondCover), isDark) > 200; }));
+    shot(QStringLiteral("u14-home"), *homeWin);
+    click(*homeWin, secondCover.center());
+    std::optional<ProgramWindow> drawWin;
+    ASSERT_TRUE(waitFor(QStringLiteral("u15-cut-draft"), [&] { return (drawWin = drawWindow()).has_value(); }));
+    int shownInDraft = -1;
+    ASSERT_TRUE(waitFor(QStringLiteral("u15-cut-draft"), [&] {
+        closeHangNotice(*drawWin);
+        int n = 0;
+        for (int i = 0; i < lapse::kStrokes; ++i) {
+            const QRect covers(lapse::strokeLeft + 40, lapse::strokeY(i) - 1, lapse::strokeRight - lapse::strokeLeft - 80, 3);
+            n += shareOf(grabIn(*drawWin, covers), isDark) > 0.95 ? 1 : 0;
+        }
+        shownInDraft = n;
+        return n == kept;
+    })) << shownInDraft << " strokes in the new draft, " << kept << " kept by the cut";
+    shot(QStringLiteral("u15-cut-draft"), *drawWin);
+    EXPECT_EQ(lapseChangedFiles(playedFiles, lapseFolderFiles(played)).toStdString(), "")
+        << "opening the new draft changed the draft played";
+
+    keepHangReports();
+    m_program.kill();
+    m_program.waitForFinished(kStepMs);
+    const QStringList warnings = qmlWarnings();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+// The longest dark run along a row (across) or a column (down) of a
+// picture of the canvas.
+int lapseLongestRun(const QImage& canvas, bool across)
+{
+    int most = 0;
+    const int lines = across ? canvas.height() : canvas.width();
+    const int length = across ? canvas.width() : canvas.height();
+    for (int i = 0; i < lines; ++i) {
+        int run = 0;
+        for (int j = 0; j < length; ++j) {
+            run = isDark(across ? canvas.pixel(j, i) : canvas.pixel(i, j)) ? run + 1 : 0;
+            most = std::max(most, run);
+        }
+    }
+    return most;
+}
+
+// An animation of two frames, a stroke across on the first, one down on the
+// second, another across on the first, saved with the second showing: its
+// time-lapse shows each stroke on its own frame, never the second frame's
+// stroke over the first's, and ends on the second frame as the painter left
+// it, though the last stroke lies on the first.
+TEST_F(EndToEndTimeLapse, AnAnimationsTimeLapseShowsEachStrokeOnItsOwnFrameAndEndsOnTheFrameLeftShowing)
+{
+    start();
+    ASSERT_TRUE(m_program.waitForStarted(kStartMs)) << m_program.errorString().toStdString();
+    std::optional<ProgramWindow> homeWin;
+    ASSERT_TRUE(waitFor(QStringLiteral("n01-home"), [&] { return (homeWin = homeWindow()).has_value(); }, kStartMs));
+    ASSERT_TRUE(waitFor(QStringLiteral("n01-home"), [&] {
+        const QImage window = grab(homeWin->rect);
+        const QRgb corner = window.pixel(0, 0);
+        return countIf(window, [corner](QRgb c) { return c != corner; }) > 10000;
+    }));
+    const QImage plainHome = grab(homeWin->rect);
+    ASSERT_TRUE(actUntil(
+        QStringLiteral("n02-new-animation"), [&] { keys(*homeWin, {QStringLiteral("ctrl+n")}); },
+        [&] { return differingPixels(grab(homeWin->rect), plainHome, 0) > 10000; }));
+    keys(*homeWin, {QStringLiteral("ctrl+a")});
+    type(QStringLiteral("800"));
+    keys(*homeWin, {QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
+    type(QStringLiteral("600"));
+    const QImage unticked = grab(homeWin->rect);
+    // The new-canvas dialog's animation choice.
+    click(*homeWin, QPoint(403, 454));
+    ASSERT_TRUE(waitFor(QStringLiteral("n02-new-animation"),
+                        [&] { return differingPixels(grab(homeWin->rect), unticked, 8) > 200; }));
+    keys(*homeWin, {QStringLiteral("Return")});
+
+    // The timeline docked under the canvas: its add-frame button.
+    const QPoint addFrameButton(22, 665);
+    const QRect busyCardLeft(540, 92, 160, 90);
+    std::optional<ProgramWindow> drawWin;
+    ASSERT_TRUE(waitFor(QStringLiteral("n03-canvas"), [&] { return (drawWin = drawWindow()).has_value(); }));
+    ASSERT_TRUE(waitFor(QStringLiteral("n03-canvas"),
+                        [&] { return shareOf(grabIn(*drawWin, busyCardLeft), isPaper) == 1.0; }));
+    moveTo(*drawWin, draw::restingPoint);
+    drag(*drawWin, {320, 259}, {620, 259});
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("n04-frame1"),
+                        [&] { return shareOf(grabIn(*drawWin, QRect(400, 255, 180, 6)), isDark) > 0.95; }));
+    shot(QStringLiteral("n04-frame1"), *drawWin);
+    click(*drawWin, addFrameButton);
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("n05-frame2"),
+                        [&] { return shareOf(grabIn(*drawWin, QRect(400, 255, 180, 6)), isDark) < 0.05; }));
+    drag(*drawWin, {726, 160}, {726, 460});
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("n05-frame2"),
+                        [&] { return shareOf(grabIn(*drawWin, QRect(723, 240, 6, 160)), isDark) > 0.95; }));
+    shot(QStringLiteral("n05-frame2"), *drawWin);
+    // The timeline's cells of the first track, 56 px apart from x 227.
+    const auto cellCentre = [](int frame) { return QPoint(227 + 56 * frame + 28, 737); };
+    click(*drawWin, cellCentre(0));
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("n05-frame1-again"),
+                        [&] { return shareOf(grabIn(*drawWin, QRect(400, 255, 180, 6)), isDark) > 0.95; }));
+    drag(*drawWin, {320, 359}, {620, 359});
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("n05-frame1-again"),
+                        [&] { return shareOf(grabIn(*drawWin, QRect(400, 355, 180, 6)), isDark) > 0.95; }));
+    shot(QStringLiteral("n05-frame1-again"), *drawWin);
+    click(*drawWin, cellCentre(1));
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("n05-frame2-shown"), [&] {
+        return shareOf(grabIn(*drawWin, QRect(723, 240, 6, 160)), isDark) > 0.95
+            && shareOf(grabIn(*drawWin, QRect(400, 355, 180, 6)), isDark) < 0.05;
+    }));
+    shot(QStringLiteral("n05-frame2-shown"), *drawWin);
+
+    const QString folder = draftFolder();
+    ASSERT_FALSE(folder.isEmpty()) << "no draft folder below " << m_home.path().toStdString();
+    const QDateTime before = latestChange(folder);
+    keys(*drawWin, {QStringLiteral("ctrl+s")});
+    ASSERT_TRUE(waitFor(QStringLiteral("n06-save"), [&] { return latestChange(folder) > before; }));
+    ASSERT_TRUE(waitFor(QStringLiteral("n06-saved"), [&] {
+        closeHangNotice(*drawWin);
+        return shareOf(grabIn(*drawWin, busyCardLeft), isPaper) == 1.0;
+    }));
+    click(*drawWin, draw::backButton);
+    ASSERT_TRUE(waitFor(QStringLiteral("n07-home"),
+                        [&] { return !drawWindow().has_value() && (homeWin = homeWindow()).has_value(); }));
+    ASSERT_TRUE(waitFor(QStringLiteral("n07-home"),
+                        [&] { return countIf(grabIn(*homeWin, home::firstCover), isDark) > 50; }));
+    const QImage menuClosed = grab(homeWin->rect);
+    click(*homeWin, home::firstCover.center(), 3);
+    ASSERT_TRUE(waitFor(QStringLiteral("n08-menu"),
+                        [&] { return differingPixels(grab(homeWin->rect), menuClosed, 8) > 2000; }));
+    ASSERT_TRUE(clickMenuEntry(*homeWin, home::firstCover.center(), 5, 3, QStringLiteral("n08-menu")));
+    ASSERT_TRUE(waitFor(QStringLiteral("n09-time-lapse"), [&] { return (m_lapse = timeLapseWindow()).has_value(); }));
+    restPointer();
+
+    // Played at the painter's pace: each look at the canvas shows the
+    // stroke across, the stroke down, or neither, never both.
+    const QRect playIcon(lapse::playButton(m_lapse->rect) - QPoint(12, 12), QSize(24, 24));
+    QImage playingIcon;
+    bool sawAcross = false, sawBoth = false, stopped = false;
+    QImage last;
+    ASSERT_TRUE(waitFor(QStringLiteral("n10-playing"), [&] {
+        const QRect stage = lapse::stage(m_lapse->rect);
+        const QRect paper = lapsePaperIn(grabIn(*m_lapse, stage));
+        if (paper.height() < 300)
+            return false;
+        const QImage canvas = grabIn(*m_lapse, paper.translated(stage.topLeft()));
+        const bool across = lapseLongestRun(canvas, true) > canvas.width() / 8;
+        const bool down = lapseLongestRun(canvas, false) > canvas.height() / 8;
+        if (across && down && !sawBoth) {
+            sawBoth = true;
+            saveShot(QStringLiteral("n10-both-strokes"), canvas);
+        }
+        sawAcross = sawAcross || (across && !down);
+        last = canvas;
+        const QImage icon = grabIn(*m_lapse, playIcon);
+        if (playingIcon.isNull() && (across || down))
+            playingIcon = icon;
+        stopped = !playingIcon.isNull() && differingPixels(icon, playingIcon, 40) > 10;
+        return stopped;
+    }, lapse::kPlayedMs));
+    // The picture the replay ended on, once it is drawn.
+    ASSERT_TRUE(waitStill(*m_lapse, QStringLiteral("n11-end")));
+    {
+        const QRect stage = lapse::stage(m_lapse->rect);
+        const QRect paper = lapsePaperIn(grabIn(*m_lapse, stage));
+        last = grabIn(*m_lapse, paper.translated(stage.topLeft()));
+    }
+    saveShot(QStringLiteral("n11-end-canvas"), last);
+    shot(QStringLiteral("n11-end"), *m_lapse);
+    EXPECT_TRUE(sawAcross) << "the first frame's stroke never showed on its own";
+    EXPECT_FALSE(sawBoth) << "the second frame's stroke showed over the first frame";
+    EXPECT_GT(lapseLongestRun(last, false), last.height() / 4) << "the end does not show the second frame";
+    EXPECT_LT(lapseLongestRun(last, true), last.width() / 8) << "the end shows the first frame";
+
+    click(*m_lapse, draw::backButton);
+    ASSERT_TRUE(waitFor(QStringLiteral("n12-home"),
+                        [&] { return !timeLapseWindow().has_value() && homeWindow().has_value(); }));
+    keepHangReports();
+    m_program.kill();
+    m_program.waitForFinished(kStepMs);
+    const QStringList warnings = qmlWarnings();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -77,6 +77,9 @@ public:
     void setReplayMode(bool mode) override { record(QStringLiteral("setReplayMode %1").arg(mode)); }
     void setReplaySpeed(int speed) override { record(QStringLiteral("setReplaySpeed %1").arg(speed)); }
     void cancelExportReplay() override { record(QStringLiteral("cancelExportReplay")); }
+    void deleteLastNAction(int n) override { record(QStringLiteral("deleteLastNAction %1").arg(n)); }
+    void deleteAllActionsAfterCurrentPlay() override { record(QStringLiteral("deleteAllActionsAfterCurrentPlay")); }
+    void exportDraftFromReplay() override { record(QStringLiteral("exportDraftFromReplay")); }
     void close() override { record(QStringLiteral("close")); }
     void exportReplay(QString path, bool hd, float compress, bool watermark, bool align16,
                       OrvReplayListener* listener) override
@@ -158,11 +161,19 @@ TEST_F(VideoViewTest, ControlsReachTheViewAndKeepThePlayingState)
     item->cancelExportReplay();
     EXPECT_EQ(view.allCalls(), (QStringList{"pauseReplay", "startReplay", "setReplayMode 1", "setReplaySpeed 4",
                                             "cancelExportReplay"}));
-    // Cutting the history is not this item's to do.
+    // Cutting the process: each cut plays again, and the cut is saved.
+    item->pauseVideo();
     item->videoDeleteLastNAction(3);
+    EXPECT_TRUE(item->replaying());
+    item->videoDeleteLastNAction(0);
     item->videoDeleteAllActionsAfterCurrentPlay();
     item->videoExportDraftFromReplay();
-    EXPECT_EQ(view.allCalls().size(), 5);
+    EXPECT_EQ(view.allCalls().mid(5), (QStringList{"pauseReplay", "deleteLastNAction 3",
+                                                   "deleteAllActionsAfterCurrentPlay", "exportDraftFromReplay"}));
+    QSignalSpy saved(item.get(), &OrvPaintVideoView::exportDraftFromReplayResult);
+    item->callbacks()->onExportDraftFromReplayResult(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.count() == 1; }, kVideoWaitMs));
+    EXPECT_TRUE(saved.first().first().toBool());
 }
 
 TEST_F(VideoViewTest, PropertiesTellOnlyOfChanges)

@@ -34,6 +34,7 @@ struct ReplayFillScene {
 
 class ReplayFillTest : public ReplayFidelityTest {
 public:
+    using ReplayFidelityTest::activate;
     using ReplayFidelityTest::activeItem;
     using ReplayFidelityTest::brush;
     using ReplayFidelityTest::kWaitMs;
@@ -540,6 +541,226 @@ TEST_F(ReplayFillTest, AWandPickWithoutItsPointPicksFromTheRecordedSeed)
     EXPECT_LE(largestChannelDifference(picked, replayed), 1);
     ASSERT_TRUE(closeAndDrop());
 }
+
+// One kind of selection, laid down four times, each joining the selection
+// in its own way: replace, add, subtract, intersect.
+struct SelectionModeRow {
+    const char* name;
+    int type; // the selection tool's type
+    // The shape of the n-th selection (0 to 3), dragged or tapped.
+    std::function<void(F&, int n)> shape;
+};
+
+void PrintTo(const SelectionModeRow& r, std::ostream* os) { *os << r.name; }
+
+// Four overlapping boxes: what each mode leaves differs from a replacement.
+const float kModeBoxes[4][4] = {{8, 6, 56, 40}, {40, 24, 88, 58}, {30, 14, 66, 50}, {20, 10, 76, 54}};
+
+QList<QPointF> boxOutline(int n)
+{
+    const float* b = kModeBoxes[n];
+    return {{b[0], b[1]}, {b[2], b[1] + 3}, {b[2], b[3]}, {(b[0] + b[2]) / 2, b[3] - 2}, {b[0], b[3]}, {b[0], b[1]}};
+}
+
+const SelectionModeRow kSelectionModeRows[] = {
+    {"rectangle", 4, [](F& f, int n) { f.fillDrag(kModeBoxes[n][0], kModeBoxes[n][1], kModeBoxes[n][2], kModeBoxes[n][3], 6); }},
+    {"ellipse", 5, [](F& f, int n) { f.fillDrag(kModeBoxes[n][0], kModeBoxes[n][1], kModeBoxes[n][2], kModeBoxes[n][3], 6); }},
+    {"polygon", 3, [](F& f, int n) { f.fillPath(boxOutline(n)); }},
+    {"lasso", 2, [](F& f, int n) { f.fillPath(boxOutline(n)); }},
+    {"brush", 1,
+     [](F& f, int n) {
+         const float* b = kModeBoxes[n];
+         f.fillDrag(b[0], (b[1] + b[3]) / 2, b[2], (b[1] + b[3]) / 2 + 4, 12);
+     }},
+    // The base's two waves part the canvas into three bands and a tap picks
+    // one: the top, then the bottom added, the top taken away, and the
+    // middle, which the selection lacks, intersected.
+    {"magic_wand", 6,
+     [](F& f, int n) {
+         const float y[4] = {4, 60, 4, 30};
+         f.fillDrag(48, y[n], 48, y[n], 0);
+     }},
+};
+
+class ReplaySelectionModes : public ReplayFillTest, public ::testing::WithParamInterface<SelectionModeRow> {};
+
+// Every selection kind in every combining mode: after each selection a
+// wide stroke on a layer of its own shows the selection of that moment, and
+// the replay leaves the same layers, picture and selection as the session.
+TEST_P(ReplaySelectionModes, TheReplayJoinsEachSelectionAsTheSessionDid)
+{
+    const SelectionModeRow& row = GetParam();
+    startView();
+    DraftEntity* draft = newDraft(QString::fromLatin1(row.name));
+    ASSERT_NE(draft, nullptr);
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    brush.set_width(4);
+    stroke(0, 96, 20, 16);
+    stroke(0, 96, 44, 16);
+    IOrvLayerOrGroup* base = activeItem();
+    paint->createLayer();
+    ASSERT_TRUE(settleJobs());
+    IOrvLayerOrGroup* marks = activeItem();
+    ASSERT_NE(base, marks);
+    if (row.type == 6)
+        paint->setSelectMagicParams(0, 10, 0, true, true);
+    const uint32_t colours[4] = {0xFFE03020u, 0xFF30C040u, 0xFF2060F0u, 0xFFF0C020u};
+    const int modes[4] = {OrvGLView::SelectReplace, OrvGLView::SelectAdd, OrvGLView::SelectSubtract,
+                          OrvGLView::SelectIntersect};
+    for (int n = 0; n < 4; ++n) {
+        SCOPED_TRACE(n);
+        if (row.type == 6)
+            activate(base); // the wand picks from the layer it samples
+        const int before = undoCount();
+        fillSelectionTool(row.type);
+        paint->setSelectAreaParams(SelectType(row.type), modes[n] == OrvGLView::SelectAdd);
+        ASSERT_TRUE(settleJobs());
+        // The screens offer replace and add; the view combines in all four ways.
+        ASSERT_TRUE(orv::test::runOnRenderThread(view, [&] { view->selectCombine = modes[n]; }));
+        row.shape(*this, n);
+        fillSteps(before + 1);
+        fillTool(TOOL_ID_Brush);
+        activate(marks);
+        engineColor(colours[n]);
+        brush.set_width(80);
+        stroke(2, 94, 32, 8);
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(settleJobs());
+    const ReplayFillScene live = scene();
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+
+    startView();
+    ASSERT_TRUE(replay(draft)) << replayMessage.toStdString() << "\n" << callback->all().toStdString();
+    const ReplayFillScene replayed = scene();
+    EXPECT_EQ(replayed.tree, live.tree);
+    int most = compareLayers(live.picture.layers, replayed.picture.layers);
+    const int composed = largestChannelDifference(live.composite, replayed.composite);
+    EXPECT_LE(composed, 1) << "composite";
+    const int selected = largestChannelDifference(live.selection, replayed.selection);
+    EXPECT_LE(selected, 1) << "selection";
+    most = std::max({most, composed, selected});
+    std::printf("[ replay selection modes ] %s: largest channel difference %d of 255\n", row.name, most);
+    ASSERT_TRUE(closeAndDrop());
+}
+
+// A magic-stick line on a layer (a fill recorded as a stroke) replays as the
+// fill of its region in its brush's colour: the same pixels as the paint
+// bucket's fill of that region in that colour.
+TEST_F(ReplayFillTest, AMagicStickLineOnALayerFillsItsRegionInItsBrushColour)
+{
+    const uint32_t colour = 0xFF2080E0u;
+    const auto painted = [&](const QString& title) {
+        DraftEntity* draft = newDraft(title);
+        EXPECT_NE(draft, nullptr);
+        EXPECT_EQ(open(draft), 0) << callback->all().toStdString();
+        engineColor(colour);
+        brush.set_width(6);
+        stroke(0, 96, 30, 16);
+        return draft;
+    };
+    // The paint bucket's fill of the lower part, live.
+    startView();
+    ASSERT_NE(painted(QStringLiteral("bucket")), nullptr);
+    int before = undoCount();
+    paint->setPaintPotParams(0, true, true, 0, 10);
+    fillTool(TOOL_ID_Pot);
+    fillDrag(40, 52, 40, 52, 0);
+    fillSteps(before + 1);
+    const ReplayPicture bucket = picture();
+    ASSERT_TRUE(closeAndDrop());
+
+    // The same region filed as a magic-stick line of the stroke's brush.
+    startView();
+    DraftEntity* draft = painted(QStringLiteral("magic stick"));
+    ASSERT_NE(draft, nullptr);
+    const DrawLine stroked = lastFiledLine();
+    ASSERT_FALSE(HasFatalFailure());
+    IOrvLayerOrGroup* base = activeItem();
+    ASSERT_NE(base, nullptr);
+    MagicStickInfo info;
+    info.set_layerid(base->getId().toStdString());
+    info.set_minx(0);
+    info.set_miny(0);
+    info.set_maxx(kW);
+    info.set_maxy(kH);
+    info.set_tolerance(10);
+    info.set_ver(11);
+    info.set_potx(40);
+    info.set_poty(float(kH - 52));
+    info.set_antialias(true);
+    DrawLine line;
+    line.set_layerid(info.layerid());
+    line.set_penid(stroked.penid());
+    line.set_linetype(DrawLine::PAINT_POT);
+    line.set_ver(stroked.ver());
+    line.mutable_magicstick()->PackFrom(info);
+    orv::test::runOnRenderThread(view, [&] {
+        const OrvRect whole(0, 0, float(kW), float(kH));
+        ASSERT_NE(view->context->actionManager->addPackedAction(0, 0, 0, line, &whole, false), nullptr);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+
+    startView();
+    ASSERT_TRUE(replay(draft)) << replayMessage.toStdString() << "\n" << callback->all().toStdString();
+    const ReplayPicture replayed = picture();
+    ASSERT_EQ(replayed.layers.size(), 1u);
+    const int d = largestChannelDifference(bucket.layers.begin()->second, replayed.layers.begin()->second);
+    EXPECT_LE(d, 1) << "the magic stick did not fill the bucket's region";
+    std::printf("[ replay magic stick ] largest channel difference %d of 255\n", d);
+    ASSERT_TRUE(closeAndDrop());
+}
+
+// A selection shape of an older record, which does not say how it joined
+// the selection, replaces it as it always did.
+TEST_F(ReplayFillTest, AnOlderSelectionShapeReplacesTheSelection)
+{
+    startView();
+    DraftEntity* draft = newDraft(QStringLiteral("older selection shape"));
+    ASSERT_NE(draft, nullptr);
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    stroke(4, 90, 56);
+    const int before = undoCount();
+    fillSelectionTool(4);
+    fillDrag(6, 4, 30, 20, 6);
+    fillSteps(before + 1);
+    DrawLine older = lastFiledLine();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(older.has_selectcombine());
+    older.clear_selectcombine();
+    older.mutable_points(0)->set_x(50);
+    older.mutable_points(0)->set_y(30);
+    older.mutable_points(1)->set_x(80);
+    older.mutable_points(1)->set_y(50);
+    orv::test::runOnRenderThread(view, [&] {
+        const OrvRect area(50, 30, 80, 50);
+        ASSERT_NE(view->context->actionManager->addPackedAction(0, 0, 0, older, &area, false), nullptr);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+
+    startView();
+    ASSERT_TRUE(replay(draft)) << replayMessage.toStdString() << "\n" << callback->all().toStdString();
+    auto selectedAt = [&](int x, int y) {
+        int v = -1;
+        orv::test::runOnRenderThread(view, [&] {
+            v = 255 - int(view->getRenderAssist(0)->selectionCanvas->pixelAt(x, y, true) >> 24);
+        });
+        return v;
+    };
+    EXPECT_EQ(selectedAt(60, 40), 255);
+    EXPECT_EQ(selectedAt(18, 12), 0) << "the older shape was added to the selection";
+    ASSERT_TRUE(closeAndDrop());
+}
+
+INSTANTIATE_TEST_SUITE_P(ReplayFill, ReplaySelectionModes, ::testing::ValuesIn(kSelectionModeRows),
+                         [](const ::testing::TestParamInfo<SelectionModeRow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(ReplayFill, ReplayFillRun, ::testing::ValuesIn(kFillRows),
                          [](const ::testing::TestParamInfo<FillRow>& info) { return std::string(info.param.name); });

@@ -61,6 +61,24 @@ public:
     void showInfo(const QString& text) override { record("showInfo:" + text); }
     void showAlert(const QString& text) override { record("showAlert:" + text); }
     void showWaiting(const QString& text) override { record("showWaiting:" + text); }
+    void showConfirm(const QString& text, const std::function<void(bool)>& onResult, const QString& okText,
+                     const QString& cancelText) override
+    {
+        record(QStringLiteral("showConfirm:%1 [%2|%3]").arg(text, okText, cancelText));
+        QMutexLocker lock(&m_mutex);
+        m_confirm = onResult;
+    }
+    // Answers the last question the view asked.
+    void answerConfirm(bool ok)
+    {
+        std::function<void(bool)> answer;
+        {
+            QMutexLocker lock(&m_mutex);
+            answer = std::exchange(m_confirm, nullptr);
+        }
+        if (answer)
+            answer(ok);
+    }
     bool canUndoRedoWhenReopen() override { return true; }
     bool canDiscardWhenExit() override { return true; }
     void releaseEvents(const QList<OrvEvent*>& events) override { qDeleteAll(events); }
@@ -75,6 +93,10 @@ public:
     void onCloseOver(bool ok, const QString& message) override
     {
         record(QStringLiteral("onCloseOver:%1 %2").arg(ok ? "true" : "false", message));
+    }
+    void onUndoRedoStateChanged(bool canUndo, bool canRedo) override
+    {
+        record(QStringLiteral("onUndoRedoStateChanged:%1 %2").arg(canUndo ? "true" : "false", canRedo ? "true" : "false"));
     }
     void onExportDraftFromReplayResult(bool ok) override
     {
@@ -103,6 +125,7 @@ private:
     }
     mutable QMutex m_mutex;
     QStringList m_calls;
+    std::function<void(bool)> m_confirm;
 };
 
 // The pixels of every layer by id, and the composed picture.
@@ -366,9 +389,10 @@ protected:
         return out;
     }
 
-    // Opens the draft for its replay, at the fastest pace, and waits for its
-    // end; false when it did not end in time or ended with an error.
-    bool replay(DraftEntity* draft, const std::function<void()>& beforeStart = {})
+    // Opens the draft for its replay, at the fastest pace unless given a
+    // speed, and waits for its end; false when it did not end in time or
+    // ended with an error.
+    bool replay(DraftEntity* draft, const std::function<void()>& beforeStart = {}, int speed = 32)
     {
         listener.onReplayComplete = [this](bool isError, QString message) {
             replayError = isError;
@@ -387,7 +411,7 @@ protected:
             return false;
         if (beforeStart)
             beforeStart();
-        paint->setReplaySpeed(32);
+        paint->setReplaySpeed(speed);
         paint->startReplay();
         if (!QTest::qWaitFor([&] { return replayDone.load(); }, kReplayWaitMs))
             return false;

@@ -8,9 +8,12 @@
 
 #include "AnimServices.h"
 #include "DrawInfo.h"
+#include "LayerAction.pb.h"
 #include "ReplayTexts.h"
+#include "UndoCacheFolders.h"
 #include "common/CommonHelpers.h"
 #include "common/PdataFile.h"
+#include "log_capture.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +58,8 @@ protected:
 
     DrawInfoServices savedServices;
     bool servicesSaved = false;
+
+    DraftEntity* paintCutProcess(const char* name, ReplayPicture* trusted, ReplayPicture* whole);
 
     bool waitForLine(const QString& line)
     {
@@ -128,6 +133,24 @@ protected:
             out[QLatin1String(name)] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }
         return out;
+    }
+
+    // The names of the files that differ between two takes of draftFiles,
+    // comma-separated; empty when none does.
+    static std::string changedFiles(const std::map<QString, QByteArray>& before,
+                                    const std::map<QString, QByteArray>& after)
+    {
+        QStringList names;
+        for (const auto& [name, bytes] : before) {
+            const auto it = after.find(name);
+            if (it == after.end() || it->second != bytes)
+                names << name;
+        }
+        for (const auto& [name, bytes] : after) {
+            if (!before.count(name))
+                names << name;
+        }
+        return names.join(QStringLiteral(", ")).toStdString();
     }
 
     std::map<QString, QByteArray> layerFiles(DraftEntity* draft)
@@ -235,12 +258,14 @@ TEST(ReplayRepairCut, CutsLeaveAtLeastTenActions)
 
 // The process lives in pdata.dat; the layer files are lost or cut short.
 // The repair draws every layer again and saves them: an ordinary opening
-// then reads the pixels the draft had.
+// then reads the pixels the draft had. A draft whose cut files keep it from
+// opening says it can be repaired, and is rebuilt into a new draft beside
+// it, which the view goes on as; the damaged draft keeps its files.
 TEST_F(ReplayRepairTest, ARepairDrawsLostOrCutLayerFilesAgainFromThePdataFile)
 {
     const struct {
         const char* name;
-        bool cutShort; // else deleted
+        bool cutShort; // else deleted; cut files keep the draft from opening
         bool animation = false; // a draft with a timeline of frames
     } damages[] = {{"layer files deleted", false},
                    {"layer files cut short", true},
@@ -275,27 +300,42 @@ TEST_F(ReplayRepairTest, ARepairDrawsLostOrCutLayerFilesAgainFromThePdataFile)
             else
                 ASSERT_TRUE(QFile::remove(path));
         }
+        const QString damagedId = draft->getId();
+        const std::map<QString, QByteArray> damagedFiles = draftFiles(draft);
 
         startView();
-        open(draft); // a cut file fails the opening; the repair still runs
+        const int opened = open(draft);
+        EXPECT_EQ(opened, damage.cutShort ? OrvPaintView::kInitRepairable : 0) << callback->all().toStdString();
         ASSERT_TRUE(settleJobs());
         EXPECT_GT(difference(live, picture()), 1) << "the damage did not show";
         paint->fixOrvDraft();
-        ASSERT_TRUE(waitForLine(kRepairedToast))
-            << callback->all().toStdString();
+        const QString toast = damage.cutShort ? QStringLiteral("showInfo:") + orv::replay::kRepairedIntoCopy.arg(
+                                                    QString::fromLatin1(damage.name) + QStringLiteral("-修复"))
+                                              : kRepairedToast;
+        ASSERT_TRUE(waitForLine(toast)) << callback->all().toStdString();
         ASSERT_TRUE(settleJobs());
         ASSERT_TRUE(settleIo());
+        if (damage.cutShort) {
+            // The view goes on as the new draft, which the host now takes as open.
+            EXPECT_NE(view->context->draft->getId(), damagedId);
+            EXPECT_EQ(callback->callsOf(QStringLiteral("onInitDraft")).constLast(), QStringLiteral("onInitDraft:0 "));
+            DraftEntity* damaged = dynamic_cast<DraftEntity*>(DraftManager::getInstance()->getDraftById(damagedId));
+            ASSERT_NE(damaged, nullptr);
+            EXPECT_EQ(changedFiles(damagedFiles, draftFiles(damaged)), "") << "the repair wrote over the damaged draft";
+        }
         // Which frame shows is the view's, not the process's: the live one
         // ended on the second.
         if (damage.animation)
             showFrame(1);
         const int repaired = std::max(difference(live, picture()), framesDifference(liveFrames, timelineFrames()));
         EXPECT_LE(repaired, 1) << callback->all().toStdString();
+        // The view's draft: the repaired one, or the new draft made of it.
+        DraftEntity* result = view->context->draft;
         ASSERT_TRUE(closeAndDrop());
 
         // What the repair saved is on disk.
         startView();
-        ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+        ASSERT_EQ(open(result), 0) << callback->all().toStdString();
         ASSERT_TRUE(settleJobs());
         if (damage.animation)
             showFrame(1);
@@ -305,6 +345,46 @@ TEST_F(ReplayRepairTest, ARepairDrawsLostOrCutLayerFilesAgainFromThePdataFile)
         most = std::max({most, repaired, reopened});
     }
     std::printf("[ replay repair ] largest channel difference: %d of 255\n", most);
+}
+
+// A layer file deleted by hand: the draft opens with that layer blank and
+// says which layer it is, offering the repair, which draws it again.
+TEST_F(ReplayRepairTest, ADraftWhoseLayerFileIsGoneSaysWhichLayerAndOffersTheRepair)
+{
+    DraftEntity* draft = startOnNewDraft("file gone", false);
+    ASSERT_NE(draft, nullptr);
+    paintTwoLayers();
+    if (HasFatalFailure())
+        return;
+    IOrvLayerOrGroup* top = activeItem();
+    ASSERT_NE(top, nullptr);
+    const QString name = top->getName();
+    const ReplayPicture live = picture();
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+    ASSERT_TRUE(QFile::remove(QDir(draft->getLayersDirPath()).filePath(top->getId())));
+
+    startView();
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    EXPECT_GT(difference(live, picture()), 1) << "the lost layer did not show";
+    const QString question = QStringLiteral("showConfirm:") + orv::replay::kLayersMissingRepair.arg(name)
+        + QStringLiteral(" [%1|%2]").arg(orv::replay::kRepairNow, orv::replay::kRepairLater);
+    ASSERT_TRUE(waitForLine(question)) << callback->all().toStdString();
+    callback->answerConfirm(true);
+    ASSERT_TRUE(waitForLine(kRepairedToast)) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    ASSERT_TRUE(settleIo());
+    EXPECT_LE(difference(live, picture()), 1);
+    ASSERT_TRUE(closeAndDrop());
+
+    // Repaired, the draft opens whole and asks nothing.
+    startView();
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    EXPECT_LE(difference(live, picture()), 1);
+    EXPECT_TRUE(callback->callsOf(QStringLiteral("showConfirm")).isEmpty()) << callback->all().toStdString();
+    ASSERT_TRUE(closeAndDrop());
 }
 
 // Without a readable recorded process there is nothing to rebuild from: the
@@ -420,42 +500,56 @@ TEST_F(ReplayRepairTest, ARepairKeepsEveryStepOfTheUndoHistory)
     ASSERT_TRUE(closeAndDrop());
 }
 
+// Two sessions, each moved into a pdata.dat record of its own, then the
+// file cut 7 bytes short of its end: trusted is what the first record
+// draws, whole what both drew.
+DraftEntity* ReplayRepairTest::paintCutProcess(const char* name, ReplayPicture* trusted, ReplayPicture* whole)
+{
+    DraftEntity* draft = nullptr;
+    [&] {
+        startView();
+        draft = newDraft(QString::fromLatin1(name));
+        ASSERT_NE(draft, nullptr);
+        ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+        stroke(6, 90, 14);
+        brush.set_width(16);
+        stroke(10, 80, 40);
+        ASSERT_TRUE(save());
+        ASSERT_TRUE(closeAndDrop());
+        ASSERT_TRUE(moveHistoryToPaintFile(draft));
+        openAndClose(draft);
+        ASSERT_EQ(pdataRecords(draft), 1);
+
+        // A later session, moved into a second record.
+        startView();
+        ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+        ASSERT_TRUE(settleJobs());
+        *trusted = picture();
+        PaintEngine::getInstance()->foreColor = 0xFFE03020u;
+        stroke(4, 92, 52);
+        *whole = picture();
+        ASSERT_GT(difference(*trusted, *whole), 1);
+        ASSERT_TRUE(save());
+        ASSERT_TRUE(closeAndDrop());
+        ASSERT_TRUE(moveHistoryToPaintFile(draft));
+        openAndClose(draft);
+        ASSERT_EQ(pdataRecords(draft), 2);
+
+        const QString pdata = fileOf(draft, "pdata.dat");
+        ASSERT_TRUE(QFile::resize(pdata, QFileInfo(pdata).size() - 7));
+        ASSERT_EQ(pdataRecords(draft), -1);
+    }();
+    return HasFatalFailure() ? nullptr : draft;
+}
+
 // The last pdata.dat record is cut short: the repair shows what the whole
 // records draw, says what was lost, and writes nothing over the draft's
 // layer files.
 TEST_F(ReplayRepairTest, ARepairFromACutPdataFileShowsTheTrustedPartAndKeepsTheFiles)
 {
-    startView();
-    DraftEntity* draft = newDraft(QStringLiteral("cut process"));
+    ReplayPicture trusted, whole;
+    DraftEntity* draft = paintCutProcess("cut process", &trusted, &whole);
     ASSERT_NE(draft, nullptr);
-    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
-    stroke(6, 90, 14);
-    brush.set_width(16);
-    stroke(10, 80, 40);
-    ASSERT_TRUE(save());
-    ASSERT_TRUE(closeAndDrop());
-    ASSERT_TRUE(moveHistoryToPaintFile(draft));
-    openAndClose(draft);
-    ASSERT_EQ(pdataRecords(draft), 1);
-
-    // A later session, moved into a second record.
-    startView();
-    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
-    ASSERT_TRUE(settleJobs());
-    const ReplayPicture trusted = picture();
-    PaintEngine::getInstance()->foreColor = 0xFFE03020u;
-    stroke(4, 92, 52);
-    const ReplayPicture whole = picture();
-    ASSERT_GT(difference(trusted, whole), 1);
-    ASSERT_TRUE(save());
-    ASSERT_TRUE(closeAndDrop());
-    ASSERT_TRUE(moveHistoryToPaintFile(draft));
-    openAndClose(draft);
-    ASSERT_EQ(pdataRecords(draft), 2);
-
-    const QString pdata = fileOf(draft, "pdata.dat");
-    ASSERT_TRUE(QFile::resize(pdata, QFileInfo(pdata).size() - 7));
-    ASSERT_EQ(pdataRecords(draft), -1);
     const std::map<QString, QByteArray> before = layerFiles(draft);
 
     startView();
@@ -474,6 +568,318 @@ TEST_F(ReplayRepairTest, ARepairFromACutPdataFileShowsTheTrustedPartAndKeepsTheF
     EXPECT_EQ(layerFiles(draft), before) << "the repair wrote over the draft's layer files";
     ASSERT_TRUE(closeAndDrop());
     EXPECT_EQ(layerFiles(draft), before);
+}
+
+// The drafts of the catalogue's root folder but the given ones.
+QList<DraftEntity*> otherDrafts(const QList<DraftEntity*>& known)
+{
+    QList<DraftEntity*> out;
+    for (OrvDraft* d : DraftManager::getInstance()->getRootFolder()->subDrafts()) {
+        auto* entity = dynamic_cast<DraftEntity*>(d);
+        if (entity && !known.contains(entity))
+            out << entity;
+    }
+    return out;
+}
+
+// After a repair that stopped short no save of any kind writes over the
+// draft: not the manual save, not the copy slot, not the full saves of a
+// rebuild or of a canvas resize, not the close. What it drew, painted on,
+// is kept only as a new draft, and the draft opens as it was.
+TEST_F(ReplayRepairTest, NoSaveAfterARepairThatStoppedShortWritesOverTheDraft)
+{
+    ReplayPicture trusted, whole;
+    DraftEntity* draft = paintCutProcess("stopped short", &trusted, &whole);
+    ASSERT_NE(draft, nullptr);
+    startView();
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    const std::map<QString, QByteArray> before = draftFiles(draft);
+    paint->fixOrvDraft();
+    ASSERT_TRUE(waitForLine(kNotSavedAlert)) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    ASSERT_TRUE(settleIo());
+    EXPECT_LT(paint->needSave(), 0) << "the view must not offer to save over the draft";
+
+    bool fullSave = true;
+    ASSERT_TRUE(orv::test::runOnRenderThread(view, [&] {
+        fullSave = view->saveAllDataSync(true);
+        view->saveCanvasSizeChange();
+    }));
+    EXPECT_FALSE(fullSave);
+    ASSERT_TRUE(settleIo());
+    EXPECT_EQ(changedFiles(before, draftFiles(draft)), "") << "a full save wrote over the draft";
+
+    // Painted on, then saved: the save keeps it as a new draft.
+    PaintEngine::getInstance()->foreColor = 0xFF30C040u;
+    stroke(8, 80, 30);
+    const ReplayPicture kept = picture();
+    ASSERT_TRUE(save()) << callback->all().toStdString();
+    ASSERT_TRUE(settleIo());
+    EXPECT_EQ(changedFiles(before, draftFiles(draft)), "") << "the save wrote over the draft";
+    QList<DraftEntity*> copies = otherDrafts({draft});
+    ASSERT_EQ(copies.size(), 1) << "no copy kept";
+    paint->cloneDraft(QStringLiteral("named copy"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return otherDrafts({draft}).size() == 2; }, kReplayWaitMs))
+        << callback->all().toStdString();
+    ASSERT_TRUE(settleIo());
+    EXPECT_EQ(changedFiles(before, draftFiles(draft)), "") << "the copy slot wrote over the draft";
+    copies = otherDrafts({draft});
+    ASSERT_TRUE(closeAndDrop());
+    EXPECT_EQ(changedFiles(before, draftFiles(draft)), "") << "the close wrote over the draft";
+
+    for (DraftEntity* copy : copies) {
+        SCOPED_TRACE(copy->getName().toStdString());
+        startView();
+        ASSERT_EQ(open(copy), 0) << callback->all().toStdString();
+        ASSERT_TRUE(settleJobs());
+        EXPECT_LE(difference(kept, picture()), 1);
+        ASSERT_TRUE(closeAndDrop());
+    }
+    QStringList names;
+    for (DraftEntity* copy : copies)
+        names << copy->getName();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("named copy"), QStringLiteral("stopped short-副本")}));
+    startView();
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    EXPECT_LE(difference(whole, picture()), 1);
+    ASSERT_TRUE(closeAndDrop());
+}
+
+// The files of a draft's undo folder by name; empty without one.
+std::map<QString, QByteArray> undoFiles(DraftEntity* draft)
+{
+    std::map<QString, QByteArray> out;
+    QDir dir(orv::undo::getDraftUndoRedoDirPath(draft));
+    for (const QString& name : dir.entryList(QDir::Files)) {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            out[name] = f.readAll();
+    }
+    return out;
+}
+
+// A repair that stops short leaves the draft its undo history: while the
+// view shows what it drew, undo is offered only as far as it works, and
+// once the view closes the draft opens with every step it had, which undo
+// takes back as before.
+TEST_F(ReplayRepairTest, ARepairThatStoppedShortGivesTheDraftItsUndoHistoryBack)
+{
+    ReplayPicture trusted, whole;
+    DraftEntity* draft = paintCutProcess("history kept", &trusted, &whole);
+    ASSERT_NE(draft, nullptr);
+    // A session whose steps the draft keeps for its next opening.
+    startView();
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    PaintEngine::getInstance()->foreColor = 0xFF30C040u;
+    stroke(8, 70, 24);
+    const ReplayPicture beforeLast = picture();
+    stroke(20, 88, 46);
+    const ReplayPicture last = picture();
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+
+    startView();
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    const int steps = undoCount();
+    ASSERT_EQ(steps, 2);
+    EXPECT_LE(difference(last, picture()), 1);
+    const std::map<QString, QByteArray> history = undoFiles(draft);
+    ASSERT_FALSE(history.empty());
+    const std::map<QString, QByteArray> files = draftFiles(draft);
+
+    paint->fixOrvDraft();
+    ASSERT_TRUE(waitForLine(kNotSavedAlert)) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    ASSERT_TRUE(settleIo());
+    // The host's undo button shows what the view can undo now.
+    const QStringList states = callback->callsOf(QStringLiteral("onUndoRedoStateChanged"));
+    ASSERT_FALSE(states.isEmpty());
+    EXPECT_EQ(states.constLast(), undoCount() > 0 ? QStringLiteral("onUndoRedoStateChanged:true false")
+                                                  : QStringLiteral("onUndoRedoStateChanged:false false"))
+        << states.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(closeAndDrop());
+    EXPECT_EQ(changedFiles(history, undoFiles(draft)), "") << "the undo folder is not the draft's own";
+    EXPECT_EQ(changedFiles(files, draftFiles(draft)), "");
+
+    startView();
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    EXPECT_EQ(undoCount(), steps);
+    ASSERT_TRUE(step(true));
+    ASSERT_TRUE(settleJobs());
+    EXPECT_LE(difference(beforeLast, picture()), 1) << "the undo did not take the last stroke back";
+    ASSERT_TRUE(closeAndDrop());
+}
+
+// Moves the points of the first recorded stroke on layerId by dy in the
+// record's process and in its history kept for reopening: the process then
+// draws that layer otherwise than its file holds it. False when the record
+// holds no such stroke.
+bool moveFirstRecordedStroke(const QString& path, const std::string& layerId, float dy)
+{
+    DrawData record;
+    if (!parseProtoFromFile(record, path))
+        return false;
+    // True when action is such a stroke, which is then moved.
+    const auto move = [&](google::protobuf::Any& action) {
+        PaintMsg envelope;
+        const bool enveloped = action.Is<PaintMsg>() && action.UnpackTo(&envelope);
+        const google::protobuf::Any& edit = enveloped ? envelope.msg() : action;
+        DrawLine line;
+        if (!edit.Is<DrawLine>() || !edit.UnpackTo(&line) || line.layerid() != layerId)
+            return false;
+        for (DrawPoint& point : *line.mutable_points())
+            point.set_y(point.y() + dy);
+        if (enveloped) {
+            envelope.mutable_msg()->PackFrom(line);
+            action.PackFrom(envelope);
+        } else {
+            action.PackFrom(line);
+        }
+        return true;
+    };
+    std::vector<google::protobuf::Any*> process;
+    for (auto& action : *record.mutable_allactions())
+        process.push_back(&action);
+    for (auto& action : *record.mutable_redoundoactions())
+        process.push_back(&action);
+    std::vector<google::protobuf::Any*> reopen;
+    auto* history = record.mutable_afundoredo4reopen();
+    for (auto* list : {history->mutable_canundoactions(), history->mutable_undoactions(),
+                       history->mutable_notcanundoactions()}) {
+        for (auto& fragment : *list)
+            reopen.push_back(fragment.mutable_action());
+    }
+    bool moved = false;
+    for (const auto& list : {process, reopen}) {
+        for (google::protobuf::Any* action : list) {
+            if (move(*action)) {
+                moved = true;
+                break;
+            }
+        }
+    }
+    return moved && FileHelper::writeToFile(path, &record);
+}
+
+// A repair replaces only what is damaged or missing: a layer whose file
+// reads whole but which the process draws otherwise is kept as stored, its
+// file untouched and the difference logged, while the layer whose file is
+// gone is drawn again.
+TEST_F(ReplayRepairTest, ARepairKeepsTheStoredLayersThatReadWhole)
+{
+    LogCapture log;
+    DraftEntity* draft = startOnNewDraft("kept layers", false);
+    ASSERT_NE(draft, nullptr);
+    paintTwoLayers();
+    if (HasFatalFailure())
+        return;
+    const ReplayPicture live = picture();
+    ASSERT_EQ(live.layers.size(), 2u);
+    IOrvLayerOrGroup* active = activeItem();
+    ASSERT_NE(active, nullptr);
+    // The layer painted last is the active one; the first layer is the other.
+    const QString top = active->getId();
+    const QString bottom =
+        live.layers.begin()->first == top ? std::next(live.layers.begin())->first : live.layers.begin()->first;
+    ASSERT_NE(bottom, top);
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+    // Both records hold the process: each is changed alike.
+    bool moved = false;
+    for (const char* record : {"paint.dat", "paint_as.dat"})
+        moved = moveFirstRecordedStroke(fileOf(draft, record), bottom.toStdString(), 12.0f) || moved;
+    ASSERT_TRUE(moved);
+    ASSERT_TRUE(QFile::remove(QDir(draft->getLayersDirPath()).filePath(top)));
+    const QByteArray kept = layerFiles(draft).at(bottom);
+
+    startView();
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    EXPECT_GT(difference(live, picture()), 1) << "the lost layer did not show";
+    paint->fixOrvDraft();
+    ASSERT_TRUE(waitForLine(kRepairedToast)) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    ASSERT_TRUE(settleIo());
+    const int repaired = difference(live, picture());
+    EXPECT_LE(repaired, 1);
+    EXPECT_TRUE(LogCapture::contains(QStringLiteral("the rebuild differs by up to")));
+    EXPECT_TRUE(LogCapture::contains(QStringLiteral("repair keeps the stored pixels of layer %1").arg(bottom)))
+        << LogCapture::lines().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(closeAndDrop());
+    const std::map<QString, QByteArray> after = layerFiles(draft);
+    ASSERT_TRUE(after.count(bottom));
+    EXPECT_EQ(after.at(bottom), kept) << "the repair wrote over a layer file that read whole";
+    EXPECT_TRUE(after.count(top)) << "the lost layer was not saved again";
+
+    startView();
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    const int reopened = difference(live, picture());
+    EXPECT_LE(reopened, 1);
+    ASSERT_TRUE(closeAndDrop());
+    std::printf("[ replay repair kept layers ] largest channel difference: %d of 255\n", std::max(repaired, reopened));
+}
+
+// A recorded delete replays as recorded whether the replay files it again
+// (the repair) or not (the time-lapse): the refusals the painter met when
+// making it are not asked again, so both rebuild the same tree and no
+// refusal shows.
+TEST_F(ReplayRepairTest, ARecordedDeleteReplaysAlikeWhetherOrNotTheReplayRecords)
+{
+    const QString refusal = QStringLiteral("showInfo:不能删除最后图层");
+    const auto ids = [this] {
+        QStringList out;
+        for (IOrvLayerOrGroup* item : items())
+            out << item->getId();
+        return out;
+    };
+    startView();
+    DraftEntity* draft = newDraft(QStringLiteral("recorded delete"));
+    ASSERT_NE(draft, nullptr);
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    stroke(6, 90, 14);
+    paint->createLayer();
+    ASSERT_TRUE(settleJobs());
+    stroke(10, 80, 40);
+    IOrvLayerOrGroup* top = activeItem();
+    ASSERT_NE(top, nullptr);
+    // The second layer's delete, then the first's, as the process holds them
+    // (the view's own slot keeps a key's last layer).
+    const QStringList before = ids();
+    ASSERT_EQ(before.size(), 2);
+    ASSERT_TRUE(orv::test::runOnRenderThread(view, [&] {
+        for (const QString& id : {top->getId(), before.first() == top->getId() ? before.last() : before.first()}) {
+            DeleteLayerAction r;
+            r.set_layerid(id.toStdString());
+            ASSERT_NE(view->context->actionManager->addPackedAction(0, 0, 0, r, nullptr, true), nullptr);
+        }
+    }));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+
+    startView();
+    ASSERT_TRUE(replay(draft)) << replayMessage.toStdString() << "\n" << callback->all().toStdString();
+    const QStringList lapse = ids();
+    EXPECT_TRUE(lapse.isEmpty()) << lapse.join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(closeAndDrop());
+
+    startView();
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    paint->fixOrvDraft();
+    // The stored layers the process takes away stop the write.
+    ASSERT_TRUE(waitForLine(kNotSavedAlert)) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    EXPECT_EQ(ids(), lapse) << "the repair rebuilt another tree than the time-lapse";
+    EXPECT_FALSE(callback->callsOf(QStringLiteral("showInfo")).contains(refusal)) << callback->all().toStdString();
+    ASSERT_TRUE(closeAndDrop());
 }
 
 // A stroke's brush is gone from both brush records; the pdata.dat record
@@ -514,19 +920,21 @@ TEST_F(ReplayRepairTest, AStrokeWhoseBrushTheDraftLostReplaysWithTheBrushItsPdat
 }
 
 // The last three strokes are cut from a replayed draft and the result saved:
-// the draft opens and replays as it stood before them, with no history
-// played twice.
-TEST_F(ReplayRepairTest, ACutReplaySavedAsTheDraftKeepsOnlyTheHistoryBeforeTheCut)
+// it becomes a new draft, which opens and replays as the draft stood before
+// them, with no history played twice; the draft played keeps its files.
+TEST_F(ReplayRepairTest, ACutReplaySavedAsANewDraftKeepsOnlyTheHistoryBeforeTheCut)
 {
     const struct {
         const char* name;
         bool animation;
     } rows[] = {{"a still draft", false}, {"an animation draft, cut back on its second frame", true}};
     int most = 0;
+    QList<DraftEntity*> known;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         DraftEntity* draft = startOnNewDraft(row.name, row.animation);
         ASSERT_NE(draft, nullptr);
+        known << draft;
         brush.set_width(5);
         for (int i = 0; i < 11; ++i)
             stroke(4 + i, 90 - i, 5 + 5 * i, 6);
@@ -562,6 +970,7 @@ TEST_F(ReplayRepairTest, ACutReplaySavedAsTheDraftKeepsOnlyTheHistoryBeforeTheCu
             const auto [now, frames] = look();
             return std::max(difference(beforeCut, now), framesDifference(framesBeforeCut, frames));
         };
+        const std::map<QString, QByteArray> played = draftFiles(draft);
         startView();
         ASSERT_TRUE(replay(draft)) << replayMessage.toStdString();
         replayDone = false;
@@ -594,24 +1003,29 @@ TEST_F(ReplayRepairTest, ACutReplaySavedAsTheDraftKeepsOnlyTheHistoryBeforeTheCu
         EXPECT_FALSE(replayError) << replayMessage.toStdString();
         EXPECT_LE(differs(), 1);
         ASSERT_TRUE(closeAndDrop());
+        EXPECT_EQ(changedFiles(played, draftFiles(draft)), "") << "the cut was saved over the draft played";
+        const QList<DraftEntity*> made = otherDrafts(known);
+        ASSERT_EQ(made.size(), 1) << "no new draft of the cut";
+        DraftEntity* cut = made.first();
+        known << cut;
 
         DrawData working;
-        ASSERT_TRUE(parseProtoFromFile(working, fileOf(draft, "paint_as.dat")));
+        ASSERT_TRUE(parseProtoFromFile(working, fileOf(cut, "paint_as.dat")));
         EXPECT_EQ(working.redoundoactions_size(), 0);
         EXPECT_GE(working.allactions_size(), 11);
         // Each kept action once, though the cut replay played twice.
         EXPECT_LT(working.allactions_size(), 2 * 11);
-        EXPECT_FALSE(QFileInfo::exists(fileOf(draft, "pdata.dat")));
+        EXPECT_FALSE(QFileInfo::exists(fileOf(cut, "pdata.dat")));
 
         startView();
-        ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+        ASSERT_EQ(open(cut), 0) << callback->all().toStdString();
         ASSERT_TRUE(settleJobs());
         const int reopened = differs();
         EXPECT_LE(reopened, 1);
         ASSERT_TRUE(closeAndDrop());
 
         startView();
-        ASSERT_TRUE(replay(draft)) << replayMessage.toStdString();
+        ASSERT_TRUE(replay(cut)) << replayMessage.toStdString();
         const int replayedAgain = differs();
         EXPECT_LE(replayedAgain, 1);
         ASSERT_TRUE(closeAndDrop());

@@ -175,11 +175,12 @@ public:
         });
         s.animFrames = timelineFrames();
         for (IOrvLayerOrGroup* item : items())
-            s.tree << QStringLiteral("%1 %2 %3 %4")
+            s.tree << QStringLiteral("%1 %2 %3 %4 tag %5")
                           .arg(item->getId())
                           .arg(item->isGroup() ? "group" : "layer")
                           .arg(item->isVisible() ? "shown" : "hidden")
-                          .arg(double(item->getAlpha()));
+                          .arg(double(item->getAlpha()))
+                          .arg(item->getTagColor());
         s.lightOn = paint->getTouguangtaiState();
         s.lightOpacity = paint->getTouguangtaiOpacity();
         for (IOrvAudioTrackSlice* slice : paint->getAudioTrackSlices())
@@ -278,6 +279,79 @@ public:
         t.paint->deleteAudioSlice(t.paint->getAudioTrackSlices().at(1));
         nextStep("delete");
         t.stroke(10, 80, 40);
+    }
+
+    // A slice copied as the timeline does: copied, then placed.
+    static void audioSliceCopied(TimelineReplayTest& t)
+    {
+        const QString tone = t.root->filePath(QStringLiteral("tone.wav"));
+        ASSERT_TRUE(timelineMakeTone(tone, 1.0));
+        t.stroke(6, 90, 14);
+        int steps = t.undoCount();
+        t.paint->addAudioSlice(0.5, tone);
+        t.waitForStep(steps, "add");
+        ASSERT_EQ(t.paint->getAudioTrackSlices().size(), 1);
+        IOrvAudioTrackSlice* original = t.paint->getAudioTrackSlices().first();
+        t.paint->copyAudioTrackSlice(original, original->getStartTime() + original->getDuration());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return t.paint->getAudioTrackSlices().size() == 2; }, kWaitMs));
+        IOrvAudioTrackSlice* copy = t.paint->getAudioTrackSlices().at(1);
+        ASSERT_NE(copy, original);
+        t.paint->moveAudioTrackSlice(copy, 1, copy->getStartTime());
+        t.waitForStep(steps, "copy");
+        ASSERT_EQ(t.paint->getAudioTrackSlices().size(), 2);
+        t.stroke(10, 80, 40);
+    }
+
+    // An animation's sound: imported onto a track of its own, and its frame
+    // copied further along that track.
+    static void animationSoundCopied(TimelineReplayTest& t)
+    {
+        const QString tone = t.root->filePath(QStringLiteral("tone.wav"));
+        ASSERT_TRUE(timelineMakeTone(tone, 1.0));
+        t.stroke(6, 90, 14);
+        int steps = t.undoCount();
+        t.paint->animAddSoundFrame(tone);
+        t.waitForStep(steps, "sound");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return t.paint->getAudioTrackSlices().size() == 1; }, kWaitMs));
+        QStringList trackIds;
+        orv::test::runOnRenderThread(t.view, [&] {
+            for (Track* track : t.view->animController->tracks)
+                trackIds << track->id;
+        });
+        QString soundTrack;
+        QList<OrvAnimFrame> sound;
+        for (const QString& id : trackIds) {
+            for (const OrvAnimFrame& frame : t.paint->animGetTrackFrames(id)) {
+                if (frame.isAudio && sound.isEmpty()) {
+                    soundTrack = id;
+                    sound = {frame};
+                }
+            }
+        }
+        ASSERT_FALSE(sound.isEmpty()) << "no sound frame on the timeline";
+        const int after = sound.first().startFrame + sound.first().frameSpan + 1;
+        t.paint->animCopyAndPasteFrame(sound, soundTrack, after);
+        t.waitForStep(steps, "copy sound");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return t.paint->getAudioTrackSlices().size() == 2; }, kWaitMs));
+    }
+
+    // Tag colours on a layer and on a group, which passes its colour down.
+    static void layerTagColours(TimelineReplayTest& t)
+    {
+        t.stroke(6, 90, 14);
+        IOrvLayerOrGroup* first = t.activeItem();
+        t.newLayer();
+        t.stroke(10, 80, 40);
+        IOrvLayerOrGroup* second = t.activeItem();
+        t.paint->changeLayerTagColor(first, 3);
+        t.settled();
+        t.paint->changeLayerTagColor(second, 5);
+        t.settled();
+        t.paint->changeLayerTagColor(second, 2);
+        t.settled();
+        ASSERT_EQ(first->getTagColor(), 3);
+        ASSERT_EQ(second->getTagColor(), 2);
+        t.stroke(30, 60, 24);
     }
 
     // A second track drawn on, renamed, dimmed, hidden and shown; frames
@@ -492,17 +566,171 @@ INSTANTIATE_TEST_SUITE_P(ReplayTimelineAnimation, TimelineReplayTest,
                          ::testing::Values(TimelineRow{"animation frames", &TimelineReplayTest::animationFrames, false,
                                                        true},
                                            TimelineRow{"animation tracks", &TimelineReplayTest::animationTracks, false,
-                                                       true}),
+                                                       true},
+                                           TimelineRow{"animation sound copied", &TimelineReplayTest::animationSoundCopied,
+                                                       false, true}),
                          timelineRowName);
 
 INSTANTIATE_TEST_SUITE_P(ReplayTimeline, TimelineReplayTest,
                          ::testing::Values(TimelineRow{"light table", &TimelineReplayTest::lightTable},
                                            TimelineRow{"audio slices", &TimelineReplayTest::audioSlices},
                                            TimelineRow{"audio slice edits", &TimelineReplayTest::audioSliceEdits},
+                                           TimelineRow{"audio slice copied", &TimelineReplayTest::audioSliceCopied},
+                                           TimelineRow{"layer tag colours", &TimelineReplayTest::layerTagColours},
                                            TimelineRow{"undo and redo", &TimelineReplayTest::undoRedo},
                                            TimelineRow{"view changes followed", &TimelineReplayTest::viewChanges, true},
                                            TimelineRow{"view changes not followed", &TimelineReplayTest::viewChanges}),
                          timelineRowName);
+
+class AnimationTimeLapseTest : public ReplayFidelityTest {
+protected:
+    void SetUp() override
+    {
+        savedServices = drawInfoServices();
+        ReplayFidelityTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ReplayFidelityTest::TearDown();
+        drawInfoServices() = savedServices;
+    }
+    // What the screen shows now: the timeline's active frame, composed.
+    // Render thread.
+    QByteArray shown()
+    {
+        std::unique_ptr<Layer> target(Layer::create(view->context, false));
+        if (!target->resize(kW, kH, 0))
+            return {};
+        target->clear();
+        if (view->animController)
+            view->animController->renderPlaybackFrame(true);
+        view->renderFrame(target.get(), nullptr);
+        QByteArray bytes(target->canvas->getDataSize(nullptr), Qt::Uninitialized);
+        return target->canvas->getRectData(bytes.data(), bytes.size(), nullptr) ? bytes : QByteArray();
+    }
+    int activeFrame()
+    {
+        int index = -1;
+        orv::test::runOnRenderThread(view, [&] { index = view->animController->activeFrameIndex; });
+        return index;
+    }
+    DrawInfoServices savedServices;
+};
+
+// Pixels (RGBA) where the picture differs from blank, as flags.
+std::vector<bool> paintedOf(const QByteArray& picture, const QByteArray& blank)
+{
+    std::vector<bool> out(size_t(picture.size() / 4), false);
+    for (qsizetype i = 0; i + 3 < picture.size() && i + 3 < blank.size(); i += 4)
+        out[size_t(i / 4)] = picture.mid(i, 4) != blank.mid(i, 4);
+    return out;
+}
+
+// A two-frame animation: a stroke on the first frame (in a session of its
+// own), a line on the second, another stroke on the first, and saved with
+// the second frame showing. Its time-lapse shows each stroke on its own
+// frame, never over the other frame's picture, and ends on the second frame
+// as the painter left it, though the last stroke lies on the first.
+TEST_F(AnimationTimeLapseTest, EachStrokeShowsOnItsOwnFrameAndTheReplayEndsWhereThePainterLeftIt)
+{
+    installAnimServices();
+    startView();
+    NewDraftParams p;
+    p.title = QStringLiteral("two frames");
+    p.width = kW;
+    p.height = kH;
+    p.isAnimDraft = true;
+    auto* draft = dynamic_cast<DraftEntity*>(DraftManager::getInstance()->createDraft(&p, nullptr));
+    ASSERT_NE(draft, nullptr);
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    QByteArray blank;
+    ASSERT_TRUE(orv::test::runOnRenderThread(view, [&] { blank = shown(); }));
+    brush.set_width(6);
+    PaintEngine::getInstance()->foreColor = 0xFFE03020u;
+    stroke(10, 50, 8, 8);
+    // The first stroke in a session of its own, which the next opening
+    // moves into the draft's process file.
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+    for (int i = 0; i < 2; ++i) {
+        startView();
+        ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+        ASSERT_TRUE(settleJobs());
+        if (i == 0)
+            ASSERT_TRUE(closeAndDrop());
+    }
+    const int before = undoCount();
+    paint->animAddFrame();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return undoCount() > before; }, kWaitMs)) << "no frame step";
+    ASSERT_TRUE(settleJobs());
+    ASSERT_EQ(activeFrame(), 1);
+    PaintEngine::getInstance()->foreColor = 0xFF2060F0u;
+    stroke(56, 90, 32, 8);
+    QString track;
+    ASSERT_TRUE(orv::test::runOnRenderThread(view, [&] { track = view->animController->getActiveTrackId(); }));
+    const auto showFrame = [&](int index) {
+        paint->animSetActiveFrame(track, index);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return activeFrame() == index; }, kWaitMs));
+        ASSERT_TRUE(settleJobs());
+    };
+    showFrame(0);
+    PaintEngine::getInstance()->foreColor = 0xFFE03020u;
+    stroke(10, 50, 56, 8);
+    showFrame(1);
+    QByteArray lastShown;
+    ASSERT_TRUE(orv::test::runOnRenderThread(view, [&] { lastShown = shown(); }));
+    const std::vector<QByteArray> frames = timelineFrames();
+    ASSERT_EQ(frames.size(), 2u);
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+
+    startView();
+    // After each action, what the screen shows.
+    std::vector<QByteArray> steps;
+    listener.onProgress = [&](int) { steps.push_back(shown()); };
+    // At the painter's pace, as the time-lapse window starts.
+    ASSERT_TRUE(replay(draft, {}, 1)) << replayMessage.toStdString() << "\n" << callback->all().toStdString();
+    // Played again from the start, as the window's play button does at the end.
+    replayDone = false;
+    paint->startReplay();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return replayDone.load(); }, kReplayWaitMs));
+    ASSERT_TRUE(settleJobs());
+    listener.onProgress = nullptr;
+    ASSERT_TRUE(orv::test::runOnRenderThread(view, [&] { steps.push_back(shown()); }));
+
+    EXPECT_EQ(activeFrame(), 1) << "the replay does not end on the frame the painter left";
+    EXPECT_LE(largestChannelDifference(lastShown, steps.back()), 1) << "the end shows another picture";
+    const std::vector<QByteArray> replayed = timelineFrames();
+    ASSERT_EQ(replayed.size(), frames.size());
+    for (size_t i = 0; i < frames.size(); ++i)
+        EXPECT_LE(largestChannelDifference(frames[i], replayed[i]), 1) << "frame " << i;
+    // The X alone and the line alone, where they do not cross.
+    const std::vector<bool> cross = paintedOf(lastShown, blank);
+    QByteArray firstShown;
+    {
+        // The first frame as the painter saw it: its X only.
+        const std::vector<bool> line = cross;
+        std::vector<bool> x(line.size(), false);
+        for (const QByteArray& step : steps) {
+            const std::vector<bool> painted = paintedOf(step, blank);
+            for (size_t i = 0; i < painted.size() && i < x.size(); ++i)
+                x[i] = x[i] || (painted[i] && !line[i]);
+        }
+        int both = 0;
+        for (size_t s = 0; s < steps.size(); ++s) {
+            const std::vector<bool> painted = paintedOf(steps[s], blank);
+            bool hasX = false, hasLine = false;
+            for (size_t i = 0; i < painted.size() && i < x.size(); ++i) {
+                hasX = hasX || (painted[i] && x[i]);
+                hasLine = hasLine || (painted[i] && line[i] && !x[i]);
+            }
+            if (hasX && hasLine)
+                ++both;
+        }
+        EXPECT_EQ(both, 0) << "a step showed the second frame's line over the first frame's X";
+    }
+    ASSERT_TRUE(closeAndDrop());
+}
 
 // The length of a replayed view change: zoom and pan each take 300 to 1200
 // ms, the longer one counts.

@@ -33,7 +33,7 @@ TEST(RecordRoundTrip, EveryRecordTypeThroughBinaryAndText)
     (void)AddTrackAction::descriptor();
     const auto types = orv::test::actionRecordTypes();
     // The timeline records are 24 edits and the timing record.
-    ASSERT_EQ(types.size(), 114u - 3u + 3u + 1u + 25u + 1u) << "map entries are left out";
+    ASSERT_EQ(types.size(), 115u - 3u + 3u + 1u + 25u + 1u) << "map entries are left out";
     for (const auto* d : types) {
         SCOPED_TRACE(d->full_name());
         auto sample = newRecord(d);

@@ -72,7 +72,7 @@ TEST_P(SchemaFileShape, ClassesImportsAndOptions)
 INSTANTIATE_TEST_SUITE_P(
     ActionSchema, SchemaFileShape,
     testing::Values(
-        FileShape{"LayerAction.proto", 114,
+        FileShape{"LayerAction.proto", 115,
                   {"google/protobuf/any.proto", "DrawModel.proto", "BrushModel.proto"}},
         FileShape{"ActionFragment.proto", 3, {"google/protobuf/any.proto"}},
         FileShape{"AudioAction.proto", 1, {"google/protobuf/any.proto"}},
@@ -142,6 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldShape{"HideShowActionV2", "isHide", 3, B, false, ""},
         FieldShape{"UnlockLayerOrGroupAction", "modifyItemIds", 2, S, true, ""},
         FieldShape{"ModifyGroupNameActV2", "oldName", 3, S, false, ""},
+        FieldShape{"ChangeLayerTagColorAction", "oldColor", 3, I32, false, ""},
         // Masks, background and canvas.
         FieldShape{"ChangeCanvasSize", "newRateType", 12, E, false, "DrawData.CanvasRateType"},
         FieldShape{"ChangeCanvasSize", "image", 13, B, false, ""},
@@ -203,7 +204,8 @@ TEST(SchemaNames, EveryIndexedRecordIsInThePool)
         "HideShowAction", "HideShowActionV2", "GroupHideShowAction", "GroupHideShowActionV2",
         "FlipAction", "LockLayerAlphaAction", "LockLayerAlphaActionV2", "LockLayerOrGroupAction",
         "UnlockLayerOrGroupAction", "ChangeReferLayerAction", "ModifyLayerNameAct",
-        "ModifyLayerNameActV2", "ModifyGroupNameAct", "ModifyGroupNameActV2", "AddLayerMaskAction",
+        "ModifyLayerNameActV2", "ModifyGroupNameAct", "ModifyGroupNameActV2", "ChangeLayerTagColorAction",
+        "AddLayerMaskAction",
         "DeleteLayerMaskAction", "StopLayerMaskAction", "CombineLayerMaskAction",
         "ReverseLayerMaskAction", "ClearLayerMaskAction", "ChangeBgColorAction", "BgPaperAction",
         "ChangeBgPaperAction", "ChangeBgVisibleAction", "ChangeBgVisibleActionV2", "ChangeCanvasSize",

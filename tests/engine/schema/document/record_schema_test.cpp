@@ -30,7 +30,7 @@ const std::vector<SchemaFileFacts> kFiles = {
     {"AudioTrackSlice.proto", {}, 3},
     {"AnimData.proto", {"DrawModel.proto"}, 5},
     {"DrawModel.proto", {"google/protobuf/any.proto", "BrushModel.proto", "ActionFragment.proto"}, 38},
-    {"LayerAction.proto", {"google/protobuf/any.proto", "DrawModel.proto", "BrushModel.proto"}, 114},
+    {"LayerAction.proto", {"google/protobuf/any.proto", "DrawModel.proto", "BrushModel.proto"}, 115},
     {"ActionFragment.proto", {"google/protobuf/any.proto"}, 3},
     {"AudioAction.proto", {"google/protobuf/any.proto"}, 1},
     {"ExportDraftInfoModel.proto", {}, 2},
@@ -105,6 +105,8 @@ TEST(RecordSchemas, OnlyTheListedFieldsHaveExplicitPresence)
     // proto3 `optional` scalars and the one wrapper field.
     EXPECT_TRUE(DrawPoint::descriptor()->FindFieldByName("secondaryPressure")->has_presence());
     EXPECT_TRUE(DrawLine::descriptor()->FindFieldByName("touchStartRot")->has_presence());
+    EXPECT_TRUE(DrawLine::descriptor()->FindFieldByName("selectCombine")->has_presence());
+    EXPECT_TRUE(LayerInfo::descriptor()->FindFieldByName("hasPixels")->has_presence());
     EXPECT_EQ(Brush::descriptor()->FindFieldByName("rgbToAlpha")->message_type()->full_name(),
               "google.protobuf.BoolValue");
     for (const char* fileName : {"BrushModel.proto", "AudioTrackSlice.proto", "AnimData.proto",
@@ -116,7 +118,9 @@ TEST(RecordSchemas, OnlyTheListedFieldsHaveExplicitPresence)
                 if (f->is_repeated() || f->cpp_type() == f->CPPTYPE_MESSAGE)
                     continue;
                 const bool listed = f->full_name() == "DrawPoint.secondaryPressure"
-                                    || f->full_name() == "DrawLine.touchStartRot";
+                                    || f->full_name() == "DrawLine.touchStartRot"
+                                    || f->full_name() == "DrawLine.selectCombine"
+                                    || f->full_name() == "LayerInfo.hasPixels";
                 EXPECT_EQ(f->has_presence(), listed) << f->full_name();
             }
         }

@@ -1,0 +1,276 @@
+// The end of a repair that replayed the whole process: before anything is
+// written, the rebuilt layers are held against the draft's layer files that
+// still read whole, so that a repair only ever replaces what was damaged or
+// missing; then the result goes over the draft and the undo history set
+// aside goes.
+#include "OrvGLView.h"
+
+#include "ActionManager.h"
+#include "AutoSaveManager.h"
+#include "DraftEntity.h"
+#include "EnginePaths.h"
+#include "Layer.h"
+#include "LayerGroup.h"
+#include "LayerItemRegistry.h"
+#include "LayerManager.h"
+#include "LayerOrGroupItem.h"
+#include "NewAnimAudioActionsManager.h"
+#include "OrvConstants.h"
+#include "OrvCanvas.h"
+#include "OrvLog.h"
+#include "PaintContext.h"
+#include "ReplayTexts.h"
+#include "UndoCacheFolders.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// One canvas of the rebuilt trees and the file that stores it.
+struct StoredTarget {
+    LayerOrGroupItem* item = nullptr;
+    bool mask = false;
+    QString file;
+    QString name;
+    bool flipX = false;
+    bool flipY = false;
+};
+
+OrvCanvas* canvasOf(const StoredTarget& t)
+{
+    if (t.item->isGroup())
+        return t.item->getGroupMaskCanvas();
+    return t.item->getLayerCanvas(t.mask);
+}
+
+int largestDifference(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int most = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        most = std::max(most, std::abs(int(uint8_t(a[i])) - int(uint8_t(b[i]))));
+    return most;
+}
+
+QByteArray pixelsOf(OrvCanvas* canvas)
+{
+    if (!OrvCanvas::usable(canvas))
+        return {};
+    QByteArray bytes(canvas->getDataSize(nullptr), Qt::Uninitialized);
+    if (!canvas->getRectData(bytes.data(), bytes.size(), nullptr))
+        return {};
+    return bytes;
+}
+
+} // namespace
+
+bool OrvGLView::keepReadableStoredLayers_called_by_iothread()
+{
+    PaintContext* c = context;
+    DraftEntity* d = c ? c->draft : nullptr;
+    if (!d || !c->layerManager)
+        return false;
+    const QString folder = d->getLayersDirPath();
+    const int zipType = layerFileZipType(d->infoSnapshot());
+    const int w = canvasWidth;
+    const int h = canvasHeight;
+
+    std::vector<StoredTarget> targets;
+    QSet<QString> rebuilt;
+    std::unique_ptr<OrvCanvas> scratch;
+    if (!runOpenStep([&] {
+            LayerManager* layers = c->layerManager;
+            QList<LayerOrGroupItem*> items;
+            layers->postorderTraversal(-1, [&](int, LayerOrGroupItem* item) {
+                items << item;
+                return true;
+            }, true);
+            if (layers->frameMode) {
+                const QMap<int, LayerManager::ItemList> frames = layers->getFrameItemsByKey();
+                for (const LayerManager::ItemList& list : frames)
+                    items << list;
+            }
+            QSet<LayerOrGroupItem*> seen;
+            for (LayerOrGroupItem* item : std::as_const(items)) {
+                if (!item || seen.contains(item) || !item->isValid())
+                    continue;
+                seen.insert(item);
+                const LayerInfo record = item->getLayerInfo();
+                const QString id = QString::fromStdString(record.id());
+                rebuilt.insert(id);
+                StoredTarget t{item, false, id, QString::fromStdString(record.name()), record.flipx(), record.flipy()};
+                if (item->isGroup()) {
+                    if (item->getGroupMaskCanvas()) {
+                        t.mask = true;
+                        t.file = id + QStringLiteral("_m");
+                        targets.push_back(t);
+                    }
+                    continue;
+                }
+                if (!item->isLayer() || !item->layer)
+                    continue;
+                targets.push_back(t);
+                if (item->layer->maskCanvas) {
+                    t.mask = true;
+                    t.file = id + QStringLiteral("_m");
+                    targets.push_back(t);
+                }
+            }
+        }, QStringLiteral("repair-collectTargets")))
+        return false;
+
+    int kept = 0;
+    for (const StoredTarget& t : targets) {
+        const QString path = orv::paths::pathInsideFolder(folder, t.file);
+        if (path.isEmpty() || !QFileInfo(path).isFile())
+            continue; // missing: the rebuild stands in for it
+        OrvCanvas* read = nullptr;
+        if (!runOpenStep([&] {
+                if (!LayerItemRegistry::isLayerOrGroupValid(c, t.item))
+                    return;
+                OrvCanvas* own = canvasOf(t);
+                scratch = std::make_unique<OrvCanvas>(c);
+                scratch->isMask = t.mask || t.item->isGroup();
+                if (scratch->resize(w, h, own ? own->format() : 0)) {
+                    scratch->clear();
+                    read = scratch.get();
+                }
+            }, QStringLiteral("repair-scratch")))
+            return false;
+        if (!read)
+            continue;
+        const bool mask = t.mask || t.item->isGroup();
+        const int result =
+            restoreCanvasContent(read, mask, !mask, folder, t.file, t.name, t.flipX, t.flipY, zipType, !mask);
+        if (result != 0)
+            continue; // damaged: the rebuild replaces it
+        int difference = 0;
+        if (!runOpenStep([&] {
+                if (!LayerItemRegistry::isLayerOrGroupValid(c, t.item))
+                    return;
+                OrvCanvas* own = canvasOf(t);
+                if (!own)
+                    return;
+                if (!OrvCanvas::usable(own) && !own->resize(w, h, read->format()))
+                    return;
+                difference = largestDifference(pixelsOf(own), pixelsOf(read));
+                if (difference == 0)
+                    return;
+                own->copyRectFrom(*read, 0, 0, w, h);
+                own->setContentRect(read->contentRect, false);
+                // Its file already holds these pixels.
+                own->setModified(false);
+                own->setThumbnailStale(true);
+            }, QStringLiteral("repair-keepStored")))
+            return false;
+        if (difference > 0) {
+            ++kept;
+            OrvLog(__FUNCTION__, __LINE__,
+                   QStringLiteral("repair keeps the stored %1 of layer %2 (%3): the rebuild differs by up to %4 of 255")
+                       .arg(mask ? QStringLiteral("mask") : QStringLiteral("pixels"), t.item->getId(), t.name)
+                       .arg(difference));
+        }
+    }
+    runOpenStep([&] { scratch.reset(); }, QStringLiteral("repair-scratchDone"));
+
+    // A layer the records keep and whose file is there, but which the
+    // rebuild never made: the process does not hold all of the draft, and
+    // writing the rebuild would drop that file.
+    std::vector<std::pair<QString, QString>> stored;
+    {
+        std::lock_guard<std::mutex> lock(d->infoMutex);
+        for (const auto& [key, list] : d->currentDrawData().mplayers()) {
+            for (const LayerInfo& record : list.layers())
+                stored.emplace_back(QString::fromStdString(record.id()), QString::fromStdString(record.name()));
+        }
+    }
+    for (const auto& [id, name] : stored) {
+        if (rebuilt.contains(id))
+            continue;
+        const QString path = orv::paths::pathInsideFolder(folder, id);
+        if (path.isEmpty() || !QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
+            continue;
+        OrvLog(__FUNCTION__, __LINE__,
+               QStringLiteral("the stored layer %1 (%2) is not in the rebuilt process: the repair is not written").arg(id, name));
+        return false;
+    }
+    if (kept > 0)
+        OrvLog(__FUNCTION__, __LINE__, QStringLiteral("repair kept %1 stored canvases as they were").arg(kept));
+    return true;
+}
+
+void OrvGLView::finishWholeRepair_called_by_iothread()
+{
+    PaintContext* c = context;
+    DraftEntity* d = c ? c->draft : nullptr;
+    if (!d || closing)
+        return;
+    const QString id = d->getId();
+    if (!keepReadableStoredLayers_called_by_iothread()) {
+        repairUnsaved = true;
+        showAlert(orv::replay::kRepairNotSaved);
+        return;
+    }
+    if (repairIntoCopy) {
+        finishRepairIntoCopy_called_by_iothread();
+        return;
+    }
+    repairUnsaved = false;
+    if (!saveDraft_called_by_iothread(false, true, false)) {
+        // The draft keeps its files (the save puts them back); what the
+        // view shows is kept only as a copy, and the history set aside
+        // comes back when the view closes.
+        repairUnsaved = true;
+        const QString error = c->errorMessage;
+        OrvLog(__FUNCTION__, __LINE__, QStringLiteral("the repaired draft was not saved: %1").arg(error));
+        showAlert(error.isEmpty() ? orv::replay::kRepairNotSaved : error);
+        return;
+    }
+    orv::undo::dropDraftUndoFolderAside(id);
+    // The repaired animation's sound edits are written again as they come.
+    if (c->animAudioActions)
+        c->animAudioActions->setAudioDataPaths(d->getFilePath(OrvConst::AudioFile),
+                                               d->getFilePath(OrvConst::AudioTmpFile));
+    showToast(orv::replay::kRepaired);
+}
+
+void OrvGLView::finishRepairIntoCopy_called_by_iothread()
+{
+    PaintContext* c = context;
+    DraftEntity* d = c->draft;
+    const QString damagedId = d->getId();
+    const QString title = d->getName();
+    DraftEntity* repaired = saveViewAsNewDraft_called_by_iothread(
+        title.isEmpty() ? QStringLiteral("修复") : QStringLiteral("%1-修复").arg(title), {}, true);
+    if (!repaired) {
+        const QString error = c->errorMessage;
+        showAlert(error.isEmpty() ? orv::replay::kRepairNotSaved : error);
+        return;
+    }
+    repairIntoCopy = false;
+    repairUnsaved = false;
+    // The damaged draft keeps its own history; the new one starts without
+    // one, its undo data in a folder of its own.
+    c->runOnGLThreadAndWait([c] {
+        if (c->actionManager)
+            c->actionManager->forgetAllKeepingFiles();
+    }, QStringLiteral("repair-forgetHistory"), true);
+    orv::undo::bringDraftUndoFolderBack(damagedId);
+    if (c->autoSaveManager) {
+        const QString undoDir = orv::undo::getOrCreateDraftUndoRedoDirPath(repaired);
+        c->runOnGLThreadAndWait([c, undoDir] { c->autoSaveManager->setUndoDataDir(undoDir); },
+                                QStringLiteral("repair-undoFolder"), true);
+    }
+    if (c->animAudioActions)
+        c->animAudioActions->setAudioDataPaths(repaired->getFilePath(OrvConst::AudioFile),
+                                               repaired->getFilePath(OrvConst::AudioTmpFile));
+    showToast(orv::replay::kRepairedIntoCopy.arg(repaired->getName()));
+}
