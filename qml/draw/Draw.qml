@@ -546,10 +546,13 @@ KitWindow {
                             return
                         }
                         window.waitingText = ""
-                        if (window.repairOnOpen) {
-                            window.repairOnOpen = false
-                            if (success)
-                                window.loadFinished(success, error)
+                        const repairAsked = window.repairOnOpen
+                        window.repairOnOpen = false
+                        if (repairAsked && success) {
+                            // Opened: the repair shows its own waiting.
+                            window.loadFinished(success, error)
+                            DraftPaintManager.fixOrvDraft()
+                        } else if (repairAsked && canRepair) {
                             window.repairFailedDraft()
                         } else if (!success && canRepair) {
                             window.offerRepair(error)

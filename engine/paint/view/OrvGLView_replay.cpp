@@ -525,11 +525,16 @@ void OrvGLView::onRecoverReplayComplete(bool failed, const QString& message)
     if (repairing) {
         d->repairing = false;
         draftRepairing = false;
-        showWaiting(QString());
+        if (!whole)
+            showWaiting(QString());
         // The draft that did not open shows now: the host takes it as open
         // before it hears how the repair ended.
         if (repairIntoCopy && repairedDraftReport)
             repairedDraftReport();
+        // A whole repair is not over until its result is written or
+        // refused, which ends the wait (the opening notice ended it).
+        if (whole)
+            showWaiting(orv::replay::kRepairing);
         if (animController)
             animNotifyTrackChanged(QString(), false);
         notifyUpdateLayerList(false, false);

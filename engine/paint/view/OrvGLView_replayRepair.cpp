@@ -24,6 +24,7 @@
 
 #include <QByteArray>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -93,11 +94,10 @@ bool OrvGLView::keepReadableStoredLayers_called_by_iothread()
                 items << item;
                 return true;
             }, true);
-            if (layers->frameMode) {
-                const QMap<int, LayerManager::ItemList> frames = layers->getFrameItemsByKey();
-                for (const LayerManager::ItemList& list : frames)
-                    items << list;
-            }
+            // Every frame's items, not only the frames shown: each has its
+            // stored files.
+            if (layers->frameMode)
+                items << layers->getAllFrameItems();
             QSet<LayerOrGroupItem*> seen;
             for (LayerOrGroupItem* item : std::as_const(items)) {
                 if (!item || seen.contains(item) || !item->isValid())
@@ -209,6 +209,8 @@ bool OrvGLView::keepReadableStoredLayers_called_by_iothread()
 
 void OrvGLView::finishWholeRepair_called_by_iothread()
 {
+    // The repair's wait ends with this, however it ends.
+    const auto waitEnds = qScopeGuard([this] { showWaiting(QString()); });
     PaintContext* c = context;
     DraftEntity* d = c ? c->draft : nullptr;
     if (!d || closing)

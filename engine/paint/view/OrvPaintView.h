@@ -97,6 +97,15 @@ public:
     // The save and copy slots for a view that holds an unfinished repair:
     // the view is kept as a new draft; asSave answers onDraftSaveOver.
     void keepViewAsNewDraft(const QString& name, bool asSave);
+    // The view's last action number when keepViewAsNewDraft last kept it,
+    // kNotKeptAsCopy before: nothing done since leaves nothing to keep.
+    static constexpr int32_t kNotKeptAsCopy = INT32_MIN;
+    std::atomic<int32_t> keptAsCopyAt{kNotKeptAsCopy};
+    // The draft's modification stamp when a repair began: a view that
+    // closes with the repair's result unwritten gives it back, the draft's
+    // files being as they were then.
+    int64_t modifiedBeforeRepair = 0;
+    int32_t lastActionNumber() const;
 
     // --- Animation timeline: draft, tracks, active frame, drag playing and
     // theme (OrvPaintView_animTracks.cpp) ---

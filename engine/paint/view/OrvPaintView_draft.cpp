@@ -273,6 +273,13 @@ void OrvPaintView::save()
     if (mSaving.exchange(true))
         return;
     if (repairUnsaved) {
+        if (keptAsCopyAt.load() == lastActionNumber()) {
+            // Kept as a new draft already, and nothing done since.
+            mSaving = false;
+            if (OrvPaintCallback* h = host())
+                postEvent([h] { h->onDraftSaveOver(true, QString()); });
+            return;
+        }
         keepViewAsNewDraft(QString(), true);
         return;
     }
@@ -301,6 +308,11 @@ void OrvPaintView::save()
     });
 }
 
+int32_t OrvPaintView::lastActionNumber() const
+{
+    return context && context->actionManager ? context->actionManager->getLastActionNumber() : 0;
+}
+
 void OrvPaintView::keepViewAsNewDraft(const QString& name, bool asSave)
 {
     showWaiting(QStringLiteral("正在另存草稿!"));
@@ -308,7 +320,10 @@ void OrvPaintView::keepViewAsNewDraft(const QString& name, bool asSave)
     io->post([this, io, name, asSave] {
         if (closing)
             return;
+        const int32_t at = lastActionNumber();
         DraftEntity* copy = saveViewAsNewDraft_called_by_iothread(name);
+        if (copy)
+            keptAsCopyAt = at;
         const QString error = context->errorMessage;
         const QString copyName = copy ? copy->getName() : QString();
         // After the copy's layer writes, which its save queued behind it.
@@ -378,9 +393,10 @@ int OrvPaintView::needSave()
     DraftEntity* draft = openDraftEntity();
     if (!isReady() || !draft)
         return 0;
-    // What the view shows can only be kept as a new draft.
+    // What the view shows can only be kept as a new draft, unless it was
+    // kept so and nothing was done since.
     if (repairUnsaved)
-        return kNeedSaveAsCopy;
+        return keptAsCopyAt.load() == lastActionNumber() ? 0 : kNeedSaveAsCopy;
     if (draft->isNewDraft && hasSourceFile(*draft))
         return 1;
     int need = 0;
@@ -460,6 +476,10 @@ void OrvPaintView::closeOnIoThread()
     // back the history it set aside.
     if (draft && repairUnsaved && orv::undo::bringDraftUndoFolderBack(draft->getId()))
         qCInfo(lcOrvView).noquote() << "OrvPaintView::close the draft's undo history is back";
+    // Nor does it hold changes of its own: a stamp left newer would have
+    // its next view save over it, as a repair does first.
+    if (draft && repairUnsaved)
+        draft->draftModifiedAt.exchange(modifiedBeforeRepair);
     if (draft && draftLoaded && !isReplayMode(draft)) {
         if (!mDiscardOnClose) {
             if (util)

@@ -311,6 +311,8 @@ void OrvPaintView::repairDraftOnIoThread()
             draftRepairing = true;
             // From here the view no longer shows the draft's own state.
             repairUnsaved = true;
+            keptAsCopyAt = kNotKeptAsCopy;
+            modifiedBeforeRepair = draft->draftModifiedAt.load();
             resetForDraftReload(draft->openMode);
             renderCanvasNow();
         }, QStringLiteral("fixOrvDraft"), true))

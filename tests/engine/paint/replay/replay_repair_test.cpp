@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 namespace {
 
@@ -315,6 +316,14 @@ TEST_F(ReplayRepairTest, ARepairDrawsLostOrCutLayerFilesAgainFromThePdataFile)
         ASSERT_TRUE(waitForLine(toast)) << callback->all().toStdString();
         ASSERT_TRUE(settleJobs());
         ASSERT_TRUE(settleIo());
+        // The repair's wait lasts until its result is written: leaving
+        // before would meet a view whose result is not kept yet.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QStringList calls = callback->all().split(QLatin1Char('\n'));
+            const qsizetype ended = calls.lastIndexOf(QStringLiteral("showWaiting:"));
+            return ended > calls.lastIndexOf(toast)
+                && ended > calls.lastIndexOf(QStringLiteral("showWaiting:") + orv::replay::kRepairing);
+        }, kWaitMs)) << "the wait ended before the repair was written:\n" << callback->all().toStdString();
         if (damage.cutShort) {
             // The view goes on as the new draft, which the host now takes as open.
             EXPECT_NE(view->context->draft->getId(), damagedId);
@@ -619,6 +628,12 @@ TEST_F(ReplayRepairTest, NoSaveAfterARepairThatStoppedShortWritesOverTheDraft)
     EXPECT_EQ(changedFiles(before, draftFiles(draft)), "") << "the save wrote over the draft";
     QList<DraftEntity*> copies = otherDrafts({draft});
     ASSERT_EQ(copies.size(), 1) << "no copy kept";
+    // Kept, and nothing done since: nothing more to keep, and a save keeps
+    // no second copy.
+    EXPECT_EQ(paint->needSave(), 0);
+    ASSERT_TRUE(save()) << callback->all().toStdString();
+    ASSERT_TRUE(settleIo());
+    EXPECT_EQ(otherDrafts({draft}).size(), 1) << "a save with nothing new kept another copy";
     paint->cloneDraft(QStringLiteral("named copy"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return otherDrafts({draft}).size() == 2; }, kReplayWaitMs))
         << callback->all().toStdString();
@@ -714,6 +729,159 @@ TEST_F(ReplayRepairTest, ARepairThatStoppedShortGivesTheDraftItsUndoHistoryBack)
     ASSERT_TRUE(settleJobs());
     EXPECT_LE(difference(beforeLast, picture()), 1) << "the undo did not take the last stroke back";
     ASSERT_TRUE(closeAndDrop());
+}
+
+// Where each record of a pdata.dat file starts, and its end: a record's
+// header ends with its payload's length (big-endian).
+std::vector<qint64> pdataRecordStarts(const QByteArray& bytes)
+{
+    std::vector<qint64> starts;
+    qint64 at = 0;
+    while (at + PdataFile::kRecordHeaderSize <= bytes.size()) {
+        starts.push_back(at);
+        const auto* length = reinterpret_cast<const uchar*>(bytes.constData() + at + PdataFile::kRecordHeaderSize - 4);
+        at += PdataFile::kRecordHeaderSize + qFromBigEndian<qint32>(length);
+    }
+    starts.push_back(at);
+    return starts;
+}
+
+// One draft, its process in three pdata.dat records and a last session kept
+// in its undo history, has pdata.dat cut at five points in turn. After each
+// repair, which stops short, the draft's files are byte for byte as they
+// were, its undo history is whole and works, and the view offers what it
+// rebuilt from the whole records only as a new draft, which a save keeps.
+TEST_F(ReplayRepairTest, ARepairOfAProcessCutAnywhereKeepsTheDraftAndItsHistoryAndOffersACopy)
+{
+    startView();
+    DraftEntity* draft = newDraft(QStringLiteral("cut anywhere"));
+    ASSERT_NE(draft, nullptr);
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    ASSERT_TRUE(closeAndDrop());
+    int records = 0;
+    const struct {
+        quint32 colour;
+        float y;
+    } sessions[] = {{0xFF2080E0u, 14}, {0xFFE03020u, 34}, {0xFF30C040u, 54}};
+    for (const auto& session : sessions) {
+        startView();
+        ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+        ASSERT_TRUE(settleJobs());
+        PaintEngine::getInstance()->foreColor = session.colour;
+        stroke(6, 90, session.y);
+        stroke(12, 70, session.y + 6, 8);
+        ASSERT_TRUE(save());
+        ASSERT_TRUE(closeAndDrop());
+        ASSERT_TRUE(moveHistoryToPaintFile(draft));
+        openAndClose(draft);
+        ASSERT_EQ(pdataRecords(draft), ++records);
+    }
+    startView();
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    PaintEngine::getInstance()->foreColor = 0xFF8020F0u;
+    stroke(20, 88, 24);
+    const ReplayPicture beforeLast = picture();
+    stroke(8, 60, 46);
+    const ReplayPicture last = picture();
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+
+    const QString pdata = fileOf(draft, "pdata.dat");
+    QFile wholeFile(pdata);
+    ASSERT_TRUE(wholeFile.open(QIODevice::ReadOnly));
+    const QByteArray whole = wholeFile.readAll();
+    wholeFile.close();
+    const std::vector<qint64> starts = pdataRecordStarts(whole);
+    ASSERT_EQ(starts.size(), 4u);
+    ASSERT_EQ(starts.back(), whole.size());
+    const qint64 header = PdataFile::kRecordHeaderSize;
+    const struct {
+        const char* where;
+        qint64 at;
+        int wholeRecords;
+    } cuts[] = {
+        {"7 bytes short of the end", whole.size() - 7, 2},
+        {"half way through the last record", (starts[2] + header + starts[3]) / 2, 2},
+        {"inside the last record's header", starts[2] + header - 6, 2},
+        {"half way through the second record", (starts[1] + header + starts[2]) / 2, 1},
+        {"inside the second record's marker", starts[1] + 2, 1},
+    };
+    std::map<int, ReplayPicture> shownByWholeRecords;
+    int most = 0;
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.where);
+        ASSERT_GT(cut.at, starts[cut.wholeRecords]);
+        ASSERT_LT(cut.at, starts[cut.wholeRecords + 1]);
+        {
+            QFile file(pdata);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(whole.left(cut.at)), cut.at);
+        }
+        ASSERT_EQ(pdataRecords(draft), -1);
+        const std::map<QString, QByteArray> files = draftFiles(draft);
+        const std::map<QString, QByteArray> history = undoFiles(draft);
+        ASSERT_FALSE(history.empty());
+        const QList<DraftEntity*> known = otherDrafts({});
+
+        startView();
+        ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+        ASSERT_TRUE(settleJobs());
+        const int steps = undoCount();
+        ASSERT_EQ(steps, 2);
+        paint->fixOrvDraft();
+        ASSERT_TRUE(waitForLine(kNotSavedAlert)) << callback->all().toStdString();
+        ASSERT_TRUE(settleJobs());
+        ASSERT_TRUE(settleIo());
+        // What the whole records give, the same wherever the cut falls in
+        // the record after them; and not the painting, part of which was cut.
+        const ReplayPicture shown = picture();
+        EXPECT_GT(difference(last, shown), 1) << "the rebuild shows what the cut took away";
+        auto [same, first] = shownByWholeRecords.try_emplace(cut.wholeRecords, shown);
+        if (!first) {
+            const int d = difference(same->second, shown);
+            EXPECT_LE(d, 1) << "the rebuild depends on where in the record the cut falls";
+            most = std::max(most, d);
+        }
+        EXPECT_EQ(changedFiles(files, draftFiles(draft)), "") << "the repair wrote over the draft";
+        EXPECT_EQ(paint->needSave(), OrvPaint::kNeedSaveAsCopy) << "the rebuilt picture is not offered as a copy";
+        ASSERT_TRUE(save()) << callback->all().toStdString();
+        ASSERT_TRUE(settleIo());
+        QList<DraftEntity*> copies = otherDrafts(known);
+        copies.removeAll(draft);
+        ASSERT_EQ(copies.size(), 1) << "the save kept no copy";
+        EXPECT_EQ(changedFiles(files, draftFiles(draft)), "") << "the save wrote over the draft";
+        ASSERT_TRUE(closeAndDrop());
+        EXPECT_EQ(changedFiles(files, draftFiles(draft)), "") << "the close wrote over the draft";
+        EXPECT_EQ(changedFiles(history, undoFiles(draft)), "") << "the undo history is not the draft's own";
+
+        startView();
+        ASSERT_EQ(open(copies.constFirst()), 0) << callback->all().toStdString();
+        ASSERT_TRUE(settleJobs());
+        EXPECT_LE(difference(shown, picture()), 1) << "the copy does not hold what the view showed";
+        ASSERT_TRUE(closeAndDrop());
+
+        // The draft opens as it was, with every step of its history.
+        startView();
+        ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+        ASSERT_TRUE(settleJobs());
+        EXPECT_LE(difference(last, picture()), 1);
+        EXPECT_EQ(undoCount(), steps);
+        ASSERT_TRUE(closeAndDrop());
+        EXPECT_EQ(changedFiles(files, draftFiles(draft)), "");
+    }
+    // And the history works: undo takes the last stroke back.
+    startView();
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    ASSERT_TRUE(step(true));
+    ASSERT_TRUE(settleJobs());
+    EXPECT_LE(difference(beforeLast, picture()), 1) << "the undo did not take the last stroke back";
+    ASSERT_TRUE(closeAndDrop());
+    ASSERT_EQ(shownByWholeRecords.size(), 2u);
+    EXPECT_GT(difference(shownByWholeRecords[1], shownByWholeRecords[2]), 1)
+        << "the second whole record drew nothing of its own";
+    std::printf("[ replay repair cut anywhere ] largest channel difference: %d of 255\n", most);
 }
 
 // Moves the points of the first recorded stroke on layerId by dy in the

@@ -1,7 +1,8 @@
 // Sessions with frame list edits, the light table, audio slices, undo and
 // redo, and view changes, painted through the view interface and replayed:
 // the same frames, layers, picture, light table and slice list come back,
-// and a followed replay moves the view as the session did.
+// and a followed replay moves the view as the session did; an animation's
+// repair rebuilds the same, a whole painting of every kind of edit among them.
 #include "replay_fixture.h"
 
 #include "AnimController.h"
@@ -15,6 +16,8 @@
 #include "ReplayBranch.h"
 #include "Track.h"
 #include "ViewTransform.h"
+#include "RenderAssist.h"
+#include "ReplayTexts.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -48,6 +51,7 @@ struct TimelineRow {
     void (*session)(TimelineReplayTest&);
     bool follow = false;  // the replay follows the recorded view changes
     bool animDraft = false;
+    bool repaired = false; // the draft's repair leaves the same too
 };
 
 void PrintTo(const TimelineRow& row, std::ostream* out) { *out << row.name; }
@@ -193,6 +197,46 @@ public:
                             .arg(slice->getVolume())
                             .arg(slice->isDel());
         return s;
+    }
+
+    // Every layer, frame, track and slice of got against live; the largest
+    // channel difference.
+    int compareStates(const TimelineState& live, const TimelineState& got)
+    {
+        int most = compareLayers(live.picture.layers, got.picture.layers);
+        const int composed = largestChannelDifference(live.picture.composite, got.picture.composite);
+        EXPECT_LE(composed, 1) << "composite";
+        most = std::max(most, composed);
+        EXPECT_EQ(got.tree.join('\n').toStdString(), live.tree.join('\n').toStdString());
+        if (got.frames.size() != live.frames.size()) {
+            ADD_FAILURE() << "frames " << got.frames.size() << " of " << live.frames.size();
+            return 256;
+        }
+        for (size_t i = 0; i < live.frames.size(); ++i) {
+            EXPECT_EQ(got.frames[i].first, live.frames[i].first) << "frame at " << i;
+            EXPECT_FALSE(live.frames[i].second.isEmpty()) << "frame at " << i << " not rendered";
+            const int d = largestChannelDifference(live.frames[i].second, got.frames[i].second);
+            EXPECT_LE(d, 1) << "frame at " << i;
+            most = std::max(most, d);
+        }
+        EXPECT_EQ(got.tracks.join('\n').toStdString(), live.tracks.join('\n').toStdString());
+        EXPECT_EQ(got.activeFrame.toStdString(), live.activeFrame.toStdString());
+        if (got.animFrames.size() != live.animFrames.size()) {
+            ADD_FAILURE() << "timeline frames " << got.animFrames.size() << " of " << live.animFrames.size();
+            return 256;
+        }
+        for (size_t i = 0; i < live.animFrames.size(); ++i) {
+            EXPECT_FALSE(live.animFrames[i].isEmpty()) << "timeline frame " << i << " not rendered";
+            const int d = largestChannelDifference(live.animFrames[i], got.animFrames[i]);
+            EXPECT_LE(d, 1) << "timeline frame " << i;
+            most = std::max(most, d);
+        }
+        EXPECT_EQ(got.lightOn, live.lightOn);
+        // Also with the light table off: a new draft's first opacity is the one
+        // the host reads back.
+        EXPECT_FLOAT_EQ(got.lightOpacity, live.lightOpacity);
+        EXPECT_EQ(got.slices, live.slices);
+        return most;
     }
 
     // --- The sessions ---
@@ -461,6 +505,211 @@ public:
         t.stroke(20, 70, 54, 8);
     }
 
+    // --- The whole painting's session ---
+    // A press, moves and a release of the current tool through the points.
+    void penPath(const QList<QPointF>& points)
+    {
+        auto send = [&](int action, const QPointF& p) {
+            paint->handleAllocatedEvent(orv::test::penEventAt(view, action, float(p.x()), float(p.y()), 0.6f));
+        };
+        send(ORV_ACTION_PRESS, points.first());
+        for (int i = 1; i < points.size(); ++i)
+            send(ORV_ACTION_MOVE, points[i]);
+        send(ORV_ACTION_RELEASE, points.last());
+        settled();
+    }
+    static QList<QPointF> dragPath(float x0, float y0, float x1, float y1, int moves = 6)
+    {
+        QList<QPointF> out;
+        for (int i = 0; i <= moves; ++i) {
+            const float f = float(i) / float(moves);
+            out << QPointF(x0 + (x1 - x0) * f, y0 + (y1 - y0) * f);
+        }
+        return out;
+    }
+    void useTool(TOOL_ID tool)
+    {
+        paint->setCurrentToolId(tool);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return paint->getCurrentToolId() == tool; }, kWaitMs));
+        settled();
+    }
+    // A selection of the given type (2 lasso, 4 rectangle, 5 ellipse) along
+    // the path, joined in the given way; one step.
+    void select(int type, int mode, const QList<QPointF>& path, int& steps)
+    {
+        useTool(TOOL_ID_Select);
+        paint->beginSelectArea();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            bool on = false;
+            orv::test::runOnRenderThread(view, [&] {
+                on = view->getRenderAssist(0)->mode == RenderAssist::ModeLayerSelection;
+            });
+            return on;
+        }, kWaitMs));
+        paint->setSelectAreaParams(SelectType(type), mode == OrvGLView::SelectAdd);
+        settled();
+        // The screens offer replace and add; the view combines in all four ways.
+        ASSERT_TRUE(orv::test::runOnRenderThread(view, [&] { view->selectCombine = mode; }));
+        penPath(path);
+        waitForStep(steps, "selection");
+        useTool(TOOL_ID_Brush);
+    }
+    // A paint bucket tap; one step once its reveal ended.
+    void potFill(float x, float y, int& steps)
+    {
+        paint->setPaintPotParams(0, true, true, 0, 24);
+        useTool(TOOL_ID_Pot);
+        penPath({{x, y}});
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            bool revealing = true;
+            orv::test::runOnRenderThread(view, [&] { revealing = view->potReveal != nullptr; });
+            return !revealing && undoCount() > steps;
+        }, kWaitMs)) << "no fill step";
+        settled();
+        steps = undoCount();
+        useTool(TOOL_ID_Brush);
+    }
+    IOrvLayerOrGroup* strokedNewLayer(uint32_t colour, float y, int& steps)
+    {
+        newLayer();
+        waitForStep(steps, "new layer");
+        PaintEngine::getInstance()->foreColor = colour;
+        stroke(8, 88, y, 10);
+        steps = undoCount();
+        return activeItem();
+    }
+
+    // At least 25 actions of every kind the program records, on an
+    // animation: strokes of the pen and of the eraser in several widths and
+    // colours; layers with opacity and blend mode; selections joined in every
+    // mode and filled; a filter, a transform and a liquify; a merge and a
+    // delete; undo and redo; a second track with a frame of its own, and a
+    // sound.
+    static void wholePainting(TimelineReplayTest& t)
+    {
+        PaintEngine* engine = PaintEngine::getInstance();
+        int steps = t.undoCount();
+        const auto stroked = [&](uint32_t colour, float width, float x0, float x1, float y) {
+            engine->foreColor = colour;
+            t.brush.set_width(width);
+            t.stroke(x0, x1, y, 10);
+            steps = t.undoCount();
+        };
+        stroked(0xFF2080E0u, 8, 6, 90, 12);
+        stroked(0xFFE03020u, 20, 10, 80, 26);
+        IOrvLayerOrGroup* base = t.activeItem();
+        IOrvLayerOrGroup* tinted = t.strokedNewLayer(0xFF30C040u, 40, steps);
+        if (t.HasFatalFailure())
+            return;
+        t.paint->setLayerAlpha(tinted, 0.6f, true);
+        t.waitForStep(steps, "opacity");
+        t.paint->setLayerBlendMode(tinted, Layer_BlendMode(2), false, true);
+        t.settled();
+        steps = t.undoCount();
+
+        // Selections in every mode on the tinted layer, then filled.
+        t.select(4, OrvGLView::SelectReplace, dragPath(8, 6, 56, 40), steps);
+        t.select(4, OrvGLView::SelectAdd, dragPath(40, 24, 88, 58), steps);
+        t.select(5, OrvGLView::SelectSubtract, dragPath(30, 14, 66, 50), steps);
+        t.select(2, OrvGLView::SelectIntersect, {{20, 10}, {76, 12}, {76, 54}, {48, 52}, {20, 54}, {20, 10}}, steps);
+        if (t.HasFatalFailure())
+            return;
+        t.potFill(50, 46, steps);
+        t.paint->endSelectArea(false, false);
+        t.waitForStep(steps, "selection cleared");
+        t.potFill(4, 60, steps);
+        if (t.HasFatalFailure())
+            return;
+
+        // The eraser's own brush across the base.
+        t.activate(base);
+        t.useTool(TOOL_ID_Eraser);
+        t.stroke(2, 94, 20, 10);
+        steps = t.undoCount();
+        t.useTool(TOOL_ID_Brush);
+
+        // A layer blurred, moved and liquified.
+        IOrvLayerOrGroup* moved = t.strokedNewLayer(0xFF8020F0u, 50, steps);
+        FilterParams blur;
+        blur.type = FilterAction::GAUSSIAN_BLUR;
+        blur.gaussianBlurStep = 3;
+        blur.gaussianBlurSize = 4;
+        t.paint->beginFilter(moved);
+        t.settled();
+        t.paint->setFilter(&blur);
+        t.settled();
+        t.paint->endFilter(true, false);
+        t.waitForStep(steps, "filter");
+        t.useTool(TOOL_ID_Deform_Layer);
+        t.paint->beginDeform();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            bool open = false;
+            orv::test::runOnRenderThread(t.view, [&] { open = t.view->mDeformController != nullptr; });
+            return open;
+        }, kWaitMs));
+        t.paint->transDeform(12, -7);
+        t.paint->endDeform(true);
+        t.waitForStep(steps, "transform");
+        t.useTool(TOOL_ID_Liquefy);
+        t.paint->setLiquidParams(LiquidType(2), 0.3f, 0.8f, false, false);
+        t.settled();
+        t.penPath(dragPath(20, 50, 70, 44, 16));
+        t.paint->endLiquid(true);
+        t.waitForStep(steps, "liquify");
+        t.useTool(TOOL_ID_Brush);
+
+        // A layer merged down, another deleted.
+        IOrvLayerOrGroup* merged = t.strokedNewLayer(0xFF101010u, 30, steps);
+        t.paint->mergeLayerDown(merged);
+        t.waitForStep(steps, "merge");
+        IOrvLayerOrGroup* deleted = t.strokedNewLayer(0xFFF0C020u, 56, steps);
+        t.paint->removeLayers({deleted});
+        t.waitForStep(steps, "delete");
+        if (t.HasFatalFailure())
+            return;
+
+        // A stroke undone and redone, another undone for good.
+        t.activate(base);
+        stroked(0xFF20A0A0u, 12, 16, 84, 36);
+        ASSERT_TRUE(t.step(true));
+        ASSERT_TRUE(t.step(false));
+        stroked(0xFFA0A020u, 30, 4, 92, 46);
+        ASSERT_TRUE(t.step(true));
+        t.settled();
+        steps = t.undoCount();
+
+        // A second track drawn on, with a frame of its own, and a sound.
+        t.paint->animAddTrack();
+        t.waitForStep(steps, "add track");
+        stroked(0xFFE03020u, 10, 10, 80, 16);
+        t.paint->animAddFrame();
+        t.waitForStep(steps, "add frame");
+        stroked(0xFF30C040u, 16, 4, 92, 30);
+        const QString tone = t.root->filePath(QStringLiteral("tone.wav"));
+        ASSERT_TRUE(timelineMakeTone(tone, 1.0));
+        t.paint->animAddSoundFrame(tone);
+        t.waitForStep(steps, "sound");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return t.paint->getAudioTrackSlices().size() == 1; }, kWaitMs));
+        QStringList trackIds;
+        orv::test::runOnRenderThread(t.view, [&] {
+            for (Track* track : t.view->animController->tracks)
+                trackIds << track->id;
+        });
+        int drawn = 0, sounds = 0;
+        for (const QString& id : trackIds) {
+            bool hasDrawn = false;
+            for (const OrvAnimFrame& frame : t.paint->animGetTrackFrames(id)) {
+                sounds += frame.isAudio ? 1 : 0;
+                hasDrawn = hasDrawn || !frame.isAudio;
+            }
+            drawn += hasDrawn ? 1 : 0;
+        }
+        EXPECT_EQ(drawn, 2) << "two tracks drawn on";
+        EXPECT_EQ(sounds, 1) << "a sound on the timeline";
+        EXPECT_GE(t.undoCount(), 25) << "the session is shorter than it should be";
+        std::printf("[ replay timeline ] whole painting: %d steps in the undo history\n", t.undoCount());
+    }
+
     // Zoomed in about a point before the second stroke and out a little
     // before the third; each change is recorded ahead of its stroke.
     static void viewChanges(TimelineReplayTest& t)
@@ -504,33 +753,7 @@ TEST_P(TimelineReplayTest, TheReplayedSessionLeavesWhatTheLiveOneDid)
     // A replay of a saved draft shows the edits; it files none of them.
     EXPECT_EQ(undoCount(), 0) << "the replay filed steps in the undo history";
 
-    int most = compareLayers(live.picture.layers, replayed.picture.layers);
-    const int composed = largestChannelDifference(live.picture.composite, replayed.picture.composite);
-    EXPECT_LE(composed, 1) << "composite";
-    most = std::max(most, composed);
-    EXPECT_EQ(replayed.tree.join('\n').toStdString(), live.tree.join('\n').toStdString());
-    ASSERT_EQ(replayed.frames.size(), live.frames.size());
-    for (size_t i = 0; i < live.frames.size(); ++i) {
-        EXPECT_EQ(replayed.frames[i].first, live.frames[i].first) << "frame at " << i;
-        ASSERT_FALSE(live.frames[i].second.isEmpty()) << "frame at " << i << " not rendered";
-        const int d = largestChannelDifference(live.frames[i].second, replayed.frames[i].second);
-        EXPECT_LE(d, 1) << "frame at " << i;
-        most = std::max(most, d);
-    }
-    EXPECT_EQ(replayed.tracks.join('\n').toStdString(), live.tracks.join('\n').toStdString());
-    EXPECT_EQ(replayed.activeFrame.toStdString(), live.activeFrame.toStdString());
-    ASSERT_EQ(replayed.animFrames.size(), live.animFrames.size());
-    for (size_t i = 0; i < live.animFrames.size(); ++i) {
-        ASSERT_FALSE(live.animFrames[i].isEmpty()) << "timeline frame " << i << " not rendered";
-        const int d = largestChannelDifference(live.animFrames[i], replayed.animFrames[i]);
-        EXPECT_LE(d, 1) << "timeline frame " << i;
-        most = std::max(most, d);
-    }
-    EXPECT_EQ(replayed.lightOn, live.lightOn);
-    // Also with the light table off: a new draft's first opacity is the one
-    // the host reads back.
-    EXPECT_FLOAT_EQ(replayed.lightOpacity, live.lightOpacity);
-    EXPECT_EQ(replayed.slices, live.slices);
+    int most = compareStates(live, replayed);
 
     const float liveZoom = std::hypot(live.transform[0], live.transform[3]);
     const float replayedZoom = std::hypot(replayed.transform[0], replayed.transform[3]);
@@ -543,6 +766,24 @@ TEST_P(TimelineReplayTest, TheReplayedSessionLeavesWhatTheLiveOneDid)
         EXPECT_NEAR(replayedZoom, 1.0f, 1e-3f) << "a replay that does not follow keeps its view";
     }
     std::printf("[ replay timeline ] %s: largest channel difference %d of 255\n", row.name, most);
+    ASSERT_TRUE(closeAndDrop());
+    if (!row.repaired)
+        return;
+
+    // Its repair, which rebuilds the draft from the same process, leaves the
+    // same painting.
+    startView();
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    settled();
+    paint->fixOrvDraft();
+    const QString repairedToast = QStringLiteral("showInfo:") + orv::replay::kRepaired;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return callback->callsOf("showInfo").contains(repairedToast) || !callback->callsOf("showAlert").isEmpty();
+    }, kReplayWaitMs)) << callback->all().toStdString();
+    ASSERT_TRUE(callback->callsOf("showInfo").contains(repairedToast)) << callback->all().toStdString();
+    settled();
+    const int repaired = compareStates(live, capture());
+    std::printf("[ replay timeline ] %s, repaired: largest channel difference %d of 255\n", row.name, repaired);
     ASSERT_TRUE(closeAndDrop());
 }
 
@@ -564,11 +805,12 @@ INSTANTIATE_TEST_SUITE_P(ReplayTimelineFrames, TimelineReplayTest,
 // stored timeline name, so the recorded strokes find them.
 INSTANTIATE_TEST_SUITE_P(ReplayTimelineAnimation, TimelineReplayTest,
                          ::testing::Values(TimelineRow{"animation frames", &TimelineReplayTest::animationFrames, false,
-                                                       true},
+                                                       true, true},
                                            TimelineRow{"animation tracks", &TimelineReplayTest::animationTracks, false,
-                                                       true},
+                                                       true, true},
                                            TimelineRow{"animation sound copied", &TimelineReplayTest::animationSoundCopied,
-                                                       false, true}),
+                                                       false, true, true},
+                                           TimelineRow{"whole painting", &TimelineReplayTest::wholePainting, false, true, true}),
                          timelineRowName);
 
 INSTANTIATE_TEST_SUITE_P(ReplayTimeline, TimelineReplayTest,
