@@ -7,8 +7,9 @@
 //
 // Threads: every step and every field belongs to the render thread, except
 // the pacing values, which a draft save may set from its IO thread (hence
-// atomic). Waits between steps are delayed posts on the paint context's
-// async-call thread that queue the real step as a render-thread job.
+// atomic). Waits between watched steps are delayed posts on the paint
+// context's async-call thread that queue the real step as a render-thread
+// job; a flat-out replay (flatOut) runs its steps in batch jobs instead.
 //
 // Files: ReplayManager.cpp (source, pacing, state), ReplayManager_sub.cpp
 // (composite sub-actions, animations, scaling, taper backups),
