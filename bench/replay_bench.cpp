@@ -1,10 +1,14 @@
 // The time-lapse replay of a 2000-stroke draft on a 2048 x 2048 canvas,
 // driven through the view interface as the host drives it: at the fastest
-// pace (a render every few steps), and at that pace with a render after
-// every step. Reports the recorded actions replayed per second.
+// speed the bench knows (flat out, the screen composed for the frames it
+// shows), at the fastest watched speed with a render after every step, and
+// a repair of the draft. The peer is the same 2000 strokes drawn straight
+// through the view with the pen, in the same run. Reports the recorded
+// actions replayed per second, and at the end the minimum and median of
+// the repeats of each with their ratios to the straight drawing.
 // The draft is painted once through the view (a few dozen strokes of three
 // widths and colours), saved, and its stroke records repeated up to 2000.
-// Run under Xvfb.
+// ORV_BENCH_REPEATS sets the repeats (5). Run under Xvfb.
 #include "ActionManager.h"
 #include "Database.h"
 #include "DraftEntity.h"
@@ -31,16 +35,22 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -50,6 +60,7 @@ constexpr int kSide = 2048;
 constexpr int kPaintedStrokes = 40;
 constexpr int kStrokes = 2000;
 constexpr int kFastestSpeed = 32;
+constexpr int kWatchedSpeed = 8;
 constexpr int kWaitMs = 600000;
 
 class ReplayBenchCallback : public BenchCallback {
@@ -70,8 +81,20 @@ public:
         ++saves;
     }
     void onCloseOver(bool, const QString&) override { ++closes; }
+    // A repair shows its waiting note while it rebuilds and takes it away
+    // once the canvas is rebuilt.
+    std::atomic<int> waitingShown{0};
+    std::atomic<int> waitingCleared{0};
+    void showWaiting(const QString& text) override
+    {
+        ++(text.isEmpty() ? waitingCleared : waitingShown);
+        wakeHost();
+    }
     void releaseEvents(const QList<OrvEvent*>& events) override { qDeleteAll(events); }
 };
+
+// The seconds of every repeat, by benchmark, for the closing table.
+std::map<std::string, std::vector<double>> g_seconds;
 
 QQuickWindow* g_window = nullptr;
 BenchBrushLibrary g_library;
@@ -188,6 +211,105 @@ struct Replayed {
     double seconds = 0;
 };
 
+// The brushes and colours of the painted strokes, in their order.
+Brush* paintedBrush(int kind)
+{
+    static Brush brushes[3] = {orv::test::roundBrush(12), orv::test::roundBrush(40), orv::test::roundBrush(4)};
+    return &brushes[kind];
+}
+constexpr uint32_t kColours[3] = {0xFF2080E0u, 0xFFE03020u, 0xFF30C040u};
+
+// Stroke i of the painted ones: its brush and colour, then the pen.
+void paintStroke(OrvPaintView* view, int i)
+{
+    const int kind = i % 3;
+    // A brush change waits until the strokes before it are drawn.
+    runJob(view, [] {});
+    PaintEngine* engine = PaintEngine::getInstance();
+    g_pen.brush = paintedBrush(kind);
+    engine->brushByKey.clear();
+    engine->foreColor = kColours[kind];
+    const float y = 100.0f + float(i % kPaintedStrokes) * (kSide - 200.0f) / kPaintedStrokes;
+    stroke(view, 80.0f + 20.0f * kind, kSide - 80.0f, y);
+}
+
+// The peer: the replayed strokes drawn with the pen on a new draft of the
+// same size, timed from the first pen event to the last stroke drawn.
+Replayed drawStraightOnce()
+{
+    Replayed out;
+    NewDraftParams params;
+    params.title = QStringLiteral("straight drawing");
+    params.width = kSide;
+    params.height = kSide;
+    auto* draft = dynamic_cast<DraftEntity*>(DraftManager::getInstance()->createDraft(&params, nullptr));
+    Host host;
+    if (!draft || !host.start())
+        return out;
+    if (!host.paint->openDraft(draft) || !waitFor([&] { return host.callback->inits.load() > 0; }, kWaitMs)
+        || host.callback->initCode.load() != 0)
+        return out;
+    PaintEngine::getInstance()->useForeColor = true;
+    runJob(host.view, [] {});
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kStrokes; ++i)
+        paintStroke(host.view, i);
+    out.ok = runJob(host.view, [] {}, kWaitMs);
+    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    host.paint->discard();
+    host.close();
+    PaintEngine::getInstance()->brushByKey.clear();
+    g_pen.brush = paintedBrush(0);
+    return out;
+}
+
+// The draft's files as the repeats start: a repair saves its result over
+// them, and the next repair begins from the same files again.
+bool copyFolder(const QString& from, const QString& to)
+{
+    QDir(to).removeRecursively();
+    if (!QDir().mkpath(to))
+        return false;
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    const QDir base(from);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = QDir(to).filePath(base.relativeFilePath(path));
+        if (it.fileInfo().isDir() ? !QDir().mkpath(target) : !QFile::copy(path, target))
+            return false;
+    }
+    return true;
+}
+QString g_draftBackup;
+
+// Opens the draft, repairs it from its records, and times the repair from
+// the request to the rebuilt canvas.
+Replayed repairOnce()
+{
+    Replayed out;
+    if (!copyFolder(g_draftBackup, g_draft->getPath()))
+        return out;
+    Host host;
+    if (!host.start())
+        return out;
+    if (!host.paint->openDraft(g_draft) || !waitFor([&] { return host.callback->inits.load() > 0; }, kWaitMs)
+        || host.callback->initCode.load() != 0)
+        return out;
+    runJob(host.view, [] {});
+    const auto t0 = std::chrono::steady_clock::now();
+    host.paint->fixOrvDraft();
+    out.ok = waitFor([&] {
+        return host.callback->waitingShown.load() > 0 && host.callback->waitingCleared.load() > 0;
+    }, kWaitMs);
+    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    // The repaired draft is saved before the view closes.
+    waitFor([&] { return !host.view->draftRepairing && !host.view->replayRebuilding.load(); }, kWaitMs);
+    runJob(host.view, [] {});
+    host.close();
+    return out;
+}
+
 // Opens the draft for its replay, held at the start, then plays it at the
 // fastest pace to its end and times it.
 Replayed replayOnce(bool renderEveryStep)
@@ -209,7 +331,7 @@ Replayed replayOnce(bool renderEveryStep)
     if (!waitFor([&] { return host.view->replayManager.load() != nullptr || done->load(); }, kWaitMs))
         return out;
     host.paint->pauseReplay();
-    host.paint->setReplaySpeed(kFastestSpeed);
+    host.paint->setReplaySpeed(renderEveryStep ? kWatchedSpeed : kFastestSpeed);
     if (renderEveryStep)
         runJob(host.view, [&] { host.view->replayRenderInterval = 1; });
     runJob(host.view, [] {});
@@ -221,26 +343,79 @@ Replayed replayOnce(bool renderEveryStep)
     return out;
 }
 
-void runReplay(benchmark::State& state, bool renderEveryStep)
+void runTimed(benchmark::State& state, const char* name, const std::function<Replayed()>& once)
 {
     for (auto _ : state) {
-        const Replayed r = replayOnce(renderEveryStep);
+        const Replayed r = once();
         if (!r.ok) {
-            state.SkipWithError("the replay did not end well");
+            state.SkipWithError("the run did not end well");
             break;
         }
         state.SetIterationTime(r.seconds);
+        g_seconds[name].push_back(r.seconds);
     }
     state.counters["actions_per_s"] =
         benchmark::Counter(double(g_actions) * double(state.iterations()), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["actions"] = g_actions;
 }
 
-void BM_Replay2000StrokesFastest(benchmark::State& state) { runReplay(state, false); }
-BENCHMARK(BM_Replay2000StrokesFastest)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+int repeats()
+{
+    const int n = std::atoi(qgetenv("ORV_BENCH_REPEATS").constData());
+    return n > 0 ? n : 5;
+}
 
-void BM_Replay2000StrokesRenderEveryStep(benchmark::State& state) { runReplay(state, true); }
-BENCHMARK(BM_Replay2000StrokesRenderEveryStep)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+void BM_Draw2000StrokesStraight(benchmark::State& state) { runTimed(state, "straight drawing (the peer)", drawStraightOnce); }
+
+void BM_Replay2000StrokesFastest(benchmark::State& state)
+{
+    runTimed(state, "replay, fastest speed (32)", [] { return replayOnce(false); });
+}
+
+// The fastest watched speed, paced, the screen composed after every step.
+void BM_Replay2000StrokesWatchedRenderEveryStep(benchmark::State& state)
+{
+    runTimed(state, "replay, watched 8x, render every step", [] { return replayOnce(true); });
+}
+
+void BM_Repair2000Strokes(benchmark::State& state) { runTimed(state, "repair", repairOnce); }
+
+void registerBenchmarks()
+{
+    for (auto* b : {benchmark::RegisterBenchmark("BM_Draw2000StrokesStraight", BM_Draw2000StrokesStraight),
+                    benchmark::RegisterBenchmark("BM_Replay2000StrokesFastest", BM_Replay2000StrokesFastest),
+                    benchmark::RegisterBenchmark("BM_Repair2000Strokes", BM_Repair2000Strokes),
+                    benchmark::RegisterBenchmark("BM_Replay2000StrokesWatchedRenderEveryStep",
+                                                 BM_Replay2000StrokesWatchedRenderEveryStep)})
+        b->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1)->Repetitions(repeats());
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Minimum and median of each, actions per second, and the ratio of each
+// to the straight drawing of the same strokes.
+void printSummary()
+{
+    const std::vector<double> peer = g_seconds["straight drawing (the peer)"];
+    const auto& byBench = g_seconds;
+    std::printf("\n%-44s %8s %8s %10s %10s %8s %8s\n", "run (2000 strokes, 2048x2048)", "min s", "median s",
+                "min act/s", "med act/s", "x min", "x med");
+    for (const auto& [name, times] : byBench) {
+        if (times.empty())
+            continue;
+        const double lo = *std::min_element(times.begin(), times.end());
+        const double mid = median(times);
+        const double peerLo = peer.empty() ? 0 : *std::min_element(peer.begin(), peer.end());
+        const double peerMid = peer.empty() ? 0 : median(peer);
+        std::printf("%-44s %8.2f %8.2f %10.0f %10.0f %8.2f %8.2f\n", name.c_str(), lo, mid, g_actions / lo,
+                    g_actions / mid, peerLo > 0 ? lo / peerLo : 0.0, peerMid > 0 ? mid / peerMid : 0.0);
+    }
+}
 
 // Paints, saves and closes the draft every benchmark replays.
 bool prepareDraft(DraftEntity* draft)
@@ -251,20 +426,10 @@ bool prepareDraft(DraftEntity* draft)
     if (!host.paint->openDraft(draft) || !waitFor([&] { return host.callback->inits.load() > 0; }, kWaitMs)
         || host.callback->initCode.load() != 0)
         return false;
-    static Brush brushes[3] = {orv::test::roundBrush(12), orv::test::roundBrush(40), orv::test::roundBrush(4)};
-    const uint32_t colours[3] = {0xFF2080E0u, 0xFFE03020u, 0xFF30C040u};
     PaintEngine* engine = PaintEngine::getInstance();
     engine->useForeColor = true;
-    for (int i = 0; i < kPaintedStrokes; ++i) {
-        const int kind = i % 3;
-        // A brush change waits until the strokes before it are drawn.
-        runJob(host.view, [] {});
-        g_pen.brush = &brushes[kind];
-        engine->brushByKey.clear();
-        engine->foreColor = colours[kind];
-        const float y = 100.0f + float(i) * (kSide - 200.0f) / kPaintedStrokes;
-        stroke(host.view, 80.0f + 20.0f * kind, kSide - 80.0f, y);
-    }
+    for (int i = 0; i < kPaintedStrokes; ++i)
+        paintStroke(host.view, i);
     runJob(host.view, [] {});
     const bool saved = waitFor([&] {
         return host.view->context->actionManager == nullptr
@@ -276,7 +441,7 @@ bool prepareDraft(DraftEntity* draft)
                     && host.callback->lastSaveOk.load();
     const bool closed = host.close();
     engine->brushByKey.clear();
-    g_pen.brush = &brushes[0];
+    g_pen.brush = paintedBrush(0);
     return ok && closed;
 }
 
@@ -320,10 +485,17 @@ int main(int argc, char** argv)
         return 1;
     }
     g_draft = draft;
+    g_draftBackup = root.filePath(QStringLiteral("draft-as-painted"));
+    if (!copyFolder(draft->getPath(), g_draftBackup)) {
+        std::fprintf(stderr, "the draft could not be kept for the repairs\n");
+        return 1;
+    }
 
+    registerBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    printSummary();
     g_draft = nullptr;
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "ReplayTexts.h"
 #include "StrokePathSet.h"
 #include "common/PdataFile.h"
+#include "common/TaskThread.h"
 
 #include <QMutexLocker>
 #include <QOpenGLContext>
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -298,10 +300,68 @@ void ReplayManager::scheduleRunnable(std::function<void()>* runnable, int64_t de
         postRunnable(int(std::max<int64_t>(delayMs, kRetryDelayMs)), runnable);
         return;
     }
+    if (flatOut()) {
+        continueFlatOut(runnable);
+        return;
+    }
     if (v->replaySkippedRenders == 0)
         postRunnable(int(std::max<int64_t>(delayMs, 1)), runnable);
     else
         queueRunnableNow(runnable, quickName);
+}
+
+bool ReplayManager::flatOut() const { return mEncoder || mFastMode || mStep.load() > kMaxWatchedStep; }
+
+bool ReplayManager::drawsStrokesWhole() const { return !mEncoder && flatOut(); }
+
+void ReplayManager::continueFlatOut(std::function<void()>* runnable)
+{
+    mCurrentRunnable = runnable;
+    if (mInBatch) {
+        mBatchNext = runnable;
+        return;
+    }
+    OrvGLView* v = view();
+    if (!v || !runnable)
+        return;
+    mBatchNext = runnable;
+    const uint64_t ticket = ++*mTicket;
+    const std::shared_ptr<std::atomic<bool>> alive = mAlive;
+    const std::shared_ptr<std::atomic<uint64_t>> tickets = mTicket;
+    v->queueEvent([this, alive, tickets, ticket] {
+        if (alive->load() && tickets->load() == ticket)
+            runBatch(ticket);
+    }, QStringLiteral("replay-batch"), false);
+}
+
+void ReplayManager::runBatch(uint64_t ticket)
+{
+    OrvGLView* v = view();
+    if (!v)
+        return;
+    const int64_t started = TaskThread::steadyNowNs();
+    const int64_t framesAsked = v->replayExportFramesAsked;
+    mInBatch = true;
+    while (mBatchNext && canStep() && mTicket->load() == ticket) {
+        std::function<void()>* next = mBatchNext;
+        mBatchNext = nullptr;
+        stepSpecOf(next).step();
+        // An exported frame is rendered by a job of its own, before the
+        // step after the one that asked for it.
+        if (v->replayExportFramesAsked != framesAsked)
+            break;
+        if (TaskThread::steadyNowNs() - started >= int64_t(kBatchSliceMs) * 1000000)
+            break;
+    }
+    mInBatch = false;
+    std::function<void()>* next = std::exchange(mBatchNext, nullptr);
+    // A step that posted its continuation (a retry) took a new ticket: that
+    // post goes on. A paused replay resumes with mCurrentRunnable.
+    if (next && mTicket->load() == ticket && mState == kPlaying)
+        continueFlatOut(next);
+    else if (next && mTicket->load() == ticket)
+        mCurrentRunnable = next;
+    v->updateView();
 }
 
 void ReplayManager::scheduleNext()
@@ -395,7 +455,10 @@ void ReplayManager::doStartReplay(bool fastMode, bool autoStart)
         setState(kPlaying);
         if (mExportListener && mExportListener->onStart)
             mExportListener->onStart();
-        postRunnable(kStartDelayMs, &mDrawRunnable);
+        if (flatOut())
+            continueFlatOut(&mDrawRunnable);
+        else
+            postRunnable(kStartDelayMs, &mDrawRunnable);
         mCurrentRunnable = &mDrawRunnable;
     }
 }

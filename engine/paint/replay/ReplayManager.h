@@ -7,8 +7,9 @@
 //
 // Threads: every step and every field belongs to the render thread, except
 // the pacing values, which a draft save may set from its IO thread (hence
-// atomic). Waits between steps are delayed posts on the paint context's
-// async-call thread that queue the real step as a render-thread job.
+// atomic). Waits between watched steps are delayed posts on the paint
+// context's async-call thread that queue the real step as a render-thread
+// job; a flat-out replay (flatOut) runs its steps in batch jobs instead.
 //
 // Files: ReplayManager.cpp (source, pacing, state), ReplayManager_sub.cpp
 // (composite sub-actions, animations, scaling, taper backups),
@@ -132,6 +133,24 @@ public:
     };
     static Pacing pacingFor(int d);
     void applyPacing(int d);
+
+    // Speed steps up to this one are watched: each step waits its pacing
+    // and the screen follows the strokes as they are drawn.
+    static constexpr int kMaxWatchedStep = 8;
+    // A batch of steps run back to back gives the render thread back after
+    // this long, so that pauses, input and the shown frames get their turn.
+    static constexpr int kBatchSliceMs = 30;
+    // The replay runs flat out: a repair (fast mode), speeds above the
+    // watched ones (a seek, a skip to the end) and a video export. Its steps
+    // run back to back in batches on the render thread and wait on no timer.
+    bool flatOut() const;
+    // A flat-out replay that is not exported draws each stroke whole and
+    // composes the screen only for the frames it shows; an export keeps its
+    // steps, since each of its frames is a picture of the video.
+    bool drawsStrokesWhole() const;
+    // Runs runnable next in the batch under way, or in a new batch job.
+    void continueFlatOut(std::function<void()>* runnable);
+    void runBatch(uint64_t ticket);
 
     void scheduleNext();
     void playNextAction();
@@ -341,6 +360,9 @@ public:
     // The closing action of an open deformation, packed from its record.
     std::unique_ptr<Any> mClosingAction;
     std::function<void()>* mCurrentRunnable = nullptr;
+    // A batch runs (runBatch) and the step it runs next, if any.
+    bool mInBatch = false;
+    std::function<void()>* mBatchNext = nullptr;
     std::function<void()> mDrawRunnable;
     std::function<void()> mFilterStep;
     std::function<void()> mFilterRunnable;

@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -89,6 +90,15 @@ struct ReplayStepKind {
 };
 
 int brushSpread(const Brush& b) { return b.spread() ? std::max(1, int(b.spreadpoints())) : 1; }
+
+// Path points a step may take. A smudge or liquid line takes one a step
+// whatever the speed: each reads what the step before it left.
+int stepPointBudget(const ReplayManager& m, bool smearOrLiquid)
+{
+    if (!smearOrLiquid && m.drawsStrokesWhole())
+        return std::numeric_limits<int>::max();
+    return orv::replay::pointBudget(smearOrLiquid, m.mPointBudget.load());
+}
 
 } // namespace
 
@@ -329,7 +339,9 @@ OrvRect replayStamps(ReplayManager& m, const ReplayStepKind& k, const std::vecto
     const int d = m.mStep.load();
     const int mainBudget = orv::replay::stampBudget(brush.width(), brush.spread(), brush.spreadpoints(), k.copies, d);
     orv::replay::DualBudgets budgets{mainBudget, mainBudget};
-    if (k.dual) {
+    if (m.drawsStrokesWhole()) {
+        budgets = {-1, -1};
+    } else if (k.dual) {
         const Brush& dual = *m.mDualBrush;
         const int dualBudget = orv::replay::stampBudget(dual.width(), dual.spread(), dual.spreadpoints(), k.copies, d);
         budgets = orv::replay::dualBudgets(mainBudget, dualBudget, paths.primary().firstUnrendered(true),
@@ -567,7 +579,7 @@ void replayLiquidStep(ReplayManager& m, const ReplayStepKind& k, RenderAssist& a
     // The backups are taken at the edit's first line, as the tool takes them.
     if (m.mNextPointIndex == 0)
         v->takeLiquefyBackups(assist);
-    replayFeedFreehand(m, k, orv::replay::pointBudget(true, m.mPointBudget.load()));
+    replayFeedFreehand(m, k, stepPointBudget(m, true));
     LiquifyStrokeParams p;
     p.source = source;
     p.selectionMask = v->liquefySelectionMask(assist);
@@ -706,7 +718,7 @@ void ReplayManager::drawLineSeg()
     }
 
     const int d = mStep.load();
-    const bool slowed = k.mixSmear && !isExporting();
+    const bool slowed = k.mixSmear && !flatOut();
     if (slowed)
         setReplaySpeed(std::max(1, d / 4));
     mStepRect = OrvRect();
@@ -764,7 +776,7 @@ void ReplayManager::drawLineSeg()
         mStepRect.unite(replayStamps(*this, k, planes));
         continues = replayStampsLeft(*this, k);
     } else {
-        replayFeedFreehand(*this, k, orv::replay::pointBudget(k.smear || k.liquid, mPointBudget.load()));
+        replayFeedFreehand(*this, k, stepPointBudget(*this, k.smear || k.liquid));
         const bool lineDone = mNextPointIndex >= n;
         if (k.leaf) {
             mStepRect.unite(replayLeaf(*this, planes));

@@ -246,7 +246,11 @@ void ReplayManager::changeLayerOpacityStep()
         v->changeLayerOpacity(mKey, mUserId, mOpacityItem, mOpacityCurrent, mOpacitySource, false, mOpacityFrameId,
                               false, final, true);
     }
-    postRunnable(0, final ? &mDrawRunnable : &mChangeLayerOpacityRunnable);
+    std::function<void()>* next = final ? &mDrawRunnable : &mChangeLayerOpacityRunnable;
+    if (flatOut())
+        continueFlatOut(next);
+    else
+        postRunnable(0, next);
 }
 
 // --- View animation ---
@@ -259,6 +263,11 @@ void ReplayManager::scaleAndTransAnim(float scaleFrom, float scaleTo, float tran
     if (!v || !isCurrentPaintContext(mContext))
         return;
     const int steps = std::max(1, durationMs / 30);
+    // Passed over flat out, the view goes straight to the animation's last
+    // step.
+    const bool flat = drawsStrokesWhole();
+    if (flat && step < steps - 1)
+        step = steps - 1;
     const std::shared_ptr<std::atomic<bool>> alive = mAlive;
     if (step >= steps) {
         v->queueEvent([this, alive] {
@@ -284,6 +293,11 @@ void ReplayManager::scaleAndTransAnim(float scaleFrom, float scaleTo, float tran
         const float scale = lerp(scaleFrom, scaleTo);
         target->setCanvasState(scale, scale, lerp(translateXFrom, translateXTo), lerp(translateYFrom, translateYTo),
                                lerp(skewXFrom, skewXTo), lerp(skewYFrom, skewYTo));
+        if (flat) {
+            scaleAndTransAnim(scaleFrom, scaleTo, translateXFrom, translateXTo, translateYFrom, translateYTo, skewXFrom,
+                              skewXTo, skewYFrom, skewYTo, durationMs, step + 1);
+            return;
+        }
         target->delay(30, [=] {
             if (!alive->load())
                 return;

@@ -1883,6 +1883,19 @@ public:
     std::shared_ptr<class Layer> replayExportLayer;
     int replayExportRenders = 0; // export renders since the last pushed one
     const int replayExportFrameInterval = 1;
+    // Export renders queued so far: a flat-out batch of steps stops at one.
+    int64_t replayExportFramesAsked = 0;
+    // A flat-out replay composes the screen at most this often; the frames
+    // between show the last composition.
+    static constexpr int64_t kFlatOutFrameMs = 100;
+    int64_t replayLastComposeMs = 0;
+    // The replay plays flat out and draws no frames of its own
+    // (ReplayManager::drawsStrokesWhole). Render thread.
+    bool replayHoldsFrames() const;
+    // The pass about to compose the screen leaves it as last composed: a
+    // flat-out replay or a video export composed it less than
+    // kFlatOutFrameMs ago. Render thread.
+    bool replayHoldsComposition();
     // Clears the stroke canvases of every render assist and the view canvases.
     void clearAllCanvases();
     // Job "recoverDraft_called_by_iothread-7": rebuilds an auto-saved or

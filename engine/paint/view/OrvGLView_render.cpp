@@ -166,7 +166,10 @@ void OrvGLView::renderFrame(Layer* target, const QMap<int, QList<LayerOrGroupIte
     // The opening's account takes the composition of its first frame.
     const bool firstFrame = !target && openTimes->shownNs() > 0 && openTimes->firstFrameNs() == 0;
     const int64_t composeStart = firstFrame ? TaskThread::steadyNowNs() : 0;
-    context->layerManager->composeTrees(itemTable ? *itemTable : QMap<int, QList<LayerOrGroupItem*>>());
+    // A flat-out replay's screen keeps its last composition for a while;
+    // what was drawn since stays in the dirty rectangles for the next one.
+    if (target || preview || !replayHoldsComposition())
+        context->layerManager->composeTrees(itemTable ? *itemTable : QMap<int, QList<LayerOrGroupItem*>>());
     params->targetLayer = nullptr;
     if (target)
         return;
@@ -292,6 +295,9 @@ bool OrvGLView::renderCanvas()
     // An exporting replay renders into its video, not onto the screen.
     if (replayExporting.load())
         return requestReplayExportFrame();
+    // A flat-out replay's batches ask for the frames it shows.
+    if (replayHoldsFrames())
+        return false;
     // A playing replay renders only every replayRenderInterval-th request
     // (or once a frame time passed), so that fast replays draw many actions
     // per frame.

@@ -192,6 +192,24 @@ bool OrvGLView::replayThrottlesRenders() const
     return manager && manager->mState == ReplayManager::kPlaying && manager->mReplayMode == 0;
 }
 
+bool OrvGLView::replayHoldsFrames() const
+{
+    const ReplayManager* manager = replayManager.load();
+    return manager && manager->mState == ReplayManager::kPlaying && manager->drawsStrokesWhole();
+}
+
+bool OrvGLView::replayHoldsComposition()
+{
+    // An export composes its video's pictures into a layer of its own.
+    if (!replayHoldsFrames() && !replayExporting.load())
+        return false;
+    const int64_t now = replayClockMs();
+    if (now - replayLastComposeMs < kFlatOutFrameMs)
+        return true;
+    replayLastComposeMs = now;
+    return false;
+}
+
 void OrvGLView::renderCanvasNow()
 {
     setRenderAssistRect(nullptr, -1);
@@ -233,6 +251,7 @@ bool OrvGLView::requestReplayExportFrame()
     }
     replaySkippedRenders = 0;
     replayLastRenderMs = replayClockMs();
+    ++replayExportFramesAsked;
     queueEvent([this] { renderReplayExportFrame(false, false); }, QStringLiteral("replay-export-frame"), false);
     return true;
 }
@@ -248,11 +267,6 @@ void OrvGLView::renderReplayExportFrame(bool now, bool force)
     if ((layer->getWidth() != canvasWidth || layer->getHeight() != canvasHeight)
         && !layer->resize(canvasWidth, canvasHeight, 0))
         return;
-    layer->clear();
-    // The picture the screen would show: an animation's shown frame.
-    if (draftLoaded && animController)
-        animController->renderPlaybackFrame(animController->hideOnionSkin);
-    renderFrame(layer, nullptr);
 
     ReplayManager* manager = replayManager.load();
     bool push = false;
@@ -264,9 +278,16 @@ void OrvGLView::renderReplayExportFrame(bool now, bool force)
         push = true;
     }
     // The blank canvas before the replay's second action is no frame of
-    // the time-lapse, unless it is all there is at the end.
-    if (push && manager && (force || manager->mCursor > 1))
-        manager->pushExportFrame(layer->getCanvas(false));
+    // the time-lapse, unless it is all there is at the end. Only a picture
+    // that goes into the video is composed.
+    if (!push || !manager || !(force || manager->mCursor > 1))
+        return;
+    layer->clear();
+    // The picture the screen would show: an animation's shown frame.
+    if (draftLoaded && animController)
+        animController->renderPlaybackFrame(animController->hideOnionSkin);
+    renderFrame(layer, nullptr);
+    manager->pushExportFrame(layer->getCanvas(false));
 }
 
 void OrvGLView::clearAllCanvases()

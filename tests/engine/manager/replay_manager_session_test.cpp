@@ -20,6 +20,7 @@
 #include "ViewTransform.h"
 #include "common/FileHelper.h"
 #include "common/PdataFile.h"
+#include "common/TaskThread.h"
 #include "fake_services.h"
 #include "log_capture.h"
 #include "quick_fixture.h"
@@ -32,11 +33,13 @@
 #include <QDir>
 #include <QMetaObject>
 #include <QMutex>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -881,6 +884,88 @@ TEST_F(ReplaySessionTest, AnAutoSavedDraftIsRebuiltByItsReplayAndOpens)
     // Told once, not again by the opening itself.
     ASSERT_TRUE(orv::test::drainHostPosts(view));
     EXPECT_EQ(callback->callsOf("onInitDraft").size(), 1);
+}
+
+// Holds the view's async-call thread, which carries every paced wait of a
+// replay, until released or destroyed.
+class HeldTimers {
+public:
+    explicit HeldTimers(OrvGLView* view)
+    {
+        auto held = m_held;
+        auto gate = m_gate;
+        view->context->asyncThread->post(0, [held, gate] {
+            held->release();
+            gate->acquire();
+        }, "test-hold-timers");
+    }
+    ~HeldTimers() { release(); }
+    bool holding(int timeoutMs = kWaitMs) { return m_held->tryAcquire(1, timeoutMs); }
+    void release()
+    {
+        if (!m_released.exchange(true))
+            m_gate->release();
+    }
+
+private:
+    std::shared_ptr<QSemaphore> m_held = std::make_shared<QSemaphore>(0);
+    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>(0);
+    std::atomic<bool> m_released{false};
+};
+
+TEST_F(ReplaySessionTest, AReplayAboveTheWatchedSpeedsRunsToItsEndWaitingOnNoTimer)
+{
+    startView();
+    DraftShape shape;
+    shape.savedActions = 150;
+    DraftEntity* draft = storeDraft("replay-flat-out", shape);
+    auto told = std::make_shared<Told>();
+    ASSERT_TRUE(openForReplay(draft, told));
+    paint->pauseReplay();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state() == ReplayManager::kPaused; }, kWaitMs));
+    HeldTimers timers(view);
+    ASSERT_TRUE(timers.holding());
+    // The speed a seek runs at: no step waits for the held thread.
+    paint->setReplaySpeed(400);
+    paint->startReplay();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told->completionCount() == 1; }, kWaitMs));
+    EXPECT_EQ(told->lastCompletion(), QStringLiteral("ok:"));
+    EXPECT_EQ(cursor(), 150);
+    timers.release();
+
+    // At a watched speed the pacing waits are there again: the replay
+    // holds while the thread that times them is held.
+    paint->setReplaySpeed(ReplayManager::kMaxWatchedStep);
+    HeldTimers again(view);
+    ASSERT_TRUE(again.holding());
+    paint->startReplay();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state() == ReplayManager::kPlaying; }, kWaitMs));
+    const int heldAt = cursor();
+    ASSERT_TRUE(runOnRenderThread(view, [] {}));
+    EXPECT_EQ(cursor(), heldAt);
+    EXPECT_LT(heldAt, 150);
+    again.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told->completionCount() == 2; }, kWaitMs));
+    EXPECT_EQ(cursor(), 150);
+}
+
+TEST_F(ReplaySessionTest, ARebuildRunsItsActionsBackToBackWaitingOnNoTimer)
+{
+    startView();
+    DraftShape shape;
+    shape.autoSaved = true;
+    shape.initFirst = true;
+    shape.savedActions = 120;
+    DraftEntity* draft = storeDraft("replay-rebuild-flat-out", shape);
+    HeldTimers timers(view);
+    ASSERT_TRUE(timers.holding());
+    ASSERT_TRUE(paint->openDraft(draft));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager() != nullptr && state() == ReplayManager::kComplete; },
+                                kWaitMs));
+    EXPECT_EQ(cursor(), 120);
+    timers.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !callback->callsOf("onInitDraft").isEmpty(); }, kWaitMs));
+    EXPECT_EQ(callback->callsOf("onInitDraft").constFirst(), QStringLiteral("onInitDraft:0 "));
 }
 
 } // namespace
