@@ -2,6 +2,7 @@
 target_sources(orvina_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/model/CloudDraft.cpp
     ${CMAKE_CURRENT_LIST_DIR}/model/CloudDraft.h
+    ${CMAKE_CURRENT_LIST_DIR}/model/TakeField.h
     ${CMAKE_CURRENT_LIST_DIR}/model/CloudDraftFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/model/CloudDraftFile.h
     ${CMAKE_CURRENT_LIST_DIR}/model/CloudDraftFileTask.cpp

@@ -1,5 +1,7 @@
 #include "cloudDraft/model/CloudDraft.h"
 
+#include "cloudDraft/model/TakeField.h"
+
 #include <QDateTime>
 #include <QQmlEngine>
 
@@ -43,116 +45,28 @@ CloudDraftFields CloudDraft::fields() const
 bool CloudDraft::takeFields(const CloudDraftFields& f)
 {
     bool changed = false;
-    if (m_draftId != f.draftId || m_draftId.isNull() != f.draftId.isNull()) {
-        m_draftId = f.draftId;
-        emit draftIdChanged();
-        changed = true;
-    }
-    if (m_remoteDraftId != f.remoteDraftId) {
-        m_remoteDraftId = f.remoteDraftId;
-        emit remoteDraftIdChanged();
-        changed = true;
-    }
-    if (m_remoteParentId != f.remoteParentId) {
-        m_remoteParentId = f.remoteParentId;
-        emit remoteParentIdChanged();
-        changed = true;
-    }
-    if (m_userId != f.userId) {
-        m_userId = f.userId;
-        emit userIdChanged();
-        changed = true;
-    }
-    if (m_draftType != f.draftType) {
-        m_draftType = f.draftType;
-        emit draftTypeChanged();
-        changed = true;
-    }
-    if (m_version != f.version) {
-        m_version = f.version;
-        emit versionChanged();
-        changed = true;
-    }
-    if (m_height != f.height) {
-        m_height = f.height;
-        emit heightChanged();
-        changed = true;
-    }
-    if (m_width != f.width) {
-        m_width = f.width;
-        emit widthChanged();
-        changed = true;
-    }
-    if (m_title != f.title || m_title.isNull() != f.title.isNull()) {
-        m_title = f.title;
-        emit titleChanged();
-        changed = true;
-    }
-    if (m_cover != f.cover || m_cover.isNull() != f.cover.isNull()) {
-        m_cover = f.cover;
-        emit coverChanged();
-        changed = true;
-    }
-    if (m_fileSize != f.fileSize) {
-        m_fileSize = f.fileSize;
-        emit fileSizeChanged();
-        changed = true;
-    }
-    if (m_parentId != f.parentId || m_parentId.isNull() != f.parentId.isNull()) {
-        m_parentId = f.parentId;
-        emit parentIdChanged();
-        changed = true;
-    }
-    if (m_createTime != f.createTime) {
-        m_createTime = f.createTime;
-        emit createTimeChanged();
-        changed = true;
-    }
-    if (m_modifyTime != f.modifyTime) {
-        m_modifyTime = f.modifyTime;
-        emit modifyTimeChanged();
-        changed = true;
-    }
-    if (m_updateTime != f.updateTime) {
-        m_updateTime = f.updateTime;
-        emit updateTimeChanged();
-        changed = true;
-    }
-    if (m_recycleTime != f.recycleTime) {
-        m_recycleTime = f.recycleTime;
-        emit recycleTimeChanged();
-        changed = true;
-    }
-    if (m_recycleId != f.recycleId || m_recycleId.isNull() != f.recycleId.isNull()) {
-        m_recycleId = f.recycleId;
-        emit recycleIdChanged();
-        changed = true;
-    }
-    if (m_localVersion != f.localVersion) {
-        m_localVersion = f.localVersion;
-        emit localVersionChanged();
-        changed = true;
-    }
-    if (m_uploadVersion != f.uploadVersion) {
-        m_uploadVersion = f.uploadVersion;
-        emit uploadVersionChanged();
-        changed = true;
-    }
-    if (m_downloadVersion != f.downloadVersion) {
-        m_downloadVersion = f.downloadVersion;
-        emit downloadVersionChanged();
-        changed = true;
-    }
-    if (m_downloadCloudFileList != f.downloadCloudFileList || m_downloadCloudFileList.isNull() != f.downloadCloudFileList.isNull()) {
-        m_downloadCloudFileList = f.downloadCloudFileList;
-        emit downloadCloudFileListChanged();
-        changed = true;
-    }
-    if (m_isDelete != f.isDelete) {
-        m_isDelete = f.isDelete;
-        emit isDeleteChanged();
-        changed = true;
-    }
+    changed = takeField(this, m_draftId, f.draftId, &CloudDraft::draftIdChanged) || changed;
+    changed = takeField(this, m_remoteDraftId, f.remoteDraftId, &CloudDraft::remoteDraftIdChanged) || changed;
+    changed = takeField(this, m_remoteParentId, f.remoteParentId, &CloudDraft::remoteParentIdChanged) || changed;
+    changed = takeField(this, m_userId, f.userId, &CloudDraft::userIdChanged) || changed;
+    changed = takeField(this, m_draftType, f.draftType, &CloudDraft::draftTypeChanged) || changed;
+    changed = takeField(this, m_version, f.version, &CloudDraft::versionChanged) || changed;
+    changed = takeField(this, m_height, f.height, &CloudDraft::heightChanged) || changed;
+    changed = takeField(this, m_width, f.width, &CloudDraft::widthChanged) || changed;
+    changed = takeField(this, m_title, f.title, &CloudDraft::titleChanged) || changed;
+    changed = takeField(this, m_cover, f.cover, &CloudDraft::coverChanged) || changed;
+    changed = takeField(this, m_fileSize, f.fileSize, &CloudDraft::fileSizeChanged) || changed;
+    changed = takeField(this, m_parentId, f.parentId, &CloudDraft::parentIdChanged) || changed;
+    changed = takeField(this, m_createTime, f.createTime, &CloudDraft::createTimeChanged) || changed;
+    changed = takeField(this, m_modifyTime, f.modifyTime, &CloudDraft::modifyTimeChanged) || changed;
+    changed = takeField(this, m_updateTime, f.updateTime, &CloudDraft::updateTimeChanged) || changed;
+    changed = takeField(this, m_recycleTime, f.recycleTime, &CloudDraft::recycleTimeChanged) || changed;
+    changed = takeField(this, m_recycleId, f.recycleId, &CloudDraft::recycleIdChanged) || changed;
+    changed = takeField(this, m_localVersion, f.localVersion, &CloudDraft::localVersionChanged) || changed;
+    changed = takeField(this, m_uploadVersion, f.uploadVersion, &CloudDraft::uploadVersionChanged) || changed;
+    changed = takeField(this, m_downloadVersion, f.downloadVersion, &CloudDraft::downloadVersionChanged) || changed;
+    changed = takeField(this, m_downloadCloudFileList, f.downloadCloudFileList, &CloudDraft::downloadCloudFileListChanged) || changed;
+    changed = takeField(this, m_isDelete, f.isDelete, &CloudDraft::isDeleteChanged) || changed;
     return changed;
 }
 

@@ -1,5 +1,7 @@
 #include "cloudDraft/model/CloudDraftFolder.h"
 
+#include "cloudDraft/model/TakeField.h"
+
 #include <QQmlEngine>
 
 namespace orv::app {
@@ -33,71 +35,19 @@ CloudDraftFolderFields CloudDraftFolder::fields() const
 bool CloudDraftFolder::takeFields(const CloudDraftFolderFields& f)
 {
     bool changed = false;
-    if (m_id != f.id || m_id.isNull() != f.id.isNull()) {
-        m_id = f.id;
-        emit idChanged();
-        changed = true;
-    }
-    if (m_parentId != f.parentId || m_parentId.isNull() != f.parentId.isNull()) {
-        m_parentId = f.parentId;
-        emit parentIdChanged();
-        changed = true;
-    }
-    if (m_remoteId != f.remoteId) {
-        m_remoteId = f.remoteId;
-        emit remoteIdChanged();
-        changed = true;
-    }
-    if (m_remoteParentId != f.remoteParentId) {
-        m_remoteParentId = f.remoteParentId;
-        emit remoteParentIdChanged();
-        changed = true;
-    }
-    if (m_version != f.version) {
-        m_version = f.version;
-        emit versionChanged();
-        changed = true;
-    }
-    if (m_name != f.name || m_name.isNull() != f.name.isNull()) {
-        m_name = f.name;
-        emit nameChanged();
-        changed = true;
-    }
-    if (m_createTime != f.createTime) {
-        m_createTime = f.createTime;
-        emit createTimeChanged();
-        changed = true;
-    }
-    if (m_modifyTime != f.modifyTime) {
-        m_modifyTime = f.modifyTime;
-        emit modifyTimeChanged();
-        changed = true;
-    }
-    if (m_userId != f.userId) {
-        m_userId = f.userId;
-        emit userIdChanged();
-        changed = true;
-    }
-    if (m_recycleTime != f.recycleTime) {
-        m_recycleTime = f.recycleTime;
-        emit recycleTimeChanged();
-        changed = true;
-    }
-    if (m_recycleId != f.recycleId || m_recycleId.isNull() != f.recycleId.isNull()) {
-        m_recycleId = f.recycleId;
-        emit recycleIdChanged();
-        changed = true;
-    }
-    if (m_isShow != f.isShow) {
-        m_isShow = f.isShow;
-        emit isShowChanged();
-        changed = true;
-    }
-    if (m_isDelete != f.isDelete) {
-        m_isDelete = f.isDelete;
-        emit isDeleteChanged();
-        changed = true;
-    }
+    changed = takeField(this, m_id, f.id, &CloudDraftFolder::idChanged) || changed;
+    changed = takeField(this, m_parentId, f.parentId, &CloudDraftFolder::parentIdChanged) || changed;
+    changed = takeField(this, m_remoteId, f.remoteId, &CloudDraftFolder::remoteIdChanged) || changed;
+    changed = takeField(this, m_remoteParentId, f.remoteParentId, &CloudDraftFolder::remoteParentIdChanged) || changed;
+    changed = takeField(this, m_version, f.version, &CloudDraftFolder::versionChanged) || changed;
+    changed = takeField(this, m_name, f.name, &CloudDraftFolder::nameChanged) || changed;
+    changed = takeField(this, m_createTime, f.createTime, &CloudDraftFolder::createTimeChanged) || changed;
+    changed = takeField(this, m_modifyTime, f.modifyTime, &CloudDraftFolder::modifyTimeChanged) || changed;
+    changed = takeField(this, m_userId, f.userId, &CloudDraftFolder::userIdChanged) || changed;
+    changed = takeField(this, m_recycleTime, f.recycleTime, &CloudDraftFolder::recycleTimeChanged) || changed;
+    changed = takeField(this, m_recycleId, f.recycleId, &CloudDraftFolder::recycleIdChanged) || changed;
+    changed = takeField(this, m_isShow, f.isShow, &CloudDraftFolder::isShowChanged) || changed;
+    changed = takeField(this, m_isDelete, f.isDelete, &CloudDraftFolder::isDeleteChanged) || changed;
     return changed;
 }
 
