@@ -460,12 +460,12 @@ KitWindow {
 
     Component.onCompleted: {
         if (keys !== null)
-            keys.registerListener()
+            keys.registerListener(window)
         openFromArgument(argument)
     }
     Component.onDestruction: {
         if (keys !== null)
-            keys.unregisterListener()
+            keys.unregisterListener(window)
         if (typeof AppInfo !== "undefined" && AppInfo !== null)
             AppInfo.setHangDumpEnabled(false)
         AnimationManager.release()
@@ -1396,8 +1396,11 @@ KitWindow {
         DraftPaintManager.setShortcutTool(0)
     }
 
+    // A window that has left, not yet gone, hears none of the next one's
+    // keys.
     Connections {
         target: window.keys
+        enabled: window.visible
         function onKeyPressed(key, modifiers, isAutoRepeat) {
             if (window.typingInField())
                 return

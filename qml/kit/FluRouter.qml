@@ -44,7 +44,7 @@ QtObject {
         window.closing.connect(function(close) {
             // A screen's own handler ran first and may have kept the window.
             if (close.accepted)
-                Qt.callLater(_forget, window)
+                _forget(window)
         })
         windows = windows.concat([window])
         window.initArgument(arg)
@@ -71,12 +71,26 @@ QtObject {
         window.requestActivate()
     }
 
+    // A window whose close went through is no longer one of the open ones at
+    // once: a navigation to its route in the same turn opens a new window
+    // instead of handing the closing one its argument. It is destroyed once
+    // its close has run to its end.
+    property var _closed: []
+
     function _forget(window) {
-        if (windows.indexOf(window) < 0 || window.visible)
+        if (windows.indexOf(window) < 0)
             return
         windows = windows.filter(w => w !== window)
-        window.destroy()
-        if (windows.length === 0)
+        _closed = _closed.concat([window])
+        Qt.callLater(_destroyClosed)
+    }
+
+    function _destroyClosed() {
+        const closed = _closed
+        _closed = []
+        for (const window of closed)
+            window.destroy()
+        if (closed.length > 0 && windows.length === 0)
             lastWindowClosed()
     }
 }

@@ -55,8 +55,9 @@ GlobalKeyListener::~GlobalKeyListener()
         QCoreApplication::instance()->removeEventFilter(this);
 }
 
-void GlobalKeyListener::registerListener()
+void GlobalKeyListener::registerListener(QObject* owner)
 {
+    m_owners.insert(owner);
     m_resetPending = false;
     m_dialogKeys.clear();
     m_overrideKeys.clear();
@@ -69,8 +70,12 @@ void GlobalKeyListener::registerListener()
     qDebug() << "Global key listener registered.";
 }
 
-void GlobalKeyListener::unregisterListener()
+void GlobalKeyListener::unregisterListener(QObject* owner)
 {
+    m_owners.remove(owner);
+    // The window that opened since keeps its keys, and those it holds.
+    if (!m_owners.isEmpty())
+        return;
     if (QCoreApplication* app = QCoreApplication::instance())
         app->removeEventFilter(this);
     m_installed = false;

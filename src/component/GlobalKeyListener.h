@@ -13,7 +13,10 @@ namespace orv::app {
 // event filter so they work whichever item has the focus. Key events of the
 // window named "DrawWindow" become keyPressed/keyReleased; while a filter
 // dialog is open, Escape, Return and Enter go to it instead. Losing the
-// keyboard drops every key held. GUI thread only.
+// keyboard drops every key held. Each drawing window registers itself and
+// unregisters as it goes: it listens while any of them is registered, since
+// a window that left may go only after the next one has opened. GUI thread
+// only.
 class GlobalKeyListener : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool filterDialogActive READ filterDialogActive WRITE setFilterDialogActive)
@@ -34,8 +37,9 @@ public:
     static constexpr char kWindowName[] = "DrawWindow";
 
 public slots:
-    void registerListener();
-    void unregisterListener();
+    // owner: the window that listens; registering one twice counts once.
+    void registerListener(QObject* owner = nullptr);
+    void unregisterListener(QObject* owner = nullptr);
 
 signals:
     void keyPressed(int key, Qt::KeyboardModifiers modifiers, bool isAutoRepeat);
@@ -55,6 +59,7 @@ private:
     bool m_filterDialogActive = false;
     QSet<int> m_dialogKeys;
     QSet<int> m_overrideKeys;
+    QSet<const QObject*> m_owners;
     bool m_installed = false;
 };
 

@@ -129,6 +129,9 @@ inline QPoint recycleBin(const QRect& window) { return {60, window.height() - 26
 // The picture of the first cover in the grid, and its whole card.
 const QRect firstCover(265, 120, 197, 148);
 const QRect firstCard(253, 108, 222, 245);
+// The grid's columns, 238 px apart: the picture of the cover in column i
+// of the first row.
+inline QRect cover(int column) { return firstCover.translated(238 * column, 0); }
 // The new-canvas dialog, centred on the home: its animation choice.
 const QPoint animationChoice(483, 504);
 inline QPoint closeButton(const QRect& window) { return {window.width() - 23, 16}; }

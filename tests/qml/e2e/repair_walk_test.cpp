@@ -190,7 +190,7 @@ protected:
         QRect best;
         int most = -1;
         for (int i = 0; i < n; ++i) {
-            const QRect cover = home::firstCover.translated(257 * i, 0);
+            const QRect cover = home::cover(i);
             const int dark = countIf(grabIn(homeWin, cover), isDark);
             if (dark > most) {
                 most = dark;
@@ -209,7 +209,7 @@ protected:
             return std::nullopt;
         if (!waitFor(step, [&] {
                 for (int i = 0; i < covers; ++i)
-                    if (countIf(grabIn(*homeWin, home::firstCover.translated(257 * i, 0)), isDark) < 100)
+                    if (countIf(grabIn(*homeWin, home::cover(i)), isDark) < 100)
                         return false;
                 return true;
             }))

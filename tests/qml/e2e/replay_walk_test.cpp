@@ -522,7 +522,7 @@ TEST_F(EndToEndTimeLapse, ATimeLapseCutPartWayIsSavedAsANewDraftAndTheDraftPlaye
     // kept.
     click(*m_lapse, draw::backButton);
     std::optional<ProgramWindow> homeWin;
-    const QRect secondCover = home::firstCover.translated(257, 0);
+    const QRect secondCover = home::cover(1);
     ASSERT_TRUE(waitFor(QStringLiteral("u14-home"),
                         [&] { return !timeLapseWindow().has_value() && (homeWin = homeWindow()).has_value(); }));
     ASSERT_TRUE(waitFor(QStringLiteral("u14-home"),
@@ -595,15 +595,20 @@ TEST_F(EndToEndTimeLapse, AnAnimationsTimeLapseShowsEachStrokeOnItsOwnFrameAndEn
     keys(*homeWin, {QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
     type(QStringLiteral("600"));
     const QImage unticked = grab(homeWin->rect);
-    // The new-canvas dialog's animation choice.
-    click(*homeWin, QPoint(403, 454));
+    click(*homeWin, home::animationChoice);
     ASSERT_TRUE(waitFor(QStringLiteral("n02-new-animation"),
                         [&] { return differingPixels(grab(homeWin->rect), unticked, 8) > 200; }));
     keys(*homeWin, {QStringLiteral("Return")});
 
-    // The timeline docked under the canvas: its add-frame button.
+    // The timeline docked under the canvas: its add-frame button. The canvas
+    // is fitted above it at 0.8 of its size (the 20 px brush draws 5 px
+    // wide): the bands each stroke covers, and the left of the card of long
+    // work, clear of the strokes.
     const QPoint addFrameButton(22, 665);
-    const QRect busyCardLeft(540, 92, 160, 90);
+    const QRect acrossCovers(400, 258, 180, 3);
+    const QRect againCovers(400, 358, 180, 3);
+    const QRect downCovers(725, 240, 3, 160);
+    const QRect busyCardLeft(540, 110, 160, 70);
     std::optional<ProgramWindow> drawWin;
     ASSERT_TRUE(waitFor(QStringLiteral("n03-canvas"), [&] { return (drawWin = drawWindow()).has_value(); }));
     ASSERT_TRUE(waitFor(QStringLiteral("n03-canvas"),
@@ -612,33 +617,33 @@ TEST_F(EndToEndTimeLapse, AnAnimationsTimeLapseShowsEachStrokeOnItsOwnFrameAndEn
     drag(*drawWin, {320, 259}, {620, 259});
     moveTo(*drawWin, draw::restingPoint);
     ASSERT_TRUE(waitFor(QStringLiteral("n04-frame1"),
-                        [&] { return shareOf(grabIn(*drawWin, QRect(400, 255, 180, 6)), isDark) > 0.95; }));
+                        [&] { return shareOf(grabIn(*drawWin, acrossCovers), isDark) > 0.95; }));
     shot(QStringLiteral("n04-frame1"), *drawWin);
     click(*drawWin, addFrameButton);
     moveTo(*drawWin, draw::restingPoint);
     ASSERT_TRUE(waitFor(QStringLiteral("n05-frame2"),
-                        [&] { return shareOf(grabIn(*drawWin, QRect(400, 255, 180, 6)), isDark) < 0.05; }));
+                        [&] { return shareOf(grabIn(*drawWin, acrossCovers), isDark) < 0.05; }));
     drag(*drawWin, {726, 160}, {726, 460});
     moveTo(*drawWin, draw::restingPoint);
     ASSERT_TRUE(waitFor(QStringLiteral("n05-frame2"),
-                        [&] { return shareOf(grabIn(*drawWin, QRect(723, 240, 6, 160)), isDark) > 0.95; }));
+                        [&] { return shareOf(grabIn(*drawWin, downCovers), isDark) > 0.95; }));
     shot(QStringLiteral("n05-frame2"), *drawWin);
     // The timeline's cells of the first track, 56 px apart from x 227.
     const auto cellCentre = [](int frame) { return QPoint(227 + 56 * frame + 28, 737); };
     click(*drawWin, cellCentre(0));
     moveTo(*drawWin, draw::restingPoint);
     ASSERT_TRUE(waitFor(QStringLiteral("n05-frame1-again"),
-                        [&] { return shareOf(grabIn(*drawWin, QRect(400, 255, 180, 6)), isDark) > 0.95; }));
+                        [&] { return shareOf(grabIn(*drawWin, acrossCovers), isDark) > 0.95; }));
     drag(*drawWin, {320, 359}, {620, 359});
     moveTo(*drawWin, draw::restingPoint);
     ASSERT_TRUE(waitFor(QStringLiteral("n05-frame1-again"),
-                        [&] { return shareOf(grabIn(*drawWin, QRect(400, 355, 180, 6)), isDark) > 0.95; }));
+                        [&] { return shareOf(grabIn(*drawWin, againCovers), isDark) > 0.95; }));
     shot(QStringLiteral("n05-frame1-again"), *drawWin);
     click(*drawWin, cellCentre(1));
     moveTo(*drawWin, draw::restingPoint);
     ASSERT_TRUE(waitFor(QStringLiteral("n05-frame2-shown"), [&] {
-        return shareOf(grabIn(*drawWin, QRect(723, 240, 6, 160)), isDark) > 0.95
-            && shareOf(grabIn(*drawWin, QRect(400, 355, 180, 6)), isDark) < 0.05;
+        return shareOf(grabIn(*drawWin, downCovers), isDark) > 0.95
+            && shareOf(grabIn(*drawWin, againCovers), isDark) < 0.05;
     }));
     shot(QStringLiteral("n05-frame2-shown"), *drawWin);
 
@@ -654,8 +659,11 @@ TEST_F(EndToEndTimeLapse, AnAnimationsTimeLapseShowsEachStrokeOnItsOwnFrameAndEn
     click(*drawWin, draw::backButton);
     ASSERT_TRUE(waitFor(QStringLiteral("n07-home"),
                         [&] { return !drawWindow().has_value() && (homeWin = homeWindow()).has_value(); }));
-    ASSERT_TRUE(waitFor(QStringLiteral("n07-home"),
-                        [&] { return countIf(grabIn(*homeWin, home::firstCover), isDark) > 50; }));
+    // The cover shows the second frame's stroke a pixel or two wide, so grey
+    // rather than black.
+    ASSERT_TRUE(waitFor(QStringLiteral("n07-home"), [&] {
+        return countIf(grabIn(*homeWin, home::firstCover), [](QRgb c) { return qGray(c) < 140; }) > 20;
+    }));
     const QImage menuClosed = grab(homeWin->rect);
     click(*homeWin, home::firstCover.center(), 3);
     ASSERT_TRUE(waitFor(QStringLiteral("n08-menu"),

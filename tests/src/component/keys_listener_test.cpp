@@ -178,4 +178,33 @@ TEST_F(KeyListenerTest, UnregisteredItHearsNothingAndRegisteringTwiceReportsOnce
     listener.registerListener();
 }
 
+// A drawing window that left may go only after the next one registered:
+// the next one keeps hearing its keys, and those it holds, until it leaves
+// too.
+TEST_F(KeyListenerTest, AWindowThatGoesAfterTheNextOneOpenedLeavesTheNextOneItsKeys)
+{
+    QObject leaving;
+    QObject opening;
+    listener.unregisterListener();
+    listener.registerListener(&leaving);
+    listener.registerListener(&opening);
+    nextTurn();
+    resets.clear();
+    send(&drawWindow, QEvent::ShortcutOverride, Qt::Key_Space);
+    ASSERT_EQ(pressed.count(), 1);
+
+    listener.unregisterListener(&leaving);
+    EXPECT_EQ(resets.count(), 0);
+    send(&drawWindow, QEvent::KeyPress, Qt::Key_Space);
+    EXPECT_EQ(pressed.count(), 1) << "the held key's override was forgotten";
+    send(&drawWindow, QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(pressed.count(), 2);
+
+    listener.unregisterListener(&opening);
+    ASSERT_EQ(resets.count(), 1);
+    send(&drawWindow, QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(pressed.count(), 2);
+    listener.registerListener();
+}
+
 } // namespace

@@ -139,6 +139,24 @@ TEST_F(KitTest, ClosedWindowsLeaveTheRouterUnlessTheirScreenKeepsThem)
     EXPECT_EQ(m_driver->property("lastClosed").toInt(), 0);
 }
 
+// Going back and opening the same screen again at once, before the closed
+// window is gone: the navigation opens a new window, never the closing one.
+TEST_F(KitTest, ANavigationRightAfterAWindowClosedOpensANewWindow)
+{
+    QPointer<QQuickWindow> closing = go("/Counting", {{"n", 1}});
+    ASSERT_TRUE(closing);
+    closing->close();
+    QPointer<QQuickWindow> opened = go("/Counting", {{"n", 2}});
+    ASSERT_TRUE(opened);
+    EXPECT_NE(opened.data(), closing.data());
+    EXPECT_TRUE(opened->isVisible());
+    EXPECT_EQ(opened->property("inits").toInt(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !closing; }, kKitDeadlineMs));
+    EXPECT_TRUE(opened && opened->isVisible());
+    EXPECT_EQ(openWindows(), 1);
+    EXPECT_EQ(m_driver->property("lastClosed").toInt(), 0);
+}
+
 TEST_F(KitTest, ClosingTheLastWindowIsAnnounced)
 {
     QPointer<QQuickWindow> window = go("/Counting");
