@@ -110,6 +110,38 @@ QPair<int, int> soundSpan(const QImage& row)
 }
 
 bool isBluish(QRgb c) { return qBlue(c) > 150 && qBlue(c) > qRed(c) + 40 && qBlue(c) > qGreen(c) + 40; }
+// The way the stroke in the current layer row's thumbnail runs: 'v', 'h',
+// 0 when it shows none, '-' when no thumbnail shows. The thumbnail is found
+// by its checkerboard's darker squares, its stroke by the greys between
+// those and the row's colour. A thumbnail is drawn some time after its row,
+// so a walk waits for what it shows rather than for the row to change.
+char thumbnailStroke(const QImage& rows)
+{
+    QRect thumbnail;
+    for (int y = 0; y < rows.height(); ++y)
+        for (int x = 0; x < rows.width(); ++x)
+            if ((rows.pixel(x, y) & 0xFFFFFF) == 0xCCCCCC)
+                thumbnail |= QRect(x, y, 1, 1);
+    if (thumbnail.width() < 8 || thumbnail.height() < 8)
+        return '-';
+    QRect grey;
+    int count = 0;
+    for (int y = thumbnail.top(); y <= thumbnail.bottom(); ++y) {
+        for (int x = thumbnail.left(); x <= thumbnail.right(); ++x) {
+            const QRgb c = rows.pixel(x, y);
+            const bool neutral = std::abs(qRed(c) - qGreen(c)) < 12 && std::abs(qGreen(c) - qBlue(c)) < 12;
+            if (neutral && qGray(c) > 60 && qGray(c) < 190) {
+                grey |= QRect(x, y, 1, 1);
+                ++count;
+            }
+        }
+    }
+    if (count < 8)
+        return 0;
+    if (grey.height() > 2 * grey.width())
+        return 'v';
+    return grey.width() > 2 * grey.height() ? 'h' : '?';
+}
 bool isGreenish(QRgb c) { return qGreen(c) > qRed(c) + 15 && qGreen(c) > qBlue(c) + 5; }
 bool isHeadRed(QRgb c) { return qRed(c) > 180 && qGreen(c) < 130 && qBlue(c) < 130; }
 // The darker grey of a position past the animation's end.
@@ -331,29 +363,26 @@ TEST_F(AnimatorWalk, AnAnimatorDrawsRecordsTrimsPlaysSavesReopensAndExports)
     ASSERT_TRUE(toggleSection(0, QStringLiteral("a07-layers")));
     ASSERT_TRUE(toggleSection(1, QStringLiteral("a07-layers")));
     const QRect layers = anim::layerRows(drawWin->rect);
-    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("a07-layers")));
-    const QImage drawnFrame = grabIn(*drawWin, layers);
+    // The drawing on the second track runs across, frame 2's stroke down.
+    ASSERT_TRUE(waitFor(QStringLiteral("a07-layers"), [&] { return thumbnailStroke(grabIn(*drawWin, layers)) == 'h'; }))
+        << "the Layers panel does not show the drawing's layer";
     shot(QStringLiteral("a07-layers"), *drawWin);
     ASSERT_TRUE(activate(*drawWin, 1, 1, QStringLiteral("a07-layers-frame2")));
     ASSERT_TRUE(waitFor(QStringLiteral("a07-layers-frame2"),
-                        [&] { return differingPixels(grabIn(*drawWin, layers), drawnFrame, 24) > 40; }));
-    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("a07-layers-frame2")));
-    const QImage frame2 = grabIn(*drawWin, layers);
+                        [&] { return thumbnailStroke(grabIn(*drawWin, layers)) == 'v'; }))
+        << "the Layers panel does not show frame 2's layer";
     shot(QStringLiteral("a07-layers-frame2"), *drawWin);
     click(*drawWin, anim::cutButton);
     moveTo(*drawWin, draw::restingPoint);
     ASSERT_TRUE(waitFor(QStringLiteral("a07-layers-cut"), [&] {
         return countIf(grabIn(*drawWin, anim::cell(1, 1)), isPaper) < 20
-            && differingPixels(grabIn(*drawWin, layers), frame2, 24) > 40;
+            && thumbnailStroke(grabIn(*drawWin, layers)) == 0;
     })) << "the Layers panel still shows the cut frame's layer";
-    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("a07-layers-cut")));
-    EXPECT_GT(differingPixels(drawnFrame, grabIn(*drawWin, layers), 24), 40)
-        << "the drawing's frame showed an empty layer";
     shot(QStringLiteral("a07-layers-cut"), *drawWin);
     keys(*drawWin, {QStringLiteral("ctrl+z")});
     ASSERT_TRUE(waitFor(QStringLiteral("a07-layers-cut-undone"), [&] {
         return countIf(grabIn(*drawWin, anim::cell(1, 1)), isPaper) > 100
-            && differingPixels(grabIn(*drawWin, layers), frame2, 24) < 5;
+            && thumbnailStroke(grabIn(*drawWin, layers)) == 'v';
     })) << "the Layers panel does not show the frame the undo gave back";
     shot(QStringLiteral("a07-layers-cut-undone"), *drawWin);
     ASSERT_TRUE(toggleSection(1, QStringLiteral("a07-panels-unfolded")));
