@@ -169,7 +169,9 @@ protected:
     double engineSeconds(int nth) const
     {
         QList<QDateTime> begins, ends;
-        for (const QString& path : logFiles()) {
+        QStringList files = logFiles();
+        files.sort(); // one a day, by date
+        for (const QString& path : std::as_const(files)) {
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
                 continue;
