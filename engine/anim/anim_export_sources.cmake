@@ -18,3 +18,14 @@ target_sources(orv_engine_paint PRIVATE
   ${_animExport}/ImageSequenceAsyncTask.h
   ${_animExport}/ImageSequenceAsyncTask.cpp
 )
+# The per-pixel loops of the quantizer, the colour search, the LZW coder and
+# the frame conversion are optimised in a debug build too: unoptimised, a full
+# HD export there takes about ten times as long as in the program, and the
+# tests and the screen walks that export such frames run in that build. Out of
+# the batches, since the options are these files' own.
+set_source_files_properties(
+  ${_animExport}/NeuQuant.cpp
+  ${_animExport}/GifColourSearch.cpp
+  ${_animExport}/GifLzw.cpp
+  ${_animExport}/AnimatedGifEncoder.cpp
+  PROPERTIES COMPILE_OPTIONS "$<$<CONFIG:Debug>:-O2>" SKIP_UNITY_BUILD_INCLUSION ON)

@@ -57,13 +57,19 @@ protected:
         int loopLines = 0;           // ImageMagick's "Iterations: 0" (endless) lines
     };
 
-    GifReading readGif(const QString& gif)
+    static QString gifsicleInfo(const QString& gif)
     {
-        GifReading reading;
         QProcess gifsicle;
         gifsicle.start(QStringLiteral("gifsicle"), {QStringLiteral("--info"), gif});
         if (gifsicle.waitForFinished(kStepMs) && gifsicle.exitCode() == 0)
-            reading.gifsicle = QString::fromUtf8(gifsicle.readAllStandardOutput());
+            return QString::fromUtf8(gifsicle.readAllStandardOutput());
+        return {};
+    }
+
+    GifReading readGif(const QString& gif)
+    {
+        GifReading reading;
+        reading.gifsicle = gifsicleInfo(gif);
         QProcess identify;
         identify.start(QStringLiteral("identify"), {QStringLiteral("-verbose"), gif});
         if (identify.waitForFinished(kStepMs) && identify.exitCode() == 0) {
@@ -137,7 +143,8 @@ protected:
     }
 
     // Types the file name and exports; the time from the click to the file
-    // being there whole (gifsicle reads it), in seconds, or -1.
+    // being there whole (gifsicle reads it), in seconds, or -1. ImageMagick's
+    // full reading takes about half a second of its own and comes after.
     double exportAs(const ProgramWindow& win, const QString& name, int frames, const QString& step)
     {
         click(win, gif::fileName);
@@ -146,14 +153,49 @@ protected:
         shot(step, win);
         const QString path = m_home.filePath(name);
         QElapsedTimer timer;
-        click(win, gif::accept);
         timer.start();
+        click(win, gif::accept);
         moveTo(win, draw::restingPoint);
         const QString wanted = QStringLiteral(" %1 images").arg(frames);
         const bool written = waitFor(step + QStringLiteral("-written"), [&] {
-            return QFileInfo::exists(path) && readGif(path).gifsicle.contains(wanted);
+            return QFileInfo::exists(path) && gifsicleInfo(path).contains(wanted);
         });
         return written ? double(timer.elapsed()) / 1000.0 : -1;
+    }
+
+    // The engine's part of the nth GIF export (from 1), from the draw
+    // screen's request to the file in its place, by the log's clock; -1
+    // while the log does not hold both ends.
+    double engineSeconds(int nth) const
+    {
+        QList<QDateTime> begins, ends;
+        QStringList files = logFiles();
+        files.sort(); // one a day, by date
+        for (const QString& path : std::as_const(files)) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            for (const QString& raw : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+                const QString line = raw.trimmed();
+                const bool begin = line.endsWith(QLatin1String("exportAs-begin GIF"));
+                if (!begin && !line.endsWith(QLatin1String("exportAs-end GIF")))
+                    continue;
+                const QDateTime when = QDateTime::fromString(line.left(23), QStringLiteral("yyyy/MM/dd HH:mm:ss.zzz"));
+                (begin ? begins : ends) << when;
+            }
+        }
+        if (begins.size() < nth || ends.size() < nth || !begins.at(nth - 1).isValid() || !ends.at(nth - 1).isValid())
+            return -1;
+        return double(begins.at(nth - 1).msecsTo(ends.at(nth - 1))) / 1000.0;
+    }
+
+    // Notes the engine's part of the nth export once the log has it.
+    void noteEngineSeconds(int nth)
+    {
+        double seconds = -1;
+        QTest::qWaitFor([&] { return (seconds = engineSeconds(nth)) >= 0; }, kStepMs);
+        note(seconds >= 0 ? QStringLiteral("  the engine, from the draw screen's request to the file: %1 s").arg(seconds)
+                          : QStringLiteral("  the engine's part is not in the log"));
     }
 
     // The exports the engine's log says have ended.
@@ -233,6 +275,7 @@ TEST_F(EndToEndGifExport, AnAnimationGoesOutAsAGifWithTheChosenQualityLoopingDit
     const double standardSeconds = exportAs(*drawWin, QStringLiteral("standard.gif"), 2, QStringLiteral("g07-standard"));
     ASSERT_GE(standardSeconds, 0);
     note(QStringLiteral("two frames of 1920x1080, standard quality: %1 s from the click to the file").arg(standardSeconds));
+    noteEngineSeconds(1);
     const QString standard = m_home.filePath(QStringLiteral("standard.gif"));
     GifReading reading = readGif(standard);
     EXPECT_TRUE(reading.gifsicle.contains(QStringLiteral("logical screen 1920x1080"))) << reading.gifsicle.toStdString();
@@ -262,6 +305,7 @@ TEST_F(EndToEndGifExport, AnAnimationGoesOutAsAGifWithTheChosenQualityLoopingDit
     const double chosenSeconds = exportAs(*drawWin, QStringLiteral("chosen.gif"), 2, QStringLiteral("g09-chosen"));
     ASSERT_GE(chosenSeconds, 0);
     note(QStringLiteral("two frames of 1920x1080, high quality, dither, watermark: %1 s").arg(chosenSeconds));
+    noteEngineSeconds(2);
     const QString chosen = m_home.filePath(QStringLiteral("chosen.gif"));
     reading = readGif(chosen);
     EXPECT_TRUE(reading.gifsicle.contains(QStringLiteral("logical screen 1920x1080"))) << reading.gifsicle.toStdString();
