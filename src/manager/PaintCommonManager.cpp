@@ -26,7 +26,7 @@ QRgb hsv(float h, float s, float v) { return QColor::fromHsvF(h, s, v, 1.0f).rgb
 
 } // namespace
 
-PaintCommonManager::PaintCommonManager() = default;
+PaintCommonManager::PaintCommonManager() : m_crashUploader(ossCrashUploader()) {}
 
 PaintCommonManager* PaintCommonManager::instance()
 {

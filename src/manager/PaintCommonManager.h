@@ -86,11 +86,13 @@ public:
     static QString crashDumpFolder();
 
     // Stores the archive and reports its key to the server, then calls done
-    // with true only when the server confirmed it. Runs on the GUI thread.
-    // Nothing installs it until the object-storage client exists; without
-    // it an upload stops before writing an archive.
+    // with true only when the server confirmed it. Called on the GUI thread.
+    // The manager starts with ossCrashUploader(); without an uploader an
+    // upload stops before writing an archive.
     using CrashUploader = std::function<void(const QString& archivePath, std::function<void(bool ok)> done)>;
     void setCrashUploader(CrashUploader uploader);
+    // The object store and the server's crash-collect call.
+    static CrashUploader ossCrashUploader();
     bool crashUploadRunning() const { return m_crashUploadRunning.load(); }
 
 signals:

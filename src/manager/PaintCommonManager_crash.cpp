@@ -1,12 +1,17 @@
 #include "manager/PaintCommonManager.h"
 
 #include "OrvEngine.h"
+#include "component/Network.h"
+#include "controller/CommonController.h"
 #include "helper/MainThread.h"
+#include "manager/OssManager.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
 #include <QThreadPool>
 #include <QtDebug>
@@ -20,6 +25,11 @@ namespace {
 
 constexpr int kMaxCrashFiles = 6;
 constexpr qint64 kMaxCrashBytes = 3 * 1024 * 1024;
+// The storage credentials' scene, the object tag and the feedback bucket of
+// crash archives.
+constexpr int kCrashOssScene = 18;
+constexpr int kCrashOssTagType = 22;
+constexpr int kCrashOssBucket = 1;
 
 // Guards the uploader, which the GUI thread sets while an upload may read
 // it on a pool thread.
@@ -29,7 +39,54 @@ QMutex& crashSetupMutex()
     return mutex;
 }
 
+// Tells the server where the archive went; done(true) only when it answered
+// with status 1. GUI thread.
+void reportCrashArchiveKey(const QString& key, const std::function<void(bool)>& done)
+{
+    auto* callable = new NetworkCallable();
+    auto* controller = new CommonController(callable);
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(callable, &NetworkCallable::success, callable, [done, answered](const QString& result) {
+        const QJsonObject reply = QJsonDocument::fromJson(result.toUtf8()).object();
+        *answered = true;
+        done(reply.value(QStringLiteral("status")).toInt(-1) == 1);
+    });
+    // Every request ends in finish, after its success or error: an answer
+    // that never confirmed leaves the dumps where they are.
+    QObject::connect(callable, &NetworkCallable::finish, callable, [done, answered, callable] {
+        if (!*answered)
+            done(false);
+        callable->deleteLater();
+    });
+    controller->uploadCrashFile(key, callable);
+}
+
 } // namespace
+
+PaintCommonManager::CrashUploader PaintCommonManager::ossCrashUploader()
+{
+    return [](const QString& archivePath, std::function<void(bool)> done) {
+        // The storage transfer blocks its thread: not the GUI thread's.
+        QThreadPool::globalInstance()->start([archivePath, done] {
+            OssManager oss;
+            if (!oss.initOss(false, kCrashOssScene)) {
+                qWarning() << "PaintCommonManager: initOss failed, cannot upload crash log";
+                MainThread::post([done] { done(false); });
+                return;
+            }
+            const QString key = oss.getCrashDumpTargetPath();
+            UploadProgressCallable progress;
+            const bool stored = oss.uploadFile(archivePath, kCrashOssTagType, kCrashOssBucket, key, &progress);
+            oss.releaseClient();
+            MainThread::post([stored, key, done] {
+                if (stored)
+                    reportCrashArchiveKey(key, done);
+                else
+                    done(false);
+            });
+        });
+    };
+}
 
 QString PaintCommonManager::crashDumpFolder() { return OrvEngine::getDmpFilesPath(); }
 

@@ -2,6 +2,7 @@
 // helper logs) through a fake object store, and the start-up upload that
 // only sends a crash report the user agreed to.
 #include "controller/CrashController.h"
+#include "manager/PaintCommonManager.h"
 
 #include "crash_fixture.h"
 
@@ -475,6 +476,86 @@ TEST_F(CrashUploadTest, StartUpForgetsAReportWhoseDumpIsGone)
     EXPECT_TRUE(SettingsHelper::instance()->getCrashFilePath().isEmpty());
     EXPECT_EQ(oss->uploadCount(), 0u);
     EXPECT_TRUE(server().requests(QStringLiteral("/api/log/uploadCrashLog")).isEmpty());
+}
+
+// The painting manager's dump upload as the program sets it up: the archive
+// goes to the object store under the crash key, the key to the server, and
+// only the server's status 1 removes what was archived.
+TEST_F(CrashUploadTest, PaintManagerStoresDumpsAndReportsTheirKey)
+{
+    struct Case {
+        const char* what;
+        bool credentials;
+        bool stored;
+        int replyStatus;
+        bool removed;
+    };
+    const std::vector<Case> cases{
+        {"confirmed", true, true, 1, true},
+        {"no credentials", false, true, 1, false},
+        {"store refuses", true, false, 1, false},
+        {"server declines", true, true, 0, false},
+    };
+    orv::app::PaintCommonManager* manager = orv::app::PaintCommonManager::instance();
+    const QString dumps = orv::app::PaintCommonManager::crashDumpFolder();
+    const QString tmp = OrvEngine::getTmpDirPath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(dumps).removeRecursively();
+        QDir(tmp).removeRecursively();
+        oss->clear();
+        OssManager::clearCredentialsCache();
+        oss->setInitResult(c.credentials);
+        oss->setUploadResult(c.stored);
+        ASSERT_TRUE(server().reset());
+        ASSERT_TRUE(server().clearRequests());
+        answer(QStringLiteral("/api/log/uploadCrashCollect"), QJsonObject{{"status", c.replyStatus}});
+        ASSERT_TRUE(crashWriteFile(dumps + QStringLiteral("/a.dmp"), "MDMP-a"));
+        ASSERT_TRUE(crashWriteFile(dumps + QStringLiteral("/b.dmp"), "MDMP-b"));
+
+        manager->realUploadCrashDmpFiles();
+        ASSERT_TRUE(manager->crashUploadRunning());
+        ASSERT_TRUE(crashWaitFor([&] { return !manager->crashUploadRunning(); }));
+
+        EXPECT_EQ(oss->scenes(), std::vector<int>{18});
+        const std::vector<CrashOssState::Upload> uploads = oss->uploads();
+        if (!c.credentials) {
+            EXPECT_TRUE(uploads.empty());
+            EXPECT_TRUE(CrashLogCatcher::instance().lines().contains(
+                QStringLiteral("PaintCommonManager: initOss failed, cannot upload crash log")));
+        } else {
+            ASSERT_EQ(uploads.size(), 1u);
+            EXPECT_EQ(uploads[0].bucketKind, 1);
+            EXPECT_TRUE(uploads[0].key.startsWith(QStringLiteral("pc_debug/"))) << uploads[0].key.toStdString();
+            EXPECT_TRUE(uploads[0].key.endsWith(QStringLiteral("_4321.zip"))) << uploads[0].key.toStdString();
+            EXPECT_TRUE(uploads[0].tagging.contains(QStringLiteral("type=22"))) << uploads[0].tagging.toStdString();
+        }
+        const QList<ApiRequest> reports = server().requests(QStringLiteral("/api/log/uploadCrashCollect"));
+        if (c.credentials && c.stored) {
+            // A refused upload leaves no bytes in the store to read back.
+            const QString zip = root() + QStringLiteral("/uploaded.zip");
+            ASSERT_TRUE(crashWriteFile(zip, uploads[0].bytes));
+            QStringList names = crashZipNames(zip);
+            names.sort();
+            EXPECT_EQ(names, (QStringList{"a.dmp", "b.dmp"}));
+            ASSERT_EQ(reports.size(), 1);
+            const auto fields = reports[0].formItems();
+            EXPECT_TRUE(fields.contains({QStringLiteral("userId"), QStringLiteral("4321")}));
+            EXPECT_TRUE(fields.contains({QStringLiteral("ossUrl"), uploads[0].key}));
+            crashExpectCommonItems(reports[0]);
+        } else {
+            EXPECT_TRUE(reports.isEmpty());
+        }
+        const QStringList left = QDir(dumps).entryList(QDir::Files, QDir::Name);
+        const QStringList archives = QDir(tmp).entryList({QStringLiteral("*.zip")}, QDir::Files);
+        if (c.removed) {
+            EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+            EXPECT_TRUE(archives.isEmpty()) << archives.join(' ').toStdString();
+        } else {
+            EXPECT_EQ(left, (QStringList{"a.dmp", "b.dmp"}));
+            EXPECT_EQ(archives.size(), 1);
+        }
+    }
 }
 
 } // namespace

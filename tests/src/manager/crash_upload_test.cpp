@@ -90,7 +90,7 @@ protected:
     }
     void TearDown() override
     {
-        m->setCrashUploader({});
+        m->setCrashUploader(PaintCommonManager::ossCrashUploader());
         OrvEngine::setWorkRootPath(savedRoot);
     }
 
