@@ -313,13 +313,16 @@ KitWindow {
             CloudDraftImplManager.saveLocalDraftToCloud(draftModel)
     }
 
+    // The engine queues the step behind the input it has not handled yet:
+    // a key pressed as a stroke ends undoes that stroke, though the history
+    // shown here has not heard of it.
     function undo() {
-        if (draftOpen && canUndo)
+        if (draftOpen)
             DraftPaintManager.undo()
     }
 
     function redo() {
-        if (draftOpen && canRedo)
+        if (draftOpen)
             DraftPaintManager.redo()
     }
 

@@ -457,6 +457,28 @@ TEST_F(DrawScreenTest, AStrokeOnTheCanvasPaintsAndTheButtonsUndoAndRedoIt)
         << log.messages().join('\n').toStdString();
 }
 
+// The undo key pressed the moment a stroke ends, before the history shown
+// has heard of the stroke, undoes that stroke.
+TEST_F(DrawScreenTest, TheUndoKeyRightAfterAStrokeUndoesIt)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    const QImage before = grabDraw();
+    // The window holds the focus before the stroke, so the key goes at once.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        if (QGuiApplication::focusWindow() == m_draw)
+            return true;
+        m_draw->requestActivate();
+        return false;
+    }, kWaitMs));
+    ASSERT_FALSE(find("undoButton")->isEnabled());
+    stroke();
+    ASSERT_TRUE(pressKey(Qt::Key_Z, Qt::ControlModifier));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("redoButton")->isEnabled(); }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(before, grabDraw()) == 0; }, kWaitMs));
+    EXPECT_FALSE(find("undoButton")->isEnabled());
+}
+
 TEST_F(DrawScreenTest, TheToolBarSwitchesTheEngineToolAndShowsItsOptions)
 {
     ASSERT_NE(openNewDraft(), nullptr);
