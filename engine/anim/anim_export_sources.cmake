@@ -22,10 +22,11 @@ target_sources(orv_engine_paint PRIVATE
 # the frame conversion are optimised in a debug build too: unoptimised, a full
 # HD export there takes about ten times as long as in the program, and the
 # tests and the screen walks that export such frames run in that build. Out of
-# the batches, since the options are these files' own.
+# the batches and without the precompiled header, which was made unoptimised
+# and is refused where the optimiser is on.
 set_source_files_properties(
   ${_animExport}/NeuQuant.cpp
   ${_animExport}/GifColourSearch.cpp
   ${_animExport}/GifLzw.cpp
   ${_animExport}/AnimatedGifEncoder.cpp
-  PROPERTIES COMPILE_OPTIONS "$<$<CONFIG:Debug>:-O2>" SKIP_UNITY_BUILD_INCLUSION ON)
+  PROPERTIES COMPILE_OPTIONS "$<$<CONFIG:Debug>:-O2>" SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
