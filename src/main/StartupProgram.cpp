@@ -57,6 +57,9 @@ void setProcessIdentity()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setAttribute(Qt::AA_DontCheckOpenGLContextThreadAffinity);
+    // Every pointer move is a point of a stroke: merged while the window is
+    // busy, a drag's path would lose its corners or shrink to a few points.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QCoreApplication::setOrganizationName(QString());
     QCoreApplication::setOrganizationDomain(QLatin1String(kOrganizationDomain));
     QCoreApplication::setApplicationName(QLatin1String(kApplicationName));
