@@ -31,16 +31,6 @@
 #include <cstdio>
 #include <vector>
 
-namespace orv::test {
-QString sourceDir()
-{
-    const QString dir = qEnvironmentVariable("ORV_TEST_SOURCE_DIR");
-    if (!dir.isEmpty())
-        return dir;
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../../" ORV_SOURCE_FROM_BUILD));
-}
-} // namespace orv::test
-
 namespace {
 
 constexpr int kListBenchDrafts = 32000;

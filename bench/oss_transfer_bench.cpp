@@ -25,18 +25,6 @@
 #include <memory>
 #include <string>
 
-namespace orv::test {
-// The store's script is found in the source tree, from the build folder
-// two levels above the binary.
-QString sourceDir()
-{
-    const QString dir = qEnvironmentVariable("ORV_TEST_SOURCE_DIR");
-    if (!dir.isEmpty())
-        return dir;
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../../" ORV_SOURCE_FROM_BUILD));
-}
-} // namespace orv::test
-
 namespace {
 
 constexpr int kOssBenchFiles = 5;
