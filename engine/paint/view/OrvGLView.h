@@ -1374,6 +1374,16 @@ public:
     std::function<void()> repairedDraftReport;
     // Set while saveViewAsNewDraft points the draft at its copy.
     std::atomic<bool> writingCopy{false};
+    // New drafts asked for and not yet written (a cut replay's, a kept
+    // copy's): a close meanwhile is refused, since it would cut the copy
+    // short and the copy goes when it fails.
+    std::atomic<int> copiesPending{0};
+    // Counts one copy from the request to the end of its last job.
+    std::shared_ptr<void> holdCopyPending()
+    {
+        ++copiesPending;
+        return std::shared_ptr<void>(nullptr, [this](void*) { --copiesPending; });
+    }
     // Render thread, once the view has its size: the 1 s auto-save tick.
     void startAutoSaveJob();
     // Render thread: one auto-save tick, a record pass then a layer pass.

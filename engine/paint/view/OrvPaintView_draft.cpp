@@ -317,7 +317,8 @@ void OrvPaintView::keepViewAsNewDraft(const QString& name, bool asSave)
 {
     showWaiting(QStringLiteral("正在另存草稿!"));
     TaskQueueThread* io = context->ioThread;
-    io->post([this, io, name, asSave] {
+    const std::shared_ptr<void> pending = holdCopyPending();
+    io->post([this, io, name, asSave, pending] {
         if (closing)
             return;
         const int32_t at = lastActionNumber();
@@ -327,7 +328,7 @@ void OrvPaintView::keepViewAsNewDraft(const QString& name, bool asSave)
         const QString error = context->errorMessage;
         const QString copyName = copy ? copy->getName() : QString();
         // After the copy's layer writes, which its save queued behind it.
-        io->post([this, asSave, copy, copyName, error] {
+        io->post([this, asSave, copy, copyName, error, pending] {
             if (asSave)
                 mSaving = false;
             showWaiting(QString());
@@ -443,7 +444,7 @@ void OrvPaintView::close()
         return;
     }
     OrvPaintCallback* h = host();
-    if (mSaving || mExporting) {
+    if (mSaving || mExporting || copiesPending > 0) {
         if (h)
             postEvent([h] { h->onCloseOver(false, QStringLiteral("当前状态不可以关闭草稿")); });
         return;

@@ -177,7 +177,8 @@ void OrvPaintView::deleteAllActionsAfterCurrentPlay()
 
 void OrvPaintView::exportDraftFromReplay()
 {
-    queueReplayJob(QStringLiteral("OrvPaintView::exportDraftFromReplay"), [this](ReplayManager& manager) {
+    const std::shared_ptr<void> pending = holdCopyPending();
+    queueReplayJob(QStringLiteral("OrvPaintView::exportDraftFromReplay"), [this, pending](ReplayManager& manager) {
         // These answers are the replay window's own: they pass while the
         // draft is open for replay.
         if (manager.mState != ReplayManager::kComplete) {
@@ -206,7 +207,7 @@ void OrvPaintView::exportDraftFromReplay()
             context->actionManager->clearAllWithFiles();
         // The cut process becomes a new draft beside the one played, whose
         // files stay as they are.
-        context->ioThread->post([this, h] {
+        context->ioThread->post([this, h, pending] {
             DraftEntity* copy = saveViewAsNewDraft_called_by_iothread(QString(), [this] { return retireReplacedHistory(); });
             if (copy) {
                 showReplayToast(orv::replay::kRepairKeptAsCopy.arg(copy->getName()));

@@ -1205,6 +1205,37 @@ TEST_F(ReplayRepairTest, ACutReplaySavedAsANewDraftKeepsOnlyTheHistoryBeforeTheC
     std::printf("[ replay cut ] largest channel difference: %d of 255\n", most);
 }
 
+// A close asked while the cut is being saved as a new draft is refused, and
+// the new draft is written whole; the close after it goes through.
+TEST_F(ReplayRepairTest, ACloseWhileTheCutIsSavedKeepsTheNewDraft)
+{
+    DraftEntity* draft = startOnNewDraft("cut then closed", false);
+    ASSERT_NE(draft, nullptr);
+    brush.set_width(5);
+    for (int i = 0; i < 5; ++i)
+        stroke(4 + i, 90 - i, 5 + 10 * i, 6);
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+
+    startView();
+    ASSERT_TRUE(replay(draft)) << replayMessage.toStdString();
+    replayDone = false;
+    paint->deleteLastNAction(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return replayDone.load(); }, kReplayWaitMs));
+    ASSERT_TRUE(settleJobs());
+    paint->exportDraftFromReplay();
+    paint->close();
+    ASSERT_TRUE(waitForCall("onCloseOver")) << callback->all().toStdString();
+    EXPECT_TRUE(callback->callsOf("onCloseOver").constFirst().startsWith(QStringLiteral("onCloseOver:false")))
+        << callback->all().toStdString();
+    ASSERT_TRUE(waitForCall("onExportDraftFromReplayResult")) << callback->all().toStdString();
+    EXPECT_EQ(callback->callsOf("onExportDraftFromReplayResult").constFirst(),
+              QStringLiteral("onExportDraftFromReplayResult:true"));
+    ASSERT_TRUE(settleIo());
+    ASSERT_TRUE(closeAndDrop());
+    EXPECT_EQ(otherDrafts({draft}).size(), 1) << "the cut left no new draft";
+}
+
 // Texts of replayed edits are held back while a replay plays and for a
 // draft open for replay; the replay's own alert passes, once.
 TEST_F(ReplayRepairTest, AReplayHoldsBackTextsAndShowsItsOwnAlertOnce)
