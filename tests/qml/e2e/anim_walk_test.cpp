@@ -48,6 +48,10 @@ QRect headGrip(int frame) { return {cellsLeft + cellWidth * frame + cellWidth / 
 // A track's name in its header.
 QPoint trackName(int row) { return {70, trackRowTop + trackRowHeight * row + 14}; }
 QRect trackNameArea(int row) { return {46, trackRowTop + trackRowHeight * row + 4, 110, 20}; }
+// A strip of the track's head right of its name, in the row's own colour.
+QRect trackRowBand(int row) { return {110, trackRowTop + trackRowHeight * row + 4, 30, 16}; }
+// The colour of the active track's head.
+inline bool isActiveTrack(QRgb c) { return qAbs(qRed(c) - 31) < 8 && qAbs(qGreen(c) - 78) < 8 && qAbs(qBlue(c) - 110) < 8; }
 // The edit row's cut button.
 const QPoint cutButton(208, 665);
 // The rows of the Layers panel below the folded brushes and colours.
@@ -477,8 +481,13 @@ TEST_F(AnimatorWalk, AnAnimatorDrawsRecordsTrimsPlaysSavesReopensAndExports)
     // Rename the second track, then undo from the keyboard: the name comes
     // back, since the keys are the canvas's again after the rename.
     // A click on the name makes the track the active one first.
+    // A still screen alone would not do: a busy program may not have shown
+    // the click yet, and the name's picture would then lack the row's colour
+    // that the undone name comes back with.
     click(*drawWin, anim::trackName(0));
     moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("a14-rename"),
+                        [&] { return shareOf(grabIn(*drawWin, anim::trackRowBand(0)), anim::isActiveTrack) > 0.9; }));
     ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("a14-rename")));
     const QImage named = grabIn(*drawWin, anim::trackNameArea(0));
     xdo(QStringList{QStringLiteral("mousemove")}
@@ -525,11 +534,13 @@ TEST_F(AnimatorWalk, AnAnimatorDrawsRecordsTrimsPlaysSavesReopensAndExports)
     const auto strokeShown = [](const QImage& cover) {
         return countIf(cover, [](QRgb c) { return qGray(c) < 140; }) > 20;
     };
+    // Inside the card's edge, which is dark grey too.
+    const QRect picture = home::firstCover.adjusted(6, 6, -6, -6);
     ASSERT_TRUE(waitFor(QStringLiteral("a16-home"), [&] {
-        const QImage cover = grabIn(*homeWin, home::firstCover);
+        const QImage cover = grabIn(*homeWin, picture);
         return countIf(cover, isPaper) > 1000 && strokeShown(cover);
     }));
-    const QImage cover = grabIn(*homeWin, home::firstCover);
+    const QImage cover = grabIn(*homeWin, picture);
     EXPECT_EQ(countIf(cover, isBluish), 0) << "no onion tint on the cover";
     shot(QStringLiteral("a16-home"), *homeWin);
 
@@ -641,10 +652,7 @@ TEST_F(AnimatorWalk, AFrameStripSoundIsRecordedPlacedAndTrimmedByItsEdges)
     keys(*homeWin, {QStringLiteral("Return")});
     std::optional<ProgramWindow> drawWin;
     ASSERT_TRUE(waitFor(QStringLiteral("s03-canvas"), [&] { return (drawWin = drawWindow()).has_value(); }));
-    ASSERT_TRUE(waitFor(QStringLiteral("s03-canvas"), [&] {
-        return shareOf(grabIn(*drawWin, draw::canvasArea), isPaper) > 0.99
-            && shareOf(grabIn(*drawWin, draw::busyCard), isPaper) == 1.0;
-    }));
+    ASSERT_TRUE(waitBlankCanvas(*drawWin, QStringLiteral("s03-canvas")));
     const QImage noStrip = grab(drawWin->rect);
     click(*drawWin, strip::framesButton);
     moveTo(*drawWin, draw::restingPoint);

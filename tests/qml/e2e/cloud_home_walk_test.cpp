@@ -244,10 +244,7 @@ TEST_F(EndToEndCloudHome, SignedInByCodeOpensACloudDraftSyncsItBackSignsOutAndUp
 
     std::optional<ProgramWindow> drawWin;
     ASSERT_TRUE(waitFor(QStringLiteral("c03-canvas"), [&] { return (drawWin = drawWindow()).has_value(); }));
-    ASSERT_TRUE(waitFor(QStringLiteral("c03-canvas"), [&] {
-        return shareOf(grabIn(*drawWin, draw::canvasArea), isPaper) > 0.99 &&
-               shareOf(grabIn(*drawWin, draw::busyCard), isPaper) == 1.0;
-    }));
+    ASSERT_TRUE(waitBlankCanvas(*drawWin, QStringLiteral("c03-canvas")));
     drag(*drawWin, draw::firstFrom, draw::firstTo);
     moveTo(*drawWin, draw::restingPoint);
     ASSERT_TRUE(waitFor(QStringLiteral("c04-stroke"),
@@ -318,6 +315,7 @@ TEST_F(EndToEndCloudHome, SignedInByCodeOpensACloudDraftSyncsItBackSignsOutAndUp
     ASSERT_TRUE(waitFor(QStringLiteral("c15-opened"), [&] { return (drawWin = drawWindow()).has_value(); }));
     moveTo(*drawWin, draw::restingPoint);
     ASSERT_TRUE(waitFor(QStringLiteral("c15-opened"), [&] {
+        closeHangNotice(*drawWin);
         return shareOf(grabIn(*drawWin, draw::firstCovers), isDark) > 0.95 &&
                shareOf(grabIn(*drawWin, draw::busyCard), isPaper) == 1.0;
     }));

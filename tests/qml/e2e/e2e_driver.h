@@ -524,6 +524,19 @@ protected:
             kStepMs);
     }
 
+    // A new canvas open and at rest: paper over it and no card of long work.
+    // Opening the drawing screen on a loaded machine can hold the window long
+    // enough to raise the stall notice over the canvas; it is closed, as a
+    // person would close it.
+    bool waitBlankCanvas(const ProgramWindow& window, const QString& step)
+    {
+        return waitFor(step, [&] {
+            closeHangNotice(window);
+            return shareOf(grabIn(window, draw::canvasArea), isPaper) > 0.99
+                && shareOf(grabIn(window, draw::busyCard), isPaper) == 1.0;
+        });
+    }
+
     void keys(const ProgramWindow& window, const QStringList& sequence)
     {
         xdo({QStringLiteral("windowfocus"), window.id});

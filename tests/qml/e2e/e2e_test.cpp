@@ -48,10 +48,7 @@ TEST_F(EndToEndTest, NewCanvasStrokesLayersUndoSaveReopenRecycleAndRecover)
     ASSERT_GE(drawWin->rect.width(), 1440) << "the layout below expects the window's own size";
     EXPECT_EQ(drawWin->rect, homeWin->rect) << "the drawing window opens where the home was, at its size";
     // Loaded: the paper everywhere, the card of the opening gone.
-    ASSERT_TRUE(waitFor(QStringLiteral("03-canvas"), [&] {
-        return shareOf(grabIn(*drawWin, draw::canvasArea), isPaper) > 0.99 &&
-               shareOf(grabIn(*drawWin, draw::busyCard), isPaper) == 1.0;
-    }));
+    ASSERT_TRUE(waitBlankCanvas(*drawWin, QStringLiteral("03-canvas")));
     EXPECT_FALSE(homeWindow().has_value()) << "the home hides while a draft is open";
     shot(QStringLiteral("03-canvas"), *drawWin);
 

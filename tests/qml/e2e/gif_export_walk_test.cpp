@@ -114,6 +114,17 @@ protected:
                waitStill(win, step);
     }
 
+    // The canvas under the card of long work shows again. The notice of a
+    // stall, which a loaded machine can raise where the card was, is closed
+    // as a person would close it.
+    bool cardGone(const ProgramWindow& win, const QString& step)
+    {
+        return waitFor(step, [&] {
+            closeHangNotice(win);
+            return shareOf(grabIn(win, gif::cardProbe), isPaper) == 1.0;
+        });
+    }
+
     // Picks the second entry of a drop-down list of the dialog. The list is
     // gone once the entry is taken; a click that came while the list was
     // still on its way is given again. The pointer rests away from the
@@ -249,8 +260,7 @@ TEST_F(EndToEndGifExport, AnAnimationGoesOutAsAGifWithTheChosenQualityLoopingDit
     std::optional<ProgramWindow> drawWin;
     ASSERT_TRUE(waitFor(QStringLiteral("g03-draw"), [&] { return (drawWin = drawWindow()).has_value(); }));
     ASSERT_GE(drawWin->rect.width(), 1440) << "the layout below expects the window's own size";
-    ASSERT_TRUE(waitFor(QStringLiteral("g03-draw"),
-                        [&] { return shareOf(grabIn(*drawWin, gif::cardProbe), isPaper) == 1.0; }));
+    ASSERT_TRUE(cardGone(*drawWin, QStringLiteral("g03-draw")));
 
     // Two frames, a stroke on each.
     drag(*drawWin, gif::firstFrom, gif::firstTo);
@@ -285,8 +295,7 @@ TEST_F(EndToEndGifExport, AnAnimationGoesOutAsAGifWithTheChosenQualityLoopingDit
     EXPECT_EQ(reading.delays, QStringList({QStringLiteral("8"), QStringLiteral("8")}));
     EXPECT_EQ(reading.loopLines, 2) << "ImageMagick reads the endless loop on every frame";
     EXPECT_LT(darknessAtWatermark(standard), 0.01) << "no watermark by default";
-    ASSERT_TRUE(waitFor(QStringLiteral("g07-standard"),
-                        [&] { return shareOf(grabIn(*drawWin, gif::cardProbe), isPaper) == 1.0; }));
+    ASSERT_TRUE(cardGone(*drawWin, QStringLiteral("g07-standard")));
     shot(QStringLiteral("g07-standard-done"), *drawWin);
 
     // High quality, played once, dithered, with the watermark.
@@ -315,8 +324,7 @@ TEST_F(EndToEndGifExport, AnAnimationGoesOutAsAGifWithTheChosenQualityLoopingDit
     EXPECT_EQ(reading.delays, QStringList({QStringLiteral("8"), QStringLiteral("8")}));
     EXPECT_EQ(reading.loopLines, 0) << "no looping block for ImageMagick either";
     EXPECT_GT(darknessAtWatermark(chosen), 0.05) << "the watermark is on the frame";
-    ASSERT_TRUE(waitFor(QStringLiteral("g09-chosen"),
-                        [&] { return shareOf(grabIn(*drawWin, gif::cardProbe), isPaper) == 1.0; }));
+    ASSERT_TRUE(cardGone(*drawWin, QStringLiteral("g09-chosen")));
 
     // Frames enough for the export to take a while: four more, empty.
     for (int i = 0; i < 4; ++i) {
@@ -332,9 +340,14 @@ TEST_F(EndToEndGifExport, AnAnimationGoesOutAsAGifWithTheChosenQualityLoopingDit
     // The dialog comes back with the last choices, which the preferences
     // keep for the next start too.
     ASSERT_TRUE(openGifDialog(*drawWin, QStringLiteral("g11-dialog-remembers")));
+    // A still screen may be a busy window that has not drawn the whole
+    // dialog yet: the choices are waited for.
+    QImage rememberedChoices;
+    EXPECT_TRUE(waitFor(QStringLiteral("g11-dialog-remembers"), [&] {
+        rememberedChoices = grabIn(*drawWin, gif::choices);
+        return differingPixels(rememberedChoices, chosenChoices, 24) < 40;
+    }));
     shot(QStringLiteral("g11-dialog-remembers"), *drawWin);
-    const QImage rememberedChoices = grabIn(*drawWin, gif::choices);
-    EXPECT_LT(differingPixels(rememberedChoices, chosenChoices, 24), 40);
     EXPECT_GT(differingPixels(rememberedChoices, defaultChoices, 24), 400);
     QString settings;
     QDirIterator ini(m_home.path(), {QStringLiteral("settings.ini")}, QDir::Files | QDir::Hidden,

@@ -123,10 +123,7 @@ protected:
         type(QStringLiteral("600"));
         keys(*homeWin, {QStringLiteral("Return")});
         std::optional<ProgramWindow> drawWin;
-        if (!waitFor(step, [&] { return (drawWin = drawWindow()).has_value(); }) || !waitFor(step, [&] {
-                return shareOf(grabIn(*drawWin, draw::canvasArea), isPaper) > 0.99 &&
-                       shareOf(grabIn(*drawWin, draw::busyCard), isPaper) == 1.0;
-            }))
+        if (!waitFor(step, [&] { return (drawWin = drawWindow()).has_value(); }) || !waitBlankCanvas(*drawWin, step))
             return false;
         drag(*drawWin, draw::firstFrom, draw::firstTo);
         moveTo(*drawWin, draw::restingPoint);

@@ -49,10 +49,7 @@ TEST_F(EndToEndNetwork, PublishOffersTheServersListsAndSendsWhatWasTicked)
     keys(*homeWin, {QStringLiteral("Return")});
     std::optional<ProgramWindow> drawWin;
     ASSERT_TRUE(waitFor(QStringLiteral("p02-canvas"), [&] { return (drawWin = drawWindow()).has_value(); }));
-    ASSERT_TRUE(waitFor(QStringLiteral("p02-canvas"), [&] {
-        return shareOf(grabIn(*drawWin, draw::canvasArea), isPaper) > 0.99 &&
-               shareOf(grabIn(*drawWin, draw::busyCard), isPaper) == 1.0;
-    }));
+    ASSERT_TRUE(waitBlankCanvas(*drawWin, QStringLiteral("p02-canvas")));
     drag(*drawWin, draw::firstFrom, draw::firstTo);
     moveTo(*drawWin, draw::restingPoint);
     ASSERT_TRUE(waitFor(QStringLiteral("p02-canvas"),

@@ -160,10 +160,7 @@ protected:
         std::optional<ProgramWindow> drawWin;
         ASSERT_TRUE(waitFor(QStringLiteral("t03-canvas"), [&] { return (drawWin = drawWindow()).has_value(); }));
         ASSERT_GE(drawWin->rect.width(), 1440) << "the layout below expects the window's own size";
-        ASSERT_TRUE(waitFor(QStringLiteral("t03-canvas"), [&] {
-            return shareOf(grabIn(*drawWin, draw::canvasArea), isPaper) > 0.99 &&
-                   shareOf(grabIn(*drawWin, draw::busyCard), isPaper) == 1.0;
-        }));
+        ASSERT_TRUE(waitBlankCanvas(*drawWin, QStringLiteral("t03-canvas")));
         for (int i = 0; i < lapse::kStrokes; ++i) {
             drag(*drawWin, {lapse::strokeLeft, lapse::strokeY(i)}, {lapse::strokeRight, lapse::strokeY(i)});
             moveTo(*drawWin, draw::restingPoint);
@@ -510,7 +507,12 @@ TEST_F(EndToEndTimeLapse, ATimeLapseCutPartWayIsSavedAsANewDraftAndTheDraftPlaye
     const QPoint saveCut(m_lapse->rect.width() - 26 - 24 - 100, 54);
     click(*m_lapse, saveCut);
     restPointer();
-    ASSERT_TRUE(waitFor(QStringLiteral("u13-saved"), [&] { return lapseDraftFolders(m_home.path()).size() == 2; }));
+    // The copy's folder comes first and its files after: the save has
+    // ended once the log says the copy is kept.
+    ASSERT_TRUE(waitFor(QStringLiteral("u13-saved"), [&] {
+        return lapseDraftFolders(m_home.path()).size() == 2
+            && !linesSaid({QStringLiteral("kept as a new draft")}).isEmpty();
+    }));
     ASSERT_TRUE(waitStill(*m_lapse, QStringLiteral("u13-saved")));
     shot(QStringLiteral("u13-saved"), *m_lapse);
     EXPECT_EQ(lapseChangedFiles(playedFiles, lapseFolderFiles(played)).toStdString(), "")
@@ -525,8 +527,12 @@ TEST_F(EndToEndTimeLapse, ATimeLapseCutPartWayIsSavedAsANewDraftAndTheDraftPlaye
     const QRect secondCover = home::cover(1);
     ASSERT_TRUE(waitFor(QStringLiteral("u14-home"),
                         [&] { return !timeLapseWindow().has_value() && (homeWin = homeWindow()).has_value(); }));
-    ASSERT_TRUE(waitFor(QStringLiteral("u14-home"),
-                        [&] { return countIf(grabIn(*homeWin, secondCover), isDark) > 200; }));
+    // A cover's paper with strokes on it; the home's own background is
+    // dark too.
+    ASSERT_TRUE(waitFor(QStringLiteral("u14-home"), [&] {
+        const QImage cover = grabIn(*homeWin, secondCover);
+        return countIf(cover, isPaper) > 2000 && countIf(cover, isDark) > 200;
+    }));
     shot(QStringLiteral("u14-home"), *homeWin);
     click(*homeWin, secondCover.center());
     std::optional<ProgramWindow> drawWin;

@@ -209,10 +209,7 @@ TEST_F(EndToEndTools, ALassoFillAndPlacedTextAreUndoneRedoneAndPlayedInTheTimeLa
     std::optional<ProgramWindow> drawWin;
     ASSERT_TRUE(waitFor(QStringLiteral("w03-canvas"), [&] { return (drawWin = drawWindow()).has_value(); }));
     ASSERT_GE(drawWin->rect.width(), 1440) << "the layout below expects the window's own size";
-    ASSERT_TRUE(waitFor(QStringLiteral("w03-canvas"), [&] {
-        return shareOf(grabIn(*drawWin, draw::canvasArea), isPaper) > 0.99
-            && shareOf(grabIn(*drawWin, draw::busyCard), isPaper) == 1.0;
-    }));
+    ASSERT_TRUE(waitBlankCanvas(*drawWin, QStringLiteral("w03-canvas")));
     shot(QStringLiteral("w03-canvas"), *drawWin);
 
     // The lasso fill, at the end of the tool bar.
