@@ -313,7 +313,10 @@ TEST_F(NetworkRequests, FailuresEndWithAClearErrorAfterBoundedTries)
 // that reached the server is not.
 TEST_F(NetworkRequests, ASlowAnswerEndsAtTheSpeedFloorOrTheDeadline)
 {
-    client.setTransferBounds(4000, 4000, 20, 1000);
+    // The floor lies well between the two paces (3 and 25 bytes a second): a
+    // loaded machine slows the server's pace, which must not make the faster
+    // one fall below it.
+    client.setTransferBounds(4000, 4000, 8, 1000);
     const QString list = QStringLiteral("{\"status\":1,\"data\":{\"draftList\":[%1]}}").arg(QString(300, 'x'));
     struct Case {
         const char* name;
