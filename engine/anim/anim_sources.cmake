@@ -5,8 +5,7 @@ target_sources(orv_engine_paint PRIVATE
   ${_anim}/DrawableProperty.cpp ${_anim}/DrawableProperty.h
   ${_anim}/FrameContentList.cpp ${_anim}/FrameContentList.h
   ${_anim}/FrameRender.h
-  ${_anim}/LayersFrameContentList.cpp ${_anim}/LayersFrameContentList.h
-  ${_anim}/PaintContextAnim.cpp
+  ${_anim}/LayersFrameContentList.h
   ${_anim}/TimelineLink.h
   ${_anim}/Track.cpp ${_anim}/Track.h
 )

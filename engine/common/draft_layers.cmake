@@ -16,5 +16,5 @@ add_library(orv_engine_draftlayers STATIC
 orv_engine_module(orv_engine_draftlayers)
 target_include_directories(orv_engine_draftlayers PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(orv_engine_draftlayers
-  PUBLIC orv_engine_common orv_engine_core orv_engine_records orv_engine_base Qt6::Core
-  PRIVATE orv_engine_canvas orv_engine_layer orv_engine_drafts orv_engine_manager orv_engine_document)
+  PUBLIC orv_engine_manager orv_engine_common orv_engine_core orv_engine_records orv_engine_base Qt6::Core
+  PRIVATE orv_engine_canvas orv_engine_layer orv_engine_drafts orv_engine_document)
