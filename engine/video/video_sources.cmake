@@ -1,7 +1,9 @@
-# The frame source of the animation exports.
+# The frame source of the animation exports and the callbacks every export
+# task reports through.
 set(_video ${CMAKE_CURRENT_LIST_DIR})
 target_sources(orv_engine_paint PRIVATE
   ${_video}/IBitmapProvider.h
+  ${_video}/ExportTaskCallbacks.h
   ${_video}/BitmapProvider.h
 )
 target_include_directories(orv_engine_paint PUBLIC ${_video})
