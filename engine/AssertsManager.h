@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Single.h"
+#include "common/Single.h"
 
 #include <QByteArray>
 #include <QImage>

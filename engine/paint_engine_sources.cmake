@@ -1,7 +1,6 @@
 # The process-wide paint engine, the GL capability probe, the resource reader,
 # the engine texts and the static engine API.
 list(APPEND ORV_CORE_SOURCES
-  Single.h
   EngineLogging.h
   EngineServices.h EngineServices.cpp
   EnginePaths.h EnginePaths.cpp
@@ -15,11 +14,11 @@ list(APPEND ORV_CORE_SOURCES
   api/BackGroundParams.h
   api/OrvEngine.h
   api/OrvSurfaceProfile.h
-  api/OrvEngineSettings.cpp
-  api/OrvEnginePaths.cpp
-  api/OrvEngineDevice.cpp
-  api/OrvEngineHooks.cpp
-  api/OrvEngineViews.cpp api/OrvPaint.h api/IOrvBrushManager.h api/OrvColorSpaceManager.h
+  OrvEngineSettings.cpp
+  OrvEnginePaths.cpp
+  OrvEngineDevice.cpp
+  OrvEngineHooks.cpp
+  OrvEngineViews.cpp api/IOrvBrushManager.h api/OrvColorSpaceManager.h
 )
 list(APPEND ORV_CORE_LINKS
   orv_engine_platform orv_engine_resources orv_engine_common orv_engine_base orv_engine_records

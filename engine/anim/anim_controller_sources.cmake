@@ -4,10 +4,8 @@ set(_animctl ${CMAKE_CURRENT_LIST_DIR})
 target_sources(orv_engine_paint PRIVATE
   ${_animctl}/AnimController.h
   ${_animctl}/AnimController.cpp
-  ${_animctl}/AnimControllerEdits.cpp
   ${_animctl}/AnimClipboard.cpp
   ${_animctl}/AnimServices.h
   ${_animctl}/AnimServices.cpp
   ${_animctl}/OrvFrameRender.h
-  ${_animctl}/OrvFrameRender.cpp
 )

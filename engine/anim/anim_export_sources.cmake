@@ -2,7 +2,6 @@
 # writer and the two export tasks.
 set(_animExport ${CMAKE_CURRENT_LIST_DIR})
 target_sources(orv_engine_paint PRIVATE
-  ${_animExport}/ExportTaskCallbacks.h
   ${_animExport}/NeuQuant.h
   ${_animExport}/NeuQuant.cpp
   ${_animExport}/GifColourSearch.h

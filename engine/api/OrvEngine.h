@@ -6,12 +6,21 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 class BackGroundParams;
 class OrvRender;
-struct CreatePaintErrorInfo;
 class QWindow;
+
+// Why OrvPaint::create or OrvEngine::canCreatePaintView refused; the caller
+// owns it.
+struct CreatePaintErrorInfo {
+    // 0 success; 1 brush system not initialised yet; 2 brush system failed
+    // to initialise; 3 no current OpenGL context; 4 OpenGL version too old.
+    int32_t code = 0;
+    QString message; // for the user, with codes 1 to 4; left as it was with 0
+};
 
 // The engine library's static API: settings the host pushes in, paths,
 // versions, limits and device facts it reads, and the shutdown and failure

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "paint/nodes/OrvRender.h"
+#include "OrvRender.h"
 
 #include <cstdint>
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "OrvEngine.h"
 #include "OrvEngineGlobal.h"
-#include "paint/input/OrvInputEvents.h"
+#include "OrvInputEvents.h"
 
 #include <QImage>
 #include <QList>
@@ -32,15 +33,6 @@ struct OrvAudioImportCallback;
 struct OrvAudioRecordCallback;
 struct OrvLegacyFrameEventCallback;
 struct OrvReplayListener;
-
-// Why OrvPaint::create or OrvEngine::canCreatePaintView refused; the caller
-// owns it.
-struct CreatePaintErrorInfo {
-    // 0 success; 1 brush system not initialised yet; 2 brush system failed
-    // to initialise; 3 no current OpenGL context; 4 OpenGL version too old.
-    int32_t code = 0;
-    QString message; // for the user, with codes 1 to 4; left as it was with 0
-};
 
 // A tool held by a key while another tool stays current.
 enum class ShortcutToolId : int32_t { None = 0, Move = 1, Scale = 2, Rotate = 3, PickColor = 4, ActiveLayer = 5 };

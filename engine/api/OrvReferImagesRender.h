@@ -1,6 +1,6 @@
 #pragma once
 
-#include "paint/nodes/OrvCanvasThumbRender.h"
+#include "OrvCanvasThumbRender.h"
 
 #include <QList>
 #include <QString>

@@ -13,7 +13,6 @@ target_sources(orv_engine_paint PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AudioPlayerDecode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FfmpegLog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FfmpegLog.h
-  ${CMAKE_CURRENT_LIST_DIR}/NewAnimAudioActionsManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NewAnimAudioActionsManager.h
   ${CMAKE_CURRENT_LIST_DIR}/OrvAudioTrackSlice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OrvAudioTrackSlice.h

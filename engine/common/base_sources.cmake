@@ -1,5 +1,6 @@
 # Files of orv_engine_base: maths, geometry records and helpers, constants,
-# display units, the random generator, the block pool and the input event base.
+# display units, the random generator, the block pool, the singleton base,
+# the export macros and the input event base.
 set(ORV_BASE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Math.h
   ${CMAKE_CURRENT_LIST_DIR}/Math.cpp
@@ -17,6 +18,8 @@ set(ORV_BASE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/OrvRandom.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OrvMemBlocks.h
   ${CMAKE_CURRENT_LIST_DIR}/OrvMemBlocks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Single.h
+  ${CMAKE_CURRENT_LIST_DIR}/../api/OrvEngineGlobal.h
   ${CMAKE_CURRENT_LIST_DIR}/../api/OrvEvent.h
   ${CMAKE_CURRENT_LIST_DIR}/../api/OrvEvent.cpp
 )

@@ -3,12 +3,12 @@
 #include "ActionFragment.h"
 #include "AutoSaveManager.h"
 #include "ComposeHead.h"
+#include "IOrvAudioTrackSlice.h"
 #include "ManagerLog.h"
 #include "PaintContext.h"
 #include "PaintEngine.h"
 #include "PaintParams.h"
 #include "UndoDataFiles.h"
-#include "audio/OrvAudioTrackSlice.h"
 #include "AudioTrackSlice.pb.h"
 #include "common/FileHelper.h"
 
@@ -481,26 +481,18 @@ void ActionManager::reset()
     filterDrawRedo.clear();
 }
 
-void ActionManager::setAudioSliceLists(QList<OrvAudioTrackSlice*>* slices, QList<OrvAudioTrackSlice*>*)
-{
-    audioSlices = slices;
-}
-
 namespace {
 
-void fillAudioSliceModels(PaintContext* context, const QList<OrvAudioTrackSlice*>* slices,
+void fillAudioSliceModels(PaintContext* context, const ActionManager::AudioSliceWalk& slices,
                           google::protobuf::RepeatedPtrField<AudioTrackSliceModel>* out)
 {
     std::unique_lock<std::recursive_mutex> lock;
     if (context)
         lock = std::unique_lock<std::recursive_mutex>(context->audioMutex);
-    for (OrvAudioTrackSlice* slice : *slices) {
-        // Through the interface: the getters are all the snapshot needs.
-        IOrvAudioTrackSlice* s = slice;
-        if (!s)
-            continue;
-        writeAudioSliceModel(s, out->Add());
-    }
+    slices([out](IOrvAudioTrackSlice* s) {
+        if (s)
+            writeAudioSliceModel(s, out->Add());
+    });
 }
 
 } // namespace

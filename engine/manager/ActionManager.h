@@ -16,6 +16,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class ActionFragment;
@@ -25,7 +26,6 @@ class IOrvAudioTrackSlice;
 class AutoSaveManager;
 class ActionFragmentProtoUndoRedo4Reopen;
 class DrawData;
-class OrvAudioTrackSlice;
 class PaintContext;
 
 namespace google::protobuf {
@@ -120,7 +120,10 @@ public:
 
     // --- Audio slice snapshots ---
     // The view hands over its slice list once; the second list is unused.
-    void setAudioSliceLists(QList<OrvAudioTrackSlice*>* slices, QList<OrvAudioTrackSlice*>* unused);
+    // The slices are read through their interface: the view's slice class
+    // is known only where the list is handed over.
+    template <class Slice>
+    void setAudioSliceLists(QList<Slice*>* slices, std::common_type_t<QList<Slice*>*> unused);
     // Append one record per listed slice, in list order; nothing before the
     // list was set. Taken before and after an audio edit.
     void fillOldAudioSlices(AudioDataPC* data);
@@ -170,8 +173,10 @@ public:
     std::function<void()> takeReplayMarker;
     std::atomic<int32_t> actionNumber{0};
     ActionFragment* lastClosedOpacityFragment = nullptr;
-    // The view's slice list (guarded by the context's audio mutex); not owned.
-    QList<OrvAudioTrackSlice*>* audioSlices = nullptr;
+    // Walks the view's slice list (guarded by the context's audio mutex) in
+    // order; empty until the list is handed over.
+    using AudioSliceWalk = std::function<void(const std::function<void(IOrvAudioTrackSlice*)>&)>;
+    AudioSliceWalk audioSlices;
 
 private:
     AutoSaveManager* autoSave() const;
@@ -184,3 +189,15 @@ private:
 
 // A slice's stored form, as snapshots, saves and "audio.dat" hold it.
 void writeAudioSliceModel(IOrvAudioTrackSlice* slice, AudioTrackSliceModel* out);
+
+template <class Slice>
+void ActionManager::setAudioSliceLists(QList<Slice*>* slices, std::common_type_t<QList<Slice*>*>)
+{
+    audioSlices = nullptr;
+    if (slices) {
+        audioSlices = [slices](const std::function<void(IOrvAudioTrackSlice*)>& each) {
+            for (Slice* slice : *slices)
+                each(slice);
+        };
+    }
+}

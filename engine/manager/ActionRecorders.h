@@ -298,7 +298,7 @@ public:
     // filled the same way; an item no longer registered leaves its entry empty.
     void collectLayerInfoTree(LayerOrGroupItem* item, LayerInfo* out);
 
-    // --- Track timeline (ActionRecordersAnim.cpp, built with the animation
+    // --- Track timeline (anim/ActionRecordersAnim.cpp, beside the animation
     // model). Envelope form with frame 0, undoable, not counted, no rect,
     // unless a recorder says otherwise. Tracks and lists write their own
     // whole records. ---
@@ -358,7 +358,7 @@ public:
                                                   int32_t frameIndex, const FrameContentListMoveResult& move,
                                                   int32_t ver);
 
-    // --- Legacy frame list and light table (ActionRecordersAnim.cpp). Bare
+    // --- Legacy frame list and light table (anim/ActionRecordersAnim.cpp). Bare
     // form, no rect, not counted. ---
     ActionFragment* addAddFrameAction(int32_t key, int32_t frameId, int32_t srcFrameId, bool bgVisible,
                                       bool isNewAction);

@@ -5,10 +5,10 @@
 #include "DrawInfo.h"
 #include "ManagerLog.h"
 #include "PaintContext.h"
+#include "SaveLayerDataResult.h"
 #include "UndoDataFiles.h"
 #include "common/FileHelper.h"
 #include "common/OrvLog.h"
-#include "common/SaveDraftLayersDataUtil.h"
 #include "common/TaskQueueThread.h"
 
 #include <QElapsedTimer>

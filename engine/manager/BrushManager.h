@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BrushUpgradeSpace.h"
-#include "Single.h"
+#include "common/Single.h"
 #include "api/IOrvBrushManager.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "EngineServices.h"
-#include "Single.h"
+#include "common/Single.h"
 
 #include <QByteArray>
 #include <QList>

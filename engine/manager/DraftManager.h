@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DraftFolderEntity.h"
-#include "Single.h"
+#include "common/Single.h"
 #include "api/OrvDraftManager.h"
 
 #include <QList>

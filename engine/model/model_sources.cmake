@@ -2,11 +2,8 @@
 # their canvas cache. Built into the canvas view's library, which uses it.
 set(_model ${CMAKE_CURRENT_LIST_DIR})
 target_sources(orv_engine_paint PRIVATE
-  ${_model}/GifFrameModel.cpp
-  ${_model}/GifFrameModel.h
   ${_model}/GifMakeData.cpp
   ${_model}/GifMakeData.h
-  ${_model}/OrvGifFrame.cpp
   ${_model}/OrvGifFrame.h
 )
 target_include_directories(orv_engine_paint PUBLIC ${_model})

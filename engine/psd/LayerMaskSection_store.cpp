@@ -13,7 +13,7 @@
 #include "LayerOrGroupItem.h"
 #include "PaintContext.h"
 #include "PaintEngine.h"
-#include "common/LayerFileWriter.h"
+#include "draftlayers/LayerFileWriter.h"
 
 #include <QDir>
 #include <QUuid>

@@ -7,7 +7,7 @@
 #include "ControllerShader.h"
 #include "FilterPrograms.h"
 #include "SelectionShaders.h"
-#include "Single.h"
+#include "common/Single.h"
 #include "UtilityShaders.h"
 
 #include <QOpenGLContext>

@@ -3,7 +3,7 @@
 #include "helper/SettingsHelper.h"
 #include "manager/TabletApiSwitch.h"
 
-#include <paint/input/OrvInputEvents.h>
+#include <api/OrvInputEvents.h>
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,7 +1,7 @@
 #include "paint/OrvCanvasThumbView.h"
 
 #include "paint/OrvPaintView.h"
-#include "paint/nodes/OrvCanvasThumbRender.h"
+#include "api/OrvCanvasThumbRender.h"
 
 #include "OrvPaint.h"
 

@@ -1,7 +1,7 @@
 #include "paint/OrvFrameThumbView.h"
 
 #include "paint/OrvThumbItems.h"
-#include "paint/nodes/OrvRender.h"
+#include "api/OrvRender.h"
 
 #include <QLoggingCategory>
 #include <QMetaMethod>

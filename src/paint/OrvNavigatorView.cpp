@@ -1,7 +1,7 @@
 #include "paint/OrvNavigatorView.h"
 
 #include "api/OrvNavigatorRender.h"
-#include "paint/input/OrvInputEvents.h"
+#include "api/OrvInputEvents.h"
 
 #include <QQuickWindow>
 

@@ -2,7 +2,7 @@
 
 #include "paint/view/OrvPaintCallback.h"
 #include "manager/BrushWraper.h" // BrushType
-#include "paint/input/OrvInputEvents.h"
+#include "api/OrvInputEvents.h"
 
 #include "OrvReplayListener.h"
 

@@ -1,6 +1,6 @@
 #include "paint/OrvRenderNodeHost.h"
 
-#include "paint/nodes/OrvRender.h"
+#include "api/OrvRender.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

@@ -2,7 +2,7 @@
 
 #include "OrvEngine.h"
 #include "OrvPaint.h"
-#include "paint/nodes/OrvRender.h"
+#include "api/OrvRender.h"
 
 #include <QQuickWindow>
 

@@ -3,7 +3,7 @@
 #include "manager/DraftPaintManager.h"
 #include "paint/OrvPaintView.h"
 
-#include "paint/nodes/OrvCanvasThumbRender.h"
+#include "api/OrvCanvasThumbRender.h"
 
 #include <QCursor>
 #include <QInputDevice>

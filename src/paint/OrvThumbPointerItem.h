@@ -3,7 +3,7 @@
 #include "paint/OrvRenderNodeHost.h"
 #include "paint/StylusMouseFilter.h"
 
-#include "paint/input/OrvInputEvents.h"
+#include "api/OrvInputEvents.h"
 
 #include <QPointF>
 #include <QQuickItem>

@@ -16,15 +16,15 @@
 #include "PaintParams.h"
 #include "PsdHelper.h"
 #include "OrvPaintCallback.h"
-#include "common/DraftSaveBackup.h"
-#include "common/LayerFilePrefetch.h"
 #include "common/LoggerManager.h"
 #include "common/OrvLog.h"
 #include "common/OrvMemBlocks.h"
 #include "common/PdataHistory.h"
-#include "common/SaveDraftLayersDataUtil.h"
 #include "common/TaskQueueThread.h"
 #include "common/TaskThread.h"
+#include "draftlayers/DraftSaveBackup.h"
+#include "draftlayers/LayerFilePrefetch.h"
+#include "draftlayers/SaveDraftLayersDataUtil.h"
 
 #include <QDir>
 #include <QScopeGuard>

@@ -23,11 +23,11 @@
 #include "RenderAssist.h"
 #include "common/DraftIOHelpder.h"
 #include "common/FileHelper.h"
-#include "common/LayerFilePrefetch.h"
 #include "common/OrvConstants.h"
 #include "common/OrvLog.h"
 #include "common/PdataHistory.h"
-#include "common/SaveDraftLayersDataUtil.h"
+#include "draftlayers/LayerFilePrefetch.h"
+#include "draftlayers/SaveDraftLayersDataUtil.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>

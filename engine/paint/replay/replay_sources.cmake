@@ -23,5 +23,6 @@ target_sources(orv_engine_paint PRIVATE
   ${ORV_ENGINE_DIR}/paint/view/OrvGLView_replayRepair.cpp
   ${ORV_ENGINE_DIR}/paint/view/OrvPaintView_replay.cpp
 )
-# The replay's video export.
-target_sources(orv_engine_paint PRIVATE ${_replay}/ReplayManager_export.cpp)
+# The replay's video export and its streaming H.264 encoder, which takes the
+# frames from the view.
+target_sources(orv_engine_paint PRIVATE ${_replay}/ReplayManager_export.cpp ${_replay}/AvcStreamEncoder.cpp)

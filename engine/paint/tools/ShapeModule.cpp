@@ -7,9 +7,9 @@
 #include "OrvLog.h"
 #include "PaintContext.h"
 #include "PaintEngine.h"
+#include "PaintParams.h"
 #include "ViewTransform.h"
 #include "common/DisplayUnits.h"
-#include "paint/params/PaintParams.h"
 #include "paint/view/OrvGLView.h"
 
 #include <QOpenGLContext>

@@ -20,8 +20,8 @@
 #include "RenderAssist.h"
 #include "SelectionLift.h"
 #include "common/ImageHelpers.h"
-#include "common/LayerFilePrefetch.h"
 #include "common/OrvLog.h"
+#include "draftlayers/LayerFilePrefetch.h"
 
 #include <QDir>
 #include <QFile>

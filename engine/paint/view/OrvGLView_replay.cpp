@@ -34,9 +34,9 @@
 #include "ReplayTexts.h"
 #include "DraftOpenTexts.h"
 #include "ViewTransform.h"
-#include "common/SaveDraftLayersDataUtil.h"
 #include "common/TaskQueueThread.h"
 #include "common/TaskThread.h"
+#include "draftlayers/SaveDraftLayersDataUtil.h"
 
 #include <algorithm>
 

@@ -21,9 +21,9 @@
 #include "ReplayTexts.h"
 #include "UndoCacheFolders.h"
 #include "ViewTransform.h"
-#include "common/SaveDraftLayersDataUtil.h"
 #include "common/TaskQueueThread.h"
 #include "common/CommonHelpers.h"
+#include "draftlayers/SaveDraftLayersDataUtil.h"
 
 #include <QDateTime>
 

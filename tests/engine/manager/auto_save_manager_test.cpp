@@ -4,8 +4,8 @@
 #include "EnginePaths.h"
 #include "UndoDataFiles.h"
 #include "common/FileHelper.h"
-#include "common/SaveDraftLayersDataUtil.h"
 #include "common/TaskQueueThread.h"
+#include "draftlayers/SaveDraftLayersDataUtil.h"
 #include "test_env.h"
 
 #include <QDir>

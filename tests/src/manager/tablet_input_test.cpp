@@ -5,7 +5,7 @@
 
 #include "../helper/settings_sandbox.h"
 
-#include <paint/input/OrvInputEvents.h>
+#include <api/OrvInputEvents.h>
 
 #include <QCoreApplication>
 #include <QMouseEvent>

@@ -8,7 +8,7 @@
 
 #include "paint/OrvFrameThumbView.h"
 #include "paint/view/OrvPaintCallback.h"
-#include "paint/nodes/OrvRender.h"
+#include "api/OrvRender.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // The life of a hosted render node as its queued jobs see it.
 #include "paint/OrvRenderNodeHost.h"
 
-#include "paint/nodes/OrvRender.h"
+#include "api/OrvRender.h"
 
 #include <gtest/gtest.h>
 

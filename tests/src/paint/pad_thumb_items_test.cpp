@@ -5,7 +5,7 @@
 #include "main/QmlRegistration.h"
 #include "paint/OrvFrameThumbView.h"
 #include "paint/OrvThumbItems.h"
-#include "paint/nodes/OrvRender.h"
+#include "api/OrvRender.h"
 
 #include "quick_fixture.h"
 

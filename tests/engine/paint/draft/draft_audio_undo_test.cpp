@@ -138,7 +138,12 @@ TEST_F(DraftAudioUndoTest, TheTimelineMakesTheAudioActionsManagerOverTheViewsSli
         OrvAudioTrackSlice* a = addSlice(QStringLiteral("a"), 1, 2, 0);
         manager->removeSlice(a);
         EXPECT_TRUE(view->context->audioSlices.isEmpty());
-        EXPECT_EQ(view->context->actionManager->audioSlices, &view->context->audioSlices);
+        // And the undo snapshots read that list too.
+        OrvAudioTrackSlice* b = addSlice(QStringLiteral("b"), 3, 1, 0);
+        AudioDataPC data;
+        view->context->actionManager->fillOldAudioSlices(&data);
+        ASSERT_EQ(data.oldaudiotracksliceinfos_size(), 1);
+        EXPECT_EQ(data.oldaudiotracksliceinfos(0).uid(), b->getUid().toStdString());
         ok = true;
     }));
     EXPECT_TRUE(ok);

@@ -4,6 +4,7 @@
 #include "DraftRestorePoint.h"
 #include "LayerFileWriter.h"
 #include "OrvGeometry.h"
+#include "SaveLayerDataResult.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,16 +23,6 @@ class DraftEntity;
 class GifAllFrameData;
 class MirrorInfo;
 struct SaveStorageData;
-
-// What saving every canvas of the open draft came to; all zero at first.
-struct SaveLayerDataResult {
-    int toSave = 0;    // canvases found modified, due for saving or deletion
-    int saved = 0;     // canvases whose save call answered 0
-    int deleted = 0;   // deletion jobs posted
-    int failed = 0;    // canvases whose save call answered a non-zero code
-    int lastError = 0; // the last such code
-    bool incomplete = false; // a modified canvas was left for later
-};
 
 // The storage side of one canvas view, one per paint context: it saves the
 // pixels of the open draft's canvases into the draft's layer pixel files,

@@ -6,7 +6,6 @@
 #include "EngineServices.h"
 #include "IOrvBrushManager.h"
 #include "OrvColorSpaceManager.h"
-#include "OrvPaint.h"
 
 namespace orv::info {
 

@@ -1,0 +1,5 @@
+#include "High.h"
+
+#include "Low.h"
+
+int high() { return low() + 1; }

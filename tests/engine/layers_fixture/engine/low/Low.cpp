@@ -1,0 +1,5 @@
+#include "Low.h"
+
+#include "High.h"
+
+int low() { return 1; }
