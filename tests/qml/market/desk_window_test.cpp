@@ -4,6 +4,7 @@
 #include "market_driver.h"
 
 #include "controller/MaterialCloudController.h"
+#include "manager/BrushStoreManager.h"
 
 #include <QJsonArray>
 
@@ -22,6 +23,7 @@ protected:
         ASSERT_TRUE(QDir(downloads).removeRecursively());
         ASSERT_TRUE(QDir().mkpath(downloads));
         ASSERT_TRUE(server->serveFile(QStringLiteral("/files/dawn.png"), pngBytes(40, 30, Qt::yellow)));
+        ASSERT_TRUE(server->serveFile(QStringLiteral("/files/ink.bru"), QByteArray("not a brush package")));
         // Two picture folders, a file in none and one in the first folder,
         // and a brush the picture tab must not show.
         const QJsonObject seeded = seedDesk(QJsonObject{
@@ -33,7 +35,7 @@ protected:
                                  QJsonObject{{"cate", 2}, {"folder", 0}, {"fileName", "pose.png"},
                                              {"fileSize", 4096}, {"fileUrl", "desk/pose.png"}},
                                  QJsonObject{{"cate", 1}, {"folder", -1}, {"fileName", "ink.bru"},
-                                             {"fileSize", 512}}}}});
+                                             {"fileSize", 512}, {"fileUrl", server->url("/files/ink.bru")}}}}});
         const QJsonArray folders = seeded.value(QStringLiteral("folders")).toArray();
         const QJsonArray files = seeded.value(QStringLiteral("files")).toArray();
         ASSERT_EQ(folders.size(), 2);
@@ -252,6 +254,31 @@ TEST_F(DeskWindow, DownloadsAFileWithoutReplacingOneThere)
     click(QStringLiteral("deskDownloadButton"));
     ASSERT_TRUE(waitTextHas(QStringLiteral("deskMessage"), QStringLiteral("no address")));
     EXPECT_EQ(QDir(downloads).entryList(QDir::Files).size(), 2);
+    EXPECT_TRUE(qmlProblems().isEmpty()) << qmlProblems().join('\n').toStdString();
+}
+
+TEST_F(DeskWindow, ADownloadedBrushGoesToTheLibraryThroughItsQueue)
+{
+    auto* brushes = orv::app::BrushManager::instance();
+    int starts = 0;
+    QList<bool> finished;
+    const auto started = QObject::connect(brushes, &orv::app::BrushManager::importStart, brushes, [&] {
+        EXPECT_TRUE(finished.isEmpty());
+        ++starts;
+    });
+    const auto ended = QObject::connect(brushes, &orv::app::BrushManager::importFinish, brushes,
+                                        [&](bool ok) { finished << ok; });
+    ASSERT_NE(openDesk(), nullptr);
+    click(QStringLiteral("deskCate_1"));
+    click(fileItem(brush));
+    click(QStringLiteral("deskDownloadButton"));
+    // The library's answer, not the download's, is what the desk tells.
+    ASSERT_TRUE(waitTextHas(QStringLiteral("deskMessage"), QStringLiteral("could not be added to the brush library")))
+        << text("deskMessage").toStdString();
+    QObject::disconnect(started);
+    QObject::disconnect(ended);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(finished, QList<bool>{false});
     EXPECT_TRUE(qmlProblems().isEmpty()) << qmlProblems().join('\n').toStdString();
 }
 
