@@ -248,8 +248,8 @@ KitWindow {
         if (cate === 2)
             pictureDialog.open()
         else if (cate === 3)
-            chooser.show(qsTr("Drafts to upload"), Sources.draftRows(DraftManager.getRootFolder(), qsTr("Drafts"),
-                                                                   path => KitFiles.exists(Qt.url("file://" + path))))
+            chooser.show(qsTr("Drafts to upload"), Sources.draftRows(DraftManager.getRootFolder(), qsTr("Drafts")),
+                         d => Sources.draftDetail(d, path => KitFiles.exists(Qt.url("file://" + path))))
         else
             chooser.show(cate === 5 ? qsTr("Leaf brushes to upload") : qsTr("Brushes to upload"),
                          Sources.brushRows(BrushManager, cate === 5 ? 4 : 1))

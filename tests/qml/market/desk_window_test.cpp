@@ -282,6 +282,95 @@ TEST_F(DeskWindow, ADownloadedBrushGoesToTheLibraryThroughItsQueue)
     EXPECT_TRUE(qmlProblems().isEmpty()) << qmlProblems().join('\n').toStdString();
 }
 
+// The draft chooser's rows: listing the home's drafts reads no draft's size
+// (a walk of its folder) nor looks for its cover; the chooser asks for the
+// details of the rows it shows, once each.
+constexpr char kDraftChooser[] = R"(
+import QtQuick
+import QtQuick.Controls
+import "qrc:/product"
+import "qrc:/product/UploadSources.js" as Sources
+ApplicationWindow {
+    id: win
+    width: 800
+    height: 600
+    visible: true
+    // Counted outside any property: a count kept in one would be a
+    // binding's own input.
+    readonly property var counts: ({ sizeReads: 0, coverLooks: 0 })
+    property var rows: []
+    function sizeReads() { return counts.sizeReads }
+    function coverLooks() { return counts.coverLooks }
+    function draft(id) {
+        return { id: id, name: "draft " + id, canvasWidth: 640, canvasHeight: 480, coverPath: "/nowhere/cover.png",
+                 get size() { win.counts.sizeReads++; return 2048 } }
+    }
+    function folder(name, ids, subs) {
+        return { name: name, getSubDrafts: () => ids.map(draft), getSubFolders: () => subs }
+    }
+    function list() {
+        const many = []
+        for (let i = 0; i < 300; ++i)
+            many.push("d" + i)
+        rows = Sources.draftRows(folder("", many, [folder("Inner", ["x"], [])]), "Drafts")
+        return rows.length
+    }
+    function show() {
+        chooser.show("Drafts", rows, d => Sources.draftDetail(d, path => { win.counts.coverLooks++; return false }))
+    }
+    ChooserPopup { id: chooser; objectName: "chooser" }
+}
+)";
+
+TEST(DraftChooser, RowsAreDescribedOnlyWhenShown)
+{
+    static std::once_flag once;
+    std::call_once(once, [] { orv::app::registerQmlTypes(); });
+    orv::test::WarningLog log;
+    QQmlEngine engine;
+    orv::app::setupQmlEngine(engine, orv::app::StartMode::Normal);
+    QString errors;
+    std::unique_ptr<QObject> root = orv::test::createQml(engine, QByteArray(kDraftChooser), &errors);
+    ASSERT_TRUE(root) << errors.toStdString();
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kUiMs));
+
+    // Two headers, 301 drafts.
+    EXPECT_EQ(orv::test::callQml(root.get(), "list").toInt(), 303);
+    EXPECT_EQ(orv::test::callQml(root.get(), "sizeReads").toInt(), 0);
+    EXPECT_EQ(orv::test::callQml(root.get(), "coverLooks").toInt(), 0);
+
+    orv::test::callQml(root.get(), "show");
+    QQuickItem* first = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QList<QQuickItem*> pending{window->contentItem()};
+        while (!pending.isEmpty() && !first) {
+            QQuickItem* item = pending.takeFirst();
+            if (item->objectName() == QStringLiteral("chooserRow_1") && item->isVisible())
+                first = item;
+            pending << item->childItems();
+        }
+        return first != nullptr;
+    }, kUiMs));
+    bool detailShown = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QList<QQuickItem*> pending{first};
+        while (!pending.isEmpty() && !detailShown) {
+            QQuickItem* item = pending.takeFirst();
+            detailShown = item->property("text").toString() == QStringLiteral("640 × 480 · 2 KB");
+            pending << item->childItems();
+        }
+        return detailShown;
+    }, kUiMs));
+    // (The list view's copy of these script-made drafts reads their sizes;
+    // the program's drafts are objects it does not copy.)
+    const int looks = orv::test::callQml(root.get(), "coverLooks").toInt();
+    EXPECT_GT(looks, 0);
+    EXPECT_LT(looks, 100) << "only the rows shown are described";
+    EXPECT_TRUE(log.messages().filter(QStringLiteral("qrc:/")).isEmpty()) << log.messages().join('\n').toStdString();
+}
+
 TEST_F(DeskWindow, UploadsPicturesIntoTheChosenFolder)
 {
     QTemporaryDir folder;
