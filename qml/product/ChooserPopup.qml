@@ -19,21 +19,26 @@ Popup {
     property var rows: []
     property var ticked: ({})
     readonly property int tickedCount: Object.keys(ticked).length
-    // A row's { detail, cover }: its own, or what describe said of it, asked
-    // once (the answers are kept outside any property, so keeping one
-    // changes no binding).
-    property var detailsOf: (row) => row
+    // The { detail, cover } of the row at an index: its own, or what
+    // describe said of it, asked once (the answers are kept outside any
+    // property, so keeping one changes no binding). The row is read from
+    // rows itself: the list view's copy of a row does not hold the objects
+    // a describe reads.
+    property var detailsOf: (at) => rows[at]
 
     signal chosen(var values)
 
     function show(heading, list, describe) {
         title = heading
         ticked = ({})
+        // No row is shown while the rows and how they are described change
+        // together.
+        rows = []
         if (describe) {
-            const said = {}
-            detailsOf = (row) => said[row.key] !== undefined ? said[row.key] : (said[row.key] = describe(row.value))
+            const said = []
+            detailsOf = (at) => said[at] !== undefined ? said[at] : (said[at] = describe(list[at].value))
         } else {
-            detailsOf = (row) => row
+            detailsOf = (at) => list[at]
         }
         rows = list
         open()
@@ -90,7 +95,7 @@ Popup {
                 required property int index
                 readonly property bool isHeader: modelData.header !== undefined
                 readonly property bool isTicked: !isHeader && chooser.ticked[modelData.key] !== undefined
-                readonly property var details: isHeader ? ({}) : chooser.detailsOf(modelData)
+                readonly property var details: isHeader ? ({}) : chooser.detailsOf(index)
                 objectName: chooser.objectName + "Row_" + index
                 width: list.width - KitTheme.unit * 3
                 height: isHeader ? KitTheme.unit * 8 : (details.cover ? KitTheme.unit * 15 : KitTheme.unit * 9)

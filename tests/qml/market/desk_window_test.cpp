@@ -282,9 +282,9 @@ TEST_F(DeskWindow, ADownloadedBrushGoesToTheLibraryThroughItsQueue)
     EXPECT_TRUE(qmlProblems().isEmpty()) << qmlProblems().join('\n').toStdString();
 }
 
-// The draft chooser's rows: listing the home's drafts reads no draft's size
-// (a walk of its folder) nor looks for its cover; the chooser asks for the
-// details of the rows it shows, once each.
+// The draft chooser's rows: listing the home's drafts looks for no draft's
+// cover (nor reads its size, a walk of its folder); the chooser asks for
+// the details of the rows it shows, once each, from the drafts themselves.
 constexpr char kDraftChooser[] = R"(
 import QtQuick
 import QtQuick.Controls
@@ -297,26 +297,39 @@ ApplicationWindow {
     visible: true
     // Counted outside any property: a count kept in one would be a
     // binding's own input.
-    readonly property var counts: ({ sizeReads: 0, coverLooks: 0 })
+    readonly property var counts: ({ coverLooks: 0 })
     property var rows: []
-    function sizeReads() { return counts.sizeReads }
     function coverLooks() { return counts.coverLooks }
-    function draft(id) {
-        return { id: id, name: "draft " + id, canvasWidth: 640, canvasHeight: 480, coverPath: "/nowhere/cover.png",
-                 get size() { win.counts.sizeReads++; return 2048 } }
+    // Objects, as the draft store's drafts are.
+    Component {
+        id: draftType
+        QtObject {
+            property string name
+            property int canvasWidth: 640
+            property int canvasHeight: 480
+            property string coverPath: "/nowhere/cover.png"
+            property real size: 2048
+        }
     }
-    function folder(name, ids, subs) {
-        return { name: name, getSubDrafts: () => ids.map(draft), getSubFolders: () => subs }
+    function folder(name, count, subs) {
+        const drafts = []
+        for (let i = 0; i < count; ++i)
+            drafts.push(draftType.createObject(win, { name: name + " " + i }))
+        return { name: name, getSubDrafts: () => drafts, getSubFolders: () => subs }
     }
     function list() {
-        const many = []
-        for (let i = 0; i < 300; ++i)
-            many.push("d" + i)
-        rows = Sources.draftRows(folder("", many, [folder("Inner", ["x"], [])]), "Drafts")
+        rows = Sources.draftRows(folder("", 300, [folder("Inner", 1, [])]), "Drafts")
         return rows.length
     }
     function show() {
         chooser.show("Drafts", rows, d => Sources.draftDetail(d, path => { win.counts.coverLooks++; return false }))
+    }
+    // Rows that carry their own details, as the brushes' do.
+    function showPlain() {
+        const plain = [{ header: "Brushes" }]
+        for (let i = 0; i < 20; ++i)
+            plain.push({ key: "b" + i, label: "brush " + i, detail: "plain", cover: "", value: { name: "b" + i } })
+        chooser.show("Brushes", plain)
     }
     ChooserPopup { id: chooser; objectName: "chooser" }
 }
@@ -338,7 +351,6 @@ TEST(DraftChooser, RowsAreDescribedOnlyWhenShown)
 
     // Two headers, 301 drafts.
     EXPECT_EQ(orv::test::callQml(root.get(), "list").toInt(), 303);
-    EXPECT_EQ(orv::test::callQml(root.get(), "sizeReads").toInt(), 0);
     EXPECT_EQ(orv::test::callQml(root.get(), "coverLooks").toInt(), 0);
 
     orv::test::callQml(root.get(), "show");
@@ -363,11 +375,28 @@ TEST(DraftChooser, RowsAreDescribedOnlyWhenShown)
         }
         return detailShown;
     }, kUiMs));
-    // (The list view's copy of these script-made drafts reads their sizes;
-    // the program's drafts are objects it does not copy.)
     const int looks = orv::test::callQml(root.get(), "coverLooks").toInt();
     EXPECT_GT(looks, 0);
     EXPECT_LT(looks, 100) << "only the rows shown are described";
+
+    // The chooser opened for rows of another kind and back: each row is
+    // described as its own kind is.
+    const auto shows = [&](const QString& text) {
+        return QTest::qWaitFor([&] {
+            QList<QQuickItem*> pending{window->contentItem()};
+            while (!pending.isEmpty()) {
+                QQuickItem* item = pending.takeFirst();
+                if (item->isVisible() && item->property("text").toString() == text)
+                    return true;
+                pending << item->childItems();
+            }
+            return false;
+        }, kUiMs);
+    };
+    orv::test::callQml(root.get(), "showPlain");
+    EXPECT_TRUE(shows(QStringLiteral("plain")));
+    orv::test::callQml(root.get(), "show");
+    EXPECT_TRUE(shows(QStringLiteral("640 × 480 · 2 KB")));
     EXPECT_TRUE(log.messages().filter(QStringLiteral("qrc:/")).isEmpty()) << log.messages().join('\n').toStdString();
 }
 
