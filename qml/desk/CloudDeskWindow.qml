@@ -43,6 +43,8 @@ KitWindow {
     property int uploadProgress: 0
     // Downloaded templates waiting for the draft store to take them in.
     property var draftImports: []
+    // Downloaded brush files queued in the brush library, by import ticket.
+    property var brushImports: ({})
     readonly property bool signedIn: typeof UserHelper !== "undefined" && UserHelper !== null && UserHelper.isLogin
 
     width: 1040
@@ -236,18 +238,18 @@ KitWindow {
             draftImports = draftImports.concat([name])
             say(qsTr("Putting \"%1\" on the home…").arg(name), false)
             DraftManager.importOrvFileAsync(path, DraftManager.getRootFolder())
-        } else if (BrushManager.importBrushes(path)) {
-            say(qsTr("\"%1\" was added to the brush library.").arg(name), false)
         } else {
-            fail(qsTr("\"%1\" could not be added to the brush library: the file is not a brush package.").arg(name))
+            const imports = Object.assign({}, brushImports)
+            imports[BrushManager.importBrushesSync(path)] = name
+            brushImports = imports
         }
     }
     function upload() {
         if (cate === 2)
             pictureDialog.open()
         else if (cate === 3)
-            chooser.show(qsTr("Drafts to upload"), Sources.draftRows(DraftManager.getRootFolder(), qsTr("Drafts"),
-                                                                   path => KitFiles.exists(Qt.url("file://" + path))))
+            chooser.show(qsTr("Drafts to upload"), Sources.draftRows(DraftManager.getRootFolder(), qsTr("Drafts")),
+                         d => Sources.draftDetail(d, path => KitFiles.exists(Qt.url("file://" + path))))
         else
             chooser.show(cate === 5 ? qsTr("Leaf brushes to upload") : qsTr("Brushes to upload"),
                          Sources.brushRows(BrushManager, cate === 5 ? 4 : 1))
@@ -411,6 +413,23 @@ KitWindow {
                 desk.say(qsTr("\"%1\" is on the home now.").arg(name), false)
             else
                 desk.fail(message.length > 0 ? message : qsTr("\"%1\" held no draft that could be put on the home.").arg(name))
+        }
+    }
+
+    // The brush library took a downloaded brush file in (or not).
+    Connections {
+        target: BrushManager
+        function onImportFinish(success, ticket) {
+            if (!(ticket in desk.brushImports))
+                return
+            const imports = Object.assign({}, desk.brushImports)
+            const name = imports[ticket]
+            delete imports[ticket]
+            desk.brushImports = imports
+            if (success)
+                desk.say(qsTr("\"%1\" was added to the brush library.").arg(name), false)
+            else
+                desk.fail(qsTr("\"%1\" could not be added to the brush library: the file is not a brush package.").arg(name))
         }
     }
 

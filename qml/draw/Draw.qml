@@ -434,7 +434,7 @@ KitWindow {
             toast.show(qsTr("There is no text to place."))
             return
         }
-        textPanel.clear()
+        textPanel.item.clear()
         DraftPaintManager.setCurrentToolId(15, false)
     }
 
@@ -716,17 +716,29 @@ KitWindow {
                 toolId: window.draftOpen && !window.resizingCanvas ? window.currentToolId : -1
             }
 
-            DrawTextPanel {
+            // Built the first time the text tool opens (its font list is
+            // long), then kept, with what was typed and how it was set.
+            Loader {
                 id: textPanel
-                objectName: "textPanel"
                 anchors.left: toolBar.right
                 anchors.leftMargin: KitTheme.unit * 2
                 y: KitTheme.unit * 2
                 width: Math.min(implicitWidth, panelColumn.x - x - KitTheme.unit * 2)
-                visible: window.textToolOpen && !window.resizingCanvas
-                preview: textPreview
-                paintView: window.paintView
-                onPlaceRequested: window.placeText()
+                active: false
+                sourceComponent: DrawTextPanel {
+                    objectName: "textPanel"
+                    visible: window.textToolOpen && !window.resizingCanvas
+                    preview: textPreview
+                    paintView: window.paintView
+                    onPlaceRequested: window.placeText()
+                }
+                Connections {
+                    target: window
+                    function onTextToolOpenChanged() {
+                        if (window.textToolOpen)
+                            textPanel.active = true
+                    }
+                }
             }
 
             // The timeline of an animation draft, or the frame strip of a

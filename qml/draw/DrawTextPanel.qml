@@ -44,7 +44,7 @@ Rectangle {
         colour = PaintCommonManager.getColor(fore) & 0xFFFFFF
     }
 
-    // Sends everything to the preview, which renders on each call.
+    // Sends everything to the preview, which renders them together once.
     function refresh() {
         if (!preview)
             return
@@ -62,12 +62,20 @@ Rectangle {
         textInput.forceActiveFocus()
     }
 
-    onVisibleChanged: {
-        if (!visible)
-            return
+    function shown() {
         readColour()
         refresh()
         beginTyping()
+    }
+
+    onVisibleChanged: {
+        if (visible)
+            shown()
+    }
+    // Made when the tool first opens, already visible.
+    Component.onCompleted: {
+        if (visible)
+            shown()
     }
     onPreviewChanged: refresh()
 

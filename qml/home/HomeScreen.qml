@@ -1245,6 +1245,7 @@ Item {
 
     CloudSync {
         id: cloud
+        objectName: "cloudSync"
         screen: home
     }
     CloudDraftMenu {

@@ -22,6 +22,8 @@ QtObject {
     property bool upgradeLogAsked: false
     property var outcomes: []
     property bool anyFailed: false
+    // The logs went this run: the server's later asks send nothing more.
+    property bool logsSent: false
 
     signal told(string text, bool isError)
 
@@ -42,7 +44,7 @@ QtObject {
             else if (entry.key === "unread.pro.system.message")
                 unreadMessages = Math.max(0, parseInt(value, 10) || 0)
             else if (entry.key === "log.upload.switch" && value === "1")
-                logs.uploadTextLog()
+                serverAsksLogs()
         }
     }
 
@@ -50,8 +52,15 @@ QtObject {
         calls.send(c => logs.getNewMsgCount(c), data => {
             const items = Array.isArray(data) ? data : []
             if (items.some(i => i && Number(i.msgType) === 96 && Number(i.count) > 0))
-                logs.uploadTextLog()
+                start.serverAsksLogs()
         }, null)
+    }
+
+    function serverAsksLogs() {
+        if (logsSent)
+            return
+        logsSent = true
+        logs.uploadTextLog()
     }
 
     function sendLogs() {
@@ -59,6 +68,7 @@ QtObject {
         upgradeLogAsked = true
         outcomes = []
         anyFailed = false
+        logsSent = true
         logs.uploadTextLog()
         logs.uploadUpgradeLog()
     }

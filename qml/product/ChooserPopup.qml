@@ -4,9 +4,11 @@ import QtQuick.Layouts
 import OrvKit
 
 // Picks things of the program's own for an upload: rows to tick, in groups
-// under headers. show(title, rows) opens it with rows of { header: text } or
-// { key, label, detail, cover (a file path or ""), value }; chosen(values)
-// tells the values ticked, in the rows' order, when the person confirms.
+// under headers. show(title, rows, describe) opens it with rows of
+// { header: text } or { key, label, detail, cover (a file path or ""),
+// value }; describe(value), when given, returns { detail, cover } instead,
+// asked only for the rows shown, once each. chosen(values) tells the values
+// ticked, in the rows' order, when the person confirms.
 Popup {
     id: chooser
 
@@ -17,12 +19,27 @@ Popup {
     property var rows: []
     property var ticked: ({})
     readonly property int tickedCount: Object.keys(ticked).length
+    // The { detail, cover } of the row at an index: its own, or what
+    // describe said of it, asked once (the answers are kept outside any
+    // property, so keeping one changes no binding). The row is read from
+    // rows itself: the list view's copy of a row does not hold the objects
+    // a describe reads.
+    property var detailsOf: (at) => rows[at]
 
     signal chosen(var values)
 
-    function show(heading, list) {
+    function show(heading, list, describe) {
         title = heading
         ticked = ({})
+        // No row is shown while the rows and how they are described change
+        // together.
+        rows = []
+        if (describe) {
+            const said = []
+            detailsOf = (at) => said[at] !== undefined ? said[at] : (said[at] = describe(list[at].value))
+        } else {
+            detailsOf = (at) => list[at]
+        }
         rows = list
         open()
     }
@@ -78,9 +95,10 @@ Popup {
                 required property int index
                 readonly property bool isHeader: modelData.header !== undefined
                 readonly property bool isTicked: !isHeader && chooser.ticked[modelData.key] !== undefined
+                readonly property var details: isHeader ? ({}) : chooser.detailsOf(index)
                 objectName: chooser.objectName + "Row_" + index
                 width: list.width - KitTheme.unit * 3
-                height: isHeader ? KitTheme.unit * 8 : (modelData.cover ? KitTheme.unit * 15 : KitTheme.unit * 9)
+                height: isHeader ? KitTheme.unit * 8 : (details.cover ? KitTheme.unit * 15 : KitTheme.unit * 9)
                 KitText {
                     visible: row.isHeader
                     anchors.left: parent.left
@@ -122,12 +140,12 @@ Popup {
                             }
                         }
                         Image {
-                            visible: !row.isHeader && !!row.modelData.cover
+                            visible: !row.isHeader && !!row.details.cover
                             Layout.preferredWidth: KitTheme.unit * 16
                             Layout.preferredHeight: KitTheme.unit * 12
                             fillMode: Image.PreserveAspectFit
                             asynchronous: true
-                            source: visible ? "file://" + row.modelData.cover : ""
+                            source: visible ? "file://" + row.details.cover : ""
                             sourceSize.width: width
                         }
                         ColumnLayout {
@@ -148,7 +166,7 @@ Popup {
                                 textFormat: Text.PlainText
                                 color: KitTheme.secondaryTextColor
                                 font.pixelSize: KitTheme.smallPixelSize
-                                text: row.isHeader || !row.modelData.detail ? "" : row.modelData.detail
+                                text: row.isHeader || !row.details.detail ? "" : row.details.detail
                             }
                         }
                     }

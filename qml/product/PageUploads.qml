@@ -100,8 +100,8 @@ Item {
         if (kind === 1)
             chooser.show(qsTr("Brushes for the page"), Sources.brushRows(BrushManager, 1))
         else if (kind === 3)
-            chooser.show(qsTr("Drafts for the page"), Sources.draftRows(DraftManager.getRootFolder(), qsTr("Drafts"),
-                                                                        path => KitFiles.exists(Qt.url("file://" + path))))
+            chooser.show(qsTr("Drafts for the page"), Sources.draftRows(DraftManager.getRootFolder(), qsTr("Drafts")),
+                         d => Sources.draftDetail(d, path => KitFiles.exists(Qt.url("file://" + path))))
         else if (kind === 2)
             pictureDialog.open()
         else

@@ -92,9 +92,8 @@ Item {
         brushChooser.show(qsTr("Brushes for the package"), Sources.brushRows(BrushManager, 1))
     }
     function chooseDrafts() {
-        draftChooser.show(qsTr("Drafts for the template"),
-                          Sources.draftRows(DraftManager.getRootFolder(), qsTr("Drafts"),
-                                            path => KitFiles.exists(Qt.url("file://" + path))))
+        draftChooser.show(qsTr("Drafts for the template"), Sources.draftRows(DraftManager.getRootFolder(), qsTr("Drafts")),
+                          d => Sources.draftDetail(d, path => KitFiles.exists(Qt.url("file://" + path))))
     }
 
     component ChoiceRow: RowLayout {

@@ -28,19 +28,17 @@ function sizeText(bytes) {
 }
 
 // root: the draft store's root folder; rootName: what its drafts are
-// grouped under; exists(path): whether a cover file is there. Folders follow
-// one another depth first.
-function draftRows(root, rootName, exists) {
+// grouped under. Folders follow one another depth first. A draft's size
+// walks its folder and its cover is a file to look for: the chooser asks
+// draftDetail for the rows it shows, not for every draft here.
+function draftRows(root, rootName) {
     const rows = []
     const visit = (folder, name) => {
         const drafts = folder.getSubDrafts()
         if (drafts.length > 0) {
             rows.push({ header: name })
-            for (let i = 0; i < drafts.length; ++i) {
-                const d = drafts[i]
-                rows.push({ key: d.id, label: d.name, detail: d.canvasWidth + " × " + d.canvasHeight + " · " + sizeText(d.size),
-                            cover: d.coverPath.length > 0 && exists(d.coverPath) ? d.coverPath : "", value: d })
-            }
+            for (let i = 0; i < drafts.length; ++i)
+                rows.push({ key: drafts[i].id, label: drafts[i].name, value: drafts[i] })
         }
         const folders = folder.getSubFolders()
         for (let j = 0; j < folders.length; ++j)
@@ -49,4 +47,11 @@ function draftRows(root, rootName, exists) {
     if (root)
         visit(root, rootName)
     return rows
+}
+
+// The detail line and cover of a draft's row; exists(path): whether a
+// cover file is there.
+function draftDetail(d, exists) {
+    return { detail: d.canvasWidth + " × " + d.canvasHeight + " · " + sizeText(d.size),
+             cover: d.coverPath.length > 0 && exists(d.coverPath) ? d.coverPath : "" }
 }

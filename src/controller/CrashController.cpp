@@ -29,6 +29,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -80,12 +81,22 @@ CrashController::CrashController(QObject* parent) : BaseController(parent)
 {
     const QString root = SettingsHelper::instance()->rootDir();
     sharedLogZipPath = root + QStringLiteral("/tmp/shared_log.zip");
-    textLogZipPath = root + QStringLiteral("/tmp/text_log.zip");
-    upgradeLogZipPath = root + QStringLiteral("/tmp/upgrade_log.zip");
+    // The settings' help page and the main window each hold a controller:
+    // each zips into a file of its own, so that two uploads never write one.
+    static std::atomic<int> s_controllers{0};
+    const int serial = ++s_controllers;
+    textLogZipPath = root + QStringLiteral("/tmp/text_log_%1.zip").arg(serial);
+    upgradeLogZipPath = root + QStringLiteral("/tmp/upgrade_log_%1.zip").arg(serial);
     m_logDir = root + QStringLiteral("/log");
     // Made here, on the GUI thread, before any job asks for it.
     m_zipper = orv::app::DraftEngineManager::instance();
 
+    // A flow runs from its job's start to its answer; these come first, so
+    // that a caller told of the end may start the next one at once.
+    connect(this, &CrashController::successUploadTextLog, this, [this] { m_textLogRunning = false; });
+    connect(this, &CrashController::errorUploadTextLog, this, [this] { m_textLogRunning = false; });
+    connect(this, &CrashController::successUploadUpgradeLog, this, [this] { m_upgradeLogRunning = false; });
+    connect(this, &CrashController::errorUploadUpgradeLog, this, [this] { m_upgradeLogRunning = false; });
     connect(&logCallable, &NetworkCallable::success, this, [this](const QString& result) {
         // The reply is the server's text: logged with its secret members masked.
         qDebug() << "崩溃日志上传成功" << orv::net::maskedText(result);
@@ -296,6 +307,9 @@ void CrashController::uploadLog(const QString& dumpPath)
 
 void CrashController::uploadTextLog()
 {
+    // One upload at a time: a call while one runs joins it and hears its end.
+    if (m_textLogRunning)
+        return;
     emit startUploadTextLog();
     if (!SettingsHelper::instance()->logUploadConsent()) {
         emit errorUploadTextLog(QStringLiteral("用户未同意上传日志"));
@@ -305,7 +319,7 @@ void CrashController::uploadTextLog()
         emit errorUploadTextLog(QStringLiteral("log文件夹不存在"));
         return;
     }
-    textLogFuture.waitForFinished();
+    m_textLogRunning = true;
     QPointer<CrashController> weak(this);
     textLogFuture = QtConcurrent::run([weak] {
         CrashController* self = weak.data();
@@ -331,6 +345,7 @@ void CrashController::uploadTextLog()
             return;
         }
         const QString key = self->storeZip(self->textLogZipPath, &CrashController::errorUploadTextLog);
+        QFile::remove(self->textLogZipPath);
         if (key.isEmpty())
             return;
         MainThread::post([weak, key] {
@@ -348,6 +363,8 @@ QString CrashController::upgradeSessionsDir()
 
 void CrashController::uploadUpgradeLog()
 {
+    if (m_upgradeLogRunning)
+        return;
     emit startUploadUpgradeLog();
     if (!SettingsHelper::instance()->logUploadConsent()) {
         emit errorUploadUpgradeLog(QStringLiteral("用户未同意上传日志"));
@@ -362,7 +379,7 @@ void CrashController::uploadUpgradeLog()
         emit errorUploadUpgradeLog(tr("升级日志临时目录创建失败"));
         return;
     }
-    upgradeLogFuture.waitForFinished();
+    m_upgradeLogRunning = true;
     QFile::remove(upgradeLogZipPath);
     const QDateTime cutOff = QDateTime::currentDateTime().addDays(-kCrashUpgradeLogDays);
     QPointer<CrashController> weak(this);

@@ -24,6 +24,8 @@ public:
     ~CrashController() override;
 
     Q_INVOKABLE void uploadLog(const QString& dumpPath);
+    // Each returns at once; a call while the same upload runs joins it (no
+    // second start, the running one's end answers both).
     Q_INVOKABLE void uploadTextLog();
     Q_INVOKABLE void uploadUpgradeLog();
 
@@ -85,6 +87,9 @@ private:
     QFuture<void> logFuture;
     QFuture<void> textLogFuture;
     QFuture<void> upgradeLogFuture;
+    // From a flow's start to its answer (GUI thread only).
+    bool m_textLogRunning = false;
+    bool m_upgradeLogRunning = false;
     QString sharedLogZipPath;
     QString textLogZipPath;
     QString upgradeLogZipPath;

@@ -141,27 +141,39 @@ SecretStore::Answer SecretStore::keyringRemove(const QString& name)
 
 bool SecretStore::write(const QString& name, const QString& value)
 {
+    // Each keyring call can wait on the GUI thread: what is kept already is
+    // not written again.
+    if (const auto known = m_known.constFind(name); known != m_known.constEnd() && *known == value)
+        return true;
+    m_known.remove(name);
     if (value.isEmpty())
         return remove(name);
     if (keyringWrite(name, value) == Answer::Ok) {
         removeSealed(name);
+        m_known.insert(name, value);
         return true;
     }
-    return writeSealed(name, value);
+    if (!writeSealed(name, value))
+        return false;
+    m_known.insert(name, value);
+    return true;
 }
 
 QString SecretStore::read(const QString& name)
 {
     QString value;
     const Answer answer = keyringRead(name, &value);
-    if (answer == Answer::Ok)
+    if (answer == Answer::Ok) {
+        m_known.insert(name, value);
         return value;
+    }
     const QString sealed = readSealed(name);
     if (answer == Answer::NotFound && !sealed.isEmpty()) {
         // Sealed while no keyring answered: the keyring takes it over now.
         if (keyringWrite(name, sealed) == Answer::Ok)
             removeSealed(name);
     }
+    m_known.insert(name, sealed);
     return sealed;
 }
 
@@ -169,7 +181,12 @@ bool SecretStore::remove(const QString& name)
 {
     const Answer answer = keyringRemove(name);
     removeSealed(name);
-    return answer != Answer::Unavailable;
+    if (answer == Answer::Unavailable) {
+        m_known.remove(name);
+        return false;
+    }
+    m_known.insert(name, QString());
+    return true;
 }
 
 // ---- The fallback: a random per-user key in an owner-only file ----

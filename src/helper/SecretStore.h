@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 // Secrets the program keeps for itself (the saved user record with its
@@ -17,7 +18,8 @@ public:
     // secrets in.
     SecretStore(QString service, QString keyFile, QString sealedFile);
 
-    // True when the secret is kept (an empty value removes it).
+    // True when the secret is kept (an empty value removes it). A value this
+    // store read or kept last is not written again.
     bool write(const QString& name, const QString& value);
     // The secret; empty when none is kept. A secret sealed while no keyring
     // answered moves into the keyring once one answers.
@@ -51,4 +53,7 @@ private:
     // Once the keyring has not answered, this store uses the fallback for
     // the rest of its life instead of waiting again on every call.
     bool m_keyringGone = false;
+    // What each secret is known to hold after this store's last answered
+    // read, write or removal.
+    QHash<QString, QString> m_known;
 };

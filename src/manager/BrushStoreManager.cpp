@@ -688,15 +688,16 @@ bool BrushManager::importMarketBrushes(const QString& path, BrushPackage* target
     return runImport(path, enginePackageOf(targetPkg), true);
 }
 
-void BrushManager::enqueueImport(std::function<bool(const QList<IOrvBrushPackage*>&, const QList<bool>&)> work,
-                                 const QList<QPointer<BrushPackage>>& packages)
+int BrushManager::enqueueImport(std::function<bool(const QList<IOrvBrushPackage*>&, const QList<bool>&)> work,
+                                const QList<QPointer<BrushPackage>>& packages)
 {
+    const int ticket = ++m_lastImportTicket;
     // Which packages were asked for, so that one deleted while the import
     // waited fails that file instead of going to a package the engine picks.
     QList<bool> asked;
     for (const QPointer<BrushPackage>& p : packages)
         asked << !p.isNull();
-    m_importQueue.enqueue([this, work, packages, asked]() -> SerialPoolQueue::Job {
+    m_importQueue.enqueue([this, work, packages, asked, ticket]() -> SerialPoolQueue::Job {
         QList<IOrvBrushPackage*> resolved;
         QList<bool> gone;
         for (int i = 0; i < packages.size(); ++i) {
@@ -704,17 +705,19 @@ void BrushManager::enqueueImport(std::function<bool(const QList<IOrvBrushPackage
             resolved << p;
             gone << (asked.at(i) && !p);
         }
-        return [this, work, resolved, gone] {
+        return [this, work, resolved, gone, ticket] {
             const bool result = work(resolved, gone);
-            QMetaObject::invokeMethod(this, [this, result] { emit importFinish(result); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, result, ticket] { emit importFinish(result, ticket); }, Qt::QueuedConnection);
         };
     });
+    return ticket;
 }
 
-void BrushManager::importBrushesSync(const QString& path, BrushPackage* targetPkg)
+int BrushManager::importBrushesSync(const QString& path, BrushPackage* targetPkg)
 {
     emit importStart();
-    enqueueImport(
+    return enqueueImport(
         [this, path](const QList<IOrvBrushPackage*>& pkgs, const QList<bool>& gone) {
             if (gone.at(0)) {
                 qWarning() << QStringLiteral("[Brush] importBrushes error path=%1").arg(path) << "target package gone";
@@ -725,10 +728,10 @@ void BrushManager::importBrushesSync(const QString& path, BrushPackage* targetPk
         {QPointer<BrushPackage>(targetPkg)});
 }
 
-void BrushManager::importBrushesSync(const QVariantList& paths, BrushPackage* targetPkg)
+int BrushManager::importBrushesSync(const QVariantList& paths, BrushPackage* targetPkg)
 {
     emit importStart();
-    enqueueImport(
+    return enqueueImport(
         [this, paths](const QList<IOrvBrushPackage*>& pkgs, const QList<bool>& gone) {
             for (const QVariant& entry : paths) {
                 if (!entry.canConvert<QString>())
@@ -744,13 +747,13 @@ void BrushManager::importBrushesSync(const QVariantList& paths, BrushPackage* ta
         {QPointer<BrushPackage>(targetPkg)});
 }
 
-void BrushManager::importBrushesSync(const QVariantList& paths, const QList<BrushPackage*>& pkgs)
+int BrushManager::importBrushesSync(const QVariantList& paths, const QList<BrushPackage*>& pkgs)
 {
     emit importStart();
     QList<QPointer<BrushPackage>> packages;
     for (BrushPackage* p : pkgs)
         packages << QPointer<BrushPackage>(p);
-    enqueueImport(
+    return enqueueImport(
         [this, paths](const QList<IOrvBrushPackage*>& resolved, const QList<bool>& gone) {
             bool result = true;
             for (int i = 0; i < paths.size(); ++i) {

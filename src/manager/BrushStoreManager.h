@@ -160,14 +160,16 @@ public:
     Q_INVOKABLE bool importBrushes(const QString& path) { return importBrushes(path, nullptr); }
     Q_INVOKABLE bool importMarketBrushes(const QString& path, orv::app::BrushPackage* targetPkg);
     Q_INVOKABLE bool importMarketBrushes(const QString& path) { return importMarketBrushes(path, nullptr); }
-    Q_INVOKABLE void importBrushesSync(const QString& path, orv::app::BrushPackage* targetPkg);
-    Q_INVOKABLE void importBrushesSync(const QString& path) { importBrushesSync(path, nullptr); }
-    Q_INVOKABLE void importBrushesSync(const QVariantList& paths, orv::app::BrushPackage* targetPkg);
-    Q_INVOKABLE void importBrushesSync(const QVariantList& paths)
+    // Queued imports: each returns at once with the ticket its importFinish
+    // carries, so that a caller knows its own answer among others'.
+    Q_INVOKABLE int importBrushesSync(const QString& path, orv::app::BrushPackage* targetPkg);
+    Q_INVOKABLE int importBrushesSync(const QString& path) { return importBrushesSync(path, nullptr); }
+    Q_INVOKABLE int importBrushesSync(const QVariantList& paths, orv::app::BrushPackage* targetPkg);
+    Q_INVOKABLE int importBrushesSync(const QVariantList& paths)
     {
-        importBrushesSync(paths, static_cast<BrushPackage*>(nullptr));
+        return importBrushesSync(paths, static_cast<BrushPackage*>(nullptr));
     }
-    Q_INVOKABLE void importBrushesSync(const QVariantList& paths, const QList<orv::app::BrushPackage*>& pkgs);
+    Q_INVOKABLE int importBrushesSync(const QVariantList& paths, const QList<orv::app::BrushPackage*>& pkgs);
     Q_INVOKABLE bool exportUserBrushes(const QList<orv::app::BrushModel*>& brushes, const QString& path);
 
     Q_INVOKABLE int getPresetShapeCount();
@@ -203,7 +205,7 @@ signals:
     void mainAndassistBrushChanged();
     void assistBrushDeleted();
     void updateBrushThumb(QString brushId);
-    void importFinish(bool success);
+    void importFinish(bool success, int ticket);
     void importStart();
     void brushPositionChanged(QString brushId);
     void packageRemoved(QString packageId);
@@ -216,8 +218,8 @@ private:
     // The engine import, then its result stored: at once on the GUI thread,
     // handed over from a pool thread.
     bool runImport(const QString& path, IOrvBrushPackage* package, bool market);
-    void enqueueImport(std::function<bool(const QList<IOrvBrushPackage*>&, const QList<bool>&)> work,
-                       const QList<QPointer<BrushPackage>>& packages);
+    int enqueueImport(std::function<bool(const QList<IOrvBrushPackage*>&, const QList<bool>&)> work,
+                      const QList<QPointer<BrushPackage>>& packages);
     // Forgets the wrappers of brushes the engine no longer has: detached,
     // out of the cache, deleted later.
     void dropBrushModels(const QList<BrushModel*>& models);
@@ -246,6 +248,7 @@ private:
     QString m_lastTumo;
     QString m_lastLeaf;
     SerialPoolQueue m_importQueue;
+    int m_lastImportTicket = 0;
     SerialPoolQueue m_loadQueue;
 };
 

@@ -70,9 +70,33 @@ QRect opaqueBounds(const QImage& image)
 
 OrvTextPreview::OrvTextPreview(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
-    connect(this, &QQuickItem::visibleChanged, this, &OrvTextPreview::render);
-    connect(this, &QQuickItem::widthChanged, this, &OrvTextPreview::render);
-    connect(this, &QQuickItem::heightChanged, this, &OrvTextPreview::render);
+    connect(this, &QQuickItem::visibleChanged, this, &OrvTextPreview::scheduleRender);
+    connect(this, &QQuickItem::widthChanged, this, &OrvTextPreview::scheduleRender);
+    connect(this, &QQuickItem::heightChanged, this, &OrvTextPreview::scheduleRender);
+}
+
+// A keystroke sets the text, the colour and the settings one after another:
+// they are rendered together, once, when control is back in the event loop.
+void OrvTextPreview::scheduleRender()
+{
+    if (m_renderPending)
+        return;
+    m_renderPending = true;
+    QMetaObject::invokeMethod(this, &OrvTextPreview::renderPending, Qt::QueuedConnection);
+}
+
+void OrvTextPreview::renderPending()
+{
+    if (!m_renderPending)
+        return;
+    m_renderPending = false;
+    render();
+}
+
+const QImage& OrvTextPreview::image()
+{
+    renderPending();
+    return m_image;
 }
 
 void OrvTextPreview::setCanvasScale(double scale)
@@ -81,7 +105,7 @@ void OrvTextPreview::setCanvasScale(double scale)
         return;
     m_canvasScale = scale;
     emit canvasScaleChanged();
-    render();
+    scheduleRender();
 }
 
 void OrvTextPreview::setCanvasWidth(int width)
@@ -90,7 +114,7 @@ void OrvTextPreview::setCanvasWidth(int width)
         return;
     m_canvasWidth = width;
     emit canvasWidthChanged();
-    render();
+    scheduleRender();
 }
 
 void OrvTextPreview::setCanvasHeight(int height)
@@ -99,20 +123,20 @@ void OrvTextPreview::setCanvasHeight(int height)
         return;
     m_canvasHeight = height;
     emit canvasHeightChanged();
-    render();
+    scheduleRender();
 }
 
 void OrvTextPreview::setText(QString str)
 {
     m_text = std::move(str);
-    render();
+    scheduleRender();
 }
 
 void OrvTextPreview::setTextColor(uint color, float alpha)
 {
     m_color = color;
     m_alpha = alpha;
-    render();
+    scheduleRender();
 }
 
 void OrvTextPreview::setTextParams(int fontSize, float spacing, bool hori, int align, bool bold, bool italic,
@@ -125,13 +149,14 @@ void OrvTextPreview::setTextParams(int fontSize, float spacing, bool hori, int a
     m_bold = bold;
     m_italic = italic;
     m_fontFamily = std::move(fontFamily);
-    render();
+    scheduleRender();
 }
 
 void OrvTextPreview::setImage(const QImage& image)
 {
     m_image = image;
     update();
+    emit imageChanged();
 }
 
 void OrvTextPreview::render()
@@ -233,6 +258,7 @@ void OrvTextPreview::paint(QPainter* painter)
 
 QString OrvTextPreview::getImagePath()
 {
+    renderPending();
     if (m_image.isNull())
         return QString();
     const QString root = SettingsHelper::instance()->rootDir();

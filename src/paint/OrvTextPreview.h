@@ -25,8 +25,9 @@ public:
     void setCanvasWidth(int width);
     void setCanvasHeight(int height);
 
-    // The rendered text (null when there is nothing to show).
-    const QImage& image() const { return m_image; }
+    // The rendered text (null when there is nothing to show), brought up to
+    // the latest settings first.
+    const QImage& image();
 
     void paint(QPainter* painter) override;
 
@@ -44,8 +45,12 @@ signals:
     void canvasScaleChanged();
     void canvasWidthChanged();
     void canvasHeightChanged();
+    // A render ended with a new picture (or none).
+    void imageChanged();
 
 private:
+    void scheduleRender();
+    void renderPending();
     void render();
     void setImage(const QImage& image);
 
@@ -63,6 +68,7 @@ private:
     uint m_color = 0;
     float m_alpha = 1.0f;
     QImage m_image;
+    bool m_renderPending = false;
 };
 
 } // namespace orv::app

@@ -52,6 +52,7 @@ Item {
     // where the library's error and brush lists stood when it began.
     property bool importing: false
     property int errorsBefore: 0
+    property int importTicket: 0
     property int idsBefore: 0
 
     // The size slider runs along a square curve: fine steps where small
@@ -142,7 +143,7 @@ Item {
         importing = true
         errorsBefore = BrushManager.errors.length
         idsBefore = BrushManager.brushIds.length
-        BrushManager.importBrushesSync(paths)
+        importTicket = BrushManager.importBrushesSync(paths)
     }
 
     function finishImport(success) {
@@ -202,8 +203,8 @@ Item {
                 root.choosePackage(own.id)
             root.reload()
         }
-        function onImportFinish(success) {
-            if (root.importing)
+        function onImportFinish(success, ticket) {
+            if (root.importing && ticket === root.importTicket)
                 root.finishImport(success)
             else
                 root.reload()

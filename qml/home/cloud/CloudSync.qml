@@ -44,15 +44,19 @@ Item {
         setAside = signedIn ? CloudDraftImplManager.getSetAsideEdits() : []
     }
 
+    // The manager tells setAsideEditsChanged when either changes the list;
+    // one that finds no such edit leaves it, and the list shown was old.
     function retrySetAside(id) {
-        CloudDraftImplManager.retrySetAsideEdit(id)
-        readSetAside()
+        if (!CloudDraftImplManager.retrySetAsideEdit(id))
+            readSetAside()
     }
 
     function discardSetAside(id) {
-        CloudDraftImplManager.discardSetAsideEdit(id)
-        readSetAside()
-        screen.loadItems()
+        // Discarding undoes the edit here: the home's items change back.
+        if (CloudDraftImplManager.discardSetAsideEdit(id))
+            screen.loadItems()
+        else
+            readSetAside()
     }
 
     // How a draft stands with the cloud: { kind, text, progress }, kind one

@@ -528,18 +528,30 @@ qint64 DraftAndFolderCloudServiceTaskManager::blockerOf(const DraftAndFolderModi
     const QSet<QString> mine = editsTouchedIds(record);
     if (mine.isEmpty())
         return 0;
-    const QList<DraftAndFolderModifyRecord*> aside =
-        CloudDraftDaoManager::instance()->getDraftCloudServiceRecordDao()->getSetAsideRecords(record->getUserId());
-    qint64 blocker = 0;
-    for (const DraftAndFolderModifyRecord* other : aside) {
-        if (blocker == 0 && other->getId() < record->getId() && editsTouchedIds(other).intersects(mine)) {
-            // Waits behind the edit the chain began with.
-            const qint64 first = qint64(editsObject(other->getParam5()).value(QStringLiteral("after")).toDouble());
-            blocker = first > 0 ? first : other->getId();
-        }
+    QMutexLocker lock(&m_asideMutex);
+    if (m_asideUserId != record->getUserId()) {
+        m_aside.clear();
+        const QList<DraftAndFolderModifyRecord*> aside =
+            CloudDraftDaoManager::instance()->getDraftCloudServiceRecordDao()->getSetAsideRecords(record->getUserId());
+        for (const DraftAndFolderModifyRecord* other : aside)
+            m_aside.append({other->getId(), editsTouchedIds(other),
+                            qint64(editsObject(other->getParam5()).value(QStringLiteral("after")).toDouble())});
+        qDeleteAll(aside);
+        m_asideUserId = record->getUserId();
     }
-    qDeleteAll(aside);
-    return blocker;
+    for (const AsideEdit& other : std::as_const(m_aside)) {
+        if (other.id < record->getId() && other.touched.intersects(mine))
+            // Waits behind the edit the chain began with.
+            return other.first > 0 ? other.first : other.id;
+    }
+    return 0;
+}
+
+void DraftAndFolderCloudServiceTaskManager::forgetSetAside()
+{
+    QMutexLocker lock(&m_asideMutex);
+    m_asideUserId = 0;
+    m_aside.clear();
 }
 
 void DraftAndFolderCloudServiceTaskManager::setAside(const BlockingQueue::Element& entry,
@@ -553,8 +565,19 @@ void DraftAndFolderCloudServiceTaskManager::setAside(const BlockingQueue::Elemen
         why.insert(QStringLiteral("after"), double(after));
     const QString note = QString::fromUtf8(QJsonDocument(why).toJson(QJsonDocument::Compact));
     if (record->getId() <= 0
-        || !CloudDraftDaoManager::instance()->getDraftCloudServiceRecordDao()->setParam5(record->getId(), note))
+        || !CloudDraftDaoManager::instance()->getDraftCloudServiceRecordDao()->setParam5(record->getId(), note)) {
         qWarning().noquote() << kEditsTag << "set aside: the edit's row could not be marked";
+    } else {
+        QMutexLocker lock(&m_asideMutex);
+        if (m_asideUserId == record->getUserId()) {
+            // In id order, as the rows are read.
+            auto at = std::find_if(m_aside.begin(), m_aside.end(),
+                                   [&](const AsideEdit& e) { return e.id >= record->getId(); });
+            if (at != m_aside.end() && at->id == record->getId())
+                at = m_aside.erase(at);
+            m_aside.insert(at, {record->getId(), editsTouchedIds(record), after});
+        }
+    }
     m_queue.takeFirstIf(entry);
     announceSetAside(after > 0 ? QString() : kEditsSetAsideNotice);
 }
@@ -606,6 +629,7 @@ bool DraftAndFolderCloudServiceTaskManager::retrySetAside(qint64 id)
         }
     }
     qDeleteAll(aside);
+    forgetSetAside();
     if (!found)
         return false;
     m_rereadRows.store(true);
@@ -634,6 +658,7 @@ bool DraftAndFolderCloudServiceTaskManager::discardSetAside(qint64 id)
         }
     }
     qDeleteAll(aside);
+    forgetSetAside();
     emit setAsideEditsChanged();
     if (released) {
         m_rereadRows.store(true);
@@ -685,6 +710,8 @@ void DraftAndFolderCloudServiceTaskManager::deleteServiceTaskRecord(qint64 id)
     DraftAndFolderModifyRecord record;
     record.setId(id);
     CloudDraftDaoManager::instance()->getDraftCloudServiceRecordDao()->deleteModifyRecords({&record});
+    QMutexLocker lock(&m_asideMutex);
+    m_aside.removeIf([id](const AsideEdit& e) { return e.id == id; });
 }
 
 void DraftAndFolderCloudServiceTaskManager::stopTasks() { m_stopFlag.store(true); }
@@ -701,6 +728,7 @@ void DraftAndFolderCloudServiceTaskManager::clearTasks()
     stopTasks();
     ++m_retryGeneration;
     m_waitingForServer.store(false);
+    forgetSetAside();
     QMutexLocker lock(&m_fillMutex);
     m_queue.clear();
     m_windowUserId = -2;

@@ -195,6 +195,20 @@ private:
     int m_windowUserId = -2;
     qint64 m_lastQueuedId = 0;
     bool m_rowsOutside = true;
+
+    // The set-aside edits of one user, read from the rows once and then kept
+    // with every change made here, so that each queued edit is checked
+    // against them without a read of the table.
+    struct AsideEdit {
+        qint64 id = 0;
+        QSet<QString> touched;
+        // The edit its chain began with (0: it began one).
+        qint64 first = 0;
+    };
+    void forgetSetAside();
+    QMutex m_asideMutex;
+    int m_asideUserId = 0;
+    QList<AsideEdit> m_aside;
 };
 
 } // namespace orv::app

@@ -1263,10 +1263,12 @@ TEST_F(DrawScreenTest, TypedTextIsPreviewedPlacedMovedScaledAppliedAndUndone)
     ASSERT_TRUE(QTest::qWaitFor([&] { return find("panelColumn")->isVisible(); }, kWaitMs));
     const QRect canvas(strokeStart() - QPoint(150, 200), QSize(540, 400));
     ASSERT_TRUE(redBounds(grabDraw(), canvas).isEmpty());
+    // The text panel is made when the tool first opens, not with the window.
+    EXPECT_EQ(find("textPanel"), nullptr);
 
     click("tool_text");
     ASSERT_TRUE(QTest::qWaitFor([&] { return paint->getCurrentToolId() == 20; }, kWaitMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return find("textPanel")->isVisible(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("textPanel") && find("textPanel")->isVisible(); }, kWaitMs));
     EXPECT_TRUE(find("textPreview")->isVisible());
     // The letters are text, not the tools' shortcuts (r rotates, i picks).
     click("textInput");
@@ -1323,6 +1325,21 @@ TEST_F(DrawScreenTest, TypedTextIsPreviewedPlacedMovedScaledAppliedAndUndone)
 
     click("undoButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return redBounds(grabDraw(), canvas).isEmpty(); }, kWaitMs));
+
+    // Text typed and left for another tool is there when the tool reopens.
+    click("tool_text");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("textPanel") && find("textPanel")->isVisible(); }, kWaitMs));
+    click("textInput");
+    for (char c : std::string("ab"))
+        QTest::keyClick(m_draw, c);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !redBounds(grabDraw(), canvas).isEmpty(); }, kWaitMs));
+    click("tool_liquefy");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !find("textPanel")->isVisible(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return redBounds(grabDraw(), canvas).isEmpty(); }, kWaitMs));
+    click("tool_text");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("textPanel") && find("textPanel")->isVisible(); }, kWaitMs));
+    EXPECT_EQ(find("textInput")->property("text").toString(), QStringLiteral("ab"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !redBounds(grabDraw(), canvas).isEmpty(); }, kWaitMs));
     EXPECT_TRUE(log.messages().filter(QStringLiteral("qrc:/draw/")).isEmpty())
         << log.messages().join('\n').toStdString();
 }

@@ -7,6 +7,9 @@
 #include "DraftServer.h"
 #include "OssStore.h"
 #include "cloudDraft/common/CommonParams.h"
+#include "cloudDraft/dao/CloudDraftDaoManager.h"
+#include "cloudDraft/dao/DraftCloudServiceRecordDao.h"
+#include "cloudDraft/model/DraftAndFolderModifyRecord.h"
 #include "cloudDraft/manager/DraftCloudFileTaskManager.h"
 #include "cloudDraft/model/CloudFolderMaker.h"
 #include "cloudDraft/model/CloudDraftFile.h"
@@ -15,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 
 namespace {
 
@@ -512,6 +516,41 @@ TEST_F(HomeCloudTest, ServerDownIsToldAndAFailedUploadIsRetried)
 // folder renamed, a draft renamed, a draft moved into a folder the cloud has
 // not got yet (made there first), a folder moved into another, a draft and
 // then a folder deleted with their cloud copies.
+// Retrying or discarding a set-aside edit reads the list of them once: the
+// manager tells of the change, and the home reads it then, not again.
+TEST_F(HomeCloudTest, ASetAsideEditIsReadOnceWhenRetriedOrDiscarded)
+{
+    signInAndList();
+    QObject* sync = m_window->findChild<QObject*>(QStringLiteral("cloudSync"));
+    ASSERT_NE(sync, nullptr);
+    auto* dao = orv::app::CloudDraftDaoManager::instance()->getDraftCloudServiceRecordDao();
+    QList<qint64> ids;
+    for (const char* name : {"Kept", "Dropped"}) {
+        orv::app::DraftAndFolderModifyRecord record;
+        record.setUserId(m_user);
+        record.setType(orv::app::DraftAndFolderModifyRecord::TYPE_RENAME_FOLDER);
+        record.setParam1(QStringLiteral("{\"id\":\"no-such-folder\",\"name\":\"%1\"}").arg(QLatin1String(name)));
+        record.setParam2(QStringLiteral("New %1").arg(QLatin1String(name)));
+        const qint64 id = dao->insertModifyRecord(&record);
+        ASSERT_GT(id, 0);
+        ASSERT_TRUE(dao->setParam5(id, QStringLiteral("{\"status\":1,\"msg\":\"refused\"}")));
+        ids << id;
+    }
+    orv::test::callQml(sync, "readSetAside");
+    ASSERT_EQ(sync->property("setAside").toList().size(), 2);
+
+    QSignalSpy reads(sync, SIGNAL(setAsideChanged()));
+    ASSERT_TRUE(reads.isValid());
+    orv::test::callQml(sync, "retrySetAside", {QVariant(ids[0])});
+    EXPECT_EQ(reads.count(), 1);
+    reads.clear();
+    orv::test::callQml(sync, "discardSetAside", {QVariant(ids[1])});
+    EXPECT_EQ(reads.count(), 1);
+    std::unique_ptr<orv::app::DraftAndFolderModifyRecord> gone(dao->getModifyRecord(ids[1]));
+    EXPECT_EQ(gone, nullptr);
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(HomeCloudTest, FolderAndDraftEditsReachTheCloud)
 {
     DraftFolderModel* trip = store->createFolder(QStringLiteral("Trip"), root());

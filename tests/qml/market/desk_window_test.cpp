@@ -4,6 +4,7 @@
 #include "market_driver.h"
 
 #include "controller/MaterialCloudController.h"
+#include "manager/BrushStoreManager.h"
 
 #include <QJsonArray>
 
@@ -22,6 +23,7 @@ protected:
         ASSERT_TRUE(QDir(downloads).removeRecursively());
         ASSERT_TRUE(QDir().mkpath(downloads));
         ASSERT_TRUE(server->serveFile(QStringLiteral("/files/dawn.png"), pngBytes(40, 30, Qt::yellow)));
+        ASSERT_TRUE(server->serveFile(QStringLiteral("/files/ink.bru"), QByteArray("not a brush package")));
         // Two picture folders, a file in none and one in the first folder,
         // and a brush the picture tab must not show.
         const QJsonObject seeded = seedDesk(QJsonObject{
@@ -33,7 +35,7 @@ protected:
                                  QJsonObject{{"cate", 2}, {"folder", 0}, {"fileName", "pose.png"},
                                              {"fileSize", 4096}, {"fileUrl", "desk/pose.png"}},
                                  QJsonObject{{"cate", 1}, {"folder", -1}, {"fileName", "ink.bru"},
-                                             {"fileSize", 512}}}}});
+                                             {"fileSize", 512}, {"fileUrl", server->url("/files/ink.bru")}}}}});
         const QJsonArray folders = seeded.value(QStringLiteral("folders")).toArray();
         const QJsonArray files = seeded.value(QStringLiteral("files")).toArray();
         ASSERT_EQ(folders.size(), 2);
@@ -253,6 +255,149 @@ TEST_F(DeskWindow, DownloadsAFileWithoutReplacingOneThere)
     ASSERT_TRUE(waitTextHas(QStringLiteral("deskMessage"), QStringLiteral("no address")));
     EXPECT_EQ(QDir(downloads).entryList(QDir::Files).size(), 2);
     EXPECT_TRUE(qmlProblems().isEmpty()) << qmlProblems().join('\n').toStdString();
+}
+
+TEST_F(DeskWindow, ADownloadedBrushGoesToTheLibraryThroughItsQueue)
+{
+    auto* brushes = orv::app::BrushManager::instance();
+    int starts = 0;
+    QList<bool> finished;
+    const auto started = QObject::connect(brushes, &orv::app::BrushManager::importStart, brushes, [&] {
+        EXPECT_TRUE(finished.isEmpty());
+        ++starts;
+    });
+    const auto ended = QObject::connect(brushes, &orv::app::BrushManager::importFinish, brushes,
+                                        [&](bool ok) { finished << ok; });
+    ASSERT_NE(openDesk(), nullptr);
+    click(QStringLiteral("deskCate_1"));
+    click(fileItem(brush));
+    click(QStringLiteral("deskDownloadButton"));
+    // The library's answer, not the download's, is what the desk tells.
+    ASSERT_TRUE(waitTextHas(QStringLiteral("deskMessage"), QStringLiteral("could not be added to the brush library")))
+        << text("deskMessage").toStdString();
+    QObject::disconnect(started);
+    QObject::disconnect(ended);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(finished, QList<bool>{false});
+    EXPECT_TRUE(qmlProblems().isEmpty()) << qmlProblems().join('\n').toStdString();
+}
+
+// The draft chooser's rows: listing the home's drafts looks for no draft's
+// cover (nor reads its size, a walk of its folder); the chooser asks for
+// the details of the rows it shows, once each, from the drafts themselves.
+constexpr char kDraftChooser[] = R"(
+import QtQuick
+import QtQuick.Controls
+import "qrc:/product"
+import "qrc:/product/UploadSources.js" as Sources
+ApplicationWindow {
+    id: win
+    width: 800
+    height: 600
+    visible: true
+    // Counted outside any property: a count kept in one would be a
+    // binding's own input.
+    readonly property var counts: ({ coverLooks: 0 })
+    property var rows: []
+    function coverLooks() { return counts.coverLooks }
+    // Objects, as the draft store's drafts are.
+    Component {
+        id: draftType
+        QtObject {
+            property string name
+            property int canvasWidth: 640
+            property int canvasHeight: 480
+            property string coverPath: "/nowhere/cover.png"
+            property real size: 2048
+        }
+    }
+    function folder(name, count, subs) {
+        const drafts = []
+        for (let i = 0; i < count; ++i)
+            drafts.push(draftType.createObject(win, { name: name + " " + i }))
+        return { name: name, getSubDrafts: () => drafts, getSubFolders: () => subs }
+    }
+    function list() {
+        rows = Sources.draftRows(folder("", 300, [folder("Inner", 1, [])]), "Drafts")
+        return rows.length
+    }
+    function show() {
+        chooser.show("Drafts", rows, d => Sources.draftDetail(d, path => { win.counts.coverLooks++; return false }))
+    }
+    // Rows that carry their own details, as the brushes' do.
+    function showPlain() {
+        const plain = [{ header: "Brushes" }]
+        for (let i = 0; i < 20; ++i)
+            plain.push({ key: "b" + i, label: "brush " + i, detail: "plain", cover: "", value: { name: "b" + i } })
+        chooser.show("Brushes", plain)
+    }
+    ChooserPopup { id: chooser; objectName: "chooser" }
+}
+)";
+
+TEST(DraftChooser, RowsAreDescribedOnlyWhenShown)
+{
+    static std::once_flag once;
+    std::call_once(once, [] { orv::app::registerQmlTypes(); });
+    orv::test::WarningLog log;
+    QQmlEngine engine;
+    orv::app::setupQmlEngine(engine, orv::app::StartMode::Normal);
+    QString errors;
+    std::unique_ptr<QObject> root = orv::test::createQml(engine, QByteArray(kDraftChooser), &errors);
+    ASSERT_TRUE(root) << errors.toStdString();
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kUiMs));
+
+    // Two headers, 301 drafts.
+    EXPECT_EQ(orv::test::callQml(root.get(), "list").toInt(), 303);
+    EXPECT_EQ(orv::test::callQml(root.get(), "coverLooks").toInt(), 0);
+
+    orv::test::callQml(root.get(), "show");
+    QQuickItem* first = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QList<QQuickItem*> pending{window->contentItem()};
+        while (!pending.isEmpty() && !first) {
+            QQuickItem* item = pending.takeFirst();
+            if (item->objectName() == QStringLiteral("chooserRow_1") && item->isVisible())
+                first = item;
+            pending << item->childItems();
+        }
+        return first != nullptr;
+    }, kUiMs));
+    bool detailShown = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QList<QQuickItem*> pending{first};
+        while (!pending.isEmpty() && !detailShown) {
+            QQuickItem* item = pending.takeFirst();
+            detailShown = item->property("text").toString() == QStringLiteral("640 × 480 · 2 KB");
+            pending << item->childItems();
+        }
+        return detailShown;
+    }, kUiMs));
+    const int looks = orv::test::callQml(root.get(), "coverLooks").toInt();
+    EXPECT_GT(looks, 0);
+    EXPECT_LT(looks, 100) << "only the rows shown are described";
+
+    // The chooser opened for rows of another kind and back: each row is
+    // described as its own kind is.
+    const auto shows = [&](const QString& text) {
+        return QTest::qWaitFor([&] {
+            QList<QQuickItem*> pending{window->contentItem()};
+            while (!pending.isEmpty()) {
+                QQuickItem* item = pending.takeFirst();
+                if (item->isVisible() && item->property("text").toString() == text)
+                    return true;
+                pending << item->childItems();
+            }
+            return false;
+        }, kUiMs);
+    };
+    orv::test::callQml(root.get(), "showPlain");
+    EXPECT_TRUE(shows(QStringLiteral("plain")));
+    orv::test::callQml(root.get(), "show");
+    EXPECT_TRUE(shows(QStringLiteral("640 × 480 · 2 KB")));
+    EXPECT_TRUE(log.messages().filter(QStringLiteral("qrc:/")).isEmpty()) << log.messages().join('\n').toStdString();
 }
 
 TEST_F(DeskWindow, UploadsPicturesIntoTheChosenFolder)

@@ -9,6 +9,7 @@
 
 #include "crash_fixture.h"
 
+#include <QJsonDocument>
 #include <QQmlComponent>
 #include <QQmlEngine>
 
@@ -67,6 +68,45 @@ QtObject {
     ASSERT_EQ(del.size(), 1);
     EXPECT_EQ(del[0].queryValue(QStringLiteral("ids[]")), QStringLiteral("0"));
     EXPECT_EQ(del[0].queryValue(QStringLiteral("type")), QStringLiteral("2"));
+}
+
+// The main window's start calls: the server asking for the logs more than
+// once in a run sends them once, and the person's own ask while that upload
+// runs joins it and hears how it went.
+TEST_F(CrashQmlTest, StartCallsSendTheLogsOncePerRun)
+{
+    static bool registered = false;
+    if (!registered) {
+        orv::app::registerQmlTypes();
+        registered = true;
+    }
+    ASSERT_TRUE(crashWriteFile(root() + QStringLiteral("/log/orvina_20261217.log"), "log"));
+    ASSERT_TRUE(crashWriteFile(CrashController::upgradeSessionsDir() + QStringLiteral("/s1/helper.log"), "h1"));
+    QQmlEngine engine;
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/home/StartCalls.qml")));
+    std::unique_ptr<QObject> start(component.create());
+    ASSERT_TRUE(start) << component.errorString().toStdString();
+    auto* logs = qobject_cast<CrashController*>(start->property("logs").value<QObject*>());
+    ASSERT_NE(logs, nullptr);
+    int textStarts = 0;
+    int textEnds = 0;
+    QObject::connect(logs, &CrashController::startUploadTextLog, logs, [&] { ++textStarts; });
+    QObject::connect(logs, &CrashController::successUploadTextLog, logs, [&] { ++textEnds; });
+    const QVariant asking = QJsonDocument::fromJson(
+                                R"({"dynamicsConfig":[{"key":"log.upload.switch","values":"1"}]})")
+                                .toVariant();
+    ASSERT_TRUE(QMetaObject::invokeMethod(start.get(), "readDictionary", Q_ARG(QVariant, asking)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(start.get(), "sendLogs"));
+    EXPECT_EQ(textStarts, 1);
+    ASSERT_TRUE(crashWaitFor([&] { return textEnds == 1 && !start->property("upgradeLogAsked").toBool(); }));
+    EXPECT_FALSE(start->property("textLogAsked").toBool());
+    EXPECT_FALSE(start->property("anyFailed").toBool());
+    EXPECT_EQ(start->property("outcomes").toStringList().size(), 2);
+    // The server asks again later in the run: nothing more is sent.
+    ASSERT_TRUE(QMetaObject::invokeMethod(start.get(), "readDictionary", Q_ARG(QVariant, asking)));
+    EXPECT_EQ(textStarts, 1);
+    EXPECT_EQ(awaitRequests(QStringLiteral("/api/log/uploadCrashCollect"), 2).size(), 2); // text and update logs
+    EXPECT_EQ(oss->uploadCount(), 2u);
 }
 
 } // namespace

@@ -260,18 +260,54 @@ TEST_F(CrashUploadTest, TextLogsWithoutFolderOrFilesFail)
     EXPECT_EQ(oss->uploadCount(), 0u);
 }
 
-TEST_F(CrashUploadTest, SecondTextLogCallWaitsForTheFirstJob)
+// A call while the same upload runs returns at once and joins it: one
+// start, one archive, one report, one end; after the end a call starts anew.
+TEST_F(CrashUploadTest, ACallWhileTheUploadRunsJoinsIt)
 {
     ASSERT_TRUE(crashWriteFile(logDir() + QStringLiteral("/orvina_20261217.log"), "log"));
-    CrashController controller;
-    CrashUploadSignals seen(&controller);
-    controller.uploadTextLog();
-    controller.uploadTextLog();
-    ASSERT_TRUE(crashWaitFor([&] { return seen.events.count("successUploadTextLog") == 2; }));
-    // Both jobs ran whole: two archives stored, two reports.
-    EXPECT_EQ(seen.events.count("startUploadTextLog"), 2);
-    EXPECT_EQ(oss->uploadCount(), 2u);
-    EXPECT_EQ(awaitRequests(QStringLiteral("/api/log/uploadCrashCollect"), 2).size(), 2);
+    ASSERT_TRUE(crashWriteFile(CrashController::upgradeSessionsDir() + QStringLiteral("/s1/helper.log"), "h1"));
+    struct Case {
+        const char* name;
+        void (CrashController::*upload)();
+        const char* started;
+        const char* succeeded;
+    };
+    const Case cases[] = {
+        {"text logs", &CrashController::uploadTextLog, "startUploadTextLog", "successUploadTextLog"},
+        {"update logs", &CrashController::uploadUpgradeLog, "startUploadUpgradeLog", "successUploadUpgradeLog"},
+    };
+    size_t stored = 0;
+    int reports = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CrashController controller;
+        CrashUploadSignals seen(&controller);
+        for (int i = 0; i < 3; ++i)
+            (controller.*c.upload)();
+        EXPECT_EQ(seen.events, QStringList{QString::fromLatin1(c.started)});
+        ASSERT_TRUE(crashWaitFor([&] { return seen.ended(); }));
+        EXPECT_EQ(seen.events, (QStringList{c.started, c.succeeded})) << seen.messages.join('|').toStdString();
+        EXPECT_EQ(oss->uploadCount(), ++stored);
+        EXPECT_EQ(awaitRequests(QStringLiteral("/api/log/uploadCrashCollect"), ++reports).size(), reports);
+
+        seen.events.clear();
+        (controller.*c.upload)();
+        ASSERT_TRUE(crashWaitFor([&] { return seen.ended(); }));
+        EXPECT_EQ(seen.events, (QStringList{c.started, c.succeeded})) << seen.messages.join('|').toStdString();
+        EXPECT_EQ(oss->uploadCount(), ++stored);
+        EXPECT_EQ(awaitRequests(QStringLiteral("/api/log/uploadCrashCollect"), ++reports).size(), reports);
+    }
+}
+
+// Two controllers (the main window's and the help page's) never zip into one
+// file.
+TEST_F(CrashUploadTest, EachControllerZipsIntoItsOwnFiles)
+{
+    CrashController first;
+    CrashController second;
+    EXPECT_NE(first.textLogZip(), second.textLogZip());
+    EXPECT_NE(first.upgradeLogZip(), second.upgradeLogZip());
+    EXPECT_NE(first.textLogZip(), first.upgradeLogZip());
 }
 
 TEST_F(CrashUploadTest, UpgradeLogsOfTheLastSevenDays)
@@ -328,6 +364,10 @@ TEST_F(CrashUploadTest, ArchivesOfOneSecondKeepKeysOfTheirOwn)
     CrashUploadSignals seen(&controller);
     controller.uploadTextLog();
     controller.uploadUpgradeLog();
+    // The second text upload once the first has ended (a call while it runs
+    // joins it).
+    ASSERT_TRUE(crashWaitFor([&] { return seen.events.count("successUploadTextLog") == 1; }))
+        << seen.messages.join('|').toStdString();
     controller.uploadTextLog();
     ASSERT_TRUE(crashWaitFor([&] {
         return seen.events.count("successUploadTextLog") == 2 && seen.events.count("successUploadUpgradeLog") == 1;

@@ -123,6 +123,37 @@ TEST(SettingsSecrets, WithoutAKeyringTheRecordIsSealedWithAnOwnerOnlyPerUserKey)
     EXPECT_TRUE(box.start()->getUser().isEmpty());
 }
 
+// The user record is saved on every answer about the person: a record the
+// store holds already is not written again (each write can wait on the
+// keyring), a changed one is, and signing out still removes it.
+TEST(SettingsSecrets, AnUnchangedRecordIsNotWrittenAgain)
+{
+    SettingsSandbox box;
+    const SecretBusAddress bus(QStringLiteral("unix:path=") + box.path(QStringLiteral("no-bus")));
+    const QString sealed = box.defaultRoot() + QStringLiteral("/config/secrets.ini");
+    SecretsWarnings warnings;
+    auto helper = box.start();
+    helper->saveUser(kSecretRecord);
+    // Each write seals with a vector of its own: the same bytes mean no write.
+    const QByteArray first = readFile(sealed);
+    ASSERT_FALSE(first.isEmpty());
+    helper->saveUser(kSecretRecord);
+    EXPECT_EQ(readFile(sealed), first);
+
+    // Read back at a start, the record is known as well.
+    helper = box.start();
+    EXPECT_EQ(helper->getUser(), kSecretRecord);
+    helper->saveUser(kSecretRecord);
+    EXPECT_EQ(readFile(sealed), first);
+
+    const QString changed = QStringLiteral("{\"id\":4242,\"nick\":\"新名\"}");
+    helper->saveUser(changed);
+    EXPECT_NE(readFile(sealed), first);
+    EXPECT_EQ(box.start()->getUser(), changed);
+    helper->saveUser(QString());
+    EXPECT_TRUE(box.start()->getUser().isEmpty());
+}
+
 TEST(SettingsSecrets, SettingsFilesAndTheirFolderAreOwnerOnlyEvenWhenAnEarlierVersionMadeThemReadable)
 {
     SettingsSandbox box;

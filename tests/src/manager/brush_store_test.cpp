@@ -359,14 +359,19 @@ TEST_F(BrushStoreTest, SecondImportIsQueuedAndResultsAreStoredOnTheGuiThread)
     bool offGui = false;
     std::vector<QMetaObject::Connection> cs;
     cs.push_back(QObject::connect(bm, &BrushManager::importStart, bm, [&] { ++starts; }));
-    cs.push_back(QObject::connect(bm, &BrushManager::importFinish, bm, [&](bool ok) { finished << ok; }));
+    QList<int> answered;
+    cs.push_back(QObject::connect(bm, &BrushManager::importFinish, bm, [&](bool ok, int ticket) {
+        finished << ok;
+        answered << ticket;
+    }));
     for (auto signal : {&BrushManager::errorsChanged, &BrushManager::brushIdsChanged})
         cs.push_back(QObject::connect(
             bm, signal, bm, [&] { offGui = offGui || QThread::currentThread() != gui; }, Qt::DirectConnection));
 
-    bm->importBrushesSync(QStringLiteral("block-bad.brush"), target);
-    bm->importBrushesSync(QStringLiteral("second.brush"));
+    const int first = bm->importBrushesSync(QStringLiteral("block-bad.brush"), target);
+    const int second = bm->importBrushesSync(QStringLiteral("second.brush"));
     EXPECT_EQ(starts, 2); // both announced at once, neither call waited
+    EXPECT_NE(first, second);
     auto importsSeen = [this] {
         std::lock_guard<std::mutex> lock(lib->mutex);
         return lib->importedPaths.size();
@@ -385,6 +390,8 @@ TEST_F(BrushStoreTest, SecondImportIsQueuedAndResultsAreStoredOnTheGuiThread)
         QObject::disconnect(c);
 
     EXPECT_EQ(finished, (QList<bool>{false, true}));
+    // Each answer names the call it answers, for callers sharing the queue.
+    EXPECT_EQ(answered, (QList<int>{first, second}));
     EXPECT_EQ(lib->maxImportsRunning, 1);
     EXPECT_EQ(lib->importedInto, (QList<IOrvBrushPackage*>{pkg, nullptr}));
     EXPECT_FALSE(offGui);

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -225,6 +227,50 @@ TEST_F(TextPreview, ThePaintedTextTakesTheCanvasScaleInsideItsFrame)
         EXPECT_NEAR(text.center().x(), 300, 3);
         EXPECT_NEAR(text.center().y(), 200, 3);
     }
+}
+
+// The text panel sends the settings, the colour and the text on every
+// keystroke: the three are rendered once, together, when the event loop
+// runs again, and a caller asking for the picture before that gets the
+// latest one.
+TEST_F(TextPreview, SettersOfOneTurnRenderOnceTogether)
+{
+    params(40);
+    preview.setText(QStringLiteral("旧"));
+    ASSERT_FALSE(preview.image().isNull());
+    int renders = 0;
+    QObject::connect(&preview, &OrvTextPreview::imageChanged, &preview, [&] { ++renders; });
+
+    preview.setTextParams(30, 0.0f, true, 0, true, false, kFamily);
+    preview.setTextColor(0x0000ffu, 1.0f);
+    preview.setText(QStringLiteral("中文"));
+    EXPECT_EQ(renders, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return renders > 0; }, 10000));
+    bool later = false;
+    QTimer::singleShot(0, &preview, [&] { later = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later; }, 10000));
+    EXPECT_EQ(renders, 1);
+    const QImage both = preview.image();
+    EXPECT_EQ(renders, 1);
+    // Two glyphs of about 30 px in blue.
+    EXPECT_GE(both.width(), 50);
+    EXPECT_LE(both.width(), 70);
+    bool blue = false;
+    const QImage argb = both.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height() && !blue; ++y)
+        for (int x = 0; x < argb.width() && !blue; ++x)
+            blue = qAlpha(argb.pixel(x, y)) == 255 && qBlue(argb.pixel(x, y)) > 200 && qRed(argb.pixel(x, y)) < 40;
+    EXPECT_TRUE(blue);
+
+    // Asked for at once, the picture is brought up to date, and the turn's
+    // render is not done a second time.
+    preview.setText(QStringLiteral("字"));
+    EXPECT_LT(preview.image().width(), 40);
+    EXPECT_EQ(renders, 2);
+    later = false;
+    QTimer::singleShot(0, &preview, [&] { later = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later; }, 10000));
+    EXPECT_EQ(renders, 2);
 }
 
 TEST_F(TextPreview, AnInvisiblePreviewRendersWhenShownAgain)
