@@ -5,6 +5,7 @@
 #include "LayerFileWriter.h"
 #include "OrvGeometry.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -78,6 +79,9 @@ public:
     // the next save, after the layer files were put back as they were
     // before a save that failed.
     void markEveryCanvasForSave(Layer* selectionLayer);
+    // Render thread: the names of the layer files a save with every canvas
+    // marked writes whatever their folder holds, the canvases with content.
+    QSet<QString> layerFilesWrittenWhenMarked() const;
 
     // --- Preparing a save of the open draft (render thread) ---
 

@@ -171,6 +171,41 @@ TEST_F(DraftEntityTest, ACloneGetsANewIdAndACopyName)
     EXPECT_EQ(QDir(draftsDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), before.size() - 1);
 }
 
+// The layer files the caller writes itself are left out of a clone, and
+// only those: the records, a file of the same name elsewhere and the other
+// layer files are copied.
+TEST_F(DraftEntityTest, ACloneLeavesOutTheLayerFilesItsCallerWrites)
+{
+    std::unique_ptr<DraftEntity> source = draftWith(49, {{QStringLiteral("paint_as.dat"), "AS"},
+                                                         {QStringLiteral("pdata.dat"), "PD"},
+                                                         {QStringLiteral("l1"), "top"},
+                                                         {QStringLiteral("layers/l1"), "L1"},
+                                                         {QStringLiteral("layers/l1_m"), "M1"},
+                                                         {QStringLiteral("layers/l2"), "L2"},
+                                                         {QStringLiteral("layers/sub/l2"), "S2"}});
+    const struct {
+        const char* name;
+        QSet<QString> leftOut;
+        QStringList copied;
+        QStringList absent;
+    } rows[] = {
+        {"nothing left out", {}, {"paint_as.dat", "pdata.dat", "l1", "layers/l1", "layers/l1_m", "layers/l2", "layers/sub/l2"}, {}},
+        {"one layer and its mask", {"l1", "l1_m"}, {"paint_as.dat", "pdata.dat", "l1", "layers/l2", "layers/sub/l2"}, {"layers/l1", "layers/l1_m"}},
+        {"a name no file has", {"l9"}, {"paint_as.dat", "layers/l1", "layers/l1_m", "layers/l2"}, {"layers/l9"}},
+        {"a folder in the layers", {"sub", "l2"}, {"pdata.dat", "layers/l1", "layers/l1_m"}, {"layers/l2", "layers/sub"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<DraftEntity> copy(DraftEntity::cloneDraft(source.get(), QString(), row.leftOut));
+        ASSERT_TRUE(copy);
+        for (const QString& name : row.copied)
+            EXPECT_EQ(FileHelper::readAll(copy->getFilePath(name)), FileHelper::readAll(source->getFilePath(name)))
+                << name.toStdString();
+        for (const QString& name : row.absent)
+            EXPECT_FALSE(QFileInfo::exists(copy->getFilePath(name))) << name.toStdString();
+    }
+}
+
 TEST_F(DraftEntityTest, AFolderInfoWithOldTimesGetsTheCurrentTime)
 {
     makeDraftFolder(QStringLiteral("adopted"), {});

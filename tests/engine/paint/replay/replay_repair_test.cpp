@@ -1069,6 +1069,60 @@ TEST_F(ReplayRepairTest, ARepairLeavesTheLayerFilesThatReadWholeUnwritten)
     }
 }
 
+// A repair into a new draft writes the copy's layer files once, by its save:
+// they are not copied from the damaged draft first. Whatever stands at their
+// place there (here a folder, which no write could replace) does not reach
+// the copy.
+TEST_F(ReplayRepairTest, ARepairIntoANewDraftWritesItsLayerFilesWithoutCopyingThemFirst)
+{
+    DraftEntity* draft = startOnNewDraft("written once", false);
+    ASSERT_NE(draft, nullptr);
+    paintTwoLayers();
+    if (HasFatalFailure())
+        return;
+    const ReplayPicture live = picture();
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+    ASSERT_TRUE(moveHistoryToPaintFile(draft));
+    openAndClose(draft);
+    const std::map<QString, QByteArray> files = layerFiles(draft);
+    ASSERT_GE(files.size(), 2u);
+    const QDir folder(draft->getLayersDirPath());
+    for (const auto& [name, bytes] : files)
+        ASSERT_TRUE(QFile::resize(folder.filePath(name), bytes.size() / 2));
+
+    const QString damagedId = draft->getId();
+    startView();
+    ASSERT_EQ(open(draft), OrvPaintView::kInitRepairable) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    for (const auto& [name, bytes] : files) {
+        ASSERT_TRUE(QFile::remove(folder.filePath(name)));
+        ASSERT_TRUE(folder.mkdir(name));
+    }
+    paint->fixOrvDraft();
+    const QString toast = QStringLiteral("showInfo:") + orv::replay::kRepairedIntoCopy.arg(QStringLiteral("written once-修复"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return callback->callsOf(QStringLiteral("showInfo")).contains(toast)
+            || !callback->callsOf(QStringLiteral("showAlert")).isEmpty();
+    }, kReplayWaitMs));
+    ASSERT_TRUE(callback->callsOf(QStringLiteral("showInfo")).contains(toast)) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    ASSERT_TRUE(settleIo());
+    // The view goes on as the new draft.
+    DraftEntity* repaired = view->context->draft;
+    ASSERT_NE(repaired->getId(), damagedId);
+    ASSERT_TRUE(closeAndDrop());
+    const std::map<QString, QByteArray> written = layerFiles(repaired);
+    for (const auto& [name, bytes] : files)
+        EXPECT_TRUE(written.count(name)) << name.toStdString() << " is not a file of the copy";
+
+    startView();
+    ASSERT_EQ(open(repaired), 0) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    EXPECT_LE(difference(live, picture()), 1);
+    ASSERT_TRUE(closeAndDrop());
+}
+
 // A recorded delete replays as recorded whether the replay files it again
 // (the repair) or not (the time-lapse): the refusals the painter met when
 // making it are not asked again, so both rebuild the same tree and no
