@@ -197,7 +197,8 @@ bool OrvGLView::keepReadableStoredLayers_called_by_iothread()
         if (rebuilt.contains(id))
             continue;
         const QString path = orv::paths::pathInsideFolder(folder, id);
-        if (path.isEmpty() || !QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
+        const QFileInfo file(path);
+        if (path.isEmpty() || !file.isFile() || file.size() == 0)
             continue;
         OrvLog(__FUNCTION__, __LINE__,
                QStringLiteral("the stored layer %1 (%2) is not in the rebuilt process: the repair is not written").arg(id, name));
