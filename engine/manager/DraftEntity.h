@@ -149,8 +149,9 @@ struct DraftLoadServices {
         recoverPdataJournal;
     // The PDATA file code: moves the recorded actions of the main record
     // (autoSave false) or of the auto-save record into pdata.dat; called by
-    // flushLoadedEdits once the opening has succeeded.
-    std::function<void(DraftEntity& draft, bool autoSave)> addPaintDataToPDATA;
+    // flushLoadedEdits once the opening has succeeded. False when neither
+    // the record nor pdata.dat changed.
+    std::function<bool(DraftEntity& draft, bool autoSave)> addPaintDataToPDATA;
     // The PDATA file code: the draft's stroke count; negative when it cannot
     // be taken.
     std::function<int64_t(DraftEntity& draft)> countDrawLines;

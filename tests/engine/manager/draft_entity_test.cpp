@@ -303,7 +303,10 @@ TEST_F(DraftEntityTest, AnInterruptedMoveOfActionsStopsTheLoad)
 
     int moved = 0;
     draftLoadServices().recoverPdataJournal = [](const QString&, const QString&, const QString&) { return true; };
-    draftLoadServices().addPaintDataToPDATA = [&moved](DraftEntity&, bool autoSave) { moved += autoSave ? 10 : 1; };
+    draftLoadServices().addPaintDataToPDATA = [&moved](DraftEntity&, bool autoSave) {
+        moved += autoSave ? 10 : 1;
+        return true;
+    };
     draftLoadServices().countDrawLines = [](DraftEntity&) { return int64_t(42); };
     EXPECT_TRUE(draft->load(false));
     // The load writes nothing; the opening that succeeded moves the edits.
@@ -316,6 +319,36 @@ TEST_F(DraftEntityTest, AnInterruptedMoveOfActionsStopsTheLoad)
 
     draftLoadServices().isCurrentPaintContext = [](const PaintContext*) { return false; };
     EXPECT_FALSE(draft->load(false));
+}
+
+// The stroke count the load took is taken again after the opening's flush
+// only when the flush changed the record or pdata.dat: a flush that moved
+// nothing leaves the count as it was, without walking pdata.dat again.
+TEST_F(DraftEntityTest, TheStrokeCountIsTakenAgainOnlyAfterAFlushThatChangedSomething)
+{
+    const struct {
+        const char* name;
+        bool mainChanged;
+        bool autoChanged;
+        int counts; // load and flush together
+        int64_t lines;
+    } rows[] = {{"nothing moved", false, false, 1, 42}, {"main record moved", true, false, 2, 43},
+                {"auto-save record moved", false, true, 2, 43}, {"both moved", true, true, 2, 43}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<DraftEntity> draft = draftWith(49, {{QStringLiteral("paint.dat"), bytesOf(recordWithActions(1))},
+                                                            {QStringLiteral("paint_as.dat"), bytesOf(recordWithActions(2))}});
+        int counted = 0;
+        draftLoadServices().addPaintDataToPDATA = [&row](DraftEntity&, bool autoSave) {
+            return autoSave ? row.autoChanged : row.mainChanged;
+        };
+        draftLoadServices().countDrawLines = [&counted](DraftEntity&) { return int64_t(42 + counted++); };
+        ASSERT_TRUE(draft->load(false));
+        EXPECT_EQ(draft->getLineCount(), 42);
+        draft->flushLoadedEdits();
+        EXPECT_EQ(counted, row.counts);
+        EXPECT_EQ(draft->getLineCount(), row.lines);
+    }
 }
 
 TEST_F(DraftEntityTest, AnimationFilesMakeAnAnimationDraft)
