@@ -189,10 +189,13 @@ TEST_F(DraftEntityTest, ACloneLeavesOutTheLayerFilesItsCallerWrites)
         QStringList copied;
         QStringList absent;
     } rows[] = {
-        {"nothing left out", {}, {"paint_as.dat", "pdata.dat", "l1", "layers/l1", "layers/l1_m", "layers/l2", "layers/sub/l2"}, {}},
-        {"one layer and its mask", {"l1", "l1_m"}, {"paint_as.dat", "pdata.dat", "l1", "layers/l2", "layers/sub/l2"}, {"layers/l1", "layers/l1_m"}},
+        {"nothing left out", {},
+         {"paint_as.dat", "pdata.dat", "l1", "layers/l1", "layers/l1_m", "layers/l2", "layers/sub/l2"}, {}},
+        {"one layer and its mask", {"l1", "l1_m"},
+         {"paint_as.dat", "pdata.dat", "l1", "layers/l2", "layers/sub/l2"}, {"layers/l1", "layers/l1_m"}},
         {"a name no file has", {"l9"}, {"paint_as.dat", "layers/l1", "layers/l1_m", "layers/l2"}, {"layers/l9"}},
-        {"a folder in the layers", {"sub", "l2"}, {"pdata.dat", "layers/l1", "layers/l1_m"}, {"layers/l2", "layers/sub"}},
+        {"a folder in the layers", {"sub", "l2"}, {"pdata.dat", "layers/l1", "layers/l1_m"},
+         {"layers/l2", "layers/sub"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
