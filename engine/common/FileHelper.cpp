@@ -158,7 +158,8 @@ void FileHelper::deletePath(const QString& path)
     qCInfo(lcOrvCommon) << "FileHelper::deletePath deletePath" << path << removed;
 }
 
-bool FileHelper::copyFolder(const QString& source, const QString& target)
+bool FileHelper::copyFolder(const QString& source, const QString& target,
+                            const std::function<bool(const QString& path)>& leaveOut)
 {
     const QFileInfo targetInfo(target);
     if (targetInfo.exists() && !targetInfo.isDir())
@@ -171,8 +172,10 @@ bool FileHelper::copyFolder(const QString& source, const QString& target)
     for (const QFileInfo& entry : listEntries(source)) {
         const QString name = entry.fileName();
         const QString dest = target + QLatin1Char('/') + name;
+        if (leaveOut && leaveOut(entry.absoluteFilePath()))
+            continue;
         if (entry.isDir()) {
-            if (!copyFolder(entry.absoluteFilePath(), dest))
+            if (!copyFolder(entry.absoluteFilePath(), dest, leaveOut))
                 return false;
             continue;
         }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 class QFile;
 class QIODevice;
@@ -47,7 +48,9 @@ public:
     // A symbolic link is removed itself, never what it points to.
     static void deletePath(const QString& path);
     // Each file lands whole or the copy answers false, an older file kept.
-    static bool copyFolder(const QString& source, const QString& target);
+    // What leaveOut answers true for (by absolute path) is not copied.
+    static bool copyFolder(const QString& source, const QString& target,
+                           const std::function<bool(const QString& path)>& leaveOut = {});
 
     // Copying and transforming.
     static bool copyData(QIODevice& in, QIODevice& out);

@@ -6,6 +6,7 @@
 #include "OrvGeometry.h"
 #include "SaveLayerDataResult.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -69,6 +70,9 @@ public:
     // the next save, after the layer files were put back as they were
     // before a save that failed.
     void markEveryCanvasForSave(Layer* selectionLayer);
+    // Render thread: the names of the layer files a save with every canvas
+    // marked writes whatever their folder holds, the canvases with content.
+    QSet<QString> layerFilesWrittenWhenMarked() const;
 
     // --- Preparing a save of the open draft (render thread) ---
 

@@ -298,3 +298,36 @@ void SaveDraftLayersDataUtil::markEveryCanvasForSave(Layer* selectionLayer)
     if (OrvCanvas* selection = selectionLayer ? selectionLayer->getCanvas(false) : nullptr)
         selection->setModified(true);
 }
+
+QSet<QString> SaveDraftLayersDataUtil::layerFilesWrittenWhenMarked() const
+{
+    Q_ASSERT(!m_context || !m_context->view || m_context->isGLThread());
+    QSet<QString> names;
+    if (!m_context || !m_context->layerManager)
+        return names;
+    // The rects saveDraftLayers_run_on_gl_thread goes by: an empty one may
+    // leave or delete the file, any other writes it.
+    const auto add = [&names](const OrvCanvas* canvas, const QString& name, OrvRect rect) {
+        if (canvas && orv::paths::isPlainFileName(name) && clipToCanvas(rect, canvas->width(), canvas->height()))
+            names.insert(name);
+    };
+    for (const LayerManager::ItemList& items : m_context->layerManager->getAllItemsByKey()) {
+        for (LayerOrGroupItem* item : items) {
+            if (!LayerItemRegistry::isLayerOrGroupValid(m_context, item))
+                continue;
+            const QString id = item->getId();
+            if (item->isGroup()) {
+                if (const OrvCanvas* mask = item->getGroupMaskCanvas())
+                    add(mask, id + OrvConst::MaskFileSuffix, mask->contentRect);
+                continue;
+            }
+            const Layer* layer = item->layer;
+            if (!layer)
+                continue;
+            add(item->getLayerCanvas(false), id, layer->getContentRect());
+            if (layer->hasMask())
+                add(item->getLayerCanvas(true), id + OrvConst::MaskFileSuffix, layer->getMaskContentRect());
+        }
+    }
+    return names;
+}

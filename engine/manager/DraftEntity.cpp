@@ -183,7 +183,7 @@ DraftEntity* DraftEntity::fromDatabase(const QString& id, const QByteArray& para
     return draft;
 }
 
-DraftEntity* DraftEntity::cloneDraft(DraftEntity* source, QString name)
+DraftEntity* DraftEntity::cloneDraft(DraftEntity* source, QString name, const QSet<QString>& layerFilesLeftOut)
 {
     if (!source || !QFileInfo(source->folderPath).isDir()) {
         qCInfo(lcOrvDrafts) << "cloneDraft error no source folder";
@@ -193,7 +193,13 @@ DraftEntity* DraftEntity::cloneDraft(DraftEntity* source, QString name)
     DraftEntity* draft = withFolder(id, 2);
     if (!draft)
         return nullptr;
-    if (!FileHelper::copyFolder(source->folderPath, draft->folderPath)) {
+    const QString sourceLayers = QFileInfo(source->getFilePath(QStringLiteral("layers"))).absoluteFilePath();
+    const auto leftOut = [&](const QString& path) {
+        const QFileInfo file(path);
+        return file.absolutePath() == sourceLayers && layerFilesLeftOut.contains(file.fileName());
+    };
+    if (!FileHelper::copyFolder(source->folderPath, draft->folderPath,
+                                layerFilesLeftOut.isEmpty() ? std::function<bool(const QString&)>() : leftOut)) {
         FileHelper::deletePath(draft->folderPath);
         qCInfo(lcOrvDrafts) << "cloneDraft error copyFolder fail";
         delete draft;

@@ -4,6 +4,7 @@
 #include "api/OrvDraft.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -36,8 +37,9 @@ public:
     // id is not a plain folder name.
     static DraftEntity* fromDatabase(const QString& id, const QByteArray& params);
     // A copy of the source's folder under a new id; none, with no partial
-    // copy left, when the folder or its info record cannot be written.
-    static DraftEntity* cloneDraft(DraftEntity* source, QString name);
+    // copy left, when the folder or its info record cannot be written. The
+    // layer files named in layerFilesLeftOut are not copied.
+    static DraftEntity* cloneDraft(DraftEntity* source, QString name, const QSet<QString>& layerFilesLeftOut = {});
     // Copies a DrawData record without its action lists and layers.
     static void copyDrawDataInfo(const DrawData& from, DrawData& to);
     // Replaces `to` only once all of `from` was copied.
@@ -147,8 +149,9 @@ struct DraftLoadServices {
         recoverPdataJournal;
     // The PDATA file code: moves the recorded actions of the main record
     // (autoSave false) or of the auto-save record into pdata.dat; called by
-    // flushLoadedEdits once the opening has succeeded.
-    std::function<void(DraftEntity& draft, bool autoSave)> addPaintDataToPDATA;
+    // flushLoadedEdits once the opening has succeeded. False when neither
+    // the record nor pdata.dat changed.
+    std::function<bool(DraftEntity& draft, bool autoSave)> addPaintDataToPDATA;
     // The PDATA file code: the draft's stroke count; negative when it cannot
     // be taken.
     std::function<int64_t(DraftEntity& draft)> countDrawLines;

@@ -30,20 +30,21 @@ bool holdsData(const QString& path)
 
 // The auto-save pair is flushed on copies: the host's getters read the
 // auto-save record under the info lock meanwhile.
-void flushIntoPdata(DraftEntity& draft, bool autoSave)
+bool flushIntoPdata(DraftEntity& draft, bool autoSave)
 {
-    if (!autoSave) {
-        addPaintDataToPDATA(draft.folderPath, draft.drawData, draft.brushData, false, &draft.pdataFlushed);
-        return;
-    }
+    if (!autoSave)
+        return addPaintDataToPDATA(draft.folderPath, draft.drawData, draft.brushData, false, &draft.pdataFlushed)
+            != PdataFlushResult::Unchanged;
     DrawData record;
     {
         std::lock_guard<std::mutex> lock(draft.infoMutex);
         record = draft.autoDrawData;
     }
-    addPaintDataToPDATA(draft.folderPath, record, draft.autoBrushData, true, &draft.pdataFlushed);
+    const PdataFlushResult result =
+        addPaintDataToPDATA(draft.folderPath, record, draft.autoBrushData, true, &draft.pdataFlushed);
     std::lock_guard<std::mutex> lock(draft.infoMutex);
     draft.autoDrawData.Swap(&record);
+    return result != PdataFlushResult::Unchanged;
 }
 
 // Layer files in the draft's "layers" folder that the record does not name
@@ -111,11 +112,13 @@ void DraftEntity::flushLoadedEdits()
     const bool autoSave = std::exchange(autoEditsToFlush, false);
     if (!services.addPaintDataToPDATA)
         return;
+    bool changed = false;
     if (main)
-        services.addPaintDataToPDATA(*this, false);
+        changed = services.addPaintDataToPDATA(*this, false);
     if (autoSave)
-        services.addPaintDataToPDATA(*this, true);
-    if (main && !lineCountFromRecord) {
+        changed = services.addPaintDataToPDATA(*this, true) || changed;
+    // The count the load took stands while the flush changed nothing.
+    if (main && !lineCountFromRecord && changed) {
         {
             std::lock_guard<std::mutex> lock(infoMutex);
             autoDrawData.set_drawlinecount(0);

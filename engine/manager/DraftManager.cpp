@@ -751,10 +751,11 @@ QList<OrvDraft*> DraftManager::copyDraft(QList<OrvDraft*> drafts, OrvFolder* tar
     return result;
 }
 
-DraftEntity* DraftManager::cloneDraft(DraftEntity* draft, OrvFolder* target, const QString& newName)
+DraftEntity* DraftManager::cloneDraft(DraftEntity* draft, OrvFolder* target, const QString& newName,
+                                      const QSet<QString>& layerFilesLeftOut)
 {
     Lock lock(m_mutex);
-    DraftEntity* clone = draft ? DraftEntity::cloneDraft(draft, newName) : nullptr;
+    DraftEntity* clone = draft ? DraftEntity::cloneDraft(draft, newName, layerFilesLeftOut) : nullptr;
     if (!clone)
         return nullptr;
     m_drafts << clone;

@@ -5,6 +5,7 @@
 #include "api/OrvDraftManager.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -74,8 +75,10 @@ public:
     // Carries the draft's modify time up to 10 folders towards the root.
     void touchParentFolders(DraftEntity* draft);
     // The view's clone of its draft, added under target; none when it could
-    // not be made or stored.
-    DraftEntity* cloneDraft(DraftEntity* draft, OrvFolder* target, const QString& newName);
+    // not be made or stored. The layer files named in layerFilesLeftOut are
+    // not copied: the caller writes them.
+    DraftEntity* cloneDraft(DraftEntity* draft, OrvFolder* target, const QString& newName,
+                            const QSet<QString>& layerFilesLeftOut = {});
     void renameFolder(DraftFolderEntity* folder, const QString& name);
     // Points draft at a stored draft's folder and info record, under the
     // catalogue's lock: the open draft that was saved as a new draft goes

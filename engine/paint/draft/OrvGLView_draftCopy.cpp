@@ -88,7 +88,12 @@ DraftEntity* OrvGLView::saveViewAsNewDraft_called_by_iothread(const QString& nam
     if (!draft || !ctx->layersDataUtil)
         return nullptr;
     DraftManager* manager = DraftManager::getInstance();
-    DraftEntity* copy = manager->cloneDraft(draft, draft->getParentFolder(), name);
+    // The layer files the copy's save writes whatever is there are not
+    // copied first. Unanswered, every file is copied as it is.
+    QSet<QString> rewritten;
+    ctx->runOnGLThreadAndWait([ctx, &rewritten] { rewritten = ctx->layersDataUtil->layerFilesWrittenWhenMarked(); },
+                              QStringLiteral("saveViewAsNewDraft-rewritten"), true);
+    DraftEntity* copy = manager->cloneDraft(draft, draft->getParentFolder(), name, rewritten);
     if (!copy) {
         ctx->errorMessage = QString::fromUtf8(kCopyFailed);
         return nullptr;
@@ -102,8 +107,8 @@ DraftEntity* OrvGLView::saveViewAsNewDraft_called_by_iothread(const QString& nam
         keepUndoHistoryOnReopen = false;
         CopyTarget target(*draft, *copy);
         writingCopy = true;
-        // The copy's layer files are the open draft's: every canvas goes
-        // over them, whether it changed or not.
+        // The copy's other layer files are the open draft's: every canvas
+        // goes over them, whether it changed or not.
         const bool marked = ctx->runOnGLThreadAndWait(
             [ctx] { ctx->layersDataUtil->markEveryCanvasForSave(nullptr); }, QStringLiteral("saveViewAsNewDraft-mark"),
             true);

@@ -120,9 +120,11 @@ int OrvGLView::restoreLayerContent(LayerOrGroupItem* item, bool mask, const QStr
 
 int OrvGLView::restoreCanvasContent(OrvCanvas* canvas, bool mask, bool legacyAllowed, const QString& layersFolder,
                                     const QString& fileName, const QString& name, bool flipX, bool flipY, int zipType,
-                                    bool contentRectFlag, const CanvasMaker& make)
+                                    bool contentRectFlag, const CanvasMaker& make, bool* fileMissing)
 {
     PaintContext* c = context;
+    if (fileMissing)
+        *fileMissing = false;
     if (c->cancelLoad)
         return -5;
     StoredCanvas stored{canvas, mask, name, flipX, flipY, contentRectFlag, make};
@@ -143,9 +145,18 @@ int OrvGLView::restoreCanvasContent(OrvCanvas* canvas, bool mask, bool legacyAll
     }
     std::unique_ptr<DecodedLayerFile> file = takeLayerFile(path, mask ? 1 : 4);
     int result = 0;
-    if (file->magic == QLatin1String("orv"))
+    // A file whose header read is there; of any other the file system tells.
+    const bool layerFile = file->magic == QLatin1String("orv");
+    bool present = layerFile;
+    if (!layerFile && (legacyAllowed || fileMissing)) {
+        const QFileInfo info(path);
+        present = info.isFile() && info.size() > 0;
+    }
+    if (fileMissing)
+        *fileMissing = !present;
+    if (layerFile)
         result = uploadLayerFile(stored, *file);
-    else if (legacyAllowed && QFileInfo(path).isFile() && QFileInfo(path).size() > 0)
+    else if (legacyAllowed && present)
         result = restoreLegacyFile(stored, path, zipType);
     else
         result = finishStoredCanvas(stored, 0, false, false, false) ? 0 : -8;
@@ -561,9 +572,10 @@ void OrvGLView::recoverDraft_called_by_iothread()
                         made.insert(id, item);
                     return item ? item->getLayerCanvas(false) : nullptr;
                 };
+                bool fileMissing = false;
                 const int result = restoreCanvasContent(nullptr, false, true, layersFolder, id,
                                                         QString::fromStdString(copy.name()), copy.flipx(),
-                                                        copy.flipy(), zipType, true, make);
+                                                        copy.flipy(), zipType, true, make, &fileMissing);
                 if (result == -8 || c->cancelLoad)
                     return;
                 if (item) {
@@ -572,11 +584,8 @@ void OrvGLView::recoverDraft_called_by_iothread()
                         ++failures;
                 }
                 // A layer saved with pixels whose file is gone opens blank.
-                if (item && savedWithPixels) {
-                    const QString path = orv::paths::pathInsideFolder(layersFolder, id);
-                    if (!path.isEmpty() && (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0))
-                        missingLayerFiles << item->getName();
-                }
+                if (item && savedWithPixels && fileMissing)
+                    missingLayerFiles << item->getName();
             }
             if (item && maskDeferred(record)) {
                 laterMasks.push_back({item, id});

@@ -1239,11 +1239,12 @@ public:
     // With make, the canvas is the one make answers (null: none) in the
     // render step that fills it, and make runs even when the file cannot be
     // used; it is given the canvas's pixels when the file holds them whole,
-    // for a texture made holding them, or null.
+    // for a texture made holding them, or null. fileMissing, when given, is
+    // set to whether no file with bytes stands at the file name's place.
     using CanvasMaker = std::function<OrvCanvas*(const void* pixels)>;
     int restoreCanvasContent(OrvCanvas* canvas, bool mask, bool legacyAllowed, const QString& layersFolder,
                              const QString& fileName, const QString& name, bool flipX, bool flipY, int zipType,
-                             bool contentRectFlag, const CanvasMaker& make = {});
+                             bool contentRectFlag, const CanvasMaker& make = {}, bool* fileMissing = nullptr);
     // A canvas being filled from its file and what its record says of it.
     struct StoredCanvas {
         OrvCanvas* canvas;

@@ -163,13 +163,13 @@ bool OrvGLView::keepReadableStoredLayers_called_by_iothread()
                 if (!OrvCanvas::usable(own) && !own->resize(w, h, read->format()))
                     return;
                 difference = largestDifference(pixelsOf(own), pixelsOf(read));
-                if (difference == 0)
-                    return;
-                own->copyRectFrom(*read, 0, 0, w, h);
+                if (difference > 0) {
+                    own->copyRectFrom(*read, 0, 0, w, h);
+                    own->setThumbnailStale(true);
+                }
                 own->setContentRect(read->contentRect, false);
                 // Its file already holds these pixels.
                 own->setModified(false);
-                own->setThumbnailStale(true);
             }, QStringLiteral("repair-keepStored")))
             return false;
         if (difference > 0) {
@@ -197,7 +197,8 @@ bool OrvGLView::keepReadableStoredLayers_called_by_iothread()
         if (rebuilt.contains(id))
             continue;
         const QString path = orv::paths::pathInsideFolder(folder, id);
-        if (path.isEmpty() || !QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
+        const QFileInfo file(path);
+        if (path.isEmpty() || !file.isFile() || file.size() == 0)
             continue;
         OrvLog(__FUNCTION__, __LINE__,
                QStringLiteral("the stored layer %1 (%2) is not in the rebuilt process: the repair is not written").arg(id, name));

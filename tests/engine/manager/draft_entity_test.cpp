@@ -171,6 +171,44 @@ TEST_F(DraftEntityTest, ACloneGetsANewIdAndACopyName)
     EXPECT_EQ(QDir(draftsDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), before.size() - 1);
 }
 
+// The layer files the caller writes itself are left out of a clone, and
+// only those: the records, a file of the same name elsewhere and the other
+// layer files are copied.
+TEST_F(DraftEntityTest, ACloneLeavesOutTheLayerFilesItsCallerWrites)
+{
+    std::unique_ptr<DraftEntity> source = draftWith(49, {{QStringLiteral("paint_as.dat"), "AS"},
+                                                         {QStringLiteral("pdata.dat"), "PD"},
+                                                         {QStringLiteral("l1"), "top"},
+                                                         {QStringLiteral("layers/l1"), "L1"},
+                                                         {QStringLiteral("layers/l1_m"), "M1"},
+                                                         {QStringLiteral("layers/l2"), "L2"},
+                                                         {QStringLiteral("layers/sub/l2"), "S2"}});
+    const struct {
+        const char* name;
+        QSet<QString> leftOut;
+        QStringList copied;
+        QStringList absent;
+    } rows[] = {
+        {"nothing left out", {},
+         {"paint_as.dat", "pdata.dat", "l1", "layers/l1", "layers/l1_m", "layers/l2", "layers/sub/l2"}, {}},
+        {"one layer and its mask", {"l1", "l1_m"},
+         {"paint_as.dat", "pdata.dat", "l1", "layers/l2", "layers/sub/l2"}, {"layers/l1", "layers/l1_m"}},
+        {"a name no file has", {"l9"}, {"paint_as.dat", "layers/l1", "layers/l1_m", "layers/l2"}, {"layers/l9"}},
+        {"a folder in the layers", {"sub", "l2"}, {"pdata.dat", "layers/l1", "layers/l1_m"},
+         {"layers/l2", "layers/sub"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<DraftEntity> copy(DraftEntity::cloneDraft(source.get(), QString(), row.leftOut));
+        ASSERT_TRUE(copy);
+        for (const QString& name : row.copied)
+            EXPECT_EQ(FileHelper::readAll(copy->getFilePath(name)), FileHelper::readAll(source->getFilePath(name)))
+                << name.toStdString();
+        for (const QString& name : row.absent)
+            EXPECT_FALSE(QFileInfo::exists(copy->getFilePath(name))) << name.toStdString();
+    }
+}
+
 TEST_F(DraftEntityTest, AFolderInfoWithOldTimesGetsTheCurrentTime)
 {
     makeDraftFolder(QStringLiteral("adopted"), {});
@@ -268,7 +306,10 @@ TEST_F(DraftEntityTest, AnInterruptedMoveOfActionsStopsTheLoad)
 
     int moved = 0;
     draftLoadServices().recoverPdataJournal = [](const QString&, const QString&, const QString&) { return true; };
-    draftLoadServices().addPaintDataToPDATA = [&moved](DraftEntity&, bool autoSave) { moved += autoSave ? 10 : 1; };
+    draftLoadServices().addPaintDataToPDATA = [&moved](DraftEntity&, bool autoSave) {
+        moved += autoSave ? 10 : 1;
+        return true;
+    };
     draftLoadServices().countDrawLines = [](DraftEntity&) { return int64_t(42); };
     EXPECT_TRUE(draft->load(false));
     // The load writes nothing; the opening that succeeded moves the edits.
@@ -281,6 +322,36 @@ TEST_F(DraftEntityTest, AnInterruptedMoveOfActionsStopsTheLoad)
 
     draftLoadServices().isCurrentPaintContext = [](const PaintContext*) { return false; };
     EXPECT_FALSE(draft->load(false));
+}
+
+// The stroke count the load took is taken again after the opening's flush
+// only when the flush changed the record or pdata.dat: a flush that moved
+// nothing leaves the count as it was, without walking pdata.dat again.
+TEST_F(DraftEntityTest, TheStrokeCountIsTakenAgainOnlyAfterAFlushThatChangedSomething)
+{
+    const struct {
+        const char* name;
+        bool mainChanged;
+        bool autoChanged;
+        int counts; // load and flush together
+        int64_t lines;
+    } rows[] = {{"nothing moved", false, false, 1, 42}, {"main record moved", true, false, 2, 43},
+                {"auto-save record moved", false, true, 2, 43}, {"both moved", true, true, 2, 43}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<DraftEntity> draft = draftWith(49, {{QStringLiteral("paint.dat"), bytesOf(recordWithActions(1))},
+                                                            {QStringLiteral("paint_as.dat"), bytesOf(recordWithActions(2))}});
+        int counted = 0;
+        draftLoadServices().addPaintDataToPDATA = [&row](DraftEntity&, bool autoSave) {
+            return autoSave ? row.autoChanged : row.mainChanged;
+        };
+        draftLoadServices().countDrawLines = [&counted](DraftEntity&) { return int64_t(42 + counted++); };
+        ASSERT_TRUE(draft->load(false));
+        EXPECT_EQ(draft->getLineCount(), 42);
+        draft->flushLoadedEdits();
+        EXPECT_EQ(counted, row.counts);
+        EXPECT_EQ(draft->getLineCount(), row.lines);
+    }
 }
 
 TEST_F(DraftEntityTest, AnimationFilesMakeAnAnimationDraft)

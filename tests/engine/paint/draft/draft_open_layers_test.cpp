@@ -7,6 +7,7 @@
 #include "DraftOpenTimes.h"
 #include "LayerIds.h"
 #include "ViewTransform.h"
+#include "stat_calls.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -100,6 +101,53 @@ TEST_F(DraftOpenTest, EveryLayerAndMaskOpensWithThePixelsItWasStoredWith)
     EXPECT_GT(view->openTimes->total(DraftOpenTimes::Upload), 0);
     EXPECT_GT(view->openTimes->total(DraftOpenTimes::Decompress), 0);
     EXPECT_GT(view->openTimes->loadedNs(), 0);
+}
+
+// Layers saved with pixels whose files are gone or empty are told as
+// missing. The opening asks the file system about a layer file once, for
+// its reading; only of a file that did not read as a layer file does it ask
+// once more, whether it is there with bytes.
+TEST_F(DraftOpenTest, LayerFilesSavedWithPixelsAreAskedAboutOnceAndTheMissingOnesTold)
+{
+    enum class File { Whole, Gone, Empty };
+    const struct {
+        const char* name;
+        File file;
+        int asked; // at most
+    } rows[] = {{"whole", File::Whole, 1}, {"gone", File::Gone, 2}, {"empty", File::Empty, 2}, {"whole too", File::Whole, 1}};
+    std::vector<StoredLayer> layers;
+    int n = 0;
+    for (const auto& row : rows) {
+        ++n;
+        StoredLayer layer{layerRecord(hexId(n), row.name, n), layerPixels(n), {}};
+        layer.record.set_haspixels(true);
+        if (row.file == File::Gone)
+            layer.pixels.clear(); // no file written
+        layers.push_back(layer);
+    }
+    DraftEntity* draft = storeDraft(QStringLiteral("asked once"), layers);
+    ASSERT_NE(draft, nullptr);
+    const QDir folder(draft->getLayersDirPath());
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        if (rows[i].file == File::Empty)
+            ASSERT_TRUE(QFile::resize(folder.filePath(hexId(i + 1)), 0));
+    }
+
+    stat_calls::watch(folder.absolutePath() + QLatin1Char('/'));
+    ASSERT_TRUE(open(draft));
+    const std::map<QString, int> calls = stat_calls::counts();
+    stat_calls::watch(QString());
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+
+    QStringList missing;
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        const auto it = calls.find(folder.absoluteFilePath(hexId(i + 1)));
+        EXPECT_LE(it == calls.end() ? 0 : it->second, rows[i].asked) << "the layer file was asked about again";
+        if (rows[i].file != File::Whole)
+            missing << QString::fromLatin1(rows[i].name);
+    }
+    EXPECT_EQ(view->missingLayerFiles, missing);
 }
 
 // The layers show before the opening ends; the work textures are sized to

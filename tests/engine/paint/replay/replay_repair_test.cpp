@@ -15,10 +15,13 @@
 #include "common/PdataFile.h"
 #include "log_capture.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -995,6 +998,129 @@ TEST_F(ReplayRepairTest, ARepairKeepsTheStoredLayersThatReadWhole)
     EXPECT_LE(reopened, 1);
     ASSERT_TRUE(closeAndDrop());
     std::printf("[ replay repair kept layers ] largest channel difference: %d of 255\n", std::max(repaired, reopened));
+}
+
+// A repair rewrites only what it rebuilds: the layer files that read whole
+// stay as they were on disk, not written again, whether the rebuild drew
+// them alike or not; the lost file is written.
+TEST_F(ReplayRepairTest, ARepairLeavesTheLayerFilesThatReadWholeUnwritten)
+{
+    const struct {
+        const char* name;
+        bool animation;
+    } drafts[] = {{"unwritten still", false}, {"unwritten animation", true}};
+    const QDateTime stamped(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    for (const auto& row : drafts) {
+        SCOPED_TRACE(row.name);
+        DraftEntity* draft = startOnNewDraft(row.name, row.animation);
+        ASSERT_NE(draft, nullptr);
+        if (row.animation)
+            paintAnimation();
+        else
+            paintTwoLayers();
+        if (HasFatalFailure())
+            return;
+        const ReplayPicture live = picture();
+        ASSERT_TRUE(save());
+        ASSERT_TRUE(closeAndDrop());
+        const std::map<QString, QByteArray> files = layerFiles(draft);
+        ASSERT_GE(files.size(), 2u);
+        const QDir folder(draft->getLayersDirPath());
+        const QString lost = files.begin()->first;
+        ASSERT_TRUE(QFile::remove(folder.filePath(lost)));
+        // Each file left gets a time no write of today's gives it.
+        std::map<QString, ino_t> inodes;
+        for (const auto& [name, bytes] : files) {
+            if (name == lost)
+                continue;
+            QFile f(folder.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(stamped, QFileDevice::FileModificationTime));
+            struct stat st{};
+            ASSERT_EQ(::stat(QFile::encodeName(f.fileName()).constData(), &st), 0);
+            inodes[name] = st.st_ino;
+        }
+
+        startView();
+        ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+        ASSERT_TRUE(settleJobs());
+        paint->fixOrvDraft();
+        ASSERT_TRUE(waitForLine(kRepairedToast)) << callback->all().toStdString();
+        ASSERT_TRUE(settleJobs());
+        ASSERT_TRUE(settleIo());
+        if (row.animation)
+            showFrame(1);
+        EXPECT_LE(difference(live, picture()), 1);
+        ASSERT_TRUE(closeAndDrop());
+
+        const std::map<QString, QByteArray> after = layerFiles(draft);
+        EXPECT_TRUE(after.count(lost)) << "the lost layer was not saved again";
+        for (const auto& [name, inode] : inodes) {
+            SCOPED_TRACE(name.toStdString());
+            const QString path = folder.filePath(name);
+            struct stat st{};
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+            EXPECT_EQ(st.st_ino, inode) << "the repair wrote a layer file that read whole";
+            EXPECT_EQ(QFileInfo(path).lastModified(), stamped)
+                << "the repair wrote a layer file that read whole";
+            ASSERT_TRUE(after.count(name));
+            EXPECT_EQ(after.at(name), files.at(name));
+        }
+    }
+}
+
+// A repair into a new draft writes the copy's layer files once, by its save:
+// they are not copied from the damaged draft first. Whatever stands at their
+// place there (here a folder, which no write could replace) does not reach
+// the copy.
+TEST_F(ReplayRepairTest, ARepairIntoANewDraftWritesItsLayerFilesWithoutCopyingThemFirst)
+{
+    DraftEntity* draft = startOnNewDraft("written once", false);
+    ASSERT_NE(draft, nullptr);
+    paintTwoLayers();
+    if (HasFatalFailure())
+        return;
+    const ReplayPicture live = picture();
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+    ASSERT_TRUE(moveHistoryToPaintFile(draft));
+    openAndClose(draft);
+    const std::map<QString, QByteArray> files = layerFiles(draft);
+    ASSERT_GE(files.size(), 2u);
+    const QDir folder(draft->getLayersDirPath());
+    for (const auto& [name, bytes] : files)
+        ASSERT_TRUE(QFile::resize(folder.filePath(name), bytes.size() / 2));
+
+    const QString damagedId = draft->getId();
+    startView();
+    ASSERT_EQ(open(draft), OrvPaintView::kInitRepairable) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    for (const auto& [name, bytes] : files) {
+        ASSERT_TRUE(QFile::remove(folder.filePath(name)));
+        ASSERT_TRUE(folder.mkdir(name));
+    }
+    paint->fixOrvDraft();
+    const QString toast = QStringLiteral("showInfo:") + orv::replay::kRepairedIntoCopy.arg(QStringLiteral("written once-修复"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return callback->callsOf(QStringLiteral("showInfo")).contains(toast)
+            || !callback->callsOf(QStringLiteral("showAlert")).isEmpty();
+    }, kReplayWaitMs));
+    ASSERT_TRUE(callback->callsOf(QStringLiteral("showInfo")).contains(toast)) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    ASSERT_TRUE(settleIo());
+    // The view goes on as the new draft.
+    DraftEntity* repaired = view->context->draft;
+    ASSERT_NE(repaired->getId(), damagedId);
+    ASSERT_TRUE(closeAndDrop());
+    const std::map<QString, QByteArray> written = layerFiles(repaired);
+    for (const auto& [name, bytes] : files)
+        EXPECT_TRUE(written.count(name)) << name.toStdString() << " is not a file of the copy";
+
+    startView();
+    ASSERT_EQ(open(repaired), 0) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    EXPECT_LE(difference(live, picture()), 1);
+    ASSERT_TRUE(closeAndDrop());
 }
 
 // A recorded delete replays as recorded whether the replay files it again
