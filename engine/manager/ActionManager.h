@@ -169,6 +169,9 @@ public:
     std::function<void()> onUndoRedoChanged;
     std::function<void()> takeReplayMarker;
     std::atomic<int32_t> actionNumber{0};
+    // Steps that leave the history keep their undo data files: a replay's
+    // kept states may list them again.
+    bool keepDataFiles = false;
     ActionFragment* lastClosedOpacityFragment = nullptr;
     // The view's slice list (guarded by the context's audio mutex); not owned.
     QList<OrvAudioTrackSlice*>* audioSlices = nullptr;

@@ -884,6 +884,11 @@ void OrvPaint::setReplaySpeed(int)
     refuseSlot("setReplaySpeed");
 }
 
+void OrvPaint::seekReplay(double, bool)
+{
+    refuseSlot("seekReplay");
+}
+
 void OrvPaint::exportReplay(QString, bool, float, bool, bool, OrvReplayListener*)
 {
     refuseSlot("exportReplay");
