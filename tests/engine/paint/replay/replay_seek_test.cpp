@@ -95,9 +95,12 @@ protected:
 
     // Strokes on a second layer, three of them undone and one of those
     // redone, and strokes after that: the undos reach back past the states
-    // kept between the strokes.
-    DraftEntity* paintSession()
+    // kept between the strokes. With pdataRounds, the first strokes go
+    // into that many pdata.dat records, four strokes a record, as an older
+    // draft's history.
+    DraftEntity* paintSession(int pdataRounds)
     {
+        startView();
         DraftEntity* draft = newDraft(QStringLiteral("seek"));
         if (!draft || open(draft) != 0)
             return nullptr;
@@ -109,7 +112,17 @@ protected:
             brush.set_width(6 + 2 * i);
             engine->foreColor = 0xFF000000u | uint32_t(0x203040 * (i + 1));
             stroke(4 + 2 * i, 90 - 3 * i, 6 + 7 * i);
+            if (i % 4 != 3 || i / 4 >= pdataRounds)
+                continue;
+            if (!save() || !closeAndDrop() || !moveHistoryToPaintFile(draft))
+                return nullptr;
+            openAndClose(draft);
+            startView();
+            if (HasFatalFailure() || open(draft) != 0)
+                return nullptr;
         }
+        if (pdataRounds > 0 && pdataRecords(draft) != pdataRounds)
+            return nullptr;
         stroke(10, 80, 30);
         stroke(20, 70, 50);
         stroke(5, 60, 12);
@@ -123,12 +136,13 @@ protected:
             return nullptr;
         return draft;
     }
+
+    void seekBackAndForth(int pdataRounds);
 };
 
-TEST_F(ReplaySeekTest, ASeekBackGoesOnFromAKeptStateToThePixelsAReplayFromTheStartShows)
+void ReplaySeekTest::seekBackAndForth(int pdataRounds)
 {
-    startView();
-    DraftEntity* draft = paintSession();
+    DraftEntity* draft = paintSession(pdataRounds);
     ASSERT_NE(draft, nullptr) << callback->all().toStdString();
 
     // Played through once, keeping a state every third action within the
@@ -160,8 +174,9 @@ TEST_F(ReplaySeekTest, ASeekBackGoesOnFromAKeptStateToThePixelsAReplayFromTheSta
     ASSERT_TRUE(seekTo(target));
     const Place back = place();
     EXPECT_EQ(back.run - played.run, target - from) << "actions run again";
-    std::printf("[ replay seek ] %d actions, %zu kept states (%lld bytes); back to %d ran %lld from %d\n",
-                played.total, played.kept.size(), (long long)played.keptBytes, target,
+    std::printf("[ replay seek ] %d pdata records, %d actions, %zu kept states (%lld bytes); back to %d ran %lld "
+                "from %d\n",
+                pdataRounds, played.total, played.kept.size(), (long long)played.keptBytes, target,
                 (long long)(back.run - played.run), from);
     const ReplayPicture middle = picture();
     EXPECT_NE(middle.composite, end.composite);
@@ -200,6 +215,18 @@ TEST_F(ReplaySeekTest, ASeekBackGoesOnFromAKeptStateToThePixelsAReplayFromTheSta
     ASSERT_TRUE(seekTo(target + 3));
     EXPECT_EQ(place().run - there.run, 3);
     ASSERT_TRUE(closeAndDrop());
+}
+
+TEST_F(ReplaySeekTest, ASeekBackGoesOnFromAKeptStateToThePixelsAReplayFromTheStartShows)
+{
+    seekBackAndForth(0);
+}
+
+// The states kept inside the process's pdata.dat records: the source reads
+// the file again up to the record that holds the state's action.
+TEST_F(ReplaySeekTest, ASeekBackIntoTheRecordsOfAnOlderHistoryReadsThemFromTheRightPlace)
+{
+    seekBackAndForth(2);
 }
 
 } // namespace
