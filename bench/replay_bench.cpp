@@ -388,6 +388,7 @@ Replayed seekBackOnce(double share, bool keep, int64_t* actionsRun)
     const auto t0 = std::chrono::steady_clock::now();
     host.paint->seekReplay(share, false);
     int64_t shownNs = 0;
+    int64_t reachedNs = 0;
     const auto shown = [&] {
         bool there = false;
         runJob(host.view, [&] {
@@ -396,6 +397,7 @@ Replayed seekBackOnce(double share, bool keep, int64_t* actionsRun)
                     && host.view->lastRenderNs >= m->mSeekDoneNs;
             if (there) {
                 shownNs = host.view->lastRenderNs;
+                reachedNs = m->mSeekDoneNs;
                 *actionsRun = m->mActionsRun - runBefore;
             }
         });
@@ -404,6 +406,8 @@ Replayed seekBackOnce(double share, bool keep, int64_t* actionsRun)
     out.ok = waitFor(shown, kWaitMs);
     const int64_t startNs = std::chrono::duration_cast<std::chrono::nanoseconds>(t0.time_since_epoch()).count();
     out.seconds = double(shownNs - startNs) / 1e9;
+    std::fprintf(stderr, "seek to %.3f: at its action after %.3f s, its frame shown after %.3f s\n", share,
+                 double(reachedNs - startNs) / 1e9, out.seconds);
     host.close();
     return out;
 }

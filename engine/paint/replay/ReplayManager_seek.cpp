@@ -12,6 +12,7 @@
 #include "LayerOrGroupItem.h"
 #include "OrvCanvas.h"
 #include "OrvGLView.h"
+#include "OrvLog.h"
 #include "PaintContext.h"
 #include "PaintParams.h"
 #include "RenderAssist.h"
@@ -263,12 +264,23 @@ const ReplayManager::KeptState* ReplayManager::nearestKeptState(int target) cons
         return nullptr;
     const std::vector<KeptNode> tree = currentTree();
     const std::string settings = currentSettings();
+    const RenderAssist* assist = mContext && mContext->params ? mContext->params->assists.value(currentKey()) : nullptr;
+    if (!assist)
+        return nullptr;
+    std::set<const OrvCanvas*> canvases{assist->selectionCanvas};
+    for (const KeptNode& node : tree)
+        canvases.insert({node.canvas, node.mask});
     for (auto it = mKept.rbegin(); it != mKept.rend(); ++it) {
         const KeptState& state = **it;
-        if (state.played > target)
+        if (state.played > target || state.tree != tree || state.settings != settings)
             continue;
-        // The kept canvases go back into the nodes there are now.
-        if (state.tree == tree && state.settings == settings)
+        // The kept canvases go back into the nodes there are now, each of
+        // the same size.
+        const bool fits = std::all_of(state.canvases.begin(), state.canvases.end(), [&](const KeptCanvas& kept) {
+            return canvases.count(kept.target) && kept.target->width() == kept.copy->width()
+                && kept.target->height() == kept.copy->height() && kept.target->format() == kept.copy->format();
+        });
+        if (fits)
             return &state;
     }
     return nullptr;
@@ -314,7 +326,9 @@ void ReplayManager::restoreState(const KeptState& state)
     assist->selectionBounds = state.selectionBounds;
     if (assist->selectionLayer)
         assist->selectionLayer->info.set_opacity(state.selectionOpacity);
-    if (state.active)
+    const bool activeThere = std::any_of(state.tree.begin(), state.tree.end(),
+                                         [&](const KeptNode& node) { return node.item == state.active; });
+    if (state.active && activeThere)
         mContext->layerManager->setActiveItem(currentKey(), state.active);
 
     ActionManager& actions = *mContext->actionManager;
@@ -378,6 +392,8 @@ void ReplayManager::seekToAction(int target, bool resume)
     }
     v->endLayerSelectionState(currentKey());
     if (const KeptState* state = nearestKeptState(target)) {
+        OrvLog("ReplayManager::seekToAction", __LINE__,
+               QStringLiteral("seek back to %1 from the state kept at %2").arg(target).arg(state->played));
         restoreState(*state);
         mSeekTarget = target;
         setState(kPlaying);
@@ -385,7 +401,8 @@ void ReplayManager::seekToAction(int target, bool resume)
         continueFlatOut(&mDrawRunnable);
         return;
     }
-    // From the start.
+    OrvLog("ReplayManager::seekToAction", __LINE__,
+           QStringLiteral("seek back to %1 from the start: no kept state fits").arg(target));
     restartReplay();
     mSeekTarget = target;
 }
