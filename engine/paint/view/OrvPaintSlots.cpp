@@ -3,6 +3,7 @@
 // as a view without an open draft answers.
 #include "OrvPaint.h"
 
+#include "OrvPaintView.h"
 #include "OrvViewLog.h"
 
 #include <QCursor>
@@ -884,9 +885,12 @@ void OrvPaint::setReplaySpeed(int)
     refuseSlot("setReplaySpeed");
 }
 
-void OrvPaint::seekReplay(double, bool)
+void OrvPaint::seekReplay(double share, bool resume)
 {
-    refuseSlot("seekReplay");
+    if (auto* view = dynamic_cast<OrvPaintView*>(this))
+        view->seekReplay(share, resume);
+    else
+        refuseSlot("seekReplay");
 }
 
 void OrvPaint::exportReplay(QString, bool, float, bool, bool, OrvReplayListener*)

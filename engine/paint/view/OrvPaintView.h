@@ -270,7 +270,8 @@ public:
     void pauseReplay() override;                                                                           // 178
     void setReplayMode(bool strong) override;                                                              // 179
     void setReplaySpeed(int speed) override;
-    void seekReplay(double share, bool resume) override;                                                               // 180
+    // OrvPaint::seekReplay of this view.
+    void seekReplay(double share, bool resume);                                                               // 180
     // The time-lapse as an H.264 MP4 at path: hd caps the long side at 1920
     // instead of 1080, speed runs from 0 (slowest) to 1, align16 rounds the
     // size up to multiples of 16 instead of 2; listener (the host's, kept
