@@ -5,7 +5,9 @@
 // a repair of the draft. The peer is the same 2000 strokes drawn straight
 // through the view with the pen, in the same run. Reports the recorded
 // actions replayed per second, and at the end the minimum and median of
-// the repeats of each with their ratios to the straight drawing.
+// the repeats of each with their ratios to the straight drawing. A seek
+// back of a tenth of the replay, from its end, is timed from the request to
+// its frame shown, as the seek bar of the time-lapse window asks for it.
 // The draft is painted once through the view (a few dozen strokes of three
 // widths and colours), saved, and its stroke records repeated up to 2000.
 // ORV_BENCH_REPEATS sets the repeats (5). Run under Xvfb.
@@ -24,6 +26,7 @@
 #include "OrvReplayListener.h"
 #include "PaintContext.h"
 #include "PaintEngine.h"
+#include "ReplayManager.h"
 #include "ViewTransform.h"
 #include "common/FileHelper.h"
 #include "bench_brush_library.h"
@@ -343,6 +346,72 @@ Replayed replayOnce(bool renderEveryStep)
     return out;
 }
 
+// Opens the draft for its replay, plays it flat out to its end (untimed),
+// then seeks back to share of it, paused there, and times the seek from the
+// request to the first frame composed after the replay reached the target.
+// actionsRun: the actions the seek played again.
+// keep false: the replay keeps no states, so the seek plays from the
+// start, as it did before states were kept (the peer).
+Replayed seekBackOnce(double share, bool keep, int64_t* actionsRun)
+{
+    Replayed out;
+    Host host;
+    if (!host.start())
+        return out;
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    OrvReplayListener listener;
+    listener.onReplayComplete = [done](bool, QString) { *done = true; };
+    host.paint->setReplayListener(&listener);
+    if (!host.paint->openDraftForReplay(g_draft, false, QString(), true, false))
+        return out;
+    if (!waitFor([&] { return host.view->replayManager.load() != nullptr || done->load(); }, kWaitMs))
+        return out;
+    host.paint->pauseReplay();
+    runJob(host.view, [&] {
+        if (!keep)
+            host.view->replayManager.load()->mKeepEvery = 0;
+    });
+    host.paint->setReplaySpeed(kFastestSpeed);
+    host.paint->startReplay();
+    if (!waitFor([&] { return done->load(); }, kWaitMs))
+        return out;
+    int64_t runBefore = 0;
+    int64_t keptBytes = 0;
+    size_t kept = 0;
+    runJob(host.view, [&] {
+        const ReplayManager* m = host.view->replayManager.load();
+        keptBytes = m->keptBytes();
+        kept = m->mKept.size();
+    });
+    std::fprintf(stderr, "kept states at the end: %zu, %.0f MB\n", kept, double(keptBytes) / (1 << 20));
+    runJob(host.view, [&] { runBefore = host.view->replayManager.load()->mActionsRun; });
+    const auto t0 = std::chrono::steady_clock::now();
+    host.paint->seekReplay(share, false);
+    int64_t shownNs = 0;
+    int64_t reachedNs = 0;
+    const auto shown = [&] {
+        bool there = false;
+        runJob(host.view, [&] {
+            const ReplayManager* m = host.view->replayManager.load();
+            there = m && m->mState == ReplayManager::kPaused && m->mSeekTarget < 0 && m->mSeekDoneNs > 0
+                    && host.view->lastRenderNs >= m->mSeekDoneNs;
+            if (there) {
+                shownNs = host.view->lastRenderNs;
+                reachedNs = m->mSeekDoneNs;
+                *actionsRun = m->mActionsRun - runBefore;
+            }
+        });
+        return there;
+    };
+    out.ok = waitFor(shown, kWaitMs);
+    const int64_t startNs = std::chrono::duration_cast<std::chrono::nanoseconds>(t0.time_since_epoch()).count();
+    out.seconds = double(shownNs - startNs) / 1e9;
+    std::fprintf(stderr, "seek to %.3f: at its action after %.3f s, its frame shown after %.3f s\n", share,
+                 double(reachedNs - startNs) / 1e9, out.seconds);
+    host.close();
+    return out;
+}
+
 void runTimed(benchmark::State& state, const char* name, const std::function<Replayed()>& once)
 {
     for (auto _ : state) {
@@ -380,11 +449,34 @@ void BM_Replay2000StrokesWatchedRenderEveryStep(benchmark::State& state)
 
 void BM_Repair2000Strokes(benchmark::State& state) { runTimed(state, "repair", repairOnce); }
 
+// Back a tenth from the end: to the action at 90%, and to one just past the
+// nearest kept state below it (the worst case the spacing of the kept
+// states allows is a gap's worth of actions more).
+void seekBack(benchmark::State& state, const char* name, double share, bool keep)
+{
+    int64_t rerun = 0;
+    runTimed(state, name, [&] { return seekBackOnce(share, keep, &rerun); });
+    state.counters["actions_rerun"] = double(rerun);
+    std::fprintf(stderr, "%s: %lld actions played again\n", name, (long long)rerun);
+}
+void BM_SeekBack10Percent(benchmark::State& state) { seekBack(state, "seek back 10% (to 90%)", 0.9, true); }
+void BM_SeekBack10PercentOffState(benchmark::State& state)
+{
+    seekBack(state, "seek back 10% (to 89.5%)", 0.895, true);
+}
+void BM_SeekBack10PercentFromStart(benchmark::State& state)
+{
+    seekBack(state, "seek back 10%, from the start (peer)", 0.9, false);
+}
+
 void registerBenchmarks()
 {
     for (auto* b : {benchmark::RegisterBenchmark("BM_Draw2000StrokesStraight", BM_Draw2000StrokesStraight),
                     benchmark::RegisterBenchmark("BM_Replay2000StrokesFastest", BM_Replay2000StrokesFastest),
                     benchmark::RegisterBenchmark("BM_Repair2000Strokes", BM_Repair2000Strokes),
+                    benchmark::RegisterBenchmark("BM_SeekBack10Percent", BM_SeekBack10Percent),
+                    benchmark::RegisterBenchmark("BM_SeekBack10PercentOffState", BM_SeekBack10PercentOffState),
+                    benchmark::RegisterBenchmark("BM_SeekBack10PercentFromStart", BM_SeekBack10PercentFromStart),
                     benchmark::RegisterBenchmark("BM_Replay2000StrokesWatchedRenderEveryStep",
                                                  BM_Replay2000StrokesWatchedRenderEveryStep)})
         b->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1)->Repetitions(repeats());
@@ -414,6 +506,21 @@ void printSummary()
         const double peerMid = peer.empty() ? 0 : median(peer);
         std::printf("%-44s %8.2f %8.2f %10.0f %10.0f %8.2f %8.2f\n", name.c_str(), lo, mid, g_actions / lo,
                     g_actions / mid, peerLo > 0 ? lo / peerLo : 0.0, peerMid > 0 ? mid / peerMid : 0.0);
+    }
+    // The seeks against the seek that plays from the start.
+    const std::vector<double> fromStart = g_seconds["seek back 10%, from the start (peer)"];
+    if (fromStart.empty())
+        return;
+    std::printf("\n%-44s %8s %8s %12s %12s\n", "seek back 10% of 2000 actions", "min s", "median s",
+                "x start min", "x start med");
+    for (const char* name : {"seek back 10% (to 90%)", "seek back 10% (to 89.5%)", "seek back 10%, from the start (peer)"}) {
+        const auto it = byBench.find(name);
+        if (it == byBench.end() || it->second.empty())
+            continue;
+        const double lo = *std::min_element(it->second.begin(), it->second.end());
+        const double mid = median(it->second);
+        const double startLo = *std::min_element(fromStart.begin(), fromStart.end());
+        std::printf("%-44s %8.3f %8.3f %12.3f %12.3f\n", name, lo, mid, lo / startLo, mid / median(fromStart));
     }
 }
 

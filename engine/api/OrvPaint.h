@@ -338,6 +338,10 @@ public:
     virtual QList<QString> testGLThread(std::function<void()> ioTask, std::function<void()> renderTask); // 239
     virtual void setViewTheme(unsigned int a, unsigned int b, bool c, int d);          // 240
 
+    // The replay runs to the share (0..1) of its actions, then plays on
+    // (resume) or pauses there. Not a slot: the slot order above is fixed.
+    void seekReplay(double share, bool resume);
+
     // Without a callback: the current view, or null. With one: a new view,
     // which becomes the current one; render thread, with its OpenGL context
     // current. Null with errorInfo filled when the view cannot be made.

@@ -401,7 +401,7 @@ void ActionManager::releaseFragments(std::vector<ActionFragment*>& fragments, bo
     std::vector<ActionFragment*> taken;
     taken.swap(fragments);
     AutoSaveManager* saver = autoSave();
-    if (taken.empty() || !saver)
+    if (taken.empty() || !saver || keepDataFiles)
         return;
     // Names are taken now: the job must not read fragments, which may be
     // freed with the paint context before the IO thread gets to it.

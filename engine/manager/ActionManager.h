@@ -172,6 +172,9 @@ public:
     std::function<void()> onUndoRedoChanged;
     std::function<void()> takeReplayMarker;
     std::atomic<int32_t> actionNumber{0};
+    // Steps that leave the history keep their undo data files: a replay's
+    // kept states may list them again.
+    bool keepDataFiles = false;
     ActionFragment* lastClosedOpacityFragment = nullptr;
     // Walks the view's slice list (guarded by the context's audio mutex) in
     // order; empty until the list is handed over.

@@ -24,14 +24,6 @@ KitWindow {
     // Replay speed steps the engine takes; the index of the chosen one.
     readonly property var speeds: [1, 2, 4, 8]
     property int speedIndex: 0
-    // The step used to run to a seek target.
-    readonly property int seekSpeed: 400
-    // A seek under way: the share it runs to (-1 none), whether it first
-    // runs to the end to start over, and whether playback goes on after.
-    property real seekTarget: -1
-    property bool seekRewinding: false
-    property bool seekResume: false
-    readonly property bool seeking: seekTarget >= 0
 
     property bool exporting: false
     property bool exportStarted: false
@@ -114,7 +106,6 @@ KitWindow {
     function togglePlay() {
         if (!opened || exporting)
             return
-        endSeek(false)
         if (playing) {
             paintView.pauseVideo()
             return
@@ -127,65 +118,24 @@ KitWindow {
 
     function chooseSpeed(index) {
         speedIndex = index
-        if (opened && !seeking)
+        if (opened)
             paintView.setReplaySpeed(speeds[index])
     }
 
-    // Runs the replay to the share target at a high speed; the engine plays
-    // forwards only, so a seek back first runs to the end and starts over.
+    // Runs the replay to the share target: the engine goes forwards from
+    // the point shown and backwards from the nearest state it kept, then
+    // plays on if it played before (or from the start), else pauses there.
     function seekTo(target) {
         if (!opened || exporting)
             return
         target = Math.max(0, Math.min(1, target))
-        seekResume = seeking ? seekResume : playing || target <= 0
-        seekTarget = target
-        seekRewinding = false
-        paintView.setReplaySpeed(seekSpeed)
-        if (complete) {
-            if (target >= 1) {
-                endSeek(true)
-                return
-            }
-            progress = 0
-            paintView.startVideo()
-            if (target <= 0)
-                endSeek(true)
+        if (complete && target >= 1)
             return
-        }
-        seekRewinding = target <= progress
-        paintView.startVideo()
-    }
-
-    // Back to the chosen speed; paused again unless it played before.
-    function endSeek(reached) {
-        if (!seeking)
-            return
-        seekTarget = -1
-        seekRewinding = false
-        paintView.setReplaySpeed(speeds[speedIndex])
-        if (reached && !seekResume && playing)
-            paintView.pauseVideo()
+        paintView.seekVideo(target, playing || target <= 0)
     }
 
     function replayProgressed(value) {
         progress = value
-        if (seeking && !seekRewinding && seekTarget < 1 && value >= seekTarget)
-            endSeek(true)
-    }
-
-    function playingStopped() {
-        if (!seeking || progress < 1)
-            return
-        if (!seekRewinding) {
-            endSeek(true)
-            return
-        }
-        // At the end of a seek back: start over and run to the target.
-        seekRewinding = false
-        progress = 0
-        paintView.startVideo()
-        if (seekTarget <= 0)
-            endSeek(true)
     }
 
     // --- Cutting the process ---
@@ -195,7 +145,6 @@ KitWindow {
     function cutHere() {
         if (!opened || exporting || playing)
             return
-        endSeek(false)
         cutMade = true
         progress = 0
         paintView.videoDeleteAllActionsAfterCurrentPlay()
@@ -205,7 +154,6 @@ KitWindow {
     function cutLast(count) {
         if (!opened || exporting || count < 1)
             return
-        endSeek(false)
         if (playing)
             paintView.pauseVideo()
         cutMade = true
@@ -231,7 +179,6 @@ KitWindow {
     function chooseExport() {
         if (!opened || exporting)
             return
-        endSeek(false)
         if (playing)
             paintView.pauseVideo()
         const base = draftModel && draftModel.name.length > 0 ? draftModel.name : qsTr("Time-lapse")
@@ -291,7 +238,6 @@ KitWindow {
                     }
                     onShowRenderError: (message, showDriverUpgrade) => messageDialog.show(message, true)
                     onVideoProgresss: (val) => window.replayProgressed(val)
-                    onReplayingChanged: if (!replaying) window.playingStopped()
                     onReplayErrorEvent: (error) => messageDialog.show(error, true)
                     onLoadDraftCompleted: (success, error) => {
                         if (!success)

@@ -419,6 +419,16 @@ void OrvPaintVideoView::setReplaySpeed(int speed)
         m_paint->setReplaySpeed(speed);
 }
 
+void OrvPaintVideoView::seekVideo(double share, bool resume)
+{
+    if (!m_paint)
+        return;
+    m_paint->seekReplay(share, resume);
+    // A seek that pauses at its target shows "play" while it runs there.
+    m_replaying = resume;
+    emit replayingChanged();
+}
+
 void OrvPaintVideoView::exportReplay(const QUrl& path, bool isGaoQing, float compressDuration, bool showWaterMark)
 {
     if (!m_paint)

@@ -67,6 +67,10 @@ public:
     Q_INVOKABLE void pauseVideo();
     Q_INVOKABLE void setReplayMode(bool strong);
     Q_INVOKABLE void setReplaySpeed(int speed);
+    // Runs the replay to the share (0..1) of its steps: forwards from where
+    // it is, backwards from the nearest state the replay kept; then it plays
+    // on (resume) or pauses there.
+    Q_INVOKABLE void seekVideo(double share, bool resume);
     Q_INVOKABLE void exportReplay(const QUrl& path, bool isGaoQing, float compressDuration, bool showWaterMark);
     Q_INVOKABLE void cancelExportReplay();
     Q_INVOKABLE void clickConfirmResult(bool ok);

@@ -3,6 +3,7 @@
 // a step onto the render thread, and the state machine with its listeners.
 #include "ReplayManager.h"
 
+#include "ActionManager.h"
 #include "DraftEntity.h"
 #include "Layer.h"
 #include "LayerAction.pb.h"
@@ -91,6 +92,7 @@ ReplayManager::~ReplayManager()
     delete mSelectionMove;
     delete mSelectionMoveV2;
     releasePseudoItems();
+    dropKeptStates();
     if (OrvGLView* v = view())
         v->replayPlaying = false;
 }
@@ -310,7 +312,10 @@ void ReplayManager::scheduleRunnable(std::function<void()>* runnable, int64_t de
         queueRunnableNow(runnable, quickName);
 }
 
-bool ReplayManager::flatOut() const { return mEncoder || mFastMode || mStep.load() > kMaxWatchedStep; }
+bool ReplayManager::flatOut() const
+{
+    return mEncoder || mFastMode || mSeekTarget >= 0 || mStep.load() > kMaxWatchedStep;
+}
 
 bool ReplayManager::drawsStrokesWhole() const { return !mEncoder && flatOut(); }
 
@@ -603,6 +608,9 @@ void ReplayManager::resetReplay()
     mRetryAction = nullptr;
     mRetryCount = 0;
     mLastAction = nullptr;
+    // The kept states name the nodes of the tree just emptied.
+    dropKeptStates();
+    mSeekTarget = -1;
 }
 
 // --- The replay source ---
@@ -808,6 +816,13 @@ void ReplayManager::playNextAction()
         mRetryAction = nullptr;
         retry = true;
     } else {
+        // Between two actions: a seek may end here, or a state be kept.
+        const int total = mTotalCount - mOmitTail;
+        if (mSeekTarget >= 0 && mSeekTarget < total && mPlayedCount >= mSeekTarget) {
+            finishSeek();
+            return;
+        }
+        keepStateIfDue();
         mRetryCount = 0;
         do {
             action = nextReplayAction();
@@ -821,6 +836,8 @@ void ReplayManager::playNextAction()
         // Collected once: a retried action is the same action again.
         if (mRebuiltData && !retry)
             mRebuiltData->add_allactions()->CopyFrom(*action);
+        if (!retry)
+            ++mActionsRun;
         replayDraw(action, retry);
     } else {
         replayComplete();
@@ -863,6 +880,7 @@ void ReplayManager::replayComplete()
     // video's last picture, and shows it before the replay says it ended.
     if (isAnimationDraft(v))
         v->showReplayEndFrame();
+    mSeekTarget = -1;
     setState(kComplete);
     const bool exported = finishExport();
 

@@ -14,10 +14,12 @@
 // Files: ReplayManager.cpp (source, pacing, state), ReplayManager_sub.cpp
 // (composite sub-actions, animations, scaling, taper backups),
 // ReplayManager_draw.cpp (one recorded action), ReplayManager_stroke.cpp
-// (a recorded stroke, segment by segment).
+// (a recorded stroke, segment by segment), ReplayManager_seek.cpp (the kept
+// states and the seek).
 
 #include "BrushModel.pb.h"
 #include "DrawModel.pb.h"
+#include "KeyActionLists.h"
 #include "OrvGeometry.h"
 #include "OrvReplayListener.h"
 #include "paint/resize/CanvasSizeChangeRet.h"
@@ -33,8 +35,13 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
+class ActionFragment;
 class AvcStreamEncoder;
 class ChangeCanvasSize;
 class DraftEntity;
@@ -268,6 +275,80 @@ public:
     // view and the pacing back to a plain replay.
     bool finishExport();
 
+    // --- Seeking (ReplayManager_seek.cpp) ---
+    // A watched replay keeps its state every kKeepEvery actions, the copies
+    // of its canvases within kKeptBytesBound (a copy a layer has not changed
+    // since is shared), so that a seek back plays flat out only from the
+    // nearest kept state at or before its target, and a seek forwards goes
+    // on from where the replay is.
+    static constexpr int kKeepEvery = 25;
+    static constexpr int64_t kKeptBytesBound = int64_t(384) << 20;
+    struct KeptCanvas {
+        OrvCanvas* target = nullptr;
+        std::shared_ptr<OrvCanvas> copy;
+        uint64_t changes = 0; // the target's modification count when copied
+        OrvRect contentRect;
+        bool cleared = false;
+    };
+    // One node of the key's tree as it was: restoring needs the same nodes
+    // in the same places with the same records.
+    struct KeptNode {
+        LayerOrGroupItem* item = nullptr;
+        LayerOrGroupItem* parent = nullptr;
+        Layer* layer = nullptr;
+        OrvCanvas* canvas = nullptr;
+        OrvCanvas* mask = nullptr;
+        std::string info;
+        bool operator==(const KeptNode& o) const
+        {
+            return item == o.item && parent == o.parent && layer == o.layer && canvas == o.canvas && mask == o.mask
+                && info == o.info;
+        }
+    };
+    struct KeptState {
+        int cursor = 0;
+        int played = 0;
+        std::vector<KeptNode> tree;
+        // The canvas size, background and light table as one comparable text.
+        std::string settings;
+        LayerOrGroupItem* active = nullptr;
+        std::vector<KeptCanvas> canvases;
+        OrvRect selectionBounds;
+        float selectionOpacity = 0.0f;
+        std::map<int32_t, KeyActionLists> undoLists;
+        std::vector<ActionFragment*> liquefyRecords, liquefyUndo, liquefyRedo;
+        std::vector<ActionFragment*> filterDrawRecords, filterDrawUndo, filterDrawRedo;
+        std::vector<std::pair<ActionFragment*, bool>> hidden;
+        ActionFragment* lastClosedOpacityFragment = nullptr;
+    };
+    // Runs the replay to action target (0 the start, the total its end) and
+    // then plays on at the chosen speed (resume) or pauses there.
+    void seekReplay(double share, bool resume);
+    void seekToAction(int target, bool resume);
+    // The replay is at a seek's target: the frame is shown, progress told.
+    void finishSeek();
+    // At the boundary before an action: keeps the state when one is due.
+    void keepStateIfDue();
+    bool canKeepState() const;
+    std::vector<KeptNode> currentTree() const;
+    std::string currentSettings() const;
+    std::unique_ptr<KeptState> captureState();
+    // The latest kept state at or before target the replay can go back to
+    // as it stands now; null when none is.
+    const KeptState* nearestKeptState(int target) const;
+    void restoreState(const KeptState& state);
+    // Points the source at action cursor: pdata.dat is read again up to the
+    // record that holds it.
+    void positionSource(int cursor);
+    int64_t keptBytes() const;
+    // Of kept states at these ascending positions, the one whose loss
+    // leaves the smallest gap between its neighbours (the start counts as
+    // one at 0, the earlier on a tie); the newest stays while another is
+    // there. -1 for none.
+    static int sparestKeptState(const std::vector<int>& positions);
+    void trimKeptStates();
+    void dropKeptStates();
+
     // --- Fields ---
     float mRecordScale = 1.0f;
     OrvRect mStepRect;
@@ -379,6 +460,17 @@ public:
     int mOpacityFrameId = 0;
     std::function<void()> mChangeLayerOpacityRunnable;
     OrvRect mCanvasBounds{-50000.0f, -50000.0f, 50000.0f, 50000.0f};
+    // The seek under way: its target action (-1 none) and what follows it.
+    int mSeekTarget = -1;
+    bool mSeekResume = false;
+    // Actions replayed since the manager was made, re-runs included.
+    int64_t mActionsRun = 0;
+    // When the last seek reached its target (steady clock, ns).
+    int64_t mSeekDoneNs = 0;
+    // Tests keep states more often or in less memory.
+    int mKeepEvery = kKeepEvery;
+    int64_t mKeptBytesBound = kKeptBytesBound;
+    std::vector<std::unique_ptr<KeptState>> mKept; // ascending positions
 
     // Wrappers of the pseudo-layers handed out by checkLayerOrGroupItemExist;
     // they never own the render assist's layer. Freed with the manager.

@@ -13,6 +13,7 @@ target_sources(orv_engine_paint PRIVATE
   ${_replay}/ReplayManager_fill.cpp
   ${_replay}/ReplayManager_timeline.cpp
   ${_replay}/ReplayManager_repair.cpp
+  ${_replay}/ReplayManager_seek.cpp
   ${_replay}/ReplayBranch.h
   ${_replay}/ReplayDispatch.h
   ${_replay}/ReplayStrokePacing.h

@@ -3,6 +3,7 @@
 // as a view without an open draft answers.
 #include "OrvPaint.h"
 
+#include "OrvPaintView.h"
 #include "OrvViewLog.h"
 
 #include <QCursor>
@@ -882,6 +883,14 @@ void OrvPaint::setReplayMode(bool)
 void OrvPaint::setReplaySpeed(int)
 {
     refuseSlot("setReplaySpeed");
+}
+
+void OrvPaint::seekReplay(double share, bool resume)
+{
+    if (auto* view = dynamic_cast<OrvPaintView*>(this))
+        view->seekReplay(share, resume);
+    else
+        refuseSlot("seekReplay");
 }
 
 void OrvPaint::exportReplay(QString, bool, float, bool, bool, OrvReplayListener*)

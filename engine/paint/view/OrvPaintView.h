@@ -269,7 +269,9 @@ public:
     void startReplay() override;                                                                           // 177
     void pauseReplay() override;                                                                           // 178
     void setReplayMode(bool strong) override;                                                              // 179
-    void setReplaySpeed(int speed) override;                                                               // 180
+    void setReplaySpeed(int speed) override;
+    // OrvPaint::seekReplay of this view.
+    void seekReplay(double share, bool resume);                                                               // 180
     // The time-lapse as an H.264 MP4 at path: hd caps the long side at 1920
     // instead of 1080, speed runs from 0 (slowest) to 1, align16 rounds the
     // size up to multiples of 16 instead of 2; listener (the host's, kept

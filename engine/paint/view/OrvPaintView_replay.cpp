@@ -2,6 +2,7 @@
 // host's listener, and the playing controls, each a named render-thread job
 // on the view's replay manager.
 #include "OrvPaintView.h"
+#include "ActionManager.h"
 
 #include "DraftEntity.h"
 #include "OrvEngine.h"
@@ -133,6 +134,12 @@ void OrvPaintView::setReplaySpeed(int speed)
 {
     queueReplayJob(QStringLiteral("OrvPaintView::setReplaySpeed"),
                    [speed](ReplayManager& manager) { manager.setReplaySpeed(speed); });
+}
+
+void OrvPaintView::seekReplay(double share, bool resume)
+{
+    queueReplayJob(QStringLiteral("OrvPaintView::seekReplay"),
+                   [share, resume](ReplayManager& manager) { manager.seekReplay(share, resume); });
 }
 
 void OrvPaintView::exportReplay(QString path, bool hd, float speed, bool watermark, bool align16,

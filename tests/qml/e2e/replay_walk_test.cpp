@@ -2,7 +2,8 @@
 // input: twenty strokes painted and saved, the draft's menu on the home
 // opens its time-lapse, which plays; played again from the start, paused
 // part-way, skipped to the end, where the canvas shows the draft as it was
-// painted, and exported as a video that ffprobe reads. Every step leaves a screenshot; the output and log must hold no
+// painted, sought back to the middle with the seek bar and on to the end
+// again, and exported as a video that ffprobe reads. Every step leaves a screenshot; the output and log must hold no
 // QML warning.
 #include "e2e_driver.h"
 
@@ -33,6 +34,8 @@ constexpr int kPlayedMs = 240000;
 inline QPoint exportButton(const QRect& window) { return {window.width() - 26, 54}; }
 inline QPoint playButton(const QRect& window) { return {26, window.height() - 28}; }
 inline QPoint endButton(const QRect& window) { return {window.width() - 8 - 96 - 4 - 48 - 4 - 18, window.height() - 28}; }
+// The middle of the seek bar, between the start and the end buttons.
+inline QPoint seekBarMiddle(const QRect& window) { return {(88 + window.width() - 200) / 2, window.height() - 28}; }
 // Where the canvas may show: between the bars.
 inline QRect stage(const QRect& window) { return {0, 76, window.width(), window.height() - 76 - 56}; }
 // The file dialog's accept button in a 1440 × 900 window.
@@ -361,6 +364,24 @@ TEST_F(EndToEndTimeLapse, ATimeLapseIsPlayedPausedSkippedToTheEndAndExportedAsAn
     // Skip to the end: the canvas is the draft as painted.
     click(*m_lapse, lapse::endButton(m_lapse->rect));
     ASSERT_NO_FATAL_FAILURE(waitForTheEnd(QStringLiteral("t14-end")));
+
+    // The seek bar clicked at its middle: the replay goes back and stands
+    // there with about half the strokes, then skips to the end again.
+    click(*m_lapse, lapse::seekBarMiddle(m_lapse->rect));
+    restPointer();
+    int half = -1;
+    ASSERT_TRUE(waitFor(QStringLiteral("t14-seek-back"), [&] {
+        half = strokesNow();
+        return half >= lapse::kStrokes / 4 && half <= lapse::kStrokes * 3 / 4;
+    })) << half << " strokes showing";
+    ASSERT_TRUE(waitFor(QStringLiteral("t14-seek-paused"),
+                        [&] { return differingPixels(grabIn(*m_lapse, playIcon), pauseIcon, 40) > 10; }));
+    ASSERT_TRUE(waitStill(*m_lapse, QStringLiteral("t14-seek-still")));
+    const int stood = strokesNow();
+    EXPECT_TRUE(stood >= lapse::kStrokes / 4 && stood <= lapse::kStrokes * 3 / 4) << stood << " strokes showing";
+    shot(QStringLiteral("t14-seek-back"), *m_lapse);
+    click(*m_lapse, lapse::endButton(m_lapse->rect));
+    ASSERT_NO_FATAL_FAILURE(waitForTheEnd(QStringLiteral("t14-end-again")));
 
     // Exported from there: a video that ffprobe reads.
     const QImage noDialog = grab(m_lapse->rect);

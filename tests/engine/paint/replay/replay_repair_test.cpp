@@ -71,54 +71,6 @@ protected:
         return QTest::qWaitFor([&] { return callback->callsOf(name).contains(line); }, kReplayWaitMs);
     }
 
-    QString fileOf(DraftEntity* draft, const char* name) { return draft->getFilePath(QLatin1String(name)); }
-
-    // The working record's history goes to paint.dat, as an older draft kept
-    // it; the next ordinary opening moves it into new pdata.dat records.
-    bool moveHistoryToPaintFile(DraftEntity* draft)
-    {
-        DrawData working;
-        BrushData brushes;
-        if (!parseProtoFromFile(working, fileOf(draft, "paint_as.dat"))
-            || !parseProtoFromFile(brushes, fileOf(draft, "brush_as.dat")))
-            return false;
-        DrawData older = working;
-        older.clear_allactions();
-        older.clear_redoundoactions();
-        older.clear_afundoredo4reopen();
-        for (const auto& action : working.allactions())
-            *older.add_allactions() = action;
-        for (const auto& action : working.redoundoactions())
-            *older.add_allactions() = action;
-        working.clear_allactions();
-        working.clear_redoundoactions();
-        working.clear_afundoredo4reopen();
-        return FileHelper::writeToFile(fileOf(draft, "paint.dat"), &older)
-            && FileHelper::writeToFile(fileOf(draft, "brush.dat"), &brushes)
-            && FileHelper::writeToFile(fileOf(draft, "paint_as.dat"), &working);
-    }
-
-    int pdataRecords(DraftEntity* draft)
-    {
-        PdataFile file(fileOf(draft, "pdata.dat"));
-        file.openForRead();
-        PdataRecord record;
-        int n = 0;
-        while (file.readNext(record))
-            ++n;
-        return file.hasError() ? -1 : n;
-    }
-
-    // An ordinary opening and closing: the opening flushes paint.dat into
-    // pdata.dat.
-    void openAndClose(DraftEntity* draft)
-    {
-        startView();
-        ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
-        ASSERT_TRUE(settleJobs());
-        ASSERT_TRUE(closeAndDrop());
-    }
-
     // Waits until every task the IO thread holds now has run.
     bool settleIo()
     {
