@@ -112,6 +112,13 @@ qint64 OrvPaintView::inputNowNs() const
         .count();
 }
 
+qint64 OrvPaintView::inputTimeNs(const QInputEvent* event) const
+{
+    if (event && event->timestamp() != 0)
+        return qint64(event->timestamp()) * 1'000'000;
+    return inputNowNs();
+}
+
 int OrvPaintView::moveRefreshRate()
 {
     return m_refreshRate > 0 ? m_refreshRate : 60;
@@ -355,7 +362,7 @@ void OrvPaintView::handleMouseMoveEvent(QMouseEvent* event, PickColor_Mask mask,
     const QPointF pos = event->position();
     const double threshold = 2.0 / std::clamp(double(m_canvasScale), 0.1, 10.0) * (1.0 - double(m_shakeFix));
     const double distance = QLineF(m_lastPos, pos).length();
-    const qint64 now = inputNowNs();
+    const qint64 now = inputTimeNs(event);
     const qint64 elapsedMs = (now - m_lastMoveTimeNs) / 1'000'000;
     if ((distance < threshold || m_currentToolId == TOOL_ID_Shape) && elapsedMs < kMoveIntervalMs)
         return;
@@ -513,7 +520,7 @@ void OrvPaintView::queueMove(QMouseEvent* event)
     point.tilt = angles.tilt;
     point.azimuth = angles.azimuth;
     point.rotation = angles.rotation;
-    point.time = inputNowNs();
+    point.time = inputTimeNs(event);
     {
         QMutexLocker lock(&m_moveQueueMutex);
         m_moveQueue.append(point);
@@ -593,9 +600,8 @@ QPointF OrvPaintView::touchPos(const QEventPoint& point) const
     return mapFromScene(point.scenePosition());
 }
 
-void OrvPaintView::detectTaps(const QList<QEventPoint>& points)
+void OrvPaintView::detectTaps(const QList<QEventPoint>& points, qint64 now)
 {
-    const qint64 now = inputNowNs() / 1'000'000;
     const qint64 duration = now - m_gestureBeginTimeMs;
     bool moved = false;
     for (const QEventPoint& point : points) {
@@ -661,7 +667,7 @@ void OrvPaintView::touchEvent(QTouchEvent* event)
         if (fullLog())
             qInfo().noquote() << "【OrvPaintView】" << "手势 TouchBegin 点数=" << count;
         m_gesturePointMax = count;
-        m_gestureBeginTimeMs = inputNowNs() / 1'000'000;
+        m_gestureBeginTimeMs = inputTimeNs(event) / 1'000'000;
         m_gestureStartPos.clear();
         if (count > 1)
             m_lastTapTimeMs = 0;
@@ -675,7 +681,7 @@ void OrvPaintView::touchEvent(QTouchEvent* event)
     case QEvent::TouchEnd:
     case QEvent::TouchCancel:
         action = ORV_ACTION_RELEASE;
-        detectTaps(points);
+        detectTaps(points, inputTimeNs(event) / 1'000'000);
         break;
     default:
         event->ignore();
@@ -773,7 +779,7 @@ void OrvPaintView::handleHoverMoveEvent(QHoverEvent* event)
             sendHoverEnter(event);
         m_hoverInside = true;
     }
-    const qint64 now = inputNowNs();
+    const qint64 now = inputTimeNs(event);
     if (now - m_lastHoverMoveTimeNs < kHoverIntervalNs)
         return;
     m_lastHoverMoveTimeNs = now;
