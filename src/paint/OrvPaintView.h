@@ -395,7 +395,7 @@ private:
     bool releaseEndsPress(QMouseEvent* event) const;
     bool pressedButtonLost(QMouseEvent* event) const;
     void sendReleaseEvent(const QPointF& pos, int toolType, float pressure, const OrvTouchPoint* angles,
-                          const char* log);
+                          const char* log, qint64 inputTimeMs = 0);
     void queueMove(QMouseEvent* event);
     void sendHoverEnter(QHoverEvent* event);
     void detectTaps(const QList<QEventPoint>& points, qint64 nowMs);

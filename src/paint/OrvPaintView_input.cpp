@@ -288,6 +288,7 @@ void OrvPaintView::handleMousePressEvent(QMouseEvent* event, PickColor_Mask mask
     const int toolType = toolTypeOf(event);
     m_pressToolType = toolType;
     OrvTouchEvent* e = newTouchEvent(ORV_ACTION_PRESS, button, event->position(), kPointPressed, toolType);
+    e->inputTimeMs = inputTimeNs(event) / 1'000'000;
     if (button == Qt::LeftButton)
         setPainting(true);
     else
@@ -371,6 +372,7 @@ void OrvPaintView::handleMouseMoveEvent(QMouseEvent* event, PickColor_Mask mask,
 
     const int toolType = m_pressToolType ? m_pressToolType : toolTypeOf(event);
     OrvTouchEvent* e = newTouchEvent(ORV_ACTION_MOVE, m_pressedButton, pos, kPointMoved, toolType);
+    e->inputTimeMs = now / 1'000'000;
     OrvTouchPoint& p = e->points[0];
     const float pressure = pointPressure(event);
     if (isPenTool(toolType)) {
@@ -399,12 +401,13 @@ void OrvPaintView::mouseReleaseEvent(QMouseEvent* event)
 }
 
 void OrvPaintView::sendReleaseEvent(const QPointF& pos, int toolType, float pressure, const OrvTouchPoint* angles,
-                                    const char* log)
+                                    const char* log, qint64 inputTimeMs)
 {
     const int source = m_painting ? Qt::LeftButton : Qt::RightButton;
     setPainting(false);
     setColorPacking(false);
     OrvTouchEvent* e = newTouchEvent(ORV_ACTION_RELEASE, source, pos, kPointReleased, toolType);
+    e->inputTimeMs = inputTimeMs;
     OrvTouchPoint& p = e->points[0];
     if (isPenTool(toolType)) {
         p.pressure = pressure;
@@ -448,10 +451,12 @@ void OrvPaintView::handleMouseReleaseEvent(QMouseEvent* event, PickColor_Mask ma
         OrvTouchPoint angles;
         if (isPenTool(toolType)) {
             fillPenAngles(event, angles);
-            sendReleaseEvent(event->position(), toolType, pressure, &angles, "stylus release");
+            sendReleaseEvent(event->position(), toolType, pressure, &angles, "stylus release",
+                             inputTimeNs(event) / 1'000'000);
         } else {
             sendReleaseEvent(event->position(), toolType,
-                             toolType == kToolFinger && pressure > 0 ? pressure : 1.0f, nullptr, nullptr);
+                             toolType == kToolFinger && pressure > 0 ? pressure : 1.0f, nullptr, nullptr,
+                             inputTimeNs(event) / 1'000'000);
         }
     }
     m_pressedButton = -1;
@@ -576,6 +581,7 @@ void OrvPaintView::handleMouseMoveEvent(QueuedTouchPoint point)
         return;
     OrvTouchEvent* e =
         newTouchEvent(ORV_ACTION_MOVE, m_pressedButton, QPointF(point.x, point.y), kPointMoved, point.toolType);
+    e->inputTimeMs = point.time / 1'000'000;
     OrvTouchPoint& p = e->points[0];
     if (point.toolType == kToolMouse) {
         p.pressure = 1.0f;
@@ -692,6 +698,7 @@ void OrvPaintView::touchEvent(QTouchEvent* event)
     auto* e = new OrvTouchEvent();
     e->action = action;
     e->fillSourceByQt(Qt::LeftButton);
+    e->inputTimeMs = inputTimeNs(event) / 1'000'000;
     e->pointCount = count;
     for (int i = 0; i < count; ++i) {
         const QEventPoint& point = points.at(i);

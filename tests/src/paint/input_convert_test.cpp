@@ -313,7 +313,10 @@ TEST_F(InputConvertTest, TimingGoesByTheInputsOwnTimeWhenItArrivesInABurst)
         move({100 + 1.5 * i, 100}, L, &convertDevices().mouse); // short, but 20 ms apart
     }
     release({106, 100}, L, &convertDevices().mouse);
-    EXPECT_EQ(view.events.size(), 6u);
+    ASSERT_EQ(view.events.size(), 6u);
+    // Each record carries the time of its input on to the view.
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(view.touch(i)->inputTimeMs, nowMs - 80 + 20 * qint64(std::min<size_t>(i, 4))) << i;
 
     // Two fingers held a second before they lift are no tap.
     QSignalSpy two(item.get(), &OrvPaintView::doubleTapClicked);
