@@ -44,4 +44,8 @@ public:
     EVENT_SOURCE source = EVENT_SOURCE_NONE;
     // Milliseconds since the epoch at which the view accepted the event; 0 until then.
     int64_t eventTimeMs = 0;
+    // Milliseconds on the host's input clock at which the input happened (the
+    // window system's event time); 0 when the host does not know it. Input
+    // that waited in a busy host arrives at once but keeps its pace here.
+    int64_t inputTimeMs = 0;
 };

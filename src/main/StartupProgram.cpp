@@ -57,9 +57,6 @@ void setProcessIdentity()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setAttribute(Qt::AA_DontCheckOpenGLContextThreadAffinity);
-    // Every pointer move is a point of a stroke: merged while the window is
-    // busy, a drag's path would lose its corners or shrink to a few points.
-    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QCoreApplication::setOrganizationName(QString());
     QCoreApplication::setOrganizationDomain(QLatin1String(kOrganizationDomain));
     QCoreApplication::setApplicationName(QLatin1String(kApplicationName));
@@ -291,6 +288,11 @@ int runProgram(int argc, char* argv[])
     applyEnvironment(displayEnvironment(SettingsHelper::instance()->getFontDPI()));
 
     QApplication app(argc, argv);
+    // Every pointer move is a point of a stroke: merged while the window is
+    // busy, a drag's path would lose its corners or shrink to a few points,
+    // and a drag that arrives in one burst to its press and release. Only
+    // now: making the application turns merging on again.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QApplication::setQuitOnLastWindowClosed(false);
     const TlsChoice tls = chooseTlsBackend();
 

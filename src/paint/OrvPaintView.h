@@ -223,7 +223,7 @@ public:
         float azimuth = 0;
         float rotation = 0;
         int toolType = 3;
-        qint64 time = 0; // steady clock, ns
+        qint64 time = 0; // input time, ns
     };
     // Where a colour pick lands: the reference-image board (2), the canvas
     // thumbnail (4) or nowhere (0), with the position inside that item.
@@ -378,6 +378,9 @@ protected:
 private:
     friend struct OrvPaintViewInputAccess; // tests: the clock and a stand-in view
     qint64 inputNowNs() const;
+    // When the input happened, by the event's own time: a burst that waited
+    // in a busy window keeps its pace. The clock when the event has none.
+    qint64 inputTimeNs(const QInputEvent* event) const;
     int moveRefreshRate();
     int toolTypeOf(const QPointerEvent* event) const;
     void fillPenAngles(const QPointerEvent* event, OrvTouchPoint& point) const;
@@ -392,10 +395,10 @@ private:
     bool releaseEndsPress(QMouseEvent* event) const;
     bool pressedButtonLost(QMouseEvent* event) const;
     void sendReleaseEvent(const QPointF& pos, int toolType, float pressure, const OrvTouchPoint* angles,
-                          const char* log);
+                          const char* log, qint64 inputTimeMs = 0);
     void queueMove(QMouseEvent* event);
     void sendHoverEnter(QHoverEvent* event);
-    void detectTaps(const QList<QEventPoint>& points);
+    void detectTaps(const QList<QEventPoint>& points, qint64 nowMs);
     QPointF touchPos(const QEventPoint& point) const;
 
     int m_pressedButton = -1; // Qt::MouseButton of the current press

@@ -112,6 +112,13 @@ qint64 OrvPaintView::inputNowNs() const
         .count();
 }
 
+qint64 OrvPaintView::inputTimeNs(const QInputEvent* event) const
+{
+    if (event && event->timestamp() != 0)
+        return qint64(event->timestamp()) * 1'000'000;
+    return inputNowNs();
+}
+
 int OrvPaintView::moveRefreshRate()
 {
     return m_refreshRate > 0 ? m_refreshRate : 60;
@@ -281,6 +288,7 @@ void OrvPaintView::handleMousePressEvent(QMouseEvent* event, PickColor_Mask mask
     const int toolType = toolTypeOf(event);
     m_pressToolType = toolType;
     OrvTouchEvent* e = newTouchEvent(ORV_ACTION_PRESS, button, event->position(), kPointPressed, toolType);
+    e->inputTimeMs = inputTimeNs(event) / 1'000'000;
     if (button == Qt::LeftButton)
         setPainting(true);
     else
@@ -355,7 +363,7 @@ void OrvPaintView::handleMouseMoveEvent(QMouseEvent* event, PickColor_Mask mask,
     const QPointF pos = event->position();
     const double threshold = 2.0 / std::clamp(double(m_canvasScale), 0.1, 10.0) * (1.0 - double(m_shakeFix));
     const double distance = QLineF(m_lastPos, pos).length();
-    const qint64 now = inputNowNs();
+    const qint64 now = inputTimeNs(event);
     const qint64 elapsedMs = (now - m_lastMoveTimeNs) / 1'000'000;
     if ((distance < threshold || m_currentToolId == TOOL_ID_Shape) && elapsedMs < kMoveIntervalMs)
         return;
@@ -364,6 +372,7 @@ void OrvPaintView::handleMouseMoveEvent(QMouseEvent* event, PickColor_Mask mask,
 
     const int toolType = m_pressToolType ? m_pressToolType : toolTypeOf(event);
     OrvTouchEvent* e = newTouchEvent(ORV_ACTION_MOVE, m_pressedButton, pos, kPointMoved, toolType);
+    e->inputTimeMs = now / 1'000'000;
     OrvTouchPoint& p = e->points[0];
     const float pressure = pointPressure(event);
     if (isPenTool(toolType)) {
@@ -392,12 +401,13 @@ void OrvPaintView::mouseReleaseEvent(QMouseEvent* event)
 }
 
 void OrvPaintView::sendReleaseEvent(const QPointF& pos, int toolType, float pressure, const OrvTouchPoint* angles,
-                                    const char* log)
+                                    const char* log, qint64 inputTimeMs)
 {
     const int source = m_painting ? Qt::LeftButton : Qt::RightButton;
     setPainting(false);
     setColorPacking(false);
     OrvTouchEvent* e = newTouchEvent(ORV_ACTION_RELEASE, source, pos, kPointReleased, toolType);
+    e->inputTimeMs = inputTimeMs;
     OrvTouchPoint& p = e->points[0];
     if (isPenTool(toolType)) {
         p.pressure = pressure;
@@ -441,10 +451,12 @@ void OrvPaintView::handleMouseReleaseEvent(QMouseEvent* event, PickColor_Mask ma
         OrvTouchPoint angles;
         if (isPenTool(toolType)) {
             fillPenAngles(event, angles);
-            sendReleaseEvent(event->position(), toolType, pressure, &angles, "stylus release");
+            sendReleaseEvent(event->position(), toolType, pressure, &angles, "stylus release",
+                             inputTimeNs(event) / 1'000'000);
         } else {
             sendReleaseEvent(event->position(), toolType,
-                             toolType == kToolFinger && pressure > 0 ? pressure : 1.0f, nullptr, nullptr);
+                             toolType == kToolFinger && pressure > 0 ? pressure : 1.0f, nullptr, nullptr,
+                             inputTimeNs(event) / 1'000'000);
         }
     }
     m_pressedButton = -1;
@@ -513,7 +525,7 @@ void OrvPaintView::queueMove(QMouseEvent* event)
     point.tilt = angles.tilt;
     point.azimuth = angles.azimuth;
     point.rotation = angles.rotation;
-    point.time = inputNowNs();
+    point.time = inputTimeNs(event);
     {
         QMutexLocker lock(&m_moveQueueMutex);
         m_moveQueue.append(point);
@@ -569,6 +581,7 @@ void OrvPaintView::handleMouseMoveEvent(QueuedTouchPoint point)
         return;
     OrvTouchEvent* e =
         newTouchEvent(ORV_ACTION_MOVE, m_pressedButton, QPointF(point.x, point.y), kPointMoved, point.toolType);
+    e->inputTimeMs = point.time / 1'000'000;
     OrvTouchPoint& p = e->points[0];
     if (point.toolType == kToolMouse) {
         p.pressure = 1.0f;
@@ -593,9 +606,8 @@ QPointF OrvPaintView::touchPos(const QEventPoint& point) const
     return mapFromScene(point.scenePosition());
 }
 
-void OrvPaintView::detectTaps(const QList<QEventPoint>& points)
+void OrvPaintView::detectTaps(const QList<QEventPoint>& points, qint64 now)
 {
-    const qint64 now = inputNowNs() / 1'000'000;
     const qint64 duration = now - m_gestureBeginTimeMs;
     bool moved = false;
     for (const QEventPoint& point : points) {
@@ -661,7 +673,7 @@ void OrvPaintView::touchEvent(QTouchEvent* event)
         if (fullLog())
             qInfo().noquote() << "【OrvPaintView】" << "手势 TouchBegin 点数=" << count;
         m_gesturePointMax = count;
-        m_gestureBeginTimeMs = inputNowNs() / 1'000'000;
+        m_gestureBeginTimeMs = inputTimeNs(event) / 1'000'000;
         m_gestureStartPos.clear();
         if (count > 1)
             m_lastTapTimeMs = 0;
@@ -675,7 +687,7 @@ void OrvPaintView::touchEvent(QTouchEvent* event)
     case QEvent::TouchEnd:
     case QEvent::TouchCancel:
         action = ORV_ACTION_RELEASE;
-        detectTaps(points);
+        detectTaps(points, inputTimeNs(event) / 1'000'000);
         break;
     default:
         event->ignore();
@@ -686,6 +698,7 @@ void OrvPaintView::touchEvent(QTouchEvent* event)
     auto* e = new OrvTouchEvent();
     e->action = action;
     e->fillSourceByQt(Qt::LeftButton);
+    e->inputTimeMs = inputTimeNs(event) / 1'000'000;
     e->pointCount = count;
     for (int i = 0; i < count; ++i) {
         const QEventPoint& point = points.at(i);
@@ -773,7 +786,7 @@ void OrvPaintView::handleHoverMoveEvent(QHoverEvent* event)
             sendHoverEnter(event);
         m_hoverInside = true;
     }
-    const qint64 now = inputNowNs();
+    const qint64 now = inputTimeNs(event);
     if (now - m_lastHoverMoveTimeNs < kHoverIntervalNs)
         return;
     m_lastHoverMoveTimeNs = now;

@@ -468,7 +468,11 @@ void OrvGLView::dispatchTouchEvent(QList<OrvEvent*>& events, int index)
             else if (brush)
                 smoothing = brush->smoothstrength();
         }
-        const int64_t t = event->eventTimeMs > 0 ? event->eventTimeMs : QDateTime::currentMSecsSinceEpoch();
+        // When the move happened; moves that came in one burst were accepted
+        // at the same moment.
+        int64_t t = event->inputTimeMs;
+        if (t <= 0)
+            t = event->eventTimeMs > 0 ? event->eventTimeMs : QDateTime::currentMSecsSinceEpoch();
         bool accepted = smoothing <= 0 || leaf;
         if (!accepted) {
             const float minDistance = (smoothing * 1.1f + 0.9f)

@@ -116,9 +116,11 @@ QPair<int, int> soundSpan(const QImage& row)
 bool isBluish(QRgb c) { return qBlue(c) > 150 && qBlue(c) > qRed(c) + 40 && qBlue(c) > qGreen(c) + 40; }
 // The way the stroke in the current layer row's thumbnail runs: 'v', 'h',
 // 0 when it shows none, '-' when no thumbnail shows. The thumbnail is found
-// by its checkerboard's darker squares, its stroke by the greys between
-// those and the row's colour. A thumbnail is drawn some time after its row,
-// so a walk waits for what it shows rather than for the row to change.
+// by its checkerboard's darker squares, its stroke by the neutral pixels
+// darker than those: grey where a thin stroke is scaled down, black where
+// it is as wide as a thumbnail pixel. A thumbnail is drawn some time after
+// its row, so a walk waits for what it shows rather than for the row to
+// change.
 char thumbnailStroke(const QImage& rows)
 {
     QRect thumbnail;
@@ -134,7 +136,7 @@ char thumbnailStroke(const QImage& rows)
         for (int x = thumbnail.left(); x <= thumbnail.right(); ++x) {
             const QRgb c = rows.pixel(x, y);
             const bool neutral = std::abs(qRed(c) - qGreen(c)) < 12 && std::abs(qGreen(c) - qBlue(c)) < 12;
-            if (neutral && qGray(c) > 60 && qGray(c) < 190) {
+            if (neutral && qGray(c) < 190) {
                 grey |= QRect(x, y, 1, 1);
                 ++count;
             }

@@ -6,6 +6,8 @@
 // output and log must hold no QML warning.
 #include "e2e_driver.h"
 
+#include <csignal>
+
 namespace {
 
 using namespace e2e;
@@ -218,9 +220,15 @@ TEST_F(EndToEndTools, ALassoFillAndPlacedTextAreUndoneRedoneAndPlayedInTheTimeLa
     moveTo(*drawWin, draw::restingPoint);
     shot(QStringLiteral("w04-lasso-fill"), *drawWin);
 
-    // An outline drawn with it becomes a filled shape.
+    // An outline drawn with it becomes a filled shape, also when the
+    // program was busy the whole time and its press, moves and release
+    // come to it in one burst.
+    const auto held = pid_t(m_program.processId());
+    ASSERT_GT(held, 0);
+    ASSERT_EQ(::kill(held, SIGSTOP), 0);
     outline(*drawWin, tools::outline);
     moveTo(*drawWin, draw::restingPoint);
+    ASSERT_EQ(::kill(held, SIGCONT), 0);
     ASSERT_TRUE(waitFor(QStringLiteral("w05-filled"),
                         [&] { return shareOf(grabIn(*drawWin, tools::inside), isDark) > 0.98; }));
     // The paper just above the outline stays as it was.

@@ -131,6 +131,7 @@ protected:
     void touch(QEvent::Type type, const QList<QEventPoint>& points)
     {
         QTouchEvent e(type, &convertDevices().screen, Qt::NoModifier, points);
+        e.setTimestamp(quint64(nowMs));
         Access::touch(*item, &e);
     }
     static QEventPoint finger(int id, QEventPoint::State state, QPointF pos)
@@ -296,6 +297,35 @@ TEST_F(InputConvertTest, MovesAreThinnedByDistanceAndTime)
         ASSERT_EQ(view.events.size(), c.sent ? 4u : 3u);
         nowMs += 100;
     }
+}
+
+// Input that waited in a busy window arrives at once: the thinning and the
+// tap detection go by when it happened, not by when it came.
+TEST_F(InputConvertTest, TimingGoesByTheInputsOwnTimeWhenItArrivesInABurst)
+{
+    Access::setClock(*item, [] { return qint64(5'000'000'000); });
+    item->setCanvasScale(1);
+    item->setShakeFix(0);
+    Access::setToolId(*item, TOOL_ID_Brush);
+    press({100, 100}, L, &convertDevices().mouse);
+    for (int i = 1; i <= 4; ++i) {
+        nowMs += 20;
+        move({100 + 1.5 * i, 100}, L, &convertDevices().mouse); // short, but 20 ms apart
+    }
+    release({106, 100}, L, &convertDevices().mouse);
+    ASSERT_EQ(view.events.size(), 6u);
+    // Each record carries the time of its input on to the view.
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(view.touch(i)->inputTimeMs, nowMs - 80 + 20 * qint64(std::min<size_t>(i, 4))) << i;
+
+    // Two fingers held a second before they lift are no tap.
+    QSignalSpy two(item.get(), &OrvPaintView::doubleTapClicked);
+    nowMs += 1000;
+    tap(2, 100, 1000);
+    EXPECT_EQ(two.count(), 0);
+    nowMs += 1000;
+    tap(2, 100, 100);
+    EXPECT_EQ(two.count(), 1);
 }
 
 TEST_F(InputConvertTest, LostButtonOrDeactivationEndsTheStroke)

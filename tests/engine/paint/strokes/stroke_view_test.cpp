@@ -218,6 +218,51 @@ TEST_F(StrokeViewTest, SmoothingDropsPointsCloserThanTheFilterDistance)
     EXPECT_EQ(recorded.points_size(), 1 + kMoves / every);
 }
 
+// A stroke that waited in a busy host reaches the view in one burst: the
+// filter goes by when each move happened, so moves drawn slowly still join
+// the stroke although they arrive together.
+TEST_F(StrokeViewTest, SmoothingGoesByTheInputTimeOfMovesThatArriveInOneBurst)
+{
+    ASSERT_TRUE(runOnRenderThread(view, [&] { brush.set_smoothstrength(0.5f); }));
+    const float n = (0.5f * 1.1f + 0.9f) * OrvEngine::calcDDXZFilterDist(OrvEngine::getDDXZFilterDist());
+    ASSERT_GT(n, 5.0f);
+    const int every = int(std::ceil(n / 5.0f)); // view pixels walked per move accepted by distance
+    constexpr int kMoves = 40;
+    const int64_t gapMs = OrvEngine::getDDXZFilterMs() + 1;
+    for (const bool timed : {false, true}) {
+        SCOPED_TRACE(timed ? "with input times" : "without input times");
+        std::vector<OrvTouchEvent*> burst;
+        ASSERT_TRUE(runOnRenderThread(view, [&] {
+            const OrvPoint start = view->context->viewTransform->viewToCanvas(10, 60);
+            auto event = [&](int action, int i) {
+                OrvTouchEvent* e = penEvent(action, start.x, start.y, 0.6f);
+                e->points[0].x = 10 + 5.0f * float(i);
+                e->points[0].y = 60;
+                e->inputTimeMs = timed ? 1000000 + gapMs * i : 0;
+                return e;
+            };
+            burst.push_back(event(ORV_ACTION_PRESS, 0));
+            for (int i = 1; i <= kMoves; ++i)
+                burst.push_back(event(ORV_ACTION_MOVE, i));
+            burst.push_back(event(ORV_ACTION_RELEASE, kMoves));
+        }));
+        const size_t steps = undoList().size();
+        for (OrvTouchEvent* e : burst)
+            view->handleAllocatedEvent(e);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return undoList().size() > steps; }, 30000));
+        DrawLine line;
+        const std::vector<ActionFragment*> undo = undoList();
+        ASSERT_TRUE(runOnRenderThread(view, [&] {
+            undo.back()->visitAction([&](const google::protobuf::Any& any) { return any.UnpackTo(&line); });
+        }));
+        // The press has no time: the first move after it goes by distance.
+        if (timed)
+            EXPECT_GE(line.points_size(), 1 + kMoves - every);
+        else
+            EXPECT_LT(line.points_size(), kMoves / 2);
+    }
+}
+
 TEST_F(StrokeViewTest, AzimuthBelowTenDegreesKeepsThePreviousMean)
 {
     int first = -1, low = -1, tilted = -1;

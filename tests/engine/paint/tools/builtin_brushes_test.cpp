@@ -284,6 +284,56 @@ TEST_P(BuiltinLeafBrushFills, AClosedOutlineCoversWhatItEnclosesWithTheBrushsCol
     }
 }
 
+// The outline's press, moves and release reaching the view all at once, as
+// from a window that was held while the painter drew: the view takes them in
+// one batch and still fills the outline.
+TEST_P(BuiltinLeafBrushFills, AnOutlineArrivingInOneBurstFillsWhatItEncloses)
+{
+    const BuiltinCase& c = GetParam();
+    ASSERT_NE(c.brushName, "unreadable");
+    std::vector<OrvTouchEvent*> burst;
+    onRender([&] {
+        brush = c.record;
+        brush.set_color(int32_t(0xFF20C040u));
+        brushes.firstOfType[4] = &pen;
+        view->currentToolId = TOOL_ID_Leaf;
+        view->leafDrawingMode = true;
+        view->getRenderAssist(0)->lineType = DrawLine::SALIXLEAF_SOLID;
+        const QPointF corners[] = {{5, 4}, {26, 4}, {26, 19}, {5, 19}, {5, 5}};
+        burst.push_back(orv::test::penEventAt(view, ORV_ACTION_PRESS, 5, 4, 1.0f));
+        for (int k = 1; k < 5; ++k) {
+            const QPointF a = corners[k - 1], b = corners[k];
+            for (int i = 1; i <= 12; ++i) {
+                const QPointF p = a + (b - a) * (i / 12.0);
+                burst.push_back(orv::test::penEventAt(view, ORV_ACTION_MOVE, float(p.x()), float(p.y()), 1.0f));
+            }
+        }
+        burst.push_back(orv::test::penEventAt(view, ORV_ACTION_RELEASE, 5, 5, 1.0f));
+    });
+    const QByteArray before = layerBytes();
+    const size_t steps = undoCount();
+    for (OrvTouchEvent* e : burst)
+        view->handleAllocatedEvent(e);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return undoCount() > steps; }, 30000));
+    drainIo();
+    const QByteArray after = layerBytes();
+    ASSERT_EQ(after.size(), before.size());
+    const auto at = [](const QByteArray& bytes, int x, int y) {
+        const int i = 4 * (y * kW + x);
+        return qRgb(uchar(bytes[i]), uchar(bytes[i + 1]), uchar(bytes[i + 2]));
+    };
+    const double a = c.record.alpha();
+    int filled = 0, inside = 0;
+    for (int y = 8; y <= 15; ++y) {
+        for (int x = 9; x <= 22; ++x, ++inside) {
+            const QRgb p = at(after, x, y);
+            const QRgb was = at(before, x, y);
+            filled += std::abs(qGreen(p) - int(std::lround(qGreen(was) * (1 - a) + 0xC0 * a))) <= 6 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(filled, inside) << "the outline's inside is not filled";
+}
+
 INSTANTIATE_TEST_SUITE_P(Builtin, BuiltinLeafBrushFills, ::testing::ValuesIn(leafCases()),
                          [](const ::testing::TestParamInfo<BuiltinCase>& info) { return info.param.name; });
 
