@@ -114,39 +114,49 @@ QPair<int, int> soundSpan(const QImage& row)
 }
 
 bool isBluish(QRgb c) { return qBlue(c) > 150 && qBlue(c) > qRed(c) + 40 && qBlue(c) > qGreen(c) + 40; }
-// The way the stroke in the current layer row's thumbnail runs: 'v', 'h',
-// 0 when it shows none, '-' when no thumbnail shows. The thumbnail is found
-// by its checkerboard's darker squares, its stroke by the neutral pixels
-// darker than those: grey where a thin stroke is scaled down, black where
-// it is as wide as a thumbnail pixel. A thumbnail is drawn some time after
-// its row, so a walk waits for what it shows rather than for the row to
-// change.
+// The way the stroke in the top layer row's thumbnail runs: 'v', 'h', 0 when
+// it shows none, '-' when no thumbnail shows. The thumbnail is found by its
+// checkerboard's darker squares (the first run of lines holding them, so a
+// row below is not taken in), its stroke by every neutral pixel darker than
+// the checker: the black core counts as well as the greys at its edges, since
+// a stroke that lands on whole pixels has hardly any greys. A thumbnail is
+// drawn some time after its row, so a walk waits for what it shows rather
+// than for the row to change.
 char thumbnailStroke(const QImage& rows)
 {
+    const auto isChecker = [&](int x, int y) { return (rows.pixel(x, y) & 0xFFFFFF) == 0xCCCCCC; };
     QRect thumbnail;
-    for (int y = 0; y < rows.height(); ++y)
-        for (int x = 0; x < rows.width(); ++x)
-            if ((rows.pixel(x, y) & 0xFFFFFF) == 0xCCCCCC)
+    for (int y = 0; y < rows.height(); ++y) {
+        bool found = false;
+        for (int x = 0; x < rows.width(); ++x) {
+            if (isChecker(x, y)) {
                 thumbnail |= QRect(x, y, 1, 1);
+                found = true;
+            }
+        }
+        // A gap taller than a checker square ends the thumbnail.
+        if (!found && !thumbnail.isEmpty() && y - thumbnail.bottom() > 8)
+            break;
+    }
     if (thumbnail.width() < 8 || thumbnail.height() < 8)
         return '-';
-    QRect grey;
+    QRect ink;
     int count = 0;
     for (int y = thumbnail.top(); y <= thumbnail.bottom(); ++y) {
         for (int x = thumbnail.left(); x <= thumbnail.right(); ++x) {
             const QRgb c = rows.pixel(x, y);
             const bool neutral = std::abs(qRed(c) - qGreen(c)) < 12 && std::abs(qGreen(c) - qBlue(c)) < 12;
             if (neutral && qGray(c) < 190) {
-                grey |= QRect(x, y, 1, 1);
+                ink |= QRect(x, y, 1, 1);
                 ++count;
             }
         }
     }
     if (count < 8)
         return 0;
-    if (grey.height() > 2 * grey.width())
+    if (ink.height() > 2 * ink.width())
         return 'v';
-    return grey.width() > 2 * grey.height() ? 'h' : '?';
+    return ink.width() > 2 * ink.height() ? 'h' : '?';
 }
 bool isGreenish(QRgb c) { return qGreen(c) > qRed(c) + 15 && qGreen(c) > qBlue(c) + 5; }
 bool isHeadRed(QRgb c) { return qRed(c) > 180 && qGreen(c) < 130 && qBlue(c) < 130; }
@@ -729,6 +739,64 @@ TEST_F(AnimatorWalk, AFrameStripSoundIsRecordedPlacedAndTrimmedByItsEdges)
     m_program.waitForFinished(kStepMs);
     const QStringList warnings = qmlWarnings();
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+// The walk's reading of a layer row's thumbnail, on rows drawn as the panel
+// draws them: a dark row, a checker thumbnail, and a stroke with soft edges
+// (most runs) or landing on whole pixels (a run on a loaded machine showed
+// one, with five greys in all, read as no stroke).
+QImage layerRowsWith(const std::function<void(QImage&, QPoint)>& stroke, int thumbnails = 1)
+{
+    QImage rows(272, 200, QImage::Format_RGB32);
+    rows.fill(qRgb(0x1e, 0x4a, 0x6e));
+    for (int n = 0; n < thumbnails; ++n) {
+        const QPoint origin(37, 10 + 48 * n);
+        for (int y = 0; y < 38; ++y)
+            for (int x = 0; x < 38; ++x)
+                rows.setPixel(origin + QPoint(x, y), ((x / 9 + y / 9) % 2) ? 0xFFCCCCCCu : 0xFFFFFFFFu);
+        if (n == 0)
+            stroke(rows, origin);
+    }
+    return rows;
+}
+QRgb grey(int level) { return qRgb(level, level, level); }
+
+TEST(AnimatorWalkReading, TheThumbnailsStrokeIsReadFromItsInkWhateverItsEdges)
+{
+    const auto down = [](bool soft) {
+        return [soft](QImage& rows, QPoint at) {
+            for (int y = 2; y < 36; ++y) {
+                rows.setPixel(at + QPoint(18, y), grey(3));
+                rows.setPixel(at + QPoint(19, y), grey(10));
+                rows.setPixel(at + QPoint(17, y), grey(soft && y % 3 == 0 ? 120 : 190));
+            }
+            rows.setPixel(at + QPoint(18, 1), grey(134));
+            rows.setPixel(at + QPoint(19, 1), grey(143));
+            rows.setPixel(at + QPoint(18, 36), grey(50));
+        };
+    };
+    const auto across = [](QImage& rows, QPoint at) {
+        for (int x = 3; x < 35; ++x) {
+            rows.setPixel(at + QPoint(x, 20), grey(4));
+            rows.setPixel(at + QPoint(x, 21), grey(160));
+        }
+    };
+    const auto none = [](QImage&, QPoint) {};
+    struct Case {
+        const char* name;
+        QImage rows;
+        char expected;
+    };
+    const Case cases[] = {
+        {"soft vertical", layerRowsWith(down(true)), 'v'},
+        {"crisp vertical", layerRowsWith(down(false)), 'v'},
+        {"horizontal", layerRowsWith(across), 'h'},
+        {"empty thumbnail", layerRowsWith(none), 0},
+        {"top row of two", layerRowsWith(down(false), 2), 'v'},
+        {"no thumbnail", layerRowsWith(none, 0), '-'},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(thumbnailStroke(c.rows), c.expected) << c.name;
 }
 
 } // namespace
