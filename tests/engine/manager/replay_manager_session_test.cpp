@@ -921,6 +921,9 @@ TEST_F(ReplaySessionTest, AReplayAboveTheWatchedSpeedsRunsToItsEndWaitingOnNoTim
     DraftEntity* draft = storeDraft("replay-flat-out", shape);
     auto told = std::make_shared<Told>();
     ASSERT_TRUE(openForReplay(draft, told));
+    // A pause asked before the replay plays is not one: the replay is
+    // waited for first.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state() == ReplayManager::kPlaying; }, kWaitMs));
     paint->pauseReplay();
     ASSERT_TRUE(QTest::qWaitFor([&] { return state() == ReplayManager::kPaused; }, kWaitMs));
     HeldTimers timers(view);
