@@ -91,22 +91,29 @@ protected:
             return saved;
         }, kViewWaitMs);
     }
-    // Waits until a frame was rendered after the last undo or redo: the view
-    // refuses the next step until then.
+    // One look: the last undo or redo has run and a frame was rendered after
+    // it. A step whose data had left the cache runs only once the IO thread
+    // read its file back, after the host took the command and stamped it.
+    bool undoRedoShown()
+    {
+        int64_t rendered = 0, stepped = 0;
+        int32_t loading = 0;
+        if (!onRender([&] {
+                rendered = glView->lastRenderNs;
+                stepped = glView->mLastUndoRedoNano.load();
+                loading = glView->mNormalUndoRedoCount.load() + glView->mLiquefyUndoRedoCount.load()
+                    + glView->mFilterUndoRedoCount.load();
+            }))
+            return false;
+        if (loading == 0 && rendered >= stepped)
+            return true;
+        window()->update();
+        return false;
+    }
+    // Waits until undoRedoShown: the view refuses the next step until then.
     bool waitForFrameAfterUndoRedo()
     {
-        return QTest::qWaitFor([&] {
-            int64_t rendered = 0, stepped = 0;
-            if (!onRender([&] {
-                    rendered = glView->lastRenderNs;
-                    stepped = glView->mLastUndoRedoNano.load();
-                }))
-                return false;
-            if (rendered >= stepped)
-                return true;
-            window()->update();
-            return false;
-        }, kViewWaitMs);
+        return QTest::qWaitFor([&] { return undoRedoShown(); }, kViewWaitMs);
     }
     // Waits until the IO thread has run what was posted to it so far.
     void drainIo()

@@ -37,6 +37,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <ostream>
 #include <utility>
@@ -1083,6 +1084,31 @@ protected:
         const auto reports = callback.undoReports();
         return reports.empty() ? std::pair<bool, bool>{false, false} : reports.back();
     }
+    // The liquefy edit over the push, filed by the switch to the brush.
+    void commitPush()
+    {
+        chooseTool(TOOL_ID_Liquefy);
+        paint->setLiquidParams(LiquidType(2), 0.5f, 1.0f, false, false);
+        ASSERT_TRUE(settle());
+        push();
+        chooseTool(TOOL_ID_Brush);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return undoSteps() == 1; }, kWaitMs));
+        ASSERT_TRUE(settle());
+    }
+    // The host takes the command: it stamps it and asks for a frame.
+    void askStep(bool undo)
+    {
+        ASSERT_TRUE(waitForActionsSaved());
+        const int64_t stamp = view->mLastUndoRedoNano.load();
+        undo ? paint->undo() : paint->redo();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->mLastUndoRedoNano.load() != stamp; }, kWaitMs));
+    }
+    void step(bool undo)
+    {
+        askStep(undo);
+        ASSERT_TRUE(waitForFrameAfterUndoRedo());
+        ASSERT_TRUE(settle());
+    }
 };
 
 TEST_F(LiquefyToolSwitchTest, ChoosingTheToolOpensTheEditAndChoosingTheBrushCommitsIt)
@@ -1130,6 +1156,47 @@ TEST_F(LiquefyToolSwitchTest, ChoosingTheToolOpensTheEditAndChoosingTheBrushComm
         ASSERT_TRUE(settle());
         EXPECT_TRUE(layerBytes() == after);
     }
+}
+
+TEST_F(LiquefyToolSwitchTest, AnUndoWhoseDataIsReadBackFromItsFileIsShownOnlyOnceItRan)
+{
+    const QByteArray before = layerBytes();
+    commitPush();
+    const QByteArray after = layerBytes();
+    ASSERT_NE(after, before);
+    // Written, the pre-edit pixels leave the cache at the first undo that
+    // reads them: the second undo finds them on disk only.
+    drainIo();
+    step(true);
+    EXPECT_EQ(layerBytes(), before);
+    step(false);
+    EXPECT_EQ(layerBytes(), after);
+    drainIo();
+
+    // The IO thread is held, so the file cannot be read back yet.
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    glView->context->ioThread->post([opened] { opened.wait(); });
+    askStep(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        int64_t rendered = 0, stamped = 0;
+        onRender([&] {
+            rendered = glView->lastRenderNs;
+            stamped = glView->mLastUndoRedoNano.load();
+        });
+        if (rendered >= stamped)
+            return true;
+        window()->update();
+        return false;
+    }, kWaitMs));
+    // A frame followed the command, but the step still waits for its data.
+    EXPECT_FALSE(undoRedoShown());
+    EXPECT_EQ(layerBytes(), after);
+
+    gate.set_value();
+    ASSERT_TRUE(waitForFrameAfterUndoRedo());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(layerBytes(), before);
 }
 
 TEST_F(LiquefyToolSwitchTest, TheToolShowsItsOwnHistoryAndLeavingItUntouchedRecordsNothing)
