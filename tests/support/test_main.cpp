@@ -126,5 +126,10 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale::c());
     QDir::setCurrent(g_workDir);
 
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Deletions only posted after the last test's last wait (deleteLater,
+    // the QML engine's collector) are carried out while the application is
+    // still there: the leak check at exit would report those objects.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return result;
 }

@@ -440,6 +440,7 @@ Item {
         }
         function onDraftUploadProgressChanged(draftId) { cloud.changed() }
         function onSetAsideEditsChanged() { cloud.readSetAside() }
+        function onCloudEditsChanged() { cloud.changed() }
         function onDraftTransferStateChanged(draftId, isUpload, state, msg) { cloud.changed() }
         function onRefreshDraftList() { cloud.screen.loadItems() }
         function onRemoveCloudDraft(draftId) { cloud.changed() }

@@ -110,6 +110,8 @@ CloudDraftImplManager::CloudDraftImplManager(QObject* parent)
     m_serviceTaskManager = DraftAndFolderCloudServiceTaskManager::instance();
     connect(m_serviceTaskManager, &DraftAndFolderCloudServiceTaskManager::setAsideEditsChanged, this,
             &CloudDraftImplManager::setAsideEditsChanged);
+    connect(m_serviceTaskManager, &DraftAndFolderCloudServiceTaskManager::pendingEditsChanged, this,
+            &CloudDraftImplManager::cloudEditsChanged, Qt::QueuedConnection);
     m_serviceTaskCallback = std::make_unique<CdimServiceCallback>();
     // One list answer at a time is reconciled.
     m_listPool.setMaxThreadCount(1);
@@ -481,6 +483,9 @@ int CloudDraftImplManager::getDraftCloudState()
 {
     if (cdimUserId() == -1)
         return kStateIdle;
+    // A deletion, move or rename still on its way is not up to date.
+    if (m_serviceTaskManager->hasPendingEdits())
+        return kStateSyncing;
     QMutexLocker locker(&m_stateMutex);
     if (m_syncStates.isEmpty())
         return kStateSuccess;

@@ -352,6 +352,8 @@ signals:
     // edit set aside. Shown on the home as a notice.
     void syncProblem(const QString& message);
     void setAsideEditsChanged();
+    // The folder and draft edits waiting for the server changed.
+    void cloudEditsChanged();
 
 private:
     explicit CloudDraftImplManager(QObject* parent = nullptr);

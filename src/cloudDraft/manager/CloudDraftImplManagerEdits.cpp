@@ -13,6 +13,9 @@
 #include <QJsonObject>
 #include <QMutexLocker>
 
+#include <memory>
+#include <vector>
+
 namespace orv::app {
 
 void CloudDraftImplManager::renameCloudFolder(CloudDraftFolder* draftFolder, const QString& newName)
@@ -44,10 +47,22 @@ void CloudDraftImplManager::deleteCloudDraft(const QList<Draft*>& draftModels)
 {
     QList<CloudDraft*> serverList;
     QList<CloudDraft*> localList;
+    std::vector<std::unique_ptr<CloudDraft>> stored;
     for (Draft* entry : draftModels) {
         CloudDraft* cloudDraft = entry ? entry->getCloudDraft() : nullptr;
         if (!cloudDraft)
             continue;
+        // The record the lists hold can lag the database: the stored record
+        // says whether the server has the draft, or its cloud copy would be
+        // left behind unnoticed.
+        if (cloudDraft->getRemoteDraftId() == 0) {
+            std::unique_ptr<CloudDraft> record(getCachedCloudDraft(cloudDraft->getDraftId(), true));
+            if (record && record->getRemoteDraftId() != 0) {
+                cloudDraft->setIsDelete(true);
+                cloudDraft = record.get();
+                stored.push_back(std::move(record));
+            }
+        }
         if (cloudDraft->getRemoteDraftId() != 0) {
             cloudDraft->setIsDelete(true);
             cloudDraft->clearLocalVersions();
@@ -99,6 +114,13 @@ void CloudDraftImplManager::moveCloudDraftAndFoldersTo(const QList<Draft*>& draf
         CloudDraft* cloudDraft = entry ? entry->getCloudDraft() : nullptr;
         if (!cloudDraft)
             continue;
+        if (cloudDraft->getRemoteDraftId() == 0) {
+            // A lagging list record would go to disk without the server id
+            // and the move would never reach the server.
+            const std::unique_ptr<CloudDraft> stored(getCachedCloudDraft(cloudDraft->getDraftId(), true));
+            if (stored && stored->getRemoteDraftId() != 0)
+                cloudDraft->setRemoteDraftId(stored->getRemoteDraftId());
+        }
         oldDraftParents.insert(cloudDraft->getDraftId(), cloudDraft->getParentId());
         cloudDraft->setParentId(draftFolderId);
         moved.append(cloudDraft);

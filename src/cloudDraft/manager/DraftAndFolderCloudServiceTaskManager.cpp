@@ -355,7 +355,13 @@ void DraftAndFolderCloudServiceTaskManager::addTask(DraftAndFolderModifyRecord* 
             }
         }
     }
+    emit pendingEditsChanged();
     executeTask();
+}
+
+bool DraftAndFolderCloudServiceTaskManager::hasPendingEdits()
+{
+    return m_queue.size() > 0;
 }
 
 void DraftAndFolderCloudServiceTaskManager::refillFromRows()
@@ -579,6 +585,7 @@ void DraftAndFolderCloudServiceTaskManager::setAside(const BlockingQueue::Elemen
         }
     }
     m_queue.takeFirstIf(entry);
+    emit pendingEditsChanged();
     announceSetAside(after > 0 ? QString() : kEditsSetAsideNotice);
 }
 
@@ -698,6 +705,7 @@ bool DraftAndFolderCloudServiceTaskManager::handleTaskResult(const BlockingQueue
     const qint64 id = pair && pair->record() ? pair->record()->getId() : -1;
     m_queue.takeFirstIf(entry);
     deleteServiceTaskRecord(id);
+    emit pendingEditsChanged();
     return status == ResultBase::kSuccess;
 }
 
@@ -860,8 +868,12 @@ DraftAndFolderCloudServiceTaskManager::executeMove(DraftAndFolderModifyRecord* r
     QStringList localDraftIds;
     for (const QJsonValue& value : editsArray(record->getParam1())) {
         const QJsonObject o = value.toObject();
-        localDraftIds.append(o.value(QStringLiteral("draftId")).toString());
-        const qint64 remote = editsInt(o, QStringLiteral("remoteDraftId"));
+        const QString id = o.value(QStringLiteral("draftId")).toString();
+        localDraftIds.append(id);
+        // As for folders: the stored record may know the server id by now.
+        std::unique_ptr<CloudDraft> stored(daos->getCloudDraftDao()->getCloudDraft(userId, id));
+        const qint64 remote = stored && stored->getRemoteDraftId() != 0 ? stored->getRemoteDraftId()
+                                                                          : editsInt(o, QStringLiteral("remoteDraftId"));
         if (remote != 0)
             draftIds.append(remote);
     }

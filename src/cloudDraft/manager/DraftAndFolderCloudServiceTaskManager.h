@@ -91,6 +91,9 @@ public:
     BlockingQueue* queue() { return &m_queue; }
     bool isStopped() const { return m_stopFlag.load(); }
     bool isRunning() const { return m_running.load(); }
+    // Whether queued edits wait to reach the server (one may be under way):
+    // the cloud is not up to date while they do.
+    bool hasPendingEdits();
     // Waits up to deadlineMs for the replay worker to end; true when none runs.
     bool waitForIdle(int deadlineMs) { return m_pool.waitForDone(deadlineMs); }
     // Whether the last run ended because the server did not answer and a
@@ -125,6 +128,8 @@ public:
 
 signals:
     void setAsideEditsChanged();
+    // An edit was added or left the queue; any thread.
+    void pendingEditsChanged();
 
 private:
     enum class Outcome { Done, Refused, Conflict, NoAnswer, SessionRefused, Stop };

@@ -400,6 +400,76 @@ TEST_F(SyncEditsTest, DeleteDraftsCallsTheServerOnlyForUploadedDrafts)
     }
 }
 
+// The lists' record of an uploaded draft can lag the database (read before
+// the upload's server id was written): a
+// deletion or a move chosen from it still reaches the server, and the
+// stored server id is kept.
+TEST_F(SyncEditsTest, DeleteAndMoveFromALaggingListRecordReachTheServer)
+{
+    CloudDraftFolder* target = cloudFolder(QStringLiteral("lag-target"), QStringLiteral("T"));
+    struct Case {
+        const char* name;
+        bool move;
+    };
+    const Case cases[] = {{"delete", false}, {"move", true}};
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(api.clearRequests());
+        const QString id = QStringLiteral("lag-%1").arg(++serial);
+        CloudDraft* uploaded = cloudDraft(id, true);
+        const qint64 remote = uploaded->getRemoteDraftId();
+        ASSERT_GT(remote, 0);
+        auto* lagging = new CloudDraft(holder.get());
+        lagging->setDraftId(id);
+        lagging->setTitle(id);
+        lagging->setUserId(kFtUserId);
+        orv::app::Draft* shown = entry(lagging);
+        if (c.move)
+            sync()->moveCloudDraftAndFoldersTo({shown}, {}, target->getId());
+        else
+            sync()->deleteCloudDraft({shown});
+        ASSERT_TRUE(waitIdle());
+        const QString path = c.move ? QStringLiteral("/api/draft/moveFolderAndDraft") : QStringLiteral("/api/draft/delDraftV2");
+        const QList<ApiRequest> sent = api.requests(path);
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(formList(sent.first(), QStringLiteral("draftIds")), QStringList{QString::number(remote)});
+        const QJsonObject onServer = server->draftByLocalId(kFtUserId, id);
+        if (c.move) {
+            EXPECT_EQ(qint64(onServer[QStringLiteral("parentId")].toDouble()), target->getRemoteId());
+            const QJsonArray stored =
+                rows(QStringLiteral("SELECT remoteDraftId FROM cloud_draft WHERE draftId = '%1';").arg(id));
+            ASSERT_EQ(stored.size(), 1);
+            EXPECT_EQ(qint64(stored.at(0)[QStringLiteral("remoteDraftId")].toDouble()), remote);
+        } else {
+            EXPECT_TRUE(onServer.isEmpty());
+            EXPECT_FALSE(storedDraft(id).first);
+        }
+    }
+}
+
+// While a deletion waits for the server's answer the cloud is not up to
+// date, and the screens hear when that changes.
+TEST_F(SyncEditsTest, TheCloudIsNotUpToDateWhileAnEditWaitsForTheServer)
+{
+    using orv::app::CloudDraftImplManager;
+    CloudDraft* uploaded = cloudDraft(QStringLiteral("held"), true);
+    ASSERT_EQ(sync()->getDraftCloudState(), CloudDraftImplManager::kStateSuccess);
+    QSignalSpy edits(sync(), &CloudDraftImplManager::cloudEditsChanged);
+    ASSERT_TRUE(server->holdNext(QStringLiteral("/api/draft/delDraftV2")));
+    sync()->deleteCloudDraft({entry(uploaded)});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !api.requests(QStringLiteral("/api/draft/delDraftV2")).isEmpty(); }, kFtWaitMs));
+    EXPECT_EQ(sync()->getDraftCloudState(), CloudDraftImplManager::kStateSyncing);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edits.count() > 0; }, kFtWaitMs));
+    const int heard = int(edits.count());
+    ASSERT_TRUE(server->release());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(server->draftByLocalId(kFtUserId, QStringLiteral("held")).isEmpty());
+    EXPECT_EQ(sync()->getDraftCloudState(), CloudDraftImplManager::kStateSuccess);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edits.count() > heard; }, kFtWaitMs));
+}
+
 // A refusal other than a conflict undoes the local deletion; a conflict
 // keeps it, stops the replay, and the edit goes again after a restart.
 TEST_F(SyncEditsTest, ARefusedDeleteIsSetAsideAndUndoneOnlyWhenDiscarded)

@@ -2,12 +2,46 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 
 namespace {
 
 using orv::test::ApiServer;
 using orv::test::OssLoopback;
+
+// The loopback servers start without asking the name service anything: with
+// every lookup held, as by a resolver that does not answer, both come up.
+TEST(OssStoreHarness, TheLoopbackServersStartWhileNameLookupsHang)
+{
+    QTemporaryDir hook;
+    ASSERT_TRUE(hook.isValid());
+    QFile custom(hook.filePath(QStringLiteral("sitecustomize.py")));
+    ASSERT_TRUE(custom.open(QIODevice::WriteOnly));
+    custom.write("import socket, time\n"
+                 "def _held(*args, **kwargs):\n"
+                 "    time.sleep(600)\n"
+                 "socket.gethostbyaddr = _held\n"
+                 "socket.gethostbyname_ex = _held\n");
+    custom.close();
+    const QByteArray kept = qgetenv("PYTHONPATH");
+    const bool hadPath = qEnvironmentVariableIsSet("PYTHONPATH");
+    qputenv("PYTHONPATH", QFile::encodeName(hook.path()));
+    struct Restore {
+        QByteArray value;
+        bool had;
+        ~Restore() { had ? qputenv("PYTHONPATH", value) : qunsetenv("PYTHONPATH"); }
+    } restore{kept, hadPath};
+
+    ApiServer::Options options;
+    options.readyDeadlineMs = 15000;
+    ApiServer api(options);
+    QString error;
+    ASSERT_TRUE(api.start(&error)) << error.toStdString();
+    orv::test::OssStore store;
+    ASSERT_TRUE(store.start(&error)) << error.toStdString();
+}
 
 // The harness itself: the STS route hands out what the store accepts, in
 // both reply forms, and the store keeps and reports objects.

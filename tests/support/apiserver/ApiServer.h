@@ -134,7 +134,7 @@ public:
             if (m_process->state() == QProcess::NotRunning)
                 return fail(error, QStringLiteral("the server ended at start"));
             if (deadline.hasExpired())
-                return fail(error, QStringLiteral("the server wrote no port file"));
+                return fail(error, QStringLiteral("the server wrote no port file after %1 ms").arg(waited.elapsed()));
             m_process->waitForFinished(50);
         }
         QFile file(portFile);

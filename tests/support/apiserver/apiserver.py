@@ -95,6 +95,7 @@ import os
 import socket
 import select
 import ssl
+import socketserver
 import subprocess
 import sys
 import threading
@@ -550,6 +551,18 @@ def watchdog(parent_pid, idle_limit):
             os._exit(0)
 
 
+class LoopbackServer(ThreadingHTTPServer):
+    """Binds without the standard server's reverse lookup of its address
+    (socket.getfqdn): a name service that is slow to answer, as on a loaded
+    machine, or a resolver that never does, would hold the start."""
+
+    daemon_threads = True
+
+    def server_bind(self):
+        socketserver.TCPServer.server_bind(self)
+        self.server_name, self.server_port = self.server_address[:2]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port-file", required=True)
@@ -561,15 +574,14 @@ def main():
     args = parser.parse_args()
 
     load_routes([n for n in args.routes.split(",") if n])
-    ThreadingHTTPServer.daemon_threads = True
-    api = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    api = LoopbackServer(("127.0.0.1", 0), Handler)
     cert = ""
     if args.tls:
         key, cert = make_certificate(args.cert_dir or os.path.dirname(os.path.abspath(args.port_file)))
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(cert, key)
         api.socket = context.wrap_socket(api.socket, server_side=True)
-    control = ThreadingHTTPServer(("127.0.0.1", 0), ControlHandler)
+    control = LoopbackServer(("127.0.0.1", 0), ControlHandler)
 
     threading.Thread(target=api.serve_forever, daemon=True).start()
     threading.Thread(target=control.serve_forever, daemon=True).start()

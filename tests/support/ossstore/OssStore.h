@@ -36,6 +36,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -127,14 +128,18 @@ public:
         m_process = std::make_unique<QProcess>();
         m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process->start(python3Program(), args);
+        QElapsedTimer waited;
+        waited.start();
         if (!m_process->waitForStarted(30000))
-            return fail(error, QStringLiteral("python3 did not start"));
+            return fail(error, QStringLiteral("python3 did not start after %1 ms: %2")
+                                   .arg(waited.elapsed())
+                                   .arg(m_process->errorString()));
         QDeadlineTimer deadline(30000);
         while (!QFile::exists(portFile)) {
             if (m_process->state() == QProcess::NotRunning)
                 return fail(error, QStringLiteral("the store ended at start"));
             if (deadline.hasExpired())
-                return fail(error, QStringLiteral("the store wrote no port file"));
+                return fail(error, QStringLiteral("the store wrote no port file after %1 ms").arg(waited.elapsed()));
             m_process->waitForFinished(50);
         }
         QFile file(portFile);

@@ -58,6 +58,7 @@ import json
 import os
 import shutil
 import socket
+import socketserver
 import sys
 import threading
 import time
@@ -646,6 +647,18 @@ def watchdog(parent_pid, idle_limit):
             os._exit(0)
 
 
+class LoopbackServer(ThreadingHTTPServer):
+    """Binds without the standard server's reverse lookup of its address
+    (socket.getfqdn): a name service that is slow to answer, as on a loaded
+    machine, or a resolver that never does, would hold the start."""
+
+    daemon_threads = True
+
+    def server_bind(self):
+        socketserver.TCPServer.server_bind(self)
+        self.server_name, self.server_port = self.server_address[:2]
+
+
 def main():
     global STORE
     parser = argparse.ArgumentParser()
@@ -657,8 +670,7 @@ def main():
     args = parser.parse_args()
 
     STORE = Store(args.root, args.region)
-    ThreadingHTTPServer.daemon_threads = True
-    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server = LoopbackServer(("127.0.0.1", 0), Handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     threading.Thread(target=watchdog, args=(args.parent_pid, args.idle_limit), daemon=True).start()
     tmp = args.port_file + ".tmp"
