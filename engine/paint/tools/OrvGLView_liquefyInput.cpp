@@ -45,7 +45,10 @@ constexpr int kMaxHeldMovesAtOnce = 250;
 // then one at each repeat.
 int heldMovesDue(int64_t heldMs)
 {
-    return heldMs < kHoldDelayMs ? 0 : int(std::min<int64_t>((heldMs - kHoldDelayMs) / kHoldRepeatMs + 1, int64_t(std::numeric_limits<int>::max())));
+    if (heldMs < kHoldDelayMs)
+        return 0;
+    const int64_t due = (heldMs - kHoldDelayMs) / kHoldRepeatMs + 1;
+    return int(std::min<int64_t>(due, std::numeric_limits<int>::max()));
 }
 
 // The brush liquefy strokes draw with: the library's liquefy brush when it
@@ -143,9 +146,7 @@ bool OrvGLView::handleLiquefyTouch(QList<OrvEvent*>& events, int index)
         } else {
             pointerDown = move;
         }
-        liquefyHoldInputMs = std::max(liquefyHoldInputMs, inputMs);
-        if (press)
-            liquefyHoldInputMs = inputMs;
+        liquefyHoldInputMs = press ? inputMs : std::max(liquefyHoldInputMs, inputMs);
         liquefyHoldSeenMs = viewNowMs();
     }
     const int key = context->params->canvasKey;
