@@ -5,7 +5,6 @@
 #include "PaintContext.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -82,14 +81,6 @@ void ShapeRecognizer::setLinks(ShapeRecognizerLinks links)
     m_links = std::move(links);
 }
 
-qint64 ShapeRecognizer::now() const
-{
-    if (m_links.nowMs)
-        return m_links.nowMs();
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 int ShapeRecognizer::hostDelayMs() const
 {
     return m_links.line2ShapeDelayMs ? m_links.line2ShapeDelayMs() : kDefaultDelayMs;
@@ -124,11 +115,13 @@ void ShapeRecognizer::cancelPending()
     stopped = true;
 }
 
-void ShapeRecognizer::addPt(float x, float y, float pressure, bool arm, float secondaryPressure)
+void ShapeRecognizer::addPt(float x, float y, float pressure, bool arm, float secondaryPressure, qint64 timeMs)
 {
     if (stopped || !onPause)
         return;
-    if (points.size() >= kMaxPoints || (clockStartMs >= 0 && now() - clockStartMs >= kMaxStrokeMs)) {
+    if (restedBefore(timeMs) && stopped)
+        return;
+    if (points.size() >= kMaxPoints || (clockStartMs >= 0 && timeMs - clockStartMs >= kMaxStrokeMs)) {
         stopped = true;
         ++generation;
         return;
@@ -143,7 +136,7 @@ void ShapeRecognizer::addPt(float x, float y, float pressure, bool arm, float se
         }
         minSize = float(0.03 * side);
         bounds = OrvRect(x, y, x, y);
-        clockStartMs = now();
+        clockStartMs = timeMs;
     } else {
         bounds.left = std::min(bounds.left, x);
         bounds.top = std::min(bounds.top, y);
@@ -163,7 +156,22 @@ void ShapeRecognizer::addPt(float x, float y, float pressure, bool arm, float se
     }
     armPoint = point;
     hasArmPoint = true;
+    armTimeMs = timeMs;
     armPauseCheck();
+}
+
+bool ShapeRecognizer::endAt(qint64 timeMs)
+{
+    return !stopped && onPause && restedBefore(timeMs);
+}
+
+bool ShapeRecognizer::restedBefore(qint64 timeMs)
+{
+    if (armedGeneration != generation || recognized || stopped || timeMs - armTimeMs < hostDelayMs())
+        return false;
+    // The timer still waiting comes too late: it is voided.
+    pauseCheck(++generation);
+    return true;
 }
 
 void ShapeRecognizer::armPauseCheck()
@@ -171,6 +179,7 @@ void ShapeRecognizer::armPauseCheck()
     const int64_t armed = ++generation;
     if (!m_links.delay)
         return;
+    armedGeneration = armed;
     // The delayed function runs off the render thread: it reads nothing of
     // the recogniser and only queues the check back onto the render thread.
     const auto queue = m_links.queueEvent;
@@ -188,6 +197,7 @@ void ShapeRecognizer::pauseCheck(int64_t expected)
 {
     if (generation != expected || recognized || stopped || points.isEmpty())
         return;
+    armedGeneration = -1;
     const float dx = points.last().x - armPoint.x;
     const float dy = points.last().y - armPoint.y;
     if (dx * dx + dy * dy < armRadius * armRadius && onPause)

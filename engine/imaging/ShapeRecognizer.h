@@ -96,7 +96,8 @@ struct ShapeRecognizerLinks {
     // The open draft's canvas size and the view's size, in pixels.
     std::function<QSizeF()> canvasSize;
     std::function<QSizeF()> viewSize;
-    // Runs fn after ms milliseconds off the render thread (OrvGLView::delay).
+    // Runs fn after ms milliseconds, through the host's thread so that
+    // input waiting there comes first (OrvGLView::postDelayed).
     std::function<void(int ms, std::function<void()> fn)> delay;
     // Queues a named job for the render thread (OrvGLView::queueEvent);
     // without it the paint context's view queues it.
@@ -105,8 +106,6 @@ struct ShapeRecognizerLinks {
     // shape keeps the stroke's pressures (else they all become 100).
     std::function<int()> line2ShapeDelayMs;
     std::function<bool()> line2ShapeSupportPress;
-    // A monotonic clock in milliseconds; a steady clock when empty.
-    std::function<qint64()> nowMs;
 };
 
 class ShapeRecognizer {
@@ -122,8 +121,13 @@ public:
 
     // Starts a new stroke.
     void reset();
-    // Appends a stroke point and, with arm, (re)arms the pause check.
-    void addPt(float x, float y, float pressure, bool arm, float secondaryPressure);
+    // Appends a stroke point made at timeMs (the input's own clock) and,
+    // with arm, (re)arms the pause check. A point that came later than the
+    // rest time after the arming runs the check first: the pen rested there.
+    void addPt(float x, float y, float pressure, bool arm, float secondaryPressure, qint64 timeMs);
+    // The stroke ends at timeMs: when the pen had rested long enough by
+    // then, the pause check runs first. True when it ran.
+    bool endAt(qint64 timeMs);
     // Voids pending pause checks and ignores later points until reset.
     void cancelPending();
     // Classifies the current stroke; keeps the stroke.
@@ -159,7 +163,9 @@ public:
     static void smoothValues(QList<float>& values);
 
     PaintContext* context = nullptr;
-    qint64 clockStartMs = -1; // the first point's time on the links' clock; -1: not running
+    qint64 clockStartMs = -1; // the first point's input time; -1: not running
+    qint64 armTimeMs = 0;     // input time of the arming point
+    int64_t armedGeneration = -1; // the generation a pause check waits with
     int64_t generation = 0;
     OrvPoint armPoint;
     bool hasArmPoint = false;
@@ -179,9 +185,11 @@ public:
 private:
     struct Classification;
 
-    qint64 now() const;
     void armPauseCheck();
     void pauseCheck(int64_t expected);
+    // Runs the pending pause check when the pen rested for the rest time
+    // before the input at timeMs. True when it ran.
+    bool restedBefore(qint64 timeMs);
     int hostDelayMs() const;
     bool hostSupportsPressure() const;
     float viewMax() const;

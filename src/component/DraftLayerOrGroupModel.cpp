@@ -309,6 +309,11 @@ void DraftLayerOrGroupModel::requestThumb(bool mask)
     // read, so a late answer touches nothing.
     QPointer<DraftLayerOrGroupModel> self(this);
     view->getLayerThumbImage(item, mask, [self](IOrvLayerOrGroup*, const QImage& image, bool isMask) {
+        // A null answer is a capture that failed (the view busy or closing),
+        // not a picture: the row keeps the last one it had. An empty layer
+        // still comes back as a real, transparent picture.
+        if (image.isNull())
+            return;
         auto store = [self, image, isMask] {
             if (!self)
                 return;

@@ -116,6 +116,15 @@ private:
 };
 } // namespace
 
+int64_t OrvGLView::viewNowMs() const { return clockMs ? clockMs() : QDateTime::currentMSecsSinceEpoch(); }
+
+int64_t OrvGLView::inputTimeOf(const OrvEvent& event) const
+{
+    if (event.inputTimeMs > 0)
+        return event.inputTimeMs;
+    return event.eventTimeMs > 0 ? event.eventTimeMs : viewNowMs();
+}
+
 void OrvGLView::handleAllocatedEvent(OrvEvent* event)
 {
     if (!event)
@@ -129,7 +138,7 @@ void OrvGLView::handleAllocatedEvent(OrvEvent* event)
             host->releaseEvents({event});
         return;
     }
-    const int64_t now = clockMs ? clockMs() : QDateTime::currentMSecsSinceEpoch();
+    const int64_t now = viewNowMs();
     event->eventTimeMs = now;
     const int action = event->action;
     if (action == ORV_ACTION_HOVER_ENTER || action == ORV_ACTION_HOVER_LEAVE)

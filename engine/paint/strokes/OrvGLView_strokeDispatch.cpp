@@ -430,7 +430,7 @@ void OrvGLView::dispatchTouchEvent(QList<OrvEvent*>& events, int index)
     if (!isDrawingTool(currentToolId) && currentToolId != TOOL_ID_Filter && !selectionBrush)
         return;
     // The rest of a stroke that became a shape goes nowhere.
-    if (feedShapeRecognizer(action, x, y, pressure, secondary))
+    if (feedShapeRecognizer(action, x, y, pressure, secondary, inputTimeOf(*event)))
         return;
 
     const bool plainNormal = isPlainNormalStroke(brush);
@@ -470,9 +470,7 @@ void OrvGLView::dispatchTouchEvent(QList<OrvEvent*>& events, int index)
         }
         // When the move happened; moves that came in one burst were accepted
         // at the same moment.
-        int64_t t = event->inputTimeMs;
-        if (t <= 0)
-            t = event->eventTimeMs > 0 ? event->eventTimeMs : QDateTime::currentMSecsSinceEpoch();
+        const int64_t t = inputTimeOf(*event);
         bool accepted = smoothing <= 0 || leaf;
         if (!accepted) {
             const float minDistance = (smoothing * 1.1f + 0.9f)

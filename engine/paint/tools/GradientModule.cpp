@@ -308,7 +308,7 @@ void GradientModule::loadParams(GradientFillParams* params)
 
 // --- Editing ---
 
-void GradientModule::touchBegin(float x, float y, bool secondary)
+void GradientModule::touchBegin(float x, float y, bool secondary, int64_t timeMs)
 {
     if (secondary) {
         const int i = nearestCtrlPt(x, y);
@@ -322,7 +322,7 @@ void GradientModule::touchBegin(float x, float y, bool secondary)
     if (state != Armed) {
         state = Idle;
         selectedId = 0;
-        touchStartTime = nowMs();
+        touchStartTime = timeMs;
         maxMove = 0;
         touchStart = OrvPoint(x, y);
         grabOffset = OrvPoint(0, 0);
@@ -396,7 +396,7 @@ void GradientModule::touchMove(float x, float y, bool secondary)
         // A drag away from the open gradient drops it; it stays the template.
         submitFill(true, true);
         fill(nullptr);
-        touchBegin(touchStart.x, touchStart.y, false);
+        touchBegin(touchStart.x, touchStart.y, false, touchStartTime);
     }
     if (state == Creating) {
         if (!ctrlPts.empty() && distance(OrvPoint(x, y), toView(ctrlPts.front().pos)) > kEndStartGap)
@@ -470,7 +470,7 @@ void GradientModule::dragSelected(const OrvPoint& q)
     sortCtrlPts();
 }
 
-void GradientModule::touchEnd(float, float, bool, bool secondary)
+void GradientModule::touchEnd(float, float, bool, bool secondary, int64_t timeMs)
 {
     if (secondary)
         return;
@@ -483,7 +483,7 @@ void GradientModule::touchEnd(float, float, bool, bool secondary)
         break;
     case Dragging: {
         const CtrlPt* sel = selectedCtrlPt();
-        const bool tap = maxMove < tapSlop && nowMs() - touchStartTime < kTapMs;
+        const bool tap = maxMove < tapSlop && timeMs - touchStartTime < kTapMs;
         if (tap && sel) {
             if (links.postToHost) {
                 const int32_t id = sel->id;

@@ -105,10 +105,12 @@ public:
     void sortCtrlPts();
     CtrlPt* selectedCtrlPt();
 
-    // --- Editing, view pixels ---
-    void touchBegin(float x, float y, bool secondary);
+    // --- Editing, view pixels; timeMs is when the input happened, on the
+    // input's own clock: a press and release that came in one burst tell a
+    // tap by how long the painter held ---
+    void touchBegin(float x, float y, bool secondary, int64_t timeMs);
     void touchMove(float x, float y, bool secondary);
-    void touchEnd(float x, float y, bool ignored, bool secondary);
+    void touchEnd(float x, float y, bool ignored, bool secondary, int64_t timeMs);
     void submitFill(bool discard, bool withCtrlPts);
     void applyFill(bool apply, bool withCtrlPts);
     bool cancelEdit();
@@ -160,7 +162,8 @@ public:
     float hitRadius = 20;
     float tapSlop = 6;
     uint32_t potColor = kPotColor;
-    // Milliseconds since the epoch; null reads the system clock.
+    // Paces the preview fills of a drag; milliseconds since the epoch, null
+    // reads the system clock.
     std::function<int64_t()> clock;
 
 private:

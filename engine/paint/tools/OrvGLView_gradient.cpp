@@ -310,11 +310,11 @@ void OrvGLView::handleGradientTouch(const OrvTouchEvent& event, bool secondary)
     GradientModule& g = gradientState();
     const float x = event.points[0].x, y = event.points[0].y;
     if (press)
-        g.touchBegin(x, y, secondary);
+        g.touchBegin(x, y, secondary, inputTimeOf(event));
     else if (action == ORV_ACTION_MOVE)
         g.touchMove(x, y, secondary);
     else if (action == ORV_ACTION_RELEASE || action == ORV_ACTION_CANCEL)
-        g.touchEnd(x, y, false, secondary);
+        g.touchEnd(x, y, false, secondary, inputTimeOf(event));
     syncGradientAssistMode();
 }
 

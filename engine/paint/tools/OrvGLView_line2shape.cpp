@@ -118,10 +118,12 @@ void OrvGLView::bindShapeRecognizer()
     ShapeRecognizerLinks links;
     links.canvasSize = [this] { return QSizeF(canvasWidth, canvasHeight); };
     links.viewSize = [this] { return QSizeF(glWidth, glHeight); };
-    // The rest timer waits off the render thread; its check comes back as
-    // the render-thread job "ShapeRecognizer-pause". Not a unique job: an
-    // older check still waiting must not shut out the latest one.
-    links.delay = [this](int ms, std::function<void()> fn) { delay(ms, fn); };
+    // The rest timer goes through the host's thread, so that input waiting
+    // there while it is busy reaches the recogniser before the check; the
+    // check comes back as the render-thread job "ShapeRecognizer-pause".
+    // Not a unique job: an older check still waiting must not shut out the
+    // latest one.
+    links.delay = [this](int ms, std::function<void()> fn) { postDelayed(ms, fn); };
     links.queueEvent = [this](std::function<void()> job, const QString& name) { queueEvent(job, name, false); };
     links.line2ShapeDelayMs = [this] {
         return m_callback ? m_callback->line2ShapeDelayMs() : ShapeRecognizer::kDefaultDelayMs;
@@ -130,7 +132,7 @@ void OrvGLView::bindShapeRecognizer()
     shapeRecognizer->setLinks(std::move(links));
 }
 
-bool OrvGLView::feedShapeRecognizer(int action, float x, float y, float pressure, float secondary)
+bool OrvGLView::feedShapeRecognizer(int action, float x, float y, float pressure, float secondary, int64_t timeMs)
 {
     const bool press = action == ORV_ACTION_PRESS;
     const bool ends = action == ORV_ACTION_RELEASE || action == ORV_ACTION_CANCEL;
@@ -142,6 +144,10 @@ bool OrvGLView::feedShapeRecognizer(int action, float x, float y, float pressure
         return false;
     ShapeRecognizer& recognizer = shapeRecognizerState();
     if (ends) {
+        // A pen that rested before it was lifted, in input that came in one
+        // burst, turns the stroke into a shape as the rest would have.
+        if (action == ORV_ACTION_RELEASE && recognizer.endAt(timeMs) && mStrokeConverted)
+            return true;
         recognizer.cancelPending();
         return false;
     }
@@ -167,8 +173,9 @@ bool OrvGLView::feedShapeRecognizer(int action, float x, float y, float pressure
     float s = secondary < 0 ? p : secondary;
     if (!keepPressure)
         p = s = 100.0f;
-    recognizer.addPt(x, y, p, lineToShapeLatched || hostOn, s);
-    return false;
+    recognizer.addPt(x, y, p, lineToShapeLatched || hostOn, s, timeMs);
+    // A rest before this point may have made the stroke a shape.
+    return mStrokeConverted;
 }
 
 void OrvGLView::onLine2Shape()

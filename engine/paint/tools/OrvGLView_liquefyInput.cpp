@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -36,6 +37,19 @@ constexpr int kLiquidFirst = 2; // BRU_LIQUID_PINCH
 constexpr int kLiquidLast = 7;  // BRU_LIQUID_RECREATE
 constexpr int kHoldDelayMs = 150;
 constexpr int kHoldRepeatMs = 41;
+// At most this many held moves at once: a hold measured on a clock that
+// jumped must not stall the view.
+constexpr int kMaxHeldMovesAtOnce = 250;
+
+// The in-place moves a hold of heldMs is due: the first after the delay,
+// then one at each repeat.
+int heldMovesDue(int64_t heldMs)
+{
+    if (heldMs < kHoldDelayMs)
+        return 0;
+    const int64_t due = (heldMs - kHoldDelayMs) / kHoldRepeatMs + 1;
+    return int(std::min<int64_t>(due, std::numeric_limits<int>::max()));
+}
 
 // The brush liquefy strokes draw with: the library's liquefy brush when it
 // has one, else the view's stand-in record (made on first use).
@@ -110,7 +124,16 @@ bool OrvGLView::handleLiquefyTouch(QList<OrvEvent*>& events, int index)
     const bool press = action == ORV_ACTION_PRESS;
     const bool move = action == ORV_ACTION_MOVE;
     const bool ends = action == ORV_ACTION_RELEASE || action == ORV_ACTION_CANCEL;
+    // Inflate, shrink, twirl and restore act in place while the pointer is
+    // held: the hold timer makes their moves.
+    const bool inPlace = mLiquidType > kLiquidFirst;
     if (event->isFromSystem()) {
+        const int64_t inputMs = inputTimeOf(*event);
+        // The hold went on where the pointer was until this input came: the
+        // moves it was due by then are made there first, so input that came
+        // in one burst holds as long as the painter held.
+        if (!press && pointerDown && inPlace)
+            liquefyHoldUntil(inputMs - liquefyHoldStartMs);
         lastPos[0] = x;
         lastPos[1] = y;
         if (press) {
@@ -118,18 +141,19 @@ bool OrvGLView::handleLiquefyTouch(QList<OrvEvent*>& events, int index)
             pressTimeMs = QDateTime::currentMSecsSinceEpoch();
             pressPos[0] = dragPos[0] = x;
             pressPos[1] = dragPos[1] = y;
+            liquefyHoldStartMs = inputMs;
+            liquefyHeldMoves = 0;
         } else {
             pointerDown = move;
         }
+        liquefyHoldInputMs = press ? inputMs : std::max(liquefyHoldInputMs, inputMs);
+        liquefyHoldSeenMs = viewNowMs();
     }
     const int key = context->params->canvasKey;
     RenderAssist* assist = getRenderAssist(key);
     // Without an open edit there is no grid to move.
     if (assist->mode != RenderAssist::ModeLiquefy || !context->layerManager->getActiveItem(key))
         return true;
-    // Inflate, shrink, twirl and restore act in place while the pointer is
-    // held: the hold timer makes their moves.
-    const bool inPlace = mLiquidType > kLiquidFirst;
     const float pressure = std::clamp(point.pressure, 0.0f, 1.0f);
     if (press) {
         strokeSessionState().liquefyType = mLiquidType;
@@ -163,20 +187,32 @@ void OrvGLView::liquefyTimerOnUIThread(qint64 pressTime)
             if (!self->pointerDown || self->pressTimeMs != pressTime || self->currentToolId != TOOL_ID_Liquefy
                 || self->mLiquidType <= kLiquidFirst)
                 return;
-            OrvTouchEvent held;
-            held.action = ORV_ACTION_MOVE;
-            held.source = EVENT_SOURCE_ENGINE;
-            held.eventTimeMs = QDateTime::currentMSecsSinceEpoch();
-            held.pointCount = 1;
-            held.points[0].x = self->lastPos[0];
-            held.points[0].y = self->lastPos[1];
-            held.points[0].pressure = 0;
-            held.points[0].toolType = 3;
-            QList<OrvEvent*> list{&held};
-            self->handleOneTouchEventInGLThread(list, 0);
+            // No input since the latest: the hold has lasted as long as that
+            // input plus the time since the view handled it.
+            const int64_t since = std::max<int64_t>(0, self->viewNowMs() - self->liquefyHoldSeenMs);
+            self->liquefyHoldUntil(self->liquefyHoldInputMs + since - self->liquefyHoldStartMs);
             self->postDelayed(kHoldRepeatMs, [self, pressTime] { self->liquefyTimerOnUIThread(pressTime); });
         },
         QStringLiteral("OrvGLView::liquefyTimerOnUIThread"), true);
+}
+
+void OrvGLView::liquefyHoldUntil(int64_t heldMs)
+{
+    const int due = std::min(heldMovesDue(heldMs), liquefyHeldMoves + kMaxHeldMovesAtOnce);
+    while (liquefyHeldMoves < due && pointerDown && currentToolId == TOOL_ID_Liquefy && mLiquidType > kLiquidFirst) {
+        ++liquefyHeldMoves;
+        OrvTouchEvent held;
+        held.action = ORV_ACTION_MOVE;
+        held.source = EVENT_SOURCE_ENGINE;
+        held.eventTimeMs = viewNowMs();
+        held.pointCount = 1;
+        held.points[0].x = lastPos[0];
+        held.points[0].y = lastPos[1];
+        held.points[0].pressure = 0;
+        held.points[0].toolType = 3;
+        QList<OrvEvent*> list{&held};
+        handleOneTouchEventInGLThread(list, 0);
+    }
 }
 
 // --- Strokes ---

@@ -2014,6 +2014,12 @@ public:
     bool strokeInputHasPrev = false;
     bool rightButtonDown = false;
     int64_t pressTimeMs = 0;
+    // When the input happened: its own time on the host's input clock, else
+    // when the view accepted it, else now. Input that waited in a busy host
+    // and came in one burst keeps the pace it was made at.
+    int64_t inputTimeOf(const class OrvEvent& event) const;
+    // The view's clock: clockMs when set, else the system's.
+    int64_t viewNowMs() const;
     int32_t pointerToolType = 0;
     float brushWidthCopy = 0;
     float tiltAngle = 0;     // filtered pen tilt
@@ -2163,6 +2169,16 @@ public:
     void liquefyReset(int canvasKey, int userId, bool replaying, bool record);
     // Any thread: one tick of the hold timer of the press made at pressTime.
     void liquefyTimerOnUIThread(qint64 pressTime);
+    // Makes the in-place moves a press held for heldMs is due and has not
+    // had yet: the first after a short delay, then one at each repeat.
+    void liquefyHoldUntil(int64_t heldMs);
+    // The in-place hold on the input's own clock: the press's time, the
+    // latest input's time and when the view handled that input (view
+    // clock), and the held moves made so far.
+    int64_t liquefyHoldStartMs = 0;
+    int64_t liquefyHoldInputMs = 0;
+    int64_t liquefyHoldSeenMs = 0;
+    int liquefyHeldMoves = 0;
     // Draws target through the grid into the scratch framebuffer and copies
     // the rect back.
     void applyLiquefyToCanvas(OrvCanvas* target, const OrvRect& rect, OrvCanvas* selectionMask, bool useSelection,
@@ -2401,7 +2417,7 @@ public:
     // Each pointer event of a drawing tool, before the stroke code: feeds
     // the recogniser. True when the event belongs to a stroke that became a
     // shape and goes no further.
-    bool feedShapeRecognizer(int action, float x, float y, float pressure, float secondary);
+    bool feedShapeRecognizer(int action, float x, float y, float pressure, float secondary, int64_t timeMs);
     // The conditions under which the host may ask for a recognition at once.
     bool canRecognizeShapeNow();
     std::shared_ptr<class ShapeRecognizer> shapeRecognizer; // shared_ptr: teardown needs no complete type

@@ -69,7 +69,7 @@ TEST_F(ShapeOutlineTest, OutlinePressuresFollowTheStrokeSmoothedOverFiveSamples)
         s[i].pressure = float(i) / float(s.size() - 1);
     recognizer.reset();
     for (size_t i = 0; i < s.size(); ++i)
-        recognizer.addPt(s[i].x, s[i].y, s[i].pressure, false, 1.0f - s[i].pressure);
+        recognizer.addPt(s[i].x, s[i].y, s[i].pressure, false, 1.0f - s[i].pressure, 0);
     OwnedShape r(recognizer.recognize());
     ASSERT_EQ(r.shape.kind, RecognizedShapeKind::Line);
     const QList<OrvPoint>& pts = r.shape.points;

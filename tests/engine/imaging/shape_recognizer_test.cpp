@@ -221,8 +221,8 @@ TEST_F(ShapeRecognizerTest, RestingPenAsksForRecognitionOnce)
     EXPECT_EQ(r.shape.kind, RecognizedShapeKind::Ellipse);
     EXPECT_TRUE(recognizer.recognized);
     // Resting again in the same stroke does not ask again.
-    recognizer.addPt(900.0f, 900.0f, 0.5f, true, -1.0f);
-    recognizer.addPt(950.0f, 950.0f, 0.5f, true, -1.0f);
+    recognizer.addPt(900.0f, 900.0f, 0.5f, true, -1.0f, view.now);
+    recognizer.addPt(950.0f, 950.0f, 0.5f, true, -1.0f, view.now);
     EXPECT_TRUE(view.delayed.empty());
     view.settle();
     EXPECT_EQ(view.pauses, 1);
@@ -231,13 +231,13 @@ TEST_F(ShapeRecognizerTest, RestingPenAsksForRecognitionOnce)
 TEST_F(ShapeRecognizerTest, TremblingKeepsTheCheckAndMovingReArmsIt)
 {
     recognizer.reset();
-    recognizer.addPt(100, 100, 0.5f, true, -1);
-    recognizer.addPt(110, 100, 0.5f, true, -1);
+    recognizer.addPt(100, 100, 0.5f, true, -1, view.now);
+    recognizer.addPt(110, 100, 0.5f, true, -1, view.now);
     EXPECT_TRUE(view.delayed.empty()); // arming needs more than two points
-    recognizer.addPt(120, 100, 0.5f, true, -1);
+    recognizer.addPt(120, 100, 0.5f, true, -1, view.now);
     EXPECT_EQ(view.delayed.size(), 1u);
-    recognizer.addPt(121.5f, 101.5f, 0.5f, true, -1); // within 3 of the arming point
-    recognizer.addPt(119.0f, 102.0f, 0.5f, true, -1);
+    recognizer.addPt(121.5f, 101.5f, 0.5f, true, -1, view.now); // within 3 of the arming point
+    recognizer.addPt(119.0f, 102.0f, 0.5f, true, -1, view.now);
     EXPECT_EQ(view.delayed.size(), 1u);
     view.settle();
     EXPECT_EQ(view.pauses, 1);
@@ -245,8 +245,8 @@ TEST_F(ShapeRecognizerTest, TremblingKeepsTheCheckAndMovingReArmsIt)
     recognizer.reset();
     view.pauses = 0;
     for (float x : {100.0f, 110.0f, 120.0f})
-        recognizer.addPt(x, 100, 0.5f, true, -1);
-    recognizer.addPt(123.0f, 100, 0.5f, true, -1); // 3 away: armed again
+        recognizer.addPt(x, 100, 0.5f, true, -1, view.now);
+    recognizer.addPt(123.0f, 100, 0.5f, true, -1, view.now); // 3 away: armed again
     EXPECT_EQ(view.delayed.size(), 2u);
     view.settle(); // the first check is void
     EXPECT_EQ(view.pauses, 1);
@@ -255,10 +255,45 @@ TEST_F(ShapeRecognizerTest, TremblingKeepsTheCheckAndMovingReArmsIt)
     recognizer.reset();
     view.pauses = 0;
     for (float x : {100.0f, 110.0f, 120.0f})
-        recognizer.addPt(x, 100, 0.5f, true, -1);
-    recognizer.addPt(200.0f, 100, 0.5f, false, -1);
+        recognizer.addPt(x, 100, 0.5f, true, -1, view.now);
+    recognizer.addPt(200.0f, 100, 0.5f, false, -1, view.now);
     view.settle();
     EXPECT_EQ(view.pauses, 0);
+}
+
+TEST_F(ShapeRecognizerTest, InputThatCameAfterTheRestTimeRunsThePauseCheckFirst)
+{
+    // Points made 10 ms apart and handed over in one burst, no timer run.
+    const Stroke circle = ellipseStroke({600, 450}, 160, 160, 0, 30, 365, 160);
+    const auto drawn = [&] {
+        recognizer.reset();
+        for (const StrokePoint& p : circle) {
+            view.now += 10;
+            recognizer.addPt(p.x, p.y, p.pressure, true, -1, view.now);
+        }
+    };
+    drawn();
+    const StrokePoint& last = circle.back();
+    // Still within the rest time: nothing yet.
+    recognizer.addPt(last.x, last.y, 0.5f, true, -1, view.now + view.delayMs - 1);
+    EXPECT_EQ(view.pauses, 0);
+    // The pen moved away only after resting the rest time: the check ran
+    // before the point, on the stroke as it was while the pen rested.
+    const int before = recognizer.points.size();
+    recognizer.addPt(last.x + 200, last.y, 0.5f, true, -1, view.now + view.delayMs + 40);
+    EXPECT_EQ(view.pauses, 1);
+    EXPECT_EQ(recognizer.points.size(), before + 1);
+
+    // Lifted just before the rest time: no check; at it: the check runs.
+    view.pauses = 0;
+    drawn();
+    EXPECT_FALSE(recognizer.endAt(view.now + view.delayMs - 1));
+    EXPECT_EQ(view.pauses, 0);
+    EXPECT_TRUE(recognizer.endAt(view.now + view.delayMs));
+    EXPECT_EQ(view.pauses, 1);
+    // The check ran once: the timer that was waiting finds nothing to do.
+    view.settle();
+    EXPECT_EQ(view.pauses, 1);
 }
 
 TEST_F(ShapeRecognizerTest, ReleaseVoidsTheCheckAndEndsRecognition)
@@ -271,7 +306,7 @@ TEST_F(ShapeRecognizerTest, ReleaseVoidsTheCheckAndEndsRecognition)
     OwnedShape r(recognizer.recognize());
     EXPECT_EQ(r.shape.kind, RecognizedShapeKind::None);
     const int kept = recognizer.points.size();
-    recognizer.addPt(1, 1, 1, true, -1);
+    recognizer.addPt(1, 1, 1, true, -1, view.now);
     EXPECT_EQ(recognizer.points.size(), kept);
     // A new stroke starts afresh.
     feed(recognizer, ellipseStroke({600, 450}, 160, 160, 0, 30, 365, 160));
@@ -283,11 +318,11 @@ TEST_F(ShapeRecognizerTest, IntakeStopsAtAThousandPointsOrAfterTheTimeLimit)
 {
     recognizer.reset();
     for (int i = 0; i < ShapeRecognizer::kMaxPoints; ++i)
-        recognizer.addPt(100.0f + float(i % 400), 100.0f + float(i / 400) * 40.0f, 0.5f, true, -1);
+        recognizer.addPt(100.0f + float(i % 400), 100.0f + float(i / 400) * 40.0f, 0.5f, true, -1, view.now);
     EXPECT_EQ(recognizer.points.size(), ShapeRecognizer::kMaxPoints);
     EXPECT_FALSE(recognizer.stopped);
     EXPECT_FALSE(view.delayed.empty());
-    recognizer.addPt(900, 900, 0.5f, true, -1); // the 1001st
+    recognizer.addPt(900, 900, 0.5f, true, -1, view.now); // the 1001st
     EXPECT_TRUE(recognizer.stopped);
     EXPECT_EQ(recognizer.points.size(), ShapeRecognizer::kMaxPoints);
     view.settle();
@@ -299,8 +334,8 @@ TEST_F(ShapeRecognizerTest, IntakeStopsAtAThousandPointsOrAfterTheTimeLimit)
     const Stroke line = lineStroke({150, 120}, {700, 380}, 90);
     recognizer.reset();
     for (size_t i = 0; i < line.size(); ++i) {
-        view.now = 1000 + qint64(i) * 70; // point 83 arrives at 5810 ms
-        recognizer.addPt(line[i].x, line[i].y, line[i].pressure, false, -1);
+        view.now = 1000 + qint64(i) * 70; // point 83 is made at 5810 ms
+        recognizer.addPt(line[i].x, line[i].y, line[i].pressure, false, -1, view.now);
     }
     EXPECT_TRUE(recognizer.stopped);
     EXPECT_EQ(recognizer.points.size(), 83);
@@ -312,7 +347,7 @@ TEST_F(ShapeRecognizerTest, NothingIsTakenWithoutAPauseCallback)
 {
     ShapeRecognizer bare;
     bare.reset();
-    bare.addPt(1, 2, 3, true, -1);
+    bare.addPt(1, 2, 3, true, -1, 0);
     EXPECT_TRUE(bare.points.isEmpty());
     EXPECT_EQ(bare.context, nullptr);
     EXPECT_EQ(bare.kind, RecognizedShapeKind::None);

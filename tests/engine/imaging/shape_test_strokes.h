@@ -129,8 +129,8 @@ inline Stroke starStroke(QPointF c, int spikes, double outer, double inner, doub
     return polygonStroke(corners, true, step);
 }
 
-// A fake canvas view: sizes, a settable clock, and delayed functions and
-// render-thread jobs that the test runs by hand.
+// A fake canvas view: sizes, the input time of the points a test adds, and
+// delayed functions and render-thread jobs that the test runs by hand.
 struct FakeView {
     QSizeF canvas{2000.0, 1500.0};
     QSizeF view{1200.0, 900.0};
@@ -152,7 +152,6 @@ struct FakeView {
         };
         links.line2ShapeDelayMs = [this] { return delayMs; };
         links.line2ShapeSupportPress = [this] { return supportPress; };
-        links.nowMs = [this] { return now; };
         r.setLinks(links);
         r.init(nullptr, [this] { ++pauses; });
     }
@@ -174,7 +173,7 @@ inline void feed(ShapeRecognizer& r, const Stroke& s, bool arm = false)
 {
     r.reset();
     for (const StrokePoint& p : s)
-        r.addPt(p.x, p.y, p.pressure, arm, -1.0f);
+        r.addPt(p.x, p.y, p.pressure, arm, -1.0f, 0);
 }
 
 // Releases what a recognition hands over.

@@ -9,7 +9,10 @@
 #include "manager/PaintCommonManager.h"
 
 #include "IOrvLayerOrGroup.h"
+#include "LayerManager.h"
 #include "LayerOrGroupItem.h"
+#include "OrvCanvas.h"
+#include "PaintContext.h"
 #include "layer_view_fixture.h"
 
 #include <QPointer>
@@ -525,6 +528,63 @@ TEST_F(LayerModelTest, ThumbnailsArriveOnTheGuiThreadAndALateOneTouchesNothing)
     thumb.clear();
     layer->refreshLayerThumb();
     ASSERT_TRUE(QTest::qWaitFor([&] { return thumb.count() == 1; }, kWaitMs));
+}
+
+TEST_F(LayerModelTest, AThumbnailThatCouldNotBeMadeKeepsTheLastPictureAndAnEmptyLayerIsAPicture)
+{
+    DraftLayerOrGroupModel* layer = l1();
+    ASSERT_NE(layer, nullptr);
+    OrvGLView* view = glView;
+    QSignalSpy thumb(layer, &DraftLayerOrGroupModel::thumbChanged);
+    // Paints the layer (0: clears it) and marks its picture out of date.
+    const auto paint = [&](uint32_t argb) {
+        return onRender([view, argb] {
+            LayerOrGroupItem* item = view->context->layerManager->getActiveItem(0);
+            OrvCanvas* canvas = item->getLayerCanvas(false);
+            if (argb)
+                canvas->fillColor(argb);
+            else
+                canvas->clear();
+            canvas->contentRect = argb ? OrvRect(0, 0, 64, 64) : OrvRect();
+            canvas->setThumbnailStale(true);
+        });
+    };
+    const auto refreshed = [&] {
+        thumb.clear();
+        layer->refreshLayerThumb();
+        return QTest::qWaitFor([&] { return thumb.count() == 1; }, kWaitMs);
+    };
+
+    ASSERT_TRUE(refreshed());
+    const QImage empty = layer->getThumbImage();
+    ASSERT_FALSE(empty.isNull());
+    ASSERT_TRUE(paint(0xFFFF0000u));
+    ASSERT_TRUE(refreshed());
+    const QImage painted = layer->getThumbImage();
+    ASSERT_FALSE(painted.isNull());
+    ASSERT_NE(painted, empty);
+
+    // The layer's texture is lent away, so the capture fails.
+    GLTexture* lent = nullptr;
+    ASSERT_TRUE(onRender([view, &lent] {
+        OrvCanvas* canvas = view->context->layerManager->getActiveItem(0)->getLayerCanvas(false);
+        lent = canvas->texture;
+        canvas->texture = nullptr;
+        canvas->setThumbnailStale(true);
+    }));
+    thumb.clear();
+    layer->refreshLayerThumb();
+    ASSERT_TRUE(onRender([view, &lent] {
+        view->context->layerManager->getActiveItem(0)->getLayerCanvas(false)->texture = lent;
+    }));
+    ASSERT_TRUE(answersDelivered());
+    EXPECT_EQ(thumb.count(), 0);
+    EXPECT_EQ(layer->getThumbImage(), painted);
+
+    // A layer cleared to nothing is shown as the empty picture it is.
+    ASSERT_TRUE(paint(0));
+    ASSERT_TRUE(refreshed());
+    EXPECT_EQ(layer->getThumbImage(), empty);
 }
 
 TEST_F(LayerModelTest, ReferenceAndTagColourReachTheView)

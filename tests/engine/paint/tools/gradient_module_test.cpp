@@ -14,8 +14,8 @@ namespace {
 
 using CtrlPt = GradientModule::CtrlPt;
 
-// A module with fixed limits, a clock the test moves and the host's
-// callbacks recorded as text.
+// A module with fixed limits, a clock the test moves (the input's time and
+// the pace of the drag fills) and the host's callbacks recorded as text.
 struct Editor {
     Editor()
     {
@@ -25,9 +25,9 @@ struct Editor {
         g.links.postToHost = [this](std::function<void(OrvPaintCallback&)> call) { posted.push_back(call); };
         g.frameIndexProvider = [] { return 7; };
     }
-    void press(float x, float y, bool secondary = false) { g.touchBegin(x, y, secondary); }
+    void press(float x, float y, bool secondary = false) { g.touchBegin(x, y, secondary, now); }
     void move(float x, float y, bool secondary = false) { g.touchMove(x, y, secondary); }
-    void release(float x, float y, bool secondary = false) { g.touchEnd(x, y, false, secondary); }
+    void release(float x, float y, bool secondary = false) { g.touchEnd(x, y, false, secondary, now); }
     // A press, moves in steps of at most 4 pixels and a release.
     void drag(float x0, float y0, float x1, float y1)
     {

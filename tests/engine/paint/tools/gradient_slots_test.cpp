@@ -87,7 +87,7 @@ protected:
         d.paintLayer = [this](LayerOrGroupItem* item, const QString&) { layer = item; };
         d.draft = &draft;
         d.toolId = TOOL_ID_GradientFill;
-        // Taps are judged on a clock that stands still.
+        // Drag fills are paced on a clock that stands still.
         d.after = [this] { view->gradientState().clock = [] { return int64_t(1000); }; };
         openInterfaceDraft(d);
         ASSERT_TRUE(view->isReady());
@@ -103,7 +103,22 @@ protected:
         onRender([&] {
             OrvTouchEvent* e = orv::test::penEventAt(view, action, cx, cy, 0.5f);
             e->source = source;
+            // Taps are judged on the input's own time, which stands still.
+            e->inputTimeMs = 1000;
             orv::test::dispatchOne(view, e);
+        });
+    }
+    // A press and its release heldMs later by the input's own clock,
+    // reaching the view in one burst.
+    void pressInOneBurst(float cx, float cy, int64_t heldMs)
+    {
+        onRender([&] {
+            const std::pair<int, int64_t> steps[] = {{ORV_ACTION_PRESS, 8000}, {ORV_ACTION_RELEASE, 8000 + heldMs}};
+            for (const auto& [action, at] : steps) {
+                OrvTouchEvent* e = orv::test::penEventAt(view, action, cx, cy, 0.5f);
+                e->inputTimeMs = at;
+                orv::test::dispatchOne(view, e);
+            }
         });
     }
     std::vector<GradientModule::CtrlPt> ctrlPts()
@@ -193,6 +208,26 @@ TEST_F(GradientSlotsTest, HostEditsCtrlPointsAndLeavingTheToolCommits)
         painted = layer->layer->getCanvas(false)->pixelAt(10, 40, false);
     });
     EXPECT_EQ(painted >> 24, 0xFFu);
+}
+
+TEST_F(GradientSlotsTest, APressOnAPointIsATapByHowLongItWasHeldEvenWhenItCameInOneBurst)
+{
+    send(ORV_ACTION_PRESS, 8, 40);
+    for (int i = 1; i <= 12; ++i)
+        send(ORV_ACTION_MOVE, 8 + 4.0f * float(i), 40);
+    send(ORV_ACTION_RELEASE, 56, 40);
+    const std::vector<GradientModule::CtrlPt> pts = ctrlPts();
+    ASSERT_EQ(pts.size(), 2u);
+    // Held on the end point for 400 ms: no tap, the host hears nothing.
+    pressInOneBurst(56, 40, 400);
+    // A quick tap on the start point selects it; the host hears of that
+    // one first and only.
+    pressInOneBurst(8, 40, 50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !callback.selections().empty(); }, kViewWaitMs));
+    const std::vector<GradientHost::Call> heard = callback.selections();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].id, pts[0].id);
+    EXPECT_EQ(ctrlPts().size(), 2u);
 }
 
 TEST_F(GradientSlotsTest, EndingTheSpecialStateCommitsTheGradient)

@@ -122,6 +122,21 @@ protected:
         view->handleOneTouchEventInGLThread(list, 0);
         delete e;
     }
+    // A press held at (x, y) for heldMs by the input's own clock and its
+    // release, reaching the view in one burst as after a busy spell.
+    void holdInOneBurst(float x, float y, int64_t heldMs)
+    {
+        onRender([&] {
+            const std::pair<int, int64_t> steps[] = {{ORV_ACTION_PRESS, 5000}, {ORV_ACTION_RELEASE, 5000 + heldMs}};
+            for (const auto& [action, at] : steps) {
+                OrvTouchEvent* e = orv::test::penEventAt(view, action, x, y, 0.5f);
+                e->inputTimeMs = at;
+                QList<OrvEvent*> list{e};
+                view->handleOneTouchEventInGLThread(list, 0);
+                delete e;
+            }
+        });
+    }
     void dragLine(float x0, float y0, float x1, float y1, int moves)
     {
         onRender([&] {
@@ -402,6 +417,38 @@ TEST_F(LiquefyTest, AHeldInflateKeepsActingWhileThePointerStaysDown)
     EXPECT_EQ(liquefySteps(), 1u);
     end(true);
     EXPECT_EQ(undoSteps(), 1u);
+}
+
+TEST_F(LiquefyTest, AHoldThatCameInOneBurstActsAsLongAsThePainterHeld)
+{
+    // The shown pixels that differ from the layer's own.
+    const auto moved = [&] {
+        std::unique_ptr<Layer> shown = composite();
+        int n = 0;
+        onRender([&] {
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    n += shown->pixelAt(x, y) != layer->layer->pixelAt(x, y) ? 1 : 0;
+        });
+        return n;
+    };
+    struct Case {
+        int64_t heldMs;
+        int moved;
+    };
+    std::vector<Case> cases{{60, 0}, {600, 0}, {1800, 0}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.heldMs);
+        begin(kInflate);
+        // Left of the red and blue border: inflating there pushes it right.
+        holdInOneBurst(12, kMid, c.heldMs);
+        c.moved = moved();
+        end(false);
+    }
+    // Released before the hold begins: nothing moves.
+    EXPECT_EQ(cases[0].moved, 0);
+    EXPECT_GT(cases[1].moved, 0);
+    EXPECT_GT(cases[2].moved, cases[1].moved);
 }
 
 // --- What the composition shows while the edit is open ---

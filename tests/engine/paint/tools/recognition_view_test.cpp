@@ -64,6 +64,32 @@ protected:
                 send(ORV_ACTION_MOVE, float(trace[i].x()), float(trace[i].y()), 0.6f);
         });
     }
+    // The whole stroke in one burst, as after a busy spell: moves 10 ms
+    // apart by the input's own clock, then the pen held at the last point
+    // for restMs and lifted.
+    void drawInOneBurst(const QList<QPointF>& trace, int64_t restMs)
+    {
+        onRender([&] {
+            int64_t t = 5000;
+            const auto at = [&](int action, const QPointF& p) {
+                OrvTouchEvent* e = orv::test::penEventAt(view, action, float(p.x()), float(p.y()), 0.6f);
+                e->inputTimeMs = t;
+                orv::test::dispatchOne(view, e);
+            };
+            at(ORV_ACTION_PRESS, trace[0]);
+            view->lineToShapeLatched = true;
+            for (int i = 1; i < trace.size(); ++i) {
+                t += 10;
+                at(ORV_ACTION_MOVE, trace[i]);
+            }
+            for (int64_t rested = 100; rested <= restMs; rested += 100) {
+                t += 100;
+                at(ORV_ACTION_MOVE, trace.last());
+            }
+            t += restMs % 100;
+            at(ORV_ACTION_RELEASE, trace.last());
+        });
+    }
     bool shapeOpenFromStroke()
     {
         bool open = false;
@@ -143,6 +169,25 @@ TEST_F(RecognitionViewTest, RestingOnARectangleOpensItAndTheSubmitLandsAsThatSha
     EXPECT_EQ(layerPixels(), before);
     ASSERT_TRUE(redo());
     EXPECT_EQ(layerPixels(), after);
+}
+
+TEST_F(RecognitionViewTest, ARestInAStrokeThatCameInOneBurstOpensTheShapeAndNoRestLeavesAStroke)
+{
+    const size_t steps = undoCount();
+    // Lifted 100 ms after the last move: no rest, the stroke is committed.
+    drawInOneBurst(rectangleTrace(), 100);
+    drainIo();
+    EXPECT_FALSE(shapeOpenFromStroke());
+    EXPECT_EQ(undoCount(), steps + 1);
+
+    // Held still for a second and a half before the lift: a rectangle.
+    drawInOneBurst(rectangleTrace(), 1500);
+    EXPECT_TRUE(shapeOpenFromStroke());
+    int shapeType = -1;
+    onRender([&] { shapeType = view->shapeModuleState()->shapeType; });
+    EXPECT_EQ(shapeType, int(ShapeType::Rectangle));
+    drainIo();
+    EXPECT_EQ(undoCount(), steps + 1);
 }
 
 TEST_F(RecognitionViewTest, UnrecognisedStrokeStaysAStroke)
@@ -244,7 +289,7 @@ TEST_F(RecognitionViewTest, ANewStrokeCommitsAShapeLeftOpen)
     const QByteArray before = layerPixels();
     const size_t steps = undoCount();
     // The line-to-shape feed of the next stroke's press.
-    onRender([&] { view->feedShapeRecognizer(ORV_ACTION_PRESS, 2, 22, 60, -1); });
+    onRender([&] { view->feedShapeRecognizer(ORV_ACTION_PRESS, 2, 22, 60, -1, 0); });
     drainIo();
     EXPECT_FALSE(shapeOpenFromStroke());
     EXPECT_EQ(undoCount(), steps + 1);
