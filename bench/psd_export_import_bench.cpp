@@ -67,8 +67,8 @@ std::vector<PsdCase> g_cases;
 
 // Seconds of every run, by case and by what was measured.
 std::map<std::string, std::map<std::string, std::vector<double>>> g_seconds;
-// Peak resident memory an import added, in MiB, by case.
-std::map<std::string, double> g_importPeakMiB;
+// Peak resident memory each opening added, in MiB, by case.
+std::map<std::string, std::vector<double>> g_importPeakMiB;
 
 void record(const std::string& name, const std::string& what, double seconds)
 {
@@ -273,7 +273,7 @@ void BM_OursOpensPsd(benchmark::State& state, size_t index)
         resetPeakResident();
         double seconds = 0;
         auto host = openPsdAsDraft(c, draft, &seconds);
-        g_importPeakMiB[c.name] = std::max(g_importPeakMiB[c.name], double(statusKiB("VmHWM:") - before) / 1024.0);
+        g_importPeakMiB[c.name].push_back(double(statusKiB("VmHWM:") - before) / 1024.0);
         if (!host) {
             state.SkipWithError("the PSD did not open with every layer");
             break;
@@ -609,9 +609,9 @@ void printTable()
                     medianOf(o->second) / std::max(1e-9, medianOf(p->second)));
     };
     for (const PsdCase& c : g_cases) {
-        std::printf("%s: %d layers, %d x %d, %.1f MiB; import's peak memory %.0f MiB\n", c.name.c_str(), c.layers,
-                    c.width, c.height, double(QFileInfo(c.file).size()) / (1024.0 * 1024.0),
-                    g_importPeakMiB[c.name]);
+        std::printf("%s: %d layers, %d x %d, %.1f MiB; the opening's peak memory %.0f / %.0f MiB (min / median)\n",
+                    c.name.c_str(), c.layers, c.width, c.height, double(QFileInfo(c.file).size()) / (1024.0 * 1024.0),
+                    minOf(g_importPeakMiB[c.name]), medianOf(g_importPeakMiB[c.name]));
         row(c.name, "open (import+open)", "ours open", "GIMP load");
         row(c.name, "open (import+open)", "ours open", "psd-tools read");
         row(c.name, "import alone", "ours import", "GIMP load");

@@ -70,7 +70,8 @@ public:
     // texture is made holding them, in one call.
     bool resize(int width, int height, int format, const void* pixels = nullptr);
     // The same, with the storage made when the canvas is first used: a work
-    // canvas no edit has needed yet costs no memory.
+    // canvas no edit has needed yet costs no memory. Reads and uploads
+    // inside a part the texture holds (GLTexture::makePart) make no storage.
     bool resizeLater(int width, int height, int format);
 
     void setContentRect(const OrvRect& rect, bool markModified);

@@ -405,6 +405,16 @@ QByteArray OrvCanvas::readRectAsRgba8(const OrvRect& rect, OrvCanvas& scratch)
     if (w <= 0 || h <= 0)
         return {};
     QByteArray bytes(qsizetype(w) * h * 4, '\0');
+    if (hasTexture() && texture->isLater() && format() == RGBA8) {
+        // Straight from the part a waiting texture holds: no storage made.
+        QByteArray glRows(bytes.size(), '\0');
+        if (!texture->readWaiting(glRows.data(), x, height() - top - h, w, h))
+            return bytes;
+        const qsizetype stride = qsizetype(w) * 4;
+        for (int row = 0; row < h; ++row)
+            std::memcpy(bytes.data() + row * stride, glRows.constData() + (h - 1 - row) * stride, size_t(stride));
+        return bytes;
+    }
     ViewTransform* view = viewOf(m_owner);
     if (!view || !scratch.bind())
         return bytes;

@@ -55,6 +55,9 @@ bool OrvCanvas::checkReadArea(int64_t bufferSize, int w, int h)
 
 bool OrvCanvas::getTextureData(void* buffer, int64_t bufferSize, int x, int y, int w, int h)
 {
+    // Reading a texture that waits for its storage does not make it.
+    if (hasTexture() && texture->isLater())
+        return buffer && checkReadArea(bufferSize, w, h) && texture->readWaiting(buffer, x, y, w, h);
     if (!bindForReading()) {
         qCInfo(lcOrvCanvas) << "getTextureData bindFbo fail xywh size" << x << y << w << h << bufferSize;
         return false;
@@ -119,7 +122,11 @@ bool OrvCanvas::readPixelsChunkedInto(void* buffer, int64_t bufferSize, int x, i
 {
     const TextureFormatInfo* info = textureFormatInfo(format());
     const int64_t total = info ? areaBytes(w, h, info->bytesPerPixel) : 0;
-    if (!buffer || total <= 0 || w <= 0 || h <= 0 || bufferSize < total || !bindForReading())
+    if (!buffer || total <= 0 || w <= 0 || h <= 0 || bufferSize < total)
+        return false;
+    if (hasTexture() && texture->isLater())
+        return !(cancelled && cancelled()) && texture->readWaiting(buffer, x, y, w, h);
+    if (!bindForReading())
         return false;
     auto* out = static_cast<uint8_t*>(buffer);
     const int step = chunkRows(w, h);
@@ -151,7 +158,9 @@ bool OrvCanvas::setTextureData(const void* pixels, int64_t length, int x, int y,
     const bool inside = x >= 0 && y >= 0 && w > 0 && h > 0 && int64_t(x) + w <= width() && int64_t(y) + h <= height();
     const bool uploads = hasTexture() && info && format() != RG32F && inside
         && length >= areaBytes(w, h, info->bytesPerPixel);
-    if (uploads) {
+    if (uploads && texture->isLater() && texture->uploadToPart(x, y, w, h, pixels)) {
+        texture->noteDrawn(OrvIntRect(x, y, x + w, y + h));
+    } else if (uploads) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture->name());
         RowAlignment alignment(*this, GL_UNPACK_ALIGNMENT, format());

@@ -150,7 +150,10 @@ bool Layer::hasMask() const { return maskCanvas != nullptr; }
 
 bool Layer::resize(int width, int height, int format, const void* pixels)
 {
-    const bool pixelsResized = canvas && canvas->resize(width, height, format, pixels);
+    // Without pixels the storage waits for the first use: an empty layer
+    // costs no GPU memory.
+    const bool pixelsResized =
+        canvas && (pixels ? canvas->resize(width, height, format, pixels) : canvas->resizeLater(width, height, format));
     if (!maskCanvas)
         return pixelsResized;
     const GLTexture* old = maskCanvas->texture;

@@ -52,7 +52,8 @@ public:
     // --- Size and content ---
     // True only when the pixel canvas and the mask (if any) were resized; a
     // mask whose size changes is refilled to reveal everything. Pixels, when
-    // given, are the pixel canvas's new content (rows bottom-up).
+    // given, are the pixel canvas's new content (rows bottom-up); without
+    // them the pixel canvas's storage is made at its first use.
     bool resize(int width, int height, int format, const void* pixels = nullptr);
     int getWidth() const;
     int getHeight() const;

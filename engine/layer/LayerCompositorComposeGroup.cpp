@@ -300,6 +300,22 @@ void LayerCompositor::drawInto(OrvCanvas* dest, const ComposeDraw& draw, int rol
                                                                                : pass.canvasGeometry;
     // A smudging stroke holds the layer's edited pixels: drawn in its place.
     OrvCanvas* source = draw.live == LiveKind::Smear ? const_cast<OrvCanvas*>(draw.strokeMask) : draw.canvas;
+    // A canvas holding only a part of itself is drawn from a canvas-size
+    // copy of the part's share of the quad: the draws sample whole
+    // canvases, and sampling this one whole would grow it.
+    OrvCanvas* staged = nullptr;
+    if (source && source->texture && source->texture->isLater()) {
+        PaintParams* p = pass.params;
+        staged = p->acquireTempFramebuffer();
+        if (!staged->resize(source->width(), source->height(), source->format())
+            || !source->texture->copyPartInto(*staged->texture, staged->glRectAround(pass.quadRect, 0))) {
+            p->releaseTempFramebuffer();
+            return;
+        }
+        if (pass.nearest)
+            staged->texture->setFilter(GL_NEAREST);
+        source = staged;
+    }
     const int mode = draw.blendMode;
     const bool member = role != kClipNone && role != kClipBase;
     const bool base = role == kClipBase;
@@ -352,6 +368,10 @@ void LayerCompositor::drawInto(OrvCanvas* dest, const ComposeDraw& draw, int rol
         source->drawCanvasWarped(d);
     }
     dest->unionContentRect(pass.region);
+    if (staged) {
+        staged->texture->setFilter(staged->texture->filter());
+        pass.params->releaseTempFramebuffer();
+    }
 }
 
 void LayerCompositor::completeChain(ComposeLevel& level, const ComposePass& pass)

@@ -39,6 +39,16 @@ void GLTexture::deleteTexture()
         glDeleteTextures(1, &m_name);
     m_name = 0;
     m_later = false;
+    m_waitingFilter = 0;
+    deletePart();
+}
+
+void GLTexture::deletePart()
+{
+    if (m_partName)
+        glDeleteTextures(1, &m_partName);
+    m_partName = 0;
+    m_partRect = OrvIntRect();
 }
 
 bool GLTexture::create(int width, int height, int format, const void* pixels)
@@ -47,8 +57,10 @@ bool GLTexture::create(int width, int height, int format, const void* pixels)
         if (width == m_width && height == m_height && format == m_format) {
             if (!pixels)
                 return true;
-            if (m_later)
+            if (m_later) {
+                deletePart();
                 return makeStorage(pixels);
+            }
             const TextureFormatInfo* info = textureFormatInfo(format);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, m_name);
@@ -84,6 +96,7 @@ bool GLTexture::createLater(int width, int height, int format)
     m_format = format;
     m_filter = GL_LINEAR;
     m_later = true;
+    m_waitingFilter = 0;
     m_drawn = OrvIntRect();
     m_rest = Rest::Zero;
     return true;
@@ -105,6 +118,7 @@ void GLTexture::makeLaterStorage()
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
     const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
     makeStorage(nullptr);
+    movePartIn();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawFbo));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFbo));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
@@ -124,8 +138,11 @@ bool GLTexture::makeStorage(const void* pixels)
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_name);
     glGetError();
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // A filter set while the storage waited holds for the storage.
+    const GLint sampling = GLint(m_waitingFilter ? m_waitingFilter : GL_LINEAR);
+    m_waitingFilter = 0;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, sampling);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, sampling);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     if (const TextureFormatInfo* info = textureFormatInfo(m_format)) {
@@ -172,6 +189,138 @@ bool GLTexture::makeStorage(const void* pixels)
     if (pixels)
         noteDrawnWhole();
     return bound;
+}
+
+void GLTexture::movePartIn()
+{
+    if (!m_partName)
+        return;
+    const OrvIntRect r = m_partRect;
+    // A framebuffer of its own, as for the clear of later storage.
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_partName, 0);
+    if (m_name && glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m_name);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, 0, 0, r.right - r.left, r.bottom - r.top);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    } else {
+        qCWarning(lcOrvShader) << "the part of a texture could not be put in place" << m_width << m_height;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    deletePart();
+    noteDrawn(r);
+}
+
+bool GLTexture::makePart(const OrvIntRect& glRect)
+{
+    OrvIntRect r = glRect;
+    const TextureFormatInfo* info = textureFormatInfo(m_format);
+    if (!m_later || m_partName || !m_context || !info || !r.intersect(0, 0, m_width, m_height) || isEmptyRect(r))
+        return false;
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    glGetError();
+    glGenTextures(1, &m_partName);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_partName);
+    const GLint sampling = GLint(m_waitingFilter ? m_waitingFilter : m_filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, sampling);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, sampling);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(info->internalFormat), w, h, 0, info->pixelFormat, info->pixelType, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (const GLenum error = glGetError()) {
+        qCInfo(lcOrvShader) << "part refused" << w << h << m_format << error;
+        deletePart();
+        return false;
+    }
+    if (!m_context->newTexturesZeroed) {
+        if (!m_context->bindTextureFbo(m_partName, w, h)) {
+            deletePart();
+            return false;
+        }
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    m_partRect = r;
+    noteDrawn(r);
+    return true;
+}
+
+bool GLTexture::uploadToPart(int x, int y, int width, int height, const void* pixels)
+{
+    const TextureFormatInfo* info = textureFormatInfo(m_format);
+    const OrvIntRect area(x, y, x + width, y + height);
+    if (!m_later || !m_partName || !info || !pixels || isEmptyRect(area) || !holds(m_partRect, area))
+        return false;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_partName);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, info->bytesPerPixel == 1 ? 1 : 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x - m_partRect.left, y - m_partRect.top, width, height, info->pixelFormat,
+                    info->pixelType, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return true;
+}
+
+bool GLTexture::readWaiting(void* buffer, int x, int y, int width, int height)
+{
+    const TextureFormatInfo* info = textureFormatInfo(m_format);
+    if (!m_later || !info || !buffer || width <= 0 || height <= 0)
+        return false;
+    const int bpp = info->bytesPerPixel;
+    std::fill_n(static_cast<uint8_t*>(buffer), size_t(width) * size_t(height) * size_t(bpp), uint8_t(0));
+    OrvIntRect r(x, y, x + width, y + height);
+    if (!m_partName || !r.intersect(m_partRect.left, m_partRect.top, m_partRect.right, m_partRect.bottom)
+        || isEmptyRect(r))
+        return true;
+    if (!m_context || !m_context->bindTextureFbo(m_partName, 0, 0))
+        return false;
+    uint8_t* at = static_cast<uint8_t*>(buffer) + (size_t(r.top - y) * size_t(width) + size_t(r.left - x)) * bpp;
+    glPixelStorei(GL_PACK_ALIGNMENT, bpp == 1 ? 1 : 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, width);
+    glReadPixels(r.left - m_partRect.left, r.top - m_partRect.top, r.right - r.left, r.bottom - r.top,
+                 info->pixelFormat, info->pixelType, at);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return true;
+}
+
+bool GLTexture::copyPartInto(GLTexture& target, const OrvIntRect& glArea)
+{
+    if (!m_later || target.width() != m_width || target.height() != m_height || target.format() != m_format)
+        return false;
+    OrvIntRect r = glArea;
+    if (!m_partName || !r.intersect(m_partRect.left, m_partRect.top, m_partRect.right, m_partRect.bottom)
+        || isEmptyRect(r))
+        return true;
+    const GLuint into = target.name();
+    if (!into || !m_context || !m_context->bindTextureFbo(m_partName, 0, 0))
+        return false;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, into);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, r.left - m_partRect.left, r.top - m_partRect.top,
+                        r.right - r.left, r.bottom - r.top);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    target.noteDrawn(r);
+    return true;
+}
+
+int64_t GLTexture::storageBytes() const
+{
+    const TextureFormatInfo* info = textureFormatInfo(m_format);
+    if (!info)
+        return 0;
+    if (m_later) {
+        const OrvIntRect& r = m_partRect;
+        return m_partName ? int64_t(r.right - r.left) * (r.bottom - r.top) * info->bytesPerPixel : 0;
+    }
+    return m_name ? int64_t(m_width) * m_height * info->bytesPerPixel : 0;
 }
 
 bool GLTexture::loadImage(QImage image, bool mipmap)
@@ -232,8 +381,15 @@ bool GLTexture::bindFboForReading()
 
 void GLTexture::setFilter(GLenum filter)
 {
+    // Filtering is no use of the pixels: a texture that waits keeps waiting,
+    // and its storage takes the filter when it is made.
+    if (m_later)
+        m_waitingFilter = filter;
+    const GLuint target = m_later ? m_partName : m_name;
+    if (!target)
+        return;
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, name());
+    glBindTexture(GL_TEXTURE_2D, target);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(filter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(filter));
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -253,6 +409,12 @@ void GLTexture::clear(const OrvRect* rect, bool filled)
 
 void GLTexture::clearRect(const OrvIntRect& glRect, bool filled)
 {
+    // Clearing all a waiting texture holds leaves it waiting, with nothing.
+    if (m_later && !filled && (!m_partName || holds(glRect, m_partRect))) {
+        deletePart();
+        restIs(Rest::Zero);
+        return;
+    }
     if (!bindFboForReading())
         return;
     if (filled)

@@ -71,6 +71,28 @@ public:
     bool createLater(int width, int height, int format);
     // Whether storage is waiting for the first use.
     bool isLater() const { return m_later; }
+    // Of a texture whose storage waits, makes storage for only the
+    // rectangle (GL coordinates, inside the texture): the rest reads as
+    // zero. The first use that asks for the name grows the texture to its
+    // whole size with the part in place; the part's own name and the reads
+    // below do not. Render thread.
+    bool makePart(const OrvIntRect& glRect);
+    bool hasPart() const { return m_partName != 0; }
+    // Empty without a part.
+    const OrvIntRect& part() const { return m_partRect; }
+    GLuint partName() const { return m_partName; }
+    // Uploads into the part when the area lies inside it; false otherwise.
+    bool uploadToPart(int x, int y, int width, int height, const void* pixels);
+    // The area (GL coordinates) of a texture whose storage waits, read as
+    // the whole texture would read: zeros outside the part. Rows of width
+    // pixels in the format's layout. False when the storage is made.
+    bool readWaiting(void* buffer, int x, int y, int width, int height);
+    // Copies the part's share of the area (GL coordinates) into the same
+    // place of a texture of this one's size and format, without growing.
+    bool copyPartInto(GLTexture& target, const OrvIntRect& glArea);
+    // Bytes of GPU storage the texture holds now: none while it waits, the
+    // part's while it holds one.
+    int64_t storageBytes() const;
     // Uploads the image premultiplied, top scan line at texture row 0. False
     // for a null image or when GL refused the upload (no texture is kept).
     bool loadImage(QImage image, bool mipmap);
@@ -106,7 +128,11 @@ public:
     void clearDrawn(bool filled);
     // For a texture whose GL context is gone: drops the name without a GL
     // call, so the wrapper can be deleted from any thread.
-    void forgetName() { m_name = 0; }
+    void forgetName()
+    {
+        m_name = 0;
+        m_partName = 0;
+    }
 
     // Makes storage that was left for later (render thread).
     GLuint name() const
@@ -130,6 +156,9 @@ private:
     // makeStorage at a first use, leaving the GL state as the user had it.
     void makeLaterStorage();
     void restIs(Rest rest);
+    void deletePart();
+    // Puts the part into storage just made, then drops it.
+    void movePartIn();
 
     GLuint m_name = 0;
     int m_width = 0;
@@ -141,5 +170,8 @@ private:
     bool m_limited = false;
     bool m_later = false;
     OrvIntRect m_limit;
+    GLuint m_partName = 0;
+    OrvIntRect m_partRect;
+    GLenum m_waitingFilter = 0; // none set while the storage waited
 };
 

@@ -10,6 +10,7 @@
 #include "DraftOpenTexts.h"
 #include "DraftOpenTimes.h"
 #include "EnginePaths.h"
+#include "GLTexture.h"
 #include "Layer.h"
 #include "LayerGroup.h"
 #include "LayerIds.h"
@@ -221,7 +222,24 @@ int OrvGLView::uploadLayerFile(const StoredCanvas& stored, DecodedLayerFile& fil
     }
     // One render-thread step for the whole canvas: every section, the
     // content rectangle and the flips.
+    // A canvas whose storage waits holds only the sections' bounds while
+    // they are a small share of it, until something needs it whole. A
+    // mask's rest reveals, which a part (zeros outside) cannot hold.
+    OrvIntRect held;
+    for (size_t i = 0; i < usable; ++i) {
+        const DraftSection& s = file.sections[i];
+        held = i == 0 ? OrvIntRect(s.x, s.y, s.x + s.w, s.y + s.h)
+                      : OrvIntRect(std::min(held.left, s.x), std::min(held.top, s.y),
+                                   std::max(held.right, s.x + s.w), std::max(held.bottom, s.y + s.h));
+    }
+    // A pixel of the rest around the sections: filtered sampling at their
+    // edges reads the zeros the whole texture has there.
+    held = OrvIntRect(held.left - 1, held.top - 1, held.right + 1, held.bottom + 1);
+    const bool partOnly = !stored.mask && usable > 0
+        && int64_t(held.right - held.left) * (held.bottom - held.top) * 2 <= int64_t(width) * height;
     const auto upload = [&](OrvCanvas* canvas) {
+        if (partOnly && canvas->texture && canvas->texture->isLater() && !canvas->texture->hasPart())
+            canvas->texture->makePart(held);
         for (size_t i = 0; i < usable; ++i) {
             const DraftSection& section = file.sections[i];
             qCInfo(lcOrvView) << "restoreLayerContent" << stored.name << section.rawSize << section.x;

@@ -197,15 +197,31 @@ QImage OrvGLView::getLayerThumbImage(LayerOrGroupItem* item, bool mask)
             ViewTransform::rectToVertices(0, 0, float(kLayerThumbSize), float(kLayerThumbSize), vertices);
             canvas_drawing::drawSix(*background, pixels, vertices);
         }
+        // A canvas holding only a part of itself is read from the part,
+        // which a thumbnail does not make grow; one holding nothing shows
+        // nothing.
+        const GLTexture& held = *source->texture;
+        const OrvIntRect part = held.part();
+        // The part in canvas pixels (y down).
+        const OrvRect inPart(float(part.left), float(source->height() - part.bottom), float(part.right),
+                             float(source->height() - part.top));
+        const bool waits = held.isLater()
+            && (!held.hasPart()
+                || (content.left >= inPart.left && content.top >= inPart.top && content.right <= inPart.right
+                    && content.bottom <= inPart.bottom));
+        const OrvRect partRect = waits ? inPart : OrvRect(0, 0, float(source->width()), float(source->height()));
+        const OrvRect sampled(content.left - partRect.left, content.top - partRect.top,
+                              content.right - partRect.left, content.bottom - partRect.top);
         BlitShader* blit = canvas_drawing::blitShader();
-        if (!content.isEmpty() && blit->bindWithDefaults()) {
+        if (!content.isEmpty() && (!waits || held.hasPart()) && blit->bindWithDefaults()) {
             const QRectF placed = layerThumbRect(content.right - content.left, content.bottom - content.top);
             ViewTransform::rectToVertices(float(placed.left()), float(placed.top()), float(placed.right()),
                                           float(placed.bottom()), vertices);
-            ViewTransform::rectToTexcoords(content, float(source->width()), float(source->height()), texcoords);
+            const float sw = partRect.right - partRect.left, sh = partRect.bottom - partRect.top;
+            ViewTransform::rectToTexcoords(sampled, sw, sh, texcoords);
             canvas_drawing::enableBlend(*this, canvas_drawing::kOverSrc, canvas_drawing::kOverDst);
-            blit->setSrcImage(source->texture->name());
-            blit->setSrcImgSize(float(source->width()), float(source->height()));
+            blit->setSrcImage(waits ? held.partName() : held.name());
+            blit->setSrcImgSize(sw, sh);
             blit->setUseBotColor(false);
             blit->setOneZero(0);
             blit->setOpacity(1.0f);

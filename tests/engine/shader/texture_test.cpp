@@ -304,5 +304,78 @@ TEST_F(GLTextureTest, FilterCanChangeForAPassWithoutForgettingItsOwn)
     gl()->glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+// A texture whose storage waits can hold only a part of itself: reads see
+// the part in its place and zeros around it, a copy takes the part's share
+// of an area into a whole texture, a filter set meanwhile holds, and the
+// first use of the name grows it with the part where it was. Clearing all
+// it holds leaves it waiting with nothing.
+TEST_F(GLTextureTest, APartReadsCopiesAndGrowsAsTheWholeTextureWouldHoldIt)
+{
+    for (int format : {RGBA8, R8}) {
+        const int bpp = format == R8 ? 1 : 4;
+        GLTexture t(&target);
+        ASSERT_TRUE(t.createLater(9, 6, format));
+        ASSERT_TRUE(t.makePart(OrvIntRect(2, 1, 7, 4)));
+        EXPECT_TRUE(t.isLater());
+        EXPECT_EQ(t.storageBytes(), 5 * 3 * bpp);
+        // Three pixels of an odd-width row and one above, inside the part.
+        std::vector<uint8_t> row(size_t(3 * bpp));
+        std::vector<uint8_t> above(size_t(bpp), 0);
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = uint8_t(40 + i * 9);
+        above[0] = 250;
+        EXPECT_TRUE(t.uploadToPart(3, 2, 3, 1, row.data()));
+        EXPECT_TRUE(t.uploadToPart(6, 3, 1, 1, above.data()));
+        EXPECT_FALSE(t.uploadToPart(1, 2, 2, 1, row.data())) << "reaches out of the part";
+        std::vector<uint8_t> whole(size_t(9 * 6 * bpp), 0);
+        std::copy(row.begin(), row.end(), whole.begin() + (2 * 9 + 3) * bpp);
+        whole[size_t((3 * 9 + 6) * bpp)] = 250;
+
+        std::vector<uint8_t> read(whole.size(), 77);
+        ASSERT_TRUE(t.readWaiting(read.data(), 0, 0, 9, 6));
+        EXPECT_EQ(read, whole) << format;
+        // An area across the part's edge, with rows of its own width.
+        std::vector<uint8_t> corner(size_t(3 * 2 * bpp), 77);
+        ASSERT_TRUE(t.readWaiting(corner.data(), 5, 2, 3, 2));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(corner[size_t((y * 3 + x) * bpp)], whole[size_t(((2 + y) * 9 + 5 + x) * bpp)]) << x << y;
+
+        GLTexture copy(&target);
+        ASSERT_TRUE(copy.create(9, 6, format));
+        ASSERT_TRUE(t.copyPartInto(copy, OrvIntRect(0, 0, 5, 6)));
+        EXPECT_TRUE(t.isLater());
+        const QImage copied = test::readTextureRows(copy);
+        EXPECT_EQ(test::bytesAt(copied, 4, 2)[0], whole[size_t((2 * 9 + 4) * bpp)]);
+        EXPECT_EQ(test::bytesAt(copied, 5, 2)[0], 0) << "outside the area copied";
+        EXPECT_EQ(test::bytesAt(copied, 6, 3)[0], 0);
+
+        t.setFilter(GL_NEAREST);
+        EXPECT_TRUE(t.isLater());
+        ASSERT_NE(t.name(), 0u);
+        EXPECT_FALSE(t.isLater());
+        EXPECT_FALSE(t.hasPart());
+        EXPECT_EQ(t.storageBytes(), 9 * 6 * bpp);
+        const QImage grown = test::readTextureRows(t);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 9; ++x)
+                EXPECT_EQ(test::bytesAt(grown, x, y)[0], whole[size_t((y * 9 + x) * bpp)]) << x << " " << y;
+        gl()->glBindTexture(GL_TEXTURE_2D, t.name());
+        GLint min = 0;
+        gl()->glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min);
+        gl()->glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_EQ(min, GL_NEAREST);
+    }
+
+    GLTexture cleared(&target);
+    ASSERT_TRUE(cleared.createLater(9, 6, RGBA8));
+    ASSERT_TRUE(cleared.makePart(OrvIntRect(2, 1, 7, 4)));
+    cleared.clearDrawn(false);
+    EXPECT_TRUE(cleared.isLater());
+    EXPECT_FALSE(cleared.hasPart());
+    EXPECT_EQ(cleared.storageBytes(), 0);
+    EXPECT_FALSE(cleared.makePart(OrvIntRect(9, 6, 12, 8))) << "outside the texture";
+}
+
 } // namespace
 } // namespace orv

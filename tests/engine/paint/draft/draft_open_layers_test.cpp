@@ -432,3 +432,229 @@ TEST_F(DraftOpenTest, GroupsNestedPastTheLimitAreRefused)
     EXPECT_EQ(layerCount(), 0);
     EXPECT_EQ(folderState(tooDeep->folderPath), before);
 }
+
+namespace {
+
+// A layer whose pixels lie in a small rectangle of the canvas (canvas
+// pixels, y down), stored as the import stores it: one section of that
+// rectangle and the rectangle as its content.
+struct SmallLayer {
+    StoredLayer stored;
+    OrvRect rect;
+};
+
+// Premultiplied pixels inside the rectangle only, varying by place and by
+// layer, some of them half transparent; GL rows bottom-up.
+QByteArray pixelsIn(const OrvRect& rect, int n)
+{
+    QByteArray bytes(kW * kH * 4, 0);
+    for (int y = int(rect.top); y < int(rect.bottom); ++y) {
+        for (int x = int(rect.left); x < int(rect.right); ++x) {
+            uint8_t* p = reinterpret_cast<uint8_t*>(bytes.data()) + ((kH - 1 - y) * kW + x) * 4;
+            const uint8_t a = (x + y + n) % 3 == 0 ? 128 : 255;
+            p[0] = uint8_t((n * 40 + x * 5) * a / 255);
+            p[1] = uint8_t((y * 7) * a / 255);
+            p[2] = uint8_t((255 - n * 30) * a / 255);
+            p[3] = a;
+        }
+    }
+    return bytes;
+}
+
+bool writeSectionFile(const QString& path, const QByteArray& full, const OrvRect& rect)
+{
+    const int x = int(rect.left), w = int(rect.right - rect.left), h = int(rect.bottom - rect.top);
+    const int y = kH - int(rect.bottom);
+    QByteArray section;
+    for (int row = y; row < y + h; ++row)
+        section.append(full.constData() + (row * kW + x) * 4, w * 4);
+    DraftIOHelpder io;
+    if (!io.openForWrite(path, DraftIOHelpder::kCurrentVersion, kW, kH, true, false, false))
+        return false;
+    const bool ok = io.writeNextSection(section.constData(), section.size(), x, y, w, h) == 0;
+    io.setContentRect(rect);
+    io.finishWrite();
+    return ok;
+}
+
+// Bottom to top: a plain layer, a multiply layer at half opacity, an empty
+// layer, a group with a clipping base and its clipped layer, and a layer
+// with a mask of its own.
+std::vector<SmallLayer> smallLayers()
+{
+    std::vector<SmallLayer> layers;
+    layers.push_back({{layerRecord(hexId(1), "plain", 1), {}, {}}, OrvRect(4, 4, 14, 12)});
+    SmallLayer multiply{{layerRecord(hexId(2), "multiply", 2), {}, {}}, OrvRect(10, 8, 22, 20)};
+    multiply.stored.record.set_blendmodel(LayerInfo::MULTIPLY);
+    multiply.stored.record.set_opacity(0.5f);
+    layers.push_back(multiply);
+    layers.push_back({{layerRecord(hexId(3), "empty", 3), {}, {}}, OrvRect()});
+    SmallLayer group{{layerRecord(hexId(4), "group", 0), {}, {}}, OrvRect()};
+    group.stored.record.set_isgroup(true);
+    group.stored.record.set_blendmodel(LayerInfo::GROUP_NORMAL);
+    layers.push_back(group);
+    SmallLayer base{{layerRecord(hexId(5), "base", 4), {}, {}}, OrvRect(30, 20, 40, 30)};
+    base.stored.record.set_parentid(hexId(4).toStdString());
+    base.stored.record.set_clipmasktype(LayerInfo::MASK_BOTTOM);
+    base.stored.record.set_clipmaskgroupid(1);
+    layers.push_back(base);
+    SmallLayer clipped{{layerRecord(hexId(6), "clipped", 5), {}, {}}, OrvRect(34, 24, 50, 34)};
+    clipped.stored.record.set_parentid(hexId(4).toStdString());
+    clipped.stored.record.set_clipmasktype(LayerInfo::MASK_TOP);
+    clipped.stored.record.set_clipmaskgroupid(1);
+    layers.push_back(clipped);
+    SmallLayer masked{{layerRecord(hexId(7), "masked", 6), {}, maskHiding(48, 52)}, OrvRect(44, 30, 56, 40)};
+    masked.stored.record.set_maskcreated(true);
+    layers.push_back(masked);
+    for (SmallLayer& layer : layers) {
+        if (!layer.rect.isEmpty())
+            layer.stored.pixels = pixelsIn(layer.rect, layer.stored.record.layerno());
+    }
+    return layers;
+}
+
+// The content and a pixel around it, which filtered sampling at its edges
+// reads.
+int64_t areaBytes(const OrvRect& rect)
+{
+    return int64_t(rect.right - rect.left + 2) * int64_t(rect.bottom - rect.top + 2) * 4;
+}
+
+} // namespace
+
+// Layers whose content is a small part of the canvas open holding textures
+// of their content's size (an empty one none), and stay so while they are
+// composed, shown as thumbnails, read and saved; an edit grows its layer to
+// the canvas, and its undo brings the stored pixels back. Every composite,
+// thumbnail and saved file equals the canvas-size textures' own.
+TEST_F(DraftOpenTest, SmallLayersOpenAtTheirContentSizeAndComposeAsCanvasSizeLayers)
+{
+    const std::vector<SmallLayer> layers = smallLayers();
+    std::vector<StoredLayer> stored;
+    for (const SmallLayer& layer : layers)
+        stored.push_back({layer.stored.record, {}, layer.stored.mask});
+    DraftEntity* draft = storeDraft(QStringLiteral("small"), stored);
+    ASSERT_NE(draft, nullptr);
+    for (const SmallLayer& layer : layers) {
+        if (!layer.stored.pixels.isEmpty())
+            ASSERT_TRUE(writeSectionFile(draft->folderPath + "/layers/" + QString::fromStdString(layer.stored.record.id()),
+                                         layer.stored.pixels, layer.rect));
+    }
+    ASSERT_TRUE(open(draft));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+
+    // Bytes of pixel storage each layer holds now, by name.
+    const auto storage = [&] {
+        std::map<std::string, int64_t> bytes;
+        runOnRenderThread(view, [&] {
+            for (const SmallLayer& layer : layers) {
+                if (layer.stored.record.isgroup())
+                    continue;
+                const QString id = QString::fromStdString(layer.stored.record.id());
+                LayerOrGroupItem* item = view->context->layerManager->getItemById(0, id, false);
+                OrvCanvas* canvas = item ? item->getLayerCanvas(false) : nullptr;
+                bytes[layer.stored.record.name()] = canvas && canvas->texture ? canvas->texture->storageBytes() : -1;
+            }
+        });
+        return bytes;
+    };
+    std::map<std::string, int64_t> small;
+    for (const SmallLayer& layer : layers) {
+        if (!layer.stored.record.isgroup())
+            small[layer.stored.record.name()] = layer.rect.isEmpty() ? 0 : areaBytes(layer.rect);
+    }
+    EXPECT_EQ(storage(), small);
+    const QByteArray empty(kW * kH * 4, 0);
+    const auto expectStoredPixels = [&](const char* when) {
+        for (const SmallLayer& layer : layers) {
+            if (layer.stored.record.isgroup())
+                continue;
+            LayerOrGroupItem* item = itemById(QString::fromStdString(layer.stored.record.id()));
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(canvasBytes(item, false), layer.rect.isEmpty() ? empty : layer.stored.pixels)
+                << layer.stored.record.name() << " " << when;
+        }
+    };
+    expectStoredPixels("opened");
+
+    // Composed, shown as thumbnails and saved, the layers keep their size.
+    ASSERT_TRUE(waitForFrame());
+    const QByteArray composite = orv::test::composeFrame(view, kW, kH);
+    ASSERT_EQ(composite.size(), kW * kH * 4);
+    EXPECT_NE(composite, empty);
+    const auto thumbnails = [&] {
+        std::vector<QImage> images;
+        runOnRenderThread(view, [&] {
+            for (const SmallLayer& layer : layers) {
+                LayerOrGroupItem* item =
+                    view->context->layerManager->getItemById(0, QString::fromStdString(layer.stored.record.id()), false);
+                if (item && item->isLayer())
+                    images.push_back(view->getLayerThumbImage(item, false));
+            }
+        });
+        return images;
+    };
+    const std::vector<QImage> smallThumbnails = thumbnails();
+    ASSERT_EQ(smallThumbnails.size(), layers.size() - 1);
+    for (const QImage& image : smallThumbnails)
+        EXPECT_FALSE(image.isNull());
+    const auto save = [&] {
+        ASSERT_TRUE(runOnRenderThread(view, [&] { view->context->layerManager->setAllLayerNeedSave(); }));
+        auto saved = std::make_shared<std::promise<bool>>();
+        std::future<bool> answer = saved->get_future();
+        OrvGLView* v = view;
+        view->context->ioThread->post(
+            [v, saved] { saved->set_value(v->saveDraft_called_by_iothread(false, true, false)); });
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, kOpenWaitMs));
+        ASSERT_TRUE(answer.get()) << errorText().toStdString();
+    };
+    save();
+    EXPECT_EQ(storage(), small);
+    expectStoredPixels("saved");
+
+    // An edit grows the layer it changes; its undo brings the stored pixels
+    // back and the composite with them.
+    const QString plainId = QString::fromStdString(layers.front().stored.record.id());
+    ASSERT_TRUE(runOnRenderThread(view, [&] { view->flipCanvas(0, 0, 0, true, plainId, false, 0, true); }));
+    EXPECT_EQ(storage()["plain"], int64_t(kW) * kH * 4);
+    EXPECT_NE(canvasBytes(itemById(plainId), false), layers.front().stored.pixels);
+    EXPECT_NE(orv::test::composeFrame(view, kW, kH), composite);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            bool done = false;
+            runOnRenderThread(view, [&] { done = view->undo(0, false, false, false, true); });
+            return done;
+        },
+        kOpenWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvasBytes(itemById(plainId), false) == layers.front().stored.pixels; },
+                                kOpenWaitMs));
+    EXPECT_EQ(orv::test::composeFrame(view, kW, kH), composite);
+
+    // Canvas-size textures of the same pixels compose and show the same.
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        for (Layer* layer : view->context->layerManager->getLayers(0))
+            EXPECT_NE(layer->canvas->texture->name(), 0u);
+    }));
+    for (const auto& [name, bytes] : storage())
+        EXPECT_EQ(bytes, int64_t(kW) * kH * 4) << name;
+    EXPECT_EQ(orv::test::composeFrame(view, kW, kH), composite);
+    const std::vector<QImage> wholeThumbnails = thumbnails();
+    ASSERT_EQ(wholeThumbnails.size(), smallThumbnails.size());
+    for (size_t i = 0; i < wholeThumbnails.size(); ++i)
+        EXPECT_EQ(wholeThumbnails[i], smallThumbnails[i]) << "thumbnail " << i;
+
+    // What was saved from the small textures opens as stored, small again.
+    host.reset();
+    host = std::make_unique<orv::test::ViewHostItem>(&callback);
+    host->setParentItem(window()->contentItem());
+    host->setSize(window()->size());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, 10000));
+    view = host->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, 10000));
+    ASSERT_TRUE(open(draft));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    expectStoredPixels("reopened");
+    EXPECT_EQ(storage(), small);
+    EXPECT_EQ(orv::test::composeFrame(view, kW, kH), composite);
+}
