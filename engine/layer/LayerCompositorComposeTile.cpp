@@ -23,6 +23,9 @@ using namespace canvas_drawing;
 
 namespace {
 constexpr int kSmallestTile = 64;
+// What the copies of one region may hold; past it the region takes the
+// canvas-size path rather than keep that much memory for tiles.
+constexpr qint64 kCopyBudgetBytes = 64ll << 20;
 
 int tileSide(int side)
 {
@@ -98,11 +101,14 @@ bool LayerCompositor::composesInTile(const ComposePass& pass)
         return false;
     if (!pass.target || !canvasSize(pass.target->canvas, w, h) || !canvasSize(p->workFramebuffer1, w, h))
         return false;
+    qint64 copies = 0;
     for (LayerOrGroupItem* item : std::as_const(*pass.items)) {
         if (!item->isValid())
             continue;
-        if (!canvasSize(maskInEffect(item), w, h))
+        OrvCanvas* mask = maskInEffect(item);
+        if (!canvasSize(mask, w, h))
             return false;
+        copies += (mask ? 1 : 0) + (item->isLayer() ? 1 : 0);
         if (item->isGroup()) {
             if (item->getBlendType() == kDissolveMode)
                 return false;
@@ -120,7 +126,8 @@ bool LayerCompositor::composesInTile(const ComposePass& pass)
         if (liveKind(draw, pass) != LiveKind::None)
             return false;
     }
-    return true;
+    const qint64 side = tileSide(std::max(qw, qh));
+    return copies * side * side * 4 <= kCopyBudgetBytes;
 }
 
 bool LayerCompositor::composeInTile(const ComposePass& pass, uint32_t clearColor)
