@@ -142,6 +142,9 @@ private:
     int composeGroup(int start, bool nested, QList<LayerOrGroupItem*>& stack, ComposeLevel& level,
                      const ComposePass& pass);
     void composeRegion(const ComposePass& pass);
+    bool composesInTile(const ComposePass& pass);
+    // False when the tile cannot be made; nothing is drawn then.
+    bool composeInTile(const ComposePass& pass, uint32_t clearColor);
     int skipHiddenGroup(int index, ComposeLevel& level, const ComposePass& pass);
     int composeNested(int index, LayerOrGroupItem* q, QList<LayerOrGroupItem*>& stack, ComposeLevel& level,
                       const ComposePass& pass, ComposeDraw& draw);

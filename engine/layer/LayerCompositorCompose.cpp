@@ -29,20 +29,6 @@ constexpr float kPaperTextureSize = 2048.0f;
 
 bool opaque(uint32_t argb) { return (argb >> 24) == 0xFFu; }
 
-void fillRegion(OrvCanvas& target, uint32_t argb, const QMatrix4x4& matrix, const float* vertices)
-{
-    if (!target.texture || !target.texture->bindFbo())
-        return;
-    glf().glDisable(GL_BLEND);
-    ColorShader* shader = ShaderManager::getInstance()->getColorShader();
-    if (!shader->bind())
-        return;
-    float rgba[4];
-    argbToPremultipliedRgba(argb, 1.0f, rgba);
-    shader->setVColor(rgba[0], rgba[1], rgba[2], rgba[3]);
-    drawSix(*shader, matrix, vertices);
-}
-
 // The region in GL coordinates of a canvas of height h, clipped to w x h.
 void glRegion(const OrvRect& r, int w, int h, int& x, int& y, int& rw, int& rh)
 {
@@ -62,6 +48,20 @@ void copyRegion(OrvCanvas& into, OrvCanvas& from, const OrvRect& region)
         into.copyRectFrom(from, x, y, w, h);
 }
 } // namespace
+
+void fillComposeRegion(OrvCanvas& target, uint32_t argb, const QMatrix4x4& matrix, const float* vertices)
+{
+    if (!target.texture || !target.texture->bindFbo())
+        return;
+    glf().glDisable(GL_BLEND);
+    ColorShader* shader = ShaderManager::getInstance()->getColorShader();
+    if (!shader->bind())
+        return;
+    float rgba[4];
+    argbToPremultipliedRgba(argb, 1.0f, rgba);
+    shader->setVColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+    drawSix(*shader, matrix, vertices);
+}
 
 void LayerCompositor::composeKeys(QMap<int, LayerOrGroupItem*>& activeItems,
                                   const QMap<int, QList<LayerOrGroupItem*>>& lists,
@@ -111,6 +111,7 @@ void LayerCompositor::composeKeys(QMap<int, LayerOrGroupItem*>& activeItems,
             if (region.isEmpty() || !region.intersect(canvasRect))
                 continue;
             pass.region = region;
+            pass.hitRegion = region;
             pass.activeItem = activeItems[it.key()];
             pass.activeLayer = pass.activeItem && pass.activeItem->isValid() && pass.activeItem->isLayer()
                 ? pass.activeItem->layer
@@ -138,8 +139,10 @@ void LayerCompositor::composeKeys(QMap<int, LayerOrGroupItem*>& activeItems,
             pass.canvasGeometry = {ViewTransform::pixelOrtho(float(w), float(h)), pass.canvasVertices, float(w),
                                    float(h)};
 
-            fillRegion(*targetCanvas, clearColor, pass.targetGeometry.matrix, pass.targetVertices);
-            composeRegion(pass);
+            if (!composesInTile(pass) || !composeInTile(pass, clearColor)) {
+                fillComposeRegion(*targetCanvas, clearColor, pass.targetGeometry.matrix, pass.targetVertices);
+                composeRegion(pass);
+            }
             if (paper && !p->onionTintOn)
                 applyPaper(targetCanvas, quad, pass.targetGeometry.matrix, pass.targetVertices);
             p->clearTargets();

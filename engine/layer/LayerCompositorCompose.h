@@ -6,6 +6,7 @@
 #include "LayerCompositor.h"
 #include "OrvGeometry.h"
 
+#include <QHash>
 #include <QList>
 #include <QMatrix4x4>
 
@@ -27,6 +28,7 @@ struct LayerCompositor::ComposePass {
     RenderAssist* assist = nullptr;
     const QList<LayerOrGroupItem*>* items = nullptr;
     OrvRect region;   // clipped to the canvas
+    OrvRect hitRegion; // the region on the layers' canvases: the region itself unless composed in a tile
     OrvRect quadRect; // what the draws cover: the region grown by a pixel
     int canvasWidth = 0;
     int canvasHeight = 0;
@@ -49,7 +51,18 @@ struct LayerCompositor::ComposePass {
     bool mergeMode = false;
     int createVer = 0;
     bool pixelCanvas = false;
+    // In a tile: the tile's copy of each layer and mask canvas the region draws.
+    const QHash<const OrvCanvas*, OrvCanvas*>* tileCopies = nullptr;
+    OrvCanvas* drawn(OrvCanvas* canvas) const
+    {
+        return tileCopies && canvas ? tileCopies->value(canvas, canvas) : canvas;
+    }
 };
+
+// The mask an item's pixels go through, or null.
+OrvCanvas* maskInEffect(LayerOrGroupItem* item);
+// Fills the quad of the target with the colour, replacing what was there.
+void fillComposeRegion(OrvCanvas& target, uint32_t argb, const QMatrix4x4& matrix, const float* vertices);
 
 // One group level: its target, clip canvas and the clipping chain waiting
 // for its end.

@@ -52,16 +52,6 @@ int subtreeEnd(const ItemList& items, int index)
     return end;
 }
 
-OrvCanvas* maskInEffect(LayerOrGroupItem* item)
-{
-    if (item->isGroup()) {
-        LayerGroup* group = item->group;
-        return group && group->maskCanvas && !group->isMaskStopped() ? group->maskCanvas : nullptr;
-    }
-    Layer* layer = item->layer;
-    return layer && layer->maskCanvas && !layer->isMaskStopped() ? layer->maskCanvas : nullptr;
-}
-
 bool contentHits(const OrvCanvas& canvas, const OrvRect& region)
 {
     return !canvas.contentRect.isEmpty() && canvas.contentRect.intersects(region);
@@ -81,6 +71,16 @@ void makeCurrent(OrvCanvas* canvas)
         canvas->texture->bindFboForReading();
 }
 } // namespace
+
+OrvCanvas* maskInEffect(LayerOrGroupItem* item)
+{
+    if (item->isGroup()) {
+        LayerGroup* group = item->group;
+        return group && group->maskCanvas && !group->isMaskStopped() ? group->maskCanvas : nullptr;
+    }
+    Layer* layer = item->layer;
+    return layer && layer->maskCanvas && !layer->isMaskStopped() ? layer->maskCanvas : nullptr;
+}
 
 int LayerCompositor::composeGroup(int start, bool nested, ItemList& stack, ComposeLevel& level,
                                   const ComposePass& pass)
@@ -139,6 +139,8 @@ int LayerCompositor::composeGroup(int start, bool nested, ItemList& stack, Compo
         if (!draw.scratch)
             draw.canvas = layer_deform::transformedCanvas(*pass.params, pass.key, draw.item, draw.canvas);
         draw.mask = layer_deform::transformedMask(*pass.params, pass.key, draw.item, draw.mask);
+        draw.canvas = pass.drawn(draw.canvas);
+        draw.mask = pass.drawn(draw.mask);
         draw.blendMode = draw.layer->info.blendmodel();
         composeItem(draw, level, pass);
     }
@@ -240,7 +242,7 @@ void LayerCompositor::composeItem(const ComposeDraw& item, ComposeLevel& level, 
     if (visible)
         draw.live = liveKind(draw, pass);
     // A stroke on an empty layer shows although the layer has no content yet.
-    const bool hits = draw.live != LiveKind::None || contentHits(*t->canvas, pass.region)
+    const bool hits = draw.live != LiveKind::None || contentHits(*t->canvas, draw.scratch ? pass.region : pass.hitRegion)
         || (draw.canvas != t->canvas && layer_deform::transformOnKey(*p, pass.key));
 
     if (role == kClipBase) {

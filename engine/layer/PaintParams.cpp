@@ -18,6 +18,49 @@ float nonNegative(float value) { return value < 0.0f ? 0.0f : value; }
 
 CorePaintParams::~CorePaintParams() = default;
 
+RegionTiles::RegionTiles(PaintContext* owner)
+    : context(owner)
+{
+}
+
+RegionTiles::~RegionTiles()
+{
+    qDeleteAll(tempFramebuffers);
+    qDeleteAll(tempLayers);
+}
+
+bool RegionTiles::prepare(int tileSide, int targetFormat, int workFormat)
+{
+    if (!target) {
+        target.reset(Layer::create(context, false));
+        work1 = std::make_unique<OrvCanvas>(context);
+        work2 = std::make_unique<OrvCanvas>(context);
+    }
+    if (tileSide != side) {
+        // The pools follow the side when they next lend a canvas.
+        qDeleteAll(tempFramebuffers);
+        tempFramebuffers.clear();
+        copies.clear();
+        copiesUsed = 0;
+    }
+    side = tileSide;
+    return target->resize(side, side, targetFormat) && target->canvas && work1->resize(side, side, workFormat)
+        && work2->resize(side, side, workFormat);
+}
+
+OrvCanvas* RegionTiles::copyOut(const OrvCanvas& source, const OrvIntRect& glRect)
+{
+    if (copiesUsed == copies.size())
+        copies.push_back(std::make_unique<OrvCanvas>(context));
+    OrvCanvas* copy = copies[copiesUsed].get();
+    if (!copy->resize(side, side, source.format()))
+        return nullptr;
+    ++copiesUsed;
+    const int w = glRect.right - glRect.left, h = glRect.bottom - glRect.top;
+    copy->blitFrom(source, glRect, OrvIntRect(0, 0, w, h), GL_NEAREST);
+    return copy;
+}
+
 PaintParams::PaintParams(PaintContext* owner)
     : context(owner)
 {

@@ -14,6 +14,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class AssistLineModule;
 class BackgroundPaper;
@@ -39,6 +41,38 @@ public:
     virtual QList<BackgroundPaper*>* getBackgroundPapers() = 0;
     virtual OrvCanvas* getTextureMember() = 0;
     virtual OrvCanvas* getBrushMember() = 0;
+};
+
+// Square work canvases of one side for composing a small region apart from
+// the canvas-size targets: the region's pixels of each layer and mask copied
+// out, a target, the two work canvases and the two pools. A software
+// renderer pays for each canvas-size target or texture a draw touches about
+// as much as for a small region's pixels, so a region composed here costs
+// what its pixels cost.
+struct RegionTiles {
+    explicit RegionTiles(PaintContext* context);
+    ~RegionTiles();
+    RegionTiles(const RegionTiles&) = delete;
+    RegionTiles& operator=(const RegionTiles&) = delete;
+
+    // Sizes the target and work canvases; false when one cannot be made.
+    bool prepare(int side, int targetFormat, int workFormat);
+    // A canvas of the tile's side and the format holding the rect (GL
+    // coordinates of a source of its own size) of the source at the tile's
+    // bottom left; null when it cannot be made. Copies are lent until
+    // releaseCopies.
+    OrvCanvas* copyOut(const OrvCanvas& source, const OrvIntRect& glRect);
+    void releaseCopies() { copiesUsed = 0; }
+
+    PaintContext* const context;
+    int side = 0;
+    std::unique_ptr<Layer> target;
+    std::unique_ptr<OrvCanvas> work1;
+    std::unique_ptr<OrvCanvas> work2;
+    QList<OrvCanvas*> tempFramebuffers;
+    QList<Layer*> tempLayers;
+    std::vector<std::unique_ptr<OrvCanvas>> copies;
+    size_t copiesUsed = 0;
 };
 
 // The shared GL drawing state of one paint context: the inputs of the
@@ -117,6 +151,10 @@ public:
     QList<Layer*> tempLayers;
     int tempLayerIndex = 0;
     QList<OrvCanvas*> canvasesToClear;
+    // Dirty regions up to this side (grown by a pixel) are composed in
+    // region tiles; 0 composes every region on the canvas-size targets.
+    int regionTileMaxSide = 512;
+    std::unique_ptr<RegionTiles> regionTiles;
 
     int canvasWidth = 0;
     int canvasHeight = 0;

@@ -6,6 +6,8 @@
 // pass-through and 29 the normal mode of a new group.
 constexpr int kBlendModeCount = 28;
 constexpr int kNormalMode = 0;
+// Its noise follows the pixel's position on the target.
+constexpr int kDissolveMode = 13;
 constexpr int kPassThroughMode = 28;
 constexpr int kGroupNormalMode = 29;
 

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -524,6 +525,58 @@ protected:
         }
     }
 
+    // Composes the whole canvas, then regions one after the other, each
+    // after every layer changed inside it, and compares the canvas with one
+    // whole composition of the same layers on fresh work canvases.
+    void expectRegionsLeaveTheWholeComposition()
+    {
+        const TreeCase& c = GetParam();
+        build(c);
+        ASSERT_FALSE(HasFatalFailure());
+        params->targetLayer = nullptr;
+        params->mainLayer = target.get();
+        const OrvRect whole(0, 0, kSize, kSize);
+        composeRegion(whole);
+        // The whole pass drew the pool's canvases whole and clears them itself:
+        // a region composed next must not pay for that.
+        for (Layer* pooled : params->tempLayers)
+            EXPECT_TRUE(!OrvCanvas::usable(pooled->canvas) || pooled->canvas->texture->drawnIsEmpty())
+                << "group composite after the whole pass";
+        for (OrvCanvas* pooled : params->tempFramebuffers)
+            EXPECT_TRUE(!OrvCanvas::usable(pooled) || pooled->texture->drawnIsEmpty())
+                << "clip canvas of the pool after the whole pass";
+        const std::array<int, 4> regions[] = {{0, 0, 2, 2}, {5, 5, 8, 8}, {3, 0, 5, 3}, {1, 4, 4, 7}, {6, 1, 8, 3}};
+        int round = 0;
+        for (const auto& r : regions) {
+            repaintLayers(r, ++round);
+            ASSERT_FALSE(HasFatalFailure());
+            composeRegion(OrvRect(float(r[0]), float(r[1]), float(r[2]), float(r[3])));
+            // What a region drew into the pass's work canvases is gone again:
+            // the clip canvas's at the end of the pass, a group composite's
+            // when the pool lends it next.
+            EXPECT_TRUE(work1->texture->drawnIsEmpty()) << "clip canvas after region " << round;
+            const int pooled = int(params->tempLayers.size());
+            for (int i = 0; i < pooled; ++i)
+                EXPECT_TRUE(params->acquireTempLayer()->canvas->texture->drawnIsEmpty())
+                    << "group composite lent after region " << round;
+            for (int i = 0; i < pooled; ++i)
+                params->releaseTempLayer();
+        }
+        const std::vector<uint32_t> byRegions = pixels(*target->canvas);
+        // The reference starts from work canvases that never held anything.
+        params->trimTempLayers(0);
+        params->trimTempFramebuffers(0);
+        work1 = makeCanvas();
+        work2 = makeCanvas();
+        params->workFramebuffer1 = work1.get();
+        params->workFramebuffer2 = work2.get();
+        composeRegion(whole);
+        const std::vector<uint32_t> byWhole = pixels(*target->canvas);
+        for (int i = 0; i < kSize * kSize; ++i)
+            EXPECT_EQ(byRegions[size_t(i)], byWhole[size_t(i)]) << c.name << " at " << i % kSize << "," << i / kSize;
+        params->mainLayer = nullptr;
+    }
+
     static std::vector<uint32_t> pixels(OrvCanvas& canvas)
     {
         std::vector<uint32_t> out;
@@ -536,55 +589,65 @@ protected:
 
 TEST_P(LayerComposeRegionTest, RegionsLeaveTheCanvasAsTheWholeCompositionDoes)
 {
-    const TreeCase& c = GetParam();
-    build(c);
-    ASSERT_FALSE(HasFatalFailure());
-    params->targetLayer = nullptr;
-    params->mainLayer = target.get();
-    const OrvRect whole(0, 0, kSize, kSize);
-    composeRegion(whole);
-    // The whole pass drew the pool's canvases whole and clears them itself:
-    // a region composed next must not pay for that.
-    for (Layer* pooled : params->tempLayers)
-        EXPECT_TRUE(!OrvCanvas::usable(pooled->canvas) || pooled->canvas->texture->drawnIsEmpty())
-            << "group composite after the whole pass";
-    for (OrvCanvas* pooled : params->tempFramebuffers)
-        EXPECT_TRUE(!OrvCanvas::usable(pooled) || pooled->texture->drawnIsEmpty())
-            << "clip canvas of the pool after the whole pass";
-    const std::array<int, 4> regions[] = {{0, 0, 2, 2}, {5, 5, 8, 8}, {3, 0, 5, 3}, {1, 4, 4, 7}, {6, 1, 8, 3}};
-    int round = 0;
-    for (const auto& r : regions) {
-        repaintLayers(r, ++round);
-        ASSERT_FALSE(HasFatalFailure());
-        composeRegion(OrvRect(float(r[0]), float(r[1]), float(r[2]), float(r[3])));
-        // What a region drew into the pass's work canvases is gone again:
-        // the clip canvas's at the end of the pass, a group composite's
-        // when the pool lends it next.
-        EXPECT_TRUE(work1->texture->drawnIsEmpty()) << "clip canvas after region " << round;
-        const int pooled = int(params->tempLayers.size());
-        for (int i = 0; i < pooled; ++i)
-            EXPECT_TRUE(params->acquireTempLayer()->canvas->texture->drawnIsEmpty())
-                << "group composite lent after region " << round;
-        for (int i = 0; i < pooled; ++i)
-            params->releaseTempLayer();
-    }
-    const std::vector<uint32_t> byRegions = pixels(*target->canvas);
-    // The reference starts from work canvases that never held anything.
-    params->trimTempLayers(0);
-    params->trimTempFramebuffers(0);
-    work1 = makeCanvas();
-    work2 = makeCanvas();
-    params->workFramebuffer1 = work1.get();
-    params->workFramebuffer2 = work2.get();
-    composeRegion(whole);
-    const std::vector<uint32_t> byWhole = pixels(*target->canvas);
-    for (int i = 0; i < kSize * kSize; ++i)
-        EXPECT_EQ(byRegions[size_t(i)], byWhole[size_t(i)]) << c.name << " at " << i % kSize << "," << i / kSize;
-    params->mainLayer = nullptr;
+    expectRegionsLeaveTheWholeComposition();
+}
+
+// The same regions composed on the canvas-size targets, as regions too
+// large for a tile are.
+TEST_P(LayerComposeRegionTest, RegionsOnTheCanvasTargetsLeaveTheCanvasAsTheWholeCompositionDoes)
+{
+    params->regionTileMaxSide = 0;
+    expectRegionsLeaveTheWholeComposition();
 }
 
 INSTANTIATE_TEST_SUITE_P(Trees, LayerComposeRegionTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.name); });
+
+// Every layer blend mode in a layer, a clipping chain's top and a group of
+// its own mode.
+std::vector<TreeCase> blendModeCases()
+{
+    static const std::array<std::string, kPassThrough> names = [] {
+        std::array<std::string, kPassThrough> out;
+        for (int mode = 0; mode < kPassThrough; ++mode)
+            out[size_t(mode)] = "mode_" + std::to_string(mode);
+        return out;
+    }();
+    std::vector<TreeCase> cases;
+    for (int mode = 0; mode < kPassThrough; ++mode)
+        cases.push_back({names[size_t(mode)].c_str(),
+                         {layer("a", nullptr, kGrey), blended(faded(layer("b", nullptr, kRed, kLeft), 0.7f), mode),
+                          clipped(layer("base", nullptr, kTeal, kCentre), 3, 1),
+                          clipped(blended(layer("t", nullptr, kYellow, kTop), mode), 1, 1),
+                          group("g", nullptr, mode, 0.8f), layer("c", "g", kBlue, kCentre),
+                          blended(layer("d", "g", kRed, kTop), mode)}});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(BlendModes, LayerComposeRegionTest, ::testing::ValuesIn(blendModeCases()),
+                         [](const ::testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.name); });
+
+using LayerComposeTileTest = LayerComposeRegionTest;
+
+// A chain's base is drawn into the clip canvas even where it has no
+// content: in a tile it must be the region's pixels of the base, not the
+// pixels the tile's coordinates name on the canvas-size layer.
+TEST_F(LayerComposeTileTest, ChainBaseWithoutContentInTheRegionClipsItsMembersAway)
+{
+    build({"base_elsewhere",
+           {layer("a", nullptr, kGrey), clipped(layer("base", nullptr, kTeal, {0, 6, 2, kSize}), 3, 1),
+            clipped(layer("t", nullptr, kRed), 1, 1)}});
+    ASSERT_FALSE(HasFatalFailure());
+    params->targetLayer = nullptr;
+    params->mainLayer = target.get();
+    composeRegion(OrvRect(0, 0, kSize, kSize));
+    const std::vector<uint32_t> byWhole = pixels(*target->canvas);
+    composeRegion(OrvRect(5, 0, 8, 2));
+    const std::vector<uint32_t> byRegion = pixels(*target->canvas);
+    for (int i = 0; i < kSize * kSize; ++i)
+        EXPECT_EQ(byRegion[size_t(i)], byWhole[size_t(i)]) << "at " << i % kSize << "," << i / kSize;
+    params->mainLayer = nullptr;
+}
 
 class LayerComposePassTest : public ComposeFixture {};
 
