@@ -35,9 +35,12 @@ int tileSide(int side)
     return tile;
 }
 
+// A canvas holding only a part of itself is left to the canvas path, which
+// draws it without growing it.
 bool canvasSize(const OrvCanvas* canvas, int w, int h)
 {
-    return !canvas || (canvas->width() == w && canvas->height() == h);
+    return !canvas
+        || (canvas->width() == w && canvas->height() == h && !(canvas->texture && canvas->texture->hasPart()));
 }
 
 // While it lives, the paint parameters' canvas size, work canvases and

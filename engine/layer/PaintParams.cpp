@@ -55,9 +55,17 @@ OrvCanvas* RegionTiles::copyOut(const OrvCanvas& source, const OrvIntRect& glRec
     OrvCanvas* copy = copies[copiesUsed].get();
     if (!copy->resize(side, side, source.format()))
         return nullptr;
-    ++copiesUsed;
     const int w = glRect.right - glRect.left, h = glRect.bottom - glRect.top;
-    copy->blitFrom(source, glRect, OrvIntRect(0, 0, w, h), GL_NEAREST);
+    if (source.texture && source.texture->isLater()) {
+        // Blitting would grow a canvas that holds only a part of itself, or
+        // nothing: an empty one is an empty tile, a part takes the canvas path.
+        if (source.texture->hasPart())
+            return nullptr;
+        copy->clear();
+    } else {
+        copy->blitFrom(source, glRect, OrvIntRect(0, 0, w, h), GL_NEAREST);
+    }
+    ++copiesUsed;
     return copy;
 }
 

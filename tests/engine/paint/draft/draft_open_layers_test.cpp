@@ -5,6 +5,8 @@
 #include "draft_open_fixture.h"
 
 #include "DraftOpenTimes.h"
+#include "PaintParams.h"
+#include "RenderAssist.h"
 #include "LayerIds.h"
 #include "ViewTransform.h"
 #include "stat_calls.h"
@@ -582,6 +584,13 @@ TEST_F(DraftOpenTest, SmallLayersOpenAtTheirContentSizeAndComposeAsCanvasSizeLay
     const QByteArray composite = orv::test::composeFrame(view, kW, kH);
     ASSERT_EQ(composite.size(), kW * kH * 4);
     EXPECT_NE(composite, empty);
+    // A small region, as the view composes one where a stroke changed the
+    // canvas, reads the parts where they lie without growing them.
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        view->context->params->assists.value(0)->updateRect = OrvRect(8, 8, 40, 36);
+        view->context->layerManager->composeTrees();
+    }));
+    EXPECT_EQ(storage(), small);
     const auto thumbnails = [&] {
         std::vector<QImage> images;
         runOnRenderThread(view, [&] {
