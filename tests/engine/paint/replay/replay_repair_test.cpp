@@ -282,6 +282,10 @@ TEST_F(ReplayRepairTest, ARepairDrawsLostOrCutLayerFilesAgainFromThePdataFile)
             const bool goesOn = !damage.cutShort || waiting > calls.lastIndexOf(QStringLiteral("onInitDraft:0 "));
             return ended > calls.lastIndexOf(toast) && ended > waiting && goesOn;
         }, kWaitMs)) << "the wait ended before the repair was written:\n" << callback->all().toStdString();
+        // The wait counted the rebuild as it went, up to its whole.
+        const QStringList counted = callback->progress().filter(orv::replay::kRepairing);
+        ASSERT_GT(counted.size(), 1) << callback->progress().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(counted.constLast(), orv::replay::kRepairing + QStringLiteral("(100%)"));
         if (damage.cutShort) {
             // The view goes on as the new draft, which the host now takes as open.
             EXPECT_NE(view->context->draft->getId(), damagedId);
