@@ -448,7 +448,9 @@ void OrvGLView::recoverDraftByReplay()
         return;
     const bool repairing = d->repairing;
     if (repairing) {
-        showWaiting(orv::replay::kRepairing);
+        // The repair's own wait, told even once its rebuild plays, when a
+        // replayed edit's news is held back.
+        showReplayWaiting(orv::replay::kRepairing);
         // The card counts the share of the process rebuilt so far.
         context->beginProgress(PaintContext::kProgressLoad, orv::replay::kRepairing);
     } else {
