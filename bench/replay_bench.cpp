@@ -11,29 +11,9 @@
 // The draft is painted once through the view (a few dozen strokes of three
 // widths and colours), saved, and its stroke records repeated up to 2000.
 // ORV_BENCH_REPEATS sets the repeats (5). Run under Xvfb.
-#include "ActionManager.h"
-#include "Database.h"
-#include "DraftEntity.h"
-#include "DraftManager.h"
-#include "DrawModel.pb.h"
-#include "EnginePaths.h"
-#include "EngineServices.h"
-#include "LayerAction.pb.h"
-#include "OrvGLView.h"
-#include "OrvInputEvents.h"
-#include "OrvPaint.h"
-#include "OrvPaintView.h"
 #include "OrvReplayListener.h"
-#include "PaintContext.h"
-#include "PaintEngine.h"
 #include "ReplayManager.h"
-#include "ViewTransform.h"
-#include "common/FileHelper.h"
-#include "bench_brush_library.h"
-#include "fake_services.h"
-#include "paint_host_view_item.h"
-#include "stroke_test_brush.h"
-#include "view_bench_host.h"
+#include "replay_draft_bench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,231 +39,19 @@ namespace {
 
 using namespace orv::bench;
 
-constexpr int kSide = 2048;
-constexpr int kPaintedStrokes = 40;
 constexpr int kStrokes = 2000;
 constexpr int kFastestSpeed = 32;
 constexpr int kWatchedSpeed = 8;
-constexpr int kWaitMs = 600000;
-
-class ReplayBenchCallback : public BenchCallback {
-public:
-    std::atomic<int> inits{0};
-    std::atomic<int> initCode{-1};
-    std::atomic<int> saves{0};
-    std::atomic<bool> lastSaveOk{false};
-    std::atomic<int> closes{0};
-    void onInitDraft(const InitDraftResult& result) override
-    {
-        initCode = result.code;
-        ++inits;
-    }
-    void onDraftSaveOver(bool ok, const QString&) override
-    {
-        lastSaveOk = ok;
-        ++saves;
-    }
-    void onCloseOver(bool, const QString&) override { ++closes; }
-    // A repair shows its waiting note while it rebuilds and takes it away
-    // once the canvas is rebuilt.
-    std::atomic<int> waitingShown{0};
-    std::atomic<int> waitingCleared{0};
-    void showWaiting(const QString& text) override
-    {
-        ++(text.isEmpty() ? waitingCleared : waitingShown);
-        wakeHost();
-    }
-    void releaseEvents(const QList<OrvEvent*>& events) override { qDeleteAll(events); }
-};
+constexpr int kWaitMs = kReplayWaitMs;
 
 // The seconds of every repeat, by benchmark, for the closing table.
 std::map<std::string, std::vector<double>> g_seconds;
 
-QQuickWindow* g_window = nullptr;
-BenchBrushLibrary g_library;
-FakeBrushWraper g_pen;
 DraftEntity* g_draft = nullptr;
 int g_actions = 0;
 
-// A view made by the engine's factory on the window, as the host makes it.
-struct Host {
-    std::shared_ptr<ReplayBenchCallback> callback = std::make_shared<ReplayBenchCallback>();
-    std::unique_ptr<orv::test::PaintHostItem> item;
-    OrvPaint* paint = nullptr;
-    OrvPaintView* view = nullptr;
-
-    bool start()
-    {
-        item = std::make_unique<orv::test::PaintHostItem>(callback.get());
-        item->onCreated = [](OrvPaint* made) {
-            static_cast<OrvGLView*>(made)->deviceFactsProvider = [] {
-                DeviceFacts facts;
-                facts.totalMemBytes = uint64_t(16) << 30;
-                return facts;
-            };
-        };
-        item->setParentItem(g_window->contentItem());
-        item->setSize(QSizeF(1024, 768));
-        if (!waitFor([&] { return item->view() != nullptr; }, 30000))
-            return false;
-        paint = item->view();
-        view = static_cast<OrvPaintView*>(paint);
-        return waitFor([&] { return view->asyncThread.load() != 0; }, 30000);
-    }
-    bool close()
-    {
-        const int before = callback->closes.load();
-        paint->close();
-        const bool closed = waitFor([&] { return callback->closes.load() > before; }, kWaitMs);
-        item.reset();
-        return closed;
-    }
-};
-
-// A pen stroke across the canvas, as the host feeds it.
-void stroke(OrvPaintView* view, float x0, float x1, float y)
-{
-    constexpr int kMoves = 24;
-    auto send = [&](int action, float x, float yy, float pressure) {
-        auto* e = new OrvTouchEvent();
-        e->action = action;
-        e->source = EVENT_SOURCE_LEFT;
-        e->pointCount = 1;
-        const OrvPoint v = view->context->viewTransform->canvasToView(x, yy);
-        e->points[0].x = v.x;
-        e->points[0].y = v.y;
-        e->points[0].pressure = pressure;
-        e->points[0].toolType = 2;
-        view->handleAllocatedEvent(e);
-    };
-    send(ORV_ACTION_PRESS, x0, y, 0.4f);
-    for (int i = 1; i <= kMoves; ++i) {
-        const float t = float(i) / float(kMoves);
-        send(ORV_ACTION_MOVE, x0 + (x1 - x0) * t, y + 80.0f * std::sin(t * 6.0f), 0.3f + 0.6f * t);
-    }
-    send(ORV_ACTION_RELEASE, x1, y, 0.5f);
-}
-
-bool isStroke(const google::protobuf::Any& action)
-{
-    if (action.Is<DrawLine>())
-        return true;
-    PaintMsg envelope;
-    return action.Is<PaintMsg>() && action.UnpackTo(&envelope) && envelope.msg().Is<DrawLine>();
-}
-
-// The stored records' strokes repeated, in their order, after the saved
-// actions and the undo list until the records hold kStrokes.
-// The count of actions the replay then steps through, or -1.
-int repeatStrokes(DraftEntity* draft)
-{
-    int total = -1;
-    for (const char* name : {"paint.dat", "paint_as.dat"}) {
-        const QString path = QDir(draft->getPath()).filePath(QLatin1String(name));
-        if (!QFile::exists(path))
-            continue;
-        DrawData record;
-        if (!draft->readPaintData(record, path, true))
-            return -1;
-        std::vector<google::protobuf::Any> strokes;
-        for (const auto* list : {&record.allactions(), &record.redoundoactions()})
-            for (const auto& action : *list)
-                if (isStroke(action))
-                    strokes.push_back(action);
-        std::fprintf(stderr, "%s: %d saved actions, %d on the undo list, %d strokes\n", name,
-                     record.allactions_size(), record.redoundoactions_size(), int(strokes.size()));
-        if (strokes.empty())
-            continue;
-        // As in a long draft, the history is saved actions by now: the undo
-        // list joins them, the repeats follow.
-        for (const auto& action : record.redoundoactions())
-            *record.add_allactions() = action;
-        record.clear_redoundoactions();
-        record.clear_afundoredo4reopen();
-        for (size_t i = 0; int(strokes.size() + i) < kStrokes; ++i)
-            *record.add_allactions() = strokes[i % strokes.size()];
-        if (!FileHelper::writeToFile(path, &record))
-            return -1;
-        total = std::max(total, record.allactions_size());
-    }
-    return total;
-}
-
-struct Replayed {
-    bool ok = false;
-    double seconds = 0;
-};
-
-// The brushes and colours of the painted strokes, in their order.
-Brush* paintedBrush(int kind)
-{
-    static Brush brushes[3] = {orv::test::roundBrush(12), orv::test::roundBrush(40), orv::test::roundBrush(4)};
-    return &brushes[kind];
-}
-constexpr uint32_t kColours[3] = {0xFF2080E0u, 0xFFE03020u, 0xFF30C040u};
-
-// Stroke i of the painted ones: its brush and colour, then the pen.
-void paintStroke(OrvPaintView* view, int i)
-{
-    const int kind = i % 3;
-    // A brush change waits until the strokes before it are drawn.
-    runJob(view, [] {});
-    PaintEngine* engine = PaintEngine::getInstance();
-    g_pen.brush = paintedBrush(kind);
-    engine->brushByKey.clear();
-    engine->foreColor = kColours[kind];
-    const float y = 100.0f + float(i % kPaintedStrokes) * (kSide - 200.0f) / kPaintedStrokes;
-    stroke(view, 80.0f + 20.0f * kind, kSide - 80.0f, y);
-}
-
-// The peer: the replayed strokes drawn with the pen on a new draft of the
-// same size, timed from the first pen event to the last stroke drawn.
-Replayed drawStraightOnce()
-{
-    Replayed out;
-    NewDraftParams params;
-    params.title = QStringLiteral("straight drawing");
-    params.width = kSide;
-    params.height = kSide;
-    auto* draft = dynamic_cast<DraftEntity*>(DraftManager::getInstance()->createDraft(&params, nullptr));
-    Host host;
-    if (!draft || !host.start())
-        return out;
-    if (!host.paint->openDraft(draft) || !waitFor([&] { return host.callback->inits.load() > 0; }, kWaitMs)
-        || host.callback->initCode.load() != 0)
-        return out;
-    PaintEngine::getInstance()->useForeColor = true;
-    runJob(host.view, [] {});
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < kStrokes; ++i)
-        paintStroke(host.view, i);
-    out.ok = runJob(host.view, [] {}, kWaitMs);
-    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    host.paint->discard();
-    host.close();
-    PaintEngine::getInstance()->brushByKey.clear();
-    g_pen.brush = paintedBrush(0);
-    return out;
-}
-
 // The draft's files as the repeats start: a repair saves its result over
 // them, and the next repair begins from the same files again.
-bool copyFolder(const QString& from, const QString& to)
-{
-    QDir(to).removeRecursively();
-    if (!QDir().mkpath(to))
-        return false;
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    const QDir base(from);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = QDir(to).filePath(base.relativeFilePath(path));
-        if (it.fileInfo().isDir() ? !QDir().mkpath(target) : !QFile::copy(path, target))
-            return false;
-    }
-    return true;
-}
 QString g_draftBackup;
 
 // Opens the draft, repairs it from its records, and times the repair from
@@ -434,7 +202,7 @@ int repeats()
     return n > 0 ? n : 5;
 }
 
-void BM_Draw2000StrokesStraight(benchmark::State& state) { runTimed(state, "straight drawing (the peer)", drawStraightOnce); }
+void BM_Draw2000StrokesStraight(benchmark::State& state) { runTimed(state, "straight drawing (the peer)", [] { return drawStraightOnce(kStrokes); }); }
 
 void BM_Replay2000StrokesFastest(benchmark::State& state)
 {
@@ -482,13 +250,6 @@ void registerBenchmarks()
         b->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1)->Repetitions(repeats());
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 // Minimum and median of each, actions per second, and the ratio of each
 // to the straight drawing of the same strokes.
 void printSummary()
@@ -524,34 +285,6 @@ void printSummary()
     }
 }
 
-// Paints, saves and closes the draft every benchmark replays.
-bool prepareDraft(DraftEntity* draft)
-{
-    Host host;
-    if (!host.start())
-        return false;
-    if (!host.paint->openDraft(draft) || !waitFor([&] { return host.callback->inits.load() > 0; }, kWaitMs)
-        || host.callback->initCode.load() != 0)
-        return false;
-    PaintEngine* engine = PaintEngine::getInstance();
-    engine->useForeColor = true;
-    for (int i = 0; i < kPaintedStrokes; ++i)
-        paintStroke(host.view, i);
-    runJob(host.view, [] {});
-    const bool saved = waitFor([&] {
-        return host.view->context->actionManager == nullptr
-               || host.view->context->actionManager->unSavedActionCount->load() == 0;
-    }, kWaitMs);
-    const int before = host.callback->saves.load();
-    host.paint->save();
-    const bool ok = saved && waitFor([&] { return host.callback->saves.load() > before; }, kWaitMs)
-                    && host.callback->lastSaveOk.load();
-    const bool closed = host.close();
-    engine->brushByKey.clear();
-    g_pen.brush = paintedBrush(0);
-    return ok && closed;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -563,34 +296,16 @@ int main(int argc, char** argv)
     QTemporaryDir root;
     if (!root.isValid())
         return 1;
-    orv::paths::setWorkRootPath(root.path());
-    orv::paths::createWorkFolders();
-    Database::getInstance()->onInit();
-    DraftManager::getInstance()->forgetTree();
-    DraftManager::getInstance()->getRootFolder();
-    engineServices().brushManagerInitState = [] { return 1; };
-    g_library.firstOfType[1] = &g_pen;
-    engineServices().brushLibrary = [] { return &g_library; };
+    startReplayBenchEngine(root.path());
 
     QQuickWindow window;
     window.resize(1024, 768);
     window.show();
     g_window = &window;
 
-    NewDraftParams params;
-    params.title = QStringLiteral("replay bench");
-    params.width = kSide;
-    params.height = kSide;
-    auto* draft = dynamic_cast<DraftEntity*>(DraftManager::getInstance()->createDraft(&params, nullptr));
-    if (!draft || !prepareDraft(draft)) {
-        std::fprintf(stderr, "the draft could not be painted and saved\n");
+    DraftEntity* draft = makeReplayDraft(QStringLiteral("replay bench"), kStrokes, &g_actions);
+    if (!draft)
         return 1;
-    }
-    g_actions = repeatStrokes(draft);
-    if (g_actions < kStrokes) {
-        std::fprintf(stderr, "the draft's records hold no strokes to repeat\n");
-        return 1;
-    }
     g_draft = draft;
     g_draftBackup = root.filePath(QStringLiteral("draft-as-painted"));
     if (!copyFolder(draft->getPath(), g_draftBackup)) {

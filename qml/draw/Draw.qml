@@ -78,9 +78,13 @@ KitWindow {
     property bool resizingCanvas: false
     // The engine's own waiting text; empty when it waits for nothing.
     property string waitingText: ""
-    // The engine's progress of a load or export; -1 while unknown.
+    // The engine's progress of a load, an export or a long wait (a
+    // repair); -1 while unknown.
     property int progressPercent: -1
     property string progressText: ""
+    // The card counts the progress: that of an opening or export, or of
+    // the long wait that reported one since it began.
+    readonly property bool showsProgress: opening || exporting || (waitingText.length > 0 && progressPercent >= 0)
 
     // The brush library has loaded: the engine starts a canvas only then.
     readonly property bool brushesReady: BrushManager.isInitBrushCompleted
@@ -187,6 +191,9 @@ KitWindow {
     // rebuilt draft.
     function repairFailedDraft() {
         opening = true
+        // The card counts the repair now, not the opening that failed.
+        progressPercent = -1
+        progressText = ""
         DraftPaintManager.fixOrvDraft()
     }
 
@@ -611,8 +618,17 @@ KitWindow {
                         messageDialog.show(msg, nothingOpen)
                     }
                     onShowNewConfirm: (msg, ok, cancel) => confirmDialog.ask(msg, ok, cancel)
-                    onShowNewWaiting: (msg) => window.waitingText = msg
-                    onCloseWaiting: window.waitingText = ""
+                    // A new wait starts without the progress of the one before.
+                    onShowNewWaiting: (msg) => {
+                        window.waitingText = msg
+                        if (!window.opening && !window.exporting)
+                            window.progressPercent = -1
+                    }
+                    onCloseWaiting: {
+                        window.waitingText = ""
+                        if (!window.opening && !window.exporting)
+                            window.progressPercent = -1
+                    }
                     onDraftProgress: (percent, msg) => {
                         window.progressPercent = percent
                         window.progressText = msg
@@ -985,7 +1001,7 @@ KitWindow {
                         objectName: "busyText"
                         width: parent.width - busyIndicator.width - cancelButton.width - KitTheme.unit * 6
                         anchors.verticalCenter: parent.verticalCenter
-                        text: window.progressText.length > 0 && (window.opening || window.exporting)
+                        text: window.progressText.length > 0 && window.showsProgress
                               ? window.progressText
                               : window.waitingForBrushes ? qsTr("Loading the brushes…")
                               : window.opening ? qsTr("Opening the draft…")
@@ -1016,7 +1032,7 @@ KitWindow {
                     id: progressBar
                     objectName: "progressBar"
                     width: parent.width
-                    visible: window.opening || window.exporting || window.waitingForBrushes
+                    visible: window.showsProgress || window.waitingForBrushes
                     from: 0
                     to: 100
                     value: Math.max(0, window.progressPercent)

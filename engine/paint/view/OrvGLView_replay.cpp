@@ -448,7 +448,11 @@ void OrvGLView::recoverDraftByReplay()
         return;
     const bool repairing = d->repairing;
     if (repairing) {
-        showWaiting(orv::replay::kRepairing);
+        // The repair's own wait, told even once its rebuild plays, when a
+        // replayed edit's news is held back.
+        showReplayWaiting(orv::replay::kRepairing);
+        // The card counts the share of the process rebuilt so far.
+        context->beginProgress(PaintContext::kProgressLoad, orv::replay::kRepairing);
     } else {
         context->beginProgress(PaintContext::kProgressLoad, orv::replay::kRecovering);
         context->showProgress(30);
@@ -464,6 +468,10 @@ void OrvGLView::recoverDraftByReplay()
         prepareReplayTimeline(*this, *d, QSize(canvasWidth, canvasHeight));
     OrvReplayListener listener;
     listener.onReplayComplete = [this](bool failed, QString message) { onRecoverReplayComplete(failed, message); };
+    if (repairing) {
+        PaintContext* c = context;
+        listener.onProgress = [c](int percent) { c->showProgress(percent); };
+    }
     ReplayManager* manager =
         createReplayManager(&listener, 1.0f, float(canvasWidth), float(canvasHeight), resetBackground, false);
     replayRebuilding.exchange(true);

@@ -14,6 +14,7 @@
 #include "manager/DraftPaintManager.h"
 #include "manager/DraftStoreManager.h"
 #include "manager/PaintCommonManager.h"
+#include "paint/OrvPaintView.h"
 #include "abr_test_writer.h"
 #include "../../engine/psd/psd_test_bytes.h"
 
@@ -793,12 +794,27 @@ TEST_F(DrawScreenTest, TheRepairButtonAsksThenDrawsTheDraftAgainFromItsProcess)
     click("repairCancel");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, kWaitMs));
 
+    // What the card says each time the engine reports how far the repair is.
+    auto* view = find<orv::app::OrvPaintView>("paintView");
+    ASSERT_NE(view, nullptr);
+    QStringList cardSaid;
+    QObject watching;
+    QObject::connect(view, &orv::app::OrvPaintView::draftProgress, &watching, [&](int percent, const QString&) {
+        const QString bar = find("progressBar")->isVisible()
+            ? QStringLiteral(" bar %1").arg(find("progressBar")->property("value").toInt()) : QString();
+        cardSaid << QStringLiteral("%1: %2%3").arg(percent).arg(find("busyText")->property("text").toString(), bar);
+    });
+
     click("repairButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
     click("repairAccept");
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return find("toast")->isVisible() && find("toast")->property("text").toString() == QStringLiteral("修复完成！");
     }, 60000));
+    // The card counted the repair up to its end, its bar with it.
+    ASSERT_FALSE(cardSaid.isEmpty());
+    EXPECT_EQ(cardSaid.constLast(), QStringLiteral("100: 正在修复草稿(100%) bar 100")) << cardSaid.join('\n').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !find("busyCard")->isVisible(); }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(paper, grabDraw()) > 100; }, kWaitMs));
     const QDir layers(QDir(orv::paths::draftsDir()).filePath(id + QStringLiteral("/layers")));
     EXPECT_FALSE(layers.entryList(QDir::Files).isEmpty());

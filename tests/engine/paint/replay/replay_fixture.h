@@ -58,7 +58,17 @@ public:
     {
         QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::QueuedConnection);
     }
-    void onDraftProgress(const QString&, int) override {}
+    // Kept apart from the calls: an opening reports its progress too.
+    void onDraftProgress(const QString& text, int) override
+    {
+        QMutexLocker lock(&m_mutex);
+        m_progress << text;
+    }
+    QStringList progress() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_progress;
+    }
     void showRenderError(bool, const QString&) override {}
     void showInfo(const QString& text) override { record("showInfo:" + text); }
     void showAlert(const QString& text) override { record("showAlert:" + text); }
@@ -127,6 +137,7 @@ private:
     }
     mutable QMutex m_mutex;
     QStringList m_calls;
+    QStringList m_progress;
     std::function<void(bool)> m_confirm;
 };
 

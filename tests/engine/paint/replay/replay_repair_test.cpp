@@ -13,6 +13,7 @@
 #include "UndoCacheFolders.h"
 #include "common/CommonHelpers.h"
 #include "common/PdataFile.h"
+#include "common/TaskThread.h"
 #include "log_capture.h"
 
 #include <QDateTime>
@@ -282,6 +283,10 @@ TEST_F(ReplayRepairTest, ARepairDrawsLostOrCutLayerFilesAgainFromThePdataFile)
             const bool goesOn = !damage.cutShort || waiting > calls.lastIndexOf(QStringLiteral("onInitDraft:0 "));
             return ended > calls.lastIndexOf(toast) && ended > waiting && goesOn;
         }, kWaitMs)) << "the wait ended before the repair was written:\n" << callback->all().toStdString();
+        // The wait counted the rebuild as it went, up to its whole.
+        const QStringList counted = callback->progress().filter(orv::replay::kRepairing);
+        ASSERT_GT(counted.size(), 1) << callback->progress().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(counted.constLast(), orv::replay::kRepairing + QStringLiteral("(100%)"));
         if (damage.cutShort) {
             // The view goes on as the new draft, which the host now takes as open.
             EXPECT_NE(view->context->draft->getId(), damagedId);
@@ -351,6 +356,36 @@ TEST_F(ReplayRepairTest, ADraftWhoseLayerFileIsGoneSaysWhichLayerAndOffersTheRep
     ASSERT_TRUE(settleJobs());
     EXPECT_LE(difference(live, picture()), 1);
     EXPECT_TRUE(callback->callsOf(QStringLiteral("showConfirm")).isEmpty()) << callback->all().toStdString();
+    ASSERT_TRUE(closeAndDrop());
+}
+
+// The repair's wait is told however late the view's message thread comes to
+// it: here only once the rebuild plays, when the news of replayed edits is
+// held back.
+TEST_F(ReplayRepairTest, TheRepairsWaitIsToldEvenOnceItsRebuildPlays)
+{
+    DraftEntity* draft = startOnNewDraft("late wait", false);
+    ASSERT_NE(draft, nullptr);
+    paintTwoLayers();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+    startView();
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+
+    OrvPaintView* v = view;
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    v->context->asyncThread->post(0, [v, held] {
+        *held = QTest::qWaitFor([v] { return v->replayPlaying.load(); }, kWaitMs);
+    }, {});
+    paint->fixOrvDraft();
+    ASSERT_TRUE(waitForLine(kRepairedToast)) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    EXPECT_TRUE(held->load()) << "the rebuild never played";
+    EXPECT_TRUE(callback->all().split(QLatin1Char('\n')).contains(QStringLiteral("showWaiting:") + orv::replay::kRepairing))
+        << callback->all().toStdString();
     ASSERT_TRUE(closeAndDrop());
 }
 

@@ -1,0 +1,510 @@
+// A repair of a damaged 5000-stroke draft in the real program, asked for as
+// a painter asks for it, against the same 5000 strokes drawn straight
+// through the view in the same run (the peer).
+// The draft is painted through the view, saved, its stroke records repeated
+// up to 5000, and every layer file cut short: the program cannot open it,
+// and its drawing screen offers to rebuild it from its records into a new
+// draft beside it. Each repeat starts the built `orvina` on a home of its
+// own holding that draft, opens the draft from the home's cover with a
+// click, and takes the offer with a click on its button; the repair is
+// timed from that click to the last look at the screen that still showed
+// the card of the long work, once the rebuilt draft is written. The card
+// must show throughout the repair: a screenshot of it mid-run is kept in
+// ORV_BENCH_ARTIFACTS (a temporary folder by default). Prints the minimum
+// and median of the repeats (ORV_BENCH_REPEATS, 3), actions per second,
+// the ratio to the straight drawing, and the machine's load average at
+// each repeat.
+// Run under Xvfb after scripts/bench.sh, as
+//   tests/support/xvfb/with_display.sh /tmp/x build/bench/bench/bin/bench_repair_program
+// with xdotool installed.
+#include "program_env.h"
+#include "replay_draft_bench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace orv::bench;
+
+constexpr int kStrokes = 5000;
+constexpr int kStartMs = 180000;
+constexpr int kStepMs = 120000;
+constexpr int kRepairMs = 1800000;
+// The card must be gone this long before the repair counts as ended: the
+// screen drops it for a frame between the rebuilt draft's opening and the
+// wait for its writing.
+constexpr int kSettledMs = 2000;
+// Looks at the screen while the repair runs, this far apart.
+constexpr int kLookMs = 50;
+
+constexpr char kStraight[] = "straight drawing (the peer)";
+constexpr char kRepair[] = "repair in the program";
+
+std::map<std::string, std::vector<double>> g_seconds;
+std::map<std::string, std::vector<double>> g_load;
+int g_actions = 0;
+// The work root holding the damaged draft, copied for every start.
+QString g_damagedRoot;
+QString g_draftTitle;
+QString g_artifacts;
+QTemporaryDir* g_base = nullptr;
+
+double loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    return f.readLine().split(' ').value(0).toDouble();
+}
+
+// Serves the GUI thread's events, sleeping, until the condition holds; it
+// is looked at every tickMs.
+bool waitLooking(const std::function<bool()>& done, int timeoutMs, int tickMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QTimer tick;
+        tick.setSingleShot(true);
+        tick.start(tickMs);
+        while (tick.isActive())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+std::optional<QString> xdo(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForStarted(kStepMs) || !process.waitForFinished(kStepMs))
+        return std::nullopt;
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+bool isDark(QRgb c) { return qRed(c) < 80 && qGreen(c) < 80 && qBlue(c) < 80; }
+bool isAccent(QRgb c) { return qAbs(qRed(c) - 0x00) < 40 && qAbs(qGreen(c) - 0xA2) < 40 && qAbs(qBlue(c) - 0xFF) < 40; }
+
+int countIf(const QImage& image, const std::function<bool(QRgb)>& test)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += test(image.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+// Where things are on the screens (the home and the drawing window open at
+// 1440 x 900), relative to the window.
+const QRect kFirstCover(265, 120, 197, 148);
+// The card of long work over the top of the canvas, inside its edges.
+const QRect kBusyCard(540, 96, 360, 56);
+const QPoint kRestingPoint(760, 54);
+
+// The program, started on a home of its own, seen and driven through X.
+class Program {
+public:
+    struct Window {
+        QString id;
+        QString name;
+        QRect rect;
+    };
+
+    bool start(const QString& home)
+    {
+        m_home = home;
+        m_process.setProcessEnvironment(orv::test::programEnvironment(home));
+        m_process.setWorkingDirectory(home);
+        m_process.setStandardOutputFile(QDir(home).filePath(QStringLiteral("stdout.txt")));
+        m_process.setStandardErrorFile(QDir(home).filePath(QStringLiteral("stderr.txt")));
+        m_process.start(orv::test::builtProgram(), {});
+        return m_process.waitForStarted(kStartMs);
+    }
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.kill();
+        m_process.waitForFinished(kStepMs);
+    }
+    ~Program() { stop(); }
+
+    std::vector<Window> windows()
+    {
+        std::vector<Window> found;
+        if (m_process.state() != QProcess::Running)
+            return found;
+        const auto ids = xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                              QString::number(m_process.processId())});
+        if (!ids)
+            return found;
+        for (const QString& id : ids->split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const auto name = xdo({QStringLiteral("getwindowname"), id});
+            const auto shell = xdo({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+            if (!name || !shell)
+                continue;
+            QMap<QString, int> values;
+            for (const QString& line : shell->split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                const qsizetype eq = line.indexOf(QLatin1Char('='));
+                if (eq > 0)
+                    values.insert(line.left(eq), line.mid(eq + 1).toInt());
+            }
+            const QRect rect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                             values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+            if (rect.width() > 1 && rect.height() > 1)
+                found.push_back({id.trimmed(), name->trimmed(), rect});
+        }
+        return found;
+    }
+    std::optional<Window> named(const QString& title)
+    {
+        for (const Window& w : windows())
+            if (w.name == title)
+                return w;
+        return std::nullopt;
+    }
+
+    static QImage grab(const QRect& rect)
+    {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    static QImage grabIn(const Window& w, const QRect& part) { return grab(part.translated(w.rect.topLeft())); }
+    static void click(const Window& w, QPoint p)
+    {
+        p += w.rect.topLeft();
+        xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("click"),
+             QStringLiteral("1")});
+    }
+    static void moveTo(const Window& w, QPoint p)
+    {
+        p += w.rect.topLeft();
+        xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+    }
+
+    QString said() const
+    {
+        QString out;
+        for (const char* name : {"stdout.txt", "stderr.txt"}) {
+            QFile f(QDir(m_home).filePath(QLatin1String(name)));
+            if (f.open(QIODevice::ReadOnly))
+                out += QString::fromUtf8(f.readAll().right(4000));
+        }
+        return out;
+    }
+
+private:
+    QString m_home;
+    QProcess m_process;
+};
+
+// The accept button of a dialog in the middle of the window: a block of the
+// accent colour. Null when none shows.
+std::optional<QRect> accentButton(const Program::Window& w)
+{
+    const QRect middle(w.rect.width() / 2 - 320, w.rect.height() / 2 - 220, 640, 440);
+    const QImage now = Program::grabIn(w, middle);
+    QRect found;
+    int n = 0;
+    for (int y = 0; y < now.height(); ++y)
+        for (int x = 0; x < now.width(); ++x)
+            if (isAccent(now.pixel(x, y))) {
+                found |= QRect(x, y, 1, 1);
+                ++n;
+            }
+    if (n < 400 || found.width() > 400 || found.height() > 80)
+        return std::nullopt;
+    return found.translated(middle.topLeft());
+}
+
+bool near(QRgb c, QRgb want, int tolerance)
+{
+    return qAbs(qRed(c) - qRed(want)) <= tolerance && qAbs(qGreen(c) - qGreen(want)) <= tolerance
+        && qAbs(qBlue(c) - qBlue(want)) <= tolerance;
+}
+
+// The card shows: mostly its surface (that of the dark theme, or the white
+// of the light one with dark text on it, which no stroke here is), and not
+// the amber frame of the stall notice that takes its place once it goes.
+bool cardShows(const Program::Window& w)
+{
+    const QImage card = Program::grabIn(w, kBusyCard);
+    const double all = double(card.width()) * card.height();
+    if (countIf(card, [](QRgb c) { return near(c, qRgb(0xF2, 0xB8, 0x4B), 24); }) > 50)
+        return false;
+    if (countIf(card, [](QRgb c) { return near(c, qRgb(0x2A, 0x2B, 0x2F), 2); }) > 0.6 * all)
+        return true;
+    return countIf(card, [](QRgb c) { return c == qRgb(0xFF, 0xFF, 0xFF); }) > 0.6 * all && countIf(card, isDark) > 30;
+}
+
+int draftFolders(const QString& root)
+{
+    return int(QDir(QDir(root).filePath(QStringLiteral("drafts"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+void fail(const char* step, const Program& program)
+{
+    std::fprintf(stderr, "the program run stopped at: %s\n%s\n", step, qPrintable(program.said()));
+}
+
+// One start of the program on a copy of the damaged draft's work root:
+// the repair asked for from the screens and timed.
+Replayed repairInProgramOnce(int repeat)
+{
+    Replayed out;
+    QTemporaryDir home(g_base->filePath(QStringLiteral("home-XXXXXX")));
+    if (!home.isValid())
+        return out;
+    const QString root = home.filePath(QStringLiteral("data"));
+    if (!copyFolder(g_damagedRoot, root))
+        return out;
+    {
+        QSettings bootstrap(home.filePath(QStringLiteral(".orvina.ini")), QSettings::IniFormat);
+        bootstrap.setValue(QStringLiteral("rootDir"), root);
+        bootstrap.sync();
+    }
+    const int foldersBefore = draftFolders(root);
+    Program program;
+    if (!program.start(home.path())) {
+        fail("start", program);
+        return out;
+    }
+    std::optional<Program::Window> homeWin;
+    if (!waitLooking([&] { return (homeWin = program.named(QStringLiteral("Orvina"))).has_value(); }, kStartMs, 200)
+        || !waitLooking([&] {
+               const QImage cover = Program::grabIn(*homeWin, kFirstCover);
+               const QRgb corner = cover.pixel(0, 0);
+               return countIf(cover, [corner](QRgb c) { return c != corner; }) > 2000;
+           }, kStepMs, 200)) {
+        fail("the home and the draft's cover", program);
+        return out;
+    }
+    Program::click(*homeWin, kFirstCover.center());
+    std::optional<Program::Window> drawWin;
+    std::optional<QRect> offer;
+    if (!waitLooking([&] { return (drawWin = program.named(g_draftTitle)).has_value(); }, kStepMs, 200)
+        || !waitLooking([&] { return (offer = accentButton(*drawWin)).has_value(); }, kStepMs, 200)) {
+        fail("the offer to repair the draft that did not open", program);
+        return out;
+    }
+    // The dialog at rest, as a person sees it before answering.
+    QImage last;
+    int same = 0;
+    waitLooking([&] {
+        const QImage now = Program::grab(drawWin->rect);
+        same = now == last ? same + 1 : 0;
+        last = now;
+        return same >= 3;
+    }, kStepMs, 100);
+    if (!(offer = accentButton(*drawWin))) {
+        fail("the offer at rest", program);
+        return out;
+    }
+    Program::grab(drawWin->rect).save(g_artifacts + QStringLiteral("/repair-%1-offer.png").arg(repeat));
+
+    const auto t0 = std::chrono::steady_clock::now();
+    Program::click(*drawWin, offer->center());
+    Program::moveTo(*drawWin, kRestingPoint);
+    // From the click on, the card shows until the rebuilt draft is written;
+    // a gap shorter than kSettledMs is the hand-over between its two texts.
+    std::optional<std::chrono::steady_clock::time_point> goneSince;
+    int looks = 0;
+    int shownLooks = 0;
+    int looksWhileRunning = 0;
+    bool kept = false;
+    const bool ended = waitLooking([&] {
+        const auto now = std::chrono::steady_clock::now();
+        ++looks;
+        if (cardShows(*drawWin)) {
+            ++shownLooks;
+            looksWhileRunning = looks;
+            goneSince.reset();
+            if (!kept && now - t0 > std::chrono::seconds(3)) {
+                Program::grab(drawWin->rect).save(g_artifacts + QStringLiteral("/repair-%1-progress.png").arg(repeat));
+                kept = true;
+            }
+            return false;
+        }
+        if (!goneSince)
+            goneSince = now;
+        return shownLooks > 0 && draftFolders(root) > foldersBefore
+               && now - *goneSince > std::chrono::milliseconds(kSettledMs);
+    }, kRepairMs, kLookMs);
+    if (!ended) {
+        Program::grab(drawWin->rect).save(g_artifacts + QStringLiteral("/repair-%1-failed.png").arg(repeat));
+        fail("the end of the repair", program);
+        return out;
+    }
+    // The end: the first look without the card after the last with it.
+    out.seconds = std::chrono::duration<double>(*goneSince - t0).count();
+    Program::grab(drawWin->rect).save(g_artifacts + QStringLiteral("/repair-%1-repaired.png").arg(repeat));
+    const double shownShare = double(shownLooks) / std::max(1, looksWhileRunning);
+    std::fprintf(stderr, "repair %d: %.2f s, the card on %d of %d looks while it ran\n", repeat, out.seconds,
+                 shownLooks, looksWhileRunning);
+    // The card shows for the whole repair, but for the hand-over.
+    out.ok = (kept || out.seconds < 3) && shownShare > 0.9;
+    if (!out.ok)
+        std::fprintf(stderr, "the card of the repair did not show while it ran\n");
+    program.stop();
+    // What the program logged of it, beside the screenshots.
+    const QDir logs(QDir(root).filePath(QStringLiteral("log")));
+    for (const QFileInfo& log : logs.entryInfoList({QStringLiteral("*.log")}, QDir::Files))
+        QFile::copy(log.filePath(), g_artifacts + QStringLiteral("/repair-%1-%2").arg(repeat).arg(log.fileName()));
+    return out;
+}
+
+void runTimed(benchmark::State& state, const char* name, const std::function<Replayed(int)>& once)
+{
+    int repeat = int(g_seconds[name].size());
+    for (auto _ : state) {
+        const double load = loadAverage();
+        const Replayed r = once(repeat++);
+        if (!r.ok) {
+            state.SkipWithError("the run did not end well");
+            break;
+        }
+        state.SetIterationTime(r.seconds);
+        g_seconds[name].push_back(r.seconds);
+        g_load[name].push_back((load + loadAverage()) / 2);
+    }
+    state.counters["actions_per_s"] =
+        benchmark::Counter(double(g_actions) * double(state.iterations()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["actions"] = g_actions;
+}
+
+void BM_Draw5000StrokesStraight(benchmark::State& state)
+{
+    g_window->show();
+    runTimed(state, kStraight, [](int) { return drawStraightOnce(kStrokes); });
+}
+
+void BM_Repair5000StrokesInTheProgram(benchmark::State& state)
+{
+    // The program's windows alone on the screen.
+    g_window->hide();
+    runTimed(state, kRepair, repairInProgramOnce);
+}
+
+int repeats()
+{
+    const int n = std::atoi(qgetenv("ORV_BENCH_REPEATS").constData());
+    return n > 0 ? n : 3;
+}
+
+void printSummary()
+{
+    const std::vector<double>& peer = g_seconds[kStraight];
+    std::printf("\n%-32s %8s %8s %10s %10s %8s %8s %8s\n", "run (5000 strokes, 2048x2048)", "min s", "median s",
+                "min act/s", "med act/s", "x min", "x med", "load");
+    for (const char* name : {kStraight, kRepair}) {
+        const std::vector<double>& times = g_seconds[name];
+        if (times.empty())
+            continue;
+        const double lo = *std::min_element(times.begin(), times.end());
+        const double mid = median(times);
+        const double peerLo = peer.empty() ? 0 : *std::min_element(peer.begin(), peer.end());
+        const double peerMid = peer.empty() ? 0 : median(peer);
+        std::printf("%-32s %8.2f %8.2f %10.0f %10.0f %8.2f %8.2f %8.1f\n", name, lo, mid, g_actions / lo,
+                    g_actions / mid, peerLo > 0 ? lo / peerLo : 0.0, peerMid > 0 ? mid / peerMid : 0.0,
+                    g_load[name].empty() ? -1.0 : median(g_load[name]));
+    }
+    std::printf("screenshots of the repairs: %s\n", qPrintable(g_artifacts));
+}
+
+// Every layer file of the draft cut to half: the draft no longer opens,
+// and its records can rebuild it.
+bool damageLayers(DraftEntity* draft)
+{
+    const QDir layers(draft->getLayersDirPath());
+    int cut = 0;
+    for (const QFileInfo& info : layers.entryInfoList(QDir::Files)) {
+        if (!QFile::resize(info.filePath(), info.size() / 2))
+            return false;
+        ++cut;
+    }
+    return cut > 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QSG_RENDER_LOOP", "threaded");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        std::fprintf(stderr, "xdotool is missing: run scripts/install-deps.sh\n");
+        return 1;
+    }
+    if (!QFileInfo(orv::test::builtProgram()).isExecutable()) {
+        std::fprintf(stderr, "build orvina first (scripts/bench.sh): %s\n", qPrintable(orv::test::builtProgram()));
+        return 1;
+    }
+    QTemporaryDir base;
+    if (!base.isValid())
+        return 1;
+    g_base = &base;
+    g_artifacts = qEnvironmentVariable("ORV_BENCH_ARTIFACTS", base.filePath(QStringLiteral("artifacts")));
+    QDir().mkpath(g_artifacts);
+    const QString root = base.filePath(QStringLiteral("data"));
+    startReplayBenchEngine(root);
+
+    QQuickWindow window;
+    window.resize(1024, 768);
+    window.show();
+    g_window = &window;
+
+    g_draftTitle = QStringLiteral("repair bench");
+    DraftEntity* draft = makeReplayDraft(g_draftTitle, kStrokes, &g_actions);
+    if (!draft)
+        return 1;
+    // The work root as the damaged draft left it, before the straight
+    // drawings add drafts of their own.
+    g_damagedRoot = base.filePath(QStringLiteral("damaged-root"));
+    if (!damageLayers(draft) || !copyFolder(root, g_damagedRoot)) {
+        std::fprintf(stderr, "the draft could not be damaged and kept\n");
+        return 1;
+    }
+
+    for (auto* b : {benchmark::RegisterBenchmark("BM_Draw5000StrokesStraight", BM_Draw5000StrokesStraight),
+                    benchmark::RegisterBenchmark("BM_Repair5000StrokesInTheProgram", BM_Repair5000StrokesInTheProgram)})
+        b->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1)->Repetitions(repeats());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printSummary();
+    return 0;
+}
