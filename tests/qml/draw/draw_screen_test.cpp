@@ -473,8 +473,70 @@ TEST_F(DrawScreenTest, TheUndoKeyRightAfterAStrokeUndoesIt)
         return false;
     }, kWaitMs));
     ASSERT_FALSE(find("undoButton")->isEnabled());
+    auto* view = dynamic_cast<OrvGLView*>(orv::app::PaintCommonManager::instance()->getPaint());
+    ASSERT_NE(view, nullptr);
     stroke();
+    // Queued after the stroke's input and before the key's step: it runs
+    // once the engine has committed the stroke. The commit and the undo
+    // each get the whole wait, as they would with a pause between them;
+    // on a loaded machine the commit alone can take most of it.
+    auto committed = std::make_shared<std::atomic<bool>>(false);
+    view->queueEvent([committed] { *committed = true; }, QStringLiteral("test-after-stroke"), false);
     ASSERT_TRUE(pressKey(Qt::Key_Z, Qt::ControlModifier));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return committed->load(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("redoButton")->isEnabled(); }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(before, grabDraw()) == 0; }, kWaitMs));
+    EXPECT_FALSE(find("undoButton")->isEnabled());
+}
+
+// The same key while the draft's IO thread is still busy with earlier work
+// (an auto-save, the history's own files): the undo waits for it and then
+// undoes the stroke, instead of being dropped.
+TEST_F(DrawScreenTest, TheUndoKeyWhileTheDraftsFilesAreBusyUndoesTheStrokeOnceTheyAreDone)
+{
+    ASSERT_NE(openNewDraft(), nullptr);
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    const QImage before = grabDraw();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        if (QGuiApplication::focusWindow() == m_draw)
+            return true;
+        m_draw->requestActivate();
+        return false;
+    }, kWaitMs));
+    auto* view = dynamic_cast<OrvGLView*>(orv::app::PaintCommonManager::instance()->getPaint());
+    ASSERT_TRUE(view && view->context && view->context->ioThread);
+
+    // The hold ends when the test lets go, and on its own long after any
+    // deadline here, so that a failure cannot leave the draft stuck.
+    std::promise<void> letGo;
+    std::shared_future<void> released = letGo.get_future().share();
+    auto holding = std::make_shared<std::atomic<bool>>(false);
+    view->context->ioThread->post([released, holding] {
+        *holding = true;
+        released.wait_for(std::chrono::minutes(3));
+    });
+    struct LetGo {
+        std::promise<void>& promise;
+        bool done = false;
+        void operator()()
+        {
+            if (!done)
+                promise.set_value();
+            done = true;
+        }
+        ~LetGo() { (*this)(); }
+    } release{letGo};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holding->load(); }, kWaitMs));
+
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(before, grabDraw()) > 100; }, kWaitMs));
+    ASSERT_TRUE(pressKey(Qt::Key_Z, Qt::ControlModifier));
+    // The engine has taken the key: a job queued after it has run.
+    auto taken = std::make_shared<std::atomic<bool>>(false);
+    view->queueEvent([taken] { *taken = true; }, QStringLiteral("test-after-undo"), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taken->load(); }, kWaitMs));
+
+    release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return find("redoButton")->isEnabled(); }, kWaitMs));
     EXPECT_TRUE(QTest::qWaitFor([&] { return changedAlongStroke(before, grabDraw()) == 0; }, kWaitMs));
     EXPECT_FALSE(find("undoButton")->isEnabled());

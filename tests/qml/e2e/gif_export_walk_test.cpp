@@ -29,8 +29,11 @@ const QPoint playOnce(540, 657);
 const QPoint dither(510, 625);
 const QPoint watermark(614, 625);
 const QPoint accept(980, 673);
-// The choices' part of the dialog.
+// The choices' part of the dialog, and each choice in it: the two boxes'
+// rows and the two ticks' squares.
 const QRect choices(410, 510, 620, 130);
+const QRect choiceParts[] = {QRect(410, 514, 620, 32), QRect(410, 562, 620, 32), QRect(496, 613, 26, 26),
+                             QRect(600, 613, 26, 26)};
 // The strokes of the two frames and the pixels each covers: their middle
 // lines, since a canvas fitted to the space above the timeline shows a
 // stroke only a few pixels wide.
@@ -282,6 +285,9 @@ TEST_F(EndToEndGifExport, AnAnimationGoesOutAsAGifWithTheChosenQualityLoopingDit
     ASSERT_TRUE(openGifDialog(*drawWin, QStringLiteral("g06-dialog-defaults")));
     shot(QStringLiteral("g06-dialog-defaults"), *drawWin);
     const QImage defaultChoices = grabIn(*drawWin, gif::choices);
+    QList<QImage> defaultParts;
+    for (const QRect& part : gif::choiceParts)
+        defaultParts << grabIn(*drawWin, part);
     const double standardSeconds = exportAs(*drawWin, QStringLiteral("standard.gif"), 2, QStringLiteral("g07-standard"));
     ASSERT_GE(standardSeconds, 0);
     note(QStringLiteral("two frames of 1920x1080, standard quality: %1 s from the click to the file").arg(standardSeconds));
@@ -305,7 +311,14 @@ TEST_F(EndToEndGifExport, AnAnimationGoesOutAsAGifWithTheChosenQualityLoopingDit
     click(*drawWin, gif::dither);
     click(*drawWin, gif::watermark);
     moveTo(*drawWin, draw::restingPoint);
+    // Every choice shows its change before the picture is kept: a window
+    // busy when the ticks were clicked stays still without them for a
+    // while, and the ticks the reopened dialog shows would then differ.
     ASSERT_TRUE(waitFor(QStringLiteral("g08-dialog-choose"), [&] {
+        for (int i = 0; i < defaultParts.size(); ++i) {
+            if (differingPixels(grabIn(*drawWin, gif::choiceParts[i]), defaultParts.at(i), 24) < 20)
+                return false;
+        }
         return differingPixels(grabIn(*drawWin, gif::choices), defaultChoices, 24) > 400;
     }));
     ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("g08-dialog-choose")));
