@@ -144,9 +144,7 @@ BENCHMARK(BM_StepThroughFrames)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->
 
 int main(int argc, char** argv)
 {
-    qputenv("QSG_RENDER_LOOP", "threaded");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    orv::bench::useTheProgramsRenderSetup();
     QGuiApplication app(argc, argv);
     QQuickWindow window;
     window.resize(640, 360);

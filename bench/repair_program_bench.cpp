@@ -461,9 +461,7 @@ bool damageLayers(DraftEntity* draft)
 
 int main(int argc, char** argv)
 {
-    qputenv("QSG_RENDER_LOOP", "threaded");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    orv::bench::useTheProgramsRenderSetup();
     QGuiApplication app(argc, argv);
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
         std::fprintf(stderr, "xdotool is missing: run scripts/install-deps.sh\n");

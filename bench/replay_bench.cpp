@@ -289,9 +289,7 @@ void printSummary()
 
 int main(int argc, char** argv)
 {
-    qputenv("QSG_RENDER_LOOP", "threaded");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    orv::bench::useTheProgramsRenderSetup();
     QGuiApplication app(argc, argv);
     QTemporaryDir root;
     if (!root.isValid())

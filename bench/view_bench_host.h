@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTimer>
 
 #include <atomic>
@@ -18,6 +20,15 @@
 #include <utility>
 
 namespace orv::bench {
+
+// Before the application is made: the threaded render loop and the shared
+// OpenGL contexts the program itself starts with.
+inline void useTheProgramsRenderSetup()
+{
+    qputenv("QSG_RENDER_LOOP", "threaded");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+}
 
 // Wakes a host sleeping in waitFor; any thread. Whoever makes a waited-for
 // condition true calls it, so the host sees it at once.

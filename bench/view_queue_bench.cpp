@@ -100,9 +100,7 @@ BENCHMARK(BM_ViewRenderPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    qputenv("QSG_RENDER_LOOP", "threaded");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    orv::bench::useTheProgramsRenderSetup();
     QGuiApplication app(argc, argv);
     QQuickWindow window;
     window.resize(256, 256);

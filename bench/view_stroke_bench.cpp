@@ -451,9 +451,7 @@ BENCHMARK(BM_UndoRedoStroke)->Arg(64)->Unit(benchmark::kMillisecond)->UseManualT
 
 int main(int argc, char** argv)
 {
-    qputenv("QSG_RENDER_LOOP", "threaded");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    orv::bench::useTheProgramsRenderSetup();
     QGuiApplication app(argc, argv);
     QTemporaryDir undoDir;
     if (!undoDir.isValid())
