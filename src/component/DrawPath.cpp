@@ -86,7 +86,9 @@ SaveOutcome saveWhole(const QString& path, const QByteArray& data)
 
 } // namespace
 
-DrawPath::DrawPath(QObject* parent) : QObject(parent) {}
+DrawPath::DrawPath(QObject* parent) : QObject(parent), m_clock([] { return QDateTime::currentMSecsSinceEpoch(); }) {}
+
+void DrawPath::setClock(Clock clock) { m_clock = std::move(clock); }
 
 QString DrawPath::getUserPath()
 {
@@ -179,7 +181,7 @@ QString DrawPath::backup(const QString& filename, const QString& reason)
         return {};
     const QString backupPath = QStringLiteral("%1.%2.%3.bak")
                                    .arg(source, reason.isEmpty() ? QStringLiteral("backup") : reason)
-                                   .arg(QDateTime::currentMSecsSinceEpoch());
+                                   .arg(m_clock());
     if (!QFile::copy(source, backupPath)) {
         qWarning().noquote() << "[ConfigFile] backup_failed" << "sourcePath=" << source << "backupPath=" << backupPath;
         return {};

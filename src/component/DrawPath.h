@@ -5,16 +5,22 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <functional>
+
 namespace orv::app {
 
 // The program's configuration folder under the data root, and the few file
-// operations the screens do on it. Stateless: every call reads the data root
-// anew, so a moved root takes effect at once. GUI thread.
+// operations the screens do on it. Every call reads the data root anew, so a
+// moved root takes effect at once. GUI thread.
 class DrawPath : public QObject {
     Q_OBJECT
 
 public:
     explicit DrawPath(QObject* parent = nullptr);
+
+    // Milliseconds since the epoch that name backups; tests set their own.
+    using Clock = std::function<qint64()>;
+    void setClock(Clock clock);
 
 public slots:
     QString getUserPath();
@@ -30,6 +36,9 @@ public slots:
     QString getColorCardPath();
     QString createUuid();
     bool fileExist(const QString& path);
+
+private:
+    Clock m_clock;
 };
 
 } // namespace orv::app

@@ -138,6 +138,28 @@ protected:
         return !files.isEmpty();
     }
 
+    // What the server holds of the user's drafts, for a failure's message:
+    // tells a draft never registered from one whose files are missing.
+    std::string serverSyncState()
+    {
+        const QJsonArray drafts = serverDrafts();
+        QStringList parts{QStringLiteral("%1 draft(s) on the server").arg(drafts.size())};
+        for (const QJsonValue& d : drafts) {
+            const QJsonArray files = d.toObject().value(QStringLiteral("files")).toArray();
+            QStringList missing;
+            for (const QJsonValue& f : files) {
+                const QString key = f.toObject().value(QStringLiteral("cloudPath")).toString();
+                if (!m_oss.store().object(OssManager::bucketName(3), key).exists)
+                    missing.append(key);
+            }
+            parts.append(QStringLiteral("version %1 with %2 file(s), not in the store: [%3]")
+                             .arg(qint64(d.toObject().value(QStringLiteral("version")).toDouble()))
+                             .arg(files.size())
+                             .arg(missing.join(QStringLiteral(", "))));
+        }
+        return parts.join(QStringLiteral("; ")).toStdString();
+    }
+
     // The folder of this computer's draft: the one holding its "info".
     QString computerDraftFolder() const
     {
@@ -269,7 +291,8 @@ TEST_F(EndToEndCloudHome, SignedInByCodeOpensACloudDraftSyncsItBackSignsOutAndUp
     shot(QStringLiteral("c07-menu"), *homeWin);
     ASSERT_TRUE(clickMenuEntry(*homeWin, coverBelowBadge.center(), 9, 4, QStringLiteral("c07-menu")));
     // Registered on the server only once all its files are in the store.
-    ASSERT_TRUE(waitFor(QStringLiteral("c08-synced"), [&] { return serverVersion() == 1 && serverFilesStored(); }));
+    ASSERT_TRUE(waitFor(QStringLiteral("c08-synced"), [&] { return serverVersion() == 1 && serverFilesStored(); }))
+        << serverSyncState();
     // The cover keeps the picture while the badge says it is synced.
     ASSERT_TRUE(waitFor(QStringLiteral("c08-synced"), [&] {
         return countIf(grabIn(*homeWin, firstBadge), isSyncedGreen) > 15 &&
@@ -330,7 +353,8 @@ TEST_F(EndToEndCloudHome, SignedInByCodeOpensACloudDraftSyncsItBackSignsOutAndUp
 
     // Saving sends it up: the server's version moves on.
     saveAndWait(*drawWin, QStringLiteral("c17-saved"));
-    ASSERT_TRUE(waitFor(QStringLiteral("c18-synced-again"), [&] { return serverVersion() == 2 && serverFilesStored(); }));
+    ASSERT_TRUE(waitFor(QStringLiteral("c18-synced-again"), [&] { return serverVersion() == 2 && serverFilesStored(); }))
+        << serverSyncState();
     homeWin = backHome(*drawWin, QStringLiteral("c18-synced-again"));
     ASSERT_TRUE(homeWin.has_value());
     ASSERT_TRUE(waitFor(QStringLiteral("c18-synced-again"), [&] {

@@ -247,10 +247,17 @@ protected:
         ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
         // A folder a walk: the walks run side by side, and a later one must
         // not take an earlier one's pictures of its failure away. Only this
-        // run's pictures: a stale "-failed" one would mislead.
+        // run's pictures: a stale "-failed" one would mislead. An earlier
+        // run's failure is moved aside, not deleted: a walk run again after
+        // it failed would otherwise take the only record of the failure.
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         m_shots = artifactsDir() + QLatin1Char('/') + QString::fromLatin1(test->test_suite_name())
             + QLatin1Char('.') + QString::fromLatin1(test->name());
+        if (!QDir(m_shots).entryList({QStringLiteral("*-failed.png")}, QDir::Files).isEmpty()) {
+            const QString aside = m_shots + QStringLiteral(".failed-")
+                + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
+            QDir().rename(m_shots, aside);
+        }
         QDir(m_shots).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(m_shots));
 

@@ -283,21 +283,26 @@ TEST_F(DrawPathFiles, BackupCopiesBesideTheSourceNamedByReasonAndTime)
 TEST_F(DrawPathFiles, ABackupNeverOverwritesAnEarlierOne)
 {
     ASSERT_TRUE(paths.write("colorCard", "cards"));
-    // Earlier backups for every millisecond of the next few seconds: the one
-    // made now collides with one of them.
-    const qint64 start = QDateTime::currentMSecsSinceEpoch();
-    constexpr qint64 window = 5000;
-    for (qint64 ms = start; ms <= start + window; ++ms)
-        ASSERT_TRUE(writeBytes(QStringLiteral("%1.same.%2.bak").arg(configFile("colorCard")).arg(ms), "earlier"));
+    // An earlier backup made in the same millisecond as the one asked for now.
+    constexpr qint64 now = 1767225600123;
+    paths.setClock([] { return now; });
+    const QString earlier = QStringLiteral("%1.same.%2.bak").arg(configFile("colorCard")).arg(now);
+    ASSERT_TRUE(writeBytes(earlier, "earlier"));
 
     LogCapture log;
-    const QString copy = paths.backup("colorCard", "same");
-    ASSERT_LE(QDateTime::currentMSecsSinceEpoch(), start + window) << "the backup ran after the prepared window";
-    EXPECT_EQ(copy, QString());
-    const QStringList failed = log.startingWith("[ConfigFile] backup_failed");
-    ASSERT_EQ(failed.size(), 1);
-    const QString target = failed.first().section(QStringLiteral("backupPath= "), 1);
-    EXPECT_EQ(readBytes(target), "earlier");
+    EXPECT_EQ(paths.backup("colorCard", "same"), QString());
+    EXPECT_EQ(log.startingWith("[ConfigFile] backup_failed"),
+              QStringList{QStringLiteral("[ConfigFile] backup_failed sourcePath= %1 backupPath= %2")
+                              .arg(configFile("colorCard"), earlier)});
+    EXPECT_EQ(readBytes(earlier), "earlier");
+    EXPECT_EQ(readBytes(configFile("colorCard")), "cards");
+    EXPECT_TRUE(log.startingWith("[ConfigFile] backup_created").isEmpty());
+
+    // A millisecond on, the name is free again.
+    paths.setClock([] { return now + 1; });
+    const QString later = paths.backup("colorCard", "same");
+    EXPECT_EQ(later, QStringLiteral("%1.same.%2.bak").arg(configFile("colorCard")).arg(now + 1));
+    EXPECT_EQ(readBytes(later), "cards");
 }
 
 TEST_F(DrawPathFiles, ABackupReasonCannotLeadOutOfTheFolder)
