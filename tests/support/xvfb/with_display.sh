@@ -9,10 +9,14 @@ run=$(mktemp -d "$dir/run.XXXXXX")
 # -displayfd picks a free display and writes its number once the server is
 # ready; -terminate ends the server with its last client, also when the test
 # is killed before it can stop it.
-setsid Xvfb -displayfd 3 -terminate -screen 0 1920x1080x24 -nolisten tcp +extension GLX \
+setsid env ORV_XVFB_RUN="$run" Xvfb -displayfd 3 -terminate -screen 0 1920x1080x24 -nolisten tcp +extension GLX \
   3>"$run/display" </dev/null >"$run/xvfb.log" 2>&1 &
 xvfb=$!
-stop() { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$run"; }
+# The shell reaps the server as soon as it ends (with its last client), and
+# its number can then belong to any other process: only a process that is
+# still this run's server is stopped.
+ours() { tr '\0' '\n' <"/proc/$xvfb/environ" 2>/dev/null | grep -qxF "ORV_XVFB_RUN=$run"; }
+stop() { ours && kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$run"; }
 trap stop EXIT
 trap 'exit 143' TERM INT
 for _ in $(seq 1 300); do
