@@ -415,19 +415,21 @@ void BM_GimpLoadsPsd(benchmark::State& state, size_t index)
     }
 }
 
-// GIMP's PSD save (RLE) of the loaded file: the run less its median load.
+// GIMP's PSD save (RLE) of the loaded file: a run that loads and saves less
+// a run that only loads, made just before it. Less the median of other runs'
+// loads, a loaded machine's swings made the save come out negative.
 void BM_GimpSavesPsd(benchmark::State& state, size_t index)
 {
     const PsdCase& c = g_cases[index];
-    const double load = medianOf(g_seconds[c.name]["GIMP load"]) + gimpStartSeconds();
     const QString out = QDir(g_root).filePath(QString::fromStdString(c.name) + QStringLiteral("-gimp.psd"));
     const QString save = QStringLiteral("(file-psd-save RUN-NONINTERACTIVE image (car (gimp-image-get-active-drawable "
                                         "image)) \"%1\" \"%1\" 1 0)")
                              .arg(out);
     for (auto _ : state) {
         QFile::remove(out);
+        const double load = runGimp({gimpLoad(c.file)});
         const double seconds = runGimp({gimpLoad(c.file, save)});
-        if (seconds < 0 || !QFileInfo::exists(out)) {
+        if (load < 0 || seconds < 0 || !QFileInfo::exists(out)) {
             state.SkipWithError("GIMP did not save the file");
             break;
         }
