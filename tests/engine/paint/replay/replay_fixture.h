@@ -4,6 +4,7 @@
 // again for its time-lapse replay in a fresh view, with the pixels of every
 // layer and the composed picture read back on each side.
 #include "paint_host_item.h"
+#include "ActionFragment.h"
 #include "ActionManager.h"
 #include "AnimController.h"
 #include "Database.h"
@@ -323,6 +324,23 @@ protected:
         return n;
     }
 
+    // Whether the newest step of the history is whole and is all that came
+    // after `before` entries: a stroke that makes its frame files the frame's
+    // edits as hidden members under one visible head, so the list grows by
+    // the head and its members, not by one.
+    bool oneStepAfter(int before)
+    {
+        bool whole = false;
+        orv::test::runOnRenderThread(view, [&] {
+            const KeyActionLists* lists = view->context->actionManager->listsOf(0);
+            if (!lists || int(lists->undo.size()) <= before)
+                return;
+            const ActionFragment* head = lists->undo.back();
+            whole = !head->hidden && int(lists->undo.size()) - before == 1 + head->getRealActionCount();
+        });
+        return whole;
+    }
+
     // A pen stroke through the input slot, along a gentle wave; waits until
     // its step is recorded.
     void stroke(float x0, float x1, float y, int moves = 12)
@@ -337,7 +355,33 @@ protected:
             send(ORV_ACTION_MOVE, x0 + (x1 - x0) * t, y + 6.0f * std::sin(t * 6.0f), 0.3f + 0.6f * t);
         }
         send(ORV_ACTION_RELEASE, x1, y, 0.5f);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return undoCount() == before + 1; }, kWaitMs)) << "stroke not recorded";
+        // The view's jobs run first, as a loaded machine may run them all
+        // before the first look: only the finished step is looked for.
+        ASSERT_TRUE(settleJobs());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return oneStepAfter(before); }, kWaitMs))
+            << "stroke not recorded: " << before << " steps before it, " << undoCount() << " now; "
+            << strokeState().toStdString() << "\n" << callback->all().toStdString();
+    }
+
+    // What a stroke depends on, for a failure to say why it went nowhere.
+    QString strokeState()
+    {
+        QString out;
+        orv::test::runOnRenderThread(view, [&] {
+            LayerOrGroupItem* active = view->context->layerManager->getActiveItem(0);
+            OrvCanvas* canvas = active && active->isLayer() && active->layer ? active->layer->canvas : nullptr;
+            out = QStringLiteral("tool=%1 touchMode=%2 pointerDown=%3 delayGroups=%4 active=%5 visible=%6 "
+                                 "locked=%7 texture=%8")
+                      .arg(view->currentToolId)
+                      .arg(view->touchMode)
+                      .arg(view->pointerDown)
+                      .arg(view->context->actionManager->delayGroups.size())
+                      .arg(active ? active->getId() : QStringLiteral("none"))
+                      .arg(active && active->isVisibleInTree())
+                      .arg(active && active->isLockInTree())
+                      .arg(canvas && canvas->hasTexture());
+        });
+        return out;
     }
 
     // Undo or redo through the slot, once the view takes it.
