@@ -15,7 +15,7 @@ xvfb=$!
 # The shell reaps the server as soon as it ends (with its last client), and
 # its number can then belong to any other process: only a process that is
 # still this run's server is stopped.
-ours() { tr '\0' '\n' <"/proc/$xvfb/environ" 2>/dev/null | grep -qxF "ORV_XVFB_RUN=$run"; }
+ours() { { tr '\0' '\n' <"/proc/$xvfb/environ"; } 2>/dev/null | grep -qxF "ORV_XVFB_RUN=$run"; }
 stop() { ours && kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$run"; }
 trap stop EXIT
 trap 'exit 143' TERM INT
