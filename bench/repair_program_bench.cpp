@@ -19,6 +19,7 @@
 // with xdotool installed.
 #include "program_env.h"
 #include "replay_draft_bench.h"
+#include "x_windows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -103,13 +104,7 @@ bool waitLooking(const std::function<bool()>& done, int timeoutMs, int tickMs)
 
 std::optional<QString> xdo(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForStarted(kStepMs) || !process.waitForFinished(kStepMs))
-        return std::nullopt;
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return orv::test::xdo(arguments, kStepMs);
 }
 
 bool isDark(QRgb c) { return qRed(c) < 80 && qGreen(c) < 80 && qBlue(c) < 80; }
@@ -134,11 +129,7 @@ const QPoint kRestingPoint(760, 54);
 // The program, started on a home of its own, seen and driven through X.
 class Program {
 public:
-    struct Window {
-        QString id;
-        QString name;
-        QRect rect;
-    };
+    using Window = orv::test::XWindow;
 
     bool start(const QString& home)
     {
@@ -161,30 +152,9 @@ public:
 
     std::vector<Window> windows()
     {
-        std::vector<Window> found;
         if (m_process.state() != QProcess::Running)
-            return found;
-        const auto ids = xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                              QString::number(m_process.processId())});
-        if (!ids)
-            return found;
-        for (const QString& id : ids->split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            const auto name = xdo({QStringLiteral("getwindowname"), id});
-            const auto shell = xdo({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
-            if (!name || !shell)
-                continue;
-            QMap<QString, int> values;
-            for (const QString& line : shell->split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-                const qsizetype eq = line.indexOf(QLatin1Char('='));
-                if (eq > 0)
-                    values.insert(line.left(eq), line.mid(eq + 1).toInt());
-            }
-            const QRect rect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
-                             values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
-            if (rect.width() > 1 && rect.height() > 1)
-                found.push_back({id.trimmed(), name->trimmed(), rect});
-        }
-        return found;
+            return {};
+        return orv::test::visibleWindowsOf(m_process.processId(), kStepMs);
     }
     std::optional<Window> named(const QString& title)
     {

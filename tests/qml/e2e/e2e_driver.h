@@ -5,6 +5,7 @@
 // log checked for QML problems. Shared by the end-to-end walks.
 #include "ApiServer.h"
 #include "program_env.h"
+#include "x_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -54,13 +55,7 @@ inline QString artifactsDir()
 // One xdotool command line; its output, or nothing when it failed.
 inline std::optional<QString> xdo(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForStarted(kStepMs) || !process.waitForFinished(kStepMs))
-        return std::nullopt;
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return orv::test::xdo(arguments, kStepMs);
 }
 
 inline QStringList numbers(std::initializer_list<int> values)
@@ -71,11 +66,7 @@ inline QStringList numbers(std::initializer_list<int> values)
     return out;
 }
 
-struct ProgramWindow {
-    QString id;
-    QString name;
-    QRect rect;
-};
+using ProgramWindow = orv::test::XWindow;
 
 using PixelTest = std::function<bool(QRgb)>;
 
@@ -309,30 +300,9 @@ protected:
 
     std::vector<ProgramWindow> visibleWindows()
     {
-        std::vector<ProgramWindow> found;
         if (m_program.state() != QProcess::Running)
-            return found;
-        const auto ids = xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                              QString::number(m_program.processId())});
-        if (!ids)
-            return found;
-        for (const QString& id : ids->split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            const auto name = xdo({QStringLiteral("getwindowname"), id});
-            const auto shell = xdo({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
-            if (!name || !shell)
-                continue;
-            QMap<QString, int> values;
-            for (const QString& line : shell->split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-                const qsizetype eq = line.indexOf(QLatin1Char('='));
-                if (eq > 0)
-                    values.insert(line.left(eq), line.mid(eq + 1).toInt());
-            }
-            const QRect rect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
-                             values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
-            if (rect.width() > 1 && rect.height() > 1)
-                found.push_back({id.trimmed(), name->trimmed(), rect});
-        }
-        return found;
+            return {};
+        return orv::test::visibleWindowsOf(m_program.processId(), kStepMs);
     }
 
     std::optional<ProgramWindow> namedWindow(const QString& title)
