@@ -124,6 +124,9 @@ public:
     // GLTexture): nothing, a scissored part or the whole canvas.
     void clear(const OrvRect* rect = nullptr, bool unused = false);
     void fillColor(uint32_t argb);
+    // The same, for a canvas whose storage waits when the storage is made:
+    // filling does not make it.
+    void fillColorWhenMade(uint32_t argb);
     // GL integer rectangles (x0, y0, x1, y1 in left, top, right, bottom).
     void blitFrom(const OrvCanvas& source, const OrvIntRect& from, const OrvIntRect& to, GLenum filter);
     // Clipped to this canvas; GL coordinates.

@@ -66,6 +66,17 @@ void OrvCanvas::fillColor(uint32_t argb)
     setModified(true);
 }
 
+void OrvCanvas::fillColorWhenMade(uint32_t argb)
+{
+    float rgba[4];
+    argbToPremultipliedRgba(argb, 1.0f, rgba);
+    if (!texture || !texture->fillWhenMade(rgba)) {
+        fillColor(argb);
+        return;
+    }
+    setModified(true);
+}
+
 void OrvCanvas::blitFrom(const OrvCanvas& source, const OrvIntRect& from, const OrvIntRect& to, GLenum filter)
 {
     assertRenderThread();

@@ -40,6 +40,7 @@ void GLTexture::deleteTexture()
     m_name = 0;
     m_later = false;
     m_waitingFilter = 0;
+    m_fillWhenMade = false;
     deletePart();
 }
 
@@ -130,10 +131,22 @@ void GLTexture::makeLaterStorage()
     glActiveTexture(GLenum(active));
 }
 
+bool GLTexture::fillWhenMade(const float rgba[4])
+{
+    if (!m_later || m_partName)
+        return false;
+    std::copy(rgba, rgba + 4, m_fill);
+    m_fillWhenMade = true;
+    noteDrawnWhole();
+    return true;
+}
+
 bool GLTexture::makeStorage(const void* pixels)
 {
     const bool later = m_later;
+    const bool fill = later && m_fillWhenMade && !pixels;
     m_later = false;
+    m_fillWhenMade = false;
     glGenTextures(1, &m_name);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_name);
@@ -153,11 +166,12 @@ bool GLTexture::makeStorage(const void* pixels)
         if (pixels)
             glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     }
-    if (const GLenum error = glGetError())
+    const GLenum error = glGetError();
+    if (error)
         qCInfo(lcOrvShader) << "init type" << m_width << m_height << m_format << error;
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    const bool zeroed = pixels || (m_context && m_context->newTexturesZeroed);
+    const bool zeroed = !fill && (pixels || (m_context && m_context->newTexturesZeroed));
     bool bound = false;
     if (!later) {
         bound = bindFboForReading();
@@ -177,16 +191,22 @@ bool GLTexture::makeStorage(const void* pixels)
         if (bound) {
             glDisable(GL_SCISSOR_TEST);
             glViewport(0, 0, m_width, m_height);
-            glClearColor(0, 0, 0, 0);
+            if (fill)
+                glClearColor(m_fill[0], m_fill[1], m_fill[2], m_fill[3]);
+            else
+                glClearColor(0, 0, 0, 0);
             glClear(GL_COLOR_BUFFER_BIT);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &fbo);
+    } else {
+        // Storage that needs no clear is there once GL took it.
+        bound = error == GL_NO_ERROR;
     }
     if (!later)
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     restIs(Rest::Zero);
-    if (pixels)
+    if (pixels || fill)
         noteDrawnWhole();
     return bound;
 }
@@ -219,7 +239,8 @@ bool GLTexture::makePart(const OrvIntRect& glRect)
 {
     OrvIntRect r = glRect;
     const TextureFormatInfo* info = textureFormatInfo(m_format);
-    if (!m_later || m_partName || !m_context || !info || !r.intersect(0, 0, m_width, m_height) || isEmptyRect(r))
+    if (!m_later || m_fillWhenMade || m_partName || !m_context || !info || !r.intersect(0, 0, m_width, m_height)
+        || isEmptyRect(r))
         return false;
     const int w = r.right - r.left, h = r.bottom - r.top;
     glGetError();
@@ -271,7 +292,7 @@ bool GLTexture::uploadToPart(int x, int y, int width, int height, const void* pi
 bool GLTexture::readWaiting(void* buffer, int x, int y, int width, int height)
 {
     const TextureFormatInfo* info = textureFormatInfo(m_format);
-    if (!m_later || !info || !buffer || width <= 0 || height <= 0)
+    if (!isLater() || !info || !buffer || width <= 0 || height <= 0)
         return false;
     const int bpp = info->bytesPerPixel;
     std::fill_n(static_cast<uint8_t*>(buffer), size_t(width) * size_t(height) * size_t(bpp), uint8_t(0));
@@ -293,7 +314,7 @@ bool GLTexture::readWaiting(void* buffer, int x, int y, int width, int height)
 
 bool GLTexture::copyPartInto(GLTexture& target, const OrvIntRect& glArea)
 {
-    if (!m_later || target.width() != m_width || target.height() != m_height || target.format() != m_format)
+    if (!isLater() || target.width() != m_width || target.height() != m_height || target.format() != m_format)
         return false;
     OrvIntRect r = glArea;
     if (!m_partName || !r.intersect(m_partRect.left, m_partRect.top, m_partRect.right, m_partRect.bottom)
@@ -409,9 +430,12 @@ void GLTexture::clear(const OrvRect* rect, bool filled)
 
 void GLTexture::clearRect(const OrvIntRect& glRect, bool filled)
 {
-    // Clearing all a waiting texture holds leaves it waiting, with nothing.
-    if (m_later && !filled && (!m_partName || holds(glRect, m_partRect))) {
+    // Clearing all a waiting texture holds leaves it waiting, with nothing;
+    // one waiting with a fill holds all of itself.
+    const OrvIntRect held = m_fillWhenMade ? OrvIntRect(0, 0, m_width, m_height) : m_partRect;
+    if (m_later && !filled && ((!m_partName && !m_fillWhenMade) || holds(glRect, held))) {
         deletePart();
+        m_fillWhenMade = false;
         restIs(Rest::Zero);
         return;
     }

@@ -69,8 +69,14 @@ public:
     // texture is first used (its name asked for, bound, cleared), so that a
     // texture nothing has used yet costs no memory. Render thread.
     bool createLater(int width, int height, int format);
-    // Whether storage is waiting for the first use.
-    bool isLater() const { return m_later; }
+    // Of a texture whose storage waits, the colour (premultiplied RGBA)
+    // the storage is filled with when it is made, instead of zeros. A
+    // texture waiting with a fill reads as that colour: it counts as
+    // waiting only to the whole clears that drop the fill, and any other
+    // use makes it. False when the storage is made or holds a part.
+    bool fillWhenMade(const float rgba[4]);
+    // Whether storage is waiting for the first use, reading as zeros.
+    bool isLater() const { return m_later && !m_fillWhenMade; }
     // Of a texture whose storage waits, makes storage for only the
     // rectangle (GL coordinates, inside the texture): the rest reads as
     // zero. The first use that asks for the name grows the texture to its
@@ -173,5 +179,7 @@ private:
     GLuint m_partName = 0;
     OrvIntRect m_partRect;
     GLenum m_waitingFilter = 0; // none set while the storage waited
+    bool m_fillWhenMade = false;
+    float m_fill[4] = {};
 };
 

@@ -135,7 +135,10 @@ bool OrvGLView::buildLiquefyGrids(RenderAssist* assist, int width, int height, i
         if (!canvas || canvas->format() != RGBA16F)
             return false;
         canvas->setGrid(sx, sy, float(kMargin));
-        canvas->clear();
+        // Storage still to be made comes cleared; the grids wait for the
+        // first liquefy.
+        if (!canvas->texture->isLater())
+            canvas->clear();
         return true;
     };
     if (make(assist->liquefyLayer) && make(assist->liquefyGridLayer1) && make(assist->liquefyGridLayer2)) {

@@ -122,8 +122,10 @@ void OrvGLView::addRenderAssist(int canvasKey, const QString& name, int)
         assist->selectionLayer->setId(OrvConst::SelectionLayerId);
     }
     ensureLayer(assist->selectionLayer, context, w, h, RGBA8);
+    // Most drafts never select: the selection's storage waits for its
+    // first use.
     if (OrvCanvas* selection = assist->selectionLayer->getCanvas(false))
-        selection->fillColor(0xff000000u);
+        selection->fillColorWhenMade(0xff000000u);
     assist->selectionBounds = OrvRect();
     assist->selectionCanvas = assist->selectionLayer->getCanvas(false);
 

@@ -377,5 +377,53 @@ TEST_F(GLTextureTest, APartReadsCopiesAndGrowsAsTheWholeTextureWouldHoldIt)
     EXPECT_FALSE(cleared.makePart(OrvIntRect(9, 6, 12, 8))) << "outside the texture";
 }
 
+// A fill given to storage that waits costs nothing until the first use,
+// which makes the storage holding the fill; the texture reads as the fill
+// meanwhile, so nothing takes it for empty. A whole clear drops the fill
+// and keeps the texture waiting; a partial one makes it first.
+TEST_F(GLTextureTest, AFillForStorageThatWaitsIsMadeAtTheFirstUse)
+{
+    const float fill[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    GLTexture t(&target);
+    ASSERT_TRUE(t.createLater(6, 4, RGBA8));
+    ASSERT_TRUE(t.fillWhenMade(fill));
+    EXPECT_EQ(t.storageBytes(), 0);
+    EXPECT_FALSE(t.isLater()) << "reads as the fill, not as zeros";
+    EXPECT_FALSE(t.drawnIsEmpty());
+    std::vector<uint8_t> read(6 * 4 * 4, 7);
+    EXPECT_FALSE(t.readWaiting(read.data(), 0, 0, 6, 4));
+    EXPECT_FALSE(t.makePart(OrvIntRect(1, 1, 3, 3)));
+    ASSERT_NE(t.name(), 0u);
+    EXPECT_EQ(t.storageBytes(), 6 * 4 * 4);
+    EXPECT_TRUE(t.drawnIsWhole());
+    EXPECT_EQ(test::bytesAt(test::readTextureRows(t), 5, 3), (std::array<int, 4>{0, 0, 0, 255}));
+    EXPECT_FALSE(t.fillWhenMade(fill)) << "the storage is made";
+
+    GLTexture dropped(&target);
+    ASSERT_TRUE(dropped.createLater(6, 4, RGBA8));
+    ASSERT_TRUE(dropped.fillWhenMade(fill));
+    dropped.clearDrawn(false);
+    EXPECT_TRUE(dropped.isLater());
+    EXPECT_EQ(dropped.storageBytes(), 0);
+    EXPECT_EQ(test::bytesAt(test::readTextureRows(dropped), 2, 2), (std::array<int, 4>{0, 0, 0, 0}));
+
+    GLTexture partly(&target);
+    ASSERT_TRUE(partly.createLater(6, 4, RGBA8));
+    ASSERT_TRUE(partly.fillWhenMade(fill));
+    const OrvRect corner(0, 0, 2, 2); // canvas pixels, y down: GL rows 2 and 3
+    partly.clear(&corner);
+    EXPECT_EQ(partly.storageBytes(), 6 * 4 * 4);
+    const QImage rows = test::readTextureRows(partly);
+    EXPECT_EQ(test::bytesAt(rows, 1, 3), (std::array<int, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(test::bytesAt(rows, 4, 0), (std::array<int, 4>{0, 0, 0, 255}));
+
+    GLTexture withPixels(&target);
+    ASSERT_TRUE(withPixels.createLater(2, 1, RGBA8));
+    ASSERT_TRUE(withPixels.fillWhenMade(fill));
+    const uint8_t pixels[8] = {10, 20, 30, 40, 50, 60, 70, 80};
+    ASSERT_TRUE(withPixels.create(2, 1, RGBA8, pixels));
+    EXPECT_EQ(test::bytesAt(test::readTextureRows(withPixels), 1, 0), (std::array<int, 4>{50, 60, 70, 80}));
+}
+
 } // namespace
 } // namespace orv

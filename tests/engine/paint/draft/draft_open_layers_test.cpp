@@ -190,6 +190,108 @@ TEST_F(DraftOpenTest, TheLayersShowBeforeTheOpeningEndsAndTheWorkTexturesWaitFor
     }));
 }
 
+// The selection and the liquefy grids hold no memory after an opening: they
+// wait for their first use. The selection reads as nothing selected all the
+// while; one made then is saved and opens again as it was, through a clear
+// and its undo, and a cleared one opens empty and waiting again.
+TEST_F(DraftOpenTest, TheSelectionWaitsForItsFirstUseAndOpensAgainAsSaved)
+{
+    DraftEntity* draft = storeDraft(QStringLiteral("selection"), {richDraft().front()});
+    const auto reopen = [&] {
+        host.reset();
+        host = std::make_unique<orv::test::ViewHostItem>(&callback);
+        host->setParentItem(window()->contentItem());
+        host->setSize(window()->size());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, 10000));
+        view = host->view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, 10000));
+        ASSERT_TRUE(open(draft));
+        ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    };
+    const auto save = [&] {
+        auto saved = std::make_shared<std::promise<bool>>();
+        std::future<bool> answer = saved->get_future();
+        OrvGLView* v = view;
+        view->context->ioThread->post(
+            [v, saved] { saved->set_value(v->saveDraft_called_by_iothread(false, true, false)); });
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, kOpenWaitMs));
+        ASSERT_TRUE(answer.get()) << errorText().toStdString();
+    };
+    // The selection's storage, its GL rows, and its bounds.
+    struct Selection {
+        int64_t storage = -1;
+        QByteArray rows;
+        OrvRect bounds;
+    };
+    const auto selection = [&] {
+        Selection out;
+        EXPECT_TRUE(runOnRenderThread(view, [&] {
+            RenderAssist* assist = view->getRenderAssist(0);
+            OrvCanvas* canvas = assist->selectionCanvas;
+            ASSERT_NE(canvas, nullptr);
+            out.storage = canvas->texture->storageBytes();
+            out.rows.resize(canvas->getDataSize(nullptr));
+            EXPECT_TRUE(canvas->getRectData(out.rows.data(), out.rows.size(), nullptr));
+            out.bounds = assist->selectionBounds;
+        }));
+        return out;
+    };
+    // Nothing selected: opaque black, every pixel.
+    QByteArray nothing(kW * kH * 4, 0);
+    for (int i = 3; i < nothing.size(); i += 4)
+        nothing[i] = char(255);
+    const auto undoOnce = [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->context->actionManager->unSavedActionCount->load() == 0; },
+                                    20000));
+        bool undone = false;
+        ASSERT_TRUE(runOnRenderThread(view, [&] { undone = view->undo(0, false, false, false, false); }));
+        ASSERT_TRUE(undone);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->mNormalUndoRedoCount.load() == 0; }, 20000));
+    };
+
+    ASSERT_TRUE(open(draft));
+    ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        RenderAssist* assist = view->getRenderAssist(0);
+        for (Layer* grid : {assist->liquefyLayer, assist->liquefyGridLayer1, assist->liquefyGridLayer2}) {
+            if (grid)
+                EXPECT_EQ(grid->getCanvas(false)->texture->storageBytes(), 0) << "a liquefy grid holds memory";
+        }
+    }));
+    Selection opened = selection();
+    EXPECT_EQ(opened.storage, 0) << "the selection holds memory before any use";
+    EXPECT_EQ(opened.rows, nothing);
+
+    bool selected = false;
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        selected = view->applySelectionShape(0, 7, 0, OrvGLView::SelectRect, OrvGLView::SelectReplace,
+                                             {{4, 3}, {14, 11}}, 16, true, false);
+    }));
+    ASSERT_TRUE(selected);
+    const Selection made = selection();
+    ASSERT_NE(made.rows, nothing);
+    ASSERT_FALSE(made.bounds.isEmpty());
+    ASSERT_TRUE(runOnRenderThread(view, [&] { view->clearSelectionArea(0, 7, false, true, false); }));
+    EXPECT_EQ(selection().rows, nothing);
+    undoOnce();
+    EXPECT_EQ(selection().rows, made.rows);
+    save();
+    reopen();
+    const Selection again = selection();
+    EXPECT_EQ(again.rows, made.rows);
+    EXPECT_EQ((std::array<float, 4>{again.bounds.left, again.bounds.top, again.bounds.right, again.bounds.bottom}),
+              (std::array<float, 4>{made.bounds.left, made.bounds.top, made.bounds.right, made.bounds.bottom}));
+
+    ASSERT_TRUE(runOnRenderThread(view, [&] { view->clearSelectionArea(0, 7, false, true, false); }));
+    save();
+    reopen();
+    const Selection cleared = selection();
+    EXPECT_EQ(cleared.storage, 0);
+    EXPECT_EQ(cleared.rows, nothing);
+    EXPECT_TRUE(cleared.bounds.isEmpty());
+}
+
 // The first frame of a canvas that shows at a fraction of its size: what
 // reaches the window in that very frame holds every layer in its place.
 TEST_F(DraftOpenTest, TheFirstFrameOfAZoomedOutOpeningShowsEveryLayer)
