@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace {
@@ -38,13 +39,16 @@ void DecodedLayerFile::release()
     for (DraftSection& section : sections)
         io.releaseSection(section);
     sections.clear();
-    io.releaseBlock(whole);
-    whole = nullptr;
+    for (Packed& p : m_packed)
+        io.releaseBlock(p.bytes);
+    m_packed.clear();
+    m_pieces.clear();
+    streamed = false;
 }
 
 namespace {
 
-struct Packed {
+struct ReadSection {
     DraftSection section;
     char* bytes = nullptr;
     int32_t size = 0;
@@ -53,7 +57,7 @@ struct Packed {
 
 // Whether the sections tile the whole texture, none over another, at one
 // pixel size: the bytes a pixel takes, or 0.
-int tilingBytesPerPixel(const std::vector<Packed>& packed, int width, int height)
+int tilingBytesPerPixel(const std::vector<ReadSection>& packed, int width, int height)
 {
     int bpp = 0;
     int64_t area = 0;
@@ -77,82 +81,6 @@ int tilingBytesPerPixel(const std::vector<Packed>& packed, int width, int height
     return area == int64_t(width) * height ? bpp : 0;
 }
 
-// One piece of a section unpacked into the whole texture: a frame of whole
-// rows, or the section at once when its frames cannot be told apart.
-struct Piece {
-    const Packed* packed = nullptr;
-    SectionFrame frame;
-    bool wholeSection = false;
-};
-
-// Unpacks every section straight into a texture-sized block, frame by frame
-// side by side, each frame's rows laid at their place. False, leaving
-// nothing taken, when the sections do not tile the texture or a piece does
-// not unpack: the caller then unpacks section by section.
-bool assemble(DraftIOHelpder& io, DecodedLayerFile& file, const std::vector<Packed>& packed, int bytesPerPixel)
-{
-    const int bpp = packed.empty() ? 0 : tilingBytesPerPixel(packed, file.width, file.height);
-    if (bpp == 0 || bpp != bytesPerPixel)
-        return false;
-    std::vector<Piece> pieces;
-    for (const Packed& p : packed) {
-        const int64_t rowBytes = int64_t(p.section.w) * bpp;
-        std::vector<SectionFrame> frames = DraftIOHelpder::statedFrames(file.version, p.bytes, p.size, p.section.rawSize);
-        const bool rowsWhole = !frames.empty() && std::all_of(frames.begin(), frames.end(), [&](const SectionFrame& f) {
-            return f.rawOffset % rowBytes == 0 && f.rawSize % rowBytes == 0;
-        });
-        if (!rowsWhole) {
-            pieces.push_back({&p, {}, true});
-            continue;
-        }
-        for (const SectionFrame& f : frames)
-            pieces.push_back({&p, f, false});
-    }
-    char* whole = io.takeBlock(int64_t(file.width) * file.height * bpp);
-    if (!whole)
-        return false;
-    std::atomic<bool> ok{true};
-    runOnLayerFilePool(int(pieces.size()), [&](int i) {
-        const Piece& piece = pieces[size_t(i)];
-        const DraftSection& s = piece.packed->section;
-        const int64_t rowBytes = int64_t(s.w) * bpp;
-        // A frame goes through a block of the file's source, a section
-        // unpacked at once through its own.
-        DraftSection unpacked = s;
-        char* rows = nullptr;
-        int64_t rawSize = 0;
-        if (piece.wholeSection) {
-            if (io.unpackSection(file.version, unpacked, piece.packed->bytes, piece.packed->size))
-                rows = unpacked.data;
-            rawSize = s.rawSize;
-        } else {
-            rows = io.takeBlock(piece.frame.rawSize);
-            if (rows && !DraftIOHelpder::unpackFrame(piece.packed->bytes, piece.frame, rows)) {
-                io.releaseBlock(rows);
-                rows = nullptr;
-            }
-            rawSize = piece.frame.rawSize;
-        }
-        if (!rows) {
-            ok = false;
-            return;
-        }
-        const int64_t firstRow = piece.wholeSection ? 0 : piece.frame.rawOffset / rowBytes;
-        const int64_t stride = int64_t(file.width) * bpp;
-        for (int64_t row = 0; row < rawSize / rowBytes; ++row)
-            std::memcpy(whole + (s.y + firstRow + row) * stride + int64_t(s.x) * bpp, rows + row * rowBytes,
-                        size_t(rowBytes));
-        io.releaseBlock(rows);
-    });
-    if (!ok) {
-        io.releaseBlock(whole);
-        return false;
-    }
-    file.whole = whole;
-    file.bytesPerPixel = bpp;
-    return true;
-}
-
 } // namespace
 
 std::unique_ptr<DecodedLayerFile> DecodedLayerFile::read(const QString& path, const std::atomic<bool>* cancel,
@@ -173,13 +101,13 @@ std::unique_ptr<DecodedLayerFile> DecodedLayerFile::read(const QString& path, co
     file->contentRect = io.contentRect();
     // Every section's packed bytes first, then all of them unpacked side by
     // side, each section's frames too.
-    std::vector<Packed> packed;
+    std::vector<ReadSection> packed;
     for (;;) {
         if (cancel && cancel->load()) {
             file->cancelled = true;
             break;
         }
-        Packed p;
+        ReadSection p;
         p.section = io.readNextPacked(io.version(), &p.bytes, &p.size);
         if (p.section.end)
             break;
@@ -191,17 +119,41 @@ std::unique_ptr<DecodedLayerFile> DecodedLayerFile::read(const QString& path, co
         packed.push_back(p);
     }
     file->readNs = io.readNs();
-    const int64_t unpackStart = TaskThread::steadyNowNs();
-    if (!file->cancelled && !file->damaged && wholeBytesPerPixel > 0 && assemble(io, *file, packed, wholeBytesPerPixel)) {
-        for (Packed& p : packed)
-            io.releaseBlock(p.bytes);
-        file->unpackNs = TaskThread::steadyNowNs() - unpackStart;
-        io.close();
-        return file;
+    if (!file->cancelled && !file->damaged && wholeBytesPerPixel > 0 && !packed.empty()
+        && tilingBytesPerPixel(packed, file->width, file->height) == wholeBytesPerPixel) {
+        // Streamed when every section states frames of whole rows.
+        std::vector<Piece> pieces;
+        bool rowsWhole = true;
+        for (size_t i = 0; i < packed.size() && rowsWhole; ++i) {
+            const ReadSection& p = packed[i];
+            const int64_t rowBytes = int64_t(p.section.w) * wholeBytesPerPixel;
+            const std::vector<SectionFrame> frames =
+                DraftIOHelpder::statedFrames(file->version, p.bytes, p.size, p.section.rawSize);
+            rowsWhole = !frames.empty();
+            for (const SectionFrame& f : frames) {
+                if (f.rawOffset % rowBytes != 0 || f.rawSize % rowBytes != 0 || f.rawSize == 0) {
+                    rowsWhole = false;
+                    break;
+                }
+                const LayerFileBand band{p.section.x, p.section.y + int(f.rawOffset / rowBytes), p.section.w,
+                                         int(f.rawSize / rowBytes)};
+                pieces.push_back({i, f, band});
+            }
+        }
+        if (rowsWhole) {
+            for (const ReadSection& p : packed)
+                file->m_packed.push_back({p.section, p.bytes, p.size});
+            file->m_pieces = std::move(pieces);
+            file->streamed = true;
+            file->bytesPerPixel = wholeBytesPerPixel;
+            io.close();
+            return file;
+        }
     }
+    const int64_t unpackStart = TaskThread::steadyNowNs();
     if (!file->cancelled) {
         runOnLayerFilePool(int(packed.size()), [&](int i) {
-            Packed& p = packed[size_t(i)];
+            ReadSection& p = packed[size_t(i)];
             p.unpacked = io.unpackSection(io.version(), p.section, p.bytes, p.size, runOnLayerFilePool);
         });
     }
@@ -209,7 +161,7 @@ std::unique_ptr<DecodedLayerFile> DecodedLayerFile::read(const QString& path, co
     // Sections up to the first that did not unpack, as a reading in order
     // would have kept them.
     bool kept = !file->cancelled;
-    for (Packed& p : packed) {
+    for (ReadSection& p : packed) {
         io.releaseBlock(p.bytes);
         kept = kept && p.unpacked;
         if (kept) {
@@ -222,6 +174,88 @@ std::unique_ptr<DecodedLayerFile> DecodedLayerFile::read(const QString& path, co
     }
     io.close();
     return file;
+}
+
+bool DecodedLayerFile::streamBands(const BandUpload& upload, const std::atomic<bool>* cancel)
+{
+    if (!streamed)
+        return false;
+    // What the unpacking jobs hand back; they may end after this call
+    // stopped waiting for nothing more, so they hold it too.
+    struct Ready {
+        size_t piece;
+        char* rows;
+        bool unpacked;
+    };
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<Ready> ready;
+        int64_t unpackNs = 0; // the jobs' time, added up
+    };
+    const auto shared = std::make_shared<Shared>();
+    int64_t bandBytes = 0;
+    for (const Piece& piece : m_pieces)
+        bandBytes = std::max(bandBytes, piece.frame.rawSize);
+    std::vector<std::unique_ptr<char[]>> buffers;
+    std::vector<char*> idle;
+    size_t started = 0;
+    size_t handled = 0;
+    bool going = true;
+    while (handled < started || (going && started < m_pieces.size())) {
+        while (going && started < m_pieces.size() && (!idle.empty() || int(buffers.size()) < kBandsInFlight)) {
+            if (idle.empty()) {
+                buffers.emplace_back(new (std::nothrow) char[size_t(bandBytes)]);
+                if (!buffers.back()) {
+                    buffers.pop_back();
+                    if (buffers.empty())
+                        going = false;
+                    break;
+                }
+                idle.push_back(buffers.back().get());
+            }
+            char* rows = idle.back();
+            idle.pop_back();
+            const size_t index = started++;
+            const char* bytes = m_packed[m_pieces[index].packed].bytes;
+            const SectionFrame frame = m_pieces[index].frame;
+            orv::startPoolJob(layerFilePool(), [shared, index, rows, bytes, frame] {
+                const int64_t start = TaskThread::steadyNowNs();
+                const bool unpacked = DraftIOHelpder::unpackFrame(bytes, frame, rows);
+                const int64_t took = TaskThread::steadyNowNs() - start;
+                std::lock_guard<std::mutex> lock(shared->mutex);
+                shared->unpackNs += took;
+                shared->ready.push_back({index, rows, unpacked});
+                shared->changed.notify_all();
+            });
+        }
+        if (handled == started)
+            break;
+        Ready next;
+        {
+            std::unique_lock<std::mutex> lock(shared->mutex);
+            shared->changed.wait(lock, [&] { return !shared->ready.empty(); });
+            next = shared->ready.back();
+            shared->ready.pop_back();
+        }
+        ++handled;
+        if (going && cancel && cancel->load()) {
+            cancelled = true;
+            going = false;
+        }
+        if (going && !next.unpacked) {
+            damaged = true;
+            going = false;
+        }
+        if (going)
+            upload(m_pieces[next.piece].band, next.rows);
+        idle.push_back(next.rows);
+    }
+    {
+        std::lock_guard<std::mutex> lock(shared->mutex);
+        unpackNs += shared->unpackNs;
+    }
+    return going && handled == m_pieces.size();
 }
 
 QImage layerFilePicture(const QString& path)
@@ -326,9 +360,9 @@ struct LayerFilePrefetch::Slot {
 
 int LayerFilePrefetch::defaultAhead()
 {
-    // A file's sections and frames are unpacked on every core, in less
-    // time than making its texture takes: one file ahead keeps the uploader
-    // busy, and every file more costs its pixels in memory.
+    // A file that tiles its texture waits packed and is unpacked band by
+    // band as it goes up; one file read ahead keeps the uploader busy, and
+    // every file more costs its packed bytes in memory.
     return 1;
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
-// The read side of opening a draft's layers: layer pixel files are read and
-// unpacked on a shared pool of worker threads, a few files ahead of the
-// thread that uploads them, so that the upload of one layer overlaps the
-// unpacking of the next ones. Files come back in the order they were asked
-// for; at most `ahead` of them wait unpacked at once, which bounds the memory.
-// The unpacked sections stay in the blocks they were unpacked into until the
-// uploader lets them go.
+// The read side of opening a draft's layers: layer pixel files are read on
+// a shared pool of worker threads, a few files ahead of the thread that
+// uploads them, so that the upload of one layer overlaps the reading of the
+// next ones. Files come back in the order they were asked for; at most
+// `ahead` of them wait at once, which bounds the memory. A file that tiles
+// its texture waits packed and is unpacked a few bands at a time as it goes
+// up; the sections of any other wait unpacked, in the blocks they were
+// unpacked into, until the uploader lets them go.
 
 #include "DraftIOHelpder.h"
 #include "OrvGeometry.h"
@@ -17,9 +18,19 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+// A run of whole rows of one section of a file read for streaming, in GL
+// coordinates (y the lowest row, from the texture's bottom edge).
+struct LayerFileBand {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+};
 
 // One layer pixel file as read: its header and its sections up to the end or
 // the first damaged one.
@@ -35,10 +46,11 @@ struct DecodedLayerFile {
     OrvRect contentRect;
     // Sections in file order, each with its own block (OrvMemBlocks) ...
     std::vector<DraftSection> sections;
-    // ... or, when the sections tile the whole texture (as the saver writes
-    // a full layer), none of them and the texture's pixels in one block
-    // instead, rows bottom-up, for a texture made holding them in one call.
-    char* whole = nullptr;
+    // ... or, when the sections tile the whole texture in frames of whole
+    // rows (as the saver writes a full layer), none of them: the sections
+    // stay packed, and streamBands unpacks them a few bands at a time, so
+    // that the texture's pixels are never all in memory twice.
+    bool streamed = false;
     int bytesPerPixel = 0;
     bool damaged = false;   // a section after the last one listed could not be read
     bool cancelled = false; // the reading stopped on the cancel flag
@@ -60,8 +72,31 @@ struct DecodedLayerFile {
     // Gives every section's block back.
     void release();
 
+    using BandUpload = std::function<void(const LayerFileBand& band, const char* rows)>;
+    // Of a streamed file: unpacks its bands on the layer file pool, at most
+    // kBandsInFlight at a time, and hands each to upload on the calling
+    // thread as soon as it is ready, in any order: rows of band.w pixels,
+    // bottom-up. Stops handing out once a band does not unpack (false,
+    // damaged set) or cancel is set (false, cancelled set); the bands given
+    // before stay given. Returns once no band is being unpacked.
+    bool streamBands(const BandUpload& upload, const std::atomic<bool>* cancel);
+    static constexpr int kBandsInFlight = 6;
+
 private:
+    struct Packed {
+        DraftSection section;
+        char* bytes = nullptr;
+        int32_t size = 0;
+    };
+    struct Piece {
+        size_t packed = 0;
+        SectionFrame frame;
+        LayerFileBand band;
+    };
     SectionBlockSource* m_blocks = nullptr;
+    // A streamed file's packed sections and the bands they unpack into.
+    std::vector<Packed> m_packed;
+    std::vector<Piece> m_pieces;
 };
 
 // A layer pixel file as a picture: the rectangle its sections cover, top

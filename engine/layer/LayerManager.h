@@ -131,10 +131,7 @@ public:
     LayerOrGroupItem* createGroupFromInfo(int key, LayerOrGroupItem* parent, int index, const LayerInfo& info,
                                           bool keepClip);
     LayerOrGroupItem* createLayer(const NewLayerParams& params);
-    // Pixels, when given, are the new layer's content at the canvas size
-    // (RGBA8 rows bottom-up): its texture is made holding them.
-    LayerOrGroupItem* createLayerFromInfo(const LayerInfo& info, LayerOrGroupItem* parent,
-                                          const void* pixels = nullptr);
+    LayerOrGroupItem* createLayerFromInfo(const LayerInfo& info, LayerOrGroupItem* parent);
     LayerGroup* newGroupData(LayerOrGroupItem* parent, const QString& id, bool groupNormal, bool withMask);
     Layer* newLayer(int key, LayerOrGroupItem* parent, const QString& id, bool withMask);
     Layer* makeRecordLayer(LayerOrGroupItem* item);

@@ -186,8 +186,7 @@ LayerOrGroupItem* LayerManager::createLayer(const NewLayerParams& p)
     return item;
 }
 
-LayerOrGroupItem* LayerManager::createLayerFromInfo(const LayerInfo& info, LayerOrGroupItem* parent,
-                                                   const void* pixels)
+LayerOrGroupItem* LayerManager::createLayerFromInfo(const LayerInfo& info, LayerOrGroupItem* parent)
 {
     if (!orv::layers::isKnownLayerId(QString::fromStdString(info.id()))) {
         qCWarning(lcOrvLayers) << "layer record with an unknown id form refused";
@@ -195,7 +194,7 @@ LayerOrGroupItem* LayerManager::createLayerFromInfo(const LayerInfo& info, Layer
     }
     Layer* layer = Layer::createFromInfo(context, info);
     const LayerCanvasState state = currentState();
-    if (!layer->resize(state.width, state.height, RGBA8, pixels)) {
+    if (!layer->resize(state.width, state.height, RGBA8)) {
         qCWarning(lcOrvLayers) << "createLayerFromInfo: canvas allocation failed";
         delete layer;
         return nullptr;

@@ -273,6 +273,22 @@ bool GLTexture::makePart(const OrvIntRect& glRect)
     return true;
 }
 
+bool GLTexture::uploadArea(int x, int y, int width, int height, const void* pixels)
+{
+    const TextureFormatInfo* info = textureFormatInfo(m_format);
+    const OrvIntRect area(x, y, x + width, y + height);
+    if (!info || !pixels || isEmptyRect(area) || !holds(OrvIntRect(0, 0, m_width, m_height), area) || !name())
+        return false;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, info->bytesPerPixel == 1 ? 1 : 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, info->pixelFormat, info->pixelType, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    noteDrawn(area);
+    return true;
+}
+
 bool GLTexture::uploadToPart(int x, int y, int width, int height, const void* pixels)
 {
     const TextureFormatInfo* info = textureFormatInfo(m_format);

@@ -87,6 +87,11 @@ public:
     // Empty without a part.
     const OrvIntRect& part() const { return m_partRect; }
     GLuint partName() const { return m_partName; }
+    // Uploads rows (the format's layout, bottom-up) into the area (GL
+    // coordinates, inside the texture), making storage that waits. No wait
+    // for draws pending on the texture: for storage being filled before
+    // anything draws into it.
+    bool uploadArea(int x, int y, int width, int height, const void* pixels);
     // Uploads into the part when the area lies inside it; false otherwise.
     bool uploadToPart(int x, int y, int width, int height, const void* pixels);
     // The area (GL coordinates) of a texture whose storage waits, read as

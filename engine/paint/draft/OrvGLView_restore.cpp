@@ -42,6 +42,9 @@ namespace {
 
 constexpr int kGLOutOfMemory = 1285;
 
+// uploadStreamedFile's answer when the bands did not all go up.
+constexpr int kBandDamaged = -9;
+
 // How long the opening waits for the render pass of its first frame before
 // it goes on with what that frame did not need.
 constexpr int kFirstFrameWaitMs = 1000;
@@ -133,7 +136,7 @@ int OrvGLView::restoreCanvasContent(OrvCanvas* canvas, bool mask, bool legacyAll
     const auto madeAnyway = [&](int result) {
         if (!stored.make || stored.made)
             return result;
-        return runOpenStep([&] { stored.make(nullptr); }, QStringLiteral("restoreLayerContent-make"),
+        return runOpenStep([&] { stored.make(); }, QStringLiteral("restoreLayerContent-make"),
                            DraftOpenTimes::LayerItems)
             ? result
             : -8;
@@ -155,9 +158,20 @@ int OrvGLView::restoreCanvasContent(OrvCanvas* canvas, bool mask, bool legacyAll
     }
     if (fileMissing)
         *fileMissing = !present;
-    if (layerFile)
+    if (layerFile) {
         result = uploadLayerFile(stored, *file);
-    else if (legacyAllowed && present)
+        if (result == kBandDamaged) {
+            // The good sections up to the first bad one, as a file read in
+            // sections gives them, over nothing of what streamed.
+            file = DecodedLayerFile::read(path, &c->cancelLoad);
+            StoredCanvas again = stored;
+            again.canvas = stored.make ? stored.madeCanvas : stored.canvas;
+            again.make = nullptr;
+            if (!runOpenStep([&] { again.canvas->clear(); }, QStringLiteral("restoreLayerContent-again")))
+                return -8;
+            result = uploadLayerFile(again, *file);
+        }
+    } else if (legacyAllowed && present)
         result = restoreLegacyFile(stored, path, zipType);
     else
         result = finishStoredCanvas(stored, 0, false, false, false) ? 0 : -8;
@@ -191,8 +205,8 @@ int OrvGLView::uploadLayerFile(const StoredCanvas& stored, DecodedLayerFile& fil
     }
     if (file.cancelled || context->cancelLoad)
         return -5;
-    if (file.whole)
-        return uploadWholeFile(stored, file);
+    if (file.streamed)
+        return uploadStreamedFile(stored, file);
     // Every good section up to the first bad one goes up; the first bad one
     // gives the result.
     const int bytesPerPixel = stored.mask ? 1 : 4;
@@ -256,7 +270,7 @@ int OrvGLView::uploadLayerFile(const StoredCanvas& stored, DecodedLayerFile& fil
     return ran ? result : -8;
 }
 
-int OrvGLView::uploadWholeFile(const StoredCanvas& stored, DecodedLayerFile& file)
+int OrvGLView::uploadStreamedFile(const StoredCanvas& stored, DecodedLayerFile& file)
 {
     const int width = canvasWidth;
     const int height = canvasHeight;
@@ -267,27 +281,42 @@ int OrvGLView::uploadWholeFile(const StoredCanvas& stored, DecodedLayerFile& fil
         if (!content.intersect(0.0f, 0.0f, float(width), float(height)) || content.isEmpty())
             content = OrvRect();
     }
-    const void* pixels = file.whole;
-    const bool made = bool(stored.make);
+    bool reached = false;
+    bool streamed = false;
     const auto upload = [&](OrvCanvas* canvas) {
-        // A canvas made in the step holds the pixels already.
-        if (!made)
-            canvas->resize(width, height, canvas->format(), pixels);
+        reached = true;
+        GLTexture* texture = canvas->texture;
+        const TextureFormatInfo* info = texture ? textureFormatInfo(texture->format()) : nullptr;
+        if (!info || info->bytesPerPixel != file.bytesPerPixel || texture->width() != width
+            || texture->height() != height)
+            return;
+        // The render thread takes each band as the pool unpacks it: a few
+        // bands are in memory at once, not the canvas's pixels.
+        streamed = file.streamBands([texture](const LayerFileBand& band, const char* rows) {
+            texture->uploadArea(band.x, band.y, band.w, band.h, rows);
+        }, &context->cancelLoad);
         canvas->setModified(true);
         if (stored.contentRectFlag)
             canvas->setContentRect(content, false);
         else
             canvas->unionContentRect(0, 0, width, height, false);
     };
-    qCInfo(lcOrvView) << "restoreLayerContent whole" << stored.name;
-    const bool ran = finishStoredCanvas(stored, 0, true, file.flipX, file.flipY, upload, pixels);
+    qCInfo(lcOrvView) << "restoreLayerContent streamed" << stored.name;
+    const bool ran = finishStoredCanvas(stored, 0, true, file.flipX, file.flipY, upload);
+    // The pool's time unpacking the bands, beside the upload that waited.
+    openTimes->add(DraftOpenTimes::Decompress, file.unpackNs);
+    const bool cancelled = file.cancelled || context->cancelLoad;
     file.release();
-    return ran ? 0 : -8;
+    if (!ran)
+        return -8;
+    if (cancelled)
+        return -5;
+    // No canvas to fill is no failure of the file's.
+    return streamed || !reached ? 0 : kBandDamaged;
 }
 
 bool OrvGLView::finishStoredCanvas(const StoredCanvas& stored, int result, bool uploaded, bool storedFlipX,
-                                   bool storedFlipY, const std::function<void(OrvCanvas*)>& upload,
-                                   const void* pixels)
+                                   bool storedFlipY, const std::function<void(OrvCanvas*)>& upload)
 {
     // What was uploaded is the stored state, not an edit: a save must not
     // write a partly restored canvas over its file.
@@ -304,8 +333,9 @@ bool OrvGLView::finishStoredCanvas(const StoredCanvas& stored, int result, bool 
         OrvCanvas* canvas = stored.canvas;
         if (stored.make) {
             DraftOpenTimes::Scope timed(times, DraftOpenTimes::LayerItems);
-            canvas = stored.make(pixels);
+            canvas = stored.make();
             stored.made = true;
+            stored.madeCanvas = canvas;
         }
         if (!canvas)
             return;
@@ -583,9 +613,9 @@ void OrvGLView::recoverDraft_called_by_iothread()
                 copy.clear_haspixels();
                 // The layer is made in the render step that fills it from
                 // its file, which the pool has read by then.
-                const auto make = [&](const void* pixels) -> OrvCanvas* {
+                const auto make = [&]() -> OrvCanvas* {
                     LayerOrGroupItem* parent = parentFor(key, parentId);
-                    item = makeNew([&] { return manager->createLayerFromInfo(copy, parent, pixels); });
+                    item = makeNew([&] { return manager->createLayerFromInfo(copy, parent); });
                     if (item)
                         made.insert(id, item);
                     return item ? item->getLayerCanvas(false) : nullptr;

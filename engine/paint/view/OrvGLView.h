@@ -1238,10 +1238,9 @@ public:
     // RGBA files are read only where legacyAllowed (layer pixels, selection).
     // With make, the canvas is the one make answers (null: none) in the
     // render step that fills it, and make runs even when the file cannot be
-    // used; it is given the canvas's pixels when the file holds them whole,
-    // for a texture made holding them, or null. fileMissing, when given, is
-    // set to whether no file with bytes stands at the file name's place.
-    using CanvasMaker = std::function<OrvCanvas*(const void* pixels)>;
+    // used. fileMissing, when given, is set to whether no file with bytes
+    // stands at the file name's place.
+    using CanvasMaker = std::function<OrvCanvas*()>;
     int restoreCanvasContent(OrvCanvas* canvas, bool mask, bool legacyAllowed, const QString& layersFolder,
                              const QString& fileName, const QString& name, bool flipX, bool flipY, int zipType,
                              bool contentRectFlag, const CanvasMaker& make = {}, bool* fileMissing = nullptr);
@@ -1253,26 +1252,28 @@ public:
         bool flipX;
         bool flipY;
         bool contentRectFlag;
-        std::function<OrvCanvas*(const void* pixels)> make; // render thread; makes the canvas instead
+        std::function<OrvCanvas*()> make; // render thread; makes the canvas instead
         mutable bool made = false;
+        mutable OrvCanvas* madeCanvas = nullptr; // what make made
     };
     // IO thread: the file at path, from the files read ahead or read now;
-    // whole when it tiles its canvas at that many bytes a pixel.
+    // streamed when it tiles its canvas at that many bytes a pixel.
     std::unique_ptr<DecodedLayerFile> takeLayerFile(const QString& path, int wholeBytesPerPixel);
     // IO thread: the results of restoreLayerContent for a layer pixel file
     // and for a legacy whole-canvas file.
     int uploadLayerFile(const StoredCanvas& stored, DecodedLayerFile& file);
-    // The same for a file read whole into one block: the canvas made (or
-    // filled) holding its pixels in one call.
-    int uploadWholeFile(const StoredCanvas& stored, DecodedLayerFile& file);
+    // The same for a streamed file: its bands go up into the canvas's
+    // storage as they are unpacked, in the one render-thread step. -9 when
+    // the bands did not all go up: the canvas (made when it was to be) holds
+    // part of the file, which the caller reads again in sections.
+    int uploadStreamedFile(const StoredCanvas& stored, DecodedLayerFile& file);
     int restoreLegacyFile(const StoredCanvas& stored, const QString& path, int zipType);
     // IO thread: one render-thread step that makes the canvas when it is to
-    // be made (holding pixels, when given), runs upload on it, then flips it
+    // be made, runs upload on it, then flips it
     // as its record asks and marks it unmodified when something was uploaded
     // or the result is 0. False when the step did not run.
     bool finishStoredCanvas(const StoredCanvas& stored, int result, bool uploaded, bool storedFlipX,
-                            bool storedFlipY, const std::function<void(OrvCanvas*)>& upload = {},
-                            const void* pixels = nullptr);
+                            bool storedFlipY, const std::function<void(OrvCanvas*)>& upload = {});
     // The layer pixel files the restore of the current records will ask
     // for, in the order it asks.
     std::vector<QString> storedLayerFiles(const QString& layersFolder) const;

@@ -52,6 +52,27 @@ Picture assemble(const DecodedLayerFile& file, int bytesPerPixel)
     return picture;
 }
 
+// What a streamed file handed out, laid into a picture.
+struct Streamed {
+    bool ok = false;
+    int bands = 0;
+    std::vector<LayerFileBand> given;
+    Picture picture;
+};
+Streamed stream(DecodedLayerFile& file, const std::atomic<bool>* cancel)
+{
+    Streamed out;
+    out.picture = Picture(file.width, file.height, file.bytesPerPixel);
+    const int bpp = file.bytesPerPixel;
+    out.ok = file.streamBands([&](const LayerFileBand& band, const char* rows) {
+        for (int row = 0; row < band.h; ++row)
+            std::memcpy(out.picture.at(band.x, band.y + row), rows + int64_t(row) * band.w * bpp, size_t(band.w) * bpp);
+        ++out.bands;
+        out.given.push_back(band);
+    }, cancel);
+    return out;
+}
+
 class LayerFilePrefetchTest : public ::testing::Test {
 protected:
     QString path(int i) const { return dir.filePath(QStringLiteral("layer%1").arg(i)); }
@@ -91,10 +112,10 @@ TEST_F(LayerFilePrefetchTest, FilesComeBackWholeInTheOrderAskedFor)
 }
 
 // A file whose sections tile its texture (bands of rows, strips of columns
-// as the saver writes them) comes back as one block holding the texture's
-// pixels when the reader is asked for that pixel size; a file that does not
-// tile it, or another pixel size, comes back in sections.
-TEST_F(LayerFilePrefetchTest, FilesTilingTheirTextureComeBackWholeWhenAsked)
+// as the saver writes them) waits packed when the reader is asked for that
+// pixel size, and streams band by band into the texture's place; a file
+// that does not tile it, or another pixel size, comes back in sections.
+TEST_F(LayerFilePrefetchTest, FilesTilingTheirTextureStreamInBandsWhenAsked)
 {
     const auto writeStrips = [&](const QString& p, const Picture& picture, int strips) {
         DraftIOHelpder io;
@@ -117,7 +138,7 @@ TEST_F(LayerFilePrefetchTest, FilesTilingTheirTextureComeBackWholeWhenAsked)
         int bytesPerPixel;
         int strips; // 0: bands of rows
         int asked;
-        bool whole;
+        bool streamed;
     };
     const Case cases[] = {
         {"strips of columns", 4, 3, 4, true},  {"bands of rows", 4, 0, 4, true},
@@ -136,15 +157,18 @@ TEST_F(LayerFilePrefetchTest, FilesTilingTheirTextureComeBackWholeWhenAsked)
         }
         std::unique_ptr<DecodedLayerFile> file = DecodedLayerFile::read(path(0), nullptr, &blocks, c.asked);
         ASSERT_FALSE(file->damaged);
-        if (!c.whole) {
-            EXPECT_EQ(file->whole, nullptr);
+        if (!c.streamed) {
+            EXPECT_FALSE(file->streamed);
             EXPECT_EQ(assemble(*file, c.bytesPerPixel).bytes, picture.bytes);
             continue;
         }
-        ASSERT_NE(file->whole, nullptr);
+        ASSERT_TRUE(file->streamed);
         EXPECT_TRUE(file->sections.empty());
         EXPECT_EQ(file->bytesPerPixel, c.bytesPerPixel);
-        EXPECT_EQ(std::memcmp(file->whole, picture.bytes.data(), picture.bytes.size()), 0);
+        const Streamed got = stream(*file, nullptr);
+        EXPECT_TRUE(got.ok);
+        EXPECT_EQ(got.bands, c.strips > 0 ? c.strips : kStrips);
+        EXPECT_EQ(got.picture.bytes, picture.bytes);
     }
     // Sections that leave part of the texture out are not whole.
     {
@@ -155,8 +179,74 @@ TEST_F(LayerFilePrefetchTest, FilesTilingTheirTextureComeBackWholeWhenAsked)
         io.finishWrite();
     }
     std::unique_ptr<DecodedLayerFile> part = DecodedLayerFile::read(path(1), nullptr, &blocks, 4);
-    EXPECT_EQ(part->whole, nullptr);
+    EXPECT_FALSE(part->streamed);
     EXPECT_EQ(part->sections.size(), 1u);
+}
+
+// A band that does not unpack ends the stream: the file is marked damaged
+// and no band is handed out after it was seen, while the ones handed out
+// hold what was written. A cancel ends it before any band.
+TEST_F(LayerFilePrefetchTest, ABandThatDoesNotUnpackOrACancelEndsTheStream)
+{
+    // Pixels that pack into compressed blocks, in kStrips sections.
+    Picture picture(kW, kH, 4);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            for (int c = 0; c < 4; ++c)
+                picture.at(x, y)[c] = uint8_t((x / 3 + y * c) & 0x3F);
+    {
+        DraftIOHelpder io;
+        ASSERT_TRUE(io.openForWrite(path(0), DraftIOHelpder::kCurrentVersion, kW, kH, true, false, false));
+        const int rows = kH / kStrips;
+        for (int i = 0; i < kStrips; ++i)
+            ASSERT_EQ(io.writeNextSection(reinterpret_cast<const char*>(picture.at(0, i * rows)),
+                                          int64_t(kW) * rows * 4, 0, i * rows, kW, rows),
+                      0);
+        io.finishWrite();
+    }
+    // The third section's one frame gets garbage after its first block's
+    // header: its frame table stays readable, its pixels do not.
+    QFile file(path(0));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const QByteArray magic("\x28\xB5\x2F\xFD", 4);
+    qsizetype at = -1;
+    for (int i = 0; i < 3; ++i)
+        at = bytes.indexOf(magic, at + 1);
+    ASSERT_GE(at, 0);
+    const uint8_t descriptor = uint8_t(bytes[at + 4]);
+    const bool single = descriptor & 0x20;
+    const int dictionary[] = {0, 1, 2, 4};
+    const int contentSize[] = {single ? 1 : 0, 2, 4, 8};
+    const qsizetype block = at + 5 + (single ? 0 : 1) + dictionary[descriptor & 3] + contentSize[descriptor >> 6];
+    ASSERT_EQ((uint8_t(bytes[block]) >> 1) & 3, 2) << "a compressed block";
+    for (qsizetype i = block + 3; i < block + 11; ++i)
+        bytes[i] = char(0xFF);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+
+    RecycledBlocks blocks;
+    std::unique_ptr<DecodedLayerFile> damaged = DecodedLayerFile::read(path(0), nullptr, &blocks, 4);
+    ASSERT_TRUE(damaged->streamed);
+    const Streamed got = stream(*damaged, nullptr);
+    EXPECT_FALSE(got.ok);
+    EXPECT_TRUE(damaged->damaged);
+    EXPECT_FALSE(damaged->cancelled);
+    EXPECT_LT(got.bands, kStrips);
+    for (const LayerFileBand& band : got.given)
+        for (int row = band.y; row < band.y + band.h; ++row)
+            EXPECT_EQ(std::memcmp(got.picture.at(band.x, row), picture.at(band.x, row), size_t(band.w) * 4), 0);
+    damaged.reset();
+
+    writeNoiseFile(path(1), 22);
+    std::unique_ptr<DecodedLayerFile> cancelled = DecodedLayerFile::read(path(1), nullptr, &blocks, 4);
+    ASSERT_TRUE(cancelled->streamed);
+    const std::atomic<bool> cancel{true};
+    const Streamed none = stream(*cancelled, &cancel);
+    EXPECT_FALSE(none.ok);
+    EXPECT_TRUE(cancelled->cancelled);
+    EXPECT_EQ(none.bands, 0);
 }
 
 TEST_F(LayerFilePrefetchTest, SkippedAndUnknownFilesAreNotHandedOut)

@@ -108,6 +108,66 @@ TEST_F(DraftOpenTest, OpeningWiresTheDraftHooks)
     EXPECT_EQ(view->openDraftInfo, &draft->exportInfo);
 }
 
+// A layer or mask file whose frame table reads but whose second section
+// does not unpack opens as a file read section by section does: the first
+// section's rows, and above them what the canvas holds without a file
+// (nothing on a layer, all revealed on a mask), with the layers skipped told.
+TEST_F(DraftOpenTest, AFileWhoseSecondSectionDoesNotUnpackOpensItsFirstSection)
+{
+    struct Case {
+        const char* name;
+        int layer; // in richDraft()
+        bool mask;
+    };
+    int round = 0;
+    for (const Case c : {Case{"layer", 0, false}, Case{"mask", 2, true}}) {
+        SCOPED_TRACE(c.name);
+        if (round++ > 0) {
+            // A view of its own: the draft's ids are taken in this one.
+            host.reset();
+            host = std::make_unique<orv::test::ViewHostItem>(&callback);
+            host->setParentItem(window()->contentItem());
+            host->setSize(window()->size());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, 10000));
+            view = host->view();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, 10000));
+        }
+        const std::vector<StoredLayer> layers = richDraft();
+        DraftEntity* draft = storeDraft(QStringLiteral("garbled%1").arg(c.name), layers);
+        const QString id = QString::fromStdString(layers[size_t(c.layer)].record.id());
+        QFile file(draft->getFilePath("layers/" + id + (c.mask ? "_m" : "")));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        // Garbage after the first block header of the second section's frame.
+        const QByteArray magic("\x28\xB5\x2F\xFD", 4);
+        const qsizetype at = bytes.indexOf(magic, bytes.indexOf(magic) + 1);
+        ASSERT_GT(at, 0);
+        const uint8_t descriptor = uint8_t(bytes[at + 4]);
+        const bool single = descriptor & 0x20;
+        const int dictionary[] = {0, 1, 2, 4};
+        const int contentSize[] = {single ? 1 : 0, 2, 4, 8};
+        const qsizetype block = at + 5 + (single ? 0 : 1) + dictionary[descriptor & 3] + contentSize[descriptor >> 6];
+        ASSERT_EQ((uint8_t(bytes[block]) >> 1) & 3, 2) << "a compressed block";
+        for (qsizetype i = block + 3; i < std::min(bytes.size(), block + 11); ++i)
+            bytes[i] = char(0xFF);
+        ASSERT_TRUE(file.seek(0));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        file.close();
+
+        ASSERT_TRUE(open(draft));
+        EXPECT_EQ(errorText(), QString());
+        EXPECT_TRUE(view->draftLoaded);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return callback.calls().count("showInfo:" + kSomeSkipped) == round; },
+                                    10000));
+        const StoredLayer& stored = layers[size_t(c.layer)];
+        QByteArray expected = c.mask ? stored.mask : stored.pixels;
+        const qsizetype lower = qsizetype(kW) * (kH / 2) * (c.mask ? 1 : 4);
+        std::fill(expected.begin() + lower, expected.end(), char(c.mask ? 255 : 0));
+        EXPECT_EQ(canvasBytes(itemById(id), c.mask), expected);
+        EXPECT_EQ(canvasBytes(itemById(hexId(5)), false), layers[4].pixels);
+    }
+}
+
 TEST_F(DraftOpenTest, ADamagedLayerFileIsSkippedAndNoFileChanges)
 {
     const std::vector<StoredLayer> layers = richDraft();
