@@ -6,6 +6,10 @@
 
 #include <QThreadPool>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -308,6 +312,11 @@ RecycledBlocks::~RecycledBlocks()
     Q_ASSERT(m_lent.empty());
     for (const Block& block : m_lent)
         std::free(block.data);
+#if defined(__GLIBC__)
+    // Blocks of a few MiB come from the allocator's arenas, which keep what
+    // is freed: an opening's read-ahead would stay resident after it.
+    malloc_trim(0);
+#endif
 }
 
 char* RecycledBlocks::take(int64_t size)
