@@ -76,7 +76,8 @@ struct StoredDraft {
 };
 std::map<int, StoredDraft> g_drafts;
 
-// What one opening came to, by layer count, for the summary.
+// What the openings came to, by layer count, for the summary: medians,
+// and the least of each.
 struct OpenFigures {
     double firstFrame = 0;
     double loaded = 0;
@@ -84,6 +85,11 @@ struct OpenFigures {
     double peakMiB = 0;
     double heldMiB = 0; // once loaded and shown
     double rawMiB = 0;
+    double minFirstFrame = 0;
+    double minLoaded = 0;
+    double minZstd = 0;
+    double minPeakMiB = 0;
+    double minHeldMiB = 0;
 };
 std::map<int, OpenFigures> g_open;
 
@@ -224,6 +230,11 @@ double median(std::vector<double> values)
         return 0;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+double least(const std::vector<double>& values)
+{
+    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
 }
 
 // GIMP holding the same layers: the layers as PNG files, loaded as the
@@ -482,6 +493,11 @@ void BM_OpenDraft(benchmark::State& state)
     f.peakMiB = median(peaks);
     f.heldMiB = median(helds);
     f.rawMiB = double(kLayerBytes) * layers / (1024.0 * 1024.0);
+    f.minFirstFrame = least(firstFrames);
+    f.minLoaded = least(loadedTimes);
+    f.minZstd = least(zstdTimes);
+    f.minPeakMiB = least(peaks);
+    f.minHeldMiB = least(helds);
     state.counters["firstFrame_s"] = f.firstFrame;
     state.counters["loaded_s"] = f.loaded;
     state.counters["zstd_s"] = f.zstd;
@@ -588,6 +604,9 @@ int main(int argc, char** argv)
                 std::printf("; GIMP holds +%.0f MiB (ours %.2fx at peak, %.2fx held)", gimp->second,
                             f.peakMiB / gimp->second, f.heldMiB / gimp->second);
             std::printf("\n");
+            std::printf("             least: first frame %.2f s  loaded %.2f s  zstd %.2f s  peak +%.0f MiB (%.2fx)  "
+                        "held +%.0f MiB\n",
+                        f.minFirstFrame, f.minLoaded, f.minZstd, f.minPeakMiB, f.minPeakMiB / f.rawMiB, f.minHeldMiB);
         }
     }
     g_drafts.clear();
