@@ -2,6 +2,7 @@
 // same tree built from the same table.
 #include "BrushModel.pb.h"
 #include "DrawModel.pb.h"
+#include "GLCapabilities.h"
 #include "GLTexture.h"
 #include "Layer.h"
 #include "LayerCompositor.h"
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <memory>
 #include <vector>
+#include <utility>
 
 namespace {
 
@@ -597,6 +599,17 @@ TEST_P(LayerComposeRegionTest, RegionsLeaveTheCanvasAsTheWholeCompositionDoes)
 TEST_P(LayerComposeRegionTest, RegionsOnTheCanvasTargetsLeaveTheCanvasAsTheWholeCompositionDoes)
 {
     params->regionTileMaxSide = 0;
+    expectRegionsLeaveTheWholeComposition();
+}
+
+// The same regions in tiles on a driver without texture-to-texture copies:
+// the tile is drawn into the target instead.
+TEST_P(LayerComposeRegionTest, RegionsInTilesDrawnIntoTheTargetLeaveTheCanvasAsTheWholeCompositionDoes)
+{
+    struct NoCopyImage {
+        bool saved = std::exchange(glCapabilities().copyImage, false);
+        ~NoCopyImage() { glCapabilities().copyImage = saved; }
+    } noCopyImage;
     expectRegionsLeaveTheWholeComposition();
 }
 
