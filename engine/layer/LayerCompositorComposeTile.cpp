@@ -198,7 +198,9 @@ bool LayerCompositor::composeInTile(const ComposePass& pass, uint32_t clearColor
     composed.setContentRect(OrvRect(), false);
     {
         TileScope scope(*p, tiles);
-        fillComposeRegion(composed, clearColor, tile.targetGeometry.matrix, tile.targetVertices);
+        tile.targetFill = [&composed, clearColor, &tile] {
+            fillComposeRegion(composed, clearColor, tile.targetGeometry.matrix, tile.targetVertices);
+        };
         composeRegion(tile);
         // A clip canvas is left as it is: a chain's base replaces the tile's
         // quad before anything reads it, and clearing it would cost the
