@@ -100,8 +100,13 @@ bool OrvCanvas::copyImageFrom(const OrvCanvas& source, const OrvIntRect& from, i
     if (w <= 0 || h <= 0 || from.left < 0 || from.top < 0 || from.right > source.width()
         || from.bottom > source.height() || x < 0 || y < 0 || x + w > width() || y + h > height())
         return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }
     glCopyImageSubData(source.texture->name(), GL_TEXTURE_2D, 0, from.left, from.top, 0, texture->name(),
                        GL_TEXTURE_2D, 0, x, y, 0, w, h, 1);
+    // A driver may refuse a texture it holds incomplete: the caller draws.
+    if (glGetError() != GL_NO_ERROR)
+        return false;
     texture->noteDrawn(OrvIntRect(x, y, x + w, y + h));
     setModified(true);
     return true;
