@@ -32,6 +32,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 constexpr int kSide = 4096;
 constexpr int kLayers = 20;
@@ -160,6 +162,22 @@ double median(std::vector<double> v)
 }
 
 const OrvRect kWhole(0, 0, kSide, kSide);
+
+// The CPU time of every thread of the process and its context switches:
+// what a region costs the renderer's threads, which a loaded machine's
+// wall time hides.
+struct Usage {
+    double cpuMs = 0;
+    double switches = 0;
+};
+
+Usage usage()
+{
+    rusage r {};
+    getrusage(RUSAGE_SELF, &r);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000 + double(t.tv_usec) / 1000; };
+    return {ms(r.ru_utime) + ms(r.ru_stime), double(r.ru_nvcsw + r.ru_nivcsw)};
+}
 } // namespace
 
 static void BM_ComposeTwentyLayersWhole(benchmark::State& state)
@@ -183,11 +201,15 @@ static void BM_ComposeTwentyLayersDirtyRegion(benchmark::State& state)
 {
     const float side = float(state.range(0));
     const OrvRect region(1000, 1000, 1000 + side, 1000 + side);
-    std::vector<double> ratios, regions, wholes;
+    std::vector<double> ratios, regions, wholes, cpus, switches;
     for (auto _ : state) {
+        const Usage u0 = usage();
         const auto t0 = std::chrono::steady_clock::now();
         g_scene->compose(region);
         const double regionMs = msSince(t0);
+        const Usage u1 = usage();
+        cpus.push_back(u1.cpuMs - u0.cpuMs);
+        switches.push_back(u1.switches - u0.switches);
         state.SetIterationTime(regionMs / 1000);
         state.PauseTiming();
         const auto t1 = std::chrono::steady_clock::now();
@@ -204,6 +226,8 @@ static void BM_ComposeTwentyLayersDirtyRegion(benchmark::State& state)
     state.counters["whole_ms"] = median(wholes);
     state.counters["share_median"] = ratio;
     state.counters["share_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["region_cpu_ms"] = median(cpus);
+    state.counters["region_switches"] = median(switches);
     state.SetItemsProcessed(int64_t(state.iterations()) * kLayers);
 }
 

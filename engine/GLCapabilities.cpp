@@ -46,6 +46,7 @@ void applyExtensions(GLCapabilities& caps, const QStringList& extensions)
         {"GL_EXT_shader_framebuffer_fetch", &GLCapabilities::extFetch},
         {"GL_ARM_shader_framebuffer_fetch", &GLCapabilities::armFetch},
         {"GLX_EXT_colorspace", &GLCapabilities::colorspace},
+        {"GL_ARB_copy_image", &GLCapabilities::copyImage},
     };
     for (const QString& ext : extensions) {
         for (const Flag& flag : flags) {
@@ -146,6 +147,10 @@ void applyGLFacts(GLCapabilities& caps, const GLFacts& facts)
     qCInfo(lcOrvEngine) << "GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS" << caps.maxVertexTextureUnits;
     caps.vertexTextureSupported = caps.maxVertexTextureUnits > 0;
     caps.newTexturesZeroed = zeroesNewTextures(facts.renderer);
+    // Core in desktop 4.3 and ES 3.2 under the name the extension gives it.
+    const int version = 10 * caps.major + caps.minor;
+    if (version >= (caps.gles ? 32 : 43))
+        caps.copyImage = true;
 }
 
 GLFacts readGLFacts(QOpenGLExtraFunctions* f)

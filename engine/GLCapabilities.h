@@ -33,6 +33,9 @@ struct GLCapabilities {
     // The driver hands out new texture storage zeroed (Mesa's software
     // renderer does), so a cleared texture needs no clear of its own.
     bool newTexturesZeroed = false;
+    // glCopyImageSubData is there: a copy between textures that draws
+    // nothing, which a software renderer does without waking its threads.
+    bool copyImage = false;
     int32_t DEDICATED_VIDMEM_NVX = 0;
     int32_t TOTAL_AVAILABLE_MEMORY_NVX = 0;
     int32_t CURRENT_AVAILABLE_VIDMEM_NVX = 0;

@@ -131,6 +131,11 @@ public:
     void blitFrom(const OrvCanvas& source, const OrvIntRect& from, const OrvIntRect& to, GLenum filter);
     // Clipped to this canvas; GL coordinates.
     void copyRectFrom(const OrvCanvas& source, int x, int y, int width, int height);
+    // The source's GL rect to (x, y) of this canvas of the same format,
+    // texture to texture: no framebuffer and no draw, so a software
+    // renderer copies it on this thread. False where the driver has no such
+    // copy or the formats differ; nothing is copied then.
+    bool copyImageFrom(const OrvCanvas& source, const OrvIntRect& from, int x, int y);
 
     void drawTexturePlaced(const PlacedDraw& draw);
     void drawTextureArrays(const ArrayDraw& draw);

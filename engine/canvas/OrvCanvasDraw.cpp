@@ -1,5 +1,6 @@
 #include "CanvasDrawing.h"
 #include "ColorWord.h"
+#include "GLCapabilities.h"
 #include "GLTexture.h"
 #include "OrvCanvas.h"
 
@@ -99,6 +100,27 @@ void OrvCanvas::blitFrom(const OrvCanvas& source, const OrvIntRect& from, const 
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glFlush();
     setModified(true);
+}
+
+bool OrvCanvas::copyImageFrom(const OrvCanvas& source, const OrvIntRect& from, int x, int y)
+{
+    assertRenderThread();
+    if (!glCapabilities().copyImage || !hasTexture() || !source.hasTexture() || source.format() != format())
+        return false;
+    const int w = from.right - from.left, h = from.bottom - from.top;
+    if (w <= 0 || h <= 0 || from.left < 0 || from.top < 0 || from.right > source.width()
+        || from.bottom > source.height() || x < 0 || y < 0 || x + w > width() || y + h > height())
+        return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glCopyImageSubData(source.texture->name(), GL_TEXTURE_2D, 0, from.left, from.top, 0, texture->name(),
+                       GL_TEXTURE_2D, 0, x, y, 0, w, h, 1);
+    // A driver may refuse a texture it holds incomplete: the caller draws.
+    if (glGetError() != GL_NO_ERROR)
+        return false;
+    texture->noteDrawn(OrvIntRect(x, y, x + w, y + h));
+    setModified(true);
+    return true;
 }
 
 void OrvCanvas::copyRectFrom(const OrvCanvas& source, int x, int y, int w, int h)

@@ -151,6 +151,8 @@ private:
     void composeItem(const ComposeDraw& draw, ComposeLevel& level, const ComposePass& pass);
     void drawInto(OrvCanvas* dest, const ComposeDraw& draw, int role, float opacity, const ComposePass& pass);
     void completeChain(ComposeLevel& level, const ComposePass& pass);
+    bool defersTargetDraws(const ComposePass& pass);
+    void drawIntoTarget(const ComposeLevel& level, const ComposeDraw& draw, float opacity, const ComposePass& pass);
     void finishLevel(LayerOrGroupItem* group, ComposeLevel& level, const ComposePass& pass);
     void copyBackdropInto(Layer* scratch, const ComposePass& pass);
     // The layer being painted (LayerCompositorComposeLive.cpp).

@@ -186,8 +186,17 @@ void LayerCompositor::composeRegion(const ComposePass& pass)
     top.index = -1;
     top.target = pass.target;
     top.clip = clip;
+    DeferredTargetDraws deferred;
+    if (defersTargetDraws(pass)) {
+        top.deferred = &deferred;
+        if (pass.targetFill)
+            deferred.draws.push_back(pass.targetFill);
+    } else if (pass.targetFill) {
+        pass.targetFill();
+    }
     QList<LayerOrGroupItem*> stack;
     composeGroup(0, false, stack, top, pass);
+    flushDeferred(deferred, *p);
     if (pass.nearest)
         setNearestFiltering(*pass.items, clip, pass.backdrop, false);
     if (borrowed)

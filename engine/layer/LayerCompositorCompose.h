@@ -10,6 +10,9 @@
 #include <QList>
 #include <QMatrix4x4>
 
+#include <functional>
+#include <vector>
+
 class Brush;
 class PaintParams;
 class RenderAssist;
@@ -53,6 +56,8 @@ struct LayerCompositor::ComposePass {
     bool pixelCanvas = false;
     // In a tile: the tile's copy of each layer and mask canvas the region draws.
     const QHash<const OrvCanvas*, OrvCanvas*>* tileCopies = nullptr;
+    // What the level-0 target starts from, drawn before its first draw.
+    std::function<void()> targetFill;
     OrvCanvas* drawn(OrvCanvas* canvas) const
     {
         return tileCopies && canvas ? tileCopies->value(canvas, canvas) : canvas;
@@ -63,6 +68,21 @@ struct LayerCompositor::ComposePass {
 OrvCanvas* maskInEffect(LayerOrGroupItem* item);
 // Fills the quad of the target with the colour, replacing what was there.
 void fillComposeRegion(OrvCanvas& target, uint32_t argb, const QMatrix4x4& matrix, const float* vertices);
+
+// The draws into the level-0 target of a tile, held back to the end of the
+// tree: the clip canvases and group composites they read are drawn first,
+// each in a pass of its own, and the target in one. A software renderer
+// wakes all its threads at every change of the target. Each chain's clip
+// canvas and each group composite drawn into the target stay lent from the
+// pools until the draws are done.
+struct DeferredTargetDraws {
+    std::vector<std::function<void()>> draws;
+    int clips = 0;
+    int scratches = 0;
+};
+
+// Runs the held-back draws and gives back what they read.
+void flushDeferred(DeferredTargetDraws& deferred, PaintParams& params);
 
 // One group level: its target, clip canvas and the clipping chain waiting
 // for its end.
@@ -79,6 +99,9 @@ struct LayerCompositor::ComposeLevel {
     LayerOrGroupItem* baseParent = nullptr;
     int baseBlend = 0;
     Layer* baseScratch = nullptr; // a group's scratch layer acting as the base
+    // Set where the level draws into the level-0 target of a tile.
+    DeferredTargetDraws* deferred = nullptr;
+    OrvCanvas* levelClip = nullptr; // the clip canvas between deferred chains
 };
 
 // One thing drawn by a level: a layer, or a group's scratch composite.

@@ -18,6 +18,8 @@
 
 #include <QOpenGLContext>
 
+#include <functional>
+
 namespace {
 // In filter mode the filter's output stands in for the filtered layer's
 // pixels; the layer itself stays untouched until the filter is applied.
@@ -71,6 +73,34 @@ void makeCurrent(OrvCanvas* canvas)
         canvas->texture->bindFboForReading();
 }
 } // namespace
+
+void flushDeferred(DeferredTargetDraws& deferred, PaintParams& params)
+{
+    for (const std::function<void()>& draw : deferred.draws)
+        draw();
+    deferred.draws.clear();
+    for (; deferred.scratches > 0; --deferred.scratches)
+        params.releaseTempLayer();
+    for (; deferred.clips > 0; --deferred.clips)
+        params.releaseTempFramebuffer();
+}
+
+bool LayerCompositor::defersTargetDraws(const ComposePass& pass)
+{
+    // Only a tile's tree, and none whose groups lend pool canvases out of
+    // turn: a group clipped as a whole keeps a clip canvas of its own, and a
+    // pass-through group reads the target.
+    if (!pass.tileCopies)
+        return false;
+    for (LayerOrGroupItem* item : std::as_const(*pass.items)) {
+        if (!item->isValid() || !item->isGroup())
+            continue;
+        if (isCompleteClippedGroup(item, pass.clipGroups)
+            || (item->getBlendType() == kPassThroughMode && isIsolatedGroup(item, pass.clipGroups)))
+            return false;
+    }
+    return true;
+}
 
 OrvCanvas* maskInEffect(LayerOrGroupItem* item)
 {
@@ -191,6 +221,7 @@ int LayerCompositor::composeNested(int index, LayerOrGroupItem* q, ItemList& sta
     inner.group = q;
     inner.target = level.target;
     inner.clip = level.clip;
+    inner.deferred = level.deferred;
     Layer* scratch = nullptr;
     if (isIsolatedGroup(q, pass.clipGroups)) {
         scratch = p->acquireTempLayer();
@@ -201,6 +232,7 @@ int LayerCompositor::composeNested(int index, LayerOrGroupItem* q, ItemList& sta
         }
         inner.target = scratch;
         inner.isolated = true;
+        inner.deferred = nullptr;
         if (q->getBlendType() == kPassThroughMode && effectiveClipType(q, pass.clipGroups) == kClipNone) {
             copyBackdropInto(scratch, pass);
             draw.withBackdrop = true;
@@ -246,6 +278,13 @@ void LayerCompositor::composeItem(const ComposeDraw& item, ComposeLevel& level, 
         || (draw.canvas != t->canvas && layer_deform::transformOnKey(*p, pass.key));
 
     if (role == kClipBase) {
+        if (level.deferred) {
+            // The chain's clip canvas is read when the target is drawn, after
+            // the next chain drew its own.
+            level.levelClip = level.clip;
+            level.clip = p->acquireTempFramebuffer();
+            ++level.deferred->clips;
+        }
         level.clip->resize(pass.canvasWidth, pass.canvasHeight, 0);
         p->addClearTarget(level.clip);
         if (layer_deform::transformOnKey(*p, pass.key)) {
@@ -271,10 +310,12 @@ void LayerCompositor::composeItem(const ComposeDraw& item, ComposeLevel& level, 
         if (visible && level.basePending && level.baseVisible && hits)
             drawInto(level.clip, draw, role, a * f, pass);
     } else if (visible && hits) {
-        drawInto(level.target->canvas, draw, role, a * c * f, pass);
+        drawIntoTarget(level, draw, a * c * f, pass);
     }
     // The pool clears the group's composite when it is next lent.
-    if (draw.scratch)
+    if (draw.scratch && !member && level.deferred)
+        ++level.deferred->scratches;
+    else if (draw.scratch)
         p->releaseTempLayer();
     if (role == kClipTop)
         completeChain(level, pass);
@@ -376,6 +417,17 @@ void LayerCompositor::drawInto(OrvCanvas* dest, const ComposeDraw& draw, int rol
     }
 }
 
+void LayerCompositor::drawIntoTarget(const ComposeLevel& level, const ComposeDraw& draw, float opacity,
+                                     const ComposePass& pass)
+{
+    OrvCanvas* dest = level.target->canvas;
+    if (!level.deferred) {
+        drawInto(dest, draw, kClipNone, opacity, pass);
+        return;
+    }
+    level.deferred->draws.push_back([this, dest, draw, opacity, &pass] { drawInto(dest, draw, kClipNone, opacity, pass); });
+}
+
 void LayerCompositor::completeChain(ComposeLevel& level, const ComposePass& pass)
 {
     if (!level.basePending)
@@ -384,7 +436,11 @@ void LayerCompositor::completeChain(ComposeLevel& level, const ComposePass& pass
         ComposeDraw draw;
         draw.canvas = level.clip;
         draw.blendMode = level.baseBlend;
-        drawInto(level.target->canvas, draw, kClipNone, level.baseOpacity, pass);
+        drawIntoTarget(level, draw, level.baseOpacity, pass);
+    }
+    if (level.deferred && level.levelClip) {
+        level.clip = level.levelClip;
+        level.levelClip = nullptr;
     }
     if (level.baseScratch)
         pass.params->releaseTempLayer();

@@ -17,6 +17,7 @@
 #include "RenderAssist.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 using namespace canvas_drawing;
@@ -41,6 +42,12 @@ bool canvasSize(const OrvCanvas* canvas, int w, int h)
 {
     return !canvas
         || (canvas->width() == w && canvas->height() == h && !(canvas->texture && canvas->texture->hasPart()));
+}
+
+bool integral(const OrvRect& r)
+{
+    return r.left == std::floor(r.left) && r.top == std::floor(r.top) && r.right == std::floor(r.right)
+        && r.bottom == std::floor(r.bottom);
 }
 
 // While it lives, the paint parameters' canvas size, work canvases and
@@ -191,7 +198,9 @@ bool LayerCompositor::composeInTile(const ComposePass& pass, uint32_t clearColor
     composed.setContentRect(OrvRect(), false);
     {
         TileScope scope(*p, tiles);
-        fillComposeRegion(composed, clearColor, tile.targetGeometry.matrix, tile.targetVertices);
+        tile.targetFill = [&composed, clearColor, &tile] {
+            fillComposeRegion(composed, clearColor, tile.targetGeometry.matrix, tile.targetVertices);
+        };
         composeRegion(tile);
         // A clip canvas is left as it is: a chain's base replaces the tile's
         // quad before anything reads it, and clearing it would cost the
@@ -200,6 +209,14 @@ bool LayerCompositor::composeInTile(const ComposePass& pass, uint32_t clearColor
     }
     tiles.releaseCopies();
 
+    // A quad on whole pixels is copied texture to texture: drawing it would
+    // cost a renderer pass of the canvas-size target of its own.
+    if (integral(quad) && !target.texture->isLater()
+        && target.copyImageFrom(composed, OrvIntRect(0, 0, qw, qh), source.left, source.top)) {
+        if (!composed.contentRect.isEmpty())
+            target.unionContentRect(pass.region);
+        return true;
+    }
     const GLTexture::DrawLimit limit(
         target.texture,
         target.drawLimitOfQuad(pass.targetVertices, pass.targetGeometry.width, pass.targetGeometry.height));

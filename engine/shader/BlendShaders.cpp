@@ -38,7 +38,10 @@ BlendLayerVariant blendLayerVariant(int mode, bool passThrough, bool plain)
 
 BlendV2Layer::BlendV2Layer(const BlendLayerRequest& request) : QuadShader(5), m_request(request)
 {
-    initFromFiles(blitVertexFile(), QStringLiteral("shaders/blends/blendlayer.fsh"), false);
+    // Reading the destination from the framebuffer, not as a texture bound
+    // while it is drawn: a software renderer ends its pass at every draw
+    // that samples its own target.
+    initFromFiles(blitVertexFile(), QStringLiteral("shaders/blends/blendlayer.fsh"), fetchAvailable());
 }
 
 bool BlendV2Layer::bindWithDefaults()

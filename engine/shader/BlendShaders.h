@@ -91,7 +91,7 @@ public:
     void setToLayerMask(bool on) { setUniform1i(m_loc[ToLayerMask], on ? 1 : 0); }
     void setLockAlpha(bool on) { setUniform1i(m_loc[LockAlpha], on ? 1 : 0); }
 
-    QString fragmentDefines() const override { return m_request.fragmentDefines; }
+    QString fragmentDefines() const override { return extensionHeader() + m_request.fragmentDefines; }
     QString vertexDefines() const override { return m_request.vertexDefines; }
     void locateUniforms() override;
 

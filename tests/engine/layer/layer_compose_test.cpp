@@ -2,6 +2,7 @@
 // same tree built from the same table.
 #include "BrushModel.pb.h"
 #include "DrawModel.pb.h"
+#include "GLCapabilities.h"
 #include "GLTexture.h"
 #include "Layer.h"
 #include "LayerCompositor.h"
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <memory>
 #include <vector>
+#include <utility>
 
 namespace {
 
@@ -489,6 +491,20 @@ const TreeCase kCases[] = {
      {layer("a", nullptr, kGrey), group("g1", nullptr, kGroupNormal, 0.9f), group("g2", "g1", kScreen, 0.8f),
       group("g3", "g2", kGroupNormal, 0.7f), layer("b", "g3", kRed, kLeft), layer("c", "g2", kTeal, kCentre),
       layer("d", "g1", kYellow, kTop), layer("e", nullptr, kBlue, {6, 0, 8, 8})}},
+    {"two_chains_and_a_group_between",
+     {layer("a", nullptr, kGrey), clipped(blended(layer("base", nullptr, kTeal, kCentre), kMultiply), 3, 1),
+      clipped(layer("t", nullptr, kRed, kLeft), 1, 1), faded(group("g", nullptr, kScreen), 0.8f),
+      blended(layer("b", "g", kYellow, kTop), kOverlay), layer("c", "g", kBlue, kCentre),
+      clipped(blended(layer("base2", nullptr, kRed, kTop), kScreen), 3, 2),
+      clipped(blended(layer("t2", nullptr, kTeal), kMultiply), 1, 2), layer("above", nullptr, kBlue, {5, 0, 8, 8})}},
+    {"chains_inside_and_after_a_normal_group",
+     {layer("a", nullptr, kGrey), group("g", nullptr, kNormal), clipped(blended(layer("base", "g", kTeal, kCentre), kMultiply), 3, 1),
+      clipped(layer("t", "g", kRed, kLeft), 1, 1), layer("b", "g", kYellow, kTop),
+      clipped(layer("base2", nullptr, kBlue, kTop), 3, 2), clipped(faded(layer("t2", nullptr, kRed), 0.6f), 1, 2)}},
+    {"group_in_a_chain_then_a_group",
+     {layer("a", nullptr, kGrey), clipped(layer("base", nullptr, kTeal, kCentre), 3, 1),
+      clipped(faded(group("gm", nullptr, kMultiply), 0.7f), 1, 1), layer("m", "gm", kRed, kLeft),
+      group("g", nullptr, kGroupNormal, 0.6f), layer("b", "g", kYellow)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Trees, LayerComposeTest, ::testing::ValuesIn(kCases),
@@ -597,6 +613,17 @@ TEST_P(LayerComposeRegionTest, RegionsLeaveTheCanvasAsTheWholeCompositionDoes)
 TEST_P(LayerComposeRegionTest, RegionsOnTheCanvasTargetsLeaveTheCanvasAsTheWholeCompositionDoes)
 {
     params->regionTileMaxSide = 0;
+    expectRegionsLeaveTheWholeComposition();
+}
+
+// The same regions in tiles on a driver without texture-to-texture copies:
+// the tile is drawn into the target instead.
+TEST_P(LayerComposeRegionTest, RegionsInTilesDrawnIntoTheTargetLeaveTheCanvasAsTheWholeCompositionDoes)
+{
+    struct NoCopyImage {
+        bool saved = std::exchange(glCapabilities().copyImage, false);
+        ~NoCopyImage() { glCapabilities().copyImage = saved; }
+    } noCopyImage;
     expectRegionsLeaveTheWholeComposition();
 }
 

@@ -107,9 +107,14 @@ protected:
         return shader;
     }
 
+    // With framebuffer fetch the layer program composites onto a copy of the
+    // destination, else into a scratch target.
     QImage drawLayer(BlendV2Layer& shader, const BlendCase& c)
     {
-        out->clear();
+        if (Shader::framebufferFetchAvailable())
+            test::uploadRows(*out, fixtureRows(false));
+        else
+            out->clear();
         EXPECT_TRUE(out->bindFbo());
         gl()->glDisable(GL_BLEND);
         const test::FullQuad quad(kBlendSize, kBlendSize);
@@ -196,12 +201,19 @@ protected:
     std::unique_ptr<GLTexture> src, dst, out, white;
 };
 
-TEST_F(BlendShaderTest, GeneralLayerProgramMatchesEveryModeFormula)
+TEST_F(BlendShaderTest, GeneralLayerProgramMatchesEveryModeFormulaWithAndWithoutFetch)
 {
-    for (int mode = 0; mode < kBlendModeCount; ++mode) {
-        const auto shader = makeLayerProgram(mode);
-        for (const BlendCase c : {BlendCase{mode}, BlendCase{mode, true}, BlendCase{mode, false, 0.7f, 0.9f}})
-            expectComposite(drawLayer(*shader, c), c, "layer");
+    ASSERT_TRUE(Shader::framebufferFetchAvailable()) << "the test driver reads the framebuffer";
+    for (bool fetch : {true, false}) {
+        std::optional<test::DriverFlagsOverride> noFetch;
+        if (!fetch)
+            noFetch.emplace(false, false, true);
+        const char* label = fetch ? "layer-fetch" : "layer-sampled";
+        for (int mode = 0; mode < kBlendModeCount; ++mode) {
+            const auto shader = makeLayerProgram(mode);
+            for (const BlendCase c : {BlendCase{mode}, BlendCase{mode, true}, BlendCase{mode, false, 0.7f, 0.9f}})
+                expectComposite(drawLayer(*shader, c), c, label);
+        }
     }
 }
 

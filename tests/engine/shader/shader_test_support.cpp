@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMutex>
+#include <QOpenGLContext>
 #include <QOpenGLVertexArrayObject>
 #include <memory>
 #include <vector>
@@ -45,8 +46,12 @@ void ShaderGLTest::SetUp()
 }
 
 DriverFlagsOverride::DriverFlagsOverride(bool extFetch, bool armFetch, bool loadStore)
-    : m_saved(glCapabilities())
 {
+    // Probed now, or the first program built would probe the driver and
+    // put its flags back over these.
+    if (QOpenGLContext* context = QOpenGLContext::currentContext())
+        probeGLCapabilities(context->extraFunctions());
+    m_saved = glCapabilities();
     GLCapabilities& caps = glCapabilities();
     caps.extFetch = extFetch;
     caps.armFetch = armFetch;

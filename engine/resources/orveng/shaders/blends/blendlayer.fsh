@@ -6,7 +6,6 @@ precision highp float;
 // composed over a copy of the destination, so opacity fades between them.
 // PLAIN_LAYER: no layer mask, edit texture, lock-alpha texture or mask target.
 in vec2 vTexcoord;
-out vec4 fragColor;
 
 uniform sampler2D srcLayerTex;
 uniform sampler2D dstLayerTex;
@@ -21,6 +20,8 @@ uniform int useLayerMask;
 uniform int editTexType;
 uniform int toLayerMask;
 uniform int lockAlpha;
+
+#include "blends/dst_color.glsl"
 
 #include "blends/blend_modes.glsl"
 
@@ -89,7 +90,7 @@ void main()
 #ifdef PLAIN_LAYER
     // The path below without the textures and switches that are off: a
     // software renderer samples them on every pixel all the same.
-    vec4 dst = texture(dstLayerTex, uv) * dstLayerOpacity;
+    vec4 dst = ORV_DST_COLOR(uv) * dstLayerOpacity;
 #ifdef BLEND_THROUGH
     fragColor = mix(dst, src, srcLayerOpacity);
 #else
@@ -104,7 +105,7 @@ void main()
 #ifndef BLEND_THROUGH
     src *= coverage;
 #endif
-    vec4 dst = texture(dstLayerTex, uv) * dstLayerOpacity;
+    vec4 dst = ORV_DST_COLOR(uv) * dstLayerOpacity;
     vec4 result;
     if (toLayerMask == 1) {
         result = orvCompositeMask(src.r * srcLayerOpacity, dst.r, false);
