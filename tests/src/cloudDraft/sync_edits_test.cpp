@@ -10,6 +10,7 @@
 #include "cloudDraft/dao/CloudDraftDao.h"
 #include "cloudDraft/dao/CloudDraftDaoManager.h"
 #include "cloudDraft/dao/CloudDraftFolderDao.h"
+#include "cloudDraft/manager/CloudDraftLists.h"
 #include "cloudDraft/manager/DraftAndFolderCloudServiceTaskManager.h"
 #include "cloudDraft/model/CloudDraft.h"
 #include "cloudDraft/model/CloudDraftFolder.h"
@@ -24,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -443,6 +445,73 @@ TEST_F(SyncEditsTest, DeleteAndMoveFromALaggingListRecordReachTheServer)
             EXPECT_EQ(qint64(stored.at(0)[QStringLiteral("remoteDraftId")].toDouble()), remote);
         } else {
             EXPECT_TRUE(onServer.isEmpty());
+            EXPECT_FALSE(storedDraft(id).first);
+        }
+    }
+}
+
+// A deletion chosen on the draft page hands over the lists' own record. Its
+// write marks the record deleted and the lists drop it at once; the
+// deletion still reads it afterwards, to queue the edit, so the record stays
+// valid until the call returns, and the queued edit names it rightly.
+TEST_F(SyncEditsTest, ADeletionOfTheListsOwnRecordQueuesThatRecord)
+{
+    struct Case {
+        const char* name;
+        bool folder;
+        bool onServer;
+    };
+    const Case cases[] = {{"folder", true, true}, {"uploaded draft", false, true}, {"draft never uploaded", false, false}};
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(api.clearRequests());
+        const QString id = QStringLiteral("listed-%1").arg(++serial);
+        qint64 remote = 0;
+        QPointer<QObject> listed;
+        if (c.folder) {
+            remote = cloudFolder(id, id)->getRemoteId();
+            for (CloudDraftFolder* folder : sync()->lists()->cloudFolders())
+                if (folder->getId() == id)
+                    listed = folder;
+        } else {
+            remote = cloudDraft(id, c.onServer)->getRemoteDraftId();
+            listed = sync()->getCachedCloudDraft(id, false);
+        }
+        ASSERT_TRUE(listed) << "the lists do not hold the record";
+        replayer()->stopTasks();
+        if (c.folder)
+            sync()->deleteCloudFolder({entry(qobject_cast<CloudDraftFolder*>(listed.data()))});
+        else
+            sync()->deleteCloudDraft({entry(qobject_cast<CloudDraft*>(listed.data()))});
+        EXPECT_TRUE(listed) << "the record was freed while the deletion still used it";
+        const QJsonArray queued = editRows();
+        ASSERT_EQ(queued.size(), c.onServer ? 1 : 0);
+        if (c.onServer) {
+            const QJsonObject what = QJsonDocument::fromJson(queued.at(0)[QStringLiteral("param1")].toString().toUtf8())
+                                         .array()
+                                         .at(0)
+                                         .toObject();
+            EXPECT_EQ(what.value(c.folder ? QStringLiteral("id") : QStringLiteral("draftId")).toString(), id);
+            EXPECT_EQ(qint64(what.value(c.folder ? QStringLiteral("remoteId") : QStringLiteral("remoteDraftId"))
+                                 .toDouble()),
+                      remote);
+        }
+        // Gone from the lists, and freed once the event loop runs.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listed.isNull(); }, kFtWaitMs));
+        replayer()->restartTasks();
+        ASSERT_TRUE(waitIdle());
+        const QList<ApiRequest> sent = editRequests();
+        ASSERT_EQ(sent.size(), c.onServer ? 1 : 0);
+        if (c.folder) {
+            EXPECT_EQ(sent.first().path, QStringLiteral("/api/draft/delFolder"));
+            EXPECT_TRUE(server->folderByLocalId(kFtUserId, id).isEmpty());
+            EXPECT_TRUE(storedFolder(id).isEmpty());
+        } else {
+            if (c.onServer) {
+                EXPECT_EQ(formList(sent.first(), QStringLiteral("draftIds")), QStringList{QString::number(remote)});
+                EXPECT_TRUE(server->draftByLocalId(kFtUserId, id).isEmpty());
+            }
             EXPECT_FALSE(storedDraft(id).first);
         }
     }
