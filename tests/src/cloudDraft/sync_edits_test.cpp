@@ -517,6 +517,63 @@ TEST_F(SyncEditsTest, ADeletionOfTheListsOwnRecordQueuesThatRecord)
     }
 }
 
+// A deletion whose mark cannot be stored (a full disk) is not queued: the
+// replay would find the record unmarked, take the deletion as undone and
+// drop it unsent. The record stays as it was and the user is told.
+TEST_F(SyncEditsTest, ADeletionThatCannotBeMarkedIsNotQueuedAndTheUserIsTold)
+{
+    struct Case {
+        const char* name;
+        bool folder;
+    };
+    const Case cases[] = {{"folder", true}, {"draft", false}};
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(api.clearRequests());
+        const QString id = QStringLiteral("unmarked-%1").arg(++serial);
+        const QString table = c.folder ? QStringLiteral("cloud_draft_folder") : QStringLiteral("cloud_draft");
+        QPointer<QObject> listed;
+        if (c.folder) {
+            cloudFolder(id, id);
+            for (CloudDraftFolder* folder : sync()->lists()->cloudFolders())
+                if (folder->getId() == id)
+                    listed = folder;
+        } else {
+            cloudDraft(id, true);
+            listed = sync()->getCachedCloudDraft(id, false);
+        }
+        ASSERT_TRUE(listed);
+        // Every write that marks a record deleted fails, as on a full disk.
+        cli(QStringLiteral("CREATE TRIGGER no_mark BEFORE INSERT ON %1 WHEN NEW.isDelete = 1 "
+                           "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;")
+                .arg(table));
+        QSignalSpy problems(sync(), &orv::app::CloudDraftImplManager::syncProblem);
+        replayer()->stopTasks();
+        if (c.folder)
+            sync()->deleteCloudFolder({entry(qobject_cast<CloudDraftFolder*>(listed.data()))});
+        else
+            sync()->deleteCloudDraft({entry(qobject_cast<CloudDraft*>(listed.data()))});
+        cli(QStringLiteral("DROP TRIGGER no_mark;"));
+        EXPECT_EQ(editRowCount(), 0) << "a deletion was queued that the replay drops unsent";
+        EXPECT_EQ(problems.count(), 1);
+        if (c.folder) {
+            EXPECT_EQ(storedFolder(id)[QStringLiteral("isDelete")].toInt(), 0);
+            ASSERT_TRUE(listed);
+            EXPECT_FALSE(qobject_cast<CloudDraftFolder*>(listed.data())->getIsDelete());
+            EXPECT_FALSE(server->folderByLocalId(kFtUserId, id).isEmpty());
+        } else {
+            EXPECT_EQ(storedDraft(id), qMakePair(true, false));
+            ASSERT_TRUE(listed);
+            EXPECT_FALSE(qobject_cast<CloudDraft*>(listed.data())->getIsDelete());
+            EXPECT_FALSE(server->draftByLocalId(kFtUserId, id).isEmpty());
+        }
+        replayer()->restartTasks();
+        ASSERT_TRUE(waitIdle());
+        EXPECT_TRUE(editRequests().isEmpty());
+    }
+}
+
 // While a deletion waits for the server's answer the cloud is not up to
 // date, and the screens hear when that changes.
 TEST_F(SyncEditsTest, TheCloudIsNotUpToDateWhileAnEditWaitsForTheServer)
