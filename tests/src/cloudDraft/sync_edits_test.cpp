@@ -574,6 +574,47 @@ TEST_F(SyncEditsTest, ADeletionThatCannotBeMarkedIsNotQueuedAndTheUserIsTold)
     }
 }
 
+// A queued deletion whose record cannot be read back when it is replayed
+// (the database refuses the read) is neither sent nor dropped: it waits as
+// for a server that does not answer, and goes once the record reads again.
+TEST_F(SyncEditsTest, AQueuedDeletionWhoseRecordCannotBeReadWaitsAndGoesLater)
+{
+    struct Case {
+        const char* name;
+        bool folder;
+    };
+    const Case cases[] = {{"folder", true}, {"draft", false}};
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(api.clearRequests());
+        const QString id = QStringLiteral("unread-%1").arg(++serial);
+        const QString table = c.folder ? QStringLiteral("cloud_draft_folder") : QStringLiteral("cloud_draft");
+        replayer()->stopTasks();
+        if (c.folder)
+            sync()->deleteCloudFolder({entry(cloudFolder(id, id))});
+        else
+            sync()->deleteCloudDraft({entry(cloudDraft(id, true))});
+        ASSERT_EQ(editRowCount(), 1);
+        // The records' table cannot be read while it is away.
+        cli(QStringLiteral("ALTER TABLE %1 RENAME TO away;").arg(table));
+        replayer()->restartTasks();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return replayer()->isWaitingForServer() || editRowCount() == 0; },
+                                    kFtWaitMs));
+        EXPECT_EQ(editRowCount(), 1) << "the deletion was dropped unsent";
+        cli(QStringLiteral("ALTER TABLE away RENAME TO %1;").arg(table));
+        ASSERT_TRUE(waitIdle());
+        const QList<ApiRequest> sent = editRequests();
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent.first().path,
+                  c.folder ? QStringLiteral("/api/draft/delFolder") : QStringLiteral("/api/draft/delDraftV2"));
+        if (c.folder)
+            EXPECT_TRUE(server->folderByLocalId(kFtUserId, id).isEmpty());
+        else
+            EXPECT_TRUE(server->draftByLocalId(kFtUserId, id).isEmpty());
+    }
+}
+
 // While a deletion waits for the server's answer the cloud is not up to
 // date, and the screens hear when that changes.
 TEST_F(SyncEditsTest, TheCloudIsNotUpToDateWhileAnEditWaitsForTheServer)
