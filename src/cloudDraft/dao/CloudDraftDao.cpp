@@ -118,8 +118,11 @@ CloudDraftDao::CloudDraftDao(QObject* parent)
 {
 }
 
-QList<CloudDraftFields> CloudDraftDao::readFields(const QString& sql, const QVariantList& values, int limit)
+QList<CloudDraftFields> CloudDraftDao::readFields(const QString& sql, const QVariantList& values, int limit,
+                                                 bool* failed)
 {
+    if (failed)
+        *failed = false;
     QList<CloudDraftFields> rows;
     QSqlQuery query = CloudDraftDbManager::instance()->createQuery();
     query.setForwardOnly(true);
@@ -128,6 +131,8 @@ QList<CloudDraftFields> CloudDraftDao::readFields(const QString& sql, const QVar
         query.addBindValue(value);
     if (!query.exec()) {
         qWarning().noquote() << m_tag << "read failed:" << query.lastError().text();
+        if (failed)
+            *failed = true;
         return {};
     }
     const CddPositions positions(query.record());
@@ -137,9 +142,9 @@ QList<CloudDraftFields> CloudDraftDao::readFields(const QString& sql, const QVar
     return rows;
 }
 
-QList<CloudDraft*> CloudDraftDao::readDrafts(const QString& sql, const QVariantList& values, int limit)
+QList<CloudDraft*> CloudDraftDao::readDrafts(const QString& sql, const QVariantList& values, int limit, bool* failed)
 {
-    const QList<CloudDraftFields> rows = readFields(sql, values, limit);
+    const QList<CloudDraftFields> rows = readFields(sql, values, limit, failed);
     if (rows.isEmpty())
         return {};
     // The rows are plain values; the records are made on the GUI thread.
@@ -178,11 +183,11 @@ QList<CloudDraft*> CloudDraftDao::getCloudDraftList(int userId)
     return readDrafts(QStringLiteral("SELECT * FROM %1 WHERE userId = ? AND isDelete = 0"), {userId}, -1);
 }
 
-CloudDraft* CloudDraftDao::getDeletedCloudDraft(int userId, const QString& draftId)
+CloudDraft* CloudDraftDao::getDeletedCloudDraft(int userId, const QString& draftId, bool* failed)
 {
     const QList<CloudDraft*> drafts = readDrafts(
         QStringLiteral("SELECT * FROM %1 WHERE userId = ? AND draftId = ? AND isDelete = 1 LIMIT 1"),
-        {userId, draftId}, 1);
+        {userId, draftId}, 1, failed);
     return drafts.value(0, nullptr);
 }
 

@@ -29,7 +29,9 @@ public:
     QList<CloudDraft*> getCloudDraftList(int userId);
     // The same read under the name the synchronisation uses.
     QList<CloudDraft*> getCloudDrafts(int userId) { return getCloudDraftList(userId); }
-    CloudDraft* getDeletedCloudDraft(int userId, const QString& draftId);
+    // Null when no such row, or when the read failed: then *failed is set,
+    // as nothing can be told of the draft.
+    CloudDraft* getDeletedCloudDraft(int userId, const QString& draftId, bool* failed = nullptr);
     CloudDraft* getDeletedCloudDraftByRemoteId(int userId, const QString& draftId, qint64 remoteDraftId);
     QList<CloudDraft*> getDeletedCloudDraftList(int userId);
     // The user's rows not marked deleted (deleted: only those marked), as
@@ -52,8 +54,9 @@ public:
 
 private:
     bool writeRows(const QList<CloudDraftFields>& rows);
-    QList<CloudDraftFields> readFields(const QString& sql, const QVariantList& values, int limit);
-    QList<CloudDraft*> readDrafts(const QString& sql, const QVariantList& values, int limit);
+    QList<CloudDraftFields> readFields(const QString& sql, const QVariantList& values, int limit,
+                                       bool* failed = nullptr);
+    QList<CloudDraft*> readDrafts(const QString& sql, const QVariantList& values, int limit, bool* failed = nullptr);
 
     const QString m_tag;
 };

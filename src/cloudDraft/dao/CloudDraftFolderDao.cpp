@@ -80,8 +80,10 @@ QVariant cdfoColumnValue(const CloudDraftFolder* folder, int column)
     }
 }
 
-CloudDraftFolder* cdfoReadOne(const QString& sql, int userId, const QString& id)
+CloudDraftFolder* cdfoReadOne(const QString& sql, int userId, const QString& id, bool* failed = nullptr)
 {
+    if (failed)
+        *failed = false;
     QSqlQuery query = CloudDraftDbManager::instance()->createQuery();
     query.prepare(sql.arg(kCdfoTable));
     query.addBindValue(userId);
@@ -89,6 +91,8 @@ CloudDraftFolder* cdfoReadOne(const QString& sql, int userId, const QString& id)
     if (!query.exec()) {
         qWarning().noquote() << "[CloudDraftFolderSync] query folder failed"
                              << "userId=" << userId << "localId=" << id << "error=" << query.lastError().text();
+        if (failed)
+            *failed = true;
         return nullptr;
     }
     const QList<QSqlRecord> rows = dao::takeRows(query, 1);
@@ -119,10 +123,10 @@ CloudDraftFolder* CloudDraftFolderDao::getCloudDraftFolder(int userId, const QSt
     return folder;
 }
 
-CloudDraftFolder* CloudDraftFolderDao::getDeletedCloudDraftFolder(int userId, const QString& id)
+CloudDraftFolder* CloudDraftFolderDao::getDeletedCloudDraftFolder(int userId, const QString& id, bool* failed)
 {
     return cdfoReadOne(QStringLiteral("SELECT * FROM %1 WHERE userId = ? AND id = ? AND isDelete = 1 LIMIT 1"), userId,
-                       id);
+                       id, failed);
 }
 
 QList<QSqlRecord> CloudDraftFolderDao::readRows(int userId)

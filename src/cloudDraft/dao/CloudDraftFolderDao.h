@@ -26,7 +26,8 @@ public:
     QList<CloudDraftFolder*> getCloudDraftFolderList(int userId);
     // The same read under the name the synchronisation uses.
     QList<CloudDraftFolder*> getCloudDraftFolders(int userId) { return getCloudDraftFolderList(userId); }
-    CloudDraftFolder* getDeletedCloudDraftFolder(int userId, const QString& id);
+    // Null when no such row, or when the read failed: then *failed is set.
+    CloudDraftFolder* getDeletedCloudDraftFolder(int userId, const QString& id, bool* failed = nullptr);
     // The user's rows not marked deleted as plain values: no record
     // objects, for any thread.
     QList<CloudDraftFolderFields> getCloudDraftFolderFields(int userId);

@@ -9,6 +9,7 @@
 #include "cloudDraft/model/Draft.h"
 #include "cloudDraft/model/DraftFolder.h"
 
+#include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
@@ -17,6 +18,12 @@
 #include <vector>
 
 namespace orv::app {
+
+namespace {
+
+const QString kCdimeDeleteNotStored = QStringLiteral("删除未能保存，请重试");
+
+} // namespace
 
 void CloudDraftImplManager::renameCloudFolder(CloudDraftFolder* draftFolder, const QString& newName)
 {
@@ -76,8 +83,17 @@ void CloudDraftImplManager::deleteCloudDraft(const QList<Draft*>& draftModels)
     if (serverList.isEmpty())
         return;
     // Stored before it is queued: after a restart the draft stays hidden
-    // until the server has it deleted.
-    CloudDraftDaoManager::instance()->getCloudDraftDao()->insertOrUpdateCloudDrafts(serverList);
+    // until the server has it deleted. A deletion the replay finds unmarked
+    // is taken as undone and never sent, so one that cannot be marked is not
+    // queued: the drafts stay as stored and the user is told.
+    if (!CloudDraftDaoManager::instance()->getCloudDraftDao()->insertOrUpdateCloudDrafts(serverList)) {
+        qWarning().noquote() << m_logTag << "deleteCloudDraft: the deletion could not be stored; nothing is sent";
+        for (CloudDraft* draft : std::as_const(serverList))
+            draft->setIsDelete(false);
+        initCloudDataCacheLiveData();
+        emit syncProblem(kCdimeDeleteNotStored);
+        return;
+    }
     DraftAndFolderCloudServiceTaskManager::instance()->deleteDrafts(serverList);
     // The lists the screens read leave the deleted drafts out from now on.
     initCloudDataCacheLiveData();
@@ -95,7 +111,15 @@ void CloudDraftImplManager::deleteCloudFolder(const QList<DraftFolder*>& draftFo
     }
     if (folders.isEmpty())
         return;
-    CloudDraftDaoManager::instance()->getCloudDraftFolderDao()->insertOrUpdateDraftFolders(folders);
+    // As for drafts: queued only once marked deleted.
+    if (!CloudDraftDaoManager::instance()->getCloudDraftFolderDao()->insertOrUpdateDraftFolders(folders)) {
+        qWarning().noquote() << m_logTag << "deleteCloudFolder: the deletion could not be stored; nothing is sent";
+        for (CloudDraftFolder* folder : std::as_const(folders))
+            folder->setIsDelete(false);
+        initCloudDataCacheLiveData();
+        emit syncProblem(kCdimeDeleteNotStored);
+        return;
+    }
     DraftAndFolderCloudServiceTaskManager::instance()->deleteFolders(folders);
     initCloudDataCacheLiveData();
 }

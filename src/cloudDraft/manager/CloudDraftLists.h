@@ -106,8 +106,9 @@ public:
     // GUI thread: the lists follow single writes as they are made. Rows of
     // the user's records that are not marked deleted are taken (a record
     // of a new key is made); rows marked deleted and the deleted ids drop
-    // their records. Rows of other users are ignored. True when any record
-    // came, went or took another value.
+    // their records, which are deleted later, from the event loop. Rows of
+    // other users are ignored. True when any record came, went or took
+    // another value.
     bool takeWritten(int userId, const QList<CloudDraftFields>& drafts, const QStringList& deletedDraftIds,
                      const QList<CloudDraftFolderFields>& folders, const QStringList& deletedFolderIds);
 

@@ -374,8 +374,13 @@ bool CloudDraftLists::takeWritten(int userId, const QList<CloudDraftFields>& dra
         if (keysChanged)
             ++m_keys;
     }
-    qDeleteAll(dropped);
-    qDeleteAll(droppedFolders);
+    // A write made on the GUI thread gets here before it returns, and its
+    // writer may still read the records it wrote (a deletion queues them
+    // next): they go once the writer is done.
+    for (CloudDraft* draft : std::as_const(dropped))
+        draft->deleteLater();
+    for (CloudDraftFolder* folder : std::as_const(droppedFolders))
+        folder->deleteLater();
     return changed;
 }
 

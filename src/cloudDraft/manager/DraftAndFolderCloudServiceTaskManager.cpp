@@ -88,6 +88,7 @@ EditsCall editsCall(const CloudDraftReply& reply, const std::unique_ptr<R>& resu
 }
 
 const QString kEditsNoAnswer = QStringLiteral("服务器没有应答");
+const QString kEditsRecordsUnread = QStringLiteral("本地记录无法读取");
 const QString kEditsWaitsBehind = QStringLiteral("等待前面搁置的修改");
 const QString kEditsTargetNotInCloud = QStringLiteral("目标文件夹还不在云端");
 const QString kEditsSetAsideNotice = QStringLiteral("有云端修改未能完成，已搁置，可重试或放弃");
@@ -1014,17 +1015,24 @@ DraftAndFolderCloudServiceTaskManager::executeDeleteDrafts(DraftAndFolderModifyR
     for (const QJsonValue& value : editsArray(record->getParam1()))
         taskDraftIds.append(value.toObject().value(QStringLiteral("draftId")).toString());
     // Only drafts still marked deleted are sent: one restored since stays.
+    // A record that cannot be read says neither: the edit waits, as for a
+    // server that does not answer, rather than going unsent.
     QList<qint64> serverIds;
     QStringList localIds;
+    bool unread = false;
     editsOnMain([&] {
         for (const QString& id : taskDraftIds) {
-            std::unique_ptr<CloudDraft> stored(draftDao->getDeletedCloudDraft(userId, id));
+            bool failed = false;
+            std::unique_ptr<CloudDraft> stored(draftDao->getDeletedCloudDraft(userId, id, &failed));
+            unread = unread || failed;
             if (stored && stored->getIsDelete() && stored->getRemoteDraftId() != 0) {
                 serverIds.append(stored->getRemoteDraftId());
                 localIds.append(id);
             }
         }
     });
+    if (unread)
+        return failed(Outcome::NoAnswer, 0, kEditsRecordsUnread);
     if (serverIds.isEmpty())
         return Outcome::Done;
     const int draftListVersion = CommonParams::instance()->getDraftListVersion();
@@ -1077,7 +1085,11 @@ DraftAndFolderCloudServiceTaskManager::executeDeleteFolders(DraftAndFolderModify
     QList<qint64> serverIds;
     QStringList neverSent;
     for (const QString& id : std::as_const(ids)) {
-        std::unique_ptr<CloudDraftFolder> stored(folderDao->getDeletedCloudDraftFolder(userId, id));
+        // As for drafts: an unread record holds the edit back.
+        bool unread = false;
+        std::unique_ptr<CloudDraftFolder> stored(folderDao->getDeletedCloudDraftFolder(userId, id, &unread));
+        if (unread)
+            return failed(Outcome::NoAnswer, 0, kEditsRecordsUnread);
         if (!stored || !stored->getIsDelete())
             continue;
         if (stored->getRemoteId() != 0)

@@ -102,6 +102,13 @@ protected:
             machineDir(machine) + QStringLiteral("/run%1-%2.log").arg(++m_runs).arg(command);
         process->setStandardErrorFile(log);
         process->setProperty("orvLog", log);
+        // Freed memory is overwritten at once (glibc), so a record read after
+        // it was freed fails every run instead of once in a while.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!env.contains(QStringLiteral("GLIBC_TUNABLES")))
+            env.insert(QStringLiteral("GLIBC_TUNABLES"),
+                       QStringLiteral("glibc.malloc.tcache_count=0:glibc.malloc.perturb=170"));
+        process->setProcessEnvironment(env);
         // A checker to run each peer under, when asked (e.g. "valgrind -q").
         QStringList wrap = qEnvironmentVariable("ORV_SYNC_E2E_WRAP").split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (wrap.isEmpty()) {

@@ -10,6 +10,7 @@
 #include "cloudDraft/dao/CloudDraftDao.h"
 #include "cloudDraft/dao/CloudDraftDaoManager.h"
 #include "cloudDraft/dao/CloudDraftFolderDao.h"
+#include "cloudDraft/manager/CloudDraftLists.h"
 #include "cloudDraft/manager/DraftAndFolderCloudServiceTaskManager.h"
 #include "cloudDraft/model/CloudDraft.h"
 #include "cloudDraft/model/CloudDraftFolder.h"
@@ -24,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -445,6 +447,171 @@ TEST_F(SyncEditsTest, DeleteAndMoveFromALaggingListRecordReachTheServer)
             EXPECT_TRUE(onServer.isEmpty());
             EXPECT_FALSE(storedDraft(id).first);
         }
+    }
+}
+
+// A deletion chosen on the draft page hands over the lists' own record. Its
+// write marks the record deleted and the lists drop it at once; the
+// deletion still reads it afterwards, to queue the edit, so the record stays
+// valid until the call returns, and the queued edit names it rightly.
+TEST_F(SyncEditsTest, ADeletionOfTheListsOwnRecordQueuesThatRecord)
+{
+    struct Case {
+        const char* name;
+        bool folder;
+        bool onServer;
+    };
+    const Case cases[] = {{"folder", true, true}, {"uploaded draft", false, true}, {"draft never uploaded", false, false}};
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(api.clearRequests());
+        const QString id = QStringLiteral("listed-%1").arg(++serial);
+        qint64 remote = 0;
+        QPointer<QObject> listed;
+        if (c.folder) {
+            remote = cloudFolder(id, id)->getRemoteId();
+            for (CloudDraftFolder* folder : sync()->lists()->cloudFolders())
+                if (folder->getId() == id)
+                    listed = folder;
+        } else {
+            remote = cloudDraft(id, c.onServer)->getRemoteDraftId();
+            listed = sync()->getCachedCloudDraft(id, false);
+        }
+        ASSERT_TRUE(listed) << "the lists do not hold the record";
+        replayer()->stopTasks();
+        if (c.folder)
+            sync()->deleteCloudFolder({entry(qobject_cast<CloudDraftFolder*>(listed.data()))});
+        else
+            sync()->deleteCloudDraft({entry(qobject_cast<CloudDraft*>(listed.data()))});
+        EXPECT_TRUE(listed) << "the record was freed while the deletion still used it";
+        const QJsonArray queued = editRows();
+        ASSERT_EQ(queued.size(), c.onServer ? 1 : 0);
+        if (c.onServer) {
+            const QJsonObject what = QJsonDocument::fromJson(queued.at(0)[QStringLiteral("param1")].toString().toUtf8())
+                                         .array()
+                                         .at(0)
+                                         .toObject();
+            EXPECT_EQ(what.value(c.folder ? QStringLiteral("id") : QStringLiteral("draftId")).toString(), id);
+            EXPECT_EQ(qint64(what.value(c.folder ? QStringLiteral("remoteId") : QStringLiteral("remoteDraftId"))
+                                 .toDouble()),
+                      remote);
+        }
+        // Gone from the lists, and freed once the event loop runs.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listed.isNull(); }, kFtWaitMs));
+        replayer()->restartTasks();
+        ASSERT_TRUE(waitIdle());
+        const QList<ApiRequest> sent = editRequests();
+        ASSERT_EQ(sent.size(), c.onServer ? 1 : 0);
+        if (c.folder) {
+            EXPECT_EQ(sent.first().path, QStringLiteral("/api/draft/delFolder"));
+            EXPECT_TRUE(server->folderByLocalId(kFtUserId, id).isEmpty());
+            EXPECT_TRUE(storedFolder(id).isEmpty());
+        } else {
+            if (c.onServer) {
+                EXPECT_EQ(formList(sent.first(), QStringLiteral("draftIds")), QStringList{QString::number(remote)});
+                EXPECT_TRUE(server->draftByLocalId(kFtUserId, id).isEmpty());
+            }
+            EXPECT_FALSE(storedDraft(id).first);
+        }
+    }
+}
+
+// A deletion whose mark cannot be stored (a full disk) is not queued: the
+// replay would find the record unmarked, take the deletion as undone and
+// drop it unsent. The record stays as it was and the user is told.
+TEST_F(SyncEditsTest, ADeletionThatCannotBeMarkedIsNotQueuedAndTheUserIsTold)
+{
+    struct Case {
+        const char* name;
+        bool folder;
+    };
+    const Case cases[] = {{"folder", true}, {"draft", false}};
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(api.clearRequests());
+        const QString id = QStringLiteral("unmarked-%1").arg(++serial);
+        const QString table = c.folder ? QStringLiteral("cloud_draft_folder") : QStringLiteral("cloud_draft");
+        QPointer<QObject> listed;
+        if (c.folder) {
+            cloudFolder(id, id);
+            for (CloudDraftFolder* folder : sync()->lists()->cloudFolders())
+                if (folder->getId() == id)
+                    listed = folder;
+        } else {
+            cloudDraft(id, true);
+            listed = sync()->getCachedCloudDraft(id, false);
+        }
+        ASSERT_TRUE(listed);
+        // Every write that marks a record deleted fails, as on a full disk.
+        cli(QStringLiteral("CREATE TRIGGER no_mark BEFORE INSERT ON %1 WHEN NEW.isDelete = 1 "
+                           "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;")
+                .arg(table));
+        QSignalSpy problems(sync(), &orv::app::CloudDraftImplManager::syncProblem);
+        replayer()->stopTasks();
+        if (c.folder)
+            sync()->deleteCloudFolder({entry(qobject_cast<CloudDraftFolder*>(listed.data()))});
+        else
+            sync()->deleteCloudDraft({entry(qobject_cast<CloudDraft*>(listed.data()))});
+        cli(QStringLiteral("DROP TRIGGER no_mark;"));
+        EXPECT_EQ(editRowCount(), 0) << "a deletion was queued that the replay drops unsent";
+        EXPECT_EQ(problems.count(), 1);
+        if (c.folder) {
+            EXPECT_EQ(storedFolder(id)[QStringLiteral("isDelete")].toInt(), 0);
+            ASSERT_TRUE(listed);
+            EXPECT_FALSE(qobject_cast<CloudDraftFolder*>(listed.data())->getIsDelete());
+            EXPECT_FALSE(server->folderByLocalId(kFtUserId, id).isEmpty());
+        } else {
+            EXPECT_EQ(storedDraft(id), qMakePair(true, false));
+            ASSERT_TRUE(listed);
+            EXPECT_FALSE(qobject_cast<CloudDraft*>(listed.data())->getIsDelete());
+            EXPECT_FALSE(server->draftByLocalId(kFtUserId, id).isEmpty());
+        }
+        replayer()->restartTasks();
+        ASSERT_TRUE(waitIdle());
+        EXPECT_TRUE(editRequests().isEmpty());
+    }
+}
+
+// A queued deletion whose record cannot be read back when it is replayed
+// (the database refuses the read) is neither sent nor dropped: it waits as
+// for a server that does not answer, and goes once the record reads again.
+TEST_F(SyncEditsTest, AQueuedDeletionWhoseRecordCannotBeReadWaitsAndGoesLater)
+{
+    struct Case {
+        const char* name;
+        bool folder;
+    };
+    const Case cases[] = {{"folder", true}, {"draft", false}};
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(api.clearRequests());
+        const QString id = QStringLiteral("unread-%1").arg(++serial);
+        const QString table = c.folder ? QStringLiteral("cloud_draft_folder") : QStringLiteral("cloud_draft");
+        replayer()->stopTasks();
+        if (c.folder)
+            sync()->deleteCloudFolder({entry(cloudFolder(id, id))});
+        else
+            sync()->deleteCloudDraft({entry(cloudDraft(id, true))});
+        ASSERT_EQ(editRowCount(), 1);
+        // The records' table cannot be read while it is away.
+        cli(QStringLiteral("ALTER TABLE %1 RENAME TO away;").arg(table));
+        replayer()->restartTasks();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return replayer()->isWaitingForServer() || editRowCount() == 0; },
+                                    kFtWaitMs));
+        EXPECT_EQ(editRowCount(), 1) << "the deletion was dropped unsent";
+        cli(QStringLiteral("ALTER TABLE away RENAME TO %1;").arg(table));
+        ASSERT_TRUE(waitIdle());
+        const QList<ApiRequest> sent = editRequests();
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent.first().path,
+                  c.folder ? QStringLiteral("/api/draft/delFolder") : QStringLiteral("/api/draft/delDraftV2"));
+        if (c.folder)
+            EXPECT_TRUE(server->folderByLocalId(kFtUserId, id).isEmpty());
+        else
+            EXPECT_TRUE(server->draftByLocalId(kFtUserId, id).isEmpty());
     }
 }
 
