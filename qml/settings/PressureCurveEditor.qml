@@ -161,7 +161,7 @@ Item {
         border.color: KitTheme.borderColor
     }
 
-    Canvas {
+    KitCanvas {
         id: canvas
         anchors.fill: parent
         onWidthChanged: requestPaint()

@@ -70,7 +70,7 @@ Item {
         text: qsTr("Draw here to try the pressure")
     }
 
-    Canvas {
+    KitCanvas {
         id: canvas
         anchors.fill: parent
         onPaint: {

@@ -88,7 +88,7 @@ ColumnLayout {
         border.width: 1
         border.color: KitTheme.dividerColor
 
-        Canvas {
+        KitCanvas {
             id: plot
             objectName: "filterCurvesPlot"
             anchors.fill: parent

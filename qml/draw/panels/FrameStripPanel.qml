@@ -771,7 +771,7 @@ Rectangle {
                                 color: Qt.rgba(0.30, 0.76, 0.54, 0.3)
                                 border.width: audio && audio.isNew ? 2 : 1
                                 border.color: audio && audio.isNew ? KitTheme.warningColor : KitTheme.successColor
-                                Canvas {
+                                KitCanvas {
                                     objectName: "audioWave_" + audioRow.index + "_" + slice.index
                                     anchors.fill: parent
                                     property int bars: 0

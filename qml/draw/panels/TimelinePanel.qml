@@ -1034,7 +1034,7 @@ Rectangle {
                                         anchors.margins: 2
                                         active: clipCell.onScreen && clipCell.isAudio
                                         sourceComponent: Item {
-                                            Canvas {
+                                            KitCanvas {
                                                 id: wave
                                                 objectName: "timelineWave_" + trackRow.index + "_" + clipCell.startFrame
                                                 anchors.fill: parent

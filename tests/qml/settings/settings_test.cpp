@@ -51,6 +51,22 @@ const QByteArray kThemeDriver = R"(
     }
 )";
 
+// Notes each paint of a canvas with how much of the pad's last stroke it had.
+const QByteArray kPaintLog = R"(
+    import QtQuick
+    QtObject {
+        property Item canvas
+        property Item area
+        property var log: []
+        function samples() { return area.strokes.length ? area.strokes[area.strokes.length - 1].length : 0 }
+        property Connections paints: Connections {
+            target: canvas
+            function onPaint(region) { log.push("paint " + region.width + "x" + region.height + " with " + samples()) }
+            function onPainted() { log.push("painted") }
+        }
+    }
+)";
+
 void setFlatTable(float value)
 {
     CommonSettingManager::PressTable table;
@@ -225,6 +241,18 @@ TEST_F(SettingsScreen, TheTestPadFollowsAPressAndDrawsTheTrail)
     QQuickItem* area = pad->parentItem();
     ASSERT_EQ(area->property("strokeCount").toInt(), 0);
 
+    // Each paint the pad's canvas makes, for a failure's message: under load
+    // the trail has once failed to show with the stroke counted.
+    QString errors;
+    std::unique_ptr<QObject> paints = createQml(qml->engine, kPaintLog, &errors);
+    ASSERT_TRUE(paints) << errors.toStdString();
+    paints->setProperty("area", QVariant::fromValue(area));
+    for (QQuickItem* child : area->childItems()) {
+        if (child->inherits("QQuickCanvasItem"))
+            paints->setProperty("canvas", QVariant::fromValue(child));
+    }
+    ASSERT_TRUE(paints->property("canvas").value<QQuickItem*>());
+
     const QPoint start = screen.at(pad, 0.2, 0.4);
     const QPoint end = screen.at(pad, 0.8, 0.4);
     QTest::mousePress(screen.window.data(), Qt::LeftButton, {}, start);
@@ -256,7 +284,18 @@ TEST_F(SettingsScreen, TheTestPadFollowsAPressAndDrawsTheTrail)
     ASSERT_TRUE(screen.waitFor([&] {
         const QImage shot = screen.window->grabWindow();
         return !shot.isNull() && shot.pixelColor(middle()).lightness() > 160;
-    })) << "at " << through.x() << "," << through.y();
+    })) << "at " << through.x() << "," << through.y() << ": " << [&] {
+        screen.screenshot("settings-pen-pad-failed");
+        const QImage shot = screen.window->grabWindow();
+        QStringList seen{QStringLiteral("pixel %1 of a %2x%3 grab").arg(shot.pixelColor(middle()).name())
+                             .arg(shot.width()).arg(shot.height())};
+        QStringList pressures;
+        for (int i = 0; i < samples; ++i)
+            pressures << stroke.property(i).property("p").toString();
+        seen << QStringLiteral("pressures ") + pressures.join(',');
+        seen << paints->property("log").value<QJSValue>().toVariant().toStringList();
+        return seen.join("; ").toStdString();
+    }();
     screen.screenshot("settings-pen-pad");
 
     ASSERT_TRUE(screen.click("pressureTestClear"));
@@ -265,6 +304,45 @@ TEST_F(SettingsScreen, TheTestPadFollowsAPressAndDrawsTheTrail)
         const QImage shot = screen.window->grabWindow();
         return !shot.isNull() && shot.pixelColor(middle()).lightness() < 100;
     }));
+}
+
+// The pen page's drawings follow a theme switch made while they show a
+// trail and a curve, not only at the next stroke: the trail in the new text
+// colour, the curve's points filled with the new input colour.
+TEST_F(SettingsScreen, TheTestPadAndTheCurveRepaintInTheNewTheme)
+{
+    openPage("pen");
+    ASSERT_TRUE(screen.waitShows("pressureTestPad"));
+    QQuickItem* pad = screen.item("pressureTestPad");
+    QQuickItem* curve = screen.item("pressureCurve");
+    ASSERT_TRUE(screen.drag("pressureTestPad", {0.2, 0.4}, {0.8, 0.4}));
+    ASSERT_TRUE(screen.waitFor([&] { return !pad->property("pressed").toBool(); }));
+    const QJSValue stroke = pad->parentItem()->property("strokes").value<QJSValue>().property(0);
+    const int samples = stroke.property("length").toInt();
+    ASSERT_GE(samples, 3);
+    const QPointF through(stroke.property(samples / 2).property("x").toNumber(),
+                          stroke.property(samples / 2).property("y").toNumber());
+    // The curve's end point at no pressure, filled with the input colour.
+    const qreal inset = curve->property("inset").toReal();
+    const QPointF endPoint(inset, curve->height() - inset);
+    const auto lightness = [&](QQuickItem* item, QPointF at) {
+        const QImage shot = screen.window->grabWindow();
+        const QPoint p = item->mapToScene(at).toPoint();
+        return shot.isNull() || !shot.rect().contains(p) ? -1 : shot.pixelColor(p).lightness();
+    };
+    ASSERT_TRUE(screen.waitFor([&] { return lightness(pad, through) > 160; }));
+    ASSERT_TRUE(screen.waitFor([&] { return lightness(curve, endPoint) >= 0 && lightness(curve, endPoint) < 60; }));
+
+    openPage("appearance");
+    ASSERT_TRUE(screen.waitShows("themeSwitch"));
+    ASSERT_TRUE(screen.click("themeSwitch"));
+    ASSERT_TRUE(screen.waitFor([&] { return !qml->dark(); }));
+    openPage("pen");
+    ASSERT_TRUE(screen.waitShows("pressureTestPad"));
+    EXPECT_TRUE(screen.waitFor([&] { return lightness(pad, through) >= 0 && lightness(pad, through) < 60; }))
+        << lightness(pad, through);
+    EXPECT_TRUE(screen.waitFor([&] { return lightness(curve, endPoint) > 200; })) << lightness(curve, endPoint);
+    screen.screenshot("settings-pen-light");
 }
 
 // A pen's mouse event as the window gets it, with the pen's pressure.
