@@ -158,7 +158,7 @@ void PaintContext::showProgress(int32_t percent)
         return;
     PaintHostLink* host = callback;
     std::weak_ptr<Progress> weak = m_progress;
-    auto deliver = [weak, host, percent] {
+    host->postEvent([weak, host, percent] {
         const std::shared_ptr<Progress> progress = weak.lock();
         if (!progress)
             return; // the context is gone
@@ -171,15 +171,7 @@ void PaintContext::showProgress(int32_t percent)
             text = QStringLiteral("%1(%2%)").arg(progress->title, QString::number(shown));
         }
         host->onDraftProgress(text, shown);
-    };
-    // The view tells the host its waits through the async-call thread; the
-    // progress takes the same way, or a count could reach the card before
-    // the wait it belongs to and show with no text.
-    auto post = [host, deliver] { host->postEvent(deliver); };
-    if (asyncThread)
-        asyncThread->post(0, post, {});
-    else
-        post();
+    });
 }
 
 int32_t PaintContext::progressKind() const
