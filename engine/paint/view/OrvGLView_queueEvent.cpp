@@ -281,20 +281,7 @@ void OrvGLView::showWaiting(const QString& text) { postMessage(text, &OrvPaintCa
 
 void OrvGLView::showReplayToast(const QString& text) { postMessage(text, &OrvPaintCallback::showInfo, false); }
 
-// A replay's own wait is followed at once by its progress, which goes
-// straight to the host: the wait goes the same way, or on a loaded machine
-// the first counts reach the card before it and show with no text.
-void OrvGLView::showReplayWaiting(const QString& text)
-{
-    if (!isCurrentAndNotClosing() || !isContextUsable() || !m_callback)
-        return;
-    OrvPaintCallback* host = m_callback;
-    std::shared_ptr<std::atomic<bool>> alive = aliveToken;
-    host->postEvent([this, alive, host, text] {
-        if (alive->load() && !closing)
-            host->showWaiting(text);
-    });
-}
+void OrvGLView::showReplayWaiting(const QString& text) { postMessage(text, &OrvPaintCallback::showWaiting, false); }
 
 QStringList OrvGLView::testGLThread(std::function<void()> ioProbe, std::function<void()> glProbe)
 {

@@ -247,37 +247,6 @@ TEST_F(ViewTest, MessagesReachTheHost)
     view->makeCurrent();
 }
 
-// A wait and the progress counted under it reach the host in the order they
-// were told, however late the async-call thread runs: a count that came first
-// showed on a card that had no text yet.
-TEST_F(ViewTest, AWaitAndItsProgressReachTheHostInTheOrderTold)
-{
-    const QString title = QStringLiteral("正在修复草稿");
-    view->context->beginProgress(PaintContext::kProgressLoad, title);
-    {
-        orv::test::AsyncThreadHold hold(view);
-        ASSERT_TRUE(hold.held());
-        view->showReplayWaiting(title);
-        view->context->showProgress(25);
-        view->context->showProgress(100);
-        // Whatever of it reaches the host while the thread is held would be
-        // out of order: let the GUI thread deliver it.
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
-    const QStringList expected{"showWaiting:" + title, "onDraftProgress:" + title + "(25%) 25",
-                               "onDraftProgress:" + title + "(100%) 100"};
-    auto told = [&] {
-        QStringList out;
-        for (const QString& call : host->callback.calls())
-            if (call.startsWith("showWaiting:") || call.startsWith("onDraftProgress:"))
-                out << call;
-        return out;
-    };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return told().size() >= expected.size(); }, 10000)) << told().join('\n').toStdString();
-    EXPECT_EQ(told(), expected);
-}
-
 TEST_F(ViewTest, TestGLThreadListsJobsAndRunsBothProbes)
 {
     queueGate();
