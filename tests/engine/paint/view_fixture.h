@@ -46,6 +46,18 @@ protected:
         // Start-up reported once the first resize ran its device checks.
         ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, 10000));
     }
+    // Drops the view and starts a new one in the same window, as a new
+    // session would: the next opening starts from nothing the last one held.
+    void freshView()
+    {
+        host.reset();
+        host = std::make_unique<ViewHostItem>(&callback);
+        host->setParentItem(window()->contentItem());
+        host->setSize(window()->size());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, 10000));
+        view = host->view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, 10000));
+    }
     void TearDown() override
     {
         releaseGate();

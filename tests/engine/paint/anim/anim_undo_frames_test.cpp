@@ -512,16 +512,6 @@ protected:
             [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, kStepWaitMs);
         return ended && answer.get();
     }
-    void freshView()
-    {
-        host.reset();
-        host = std::make_unique<orv::test::ViewHostItem>(&callback);
-        host->setParentItem(window()->contentItem());
-        host->setSize(window()->size());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, 10000));
-        view = host->view();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, 10000));
-    }
     DraftEntity* reopened(DraftEntity* saved)
     {
         ExportDraftInfo info;

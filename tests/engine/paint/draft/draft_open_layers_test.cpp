@@ -198,13 +198,8 @@ TEST_F(DraftOpenTest, TheSelectionWaitsForItsFirstUseAndOpensAgainAsSaved)
 {
     DraftEntity* draft = storeDraft(QStringLiteral("selection"), {richDraft().front()});
     const auto reopen = [&] {
-        host.reset();
-        host = std::make_unique<orv::test::ViewHostItem>(&callback);
-        host->setParentItem(window()->contentItem());
-        host->setSize(window()->size());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, 10000));
-        view = host->view();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, 10000));
+        freshView();
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(open(draft));
         ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
     };
@@ -410,13 +405,8 @@ TEST_F(DraftOpenTest, EveryLayerSavedByTheViewOpensWithThePixelsSaved)
     ASSERT_TRUE(answer.get()) << errorText().toStdString();
 
     // A view of its own opens the saved draft.
-    host.reset();
-    host = std::make_unique<orv::test::ViewHostItem>(&callback);
-    host->setParentItem(window()->contentItem());
-    host->setSize(window()->size());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, 10000));
-    view = host->view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, 10000));
+    freshView();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(open(draft));
     ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
     EXPECT_EQ(layerCount(), kManyLayers);

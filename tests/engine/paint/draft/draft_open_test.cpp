@@ -124,13 +124,8 @@ TEST_F(DraftOpenTest, AFileWhoseSecondSectionDoesNotUnpackOpensItsFirstSection)
         SCOPED_TRACE(c.name);
         if (round++ > 0) {
             // A view of its own: the draft's ids are taken in this one.
-            host.reset();
-            host = std::make_unique<orv::test::ViewHostItem>(&callback);
-            host->setParentItem(window()->contentItem());
-            host->setSize(window()->size());
-            ASSERT_TRUE(QTest::qWaitFor([&] { return host->view() != nullptr; }, 10000));
-            view = host->view();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return view->asyncThread.load() != 0; }, 10000));
+            freshView();
+            ASSERT_FALSE(HasFatalFailure());
         }
         const std::vector<StoredLayer> layers = richDraft();
         DraftEntity* draft = storeDraft(QStringLiteral("garbled%1").arg(c.name), layers);
