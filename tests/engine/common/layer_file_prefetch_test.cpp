@@ -4,6 +4,7 @@
 #include "LayerFilePrefetch.h"
 
 #include "layer_file_test_util.h"
+#include "zstd_frames.h"
 
 #include <gtest/gtest.h>
 
@@ -209,19 +210,7 @@ TEST_F(LayerFilePrefetchTest, ABandThatDoesNotUnpackOrACancelEndsTheStream)
     QFile file(path(0));
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     QByteArray bytes = file.readAll();
-    const QByteArray magic("\x28\xB5\x2F\xFD", 4);
-    qsizetype at = -1;
-    for (int i = 0; i < 3; ++i)
-        at = bytes.indexOf(magic, at + 1);
-    ASSERT_GE(at, 0);
-    const uint8_t descriptor = uint8_t(bytes[at + 4]);
-    const bool single = descriptor & 0x20;
-    const int dictionary[] = {0, 1, 2, 4};
-    const int contentSize[] = {single ? 1 : 0, 2, 4, 8};
-    const qsizetype block = at + 5 + (single ? 0 : 1) + dictionary[descriptor & 3] + contentSize[descriptor >> 6];
-    ASSERT_EQ((uint8_t(bytes[block]) >> 1) & 3, 2) << "a compressed block";
-    for (qsizetype i = block + 3; i < block + 11; ++i)
-        bytes[i] = char(0xFF);
+    ASSERT_EQ(orv::test::garbleFirstBlockOfFrame(bytes, 2), QString());
     ASSERT_TRUE(file.seek(0));
     ASSERT_EQ(file.write(bytes), bytes.size());
     file.close();

@@ -2,6 +2,7 @@
 // in a temporary work root, new blank drafts, and the failures an opening
 // reports.
 #include "draft_open_fixture.h"
+#include "zstd_frames.h"
 
 #include "AnimServices.h"
 #include "DrawInfo.h"
@@ -134,17 +135,7 @@ TEST_F(DraftOpenTest, AFileWhoseSecondSectionDoesNotUnpackOpensItsFirstSection)
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         QByteArray bytes = file.readAll();
         // Garbage after the first block header of the second section's frame.
-        const QByteArray magic("\x28\xB5\x2F\xFD", 4);
-        const qsizetype at = bytes.indexOf(magic, bytes.indexOf(magic) + 1);
-        ASSERT_GT(at, 0);
-        const uint8_t descriptor = uint8_t(bytes[at + 4]);
-        const bool single = descriptor & 0x20;
-        const int dictionary[] = {0, 1, 2, 4};
-        const int contentSize[] = {single ? 1 : 0, 2, 4, 8};
-        const qsizetype block = at + 5 + (single ? 0 : 1) + dictionary[descriptor & 3] + contentSize[descriptor >> 6];
-        ASSERT_EQ((uint8_t(bytes[block]) >> 1) & 3, 2) << "a compressed block";
-        for (qsizetype i = block + 3; i < std::min(bytes.size(), block + 11); ++i)
-            bytes[i] = char(0xFF);
+        ASSERT_EQ(orv::test::garbleFirstBlockOfFrame(bytes, 1), QString());
         ASSERT_TRUE(file.seek(0));
         ASSERT_EQ(file.write(bytes), bytes.size());
         file.close();
