@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <future>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcOrvPaintContext, "orv.paintcontext")
 
@@ -40,6 +41,8 @@ struct PaintContext::Progress {
     int32_t kind = 0;
     int32_t percent = 0;
     QString title;
+    bool held = false;
+    int32_t heldPercent = -1; // the highest count told while held
 };
 
 PaintContext::PaintContext()
@@ -147,6 +150,28 @@ void PaintContext::beginProgress(int32_t kind, const QString& title)
     m_progress->kind = kind;
     m_progress->percent = 0;
     m_progress->title = title;
+    m_progress->held = false;
+    m_progress->heldPercent = -1;
+}
+
+void PaintContext::holdProgress()
+{
+    std::lock_guard<std::mutex> lock(m_progress->mutex);
+    m_progress->held = true;
+}
+
+void PaintContext::releaseProgress()
+{
+    int32_t percent = -1;
+    {
+        std::lock_guard<std::mutex> lock(m_progress->mutex);
+        if (!m_progress->held)
+            return;
+        m_progress->held = false;
+        percent = std::exchange(m_progress->heldPercent, -1);
+    }
+    if (percent >= 0)
+        showProgress(percent);
 }
 
 void PaintContext::showProgress(int32_t percent)
@@ -156,6 +181,13 @@ void PaintContext::showProgress(int32_t percent)
         return;
     if (!callback)
         return;
+    {
+        std::lock_guard<std::mutex> lock(m_progress->mutex);
+        if (m_progress->held) {
+            m_progress->heldPercent = std::max(m_progress->heldPercent, percent);
+            return;
+        }
+    }
     PaintHostLink* host = callback;
     std::weak_ptr<Progress> weak = m_progress;
     host->postEvent([weak, host, percent] {

@@ -67,6 +67,12 @@ public:
     // Reports to the host on its GUI thread; never backwards, never after the
     // running kind was cancelled.
     void showProgress(int32_t percent);
+    // Until released, counts are kept, not told: the highest goes to the host
+    // at the release. A wait told through the async-call thread releases its
+    // progress once it has reached the host, or the first counts could show
+    // on a card that has no text yet. A new progress starts unheld.
+    void holdProgress();
+    void releaseProgress();
     int32_t progressKind() const;
     int32_t progressPercent() const;
     QString progressTitle() const;

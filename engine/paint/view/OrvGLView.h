@@ -120,7 +120,7 @@ public:
     void showReplayAlert(const QString& text);
     void showWaiting(const QString& text);
     void showReplayToast(const QString& text);
-    void showReplayWaiting(const QString& text);
+    void showReplayWaiting(const QString& text, std::function<void()> then = {});
     // A replay plays, or the open draft was opened for replay.
     bool holdsHostMessages() const;
     bool isReady() const;
@@ -2307,7 +2307,10 @@ private:
     bool acceptsJobs() const;
     void dropWaitingJobs();
     bool postToAsync(int ms, const std::function<void()>& func);
-    void postMessage(const QString& text, void (OrvPaintCallback::*slot)(const QString&), bool replayTested);
+    // then runs once the message has reached the host (or at once when it
+    // is not told).
+    void postMessage(const QString& text, void (OrvPaintCallback::*slot)(const QString&), bool replayTested,
+                     std::function<void()> then = {});
     bool runDeviceChecks();
     DeviceFacts measureDeviceFacts() const;
     void reportRenderError(const QString& message);

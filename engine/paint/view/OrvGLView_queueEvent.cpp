@@ -255,20 +255,27 @@ bool OrvGLView::holdsHostMessages() const
     return d && (d->openMode == 3 || d->openMode == 4);
 }
 
-void OrvGLView::postMessage(const QString& text, void (OrvPaintCallback::*slot)(const QString&), bool replayTested)
+void OrvGLView::postMessage(const QString& text, void (OrvPaintCallback::*slot)(const QString&), bool replayTested,
+                            std::function<void()> then)
 {
+    const auto untold = [&then] {
+        if (then)
+            then();
+    };
     if (!isCurrentAndNotClosing() || !isContextUsable() || !m_callback)
-        return;
+        return untold();
     // What a replayed edit would tell the painter is not the watcher's news.
     const bool held = replayTested && !text.isEmpty();
     if (held && holdsHostMessages())
-        return;
+        return untold();
     OrvPaintCallback* host = m_callback;
-    postToAsync(0, [this, host, slot, text, held] {
-        if (closing || (held && holdsHostMessages()))
-            return;
-        (host->*slot)(text);
-    });
+    if (!postToAsync(0, [this, host, slot, text, held, then] {
+            if (!closing && !(held && holdsHostMessages()))
+                (host->*slot)(text);
+            if (then)
+                then();
+        }))
+        untold();
 }
 
 void OrvGLView::showToast(const QString& text) { postMessage(text, &OrvPaintCallback::showInfo, true); }
@@ -281,7 +288,10 @@ void OrvGLView::showWaiting(const QString& text) { postMessage(text, &OrvPaintCa
 
 void OrvGLView::showReplayToast(const QString& text) { postMessage(text, &OrvPaintCallback::showInfo, false); }
 
-void OrvGLView::showReplayWaiting(const QString& text) { postMessage(text, &OrvPaintCallback::showWaiting, false); }
+void OrvGLView::showReplayWaiting(const QString& text, std::function<void()> then)
+{
+    postMessage(text, &OrvPaintCallback::showWaiting, false, std::move(then));
+}
 
 QStringList OrvGLView::testGLThread(std::function<void()> ioProbe, std::function<void()> glProbe)
 {

@@ -448,11 +448,15 @@ void OrvGLView::recoverDraftByReplay()
         return;
     const bool repairing = d->repairing;
     if (repairing) {
+        // The card counts the share of the process rebuilt so far, from
+        // once its wait has reached the host: the wait goes through the
+        // async-call thread, the counts straight.
+        context->beginProgress(PaintContext::kProgressLoad, orv::replay::kRepairing);
+        context->holdProgress();
         // The repair's own wait, told even once its rebuild plays, when a
         // replayed edit's news is held back.
-        showReplayWaiting(orv::replay::kRepairing);
-        // The card counts the share of the process rebuilt so far.
-        context->beginProgress(PaintContext::kProgressLoad, orv::replay::kRepairing);
+        PaintContext* c = context;
+        showReplayWaiting(orv::replay::kRepairing, [c] { c->releaseProgress(); });
     } else {
         context->beginProgress(PaintContext::kProgressLoad, orv::replay::kRecovering);
         context->showProgress(30);

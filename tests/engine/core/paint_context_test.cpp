@@ -208,6 +208,32 @@ TEST_F(PaintContextTest, ProgressNeverGoesBackwardsAndStopsWhenCancelled)
     EXPECT_EQ(host.reports, (std::vector<std::pair<QString, int>>{{QStringLiteral("load(0%)"), 0}}));
 }
 
+// Counts told while the progress is held reach the host only at its release,
+// as the highest of them; a new progress is never held by the last one.
+TEST_F(PaintContextTest, AHeldProgressTellsItsHighestCountAtTheRelease)
+{
+    context->beginProgress(PaintContext::kProgressLoad, QStringLiteral("修复"));
+    context->holdProgress();
+    for (int p : {25, 60, 40})
+        context->showProgress(p);
+    host.runPosted();
+    EXPECT_TRUE(host.reports.empty());
+    context->releaseProgress();
+    context->releaseProgress(); // a second release tells nothing more
+    context->showProgress(100);
+    host.runPosted();
+    EXPECT_EQ(host.reports, (std::vector<std::pair<QString, int>>{{QStringLiteral("修复(60%)"), 60},
+                                                                 {QStringLiteral("修复(100%)"), 100}}));
+
+    // A hold whose release never came (its wait was dropped) ends with it.
+    host.reports.clear();
+    context->holdProgress();
+    context->beginProgress(PaintContext::kProgressExport, QStringLiteral("导出"));
+    context->showProgress(10);
+    host.runPosted();
+    EXPECT_EQ(host.reports, (std::vector<std::pair<QString, int>>{{QStringLiteral("导出(10%)"), 10}}));
+}
+
 TEST_F(PaintContextTest, AProgressReportThatArrivesAfterTheContextIsIgnored)
 {
     context->beginProgress(PaintContext::kProgressLoad, QStringLiteral("load"));

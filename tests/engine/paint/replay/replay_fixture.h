@@ -64,16 +64,29 @@ public:
     {
         QMutexLocker lock(&m_mutex);
         m_progress << text;
+        m_cards << m_wait + QLatin1Char('|') + text;
     }
     QStringList progress() const
     {
         QMutexLocker lock(&m_mutex);
         return m_progress;
     }
+    // Each count as a card would show it: "wait|count", the wait being what
+    // the host was last told to wait for.
+    QStringList cards() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_cards;
+    }
     void showRenderError(bool, const QString&) override {}
     void showInfo(const QString& text) override { record("showInfo:" + text); }
     void showAlert(const QString& text) override { record("showAlert:" + text); }
-    void showWaiting(const QString& text) override { record("showWaiting:" + text); }
+    void showWaiting(const QString& text) override
+    {
+        record("showWaiting:" + text);
+        QMutexLocker lock(&m_mutex);
+        m_wait = text;
+    }
     void showConfirm(const QString& text, const std::function<void(bool)>& onResult, const QString& okText,
                      const QString& cancelText) override
     {
@@ -139,6 +152,8 @@ private:
     mutable QMutex m_mutex;
     QStringList m_calls;
     QStringList m_progress;
+    QStringList m_cards;
+    QString m_wait;
     std::function<void(bool)> m_confirm;
 };
 
