@@ -179,12 +179,7 @@ bool UndoViewTest::redo(bool quiet, bool force)
 
 bool UndoViewTest::waitForStepsRun()
 {
-    // A step whose data left the cache runs once the IO thread loaded it;
-    // the counts drop after it ran.
-    return QTest::qWaitFor([&] {
-        return view->mNormalUndoRedoCount.load() == 0 && view->mLiquefyUndoRedoCount.load() == 0
-            && view->mFilterUndoRedoCount.load() == 0;
-    }, 20000);
+    return orv::test::waitForUndoStepsRun(view);
 }
 
 QString UndoViewTest::dataPath(const QString& name) const

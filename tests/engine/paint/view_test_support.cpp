@@ -168,6 +168,14 @@ bool drainAsyncThread(OrvGLView* view, int timeoutMs)
     return ran->tryAcquire(1, timeoutMs);
 }
 
+bool waitForUndoStepsRun(OrvGLView* view, int timeoutMs)
+{
+    return QTest::qWaitFor([view] {
+        return view->mNormalUndoRedoCount.load() == 0 && view->mLiquefyUndoRedoCount.load() == 0
+            && view->mFilterUndoRedoCount.load() == 0;
+    }, timeoutMs);
+}
+
 bool drainHostPosts(OrvGLView* view, int timeoutMs)
 {
     // The same two hops as OrvGLView::postEvent, without its checks: the

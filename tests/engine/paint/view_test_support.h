@@ -209,6 +209,10 @@ bool drainAsyncThread(OrvGLView* view, int timeoutMs = 10000);
 // without a delay so far has been delivered: a marker sent the same way
 // arrives after it.
 bool drainHostPosts(OrvGLView* view, int timeoutMs = 10000);
+// Waits until every undo or redo step the view took has run: a step whose
+// data left the cache (after a reopen, say) runs only once the data loaded,
+// after the view counted the step as taken.
+bool waitForUndoStepsRun(OrvGLView* view, int timeoutMs = 20000);
 // The view's layer tree composed as a frame into a fresh width x height
 // layer, every byte (premultiplied RGBA, GL rows); empty when it failed.
 // Called from the test thread.

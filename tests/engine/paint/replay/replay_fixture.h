@@ -420,7 +420,8 @@ protected:
             return false;
         const int64_t previous = view->mLastUndoRedoNano.load();
         undo ? paint->undo() : paint->redo();
-        return QTest::qWaitFor([&] { return view->mLastUndoRedoNano.load() != previous; }, kWaitMs);
+        return QTest::qWaitFor([&] { return view->mLastUndoRedoNano.load() != previous; }, kWaitMs)
+            && orv::test::waitForUndoStepsRun(view, kWaitMs);
     }
 
     ReplayPicture picture()
