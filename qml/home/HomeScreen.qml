@@ -120,7 +120,9 @@ Item {
         list.sort((a, b) => {
             if (a.isFolder !== b.isFolder)
                 return a.isFolder ? -1 : 1
-            return sortMode === 1 ? byName(a, b) : byDate(a, b)
+            // Drafts made at one moment (a copy keeps its source's time)
+            // keep one order, by name.
+            return sortMode === 1 ? byName(a, b) : (byDate(a, b) || byName(a, b))
         })
         return list
     }

@@ -183,22 +183,10 @@ protected:
     // A dialog's answer just left of its highlighted one.
     static QPoint leftOf(const QRect& button) { return {button.left() - 8 - 20, button.center().y()}; }
 
-    // The cover on the home whose picture is darkest among the first n: the
-    // draft with the most strokes.
-    QPoint darkestCover(const ProgramWindow& homeWin, int n)
-    {
-        QRect best;
-        int most = -1;
-        for (int i = 0; i < n; ++i) {
-            const QRect cover = home::cover(i);
-            const int dark = countIf(grabIn(homeWin, cover), isDark);
-            if (dark > most) {
-                most = dark;
-                best = cover;
-            }
-        }
-        return best.center();
-    }
+    // The damaged draft's cover. Its copy keeps its making time and shows
+    // the same strokes; drafts made at one moment list by name, the draft
+    // before its "-副本".
+    static QPoint originalCover() { return home::cover(0).center(); }
 
     // The home, the drawing window gone: it goes only once its draft's
     // close has written the draft's last file.
@@ -416,7 +404,7 @@ TEST_F(EndToEndRepair, RepairsFromTheScreensKeepThePaintingAndNeverWriteOverTheD
         }
     ASSERT_FALSE(largest.isEmpty()) << "no layer files in " << layers.path().toStdString();
     ASSERT_TRUE(QFile::remove(largest));
-    openCover(*homeWin, darkestCover(*homeWin, 2));
+    openCover(*homeWin, originalCover());
     ASSERT_TRUE(drawWin = waitForDrawing(QStringLiteral("r18-layer-gone")));
     std::optional<QRect> repairNow = waitForDialog(*drawWin, QImage(), QStringLiteral("r18-layer-gone"));
     ASSERT_TRUE(repairNow) << "the opening must offer the repair of the layer that opened blank";
@@ -436,7 +424,7 @@ TEST_F(EndToEndRepair, RepairsFromTheScreensKeepThePaintingAndNeverWriteOverTheD
     for (const QFileInfo& info : layers.entryInfoList(QDir::Files))
         ASSERT_TRUE(QFile::resize(info.filePath(), info.size() / 2));
     const QMap<QString, QByteArray> damaged = repairFolderFiles(folder);
-    openCover(*homeWin, darkestCover(*homeWin, 2));
+    openCover(*homeWin, originalCover());
     std::optional<ProgramWindow> failed;
     ASSERT_TRUE(waitFor(QStringLiteral("r21-cannot-open"), [&] { return (failed = drawWindow()).has_value(); }));
     std::optional<QRect> offer = waitForDialog(*failed, QImage(), QStringLiteral("r21-cannot-open"));

@@ -166,6 +166,30 @@ TEST_F(HomeScreenTest, SelectionCopiesAndDeletesSeveralAndTheBinEmpties)
     EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join(QLatin1Char('\n')).toStdString();
 }
 
+// Drafts made at one moment, as a copy that keeps its source's making time,
+// list newest first in one order, by name: the draft before its copy.
+TEST_F(HomeScreenTest, DraftsMadeAtOneMomentListByName)
+{
+    QList<DraftModel*> made;
+    for (const char* title : {"Twin-副本", "Twin", "Older"})
+        made << newDraft(QString::fromUtf8(title));
+    for (DraftModel* draft : made)
+        ASSERT_NE(draft, nullptr);
+    const auto madeAt = [](DraftModel* draft, const char* ms) {
+        auto* entity = dynamic_cast<DraftEntity*>(draft->getInternalDraft());
+        ASSERT_NE(entity, nullptr);
+        entity->editInfo([ms](ExportDraftInfo& info) { info.set_createtime(ms); });
+    };
+    madeAt(made[0], "1800000000000");
+    madeAt(made[1], "1800000000000");
+    madeAt(made[2], "1700000000000");
+    returnHome();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coverCount() == 3; }, kWaitMs));
+    const auto shown = [&] { return QStringList{coverName(0), coverName(1), coverName(2)}; };
+    const QStringList expected{QStringLiteral("Twin"), QStringLiteral("Twin-副本"), QStringLiteral("Older")};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == expected; }, kWaitMs)) << shown().join(' ').toStdString();
+}
+
 TEST_F(HomeScreenTest, NewCanvasDialogKeepsToTheLimitsAndConvertsUnits)
 {
     click(QStringLiteral("newCanvasButton"));
