@@ -360,70 +360,55 @@ TEST_F(ReplayRepairTest, ADraftWhoseLayerFileIsGoneSaysWhichLayerAndOffersTheRep
 }
 
 // The repair's wait is told however late the view's message thread comes to
-// it: here only once the rebuild plays, when the news of replayed edits is
-// held back.
-TEST_F(ReplayRepairTest, TheRepairsWaitIsToldEvenOnceItsRebuildPlays)
+// it, and the repair's counts reach the host after it: the thread held until
+// the rebuild plays, when the news of replayed edits is held back, or until
+// the rebuild has ended. Counts that came first showed on a card with no text
+// and no bar.
+TEST_F(ReplayRepairTest, TheRepairsWaitIsToldHoweverLateAndItsCountsComeAfterIt)
 {
-    DraftEntity* draft = startOnNewDraft("late wait", false);
-    ASSERT_NE(draft, nullptr);
-    paintTwoLayers();
-    if (HasFatalFailure())
-        return;
-    ASSERT_TRUE(save());
-    ASSERT_TRUE(closeAndDrop());
-    startView();
-    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
-    ASSERT_TRUE(settleJobs());
+    struct Case {
+        const char* name;
+        std::function<bool(OrvPaintView*)> heldUntil;
+    };
+    const Case cases[] = {
+        {"until its rebuild plays", [](OrvPaintView* v) { return v->replayPlaying.load(); }},
+        {"until its rebuild ended",
+         [](OrvPaintView* v) {
+             return v->context->progressTitle() == orv::replay::kRepairing && !v->replayRebuilding.load();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DraftEntity* draft = startOnNewDraft(c.name, false);
+        ASSERT_NE(draft, nullptr);
+        paintTwoLayers();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(save());
+        ASSERT_TRUE(closeAndDrop());
+        startView();
+        ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+        ASSERT_TRUE(settleJobs());
 
-    OrvPaintView* v = view;
-    auto held = std::make_shared<std::atomic<bool>>(false);
-    v->context->asyncThread->post(0, [v, held] {
-        *held = QTest::qWaitFor([v] { return v->replayPlaying.load(); }, kWaitMs);
-    }, {});
-    paint->fixOrvDraft();
-    ASSERT_TRUE(waitForLine(kRepairedToast)) << callback->all().toStdString();
-    ASSERT_TRUE(settleJobs());
-    EXPECT_TRUE(held->load()) << "the rebuild never played";
-    EXPECT_TRUE(callback->all().split(QLatin1Char('\n')).contains(QStringLiteral("showWaiting:") + orv::replay::kRepairing))
-        << callback->all().toStdString();
-    ASSERT_TRUE(closeAndDrop());
-}
-
-// The repair's counts reach the host after its wait, however late the
-// view's message thread comes to the wait: counts that came first showed on
-// a card with no text and no bar.
-TEST_F(ReplayRepairTest, TheRepairsCountsComeAfterItsWait)
-{
-    DraftEntity* draft = startOnNewDraft("counted wait", false);
-    ASSERT_NE(draft, nullptr);
-    paintTwoLayers();
-    if (HasFatalFailure())
-        return;
-    ASSERT_TRUE(save());
-    ASSERT_TRUE(closeAndDrop());
-    startView();
-    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
-    ASSERT_TRUE(settleJobs());
-
-    // The message thread is held until the rebuild has ended.
-    OrvPaintView* v = view;
-    auto held = std::make_shared<std::atomic<bool>>(false);
-    v->context->asyncThread->post(0, [v, held] {
-        *held = QTest::qWaitFor([v] {
-            return v->context->progressTitle() == orv::replay::kRepairing && !v->replayRebuilding.load();
-        }, kWaitMs);
-    }, {});
-    paint->fixOrvDraft();
-    ASSERT_TRUE(waitForLine(kRepairedToast)) << callback->all().toStdString();
-    ASSERT_TRUE(settleJobs());
-    EXPECT_TRUE(held->load()) << "the rebuild never ended";
-    const QStringList cards = callback->cards().filter(QLatin1Char('|') + orv::replay::kRepairing);
-    ASSERT_FALSE(cards.isEmpty()) << callback->progress().join(QLatin1Char('\n')).toStdString();
-    for (const QString& card : cards)
-        EXPECT_TRUE(card.startsWith(orv::replay::kRepairing + QLatin1Char('|'))) << card.toStdString();
-    EXPECT_EQ(cards.constLast(), orv::replay::kRepairing + QStringLiteral("|") + orv::replay::kRepairing
-                                     + QStringLiteral("(100%)"));
-    ASSERT_TRUE(closeAndDrop());
+        OrvPaintView* v = view;
+        auto held = std::make_shared<std::atomic<bool>>(false);
+        v->context->asyncThread->post(0, [v, held, until = c.heldUntil] {
+            *held = QTest::qWaitFor([&] { return until(v); }, kWaitMs);
+        }, {});
+        paint->fixOrvDraft();
+        ASSERT_TRUE(waitForLine(kRepairedToast)) << callback->all().toStdString();
+        ASSERT_TRUE(settleJobs());
+        EXPECT_TRUE(held->load()) << "the rebuild never came that far";
+        EXPECT_TRUE(callback->all().split(QLatin1Char('\n')).contains(QStringLiteral("showWaiting:") + orv::replay::kRepairing))
+            << callback->all().toStdString();
+        const QStringList cards = callback->cards().filter(QLatin1Char('|') + orv::replay::kRepairing);
+        ASSERT_FALSE(cards.isEmpty()) << callback->progress().join(QLatin1Char('\n')).toStdString();
+        for (const QString& card : cards)
+            EXPECT_TRUE(card.startsWith(orv::replay::kRepairing + QLatin1Char('|'))) << card.toStdString();
+        EXPECT_EQ(cards.constLast(), orv::replay::kRepairing + QStringLiteral("|") + orv::replay::kRepairing
+                                         + QStringLiteral("(100%)"));
+        ASSERT_TRUE(closeAndDrop());
+    }
 }
 
 // Without a readable recorded process there is nothing to rebuild from: the
