@@ -24,6 +24,7 @@
 #include <QSemaphore>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -166,6 +167,15 @@ bool drainAsyncThread(OrvGLView* view, int timeoutMs)
     auto ran = std::make_shared<QSemaphore>(0);
     view->context->asyncThread->post(0, [ran] { ran->release(); }, "test-drain");
     return ran->tryAcquire(1, timeoutMs);
+}
+
+void freeDraftsButTheViews(OrvGLView* view, std::vector<std::unique_ptr<DraftEntity>>& drafts)
+{
+    const DraftEntity* held = nullptr;
+    runOnRenderThread(view, [&] { held = view->context ? view->context->draft : nullptr; });
+    drafts.erase(std::remove_if(drafts.begin(), drafts.end(),
+                                [held](const std::unique_ptr<DraftEntity>& d) { return d.get() != held; }),
+                 drafts.end());
 }
 
 bool waitForUndoStepsRun(OrvGLView* view, int timeoutMs)

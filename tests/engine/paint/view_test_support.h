@@ -13,6 +13,8 @@
 #include <mutex>
 #include <functional>
 #include <memory>
+#include <vector>
+#include <memory>
 #include <string>
 
 class DraftEntity;
@@ -213,6 +215,9 @@ bool drainHostPosts(OrvGLView* view, int timeoutMs = 10000);
 // data left the cache (after a reopen, say) runs only once the data loaded,
 // after the view counted the step as taken.
 bool waitForUndoStepsRun(OrvGLView* view, int timeoutMs = 20000);
+// Frees the drafts but the one the view holds open, which must outlive the
+// view: a view that goes lets go of its draft.
+void freeDraftsButTheViews(OrvGLView* view, std::vector<std::unique_ptr<DraftEntity>>& drafts);
 // The view's layer tree composed as a frame into a fresh width x height
 // layer, every byte (premultiplied RGBA, GL rows); empty when it failed.
 // Called from the test thread.

@@ -403,7 +403,7 @@ TEST_F(PsdImportTest, MutantsOfOurOwnFilesImportOrFailWithAMessage)
         runOnRenderThread(view, [&] { view->context->layerManager->clear(true); });
         const auto live = liveItems();
         FileHelper::deletePath(draft->getPath());
-        drafts.clear();
+        orv::test::freeDraftsButTheViews(view, drafts);
         if (loaded && error.isEmpty())
             return mutation::Answer::accept();
         if (error.isEmpty())

@@ -920,7 +920,7 @@ protected:
         const bool leftPhotos = !loaded && !photos(draft).isEmpty();
         runOnRenderThread(view, [&] { view->context->layerManager->clear(true); });
         FileHelper::deletePath(draft->getPath());
-        drafts.clear();
+        orv::test::freeDraftsButTheViews(view, drafts);
         if (loaded && error.isEmpty())
             return mutation::Answer::accept();
         if (error.isEmpty())
