@@ -370,12 +370,14 @@ TEST_F(ReplayRepairTest, TheRepairsWaitIsToldHoweverLateAndItsCountsComeAfterIt)
         const char* name;
         std::function<bool(OrvPaintView*)> heldUntil;
     };
+    // Once ended, a rebuild stays ended; playing is seen only while it lasts,
+    // which a short rebuild on a loaded machine can pass between two looks.
+    const auto ended = [](OrvPaintView* v) {
+        return v->context->progressTitle() == orv::replay::kRepairing && !v->replayRebuilding.load();
+    };
     const Case cases[] = {
-        {"until its rebuild plays", [](OrvPaintView* v) { return v->replayPlaying.load(); }},
-        {"until its rebuild ended",
-         [](OrvPaintView* v) {
-             return v->context->progressTitle() == orv::replay::kRepairing && !v->replayRebuilding.load();
-         }},
+        {"until its rebuild plays", [ended](OrvPaintView* v) { return v->replayPlaying.load() || ended(v); }},
+        {"until its rebuild ended", ended},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -392,13 +394,17 @@ TEST_F(ReplayRepairTest, TheRepairsWaitIsToldHoweverLateAndItsCountsComeAfterIt)
 
         OrvPaintView* v = view;
         auto held = std::make_shared<std::atomic<bool>>(false);
-        v->context->asyncThread->post(0, [v, held, until = c.heldUntil] {
+        auto playing = std::make_shared<std::atomic<bool>>(false);
+        v->context->asyncThread->post(0, [v, held, playing, until = c.heldUntil] {
             *held = QTest::qWaitFor([&] { return until(v); }, kWaitMs);
+            *playing = v->replayPlaying.load();
         }, {});
         paint->fixOrvDraft();
         ASSERT_TRUE(waitForLine(kRepairedToast)) << callback->all().toStdString();
         ASSERT_TRUE(settleJobs());
         EXPECT_TRUE(held->load()) << "the rebuild never came that far";
+        if (!playing->load() && c.name == cases[0].name)
+            std::printf("the rebuild ended before it was seen playing: its wait was told after it\n");
         EXPECT_TRUE(callback->all().split(QLatin1Char('\n')).contains(QStringLiteral("showWaiting:") + orv::replay::kRepairing))
             << callback->all().toStdString();
         const QStringList cards = callback->cards().filter(QLatin1Char('|') + orv::replay::kRepairing);
