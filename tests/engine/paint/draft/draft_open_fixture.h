@@ -34,8 +34,10 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <vector>
@@ -230,6 +232,20 @@ protected:
     }
 
     QString errorText() const { return view->context->errorMessage; }
+
+    // Saves the open draft on the view's IO thread, as the view interface
+    // does, and waits for the answer.
+    void saveOnTheIOThread()
+    {
+        auto saved = std::make_shared<std::promise<bool>>();
+        std::future<bool> answer = saved->get_future();
+        OrvGLView* v = view;
+        view->context->ioThread->post(
+            [v, saved] { saved->set_value(v->saveDraft_called_by_iothread(false, true, false)); });
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, kOpenWaitMs));
+        ASSERT_TRUE(answer.get()) << errorText().toStdString();
+    }
 
     QByteArray canvasBytes(LayerOrGroupItem* item, bool mask)
     {

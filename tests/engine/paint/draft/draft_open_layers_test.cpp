@@ -203,16 +203,6 @@ TEST_F(DraftOpenTest, TheSelectionWaitsForItsFirstUseAndOpensAgainAsSaved)
         ASSERT_TRUE(open(draft));
         ASSERT_TRUE(view->draftLoaded) << errorText().toStdString();
     };
-    const auto save = [&] {
-        auto saved = std::make_shared<std::promise<bool>>();
-        std::future<bool> answer = saved->get_future();
-        OrvGLView* v = view;
-        view->context->ioThread->post(
-            [v, saved] { saved->set_value(v->saveDraft_called_by_iothread(false, true, false)); });
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, kOpenWaitMs));
-        ASSERT_TRUE(answer.get()) << errorText().toStdString();
-    };
     // The selection's storage, its GL rows, and its bounds.
     struct Selection {
         int64_t storage = -1;
@@ -271,7 +261,7 @@ TEST_F(DraftOpenTest, TheSelectionWaitsForItsFirstUseAndOpensAgainAsSaved)
     EXPECT_EQ(selection().rows, nothing);
     undoOnce();
     EXPECT_EQ(selection().rows, made.rows);
-    save();
+    saveOnTheIOThread();
     reopen();
     const Selection again = selection();
     EXPECT_EQ(again.rows, made.rows);
@@ -279,7 +269,7 @@ TEST_F(DraftOpenTest, TheSelectionWaitsForItsFirstUseAndOpensAgainAsSaved)
               (std::array<float, 4>{made.bounds.left, made.bounds.top, made.bounds.right, made.bounds.bottom}));
 
     ASSERT_TRUE(runOnRenderThread(view, [&] { view->clearSelectionArea(0, 7, false, true, false); }));
-    save();
+    saveOnTheIOThread();
     reopen();
     const Selection cleared = selection();
     EXPECT_EQ(cleared.storage, 0);
@@ -396,13 +386,8 @@ TEST_F(DraftOpenTest, EveryLayerSavedByTheViewOpensWithThePixelsSaved)
             }
         }
     }));
-    auto saved = std::make_shared<std::promise<bool>>();
-    std::future<bool> answer = saved->get_future();
-    OrvGLView* v = view;
-    view->context->ioThread->post([v, saved] { saved->set_value(v->saveDraft_called_by_iothread(false, true, false)); });
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, kOpenWaitMs));
-    ASSERT_TRUE(answer.get()) << errorText().toStdString();
+    saveOnTheIOThread();
+    ASSERT_FALSE(HasFatalFailure());
 
     // A view of its own opens the saved draft.
     freshView();
@@ -701,14 +686,7 @@ TEST_F(DraftOpenTest, SmallLayersOpenAtTheirContentSizeAndComposeAsCanvasSizeLay
         EXPECT_FALSE(image.isNull());
     const auto save = [&] {
         ASSERT_TRUE(runOnRenderThread(view, [&] { view->context->layerManager->setAllLayerNeedSave(); }));
-        auto saved = std::make_shared<std::promise<bool>>();
-        std::future<bool> answer = saved->get_future();
-        OrvGLView* v = view;
-        view->context->ioThread->post(
-            [v, saved] { saved->set_value(v->saveDraft_called_by_iothread(false, true, false)); });
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, kOpenWaitMs));
-        ASSERT_TRUE(answer.get()) << errorText().toStdString();
+        saveOnTheIOThread();
     };
     save();
     EXPECT_EQ(storage(), small);
