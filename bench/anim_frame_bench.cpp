@@ -144,7 +144,7 @@ BENCHMARK(BM_StepThroughFrames)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->
 
 int main(int argc, char** argv)
 {
-    orv::bench::useTheProgramsRenderSetup();
+    orv::bench::useTheProgramsRenderSetup(argv);
     QGuiApplication app(argc, argv);
     QQuickWindow window;
     window.resize(640, 360);

@@ -564,7 +564,7 @@ BENCHMARK(BM_CancelOpenDraft20Layers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv)
 {
-    orv::bench::useTheProgramsRenderSetup();
+    orv::bench::useTheProgramsRenderSetup(argv);
     QGuiApplication app(argc, argv);
     QQuickWindow window;
     window.resize(1024, 768);

@@ -1,5 +1,7 @@
 #include "gl_bench_main.h"
 
+#include "platform/large_pages.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -12,6 +14,8 @@ namespace orv::bench {
 int runWithGLContext(int argc, char** argv, const std::function<void()>& setUp,
                      const std::function<void()>& tearDown)
 {
+    // As the program runs.
+    orv::platform::restartWithLargePages(argv);
     QGuiApplication app(argc, argv);
     QSurfaceFormat format;
     format.setProfile(QSurfaceFormat::CoreProfile);

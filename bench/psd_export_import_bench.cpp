@@ -627,7 +627,7 @@ void printTable()
 
 int main(int argc, char** argv)
 {
-    orv::bench::useTheProgramsRenderSetup();
+    orv::bench::useTheProgramsRenderSetup(argv);
     QGuiApplication app(argc, argv);
     QTemporaryDir root;
     if (!root.isValid())

@@ -289,7 +289,7 @@ void printSummary()
 
 int main(int argc, char** argv)
 {
-    orv::bench::useTheProgramsRenderSetup();
+    orv::bench::useTheProgramsRenderSetup(argv);
     QGuiApplication app(argc, argv);
     QTemporaryDir root;
     if (!root.isValid())

@@ -5,6 +5,7 @@
 
 #include "OrvGLView.h"
 #include "OrvPaintCallback.h"
+#include "platform/large_pages.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -23,8 +24,9 @@ namespace orv::bench {
 
 // Before the application is made: the threaded render loop and the shared
 // OpenGL contexts the program itself starts with.
-inline void useTheProgramsRenderSetup()
+inline void useTheProgramsRenderSetup(char** argv)
 {
+    orv::platform::restartWithLargePages(argv);
     qputenv("QSG_RENDER_LOOP", "threaded");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);

@@ -100,7 +100,7 @@ BENCHMARK(BM_ViewRenderPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    orv::bench::useTheProgramsRenderSetup();
+    orv::bench::useTheProgramsRenderSetup(argv);
     QGuiApplication app(argc, argv);
     QQuickWindow window;
     window.resize(256, 256);

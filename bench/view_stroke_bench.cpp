@@ -451,7 +451,7 @@ BENCHMARK(BM_UndoRedoStroke)->Arg(64)->Unit(benchmark::kMillisecond)->UseManualT
 
 int main(int argc, char** argv)
 {
-    orv::bench::useTheProgramsRenderSetup();
+    orv::bench::useTheProgramsRenderSetup(argv);
     QGuiApplication app(argc, argv);
     QTemporaryDir undoDir;
     if (!undoDir.isValid())

@@ -3,11 +3,13 @@
 #include "helper/HangWatchdog.h"
 #include "main/StartupProgram.h"
 #include "manager/TabletInputManager.h"
+#include "platform/large_pages.h"
 
 #include <QQmlApplicationEngine>
 
 int main(int argc, char* argv[])
 {
+    orv::platform::restartWithLargePages(argv);
     orv::app::StartupSeams services;
     services.installCrashHandlers = &CrashMgr::install;
     services.setHangDumpEnabled = &CrashMgr::setHangDumpEnabled;

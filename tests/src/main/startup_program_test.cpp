@@ -418,6 +418,53 @@ TEST_F(StartupProgramTest, OpensItsWindowAndClosingItEndsWithOne)
     ASSERT_NE(waitForWindow(next), Window(0)) << "the next start ended with " << next->exitCode();
 }
 
+// Layers and their textures are fresh memory from the system: the program
+// runs with glibc's allocator asking for huge pages, restarting itself with
+// the setting where it was not started with it; a setting given at the
+// start stays as given.
+TEST_F(StartupProgramTest, RunsWithHugePagesUnlessItsStartSaysOtherwise)
+{
+    QFile mode(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+    if (!mode.open(QIODevice::ReadOnly) || !mode.readAll().contains("[madvise]"))
+        GTEST_SKIP() << "this kernel gives huge pages without being asked, or never";
+    struct Case {
+        const char* given; // GLIBC_TUNABLES at the start; null: unset
+        const char* running;
+    };
+    for (const Case& c : {Case{nullptr, "glibc.malloc.hugetlb=1"},
+                          Case{"glibc.malloc.arena_max=4", "glibc.malloc.arena_max=4:glibc.malloc.hugetlb=1"},
+                          Case{"glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0"}}) {
+        SCOPED_TRACE(c.given ? c.given : "unset");
+        if (c.given)
+            m_env.insert(QStringLiteral("GLIBC_TUNABLES"), QString::fromLatin1(c.given));
+        else
+            m_env.remove(QStringLiteral("GLIBC_TUNABLES"));
+        QProcess* program = start();
+        const Window window = waitForWindow(program);
+        ASSERT_NE(window, Window(0)) << "the program ended before it showed a window, code " << program->exitCode();
+        QFile environment(QStringLiteral("/proc/%1/environ").arg(program->processId()));
+        ASSERT_TRUE(environment.open(QIODevice::ReadOnly));
+        // glibc ends each tunable's value with a NUL in place as it reads
+        // them: the entries after the variable's own hold the rest.
+        QByteArray running;
+        bool inTunables = false;
+        for (const QByteArray& entry : environment.readAll().split('\0')) {
+            if (entry.startsWith("GLIBC_TUNABLES=")) {
+                running = entry.mid(int(qstrlen("GLIBC_TUNABLES=")));
+                inTunables = true;
+            } else if (inTunables && entry.startsWith("glibc.")) {
+                running += ':' + entry;
+            } else {
+                inTunables = false;
+            }
+        }
+        EXPECT_EQ(running, QByteArray(c.running));
+        m_x.requestClose(window);
+        ASSERT_TRUE(waitForExit(program));
+        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    }
+}
+
 TEST_F(StartupProgramTest, SecondStartHandsItsArgumentsOverAndEndsWithZero)
 {
     QProcess* first = start();
