@@ -20,16 +20,24 @@ namespace {
 // ran or, if the view dropped it, when the job is destroyed unrun.
 class GLJobDone {
 public:
-    explicit GLJobDone(std::shared_ptr<QSemaphore> done) : m_done(std::move(done)) {}
+    GLJobDone(std::shared_ptr<QSemaphore> done, std::shared_ptr<std::atomic<bool>> ended)
+        : m_done(std::move(done))
+        , m_ended(std::move(ended))
+    {
+    }
     ~GLJobDone() { release(); }
     void release()
     {
-        if (!m_released.exchange(true))
-            m_done->release();
+        if (m_released.exchange(true))
+            return;
+        // Before the permit: the waiter also wakes for work handed over.
+        m_ended->store(true);
+        m_done->release();
     }
 
 private:
     std::shared_ptr<QSemaphore> m_done;
+    std::shared_ptr<std::atomic<bool>> m_ended;
     std::atomic<bool> m_released{false};
 };
 
@@ -84,6 +92,12 @@ void PaintContext::activateAncestor(LayerOrGroupItem* item)
 
 bool PaintContext::runOnGLThreadAndWait(const std::function<void()>& fn, const QString& name, bool logJob)
 {
+    return runOnGLThreadAndWait(fn, name, logJob, WaitWork{});
+}
+
+bool PaintContext::runOnGLThreadAndWait(const std::function<void()>& fn, const QString& name, bool logJob,
+                                        const WaitWork& meanwhile)
+{
     if (isGLThread()) {
         fn();
         return true;
@@ -92,8 +106,9 @@ bool PaintContext::runOnGLThreadAndWait(const std::function<void()>& fn, const Q
         return false;
     // 0 waiting, 1 started, 2 given up by the waiter: the job then skips fn.
     auto state = std::make_shared<std::atomic<int>>(0);
-    auto done = std::make_shared<QSemaphore>(0);
-    auto signal = std::make_shared<GLJobDone>(done);
+    auto done = meanwhile.wake && meanwhile.run ? meanwhile.wake : std::make_shared<QSemaphore>(0);
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    auto signal = std::make_shared<GLJobDone>(done, ended);
     view->queueEvent([fn, signal, state] {
         int expected = 0;
         if (state->compare_exchange_strong(expected, 1))
@@ -106,8 +121,12 @@ bool PaintContext::runOnGLThreadAndWait(const std::function<void()>& fn, const Q
         // A slice never overshoots the give-up time, so short limits hold.
         const int left = glWaitTimeoutMs.load() - waited;
         const int slice = left > 0 ? std::min(kGLWaitSliceMs, left) : kGLWaitSliceMs;
-        if (done->tryAcquire(1, slice))
-            break;
+        if (done->tryAcquire(1, slice)) {
+            if (ended->load())
+                break;
+            meanwhile.run();
+            continue;
+        }
         waited += slice;
         qCInfo(lcOrvPaintContext) << "PaintContext::runOnGLThreadAndWait" << name << waited;
         int expected = 0;

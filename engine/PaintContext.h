@@ -14,6 +14,7 @@
 #include <set>
 
 class ActionFragment;
+class QSemaphore;
 class ActionManager;
 class AnimFrameContentListData;
 class AnimDataManager;
@@ -58,6 +59,15 @@ public:
     // job, or when it has not started within glWaitTimeoutMs (no frames are
     // drawn while the window is hidden); it then never runs.
     bool runOnGLThreadAndWait(const std::function<void()>& fn, const QString& name, bool logJob);
+    // Work the IO thread does while it waits there: `run` each time `wake`
+    // is released, so that what the job hands over as it goes (the writes of
+    // the layers it has read back) is done beside it instead of after it.
+    struct WaitWork {
+        std::shared_ptr<QSemaphore> wake;
+        std::function<void()> run;
+    };
+    bool runOnGLThreadAndWait(const std::function<void()>& fn, const QString& name, bool logJob,
+                              const WaitWork& meanwhile);
     std::atomic<int32_t> glWaitTimeoutMs{120000};
     // Runs fn on the IO thread and returns whether it ran. Refuses on the
     // render thread, which must never wait for the IO thread.

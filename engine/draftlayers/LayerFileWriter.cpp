@@ -7,6 +7,7 @@
 #include "LayerFilePool.h"
 #include "PoolJobs.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QThreadPool>
 
@@ -15,6 +16,9 @@
 #include <cstring>
 #include <new>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 constexpr int64_t kMinKeepBytes = int64_t(16) << 20;
@@ -200,16 +204,46 @@ int64_t SaveBufferCache::keptBytes() const
 std::shared_ptr<PackedStrip> PackedStrip::start(LayerStrip strip, int textureFormat, bool measureOpaque,
                                                 std::shared_ptr<SaveBufferCache> cache)
 {
-    auto packing = std::make_shared<PackedStrip>();
-    packing->rawSize = strip.size;
-    packing->x = strip.x;
-    packing->y = strip.y;
-    packing->width = strip.width;
-    packing->height = strip.height;
-    orv::startPoolJob(layerFilePool(), [packing, strip, textureFormat, measureOpaque, cache]() mutable {
-        packing->run(strip, textureFormat, measureOpaque, *cache);
-    });
+    std::shared_ptr<PackedStrip> packing = pending();
+    packing->begin(std::move(strip), textureFormat, measureOpaque, std::move(cache));
     return packing;
+}
+
+std::shared_ptr<PackedStrip> PackedStrip::pending()
+{
+    return std::make_shared<PackedStrip>();
+}
+
+void PackedStrip::begin(LayerStrip strip, int textureFormat, bool measureOpaque,
+                        std::shared_ptr<SaveBufferCache> cache)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_begun)
+            return;
+        m_begun = true;
+        // The geometry is read by the writer only after wait().
+        rawSize = strip.size;
+        x = strip.x;
+        y = strip.y;
+        width = strip.width;
+        height = strip.height;
+    }
+    std::shared_ptr<PackedStrip> self = shared_from_this();
+    orv::startPoolJob(layerFilePool(), [self, strip, textureFormat, measureOpaque, cache]() mutable {
+        self->run(strip, textureFormat, measureOpaque, *cache);
+    });
+}
+
+void PackedStrip::abandon()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_begun)
+        return;
+    m_begun = true;
+    code = kAbandoned;
+    m_finished = true;
+    m_done.notify_all();
 }
 
 void PackedStrip::run(LayerStrip& strip, int textureFormat, bool measureOpaque, SaveBufferCache& cache)
@@ -274,6 +308,12 @@ LayerFileWriteResult writeLayerFile(const LayerFileJob& job, const LayerSectionF
     for (size_t i = 0; i < job.strips.size(); ++i) {
         PackedStrip& strip = *job.strips[i];
         strip.wait();
+        if (strip.code == PackedStrip::kAbandoned) {
+            io.close();
+            FileHelper::deletePath(tmpPath);
+            result.abandoned = true;
+            return result;
+        }
         int code = strip.code;
         if (code == 0 && fault)
             code = fault(job.path, int(i));
@@ -314,6 +354,11 @@ LayerFileWriteResult writeLayerFile(const LayerFileJob& job, const LayerSectionF
         qCWarning(lcOrvCommon) << "saveDraftLayer check fail" << tmpPath << headerSet << size << expectedSize;
         return result;
     }
+    // Held open across the move, the old file's pages are freed when the
+    // pool lets it go, not in the time of the save.
+    const int oldFile = ::open(QFile::encodeName(job.path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     result.written = FileHelper::rename(tmpPath, job.path);
+    if (oldFile >= 0)
+        orv::startPoolJob(layerFilePool(), [oldFile] { ::close(oldFile); });
     return result;
 }

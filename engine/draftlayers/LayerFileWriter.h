@@ -61,20 +61,32 @@ struct LayerStrip {
 };
 
 // A strip on its way into a section: compressed, and measured when asked,
-// on the shared pool; the writer waits for it.
-class PackedStrip {
+// on the shared pool; the writer waits for it. A strip can be handed to the
+// writer before it is read back, so that the file is written while the
+// next strips are still being read: it is then begun, or abandoned when the
+// read-back stopped short of it.
+class PackedStrip : public std::enable_shared_from_this<PackedStrip> {
 public:
+    // code of a strip that was never read back.
+    static constexpr int kAbandoned = -1;
+
     // Starts the work on the pool. The strip's pixels are let go once they
     // are compressed.
     static std::shared_ptr<PackedStrip> start(LayerStrip strip, int textureFormat, bool measureOpaque,
                                               std::shared_ptr<SaveBufferCache> cache);
+    // A strip yet to be read back: begin() or abandon() it, once.
+    static std::shared_ptr<PackedStrip> pending();
+    void begin(LayerStrip strip, int textureFormat, bool measureOpaque, std::shared_ptr<SaveBufferCache> cache);
+    // The writer gets kAbandoned for a strip not begun; nothing for one
+    // begun already.
+    void abandon();
     // Blocks until the pool is done with this strip.
     void wait();
     // Lets go of the compressed bytes.
     void release();
 
     // Valid after wait().
-    int code = 0; // as DraftIOHelpder::writeNextSection
+    int code = 0; // as DraftIOHelpder::writeNextSection, or kAbandoned
     std::shared_ptr<char> packed;
     int64_t packedSize = 0;
     int64_t rawSize = 0;
@@ -91,6 +103,7 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_done;
+    bool m_begun = false;
     bool m_finished = false;
 };
 
@@ -110,8 +123,9 @@ struct LayerFileJob {
 };
 
 struct LayerFileWriteResult {
-    bool written = false; // the file at path is the new one
-    bool opened = false;  // path + "_tmp" could be opened
+    bool written = false;   // the file at path is the new one
+    bool opened = false;    // path + "_tmp" could be opened
+    bool abandoned = false; // a strip was never read back: no write was due
 };
 
 // Test seam: asked for each section about to be written; a non-zero answer
@@ -120,7 +134,8 @@ using LayerSectionFault = std::function<int(const QString& path, int index)>;
 
 // Writes path + "_tmp" from the job's strips and moves it over path once its
 // header reads back and its size is that of every section written. On any
-// failure the file at path stays as it was.
+// failure the file at path stays as it was; a job with an abandoned strip
+// leaves no "_tmp" file behind either.
 LayerFileWriteResult writeLayerFile(const LayerFileJob& job, const LayerSectionFault& fault = {});
 
 // Bounds of the pixels that count in a block at (x0, y0) of a texture: alpha

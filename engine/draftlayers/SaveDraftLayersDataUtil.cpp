@@ -16,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSemaphore>
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +52,16 @@ int currentCanvasKey(PaintContext* context)
 struct SaveDraftLayersDataUtil::FileJobs {
     std::mutex mutex;
     std::deque<std::function<bool()>> queue;
+    // Released at each job queued, while the IO thread waits to run them.
+    std::shared_ptr<QSemaphore> waker;
+
+    void push(const std::function<bool()>& job)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        queue.push_back(job);
+        if (waker)
+            waker->release();
+    }
 
     // Runs what is queued now and what gets queued meanwhile; the failures.
     int runAll()
@@ -116,10 +127,7 @@ void SaveDraftLayersDataUtil::postFileJob(const std::function<bool()>& job)
 {
     if (!m_context || !m_context->ioThread)
         return;
-    {
-        std::lock_guard<std::mutex> lock(m_fileJobs->mutex);
-        m_fileJobs->queue.push_back(job);
-    }
+    m_fileJobs->push(job);
     // One run per job; a run finds the queue empty when a save flushed it.
     m_context->ioThread->post([jobs = m_fileJobs] { jobs->runAll(); });
 }
@@ -127,6 +135,27 @@ void SaveDraftLayersDataUtil::postFileJob(const std::function<bool()>& job)
 int SaveDraftLayersDataUtil::flushFileJobs()
 {
     return m_fileJobs->runAll();
+}
+
+bool SaveDraftLayersDataUtil::runOnGLThreadWriting(const std::function<void()>& fn, const QString& name,
+                                                   int* writeFailures)
+{
+    *writeFailures = 0;
+    if (!m_context)
+        return false;
+    const std::shared_ptr<FileJobs> jobs = m_fileJobs;
+    auto wake = std::make_shared<QSemaphore>(0);
+    {
+        std::lock_guard<std::mutex> lock(jobs->mutex);
+        jobs->waker = wake;
+    }
+    const bool ran = m_context->runOnGLThreadAndWait(
+        fn, name, true, PaintContext::WaitWork{wake, [jobs, writeFailures] { *writeFailures += jobs->runAll(); }});
+    {
+        std::lock_guard<std::mutex> lock(jobs->mutex);
+        jobs->waker.reset();
+    }
+    return ran;
 }
 
 bool SaveDraftLayersDataUtil::readBack(OrvCanvas& canvas, void* buffer, int64_t size, int x, int y, int w, int h,
@@ -181,13 +210,40 @@ int SaveDraftLayersDataUtil::saveDraftLayer_run_on_gl_thread(const LayerInfo* re
     const int64_t canvasBytes = int64_t(textureWidth) * textureHeight * 4;
     m_buffers->setKeepBytes(2 * canvasBytes + canvasBytes / 8);
     LayerFileJob job;
+    job.path = path;
+    job.width = w;
+    job.height = h;
+    job.textureWidth = textureWidth;
+    job.textureHeight = textureHeight;
+    job.flipX = flipX;
+    job.flipY = flipY;
+    job.computeRect = computeRect;
+    job.layerId = layerId;
+    job.mask = canvas->isR8();
+    // The write is posted before the read-back, so that the IO thread
+    // writes the first strips while the next are read; a strip the
+    // read-back stops short of is abandoned, and the write then leaves the
+    // file as it was without counting as a failed one.
+    for (int i = 0; i < n; ++i)
+        job.strips.push_back(PackedStrip::pending());
+    struct AbandonUnread {
+        const std::vector<std::shared_ptr<PackedStrip>>& strips;
+        ~AbandonUnread()
+        {
+            for (const std::shared_ptr<PackedStrip>& strip : strips)
+                strip->abandon();
+        }
+    } abandonUnread{job.strips};
+    postLayerWrite(job);
+
     int code = 0;
-    for (int i = 0, left = x; i < n && left < x + w; ++i) {
+    int read = 0;
+    for (int left = x; read < n; ++read) {
         if (cancelRequested(cancel)) {
             code = 1;
             break;
         }
-        const int width = i == n - 1 ? x + w - left : stripWidth;
+        const int width = read == n - 1 ? x + w - left : stripWidth;
         if (width < 1 || h < 1) {
             code = 2;
             break;
@@ -200,33 +256,28 @@ int SaveDraftLayersDataUtil::saveDraftLayer_run_on_gl_thread(const LayerInfo* re
         strip.height = h;
         strip.bytesPerPixel = bytesPerPixel;
         strip.bytes = m_buffers->take(strip.size);
-        const bool read = strip.bytes && readBack(*canvas, strip.bytes.get(), strip.size, left, y, width, h, cancel);
+        const bool readBackDone =
+            strip.bytes && readBack(*canvas, strip.bytes.get(), strip.size, left, y, width, h, cancel);
         if (cancelRequested(cancel)) {
             code = 1;
             break;
         }
-        if (!read) {
+        if (!readBackDone) {
             code = 3;
             break;
         }
-        job.strips.push_back(PackedStrip::start(std::move(strip), canvas->format(), computeRect, m_buffers));
+        job.strips[size_t(read)]->begin(std::move(strip), canvas->format(), computeRect, m_buffers);
         left += width;
     }
-    qCInfo(lcOrvCommon) << "saveDraftLayer" << w << h << job.strips.size() << timer.elapsed();
+    qCInfo(lcOrvCommon) << "saveDraftLayer" << w << h << read << timer.elapsed();
     if (code != 0)
         return code;
-
     canvas->setModified(false);
-    job.path = path;
-    job.width = w;
-    job.height = h;
-    job.textureWidth = textureWidth;
-    job.textureHeight = textureHeight;
-    job.flipX = flipX;
-    job.flipY = flipY;
-    job.computeRect = computeRect;
-    job.layerId = layerId;
-    job.mask = canvas->isR8();
+    return 0;
+}
+
+void SaveDraftLayersDataUtil::postLayerWrite(const LayerFileJob& job)
+{
     PaintContext* context = m_context;
     const bool autoSave = m_autoSavePass;
     postFileJob([context, job, autoSave, failing = m_autoSaveWritesFailing, fault = faultSeams.section] {
@@ -237,6 +288,11 @@ int SaveDraftLayersDataUtil::saveDraftLayer_run_on_gl_thread(const LayerInfo* re
             qCInfo(lcOrvCommon) << "theIOThread" << "saveDraftLayer" << "success";
             if (autoSave)
                 failing->store(false);
+            return true;
+        }
+        // The read-back failed or was cancelled, and said so to its caller.
+        if (result.abandoned) {
+            qCInfo(lcOrvCommon) << "theIOThread" << "saveDraftLayer" << "not read back" << job.path;
             return true;
         }
         qCWarning(lcOrvCommon) << "theIOThread" << "saveDraftLayer" << "fail" << job.path << "opened"
@@ -253,7 +309,6 @@ int SaveDraftLayersDataUtil::saveDraftLayer_run_on_gl_thread(const LayerInfo* re
             QStringLiteral("saveDraftLayer-io-fail"), true);
         return false;
     });
-    return 0;
 }
 
 void SaveDraftLayersDataUtil::remarkAfterFailedWrite(PaintContext* context, const QString& layerId, bool mask,

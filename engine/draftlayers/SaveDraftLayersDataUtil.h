@@ -64,6 +64,12 @@ public:
     // calls it so that what it reports, and the restore point it takes
     // next, include its own layer files; what it ran is not run again.
     int flushFileJobs();
+    // IO thread: runs fn (a save of layers) on the render thread as
+    // PaintContext::runOnGLThreadAndWait does, and meanwhile runs the file
+    // jobs it queues, so that layers are written while the next are read
+    // back; *writeFailures counts the writes run meanwhile that failed.
+    // Whether fn ran.
+    bool runOnGLThreadWriting(const std::function<void()>& fn, const QString& name, int* writeFailures);
     // 4·W·H below 1,048,576 pixels, else 4·⌊W·H / 4⌋.
     static int64_t stripByteBudget(int width, int height);
     // Render thread: every canvas of the draft and the selection is due for
@@ -171,6 +177,9 @@ private:
     // Queues file work of a save (true: done) and posts its run to the IO
     // thread; see flushFileJobs.
     void postFileJob(const std::function<bool()>& job);
+    // Queues the write of a layer pixel file whose strips may still be on
+    // their way.
+    void postLayerWrite(const LayerFileJob& job);
     struct FileJobs;
     const std::shared_ptr<FileJobs> m_fileJobs;
     // Set while an incremental (auto-save) pass posts its writes.

@@ -193,11 +193,12 @@ bool OrvGLView::saveDraft_called_by_iothread(bool keepCompression, bool withCove
         }
         qCInfo(lcOrvView) << "saveDraft_called_by_iothread 4";
         SaveLayerDataResult layers;
-        const bool saved = ctx->runOnGLThreadAndWait([&] {
+        int writeFailures = 0;
+        const bool saved = ctx->layersDataUtil->runOnGLThreadWriting([&] {
             OrvRect rect = selection;
             layers = ctx->layersDataUtil->saveDraftLayers_run_on_gl_thread(selectionOfKey, rect, width, height,
                                                                           nullptr, false);
-        }, QStringLiteral("saveDraft-saveDraftLayers"), true);
+        }, QStringLiteral("saveDraft-saveDraftLayers"), &writeFailures);
         qCInfo(lcOrvView) << "saveDraft_called_by_iothread 5" << layers.toSave << layers.saved << layers.failed
                           << layers.lastError;
         if (!saved) {
@@ -211,10 +212,10 @@ bool OrvGLView::saveDraft_called_by_iothread(bool keepCompression, bool withCove
             putBack(true);
             return false;
         }
-        // The writes were queued behind this task on this thread: run them
-        // now, so that a failed write fails the save and the restore point
-        // holds the files just written.
-        const int writeFailures = ctx->layersDataUtil->flushFileJobs();
+        // The writes not run while the layers were read back: run them now,
+        // so that a failed write fails the save and the restore point holds
+        // the files just written.
+        writeFailures += ctx->layersDataUtil->flushFileJobs();
         if (writeFailures > 0) {
             qCInfo(lcOrvView) << "saveDraft_called_by_iothread layer writes failed" << writeFailures;
             ctx->errorMessage = orv::paths::diskFullMessageOr(QStringLiteral("图层数据保存失败，errorCode=%1").arg(kLayerWriteFailedCode));

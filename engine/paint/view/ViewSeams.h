@@ -207,6 +207,7 @@ struct NotSeam {
 };
 inline constexpr NotSeam kNotSeams[] = {
     {"PaintContext::temporaryFrameContentList", "the context's own drawing list of an empty frame position"},
+    {"PaintContext::WaitWork::run", "work a caller of runOnGLThreadAndWait passes for its own wait"},
     {"OrvGLView::deviceFactsProvider", "a probe tests inject; measured when empty"},
     {"OrvGLView::reserveMemory", "a probe tests inject; the memory blocks' own by default"},
     {"OrvGLView::clockMs", "a clock tests inject; the system's when empty"},

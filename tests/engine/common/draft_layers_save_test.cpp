@@ -337,6 +337,59 @@ TEST_F(DraftLayersSaveTest, AFailedReadBackKeepsTheLayersFile)
     }
 }
 
+// The write is on its way while the strips are read back: a read-back that
+// fails or is cancelled after the first strips leaves the old file whole and
+// no "_tmp" file, and is told by its code alone, not as a failed write.
+TEST_F(DraftLayersSaveTest, AReadBackStoppingAfterItsFirstStripsKeepsTheOldFile)
+{
+    struct Case {
+        const char* name;
+        int stopAt; // the read-back of this strip (from 0) fails or is cancelled
+        bool cancel;
+        int code;
+    };
+    for (const Case& c : {Case{"second strip fails", 1, false, 3}, Case{"last strip fails", 3, false, 3},
+                          Case{"cancelled at the third", 2, true, 1}}) {
+        SCOPED_TRACE(c.name);
+        const QString id = QStringLiteral("P%1").arg(c.stopAt);
+        LayerOrGroupItem* item = paintedLayer(id, OrvRect(0, 0, 8, 8), 6);
+        OrvCanvas* canvas = item->getLayerCanvas(false);
+        writeFile(file(id), "good old pixels");
+        std::atomic<int> cancel{0};
+        int reads = 0;
+        util->faultSeams.readBack = [&](const OrvCanvas&) {
+            if (reads++ != c.stopAt)
+                return true;
+            if (c.cancel)
+                cancel = 1;
+            return c.cancel;
+        };
+        // 64 bytes a strip: four strips of two columns.
+        EXPECT_EQ(util->saveDraftLayer_run_on_gl_thread(&item->getLayerInfo(), canvas, file(id),
+                                                        OrvRect(0, 0, 8, 8), 64, true, &cancel),
+                  c.code);
+        util->faultSeams.readBack = {};
+        EXPECT_EQ(reads, c.stopAt + 1);
+        waitForIo();
+        EXPECT_EQ(util->flushFileJobs(), 0);
+        EXPECT_EQ(readFile(file(id)), "good old pixels");
+        EXPECT_FALSE(QFileInfo::exists(file(id + "_tmp")));
+        EXPECT_TRUE(canvas->isModified());
+        EXPECT_FALSE(harness->view.jobNames.contains("saveDraftLayer-io-fail"));
+
+        // The next save writes the layer.
+        EXPECT_EQ(util->saveDraftLayer_run_on_gl_thread(&item->getLayerInfo(), canvas, file(id),
+                                                        OrvRect(0, 0, 8, 8), 64, true, nullptr),
+                  0);
+        waitForIo();
+        const Loaded loaded = loadLayerFile(file(id), 4);
+        EXPECT_TRUE(loaded.ok) << loaded.why.toStdString();
+        EXPECT_EQ(loaded.sections, 4);
+        EXPECT_FALSE(canvas->isModified());
+        harness->manager->deleteItem(item);
+    }
+}
+
 TEST_F(DraftLayersSaveTest, AFailedWriteKeepsTheOldFileAndMarksTheCanvasAgain)
 {
     LayerOrGroupItem* item = paintedLayer("L1", OrvRect(0, 0, 16, 16), 4);

@@ -14,8 +14,11 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
+#include <QtTest/QTest>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <vector>
 
 using namespace orv::test;
@@ -28,19 +31,16 @@ Picture noisePicture(int w, int h, int bpp, uint64_t seed)
     return p;
 }
 
-// The strips of a block split into n columns, as the saver reads them.
-LayerFileJob jobFor(const QString& path, Picture& picture, int x, int y, int w, int h, int n, bool computeRect,
-                    const std::shared_ptr<SaveBufferCache>& cache)
+int formatOf(const Picture& picture)
 {
-    LayerFileJob job;
-    job.path = path;
-    job.width = w;
-    job.height = h;
-    job.textureWidth = picture.width;
-    job.textureHeight = picture.height;
-    job.computeRect = computeRect;
-    job.flipY = true;
-    const int format = picture.bytesPerPixel == 1 ? R8 : RGBA8;
+    return picture.bytesPerPixel == 1 ? R8 : RGBA8;
+}
+
+// The strips of a block split into n columns, as the saver reads them.
+std::vector<LayerStrip> stripsFor(const Picture& picture, int x, int y, int w, int h, int n,
+                                  const std::shared_ptr<SaveBufferCache>& cache)
+{
+    std::vector<LayerStrip> strips;
     for (int i = 0, left = x; i < n; ++i) {
         const int width = i == n - 1 ? x + w - left : w / n;
         LayerStrip strip;
@@ -54,10 +54,38 @@ LayerFileJob jobFor(const QString& path, Picture& picture, int x, int y, int w, 
         strip.width = width;
         strip.height = h;
         strip.bytesPerPixel = picture.bytesPerPixel;
-        job.strips.push_back(PackedStrip::start(strip, format, computeRect, cache));
+        strips.push_back(strip);
         left += width;
     }
+    return strips;
+}
+
+// A job for the block without its strips.
+LayerFileJob emptyJobFor(const QString& path, const Picture& picture, int w, int h, bool computeRect)
+{
+    LayerFileJob job;
+    job.path = path;
+    job.width = w;
+    job.height = h;
+    job.textureWidth = picture.width;
+    job.textureHeight = picture.height;
+    job.computeRect = computeRect;
+    job.flipY = true;
     return job;
+}
+
+LayerFileJob jobFor(const QString& path, Picture& picture, int x, int y, int w, int h, int n, bool computeRect,
+                    const std::shared_ptr<SaveBufferCache>& cache)
+{
+    LayerFileJob job = emptyJobFor(path, picture, w, h, computeRect);
+    for (const LayerStrip& strip : stripsFor(picture, x, y, w, h, n, cache))
+        job.strips.push_back(PackedStrip::start(strip, formatOf(picture), computeRect, cache));
+    return job;
+}
+
+int64_t fileSize(const QString& path)
+{
+    return QFileInfo(path).size();
 }
 
 TEST(LayerStripBudget, QuarterCanvasAboveAMegapixel)
@@ -194,6 +222,55 @@ TEST(LayerFileWriter, AFailedSectionKeepsTheOldFile)
     const LayerFileJob job = jobFor(dir + "/missing/folder/M_m", picture, 0, 0, 16, 16, 1, false, cache);
     writeFile(dir + "/missing", "a file where the folder should be");
     EXPECT_FALSE(writeLayerFile(job).opened);
+}
+
+// The saver hands the writer its strips before it reads them back: the file
+// is written as they come, the same file as from strips read beforehand; a
+// read-back that stops short leaves the old file and no "_tmp" file, and is
+// not a failed write.
+TEST(LayerFileWriter, StripsHandedOverBeforeTheirReadBack)
+{
+    const QString dir = freshDir("writer-pending");
+    auto cache = SaveBufferCache::create();
+    // Noise that does not pack: each strip is more than a file buffer holds.
+    constexpr int kW = 512, kH = 64, kStrips = 4;
+    const Picture picture = noisePicture(kW, kH, 4, 5);
+    Picture copy = picture;
+    ASSERT_TRUE(writeLayerFile(jobFor(dir + "/ref", copy, 0, 0, kW, kH, kStrips, true, cache)).written);
+    const QByteArray reference = readFile(dir + "/ref");
+
+    struct Case {
+        const char* name;
+        int readBack; // strips read back before the rest are abandoned
+    };
+    for (const Case& c : {Case{"every strip", kStrips}, Case{"none", 0}, Case{"two of four", 2}}) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir + "/L";
+        writeFile(path, "old pixels");
+        LayerFileJob job = emptyJobFor(path, picture, kW, kH, true);
+        for (int i = 0; i < kStrips; ++i)
+            job.strips.push_back(PackedStrip::pending());
+        std::future<LayerFileWriteResult> writing =
+            std::async(std::launch::async, [job] { return writeLayerFile(job); });
+        const std::vector<LayerStrip> strips = stripsFor(picture, 0, 0, kW, kH, kStrips, cache);
+        for (int i = 0; i < c.readBack; ++i) {
+            job.strips[size_t(i)]->begin(strips[size_t(i)], formatOf(picture), true, cache);
+            // The strip is in the file before the next is read.
+            if (i == 0)
+                EXPECT_TRUE(QTest::qWaitFor([&] { return fileSize(path + "_tmp") > DraftIOHelpder::kHeaderSize; },
+                                            60000));
+        }
+        for (const std::shared_ptr<PackedStrip>& strip : job.strips)
+            strip->abandon();
+        ASSERT_EQ(writing.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        const LayerFileWriteResult result = writing.get();
+        const bool whole = c.readBack == kStrips;
+        EXPECT_TRUE(result.opened);
+        EXPECT_EQ(result.written, whole);
+        EXPECT_EQ(result.abandoned, !whole);
+        EXPECT_EQ(readFile(path), whole ? reference : QByteArray("old pixels"));
+        EXPECT_FALSE(QFileInfo::exists(path + "_tmp"));
+    }
 }
 
 TEST(LayerFileWriter, BuffersComeBackToTheCache)

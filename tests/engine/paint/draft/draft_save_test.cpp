@@ -21,6 +21,7 @@
 #include "draft_kill_fixture.h"
 #include "platform/machine_facts.h"
 #include "test_env.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,10 +32,12 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <future>
 #include <memory>
+#include <thread>
 #include <sys/types.h>
 
 using orv::test::runOnRenderThread;
@@ -322,6 +325,63 @@ TEST_F(DraftSaveTest, ALayerFileWriteThatFailsFailsTheSaveAndKeepsTheOldFile)
     QFile last(layerFile());
     ASSERT_TRUE(last.open(QIODevice::ReadOnly));
     EXPECT_NE(last.readAll(), oldBytes);
+}
+
+// The IO thread, waiting on the render thread's save of the layers, writes
+// each layer's file while the next layer is read back, not after them all.
+TEST_F(DraftSaveTest, AFullSaveWritesEachLayerWhileTheNextIsReadBack)
+{
+    LayerOrGroupItem* second = nullptr;
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        NewLayerParams p;
+        p.key = 0;
+        second = view->context->layerManager->createLayer(p);
+        ASSERT_NE(second, nullptr);
+        second->getLayerCanvas(false)->fillColor(0xFF112233u);
+        second->layer->setContentRect(OrvRect(0, 0, float(kW), float(kH)));
+    }));
+    ASSERT_TRUE(fullSave(false, true, true));
+    ASSERT_TRUE(ioThreadIdle(view->context));
+    const QStringList files = {layerFile(), draft->folderPath + QStringLiteral("/layers/") + second->getId()};
+    std::vector<QByteArray> before;
+    for (const QString& path : files)
+        before.push_back(orv::test::readFile(path));
+    ASSERT_FALSE(before[0].isEmpty());
+    ASSERT_FALSE(before[1].isEmpty());
+
+    // New pixels in both; the read-back of the second layer to be read
+    // waits for the first one's new file.
+    std::atomic<int> readBacks{0};
+    std::atomic<bool> writtenMeanwhile{false};
+    const auto aLayerFileChanged = [&] {
+        for (int i = 0; i < int(files.size()); ++i) {
+            if (orv::test::readFile(files[i]) != before[size_t(i)])
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        for (LayerOrGroupItem* layer : {item, second}) {
+            layer->getLayerCanvas(false)->fillColor(0xFF00AA00u);
+            layer->getLayerCanvas(false)->setModified(true);
+        }
+        view->context->layersDataUtil->faultSeams.readBack = [&](const OrvCanvas&) {
+            if (readBacks.fetch_add(1) != 1)
+                return true;
+            // No event loop here: this is inside the render thread's job.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!aLayerFileChanged() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            writtenMeanwhile = aLayerFileChanged();
+            return true;
+        };
+    }));
+    EXPECT_TRUE(fullSave(false, true, true)) << errorText().toStdString();
+    EXPECT_EQ(readBacks.load(), 2);
+    EXPECT_TRUE(writtenMeanwhile.load());
+    ASSERT_TRUE(ioThreadIdle(view->context));
+    for (int i = 0; i < int(files.size()); ++i)
+        EXPECT_NE(orv::test::readFile(files[i]), before[size_t(i)]) << files[i].toStdString();
 }
 
 TEST_F(DraftSaveTest, AReplayThatHasNotCompletedRefusesTheSaveWithAnEmptyText)
