@@ -14,7 +14,6 @@
 #include <set>
 
 class ActionFragment;
-class QSemaphore;
 class ActionManager;
 class AnimFrameContentListData;
 class AnimDataManager;
@@ -29,6 +28,7 @@ class LayerManager;
 class LayersFrameContentList;
 class NewAnimAudioActionsManager;
 class OrvAudioTrackSlice;
+class QSemaphore;
 class SaveDraftLayersDataUtil;
 class SoundFrameContentList;
 class TaskQueueThread;
