@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QtEndian>
 
 #include <sys/stat.h>
@@ -1286,9 +1287,14 @@ TEST_F(ReplayRepairTest, ACutReplaySavedAsANewDraftKeepsOnlyTheHistoryBeforeTheC
         startView();
         ASSERT_TRUE(replay(draft)) << replayMessage.toStdString();
         replayDone = false;
+        // Asked before the cut replay has ended: refused, with the window's own text. The render
+        // thread is held while both are queued, so the cut's replay cannot play to its end
+        // between them, as it could when the test thread was kept off the processor.
+        auto gate = std::make_shared<QSemaphore>(0);
+        view->queueEvent([gate] { gate->tryAcquire(1, kReplayWaitMs); }, QStringLiteral("test-hold"), false);
         paint->deleteLastNAction(3);
-        // Asked before the cut replay has ended: refused, with the window's own text.
         paint->exportDraftFromReplay();
+        gate->release();
         ASSERT_TRUE(QTest::qWaitFor([&] { return replayDone.load(); }, kReplayWaitMs));
         ASSERT_TRUE(settleJobs());
         EXPECT_FALSE(replayError) << replayMessage.toStdString();
