@@ -55,6 +55,12 @@ struct SaveDraftLayersDataUtil::FileJobs {
     // Released at each job queued, while the IO thread waits to run them.
     std::shared_ptr<QSemaphore> waker;
 
+    void setWaker(std::shared_ptr<QSemaphore> semaphore)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        waker = std::move(semaphore);
+    }
+
     void push(const std::function<bool()>& job)
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -145,16 +151,10 @@ bool SaveDraftLayersDataUtil::runOnGLThreadWriting(const std::function<void()>& 
         return false;
     const std::shared_ptr<FileJobs> jobs = m_fileJobs;
     auto wake = std::make_shared<QSemaphore>(0);
-    {
-        std::lock_guard<std::mutex> lock(jobs->mutex);
-        jobs->waker = wake;
-    }
+    jobs->setWaker(wake);
     const bool ran = m_context->runOnGLThreadAndWait(
         fn, name, true, PaintContext::WaitWork{wake, [jobs, writeFailures] { *writeFailures += jobs->runAll(); }});
-    {
-        std::lock_guard<std::mutex> lock(jobs->mutex);
-        jobs->waker.reset();
-    }
+    jobs->setWaker(nullptr);
     return ran;
 }
 

@@ -1,5 +1,6 @@
 #include "large_pages.h"
 
+#include <QByteArray>
 #include <QFile>
 
 #include <cstdlib>
@@ -17,14 +18,15 @@ bool hugePagesOnlyWhenAsked()
     QFile mode(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
     return mode.open(QIODevice::ReadOnly) && mode.readAll().contains("[madvise]");
 }
-} // namespace
 
+// The tunables to run with; empty when the start already says how.
 QByteArray largePageTunables(const QByteArray& current)
 {
     if (current.contains("glibc.malloc.hugetlb="))
         return {};
     return current.isEmpty() ? QByteArray(kHugePages) : current + ':' + kHugePages;
 }
+} // namespace
 
 void restartWithLargePages(char** argv)
 {

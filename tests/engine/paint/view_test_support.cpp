@@ -13,6 +13,7 @@
 #include "PaintContext.h"
 #include "UndoDataFiles.h"
 #include "ViewTransform.h"
+#include "common/TaskQueueThread.h"
 #include "common/TaskThread.h"
 #include "render_job.h"
 
@@ -25,7 +26,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <memory>
 
 namespace orv::test {
@@ -184,6 +187,21 @@ bool waitForUndoStepsRun(OrvGLView* view, int timeoutMs)
         return view->mNormalUndoRedoCount.load() == 0 && view->mLiquefyUndoRedoCount.load() == 0
             && view->mFilterUndoRedoCount.load() == 0;
     }, timeoutMs);
+}
+
+FullSaveAnswer fullSaveOnIOThread(OrvGLView* view, bool keepCompression, bool withCoverAndLayers, bool commit,
+                                  int timeoutMs)
+{
+    auto result = std::make_shared<std::promise<bool>>();
+    std::future<bool> answer = result->get_future();
+    view->context->ioThread->post([view, result, keepCompression, withCoverAndLayers, commit] {
+        result->set_value(view->saveDraft_called_by_iothread(keepCompression, withCoverAndLayers, commit));
+    });
+    FullSaveAnswer out;
+    out.answered = QTest::qWaitFor(
+        [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, timeoutMs);
+    out.saved = out.answered && answer.get();
+    return out;
 }
 
 bool drainHostPosts(OrvGLView* view, int timeoutMs)

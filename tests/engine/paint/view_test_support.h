@@ -211,6 +211,15 @@ bool drainAsyncThread(OrvGLView* view, int timeoutMs = 10000);
 // without a delay so far has been delivered: a marker sent the same way
 // arrives after it.
 bool drainHostPosts(OrvGLView* view, int timeoutMs = 10000);
+// The view's full save run on its IO thread, as the save slot runs it,
+// waited for up to timeoutMs while serving the GUI thread: whether it
+// answered in time, and its answer.
+struct FullSaveAnswer {
+    bool answered = false;
+    bool saved = false;
+};
+FullSaveAnswer fullSaveOnIOThread(OrvGLView* view, bool keepCompression, bool withCoverAndLayers, bool commit,
+                                  int timeoutMs = 60000);
 // Waits until every undo or redo step the view took has run: a step whose
 // data left the cache (after a reopen, say) runs only once the data loaded,
 // after the view counted the step as taken.

@@ -112,13 +112,9 @@ protected:
     // The program's full save on the IO thread, with the layer files.
     bool fullSave()
     {
-        auto result = std::make_shared<std::promise<bool>>();
-        std::future<bool> answer = result->get_future();
-        view->context->ioThread->post(
-            [this, result] { result->set_value(view->saveDraft_called_by_iothread(false, true, true)); });
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60000));
-        return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready && answer.get();
+        const orv::test::FullSaveAnswer answer = orv::test::fullSaveOnIOThread(view, false, true, true, 60000);
+        EXPECT_TRUE(answer.answered);
+        return answer.saved;
     }
     // Render thread: the item's pixels, top-down.
     QImage pixelsOf(LayerOrGroupItem* item)

@@ -501,17 +501,7 @@ TEST_F(FramesUndoFixture, AnUndoThatMakesAFramesGroupAgainKeepsTheRedoList)
 // last edit, and a further undo the one before that.
 class FramesUndoReopenTest : public FramesUndoFixture {
 protected:
-    bool save()
-    {
-        auto result = std::make_shared<std::promise<bool>>();
-        std::future<bool> answer = result->get_future();
-        OrvGLView* v = view;
-        view->context->ioThread->post(
-            [v, result] { result->set_value(v->saveDraft_called_by_iothread(false, true, true)); });
-        const bool ended = QTest::qWaitFor(
-            [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, kStepWaitMs);
-        return ended && answer.get();
-    }
+    bool save() { return orv::test::fullSaveOnIOThread(view, false, true, true, kStepWaitMs).saved; }
     DraftEntity* reopened(DraftEntity* saved)
     {
         ExportDraftInfo info;

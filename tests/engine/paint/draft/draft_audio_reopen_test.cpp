@@ -40,16 +40,7 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
 
 class DraftAudioReopenTest : public DraftOpenTest {
 protected:
-    bool saveOnIoThread()
-    {
-        auto result = std::make_shared<std::promise<bool>>();
-        std::future<bool> answer = result->get_future();
-        OrvGLView* v = view;
-        view->context->ioThread->post([v, result] { result->set_value(v->saveDraft_called_by_iothread(false, true, true)); });
-        const bool ended = QTest::qWaitFor(
-            [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, kReopenWaitMs);
-        return ended && answer.get();
-    }
+    bool saveOnIoThread() { return orv::test::fullSaveOnIOThread(view, false, true, true, kReopenWaitMs).saved; }
     void freshView()
     {
         host.reset();

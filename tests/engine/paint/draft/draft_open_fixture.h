@@ -237,14 +237,9 @@ protected:
     // does, and waits for the answer.
     void saveOnTheIOThread()
     {
-        auto saved = std::make_shared<std::promise<bool>>();
-        std::future<bool> answer = saved->get_future();
-        OrvGLView* v = view;
-        view->context->ioThread->post(
-            [v, saved] { saved->set_value(v->saveDraft_called_by_iothread(false, true, false)); });
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, kOpenWaitMs));
-        ASSERT_TRUE(answer.get()) << errorText().toStdString();
+        const orv::test::FullSaveAnswer answer = orv::test::fullSaveOnIOThread(view, false, true, false, kOpenWaitMs);
+        ASSERT_TRUE(answer.answered);
+        ASSERT_TRUE(answer.saved) << errorText().toStdString();
     }
 
     QByteArray canvasBytes(LayerOrGroupItem* item, bool mask)

@@ -120,14 +120,10 @@ protected:
     // The full save on the IO thread, serving frames while it runs.
     bool fullSave(bool keepCompression, bool withCoverAndLayers, bool commit, int timeoutMs = 60000)
     {
-        auto result = std::make_shared<std::promise<bool>>();
-        std::future<bool> answer = result->get_future();
-        view->context->ioThread->post([this, result, keepCompression, withCoverAndLayers, commit] {
-            result->set_value(view->saveDraft_called_by_iothread(keepCompression, withCoverAndLayers, commit));
-        });
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, timeoutMs));
-        return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready && answer.get();
+        const orv::test::FullSaveAnswer answer =
+            orv::test::fullSaveOnIOThread(view, keepCompression, withCoverAndLayers, commit, timeoutMs);
+        EXPECT_TRUE(answer.answered);
+        return answer.saved;
     }
     QString errorText()
     {

@@ -22,16 +22,10 @@ protected:
     // frames while it runs.
     bool saveOnIoThread(bool commit)
     {
-        auto result = std::make_shared<std::promise<bool>>();
-        std::future<bool> answer = result->get_future();
-        OrvGLView* v = view;
-        view->context->ioThread->post([v, result, commit] {
-            result->set_value(v->saveDraft_called_by_iothread(false, true, commit));
-        });
-        const bool ended = QTest::qWaitFor(
-            [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, kStoredSaveWaitMs);
-        EXPECT_TRUE(ended);
-        return ended && answer.get();
+        const orv::test::FullSaveAnswer answer =
+            orv::test::fullSaveOnIOThread(view, false, true, commit, kStoredSaveWaitMs);
+        EXPECT_TRUE(answer.answered);
+        return answer.saved;
     }
 
     // Everything queued on the IO thread so far has run.

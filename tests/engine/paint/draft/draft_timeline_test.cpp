@@ -109,16 +109,7 @@ protected:
         return drafts.back().get();
     }
 
-    bool save()
-    {
-        auto result = std::make_shared<std::promise<bool>>();
-        std::future<bool> answer = result->get_future();
-        OrvGLView* v = view;
-        view->context->ioThread->post([v, result] { result->set_value(v->saveDraft_called_by_iothread(false, true, true)); });
-        const bool ended = QTest::qWaitFor(
-            [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, kTimelineWaitMs);
-        return ended && answer.get();
-    }
+    bool save() { return orv::test::fullSaveOnIOThread(view, false, true, true, kTimelineWaitMs).saved; }
 
     AnimController* timeline() const { return view->animController.get(); }
 
