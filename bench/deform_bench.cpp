@@ -10,6 +10,7 @@
 #include "PaintContextLinks.h"
 #include "ViewTransform.h"
 
+#include "bench_paint_context.h"
 #include "gl_bench_main.h"
 
 #include <benchmark/benchmark.h>
@@ -41,6 +42,7 @@ struct Scene {
     Scene()
     {
         context = std::make_unique<PaintContext>();
+        orv::bench::makeTexturesAsTheProgram(*context);
         context->view = &view;
         transform = std::make_unique<ViewTransform>(context.get());
         transform->init(kSize, kSize, 1920, 1080, 0, 0);

@@ -24,6 +24,7 @@
 #include "TaskQueueThread.h"
 #include "common/CommonHelpers.h"
 
+#include "bench_paint_context.h"
 #include "gl_bench_main.h"
 
 #include <benchmark/benchmark.h>
@@ -152,6 +153,7 @@ void setUp()
         g->folder = g->temporary->path();
     }
     g->context = std::make_unique<PaintContext>();
+    orv::bench::makeTexturesAsTheProgram(*g->context);
     g->context->view = &g->view;
     g->manager = std::make_unique<LayerManager>(g->context.get());
     g->manager->canvasState = [] { return LayerCanvasState{kSide, kSide, 0}; };

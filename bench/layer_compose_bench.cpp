@@ -18,6 +18,7 @@
 #include "ViewTransform.h"
 #include "gimp_console.h"
 
+#include "bench_paint_context.h"
 #include "gl_bench_main.h"
 
 #include <benchmark/benchmark.h>
@@ -67,6 +68,7 @@ struct Scene {
     {
         view.thread = currentThreadId();
         context = std::make_unique<PaintContext>();
+        orv::bench::makeTexturesAsTheProgram(*context);
         context->view = &view;
         transform = std::make_unique<ViewTransform>(context.get());
         transform->init(kSide, kSide, kSide, kSide, 0, 0);

@@ -196,7 +196,7 @@ void LayerCompositor::composeRegion(const ComposePass& pass)
     }
     QList<LayerOrGroupItem*> stack;
     composeGroup(0, false, stack, top, pass);
-    flushDeferred(deferred, *p);
+    flushDeferred(deferred, *p, pass.keepStill);
     if (pass.nearest)
         setNearestFiltering(*pass.items, clip, pass.backdrop, false);
     if (borrowed)

@@ -58,6 +58,9 @@ struct LayerCompositor::ComposePass {
     const QHash<const OrvCanvas*, OrvCanvas*>* tileCopies = nullptr;
     // What the level-0 target starts from, drawn before its first draw.
     std::function<void()> targetFill;
+    // A copy of the region of a canvas drawn in this pass, or null: what the
+    // held-back target draws read in its place.
+    std::function<OrvCanvas*(const OrvCanvas&)> keepStill;
     OrvCanvas* drawn(OrvCanvas* canvas) const
     {
         return tileCopies && canvas ? tileCopies->value(canvas, canvas) : canvas;
@@ -77,12 +80,19 @@ void fillComposeRegion(OrvCanvas& target, uint32_t argb, const QMatrix4x4& matri
 // pools until the draws are done.
 struct DeferredTargetDraws {
     std::vector<std::function<void()>> draws;
+    // The clip canvases and group composites the draws read, each with the
+    // copy of its region they read instead once the tree is drawn. A
+    // software renderer ends its pass whenever a draw samples a texture an
+    // earlier pass drew into, so the target is drawn in one pass only from
+    // copies.
+    QHash<const OrvCanvas*, OrvCanvas*> stills;
     int clips = 0;
     int scratches = 0;
 };
 
 // Runs the held-back draws and gives back what they read.
-void flushDeferred(DeferredTargetDraws& deferred, PaintParams& params);
+void flushDeferred(DeferredTargetDraws& deferred, PaintParams& params,
+                   const std::function<OrvCanvas*(const OrvCanvas&)>& keepStill = {});
 
 // One group level: its target, clip canvas and the clipping chain waiting
 // for its end.
@@ -112,6 +122,7 @@ struct LayerCompositor::ComposeDraw {
     OrvCanvas* mask = nullptr;        // in effect, or null
     int blendMode = 0;
     bool scratch = false;
+    bool clipCanvas = false; // a chain's clip canvas, drawn in this pass
     bool withBackdrop = false;
     // Set when the item shows the stroke in progress.
     LayerCompositor::LiveKind live = LayerCompositor::LiveKind::None;

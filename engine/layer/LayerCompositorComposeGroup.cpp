@@ -74,11 +74,17 @@ void makeCurrent(OrvCanvas* canvas)
 }
 } // namespace
 
-void flushDeferred(DeferredTargetDraws& deferred, PaintParams& params)
+void flushDeferred(DeferredTargetDraws& deferred, PaintParams& params,
+                   const std::function<OrvCanvas*(const OrvCanvas&)>& keepStill)
 {
+    // The copies are made before the target's first draw, after every pass
+    // they read has been queued.
+    for (auto it = deferred.stills.begin(); it != deferred.stills.end(); ++it)
+        it.value() = keepStill ? keepStill(*it.key()) : nullptr;
     for (const std::function<void()>& draw : deferred.draws)
         draw();
     deferred.draws.clear();
+    deferred.stills.clear();
     for (; deferred.scratches > 0; --deferred.scratches)
         params.releaseTempLayer();
     for (; deferred.clips > 0; --deferred.clips)
@@ -425,7 +431,15 @@ void LayerCompositor::drawIntoTarget(const ComposeLevel& level, const ComposeDra
         drawInto(dest, draw, kClipNone, opacity, pass);
         return;
     }
-    level.deferred->draws.push_back([this, dest, draw, opacity, &pass] { drawInto(dest, draw, kClipNone, opacity, pass); });
+    DeferredTargetDraws* deferred = level.deferred;
+    if (draw.scratch || draw.clipCanvas)
+        deferred->stills.insert(draw.canvas, nullptr);
+    deferred->draws.push_back([this, dest, draw, opacity, &pass, deferred] {
+        ComposeDraw read = draw;
+        if (OrvCanvas* still = deferred->stills.value(draw.canvas))
+            read.canvas = still;
+        drawInto(dest, read, kClipNone, opacity, pass);
+    });
 }
 
 void LayerCompositor::completeChain(ComposeLevel& level, const ComposePass& pass)
@@ -435,6 +449,7 @@ void LayerCompositor::completeChain(ComposeLevel& level, const ComposePass& pass
     if (level.baseVisible && level.clip && level.clip->hasTexture()) {
         ComposeDraw draw;
         draw.canvas = level.clip;
+        draw.clipCanvas = true;
         draw.blendMode = level.baseBlend;
         drawIntoTarget(level, draw, level.baseOpacity, pass);
     }

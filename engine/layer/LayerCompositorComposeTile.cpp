@@ -193,6 +193,8 @@ bool LayerCompositor::composeInTile(const ComposePass& pass, uint32_t clearColor
     tile.target = tiles.target.get();
     tile.backdrop = tiles.work2.get();
     tile.tileCopies = &copies;
+    const OrvIntRect drawn(0, 0, qw, qh);
+    tile.keepStill = [&tiles, drawn](const OrvCanvas& canvas) { return tiles.copyOut(canvas, drawn); };
 
     OrvCanvas& composed = *tiles.target->canvas;
     composed.setContentRect(OrvRect(), false);
