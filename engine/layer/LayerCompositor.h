@@ -143,6 +143,8 @@ private:
                      const ComposePass& pass);
     void composeRegion(const ComposePass& pass);
     bool composesInTile(const ComposePass& pass);
+    // The pass drawing into a slot of its chain slots instead of where it draws.
+    static ComposePass inChainSlot(const ComposePass& pass, int slot);
     // False when the tile cannot be made; nothing is drawn then.
     bool composeInTile(const ComposePass& pass, uint32_t clearColor);
     int skipHiddenGroup(int index, ComposeLevel& level, const ComposePass& pass);

@@ -58,9 +58,14 @@ struct LayerCompositor::ComposePass {
     const QHash<const OrvCanvas*, OrvCanvas*>* tileCopies = nullptr;
     // What the level-0 target starts from, drawn before its first draw.
     std::function<void()> targetFill;
-    // A copy of the region of a canvas drawn in this pass, or null: what the
+    // A copy of the region of a canvas drawn in this pass (in its slot, or
+    // where the pass draws when the slot is negative), or null: what the
     // held-back target draws read in its place.
-    std::function<OrvCanvas*(const OrvCanvas&)> keepStill;
+    std::function<OrvCanvas*(const OrvCanvas&, int slot)> keepStill;
+    // Side by side in one canvas, the clip canvases of a held-back level's
+    // chains: a software renderer draws them all in one pass.
+    OrvCanvas* chainSlots = nullptr;
+    int chainSlotCount = 0;
     OrvCanvas* drawn(OrvCanvas* canvas) const
     {
         return tileCopies && canvas ? tileCopies->value(canvas, canvas) : canvas;
@@ -85,14 +90,20 @@ struct DeferredTargetDraws {
     // software renderer ends its pass whenever a draw samples a texture an
     // earlier pass drew into, so the target is drawn in one pass only from
     // copies.
-    QHash<const OrvCanvas*, OrvCanvas*> stills;
+    struct Still {
+        const OrvCanvas* canvas = nullptr;
+        int slot = -1;
+        OrvCanvas* copy = nullptr;
+    };
+    std::vector<Still> stills;
+    int slotsUsed = 0; // of the pass's chain slots, by every level held back
     int clips = 0;
     int scratches = 0;
 };
 
 // Runs the held-back draws and gives back what they read.
 void flushDeferred(DeferredTargetDraws& deferred, PaintParams& params,
-                   const std::function<OrvCanvas*(const OrvCanvas&)>& keepStill = {});
+                   const std::function<OrvCanvas*(const OrvCanvas&, int)>& keepStill = {});
 
 // One group level: its target, clip canvas and the clipping chain waiting
 // for its end.
@@ -112,6 +123,7 @@ struct LayerCompositor::ComposeLevel {
     // Set where the level draws into the level-0 target of a tile.
     DeferredTargetDraws* deferred = nullptr;
     OrvCanvas* levelClip = nullptr; // the clip canvas between deferred chains
+    int slot = -1;                  // the chain's slot in the pass's chain slots
 };
 
 // One thing drawn by a level: a layer, or a group's scratch composite.
@@ -123,6 +135,7 @@ struct LayerCompositor::ComposeDraw {
     int blendMode = 0;
     bool scratch = false;
     bool clipCanvas = false; // a chain's clip canvas, drawn in this pass
+    int slot = -1;           // where in the chain slots it was drawn
     bool withBackdrop = false;
     // Set when the item shows the stroke in progress.
     LayerCompositor::LiveKind live = LayerCompositor::LiveKind::None;

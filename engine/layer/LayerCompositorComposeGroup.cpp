@@ -9,6 +9,7 @@
 #include "GLTexture.h"
 #include "Layer.h"
 #include "LayerGroup.h"
+#include "LayerLog.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
 #include "OrvCanvas.h"
@@ -75,12 +76,12 @@ void makeCurrent(OrvCanvas* canvas)
 } // namespace
 
 void flushDeferred(DeferredTargetDraws& deferred, PaintParams& params,
-                   const std::function<OrvCanvas*(const OrvCanvas&)>& keepStill)
+                   const std::function<OrvCanvas*(const OrvCanvas&, int)>& keepStill)
 {
     // The copies are made before the target's first draw, after every pass
     // they read has been queued.
-    for (auto it = deferred.stills.begin(); it != deferred.stills.end(); ++it)
-        it.value() = keepStill ? keepStill(*it.key()) : nullptr;
+    for (DeferredTargetDraws::Still& still : deferred.stills)
+        still.copy = keepStill ? keepStill(*still.canvas, still.slot) : nullptr;
     for (const std::function<void()>& draw : deferred.draws)
         draw();
     deferred.draws.clear();
@@ -286,13 +287,22 @@ void LayerCompositor::composeItem(const ComposeDraw& item, ComposeLevel& level, 
     if (role == kClipBase) {
         if (level.deferred) {
             // The chain's clip canvas is read when the target is drawn, after
-            // the next chain drew its own.
+            // the next chain drew its own: a slot of the pass's chain slots
+            // while there are any left, or a canvas of the pool.
             level.levelClip = level.clip;
-            level.clip = p->acquireTempFramebuffer();
-            ++level.deferred->clips;
+            if (pass.chainSlots && level.deferred->slotsUsed < pass.chainSlotCount) {
+                level.clip = pass.chainSlots;
+                level.slot = level.deferred->slotsUsed++;
+            } else {
+                level.clip = p->acquireTempFramebuffer();
+                ++level.deferred->clips;
+            }
         }
-        level.clip->resize(pass.canvasWidth, pass.canvasHeight, 0);
-        p->addClearTarget(level.clip);
+        // A base replaces its slot's quad before anything reads it.
+        if (level.slot < 0) {
+            level.clip->resize(pass.canvasWidth, pass.canvasHeight, 0);
+            p->addClearTarget(level.clip);
+        }
         if (layer_deform::transformOnKey(*p, pass.key)) {
             level.clip->clear();
             makeCurrent(level.target->canvas);
@@ -308,13 +318,13 @@ void LayerCompositor::composeItem(const ComposeDraw& item, ComposeLevel& level, 
         level.baseBlend = t->info.blendmodel();
         level.baseScratch = draw.scratch ? t : nullptr;
         if (visible)
-            drawInto(level.clip, draw, role, 1.0f, pass);
+            drawInto(level.clip, draw, role, 1.0f, level.slot < 0 ? pass : inChainSlot(pass, level.slot));
         return;
     }
     const bool member = role != kClipNone;
     if (member) {
         if (visible && level.basePending && level.baseVisible && hits)
-            drawInto(level.clip, draw, role, a * f, pass);
+            drawInto(level.clip, draw, role, a * f, level.slot < 0 ? pass : inChainSlot(pass, level.slot));
     } else if (visible && hits) {
         drawIntoTarget(level, draw, a * c * f, pass);
     }
@@ -403,8 +413,10 @@ void LayerCompositor::drawInto(OrvCanvas* dest, const ComposeDraw& draw, int rol
         // texel centres: nearest gives the same colours for less work. A
         // pass that set nearest filtering itself keeps it.
         const bool pixelForPixel = !pass.nearest && source->width() == pass.canvasWidth
-            && source->height() == pass.canvasHeight && dest->width() == pass.canvasWidth
-            && dest->height() == pass.canvasHeight;
+            && source->height() == pass.canvasHeight
+            && ((dest->width() == pass.canvasWidth && dest->height() == pass.canvasHeight)
+                || (dest == pass.chainSlots && geometry.width == float(dest->width())
+                    && geometry.height == float(dest->height())));
         d.nearest = pass.sameSizeTarget || pixelForPixel;
         if (base) {
             // The base replaces the clip canvas: drawn with blending that copies.
@@ -432,12 +444,20 @@ void LayerCompositor::drawIntoTarget(const ComposeLevel& level, const ComposeDra
         return;
     }
     DeferredTargetDraws* deferred = level.deferred;
-    if (draw.scratch || draw.clipCanvas)
-        deferred->stills.insert(draw.canvas, nullptr);
-    deferred->draws.push_back([this, dest, draw, opacity, &pass, deferred] {
+    int still = -1;
+    if (draw.scratch || draw.clipCanvas) {
+        still = int(deferred->stills.size());
+        deferred->stills.push_back({draw.canvas, draw.slot, nullptr});
+    }
+    deferred->draws.push_back([this, dest, draw, opacity, &pass, deferred, still] {
         ComposeDraw read = draw;
-        if (OrvCanvas* still = deferred->stills.value(draw.canvas))
-            read.canvas = still;
+        if (still >= 0 && deferred->stills[size_t(still)].copy)
+            read.canvas = deferred->stills[size_t(still)].copy;
+        else if (draw.slot >= 0) {
+            // A slot is no canvas of the pass's size to draw from.
+            qCWarning(lcOrvLayers) << "a clipping chain's copy could not be made; the chain is left out";
+            return;
+        }
         drawInto(dest, read, kClipNone, opacity, pass);
     });
 }
@@ -450,6 +470,7 @@ void LayerCompositor::completeChain(ComposeLevel& level, const ComposePass& pass
         ComposeDraw draw;
         draw.canvas = level.clip;
         draw.clipCanvas = true;
+        draw.slot = level.slot;
         draw.blendMode = level.baseBlend;
         drawIntoTarget(level, draw, level.baseOpacity, pass);
     }
@@ -457,6 +478,7 @@ void LayerCompositor::completeChain(ComposeLevel& level, const ComposePass& pass
         level.clip = level.levelClip;
         level.levelClip = nullptr;
     }
+    level.slot = -1;
     if (level.baseScratch)
         pass.params->releaseTempLayer();
     level.basePending = false;

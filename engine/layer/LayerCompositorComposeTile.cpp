@@ -8,6 +8,7 @@
 #include "BlendModes.h"
 #include "CanvasDrawing.h"
 #include "DrawModel.pb.h"
+#include "GLCapabilities.h"
 #include "GLTexture.h"
 #include "Layer.h"
 #include "LayerOrGroupItem.h"
@@ -90,6 +91,19 @@ private:
     QList<OrvCanvas*> m_toClear;
 };
 } // namespace
+
+LayerCompositor::ComposePass LayerCompositor::inChainSlot(const ComposePass& pass, int slot)
+{
+    ComposePass in = pass;
+    const float shift = float(slot * pass.canvasWidth);
+    const float width = float(pass.chainSlotCount * pass.canvasWidth), height = float(pass.canvasHeight);
+    in.quadRect.set(pass.quadRect.left + shift, pass.quadRect.top, pass.quadRect.right + shift, pass.quadRect.bottom);
+    ViewTransform::rectToVertices(in.quadRect.left, in.quadRect.top, in.quadRect.right, in.quadRect.bottom,
+                                  in.canvasVertices);
+    in.canvasGeometry = {ViewTransform::pixelOrtho(width, height), in.canvasVertices, width, height};
+    in.targetGeometry.vertices = in.targetVertices;
+    return in;
+}
 
 bool LayerCompositor::composesInTile(const ComposePass& pass)
 {
@@ -193,8 +207,24 @@ bool LayerCompositor::composeInTile(const ComposePass& pass, uint32_t clearColor
     tile.target = tiles.target.get();
     tile.backdrop = tiles.work2.get();
     tile.tileCopies = &copies;
-    const OrvIntRect drawn(0, 0, qw, qh);
-    tile.keepStill = [&tiles, drawn](const OrvCanvas& canvas) { return tiles.copyOut(canvas, drawn); };
+    // A slot for every chain the tree has, at most what the renderer's
+    // largest texture holds side by side and the copies' budget.
+    qint64 chains = 0;
+    for (LayerOrGroupItem* item : std::as_const(*pass.items)) {
+        if (item->isValid() && effectiveClipType(item, pass.clipGroups) == kClipBase)
+            ++chains;
+    }
+    chains = std::min({chains, qint64(glCapabilities().NORMAL_CANVAS_MAX_SIZE / side),
+                       kCopyBudgetBytes / (qint64(side) * side * 4)});
+    if (chains > 1 && defersTargetDraws(tile)) {
+        const int format = p->workFramebuffer1 ? p->workFramebuffer1->format() : target.format();
+        tile.chainSlots = tiles.chainSlots(int(chains), format);
+        tile.chainSlotCount = tile.chainSlots ? tile.chainSlots->width() / side : 0;
+    }
+    tile.keepStill = [&tiles, qw, qh, side](const OrvCanvas& canvas, int slot) {
+        const int left = std::max(slot, 0) * side;
+        return tiles.copyOut(canvas, OrvIntRect(left, 0, left + qw, qh));
+    };
 
     OrvCanvas& composed = *tiles.target->canvas;
     composed.setContentRect(OrvRect(), false);

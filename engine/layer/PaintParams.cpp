@@ -69,6 +69,16 @@ OrvCanvas* RegionTiles::copyOut(const OrvCanvas& source, const OrvIntRect& glRec
     return copy;
 }
 
+OrvCanvas* RegionTiles::chainSlots(int count, int format)
+{
+    if (!slotCanvas)
+        slotCanvas = std::make_unique<OrvCanvas>(context);
+    // Grown, never shrunk: a region with fewer chains uses the first slots.
+    OrvCanvas& canvas = *slotCanvas;
+    const int width = std::max(canvas.hasTexture() && canvas.height() == side ? canvas.width() : 0, count * side);
+    return canvas.resize(width, side, format) ? &canvas : nullptr;
+}
+
 PaintParams::PaintParams(PaintContext* owner)
     : context(owner)
 {

@@ -63,6 +63,8 @@ struct RegionTiles {
     // releaseCopies.
     OrvCanvas* copyOut(const OrvCanvas& source, const OrvIntRect& glRect);
     void releaseCopies() { copiesUsed = 0; }
+    // A canvas of `count` tiles side by side in the format, or null.
+    OrvCanvas* chainSlots(int count, int format);
 
     PaintContext* const context;
     int side = 0;
@@ -73,6 +75,7 @@ struct RegionTiles {
     QList<Layer*> tempLayers;
     std::vector<std::unique_ptr<OrvCanvas>> copies;
     size_t copiesUsed = 0;
+    std::unique_ptr<OrvCanvas> slotCanvas;
 };
 
 // The shared GL drawing state of one paint context: the inputs of the

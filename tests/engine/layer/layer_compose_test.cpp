@@ -654,6 +654,32 @@ std::vector<TreeCase> blendModeCases()
 INSTANTIATE_TEST_SUITE_P(BlendModes, LayerComposeRegionTest, ::testing::ValuesIn(blendModeCases()),
                          [](const ::testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.name); });
 
+// Every layer blend mode in a tree of two chains, whose clip canvases a tile
+// draws side by side in one canvas: a base and a member of the mode, and a
+// masked base.
+std::vector<TreeCase> twoChainCases()
+{
+    static const std::array<std::string, kPassThrough> names = [] {
+        std::array<std::string, kPassThrough> out;
+        for (int mode = 0; mode < kPassThrough; ++mode)
+            out[size_t(mode)] = "two_chains_mode_" + std::to_string(mode);
+        return out;
+    }();
+    std::vector<TreeCase> cases;
+    for (int mode = 0; mode < kPassThrough; ++mode)
+        cases.push_back({names[size_t(mode)].c_str(),
+                         {layer("a", nullptr, kGrey), clipped(blended(layer("base", nullptr, kTeal, kCentre), mode), 3, 1),
+                          clipped(blended(faded(layer("m", nullptr, kRed, kLeft), 0.7f), mode), 2, 1),
+                          clipped(layer("t", nullptr, kYellow, kTop), 1, 1),
+                          clipped(masked(layer("base2", nullptr, kBlue, kLeft), 128), 3, 2),
+                          clipped(blended(layer("t2", nullptr, kRed, kTop), mode), 1, 2),
+                          layer("above", nullptr, kBlue, {5, 0, 8, 8})}});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoChains, LayerComposeRegionTest, ::testing::ValuesIn(twoChainCases()),
+                         [](const ::testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.name); });
+
 using LayerComposeTileTest = LayerComposeRegionTest;
 
 // A chain's base is drawn into the clip canvas even where it has no
