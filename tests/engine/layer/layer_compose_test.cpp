@@ -23,6 +23,8 @@
 #include <array>
 #include <string>
 #include <cmath>
+#include <functional>
+#include <list>
 #include <memory>
 #include <vector>
 #include <utility>
@@ -630,25 +632,30 @@ TEST_P(LayerComposeRegionTest, RegionsInTilesDrawnIntoTheTargetLeaveTheCanvasAsT
 INSTANTIATE_TEST_SUITE_P(Trees, LayerComposeRegionTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.name); });
 
+// One case per layer blend mode, named by the prefix and the mode; the
+// names live as long as the test program.
+std::vector<TreeCase> casePerMode(const std::string& prefix, const std::function<std::vector<Node>(int)>& tree)
+{
+    static std::list<std::string> names;
+    std::vector<TreeCase> cases;
+    for (int mode = 0; mode < kPassThrough; ++mode) {
+        names.push_back(prefix + std::to_string(mode));
+        cases.push_back({names.back().c_str(), tree(mode)});
+    }
+    return cases;
+}
+
 // Every layer blend mode in a layer, a clipping chain's top and a group of
 // its own mode.
 std::vector<TreeCase> blendModeCases()
 {
-    static const std::array<std::string, kPassThrough> names = [] {
-        std::array<std::string, kPassThrough> out;
-        for (int mode = 0; mode < kPassThrough; ++mode)
-            out[size_t(mode)] = "mode_" + std::to_string(mode);
-        return out;
-    }();
-    std::vector<TreeCase> cases;
-    for (int mode = 0; mode < kPassThrough; ++mode)
-        cases.push_back({names[size_t(mode)].c_str(),
-                         {layer("a", nullptr, kGrey), blended(faded(layer("b", nullptr, kRed, kLeft), 0.7f), mode),
-                          clipped(layer("base", nullptr, kTeal, kCentre), 3, 1),
-                          clipped(blended(layer("t", nullptr, kYellow, kTop), mode), 1, 1),
-                          group("g", nullptr, mode, 0.8f), layer("c", "g", kBlue, kCentre),
-                          blended(layer("d", "g", kRed, kTop), mode)}});
-    return cases;
+    return casePerMode("mode_", [](int mode) -> std::vector<Node> {
+        return {layer("a", nullptr, kGrey), blended(faded(layer("b", nullptr, kRed, kLeft), 0.7f), mode),
+                clipped(layer("base", nullptr, kTeal, kCentre), 3, 1),
+                clipped(blended(layer("t", nullptr, kYellow, kTop), mode), 1, 1),
+                group("g", nullptr, mode, 0.8f), layer("c", "g", kBlue, kCentre),
+                blended(layer("d", "g", kRed, kTop), mode)};
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(BlendModes, LayerComposeRegionTest, ::testing::ValuesIn(blendModeCases()),
@@ -659,22 +666,14 @@ INSTANTIATE_TEST_SUITE_P(BlendModes, LayerComposeRegionTest, ::testing::ValuesIn
 // masked base.
 std::vector<TreeCase> twoChainCases()
 {
-    static const std::array<std::string, kPassThrough> names = [] {
-        std::array<std::string, kPassThrough> out;
-        for (int mode = 0; mode < kPassThrough; ++mode)
-            out[size_t(mode)] = "two_chains_mode_" + std::to_string(mode);
-        return out;
-    }();
-    std::vector<TreeCase> cases;
-    for (int mode = 0; mode < kPassThrough; ++mode)
-        cases.push_back({names[size_t(mode)].c_str(),
-                         {layer("a", nullptr, kGrey), clipped(blended(layer("base", nullptr, kTeal, kCentre), mode), 3, 1),
-                          clipped(blended(faded(layer("m", nullptr, kRed, kLeft), 0.7f), mode), 2, 1),
-                          clipped(layer("t", nullptr, kYellow, kTop), 1, 1),
-                          clipped(masked(layer("base2", nullptr, kBlue, kLeft), 128), 3, 2),
-                          clipped(blended(layer("t2", nullptr, kRed, kTop), mode), 1, 2),
-                          layer("above", nullptr, kBlue, {5, 0, 8, 8})}});
-    return cases;
+    return casePerMode("two_chains_mode_", [](int mode) -> std::vector<Node> {
+        return {layer("a", nullptr, kGrey), clipped(blended(layer("base", nullptr, kTeal, kCentre), mode), 3, 1),
+                clipped(blended(faded(layer("m", nullptr, kRed, kLeft), 0.7f), mode), 2, 1),
+                clipped(layer("t", nullptr, kYellow, kTop), 1, 1),
+                clipped(masked(layer("base2", nullptr, kBlue, kLeft), 128), 3, 2),
+                clipped(blended(layer("t2", nullptr, kRed, kTop), mode), 1, 2),
+                layer("above", nullptr, kBlue, {5, 0, 8, 8})};
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoChains, LayerComposeRegionTest, ::testing::ValuesIn(twoChainCases()),
