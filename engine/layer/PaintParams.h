@@ -63,7 +63,8 @@ struct RegionTiles {
     // releaseCopies.
     OrvCanvas* copyOut(const OrvCanvas& source, const OrvIntRect& glRect);
     void releaseCopies() { copiesUsed = 0; }
-    // A canvas of `count` tiles side by side in the format, or null.
+    // A canvas of at least `count` tiles side by side in the format; null
+    // when it cannot be made. It keeps what was drawn into it.
     OrvCanvas* chainSlots(int count, int format);
 
     PaintContext* const context;

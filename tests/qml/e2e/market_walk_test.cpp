@@ -17,6 +17,12 @@ const QPoint myUploads(169, 55);
 // The uploads page: its kinds and the chooser button of the kind shown.
 const QPoint brushKind(261, 207), templateKind(385, 207);
 const QPoint chooseButton(100, 255);
+// A strip inside a button of the bar or a kind, off its text: filled with
+// the accent while its page or kind is the one shown. A page that is still
+// filling in (Discover's products arriving) changes as much as a page that
+// was switched, so a switch is told by its button.
+const QRect discoverFill(15, 42, 6, 26), myUploadsFill(116, 42, 6, 26);
+const QRect brushKindFill(196, 194, 6, 26), templateKindFill(340, 194, 6, 26);
 const QPoint uploadButton(64, 303), cancelButton(160, 303);
 // Where the upload says what went wrong, and the first result row.
 const QRect errorLine(24, 330, 600, 24), firstResult(24, 330, 1000, 60);
@@ -26,6 +32,9 @@ const QRect errorLine(24, 330, 600, 24), firstResult(24, 330, 1000, 60);
 inline QPoint brushRow(int n) { return {554, 201 + 36 * n}; }
 const QPoint firstDraftRow(554, 216);
 const QPoint chooseOk(737, 623);
+// The chooser's count of what is ticked: a tick shows there, a row's hover
+// does not.
+const QRect chosenCount(330, 608, 260, 32);
 // Discover's first product, and its detail's button to its web page.
 const QPoint discover(58, 55), firstProduct(124, 260), openPage(681, 720);
 // The page below the bar, and the program's question over it.
@@ -86,18 +95,18 @@ TEST_F(EndToEndNetwork, MarketUploadsBrushesAndATemplateAndAPageAsksForOne)
                          [&] { return (market = namedWindow(QStringLiteral("Market"))).has_value(); }));
     ASSERT_TRUE(waitDrawn(*market, QStringLiteral("m03-market")));
     shot(QStringLiteral("m03-market"), *market);
-    ASSERT_TRUE(clickUntilChanged(*market, myUploads, QRect(0, 80, 1120, 680), QStringLiteral("m04-uploads")));
+    ASSERT_TRUE(clickUntilShown(*market, myUploads, myUploadsFill, QStringLiteral("m04-uploads")));
     ASSERT_TRUE(waitStill(*market, QStringLiteral("m04-uploads")));
     shot(QStringLiteral("m04-uploads"), *market);
 
     // A brush package: two brushes ticked in the library's list.
-    ASSERT_TRUE(clickUntilChanged(*market, brushKind, QRect(0, 180, 1120, 200), QStringLiteral("m05-brushes")));
+    ASSERT_TRUE(clickUntilShown(*market, brushKind, brushKindFill, QStringLiteral("m05-brushes")));
     ASSERT_TRUE(clickUntilChanged(*market, chooseButton, QRect(200, 100, 720, 560), QStringLiteral("m05-brushes"), 5000));
     ASSERT_TRUE(waitStill(*market, QStringLiteral("m05-brushes")));
     shot(QStringLiteral("m05-brushes"), *market);
     const QRect chooserArea(320, 100, 480, 560);
-    ASSERT_TRUE(clickUntilChanged(*market, brushRow(0), chooserArea, QStringLiteral("m05-brushes"), 50));
-    ASSERT_TRUE(clickUntilChanged(*market, brushRow(1), chooserArea, QStringLiteral("m05-brushes"), 50));
+    ASSERT_TRUE(clickUntilChanged(*market, brushRow(0), chosenCount, QStringLiteral("m05-brushes"), 20));
+    ASSERT_TRUE(clickUntilChanged(*market, brushRow(1), chosenCount, QStringLiteral("m05-brushes"), 20));
     ASSERT_TRUE(waitStill(*market, QStringLiteral("m05-brushes")));
     shot(QStringLiteral("m05-brushes-ticked"), *market);
     ASSERT_TRUE(clickUntilChanged(*market, chooseOk, chooserArea, QStringLiteral("m06-brush-package"), 5000));
@@ -117,10 +126,10 @@ TEST_F(EndToEndNetwork, MarketUploadsBrushesAndATemplateAndAPageAsksForOne)
     EXPECT_GT(storedContent(storedWith(QStringLiteral(".bru")).at(0)).size(), 100);
 
     // A template of the draft, cancelled on its way and then sent whole.
-    ASSERT_TRUE(clickUntilChanged(*market, templateKind, QRect(0, 180, 1120, 200), QStringLiteral("m07-template")));
+    ASSERT_TRUE(clickUntilShown(*market, templateKind, templateKindFill, QStringLiteral("m07-template")));
     ASSERT_TRUE(clickUntilChanged(*market, chooseButton, chooserArea, QStringLiteral("m07-template"), 5000));
     ASSERT_TRUE(waitStill(*market, QStringLiteral("m07-template")));
-    ASSERT_TRUE(clickUntilChanged(*market, firstDraftRow, chooserArea, QStringLiteral("m07-template"), 50));
+    ASSERT_TRUE(clickUntilChanged(*market, firstDraftRow, chosenCount, QStringLiteral("m07-template"), 20));
     ASSERT_TRUE(waitStill(*market, QStringLiteral("m07-template")));
     shot(QStringLiteral("m07-template"), *market);
     ASSERT_TRUE(clickUntilChanged(*market, chooseOk, chooserArea, QStringLiteral("m07-template"), 5000));
@@ -152,7 +161,7 @@ TEST_F(EndToEndNetwork, MarketUploadsBrushesAndATemplateAndAPageAsksForOne)
     ASSERT_TRUE(m_api.script({{"path", "/product/detail"}, {"headers", html}, {"body", QString::fromLatin1(kProductPage)}}));
     ASSERT_TRUE(m_api.script({{"path", "/page/report"}, {"body", "ok"}}));
     ASSERT_TRUE(m_api.script({{"path", "/page/asked"}, {"body", "ok"}}));
-    ASSERT_TRUE(clickUntilChanged(*market, discover, QRect(0, 80, 1120, 680), QStringLiteral("m10-product")));
+    ASSERT_TRUE(clickUntilShown(*market, discover, discoverFill, QStringLiteral("m10-product")));
     ASSERT_TRUE(waitStill(*market, QStringLiteral("m10-product")));
     ASSERT_TRUE(clickUntilChanged(*market, firstProduct, QRect(0, 80, 1120, 680), QStringLiteral("m10-product")));
     ASSERT_TRUE(waitStill(*market, QStringLiteral("m10-product")));
@@ -175,7 +184,7 @@ TEST_F(EndToEndNetwork, MarketUploadsBrushesAndATemplateAndAPageAsksForOne)
     // The person agrees and chooses one brush; the page gets its key.
     ASSERT_TRUE(clickUntilChanged(*market, askedChoose, chooserArea, QStringLiteral("m13-chosen"), 5000));
     ASSERT_TRUE(waitStill(*market, QStringLiteral("m13-chosen")));
-    ASSERT_TRUE(clickUntilChanged(*market, brushRow(2), chooserArea, QStringLiteral("m13-chosen"), 50));
+    ASSERT_TRUE(clickUntilChanged(*market, brushRow(2), chosenCount, QStringLiteral("m13-chosen"), 20));
     ASSERT_TRUE(waitStill(*market, QStringLiteral("m13-chosen")));
     shot(QStringLiteral("m13-chosen"), *market);
     click(*market, chooseOk);

@@ -157,6 +157,14 @@ protected:
                         [&] { return differingPixels(grabIn(window, watched), before, 16) > least; });
     }
 
+    // Clicks a button of a row of choices until it is filled with the accent,
+    // its choice the one shown; `fill` is a strip inside it, off its text.
+    bool clickUntilShown(const ProgramWindow& window, QPoint at, const QRect& fill, const QString& step)
+    {
+        return actUntil(step, [&] { click(window, at); },
+                        [&] { return shareOf(grabIn(window, fill), account::isAccent) > 0.9; });
+    }
+
     // The window of that title, once it shows.
     std::optional<ProgramWindow> waitWindow(const QString& title, const QString& step, int ms = kStepMs)
     {
