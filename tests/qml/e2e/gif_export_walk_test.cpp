@@ -314,9 +314,13 @@ TEST_F(EndToEndGifExport, AnAnimationGoesOutAsAGifWithTheChosenQualityLoopingDit
     // Every choice shows its change before the picture is kept: a window
     // busy when the ticks were clicked stays still without them for a
     // while, and the ticks the reopened dialog shows would then differ.
+    // A tick shows its white check: one still pressed down is a grey square,
+    // which differs from the default all the same.
     ASSERT_TRUE(waitFor(QStringLiteral("g08-dialog-choose"), [&] {
         for (int i = 0; i < defaultParts.size(); ++i) {
-            if (differingPixels(grabIn(*drawWin, gif::choiceParts[i]), defaultParts.at(i), 24) < 20)
+            const QImage part = grabIn(*drawWin, gif::choiceParts[i]);
+            const auto light = [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200; };
+            if (differingPixels(part, defaultParts.at(i), 24) < 20 || (i >= 2 && countIf(part, light) < 12))
                 return false;
         }
         return differingPixels(grabIn(*drawWin, gif::choices), defaultChoices, 24) > 400;
