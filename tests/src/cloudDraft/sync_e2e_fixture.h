@@ -86,6 +86,7 @@ protected:
         QStringList args{QStringLiteral("--work"),     machineDir(machine) + QStringLiteral("/work"),
                          QStringLiteral("--settings"), machineDir(machine) + QStringLiteral("/settings"),
                          QStringLiteral("--api"),      api.baseUrl(),
+                         QStringLiteral("--control"),  api.controlUrl(),
                          QStringLiteral("--oss"),      oss.store().endpoint(),
                          QStringLiteral("--user"),     QString::number(kE2eUserId)};
         args << command << options;

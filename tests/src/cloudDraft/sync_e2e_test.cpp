@@ -178,7 +178,8 @@ TEST_F(SyncE2eTest, ProgramLeavingWhileAnEditIsOnItsWayEndsCleanlyAndTheEditLand
 {
     ASSERT_TRUE(peer(kE2eA, QStringLiteral("mkfolder"), {"--path", "Base"}).ok());
     ASSERT_TRUE(draftServer.tamper(QStringLiteral("/api/draft/addFolder"), QStringLiteral("ok"), 1, 5000));
-    const PeerRun left = peer(kE2eA, QStringLiteral("mkfolder"), {"--path", "Slow", "--wait", "asked", "--exit", "program"});
+    const PeerRun left = peer(kE2eA, QStringLiteral("mkfolder"),
+                              {"--path", "Slow", "--wait", "asked", "--call", "/api/draft/addFolder", "--exit", "program"});
     ASSERT_TRUE(left.ok()) << left.why();
     EXPECT_EQ(left.exitCode, 0) << "the program did not end cleanly: " << left.why();
 

@@ -164,6 +164,8 @@ public:
     // "http://127.0.0.1:<port>" (https with tls), no trailing slash.
     QString baseUrl() const { return QStringLiteral("%1://127.0.0.1:%2").arg(m_scheme).arg(m_port); }
     QString url(const QString& path) const { return baseUrl() + path; }
+    // Where the control paths ("/__control/...") are served.
+    QString controlUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_controlPort); }
     int port() const { return m_port; }
     QString certificatePath() const { return m_certificate; }
 

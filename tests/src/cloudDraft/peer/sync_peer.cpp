@@ -4,7 +4,7 @@
 // and prints one result line "@@PEER@@<json>" on stdout; its state stays
 // in its roots, so the next run is the same machine after a restart.
 //
-//   sync_peer --work DIR --settings DIR --api URL --oss URL [--user ID] COMMAND [options]
+//   sync_peer --work DIR --settings DIR --api URL [--control URL] --oss URL [--user ID] COMMAND [options]
 //
 // Commands:
 //   make --title T [--folder a/b] [--layers N] [--side S] [--seed K]
@@ -21,6 +21,8 @@
 //   [--wait stored|asked|sent|none] after an edit: wait for its row, for
 //                   its request to be on its way to the server, for the
 //                   queue to empty, or not at all (default sent)
+//   [--call PATH]   with --wait asked: the request's path; the wait ends
+//                   once the server has it
 //   [--die-at-swap-step N] the program kills itself as soon as a download's
 //                   put-in-place has written step N (1 begun .. 4 committed)
 //   [--exit program] leave as the program does after its main loop
@@ -63,6 +65,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSet>
@@ -85,6 +89,7 @@ struct PeerArgs {
     QString work;
     QString settings;
     QString api;
+    QString control; // the loopback server's control paths
     QString oss;
     int user = 4242;
     QString command;
@@ -224,17 +229,45 @@ int peerQueuedRows(const PeerArgs& args)
 // Set by the first server call a worker hands to this thread and waits for.
 std::atomic<bool> g_peerAsked{false};
 
+// How many calls of path the loopback server recorded, or -1.
+int peerServerCalls(const PeerArgs& args, const QString& path)
+{
+    QNetworkAccessManager network;
+    if (args.control.isEmpty())
+        return -1;
+    QUrl url(args.control + QStringLiteral("/__control/requests"));
+    url.setQuery(QStringLiteral("path=") + QString::fromLatin1(QUrl::toPercentEncoding(path)));
+    QNetworkReply* reply = network.get(QNetworkRequest(url));
+    const bool finished = peerWaitFor([reply] { return reply->isFinished(); });
+    const QJsonDocument listed = QJsonDocument::fromJson(reply->readAll());
+    const bool ok = finished && reply->error() == QNetworkReply::NoError && listed.isArray();
+    delete reply;
+    return ok ? int(listed.array().size()) : -1;
+}
+
+// What the server held of the call --wait asked waits for, before the edit.
+int peerCallsBefore(const PeerArgs& args)
+{
+    const QString path = args.opt(QStringLiteral("call"));
+    return args.opt(QStringLiteral("wait")) == QLatin1String("asked") && !path.isEmpty()
+        ? peerServerCalls(args, path)
+        : 0;
+}
+
 // Waits after an edit as --wait says; the result tells what was seen.
-QJsonObject peerAfterEdit(const PeerArgs& args, int rowsBefore)
+QJsonObject peerAfterEdit(const PeerArgs& args, int rowsBefore, int callsBefore)
 {
     const QString wait = args.opt(QStringLiteral("wait"), QStringLiteral("sent"));
     bool reached = true;
     if (wait == QLatin1String("stored")) {
         reached = peerWaitFor([&] { return peerQueuedRows(args) > rowsBefore; });
     } else if (wait == QLatin1String("asked")) {
-        reached = peerWaitFor([] { return g_peerAsked.load(); });
-        // The call was handed over before the flag was set: this sends it.
-        QCoreApplication::processEvents();
+        // Handed over is not yet sent: the program's thread connects and
+        // writes it in later events, which a loaded machine may not have
+        // run before the program leaves.
+        const QString path = args.opt(QStringLiteral("call"));
+        reached = !path.isEmpty() && callsBefore >= 0 && peerWaitFor([] { return g_peerAsked.load(); })
+            && peerWaitFor([&] { return peerServerCalls(args, path) > callsBefore; });
     } else if (wait == QLatin1String("sent")) {
         reached = peerWaitFor([&] { return peerQueuedRows(args) == 0; });
     }
@@ -593,12 +626,13 @@ QJsonObject peerHashes(const PeerArgs&)
 QJsonObject peerMkfolder(const PeerArgs& args)
 {
     const int before = peerQueuedRows(args);
+    const int callsBefore = peerCallsBefore(args);
     QList<DraftFolderModel*> made;
     const QList<DraftFolderModel*> chain = peerFolderChain(args.opt(QStringLiteral("path")), true, &made);
     if (chain.isEmpty())
         return peerFail(QStringLiteral("folder not made"));
     peerSync()->saveLocalFoldersToCloud(chain);
-    QJsonObject out = peerAfterEdit(args, before);
+    QJsonObject out = peerAfterEdit(args, before, callsBefore);
     out.insert(QStringLiteral("id"), chain.last()->getId());
     return out;
 }
@@ -620,6 +654,7 @@ QJsonObject peerFolderEdit(const PeerArgs& args)
     if (!local || local == peerStore()->getRootFolder())
         return peerFail(QStringLiteral("no such folder"));
     const int before = peerQueuedRows(args);
+    const int callsBefore = peerCallsBefore(args);
     if (args.command == QLatin1String("rename-folder")) {
         CloudDraftFolder* cloud = peerCloudFolder(local->getId());
         if (!cloud)
@@ -634,7 +669,7 @@ QJsonObject peerFolderEdit(const PeerArgs& args)
     } else {
         peerSync()->deleteCloudFolder({peerFolderEntry(local)});
     }
-    return peerAfterEdit(args, before);
+    return peerAfterEdit(args, before, callsBefore);
 }
 
 QJsonObject peerDrain(const PeerArgs& args)
@@ -684,6 +719,8 @@ bool peerParse(const QStringList& argv, PeerArgs& args)
             args.settings = value;
         else if (key == QLatin1String("api"))
             args.api = value;
+        else if (key == QLatin1String("control"))
+            args.control = value;
         else if (key == QLatin1String("oss"))
             args.oss = value;
         else if (key == QLatin1String("user"))
