@@ -89,10 +89,10 @@ struct SaveDraftLayersDataUtil::FileJobs {
 };
 
 SaveDraftLayersDataUtil::SaveDraftLayersDataUtil(PaintContext* context)
-    : m_context(context)
-    , m_buffers(SaveBufferCache::create())
-    , m_fileJobs(std::make_shared<FileJobs>())
+    : m_fileJobs(std::make_shared<FileJobs>())
     , m_autoSaveWritesFailing(std::make_shared<std::atomic<bool>>(false))
+    , m_context(context)
+    , m_buffers(SaveBufferCache::create())
 {
     // A restore-point swap that broke off in an earlier run left the draft
     // parked; put it back before anything opens it.

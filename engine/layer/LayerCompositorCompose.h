@@ -65,7 +65,7 @@ struct LayerCompositor::ComposePass {
     // Side by side in one canvas, the clip canvases of a held-back level's
     // chains: a software renderer draws them all in one pass.
     OrvCanvas* chainSlots = nullptr;
-    int chainSlotCount = 0;
+    int chainSlotCount() const { return chainSlots ? chainSlots->width() / canvasWidth : 0; }
     OrvCanvas* drawn(OrvCanvas* canvas) const
     {
         return tileCopies && canvas ? tileCopies->value(canvas, canvas) : canvas;

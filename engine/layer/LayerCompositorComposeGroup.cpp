@@ -290,7 +290,7 @@ void LayerCompositor::composeItem(const ComposeDraw& item, ComposeLevel& level, 
             // the next chain drew its own: a slot of the pass's chain slots
             // while there are any left, or a canvas of the pool.
             level.levelClip = level.clip;
-            if (pass.chainSlots && level.deferred->slotsUsed < pass.chainSlotCount) {
+            if (pass.chainSlots && level.deferred->slotsUsed < pass.chainSlotCount()) {
                 level.clip = pass.chainSlots;
                 level.slot = level.deferred->slotsUsed++;
             } else {

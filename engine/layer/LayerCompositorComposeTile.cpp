@@ -96,7 +96,7 @@ LayerCompositor::ComposePass LayerCompositor::inChainSlot(const ComposePass& pas
 {
     ComposePass in = pass;
     const float shift = float(slot * pass.canvasWidth);
-    const float width = float(pass.chainSlotCount * pass.canvasWidth), height = float(pass.canvasHeight);
+    const float width = float(pass.chainSlots->width()), height = float(pass.canvasHeight);
     in.quadRect.set(pass.quadRect.left + shift, pass.quadRect.top, pass.quadRect.right + shift, pass.quadRect.bottom);
     ViewTransform::rectToVertices(in.quadRect.left, in.quadRect.top, in.quadRect.right, in.quadRect.bottom,
                                   in.canvasVertices);
@@ -219,7 +219,6 @@ bool LayerCompositor::composeInTile(const ComposePass& pass, uint32_t clearColor
     if (chains > 1 && defersTargetDraws(tile)) {
         const int format = p->workFramebuffer1 ? p->workFramebuffer1->format() : target.format();
         tile.chainSlots = tiles.chainSlots(int(chains), format);
-        tile.chainSlotCount = tile.chainSlots ? tile.chainSlots->width() / side : 0;
     }
     tile.keepStill = [&tiles, qw, qh, side](const OrvCanvas& canvas, int slot) {
         const int left = std::max(slot, 0) * side;
