@@ -27,6 +27,9 @@ const QRect messageLine(12, 646, 700, 28);
 // download button.
 const QRect chooserList(300, 120, 440, 430);
 const QPoint firstFile(344, 220), downloadButton(835, 103);
+// The download button's text and arrow, grey until a file is chosen.
+const QRect downloadLabel(782, 92, 110, 24);
+inline bool isLitLabel(QRgb c) { return qRed(c) > 180 && qGreen(c) > 180 && qBlue(c) > 180; }
 // The home's second cover, signed in (below the cloud bar).
 const QRect secondCover(514, 169, 217, 163);
 
@@ -58,6 +61,13 @@ TEST_F(EndToEndNetwork, DeskUploadsBrushesAndADraftAndTheirDownloadsLandInThePro
     };
     const auto openChooser = [&](const QString& step) {
         return clickUntilChanged(*desk, uploadButton, chooserArea, step, 5000) && waitStill(*desk, step);
+    };
+    // Chosen when the download button lights: the grid's header also
+    // changes as a category's files arrive, which a click before them
+    // would have been taken for.
+    const auto chooseFirstFile = [&](const QString& step) {
+        return actUntil(step, [&] { click(*desk, firstFile); },
+                        [&] { return countIf(grabIn(*desk, downloadLabel), isLitLabel) > 60; });
     };
 
     // The first batch is stopped while its first transfer waits.
@@ -132,7 +142,7 @@ TEST_F(EndToEndNetwork, DeskUploadsBrushesAndADraftAndTheirDownloadsLandInThePro
     ASSERT_TRUE(clickUntilChanged(*desk, picturesTab, QRect(0, 30, 1040, 60), QStringLiteral("d09-brush-download")));
     ASSERT_TRUE(clickUntilChanged(*desk, brushesTab, QRect(0, 30, 1040, 60), QStringLiteral("d09-brush-download")));
     ASSERT_TRUE(waitStill(*desk, QStringLiteral("d09-brush-download")));
-    ASSERT_TRUE(clickUntilChanged(*desk, firstFile, QRect(260, 90, 780, 30), QStringLiteral("d09-brush-download")));
+    ASSERT_TRUE(chooseFirstFile(QStringLiteral("d09-brush-download")));
     const qsizetype fetched = m_api.requests().size();
     click(*desk, downloadButton);
     ASSERT_TRUE(waitFor(QStringLiteral("d09-brush-download"), [&] {
@@ -155,7 +165,7 @@ TEST_F(EndToEndNetwork, DeskUploadsBrushesAndADraftAndTheirDownloadsLandInThePro
     // The template comes down onto the home, beside the draft it was made of.
     ASSERT_TRUE(clickUntilChanged(*desk, templatesTab, QRect(0, 30, 1040, 60), QStringLiteral("d11-template-download")));
     ASSERT_TRUE(waitStill(*desk, QStringLiteral("d11-template-download")));
-    ASSERT_TRUE(clickUntilChanged(*desk, firstFile, QRect(260, 90, 780, 30), QStringLiteral("d11-template-download")));
+    ASSERT_TRUE(chooseFirstFile(QStringLiteral("d11-template-download")));
     const QImage message = grabIn(*desk, messageLine);
     click(*desk, downloadButton);
     // Downloading, then on the home.
