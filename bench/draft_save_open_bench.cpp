@@ -7,11 +7,14 @@
 // then opens this one: the peak resident size during the opening and the
 // size once it shows, above what the process held before it, against the
 // layers' raw size and against what GIMP holds with the same layers.
-// The peer, in the same run on the same pixels: the zstd command line
-// decompressing each layer's pixels (compressed at the files' level) to
-// /dev/null, one process for all the layers of the draft. And how fast an
-// opening ends when the user goes back while the layers go up or once they
-// show. Run under Xvfb.
+// The peers, in the same run on the same pixels: the zstd command line
+// decompressing each layer's pixels (compressed at the files' level), one
+// process for all the layers of the draft, to /dev/null, and into files in
+// memory (tmpfs), which hold the pixels as the opening does.
+// Each opening and the peer that holds its pixels start from the same state
+// of the memory they take (see MemoryState). And how fast an opening ends
+// when the user goes back while the layers go up or once they show. Run
+// under Xvfb.
 #include "Database.h"
 #include "DraftEntity.h"
 #include "DraftIOHelpder.h"
@@ -28,6 +31,7 @@
 #include "view_bench_host.h"
 #include "bench_brush_library.h"
 #include "gimp_console.h"
+#include "program_env.h"
 
 #include <benchmark/benchmark.h>
 #include <zstd.h>
@@ -44,6 +48,7 @@
 #include <QTemporaryDir>
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,10 +56,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -82,16 +89,57 @@ struct OpenFigures {
     double firstFrame = 0;
     double loaded = 0;
     double zstd = 0;
+    double zstdHeld = 0; // into memory
     double peakMiB = 0;
     double heldMiB = 0; // once loaded and shown
     double rawMiB = 0;
     double minFirstFrame = 0;
     double minLoaded = 0;
     double minZstd = 0;
+    double minZstdHeld = 0;
     double minPeakMiB = 0;
     double minHeldMiB = 0;
 };
-std::map<int, OpenFigures> g_open;
+// A virtual machine that hands its free memory back to its host does so
+// for blocks free for a couple of seconds, and the first touch of a huge
+// page from one costs some twenty times that of one still the guest's. An
+// opening that followed a longer pause paid it, one right after memory was
+// let go did not; the peer to /dev/null takes no fresh memory at all. So
+// the opening and the peer holding its output each start from a state set
+// on purpose: Warm, right after the bench touched and let go as many bytes
+// as the opening holds, whose pages the next one takes; Cold, after a
+// pause in which freed memory goes back. Where memory is not handed back,
+// or the program takes no huge pages there, the two are alike.
+enum MemoryState { Warm = 0, Cold = 1 };
+const char* memoryStateName(int state) { return state == Cold ? "cold" : "warm"; }
+constexpr int kColdPauseMs = 5000;
+
+// By layer count and memory state.
+std::map<std::pair<int, int>, OpenFigures> g_open;
+
+void prepareMemory(int state, int64_t bytes)
+{
+    if (state == Cold) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kColdPauseMs));
+        return;
+    }
+    // Huge pages, as the program's allocations of textures take them.
+    void* at = mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (at == MAP_FAILED)
+        return;
+    madvise(at, size_t(bytes), MADV_HUGEPAGE);
+    const unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    const int64_t share = (bytes / threads + 4095) & ~int64_t(4095);
+    std::vector<std::thread> touching;
+    for (unsigned i = 0; i < threads; ++i) {
+        const int64_t begin = std::min(bytes, int64_t(i) * share);
+        const int64_t length = std::min(bytes - begin, share);
+        touching.emplace_back([at, begin, length] { std::memset(static_cast<char*>(at) + begin, 1, size_t(length)); });
+    }
+    for (std::thread& t : touching)
+        t.join();
+    munmap(at, size_t(bytes));
+}
 
 // /proc/self/status fields in MiB.
 double statusMiB(const char* field)
@@ -200,6 +248,24 @@ double zstdSeconds(const QStringList& files)
     if (!zstd.waitForFinished(kWaitMs) || zstd.exitStatus() != QProcess::NormalExit || zstd.exitCode() != 0)
         return -1;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// The peer that holds its output: the same zstd process writing each layer
+// to a file in memory. The files go once timed, so that their pages are
+// free again before the next state is set.
+double zstdHeldSeconds(const QStringList& files)
+{
+    QTemporaryDir out(QStringLiteral("/dev/shm/orv-bench-XXXXXX"));
+    if (!out.isValid())
+        return -1;
+    QProcess zstd;
+    zstd.setStandardOutputFile(QProcess::nullDevice());
+    const auto begin = std::chrono::steady_clock::now();
+    zstd.start(QStringLiteral("zstd"), QStringList{"-d", "-q", "-f", "--output-dir-flat", out.path()} + files);
+    if (!zstd.waitForFinished(kWaitMs) || zstd.exitStatus() != QProcess::NormalExit || zstd.exitCode() != 0)
+        return -1;
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    return out.remove() ? took : -1;
 }
 
 // The moment the first frame composed after the opening reached the screen:
@@ -437,21 +503,27 @@ double seconds(int64_t ns) { return double(ns) / 1e9; }
 void BM_OpenDraft(benchmark::State& state)
 {
     const int layers = int(state.range(0));
+    const int memory = int(state.range(1));
     StoredDraft* stored = storedDraft(layers);
     if (!stored) {
         state.SkipWithError("no stored draft");
         return;
     }
-    std::vector<double> firstFrames, loadedTimes, zstdTimes, peaks, helds;
+    // The layers, the composite and the work canvases.
+    const int64_t openingBytes = (layers + 4) * kLayerBytes;
+    std::vector<double> firstFrames, loadedTimes, zstdTimes, zstdHeldTimes, peaks, helds;
     std::array<double, DraftOpenTimes::StepCount> steps{};
     for (auto _ : state) {
         state.PauseTiming();
         const double zstd = zstdSeconds(stored->zstdFiles);
-        if (zstd < 0) {
+        prepareMemory(memory, openingBytes);
+        const double zstdHeld = zstdHeldSeconds(stored->zstdFiles);
+        if (zstd < 0 || zstdHeld < 0) {
             state.SkipWithError("zstd failed");
             break;
         }
         zstdTimes.push_back(zstd);
+        zstdHeldTimes.push_back(zstdHeld);
         auto host = newHost();
         if (!host) {
             state.SkipWithError("no view");
@@ -459,6 +531,7 @@ void BM_OpenDraft(benchmark::State& state)
         }
         OrvGLView* view = host->view.load();
         auto watch = std::make_unique<FirstFrameWatch>(view);
+        prepareMemory(memory, openingBytes);
         state.ResumeTiming();
         const int64_t start = TaskThread::steadyNowNs();
         const bool opened = openDraft(view, stored->draft.get());
@@ -477,6 +550,9 @@ void BM_OpenDraft(benchmark::State& state)
             state.SkipWithError("the draft did not open with every layer and show it");
             break;
         }
+        // What the opening holds does not depend on how fast its pages come.
+        if (memory == Cold)
+            continue;
         double peak = 0, held = 0;
         if (!measureOpenInFreshProcess(*stored, peak, held)) {
             state.SkipWithError("the opening in a fresh process did not report its memory");
@@ -486,30 +562,41 @@ void BM_OpenDraft(benchmark::State& state)
         helds.push_back(held);
     }
     const auto average = [](double value) { return benchmark::Counter(value, benchmark::Counter::kAvgIterations); };
-    OpenFigures& f = g_open[layers];
+    OpenFigures& f = g_open[{layers, memory}];
     f.firstFrame = median(firstFrames);
     f.loaded = median(loadedTimes);
     f.zstd = median(zstdTimes);
+    f.zstdHeld = median(zstdHeldTimes);
     f.peakMiB = median(peaks);
     f.heldMiB = median(helds);
     f.rawMiB = double(kLayerBytes) * layers / (1024.0 * 1024.0);
     f.minFirstFrame = least(firstFrames);
     f.minLoaded = least(loadedTimes);
     f.minZstd = least(zstdTimes);
+    f.minZstdHeld = least(zstdHeldTimes);
     f.minPeakMiB = least(peaks);
     f.minHeldMiB = least(helds);
     state.counters["firstFrame_s"] = f.firstFrame;
     state.counters["loaded_s"] = f.loaded;
     state.counters["zstd_s"] = f.zstd;
+    state.counters["zstdHeld_s"] = f.zstdHeld;
     state.counters["firstFrame_x_zstd"] = f.zstd > 0 ? f.firstFrame / f.zstd : 0;
     state.counters["loaded_x_zstd"] = f.zstd > 0 ? f.loaded / f.zstd : 0;
-    state.counters["peakMiB"] = f.peakMiB;
-    state.counters["peak_x_raw"] = f.peakMiB / f.rawMiB;
-    state.counters["heldMiB"] = f.heldMiB;
+    state.counters["firstFrame_x_zstdHeld"] = f.zstdHeld > 0 ? f.firstFrame / f.zstdHeld : 0;
+    state.counters["loaded_x_zstdHeld"] = f.zstdHeld > 0 ? f.loaded / f.zstdHeld : 0;
+    if (memory == Warm) {
+        state.counters["peakMiB"] = f.peakMiB;
+        state.counters["peak_x_raw"] = f.peakMiB / f.rawMiB;
+        state.counters["heldMiB"] = f.heldMiB;
+    }
     for (int step = 0; step < DraftOpenTimes::StepCount; ++step)
         state.counters[std::string(DraftOpenTimes::stepName(step)) + "_s"] = average(steps[size_t(step)]);
 }
-BENCHMARK(BM_OpenDraft)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_OpenDraft)
+    ->ArgNames({"layers", "cold"})
+    ->ArgsProduct({{5, 10, 20, 40}, {Warm, Cold}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(3);
 
 // The user goes back while the draft loads: the time from the cancel to the
 // end of the opening, the cancel given once a few layers are in (range 0) or
@@ -592,21 +679,28 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     if (!g_open.empty()) {
-        std::printf("\nopening %dx%d drafts (median), against zstd -d of the same layers in the same run:\n", kSide,
-                    kSide);
-        for (const auto& [layers, f] : g_open)
-        {
-            std::printf("  %2d layers  first frame %.2f s (%.2fx zstd)  loaded %.2f s (%.2fx zstd)  zstd %.2f s  "
-                        "peak +%.0f MiB (%.2fx the raw %.0f MiB), held +%.0f MiB once open",
-                        layers, f.firstFrame, f.firstFrame / f.zstd, f.loaded, f.loaded / f.zstd, f.zstd, f.peakMiB,
-                        f.peakMiB / f.rawMiB, f.rawMiB, f.heldMiB);
+        const QByteArray tunables = orv::test::runningTunables(::getpid());
+        std::printf("\nopening %dx%d drafts (median), against zstd -d of the same layers in the same run, to /dev/null "
+                    "and into memory; huge pages %s (GLIBC_TUNABLES \"%s\"):\n",
+                    kSide, kSide, tunables.contains("glibc.malloc.hugetlb=1") ? "asked for" : "not asked for",
+                    tunables.constData());
+        for (const auto& [key, f] : g_open) {
+            const auto [layers, memory] = key;
+            std::printf("  %2d layers, %s  first frame %.2f s (%.2fx zstd, %.2fx zstd into memory)  loaded %.2f s "
+                        "(%.2fx, %.2fx)  zstd %.2f s, into memory %.2f s\n",
+                        layers, memoryStateName(memory), f.firstFrame, f.firstFrame / f.zstd,
+                        f.firstFrame / f.zstdHeld, f.loaded, f.loaded / f.zstd, f.loaded / f.zstdHeld, f.zstd,
+                        f.zstdHeld);
+            std::printf("             least: first frame %.2f s  loaded %.2f s  zstd %.2f s, into memory %.2f s\n",
+                        f.minFirstFrame, f.minLoaded, f.minZstd, f.minZstdHeld);
+            if (memory != Warm)
+                continue;
+            std::printf("             peak +%.0f MiB (%.2fx the raw %.0f MiB, least %.2fx), held +%.0f MiB once open (least +%.0f)",
+                        f.peakMiB, f.peakMiB / f.rawMiB, f.rawMiB, f.minPeakMiB / f.rawMiB, f.heldMiB, f.minHeldMiB);
             if (const auto gimp = g_gimpMiB.find(layers); gimp != g_gimpMiB.end())
                 std::printf("; GIMP holds +%.0f MiB (ours %.2fx at peak, %.2fx held)", gimp->second,
                             f.peakMiB / gimp->second, f.heldMiB / gimp->second);
             std::printf("\n");
-            std::printf("             least: first frame %.2f s  loaded %.2f s  zstd %.2f s  peak +%.0f MiB (%.2fx)  "
-                        "held +%.0f MiB\n",
-                        f.minFirstFrame, f.minLoaded, f.minZstd, f.minPeakMiB, f.minPeakMiB / f.rawMiB, f.minHeldMiB);
         }
     }
     g_drafts.clear();

@@ -3,6 +3,7 @@
 // environment that gives each start a home of its own, so nothing of a user
 // is read or touched.
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -38,6 +39,29 @@ inline QProcessEnvironment programEnvironment(const QString& home)
     QFile::setPermissions(home + QStringLiteral("/.runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return env;
+}
+
+// GLIBC_TUNABLES as a running process holds it, empty when unset. glibc
+// ends each tunable's value with a NUL in place as it reads them: the
+// entries after the variable's own hold the rest.
+inline QByteArray runningTunables(qint64 pid)
+{
+    QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
+    if (!environment.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray running;
+    bool inTunables = false;
+    for (const QByteArray& entry : environment.readAll().split('\0')) {
+        if (entry.startsWith("GLIBC_TUNABLES=")) {
+            running = entry.mid(int(qstrlen("GLIBC_TUNABLES=")));
+            inTunables = true;
+        } else if (inTunables && entry.startsWith("glibc.")) {
+            running += ':' + entry;
+        } else {
+            inTunables = false;
+        }
+    }
+    return running;
 }
 
 } // namespace orv::test

@@ -1,6 +1,7 @@
 // The real program, started as a process on the test display with its own
 // home and data folders: its window, the single-instance hand-off, a killed
 // owner, closing the window and a missing web view plug-in.
+#include "platform/large_pages.h"
 #include "program_env.h"
 
 #include <gtest/gtest.h>
@@ -419,21 +420,23 @@ TEST_F(StartupProgramTest, OpensItsWindowAndClosingItEndsWithOne)
 }
 
 // Layers and their textures are fresh memory from the system: the program
-// runs with glibc's allocator asking for huge pages, restarting itself with
-// the setting where it was not started with it; a setting given at the
-// start stays as given.
-TEST_F(StartupProgramTest, RunsWithHugePagesUnlessItsStartSaysOtherwise)
+// runs with glibc's allocator asking for huge pages where they pay,
+// restarting itself with the setting where it was not started with it; a
+// setting given at the start stays as given. Where they do not pay, the
+// start is left as it is (the choice on made-up machines is in
+// platform_test).
+TEST_F(StartupProgramTest, RunsWithHugePagesWhereTheyPayUnlessItsStartSaysOtherwise)
 {
-    QFile mode(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
-    if (!mode.open(QIODevice::ReadOnly) || !mode.readAll().contains("[madvise]"))
-        GTEST_SKIP() << "this kernel gives huge pages without being asked, or never";
+    const bool pays = orv::platform::largePagesPayOff();
     struct Case {
         const char* given; // GLIBC_TUNABLES at the start; null: unset
         const char* running;
+        const char* runningWhereTheyDoNotPay;
     };
-    for (const Case& c : {Case{nullptr, "glibc.malloc.hugetlb=1"},
-                          Case{"glibc.malloc.arena_max=4", "glibc.malloc.arena_max=4:glibc.malloc.hugetlb=1"},
-                          Case{"glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0"}}) {
+    for (const Case& c :
+         {Case{nullptr, "glibc.malloc.hugetlb=1", ""},
+          Case{"glibc.malloc.arena_max=4", "glibc.malloc.arena_max=4:glibc.malloc.hugetlb=1", "glibc.malloc.arena_max=4"},
+          Case{"glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0"}}) {
         SCOPED_TRACE(c.given ? c.given : "unset");
         if (c.given)
             m_env.insert(QStringLiteral("GLIBC_TUNABLES"), QString::fromLatin1(c.given));
@@ -442,23 +445,9 @@ TEST_F(StartupProgramTest, RunsWithHugePagesUnlessItsStartSaysOtherwise)
         QProcess* program = start();
         const Window window = waitForWindow(program);
         ASSERT_NE(window, Window(0)) << "the program ended before it showed a window, code " << program->exitCode();
-        QFile environment(QStringLiteral("/proc/%1/environ").arg(program->processId()));
-        ASSERT_TRUE(environment.open(QIODevice::ReadOnly));
-        // glibc ends each tunable's value with a NUL in place as it reads
-        // them: the entries after the variable's own hold the rest.
-        QByteArray running;
-        bool inTunables = false;
-        for (const QByteArray& entry : environment.readAll().split('\0')) {
-            if (entry.startsWith("GLIBC_TUNABLES=")) {
-                running = entry.mid(int(qstrlen("GLIBC_TUNABLES=")));
-                inTunables = true;
-            } else if (inTunables && entry.startsWith("glibc.")) {
-                running += ':' + entry;
-            } else {
-                inTunables = false;
-            }
-        }
-        EXPECT_EQ(running, QByteArray(c.running));
+        EXPECT_EQ(orv::test::runningTunables(program->processId()),
+                  QByteArray(pays ? c.running : c.runningWhereTheyDoNotPay))
+            << (pays ? "huge pages pay here" : "huge pages do not pay here");
         m_x.requestClose(window);
         ASSERT_TRUE(waitForExit(program));
         EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
