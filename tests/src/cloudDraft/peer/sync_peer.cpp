@@ -232,9 +232,9 @@ std::atomic<bool> g_peerAsked{false};
 // How many calls of path the loopback server recorded, or -1.
 int peerServerCalls(const PeerArgs& args, const QString& path)
 {
-    QNetworkAccessManager network;
     if (args.control.isEmpty())
         return -1;
+    QNetworkAccessManager network;
     QUrl url(args.control + QStringLiteral("/__control/requests"));
     url.setQuery(QStringLiteral("path=") + QString::fromLatin1(QUrl::toPercentEncoding(path)));
     QNetworkReply* reply = network.get(QNetworkRequest(url));
