@@ -123,7 +123,7 @@ void prepareMemory(int state, int64_t bytes)
         std::this_thread::sleep_for(std::chrono::milliseconds(kColdPauseMs));
         return;
     }
-    // Huge pages, as the program's allocations of textures take them.
+    // Asked as huge pages: their blocks, let go, serve faults of either size.
     void* at = mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (at == MAP_FAILED)
         return;
@@ -238,34 +238,31 @@ StoredDraft* storedDraft(int layers)
     return &stored;
 }
 
-// The peer: one zstd process decompressing every layer to /dev/null.
-double zstdSeconds(const QStringList& files)
+// The peer: one zstd process decompressing every layer, its seconds or -1.
+double timedZstd(const QStringList& arguments)
 {
     QProcess zstd;
     zstd.setStandardOutputFile(QProcess::nullDevice());
     const auto begin = std::chrono::steady_clock::now();
-    zstd.start(QStringLiteral("zstd"), QStringList{"-d", "-q", "-c"} + files);
+    zstd.start(QStringLiteral("zstd"), arguments);
     if (!zstd.waitForFinished(kWaitMs) || zstd.exitStatus() != QProcess::NormalExit || zstd.exitCode() != 0)
         return -1;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
-// The peer that holds its output: the same zstd process writing each layer
-// to a file in memory. The files go once timed, so that their pages are
-// free again before the next state is set.
+// To /dev/null.
+double zstdSeconds(const QStringList& files) { return timedZstd(QStringList{"-d", "-q", "-c"} + files); }
+
+// Holding its output, as the opening does: each layer to a file in memory.
+// The files go once timed, so that their pages are free again before the
+// next state is set.
 double zstdHeldSeconds(const QStringList& files)
 {
     QTemporaryDir out(QStringLiteral("/dev/shm/orv-bench-XXXXXX"));
     if (!out.isValid())
         return -1;
-    QProcess zstd;
-    zstd.setStandardOutputFile(QProcess::nullDevice());
-    const auto begin = std::chrono::steady_clock::now();
-    zstd.start(QStringLiteral("zstd"), QStringList{"-d", "-q", "-f", "--output-dir-flat", out.path()} + files);
-    if (!zstd.waitForFinished(kWaitMs) || zstd.exitStatus() != QProcess::NormalExit || zstd.exitCode() != 0)
-        return -1;
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    return out.remove() ? took : -1;
+    const double took = timedZstd(QStringList{"-d", "-q", "-f", "--output-dir-flat", out.path()} + files);
+    return took >= 0 && out.remove() ? took : -1;
 }
 
 // The moment the first frame composed after the opening reached the screen:
