@@ -63,7 +63,8 @@ struct LayerCompositor::ComposePass {
     // held-back target draws read in its place.
     std::function<OrvCanvas*(const OrvCanvas&, int slot)> keepStill;
     // Side by side in one canvas, the clip canvases of a held-back level's
-    // chains: a software renderer draws them all in one pass.
+    // chains and the composites of its groups: a software renderer draws
+    // them all in one pass.
     OrvCanvas* chainSlots = nullptr;
     int chainSlotCount() const { return chainSlots ? chainSlots->width() / canvasWidth : 0; }
     OrvCanvas* drawn(OrvCanvas* canvas) const
@@ -124,6 +125,10 @@ struct LayerCompositor::ComposeLevel {
     DeferredTargetDraws* deferred = nullptr;
     OrvCanvas* levelClip = nullptr; // the clip canvas between deferred chains
     int slot = -1;                  // the chain's slot in the pass's chain slots
+    // A group composed in a slot of the chain slots: the slot its target
+    // is, and what notes that something was drawn there.
+    int targetSlot = -1;
+    bool* targetDrawn = nullptr;
 };
 
 // One thing drawn by a level: a layer, or a group's scratch composite.
@@ -136,6 +141,7 @@ struct LayerCompositor::ComposeDraw {
     bool scratch = false;
     bool clipCanvas = false; // a chain's clip canvas, drawn in this pass
     int slot = -1;           // where in the chain slots it was drawn
+    bool empty = false;      // a group composite in a slot that nothing was drawn into
     bool withBackdrop = false;
     // Set when the item shows the stroke in progress.
     LayerCompositor::LiveKind live = LayerCompositor::LiveKind::None;

@@ -229,8 +229,26 @@ int LayerCompositor::composeNested(int index, LayerOrGroupItem* q, ItemList& sta
     inner.target = level.target;
     inner.clip = level.clip;
     inner.deferred = level.deferred;
+    inner.targetSlot = level.targetSlot;
+    inner.targetDrawn = level.targetDrawn;
     Layer* scratch = nullptr;
-    if (isIsolatedGroup(q, pass.clipGroups)) {
+    int slot = -1;
+    bool slotDrawn = false;
+    // A group drawn as it is into a held-back target is composed in a slot
+    // beside the chains' clip canvases, so that they all take one pass.
+    if (isIsolatedGroup(q, pass.clipGroups) && level.deferred && p->regionTiles && pass.chainSlots
+        && level.deferred->slotsUsed < pass.chainSlotCount() && q->getBlendType() != kPassThroughMode
+        && effectiveClipType(q, pass.clipGroups) == kClipNone && !isCompleteClippedGroup(q, pass.clipGroups)) {
+        slot = level.deferred->slotsUsed++;
+        scratch = p->regionTiles->slotGroup(size_t(slot));
+        const ComposePass in = inChainSlot(pass, slot);
+        fillComposeRegion(*pass.chainSlots, 0, in.canvasGeometry.matrix, in.canvasVertices);
+        inner.target = scratch;
+        inner.isolated = true;
+        inner.deferred = nullptr;
+        inner.targetSlot = slot;
+        inner.targetDrawn = &slotDrawn;
+    } else if (isIsolatedGroup(q, pass.clipGroups)) {
         scratch = p->acquireTempLayer();
         if (!scratch || !scratch->canvas || !scratch->canvas->hasTexture()) {
             p->releaseTempLayer();
@@ -240,6 +258,8 @@ int LayerCompositor::composeNested(int index, LayerOrGroupItem* q, ItemList& sta
         inner.target = scratch;
         inner.isolated = true;
         inner.deferred = nullptr;
+        inner.targetSlot = -1;
+        inner.targetDrawn = nullptr;
         if (q->getBlendType() == kPassThroughMode && effectiveClipType(q, pass.clipGroups) == kClipNone) {
             copyBackdropInto(scratch, pass);
             draw.withBackdrop = true;
@@ -260,6 +280,8 @@ int LayerCompositor::composeNested(int index, LayerOrGroupItem* q, ItemList& sta
         draw.layer = scratch;
         draw.mask = maskInEffect(q);
         draw.scratch = true;
+        draw.slot = slot;
+        draw.empty = slot >= 0 && !slotDrawn;
     }
     return last;
 }
@@ -281,8 +303,9 @@ void LayerCompositor::composeItem(const ComposeDraw& item, ComposeLevel& level, 
     if (visible)
         draw.live = liveKind(draw, pass);
     // A stroke on an empty layer shows although the layer has no content yet.
-    const bool hits = draw.live != LiveKind::None || contentHits(*t->canvas, draw.scratch ? pass.region : pass.hitRegion)
-        || (draw.canvas != t->canvas && layer_deform::transformOnKey(*p, pass.key));
+    const bool hits = !draw.empty
+        && (draw.live != LiveKind::None || contentHits(*t->canvas, draw.scratch ? pass.region : pass.hitRegion)
+            || (draw.canvas != t->canvas && layer_deform::transformOnKey(*p, pass.key)));
 
     if (role == kClipBase) {
         if (level.deferred) {
@@ -328,11 +351,14 @@ void LayerCompositor::composeItem(const ComposeDraw& item, ComposeLevel& level, 
     } else if (visible && hits) {
         drawIntoTarget(level, draw, a * c * f, pass);
     }
-    // The pool clears the group's composite when it is next lent.
-    if (draw.scratch && !member && level.deferred)
-        ++level.deferred->scratches;
-    else if (draw.scratch)
-        p->releaseTempLayer();
+    // The pool clears the group's composite when it is next lent; a slot is
+    // filled when its group takes it.
+    if (draw.scratch && draw.slot < 0) {
+        if (!member && level.deferred)
+            ++level.deferred->scratches;
+        else
+            p->releaseTempLayer();
+    }
     if (role == kClipTop)
         completeChain(level, pass);
 }
@@ -440,7 +466,9 @@ void LayerCompositor::drawIntoTarget(const ComposeLevel& level, const ComposeDra
 {
     OrvCanvas* dest = level.target->canvas;
     if (!level.deferred) {
-        drawInto(dest, draw, kClipNone, opacity, pass);
+        if (level.targetDrawn)
+            *level.targetDrawn = true;
+        drawInto(dest, draw, kClipNone, opacity, level.targetSlot < 0 ? pass : inChainSlot(pass, level.targetSlot));
         return;
     }
     DeferredTargetDraws* deferred = level.deferred;

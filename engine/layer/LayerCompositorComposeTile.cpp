@@ -207,18 +207,22 @@ bool LayerCompositor::composeInTile(const ComposePass& pass, uint32_t clearColor
     tile.target = tiles.target.get();
     tile.backdrop = tiles.work2.get();
     tile.tileCopies = &copies;
-    // A slot for every chain the tree has, at most what the renderer's
-    // largest texture holds side by side and the copies' budget.
-    qint64 chains = 0;
+    // A slot for every chain and isolated group the tree has, at most what
+    // the renderer's largest texture holds side by side and the copies'
+    // budget.
+    qint64 slotCount = 0;
     for (LayerOrGroupItem* item : std::as_const(*pass.items)) {
-        if (item->isValid() && effectiveClipType(item, pass.clipGroups) == kClipBase)
-            ++chains;
+        if (!item->isValid())
+            continue;
+        const int role = effectiveClipType(item, pass.clipGroups);
+        if (role == kClipBase || (item->isGroup() && role == kClipNone && isIsolatedGroup(item, pass.clipGroups)))
+            ++slotCount;
     }
-    chains = std::min({chains, qint64(glCapabilities().NORMAL_CANVAS_MAX_SIZE / side),
-                       kCopyBudgetBytes / (qint64(side) * side * 4)});
-    if (chains > 1 && defersTargetDraws(tile)) {
+    slotCount = std::min({slotCount, qint64(glCapabilities().NORMAL_CANVAS_MAX_SIZE / side),
+                          kCopyBudgetBytes / (qint64(side) * side * 4)});
+    if (slotCount > 1 && defersTargetDraws(tile)) {
         const int format = p->workFramebuffer1 ? p->workFramebuffer1->format() : target.format();
-        tile.chainSlots = tiles.chainSlots(int(chains), format);
+        tile.chainSlots = tiles.chainSlots(int(slotCount), format);
     }
     tile.keepStill = [&tiles, qw, qh, side](const OrvCanvas& canvas, int slot) {
         const int left = std::max(slot, 0) * side;

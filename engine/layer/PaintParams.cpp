@@ -25,6 +25,8 @@ RegionTiles::RegionTiles(PaintContext* owner)
 
 RegionTiles::~RegionTiles()
 {
+    for (const std::unique_ptr<Layer>& group : slotGroups)
+        group->canvas = nullptr;
     qDeleteAll(tempFramebuffers);
     qDeleteAll(tempLayers);
 }
@@ -77,6 +79,15 @@ OrvCanvas* RegionTiles::chainSlots(int count, int format)
     OrvCanvas& canvas = *slotCanvas;
     const int width = std::max(canvas.hasTexture() && canvas.height() == side ? canvas.width() : 0, count * side);
     return canvas.resize(width, side, format) ? &canvas : nullptr;
+}
+
+Layer* RegionTiles::slotGroup(size_t index)
+{
+    while (slotGroups.size() <= index)
+        slotGroups.emplace_back(Layer::createBare(context));
+    Layer* group = slotGroups[index].get();
+    group->canvas = slotCanvas.get();
+    return group;
 }
 
 PaintParams::PaintParams(PaintContext* owner)

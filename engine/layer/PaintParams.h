@@ -66,6 +66,9 @@ struct RegionTiles {
     // A canvas of at least `count` tiles side by side in the format; null
     // when it cannot be made. It keeps what was drawn into it.
     OrvCanvas* chainSlots(int count, int format);
+    // The record of a group composed in a slot of the chain slots, one per
+    // group of the region; its canvas is the slots' canvas.
+    Layer* slotGroup(size_t index);
 
     PaintContext* const context;
     int side = 0;
@@ -77,6 +80,7 @@ struct RegionTiles {
     std::vector<std::unique_ptr<OrvCanvas>> copies;
     size_t copiesUsed = 0;
     std::unique_ptr<OrvCanvas> slotCanvas;
+    std::vector<std::unique_ptr<Layer>> slotGroups; // their canvas is slotCanvas, not theirs
 };
 
 // The shared GL drawing state of one paint context: the inputs of the

@@ -507,6 +507,12 @@ const TreeCase kCases[] = {
      {layer("a", nullptr, kGrey), clipped(layer("base", nullptr, kTeal, kCentre), 3, 1),
       clipped(faded(group("gm", nullptr, kMultiply), 0.7f), 1, 1), layer("m", "gm", kRed, kLeft),
       group("g", nullptr, kGroupNormal, 0.6f), layer("b", "g", kYellow)}},
+    {"chain_beside_masked_nested_and_clipped_groups",
+     {layer("a", nullptr, kGrey), clipped(layer("base", nullptr, kTeal, kCentre), 3, 1),
+      clipped(blended(layer("t", nullptr, kRed, kLeft), kMultiply), 1, 1),
+      masked(faded(group("g", nullptr, kGroupNormal), 0.9f), 96), group("g2", "g", kScreen, 0.8f),
+      clipped(layer("base2", "g2", kYellow, kTop), 3, 2), clipped(layer("t2", "g2", kBlue), 1, 2),
+      layer("b", "g", kRed, kCentre), faded(group("h", nullptr, kMultiply), 0.7f), layer("c", "h", kTeal, kLeft)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Trees, LayerComposeTest, ::testing::ValuesIn(kCases),
@@ -698,6 +704,35 @@ TEST_F(LayerComposeTileTest, ChainBaseWithoutContentInTheRegionClipsItsMembersAw
     const std::vector<uint32_t> byRegion = pixels(*target->canvas);
     for (int i = 0; i < kSize * kSize; ++i)
         EXPECT_EQ(byRegion[size_t(i)], byWhole[size_t(i)]) << "at " << i % kSize << "," << i / kSize;
+    params->mainLayer = nullptr;
+}
+
+// Beside a chain's clip canvas, a tile composes each group drawn as it is
+// in a slot of the same canvas rather than in a composite of its own, which
+// a software renderer would draw in a pass of its own. Where a group has
+// nothing in the region, its slot draws nothing.
+TEST_F(LayerComposeTileTest, GroupsBesideAChainTakeItsSlotsAndLeaveTheCanvasAsTheWholeCompositionDoes)
+{
+    build({"groups_beside_a_chain",
+           {layer("a", nullptr, kGrey), clipped(layer("base", nullptr, kTeal, kCentre), 3, 1),
+            clipped(layer("t", nullptr, kRed), 1, 1), faded(group("g", nullptr, kMultiply), 0.8f),
+            layer("b", "g", kYellow, kLeft), masked(group("h", nullptr, kGroupNormal), 160),
+            blended(layer("c", "h", kBlue, {6, 0, 8, 8}), kScreen)}});
+    ASSERT_FALSE(HasFatalFailure());
+    params->targetLayer = nullptr;
+    params->mainLayer = target.get();
+    composeRegion(OrvRect(0, 0, kSize, kSize));
+    const std::vector<uint32_t> byWhole = pixels(*target->canvas);
+    for (const OrvRect& region : {OrvRect(0, 0, 2, 2), OrvRect(5, 5, 8, 8), OrvRect(6, 0, 8, 3)}) {
+        composeRegion(region);
+        ASSERT_TRUE(params->regionTiles) << "the region was not composed in a tile";
+        EXPECT_TRUE(params->regionTiles->tempLayers.isEmpty())
+            << "a group took a composite of its own at " << region.left << "," << region.top;
+        const std::vector<uint32_t> byRegion = pixels(*target->canvas);
+        for (int i = 0; i < kSize * kSize; ++i)
+            EXPECT_EQ(byRegion[size_t(i)], byWhole[size_t(i)])
+                << "region at " << region.left << "," << region.top << ": at " << i % kSize << "," << i / kSize;
+    }
     params->mainLayer = nullptr;
 }
 
