@@ -143,6 +143,9 @@ private:
                      const ComposePass& pass);
     void composeRegion(const ComposePass& pass);
     bool composesInTile(const ComposePass& pass);
+    // A group drawn as it is into a held-back target, which a tile composes
+    // in a slot of its chain slots.
+    bool takesChainSlot(LayerOrGroupItem* group, const MergeClipGroups* table);
     // The pass drawing into a slot of its chain slots instead of where it draws.
     static ComposePass inChainSlot(const ComposePass& pass, int slot);
     // False when the tile cannot be made; nothing is drawn then.

@@ -92,6 +92,12 @@ void flushDeferred(DeferredTargetDraws& deferred, PaintParams& params,
         params.releaseTempFramebuffer();
 }
 
+bool LayerCompositor::takesChainSlot(LayerOrGroupItem* group, const MergeClipGroups* table)
+{
+    return isIsolatedGroup(group, table) && group->getBlendType() != kPassThroughMode
+        && effectiveClipType(group, table) == kClipNone && !isCompleteClippedGroup(group, table);
+}
+
 bool LayerCompositor::defersTargetDraws(const ComposePass& pass)
 {
     // Only a tile's tree, and none whose groups lend pool canvases out of
@@ -234,11 +240,10 @@ int LayerCompositor::composeNested(int index, LayerOrGroupItem* q, ItemList& sta
     Layer* scratch = nullptr;
     int slot = -1;
     bool slotDrawn = false;
-    // A group drawn as it is into a held-back target is composed in a slot
-    // beside the chains' clip canvases, so that they all take one pass.
-    if (isIsolatedGroup(q, pass.clipGroups) && level.deferred && p->regionTiles && pass.chainSlots
-        && level.deferred->slotsUsed < pass.chainSlotCount() && q->getBlendType() != kPassThroughMode
-        && effectiveClipType(q, pass.clipGroups) == kClipNone && !isCompleteClippedGroup(q, pass.clipGroups)) {
+    // Composed beside the chains' clip canvases, so that they all take one
+    // pass.
+    if (level.deferred && p->regionTiles && pass.chainSlots && level.deferred->slotsUsed < pass.chainSlotCount()
+        && takesChainSlot(q, pass.clipGroups)) {
         slot = level.deferred->slotsUsed++;
         scratch = p->regionTiles->slotGroup(size_t(slot));
         const ComposePass in = inChainSlot(pass, slot);

@@ -207,15 +207,13 @@ bool LayerCompositor::composeInTile(const ComposePass& pass, uint32_t clearColor
     tile.target = tiles.target.get();
     tile.backdrop = tiles.work2.get();
     tile.tileCopies = &copies;
-    // A slot for every chain and isolated group the tree has, at most what
+    // A slot for every chain and every group that takes one, at most what
     // the renderer's largest texture holds side by side and the copies'
     // budget.
     qint64 slotCount = 0;
     for (LayerOrGroupItem* item : std::as_const(*pass.items)) {
-        if (!item->isValid())
-            continue;
-        const int role = effectiveClipType(item, pass.clipGroups);
-        if (role == kClipBase || (item->isGroup() && role == kClipNone && isIsolatedGroup(item, pass.clipGroups)))
+        if (item->isValid()
+            && (effectiveClipType(item, pass.clipGroups) == kClipBase || takesChainSlot(item, pass.clipGroups)))
             ++slotCount;
     }
     slotCount = std::min({slotCount, qint64(glCapabilities().NORMAL_CANVAS_MAX_SIZE / side),
