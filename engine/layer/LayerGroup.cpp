@@ -19,7 +19,6 @@ OrvCanvas* newMaskCanvas(PaintContext* context)
 } // namespace
 
 LayerGroup::LayerGroup(PaintContext* context, const LayerInfo& record)
-    : m_context(context)
 {
     info.CopyFrom(record);
     if (info.maskcreated())
@@ -27,7 +26,6 @@ LayerGroup::LayerGroup(PaintContext* context, const LayerInfo& record)
 }
 
 LayerGroup::LayerGroup(PaintContext* context, bool withMask)
-    : m_context(context)
 {
     info.set_id(orv::layers::newLayerId().toStdString());
     info.set_opacity(1.0f);

@@ -47,7 +47,4 @@ public:
     LayerInfo info;
     OrvCanvas* maskCanvas = nullptr;
     bool maskEditing = false;
-
-private:
-    PaintContext* m_context;
 };

@@ -117,7 +117,7 @@ public:
     // Reading.
     LayerMaskSection(PaintContext* context, HeaderSection* header);
     // Writing: the section starts at sectionOffset; layer pixels are read
-    // back through the scratch canvas. unusedFlag is kept, never read.
+    // back through the scratch canvas. unusedFlag is taken, never read.
     LayerMaskSection(PaintContext* context, int unusedFlag, int width, int height, qint64 sectionOffset,
                      OrvCanvas* canvas);
     ~LayerMaskSection() override;
@@ -199,7 +199,6 @@ private:
     QString m_photosDir;
     std::shared_ptr<SaveBufferCache> m_buffers;
     // Writing.
-    int m_unusedFlag = 0;
     int m_docWidth = 0;
     int m_docHeight = 0;
     qint64 m_sectionOffset = 0;

@@ -108,10 +108,9 @@ LayerMaskSection::LayerMaskSection(PaintContext* context, HeaderSection* header)
 {
 }
 
-LayerMaskSection::LayerMaskSection(PaintContext* context, int unusedFlag, int width, int height,
+LayerMaskSection::LayerMaskSection(PaintContext* context, [[maybe_unused]] int unusedFlag, int width, int height,
                                    qint64 sectionOffset, OrvCanvas* canvas)
     : PSDSection(context)
-    , m_unusedFlag(unusedFlag)
     , m_docWidth(width)
     , m_docHeight(height)
     , m_sectionOffset(sectionOffset)

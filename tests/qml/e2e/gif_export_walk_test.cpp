@@ -207,7 +207,7 @@ protected:
     void noteEngineSeconds(int nth)
     {
         double seconds = -1;
-        QTest::qWaitFor([&] { return (seconds = engineSeconds(nth)) >= 0; }, kStepMs);
+        (void)QTest::qWaitFor([&] { return (seconds = engineSeconds(nth)) >= 0; }, kStepMs);
         note(seconds >= 0 ? QStringLiteral("  the engine, from the draw screen's request to the file: %1 s").arg(seconds)
                           : QStringLiteral("  the engine's part is not in the log"));
     }

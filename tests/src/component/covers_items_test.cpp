@@ -355,7 +355,7 @@ protected:
     static int waitForStatus(QQuickItem* item)
     {
         // Image.Null 0, Ready 1, Loading 2, Error 3
-        QTest::qWaitFor([&] { const int s = item->property("status").toInt(); return s == 1 || s == 3; }, 20000);
+        (void)QTest::qWaitFor([&] { const int s = item->property("status").toInt(); return s == 1 || s == 3; }, 20000);
         return item->property("status").toInt();
     }
 

@@ -209,7 +209,8 @@ protected:
     Window waitForWindow(QProcess* process)
     {
         Window window = 0;
-        QTest::qWaitFor(
+        // The window found is the answer, not whether the wait ended.
+        (void)QTest::qWaitFor(
             [&] {
                 if (process->state() == QProcess::NotRunning)
                     return true;
@@ -289,7 +290,7 @@ TEST_F(StartupProgramTest, DataInTheSharedFolderIsRepairedByARestart)
     // The repairing start is no child of this test; it ends by its id once
     // its window is there.
     std::vector<qint64> repairing;
-    QTest::qWaitFor([&] { return !(repairing = m_x.pidsOfWindowsWithHome(m_home.path())).empty(); },
+    (void)QTest::qWaitFor([&] { return !(repairing = m_x.pidsOfWindowsWithHome(m_home.path())).empty(); },
                     moved ? kProgramDeadlineMs : 0);
     for (qint64 pid : repairing)
         ::kill(pid_t(pid), SIGKILL);

@@ -209,7 +209,7 @@ protected:
     {
         bool ended = false;
         bool moved = false;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 runOnRenderThread(view, [&] {
                     const auto sizes = [&] {

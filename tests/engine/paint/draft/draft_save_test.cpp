@@ -552,7 +552,7 @@ TEST_F(DraftSaveTest, TheAutoSaveTickRunsItsPassesOnlyThroughTheirGates)
         bool layer = false;
         ASSERT_TRUE(runOnRenderThread(view, [&] {
             view->context->autoSaveManager->setViewHooks(hooks);
-            view->saveClockMs = [now] { return now; };
+            view->saveClockMs = [] { return now; };
             view->saveSteadyClockNs = [] { return int64_t(1000) * 1000000000LL; };
             view->openedAt = now - c.sinceOpen;
             view->lastModifiedAt = c.sinceEdit ? now - c.sinceEdit : 0;
@@ -644,7 +644,7 @@ TEST_F(DraftSaveTest, AutoSaveWritesIntoTheDraftAndUndoFoldersAsNamed)
     ASSERT_TRUE(runOnRenderThread(view, [&] {
         const int64_t now = kT0 + 100000;
         view->installAutoSaveHooks(); // the production hooks
-        view->saveClockMs = [now] { return now; };
+        view->saveClockMs = [] { return now; };
         view->openedAt = now - 60000;
         view->lastModifiedAt = now - 20000;
         view->lastProtoSaveAt = now - 30000;

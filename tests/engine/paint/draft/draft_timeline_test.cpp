@@ -542,9 +542,7 @@ TEST_F(DraftTimelineTest, AStrokeOnAnEmptyPositionIsOneUndoStepWithTheFrameItMad
     ASSERT_EQ(clean.size(), kW * kH * 4);
     const std::array<int, 4> cleanAt = compositeAt(clean, kW / 2, kY);
 
-    ASSERT_TRUE(runOnRenderThread(view, [&] { orv::test::penStrokeOn(view, 8, kW - 8, float(kY), 8);
-        const KeyActionLists* lists = view->context->actionManager->listsOf(0);
-    }));
+    ASSERT_TRUE(runOnRenderThread(view, [&] { orv::test::penStrokeOn(view, 8, kW - 8, float(kY), 8); }));
     // The undo-state job turns the drawing list into a frame of the track.
     QString listId;
     ASSERT_TRUE(QTest::qWaitFor(

@@ -331,7 +331,7 @@ protected:
     {
         const QString node = QStringLiteral("frameId %1 viewportSerial").arg(frameId);
         QString line;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             waitForFrame();
             line = FtLog::instance().first(QStringLiteral("stage=RENDER"), node);
             return !line.isEmpty();
