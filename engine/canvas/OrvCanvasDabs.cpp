@@ -50,7 +50,10 @@ void OrvCanvas::drawPlainDabs(const StrokeRenderState& s, const DabVertexStreams
     const int vertices = streams.vertexCount();
     const BrushStampDecision decision = stampDecision(s, format() == RGBA16F);
     glEnable(GL_BLEND);
-    setPlainBlendState(*this, s, decision.shaderBlend);
+    // A program that returns its colour leaves the blending to GL even where
+    // it could read the canvas: written over, each dab's soft rim would
+    // wipe out what the dabs before it laid down.
+    setPlainBlendState(*this, s, decision.shaderBlend && !decision.needReturn);
     if (s.args.lineVersion < 14) {
         BrushShader1* shader = ShaderManager::getInstance()->getBrushShader1();
         if (shader->bind()) {

@@ -313,6 +313,23 @@ TEST_F(StrokeViewTest, EraserStrokeClearsAlongItsPath)
     EXPECT_EQ(callback.endsCopy().front().kind, 2);
 }
 
+// Each dab of an eraser adds to what the dabs before it took out: the
+// soft rim of the next one does not give the layer back on the axis.
+TEST_F(StrokeViewTest, EraserStrokeLeavesNothingOnItsAxis)
+{
+    ASSERT_TRUE(runOnRenderThread(view, [&] {
+        brush.set_eraser(true);
+        view->currentToolId = TOOL_ID_Eraser;
+        penStroke(10, 86, 32, 50);
+    }));
+    const QByteArray after = layerPixels();
+    int reported = 0;
+    for (int y : {31, 32})
+        for (int x = 12; x <= 84; ++x)
+            if (pixelOf(after, x, y).a != 0 && reported++ < 5)
+                ADD_FAILURE() << x << "," << y << " kept alpha " << int(pixelOf(after, x, y).a);
+}
+
 TEST_F(StrokeViewTest, ReleaseStoresTheStrokeEndAndCancelDoesNot)
 {
     bool setAfterCancel = true, setAfterRelease = false;
