@@ -162,6 +162,32 @@ float drawTextureAngle(StrokeRenderState& s, OrvPath& path)
     return 0;
 }
 
+bool antiAliasedRoundTip(const StrokeRenderState& s)
+{
+    const Brush& b = *s.args.brush;
+    // Shapes are clear outside their rect, and ribbon quads join edge to edge.
+    return !(b.square() || b.noaa() || s.args.pixelCanvas || b.useshape() || s.useShape || s.ribbon);
+}
+
+void growQuad(Quad& q, float pad)
+{
+    const Corner tl = q[0], br = q[2];
+    const float w = br.x - tl.x, h = br.y - tl.y;
+    if (!(w > 0 && h > 0) || pad <= 0)
+        return;
+    const float du = pad / w * (br.u - tl.u), dv = pad / h * (br.v - tl.v);
+    const float ds = pad / w * (br.su - tl.su), dt = pad / h * (br.sv - tl.sv);
+    for (Corner& k : q) {
+        const bool right = k.x > tl.x, bottom = k.y > tl.y;
+        k.x += right ? pad : -pad;
+        k.y += bottom ? pad : -pad;
+        k.u += right ? du : -du;
+        k.v += bottom ? dv : -dv;
+        k.su += right ? ds : -ds;
+        k.sv += bottom ? dt : -dt;
+    }
+}
+
 // The dab's quad before rotation, and the extent the spacing uses.
 Quad dabQuad(const StrokeRenderState& s, Dab& d, double& extent)
 {
@@ -208,8 +234,11 @@ Quad dabQuad(const StrokeRenderState& s, Dab& d, double& extent)
         d.y = cellY + size / 2;
     }
     const float l = d.x - w / 2, t = d.y - h / 2, r = d.x + w / 2, btm = d.y + h / 2;
-    return {Corner{l, t, 0, 0, s0, t0}, Corner{r, t, 1, 0, s1, t0}, Corner{r, btm, 1, 1, s1, t1},
-            Corner{l, btm, 0, 1, s0, t1}};
+    Quad q = {Corner{l, t, 0, 0, s0, t0}, Corner{r, t, 1, 0, s1, t0}, Corner{r, btm, 1, 1, s1, t1},
+              Corner{l, btm, 0, 1, s0, t1}};
+    if (antiAliasedRoundTip(s))
+        growQuad(q, kAntiAliasPad);
+    return q;
 }
 
 void rotateQuad(Quad& q, float cx, float cy, double angle)

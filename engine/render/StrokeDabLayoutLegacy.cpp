@@ -87,6 +87,8 @@ double legacyDabStep(StrokeRenderState& s, OrvPath& path, int k, double directio
     const float half = float(size) / 2;
     Quad q = {Corner{d.x - half, d.y - half, 0, 0, 0, 0}, Corner{d.x + half, d.y - half, 1, 0, 1, 0},
               Corner{d.x + half, d.y + half, 1, 1, 1, 1}, Corner{d.x - half, d.y + half, 0, 1, 0, 1}};
+    if (antiAliasedRoundTip(s))
+        growQuad(q, kAntiAliasPad);
     rotateQuad(q, d.x, d.y, d.angle);
     emitCopies(s, q, d, direction, !path.brushState().bytes.dabPlaced, width, height, out, streams);
     return size;

@@ -46,6 +46,15 @@ struct Dab {
     int index = 0;                // its point index
 };
 
+// Whether the program anti-aliases the dab's round rim, and so draws its
+// edge ramp half a pixel past it.
+bool antiAliasedRoundTip(const StrokeRenderState& s);
+// Grows an upright quad by `pad` pixels on each side, its stamp and shape
+// coordinates running on so the tip stays where it was.
+void growQuad(Quad& q, float pad);
+// The outer half of the anti-aliased edge needs a pixel beyond the rim.
+constexpr float kAntiAliasPad = 1.0f;
+
 void applySpread(StrokeRenderState& s, OrvPath& path, const PointInput& in, Dab& d);
 void drawColour(StrokeRenderState& s, OrvPath& path, Dab& d);
 int spreadCopies(StrokeRenderState& s, OrvPath& path);

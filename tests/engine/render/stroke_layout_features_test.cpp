@@ -119,7 +119,9 @@ TEST(StrokeLayoutFeatures, WigglyDabsTrembleRepeatablyExceptForErasers)
 
 TEST(StrokeLayoutFeatures, ShapeRectGivesTheDabItsAspect)
 {
-    const Brush brush = test::roundBrush(16);
+    Brush brush = test::roundBrush(16);
+    // A content rect is a shape's; a shape's quad is its rect, ungrown.
+    brush.set_useshape(true);
     OrvPath path;
     test::straightStroke(path, 10, 50, 32, 100);
     // A 64 x 64 texture whose visible part is the middle half of its rows.
@@ -212,8 +214,91 @@ TEST(StrokeLayoutFeatures, FirstGenerationDabsAreSquaresOfLinearPressure)
         ASSERT_GT(l.result.dabsPlaced, 1);
         const float size = (20 - 4) * pressure / 100 + 4;
         EXPECT_NEAR(l.streams.halfSize[0], size / 2, 1e-4);
-        EXPECT_NEAR(dabHeight(l.streams, 0), size, 1e-3);
+        // The quad reaches a pixel past the anti-aliased rim on each side;
+        // the tip and the spacing keep the dab's size.
+        EXPECT_NEAR(dabHeight(l.streams, 0), size + 2, 1e-3);
         EXPECT_NEAR(largest, size, 1e-4);
+    }
+}
+
+struct RimCase {
+    const char* name;
+    void (*setUp)(Brush&);
+    int lineVersion;
+    bool pixelCanvas;
+    bool smudge;
+    float tipHeight; // of a 20 px tip
+    bool grown;
+};
+
+// Anti-aliased round tips draw their edge ramp half a pixel past the rim, so
+// their quad reaches a pixel further on each side while the stamp
+// coordinates run on with it: the tip (stamp 0..1) lies where it did. Tips
+// without that ramp keep the quad that is the tip.
+TEST(StrokeLayoutFeatures, AntiAliasedRoundQuadsReachAPixelPastTheTip)
+{
+    const RimCase cases[] = {
+        {"round", [](Brush&) {}, 38, false, false, 20, true},
+        {"roundness 0.5",
+         [](Brush& b) {
+             b.set_roundness(0.5f);
+             b.set_roundnessmin(0.1f);
+         },
+         38, false, false, 10, true},
+        {"soft", [](Brush& b) { b.set_hardness(0.3f); }, 38, false, false, 20, true},
+        {"smudge", [](Brush&) {}, 38, false, true, 20, true},
+        {"format 12", [](Brush&) {}, 12, false, false, 20, true},
+        {"first generation", [](Brush& b) { b.set_roundness(0.5f); }, 7, false, false, 20, true},
+        {"square", [](Brush& b) { b.set_square(true); }, 38, false, false, 20, false},
+        {"no anti-aliasing", [](Brush& b) { b.set_noaa(true); }, 38, false, false, 20, false},
+        {"pixel canvas", [](Brush&) {}, 38, true, false, 20, false},
+        {"shape", [](Brush& b) { b.set_useshape(true); }, 38, false, false, 20, false},
+    };
+    for (const RimCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Brush brush = test::roundBrush(20);
+        c.setUp(brush);
+        OrvPath path;
+        test::straightStroke(path, 20, 44, 32, 100);
+        StrokeArgs args;
+        args.path = &path;
+        args.brush = &brush;
+        args.lineVersion = c.lineVersion;
+        args.pixelCanvas = c.pixelCanvas;
+        args.brushType = c.smudge ? 1 : 0;
+        DabLayout l;
+        beginStrokeRenderState(l.state, args, c.smudge);
+        l.state.step = path.step();
+        l.state.pointCount = path.publishedCount();
+        if (c.lineVersion < 8) {
+            beginLegacyStrokeState(l.state);
+            double largest = 0;
+            l.result = layoutLegacyStrokeBatch(l.state, path.publishedCount(), kDabSide, kDabSide, l.streams, largest);
+        } else {
+            l.result = layoutStrokeBatch(l.state, path.publishedCount(), kDabSide, kDabSide, l.streams);
+        }
+        ASSERT_GT(l.result.dabsPlaced, 0);
+        const float pad = c.grown ? 1.0f : 0.0f;
+        const float cx = l.streams.centres[0], cy = l.streams.centres[1];
+        // The first dab runs along x: its quad's corners, their stamp
+        // coordinates, and where stamp 0 and 1 fall.
+        float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+        for (int i = 0; i < 6; ++i) {
+            const auto [x, y] = corner(l.streams, 0, i);
+            const float u = l.streams.corners[size_t(i * 2)], v = l.streams.corners[size_t(i * 2 + 1)];
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            EXPECT_NEAR(x, cx + (u - 0.5f) * 20, 1e-3) << "vertex " << i;
+            EXPECT_NEAR(y, cy + (v - 0.5f) * c.tipHeight, 1e-3) << "vertex " << i;
+        }
+        EXPECT_NEAR(right - left, 20 + 2 * pad, 1e-3);
+        EXPECT_NEAR(bottom - top, c.tipHeight + 2 * pad, 1e-3);
+        EXPECT_FLOAT_EQ(l.streams.halfSize[0], 10);
+        // The batch's rect holds the whole quad.
+        EXPECT_LE(l.result.rect.left, left);
+        EXPECT_GE(l.result.rect.bottom, bottom);
     }
 }
 

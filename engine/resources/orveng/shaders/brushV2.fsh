@@ -125,9 +125,15 @@ float tipDistance(vec2 q)
 // Hardness keeps the core solid; beyond it the tip falls off smoothly.
 float tipFalloff(float d)
 {
+    float h = clamp(hardness, 0.0, 1.0);
+#ifdef NEED_AA
+    // The edge ramp of a hard tip runs on half a pixel past the rim, where
+    // antiAliasing() takes it to 0; a soft tip has faded out by the rim.
+    if (h >= 1.0)
+        return 1.0;
+#endif
     if (d >= 1.0)
         return 0.0;
-    float h = clamp(hardness, 0.0, 1.0);
     if (h >= 1.0 || d <= h)
         return 1.0;
 #ifdef LINE_VER_BELOW_17
@@ -160,7 +166,8 @@ float shapeCoverage(vec4 shape)
 float antiAliasing(float d)
 {
 #ifdef NEED_AA
-    // A one-pixel edge at the rim.
+    // A one-pixel edge centred on the rim: 1 half a pixel inside, 0 half a
+    // pixel outside (the quad is grown to reach it).
     return clamp((1.0 - d) * max(vRadius, 1.0) + 0.5, 0.0, 1.0);
 #else
     return 1.0;

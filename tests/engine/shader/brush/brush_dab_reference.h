@@ -17,7 +17,8 @@ struct DabCase {
 
 // The dab's coverage at a pixel centre: a round (or square) tip, flattened
 // by roundness, rotated with the dab, solid to the hardness and falling off
-// smoothly to the rim, with a one-pixel anti-aliased edge on round tips.
+// smoothly to the rim, with a one-pixel anti-aliased edge centred on the rim
+// of round tips.
 float cpuCoverage(const DabCase& dab, float px, float py);
 
 // How far the GPU's coverage may stray from cpuCoverage.

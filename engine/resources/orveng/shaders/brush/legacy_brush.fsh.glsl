@@ -90,7 +90,16 @@ float legacyCoverage(out float d, out vec4 shape)
         q.y /= r;
     d = isSquare == 1 ? max(abs(q.x), abs(q.y)) : length(q);
     shape = vec4(1.0);
-    if (d >= 1.0)
+#ifdef BRUSH_V1
+    bool aa = needAA == 1;
+#else
+    bool aa = noAA == 0;
+#endif
+    float h = clamp(hardness, 0.0, 1.0);
+    // The edge ramp of a hard round tip runs on half a pixel past the rim
+    // (the quad is grown to reach it); a soft tip has faded out by the rim.
+    bool pastRim = aa && isSquare == 0 && useShape == 0 && h >= 1.0;
+    if (d >= (pastRim ? 1.0 + 0.5 / max(vRadius, 1.0) : 1.0))
         return 0.0;
     if (useShape == 1) {
         shape = texture(shapeTex, q * 0.5 + 0.5);
@@ -99,13 +108,7 @@ float legacyCoverage(out float d, out vec4 shape)
             a *= 1.0 - orvLum(shape.a > 0.0 ? shape.rgb / shape.a : vec3(0.0));
         return reverseShape == 1 ? 1.0 - a : a;
     }
-    float h = clamp(hardness, 0.0, 1.0);
     float cover = h >= 1.0 || d <= h ? 1.0 : (ver < 17 ? (1.0 - d) / (1.0 - h) : 1.0 - smoothstep(h, 1.0, d));
-#ifdef BRUSH_V1
-    bool aa = needAA == 1;
-#else
-    bool aa = noAA == 0;
-#endif
     if (aa && isSquare == 0)
         cover *= clamp((1.0 - d) * max(vRadius, 1.0) + 0.5, 0.0, 1.0);
     return cover;
