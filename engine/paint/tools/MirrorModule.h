@@ -54,6 +54,9 @@ public:
     void setHidden(bool hidden);
     void setMirrorType(int type);
     void setSectionCount(int count);
+    // The type and its count as one change: a reader on another thread
+    // never sees the new type with the old count.
+    void setMirrorParams(int type, int count);
     void setCenter(float x, float y);
     // a: the host's axis angle; the stored angle is its negation.
     void setAngle(float a);
@@ -122,6 +125,9 @@ private:
     std::shared_ptr<Flags> flags = std::make_shared<Flags>();
     MirrorInfo info;
     mutable std::mutex infoMutex; // guards writes of info and cross-thread reads
+    // With infoMutex held.
+    void setMirrorTypeLocked(int type, int canvasW, int canvasH);
+    void setSectionCountLocked(int count);
     unsigned int nodeCheckedTexture = 0;
     unsigned int rotateTexture = 0;
     std::vector<float> handleVertices;

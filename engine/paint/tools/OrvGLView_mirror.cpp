@@ -139,10 +139,8 @@ void OrvGLView::beginMirrorInGLThread()
 
 void OrvGLView::setMirrorParamsInGLThread(int type, int count)
 {
-    if (MirrorModule* module = mirrorModule.get()) {
-        module->setMirrorType(type);
-        module->setSectionCount(count);
-    }
+    if (MirrorModule* module = mirrorModule.get())
+        module->setMirrorParams(type, count);
     updateView();
 }
 

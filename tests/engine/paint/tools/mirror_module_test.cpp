@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 using tools_test::kPi;
 
@@ -212,6 +214,48 @@ TEST(MirrorModuleGeometry, DirtyRectsAreClippedAndEmptyWithoutMirroring)
     ASSERT_EQ(gone.size(), MirrorModule::kCopyRectCount);
     for (const OrvRect& r : gone)
         EXPECT_TRUE(r.isEmpty());
+}
+
+// The host reads the settings on its own thread while the render thread
+// applies a new type and count: a reader never sees the one without the
+// other. Each call switches type and gives the count a new value.
+TEST(MirrorModuleSettings, AReaderSeesATypeOnlyWithTheCountGivenWithIt)
+{
+    Editing e(300, 200);
+    MirrorModule& m = e.module;
+    struct Step {
+        int type, count;
+    };
+    const Step cycle[] = {{MirrorModule::Datura, 4}, {MirrorModule::Center, 6}, {MirrorModule::Datura, 5},
+                          {MirrorModule::Center, 7}};
+    for (const Step& step : cycle)
+        m.setMirrorParams(step.type, step.count);
+    // What each whole call leaves: a Datura type with its own count and the
+    // Center count before it, and the other way round.
+    const auto whole = [](const MirrorInfo& i) {
+        if (i.mirrortype() == MirrorModule::Datura)
+            return (i.daturacount() == 4 && i.sectioncount() == 7) || (i.daturacount() == 5 && i.sectioncount() == 6);
+        return i.mirrortype() == MirrorModule::Center
+            && ((i.sectioncount() == 6 && i.daturacount() == 4) || (i.sectioncount() == 7 && i.daturacount() == 5));
+    };
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int round = 0; round < 50000; ++round)
+            for (const Step& step : cycle)
+                m.setMirrorParams(step.type, step.count);
+        done = true;
+    });
+    int torn = 0, reads = 0;
+    MirrorInfo first;
+    while (!done.load()) {
+        const MirrorInfo i = m.infoSnapshot();
+        ++reads;
+        if (!whole(i) && torn++ == 0)
+            first = i;
+    }
+    writer.join();
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads; the first: type " << first.mirrortype() << ", sections "
+                       << first.sectioncount() << ", datura " << first.daturacount();
 }
 
 TEST(MirrorModuleSettings, TypeCountAngleAndStoredSettings)
