@@ -50,10 +50,9 @@ void OrvCanvas::drawPlainDabs(const StrokeRenderState& s, const DabVertexStreams
     const int vertices = streams.vertexCount();
     const BrushStampDecision decision = stampDecision(s, format() == RGBA16F);
     glEnable(GL_BLEND);
-    // A program that returns its colour leaves the blending to GL even where
-    // it could read the canvas: written over, each dab's soft rim would
-    // wipe out what the dabs before it laid down.
-    setPlainBlendState(*this, s, decision.shaderBlend && !decision.needReturn);
+    // Written over, each dab's soft rim would wipe out what the dabs before
+    // it laid down: only a program that blends itself draws over the canvas.
+    setPlainBlendState(*this, s, decision.blendsInProgram());
     if (s.args.lineVersion < 14) {
         BrushShader1* shader = ShaderManager::getInstance()->getBrushShader1();
         if (shader->bind()) {
@@ -74,7 +73,7 @@ void OrvCanvas::drawPlainDabs(const StrokeRenderState& s, const DabVertexStreams
         shader->setIvec2(BrushShader2::NeedReturn, decision.needReturn ? 1 : 0, decision.needReturn ? 1 : 0);
         shader->setCanvasImage(texture->name());
         uploadStreams(*shader, streams);
-        drawDabs(*this, *shader, vertices, decision.shaderBlend);
+        drawDabs(*this, *shader, vertices, decision.blendsInProgram());
         shader->release();
     }
 }

@@ -166,7 +166,7 @@ bool antiAliasedRoundTip(const StrokeRenderState& s)
 {
     const Brush& b = *s.args.brush;
     // Shapes are clear outside their rect, and ribbon quads join edge to edge.
-    return !(b.square() || b.noaa() || s.args.pixelCanvas || b.useshape() || s.useShape || s.ribbon);
+    return !(b.square() || b.noaa() || s.args.pixelCanvas || s.useShape || s.ribbon);
 }
 
 void growQuad(Quad& q, float pad)

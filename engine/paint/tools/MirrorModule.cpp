@@ -90,46 +90,22 @@ void MirrorModule::setHidden(bool hide)
     notifyLockState();
 }
 
-void MirrorModule::setMirrorTypeLocked(int type, int canvasW, int canvasH)
-{
-    if (type != None && info.mirrortype() == None) {
-        info.set_centerx(float(canvasW) / 2);
-        info.set_centery(float(canvasH) / 2);
-    }
-    info.set_mirrortype(type);
-}
-
-void MirrorModule::setSectionCountLocked(int count)
-{
-    // Counts beyond the fixed ray and copy arrays are held to what the
-    // renderer and the host show.
-    if (info.mirrortype() == Datura)
-        info.set_daturacount(std::clamp(count, kMinDatura, kMaxDatura));
-    else if (info.mirrortype() == Center)
-        info.set_sectioncount(std::clamp(count, kMinSections, kMaxSections));
-}
-
-void MirrorModule::setMirrorType(int type)
-{
-    int w = 0, h = 0;
-    canvasExtent(w, h);
-    std::lock_guard<std::mutex> lock(infoMutex);
-    setMirrorTypeLocked(type, w, h);
-}
-
-void MirrorModule::setSectionCount(int count)
-{
-    std::lock_guard<std::mutex> lock(infoMutex);
-    setSectionCountLocked(count);
-}
-
 void MirrorModule::setMirrorParams(int type, int count)
 {
     int w = 0, h = 0;
     canvasExtent(w, h);
     std::lock_guard<std::mutex> lock(infoMutex);
-    setMirrorTypeLocked(type, w, h);
-    setSectionCountLocked(count);
+    if (type != None && info.mirrortype() == None) {
+        info.set_centerx(float(w) / 2);
+        info.set_centery(float(h) / 2);
+    }
+    info.set_mirrortype(type);
+    // Counts beyond the fixed ray and copy arrays are held to what the
+    // renderer and the host show; other types have no count.
+    if (type == Datura)
+        info.set_daturacount(std::clamp(count, kMinDatura, kMaxDatura));
+    else if (type == Center)
+        info.set_sectioncount(std::clamp(count, kMinSections, kMaxSections));
 }
 
 void MirrorModule::setCenter(float x, float y)

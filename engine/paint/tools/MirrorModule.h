@@ -52,8 +52,6 @@ public:
 
     void setState(bool on, bool keep);
     void setHidden(bool hidden);
-    void setMirrorType(int type);
-    void setSectionCount(int count);
     // The type and its count as one change: a reader on another thread
     // never sees the new type with the old count.
     void setMirrorParams(int type, int count);
@@ -125,9 +123,6 @@ private:
     std::shared_ptr<Flags> flags = std::make_shared<Flags>();
     MirrorInfo info;
     mutable std::mutex infoMutex; // guards writes of info and cross-thread reads
-    // With infoMutex held.
-    void setMirrorTypeLocked(int type, int canvasW, int canvasH);
-    void setSectionCountLocked(int count);
     unsigned int nodeCheckedTexture = 0;
     unsigned int rotateTexture = 0;
     std::vector<float> handleVertices;

@@ -66,6 +66,9 @@ struct BrushStampDecision {
     bool shaderBlend = false;
     int imageFormat = 0;
     bool needReturn = false;
+    // A program that returns its colour leaves the blending to GL even where
+    // it could read the canvas.
+    bool blendsInProgram() const { return shaderBlend && !needReturn; }
 };
 BrushStampDecision decideBrushStamp(const Brush& brush, const BrushStampContext& context, const GLCapabilities& caps);
 

@@ -268,23 +268,21 @@ TEST(MirrorModuleSettings, TypeCountAngleAndStoredSettings)
     EXPECT_EQ(info->daturacount(), 3);
 
     m.setCenter(10, 20);
-    m.setMirrorType(MirrorModule::Vert);
+    m.setMirrorParams(MirrorModule::Vert, 0);
     EXPECT_FLOAT_EQ(info->centerx(), 150) << "from none to a type: the canvas centre";
     EXPECT_FLOAT_EQ(info->centery(), 100);
     m.setCenter(40, 50);
-    m.setMirrorType(MirrorModule::Center);
+    m.setMirrorParams(MirrorModule::Center, 6);
     EXPECT_FLOAT_EQ(info->centerx(), 40) << "between types the centre stays";
 
-    m.setSectionCount(5);
+    m.setMirrorParams(MirrorModule::Center, 5);
     EXPECT_EQ(info->sectioncount(), 5);
-    m.setSectionCount(30);
+    m.setMirrorParams(MirrorModule::Center, 30);
     EXPECT_EQ(info->sectioncount(), 8);
-    m.setMirrorType(MirrorModule::Datura);
-    m.setSectionCount(1);
+    m.setMirrorParams(MirrorModule::Datura, 1);
     EXPECT_EQ(info->daturacount(), 3);
     EXPECT_EQ(info->sectioncount(), 8);
-    m.setMirrorType(MirrorModule::Hori);
-    m.setSectionCount(4);
+    m.setMirrorParams(MirrorModule::Hori, 4);
     EXPECT_EQ(info->sectioncount(), 8) << "ignored for other types";
     EXPECT_EQ(info->daturacount(), 3);
 
@@ -335,7 +333,7 @@ TEST(MirrorModuleEditing, TouchesPassOnOutsideEditing)
 {
     Editing e;
     MirrorModule& m = e.module;
-    m.setMirrorType(MirrorModule::Vert);
+    m.setMirrorParams(MirrorModule::Vert, 0);
     m.layoutHandles();
     EXPECT_FALSE(m.touchBegin(500, 400)) << "off";
     EXPECT_FALSE(m.touchMove(520, 400));
@@ -356,7 +354,7 @@ TEST(MirrorModuleEditing, CentreDragSnapsToTheCanvasCentreWithinFivePixels)
         SCOPED_TRACE(c.releaseX);
         Editing e;
         MirrorModule& m = e.module;
-        m.setMirrorType(MirrorModule::Vert);
+        m.setMirrorParams(MirrorModule::Vert, 0);
         m.setCenter(450, 400);
         m.setState(true, false);
         m.layoutHandles();
@@ -375,7 +373,7 @@ TEST(MirrorModuleEditing, SmallMovesAfterThePressMoveNothing)
 {
     Editing e;
     MirrorModule& m = e.module;
-    m.setMirrorType(MirrorModule::Hori);
+    m.setMirrorParams(MirrorModule::Hori, 0);
     m.setCenter(300, 300);
     m.setState(true, false);
     m.layoutHandles();
@@ -395,7 +393,7 @@ TEST(MirrorModuleEditing, APressThatMissesTheHandlesIsUsedAndMovesNothing)
 {
     Editing e;
     MirrorModule& m = e.module;
-    m.setMirrorType(MirrorModule::Vert);
+    m.setMirrorParams(MirrorModule::Vert, 0);
     m.setState(true, false);
     m.layoutHandles();
     const float far = 500 + 3 * dp2px(20);
@@ -421,7 +419,7 @@ TEST(MirrorModuleEditing, RotationHandleTurnsTheAxisAndSnapsToRightAngles)
         SCOPED_TRACE(c.turn);
         Editing e;
         MirrorModule& m = e.module;
-        m.setMirrorType(MirrorModule::Hori);
+        m.setMirrorParams(MirrorModule::Hori, 0);
         m.setState(true, false);
         m.layoutHandles();
         // Handle angle 90: the rotation handle straight above the centre.
