@@ -157,6 +157,9 @@ TEST(ScreenImages, ReadersOnOtherThreadsSeeWholeListsWhileAWorkerReplacesThem)
             }
         });
     }
+    // The readers are reading before the lists change: on a busy machine
+    // they could otherwise first run once every list was in.
+    const bool readersStarted = QTest::qWaitFor([&] { return reads.load() >= 3; }, kProviderWaitMs);
     QSignalSpy refresh(&holder, &ShowImageList::callQmlRefeshImg);
     for (int i = 0; i < 60; ++i)
         holder.sendImage(i % 2 ? 4 : 12, 1, true);
@@ -164,6 +167,7 @@ TEST(ScreenImages, ReadersOnOtherThreadsSeeWholeListsWhileAWorkerReplacesThem)
     stop = true;
     for (std::thread& t : readers)
         t.join();
+    EXPECT_TRUE(readersStarted);
     EXPECT_GT(reads.load(), 0);
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(holder.images().size(), 4);
