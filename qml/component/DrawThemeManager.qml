@@ -5,11 +5,69 @@ import OrvKit
 import orvina
 
 // The screens' own preferences in "config/settings.ini" under the data root:
-// the theme, applied to the kit, and the pen pressure curve and whether a
-// draft can be left without its changes, pushed to the engine's settings at
-// start as the settings window left them.
+// the theme, applied to the kit, the pen pressure curve and the drawing
+// preferences, pushed to the engine's settings at start and on every change.
 QtObject {
     id: manager
+
+    // The drawing preferences the engine reads: the key in the settings
+    // file, the engine's setter, and the value kept when the file has none
+    // (its type is the type of the value kept). The animation defaults are
+    // also the open draft's timeline and frames settings, named after them:
+    // a change on either side is the other's.
+    readonly property var drawingSettings: [
+        { key: "stylusEraserEnabled", setter: "setStylusEraserEnabled", fallback: false },
+        { key: "canvasCanRotate", setter: "setCanvasCanRotate", fallback: true },
+        { key: "upInterpolation", setter: "setUpInterpolation", fallback: false },
+        { key: "upShowGrid", setter: "setUpShowGrid", fallback: false },
+        { key: "brushCusorType", setter: "setBrushCusorType", fallback: 3 },
+        { key: "eraserCusorType", setter: "setEraserCusorType", fallback: 3 },
+        { key: "mouseCusorType", setter: "setMouseCusorType", fallback: 0 },
+        { key: "pickColorAndResetBrushOpacity", setter: "setPickColorAndResetBrushOpacity", fallback: false },
+        { key: "pickColorAndIntoMemery", setter: "setPickColorAndIntoMemery", fallback: true },
+        { key: "longPressPickColor", setter: "setLongpressPickColor", fallback: true },
+        { key: "penUpType", setter: "setPenUpType", fallback: 0 },
+        { key: "penDownType", setter: "setPenDownType", fallback: 0 },
+        { key: "touguangtaiOpacity", setter: "setTouguangtaiOpacity", fallback: 0.1 },
+        { key: "isMagneticsEnable", setter: "setMagneticsEnable", fallback: false },
+        { key: "isSnappingEnable", setter: "setSnappingEnable", fallback: false },
+        { key: "isOnionSkinEnable", setter: "setOnionSkinEnable", fallback: true, timeline: "unionEnable" },
+        { key: "onionSkinBeforeCount", setter: "setOnionSkinBeforeCount", fallback: 1, timeline: "unionFrontFrameCount" },
+        { key: "onionSkinAfterCount", setter: "setOnionSkinAfterCount", fallback: 1, timeline: "unionBackFrameCount" },
+        { key: "onionSkinBeforeColor", setter: "setOnionSkinBeforeColor", fallback: 0x0000FF, timeline: "unionFrontFrameColor" },
+        { key: "onionSkinAfterColor", setter: "setOnionSkinAfterColor", fallback: 0xFF0000, timeline: "unionBackFrameColor" },
+        { key: "onionSkinAlphaStart", setter: "setOnionSkinAlphaStart", fallback: 0.5, timeline: "unionStartAlpha" },
+        { key: "onionSkinAlphaAdd", setter: "setOnionSkinAlphaAdd", fallback: 0.2, timeline: "unionAlphaDelta" },
+        { key: "animLayerFrameCreateSize", setter: "setAnimLayerFrameCreateSize", fallback: 1, timeline: "newFrameSpan" },
+        { key: "animPlayCount", setter: "setAnimPlayCount", fallback: 0, timeline: "playCount" },
+        { key: "onionSkinLoop", setter: "setOnionSkinLoop", fallback: false, timeline: "onionSkinLoop" },
+        { key: "animAddFramePosCount", setter: "setAnimAddFramePosCount", fallback: 1, timeline: "animAddFramePosCount" },
+        { key: "undoRedoCacheSize", setter: "setUndoRedoCacheSize", fallback: 2 },
+        // The draw screen's "Don't save" puts the draft back as it was last
+        // saved: the engine keeps a copy of it while it is open for that.
+        { key: "canDiscardWhenExit", setter: "setCanDiscardWhenExit", fallback: true },
+        { key: "canUndoRedoWhenReopen", setter: "setCanUndoRedoWhenReopen", fallback: true },
+        { key: "openGifByNewAnim", setter: "setOpenGifByNewAnim", fallback: true },
+        { key: "isSystemCursorVisible", setter: "setSystemCursorVisible", fallback: false },
+        { key: "pressureSensitive", setter: "setPressureSensitive", fallback: true },
+        { key: "line2Shape", setter: "setLine2Shape", fallback: true },
+        { key: "line2ShapeDelayMs", setter: "setLine2ShapeDelayMs", fallback: 800 },
+        { key: "line2ShapeSupportPress", setter: "setLine2ShapeSupportPress", fallback: true },
+        { key: "singleFingerPaint", setter: "setSingleFingerPaint", fallback: false },
+        // These two start as the engine has them; a choice made on the
+        // eyedropper's bar, in the frames panel or on the drawing page is
+        // kept and given back at the next start.
+        { key: "pickColorFromCurrentLayer", setter: "setPickColorFromCurrentLayer", fallback: false, pushedWhenKept: true },
+        { key: "gifPreviewCount", setter: "setGifPreviewCount", fallback: -1, pushedWhenKept: true, frames: "gifPreviewCount" }
+    ]
+
+    // Raised on every change of a drawing preference: bindings through
+    // drawingValue() follow it.
+    property int drawingRevision: 0
+    onFileNameChanged: {
+        _openStore()
+        drawingRevision++
+    }
 
     // The file the preferences live in; empty while the data root is unknown,
     // and then nothing is read or written.
@@ -23,16 +81,16 @@ QtObject {
         Settings {}
     }
 
+    // Opened as soon as the file is known, not while a binding reads it.
+    function _openStore() {
+        if (_store !== null)
+            _store.destroy()
+        _store = fileName === "" ? null : _storeComponent.createObject(manager, { fileName: fileName })
+        _storeFile = fileName
+    }
+
     function _settings() {
-        if (fileName === "")
-            return null
-        if (_store === null || _storeFile !== fileName) {
-            if (_store !== null)
-                _store.destroy()
-            _store = _storeComponent.createObject(manager, { fileName: fileName })
-            _storeFile = fileName
-        }
-        return _store
+        return fileName !== "" && _storeFile === fileName ? _store : null
     }
 
     function value(key, fallback) {
@@ -102,14 +160,91 @@ QtObject {
         return text === "true" ? true : text === "false" ? false : fallback
     }
 
+    function _drawingEntry(key) {
+        for (const entry of drawingSettings) {
+            if (entry.key === key)
+                return entry
+        }
+        return null
+    }
+
+    // The kept value of a drawing preference, of its fallback's type; the
+    // fallback for a key kept as something else than that type.
+    function drawingValue(key) {
+        // A binding that reads a value follows its changes.
+        if (drawingRevision < 0)
+            return undefined
+        const entry = _drawingEntry(key)
+        if (entry === null)
+            return undefined
+        if (typeof entry.fallback === "boolean")
+            return savedFlag(key, entry.fallback)
+        const text = String(value(key, entry.fallback)).trim()
+        const number = text === "" ? NaN : Number(text)
+        if (!isFinite(number))
+            return entry.fallback
+        // The fractions' fallbacks are none of them whole.
+        return Number.isInteger(entry.fallback) ? Math.round(number) : number
+    }
+
+    function _push(entry, val) {
+        // The timeline and the frames hand their settings on to the engine,
+        // and to the open draft.
+        if (entry.timeline !== undefined)
+            AnimTrackManager[entry.timeline] = val
+        if (entry.frames !== undefined)
+            AnimationManager[entry.frames] = val
+        CommonSettingManager[entry.setter](val)
+    }
+
+    // Keeps a drawing preference and hands it to the engine at once.
+    function setDrawing(key, val) {
+        const entry = _drawingEntry(key)
+        if (entry === null)
+            return
+        setValue(key, val)
+        _push(entry, drawingValue(key))
+        drawingRevision++
+    }
+
+    // Keeps what another screen already handed to the engine.
+    function keepDrawing(key, val) {
+        const entry = _drawingEntry(key)
+        if (entry === null)
+            return
+        const kept = drawingValue(key)
+        // Fractions come back from the engine in single precision.
+        if (kept === val || (typeof val === "number" && Math.abs(kept - val) < 1e-4))
+            return
+        setValue(key, typeof val === "number" && !Number.isInteger(entry.fallback) ? Math.round(val * 10000) / 10000 : val)
+        drawingRevision++
+    }
+
+    Component.onCompleted: {
+        _openStore()
+        for (const entry of drawingSettings) {
+            if (entry.timeline !== undefined)
+                AnimTrackManager[entry.timeline + "Changed"].connect(() => keepDrawing(entry.key, AnimTrackManager[entry.timeline]))
+            if (entry.frames !== undefined)
+                AnimationManager[entry.frames + "Changed"].connect(() => keepDrawing(entry.key, AnimationManager[entry.frames]))
+        }
+    }
+
+    function pushDrawingSettings() {
+        const store = _settings()
+        for (const entry of drawingSettings) {
+            if (entry.pushedWhenKept && (store === null || store.value(entry.key) === undefined))
+                continue
+            _push(entry, drawingValue(entry.key))
+        }
+    }
+
     function initialize() {
         KitTheme.dark = savedDark()
         const values = String(value("pressValues", ""))
         // The engine keeps its own table on anything but 256 numbers.
         if (values !== "")
             CommonSettingManager.setPressValues(values)
-        // The draw screen's "Don't save" puts the draft back as it was last
-        // saved: the engine keeps a copy of it while it is open for that.
-        CommonSettingManager.setCanDiscardWhenExit(savedFlag("canDiscardWhenExit", true))
+        pushDrawingSettings()
     }
 }

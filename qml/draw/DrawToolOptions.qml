@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import OrvKit
 import orvina 1.0
+import "../component"
 
 // The current tool's own settings in a slim bar. The engine keeps each
 // tool's state; the bar remembers what it sent so that it shows the same
@@ -33,7 +34,6 @@ Rectangle {
     property int shapeType: 1
     property int polygonEdges: 5
     property int guideType: 0
-    property bool pickCurrentLayer: false
     // The lasso fill fills what its outline encloses, or erases it.
     property bool leafFill: true
 
@@ -453,14 +453,12 @@ Rectangle {
 
     Component {
         id: pickOptions
-        CheckBox {
+        // The drawing preference of the same name: kept for the next start.
+        KitCheckBox {
             text: qsTr("Current layer only")
-            checked: options.pickCurrentLayer
+            checked: DrawThemeManager.drawingValue("pickColorFromCurrentLayer")
             focusPolicy: Qt.NoFocus
-            onToggled: {
-                options.pickCurrentLayer = checked
-                CommonSettingManager.setPickColorFromCurrentLayer(checked)
-            }
+            onToggled: DrawThemeManager.setDrawing("pickColorFromCurrentLayer", checked)
         }
     }
 

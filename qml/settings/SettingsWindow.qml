@@ -7,14 +7,14 @@ import orvina
 import "../component"
 
 // The program's settings: the look, the pen (pressure curve, a pad to try
-// it, the tablet interface), where the data is kept, and help (the maker's
-// messages, sending logs). The home and draw screens each create one and
+// it, the tablet interface), the drawing preferences, where the data is
+// kept, and help (the maker's messages, sending logs). The home and draw screens each create one and
 // show() it.
 KitWindow {
     id: window
 
     objectName: "settingsWindow"
-    // "appearance", "pen", "data" or "help".
+    // "appearance", "pen", "drawing", "data" or "help".
     property string page: "appearance"
     // The maker's messages not read yet, as the start screen was told.
     property int unreadMessages: 0
@@ -115,6 +115,11 @@ KitWindow {
                     onActivated: window.page = key
                 }
                 NavEntry {
+                    key: "drawing"; icon: "brush"; label: qsTr("Drawing")
+                    current: window.page === key
+                    onActivated: window.page = key
+                }
+                NavEntry {
                     key: "data"; icon: "data-folder"; label: qsTr("Data folder")
                     current: window.page === key
                     onActivated: window.page = key
@@ -142,7 +147,8 @@ KitWindow {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.margins: KitTheme.unit * 6
-            currentIndex: window.page === "pen" ? 1 : window.page === "data" ? 2 : window.page === "help" ? 3 : 0
+            currentIndex: window.page === "pen" ? 1 : window.page === "data" ? 2 : window.page === "help" ? 3
+                          : window.page === "drawing" ? 4 : 0
 
             // Appearance
             ColumnLayout {
@@ -307,6 +313,12 @@ KitWindow {
             HelpSection {
                 id: helpSection
                 objectName: "helpSection"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+            }
+
+            SettingsDrawingPage {
+                objectName: "drawingPage"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
             }
