@@ -12,6 +12,8 @@ Flickable {
     id: page
 
     clip: true
+    // The wheel and the bar scroll it, by the same steps every time.
+    interactive: false
     contentWidth: width
     contentHeight: column.implicitHeight
     boundsBehavior: Flickable.StopAtBounds
@@ -111,11 +113,11 @@ Flickable {
         { text: qsTr("None"), value: 0 },
         { text: qsTr("While drawing"), value: 1 },
         { text: qsTr("While hovering"), value: 2 },
-        { text: qsTr("While drawing and hovering"), value: 3 }
+        { text: qsTr("Drawing and hovering"), value: 3 }
     ]
     readonly property var buttonChoices: [
-        { text: qsTr("Switch to the eraser and back"), value: 0 },
-        { text: qsTr("Switch to the last tool and back"), value: 1 },
+        { text: qsTr("Eraser, then back"), value: 0 },
+        { text: qsTr("Last tool, then back"), value: 1 },
         { text: qsTr("Eyedropper"), value: 2 },
         { text: qsTr("Flip the canvas"), value: 3 },
         { text: qsTr("Nothing"), value: 4 }

@@ -33,7 +33,7 @@ inline QRect homeDialog(const QRect& window) { return {window.width() / 2 - 200,
 // The sign-in window's WeChat button, below the sign-in button.
 const QPoint weChatButton(210, 325);
 // The settings window's entry of its help page.
-const QPoint helpEntry(96, 192);
+const QPoint helpEntry(96, 236);
 // The help page: "Show more" below the messages shown (one a page, 61 px
 // apart), the two log buttons and where each says how it went.
 inline QPoint moreMessages(int shown) { return {500, 105 + 61 * shown}; }

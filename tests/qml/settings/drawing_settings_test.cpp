@@ -38,6 +38,8 @@ const QByteArray kDrawingDriver = R"(
         function table() { return DrawThemeManager.drawingSettings }
         function initialize() { DrawThemeManager.initialize() }
         function push(setter, value) { CommonSettingManager[setter](value) }
+        function timeline(name) { return AnimTrackManager[name] }
+        function setTimeline(name, value) { AnimTrackManager[name] = value }
     }
 )";
 
@@ -273,6 +275,28 @@ TEST_F(DrawingSettings, AKeptValueThatIsNoValueOfItsKindGivesTheDefault)
     EXPECT_TRUE(CommonSettingManager::instance()->canvasCanRotate());
 }
 
+// The timeline's onion-skin and playback settings are the animation
+// defaults: a change there is kept, a change on the page reaches it.
+TEST_F(DrawingSettings, TheTimelinesSettingsAndTheAnimationDefaultsAreOne)
+{
+    startEngine();
+    callQml(driver.get(), "initialize");
+    const int keptCount = callQml(driver.get(), "timeline", {"unionFrontFrameCount"}).toInt();
+    const bool keptLoop = callQml(driver.get(), "timeline", {"onionSkinLoop"}).toBool();
+    callQml(driver.get(), "setTimeline", {"unionFrontFrameCount", 4});
+    callQml(driver.get(), "setTimeline", {"onionSkinLoop", true});
+    EXPECT_EQ(stored("onionSkinBeforeCount").toInt(), 4);
+    EXPECT_EQ(stored("onionSkinLoop").toString(), "true");
+
+    startEngine();
+    callQml(driver.get(), "setTimeline", {"unionFrontFrameCount", keptCount});
+    callQml(driver.get(), "setTimeline", {"onionSkinLoop", keptLoop});
+    callQml(driver.get(), "initialize");
+    EXPECT_EQ(CommonSettingManager::instance()->onionSkinBeforeCount(), 4);
+    EXPECT_TRUE(CommonSettingManager::instance()->onionSkinLoop());
+    EXPECT_EQ(callQml(driver.get(), "timeline", {"unionFrontFrameCount"}).toInt(), 4);
+}
+
 // The Settings window's drawing page as a person uses it.
 class DrawingPage : public DrawingSettings {
 protected:
@@ -368,8 +392,8 @@ TEST_F(DrawingPage, ShowsTheDefaultsOfAFreshFile)
     }
     for (const char* key : {"stylusEraserEnabled", "upShowGrid", "isSystemCursorVisible", "onionSkinLoop"})
         EXPECT_FALSE(screen.item(QStringLiteral("drawing_") + key)->property("checked").toBool()) << key;
-    EXPECT_EQ(screen.item("drawing_brushCusorType")->property("currentText").toString(), "While drawing and hovering");
-    EXPECT_EQ(screen.item("drawing_eraserCusorType")->property("currentText").toString(), "While drawing and hovering");
+    EXPECT_EQ(screen.item("drawing_brushCusorType")->property("currentText").toString(), "Drawing and hovering");
+    EXPECT_EQ(screen.item("drawing_eraserCusorType")->property("currentText").toString(), "Drawing and hovering");
     EXPECT_EQ(screen.item("drawing_line2ShapeDelayMs")->property("value").toInt(), 800);
     EXPECT_EQ(screen.item("drawing_undoRedoCacheSize")->property("value").toInt(), 2);
     EXPECT_EQ(screen.item("drawing_onionSkinAlphaStart")->property("value").toInt(), 50);
@@ -407,6 +431,11 @@ TEST_F(DrawingPage, EachKindOfControlPutsItsChangeInForceAndKeepsItForTheNextSta
     ASSERT_TRUE(screen.drag("drawing_touguangtaiOpacity", {0.1, 0.5}, {1.0, 0.5}));
     ASSERT_TRUE(screen.waitFor([] { return CommonSettingManager::instance()->touguangtaiOpacity() > 0.95f; }));
     EXPECT_NEAR(stored("touguangtaiOpacity").toDouble(), 1.0, 1e-6);
+
+    // An animation default reaches the open draft's timeline too.
+    ASSERT_TRUE(typeInto("drawing_onionSkinAfterCount", "3"));
+    ASSERT_TRUE(screen.waitFor([] { return CommonSettingManager::instance()->onionSkinAfterCount() == 3; }));
+    EXPECT_EQ(callQml(driver.get(), "timeline", {"unionBackFrameCount"}).toInt(), 3);
 
     ASSERT_TRUE(choose("drawing_gifPreviewCount", 2));
     ASSERT_TRUE(screen.waitFor([] { return CommonSettingManager::instance()->gifPreviewCount() == 2; }));
