@@ -28,6 +28,8 @@ QtObject {
         { key: "longPressPickColor", setter: "setLongpressPickColor", fallback: true },
         { key: "penUpType", setter: "setPenUpType", fallback: 0 },
         { key: "penDownType", setter: "setPenDownType", fallback: 0 },
+        // The frames panel's light-table opacity is the open draft's own, so
+        // it is not kept as this default.
         { key: "touguangtaiOpacity", setter: "setTouguangtaiOpacity", fallback: 0.1 },
         { key: "isMagneticsEnable", setter: "setMagneticsEnable", fallback: false },
         { key: "isSnappingEnable", setter: "setSnappingEnable", fallback: false },

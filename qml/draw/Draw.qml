@@ -162,7 +162,10 @@ KitWindow {
         draftOpen = true
         animDraft = paintView.isAnimDraft()
         frameListOpen = !animDraft && paintView.isMakeVideoOpened()
-        if (draftModel && draftModel.colorSpace && draftModel.colorSpace.length > 0)
+        // Setting the colour space stamps the draft as changed: only a space
+        // the opened draft does not have yet is set.
+        if (draftModel && draftModel.colorSpace && draftModel.colorSpace.length > 0
+                && draftModel.colorSpace !== DraftPaintManager.getColorSpace())
             DraftPaintManager.setColorSpace(draftModel.colorSpace)
         DraftPaintManager.setTheme(KitTheme.dark ? 0 : 1)
         DraftPaintManager.canUndo()

@@ -976,6 +976,42 @@ TEST_F(DrawScreenTest, BackWithoutChangesGoesHomeWithoutAsking)
     EXPECT_TRUE(home->property("lastArgument").toMap().value(QStringLiteral("refresh")).toBool());
 }
 
+// A saved draft opened again with its undo history, as the settings keep it
+// by default, has no changes until something is done: back goes home
+// without asking, while undo still reaches the stroke of the last opening.
+TEST_F(DrawScreenTest, ADraftOpenedAgainWithItsUndoHistoryGoesBackWithoutAsking)
+{
+    orv::test::callQml(m_harness.get(), "startUp");
+    orv::app::CommonSettingManager* settings = orv::app::CommonSettingManager::instance();
+    struct SettingReset {
+        bool kept;
+        ~SettingReset() { orv::app::CommonSettingManager::instance()->setCanUndoRedoWhenReopen(kept); }
+    } settingReset{settings->canUndoRedoWhenReopen()};
+    settings->setCanUndoRedoWhenReopen(true);
+    const QString id = newDraftId(QStringLiteral("history"));
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_NE(openDraw(id), nullptr);
+    ASSERT_TRUE(waitForProperty("draftOpen", true));
+    ASSERT_TRUE(waitForPaperUnderStroke());
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("undoButton")->isEnabled(); }, kWaitMs));
+    click("saveButton");
+    ASSERT_TRUE(waitForProperty("saving", false));
+    click("backButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw.isNull(); }, kWaitMs));
+
+    ASSERT_NE(openDraw(id), nullptr);
+    ASSERT_TRUE(waitForProperty("draftOpen", true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("undoButton")->isEnabled(); }, kWaitMs));
+    orv::app::DraftPaintManager* paint = orv::app::DraftPaintManager::instance();
+    EXPECT_EQ(paint->needSave(), 0);
+    click("backButton");
+    auto* dialog = find<QObject>("leaveDialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_draw.isNull() || dialog->property("opened").toBool(); }, kWaitMs));
+    EXPECT_TRUE(m_draw.isNull()) << "asked to save a draft with no changes";
+}
+
 TEST_F(DrawScreenTest, ADraftThatCannotBeOpenedShowsAMessageAndGoesHome)
 {
     const struct {
