@@ -981,7 +981,6 @@ TEST_F(DrawScreenTest, BackWithoutChangesGoesHomeWithoutAsking)
 // without asking, while undo still reaches the stroke of the last opening.
 TEST_F(DrawScreenTest, ADraftOpenedAgainWithItsUndoHistoryGoesBackWithoutAsking)
 {
-    orv::test::callQml(m_harness.get(), "startUp");
     orv::app::CommonSettingManager* settings = orv::app::CommonSettingManager::instance();
     struct SettingReset {
         bool kept;
@@ -1335,6 +1334,12 @@ TEST_F(DrawScreenTest, ALassoSelectionKeepsAStrokeInsideItsOutline)
     stroke();
     const auto dark = [](const QColor& c) { return c.lightness() < 80; };
     ASSERT_TRUE(QTest::qWaitFor([&] { return dark(colourIn(grabDraw(), centre)); }, kWaitMs));
+    // The pointer leaves the canvas: the brush's outline, which follows it
+    // while it hovers, is no part of the picture.
+    QTest::mouseMove(m_draw, QPoint(m_draw->width() / 2, 4));
+    const QPoint outside = centre + QPoint(110, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return colourIn(grabDraw(), outside) == colourIn(before, outside); }, kWaitMs))
+        << "the paper outside the outline changed";
     const QImage after = grabDraw();
     // Outside the outline the stroke left the paper as it was.
     for (int dx : {-110, -80, 80, 110})
