@@ -208,6 +208,9 @@ TEST_F(EndToEndDrawingSettings, ChangedPreferencesAreKeptAcrossARestartAndInForc
     shot(QStringLiteral("07-kept-cursors"), *settings);
     ASSERT_TRUE(scrollPage(*settings, prefs::kCanvasNotches, QStringLiteral("07-kept")));
     EXPECT_FALSE(checked(*settings, prefs::rotationBox)) << "rotation kept off";
+    EXPECT_EQ(stored("brushCusorType"), "0");
+    EXPECT_EQ(stored("line2ShapeDelayMs"), QString::number(prefs::kDelayMs));
+    EXPECT_EQ(stored("canvasCanRotate"), "false");
     shot(QStringLiteral("07-kept-canvas"), *settings);
     click(*settings, home::closeButton(settings->rect));
     ASSERT_TRUE(waitFor(QStringLiteral("07-kept"), [&] { return !settingsWindow().has_value(); }));
@@ -270,6 +273,7 @@ TEST_F(EndToEndDrawingSettings, ChangedPreferencesAreKeptAcrossARestartAndInForc
     shot(QStringLiteral("12-wave"), *drawWin);
     ASSERT_TRUE(waitFor(QStringLiteral("13-shape"), [&] { return countIf(grabIn(*drawWin, prefs::waveCore), isPaper) > 30; }));
     const qint64 tookMs = held.elapsed();
+    RecordProperty("strokeToShapeMs", int(tookMs));
     shot(QStringLiteral("13-shape"), *drawWin);
     xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
     // A coarse timer may end a twentieth early.
