@@ -270,7 +270,14 @@ KitWindow {
                             id: themeSwitch
                             objectName: "themeSwitch"
                             checked: KitTheme.dark
-                            onToggled: window.switchTheme(checked, mapToItem(window.contentItem, width / 2, height / 2))
+                            // The circle opens where the pointer is; from the
+                            // keyboard, from the switch's middle.
+                            onToggled: {
+                                const from = switchPointer.hovered ? switchPointer.point.position
+                                                                   : Qt.point(width / 2, height / 2)
+                                window.switchTheme(checked, mapToItem(window.contentItem, from.x, from.y))
+                            }
+                            HoverHandler { id: switchPointer }
                             indicator: Rectangle {
                                 implicitWidth: KitTheme.unit * 11
                                 implicitHeight: KitTheme.unit * 6
