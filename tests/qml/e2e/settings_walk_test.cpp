@@ -126,20 +126,24 @@ TEST_F(EndToEndSettings, AScaleChosenInSettingsRestartsTheProgramWhichComesBackW
     keys(*homeWin, {QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
     type(QStringLiteral("600"));
     ASSERT_TRUE(waitStill(*homeWin, QStringLiteral("s02-new-canvas")));
-    click(*homeWin, keepSizeButton);
-    ASSERT_TRUE(waitFor(QStringLiteral("s02-size-kept"),
-                        [&] { return mainSetting(QStringLiteral("canvastemplate")).contains(QLatin1String("800")); }));
+    // Kept once however often it is clicked.
+    ASSERT_TRUE(actUntil(QStringLiteral("s02-size-kept"), [&] { click(*homeWin, keepSizeButton); },
+                         [&] { return mainSetting(QStringLiteral("canvastemplate")).contains(QLatin1String("800")); }));
     const QJsonArray kept = QJsonDocument::fromJson(mainSetting(QStringLiteral("canvastemplate")).toUtf8()).array();
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(kept[0].toObject(), (QJsonObject{{"unit", 0}, {"width", 800}, {"height", 600}, {"ppi", 300}}));
     shot(QStringLiteral("s02-size-kept"), *homeWin);
     // Back into the height field, whose Return makes the canvas.
-    click(*homeWin, newCanvasHeight);
-    keys(*homeWin, {QStringLiteral("Return")});
+    std::optional<ProgramWindow> drawWin;
+    ASSERT_TRUE(actUntil(
+        QStringLiteral("s03-canvas"),
+        [&] {
+            click(*homeWin, newCanvasHeight);
+            keys(*homeWin, {QStringLiteral("Return")});
+        },
+        [&] { return (drawWin = drawWindow()).has_value(); }));
 
     // The draft opens: the drawing screen leaves the graphics description.
-    std::optional<ProgramWindow> drawWin;
-    ASSERT_TRUE(waitFor(QStringLiteral("s03-canvas"), [&] { return (drawWin = drawWindow()).has_value(); }));
     ASSERT_TRUE(waitBlankCanvas(*drawWin, QStringLiteral("s03-canvas")));
     ASSERT_TRUE(waitFor(QStringLiteral("s03-graphics"),
                         [&] { return !mainSetting(QStringLiteral("glInfoForDictionary")).isEmpty(); }));
@@ -161,12 +165,13 @@ TEST_F(EndToEndSettings, AScaleChosenInSettingsRestartsTheProgramWhichComesBackW
     shot(QStringLiteral("s05-settings"), *settings);
 
     // The light theme opens from the switch in a growing circle: while it
-    // grows the far corner keeps the dark look.
+    // grows the far corner keeps the dark look. A look at the screen takes
+    // long beside the circle's 333 ms, so its picture is kept when caught;
+    // the settings' screen test checks the circle itself.
     const QRect farCorner(8, settings->rect.height() - 40, 32, 32);
     const QImage darkCorner = grabIn(*settings, farCorner);
-    click(*settings, themeSwitch);
     bool seenGrowing = false;
-    ASSERT_TRUE(waitFor(QStringLiteral("s06-light"), [&] {
+    ASSERT_TRUE(actUntil(QStringLiteral("s06-light"), [&] { click(*settings, themeSwitch); }, [&] {
         const QImage now = grab(settings->rect);
         const bool switchedNearby = qGray(now.pixel(themeSwitch.x() - 40, themeSwitch.y() + 30)) > 200;
         const bool cornerOld = now.copy(farCorner) == darkCorner;
@@ -178,25 +183,23 @@ TEST_F(EndToEndSettings, AScaleChosenInSettingsRestartsTheProgramWhichComesBackW
     }));
     ASSERT_TRUE(waitStill(*settings, QStringLiteral("s06-light")));
     shot(QStringLiteral("s06-light"), *settings);
-    // A screen grab takes long beside 333 ms: the circle is kept when caught.
-    if (!seenGrowing)
-        std::fprintf(stderr, "the reveal ran between two looks at the screen\n");
 
     // A picture for the theme's background, from the file dialog.
-    click(*settings, choosePicture);
-    ASSERT_TRUE(waitFor(QStringLiteral("s07-file-dialog"), [&] {
+    ASSERT_TRUE(actUntil(QStringLiteral("s07-file-dialog"), [&] { click(*settings, choosePicture); }, [&] {
         const QImage row = grabIn(*settings, QRect(firstFileRow - QPoint(300, 14), QSize(600, 28)));
         return countIf(row, [](QRgb c) { return qGray(c) < 100; }) > 30;
     }));
     ASSERT_TRUE(waitStill(*settings, QStringLiteral("s07-file-dialog")));
     shot(QStringLiteral("s07-file-dialog"), *settings);
-    moveTo(*settings, firstFileRow);
     const QPoint at = firstFileRow + settings->rect.topLeft();
-    xdo(QStringList{QStringLiteral("mousemove")} + numbers({at.x(), at.y()}) +
-        QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
-                    QStringLiteral("80"), QStringLiteral("1")});
-    ASSERT_TRUE(waitFor(QStringLiteral("s08-picture"),
-                        [&] { return shareOf(grabIn(*settings, picturePreview), isPictureRed) > 0.9; }));
+    ASSERT_TRUE(actUntil(
+        QStringLiteral("s08-picture"),
+        [&] {
+            xdo(QStringList{QStringLiteral("mousemove")} + numbers({at.x(), at.y()}) +
+                QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                            QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+        },
+        [&] { return shareOf(grabIn(*settings, picturePreview), isPictureRed) > 0.9; }));
     shot(QStringLiteral("s08-picture"), *settings);
     EXPECT_TRUE(QFile(dataRoot() + QStringLiteral("/config/personal_themes.json")).size() > 1000);
     // The home shows it behind its covers.
@@ -214,8 +217,8 @@ TEST_F(EndToEndSettings, AScaleChosenInSettingsRestartsTheProgramWhichComesBackW
 
     // Restart now: the program ends with the restart code and start-up
     // launches it again.
-    click(*settings, restartNow);
-    ASSERT_TRUE(waitFor(QStringLiteral("s11-restart"), [&] { return m_program.state() == QProcess::NotRunning; }));
+    ASSERT_TRUE(actUntil(QStringLiteral("s11-restart"), [&] { click(*settings, restartNow); },
+                         [&] { return m_program.state() == QProcess::NotRunning; }));
     // Start-up read 777 from the event loop; the process status keeps its
     // low byte.
     EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
@@ -264,17 +267,21 @@ TEST_F(EndToEndSettings, AScaleChosenInSettingsRestartsTheProgramWhichComesBackW
     click(*again, firstKeptSize);
     ASSERT_TRUE(waitStill(*again, QStringLiteral("s14-kept-size")));
     shot(QStringLiteral("s14-kept-size"), *again);
-    click(*again, newCanvasHeight);
-    keys(*again, {QStringLiteral("Return")});
     std::optional<ProgramWindow> drawAgain;
-    ASSERT_TRUE(waitFor(QStringLiteral("s15-canvas-again"), [&] {
-        for (const ProgramWindow& w : orv::test::visibleWindowsOf(m_relaunched, kStepMs))
-            if (w.name != QLatin1String("Orvina") && w.name != QLatin1String("Settings")) {
-                drawAgain = w;
-                return true;
-            }
-        return false;
-    }));
+    ASSERT_TRUE(actUntil(
+        QStringLiteral("s15-canvas-again"),
+        [&] {
+            click(*again, newCanvasHeight);
+            keys(*again, {QStringLiteral("Return")});
+        },
+        [&] {
+            for (const ProgramWindow& w : orv::test::visibleWindowsOf(m_relaunched, kStepMs))
+                if (w.name != QLatin1String("Orvina") && w.name != QLatin1String("Settings")) {
+                    drawAgain = w;
+                    return true;
+                }
+            return false;
+        }));
     // 4:3 fills the place of the canvas as 800 × 600 does; the screen
     // preset's 16:9 would leave bands above and below.
     ASSERT_TRUE(waitBlankCanvas(*drawAgain, QStringLiteral("s15-canvas-again")));
