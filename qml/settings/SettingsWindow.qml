@@ -494,12 +494,6 @@ KitWindow {
                         }
                         Item { Layout.fillWidth: true }
                     }
-                    RestartOffer {
-                        objectName: "tabletRestart"
-                        visible: TabletInputManager.restartRequired
-                        text: qsTr("Orvina can start again now to use it.")
-                        onRestartAsked: window.restartProgram()
-                    }
                     Hint {
                         objectName: "tabletHint"
                         text: TabletInputManager.restartRequired
@@ -507,6 +501,12 @@ KitWindow {
                               : !TabletInputManager.switchSupported
                                 ? qsTr("This system offers one tablet interface; the choice is kept for the systems that offer both.")
                                 : qsTr("Try the other interface when the pen lags or has no pressure.")
+                    }
+                    RestartOffer {
+                        objectName: "tabletRestart"
+                        visible: TabletInputManager.restartRequired
+                        text: qsTr("Orvina can start again now to use it.")
+                        onRestartAsked: window.restartProgram()
                     }
                 }
             }

@@ -35,6 +35,12 @@ const QPoint restartNow(710, 490);
 const QRect restartOffer(230, 470, 540, 40);
 // The file dialog over the settings window: its first row.
 const QPoint firstFileRow(400, 179);
+// The pen page: its entry, the tablet interface's list and, once another
+// interface waits for the next start, the restart offered below its hint.
+const QPoint penEntry(96, 104);
+const QPoint tabletList(477, 466);
+const QRect tabletOffer(230, 536, 530, 40);
+const QPoint tabletRestartNow(694, 556);
 // The covers' place on the home, below its top bar, free of covers while the
 // folder holds none.
 inline QRect homeBackground(const QRect& window) { return {700, 400, window.width() - 760, window.height() - 460}; }
@@ -91,6 +97,29 @@ protected:
     static QString deviceInfo(const orv::test::ApiRequest& request)
     {
         return QUrlQuery(request.query).queryItemValue(QStringLiteral("device_info"), QUrl::FullyDecoded);
+    }
+
+    // The home of the run start-up launched again, drawn.
+    std::optional<ProgramWindow> relaunchedHome(const QString& step)
+    {
+        if (!waitFor(step, [&] { return (m_relaunched = findRelaunched()) > 0; }))
+            return std::nullopt;
+        std::optional<ProgramWindow> again;
+        if (!waitFor(step, [&] { return (again = windowOf(m_relaunched, QStringLiteral("Orvina"))).has_value(); },
+                     kStartMs) ||
+            !waitDrawn(*again, step))
+            return std::nullopt;
+        return again;
+    }
+
+    std::optional<ProgramWindow> openSettings(qint64 pid, const ProgramWindow& home, const QString& step)
+    {
+        std::optional<ProgramWindow> settings;
+        if (!actUntil(step, [&] { click(home, {home.rect.width() - 31, 64}); },
+                      [&] { return (settings = windowOf(pid, QStringLiteral("Settings"))).has_value(); }) ||
+            !waitDrawn(*settings, step))
+            return std::nullopt;
+        return settings;
     }
 
     qint64 m_startedPid = 0;
@@ -286,6 +315,56 @@ TEST_F(EndToEndSettings, AScaleChosenInSettingsRestartsTheProgramWhichComesBackW
     // preset's 16:9 would leave bands above and below.
     ASSERT_TRUE(waitBlankCanvas(*drawAgain, QStringLiteral("s15-canvas-again")));
     shot(QStringLiteral("s15-canvas-again"), *drawAgain);
+
+    const QStringList warnings = qmlWarnings();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+// Another tablet interface waits for the next start, which Settings offers;
+// taking it, the program comes back with the choice kept and no restart
+// waiting (here the system offers one interface, so the choice is kept for
+// the systems that offer both).
+TEST_F(EndToEndSettings, AnotherTabletInterfaceRestartsTheProgramFromSettings)
+{
+    pointAtServers(false);
+    std::optional<ProgramWindow> homeWin = startAtHome(QStringLiteral("t01-home"));
+    ASSERT_TRUE(homeWin.has_value());
+    m_startedPid = m_program.processId();
+    std::optional<ProgramWindow> settings = openSettings(m_startedPid, *homeWin, QStringLiteral("t02-settings"));
+    ASSERT_TRUE(settings.has_value());
+    ASSERT_TRUE(clickUntilChanged(*settings, penEntry, QRect(224, 40, 560, 300), QStringLiteral("t03-pen")));
+    ASSERT_TRUE(waitStill(*settings, QStringLiteral("t03-pen")));
+    EXPECT_EQ(countIf(grabIn(*settings, tabletOffer), account::isAccent), 0);
+    shot(QStringLiteral("t03-pen"), *settings);
+
+    // WinTab from the list, by its keys once it is open.
+    ASSERT_TRUE(clickUntilChanged(*settings, tabletList, QRect(370, 476, 220, 80), QStringLiteral("t04-list")));
+    keys(*settings, {QStringLiteral("Down"), QStringLiteral("Return")});
+    ASSERT_TRUE(waitFor(QStringLiteral("t05-offer"),
+                        [&] { return countIf(grabIn(*settings, tabletOffer), account::isAccent) > 1000; }));
+    ASSERT_TRUE(waitStill(*settings, QStringLiteral("t05-offer")));
+    shot(QStringLiteral("t05-offer"), *settings);
+    EXPECT_EQ(QSettings(dataRoot() + QStringLiteral("/config/orvina.ini"), QSettings::IniFormat)
+                  .value(QStringLiteral("tabletInput/api"))
+                  .toInt(),
+              1);
+
+    ASSERT_TRUE(actUntil(QStringLiteral("t06-restart"), [&] { click(*settings, tabletRestartNow); },
+                         [&] { return m_program.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(m_program.exitCode(), 777 & 0xFF);
+    std::optional<ProgramWindow> again = relaunchedHome(QStringLiteral("t07-home-again"));
+    ASSERT_TRUE(again.has_value());
+    shot(QStringLiteral("t07-home-again"), *again);
+    std::optional<ProgramWindow> settingsAgain = openSettings(m_relaunched, *again, QStringLiteral("t08-settings"));
+    ASSERT_TRUE(settingsAgain.has_value());
+    ASSERT_TRUE(clickUntilChanged(*settingsAgain, penEntry, QRect(224, 40, 560, 300), QStringLiteral("t08-pen")));
+    ASSERT_TRUE(waitStill(*settingsAgain, QStringLiteral("t08-pen")));
+    shot(QStringLiteral("t08-pen"), *settingsAgain);
+    EXPECT_EQ(countIf(grabIn(*settingsAgain, tabletOffer), account::isAccent), 0) << "no restart waits";
+    EXPECT_EQ(QSettings(dataRoot() + QStringLiteral("/config/orvina.ini"), QSettings::IniFormat)
+                  .value(QStringLiteral("tabletInput/api"))
+                  .toInt(),
+              1);
 
     const QStringList warnings = qmlWarnings();
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
