@@ -1211,6 +1211,7 @@ KitWindow {
             discardName: "repairKeepLeave"
             rejectText: qsTr("Cancel")
             rejectName: "repairKeepCancel"
+            onRejected: window.restartAfterLeave = false
             // The engine keeps what the canvas shows as a new draft; its save
             // report ends the wait (and, when going back, leaves).
             onAccepted: {

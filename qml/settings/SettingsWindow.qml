@@ -63,14 +63,14 @@ KitWindow {
         backgroundMessage.text = error
     }
 
-    // The pen page shows the curve the settings keep.
+    // The pen page shows the curve the settings keep; the appearance page the
+    // scale this run has and the theme's picture.
     onVisibleChanged: {
         if (visible) {
             DrawThemeManager.loadFontDPI()
             DrawThemeManager.loadPersonalTheme()
-        }
-        if (visible)
             curveEditor.load(DrawThemeManager.savedPressCtrls())
+        }
         if (visible && page === "help")
             helpSection.refresh()
     }
