@@ -582,6 +582,38 @@ TEST_F(SettingsScreen, AnInterfaceScaleIsKeptForTheNextStartAndTheRestartIsOffer
     EXPECT_EQ(qml->codes, std::vector<int>{777});
 }
 
+// The appearance page at the smallest window: it scrolls, and the scale's
+// last choice and the restart offered below it can be reached.
+TEST_F(SettingsScreen, TheSmallestWindowScrollsTheAppearancePageToTheScaleAndItsRestart)
+{
+    screen.window->resize(screen.window->minimumSize());
+    ASSERT_TRUE(screen.waitFor([&] { return screen.window->size() == screen.window->minimumSize(); }));
+    ASSERT_TRUE(screen.waitShows("interfaceScale_192"));
+    auto* page = qobject_cast<QQuickItem*>(root->findChild<QObject*>(QStringLiteral("appearancePage")));
+    ASSERT_TRUE(page);
+    const auto inView = [&](QQuickItem* item) {
+        const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        return page->mapRectToScene(QRectF(0, 0, page->width(), page->height())).contains(r);
+    };
+    ASSERT_TRUE(screen.click("interfaceScale_192"));
+    ASSERT_TRUE(screen.waitShows("scaleRestart"));
+    QQuickItem* restart = screen.item("scaleRestartButton");
+    ASSERT_TRUE(restart);
+    EXPECT_FALSE(inView(restart));
+
+    const QPoint over = screen.at(page, 0.5, 0.3);
+    ASSERT_TRUE(screen.waitFor([&] {
+        QWheelEvent wheel(over, screen.window->mapToGlobal(QPointF(over)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(screen.window.data(), &wheel);
+        return inView(restart);
+    }));
+    screen.screenshot("settings-appearance-small");
+    ASSERT_TRUE(screen.click("scaleRestartButton"));
+    ASSERT_TRUE(screen.waitFor([&] { return !qml->codes.empty(); }));
+    EXPECT_EQ(qml->codes, std::vector<int>{777});
+}
+
 // A tablet interface that waits for the next start offers that start.
 TEST_F(SettingsScreen, ATabletInterfaceWaitingForTheNextStartOffersTheRestart)
 {
