@@ -123,6 +123,91 @@ QtObject {
         setValue("theme", dark ? "dark" : "light")
     }
 
+    function _hasSettingsHelper(name) {
+        return typeof SettingsHelper !== "undefined" && SettingsHelper !== null
+            && typeof SettingsHelper[name] === "function"
+    }
+
+    // The interface scale ("fontDPI"): what this run started with and what
+    // was chosen since. Start-up reads it before any window exists, so a new
+    // choice waits for the next start. Nothing but the settings writes it, so
+    // the value read before the first choice is the one this run started with.
+    property string fontDPIAtStart: ""
+    property string fontDPI: ""
+    readonly property bool fontDPIRestartRequired: fontDPIAtStart !== "" && fontDPI !== fontDPIAtStart
+
+    function loadFontDPI() {
+        if (fontDPIAtStart !== "" || !_hasSettingsHelper("getFontDPI"))
+            return
+        fontDPIAtStart = String(SettingsHelper.getFontDPI())
+        fontDPI = fontDPIAtStart
+    }
+
+    // "0" follows the system; "96" to "192" are 100 % to 200 %.
+    function setFontDPI(value) {
+        loadFontDPI()
+        if (!_hasSettingsHelper("saveFontDPI"))
+            return
+        SettingsHelper.saveFontDPI(value)
+        fontDPI = value
+    }
+
+    // The personal theme in "personal_themes.json": its background picture,
+    // kept inside the file as a data URL so the file stands on its own. Read
+    // back, it is checked before it is shown.
+    readonly property string themeFileName: "personal_themes.json"
+    property var backgroundImage: null
+    readonly property string backgroundSource: backgroundImage ? String(backgroundImage.source) : ""
+    property bool _themeLoaded: false
+    readonly property DrawPath _paths: DrawPath {}
+
+    function loadPersonalTheme() {
+        if (_themeLoaded || fileName === "")
+            return
+        _themeLoaded = true
+        const text = _paths.read(themeFileName)
+        if (text === "")
+            return
+        let theme = null
+        try {
+            theme = JSON.parse(text)
+        } catch (e) {
+            console.warn("[Theme] personal theme unreadable:", e)
+            return
+        }
+        if (!theme || typeof theme !== "object" || !theme.backgroundImage)
+            return
+        const checked = _paths.validateThemeImage(theme.backgroundImage)
+        if (checked.ok)
+            backgroundImage = checked.image
+        else
+            console.warn("[Theme] background picture refused:", checked.error)
+    }
+
+    function _saveTheme(image) {
+        const theme = image ? { backgroundImage: image } : {}
+        return _paths.write(themeFileName, JSON.stringify(theme))
+    }
+
+    // The picture the person picked, shrunk to what a theme keeps; empty on
+    // success, else the reason it was refused. Nothing kept changes then.
+    function chooseBackgroundImage(url) {
+        loadPersonalTheme()
+        const prepared = _paths.prepareThemeImage(url)
+        if (!prepared.ok)
+            return String(prepared.error)
+        if (!_saveTheme(prepared.image))
+            return qsTr("The theme could not be saved.")
+        backgroundImage = prepared.image
+        return ""
+    }
+
+    function removeBackgroundImage() {
+        loadPersonalTheme()
+        if (_saveTheme(null))
+            backgroundImage = null
+    }
+
     // The pressure curve's control points as [{x, y}] in 0..255; the two
     // ends of the identity line when none or fewer than two are kept.
     function savedPressCtrls() {
@@ -243,6 +328,7 @@ QtObject {
 
     function initialize() {
         KitTheme.dark = savedDark()
+        loadPersonalTheme()
         const values = String(value("pressValues", ""))
         // The engine keeps its own table on anything but 256 numbers.
         if (values !== "")

@@ -170,6 +170,11 @@ KitWindow {
         DraftPaintManager.setTheme(KitTheme.dark ? 0 : 1)
         DraftPaintManager.canUndo()
         currentToolId = DraftPaintManager.getCurrentToolId()
+        // The canvas has described the graphics it runs on; the settings
+        // keep that for the server's dictionary request.
+        const glInfo = DraftEngineManager.getGLInfoForDictionary()
+        if (glInfo !== "" && typeof SettingsHelper !== "undefined" && SettingsHelper !== null)
+            SettingsHelper.saveGLInfoForDictionary(glInfo)
         // The panels wait for a canvas: brush previews are drawn on it, and
         // it takes the colours the colour panel shows.
         PaintCommonManager.draftLoadCompleted()
@@ -296,8 +301,22 @@ KitWindow {
         paintView.releaseRenderNodeForWindowClose()
     }
 
+    // Settings asked for a new start: the draft is left as going back leaves
+    // it, asking first when there is unsaved work, and the program then
+    // starts again instead of going home.
+    property bool restartAfterLeave: false
+    function restartAfterLeaving() {
+        restartAfterLeave = true
+        settingsWindow.close()
+        requestBack()
+    }
+
     function goHome() {
         DraftPaintManager.releasePaintView()
+        if (restartAfterLeave) {
+            FluRouter.exit(777)
+            return
+        }
         FluRouter.navigate("/", { refresh: true })
         allowClose = true
         window.close()
@@ -1178,6 +1197,7 @@ KitWindow {
             discardName: "leaveDiscard"
             rejectText: qsTr("Cancel")
             rejectName: "leaveCancel"
+            onRejected: window.restartAfterLeave = false
             onAccepted: window.saveAndLeave()
             onDiscarded: window.discardAndLeave()
         }
@@ -1194,6 +1214,7 @@ KitWindow {
             discardName: "repairKeepLeave"
             rejectText: qsTr("Cancel")
             rejectName: "repairKeepCancel"
+            onRejected: window.restartAfterLeave = false
             // The engine keeps what the canvas shows as a new draft; its save
             // report ends the wait (and, when going back, leaves).
             onAccepted: {
@@ -1359,6 +1380,7 @@ KitWindow {
 
     SettingsWindow {
         id: settingsWindow
+        restartHandler: () => window.restartAfterLeaving()
     }
 
     // The tools by their letters.

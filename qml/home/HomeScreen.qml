@@ -6,6 +6,7 @@ import orvina 1.0
 import "cloud"
 import "../account"
 import "../desk"
+import "../component"
 
 // The draft box: folders at the left, the covers of the chosen folder in
 // the middle, new canvas, import and settings at the top.
@@ -1020,6 +1021,18 @@ Item {
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
+
+            // The personal theme's picture behind the covers, softened so
+            // their names stay readable.
+            Image {
+                objectName: "homeThemeBackground"
+                anchors.fill: parent
+                visible: source.toString() !== ""
+                source: DrawThemeManager.backgroundSource
+                fillMode: Image.PreserveAspectCrop
+                opacity: 0.6
+                clip: true
+            }
 
             GridView {
                 id: grid

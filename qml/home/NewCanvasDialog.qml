@@ -36,6 +36,11 @@ HomePopup {
         { name: qsTr("A5"), unit: 1, width: 148, height: 210 },
         { name: qsTr("Postcard"), unit: 1, width: 100, height: 148 }
     ]
+    // The person's own sizes, newest first, as the settings keep them: a
+    // JSON array of { unit, width, height, ppi }, the sides in the unit they
+    // were typed in.
+    property var templates: []
+    readonly property int maxTemplates: 12
     readonly property bool ppiValid: ppi >= 10 && ppi <= 600
     readonly property bool sizeValid: pixelWidth >= minSide && pixelWidth <= maxSide
                                       && pixelHeight >= minSide && pixelHeight <= maxSide
@@ -86,6 +91,66 @@ HomePopup {
         pixelHeight = pixelsOf(preset.height)
     }
 
+    function settingsHas(name) {
+        return typeof SettingsHelper !== "undefined" && SettingsHelper !== null
+            && typeof SettingsHelper[name] === "function"
+    }
+
+    // A damaged or foreign entry is left out rather than offered.
+    function loadTemplates() {
+        let stored = []
+        try {
+            stored = JSON.parse(settingsHas("getCanvasTemplate") ? SettingsHelper.getCanvasTemplate() || "[]" : "[]")
+        } catch (e) {
+            stored = []
+        }
+        const kept = []
+        for (const t of Array.isArray(stored) ? stored : []) {
+            if (!t || typeof t !== "object")
+                continue
+            const entry = { unit: Number(t.unit), width: Number(t.width), height: Number(t.height), ppi: Number(t.ppi) }
+            if ([0, 1, 2, 3].indexOf(entry.unit) >= 0 && entry.width > 0 && entry.height > 0
+                    && entry.ppi >= 10 && entry.ppi <= 600 && kept.length < maxTemplates)
+                kept.push(entry)
+        }
+        templates = kept
+    }
+
+    function storeTemplates(list) {
+        templates = list
+        if (settingsHas("saveCanvasTemplate"))
+            SettingsHelper.saveCanvasTemplate(JSON.stringify(list))
+    }
+
+    function sameTemplate(a, b) {
+        return a.unit === b.unit && a.width === b.width && a.height === b.height && a.ppi === b.ppi
+    }
+
+    // The size as typed now becomes the first of the person's own.
+    function keepTemplate() {
+        if (!valid)
+            return
+        const t = { unit: unit, width: Number(widthField.text), height: Number(heightField.text), ppi: ppi }
+        if (!(t.width > 0 && t.height > 0))
+            return
+        storeTemplates([t].concat(templates.filter(o => !sameTemplate(o, t))).slice(0, maxTemplates))
+    }
+
+    function removeTemplate(index) {
+        storeTemplates(templates.filter((o, i) => i !== index))
+    }
+
+    function applyTemplate(t) {
+        ppi = t.ppi
+        ppiField.text = String(t.ppi)
+        applyPreset(t)
+    }
+
+    function templateName(t) {
+        return t.unit === 0 ? qsTr("%1 × %2 px").arg(t.width).arg(t.height)
+                            : qsTr("%1 × %2 %3, %4 ppi").arg(t.width).arg(t.height).arg(unitNames[t.unit]).arg(t.ppi)
+    }
+
     function create() {
         if (!valid)
             return
@@ -114,6 +179,7 @@ HomePopup {
         showSizes()
         papers.loadData()
         papers.currentIndex = backgroundIndex
+        loadTemplates()
     }
     onOpened: widthField.forceActiveFocus()
 
@@ -181,6 +247,46 @@ HomePopup {
                 text: modelData.name
                 onClicked: dialog.applyPreset(modelData)
             }
+        }
+    }
+
+    FieldLabel { text: qsTr("Your sizes") }
+    Flow {
+        Layout.fillWidth: true
+        spacing: KitTheme.unit * 2
+        Repeater {
+            model: dialog.templates
+            Row {
+                id: template
+                required property var modelData
+                required property int index
+                spacing: 0
+                KitButton {
+                    objectName: "newCanvasTemplate_" + template.index
+                    implicitHeight: KitTheme.unit * 7
+                    leftPadding: KitTheme.unit * 3
+                    rightPadding: KitTheme.unit * 3
+                    text: dialog.templateName(template.modelData)
+                    onClicked: dialog.applyTemplate(template.modelData)
+                }
+                KitIconButton {
+                    objectName: "newCanvasTemplateRemove_" + template.index
+                    implicitWidth: KitTheme.unit * 7
+                    implicitHeight: KitTheme.unit * 7
+                    iconName: "close"
+                    tip: qsTr("Forget this size")
+                    onClicked: dialog.removeTemplate(template.index)
+                }
+            }
+        }
+        KitButton {
+            objectName: "newCanvasKeepTemplate"
+            implicitHeight: KitTheme.unit * 7
+            leftPadding: KitTheme.unit * 3
+            rightPadding: KitTheme.unit * 3
+            enabled: dialog.valid
+            text: qsTr("Keep this size")
+            onClicked: dialog.keepTemplate()
         }
     }
 

@@ -29,10 +29,48 @@ KitWindow {
                                     && typeof SettingsHelper.useQtFrameless === "function"
                                     ? SettingsHelper.useQtFrameless() : true
 
-    // The pen page shows the curve the settings keep.
+    // A screen whose work must be closed first (the drawing window asks to
+    // save) hands its own way to restart; otherwise the program ends with
+    // the code that has start-up launch it again.
+    property var restartHandler: null
+
+    function restartProgram() {
+        if (typeof restartHandler === "function")
+            restartHandler()
+        else
+            FluRouter.exit(777)
+    }
+
+    // The dark or light theme, shown through the circular reveal from the
+    // switch: the old look covers the window while the new one opens under it.
+    function switchTheme(dark, from) {
+        if (!window.visible || window.width <= 0 || window.height <= 0) {
+            DrawThemeManager.setDark(dark)
+            return
+        }
+        themeReveal.dark = dark
+        themeReveal.center = from
+        if (themeReveal.active && themeReveal.item)
+            themeReveal.begin()
+        else
+            themeReveal.active = true
+    }
+
+    // The picture the file dialog handed over; the page says why one is refused.
+    function chooseBackground(url) {
+        const error = DrawThemeManager.chooseBackgroundImage(url)
+        backgroundMessage.error = error !== ""
+        backgroundMessage.text = error
+    }
+
+    // The pen page shows the curve the settings keep; the appearance page the
+    // scale this run has and the theme's picture.
     onVisibleChanged: {
-        if (visible)
+        if (visible) {
+            DrawThemeManager.loadFontDPI()
+            DrawThemeManager.loadPersonalTheme()
             curveEditor.load(DrawThemeManager.savedPressCtrls())
+        }
         if (visible && page === "help")
             helpSection.refresh()
     }
@@ -87,6 +125,67 @@ KitWindow {
         Layout.fillWidth: true
         color: KitTheme.secondaryTextColor
         font.pixelSize: KitTheme.smallPixelSize
+    }
+
+    // A choice that waits for the next start, and that start offered now.
+    component RestartOffer: Rectangle {
+        id: offer
+        property alias text: offerText.text
+        signal restartAsked()
+        Layout.fillWidth: true
+        implicitHeight: offerRow.implicitHeight + KitTheme.unit * 4
+        radius: KitTheme.radius
+        color: KitTheme.selectionColor
+        RowLayout {
+            id: offerRow
+            anchors.fill: parent
+            anchors.margins: KitTheme.unit * 2
+            anchors.leftMargin: KitTheme.unit * 3
+            spacing: KitTheme.unit * 3
+            KitText {
+                id: offerText
+                objectName: offer.objectName + "Text"
+                Layout.fillWidth: true
+            }
+            KitButton {
+                objectName: offer.objectName + "Button"
+                highlighted: true
+                text: qsTr("Restart now")
+                onClicked: offer.restartAsked()
+            }
+        }
+    }
+
+    // What the reveal captures shows the window's own colour, not nothing.
+    Rectangle {
+        anchors.fill: parent
+        z: -1
+        color: KitTheme.windowColor
+    }
+
+    // The theme switch's reveal, over the whole window, title bar too.
+    Loader {
+        id: themeReveal
+        objectName: "themeReveal"
+        property bool dark: true
+        property point center: Qt.point(0, 0)
+        parent: window.contentItem
+        anchors.fill: parent
+        z: 100
+        active: false
+        function begin() {
+            const c = center
+            const far = Math.hypot(Math.max(c.x, width - c.x), Math.max(c.y, height - c.y))
+            item.start(Math.round(width * Screen.devicePixelRatio), Math.round(height * Screen.devicePixelRatio),
+                       Qt.point(Math.round(c.x), Math.round(c.y)), Math.ceil(far))
+        }
+        sourceComponent: CircularReveal {
+            target: window.contentItem
+            // The old look now covers the window: the new one goes underneath.
+            onImageChanged: DrawThemeManager.setDark(themeReveal.dark)
+            onAnimationFinished: themeReveal.active = false
+        }
+        onLoaded: begin()
     }
 
     RowLayout {
@@ -150,46 +249,161 @@ KitWindow {
             currentIndex: window.page === "pen" ? 1 : window.page === "data" ? 2 : window.page === "help" ? 3
                           : window.page === "drawing" ? 4 : 0
 
-            // Appearance
-            ColumnLayout {
-                spacing: KitTheme.unit * 4
-                SectionTitle { text: qsTr("Appearance") }
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: KitTheme.unit * 3
-                    SettingsIcon { name: KitTheme.dark ? "theme-dark" : "theme-light" }
-                    KitText {
+            // Appearance. Scrolls on a short window; drags and the wheel move it.
+            Flickable {
+                id: appearancePage
+                objectName: "appearancePage"
+                clip: true
+                contentWidth: width
+                contentHeight: appearanceColumn.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+
+                ColumnLayout {
+                    id: appearanceColumn
+                    width: appearancePage.width
+                    height: Math.max(implicitHeight, appearancePage.height)
+                    spacing: KitTheme.unit * 4
+                    SectionTitle { text: qsTr("Appearance") }
+                    RowLayout {
                         Layout.fillWidth: true
-                        text: qsTr("Dark theme")
-                    }
-                    Switch {
-                        id: themeSwitch
-                        objectName: "themeSwitch"
-                        checked: KitTheme.dark
-                        onToggled: DrawThemeManager.setDark(checked)
-                        indicator: Rectangle {
-                            implicitWidth: KitTheme.unit * 11
-                            implicitHeight: KitTheme.unit * 6
-                            x: themeSwitch.leftPadding
-                            y: (themeSwitch.height - height) / 2
-                            radius: height / 2
-                            color: themeSwitch.checked ? KitTheme.primaryColor : KitTheme.borderColor
-                            Rectangle {
-                                x: themeSwitch.checked ? parent.width - width - 2 : 2
-                                y: 2
-                                width: parent.height - 4
-                                height: width
-                                radius: width / 2
-                                color: KitTheme.textOnPrimaryColor
-                                Behavior on x { NumberAnimation { duration: 120 } }
+                        spacing: KitTheme.unit * 3
+                        SettingsIcon { name: KitTheme.dark ? "theme-dark" : "theme-light" }
+                        KitText {
+                            Layout.fillWidth: true
+                            text: qsTr("Dark theme")
+                        }
+                        Switch {
+                            id: themeSwitch
+                            objectName: "themeSwitch"
+                            checked: KitTheme.dark
+                            // The circle opens where the pointer is; from the
+                            // keyboard, from the switch's middle.
+                            onToggled: {
+                                const from = switchPointer.hovered ? switchPointer.point.position
+                                                                   : Qt.point(width / 2, height / 2)
+                                window.switchTheme(checked, mapToItem(window.contentItem, from.x, from.y))
+                            }
+                            HoverHandler { id: switchPointer }
+                            indicator: Rectangle {
+                                implicitWidth: KitTheme.unit * 11
+                                implicitHeight: KitTheme.unit * 6
+                                x: themeSwitch.leftPadding
+                                y: (themeSwitch.height - height) / 2
+                                radius: height / 2
+                                color: themeSwitch.checked ? KitTheme.primaryColor : KitTheme.borderColor
+                                Rectangle {
+                                    x: themeSwitch.checked ? parent.width - width - 2 : 2
+                                    y: 2
+                                    width: parent.height - 4
+                                    height: width
+                                    radius: width / 2
+                                    color: KitTheme.textOnPrimaryColor
+                                    Behavior on x { NumberAnimation { duration: 120 } }
+                                }
                             }
                         }
                     }
+                    Hint {
+                        text: qsTr("The dark theme keeps the area around the canvas neutral and calm, so colours are easier to judge.")
+                    }
+
+                    SectionTitle { text: qsTr("Background picture") }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: KitTheme.unit * 4
+                        Rectangle {
+                            objectName: "themeBackgroundPreview"
+                            implicitWidth: KitTheme.unit * 40
+                            implicitHeight: KitTheme.unit * 24
+                            radius: KitTheme.radius
+                            color: KitTheme.inputColor
+                            border.width: 1
+                            border.color: KitTheme.dividerColor
+                            clip: true
+                            Image {
+                                objectName: "themeBackgroundPreviewImage"
+                                anchors.fill: parent
+                                anchors.margins: 1
+                                source: DrawThemeManager.backgroundSource
+                                fillMode: Image.PreserveAspectCrop
+                                sourceSize.width: KitTheme.unit * 80
+                            }
+                            KitText {
+                                anchors.centerIn: parent
+                                visible: DrawThemeManager.backgroundSource === ""
+                                color: KitTheme.secondaryTextColor
+                                text: qsTr("None")
+                            }
+                        }
+                        ColumnLayout {
+                            spacing: KitTheme.unit * 2
+                            KitButton {
+                                objectName: "themeBackgroundChoose"
+                                text: qsTr("Choose picture…")
+                                onClicked: backgroundDialog.open()
+                            }
+                            KitButton {
+                                objectName: "themeBackgroundRemove"
+                                enabled: DrawThemeManager.backgroundSource !== ""
+                                text: qsTr("Remove")
+                                onClicked: {
+                                    backgroundMessage.text = ""
+                                    DrawThemeManager.removeBackgroundImage()
+                                }
+                            }
+                        }
+                        Item { Layout.fillWidth: true }
+                    }
+                    Hint {
+                        id: backgroundMessage
+                        objectName: "themeBackgroundMessage"
+                        property bool error: false
+                        visible: text !== ""
+                        color: error ? KitTheme.dangerColor : KitTheme.secondaryTextColor
+                    }
+                    Hint {
+                        text: qsTr("Shown behind your drafts on the home screen. PNG or JPEG; a large picture is made smaller.")
+                    }
+
+                    SectionTitle { text: qsTr("Interface scale") }
+                    Flow {
+                        Layout.fillWidth: true
+                        spacing: KitTheme.unit * 2
+                        Repeater {
+                            model: [
+                                { value: "0", label: "跟随系统" },
+                                { value: "96", label: qsTr("%1%").arg(100) },
+                                { value: "120", label: qsTr("%1%").arg(125) },
+                                { value: "144", label: qsTr("%1%").arg(150) },
+                                { value: "168", label: qsTr("%1%").arg(175) },
+                                { value: "192", label: qsTr("%1%").arg(200) }
+                            ]
+                            KitButton {
+                                required property var modelData
+                                objectName: "interfaceScale_" + modelData.value
+                                text: modelData.label
+                                highlighted: DrawThemeManager.fontDPI === modelData.value
+                                onClicked: DrawThemeManager.setFontDPI(modelData.value)
+                            }
+                        }
+                    }
+                    RestartOffer {
+                        objectName: "scaleRestart"
+                        visible: DrawThemeManager.fontDPIRestartRequired
+                        text: qsTr("The new scale takes effect when Orvina starts again.")
+                        onRestartAsked: window.restartProgram()
+                    }
+                    Item { Layout.fillHeight: true }
+
+                    KitFileDialog {
+                        id: backgroundDialog
+                        objectName: "themeBackgroundDialog"
+                        title: qsTr("Choose a background picture")
+                        fileMode: KitFileDialog.OpenFile
+                        nameFilters: [qsTr("Pictures (*.png *.jpg *.jpeg)")]
+                        onAccepted: window.chooseBackground(selectedFile)
+                    }
                 }
-                Hint {
-                    text: qsTr("The dark theme keeps the area around the canvas neutral and calm, so colours are easier to judge.")
-                }
-                Item { Layout.fillHeight: true }
             }
 
             // Pen and tablet. Not flicked by drags, which belong to the curve
@@ -293,6 +507,12 @@ KitWindow {
                               : !TabletInputManager.switchSupported
                                 ? qsTr("This system offers one tablet interface; the choice is kept for the systems that offer both.")
                                 : qsTr("Try the other interface when the pen lags or has no pressure.")
+                    }
+                    RestartOffer {
+                        objectName: "tabletRestart"
+                        visible: TabletInputManager.restartRequired
+                        text: qsTr("Orvina can start again now to use it.")
+                        onRestartAsked: window.restartProgram()
                     }
                 }
             }

@@ -966,6 +966,52 @@ TEST_F(DrawScreenTest, AnExportTheEngineCannotDoEndsWithAMessage)
     EXPECT_EQ(homeWindow(), nullptr);
 }
 
+// A restart asked in the drawing window's settings leaves the draft as going
+// back does: a canvas nobody worked on goes at once, unsaved work is asked
+// about first, and a cancelled question keeps the draft open and the
+// program running.
+TEST_F(DrawScreenTest, ARestartFromTheSettingsLeavesTheDraftAsGoingBackDoes)
+{
+    std::vector<int> codes;
+    QObject::connect(m_engine.get(), &QQmlEngine::exit, m_engine.get(), [&codes](int code) { codes.push_back(code); });
+    ASSERT_NE(openNewDraft(), nullptr);
+    QObject* settings = find<QObject>("settingsWindow");
+    ASSERT_NE(settings, nullptr);
+    orv::app::DraftPaintManager* paint = orv::app::DraftPaintManager::instance();
+    stroke();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paint->needSave() != 0 && find("undoButton")->isEnabled(); }, kWaitMs));
+
+    orv::test::callQml(settings, "restartProgram");
+    auto* dialog = find<QObject>("leaveDialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+    click("leaveCancel");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }, kWaitMs));
+    EXPECT_TRUE(m_draw->property("draftOpen").toBool());
+    EXPECT_FALSE(m_draw->property("restartAfterLeave").toBool());
+    EXPECT_TRUE(codes.empty());
+
+    orv::test::callQml(settings, "restartProgram");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, kWaitMs));
+    click("leaveSave");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !codes.empty(); }, kWaitMs));
+    EXPECT_EQ(codes, std::vector<int>{777});
+    EXPECT_EQ(homeWindow(), nullptr) << "the program starts again instead of going home";
+    EXPECT_EQ(paint->paintView(), nullptr);
+}
+
+TEST_F(DrawScreenTest, ARestartFromTheSettingsOverAnUntouchedCanvasGoesWithoutAsking)
+{
+    std::vector<int> codes;
+    QObject::connect(m_engine.get(), &QQmlEngine::exit, m_engine.get(), [&codes](int code) { codes.push_back(code); });
+    ASSERT_NE(openNewDraft(), nullptr);
+    orv::test::callQml(find<QObject>("settingsWindow"), "restartProgram");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !codes.empty(); }, kWaitMs));
+    EXPECT_EQ(codes, std::vector<int>{777});
+    const QObject* dialog = find<QObject>("leaveDialog");
+    EXPECT_TRUE(dialog == nullptr || !dialog->property("opened").toBool());
+}
+
 TEST_F(DrawScreenTest, BackWithoutChangesGoesHomeWithoutAsking)
 {
     ASSERT_NE(openNewDraft(), nullptr);

@@ -124,7 +124,7 @@ const QRect firstCard(253, 108, 222, 245);
 // of the first row.
 inline QRect cover(int column) { return firstCover.translated(238 * column, 0); }
 // The new-canvas dialog, centred on the home: its animation choice.
-const QPoint animationChoice(483, 504);
+const QPoint animationChoice(483, 537);
 inline QPoint closeButton(const QRect& window) { return {window.width() - 23, 16}; }
 } // namespace home
 

@@ -2,6 +2,11 @@
 // main window, the effect checked in the engine's draft store.
 #include "home_fixture.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlContext>
+
 namespace {
 
 TEST_F(HomeScreenTest, NewCanvasRenameMoveDeleteRecoverAndDeleteForGood)
@@ -188,6 +193,76 @@ TEST_F(HomeScreenTest, DraftsMadeAtOneMomentListByName)
     const auto shown = [&] { return QStringList{coverName(0), coverName(1), coverName(2)}; };
     const QStringList expected{QStringLiteral("Twin"), QStringLiteral("Twin-副本"), QStringLiteral("Older")};
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == expected; }, kWaitMs)) << shown().join(' ').toStdString();
+}
+
+// The settings' store of canvas templates as the dialog reaches it: one text.
+const QByteArray kTemplateStore = R"(
+    import QtQuick
+    QtObject {
+        property string kept: ""
+        function getCanvasTemplate() { return kept }
+        function saveCanvasTemplate(text) { kept = text }
+    }
+)";
+
+// The person keeps sizes of their own: offered at the next opening, newest
+// first, applied with their unit and resolution, and forgotten on request.
+TEST_F(HomeScreenTest, NewCanvasDialogKeepsThePersonsOwnSizesAsTemplates)
+{
+    QString errors;
+    std::unique_ptr<QObject> store = orv::test::createQml(*m_engine, kTemplateStore, &errors);
+    ASSERT_TRUE(store) << errors.toStdString();
+    // A damaged entry among them is left out.
+    store->setProperty("kept", QStringLiteral(R"([{"unit":0,"width":640,"height":480,"ppi":72},{"unit":9}])"));
+    const QVariant kept = m_engine->rootContext()->contextProperty(QStringLiteral("SettingsHelper"));
+    m_engine->rootContext()->setContextProperty(QStringLiteral("SettingsHelper"), store.get());
+    const auto stored = [&] { return QJsonDocument::fromJson(store->property("kept").toString().toUtf8()).array(); };
+
+    click(QStringLiteral("newCanvasButton"));
+    waitPopup(QStringLiteral("newCanvasDialog"));
+    QObject* dialog = m_window->findChild<QObject*>(QStringLiteral("newCanvasDialog"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownItem(QStringLiteral("newCanvasTemplate_0")) != nullptr; }, kWaitMs));
+    EXPECT_EQ(item(QStringLiteral("newCanvasTemplate_0"))->property("text").toString(), QStringLiteral("640 × 480 px"));
+    EXPECT_EQ(shownItem(QStringLiteral("newCanvasTemplate_1")), nullptr);
+
+    typeInto(QStringLiteral("newCanvasWidth"), QStringLiteral("1000"));
+    typeInto(QStringLiteral("newCanvasHeight"), QStringLiteral("700"));
+    click(QStringLiteral("newCanvasKeepTemplate"));
+    ASSERT_EQ(stored().size(), 2);
+    EXPECT_EQ(stored()[0].toObject(), (QJsonObject{{"unit", 0}, {"width", 1000}, {"height", 700}, {"ppi", 300}}));
+    // A5 at 150 ppi, kept in millimetres; the same size again stays one entry.
+    click(QStringLiteral("newCanvasPreset_4"));
+    typeInto(QStringLiteral("newCanvasPpi"), QStringLiteral("150"));
+    click(QStringLiteral("newCanvasKeepTemplate"));
+    click(QStringLiteral("newCanvasKeepTemplate"));
+    ASSERT_EQ(stored().size(), 3);
+    EXPECT_EQ(stored()[0].toObject(), (QJsonObject{{"unit", 1}, {"width", 148}, {"height", 210}, {"ppi", 150}}));
+    saveShot(QStringLiteral("new-canvas-templates.png"));
+
+    click(QStringLiteral("newCanvasCancel"));
+    waitPopup(QStringLiteral("newCanvasDialog"), false);
+    click(QStringLiteral("newCanvasButton"));
+    waitPopup(QStringLiteral("newCanvasDialog"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownItem(QStringLiteral("newCanvasTemplate_2")) != nullptr; }, kWaitMs));
+    EXPECT_EQ(item(QStringLiteral("newCanvasTemplate_0"))->property("text").toString(),
+              QStringLiteral("148 × 210 mm, 150 ppi"));
+    // Opened at 300 ppi, the kept millimetres come back with their own resolution.
+    typeInto(QStringLiteral("newCanvasPpi"), QStringLiteral("300"));
+    click(QStringLiteral("newCanvasTemplate_0"));
+    EXPECT_EQ(dialog->property("ppi").toInt(), 150);
+    EXPECT_EQ(dialog->property("pixelWidth").toInt(), 874);
+    EXPECT_EQ(dialog->property("pixelHeight").toInt(), 1240);
+    click(QStringLiteral("newCanvasTemplate_1"));
+    EXPECT_EQ(dialog->property("pixelWidth").toInt(), 1000);
+    EXPECT_EQ(dialog->property("pixelHeight").toInt(), 700);
+    EXPECT_EQ(item(QStringLiteral("newCanvasWidth"))->property("text").toString(), QStringLiteral("1000"));
+
+    click(QStringLiteral("newCanvasTemplateRemove_0"));
+    ASSERT_EQ(stored().size(), 2);
+    EXPECT_EQ(stored()[0].toObject().value("width").toInt(), 1000);
+    click(QStringLiteral("newCanvasCancel"));
+    waitPopup(QStringLiteral("newCanvasDialog"), false);
+    m_engine->rootContext()->setContextProperty(QStringLiteral("SettingsHelper"), kept);
 }
 
 TEST_F(HomeScreenTest, NewCanvasDialogKeepsToTheLimitsAndConvertsUnits)

@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <QJSValue>
+#include <QPainter>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMouseEvent>
@@ -48,6 +51,7 @@ const QByteArray kThemeDriver = R"(
         function dark() { return KitTheme.dark }
         function windowColor() { return KitTheme.windowColor }
         function initialize() { DrawThemeManager.initialize() }
+        function backgroundSource() { return DrawThemeManager.backgroundSource }
     }
 )";
 
@@ -540,6 +544,248 @@ TEST_F(SettingsScreen, TheMoveButtonOpensAFolderChooser)
     QMetaObject::invokeMethod(dialog, "reject");
     EXPECT_TRUE(screen.waitFor([&] { return !dialog->property("visible").toBool(); }));
     EXPECT_TRUE(qml->codes.empty());
+}
+
+// The interface scale: the six choices, the one made kept for the next
+// start, and the restart offered while the run still shows the old one.
+TEST_F(SettingsScreen, AnInterfaceScaleIsKeptForTheNextStartAndTheRestartIsOffered)
+{
+    // Never chosen, on a screen of unknown height: the run follows the system.
+    ASSERT_EQ(settings->getFontDPI(), QStringLiteral("0"));
+    ASSERT_TRUE(screen.waitShows("interfaceScale_0"));
+    for (const char* value : {"0", "96", "120", "144", "168", "192"})
+        EXPECT_TRUE(screen.shows(QStringLiteral("interfaceScale_") + QLatin1String(value))) << value;
+    EXPECT_EQ(screen.item("interfaceScale_0")->property("text").toString(), QStringLiteral("跟随系统"));
+    EXPECT_EQ(screen.item("interfaceScale_144")->property("text").toString(), QStringLiteral("150%"));
+    EXPECT_TRUE(screen.item("interfaceScale_0")->property("highlighted").toBool());
+    EXPECT_FALSE(screen.shows("scaleRestart"));
+
+    ASSERT_TRUE(screen.click("interfaceScale_144"));
+    ASSERT_TRUE(screen.waitFor([&] { return settings->getFontDPI() == QStringLiteral("144"); }));
+    EXPECT_TRUE(screen.item("interfaceScale_144")->property("highlighted").toBool());
+    EXPECT_FALSE(screen.item("interfaceScale_0")->property("highlighted").toBool());
+    ASSERT_TRUE(screen.waitShows("scaleRestart"));
+    EXPECT_EQ(screen.text("scaleRestartText"), "The new scale takes effect when Orvina starts again.");
+    screen.screenshot("settings-scale-restart");
+
+    // Back to the scale the run has: nothing waits for a start.
+    ASSERT_TRUE(screen.click("interfaceScale_0"));
+    ASSERT_TRUE(screen.waitFor([&] { return !screen.shows("scaleRestart"); }));
+    EXPECT_EQ(settings->getFontDPI(), QStringLiteral("0"));
+
+    ASSERT_TRUE(screen.click("interfaceScale_192"));
+    ASSERT_TRUE(screen.waitShows("scaleRestart"));
+    EXPECT_EQ(settings->getFontDPI(), QStringLiteral("192"));
+    ASSERT_TRUE(screen.reveal("scaleRestartButton"));
+    ASSERT_TRUE(screen.click("scaleRestartButton"));
+    ASSERT_TRUE(screen.waitFor([&] { return !qml->codes.empty(); }));
+    EXPECT_EQ(qml->codes, std::vector<int>{777});
+}
+
+// The appearance page at the smallest window: it scrolls, and the scale's
+// last choice and the restart offered below it can be reached.
+TEST_F(SettingsScreen, TheSmallestWindowScrollsTheAppearancePageToTheScaleAndItsRestart)
+{
+    screen.window->resize(screen.window->minimumSize());
+    ASSERT_TRUE(screen.waitFor([&] { return screen.window->size() == screen.window->minimumSize(); }));
+    ASSERT_TRUE(screen.waitShows("interfaceScale_192"));
+    auto* page = qobject_cast<QQuickItem*>(root->findChild<QObject*>(QStringLiteral("appearancePage")));
+    ASSERT_TRUE(page);
+    const auto inView = [&](QQuickItem* item) {
+        const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        return page->mapRectToScene(QRectF(0, 0, page->width(), page->height())).contains(r);
+    };
+    ASSERT_TRUE(screen.click("interfaceScale_192"));
+    ASSERT_TRUE(screen.waitShows("scaleRestart"));
+    QQuickItem* restart = screen.item("scaleRestartButton");
+    ASSERT_TRUE(restart);
+    EXPECT_FALSE(inView(restart));
+
+    const QPoint over = screen.at(page, 0.5, 0.3);
+    ASSERT_TRUE(screen.waitFor([&] {
+        QWheelEvent wheel(over, screen.window->mapToGlobal(QPointF(over)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(screen.window.data(), &wheel);
+        return inView(restart);
+    }));
+    screen.screenshot("settings-appearance-small");
+    ASSERT_TRUE(screen.click("scaleRestartButton"));
+    ASSERT_TRUE(screen.waitFor([&] { return !qml->codes.empty(); }));
+    EXPECT_EQ(qml->codes, std::vector<int>{777});
+}
+
+// A tablet interface that waits for the next start offers that start.
+TEST_F(SettingsScreen, ATabletInterfaceWaitingForTheNextStartOffersTheRestart)
+{
+    TabletInputManager* tablet = TabletInputManager::instance();
+    tablet->requestPreferredApi(TabletInputManager::WindowsInk);
+    openPage("pen");
+    ASSERT_TRUE(screen.waitShows("tabletPreference"));
+    EXPECT_FALSE(screen.shows("tabletRestart"));
+
+    tablet->requestPreferredApi(TabletInputManager::WinTab);
+    ASSERT_TRUE(tablet->restartRequired());
+    ASSERT_TRUE(screen.waitShows("tabletRestart"));
+    ASSERT_TRUE(screen.reveal("tabletRestartButton"));
+    screen.screenshot("settings-tablet-restart");
+    ASSERT_TRUE(screen.click("tabletRestartButton"));
+    ASSERT_TRUE(screen.waitFor([&] { return !qml->codes.empty(); }));
+    EXPECT_EQ(qml->codes, std::vector<int>{777});
+    tablet->requestPreferredApi(TabletInputManager::WindowsInk);
+    EXPECT_TRUE(screen.waitFor([&] { return !screen.shows("tabletRestart"); }));
+}
+
+// The theme switch opens the new theme in a growing disc from the switch:
+// half-way the far corner still shows the old look, the switch the new one,
+// and the reveal goes once the new look is everywhere.
+TEST_F(SettingsScreen, TheThemeSwitchRevealsTheNewThemeInAGrowingCircle)
+{
+    ASSERT_TRUE(qml->dark());
+    QObject* loader = root->findChild<QObject*>(QStringLiteral("themeReveal"));
+    ASSERT_TRUE(loader);
+    EXPECT_FALSE(loader->property("active").toBool());
+    const QPoint switchAt = screen.at(screen.item("themeSwitch"), 0.5, 0.5);
+    const QImage before = screen.window->grabWindow();
+    const qreal dpr = before.devicePixelRatio();
+    // The far corner from the switch (at the right, near the top).
+    const QPoint corner(int(4 * dpr), before.height() - int(4 * dpr));
+
+    ASSERT_TRUE(screen.click("themeSwitch"));
+    QQuickItem* reveal = nullptr;
+    int finalRadius = 0;
+    ASSERT_TRUE(screen.waitFor([&] {
+        reveal = loader->property("item").value<QQuickItem*>();
+        return reveal && reveal->isVisible() && reveal->property("radius").toInt() > 0;
+    }));
+    const QImage half = screen.window->grabWindow();
+    const int radiusThen = reveal->property("radius").toInt();
+    finalRadius = int(std::ceil(std::hypot(std::max(switchAt.x(), screen.window->width() - switchAt.x()),
+                                           std::max(switchAt.y(), screen.window->height() - switchAt.y()))));
+    // The old look was captured before the theme changed under it.
+    EXPECT_FALSE(qml->dark());
+    if (radiusThen < finalRadius * 0.9) {
+        const QColor lightWindow = callQml(qml->theme.get(), "windowColor").value<QColor>();
+        EXPECT_EQ(half.pixelColor(corner), before.pixelColor(corner));
+        // Beside the switch, inside the disc: the new window colour.
+        const QPoint beside = (switchAt + QPoint(0, 24)) * dpr;
+        EXPECT_EQ(half.pixelColor(beside), lightWindow) << radiusThen;
+    }
+    half.save(qEnvironmentVariable("ORV_TEST_SCREENSHOTS", QDir::tempPath()) + "/settings-theme-reveal.png");
+    ASSERT_TRUE(screen.waitFor([&] { return !loader->property("active").toBool(); }));
+    EXPECT_FALSE(qml->dark());
+    EXPECT_EQ(stored("theme").toString(), "light");
+    // Gone, the reveal leaves the new look everywhere.
+    EXPECT_TRUE(screen.waitFor([&] {
+        const QImage after = screen.window->grabWindow();
+        return after.pixelColor(corner) != before.pixelColor(corner);
+    }));
+    ASSERT_TRUE(screen.click("themeSwitch"));
+    ASSERT_TRUE(screen.waitFor([&] { return qml->dark() && !loader->property("active").toBool(); }));
+}
+
+// Pictures for the theme's background, written as the person would have them.
+QString writeImage(const QString& path, QSize size, const char* format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, QColor(200, 40, 40));
+    gradient.setColorAt(1, QColor(40, 40, 200));
+    painter.fillRect(image.rect(), gradient);
+    painter.end();
+    EXPECT_TRUE(image.save(path, format)) << path.toStdString();
+    return path;
+}
+
+class SettingsThemeImage : public SettingsScreen {
+protected:
+    void SetUp() override
+    {
+        SettingsScreen::SetUp();
+        // The program's folders follow the one store of the program.
+        m_oldRoot = SettingsHelper::instance()->rootDir();
+        SettingsHelper::instance()->setRootDir(settings->rootDir());
+    }
+    void TearDown() override
+    {
+        SettingsHelper::instance()->setRootDir(m_oldRoot);
+        SettingsScreen::TearDown();
+    }
+    QString themeFile() const { return settings->rootDir() + QStringLiteral("/config/personal_themes.json"); }
+    QJsonObject storedTheme() const
+    {
+        QFile file(themeFile());
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+    }
+    QString m_oldRoot;
+};
+
+// A picked photograph is shrunk into the theme file, shown in the page and
+// read back, checked, at the next start; a picture of another kind is
+// refused with its reason and changes nothing.
+TEST_F(SettingsThemeImage, APickedPictureBecomesTheThemesBackgroundAndIsKeptForTheNextStart)
+{
+    ASSERT_TRUE(screen.waitShows("themeBackgroundChoose"));
+    EXPECT_FALSE(screen.item("themeBackgroundRemove")->isEnabled());
+    const QString bmp = writeImage(box.path("picture.bmp"), QSize(64, 48), "BMP");
+    callQml(root.get(), "chooseBackground", {QUrl::fromLocalFile(bmp)});
+    ASSERT_TRUE(screen.waitShows("themeBackgroundMessage"));
+    EXPECT_EQ(screen.text("themeBackgroundMessage"), "Only PNG and JPEG background images are supported.");
+    EXPECT_FALSE(QFileInfo::exists(themeFile()));
+
+    const QString photo = writeImage(box.path("photo.jpg"), QSize(4000, 3000), "JPEG");
+    // Chosen in the file dialog the button opens.
+    ASSERT_TRUE(screen.click("themeBackgroundChoose"));
+    QObject* dialog = root->findChild<QObject*>(QStringLiteral("themeBackgroundDialog"));
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(screen.waitFor([&] { return dialog->property("opened").toBool(); }));
+    QMetaObject::invokeMethod(dialog, "enterFolder", Q_ARG(QVariant, QUrl::fromLocalFile(box.path(""))));
+    ASSERT_TRUE(screen.waitShows("fileDialogEntry_photo.jpg"));
+    QQuickItem* entry = screen.item("fileDialogEntry_photo.jpg");
+    QTest::mouseDClick(screen.window.data(), Qt::LeftButton, {}, screen.at(entry, 0.5, 0.5));
+    ASSERT_TRUE(screen.waitFor([&] { return QFileInfo::exists(themeFile()); }));
+    EXPECT_FALSE(screen.shows("themeBackgroundMessage"));
+    EXPECT_TRUE(screen.item("themeBackgroundRemove")->isEnabled());
+
+    const QJsonObject image = storedTheme().value("backgroundImage").toObject();
+    EXPECT_EQ(image.value("mime").toString(), "image/jpeg");
+    EXPECT_EQ(image.value("width").toInt(), 2560);
+    EXPECT_EQ(image.value("height").toInt(), 1920);
+    EXPECT_TRUE(image.value("source").toString().startsWith("data:image/jpeg;base64,"));
+    EXPECT_LE(image.value("byteSize").toInteger(), 786432);
+    EXPECT_EQ(callQml(qml->theme.get(), "backgroundSource").toString(), image.value("source").toString());
+    // The page shows it: the gradient's red at the preview's top left.
+    QQuickItem* preview = screen.item("themeBackgroundPreviewImage");
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(screen.waitFor([&] {
+        const QImage shot = screen.window->grabWindow();
+        const QColor c = shot.pixelColor(screen.at(preview, 0.05, 0.1) * shot.devicePixelRatio());
+        return c.red() > 150 && c.blue() < 110;
+    }));
+    screen.screenshot("settings-background-picture");
+
+    // The next start shows the picture the file holds.
+    {
+        Engine next(*settings);
+        callQml(next.theme.get(), "initialize");
+        EXPECT_EQ(callQml(next.theme.get(), "backgroundSource").toString(), image.value("source").toString());
+    }
+    // A file changed by hand is not trusted: one byte off, no picture.
+    {
+        QJsonObject changed = image;
+        changed.insert("byteSize", image.value("byteSize").toInteger() + 1);
+        QFile file(themeFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(QJsonObject{{"backgroundImage", changed}}).toJson());
+        file.close();
+        Engine next(*settings);
+        callQml(next.theme.get(), "initialize");
+        EXPECT_EQ(callQml(next.theme.get(), "backgroundSource").toString(), QString());
+    }
+
+    ASSERT_TRUE(screen.click("themeBackgroundRemove"));
+    ASSERT_TRUE(screen.waitFor([&] { return callQml(qml->theme.get(), "backgroundSource").toString().isEmpty(); }));
+    EXPECT_FALSE(storedTheme().contains("backgroundImage"));
 }
 
 // Every list of each settings page shows the row under the pointer in
