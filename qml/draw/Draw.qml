@@ -360,15 +360,19 @@ KitWindow {
             return
         if (currentToolId === 12 && toolId !== 12)
             DraftToolManager.endAssistLine(true)
+        // Leaving for a tool of another kind of brush: the brush in use is
+        // the one to come back to (the smudge and liquefy tools draw with
+        // brushes of their own).
+        const kindBefore = brushKindOfTool(currentToolId)
+        if (kindBefore !== brushKindOfTool(toolId) && currentToolId !== 4 && currentToolId !== 11
+                && BrushManager.currentBrush)
+            BrushManager.setLastBrushId(kindBefore, BrushManager.currentBrush.id)
         // The lasso fill draws with the leaf brushes, the other tools with
         // the pens; the brush is taken before the switch, which then gives
         // it the tool's kind (the brush and eraser tools take their own).
-        if (toolId === 13 && currentToolId !== 13) {
-            // The pen in use is the one to come back to.
-            if (currentToolId === 2 && BrushManager.currentBrush)
-                BrushManager.setLastBrushId(1, BrushManager.currentBrush.id)
+        if (toolId === 13 && currentToolId !== 13)
             useToolBrush(4, BrushManager.lastBrushIdForLeaf())
-        } else if (currentToolId === 13 && toolId !== 13)
+        else if (currentToolId === 13 && toolId !== 13)
             useToolBrush(1, BrushManager.lastBrushIdForBrush())
         DraftPaintManager.setCurrentToolId(toolId, false)
         // Selection, transform and the guides work in a mode of their own.
@@ -378,6 +382,12 @@ KitWindow {
             DraftToolManager.beginDeform()
         else if (toolId === 12)
             DraftToolManager.beginAssistLine()
+    }
+
+    // The library's brush kind a tool draws with: the eraser its erasers,
+    // the lasso fill the leaf brushes, every other tool the pens.
+    function brushKindOfTool(toolId) {
+        return toolId === 3 ? 2 : toolId === 13 ? 4 : 1
     }
 
     // Makes the library's brush of the id the current one, or the first
@@ -602,7 +612,14 @@ KitWindow {
                         window.canUndo = canUndo
                         window.canRedo = canRedo
                     }
-                    onToolIdChanged: (toolId) => window.currentToolId = toolId
+                    onToolIdChanged: (toolId) => {
+                        // The engine took the tool's own brush as it switched:
+                        // the brush panel shows and sizes that one, among the
+                        // brushes of its kind.
+                        if (window.brushKindOfTool(toolId) !== window.brushKindOfTool(window.currentToolId))
+                            BrushManager.refreshCurrentBrush()
+                        window.currentToolId = toolId
+                    }
                     // A stroke takes the keys back from any field of a panel, so the
                     // canvas shortcuts (undo, tools) act on the canvas again.
                     onPaintingChanged: if (painting) forceActiveFocus()
@@ -855,8 +872,7 @@ KitWindow {
                             BrushPanel {
                                 width: parent.width
                                 height: implicitHeight
-                                // The lasso fill lists and sizes the leaf brushes.
-                                brushType: window.currentToolId === 13 ? 4 : 1
+                                brushType: window.brushKindOfTool(window.currentToolId)
                                 leaf: window.currentToolId === 13
                                 onImportReport: (message, details, failed) => {
                                     if (failed || details.length > 0)

@@ -153,7 +153,7 @@ Rectangle {
         }
         DrawIconButton {
             objectName: "publishWorkButton"
-            iconName: "upload"
+            iconName: "publish"
             toolTip: qsTr("Publish as a work")
             enabled: bar.ready
             onClicked: bar.publishRequested()

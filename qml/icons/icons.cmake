@@ -10,7 +10,7 @@ set(ORV_ICON_NAMES
   shape-line shape-rectangle shape-ellipse shape-polygon
   guides eyedropper hand rotate zoom leaf text
   # canvas and history
-  undo redo save export import new-canvas
+  undo redo save export import new-canvas publish
   flip-horizontal flip-vertical resize-canvas reset-view hide-panels
   # drafts and folders
   folder folder-new folder-move file copy rename delete recycle-bin recover

@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QMetaEnum>
 #include <QTimer>
@@ -26,13 +27,35 @@ QString focusObjectName()
     return nameOrNull(QGuiApplication::focusObject());
 }
 
-QString keySetText(const QSet<int>& keys)
+// Keys that went into a text field are the person's words (a layer name, a
+// password): the trace counts them but never names them.
+QString keySetText(const QSet<int>& keys, const QSet<int>& typed)
 {
     QStringList parts;
-    for (int key : keys)
-        parts << QString::number(key);
+    int hidden = 0;
+    for (int key : keys) {
+        if (typed.contains(key))
+            ++hidden;
+        else
+            parts << QString::number(key);
+    }
     parts.sort();
+    if (hidden > 0)
+        parts << QStringLiteral("%1 typed").arg(hidden);
     return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+// Whether the item with the keyboard takes text: it answers the input
+// method, as text fields (password fields among them) do.
+bool focusTakesText()
+{
+    QObject* focus = QGuiApplication::focusObject();
+    if (!focus)
+        return false;
+    QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImHints);
+    QCoreApplication::sendEvent(focus, &query);
+    const auto hints = Qt::InputMethodHints(query.value(Qt::ImHints).toInt());
+    return query.value(Qt::ImEnabled).toBool() || hints.testAnyFlags(Qt::ImhHiddenText | Qt::ImhSensitiveData);
 }
 
 QString modifierNames(Qt::KeyboardModifiers modifiers)
@@ -61,6 +84,7 @@ void GlobalKeyListener::registerListener(QObject* owner)
     m_resetPending = false;
     m_dialogKeys.clear();
     m_overrideKeys.clear();
+    m_typedKeys.clear();
     if (QCoreApplication* app = QCoreApplication::instance()) {
         // Installed once: a second filter would report every key twice.
         app->removeEventFilter(this);
@@ -93,8 +117,9 @@ void GlobalKeyListener::resetInputState(const QString& reason, QObject* receiver
     qDebug().noquote() << "[ShortcutInput] reset"
                        << "reason=" + reason << "receiver=" + nameOrNull(receiver)
                        << "receiverClass=" + classOrNull(receiver) << "focusObject=" + focusObjectName()
-                       << "overrideKeysBefore=" + keySetText(m_overrideKeys);
+                       << "overrideKeysBefore=" + keySetText(m_overrideKeys, m_typedKeys);
     m_overrideKeys.clear();
+    m_typedKeys.clear();
     m_dialogKeys.clear();
     emit inputStateReset(reason);
 }
@@ -149,6 +174,7 @@ bool GlobalKeyListener::filterDialogKey(QEvent* event, int key)
 void GlobalKeyListener::ordinaryKey(QObject* watched, QEvent* event, int key)
 {
     auto* keyEvent = static_cast<QKeyEvent*>(event);
+    const bool typed = focusTakesText();
     bool emitPressed = false;
     bool emitReleased = false;
     switch (event->type()) {
@@ -165,16 +191,22 @@ void GlobalKeyListener::ordinaryKey(QObject* watched, QEvent* event, int key)
         emitReleased = true;
         break;
     }
+    if (typed && m_overrideKeys.contains(key))
+        m_typedKeys.insert(key);
+    else if (!m_overrideKeys.contains(key))
+        m_typedKeys.remove(key);
+    const QString hidden = QStringLiteral("typed");
     qDebug().noquote() << "[ShortcutInput]"
-                       << "type=" + QString::number(int(event->type())) << "key=" + QString::number(key)
+                       << "type=" + QString::number(int(event->type()))
+                       << "key=" + (typed ? hidden : QString::number(key))
                        << "modifiers=" + modifierNames(keyEvent->modifiers())
-                       << "nativeScanCode=" + QString::number(keyEvent->nativeScanCode())
+                       << "nativeScanCode=" + (typed ? hidden : QString::number(keyEvent->nativeScanCode()))
                        << "autoRepeat=" + QString::fromLatin1(keyEvent->isAutoRepeat() ? "true" : "false")
                        << "receiver=" + nameOrNull(watched) << "receiverClass=" + classOrNull(watched)
                        << "focusObject=" + focusObjectName()
                        << "emitPressed=" + QString::fromLatin1(emitPressed ? "true" : "false")
                        << "emitReleased=" + QString::fromLatin1(emitReleased ? "true" : "false")
-                       << "overrideKeys=" + keySetText(m_overrideKeys);
+                       << "overrideKeys=" + keySetText(m_overrideKeys, m_typedKeys);
     if (emitPressed)
         emit keyPressed(key, keyEvent->modifiers(), keyEvent->isAutoRepeat());
     if (emitReleased)

@@ -59,6 +59,8 @@ private:
     bool m_filterDialogActive = false;
     QSet<int> m_dialogKeys;
     QSet<int> m_overrideKeys;
+    // The held keys among them that went into a text field.
+    QSet<int> m_typedKeys;
     QSet<const QObject*> m_owners;
     bool m_installed = false;
 };

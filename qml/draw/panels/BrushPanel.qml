@@ -102,6 +102,9 @@ Item {
         if (!keep)
             packageId = list.length > 1 ? list[1].id : recentPackage.id
         refreshBrushes()
+        const at = list.findIndex(p => p.id === packageId)
+        if (at >= 0)
+            packageTabs.positionViewAtIndex(at, ListView.Contain)
     }
 
     function refreshBrushes() {
@@ -177,8 +180,10 @@ Item {
             brush.updateThumb(brushType, KitTheme.textColor, KitTheme.secondaryTextColor)
     }
 
+    // Another kind of brush: the package of its brush in use is shown.
     onBrushTypeChanged: {
         recentIds = BrushRecents.ids(brushType)
+        packageId = ""
         reload()
     }
     onReadyChanged: reload()

@@ -196,6 +196,10 @@ TEST_F(EndToEndTest, AccountSignsInByCodeAfterTheCheckThenByPasswordAndSaysWhatW
                                       QStringLiteral("right-pass-2"), md5(QStringLiteral("wrong-pass-1")),
                                       md5(QStringLiteral("right-pass-2")), QStringLiteral("13800001111")});
     EXPECT_TRUE(leaked.isEmpty()) << leaked.join('\n').toStdString();
+    // Nor as the keys pressed: the trace of the keys names none typed into a field.
+    const QString named = keysNamedInTrace();
+    for (const char* typed : {"RIGHT-PASS-2", "WRONG-PASS-1", kPhone, kCode, "13800001111", "NEWNICK"})
+        EXPECT_FALSE(named.contains(QString::fromLatin1(typed))) << typed << " in " << named.toStdString();
     // Qt's web engine module says this of some of its own types when the
     // check's page loads; it is no problem of the program's screens.
     const QStringList warnings = qmlWarnings().filter(

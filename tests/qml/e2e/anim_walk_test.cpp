@@ -515,6 +515,8 @@ TEST_F(AnimatorWalk, AnAnimatorDrawsRecordsTrimsPlaysSavesReopensAndExports)
     const QImage renamed = grabIn(*drawWin, anim::trackNameArea(0));
     ASSERT_GT(differingPixels(renamed, named, 24), 30);
     shot(QStringLiteral("a14-renamed"), *drawWin);
+    // The name went into the log's key trace as typed keys, none named.
+    EXPECT_FALSE(keysNamedInTrace().contains(QStringLiteral("WALK"))) << keysNamedInTrace().toStdString();
     keys(*drawWin, {QStringLiteral("ctrl+z")});
     ASSERT_TRUE(waitFor(QStringLiteral("a14-rename-undone"),
                         [&] { return differingPixels(grabIn(*drawWin, anim::trackNameArea(0)), named, 24) < 10; }));

@@ -20,6 +20,7 @@
 #include <QMap>
 #include <QPixmap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -702,6 +703,22 @@ protected:
             }
         }
         return found;
+    }
+
+    // The characters the key trace names for the presses it saw, in order:
+    // whatever the person typed into a field would read here if the trace
+    // named the keys of text fields.
+    QString keysNamedInTrace() const
+    {
+        static const QRegularExpression press(QStringLiteral("\\[ShortcutInput\\] type=6 key=([0-9]+) "));
+        QString named;
+        for (const QString& line : linesSaid({QStringLiteral("[ShortcutInput]")})) {
+            const QRegularExpressionMatch match = press.match(line);
+            const int key = match.hasMatch() ? match.captured(1).toInt() : 0;
+            if (key >= 0x20 && key < 0x7f)
+                named += QChar(key);
+        }
+        return named;
     }
 
     // Lines of the output and the log that tell of a QML problem. The key

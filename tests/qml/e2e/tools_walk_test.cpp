@@ -17,6 +17,8 @@ namespace tools {
 // text tool are the last two.
 inline QPoint button(int index) { return {30, 106 + 38 * index}; }
 const QPoint brush = button(0);
+const QPoint eraser = button(1);
+const QPoint fill = button(6);
 const QPoint transform = button(5);
 const QPoint leaf = button(14);
 const QPoint text = button(15);
@@ -38,6 +40,51 @@ inline QRect colours(const QRect& window)
     return {panel.left(), panel.top(), panel.width(), std::min(panel.height(), draw::upperPanelsBottom(window) - panel.top())};
 }
 } // namespace tools
+
+namespace eraser {
+// The brushes' list in the section at the top of the panel column, below
+// the package tabs, its size row and the track of its size slider.
+inline QRect brushList(const QRect& window) { return {draw::panelLeft(window), 190, 288, 230}; }
+inline QRect sizeRow(const QRect& window) { return {draw::panelLeft(window), 430, 288, 44}; }
+inline QPoint sizeTrack(const QRect& window, double at)
+{
+    return {draw::panelLeft(window) + 8 + int(270 * at), 463};
+}
+// The strokes, on the canvas fitted between x 114 and 1082: the pen down the
+// left, the eraser across the middle and the foot, the pen again down the
+// right across the second eraser band, the eraser last down the far right.
+const QPoint penStrokeFrom(250, 200), penStrokeTo(250, 760);
+const int penRow = 480;
+const QPoint firstEraseFrom(330, 300), firstEraseTo(900, 300);
+const int firstEraseColumn = 600;
+const QPoint secondEraseFrom(330, 600), secondEraseTo(800, 600);
+const int secondEraseColumn = 560;
+const QPoint acrossBandFrom(700, 420), acrossBandTo(700, 780);
+const int bandRow = 600;
+const QPoint lastEraseFrom(955, 200), lastEraseTo(955, 780);
+const int lastEraseRow = 450;
+// The longest run of pixels that pass the test along one row or column of
+// the canvas.
+inline int longestRun(const QImage& image, QPoint from, QPoint step, int count, const PixelTest& test)
+{
+    int best = 0;
+    int run = 0;
+    for (int i = 0; i < count; ++i) {
+        const QPoint p = from + step * i;
+        run = image.valid(p) && test(image.pixel(p)) ? run + 1 : 0;
+        best = std::max(best, run);
+    }
+    return best;
+}
+inline int runAcross(const QImage& window, int y, const PixelTest& test, int from = 130, int to = 1070)
+{
+    return longestRun(window, {from, y}, {1, 0}, to - from, test);
+}
+inline int runDown(const QImage& window, int x, const PixelTest& test)
+{
+    return longestRun(window, {x, 130}, {0, 1}, 710, test);
+}
+} // namespace eraser
 
 // The accent colour of a chosen tool and of the highlighted button.
 bool isAccent(QRgb c) { return account::isAccent(c); }
@@ -86,6 +133,35 @@ QRect mapped(const QRect& part, const QRect& fromPaper, const QRect& toPaper)
 
 class EndToEndTools : public EndToEndTest {
 protected:
+    // Starts the program and opens a new 800 x 600 canvas from the home, as
+    // a person does; the steps' pictures are named from `prefix`.
+    void startOnNewCanvas(const QString& prefix, std::optional<ProgramWindow>& homeWin,
+                          std::optional<ProgramWindow>& drawWin)
+    {
+        start();
+        ASSERT_TRUE(m_program.waitForStarted(kStartMs)) << m_program.errorString().toStdString();
+        ASSERT_TRUE(waitFor(prefix + QStringLiteral("01-home"), [&] { return (homeWin = homeWindow()).has_value(); },
+                            kStartMs));
+        ASSERT_TRUE(waitFor(prefix + QStringLiteral("01-home"), [&] {
+            const QImage window = grab(homeWin->rect);
+            const QRgb corner = window.pixel(0, 0);
+            return countIf(window, [corner](QRgb c) { return c != corner; }) > 10000;
+        }));
+        const QImage plainHome = grab(homeWin->rect);
+        ASSERT_TRUE(actUntil(
+            prefix + QStringLiteral("02-new-canvas"), [&] { keys(*homeWin, {QStringLiteral("ctrl+n")}); },
+            [&] { return differingPixels(grab(homeWin->rect), plainHome, 0) > 10000; }));
+        keys(*homeWin, {QStringLiteral("ctrl+a")});
+        type(QStringLiteral("800"));
+        keys(*homeWin, {QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
+        type(QStringLiteral("600"));
+        keys(*homeWin, {QStringLiteral("Return")});
+        ASSERT_TRUE(waitFor(prefix + QStringLiteral("03-canvas"), [&] { return (drawWin = drawWindow()).has_value(); }));
+        ASSERT_GE(drawWin->rect.width(), 1440) << "the layout below expects the window's own size";
+        ASSERT_TRUE(waitBlankCanvas(*drawWin, prefix + QStringLiteral("03-canvas")));
+        shot(prefix + QStringLiteral("03-canvas"), *drawWin);
+    }
+
     std::optional<ProgramWindow> timeLapseWindow()
     {
         for (const ProgramWindow& w : visibleWindows())
@@ -189,30 +265,11 @@ protected:
 
 TEST_F(EndToEndTools, ALassoFillAndPlacedTextAreUndoneRedoneAndPlayedInTheTimeLapse)
 {
-    start();
-    ASSERT_TRUE(m_program.waitForStarted(kStartMs)) << m_program.errorString().toStdString();
     std::optional<ProgramWindow> homeWin;
-    ASSERT_TRUE(waitFor(QStringLiteral("w01-home"), [&] { return (homeWin = homeWindow()).has_value(); }, kStartMs));
-    ASSERT_TRUE(waitFor(QStringLiteral("w01-home"), [&] {
-        const QImage window = grab(homeWin->rect);
-        const QRgb corner = window.pixel(0, 0);
-        return countIf(window, [corner](QRgb c) { return c != corner; }) > 10000;
-    }));
-    const QImage plainHome = grab(homeWin->rect);
-    ASSERT_TRUE(actUntil(
-        QStringLiteral("w02-new-canvas"), [&] { keys(*homeWin, {QStringLiteral("ctrl+n")}); },
-        [&] { return differingPixels(grab(homeWin->rect), plainHome, 0) > 10000; }));
-    keys(*homeWin, {QStringLiteral("ctrl+a")});
-    type(QStringLiteral("800"));
-    keys(*homeWin, {QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
-    type(QStringLiteral("600"));
-    keys(*homeWin, {QStringLiteral("Return")});
-
     std::optional<ProgramWindow> drawWin;
-    ASSERT_TRUE(waitFor(QStringLiteral("w03-canvas"), [&] { return (drawWin = drawWindow()).has_value(); }));
-    ASSERT_GE(drawWin->rect.width(), 1440) << "the layout below expects the window's own size";
-    ASSERT_TRUE(waitBlankCanvas(*drawWin, QStringLiteral("w03-canvas")));
-    shot(QStringLiteral("w03-canvas"), *drawWin);
+    startOnNewCanvas(QStringLiteral("w"), homeWin, drawWin);
+    if (HasFatalFailure())
+        return;
 
     // The lasso fill, at the end of the tool bar.
     ASSERT_TRUE(actUntil(QStringLiteral("w04-lasso-fill"), [&] { click(*drawWin, tools::leaf); },
@@ -407,6 +464,114 @@ TEST_F(EndToEndTools, ALassoFillAndPlacedTextAreUndoneRedoneAndPlayedInTheTimeLa
     keepHangReports();
     m_program.kill();
     m_program.waitForFinished(kStepMs);
+    const QStringList warnings = qmlWarnings();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+// The eraser as its panel shows it: choosing the tool shows the erasers
+// with the eraser in use, its first stroke is the size the panel gives it,
+// its size slider sizes the eraser (never the pen), and each tool keeps its
+// own size across switches.
+TEST_F(EndToEndTools, TheEraserPanelShowsAndSizesTheEraserInUse)
+{
+    std::optional<ProgramWindow> homeWin;
+    std::optional<ProgramWindow> drawWin;
+    startOnNewCanvas(QStringLiteral("e"), homeWin, drawWin);
+    if (HasFatalFailure())
+        return;
+    // The paper left of the panel column, whose swatches are white too.
+    const QRect paper = paperIn(grab(drawWin->rect).copy(0, 0, draw::panelLeft(drawWin->rect), drawWin->rect.height()), 76);
+    ASSERT_GT(paper.width(), 400);
+    const double zoom = paper.width() / 800.0;
+
+    // A pen stroke down the left of the canvas, the pen at its own size,
+    // its row marked in the panel.
+    const QRect list = eraser::brushList(drawWin->rect);
+    const auto markedRow = [&] { return boundsOf(grabIn(*drawWin, list), isAccent); };
+    QRect penRow;
+    ASSERT_TRUE(waitFor(QStringLiteral("e04-pen"), [&] { return (penRow = markedRow()).height() > 30; }));
+    drag(*drawWin, eraser::penStrokeFrom, eraser::penStrokeTo);
+    moveTo(*drawWin, draw::restingPoint);
+    int penWidth = 0;
+    ASSERT_TRUE(waitFor(QStringLiteral("e04-pen"),
+                        [&] { return (penWidth = eraser::runAcross(grab(drawWin->rect), eraser::penRow, isDark)) > 4; }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("e04-pen")));
+    penWidth = eraser::runAcross(grab(drawWin->rect), eraser::penRow, isDark);
+    shot(QStringLiteral("e04-pen"), *drawWin);
+
+    // The rest of the paper filled, for the eraser to clear.
+    ASSERT_TRUE(actUntil(QStringLiteral("e05-filled"), [&] { click(*drawWin, tools::fill); },
+                         [&] { return chosen(*drawWin, tools::fill); }));
+    click(*drawWin, draw::canvasArea.center());
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("e05-filled"),
+                        [&] { return shareOf(grabIn(*drawWin, draw::canvasArea), isDark) > 0.99; }));
+    shot(QStringLiteral("e05-filled"), *drawWin);
+
+    // The eraser: the panel shows the erasers, the one in use marked.
+    ASSERT_TRUE(actUntil(QStringLiteral("e06-eraser"), [&] { click(*drawWin, tools::eraser); },
+                         [&] { return chosen(*drawWin, tools::eraser); }));
+    moveTo(*drawWin, draw::restingPoint);
+    QRect eraserRow;
+    ASSERT_TRUE(waitFor(QStringLiteral("e06-eraser"), [&] {
+        eraserRow = markedRow();
+        return eraserRow.height() > 30 && eraserRow != penRow;
+    })) << "the panel still marks the pen";
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("e06-eraser")));
+    shot(QStringLiteral("e06-eraser"), *drawWin);
+
+    // Its first stroke is its own size as the panel shows it (the hard
+    // eraser's 30 px), not the pen's.
+    const auto erasedAcross = [&](int x) { return eraser::runDown(grab(drawWin->rect), x, isPaper); };
+    drag(*drawWin, eraser::firstEraseFrom, eraser::firstEraseTo);
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("e07-erased"), [&] { return erasedAcross(eraser::firstEraseColumn) > 4; }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("e07-erased")));
+    const int firstErase = erasedAcross(eraser::firstEraseColumn);
+    shot(QStringLiteral("e07-erased"), *drawWin);
+    EXPECT_NEAR(firstErase / zoom, 30.0, 4.0) << firstErase << " px on the screen at " << zoom;
+
+    // The size slider sizes the eraser.
+    const QRect sizeRow = eraser::sizeRow(drawWin->rect);
+    const QImage sizeBefore = grabIn(*drawWin, sizeRow);
+    click(*drawWin, eraser::sizeTrack(drawWin->rect, 0.55));
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("e08-larger"),
+                        [&] { return differingPixels(grabIn(*drawWin, sizeRow), sizeBefore, 24) > 20; }));
+    drag(*drawWin, eraser::secondEraseFrom, eraser::secondEraseTo);
+    moveTo(*drawWin, draw::restingPoint);
+    ASSERT_TRUE(waitFor(QStringLiteral("e08-larger"),
+                        [&] { return erasedAcross(eraser::secondEraseColumn) > firstErase * 2; }))
+        << erasedAcross(eraser::secondEraseColumn) << " against " << firstErase;
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("e08-larger")));
+    const int secondErase = erasedAcross(eraser::secondEraseColumn);
+    shot(QStringLiteral("e08-larger"), *drawWin);
+
+    // The pen kept its own size: its stroke across the cleared band is as
+    // wide as its first.
+    ASSERT_TRUE(actUntil(QStringLiteral("e09-pen-again"), [&] { click(*drawWin, tools::brush); },
+                         [&] { return chosen(*drawWin, tools::brush); }));
+    ASSERT_TRUE(waitFor(QStringLiteral("e09-pen-again"), [&] { return markedRow() == penRow; }))
+        << "the panel does not mark the pen again";
+    drag(*drawWin, eraser::acrossBandFrom, eraser::acrossBandTo);
+    moveTo(*drawWin, draw::restingPoint);
+    const auto penAcrossBand = [&] { return eraser::runAcross(grab(drawWin->rect), eraser::bandRow, isDark, 500, 760); };
+    ASSERT_TRUE(waitFor(QStringLiteral("e09-pen-again"), [&] { return penAcrossBand() > 4; }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("e09-pen-again")));
+    EXPECT_NEAR(penAcrossBand(), penWidth, 3);
+    shot(QStringLiteral("e09-pen-again"), *drawWin);
+
+    // And the eraser its new one: its next stroke is as wide as its last.
+    ASSERT_TRUE(actUntil(QStringLiteral("e10-eraser-again"), [&] { click(*drawWin, tools::eraser); },
+                         [&] { return chosen(*drawWin, tools::eraser); }));
+    drag(*drawWin, eraser::lastEraseFrom, eraser::lastEraseTo);
+    moveTo(*drawWin, draw::restingPoint);
+    const auto lastErase = [&] { return eraser::runAcross(grab(drawWin->rect), eraser::lastEraseRow, isPaper); };
+    ASSERT_TRUE(waitFor(QStringLiteral("e10-eraser-again"), [&] { return lastErase() > 4; }));
+    ASSERT_TRUE(waitStill(*drawWin, QStringLiteral("e10-eraser-again")));
+    EXPECT_NEAR(lastErase(), secondErase, 4);
+    shot(QStringLiteral("e10-eraser-again"), *drawWin);
+    keepHangReports();
     const QStringList warnings = qmlWarnings();
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }

@@ -9,11 +9,17 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest/QTest>
 
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -206,5 +212,87 @@ TEST_F(KeyListenerTest, AWindowThatGoesAfterTheNextOneOpenedLeavesTheNextOneItsK
     EXPECT_EQ(pressed.count(), 2);
     listener.registerListener();
 }
+
+// The trace of the keys, as the program's log gets it.
+QStringList g_traced;
+std::mutex g_tracedMutex;
+QtMessageHandler g_previousHandler = nullptr;
+
+void traceCollector(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("[ShortcutInput]"))) {
+        std::lock_guard<std::mutex> lock(g_tracedMutex);
+        g_traced << message;
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+struct FocusCase {
+    const char* name;
+    const char* qml;
+    bool keysNamed;
+};
+
+void PrintTo(const FocusCase& focus, std::ostream* out) { *out << focus.name; }
+
+class KeyTraceTest : public ::testing::TestWithParam<FocusCase> {};
+
+// What a person types into a field of the drawing window (a layer's name, a
+// password) never reaches the log; the keys given to the canvas still do,
+// since they are shortcuts.
+TEST_P(KeyTraceTest, KeysTypedIntoTextAreTracedWithoutNamingThem)
+{
+    QQuickWindow window;
+    window.setObjectName(QLatin1String(GlobalKeyListener::kWindowName));
+    window.resize(200, 100);
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(QByteArray("import QtQuick\n") + GetParam().qml, QUrl());
+    std::unique_ptr<QObject> made(component.create());
+    auto* item = qobject_cast<QQuickItem*>(made.get());
+    ASSERT_NE(item, nullptr) << component.errorString().toStdString();
+    item->setParentItem(window.contentItem());
+    GlobalKeyListener listener;
+    listener.registerListener(&window);
+    window.show();
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kKeyListenerWaitMs));
+    item->forceActiveFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item->hasActiveFocus(); }, kKeyListenerWaitMs));
+
+    {
+        std::lock_guard<std::mutex> lock(g_tracedMutex);
+        g_traced.clear();
+    }
+    g_previousHandler = qInstallMessageHandler(traceCollector);
+    QTest::keyClick(&window, Qt::Key_Q);
+    QTest::keyPress(&window, Qt::Key_X);
+    qInstallMessageHandler(g_previousHandler);
+    listener.unregisterListener(&window);
+
+    std::lock_guard<std::mutex> lock(g_tracedMutex);
+    ASSERT_FALSE(g_traced.isEmpty()) << "every key still leaves its line";
+    const QString all = g_traced.join(QLatin1Char('\n'));
+    const QString q = QStringLiteral("key=%1 ").arg(int(Qt::Key_Q));
+    const QString x = QStringLiteral("key=%1 ").arg(int(Qt::Key_X));
+    const QRegularExpression heldNamed(
+        QStringLiteral("overrideKeys=\\[[^\\]]*\\b(%1|%2)\\b").arg(int(Qt::Key_Q)).arg(int(Qt::Key_X)));
+    if (GetParam().keysNamed) {
+        EXPECT_TRUE(all.contains(q) && all.contains(x)) << all.toStdString();
+    } else {
+        EXPECT_FALSE(all.contains(q) || all.contains(x)) << all.toStdString();
+        EXPECT_FALSE(all.contains(heldNamed)) << all.toStdString();
+        EXPECT_TRUE(all.contains(QLatin1String("key=typed"))) << all.toStdString();
+        EXPECT_FALSE(all.contains(QRegularExpression(QStringLiteral("nativeScanCode=[0-9]")))) << all.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Focus, KeyTraceTest,
+    ::testing::Values(FocusCase{"canvas", "Item { focus: true; width: 100; height: 100 }", true},
+                      FocusCase{"name_field", "TextInput { width: 100; height: 20 }", false},
+                      FocusCase{"password_field", "TextInput { width: 100; height: 20; echoMode: TextInput.Password }", false}),
+    [](const ::testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QMap>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
@@ -151,6 +152,23 @@ TEST(IconsTest, EveryIconIsValidOneWeightBlackAndDrawsInsideItsBox)
         EXPECT_FALSE(image.isNull()) << qPrintable(reader.errorString());
         EXPECT_EQ(image.size(), QSize(48, 48));
         EXPECT_TRUE(log.messages().isEmpty()) << qPrintable(log.messages().join("\n"));
+    }
+}
+
+// Two buttons that do different things never show the same picture.
+TEST(IconsTest, NoTwoIconsDrawTheSamePicture)
+{
+    QMap<QByteArray, QString> seen;
+    for (const QFileInfo& file : QDir(kIconDir).entryInfoList(QDir::Files, QDir::Name)) {
+        QImageReader reader(file.filePath());
+        reader.setScaledSize(QSize(48, 48));
+        const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(image.isNull()) << qPrintable(file.filePath());
+        const QByteArray pixels(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+        const auto same = seen.constFind(pixels);
+        EXPECT_EQ(same, seen.constEnd()) << qPrintable(file.fileName()) << " draws as "
+                                         << qPrintable(same == seen.constEnd() ? QString() : same.value());
+        seen.insert(pixels, file.fileName());
     }
 }
 
