@@ -97,9 +97,21 @@ case "$reader" in
 esac
 
 export ORV_FUZZ_SEED_DIR="$corpus"
+# The readers' scratch files (the inputs, the drafts an import makes, their
+# database) live in memory where it can: the imports write and sync files
+# on every run.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  TMPDIR=$(mktemp -d /dev/shm/orv-fuzz.XXXXXX)
+  export TMPDIR
+  trap 'rm -rf "$TMPDIR"' EXIT
+fi
 export QT_QPA_PLATFORM=offscreen
 # The readers log every refusal; a fuzzing run makes millions.
 export QT_LOGGING_RULES="*=false"
+# The peak memory a run reports holds AddressSanitizer's quarantine of freed
+# blocks too: up to 256 MiB, spread over more size classes as the inputs
+# grow, so it rises slowly over a run (cloud_reply: from about 700 to 820 MB
+# in 280,000 runs, flat at 290 MB with quarantine_size_mb=0).
 export ASAN_OPTIONS="use_sigaltstack=0:allocator_may_return_null=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$ROOT/tests/ubsan.supp"
 export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"

@@ -244,9 +244,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     });
     h.view.serveUntil([&] { return done.load(); });
 
-    // What an import leaves in the layer manager goes with the draft.
+    // What an import leaves in the layer manager, the catalogue and the
+    // drafts folder goes with the draft.
     h.layers->clear(true);
     LayerItemRegistry::clearLayerItemRegistry(c);
+    Database::getInstance()->deleteDraft(draft->getId());
     FileHelper::deletePath(draft->getPath());
     c->draft = nullptr;
     draft.reset();
