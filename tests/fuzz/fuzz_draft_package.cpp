@@ -88,6 +88,7 @@ OrvDraft* makeDraft(DraftManager* manager, const QString& title, const QList<std
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     orv::fuzz::startApplication<QCoreApplication>();
+    orv::fuzz::quietProtobufUtf8Lines();
     orv::paths::setWorkRootPath(workRoot().path());
     orv::paths::createWorkFolders();
     orv::drafts::setGlobalIoPoster([](int64_t delay, orv::drafts::Job job) {

@@ -186,6 +186,7 @@ std::vector<QByteArray> seeds()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     orv::fuzz::startApplication<QGuiApplication>();
+    orv::fuzz::quietProtobufUtf8Lines();
     static SmallAdapterFacts facts;
     orv::platform::setMachineFacts(&facts);
     harness = new Harness;
