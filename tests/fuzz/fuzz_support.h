@@ -12,6 +12,7 @@
 
 #include <google/protobuf/stubs/logging.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -58,6 +59,21 @@ inline QString inputFile(const uint8_t* data, size_t size)
     return path;
 }
 
+// Whether text holds word, compared byte by byte: libFuzzer takes the words
+// a target passes to memcmp and the like for its dictionary, and would put
+// this one into its inputs.
+inline bool mentions(const std::string& text, const char* word)
+{
+    for (size_t start = 0; text[start] != '\0'; ++start) {
+        size_t i = 0;
+        while (word[i] != '\0' && text[start + i] == word[i])
+            ++i;
+        if (word[i] == '\0')
+            return true;
+    }
+    return false;
+}
+
 // Protobuf logs a line for every string field of invalid UTF-8 it parses,
 // which a mutated record has in most runs: those lines go, the others are
 // printed as protobuf prints them.
@@ -65,10 +81,10 @@ inline void quietProtobufUtf8Lines()
 {
     google::protobuf::SetLogHandler([](google::protobuf::LogLevel level, const char* file, int line,
                                        const std::string& message) {
-        if (message.find("invalid UTF-8") != std::string::npos)
+        if (mentions(message, "invalid UTF-8"))
             return;
         static const char* const names[] = {"INFO", "WARNING", "ERROR", "FATAL"};
-        std::fprintf(stderr, "[libprotobuf %s %s:%d] %s\n", names[level < 4 ? level : 3], file, line,
+        std::fprintf(stderr, "[libprotobuf %s %s:%d] %s\n", names[std::min(int(level), 3)], file, line,
                      message.c_str());
     });
 }
