@@ -140,6 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DraftManager* manager = DraftManager::getInstance();
     const ImportOrvResult result = manager->importOrvFile(orv::fuzz::inputFile(data, size), nullptr);
     runJobs();
+    // The catalogue keeps a deleted draft's object for the rest of the
+    // session (the host may still hold it): each import that succeeds adds
+    // a few kilobytes to the process for good.
     if (!result.drafts.isEmpty())
         manager->deleteFromDisk({}, result.drafts);
     runJobs();
