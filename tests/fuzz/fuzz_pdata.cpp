@@ -10,6 +10,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    orv::fuzz::quietProtobufUtf8Lines();
     QTemporaryDir dir;
     BrushData brushes;
     (*brushes.mutable_brushinfos())["pen"].set_brushcount(1);
