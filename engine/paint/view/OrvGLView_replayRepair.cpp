@@ -21,6 +21,7 @@
 #include "OrvPaintCallback.h"
 #include "PaintContext.h"
 #include "ReplayTexts.h"
+#include "SaveDraftLayersDataUtil.h"
 #include "UndoCacheFolders.h"
 
 #include <QByteArray>
@@ -264,21 +265,34 @@ void OrvGLView::finishRepairIntoCopy_called_by_iothread()
         return;
     }
     repairIntoCopy = false;
+    goOnAsNewDraft_called_by_iothread(repaired, damagedId);
+    showToast(orv::replay::kRepairedIntoCopy.arg(repaired->getName()));
+}
+
+void OrvGLView::goOnAsNewDraft_called_by_iothread(DraftEntity* kept, const QString& leftId)
+{
+    PaintContext* c = context;
     repairUnsaved = false;
-    // The damaged draft keeps its own history; the new one starts without
-    // one, its undo data in a folder of its own.
+    // The draft left behind keeps its own history; the new one starts
+    // without one, its undo data in a folder of its own.
     c->runOnGLThreadAndWait([c] {
         if (c->actionManager)
             c->actionManager->forgetAllKeepingFiles();
     }, QStringLiteral("repair-forgetHistory"), true);
-    orv::undo::bringDraftUndoFolderBack(damagedId);
+    orv::undo::bringDraftUndoFolderBack(leftId);
     if (c->autoSaveManager) {
-        const QString undoDir = orv::undo::getOrCreateDraftUndoRedoDirPath(repaired);
+        const QString undoDir = orv::undo::getOrCreateDraftUndoRedoDirPath(kept);
         c->runOnGLThreadAndWait([c, undoDir] { c->autoSaveManager->setUndoDataDir(undoDir); },
                                 QStringLiteral("repair-undoFolder"), true);
     }
     if (c->animAudioActions)
-        c->animAudioActions->setAudioDataPaths(repaired->getFilePath(OrvConst::AudioFile),
-                                               repaired->getFilePath(OrvConst::AudioTmpFile));
-    showToast(orv::replay::kRepairedIntoCopy.arg(repaired->getName()));
+        c->animAudioActions->setAudioDataPaths(kept->getFilePath(OrvConst::AudioFile),
+                                               kept->getFilePath(OrvConst::AudioTmpFile));
+    // A close that discards goes back to the new draft as it was kept, never
+    // over the draft left behind.
+    if (c->layersDataUtil) {
+        c->layersDataUtil->removeRestorePoint(true);
+        if (canDiscardWhenExit && !c->layersDataUtil->createRestorePoint())
+            OrvLog(__FUNCTION__, __LINE__, QStringLiteral("no restore point for the new draft %1").arg(kept->getId()));
+    }
 }

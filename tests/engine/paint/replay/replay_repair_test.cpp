@@ -7,6 +7,7 @@
 #include "replay_fixture.h"
 
 #include "AnimServices.h"
+#include "DraftOpenTexts.h"
 #include "DrawInfo.h"
 #include "LayerAction.pb.h"
 #include "ReplayTexts.h"
@@ -227,7 +228,8 @@ TEST_F(ReplayRepairTest, ARepairDrawsLostOrCutLayerFilesAgainFromThePdataFile)
         bool animation = false; // a draft with a timeline of frames
     } damages[] = {{"layer files deleted", false},
                    {"layer files cut short", true},
-                   {"animation draft, layer files deleted", false, true}};
+                   {"animation draft, layer files deleted", false, true},
+                   {"animation draft, layer files cut short", true, true}};
     int most = 0;
     for (const auto& damage : damages) {
         SCOPED_TRACE(damage.name);
@@ -263,7 +265,7 @@ TEST_F(ReplayRepairTest, ARepairDrawsLostOrCutLayerFilesAgainFromThePdataFile)
 
         startView();
         const int opened = open(draft);
-        EXPECT_EQ(opened, damage.cutShort ? OrvPaintView::kInitRepairable : 0) << callback->all().toStdString();
+        EXPECT_EQ(opened, damage.cutShort ? OrvPaintView::kInitRebuildable : 0) << callback->all().toStdString();
         ASSERT_TRUE(settleJobs());
         EXPECT_GT(difference(live, picture()), 1) << "the damage did not show";
         paint->fixOrvDraft();
@@ -614,14 +616,17 @@ QList<DraftEntity*> otherDrafts(const QList<DraftEntity*>& known)
 }
 
 // After a repair that stopped short no save of any kind writes over the
-// draft: not the manual save, not the copy slot, not the full saves of a
-// rebuild or of a canvas resize, not the close. What it drew, painted on,
-// is kept only as a new draft, and the draft opens as it was.
+// draft: not the full saves of a rebuild or of a canvas resize, not the
+// save, not the close. What it drew, painted on, is kept as a new draft
+// when saved, and the view goes on as that draft: its name, its files and
+// its picture are the new draft's, saved in place from then on, and the
+// draft opens as it was.
 TEST_F(ReplayRepairTest, NoSaveAfterARepairThatStoppedShortWritesOverTheDraft)
 {
     ReplayPicture trusted, whole;
     DraftEntity* draft = paintCutProcess("stopped short", &trusted, &whole);
     ASSERT_NE(draft, nullptr);
+    const QString draftId = draft->getId();
     startView();
     ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
     ASSERT_TRUE(settleJobs());
@@ -641,36 +646,46 @@ TEST_F(ReplayRepairTest, NoSaveAfterARepairThatStoppedShortWritesOverTheDraft)
     ASSERT_TRUE(settleIo());
     EXPECT_EQ(changedFiles(before, draftFiles(draft)), "") << "a full save wrote over the draft";
 
-    // Painted on, then saved: the save keeps it as a new draft.
+    // Painted on, then saved: the save keeps it as a new draft, which the
+    // view goes on as.
     PaintEngine::getInstance()->foreColor = 0xFF30C040u;
     stroke(8, 80, 30);
-    const ReplayPicture kept = picture();
     ASSERT_TRUE(save()) << callback->all().toStdString();
     ASSERT_TRUE(settleIo());
-    EXPECT_EQ(changedFiles(before, draftFiles(draft)), "") << "the save wrote over the draft";
-    QList<DraftEntity*> copies = otherDrafts({draft});
-    ASSERT_EQ(copies.size(), 1) << "no copy kept";
-    // Kept, and nothing done since: nothing more to keep, and a save keeps
-    // no second copy.
+    const auto theDraft = [&] { return dynamic_cast<DraftEntity*>(DraftManager::getInstance()->getDraftById(draftId)); };
+    ASSERT_NE(theDraft(), nullptr);
+    EXPECT_EQ(changedFiles(before, draftFiles(theDraft())), "") << "the save wrote over the draft";
+    DraftEntity* kept = view->context->draft;
+    EXPECT_NE(kept->getId(), draftId) << "the view did not go on as the new draft";
+    EXPECT_EQ(kept->getName(), QStringLiteral("stopped short-副本"));
+    ASSERT_EQ(otherDrafts({kept}), QList<DraftEntity*>{theDraft()}) << "no copy kept, or more than one";
+    // Kept, and nothing done since: nothing to save.
     EXPECT_EQ(paint->needSave(), 0);
+
+    // Painted on again, a save writes the new draft in place: no other copy.
+    PaintEngine::getInstance()->foreColor = 0xFF8020F0u;
+    stroke(10, 70, 50);
+    EXPECT_GT(paint->needSave(), 0);
+    const ReplayPicture painted = picture();
     ASSERT_TRUE(save()) << callback->all().toStdString();
     ASSERT_TRUE(settleIo());
-    EXPECT_EQ(otherDrafts({draft}).size(), 1) << "a save with nothing new kept another copy";
+    EXPECT_EQ(otherDrafts({kept}).size(), 1) << "a save of the new draft kept another copy";
+    EXPECT_EQ(paint->needSave(), 0);
     paint->cloneDraft(QStringLiteral("named copy"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return otherDrafts({draft}).size() == 2; }, kReplayWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return otherDrafts({kept}).size() == 2; }, kReplayWaitMs))
         << callback->all().toStdString();
     ASSERT_TRUE(settleIo());
-    EXPECT_EQ(changedFiles(before, draftFiles(draft)), "") << "the copy slot wrote over the draft";
-    copies = otherDrafts({draft});
+    EXPECT_EQ(changedFiles(before, draftFiles(theDraft())), "") << "the copy slot wrote over the draft";
+    QList<DraftEntity*> copies = otherDrafts({theDraft()});
     ASSERT_TRUE(closeAndDrop());
-    EXPECT_EQ(changedFiles(before, draftFiles(draft)), "") << "the close wrote over the draft";
+    EXPECT_EQ(changedFiles(before, draftFiles(theDraft())), "") << "the close wrote over the draft";
 
     for (DraftEntity* copy : copies) {
         SCOPED_TRACE(copy->getName().toStdString());
         startView();
         ASSERT_EQ(open(copy), 0) << callback->all().toStdString();
         ASSERT_TRUE(settleJobs());
-        EXPECT_LE(difference(kept, picture()), 1);
+        EXPECT_LE(difference(painted, picture()), 1);
         ASSERT_TRUE(closeAndDrop());
     }
     QStringList names;
@@ -679,7 +694,7 @@ TEST_F(ReplayRepairTest, NoSaveAfterARepairThatStoppedShortWritesOverTheDraft)
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("named copy"), QStringLiteral("stopped short-副本")}));
     startView();
-    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    ASSERT_EQ(open(theDraft()), 0) << callback->all().toStdString();
     ASSERT_TRUE(settleJobs());
     EXPECT_LE(difference(whole, picture()), 1);
     ASSERT_TRUE(closeAndDrop());
@@ -867,11 +882,18 @@ TEST_F(ReplayRepairTest, ARepairOfAProcessCutAnywhereKeepsTheDraftAndItsHistoryA
         }
         EXPECT_EQ(changedFiles(files, draftFiles(draft)), "") << "the repair wrote over the draft";
         EXPECT_EQ(paint->needSave(), OrvPaint::kNeedSaveAsCopy) << "the rebuilt picture is not offered as a copy";
+        const QString draftId = draft->getId();
         ASSERT_TRUE(save()) << callback->all().toStdString();
         ASSERT_TRUE(settleIo());
+        // The view goes on as the new draft; the draft it was is another
+        // entity now.
+        DraftEntity* keptCopy = view->context->draft;
+        EXPECT_NE(keptCopy->getId(), draftId);
+        draft = dynamic_cast<DraftEntity*>(DraftManager::getInstance()->getDraftById(draftId));
+        ASSERT_NE(draft, nullptr);
         QList<DraftEntity*> copies = otherDrafts(known);
         copies.removeAll(draft);
-        ASSERT_EQ(copies.size(), 1) << "the save kept no copy";
+        ASSERT_EQ(copies, QList<DraftEntity*>{keptCopy}) << "the save kept no copy";
         EXPECT_EQ(changedFiles(files, draftFiles(draft)), "") << "the save wrote over the draft";
         ASSERT_TRUE(closeAndDrop());
         EXPECT_EQ(changedFiles(files, draftFiles(draft)), "") << "the close wrote over the draft";
@@ -1085,6 +1107,87 @@ TEST_F(ReplayRepairTest, ARepairLeavesTheLayerFilesThatReadWholeUnwritten)
     }
 }
 
+// A draft that does not open is offered what its auto-saved data can give:
+// rebuilt from its process when that holds the whole painting (code 4),
+// else rescued from its layer files (code 3); with neither, nothing.
+TEST_F(ReplayRepairTest, AFailedOpeningSaysWhatTheAutoSavedDataCanRestore)
+{
+    const auto cutLayers = [](DraftEntity* draft) {
+        const QDir folder(draft->getLayersDirPath());
+        for (const QString& name : folder.entryList(QDir::Files))
+            if (!QFile::resize(folder.filePath(name), QFileInfo(folder.filePath(name)).size() / 2))
+                return false;
+        return true;
+    };
+    const auto loseProcess = [](DraftEntity* draft) {
+        DrawData record;
+        const QString path = draft->getFilePath(QStringLiteral("paint_as.dat"));
+        if (!parseProtoFromFile(record, path))
+            return false;
+        record.set_lossprocess(true);
+        return FileHelper::writeToFile(path, &record);
+    };
+    const auto spoilRecords = [](DraftEntity* draft) {
+        for (const char* name : {"paint.dat", "paint_as.dat"}) {
+            QFile file(draft->getFilePath(QLatin1String(name)));
+            if (!file.exists())
+                continue;
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write("\xff\xff\xff garbage") < 0)
+                return false;
+        }
+        return true;
+    };
+    const auto removeLayers = [](DraftEntity* draft) {
+        const QDir folder(draft->getLayersDirPath());
+        for (const QString& name : folder.entryList(QDir::Files))
+            if (!QFile::remove(folder.filePath(name)))
+                return false;
+        return true;
+    };
+    const struct {
+        const char* name;
+        bool animation;
+        std::vector<std::function<bool(DraftEntity*)>> damage;
+        int code;
+        QString error;
+    } cases[] = {
+        {"layers cut, auto-save whole", false, {cutLayers}, OrvPaintView::kInitRebuildable, orv::open::kLayersCorrupted},
+        {"animation, frame layers cut, auto-save whole", true, {cutLayers}, OrvPaintView::kInitRebuildable,
+         orv::open::kLayersCorrupted},
+        {"layers cut, process lost", false, {cutLayers, loseProcess}, OrvPaintView::kInitRescuable,
+         orv::open::kLayersCorrupted},
+        {"records unreadable", false, {spoilRecords}, OrvPaintView::kInitRescuable, orv::open::kDataCorrupted},
+        {"records unreadable, no layer file", false, {spoilRecords, removeLayers}, 5, orv::open::kDataCorrupted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DraftEntity* draft = startOnNewDraft(c.name, c.animation);
+        ASSERT_NE(draft, nullptr);
+        if (c.animation)
+            paintAnimation();
+        else
+            paintTwoLayers();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(save());
+        ASSERT_TRUE(closeAndDrop());
+        ASSERT_TRUE(moveHistoryToPaintFile(draft));
+        openAndClose(draft);
+        for (const auto& damage : c.damage)
+            ASSERT_TRUE(damage(draft));
+        const std::map<QString, QByteArray> damaged = draftFiles(draft);
+
+        startView();
+        EXPECT_EQ(open(draft), c.code) << callback->all().toStdString();
+        EXPECT_TRUE(callback->callsOf(QStringLiteral("onInitDraft")).constFirst().contains(c.error))
+            << callback->all().toStdString();
+        ASSERT_TRUE(settleJobs());
+        ASSERT_TRUE(settleIo());
+        ASSERT_TRUE(closeAndDrop());
+        EXPECT_EQ(changedFiles(damaged, draftFiles(draft)), "") << "a failed opening wrote over the draft";
+    }
+}
+
 // A repair into a new draft writes the copy's layer files once, by its save:
 // they are not copied from the damaged draft first. Whatever stands at their
 // place there (here a folder, which no write could replace) does not reach
@@ -1109,7 +1212,7 @@ TEST_F(ReplayRepairTest, ARepairIntoANewDraftWritesItsLayerFilesWithoutCopyingTh
 
     const QString damagedId = draft->getId();
     startView();
-    ASSERT_EQ(open(draft), OrvPaintView::kInitRepairable) << callback->all().toStdString();
+    ASSERT_EQ(open(draft), OrvPaintView::kInitRebuildable) << callback->all().toStdString();
     ASSERT_TRUE(settleJobs());
     for (const auto& [name, bytes] : files) {
         ASSERT_TRUE(QFile::remove(folder.filePath(name)));
