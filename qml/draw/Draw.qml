@@ -164,7 +164,6 @@ KitWindow {
             return
         }
         draftOpen = true
-        followOpenDraft()
         animDraft = paintView.isAnimDraft()
         frameListOpen = !animDraft && paintView.isMakeVideoOpened()
         if (draftModel && draftModel.colorSpace && draftModel.colorSpace.length > 0)
@@ -627,6 +626,9 @@ KitWindow {
                             window.leaving = false
                             enabled = true
                         }
+                        // A repair's result written as a new draft is told
+                        // by a notice: the window follows it from there.
+                        window.followOpenDraft()
                         toast.show(msg)
                     }
                     onShowNewAlert: (msg) => {

@@ -869,6 +869,9 @@ public:
     // Index -1: the active track's current content, plus the frame after it.
     void animNotifyFrameChanged(QString trackId, int frameIndex);
     void animRefreshAllFrames();
+    // Render thread: every frame's picture dropped and every frame reported
+    // changed, so that the host asks for each picture again.
+    void animNotifyEveryFrameChanged();
     void animTouchActiveFrame();
     bool animSetActiveFrame(int frameIndex, QString trackId);
     void animRunFillInFrame(bool compose, int key, int userId, int composeType, int frameIndex,

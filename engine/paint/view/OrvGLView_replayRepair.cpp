@@ -86,6 +86,16 @@ bool OrvGLView::keepReadableStoredLayers_called_by_iothread()
     const int w = canvasWidth;
     const int h = canvasHeight;
 
+    // The names and numbers the records keep: a replay numbers the layers
+    // it makes in its own order, and the draft names them as stored.
+    QHash<QString, std::pair<std::string, int32_t>> storedNames;
+    {
+        std::lock_guard<std::mutex> lock(d->infoMutex);
+        for (const auto& [key, list] : d->currentDrawData().mplayers())
+            for (const LayerInfo& record : list.layers())
+                storedNames.insert(QString::fromStdString(record.id()), {record.name(), record.layerno()});
+    }
+
     std::vector<StoredTarget> targets;
     QSet<QString> rebuilt;
     std::unique_ptr<OrvCanvas> scratch;
@@ -105,8 +115,16 @@ bool OrvGLView::keepReadableStoredLayers_called_by_iothread()
                 if (!item || seen.contains(item) || !item->isValid())
                     continue;
                 seen.insert(item);
-                const LayerInfo record = item->getLayerInfo();
+                LayerInfo record = item->getLayerInfo();
                 const QString id = QString::fromStdString(record.id());
+                if (const auto stored = storedNames.constFind(id); stored != storedNames.cend()) {
+                    LayerInfo* own = item->group ? &item->group->info : item->layer ? &item->layer->info : nullptr;
+                    if (own) {
+                        own->set_name(stored->first);
+                        own->set_layerno(stored->second);
+                        record.set_name(stored->first);
+                    }
+                }
                 rebuilt.insert(id);
                 StoredTarget t{item, false, id, QString::fromStdString(record.name()), record.flipx(), record.flipy()};
                 if (item->isGroup()) {
@@ -228,6 +246,14 @@ void OrvGLView::finishWholeRepair_called_by_iothread()
         showAlert(orv::replay::kRepairNotSaved);
         return;
     }
+    // The layer list and the frames' pictures the host holds were taken
+    // while the rebuild drew: each is made again from the draft as it now is.
+    const auto shownAgain = qScopeGuard([this] {
+        runOpenStep([this] {
+            notifyUpdateLayerList(false, false);
+            animNotifyEveryFrameChanged();
+        }, QStringLiteral("repair-shownAgain"));
+    });
     if (repairIntoCopy) {
         finishRepairIntoCopy_called_by_iothread();
         return;

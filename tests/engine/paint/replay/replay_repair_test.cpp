@@ -8,6 +8,8 @@
 
 #include "AnimServices.h"
 #include "DraftOpenTexts.h"
+#include "LayerGroup.h"
+#include "LayerRules.h"
 #include "DrawInfo.h"
 #include "LayerAction.pb.h"
 #include "ReplayTexts.h"
@@ -1105,6 +1107,102 @@ TEST_F(ReplayRepairTest, ARepairLeavesTheLayerFilesThatReadWholeUnwritten)
             EXPECT_EQ(after.at(name), files.at(name));
         }
     }
+}
+
+// The name every layer and group of a record shows, by id.
+std::map<QString, QString> storedNames(const QString& paintAs)
+{
+    std::map<QString, QString> out;
+    DrawData record;
+    if (!parseProtoFromFile(record, paintAs))
+        return out;
+    for (const auto& [key, list] : record.mplayers())
+        for (const LayerInfo& layer : list.layers())
+            out[QString::fromStdString(layer.id())] = orv::schema::shownLayerName(layer);
+    return out;
+}
+
+// An animation repaired in place comes back as it was stored: every layer
+// keeps its name, and the frames' pictures are made again from the rebuilt
+// frames, not kept from before or during the rebuild.
+TEST_F(ReplayRepairTest, AnAnimationRepairedInPlaceKeepsItsLayerNamesAndShowsItsFrames)
+{
+    DraftEntity* draft = startOnNewDraft("named frames", true);
+    ASSERT_NE(draft, nullptr);
+    paintAnimation();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+    ASSERT_TRUE(moveHistoryToPaintFile(draft));
+    openAndClose(draft);
+    const QString paintAs = fileOf(draft, "paint_as.dat");
+    const std::map<QString, QString> names = storedNames(paintAs);
+    ASSERT_GE(names.size(), 3u);
+
+    startView();
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    QString track;
+    ASSERT_TRUE(orv::test::runOnRenderThread(view, [&] { track = view->animController->getActiveTrackId(); }));
+    const auto thumbs = [&] {
+        std::vector<QImage> out;
+        callback->forgetFrameThumbs();
+        for (int frame = 0; frame < 2; ++frame)
+            paint->animGetFrameThumb(track, frame, 48, 32);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return !callback->frameThumb(track, 0).isNull() && !callback->frameThumb(track, 1).isNull();
+        }, kWaitMs));
+        for (int frame = 0; frame < 2; ++frame)
+            out.push_back(callback->frameThumb(track, frame).convertToFormat(QImage::Format_ARGB32));
+        return out;
+    };
+    const std::vector<QImage> before = thumbs();
+    ASSERT_FALSE(before[0].isNull());
+    ASSERT_NE(before[0], before[1]) << "the two frames' pictures do not differ";
+    const std::map<QString, QByteArray> files = layerFiles(draft);
+
+    paint->fixOrvDraft();
+    // The host asks for the frames' pictures while the rebuild runs.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (int frame = 0; frame < 2; ++frame)
+            paint->animGetFrameThumb(track, frame, 48, 32);
+        return callback->callsOf("showInfo").contains(kRepairedToast) || !callback->callsOf("showAlert").isEmpty();
+    }, kReplayWaitMs)) << callback->all().toStdString();
+    ASSERT_TRUE(callback->callsOf("showInfo").contains(kRepairedToast)) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    ASSERT_TRUE(settleIo());
+    EXPECT_EQ(layerFiles(draft), files) << "the repair changed a layer file";
+
+    std::map<QString, QString> live;
+    ASSERT_TRUE(orv::test::runOnRenderThread(view, [&] {
+        for (const auto& [id, name] : names) {
+            LayerOrGroupItem* item = view->context->layerManager->getItemById(0, id, true);
+            if (item && (item->group || item->layer))
+                live[id] = item->group ? item->group->getDisplayName() : item->layer->getDisplayName();
+        }
+    }));
+    for (const auto& [id, name] : names) {
+        SCOPED_TRACE(id.toStdString());
+        ASSERT_TRUE(live.count(id)) << "no layer of that id after the repair";
+        EXPECT_EQ(live.at(id), name);
+    }
+    EXPECT_EQ(storedNames(paintAs), names) << "the repair's save wrote other names";
+
+    // Every frame is reported changed once the repair has ended, so that
+    // the timeline asks for its picture again.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QStringList calls = callback->all().split(QLatin1Char('\n'));
+        const qsizetype repaired = calls.lastIndexOf(kRepairedToast);
+        for (int frame = 0; frame < 2; ++frame)
+            if (calls.lastIndexOf(QStringLiteral("animUpdateFrame:%1/%2").arg(track).arg(frame)) < repaired)
+                return false;
+        return true;
+    }, kWaitMs)) << callback->all().toStdString();
+    const std::vector<QImage> after = thumbs();
+    for (int frame = 0; frame < 2; ++frame)
+        EXPECT_EQ(after[size_t(frame)], before[size_t(frame)]) << "frame " << frame << "'s picture";
+    ASSERT_TRUE(closeAndDrop());
 }
 
 // A draft that does not open is offered what its auto-saved data can give:
