@@ -11,6 +11,7 @@
 #include "EnginePaths.h"
 #include "Layer.h"
 #include "LayerGroup.h"
+#include "LayerIds.h"
 #include "LayerItemRegistry.h"
 #include "LayerManager.h"
 #include "LayerOrGroupItem.h"
@@ -86,14 +87,28 @@ bool OrvGLView::keepReadableStoredLayers_called_by_iothread()
     const int w = canvasWidth;
     const int h = canvasHeight;
 
-    // The names and numbers the records keep: a replay numbers the layers
-    // it makes in its own order, and the draft names them as stored.
+    // The names and numbers the records keep, numbered where they are not
+    // as an opening numbers them: a replay numbers the layers it makes in
+    // its own order, and the draft shows them as stored.
     QHash<QString, std::pair<std::string, int32_t>> storedNames;
     {
         std::lock_guard<std::mutex> lock(d->infoMutex);
-        for (const auto& [key, list] : d->currentDrawData().mplayers())
-            for (const LayerInfo& record : list.layers())
-                storedNames.insert(QString::fromStdString(record.id()), {record.name(), record.layerno()});
+        const auto& trees = d->currentDrawData().mplayers();
+        QList<int32_t> keys;
+        for (const auto& entry : trees)
+            keys << entry.first;
+        std::sort(keys.begin(), keys.end());
+        int32_t next = 1;
+        for (int32_t key : keys)
+            for (const LayerInfo& record : trees.at(key).layers()) {
+                const QString id = QString::fromStdString(record.id());
+                if (storedNames.contains(id))
+                    continue;
+                int32_t number = record.layerno();
+                if (number == 0 && !record.isgroup() && !orv::layers::isFrameRootId(id))
+                    number = next++;
+                storedNames.insert(id, {record.name(), number});
+            }
     }
 
     std::vector<StoredTarget> targets;

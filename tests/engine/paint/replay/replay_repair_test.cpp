@@ -9,7 +9,6 @@
 #include "AnimServices.h"
 #include "DraftOpenTexts.h"
 #include "LayerGroup.h"
-#include "LayerRules.h"
 #include "DrawInfo.h"
 #include "LayerAction.pb.h"
 #include "ReplayTexts.h"
@@ -1109,7 +1108,7 @@ TEST_F(ReplayRepairTest, ARepairLeavesTheLayerFilesThatReadWholeUnwritten)
     }
 }
 
-// The name every layer and group of a record shows, by id.
+// The name every layer and group of a record holds, by id.
 std::map<QString, QString> storedNames(const QString& paintAs)
 {
     std::map<QString, QString> out;
@@ -1118,7 +1117,7 @@ std::map<QString, QString> storedNames(const QString& paintAs)
         return out;
     for (const auto& [key, list] : record.mplayers())
         for (const LayerInfo& layer : list.layers())
-            out[QString::fromStdString(layer.id())] = orv::schema::shownLayerName(layer);
+            out[QString::fromStdString(layer.id())] = QString::fromStdString(layer.name());
     return out;
 }
 
@@ -1137,6 +1136,17 @@ TEST_F(ReplayRepairTest, AnAnimationRepairedInPlaceKeepsItsLayerNamesAndShowsIts
     ASSERT_TRUE(moveHistoryToPaintFile(draft));
     openAndClose(draft);
     const QString paintAs = fileOf(draft, "paint_as.dat");
+    {
+        // Unnumbered, as the first save of a new animation keeps its frames'
+        // layers: an opening numbers them in the records' order.
+        DrawData record;
+        ASSERT_TRUE(parseProtoFromFile(record, paintAs));
+        for (auto& [key, list] : *record.mutable_mplayers())
+            for (LayerInfo& layer : *list.mutable_layers())
+                if (!layer.isgroup())
+                    layer.set_layerno(0);
+        ASSERT_TRUE(FileHelper::writeToFile(paintAs, &record));
+    }
     const std::map<QString, QString> names = storedNames(paintAs);
     ASSERT_GE(names.size(), 3u);
 
@@ -1157,6 +1167,20 @@ TEST_F(ReplayRepairTest, AnAnimationRepairedInPlaceKeepsItsLayerNamesAndShowsIts
             out.push_back(callback->frameThumb(track, frame).convertToFormat(QImage::Format_ARGB32));
         return out;
     };
+    // The names the opened draft shows, by id.
+    const auto shownNames = [&] {
+        std::map<QString, QString> out;
+        EXPECT_TRUE(orv::test::runOnRenderThread(view, [&] {
+            for (const auto& [id, name] : names) {
+                LayerOrGroupItem* item = view->context->layerManager->getItemById(0, id, true);
+                if (item && (item->group || item->layer))
+                    out[id] = item->group ? item->group->getDisplayName() : item->layer->getDisplayName();
+            }
+        }));
+        return out;
+    };
+    const std::map<QString, QString> shown = shownNames();
+    ASSERT_EQ(shown.size(), names.size());
     const std::vector<QImage> before = thumbs();
     ASSERT_FALSE(before[0].isNull());
     ASSERT_NE(before[0], before[1]) << "the two frames' pictures do not differ";
@@ -1174,18 +1198,11 @@ TEST_F(ReplayRepairTest, AnAnimationRepairedInPlaceKeepsItsLayerNamesAndShowsIts
     ASSERT_TRUE(settleIo());
     EXPECT_EQ(layerFiles(draft), files) << "the repair changed a layer file";
 
-    std::map<QString, QString> live;
-    ASSERT_TRUE(orv::test::runOnRenderThread(view, [&] {
-        for (const auto& [id, name] : names) {
-            LayerOrGroupItem* item = view->context->layerManager->getItemById(0, id, true);
-            if (item && (item->group || item->layer))
-                live[id] = item->group ? item->group->getDisplayName() : item->layer->getDisplayName();
-        }
-    }));
-    for (const auto& [id, name] : names) {
+    const std::map<QString, QString> after = shownNames();
+    for (const auto& [id, name] : shown) {
         SCOPED_TRACE(id.toStdString());
-        ASSERT_TRUE(live.count(id)) << "no layer of that id after the repair";
-        EXPECT_EQ(live.at(id), name);
+        ASSERT_TRUE(after.count(id)) << "no layer of that id after the repair";
+        EXPECT_EQ(after.at(id), name);
     }
     EXPECT_EQ(storedNames(paintAs), names) << "the repair's save wrote other names";
 
@@ -1199,9 +1216,69 @@ TEST_F(ReplayRepairTest, AnAnimationRepairedInPlaceKeepsItsLayerNamesAndShowsIts
                 return false;
         return true;
     }, kWaitMs)) << callback->all().toStdString();
-    const std::vector<QImage> after = thumbs();
+    const std::vector<QImage> pictures = thumbs();
     for (int frame = 0; frame < 2; ++frame)
-        EXPECT_EQ(after[size_t(frame)], before[size_t(frame)]) << "frame " << frame << "'s picture";
+        EXPECT_EQ(pictures[size_t(frame)], before[size_t(frame)]) << "frame " << frame << "'s picture";
+    ASSERT_TRUE(closeAndDrop());
+}
+
+// The names the view's layers show, for the ids asked.
+std::map<QString, QString> shownLayerNames(OrvPaintView* view, const std::map<QString, QString>& ids)
+{
+    std::map<QString, QString> out;
+    EXPECT_TRUE(orv::test::runOnRenderThread(view, [&] {
+        for (const auto& [id, name] : ids) {
+            LayerOrGroupItem* item = view->context->layerManager->getItemById(0, id, true);
+            if (item && (item->group || item->layer))
+                out[id] = item->group ? item->group->getDisplayName() : item->layer->getDisplayName();
+        }
+    }));
+    return out;
+}
+
+// A damaged animation rebuilt into a new draft shows its layers named as
+// an opening of the whole draft showed them.
+TEST_F(ReplayRepairTest, ADamagedAnimationRebuiltIntoANewDraftShowsItsLayersNamedAsStored)
+{
+    DraftEntity* draft = startOnNewDraft("renamed frames", true);
+    ASSERT_NE(draft, nullptr);
+    paintAnimation();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(closeAndDrop());
+    ASSERT_TRUE(moveHistoryToPaintFile(draft));
+    openAndClose(draft);
+    const QString paintAs = fileOf(draft, "paint_as.dat");
+    {
+        DrawData record;
+        ASSERT_TRUE(parseProtoFromFile(record, paintAs));
+        for (auto& [key, list] : *record.mutable_mplayers())
+            for (LayerInfo& layer : *list.mutable_layers())
+                if (!layer.isgroup())
+                    layer.set_layerno(0);
+        ASSERT_TRUE(FileHelper::writeToFile(paintAs, &record));
+    }
+    const std::map<QString, QString> names = storedNames(paintAs);
+    startView();
+    ASSERT_EQ(open(draft), 0) << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    const std::map<QString, QString> shown = shownLayerNames(view, names);
+    ASSERT_EQ(shown.size(), names.size());
+    ASSERT_TRUE(closeAndDrop());
+    const QDir folder(draft->getLayersDirPath());
+    for (const QString& name : folder.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::resize(folder.filePath(name), QFileInfo(folder.filePath(name)).size() / 2));
+
+    startView();
+    ASSERT_EQ(open(draft), OrvPaintView::kInitRebuildable) << callback->all().toStdString();
+    paint->fixOrvDraft();
+    ASSERT_TRUE(waitForLine(QStringLiteral("showInfo:")
+                            + orv::replay::kRepairedIntoCopy.arg(QStringLiteral("renamed frames-修复"))))
+        << callback->all().toStdString();
+    ASSERT_TRUE(settleJobs());
+    ASSERT_TRUE(settleIo());
+    EXPECT_EQ(shownLayerNames(view, names), shown);
     ASSERT_TRUE(closeAndDrop());
 }
 
