@@ -7,6 +7,9 @@
 // output and log must hold no QML warning.
 #include "e2e_driver.h"
 
+#include "DrawModel.pb.h"
+#include "common/CommonHelpers.h"
+
 namespace {
 
 using namespace e2e;
@@ -54,6 +57,21 @@ QString changedFiles(const QMap<QString, QByteArray>& before, const QMap<QString
         if (!before.contains(it.key()))
             changed << QStringLiteral("new: ") + it.key();
     return changed.join(QStringLiteral(", "));
+}
+
+// The name and number of every layer a draft's record keeps, by id.
+QMap<QString, QString> recordedLayers(const QString& folder)
+{
+    QMap<QString, QString> out;
+    DrawData record;
+    if (!parseProtoFromFile(record, QDir(folder).filePath(QStringLiteral("paint_as.dat"))))
+        return out;
+    for (const auto& [key, list] : record.mplayers())
+        for (const LayerInfo& layer : list.layers())
+            if (!layer.isgroup())
+                out[QString::fromStdString(layer.id())] =
+                    QStringLiteral("%1#%2").arg(QString::fromStdString(layer.name())).arg(layer.layerno());
+    return out;
 }
 
 QStringList draftFolders(const QString& home)
@@ -249,6 +267,13 @@ TEST_F(EndToEndDamagedAnimation, AnAnimationWhoseFrameLayersAreCutIsRefusedOffer
     shot(QStringLiteral("d10-home"), *homeWin);
     EXPECT_EQ(changedFiles(damaged, folderFiles(folder)).toStdString(), "")
         << "closing the new draft wrote over the damaged one";
+    QString rebuilt;
+    for (const QString& f : draftFolders(m_home.path()))
+        if (f != folder)
+            rebuilt = f;
+    ASSERT_FALSE(rebuilt.isEmpty());
+    // Its frame layers are the damaged draft's, named and numbered as stored.
+    EXPECT_EQ(recordedLayers(rebuilt), recordedLayers(folder));
 
     keepHangReports();
     m_program.kill();
